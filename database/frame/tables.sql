@@ -1,0 +1,5 @@
+-- Company groups (branches).
+create table dbo.grupoempresa (
+  cod_grupoempresa   integer primary key,
+  descricao          varchar(60) not null
+);

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Creates database DBNAME from the SQL files of database/, in a fixed order:
+#   for each phase (schemas, types, tables, views, functions), every area listed in
+#   database/areas, in that order: database/<area>/<phase>.sql, then database/<area>/<phase>/*.sql;
+#   last, database/seed/*.sql.
+# Everything runs in one transaction; a broken statement stops the build with its file and line,
+# and the half-built database is dropped. Connection settings come from the libpq environment.
+#
+#   dbbuild.sh [--replace] DBNAME
+set -euo pipefail
+
+replace=0
+if [ "${1:-}" = "--replace" ]; then replace=1; shift; fi
+[ $# -eq 1 ] || { echo "usage: $0 [--replace] DBNAME" >&2; exit 2; }
+db=$1
+root=$(cd "$(dirname "$0")/../database" && pwd)
+
+psql_admin() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
+
+exists=$(psql_admin -Atc "select 1 from pg_database where datname = '$db'")
+if [ -n "$exists" ]; then
+  if [ $replace -eq 0 ]; then echo "dbbuild: database $db exists already" >&2; exit 1; fi
+  psql_admin -c "update pg_database set datistemplate = false where datname = '$db'" \
+             -c "drop database \"$db\" with (force)"
+fi
+
+master=$(mktemp)
+trap 'rm -f "$master"' EXIT
+{
+  echo "\\set ON_ERROR_STOP on"
+  echo "set client_min_messages = warning;"
+  for phase in schemas types tables views functions; do
+    while read -r area; do
+      case "$area" in ''|\#*) continue ;; esac
+      [ -f "$root/$area/$phase.sql" ] && echo "\\i '$root/$area/$phase.sql'"
+      if [ -d "$root/$area/$phase" ]; then
+        find "$root/$area/$phase" -maxdepth 1 -name '*.sql' | LC_ALL=C sort | sed "s/.*/\\\\i '&'/"
+      fi
+    done <"$root/areas"
+  done
+  find "$root/seed" -maxdepth 1 -name '*.sql' | LC_ALL=C sort | sed "s/.*/\\\\i '&'/"
+} >"$master"
+
+psql_admin -c "create database \"$db\" encoding 'UTF8' template template0"
+if ! psql -X -q -d "$db" -1 -f "$master"; then
+  psql_admin -c "drop database \"$db\" with (force)" >/dev/null 2>&1 || true
+  echo "dbbuild: the database build failed (file and line above)" >&2
+  exit 1
+fi

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the program need.
+# Idempotent: apt-get runs only when something is missing, and `apt-get update` only then.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git clang-format
+  # Qt 6 widgets, printing, charts, SVG icons
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-charts-dev qt6-svg-dev libgl-dev
+  # database server, checker and client
+  postgresql-15 postgresql-client-15 postgresql-15-plpgsql-check libpq-dev
+  # network, files, documents
+  libcurl4-openssl-dev libgmime-3.0-dev libcpp-httplib-dev libssl-dev
+  libzip-dev liborcus-dev libfreexl-dev libxlsxwriter-dev libqpdf-dev libpugixml-dev
+  libzint-dev libqrencode-dev libsane-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # headless display and fonts for screens under test
+  xvfb xauth fonts-dejavu-core poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "These packages are missing. Install them as root with:" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,38 @@
+// The chain every other test stands on: the database built from database/ is reachable, and
+// the program starts and leaves cleanly.
+#include <libpq-fe.h>
+#include <QProcess>
+
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+class FoundationTest : public korvtest::DatabaseTest {};
+
+TEST_F(FoundationTest, FreshCopyHoldsTheSeededCompanyGroups)
+{
+    PGconn* conn = PQconnectdb(connInfo().toUtf8().constData());
+    ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
+    PGresult* result = PQexec(conn, "select descricao from dbo.grupoempresa order by cod_grupoempresa");
+    ASSERT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQresultErrorMessage(result);
+    ASSERT_EQ(PQntuples(result), 3);
+    EXPECT_STREQ(PQgetvalue(result, 0, 0), "São Paulo");
+    EXPECT_STREQ(PQgetvalue(result, 2, 0), "Rio de Janeiro");
+    PQclear(result);
+    PQfinish(conn);
+}
+
+TEST(ProgramStart, StartsOffscreenAndLeavesCleanly)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVELTA_AUTOQUIT"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KORVELTA_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not leave";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
+}  // namespace
