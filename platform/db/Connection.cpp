@@ -1,0 +1,383 @@
+#include "platform/db/Connection.h"
+
+#include <libpq-fe.h>
+
+#include "platform/db/PgValue.h"
+
+namespace korv::db {
+
+namespace {
+
+// Prepared statements are kept per session; a session that has run this many distinct texts
+// starts over.
+constexpr int MaxPreparedStatements = 2000;
+
+QString connInfoValue(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+        .replace(QStringLiteral("'"), QStringLiteral("\\'"));
+    return QChar('\'') + escaped + QChar('\'');
+}
+
+QByteArray buildConnInfo(const ConnectionSettings& s)
+{
+    QStringList parts;
+    auto add = [&parts](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            parts << QString::fromLatin1(key) + QChar('=') + connInfoValue(value);
+    };
+    add("host", s.host);
+    if (s.port > 0)
+        add("port", QString::number(s.port));
+    add("dbname", s.database);
+    add("user", s.user);
+    if (s.password)
+        add("password", *s.password);
+    add("application_name", s.applicationName);
+    if (!s.extraConnInfo.isEmpty())
+        parts << s.extraConnInfo;
+    return parts.join(QChar(' ')).toUtf8();
+}
+
+QString errorField(const PGresult* result, int code)
+{
+    const char* text = PQresultErrorField(result, code);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+}  // namespace
+
+void noticeReceiver(void* self, const pg_result* result)
+{
+    static_cast<Connection*>(self)->deliverNotice(errorField(result, PG_DIAG_MESSAGE_PRIMARY));
+}
+
+Connection::Connection(ConnectionSettings settings, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings))
+{}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setSettings(const ConnectionSettings& settings)
+{
+    close();
+    m_settings = settings;
+}
+
+void Connection::open()
+{
+    ensureOpen();
+}
+
+void Connection::close()
+{
+    if (m_conn) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+    m_statements.clear();
+    m_catalogueCache.clear();
+    m_currentTimeoutMs = 0;
+}
+
+bool Connection::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+pg_conn* Connection::handle()
+{
+    ensureOpen();
+    return m_conn;
+}
+
+int Connection::backendPid()
+{
+    return PQbackendPID(handle());
+}
+
+int Connection::serverVersion()
+{
+    return PQserverVersion(handle());
+}
+
+void Connection::ensureOpen()
+{
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    close();
+    m_conn = PQconnectdb(buildConnInfo(m_settings).constData());
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DbError(DbError::Kind::ConnectionLost,
+                      QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(message),
+                      QStringLiteral("08001"));
+    }
+    PQsetNoticeReceiver(m_conn, noticeReceiver, this);
+    applySessionSettings();
+}
+
+void Connection::applySessionSettings()
+{
+    QStringList statements;
+    if (!m_settings.searchPath.isEmpty()) {
+        QStringList schemas;
+        for (const QString& schema : m_settings.searchPath.split(QChar(','), Qt::SkipEmptyParts))
+            schemas << pg::quoteIdentifier(schema.trimmed());
+        statements << QStringLiteral("set search_path to %1").arg(schemas.join(QStringLiteral(", ")));
+    }
+    statements << QStringLiteral("set datestyle to iso, ymd");
+    statements << QStringLiteral("set statement_timeout to %1").arg(m_settings.statementTimeoutMs);
+    m_currentTimeoutMs = m_settings.statementTimeoutMs;
+    const QByteArray sql = statements.join(QStringLiteral("; ")).toUtf8();
+    check(ResultPtr(PQexec(m_conn, sql.constData()), PQclear), sql);
+}
+
+void Connection::setStatementTimeout(int milliseconds)
+{
+    if (m_conn && milliseconds == m_currentTimeoutMs)
+        return;
+    ensureOpen();
+    const QByteArray sql = "set statement_timeout to " + QByteArray::number(milliseconds);
+    check(exec(sql), sql);
+    m_currentTimeoutMs = milliseconds;
+}
+
+void Connection::throwConnectionError(const QString& what)
+{
+    const QString message =
+        QStringLiteral("A conexão com o banco de dados foi perdida: %1").arg(what.trimmed());
+    close();
+    emit connectionLost(message);
+    throw DbError(DbError::Kind::ConnectionLost, message, QStringLiteral("08006"));
+}
+
+void Connection::check(const ResultPtr& result, const QByteArray& sql)
+{
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN)
+        return;
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        throwConnectionError(QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : ""));
+    QString message = result ? errorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)
+                             : QString::fromUtf8(PQerrorMessage(m_conn));
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
+    Q_UNUSED(sql);
+    throw DbError(DbError::Kind::Server, message,
+                  result ? errorField(result.get(), PG_DIAG_SQLSTATE) : QString());
+}
+
+ResultPtr Connection::exec(const QByteArray& sql)
+{
+    ResultPtr result(PQexec(handle(), sql.constData()), PQclear);
+    check(result, sql);
+    return result;
+}
+
+const PreparedStatement& Connection::prepare(const QByteArray& sql)
+{
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd())
+        return *it;
+    PGconn* conn = handle();
+    if (m_statements.size() >= MaxPreparedStatements) {
+        check(exec("deallocate all"), "deallocate all");
+        m_statements.clear();
+    }
+    PreparedStatement statement;
+    statement.name = "korv_" + QByteArray::number(++m_nextStatementId);
+    check(ResultPtr(PQprepare(conn, statement.name.constData(), sql.constData(), 0, nullptr), PQclear), sql);
+    statement.description = ResultPtr(PQdescribePrepared(conn, statement.name.constData()), PQclear);
+    check(statement.description, sql);
+    const int count = PQnparams(statement.description.get());
+    for (int i = 0; i < count; ++i)
+        statement.paramTypes.push_back(PQparamtype(statement.description.get(), i));
+    return *m_statements.insert(sql, statement);
+}
+
+ResultPtr Connection::execPrepared(const PreparedStatement& statement, const std::vector<QByteArray>& values,
+                                   const std::vector<bool>& nulls, const std::vector<int>& formats)
+{
+    const int count = int(values.size());
+    std::vector<const char*> pointers(values.size());
+    std::vector<int> lengths(values.size());
+    for (int i = 0; i < count; ++i) {
+        pointers[i] = nulls[i] ? nullptr : values[i].constData();
+        lengths[i] = int(values[i].size());
+    }
+    ResultPtr result(PQexecPrepared(handle(), statement.name.constData(), count, pointers.data(),
+                                    lengths.data(), formats.empty() ? nullptr : formats.data(), 0),
+                     PQclear);
+    check(result, statement.name);
+    return result;
+}
+
+ResultPtr Connection::run(const QString& sql, const QVariantList& values)
+{
+    const pg::MarkedSql marked = pg::rewriteMarkers(sql);
+    if (marked.names.isEmpty())
+        return exec(marked.text);
+    Params params;
+    for (const QString& name : marked.names)
+        params.append(Param{name});
+    params.assignByPosition(values);
+    const PreparedStatement& statement = prepare(marked.text);
+    const std::size_t count = statement.paramTypes.size();
+    std::vector<QByteArray> texts(count);
+    std::vector<bool> nulls(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        nulls[i] = params[int(i)].isNull();
+        if (!nulls[i])
+            texts[i] = pg::paramText(params[int(i)].value, pg::fieldType(statement.paramTypes[i]), 0);
+    }
+    return execPrepared(statement, texts, nulls, {});
+}
+
+qint64 Connection::execute(const QString& sql, const QVariantList& values)
+{
+    const ResultPtr result = run(sql, values);
+    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+}
+
+Variant Connection::queryValue(const QString& sql, const QVariantList& values)
+{
+    const ResultPtr result = run(sql, values);
+    PGresult* r = result.get();
+    if (PQntuples(r) == 0 || PQnfields(r) == 0 || PQgetisnull(r, 0, 0))
+        return {};
+    const pg::ColumnType type = pg::columnType(PQftype(r, 0), PQfmod(r, 0));
+    return pg::parseText(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0), type.type);
+}
+
+void Connection::executeScript(const QString& sql)
+{
+    exec(sql.toUtf8());
+}
+
+void Connection::begin()
+{
+    exec("begin");
+}
+
+void Connection::commit()
+{
+    exec("commit");
+}
+
+void Connection::rollback()
+{
+    exec("rollback");
+}
+
+bool Connection::inTransaction()
+{
+    return PQtransactionStatus(handle()) != PQTRANS_IDLE;
+}
+
+void Connection::setNoticeHandler(std::function<void(const QString&)> handler)
+{
+    m_noticeHandler = std::move(handler);
+}
+
+void Connection::deliverNotice(const QString& message)
+{
+    if (m_noticeHandler)
+        m_noticeHandler(message);
+    emit notice(message);
+}
+
+namespace {
+
+void appendCopyValue(QByteArray& line, const Variant& value)
+{
+    if (isNullValue(value)) {
+        line += "\\N";
+        return;
+    }
+    const QByteArray text = pg::paramText(value, FieldType::Unknown, 0);
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
+        }
+    }
+}
+
+}  // namespace
+
+qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVariantList>& rows)
+{
+    const QByteArray sql = copyStatement.toUtf8();
+    PGconn* conn = handle();
+    check(ResultPtr(PQexec(conn, sql.constData()), PQclear), sql);
+    QByteArray line;
+    bool failed = false;
+    for (const QVariantList& row : rows) {
+        line.clear();
+        for (int i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                line += '\t';
+            appendCopyValue(line, row[i]);
+        }
+        line += '\n';
+        if (PQputCopyData(conn, line.constData(), int(line.size())) != 1) {
+            failed = true;
+            break;
+        }
+    }
+    PQputCopyEnd(conn, failed ? "client failed to send the rows" : nullptr);
+    ResultPtr result(PQgetResult(conn), PQclear);
+    while (PGresult* extra = PQgetResult(conn))
+        PQclear(extra);
+    check(result, sql);
+    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.rollback();
+    } catch (...) {
+        // The session may be gone; the server rolls back on its own then.
+    }
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_connection.commit();
+}
+
+void Transaction::rollback()
+{
+    m_done = true;
+    m_connection.rollback();
+}
+
+}  // namespace korv::db

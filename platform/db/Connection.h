@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Param.h"
+#include "platform/db/Value.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace korv::db {
+
+// How to reach the database. Empty members fall back to libpq's environment (PGHOST, PGPORT,
+// PGDATABASE, PGUSER, PGPASSWORD or ~/.pgpass); no secret lives in code.
+struct ConnectionSettings {
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+    std::optional<QString> password;
+    QString applicationName = QStringLiteral("korvelta");
+    QString searchPath;          // e.g. "dbo, public" or "tarifario, dbo, public"
+    int statementTimeoutMs = 0;  // the session default; 0 = none
+    QString extraConnInfo;       // further libpq "key=value" settings, e.g. "dbname=x"
+};
+
+// A server result, freed when the last holder lets go.
+using ResultPtr = std::shared_ptr<pg_result>;
+
+// The server's description of a prepared statement: parameter and column types.
+struct PreparedStatement {
+    QByteArray name;
+    std::vector<unsigned> paramTypes;
+    ResultPtr description;
+};
+
+// One database session for the whole life of the object (session temporary tables depend on
+// it). It opens itself on first use; a lost connection throws DbError (ConnectionLost) and the
+// next use opens a new session.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(ConnectionSettings settings = {}, QObject* parent = nullptr);
+    ~Connection() override;
+
+    const ConnectionSettings& settings() const { return m_settings; }
+    void setSettings(const ConnectionSettings& settings);  // closes the session first
+
+    void open();
+    void close();
+    bool isOpen() const;
+    // The libpq handle, opening the session when needed.
+    pg_conn* handle();
+    int backendPid();
+    int serverVersion();
+
+    // Statement timeout of this session, in milliseconds (0 = none); datasets with their own
+    // command timeout change it around their statement.
+    void setStatementTimeout(int milliseconds);
+    int statementTimeout() const { return m_currentTimeoutMs; }
+
+    // Runs a statement with `$n` or `:name` markers bound by position; returns rows affected.
+    qint64 execute(const QString& sql, const QVariantList& values = {});
+    // First column of the first row, or null when no row came back.
+    Variant queryValue(const QString& sql, const QVariantList& values = {});
+    // The raw result of a statement with `:name` markers bound by position.
+    ResultPtr run(const QString& sql, const QVariantList& values = {});
+    // Runs several statements without parameters in one round trip (set-up scripts).
+    void executeScript(const QString& sql);
+
+    // Transactions. Prefer the Transaction guard.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction();
+
+    // Server notices (RAISE NOTICE ...) of this session, e.g. the progress of long server work;
+    // also emitted as the notice() signal.
+    void setNoticeHandler(std::function<void(const QString& message)> handler);
+
+    // COPY ... FROM STDIN in text format: one row per list, null values as \N.
+    qint64 copyIn(const QString& copyStatement, const std::vector<QVariantList>& rows);
+
+    // Low level, for Dataset and StoredProc: statements prepared once per session and text.
+    const PreparedStatement& prepare(const QByteArray& sql);
+    ResultPtr execPrepared(const PreparedStatement& statement, const std::vector<QByteArray>& values,
+                           const std::vector<bool>& nulls, const std::vector<int>& formats);
+    ResultPtr exec(const QByteArray& sql);
+    // Throws DbError for a failed result (and for a lost connection).
+    void check(const ResultPtr& result, const QByteArray& sql);
+
+    // Per-session cache of facts read from the catalogue (stored-procedure parameter lists,
+    // table keys), kept as long as the session lives.
+    template <class T>
+    std::shared_ptr<T> cached(const QString& key)
+    {
+        auto it = m_catalogueCache.constFind(key);
+        return it == m_catalogueCache.constEnd() ? nullptr : std::static_pointer_cast<T>(*it);
+    }
+    void putCached(const QString& key, std::shared_ptr<void> value) { m_catalogueCache.insert(key, value); }
+
+signals:
+    void notice(const QString& message);
+    void connectionLost(const QString& message);
+
+private:
+    void ensureOpen();
+    void applySessionSettings();
+    [[noreturn]] void throwConnectionError(const QString& what);
+    void deliverNotice(const QString& message);
+    friend void noticeReceiver(void* self, const pg_result* result);
+
+    ConnectionSettings m_settings;
+    pg_conn* m_conn = nullptr;
+    int m_currentTimeoutMs = 0;
+    int m_nextStatementId = 0;
+    std::function<void(const QString&)> m_noticeHandler;
+    QHash<QByteArray, PreparedStatement> m_statements;
+    QHash<QString, std::shared_ptr<void>> m_catalogueCache;
+};
+
+// Scoped transaction: begins on construction, rolls back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+}  // namespace korv::db

@@ -1,0 +1,72 @@
+#include "platform/db/Param.h"
+
+#include "platform/db/DbError.h"
+
+namespace korv::db {
+
+namespace {
+
+QStringView bareName(const QString& name)
+{
+    QStringView view(name);
+    return view.startsWith(QChar('@')) ? view.mid(1) : view;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return bareName(a).compare(bareName(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+Param* Params::find(const QString& name)
+{
+    for (Param& p : m_items) {
+        if (sameName(p.name, name))
+            return &p;
+    }
+    return nullptr;
+}
+
+const Param* Params::find(const QString& name) const
+{
+    return const_cast<Params*>(this)->find(name);
+}
+
+Param& Params::byName(const QString& name)
+{
+    if (Param* p = find(name))
+        return *p;
+    throw DbError(DbError::Kind::FieldNotFound, QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
+}
+
+void Params::setValue(const QString& name, const Variant& value)
+{
+    bool found = false;
+    for (Param& p : m_items) {
+        if (sameName(p.name, name)) {
+            p.value = value;
+            found = true;
+        }
+    }
+    if (!found)
+        byName(name);
+}
+
+void Params::assignByPosition(const std::vector<Variant>& values)
+{
+    if (values.size() < m_items.size())
+        throw DbError(DbError::Kind::ParameterCount,
+                      QStringLiteral("Faltam valores de parâmetros: %1 esperados, %2 recebidos")
+                          .arg(m_items.size())
+                          .arg(values.size()));
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_items[i].value = values[i];
+}
+
+void Params::assignByPosition(const QVariantList& values)
+{
+    assignByPosition(std::vector<Variant>(values.begin(), values.end()));
+}
+
+}  // namespace korv::db

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "platform/db/Value.h"
+
+namespace korv::db {
+
+enum class ParamDirection { Input, Output, InputOutput, ReturnValue };
+
+// A parameter of a dataset (one per `:name` marker occurrence) or of a stored procedure (one
+// per argument, named "@NAME").
+struct Param {
+    QString name;
+    Variant value;
+    ParamDirection direction = ParamDirection::Input;
+    FieldType dataType = FieldType::Unknown;
+    unsigned typeOid = 0;  // 0 until the statement is described
+    int size = 0;          // declared text length, 0 when unlimited
+    int precision = 0;
+    int scale = 0;
+
+    bool isNull() const { return isNullValue(value); }
+    QString asString() const { return valueToString(value); }
+    qint64 asInteger() const { return valueToInteger(value); }
+    double asFloat() const { return valueToFloat(value); }
+    Currency asCurrency() const { return valueToCurrency(value); }
+    QDateTime asDateTime() const { return valueToDateTime(value); }
+    bool asBoolean() const { return valueToBoolean(value); }
+    bool isInput() const
+    {
+        return direction == ParamDirection::Input || direction == ParamDirection::InputOutput;
+    }
+    bool isOutput() const { return direction != ParamDirection::Input; }
+};
+
+// An ordered list of parameters; names compare without regard to letter case.
+class Params {
+public:
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    Param& operator[](int index) { return m_items.at(std::size_t(index)); }
+    const Param& operator[](int index) const { return m_items.at(std::size_t(index)); }
+    // The first parameter of that name (a leading "@" on either side is ignored), or null.
+    Param* find(const QString& name);
+    const Param* find(const QString& name) const;
+    // As find(), but throws DbError (FieldNotFound kind) naming the parameter when absent.
+    Param& byName(const QString& name);
+    // Sets every parameter of that name (a marker used twice has two parameters).
+    void setValue(const QString& name, const Variant& value);
+    // Assigns values by position; too few values throw DbError (ParameterCount), extra ones are
+    // ignored.
+    void assignByPosition(const std::vector<Variant>& values);
+    void assignByPosition(const QVariantList& values);
+    void clear() { m_items.clear(); }
+    void append(Param param) { m_items.push_back(std::move(param)); }
+    std::vector<Param>::iterator begin() { return m_items.begin(); }
+    std::vector<Param>::iterator end() { return m_items.end(); }
+    std::vector<Param>::const_iterator begin() const { return m_items.begin(); }
+    std::vector<Param>::const_iterator end() const { return m_items.end(); }
+
+private:
+    std::vector<Param> m_items;
+};
+
+}  // namespace korv::db

@@ -1,0 +1,324 @@
+#include "platform/db/PgValue.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace korv::db::pg {
+
+namespace {
+
+enum Oid : unsigned {
+    BoolOid = 16,
+    ByteaOid = 17,
+    CharOid = 18,
+    NameOid = 19,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestamptzOid = 1184,
+    NumericOid = 1700,
+    UuidOid = 2950,
+};
+
+constexpr int VarHeader = 4;
+
+template <class T>
+T parseNumber(const char* text, int length)
+{
+    T value{};
+    std::from_chars(text, text + length, value);
+    return value;
+}
+
+int digits(const char* p, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + (p[i] - '0');
+    return value;
+}
+
+QDate parseDate(const char* p, int length)
+{
+    if (length < 10)
+        return QDate::fromString(QString::fromLatin1(p, length), Qt::ISODate);
+    return QDate(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
+}
+
+QTime parseTime(const char* p, int length)
+{
+    if (length < 8)
+        return {};
+    int ms = 0;
+    if (length > 9 && p[8] == '.') {
+        int scale = 100;
+        for (int i = 9; i < length && i < 12 && p[i] >= '0' && p[i] <= '9'; ++i, scale /= 10)
+            ms += (p[i] - '0') * scale;
+    }
+    return QTime(digits(p, 2), digits(p + 3, 2), digits(p + 6, 2), ms);
+}
+
+QDateTime parseTimestamp(const char* p, int length, bool withZone)
+{
+    if (length < 19 || p[4] != '-')
+        return QDateTime::fromString(QString::fromLatin1(p, length), Qt::ISODateWithMs);
+    const QDate date = parseDate(p, 10);
+    if (!withZone)
+        return QDateTime(date, parseTime(p + 11, length - 11));
+    // "2024-01-31 08:00:00.123-03" or "+05:30": the zone follows the time.
+    int zoneAt = 19;
+    while (zoneAt < length && p[zoneAt] != '+' && p[zoneAt] != '-')
+        ++zoneAt;
+    const QTime time = parseTime(p + 11, zoneAt - 11);
+    int offsetSeconds = 0;
+    if (zoneAt < length) {
+        const int sign = p[zoneAt] == '-' ? -1 : 1;
+        const char* z = p + zoneAt + 1;
+        const int rest = length - zoneAt - 1;
+        offsetSeconds = digits(z, 2) * 3600 + (rest >= 5 ? digits(z + 3, 2) * 60 : 0);
+        offsetSeconds *= sign;
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+}
+
+QByteArray parseBytea(const char* p, int length)
+{
+    if (length >= 2 && p[0] == '\\' && p[1] == 'x')
+        return QByteArray::fromHex(QByteArray::fromRawData(p + 2, length - 2));
+    return QByteArray(p, length);
+}
+
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == '_';
+}
+
+bool isIdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_';
+}
+
+}  // namespace
+
+FieldType fieldType(unsigned oid)
+{
+    switch (oid) {
+        case BoolOid:
+            return FieldType::Boolean;
+        case ByteaOid:
+            return FieldType::Blob;
+        case CharOid:
+        case NameOid:
+        case BpcharOid:
+        case VarcharOid:
+            return FieldType::String;
+        case TextOid:
+            return FieldType::Memo;
+        case Int2Oid:
+            return FieldType::SmallInt;
+        case Int4Oid:
+        case OidOid:
+            return FieldType::Integer;
+        case Int8Oid:
+            return FieldType::LargeInt;
+        case Float4Oid:
+        case Float8Oid:
+            return FieldType::Float;
+        case NumericOid:
+            return FieldType::Currency;
+        case DateOid:
+            return FieldType::Date;
+        case TimeOid:
+            return FieldType::Time;
+        case TimestampOid:
+        case TimestamptzOid:
+            return FieldType::DateTime;
+        case UuidOid:
+            return FieldType::Guid;
+        default:
+            return FieldType::String;  // citext, domains of text and anything else arrive as text
+    }
+}
+
+ColumnType columnType(unsigned oid, int typmod)
+{
+    ColumnType c;
+    c.type = fieldType(oid);
+    if ((oid == VarcharOid || oid == BpcharOid) && typmod >= VarHeader)
+        c.size = typmod - VarHeader;
+    if (oid == NumericOid && typmod >= VarHeader) {
+        c.precision = ((typmod - VarHeader) >> 16) & 0xffff;
+        c.scale = (typmod - VarHeader) & 0xffff;
+        if (c.scale > 4)
+            c.type = FieldType::Float;
+    }
+    if (oid == UuidOid)
+        c.size = 38;
+    return c;
+}
+
+Variant parseText(const char* text, int length, FieldType type)
+{
+    switch (type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            return Variant(parseNumber<int>(text, length));
+        case FieldType::LargeInt:
+            return Variant(qlonglong(parseNumber<qint64>(text, length)));
+        case FieldType::Float:
+            return Variant(std::strtod(text, nullptr));
+        case FieldType::Currency:
+            return Variant::fromValue(Currency::fromSqlText(text, length).value_or(Currency()));
+        case FieldType::Boolean:
+            return Variant(length > 0 && text[0] == 't');
+        case FieldType::Date:
+            return Variant(parseDate(text, length));
+        case FieldType::Time:
+            return Variant(parseTime(text, length));
+        case FieldType::DateTime:
+            return Variant(
+                parseTimestamp(text, length,
+                               length > 19 && (text[length - 3] == '+' || text[length - 3] == '-' ||
+                                               text[length - 6] == '+' || text[length - 6] == '-')));
+        case FieldType::Blob:
+            return Variant(parseBytea(text, length));
+        default:
+            return Variant(QString::fromUtf8(text, length));
+    }
+}
+
+QByteArray paramText(const Variant& value, FieldType type, int maxLength)
+{
+    const Variant v = convertValue(value, type);
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+            return QByteArray::number(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QByteArray::number(v.toDouble(), 'g', 17);
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate).toLatin1();
+        case QMetaType::QTime:
+            return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        case QMetaType::QByteArray:
+            return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+        case QMetaType::QString: {
+            const QString text = v.toString();
+            return (maxLength > 0 && text.size() > maxLength ? text.left(maxLength) : text).toUtf8();
+        }
+        default:
+            if (v.metaType() == QMetaType::fromType<Currency>())
+                return v.value<Currency>().toSqlText().toLatin1();
+            return v.toString().toUtf8();
+    }
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    return QChar('"') + QString(name).replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
+}
+
+// Skips quoted texts, quoted identifiers, comments, dollar-quoted bodies, `::` casts and `:=`.
+MarkedSql rewriteMarkers(const QString& sql)
+{
+    MarkedSql result;
+    QString out;
+    out.reserve(sql.size() + 16);
+    const int n = sql.size();
+    bool statementEnded = false;
+    auto copyUntil = [&](int& i, int end) {
+        out += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (statementEnded && !c.isSpace()) {
+            result.multipleStatements = true;
+            statementEnded = false;
+        }
+        if (c == '\'' || c == '"') {
+            const bool backslashEscapes =
+                c == '\'' && i > 0 && (sql.at(i - 1) == 'E' || sql.at(i - 1) == 'e');
+            int j = i + 1;
+            while (j < n) {
+                if (backslashEscapes && sql.at(j) == '\\') {
+                    j += 2;
+                    continue;
+                }
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(i, std::min(j + 1, n));
+        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
+            int j = sql.indexOf(QChar('\n'), i);
+            copyUntil(i, j < 0 ? n : j);
+        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
+            int depth = 0;
+            int j = i;
+            while (j < n) {
+                if (sql.at(j) == '/' && j + 1 < n && sql.at(j + 1) == '*') {
+                    ++depth;
+                    j += 2;
+                } else if (sql.at(j) == '*' && j + 1 < n && sql.at(j + 1) == '/') {
+                    j += 2;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    ++j;
+                }
+            }
+            copyUntil(i, std::min(j, n));
+        } else if (c == '$' && (i == 0 || !isIdentPart(sql.at(i - 1)))) {
+            int j = i + 1;
+            while (j < n && isIdentPart(sql.at(j)) && !sql.at(j).isDigit())
+                ++j;
+            if (j < n && sql.at(j) == '$') {
+                const QString tag = sql.mid(i, j - i + 1);
+                const int close = sql.indexOf(tag, j + 1);
+                copyUntil(i, close < 0 ? n : close + tag.size());
+            } else {
+                copyUntil(i, i + 1);
+            }
+        } else if (c == ':' && i + 1 < n && sql.at(i + 1) == ':') {
+            copyUntil(i, i + 2);
+        } else if (c == ':' && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+            int j = i + 1;
+            while (j < n && isIdentPart(sql.at(j)))
+                ++j;
+            result.names << sql.mid(i + 1, j - i - 1);
+            out += QChar('$') + QString::number(result.names.size());
+            i = j;
+        } else {
+            if (c == ';')
+                statementEnded = true;
+            copyUntil(i, i + 1);
+        }
+    }
+    result.text = out.toUtf8();
+    return result;
+}
+
+}  // namespace korv::db::pg

@@ -1,0 +1,37 @@
+#pragma once
+
+// Internal: PostgreSQL type codes, text-format values and `:name` markers.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/Value.h"
+
+namespace korv::db::pg {
+
+struct ColumnType {
+    FieldType type = FieldType::Unknown;
+    int size = 0;
+    int precision = 0;
+    int scale = 0;
+};
+
+ColumnType columnType(unsigned oid, int typmod);
+FieldType fieldType(unsigned oid);
+// A value in PostgreSQL's text output format, as the given field type.
+Variant parseText(const char* text, int length, FieldType type);
+// The text to send for a parameter of the given type; texts longer than `maxLength` (when
+// positive) are cut to it.
+QByteArray paramText(const Variant& value, FieldType type, int maxLength);
+QString quoteIdentifier(const QString& name);
+
+// SQL with `:name` markers rewritten to `$1, $2 ...`, one per occurrence.
+struct MarkedSql {
+    QByteArray text;
+    QStringList names;
+    bool multipleStatements = false;
+};
+MarkedSql rewriteMarkers(const QString& sql);
+
+}  // namespace korv::db::pg

@@ -1,0 +1,283 @@
+#include "platform/db/StoredProc.h"
+
+#include <libpq-fe.h>
+
+#include "platform/db/PgValue.h"
+
+namespace korv::db {
+
+namespace {
+
+const QString ReturnValueName = QStringLiteral("@RETURN_VALUE");
+const QString SizeTable = QStringLiteral("dbo.procedure_param_size");
+
+// What the catalogue says about one function, kept per connection.
+struct ProcedureInfo {
+    QString qualifiedName;  // quoted
+    bool isProcedure = false;
+    bool returnsSet = false;
+    QByteArray callSql;
+    std::vector<Param> params;    // in the order of the parameter list
+    std::vector<int> callInputs;  // indexes into params, in call order
+};
+
+QStringList arrayItems(const char* text)
+{
+    QString s = QString::fromUtf8(text);
+    if (s.startsWith(QChar('{')))
+        s = s.mid(1, s.size() - 2);
+    QStringList items = s.split(QChar(','), Qt::SkipEmptyParts);
+    for (QString& item : items) {
+        if (item.startsWith(QChar('"')))
+            item = item.mid(1, item.size() - 2);
+    }
+    return items;
+}
+
+ParamDirection directionOf(const QString& mode)
+{
+    if (mode == QLatin1String("o"))
+        return ParamDirection::Output;
+    if (mode == QLatin1String("b"))
+        return ParamDirection::InputOutput;
+    return ParamDirection::Input;
+}
+
+// "[dbo].[STORED_X];1", "KORVELTA.dbo.STORED_X" -> {"dbo", "stored_x"}; the schema may be empty.
+std::pair<QString, QString> splitName(const QString& name)
+{
+    QString bare = name.trimmed();
+    const int semicolon = bare.indexOf(QChar(';'));
+    if (semicolon >= 0)
+        bare = bare.left(semicolon);
+    bare.remove(QChar('[')).remove(QChar(']')).remove(QChar('"'));
+    const QStringList parts = bare.split(QChar('.'));
+    const QString object = parts.last().trimmed().toLower();
+    const QString schema = parts.size() > 1 ? parts[parts.size() - 2].trimmed().toLower() : QString();
+    return {schema, object};
+}
+
+std::map<QString, int> declaredSizes(Connection& connection, const QString& function)
+{
+    std::map<QString, int> sizes;
+    auto hasTable = connection.cached<bool>(SizeTable);
+    if (!hasTable) {
+        hasTable = std::make_shared<bool>(
+            !isNullValue(connection.queryValue(QStringLiteral("select to_regclass(:t)::text"), {SizeTable})));
+        connection.putCached(SizeTable, hasTable);
+    }
+    if (!*hasTable)
+        return sizes;
+    const ResultPtr result = connection.run(
+        QStringLiteral("select lower(param_name), size from %1 where lower(proc_name) = :p").arg(SizeTable),
+        {function});
+    for (int i = 0; i < PQntuples(result.get()); ++i)
+        sizes[QString::fromUtf8(PQgetvalue(result.get(), i, 0)).remove(QChar('@'))] =
+            std::atoi(PQgetvalue(result.get(), i, 1));
+    return sizes;
+}
+
+std::shared_ptr<ProcedureInfo> readProcedure(Connection& connection, const QString& schema,
+                                             const QString& name)
+{
+    const QString select = QStringLiteral(
+        "select quote_ident(n.nspname) || '.' || quote_ident(p.proname), p.prokind = 'p', p.proretset, "
+        "p.prorettype = 'void'::regtype, p.prorettype, coalesce(p.proallargtypes, "
+        "p.proargtypes::oid[])::text, "
+        "p.proargmodes::text, p.proargnames::text, "
+        "array(select format_type(t, null) from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) "
+        "t)::text, "
+        "n.nspname || '.' || p.proname "
+        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace where p.proname = :name ");
+    const ResultPtr result =
+        schema.isEmpty()
+            ? connection.run(
+                  select +
+                      QStringLiteral("and pg_function_is_visible(p.oid) order by p.pronargs desc limit 1"),
+                  {name})
+            : connection.run(
+                  select + QStringLiteral("and n.nspname = :schema order by p.pronargs desc limit 1"),
+                  {name, schema});
+    PGresult* r = result.get();
+    if (PQntuples(r) == 0)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Procedimento '%1' não encontrado")
+                                                .arg(schema.isEmpty() ? name : schema + QChar('.') + name));
+    auto info = std::make_shared<ProcedureInfo>();
+    info->qualifiedName = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    info->isProcedure = PQgetvalue(r, 0, 1)[0] == 't';
+    info->returnsSet = PQgetvalue(r, 0, 2)[0] == 't';
+    const bool isVoid = PQgetvalue(r, 0, 3)[0] == 't';
+    const unsigned returnType = unsigned(std::atol(PQgetvalue(r, 0, 4)));
+    const QStringList types = arrayItems(PQgetvalue(r, 0, 5));
+    const QStringList modes = arrayItems(PQgetvalue(r, 0, 6));
+    const QStringList names = arrayItems(PQgetvalue(r, 0, 7));
+    QStringList typeNames = arrayItems(PQgetvalue(r, 0, 8));
+    const auto sizes = declaredSizes(connection, QString::fromUtf8(PQgetvalue(r, 0, 9)).toLower());
+
+    bool hasOutput = false;
+    QStringList callArgs;
+    for (int i = 0; i < types.size(); ++i) {
+        const QString mode = i < modes.size() ? modes[i] : QStringLiteral("i");
+        if (mode == QLatin1String("t") || (info->returnsSet && mode == QLatin1String("o")))
+            continue;  // result columns, not parameters
+        const QString argName =
+            i < names.size() && !names[i].isEmpty() ? names[i] : QStringLiteral("$%1").arg(i + 1);
+        Param p;
+        p.name = QChar('@') + argName.toUpper();
+        p.direction = directionOf(mode);
+        p.typeOid = types[i].toUInt();
+        p.dataType = pg::fieldType(p.typeOid);
+        const auto size = sizes.find(argName.toLower());
+        p.size = size != sizes.end() ? size->second : 0;
+        hasOutput = hasOutput || p.isOutput();
+        const int index = int(info->params.size());
+        if (p.isInput()) {
+            info->callInputs.push_back(index);
+            callArgs << QStringLiteral("$%1::%2").arg(info->callInputs.size()).arg(typeNames.value(i));
+        } else if (info->isProcedure) {
+            callArgs << QStringLiteral("null::%1").arg(typeNames.value(i));
+        }
+        info->params.push_back(std::move(p));
+    }
+    const QString args = callArgs.join(QStringLiteral(", "));
+    if (info->isProcedure) {
+        info->callSql = QStringLiteral("call %1(%2)").arg(info->qualifiedName, args).toUtf8();
+    } else if (info->returnsSet || hasOutput) {
+        info->callSql = QStringLiteral("select * from %1(%2)").arg(info->qualifiedName, args).toUtf8();
+    } else {
+        info->callSql = QStringLiteral("select %1(%2)").arg(info->qualifiedName, args).toUtf8();
+        if (!isVoid) {
+            Param result;
+            result.name = ReturnValueName;
+            result.direction = ParamDirection::ReturnValue;
+            result.typeOid = returnType;
+            result.dataType = pg::fieldType(returnType);
+            info->params.insert(info->params.begin(), std::move(result));
+            for (int& input : info->callInputs)
+                ++input;
+        }
+    }
+    return info;
+}
+
+}  // namespace
+
+StoredProc::StoredProc(QObject* parent) : Dataset(parent) {}
+
+StoredProc::StoredProc(Connection* connection, const QString& procedureName, QObject* parent)
+    : Dataset(parent)
+{
+    setConnection(connection);
+    setProcedureName(procedureName);
+}
+
+StoredProc::~StoredProc() = default;
+
+void StoredProc::setProcedureName(const QString& name)
+{
+    if (name == m_procedureName)
+        return;
+    close();
+    m_procedureName = name;
+    m_parametersRead = false;
+    Dataset::params().clear();
+}
+
+QString StoredProc::functionName() const
+{
+    const auto [schema, name] = splitName(m_procedureName);
+    return schema.isEmpty() ? name : schema + QChar('.') + name;
+}
+
+namespace {
+
+std::shared_ptr<ProcedureInfo> procedureInfo(Connection& connection, const QString& procedureName)
+{
+    const auto [schema, name] = splitName(procedureName);
+    const QString key = QStringLiteral("proc:") + schema + QChar('.') + name;
+    auto info = connection.cached<ProcedureInfo>(key);
+    if (!info) {
+        info = readProcedure(connection, schema, name);
+        connection.putCached(key, info);
+    }
+    return info;
+}
+
+}  // namespace
+
+void StoredProc::refreshParameters()
+{
+    const auto info = procedureInfo(requireConnection(), m_procedureName);
+    Params& list = Dataset::params();
+    Params previous = list;
+    list.clear();
+    for (Param p : info->params) {
+        if (const Param* old = previous.find(p.name))
+            p.value = old->value;
+        list.append(std::move(p));
+    }
+    m_returnsSet = info->returnsSet;
+    m_parametersRead = true;
+}
+
+void StoredProc::ensureParameters()
+{
+    if (!m_parametersRead)
+        refreshParameters();
+}
+
+Params& StoredProc::params()
+{
+    ensureParameters();
+    return Dataset::params();
+}
+
+bool StoredProc::returnsSet()
+{
+    ensureParameters();
+    return m_returnsSet;
+}
+
+Dataset::Command StoredProc::buildCommand()
+{
+    ensureParameters();
+    const auto info = procedureInfo(requireConnection(), m_procedureName);
+    Command command;
+    command.sql = info->callSql;
+    for (int index : info->callInputs)
+        command.inputs.push_back(&params()[index]);
+    return command;
+}
+
+void StoredProc::afterExecute(const ResultPtr& result)
+{
+    if (m_returnsSet)
+        return;
+    PGresult* r = result.get();
+    const bool hasRow = PQntuples(r) > 0;
+    for (Param& p : params()) {
+        if (!p.isOutput())
+            continue;
+        const QByteArray column = p.direction == ParamDirection::ReturnValue
+                                      ? QByteArray()
+                                      : "\"" + p.name.mid(1).toLower().toUtf8() + "\"";
+        const int col = column.isEmpty() ? 0 : PQfnumber(r, column.constData());
+        if (!hasRow || col < 0 || col >= PQnfields(r) || PQgetisnull(r, 0, col)) {
+            p.value = Variant();
+            continue;
+        }
+        p.value = pg::parseText(PQgetvalue(r, 0, col), PQgetlength(r, 0, col), p.dataType);
+    }
+}
+
+void StoredProc::copyFrom(StoredProc& other)
+{
+    setProcedureName(other.procedureName());
+    ensureParameters();
+    for (const Param& source : other.params()) {
+        if (Param* mine = params().find(source.name))
+            mine->value = source.value;
+    }
+}
+
+}  // namespace korv::db

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/db/Dataset.h"
+
+namespace korv::db {
+
+// A PostgreSQL function called the way the old stored-procedure component was: by name, with
+// its parameter list read from the catalogue (cached per connection). An argument `name` is the
+// parameter "@NAME"; OUT and INOUT arguments are output and input-output parameters; a scalar
+// function's result is "@RETURN_VALUE". A set-returning function opens as a dataset (open());
+// execute() runs any other and fills the output parameters.
+//
+// Text inputs are cut to their declared size. PostgreSQL keeps no length for function
+// arguments, so declared sizes come from the table dbo.procedure_param_size (proc_name,
+// param_name, size), when the database has it; size can also be set by hand on the parameter.
+class StoredProc : public Dataset {
+    Q_OBJECT
+public:
+    explicit StoredProc(QObject* parent = nullptr);
+    StoredProc(Connection* connection, const QString& procedureName, QObject* parent = nullptr);
+    ~StoredProc() override;
+
+    // "STORED_X", "dbo.STORED_X", "[dbo].[STORED_X];1" all name dbo.stored_x.
+    void setProcedureName(const QString& name);
+    const QString& procedureName() const { return m_procedureName; }
+    // The schema-qualified, lower-case function name.
+    QString functionName() const;
+
+    // Reads the parameter list (from the per-connection cache when there); values are kept for
+    // parameters of the same name.
+    void refreshParameters();
+    // The parameter list, read from the catalogue on first use; parameters() is the same.
+    Params& params() override;
+    Params& parameters() { return params(); }
+    Param* findParam(const QString& name) { return parameters().find(name); }
+    bool returnsSet();
+
+    // execute() (of Dataset) runs the function; afterwards output and input-output parameters
+    // and "@RETURN_VALUE" hold the results.
+
+    // Copies procedure name and parameter values from an equal component (e.g. one on another
+    // connection, for a background thread).
+    void copyFrom(StoredProc& other);
+
+protected:
+    Command buildCommand() override;
+    void afterExecute(const ResultPtr& result) override;
+
+private:
+    void ensureParameters();
+    QString m_procedureName;
+    bool m_returnsSet = false;
+    bool m_parametersRead = false;
+};
+
+}  // namespace korv::db

@@ -1,0 +1,312 @@
+#include "platform/db/Value.h"
+
+#include <cmath>
+
+#include "platform/db/DbError.h"
+
+namespace korv::db {
+
+namespace {
+
+[[noreturn]] void conversionError(const QString& text, const char* what)
+{
+    throw DbError(DbError::Kind::Usage,
+                  QStringLiteral("'%1' não é um valor %2 válido").arg(text, QString::fromUtf8(what)));
+}
+
+QString trimmedDecimals(QString text)
+{
+    if (text.contains(QChar(','))) {
+        while (text.endsWith(QChar('0')))
+            text.chop(1);
+        if (text.endsWith(QChar(',')))
+            text.chop(1);
+    }
+    return text;
+}
+
+double parseFloat(const QString& text)
+{
+    QString s = text.trimmed();
+    if (s.contains(QChar(','))) {
+        s.remove(QChar('.'));
+        s.replace(QChar(','), QChar('.'));
+    }
+    bool ok = false;
+    const double value = s.toDouble(&ok);
+    if (!ok)
+        conversionError(text, "de ponto flutuante");
+    return value;
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const QString s = text.trimmed();
+    static const char* const formats[] = {
+        "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",    "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss.zzz",
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"};
+    for (const char* format : formats) {
+        const QDateTime value = QDateTime::fromString(s, QString::fromLatin1(format));
+        if (value.isValid())
+            return value;
+    }
+    conversionError(text, "de data e hora");
+}
+
+}  // namespace
+
+bool isNullValue(const Variant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool isTextType(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::Memo || type == FieldType::Guid ||
+           type == FieldType::Unknown;
+}
+
+bool isNumericType(FieldType type)
+{
+    switch (type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+        case FieldType::Float:
+        case FieldType::Currency:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString valueToString(const Variant& value)
+{
+    if (isNullValue(value))
+        return {};
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            return value.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(value.toDouble(), 'g', 15).replace(QChar('.'), QChar(','));
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QTime:
+            return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            if (dt.time() == QTime(0, 0))
+                return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+            return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
+        default:
+            if (value.canConvert<Currency>() && value.metaType() == QMetaType::fromType<Currency>())
+                return trimmedDecimals(value.value<Currency>().toText(4).remove(QChar('.')));
+            return value.toString();
+    }
+}
+
+qint64 valueToInteger(const Variant& value)
+{
+    if (isNullValue(value))
+        return 0;
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return value.toLongLong();
+        case QMetaType::Bool:
+            return value.toBool() ? 1 : 0;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return qint64(std::nearbyint(value.toDouble()));
+        case QMetaType::QString: {
+            bool ok = false;
+            const qint64 result = value.toString().trimmed().toLongLong(&ok);
+            if (!ok)
+                conversionError(value.toString(), "inteiro");
+            return result;
+        }
+        default:
+            if (value.metaType() == QMetaType::fromType<Currency>()) {
+                const Currency c = value.value<Currency>();
+                return qint64(std::nearbyint(c.toDouble()));
+            }
+            return value.toLongLong();
+    }
+}
+
+double valueToFloat(const Variant& value)
+{
+    if (isNullValue(value))
+        return 0.0;
+    if (value.typeId() == QMetaType::QString)
+        return parseFloat(value.toString());
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().toDouble();
+    return value.toDouble();
+}
+
+Currency valueToCurrency(const Variant& value)
+{
+    if (isNullValue(value))
+        return {};
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+            return Currency::fromWhole(value.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Currency::fromDouble(value.toDouble());
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            if (auto c = Currency::fromText(text))
+                return *c;
+            conversionError(text, "monetário");
+        }
+        default:
+            if (value.metaType() == QMetaType::fromType<Currency>())
+                return value.value<Currency>();
+            return Currency::fromDouble(value.toDouble());
+    }
+}
+
+QDateTime valueToDateTime(const Variant& value)
+{
+    if (isNullValue(value))
+        return {};
+    switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            return value.toDateTime();
+        case QMetaType::QDate:
+            return value.toDate().startOfDay();
+        case QMetaType::QTime:
+            return QDateTime(QDate(1899, 12, 30), value.toTime());
+        case QMetaType::QString:
+            return parseDateTime(value.toString());
+        default:
+            conversionError(value.toString(), "de data e hora");
+    }
+}
+
+bool valueToBoolean(const Variant& value)
+{
+    if (isNullValue(value))
+        return false;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed().toUpper();
+        if (text.isEmpty())
+            return false;
+        const QChar first = text.at(0);
+        if (first == 'T' || first == 'Y' || first == 'S' || first == '1')
+            return true;
+        if (first == 'F' || first == 'N' || first == '0')
+            return false;
+        conversionError(value.toString(), "lógico");
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().raw() != 0;
+    return value.toBool();
+}
+
+Variant convertValue(const Variant& value, FieldType type)
+{
+    if (isNullValue(value))
+        return {};
+    switch (type) {
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Guid:
+            return value.typeId() == QMetaType::QString ? value : Variant(valueToString(value));
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            return Variant(int(valueToInteger(value)));
+        case FieldType::LargeInt:
+            return Variant(valueToInteger(value));
+        case FieldType::Float:
+            return Variant(valueToFloat(value));
+        case FieldType::Currency:
+            return Variant::fromValue(valueToCurrency(value));
+        case FieldType::Boolean:
+            return Variant(valueToBoolean(value));
+        case FieldType::Date:
+            return Variant(valueToDateTime(value).date());
+        case FieldType::Time:
+            return value.typeId() == QMetaType::QTime ? value : Variant(valueToDateTime(value).time());
+        case FieldType::DateTime:
+            return Variant(valueToDateTime(value));
+        case FieldType::Blob:
+            return value.typeId() == QMetaType::QByteArray ? value : Variant(value.toString().toUtf8());
+        case FieldType::Unknown:
+            return value;
+    }
+    return value;
+}
+
+}  // namespace korv::db
+
+namespace korv::db {
+
+namespace {
+
+bool isCurrency(const Variant& v)
+{
+    return v.metaType() == QMetaType::fromType<Currency>();
+}
+
+bool isNumber(const Variant& v)
+{
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return isCurrency(v);
+    }
+}
+
+bool isDate(const Variant& v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+template <class T>
+int threeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+int compareValues(const Variant& a, const Variant& b, bool caseInsensitive)
+{
+    if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
+        return threeWay(valueToBoolean(a), valueToBoolean(b));
+    if (isNumber(a) || isNumber(b)) {
+        if (isCurrency(a) || isCurrency(b))
+            return threeWay(valueToCurrency(a), valueToCurrency(b));
+        return threeWay(valueToFloat(a), valueToFloat(b));
+    }
+    if (isDate(a) || isDate(b))
+        return threeWay(valueToDateTime(a), valueToDateTime(b));
+    if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime)
+        return threeWay(a.toTime(), b.toTime());
+    const int c =
+        valueToString(a).compare(valueToString(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace korv::db

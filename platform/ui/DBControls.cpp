@@ -1,0 +1,404 @@
+#include "platform/ui/DBControls.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/Look.h"
+
+namespace korv::ui {
+
+using korv::db::Field;
+using korv::db::FieldType;
+
+namespace {
+
+// The text a field shows in an edit: its display text, but dates without a midnight time.
+QString editText(const Field* field)
+{
+    if (!field || field->isNull())
+        return {};
+    if (field->dataType() == FieldType::Date)
+        return formatDate(field->asDate());
+    return field->displayText();
+}
+
+bool fieldIsBoolean(const Field* field)
+{
+    return field && field->dataType() == FieldType::Boolean;
+}
+
+}  // namespace
+
+// ---- DBEdit -------------------------------------------------------------------------------
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+{
+    m_link.showValue = [this](Field* f) { showField(f); };
+    m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::typed);
+    connect(this, &QLineEdit::editingFinished, this, &DBEdit::finished);
+    m_link.refresh();
+}
+
+void DBEdit::showField(Field* f)
+{
+    setMaxLength(f && isTextType(f->dataType()) && f->size() > 0 ? f->size() : 32767);
+    setText(editText(f));
+    setCursorPosition(0);
+}
+
+void DBEdit::typed(const QString& text)
+{
+    if (m_upperCase && text != text.toUpper()) {
+        const int position = cursorPosition();
+        setText(text.toUpper());
+        setCursorPosition(position);
+    }
+    // A half-typed number or date may not fit yet: it is written again when the edit is left.
+    m_link.writeText(this->text());
+}
+
+void DBEdit::finished()
+{
+    if (!isModified() || !m_link.canModify())
+        return;
+    QString error;
+    if (m_link.writeText(text(), &error)) {
+        setModified(false);
+        return;
+    }
+    showWarning(this, error);
+    m_link.refresh();
+}
+
+// ---- DBMaskEdit ---------------------------------------------------------------------------
+
+DBMaskEdit::DBMaskEdit(QWidget* parent) : DBMaskEdit(QString(), parent) {}
+
+DBMaskEdit::DBMaskEdit(const QString& editMask, QWidget* parent) : MaskEdit(editMask, parent)
+{
+    m_link.showValue = [this](Field* f) { showField(f); };
+    m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (isComplete())
+            m_link.writeText(value());
+    });
+    connect(this, &QLineEdit::editingFinished, this, &DBMaskEdit::finished);
+    m_link.refresh();
+}
+
+void DBMaskEdit::showField(Field* f)
+{
+    setValue(editText(f));
+}
+
+void DBMaskEdit::finished()
+{
+    if (!isModified() || !m_link.canModify())
+        return;
+    QString error;
+    if (m_link.writeText(value(), &error)) {
+        setModified(false);
+        return;
+    }
+    showWarning(this, error);
+    m_link.refresh();
+}
+
+// ---- DBMemo and DBRichEdit ----------------------------------------------------------------
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    m_link.showValue = [this](Field* f) {
+        m_loading = true;
+        setPlainText(f ? f->asString() : QString());
+        m_loading = false;
+    };
+    m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::typed);
+    m_link.refresh();
+}
+
+void DBMemo::typed()
+{
+    if (m_loading)
+        return;
+    QString text = toPlainText();
+    if (m_maxLength > 0 && text.size() > m_maxLength) {
+        text.truncate(m_maxLength);
+        m_loading = true;
+        setPlainText(text);
+        moveCursor(QTextCursor::End);
+        m_loading = false;
+    }
+    m_link.writeText(text);
+}
+
+DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
+{
+    m_link.showValue = [this](Field* f) {
+        m_loading = true;
+        const QString text = f ? f->asString() : QString();
+        Qt::mightBeRichText(text) ? setHtml(text) : setPlainText(text);
+        m_loading = false;
+    };
+    m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QTextEdit::textChanged, this, &DBRichEdit::typed);
+    m_link.refresh();
+}
+
+void DBRichEdit::typed()
+{
+    if (!m_loading)
+        m_link.writeText(toHtml());
+}
+
+// ---- DBCheckBox ---------------------------------------------------------------------------
+
+DBCheckBox::DBCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
+{
+    m_link.showValue = [this](Field* f) { showField(f); };
+    connect(this, &QCheckBox::clicked, this, &DBCheckBox::toggledByUser);
+    m_link.refresh();
+}
+
+void DBCheckBox::setValues(const QString& checked, const QString& unchecked)
+{
+    m_checked = checked;
+    m_unchecked = unchecked;
+    m_link.refresh();
+}
+
+void DBCheckBox::showField(Field* f)
+{
+    const QSignalBlocker blocker(this);
+    if (!f || f->isNull())
+        setChecked(false);
+    else if (fieldIsBoolean(f))
+        setChecked(f->asBoolean());
+    else
+        setChecked(f->asString().trimmed().compare(m_checked, Qt::CaseInsensitive) == 0);
+}
+
+void DBCheckBox::toggledByUser(bool on)
+{
+    const bool written =
+        fieldIsBoolean(field()) ? m_link.write(on) : m_link.writeText(on ? m_checked : m_unchecked);
+    if (!written)
+        showField(field());  // read-only: the click does not count
+}
+
+// ---- DBRadioGroup -------------------------------------------------------------------------
+
+DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent)
+    : QGroupBox(title, parent), m_group(new QButtonGroup(this)), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(6, 2, 6, 4);
+    m_layout->setSpacing(2);
+    m_link.showValue = [this](Field* f) { showField(f); };
+    connect(m_group, &QButtonGroup::idClicked, this, &DBRadioGroup::clickedByUser);
+    m_link.refresh();
+}
+
+void DBRadioGroup::setItems(const QStringList& captions, const QStringList& values)
+{
+    for (QAbstractButton* old : m_group->buttons())
+        delete old;
+    m_values = values.isEmpty() ? captions : values;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* radio = new QRadioButton(captions.at(i), this);
+        m_group->addButton(radio, i);
+        m_layout->addWidget(radio);
+    }
+    m_link.refresh();
+}
+
+int DBRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+QString DBRadioGroup::value() const
+{
+    const int index = itemIndex();
+    return index >= 0 && index < m_values.size() ? m_values.at(index) : QString();
+}
+
+QRadioButton* DBRadioGroup::button(int index) const
+{
+    return qobject_cast<QRadioButton*>(m_group->button(index));
+}
+
+void DBRadioGroup::showField(Field* f)
+{
+    const int index = f && !f->isNull() ? int(m_values.indexOf(f->asString().trimmed())) : -1;
+    m_group->setExclusive(false);
+    for (QAbstractButton* radio : m_group->buttons())
+        radio->setChecked(m_group->id(radio) == index);
+    m_group->setExclusive(true);
+}
+
+void DBRadioGroup::clickedByUser(int index)
+{
+    if (index < 0 || index >= m_values.size() || !m_link.writeText(m_values.at(index)))
+        showField(field());
+}
+
+// ---- DBComboBox ---------------------------------------------------------------------------
+
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    m_link.showValue = [this](Field* f) { showField(f); };
+    m_link.setEditable = [this](bool editable) {
+        if (lineEdit())
+            lineEdit()->setReadOnly(!editable);
+    };
+    connect(this, &QComboBox::activated, this, &DBComboBox::chosen);
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!m_loading && lineEdit() && lineEdit()->isModified())
+            m_link.writeText(currentText());
+    });
+    m_link.refresh();
+}
+
+void DBComboBox::setListOnly(bool on)
+{
+    m_listOnly = on;
+    setEditable(!on);
+    m_link.refresh();
+}
+
+void DBComboBox::fillFromDataset(korv::db::Dataset& dataset, const QString& column)
+{
+    m_loading = true;
+    clear();
+    if (!dataset.isActive())
+        dataset.open();
+    const Field& source = dataset.fieldByName(column);
+    QStringList items;
+    for (int row = 0; row < dataset.recordCount(); ++row) {
+        const QString text = dataset.isNullAt(row, source.index())
+                                 ? QStringLiteral(" ")
+                                 : dataset.displayTextAt(row, source.index());
+        if (!items.contains(text))
+            items << text;
+    }
+    addItems(items);
+    m_loading = false;
+    m_link.refresh();
+}
+
+void DBComboBox::showField(Field* f)
+{
+    m_loading = true;
+    const QString text = f ? f->asString() : QString();
+    const int index = findText(text);
+    setCurrentIndex(index);
+    if (isEditable())
+        setEditText(text);
+    m_loading = false;
+}
+
+void DBComboBox::chosen()
+{
+    if (!m_link.writeText(currentText()))
+        showField(field());
+}
+
+// ---- DBLookupCombo ------------------------------------------------------------------------
+
+DBLookupCombo::DBLookupCombo(QWidget* parent) : QComboBox(parent)
+{
+    m_link.showValue = [this](Field* f) { showField(f); };
+    connect(this, &QComboBox::activated, this, &DBLookupCombo::chosen);
+    m_link.refresh();
+}
+
+void DBLookupCombo::setLookup(korv::db::Dataset* list, const QString& keyField, const QString& listField)
+{
+    m_list = list;
+    m_keyField = keyField;
+    m_listField = listField;
+    reload();
+}
+
+void DBLookupCombo::reload()
+{
+    m_loading = true;
+    clear();
+    if (m_list && m_list->isActive()) {
+        const int key = m_list->fieldByName(m_keyField).index();
+        const int shown = m_list->fieldByName(m_listField).index();
+        for (int row = 0; row < m_list->recordCount(); ++row)
+            addItem(m_list->displayTextAt(row, shown), m_list->valueAt(row, key));
+    }
+    m_loading = false;
+    m_link.refresh();
+}
+
+korv::db::Variant DBLookupCombo::keyValue() const
+{
+    return currentIndex() >= 0 ? itemData(currentIndex()) : korv::db::Variant();
+}
+
+void DBLookupCombo::showField(Field* f)
+{
+    m_loading = true;
+    int index = -1;
+    if (f && !f->isNull()) {
+        const QString key = f->asString();
+        for (int i = 0; i < count() && index < 0; ++i) {
+            if (korv::db::valueToString(itemData(i)) == key)
+                index = i;
+        }
+    }
+    setCurrentIndex(index);
+    m_loading = false;
+}
+
+void DBLookupCombo::chosen(int index)
+{
+    if (m_loading)
+        return;
+    if (index < 0 || !m_link.write(itemData(index)))
+        showField(field());
+}
+
+// ---- DBDateEdit ---------------------------------------------------------------------------
+
+DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // The lowest date stands for an empty field and shows blank.
+    setMinimumDate(QDate(1900, 1, 1));
+    setSpecialValueText(QStringLiteral(" "));
+    m_link.showValue = [this](Field* f) { showField(f); };
+    m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QDateEdit::dateChanged, this, &DBDateEdit::changedByUser);
+    m_link.refresh();
+}
+
+void DBDateEdit::showField(Field* f)
+{
+    m_loading = true;
+    setDate(f && !f->isNull() ? f->asDate() : minimumDate());
+    m_loading = false;
+}
+
+void DBDateEdit::changedByUser(const QDate& date)
+{
+    if (m_loading)
+        return;
+    const korv::db::Variant value = date == minimumDate() ? korv::db::Variant() : korv::db::Variant(date);
+    if (!m_link.write(value))
+        showField(field());
+}
+
+}  // namespace korv::ui

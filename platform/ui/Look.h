@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QIcon>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/Currency.h"
+
+class QWidget;
+
+namespace korv::ui {
+
+// ---- Locale -------------------------------------------------------------------------------
+// The program's locale: Brazilian Portuguese, decimal comma, thousands point, "dd/mm/yyyy".
+QLocale brazilianLocale();
+// Makes it the default of the whole application (QLocale::setDefault and the widgets').
+void applyBrazilianLocale();
+
+QString formatMoney(korv::db::Currency value, int decimals = 2);       // "1.234,56"
+QString formatNumber(double value, int decimals);                      // "1.234,500"
+QString formatDate(const QDate& date);                                 // "07/03/2025"
+QString formatDateTime(const QDateTime& value, bool seconds = false);  // "07/03/2025 08:30"
+// Reads "dd/mm/yyyy" (one-digit day and month accepted), with an optional " hh:mm[:ss]";
+// an invalid result for anything else.
+QDate parseDate(const QString& text);
+QDateTime parseDateTime(const QString& text);
+
+// ---- Button pictures ------------------------------------------------------------------------
+// The pictures of the tool-bar buttons, by their names ("NOVO", "GRAVA", "SAIDA" ...; letter
+// case ignored). A null icon for an unknown name.
+QIcon buttonIcon(const QString& name);
+bool hasButtonIcon(const QString& name);
+QStringList buttonIconNames();
+
+// ---- Editable and locked look ----------------------------------------------------------------
+// Editable: black text on the window colour, writable, in the tab order. Locked: text in the
+// window colour on the active-caption colour, read-only, out of the tab order.
+void setLockedLook(QWidget* control, bool locked);
+bool hasLockedLook(const QWidget* control);
+
+// ---- Busy cursor ------------------------------------------------------------------------------
+// The hourglass for long work, restored when the object goes away (nesting allowed).
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace korv::ui

@@ -1,0 +1,159 @@
+#include "platform/ui/Screen.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
+
+#include "platform/ui/DialogHost.h"
+
+namespace korv::ui {
+
+namespace {
+
+bool s_topMostAllowed = true;
+
+// The single application event filter behind key preview.
+class KeyPreviewRouter : public QObject {
+public:
+    static KeyPreviewRouter& instance()
+    {
+        static KeyPreviewRouter* router = [] {
+            auto* r = new KeyPreviewRouter(qApp);
+            qApp->installEventFilter(r);
+            return r;
+        }();
+        return *router;
+    }
+
+    void add(QWidget* screen, KeyPreviewTarget* target) { m_targets.insert(screen, target); }
+    void remove(QWidget* screen) { m_targets.remove(screen); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_targets.isEmpty() || m_redelivering == event)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        KeyPreviewTarget* target = widget ? targetOf(widget) : nullptr;
+        if (!target)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (target->previewKeyDown(*key))
+            return true;
+        return filterCharacter(widget, *key, *target);
+    }
+
+private:
+    using QObject::QObject;
+
+    KeyPreviewTarget* targetOf(QWidget* widget) const
+    {
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            if (KeyPreviewTarget* target = m_targets.value(w))
+                return target;
+        }
+        return nullptr;
+    }
+
+    static bool isNavigation(const QKeyEvent& key)
+    {
+        return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    }
+
+    // Returns true when the original event is consumed (dropped or replaced).
+    bool filterCharacter(QWidget* receiver, const QKeyEvent& key, KeyPreviewTarget& target)
+    {
+        const QString text = key.text();
+        if (text.size() != 1 || isNavigation(key))
+            return false;
+        QChar character = text.at(0);
+        target.previewKeyPress(character);
+        if (character.isNull())
+            return true;
+        if (character == text.at(0))
+            return false;
+        const int code = character.isLetterOrNumber() && character.unicode() < 128
+                             ? int(character.toUpper().unicode())
+                             : key.key();
+        QKeyEvent replaced(QEvent::KeyPress, code, key.modifiers(), QString(character), key.isAutoRepeat());
+        m_redelivering = &replaced;
+        QCoreApplication::sendEvent(receiver, &replaced);
+        m_redelivering = nullptr;
+        return true;
+    }
+
+    QHash<QWidget*, KeyPreviewTarget*> m_targets;
+    QEvent* m_redelivering = nullptr;
+};
+
+}  // namespace
+
+void postStartMessage(QObject* receiver, int message, qintptr wParam, qintptr lParam)
+{
+    QCoreApplication::postEvent(receiver, new StartMessageEvent(message, wParam, lParam));
+}
+
+void deliverPostedStartMessages(QObject* receiver)
+{
+    QCoreApplication::sendPostedEvents(receiver, WM_INICIA_FORM);
+    QCoreApplication::sendPostedEvents(receiver, WM_INICIA_FORM2);
+}
+
+void registerKeyPreview(QWidget* screen, KeyPreviewTarget* target)
+{
+    KeyPreviewRouter::instance().add(screen, target);
+}
+
+void unregisterKeyPreview(QWidget* screen)
+{
+    if (qApp)
+        KeyPreviewRouter::instance().remove(screen);
+}
+
+void setTopMostAllowed(bool allowed)
+{
+    s_topMostAllowed = allowed;
+}
+
+bool topMostAllowed()
+{
+    return s_topMostAllowed;
+}
+
+void makeTopMost(QWidget* window)
+{
+    if (!s_topMostAllowed || !window)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible)
+        window->show();  // changing window flags hides a visible window
+}
+
+void showScreen(QWidget* screen, bool modal)
+{
+    screen->setAttribute(Qt::WA_DeleteOnClose, true);
+    if (!modal) {
+        screen->show();
+        return;
+    }
+    QPointer<QWidget> guard(screen);
+    if (auto* dialog = qobject_cast<QDialog*>(screen))
+        DialogHost::exec(*dialog);
+    else
+        DialogHost::execWidget(*screen);
+    // A hooked run leaves the screen open: end its life as the user's closing would.
+    if (guard)
+        guard->close();
+}
+
+Form::Form(QWidget* parent, Qt::WindowFlags flags) : ScreenBehaviour<QWidget>(parent, flags) {}
+
+DialogForm::DialogForm(QWidget* parent, Qt::WindowFlags flags) : ScreenBehaviour<QDialog>(parent, flags) {}
+
+int DialogForm::execModal()
+{
+    return DialogHost::exec(*this);
+}
+
+}  // namespace korv::ui

@@ -1,0 +1,176 @@
+// The session: settings, errors, notices, transactions, COPY and a lost connection.
+#include <QSignalSpy>
+
+#include "platform/db/Connection.h"
+#include "tests/db/DbTestSupport.h"
+
+using namespace korv::db;
+
+namespace {
+
+class ConnectionTest : public korvtest::DbTest {};
+
+TEST_F(ConnectionTest, OneSessionWithItsSearchPathAndTemporaryTables)
+{
+    EXPECT_FALSE(connection->isOpen());  // opens on first use
+    connection->execute(QStringLiteral("create temp table usuario (nome text)"));
+    connection->execute(QStringLiteral("insert into usuario values (:n)"), {QStringLiteral("ANA")});
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select nome from usuario")).toString(),
+              QStringLiteral("ANA"));
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select current_schema()")).toString(),
+              QStringLiteral("dbo"));
+    connection->execute(
+        QStringLiteral("create table dbo.onde (lugar text); insert into dbo.onde values ('dbo')"));
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select lugar from onde")).toString(),
+              QStringLiteral("dbo"));
+
+    ConnectionSettings tariff = settings();
+    tariff.searchPath = QStringLiteral("tarifario, dbo");
+    Connection second(tariff);
+    EXPECT_EQ(second.queryValue(QStringLiteral("select current_schema()")).toString(),
+              QStringLiteral("tarifario"));
+    EXPECT_NE(second.backendPid(), connection->backendPid());
+    EXPECT_TRUE(second.queryValue(QStringLiteral("select to_regclass('pg_temp.usuario')")).isNull());
+}
+
+TEST_F(ConnectionTest, ServerErrorsCarryMessageAndSqlState)
+{
+    struct Case {
+        const char* sql;
+        const char* state;
+    };
+    const Case cases[] = {{"select * from tabela_que_nao_existe", "42P01"},
+                          {"select 1/0", "22012"},
+                          {"do $$ begin raise exception 'Cliente bloqueado'; end $$", "P0001"}};
+    for (const Case& c : cases) {
+        try {
+            connection->execute(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Server);
+            EXPECT_EQ(e.sqlState(), QString::fromLatin1(c.state)) << c.sql;
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+    try {
+        connection->execute(QStringLiteral("do $$ begin raise exception 'Cliente bloqueado'; end $$"));
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cliente bloqueado"));
+    }
+    // The session is still usable after errors.
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select 7")).toInt(), 7);
+}
+
+TEST_F(ConnectionTest, TooFewValuesFailBeforeAnythingIsSent)
+{
+    connection->execute(QStringLiteral("create temp table t (a int, b int)"));
+    EXPECT_THROW(connection->execute(QStringLiteral("insert into t values (:a, :a)"), {1}), DbError);
+    connection->execute(QStringLiteral("insert into t values (:a, :a)"), {1, 2, 3});  // extra ignored
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from t")).toInt(), 1);
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select b from t")).toInt(), 2);
+}
+
+TEST_F(ConnectionTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    connection->execute(QStringLiteral("create table tx (a int)"));
+    {
+        Transaction t(*connection);
+        connection->execute(QStringLiteral("insert into tx values (1)"));
+    }
+    {
+        Transaction t(*connection);
+        connection->execute(QStringLiteral("insert into tx values (2)"));
+        t.commit();
+    }
+    try {
+        Transaction t(*connection);
+        connection->execute(QStringLiteral("insert into tx values (3)"));
+        connection->execute(QStringLiteral("insert into tx values ('x')"));
+        t.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_FALSE(connection->inTransaction());
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select string_agg(a::text, ',') from tx")).toString(),
+              QStringLiteral("2"));
+}
+
+TEST_F(ConnectionTest, NoticesReachTheHandlerAndTheSignal)
+{
+    QStringList received;
+    connection->setNoticeHandler([&](const QString& m) { received << m; });
+    QSignalSpy spy(connection.get(), &Connection::notice);
+    connection->execute(
+        QStringLiteral("do $$ begin raise notice 'Processando 1 de 2'; "
+                       "raise notice 'Processando 2 de 2'; end $$"));
+    EXPECT_EQ(received,
+              (QStringList{QStringLiteral("Processando 1 de 2"), QStringLiteral("Processando 2 de 2")}));
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(ConnectionTest, CopyInLoadsRowsWithSpecialCharactersAndNulls)
+{
+    connection->execute(
+        QStringLiteral("create temp table carga (id int, texto text, valor numeric(19,4), dia date)"));
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 500; ++i)
+        rows.push_back({i, QStringLiteral("linha\t%1\\ \"ação\"\n").arg(i),
+                        QVariant::fromValue(Currency::fromRaw(i)),
+                        i % 2 ? QVariant(QDate(2024, 1, 31)) : QVariant()});
+    EXPECT_EQ(connection->copyIn(QStringLiteral("copy carga (id, texto, valor, dia) from stdin"), rows), 500);
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select texto from carga where id = 7")).toString(),
+              QStringLiteral("linha\t7\\ \"ação\"\n"));
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select sum(valor) from carga")).value<Currency>(),
+              Currency::fromRaw(499 * 500 / 2));
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select count(dia) from carga")).toInt(), 250);
+    EXPECT_THROW(connection->copyIn(QStringLiteral("copy carga (id) from stdin"), {{QStringLiteral("x")}}),
+                 DbError);
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from carga")).toInt(), 500);
+}
+
+TEST_F(ConnectionTest, StatementTimeoutCancelsLongWork)
+{
+    connection->setStatementTimeout(100);
+    try {
+        connection->execute(QStringLiteral("select pg_sleep(5)"));
+        ADD_FAILURE() << "no timeout";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("57014"));
+    }
+    connection->setStatementTimeout(0);
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select 1")).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, LostConnectionIsReportedAndTheNextUseReconnects)
+{
+    const int pid = connection->backendPid();
+    QSignalSpy lost(connection.get(), &Connection::connectionLost);
+    Connection admin(settings());
+    admin.execute(QStringLiteral("select pg_terminate_backend(:pid)"), {pid});
+    try {
+        connection->queryValue(QStringLiteral("select 1"));
+        ADD_FAILURE() << "the lost connection went unnoticed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida")));
+    }
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_FALSE(connection->isOpen());
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select 1")).toInt(), 1);
+    EXPECT_NE(connection->backendPid(), pid);
+}
+
+TEST(ConnectionSettingsTest, UnreachableServerIsAClearError)
+{
+    ConnectionSettings s;
+    s.host = QStringLiteral("/nonexistent-socket-dir");
+    Connection c(s);
+    try {
+        c.open();
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionLost());
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível conectar")));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Stored procedures: catalogue parameter lists, directions, sizes (as the database build records
+// them from the definitions), result sets and copies.
+#include "platform/db/StoredProc.h"
+#include "tests/db/DbTestSupport.h"
+
+using namespace korv::db;
+
+namespace {
+
+class StoredProcTest : public korvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        connection->executeScript(QStringLiteral(R"sql(
+create or replace function dbo.stored_iae_teste(tipo char(1), nome varchar(10), valor numeric(19,4),
+    inout contador int, out ret_cod int, out retorna varchar) language plpgsql as $$
+begin
+  if tipo = 'E' then raise exception 'Registro em uso'; end if;
+  ret_cod := length(nome);
+  retorna := nome || '/' || coalesce(valor::text, 'null');
+  contador := contador + 1;
+end $$;
+create or replace procedure dbo.stored_proc_teste(a int, inout b int, out c text) language plpgsql as $$
+begin b := a + b; c := 'soma ' || b; end $$;
+create or replace function dbo.getdobro(x int) returns int language sql as 'select x * 2';
+create or replace function dbo.stored_pesquisa(prefixo text) returns table (cod int, nome text)
+  language sql as $$ select g, prefixo || g from generate_series(1, 3) g $$;
+)sql"));
+    }
+};
+
+TEST_F(StoredProcTest, ParameterListComesFromTheCatalogue)
+{
+    StoredProc proc(connection.get(), QStringLiteral("[dbo].[STORED_IAE_TESTE];1"));
+    EXPECT_EQ(proc.functionName(), QStringLiteral("dbo.stored_iae_teste"));
+    const Params& params = proc.parameters();
+    ASSERT_EQ(params.count(), 6);
+    struct Expected {
+        const char* name;
+        ParamDirection direction;
+        FieldType type;
+        int size;
+    };
+    const Expected expected[] = {{"@TIPO", ParamDirection::Input, FieldType::String, 1},
+                                 {"@NOME", ParamDirection::Input, FieldType::String, 10},
+                                 {"@VALOR", ParamDirection::Input, FieldType::Currency, 0},
+                                 {"@CONTADOR", ParamDirection::InputOutput, FieldType::Integer, 0},
+                                 {"@RET_COD", ParamDirection::Output, FieldType::Integer, 0},
+                                 {"@RETORNA", ParamDirection::Output, FieldType::String, 0}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(params[i].name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(params[i].direction, expected[i].direction) << expected[i].name;
+        EXPECT_EQ(params[i].dataType, expected[i].type) << expected[i].name;
+        EXPECT_EQ(params[i].size, expected[i].size) << expected[i].name;
+    }
+    EXPECT_EQ(proc.findParam(QStringLiteral("nome")), &proc.parameters()[1]);  // with or without "@"
+    EXPECT_THROW(StoredProc(connection.get(), QStringLiteral("STORED_NAO_EXISTE")).parameters(), DbError);
+}
+
+TEST_F(StoredProcTest, InOutAndInOutParametersWithTextsCutToTheirDeclaredSize)
+{
+    StoredProc proc(connection.get(), QStringLiteral("STORED_IAE_TESTE"));
+    proc.paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+    proc.paramByName(QStringLiteral("@NOME")).value = QStringLiteral("ABCDEFGHIJKLMNOP");  // 16 > 10
+    proc.paramByName(QStringLiteral("@VALOR")).value =
+        QVariant::fromValue(*Currency::fromText(QStringLiteral("12,5")));
+    proc.paramByName(QStringLiteral("@CONTADOR")).value = 41;
+    proc.execute();
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@CONTADOR")).asInteger(), 42);
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@RET_COD")).asInteger(), 10);
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@RETORNA")).asString(), QStringLiteral("ABCDEFGHIJ/12.5000"));
+
+    // Business refusals raised by the procedure arrive as errors with their text.
+    proc.paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("E");
+    try {
+        proc.execute();
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Registro em uso"));
+        EXPECT_EQ(e.sqlState(), QStringLiteral("P0001"));
+    }
+
+    StoredProc procedure(connection.get(), QStringLiteral("dbo.STORED_PROC_TESTE"));
+    procedure.paramByName(QStringLiteral("@A")).value = 2;
+    procedure.paramByName(QStringLiteral("@B")).value = 3;
+    procedure.execute();
+    EXPECT_EQ(procedure.paramByName(QStringLiteral("@B")).asInteger(), 5);
+    EXPECT_EQ(procedure.paramByName(QStringLiteral("@C")).asString(), QStringLiteral("soma 5"));
+}
+
+TEST_F(StoredProcTest, ScalarReturnValueAndSetReturningFunctions)
+{
+    StoredProc scalar(connection.get(), QStringLiteral("getDobro"));
+    ASSERT_EQ(scalar.parameters().count(), 2);
+    EXPECT_EQ(scalar.parameters()[0].name, QStringLiteral("@RETURN_VALUE"));
+    EXPECT_EQ(scalar.parameters()[0].direction, ParamDirection::ReturnValue);
+    scalar.paramByName(QStringLiteral("@X")).value = 21;
+    scalar.execute();
+    EXPECT_EQ(scalar.paramByName(QStringLiteral("@RETURN_VALUE")).asInteger(), 42);
+
+    StoredProc search(connection.get(), QStringLiteral("STORED_PESQUISA"));
+    EXPECT_TRUE(search.returnsSet());
+    ASSERT_EQ(search.parameters().count(), 1);
+    search.paramByName(QStringLiteral("@PREFIXO")).value = QStringLiteral("N");
+    search.open();
+    EXPECT_EQ(search.recordCount(), 3);
+    search.last();
+    EXPECT_EQ(search.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("N3"));
+}
+
+TEST_F(StoredProcTest, ParametersCopyToAnEqualComponentOnAnotherConnection)
+{
+    StoredProc source(connection.get(), QStringLiteral("STORED_IAE_TESTE"));
+    source.paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("A");
+    source.paramByName(QStringLiteral("@NOME")).value = QStringLiteral("Thread");
+    source.paramByName(QStringLiteral("@CONTADOR")).value = 1;
+
+    Connection background(settings());
+    StoredProc copy(&background, QString());
+    copy.copyFrom(source);
+    copy.execute();
+    EXPECT_EQ(copy.paramByName(QStringLiteral("@RETORNA")).asString(), QStringLiteral("Thread/null"));
+    EXPECT_EQ(copy.paramByName(QStringLiteral("@CONTADOR")).asInteger(), 2);
+    EXPECT_EQ(source.paramByName(QStringLiteral("@CONTADOR")).asInteger(), 1);
+}
+
+}  // namespace

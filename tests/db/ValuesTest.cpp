@@ -1,0 +1,110 @@
+// Money arithmetic and text, and the rewriting of `:name` markers.
+#include <gtest/gtest.h>
+
+#include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PgValue.h"
+#include "platform/db/Value.h"
+
+using korv::db::Currency;
+
+namespace {
+
+Currency money(const char* text)
+{
+    return *Currency::fromText(QString::fromUtf8(text));
+}
+
+TEST(Currency, ArithmeticIsExactAndRoundsHalfToEven)
+{
+    EXPECT_EQ(money("0,1") + money("0,2"), money("0,3"));
+    EXPECT_EQ(money("1.000.000,0001") - money("0,0002"), money("999.999,9999"));
+    // 1,2345 * 0,5 = 0,61725 -> 0,6172 (half to even); 1,2355 * 0,5 = 0,61775 -> 0,6178
+    EXPECT_EQ(money("1,2345") * money("0,5"), money("0,6172"));
+    EXPECT_EQ(money("1,2355") * money("0,5"), money("0,6178"));
+    EXPECT_EQ(money("10") / money("3"), money("3,3333"));
+    EXPECT_EQ(money("-2") / money("3"), money("-0,6667"));
+    EXPECT_EQ(money("0,0001") / money("2"), money("0"));  // 0,00005 -> even
+    EXPECT_EQ(money("0,0003") / money("2"), money("0,0002"));
+    // Large values do not overflow in the intermediate product.
+    EXPECT_EQ(money("900.000.000.000") * money("10"), money("9.000.000.000.000"));
+    EXPECT_THROW(money("1") / Currency(), std::domain_error);
+}
+
+TEST(Currency, TextInThePtBrLocaleAndForSql)
+{
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+    };
+    const Case cases[] = {{"1.234,56", 12345600}, {"-1.234,5", -12345000}, {"0,0001", 1},  {" 12 ", 120000},
+                          {"R$ 10,00", 100000},   {"1234", 12340000},      {"0,00005", 0}, {"0,00015", 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Currency::fromText(QString::fromUtf8(c.text))->raw(), c.raw) << c.text;
+    for (const char* bad : {"", "abc", "1,2,3", "-", "1.2a"})
+        EXPECT_FALSE(Currency::fromText(QString::fromUtf8(bad))) << bad;
+
+    EXPECT_EQ(money("1234567,891").toText(), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(money("-0,005").toText(), QStringLiteral("-0,01"));
+    EXPECT_EQ(money("999,995").toText(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(money("12").toText(0), QStringLiteral("12"));
+    EXPECT_EQ(money("-1234,5").toSqlText(), QStringLiteral("-1234.5000"));
+    EXPECT_EQ(Currency::fromSqlText("1234.5")->raw(), 12345000);
+    EXPECT_EQ(Currency::fromSqlText("-0.00005")->raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2), money("0,3"));
+    EXPECT_EQ(money("2,5").rounded(0), money("3"));
+    EXPECT_EQ(money("-2,5").rounded(0), money("-3"));
+}
+
+TEST(Values, ConversionsOfTheFieldAccessors)
+{
+    using namespace korv::db;
+    EXPECT_EQ(valueToString(QVariant::fromValue(money("1234,50"))), QStringLiteral("1234,5"));
+    EXPECT_EQ(valueToString(QVariant(2.5)), QStringLiteral("2,5"));
+    EXPECT_EQ(valueToString(QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0)))),
+              QStringLiteral("01/03/2024"));
+    EXPECT_EQ(valueToString(QVariant(QDateTime(QDate(2024, 3, 1), QTime(8, 5)))),
+              QStringLiteral("01/03/2024 08:05:00"));
+    EXPECT_EQ(valueToInteger(QVariant(QStringLiteral(" 42 "))), 42);
+    EXPECT_EQ(valueToInteger(QVariant(2.5)), 2);  // half to even
+    EXPECT_THROW(valueToInteger(QVariant(QStringLiteral("4x"))), DbError);
+    EXPECT_DOUBLE_EQ(valueToFloat(QVariant(QStringLiteral("1.234,5"))), 1234.5);
+    EXPECT_EQ(valueToCurrency(QVariant(QStringLiteral("1.234,56"))), money("1234,56"));
+    EXPECT_EQ(valueToDateTime(QVariant(QStringLiteral("31/12/2024 23:59"))),
+              QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
+    EXPECT_TRUE(valueToBoolean(QVariant(QStringLiteral("S"))));
+    EXPECT_FALSE(valueToBoolean(QVariant(QStringLiteral("N"))));
+    EXPECT_EQ(valueToInteger(QVariant()), 0);
+    EXPECT_EQ(valueToString(QVariant()), QString());
+}
+
+TEST(Markers, RewrittenByOccurrenceOutsideLiteralsCommentsAndCasts)
+{
+    struct Case {
+        const char* sql;
+        const char* text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"select * from t where a = :A and b = :a", "select * from t where a = $1 and b = $2", {"A", "a"}},
+        {"select ':x', \"c:y\", x::int from t where k = :k",
+         "select ':x', \"c:y\", x::int from t where k = $1",
+         {"k"}},
+        {"select 1 -- :no\n, :yes", "select 1 -- :no\n, $1", {"yes"}},
+        {"select /* :no /* nested :no */ */ :yes", "select /* :no /* nested :no */ */ $1", {"yes"}},
+        {"do $$ begin x := :no; end $$", "do $$ begin x := :no; end $$", {}},
+        {"select $f$ :no $f$, E'it\\'s :no', 'it''s :no', :p1",
+         "select $f$ :no $f$, E'it\\'s :no', 'it''s :no', $1",
+         {"p1"}},
+        {"select a:=1", "select a:=1", {}},
+    };
+    for (const Case& c : cases) {
+        const auto marked = korv::db::pg::rewriteMarkers(QString::fromUtf8(c.sql));
+        EXPECT_EQ(marked.text, QByteArray(c.text)) << c.sql;
+        EXPECT_EQ(marked.names, c.names) << c.sql;
+    }
+    EXPECT_TRUE(korv::db::pg::rewriteMarkers(QStringLiteral("select 1; select 2")).multipleStatements);
+    EXPECT_FALSE(korv::db::pg::rewriteMarkers(QStringLiteral("select ';'; ")).multipleStatements);
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+// Data-aware controls, the grid and the navigator over real datasets of a fresh database.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/Look.h"
+#include "platform/ui/UserActions.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/ui/SampleForm.h"
+
+namespace {
+
+using namespace korv::ui;
+using korv::db::Currency;
+using korv::db::DatasetState;
+
+class DataControlsTest : public korvtest::DatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        korv::db::ConnectionSettings settings;
+        settings.extraConnInfo = connInfo();
+        s_connection = new korv::db::Connection(settings);
+        s_connection->executeScript(QStringLiteral(R"(
+            create table ui_nota (numero_nd int primary key, cliente varchar(20), data_emissao date,
+                                  data_entrega date, valor numeric(19,4), status char(1),
+                                  emergencia char(1), cif_fob char(1), obs text, id_servico int);
+            insert into ui_nota values
+                (101, 'ACME LTDA', '2025-03-07', '2025-03-10', 1234.5, 'L', 'S', 'C', 'Frágil', 2),
+                (102, 'BETA S/A', '2024-12-31', null, 99.9, 'E', 'N', 'F', null, 1),
+                (103, 'GAMA ME', null, null, 0, 'C', 'N', 'T', null, null);
+            create table ui_nota_nf (numero_nd int, numero_notafiscal varchar(7), data_notafiscal date,
+                                     valor_notafiscal numeric(19,4), serie_nf varchar(3), tp_complemento char(1));
+            insert into ui_nota_nf values
+                (101, '1001', '2025-03-01', 500, '1', 'N'), (101, '1002', '2025-03-02', 734.5, '1', 'N'),
+                (101, '1003', '2025-03-03', 0, null, 'S');
+            create table ui_servico (id_servico int primary key, ds_servico varchar(30));
+            insert into ui_servico values (1, 'Aéreo Convencional'), (2, 'Rodoviário Expresso');
+        )"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_connection;
+        DatabaseTest::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        applyBrazilianLocale();
+        nota = std::make_unique<korv::db::Dataset>(
+            s_connection, QStringLiteral("select * from ui_nota order by numero_nd"));
+        itens = std::make_unique<korv::db::Dataset>(
+            s_connection, QStringLiteral("select * from ui_nota_nf order by numero_notafiscal"));
+        nota->open();
+        itens->open();
+    }
+
+    static korv::db::Connection* s_connection;
+    std::unique_ptr<korv::db::Dataset> nota;
+    std::unique_ptr<korv::db::Dataset> itens;
+};
+
+korv::db::Connection* DataControlsTest::s_connection = nullptr;
+
+TEST_F(DataControlsTest, BoundEditFollowsScrollEditPostAndCancel)
+{
+    DataSource source(nota.get());
+    DBEdit cliente;
+    cliente.setUpperCase(true);
+    cliente.bind(&source, QStringLiteral("CLIENTE"));
+    EXPECT_EQ(cliente.text(), QStringLiteral("ACME LTDA"));
+    EXPECT_EQ(cliente.maxLength(), 20);
+    EXPECT_TRUE(cliente.isReadOnly()) << "browse without automatic edit";
+
+    nota->next();
+    EXPECT_EQ(cliente.text(), QStringLiteral("BETA S/A"));
+    user::typeText(&cliente, QStringLiteral("X"));
+    EXPECT_EQ(nota->state(), DatasetState::Browse);
+    EXPECT_EQ(cliente.text(), QStringLiteral("BETA S/A"));
+
+    nota->edit();
+    EXPECT_FALSE(cliente.isReadOnly());
+    user::typeText(&cliente, QStringLiteral(" ltda"));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("CLIENTE")).asString(), QStringLiteral("BETA S/A LTDA"));
+    nota->post();
+    EXPECT_EQ(cliente.text(), QStringLiteral("BETA S/A LTDA"));
+    EXPECT_TRUE(cliente.isReadOnly());
+
+    nota->edit();
+    user::clearText(&cliente);
+    user::typeText(&cliente, QStringLiteral("OUTRO"));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("CLIENTE")).asString(), QStringLiteral("OUTRO"));
+    nota->cancel();
+    EXPECT_EQ(cliente.text(), QStringLiteral("BETA S/A LTDA"));
+
+    // With automatic edit the first key typed puts the record into edit.
+    source.setAutoEdit(true);
+    nota->prior();
+    EXPECT_FALSE(cliente.isReadOnly());
+    user::typeText(&cliente, QStringLiteral("!"));
+    EXPECT_EQ(nota->state(), DatasetState::Edit);
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("CLIENTE")).asString(), QStringLiteral("ACME LTDA!"));
+    nota->cancel();
+
+    // A closed dataset leaves the edit empty and locked.
+    nota->close();
+    EXPECT_TRUE(cliente.text().isEmpty());
+    EXPECT_TRUE(cliente.isReadOnly());
+}
+
+TEST_F(DataControlsTest, NumberTypedIntoAnEditIsCheckedWhenTheEditIsLeft)
+{
+    ScopedDialogHook hook;
+    DataSource source(nota.get());
+    DBEdit valor;
+    valor.bind(&source, QStringLiteral("VALOR"));
+    EXPECT_EQ(valor.text(), QStringLiteral("1.234,50"));
+    nota->edit();
+    user::clearText(&valor);
+    user::typeText(&valor, QStringLiteral("2.500,75"));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("VALOR")).asCurrency(), Currency::fromRaw(25007500));
+
+    user::clearText(&valor);
+    user::typeText(&valor, QStringLiteral("12abc"));
+    EXPECT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(valor.text(), nota->fieldByName(QStringLiteral("VALOR")).displayText())
+        << "the field's value again";
+    nota->cancel();
+}
+
+TEST_F(DataControlsTest, MaskedDateEditRoundTripsBrazilianDates)
+{
+    ScopedDialogHook hook;
+    DataSource source(nota.get());
+    DBMaskEdit emissao(QStringLiteral("!99/99/0000;1;_"));
+    emissao.bind(&source, QStringLiteral("DATA_EMISSAO"));
+    EXPECT_EQ(emissao.value(), QStringLiteral("07/03/2025"));
+
+    nota->edit();
+    user::clearText(&emissao);
+    user::typeText(&emissao, QStringLiteral("25122024"));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate(), QDate(2024, 12, 25));
+    nota->post();
+    nota->next();
+    nota->prior();
+    EXPECT_EQ(emissao.value(), QStringLiteral("25/12/2024"));
+
+    // An emptied mask empties the field; an impossible date is refused with a message and the
+    // edit shows the field's value again.
+    nota->edit();
+    user::clearText(&emissao);
+    EXPECT_TRUE(nota->fieldByName(QStringLiteral("DATA_EMISSAO")).isNull());
+    user::typeText(&emissao, QStringLiteral("31022025"));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().contains(QStringLiteral("31/02/2025")));
+    EXPECT_TRUE(nota->fieldByName(QStringLiteral("DATA_EMISSAO")).isNull());
+    EXPECT_TRUE(emissao.value().isEmpty());
+    nota->cancel();
+    EXPECT_EQ(emissao.value(), QStringLiteral("25/12/2024"));
+
+    nota->last();
+    EXPECT_TRUE(emissao.value().isEmpty());
+}
+
+TEST_F(DataControlsTest, ChoiceControlsStoreTheirValues)
+{
+    DataSource source(nota.get());
+    source.setAutoEdit(true);
+    DBCheckBox emergencia;
+    emergencia.setValues(QStringLiteral("S"), QStringLiteral("N"));
+    emergencia.bind(&source, QStringLiteral("EMERGENCIA"));
+    DBRadioGroup pagador;
+    pagador.setItems(
+        {QStringLiteral("Remetente"), QStringLiteral("Destinatário"), QStringLiteral("Terceiro")},
+        {QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("T")});
+    pagador.bind(&source, QStringLiteral("CIF_FOB"));
+    korv::db::Dataset servicos(s_connection, QStringLiteral("select * from ui_servico order by ds_servico"));
+    servicos.open();
+    DBLookupCombo servico;
+    servico.setLookup(&servicos, QStringLiteral("ID_SERVICO"), QStringLiteral("DS_SERVICO"));
+    servico.bind(&source, QStringLiteral("ID_SERVICO"));
+    DBComboBox status;
+    status.fillFromDataset(*nota, QStringLiteral("STATUS"));
+    status.bind(&source, QStringLiteral("STATUS"));
+
+    EXPECT_TRUE(emergencia.isChecked());
+    EXPECT_EQ(pagador.value(), QStringLiteral("C"));
+    EXPECT_EQ(servico.currentText(), QStringLiteral("Rodoviário Expresso"));
+    EXPECT_EQ(status.count(), 3);
+    EXPECT_EQ(status.currentText(), QStringLiteral("L"));
+
+    nota->next();
+    EXPECT_FALSE(emergencia.isChecked());
+    EXPECT_EQ(pagador.value(), QStringLiteral("F"));
+    EXPECT_EQ(servico.currentText(), QStringLiteral("Aéreo Convencional"));
+
+    user::click(&emergencia);
+    user::click(pagador.button(2));
+    servico.setCurrentIndex(1);
+    emit servico.activated(1);
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("EMERGENCIA")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("CIF_FOB")).asString(), QStringLiteral("T"));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("ID_SERVICO")).asInteger(), 2);
+    nota->cancel();
+    EXPECT_FALSE(emergencia.isChecked());
+
+    // Read-only: a click does not change the record nor the box.
+    source.setAutoEdit(false);
+    user::click(&emergencia);
+    EXPECT_FALSE(emergencia.isChecked());
+    EXPECT_EQ(nota->state(), DatasetState::Browse);
+
+    nota->last();  // no service: nothing chosen
+    EXPECT_EQ(servico.currentIndex(), -1);
+}
+
+TEST_F(DataControlsTest, GridShowsAndEditsRowsInPlace)
+{
+    ScopedDialogHook hook;
+    DataSource source(itens.get());
+    DBGrid grid;
+    grid.setObjectName(QStringLiteral("DBGrid_NotaFiscal"));
+    grid.setColumns({{QStringLiteral("NUMERO_NOTAFISCAL"), QStringLiteral("Número")},
+                     {QStringLiteral("DATA_NOTAFISCAL"),
+                      QStringLiteral("Data"),
+                      0,
+                      true,
+                      false,
+                      {},
+                      {},
+                      {},
+                      QStringLiteral("90/90/0000;1;_")},
+                     {QStringLiteral("VALOR_NOTAFISCAL"), QStringLiteral("Valor ")},
+                     {QStringLiteral("SERIE_NF"), QStringLiteral("Série"), 0, false}});
+    grid.setDataSource(&source);
+    const QAbstractItemModel* model = grid.model();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Número"));
+    EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("1002"));
+    EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("02/03/2025"));
+    EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("734,50"));
+    EXPECT_TRUE(grid.isColumnHidden(3));
+
+    // The current row follows the dataset both ways.
+    user::pickGridRow(&grid, 2);
+    EXPECT_EQ(itens->recNo(), 3);
+    itens->first();
+    EXPECT_EQ(grid.currentRowIndex(), 0);
+
+    // Browsing without automatic edit: cells cannot be edited.
+    EXPECT_THROW(user::editGridCell(&grid, 1, 2, QStringLiteral("1")), std::runtime_error);
+
+    user::pickGridRow(&grid, 0);
+    itens->edit();
+    user::editGridCell(&grid, 0, 2, QStringLiteral("12,5"));
+    user::editGridCell(&grid, 0, 1, QStringLiteral("15042025"));
+    EXPECT_EQ(itens->fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).asCurrency(), Currency::fromRaw(125000));
+    EXPECT_EQ(itens->fieldByName(QStringLiteral("DATA_NOTAFISCAL")).asDate(), QDate(2025, 4, 15));
+    itens->post();
+    EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("12,50"));
+
+    // A new row appears in the grid and becomes current.
+    itens->append();
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(grid.currentRowIndex(), itens->currentRow());
+    user::editGridCell(&grid, grid.currentRowIndex(), 0, QStringLiteral("2001"));
+    EXPECT_EQ(itens->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).asString(), QStringLiteral("2001"));
+    itens->cancel();
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_TRUE(hook.messages().isEmpty());
+}
+
+TEST_F(DataControlsTest, GridHooksAndSavedLayouts)
+{
+    DataSource source(itens.get());
+    DBGrid grid;
+    grid.setDataSource(&source);
+    ASSERT_EQ(grid.columnCountShown(), 6) << "without columns of its own: every field";
+
+    int doubleClicks = 0;
+    grid.onDblClick = [&doubleClicks] { ++doubleClicks; };
+    std::vector<int> keys;
+    grid.onKeyDown = [&keys](QKeyEvent& event) {
+        keys.push_back(event.key());
+        return event.key() == Qt::Key_Delete;
+    };
+    user::doubleClickGridRow(&grid, 1);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(itens->recNo(), 2);
+    user::pressKey(&grid, Qt::Key_Delete);
+    user::pressKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Delete, Qt::Key_Down}));
+    EXPECT_EQ(itens->recNo(), 3) << "keys not consumed by the hook move as usual";
+
+    grid.setColumnTitle(1, QStringLiteral("Número"));
+    grid.setColumnVisible(2, false);
+    grid.setColumnWidthPixels(1, 77);
+    const auto saved = grid.columnLayouts();
+    EXPECT_EQ(saved[1].title, QStringLiteral("Número"));
+    EXPECT_EQ(saved[1].width, 77);
+    EXPECT_FALSE(saved[2].visible);
+
+    DBGrid other;
+    other.setDataSource(&source);
+    other.setColumnTitle(1, QStringLiteral("Número"));
+    other.applyColumnLayouts(saved);
+    EXPECT_EQ(other.columnWidth(1), 77);
+    EXPECT_TRUE(other.isColumnHidden(2));
+    other.moveColumn(1, 0);
+    EXPECT_EQ(other.column(0).fieldName.toLower(), QStringLiteral("numero_notafiscal"));
+    EXPECT_EQ(other.columnOfField(QStringLiteral("NUMERO_NOTAFISCAL")), 0);
+}
+
+TEST_F(DataControlsTest, NavigatorMovesAndFollowsTheState)
+{
+    DataSource source(nota.get());
+    DBNavigator navigator;
+    navigator.setDataSource(&source);
+    navigator.setPreviousNextOnly();
+    EXPECT_FALSE(navigator.button(DBNavigator::Prior)->isEnabled());
+    user::click(navigator.button(DBNavigator::Next));
+    EXPECT_EQ(nota->recNo(), 2);
+    user::click(navigator.button(DBNavigator::Next));
+    EXPECT_FALSE(navigator.button(DBNavigator::Next)->isEnabled());
+    EXPECT_TRUE(navigator.button(DBNavigator::First)->isHidden());
+    nota->edit();
+    EXPECT_FALSE(navigator.button(DBNavigator::Prior)->isEnabled());
+    EXPECT_TRUE(navigator.button(DBNavigator::Post)->isEnabled());
+    nota->cancel();
+}
+
+TEST_F(DataControlsTest, SampleFormScreenshot)
+{
+    auto* form = new TFAmostra(nota.get(), itens.get());
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->DBGrid_NotaFiscal->selectRow(1);
+    EXPECT_EQ(user::control<DBEdit>(form, QStringLiteral("DbEdt_Cliente"))->text(),
+              QStringLiteral("ACME LTDA"));
+    form->show();
+    user::processEvents();
+    const QString file =
+        qEnvironmentVariable("KORVELTA_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/ui-sample.png");
+    EXPECT_TRUE(form->grab().save(file));
+    delete form;
+}
+
+}  // namespace
