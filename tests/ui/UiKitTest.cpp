@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Progress.h"
@@ -261,3 +262,20 @@ TEST(Look, LockedLookIsReadOnlyAndOutOfTheTabOrder)
 }  // namespace
 
 #include "UiKitTest.moc"
+
+namespace {
+
+class RegisteredScreen : public QWidget {};
+
+TEST(FormRegistryTest, CreatesRegisteredScreensByNameIgnoringCase)
+{
+    korv::ui::FormRegistry::add<RegisteredScreen>(QStringLiteral("TFCadExemplo"));
+    EXPECT_TRUE(korv::ui::FormRegistry::contains(QStringLiteral("tfcadexemplo")));
+    std::unique_ptr<QWidget> screen(korv::ui::FormRegistry::create(QStringLiteral("TFCADEXEMPLO")));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(dynamic_cast<RegisteredScreen*>(screen.get()), nullptr);
+    EXPECT_EQ(screen->objectName(), QStringLiteral("TFCadExemplo"));
+    EXPECT_EQ(korv::ui::FormRegistry::create(QStringLiteral("TFCadNaoExiste")), nullptr);
+}
+
+}  // namespace
