@@ -1,2 +1,9 @@
--- Session state that the checked functions expect: the session temporary tables.
+-- Session state that the checked functions expect: the session temporary tables that the
+-- login prepares on every connection (see dbo.criatabelassessao) and the dispatch-note state.
 set client_min_messages = warning;
+do $$
+begin
+  perform dbo.criatabelassessao('PLPGSQL', 0);
+  perform dbo.gravastatequery('I');
+end;
+$$;

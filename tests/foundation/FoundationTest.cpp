@@ -13,7 +13,7 @@ TEST_F(FoundationTest, FreshCopyHoldsTheSeededCompanyGroups)
 {
     PGconn* conn = PQconnectdb(connInfo().toUtf8().constData());
     ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
-    PGresult* result = PQexec(conn, "select descricao from dbo.grupoempresa order by cod_grupoempresa");
+    PGresult* result = PQexec(conn, "select nome from dbo.grupoempresa order by codigo");
     ASSERT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQresultErrorMessage(result);
     ASSERT_EQ(PQntuples(result), 3);
     EXPECT_STREQ(PQgetvalue(result, 0, 0), "São Paulo");

@@ -1,0 +1,62 @@
+#include "FuncaoGlobal/UDMDatabase.h"
+
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UGlobais.h"
+
+TFDMDataBase* FDMDataBase = nullptr;
+
+TFDMDataBase::TFDMDataBase(QObject* parent) : TFDMDataBase(CarregaConfigConexao(), parent) {}
+
+TFDMDataBase::TFDMDataBase(const ConfigConexao& config, QObject* parent) : QObject(parent), m_config(config)
+{
+    setObjectName(QStringLiteral("FDMDataBase"));
+    FDMDataBase = this;
+    criaComponentes();
+    montaConexoes();
+    RedirecionaConexaoTarifario(this);
+    UsuarioAutenticado = false;
+}
+
+TFDMDataBase::~TFDMDataBase()
+{
+    if (FDMDataBase == this)
+        FDMDataBase = nullptr;
+}
+
+void TFDMDataBase::criaComponentes()
+{
+    ADODatabase = new korv::db::Connection({}, this);
+    ADODatabase->setObjectName(QStringLiteral("ADODatabase"));
+    AdoDataBaseTarifario = new korv::db::Connection({}, this);
+    AdoDataBaseTarifario->setObjectName(QStringLiteral("AdoDataBaseTarifario"));
+
+    auto workQuery = [this](const char* name) {
+        auto* query = new korv::db::Dataset(ADODatabase, QString(), this);
+        query->setObjectName(QString::fromLatin1(name));
+        query->afterClose = [](korv::db::Dataset& dataset) { dataset.setSql(QString()); };
+        return query;
+    };
+    qry = workQuery("qry");
+    qry2 = workQuery("qry2");
+    qryAux = workQuery("qryAux");
+    QryOcorCadastrada = workQuery("QryOcorCadastrada");
+
+    QryConnConfig = new korv::db::Dataset(
+        ADODatabase,
+        QStringLiteral("select objectname as \"ObjectName\", databasename as \"DatabaseName\" "
+                       "from dbo.config_connection order by id"),
+        this);
+    QryConnConfig->setObjectName(QStringLiteral("QryConnConfig"));
+    QryConnConfig->setCommandTimeout(30);
+}
+
+void TFDMDataBase::montaConexoes()
+{
+    ServidorBanco = ArgumentoLinhaComando(1);
+    if (ServidorBanco.isEmpty())
+        ServidorBanco = m_config.servidor;
+    const korv::db::ConnectionSettings principal =
+        MontaConexaoPrincipal(m_config, AplicaRegraPorta(ServidorBanco, m_config.porta));
+    ADODatabase->setSettings(principal);
+    AdoDataBaseTarifario->setSettings(MontaConexaoTarifario(principal, m_config));
+}

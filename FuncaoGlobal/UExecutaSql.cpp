@@ -1,0 +1,226 @@
+#include "FuncaoGlobal/UExecutaSql.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <stdexcept>
+
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UGlobais.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+using korv::db::DbError;
+using korv::db::StoredProc;
+
+namespace {
+
+// Statements of the screens may run as long as they need.
+constexpr int kTempoComandoSegundos = 99999;
+
+TFDMDataBase& dataModule()
+{
+    if (!FDMDataBase)
+        throw std::logic_error("the data module does not exist");
+    return *FDMDataBase;
+}
+
+// The trimmed text after the first occurrence of `marker`, or nothing.
+std::optional<QString> textAfter(const QString& text, const QString& marker)
+{
+    const qsizetype at = text.indexOf(marker);
+    if (at < 0)
+        return std::nullopt;
+    return text.mid(at + marker.size()).trimmed();
+}
+
+}  // namespace
+
+QueryPtr ExecutaSqlConexao(Connection* conexao, const QString& sql, const QVariantList& valores, int modo,
+                           bool redireciona)
+{
+    auto query = std::make_unique<Dataset>(conexao, sql);
+    query->setCommandTimeout(kTempoComandoSegundos);
+    query->setParamValues(valores);
+    if (modo == ABRE_CONSULTA) {
+        if (redireciona)
+            RedirecionaQuery(*query, false);
+        query->open();
+    } else if (modo == EXECUTA_COMANDO) {
+        if (redireciona)
+            RedirecionaQuery(*query, true);
+        query->execute();
+    }
+    return query;
+}
+
+QueryPtr ExecutaSql(const QString& sql, const QVariantList& valores, int modo)
+{
+    return ExecutaSqlConexao(dataModule().ADODatabase, sql, valores, modo, true);
+}
+
+korv::db::Variant ConsultaValor(const QString& sql, const QVariantList& valores)
+{
+    Dataset query(dataModule().ADODatabase, sql);
+    for (int position = 0; position < valores.size() && position < query.paramCount(); ++position)
+        query.params()[position].value = valores[position];
+    query.open();
+    return query.eof() || query.fieldCount() == 0 ? korv::db::Variant() : query.field(0).value();
+}
+
+void ExecutaComandoSql(const QString& sql, QWidget* /*form*/)
+{
+    Dataset& query = *dataModule().qry;
+    query.close();
+    query.setSql(sql);
+    query.execute();
+}
+
+QString NomeObjetoSql(const QString& nome)
+{
+    QString name = nome.trimmed();
+    for (qsizetype point = name.indexOf(QLatin1Char('.')); point >= 0; point = name.indexOf(QLatin1Char('.')))
+        name = name.mid(point + 1);
+    const qsizetype semicolon = name.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        name = name.left(semicolon);
+    return name.trimmed();
+}
+
+bool ObjetoNoTarifario(const QString& nome)
+{
+    if (!RedirecionaTarifario || !FDMDataBase)
+        return false;
+    const QString name = NomeObjetoSql(nome);
+    if (name.isEmpty())
+        return false;
+    Dataset& config = *FDMDataBase->QryConnConfig;
+    if (!config.isActive())
+        config.open();
+    config.setFiltered(false);
+    config.setFilter(QStringLiteral("DatabaseName = 'TARIFARIO'"));
+    config.setFiltered(true);
+    return config.locate(QStringLiteral("ObjectName"), name, {.caseInsensitive = true, .partialKey = false});
+}
+
+QString ObjetoDaInstrucao(const QString& sql, bool modoComando)
+{
+    QString text = sql.toLower();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+
+    // Our procedures are functions: "exec x" is written "call x" or "select ... from x(...)".
+    const QStringList markers = modoComando
+                                    ? QStringList{QStringLiteral("exec "), QStringLiteral("call "),
+                                                  QStringLiteral("insert into "), QStringLiteral("update ")}
+                                    : QStringList{QStringLiteral("from "), QStringLiteral("exec ")};
+    for (const QString& marker : markers) {
+        if (const std::optional<QString> candidate = textAfter(text, marker)) {
+            QString name = candidate->section(QLatin1Char(' '), 0, 0);
+            const qsizetype parenthesis = name.indexOf(QLatin1Char('('));
+            if (parenthesis >= 0)
+                name = name.left(parenthesis);
+            return name.trimmed();
+        }
+    }
+    return {};
+}
+
+void RedirecionaQuery(Dataset& query, bool modoComando)
+{
+    if (!RedirecionaTarifario || !FDMDataBase)
+        return;
+    const QString name = ObjetoDaInstrucao(query.sql(), modoComando);
+    if (!name.isEmpty() && ObjetoNoTarifario(name))
+        query.setConnection(FDMDataBase->AdoDataBaseTarifario);
+}
+
+void RedirecionaStored(StoredProc& stored)
+{
+    if (FDMDataBase && ObjetoNoTarifario(stored.procedureName()))
+        stored.setConnection(FDMDataBase->AdoDataBaseTarifario);
+}
+
+void RedirecionaDataSet(Dataset& dataset)
+{
+    if (auto* stored = qobject_cast<StoredProc*>(&dataset))
+        RedirecionaStored(*stored);
+    else
+        RedirecionaQuery(dataset, false);
+}
+
+void RedirecionaConexaoTarifario(QObject* owner)
+{
+    if (!owner || !RedirecionaTarifario)
+        return;
+    for (Dataset* dataset : owner->findChildren<Dataset*>()) {
+        if (FDMDataBase && dataset == FDMDataBase->QryConnConfig)
+            continue;
+        RedirecionaDataSet(*dataset);
+    }
+}
+
+void GravaStateQuery(QChar estado)
+{
+    ExecutaSql(QStringLiteral("select dbo.gravastatequery(:StateQuery)"), {QString(estado)}, EXECUTA_COMANDO);
+}
+
+namespace {
+
+// The label-printer port of the workstation, kept for the user's web account.
+QString portaEtiquetasEstacao()
+{
+    const QString ini = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                            .filePath(QStringLiteral("korvelta/Korvelta.ini"));
+    return QSettings(ini, QSettings::IniFormat).value(QStringLiteral("ETIQUETAS/PORTA_ND")).toString();
+}
+
+}  // namespace
+
+bool CriaTabelasSessao(Connection* conexao)
+{
+    bool created = false;
+    try {
+        Dataset session(conexao, QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"));
+        session.setCommandTimeout(999999);
+        session.setParamValues({UsuarioLogadoCurto, GrupoEmpresaLogado});
+        session.open();
+        created = session.field(0).asBoolean();
+    } catch (const DbError&) {
+        return false;
+    }
+    if (created) {
+        try {
+            Dataset port(conexao,
+                         QStringLiteral("update dbo.senha_internet set porta_impressao_etiquetas = :et "
+                                        "where usuario = :usua"));
+            port.setParamValues({portaEtiquetasEstacao(), UsuarioLogadoCurto});
+            port.execute();
+        } catch (const DbError&) {
+            // The user may have no web account (or the workstation no label printer).
+        }
+    }
+    return created;
+}
+
+bool CriaTabelasSessaoPrincipal()
+{
+    return CriaTabelasSessao(dataModule().ADODatabase);
+}
+
+void RecarregaDireitosSessao(Connection* conexao)
+{
+    conexao->execute(QStringLiteral("select dbo.recarregadireitossessao(:usuario, :cod_grupoempresa)"),
+                     {UsuarioLogadoCurto, GrupoEmpresaLogado});
+}
+
+int StrToInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(text).toStdString());
+    return value;
+}

@@ -1,0 +1,78 @@
+#include "app/UInicio.h"
+
+#include <QEvent>
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+
+#include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "app/AppInfo.h"
+#include "app/UConexao.h"
+#include "app/UMenuOperacional.h"
+#include "app/USenha.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+// Test and batch runs (KORVELTA_AUTOQUIT) leave as soon as an event loop runs: the login
+// closes as soon as it is shown, and the program ends as nobody logged in.
+class SaidaAutomatica : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("FSenha")) {
+            QPointer<QDialog> login = qobject_cast<QDialog*>(watched);
+            QTimer::singleShot(0, login, [login] { login->reject(); });
+        }
+        return false;
+    }
+};
+
+void preparaLocale()
+{
+    QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    brasil.setNumberOptions(QLocale::DefaultNumberOptions);
+    QLocale::setDefault(brasil);
+}
+
+}  // namespace
+
+int IniciaAplicativo(int argc, char** argv)
+{
+    TAplicacao application(argc, argv);
+    QApplication::setApplicationName(korv::app::kProductName);
+    preparaLocale();
+    SaidaAutomatica saidaAutomatica;
+    if (qEnvironmentVariableIsSet("KORVELTA_AUTOQUIT"))
+        application.installEventFilter(&saidaAutomatica);
+
+    UrlBaseWeb = UrlBaseWebPadrao();
+    LimpaPastaSistema();
+    LeParametrosLinhaComando(QApplication::arguments());
+    korv::ui::setTopMostAllowed(!JanelasForaDoTopo());
+
+    auto* menu = new TFMenuOperacional;
+    menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    DefineTratadorExcecao(
+        [menu](QObject* sender, const QString& mensagem) { menu->Exception(sender, mensagem); });
+    bool logged = false;
+    try {
+        auto* splash = new TFConexao;
+        new TFDMDataBase(&application);
+        splash->close();
+        logged = TFSenha::Executa(menu);
+    } catch (const std::exception& error) {
+        TrataExcecao(nullptr, error);
+    }
+    QApplication::setApplicationDisplayName(korv::app::kApplicationTitle);
+    int exitCode = 0;
+    if (logged)
+        exitCode = TAplicacao::exec();
+    else
+        delete menu;
+    DefineTratadorExcecao({});
+    return exitCode;
+}

@@ -1,0 +1,522 @@
+#include "app/USenha.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UFuncoes.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "app/UMenuOperacional.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DialogHost.h"
+
+namespace {
+
+constexpr int kTamanhoUsuario = 10;
+constexpr int kTamanhoSenha = 10;
+// The print port of the session until the user's own is read.
+const QString kPortaImpressaoPadrao = QStringLiteral("/dev/lp0");
+const QString kFiltroUsuario =
+    QStringLiteral("cod_grupoempresa = :grupo and upper(usuario) = upper(:usuario)");
+
+// The wait cursor for the length of a login attempt.
+class CursorEspera {
+public:
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
+// A reserved support account that never logs in here (a setting; none by default).
+QString contaSuporte()
+{
+    return qEnvironmentVariable("KORVELTA_CONTA_SUPORTE").trimmed();
+}
+
+QDateTime dataExecutavel()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+}
+
+QString texto(const korv::db::Dataset& query, const char* campo, int largura = 0)
+{
+    const QString value = query.fieldByName(QString::fromLatin1(campo)).asString();
+    return largura > 0 ? value.left(largura) : value;
+}
+
+// The text of a field of the current row; empty when the query found no row.
+QString textoSeHouver(const korv::db::Dataset& query, const char* campo, int largura = 0)
+{
+    return query.eof() ? QString() : texto(query, campo, largura);
+}
+
+void erro(QWidget* owner, const QString& mensagem)
+{
+    MensagemSistema(owner, mensagem, MB_ICONERROR | MB_OK);
+}
+
+}  // namespace
+
+std::optional<LoginAutomatico> DadosLoginAutomatico(const QStringList& argumentos, const QString& senha)
+{
+    LoginAutomatico login;
+    for (const QString& argumento : argumentos) {
+        if (argumento.startsWith(QLatin1String("grp:")))
+            login.grupo = argumento.mid(4).trimmed();
+        else if (argumento.startsWith(QLatin1String("user:")))
+            login.usuario = argumento.mid(5).trimmed();
+    }
+    login.senha = senha.trimmed();
+    if (login.grupo.isEmpty() || login.usuario.isEmpty() || login.senha.isEmpty())
+        return std::nullopt;
+    return login;
+}
+
+std::optional<QString> TextoExpiracaoSenha(std::optional<int> diasSenha)
+{
+    if (!diasSenha || *diasSenha < 80)
+        return std::nullopt;
+    return QStringLiteral("Atenção!\nVocê deve alterar sua senha no prazo de %1 dia(s).")
+        .arg(90 - *diasSenha);
+}
+
+TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent)
+    : korv::ui::DialogForm(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_menu(menu)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    montaTela();
+    // The first statement of the run: it opens the main connection.
+    try {
+        ExecutaSql(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"),
+                   {}, EXECUTA_COMANDO);
+    } catch (const std::exception& error) {
+        TrataExcecao(this, error);
+    }
+    m_confirmacaoDigitada = false;
+    PortaImpressao = kPortaImpressaoPadrao;
+    setKeyPreview(true);
+    tmAutoLogin->start();
+}
+
+TFSenha::~TFSenha() = default;
+
+void TFSenha::montaTela()
+{
+    setObjectName(QStringLiteral("FSenha"));
+    setWindowTitle(QStringLiteral("Senha para Acesso"));
+    setStyleSheet(
+        QStringLiteral("TFSenha { background-color: black; } QLabel { color: white; } "
+                       "QLineEdit[echoMode=\"2\"] { lineedit-password-character: 35; }"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* title = new QLabel(QStringLiteral("Senha para Acesso"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(title, 1);
+    BtnSair = new QPushButton(QStringLiteral("X"), this);
+    BtnSair->setObjectName(QStringLiteral("BtnSair"));
+    BtnSair->setToolTip(QStringLiteral("Fecha janela / Finaliza aplicativo"));
+    BtnSair->setFixedWidth(28);
+    BtnSair->setFocusPolicy(Qt::NoFocus);
+    bar->addWidget(BtnSair);
+    layout->addLayout(bar);
+
+    auto* fields = new QGridLayout;
+    auto addField = [&](int row, const QString& label, QLineEdit*& edit, const char* name,
+                        const QString& hint) {
+        fields->addWidget(new QLabel(label, this), row, 0);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setToolTip(hint);
+        fields->addWidget(edit, row, 1);
+    };
+    addField(
+        0, QStringLiteral("Grupo"), Edt_Grupo, "Edt_Grupo",
+        QStringLiteral("Código do Grupo Empresa\n1 - São Paulo\n2 - Belo Horizonte\n3 - Rio de Janeiro"));
+    BtnLoc = new QPushButton(QStringLiteral("..."), this);
+    BtnLoc->setObjectName(QStringLiteral("BtnLoc"));
+    BtnLoc->setToolTip(QStringLiteral("Pesquisa de Grupo  Empresa"));
+    BtnLoc->setFocusPolicy(Qt::NoFocus);
+    fields->addWidget(BtnLoc, 0, 2);
+    addField(1, QStringLiteral("Usuário"), Ed_Usuario, "Ed_Usuario",
+             QStringLiteral("Digite o seu nome de usuário"));
+    Ed_Usuario->setMaxLength(kTamanhoUsuario);
+    addField(2, QStringLiteral("Senha"), Ed_Senha, "Ed_Senha", QStringLiteral("Digite sua senha"));
+    Ed_Senha->setMaxLength(kTamanhoSenha);
+    Ed_Senha->setEchoMode(QLineEdit::Password);
+    layout->addLayout(fields);
+
+    P_Confirma = new QFrame(this);
+    P_Confirma->setObjectName(QStringLiteral("P_Confirma"));
+    auto* confirm = new QHBoxLayout(P_Confirma);
+    confirm->addWidget(new QLabel(QStringLiteral("Confirmar Senha"), P_Confirma));
+    Ed_Confirma = new QLineEdit(P_Confirma);
+    Ed_Confirma->setObjectName(QStringLiteral("Ed_Confirma"));
+    Ed_Confirma->setToolTip(QStringLiteral("Confime sua senha"));
+    Ed_Confirma->setMaxLength(kTamanhoSenha);
+    Ed_Confirma->setEchoMode(QLineEdit::Password);
+    confirm->addWidget(Ed_Confirma);
+    P_Confirma->setVisible(false);
+    layout->addWidget(P_Confirma);
+
+    LblMensagem = new QLabel(QStringLiteral("Identifique-se e pressione \"Enter\""), this);
+    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
+    LblMensagem->setCursor(Qt::PointingHandCursor);
+    LblMensagem->installEventFilter(this);
+    layout->addWidget(LblMensagem);
+
+    tmAutoLogin = new QTimer(this);
+    tmAutoLogin->setObjectName(QStringLiteral("tmAutoLogin"));
+    tmAutoLogin->setInterval(3000);
+    connect(tmAutoLogin, &QTimer::timeout, this, &TFSenha::tmAutoLoginTimer);
+    connect(BtnSair, &QPushButton::clicked, this, &TFSenha::BtnSairClick);
+    Ed_Usuario->installEventFilter(this);
+
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TFSenha::Executa(TFMenuOperacional* menu)
+{
+    auto senha = std::make_unique<TFSenha>(menu);
+    korv::ui::DialogHost::exec(*senha);
+    return UsuarioAutenticado;
+}
+
+// --- Keys -----------------------------------------------------------------------------------------
+
+bool TFSenha::previewKeyDown(QKeyEvent& event)
+{
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+        return false;
+    Ok();
+    return true;
+}
+
+void TFSenha::previewKeyPress(QChar& key)
+{
+    TrataTecla(key);
+    FiltraTecla(key);
+    if (key.isNull())
+        return;
+    QWidget* focus = focusWidget();
+    const bool backspace = key.unicode() == 8;
+    if ((focus == Ed_Usuario || focus == Ed_Senha) && !backspace) {
+        auto* edit = static_cast<QLineEdit*>(focus);
+        if (edit->text().size() >= kTamanhoUsuario) {
+            edit->setText(edit->text().left(kTamanhoUsuario));
+            key = QChar(0);
+        }
+    } else if (focus == Edt_Grupo) {
+        tmAutoLogin->stop();
+        if (!key.isDigit() && !backspace)
+            key = QChar(0);
+    } else if (focus == Ed_Confirma) {
+        m_confirmacaoDigitada = true;
+    }
+}
+
+bool TFSenha::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Ed_Usuario && event->type() == QEvent::FocusOut)
+        Ed_UsuarioExit();
+    else if (watched == LblMensagem && event->type() == QEvent::MouseButtonRelease)
+        Ok();
+    return korv::ui::DialogForm::eventFilter(watched, event);
+}
+
+void TFSenha::Ed_UsuarioExit()
+{
+    UsuarioLogado = Ed_Usuario->text();
+}
+
+// --- The login ------------------------------------------------------------------------------------
+
+void TFSenha::Ok()
+{
+    CursorEspera espera;
+    UsuarioLogado = Ed_Usuario->text();
+    try {
+        AtualizacaoKorvelta();
+    } catch (const std::exception&) {
+        MensagemSistema(this,
+                        QStringLiteral("Não foi possível verificar se existem atualizações disponíveis!"),
+                        MB_ICONINFORMATION);
+    }
+    try {
+        if (!m_confirmacaoDigitada) {
+            if (!TrataUsuario()) {
+                Ed_Usuario->setFocus();
+                return;
+            }
+            if (!TrataSenha(Ed_Senha->text())) {
+                Ed_Senha->setFocus();
+                return;
+            }
+        } else {
+            TrataSenha(Ed_Senha->text());
+        }
+    } catch (const korv::db::Abort&) {
+        return;
+    }
+    preparaSessao();
+    UsuarioAutenticado = true;
+    accept();
+}
+
+void TFSenha::preparaSessao()
+{
+    Ed_Usuario->setEnabled(true);
+    UsuarioLogadoCurto = Ed_Usuario->text().left(kTamanhoUsuario);
+    SenhaLogada = Ed_Senha->text();
+    GrupoEmpresaLogado = grupoDigitado();
+    CarregaConfiguracaoGrupo(GrupoEmpresaLogado);
+
+    if (m_menu) {
+        m_menu->setPainel(0, NomeGrupoEmpresa);
+        m_menu->setPainel(1, SiglaGrupoEmpresa);
+        m_menu->setPainel(2, UsuarioLogadoCurto);
+        m_menu->setPainel(7, ConsultaValor(QStringLiteral("select pg_backend_pid()")).toString());
+        m_menu->Atualizao1->setEnabled(true);
+        m_menu->AlterarSenha1->setEnabled(true);
+        m_menu->AplicaAcessoMenus();
+    }
+
+    if (!CriaTabelasSessaoPrincipal())
+        RecarregaDireitosSessao(FDMDataBase->ADODatabase);
+    if (RedirecionaTarifario && !CriaTabelasSessao(FDMDataBase->AdoDataBaseTarifario))
+        RecarregaDireitosSessao(FDMDataBase->AdoDataBaseTarifario);
+}
+
+int TFSenha::grupoDigitado() const
+{
+    return StrToInt(Edt_Grupo->text());
+}
+
+bool TFSenha::TrataUsuario()
+{
+    const QString reserved = contaSuporte();
+    if (!reserved.isEmpty() && UsuarioLogado.compare(reserved, Qt::CaseInsensitive) == 0)
+        return false;
+    if (Edt_Grupo->text().isEmpty()) {
+        erro(this, QStringLiteral("- Obrigatório Preencher o campo Grupo."));
+        Edt_Grupo->setFocus();
+        return false;
+    }
+    if (Ed_Usuario->text().isEmpty()) {
+        erro(this, QStringLiteral("- Obrigatório Preencher o campo Usuário."));
+        Ed_Usuario->setFocus();
+        return false;
+    }
+    const int grupo = grupoDigitado();
+    QueryPtr user = ExecutaSql(QStringLiteral("select usuario, setor, idgrupo, "
+                                              "case when liquida_rol_em_thread = 1 then 'S' else 'N' end "
+                                              "as liquida_rol_em_thread, id_usuario "
+                                              "from dbo.modulousua where ") +
+                                   kFiltroUsuario,
+                               {grupo, UsuarioLogado});
+    const bool found = user->recordCount() == 1;
+    if (found) {
+        SetorUsuario = texto(*user, "setor", 2);
+        LiquidaRolEmThread = texto(*user, "liquida_rol_em_thread", 1);
+        IdUsuarioLogado = user->fieldByName(QStringLiteral("id_usuario")).asInteger();
+        DepartamentoUsuario =
+            ConsultaValor(QStringLiteral("select grupo from dbo.korvgrupo where idgrupo = :idgrupo"),
+                          {user->fieldByName(QStringLiteral("idgrupo")).value()})
+                .toString();
+    } else {
+        erro(this, QStringLiteral("- Usuário não cadastrado."));
+    }
+    ExecutaSql(QStringLiteral("update dbo.modulousua set dt_acesso = localtimestamp where ") + kFiltroUsuario,
+               {grupo, UsuarioLogado}, EXECUTA_COMANDO);
+    const korv::db::Variant exibe =
+        ConsultaValor(QStringLiteral("select * from dbo.stored_exibevalores(:usuario)"), {UsuarioLogado});
+    ExibeValores = korv::db::isNullValue(exibe) ? QStringLiteral("N") : exibe.toString().left(1);
+    return found;
+}
+
+bool TFSenha::TrataSenha(const QString& senha)
+{
+    if (Ed_Senha->text().isEmpty()) {
+        erro(this, QStringLiteral("- Obrigatório Preencher o campo Senha."));
+        Ed_Senha->setFocus();
+        return false;
+    }
+    const int grupo = grupoDigitado();
+    if (P_Confirma->isHidden()) {
+        QueryPtr user =
+            ExecutaSql(QStringLiteral("select senha is null as sem_senha, email, porta_impress, servsql, "
+                                      "porta_impress_alt from dbo.modulousua where ") +
+                           kFiltroUsuario,
+                       {grupo, UsuarioLogado});
+        if (!user->eof() && user->fieldByName(QStringLiteral("sem_senha")).asBoolean()) {
+            mostraConfirmacao(true);
+            return false;
+        }
+        if (!user->eof()) {
+            EmailUsuarioLogado = texto(*user, "email");
+            ServidorSqlUsuario = texto(*user, "servsql");
+            PortaImpressao = texto(*user, "porta_impress");
+            PortaImpressaoAlternativa = texto(*user, "porta_impress_alt");
+        }
+        const bool valid = ConsultaValor(QStringLiteral("select dbo.issenhavalida(:grupo, :usuario, :senha)"),
+                                         {grupo, UsuarioLogado, senha})
+                               .toBool();
+        if (!valid) {
+            erro(this, QStringLiteral("- Senha Inválida."));
+            if (m_menu)
+                m_menu->BloqueiaMenus();
+        }
+        return valid;
+    }
+
+    if (senha != Ed_Confirma->text()) {
+        erro(this, QStringLiteral("- Senha não confere ! Redigite novamente."));
+        Ed_Confirma->clear();
+        Ed_Confirma->setFocus();
+        throw korv::db::Abort();
+    }
+    ExecutaSql(QStringLiteral("select dbo.stored_iae_senha(:cod_grupoempresa, :usuario, :senha)"),
+               {grupo, UsuarioLogado.left(kTamanhoUsuario), senha.left(kTamanhoSenha)}, EXECUTA_COMANDO);
+    mostraConfirmacao(false);
+    Ed_Usuario->setFocus();
+    return false;
+}
+
+void TFSenha::mostraConfirmacao(bool visivel)
+{
+    P_Confirma->setVisible(visivel);
+    Ed_Confirma->setVisible(visivel);
+    Ed_Senha->setVisible(!visivel);
+    Ed_Usuario->setEnabled(!visivel);
+    if (visivel)
+        Ed_Confirma->setFocus();
+}
+
+void TFSenha::AtualizacaoKorvelta()
+{
+    korv::db::StoredProc versao(FDMDataBase->ADODatabase, QStringLiteral("Stored_Verifica_Versao_Sistema"));
+    versao.setObjectName(QStringLiteral("Stored_Verifica_Versao_Sistema"));
+    const QDateTime data = dataExecutavel();
+    versao.parameters().byName(QStringLiteral("@data")).value = data;
+    versao.parameters().byName(QStringLiteral("@ret_msg")).value = QString();
+    versao.execute();
+    const QString mensagem = versao.parameters().byName(QStringLiteral("@ret_msg")).asString();
+    if (!mensagem.isEmpty()) {
+        MensagemSistema(this, mensagem, MB_ICONERROR);
+        if (m_menu)
+            m_menu->Atualizao1Click();
+    }
+    if (m_menu) {
+        m_menu->setWindowTitle(QStringLiteral("Korvelta Cargas Aéreas - Versão ") +
+                               data.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    }
+}
+
+void TFSenha::CarregaConfiguracaoGrupo(int grupo)
+{
+    QueryPtr config = ExecutaSql(QStringLiteral("select grupo_status, sigla_grupoempresa, cod_grupoempresa, "
+                                                "dir_atualizacao, web_server, web_server_rep, web_crystal, "
+                                                "web_relgeral, desativa_envio_email, grupo_minuta "
+                                                "from dbo.configuracao where cod_grupoempresa = :grupo"),
+                                 {grupo});
+    const bool hasConfig = !config->eof();
+    auto value = [&](const char* campo, int largura = 0) { return textoSeHouver(*config, campo, largura); };
+    StatusGrupo = value("grupo_status", 6);
+    SiglaGrupoConfiguracao = value("sigla_grupoempresa", 3);
+    CodGrupoConfiguracao =
+        hasConfig ? config->fieldByName(QStringLiteral("cod_grupoempresa")).asInteger() : 0;
+    DirAtualizacao = value("dir_atualizacao");
+    UrlBaseWebAlternativa = value("web_server_rep");
+    UrlBaseWeb = ModoRedirect ? UrlBaseWebAlternativa : value("web_server");
+    PastaRelatoriosWeb = value("web_crystal");
+    UrlRelatorioGeral = value("web_relgeral");
+    if (hasConfig && config->fieldByName(QStringLiteral("desativa_envio_email")).asBoolean())
+        EmailDesativado = true;
+    GrupoMinuta = hasConfig ? config->fieldByName(QStringLiteral("grupo_minuta")).asInteger() : 0;
+
+    QueryPtr group =
+        ExecutaSql(QStringLiteral("select g.nome, g.cgc, g.sigla, g.apresentar_valor, "
+                                  "g.imp_rol_matricial, c.sig_estado, g.exp_central, g.relatorio, "
+                                  "g.inf_nr_nd from dbo.grupoempresa g "
+                                  "left join dbo.cidade c on c.codigo = g.cod_cidade "
+                                  "where g.codigo = :grupo"),
+                   {grupo});
+    const bool hasGroup = !group->eof();
+    auto groupValue = [&](const char* campo, int largura = 0) {
+        return textoSeHouver(*group, campo, largura);
+    };
+    NomeGrupoCadastro = NomeGrupoEmpresa = groupValue("nome", 40);
+    CnpjGrupoEmpresa = groupValue("cgc", 14);
+    SiglaGrupoEmpresa = groupValue("sigla", 3);
+    ImprimeRolMatricial = groupValue("imp_rol_matricial", 1);
+    EstadoGrupoEmpresa = groupValue("sig_estado", 2);
+    ExpCentral = groupValue("exp_central", 1);
+    InformaNumeroND = hasGroup && group->fieldByName(QStringLiteral("inf_nr_nd")).asBoolean();
+    UrlRelatorios = groupValue("relatorio").trimmed();
+    if (UrlRelatorios.isEmpty())
+        UrlRelatorios = UrlBaseWebPadrao();
+    if (!UrlRelatorios.endsWith(QLatin1Char('/')))
+        UrlRelatorios += QLatin1Char('/');
+}
+
+void TFSenha::AvisaExpiracaoSenha()
+{
+    const korv::db::Variant dias = ConsultaValor(
+        QStringLiteral("select current_date - dt_senha::date from dbo.modulousua where ") + kFiltroUsuario,
+        {GrupoEmpresaLogado, UsuarioLogadoCurto});
+    const std::optional<QString> aviso =
+        TextoExpiracaoSenha(korv::db::isNullValue(dias) ? std::nullopt : std::optional<int>(dias.toInt()));
+    if (aviso)
+        MensagemSistema(this, *aviso, MB_ICONINFORMATION);
+}
+
+void TFSenha::tmAutoLoginTimer()
+{
+    tmAutoLogin->stop();
+    const std::optional<LoginAutomatico> login =
+        DadosLoginAutomatico(ArgumentosLinhaComando, qEnvironmentVariable("KORVELTA_SENHA_AUTOLOGIN"));
+    if (!login)
+        return;
+    Edt_Grupo->setText(login->grupo);
+    Ed_Usuario->setText(login->usuario.toUpper().left(kTamanhoUsuario));
+    Ed_Senha->setText(login->senha.left(kTamanhoSenha));
+    Ed_UsuarioExit();
+    Ok();
+}
+
+void TFSenha::BtnSairClick()
+{
+    reject();
+    if (!UsuarioAutenticado)
+        QApplication::quit();
+}
+
+void TFSenha::done(int result)
+{
+    tmAutoLogin->stop();
+    korv::ui::DialogForm::done(result);
+    if (!UsuarioAutenticado || !m_menu)
+        return;
+    try {
+        AvisaExpiracaoSenha();
+    } catch (const std::exception& error) {
+        TrataExcecao(this, error);
+    }
+    m_menu->ImgLogo->setVisible(true);
+    m_menu->show();
+}

@@ -1,0 +1,48 @@
+// From process start to the login window shown (the program leaves as soon as the login's
+// event loop runs, KORVELTA_AUTOQUIT), next to a bare Qt window started the same way.
+// Needs a reachable database: run it with the libpq environment of a built database
+// (PGHOST, PGDATABASE ...), for example after scripts/run.sh created the demo database.
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace {
+
+void runToExit(benchmark::State& state, const char* program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KORVELTA_AUTOQUIT"), QStringLiteral("1"));
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(program), {});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            state.SkipWithError("the program did not start and leave cleanly");
+            return;
+        }
+    }
+}
+
+void BM_KorveltaToLoginWindow(benchmark::State& state)
+{
+    runToExit(state, KORVELTA_EXECUTABLE);
+}
+void BM_BareQtWindow(benchmark::State& state)
+{
+    runToExit(state, BARE_WINDOW_EXECUTABLE);
+}
+
+BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_KorveltaToLoginWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
