@@ -726,9 +726,20 @@ void Dataset::checkRequiredFields() const
     }
 }
 
+void Dataset::updateRecord()
+{
+    m_recordUpdateRefused = false;
+    emit recordUpdating();
+    if (m_recordUpdateRefused)
+        throw Abort();
+}
+
 void Dataset::post()
 {
     checkActive();
+    if (m_state != DatasetState::Insert && m_state != DatasetState::Edit)
+        return;
+    updateRecord();
     if (m_state != DatasetState::Insert && m_state != DatasetState::Edit)
         return;
     runHandler(beforePost, *this);

@@ -10,6 +10,9 @@
 //   scrolled()           another record became current (navigation, locate, bookmark, recNo).
 //   dataSetChanged()     the rows changed as a whole: open, close, refresh, filter, sort,
 //                        insert/append/delete of a row, cancel of an inserted row, cancelBatch.
+//   recordUpdating()     updateRecord() was called (post calls it first): controls holding a
+//                        value typed but not yet written write it now; one that cannot calls
+//                        refuseRecordUpdate(), and the post stops silently.
 //
 // Before-event handlers refuse an action by throwing korv::db::Abort (silent) or any other
 // exception (reported); the action is then not done.
@@ -130,6 +133,10 @@ public:
     void append();
     void insert();
     void edit();
+    // Has the data-aware controls write what was typed into them (see recordUpdating()); throws
+    // Abort when one of them refuses. post() does this first.
+    void updateRecord();
+    void refuseRecordUpdate() { m_recordUpdateRefused = true; }
     void post();
     void cancel();
     void deleteRecord();
@@ -197,6 +204,7 @@ signals:
     void dataChanged(korv::db::Field* field);
     void scrolled();
     void dataSetChanged();
+    void recordUpdating();
 
 protected:
     // The statement to run and its parameter values; StoredProc builds its own call.
@@ -225,6 +233,7 @@ private:
     bool m_readOnly = false;
     bool m_filtered = false;
     bool m_filterCaseInsensitive = true;
+    bool m_recordUpdateRefused = false;
     int m_commandTimeoutSeconds = 0;
     int m_disableCount = 0;
     QString m_filterText;

@@ -39,8 +39,9 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
     m_link.showValue = [this](Field* f) { showField(f); };
     m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    m_link.typedText = [this] { return text(); };
     connect(this, &QLineEdit::textEdited, this, &DBEdit::typed);
-    connect(this, &QLineEdit::editingFinished, this, &DBEdit::finished);
+    connect(this, &QLineEdit::editingFinished, this, [this] { m_link.commit(); });
     m_link.refresh();
 }
 
@@ -58,21 +59,7 @@ void DBEdit::typed(const QString& text)
         setText(text.toUpper());
         setCursorPosition(position);
     }
-    // A half-typed number or date may not fit yet: it is written again when the edit is left.
-    m_link.writeText(this->text());
-}
-
-void DBEdit::finished()
-{
-    if (!isModified() || !m_link.canModify())
-        return;
-    QString error;
-    if (m_link.writeText(text(), &error)) {
-        setModified(false);
-        return;
-    }
-    showWarning(this, error);
-    m_link.refresh();
+    m_link.markModified();
 }
 
 // ---- DBMaskEdit ---------------------------------------------------------------------------
@@ -83,30 +70,15 @@ DBMaskEdit::DBMaskEdit(const QString& editMask, QWidget* parent) : MaskEdit(edit
 {
     m_link.showValue = [this](Field* f) { showField(f); };
     m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (isComplete())
-            m_link.writeText(value());
-    });
-    connect(this, &QLineEdit::editingFinished, this, &DBMaskEdit::finished);
+    m_link.typedText = [this] { return value(); };
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link.markModified(); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { m_link.commit(); });
     m_link.refresh();
 }
 
 void DBMaskEdit::showField(Field* f)
 {
     setValue(editText(f));
-}
-
-void DBMaskEdit::finished()
-{
-    if (!isModified() || !m_link.canModify())
-        return;
-    QString error;
-    if (m_link.writeText(value(), &error)) {
-        setModified(false);
-        return;
-    }
-    showWarning(this, error);
-    m_link.refresh();
 }
 
 // ---- DBMemo and DBRichEdit ----------------------------------------------------------------
@@ -119,6 +91,7 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
         m_loading = false;
     };
     m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    m_link.typedText = [this] { return toPlainText(); };
     connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::typed);
     m_link.refresh();
 }
@@ -135,7 +108,13 @@ void DBMemo::typed()
         moveCursor(QTextCursor::End);
         m_loading = false;
     }
-    m_link.writeText(text);
+    m_link.markModified();
+}
+
+void DBMemo::focusOutEvent(QFocusEvent* event)
+{
+    m_link.commit();
+    QPlainTextEdit::focusOutEvent(event);
 }
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
@@ -147,6 +126,7 @@ DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
         m_loading = false;
     };
     m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
+    m_link.typedText = [this] { return toHtml(); };
     connect(this, &QTextEdit::textChanged, this, &DBRichEdit::typed);
     m_link.refresh();
 }
@@ -154,7 +134,13 @@ DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
 void DBRichEdit::typed()
 {
     if (!m_loading)
-        m_link.writeText(toHtml());
+        m_link.markModified();
+}
+
+void DBRichEdit::focusOutEvent(QFocusEvent* event)
+{
+    m_link.commit();
+    QTextEdit::focusOutEvent(event);
 }
 
 // ---- DBCheckBox ---------------------------------------------------------------------------
@@ -259,18 +245,27 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
         if (lineEdit())
             lineEdit()->setReadOnly(!editable);
     };
+    m_link.typedText = [this] { return currentText(); };
     connect(this, &QComboBox::activated, this, &DBComboBox::chosen);
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (!m_loading && lineEdit() && lineEdit()->isModified())
-            m_link.writeText(currentText());
+            m_link.markModified();
     });
+    connectLineEdit();
     m_link.refresh();
+}
+
+void DBComboBox::connectLineEdit()
+{
+    if (lineEdit())
+        connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { m_link.commit(); });
 }
 
 void DBComboBox::setListOnly(bool on)
 {
     m_listOnly = on;
     setEditable(!on);
+    connectLineEdit();
     m_link.refresh();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Data-aware controls: each shows one field of the current record of a data source, locks
-// itself when the record cannot be changed, and writes what the user types back to the field.
+// itself when the record cannot be changed, and writes what the user types back to the field
+// (text controls when they are left or the record is posted; choices at once).
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +53,6 @@ public:
 private:
     void showField(korv::db::Field* field);
     void typed(const QString& text);
-    void finished();
     bool m_upperCase = false;
 };
 
@@ -66,7 +66,6 @@ public:
 
 private:
     void showField(korv::db::Field* field);
-    void finished();
 };
 
 // Multi-line text.
@@ -75,6 +74,9 @@ class DBMemo : public QPlainTextEdit, public DataAware {
 public:
     explicit DBMemo(QWidget* parent = nullptr);
     void setMaxLength(int length) { m_maxLength = length; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void typed();
@@ -87,6 +89,9 @@ class DBRichEdit : public QTextEdit, public DataAware {
     Q_OBJECT
 public:
     explicit DBRichEdit(QWidget* parent = nullptr);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void typed();
@@ -138,6 +143,7 @@ public:
     void setListOnly(bool on);
 
 private:
+    void connectLineEdit();
     void showField(korv::db::Field* field);
     void chosen();
     bool m_listOnly = false;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/ui/DialogHost.h"
 #include "platform/ui/Look.h"
 
 namespace korv::ui {
@@ -32,6 +33,7 @@ void DataSource::setDataset(korv::db::Dataset* dataset)
                                      emit rowsChanged();
                                      emitData(nullptr);
                                  })
+                      << connect(dataset, &Dataset::recordUpdating, this, [this] { emit updatingRecord(); })
                       << connect(dataset, &QObject::destroyed, this, [this] {
                              m_connections.clear();
                              emitState();
@@ -148,14 +150,18 @@ void FieldLink::connectSource()
         disconnect(connection);
     m_connections.clear();
     if (m_source) {
-        m_connections << connect(m_source, &DataSource::stateChanged, this, [this] { refresh(); })
-                      << connect(m_source, &DataSource::dataChanged, this, [this](Field* changed) {
-                             // The control's own write is already on screen.
-                             if (m_writing)
-                                 return;
-                             if (!changed || changed == field())
-                                 refresh();
-                         });
+        m_connections << connect(m_source, &DataSource::stateChanged, this, [this] {
+            refresh();
+        }) << connect(m_source, &DataSource::dataChanged, this, [this](Field* changed) {
+            // The control's own write is already on screen.
+            if (m_writing)
+                return;
+            if (!changed || changed == field())
+                refresh();
+        }) << connect(m_source, &DataSource::updatingRecord, this, [this] {
+            if (!commit() && m_source && m_source->dataset())
+                m_source->dataset()->refuseRecordUpdate();
+        });
     }
     refresh();
 }
@@ -189,6 +195,32 @@ bool FieldLink::writeText(const QString& text, QString* error)
     return writeWith([&text](Field& f) { assignText(f, text); }, error);
 }
 
+bool FieldLink::markModified()
+{
+    if (!canModify()) {
+        refresh();
+        return false;
+    }
+    m_writing = true;
+    const bool editing = m_source->beginModify();
+    m_writing = false;
+    m_modified = editing;
+    return editing;
+}
+
+bool FieldLink::commit()
+{
+    if (!m_modified || !typedText)
+        return true;
+    QString error;
+    if (writeText(typedText(), &error))
+        return true;
+    m_modified = false;
+    showWarning(qobject_cast<QWidget*>(parent()), error);
+    refresh();
+    return false;
+}
+
 bool FieldLink::writeWith(const std::function<void(Field&)>& assign, QString* error)
 {
     if (!canModify())
@@ -201,6 +233,7 @@ bool FieldLink::writeWith(const std::function<void(Field&)>& assign, QString* er
         if (m_source->beginModify()) {
             assign(*field());
             written = true;
+            m_modified = false;
         }
     } catch (const korv::db::Abort&) {
     } catch (const korv::db::DbError& e) {
@@ -219,8 +252,10 @@ bool FieldLink::writeWith(const std::function<void(Field&)>& assign, QString* er
 void FieldLink::refresh()
 {
     Field* f = field();
-    if (showValue && !m_writing)
+    if (showValue && !m_writing) {
         showValue(f);
+        m_modified = false;
+    }
     if (setEditable)
         setEditable(canModify());
 }

@@ -46,6 +46,8 @@ signals:
     void dataChanged(korv::db::Field* field);
     // Rows were added, removed, reordered or reloaded.
     void rowsChanged();
+    // The dataset is about to post: controls write what was typed into them.
+    void updatingRecord();
 
 private:
     void emitState();
@@ -88,6 +90,18 @@ public:
     bool writeText(const QString& text, QString* error = nullptr);
     bool isWriting() const { return m_writing; }
 
+    // Text controls keep what is typed and write it to the field when they are left or the
+    // record is posted, so that the field's change and validation events see whole values. The
+    // control reports each change with markModified() and supplies its text through typedText.
+    std::function<QString()> typedText;
+    // Enters edit state when the source allows it; false when the control may not change the
+    // record (its text is then shown again from the field).
+    bool markModified();
+    bool isModified() const { return m_modified; }
+    // Writes the typed text, if any. A refused text is reported (warning), the field's value is
+    // shown again, and false returned.
+    bool commit();
+
     std::function<void(korv::db::Field* field)> showValue;  // nullptr: show empty
     std::function<void(bool editable)> setEditable;
 
@@ -102,6 +116,7 @@ private:
     QString m_fieldName;
     bool m_readOnly = false;
     bool m_writing = false;
+    bool m_modified = false;
     QList<QMetaObject::Connection> m_connections;
 };
 

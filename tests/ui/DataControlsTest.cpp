@@ -169,6 +169,41 @@ TEST_F(DataControlsTest, MaskedDateEditRoundTripsBrazilianDates)
     EXPECT_TRUE(emissao.value().isEmpty());
 }
 
+TEST_F(DataControlsTest, TypedTextReachesTheFieldWholeWhenLeftOrPosted)
+{
+    ScopedDialogHook hook;
+    DataSource source(nota.get());
+    DBEdit cliente;
+    DBMaskEdit entrega(QStringLiteral("!99/99/0000;1;_"));
+    cliente.bind(&source, QStringLiteral("CLIENTE"));
+    entrega.bind(&source, QStringLiteral("DATA_ENTREGA"));
+    QStringList changes;
+    nota->fieldByName(QStringLiteral("CLIENTE")).onChange = [&](korv::db::Field& f) {
+        changes << f.asString();
+    };
+
+    // Still in the control: the field and its change event have not seen the keys yet.
+    nota->edit();
+    user::typeText(&cliente, QStringLiteral(" SA"), /*leave=*/false);
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("CLIENTE")).asString(), QStringLiteral("ACME LTDA"));
+    EXPECT_TRUE(changes.isEmpty());
+    // Posting writes it first, once.
+    nota->post();
+    EXPECT_EQ(changes, QStringList{QStringLiteral("ACME LTDA SA")});
+
+    // A text the field cannot take stops the post silently after its warning; the record stays
+    // in edit with the field's value shown again.
+    nota->edit();
+    user::clearText(&entrega);
+    user::typeText(&entrega, QStringLiteral("31022025"), /*leave=*/false);
+    EXPECT_THROW(nota->post(), korv::db::Abort);
+    EXPECT_EQ(nota->state(), DatasetState::Edit);
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().contains(QStringLiteral("31/02/2025")));
+    nota->cancel();
+    EXPECT_EQ(entrega.value(), QStringLiteral("10/03/2025"));
+}
+
 TEST_F(DataControlsTest, ChoiceControlsStoreTheirValues)
 {
     DataSource source(nota.get());
