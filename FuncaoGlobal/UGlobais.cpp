@@ -43,6 +43,25 @@ bool InformaNumeroND = false;
 QString UrlRelatorios;
 bool UsuarioAutenticado = false;
 
+QString RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3, RetornoPesquisa4, RetornoPesquisa5;
+QString RetornoPesquisa6, RetornoPesquisa7, RetornoPesquisa8, RetornoPesquisa9, RetornoPesquisa10;
+
+QString& RetornoPesquisa(int n)
+{
+    static QString* const registers[] = {&RetornoPesquisa1, &RetornoPesquisa2, &RetornoPesquisa3,
+                                         &RetornoPesquisa4, &RetornoPesquisa5, &RetornoPesquisa6,
+                                         &RetornoPesquisa7, &RetornoPesquisa8, &RetornoPesquisa9,
+                                         &RetornoPesquisa10};
+    Q_ASSERT(n >= 1 && n <= 10);
+    return *registers[qBound(1, n, 10) - 1];
+}
+
+void LimpaRetornoPesquisa(int first, int last)
+{
+    for (int n = qMax(first, 1); n <= qMin(last, 10); ++n)
+        RetornoPesquisa(n).clear();
+}
+
 void LeParametrosLinhaComando(const QStringList& arguments)
 {
     ArgumentosLinhaComando = arguments;

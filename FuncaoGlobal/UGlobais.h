@@ -63,6 +63,16 @@ extern bool InformaNumeroND;
 extern QString UrlRelatorios;
 extern bool UsuarioAutenticado;
 
+// --- Lookup result registers ------------------------------------------------------------------
+// The answer of the last lookup dialog or picker that closed: the caller clears what it will
+// test, opens the dialog modally, then reads them (an empty RetornoPesquisa1 means cancelled).
+extern QString RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3, RetornoPesquisa4, RetornoPesquisa5;
+extern QString RetornoPesquisa6, RetornoPesquisa7, RetornoPesquisa8, RetornoPesquisa9, RetornoPesquisa10;
+// Register n (1 to 10), for code that fills them in a loop.
+QString& RetornoPesquisa(int n);
+// Clears registers first..last.
+void LimpaRetornoPesquisa(int first, int last);
+
 // The web base address used until the login reads the company group's (a setting).
 QString UrlBaseWebPadrao();
 // Empties the session values of the user and company group (a change of operator); the
