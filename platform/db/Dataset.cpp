@@ -962,14 +962,8 @@ void Dataset::setFilter(const QString& expression)
         compiled = FilterExpression::parse(expression, resolve);
     d->filter = std::move(compiled);
     m_filterText = expression;
-    if (m_filtered && isActive()) {
-        checkBrowse();
-        rebuildView();
-        d->current = d->view.empty() ? -1 : 0;
-        m_bof = true;
-        m_eof = d->view.empty();
-        notifyDataSet();
-    }
+    if (m_filtered && isActive())
+        refilter();
 }
 
 void Dataset::setFiltered(bool filtered)
@@ -979,24 +973,25 @@ void Dataset::setFiltered(bool filtered)
     m_filtered = filtered;
     if (filtered && !m_filterText.isEmpty() && !d->filter)
         setFilter(m_filterText);
-    if (isActive()) {
-        checkBrowse();
-        rebuildView();
-        d->current = d->view.empty() ? -1 : 0;
-        m_bof = true;
-        m_eof = d->view.empty();
-        notifyDataSet();
-    }
+    if (isActive())
+        refilter();
 }
 
 void Dataset::setFilterCaseInsensitive(bool on)
 {
     m_filterCaseInsensitive = on;
-    if (m_filtered && isActive()) {
-        rebuildView();
-        d->current = d->view.empty() ? -1 : 0;
-        notifyDataSet();
-    }
+    if (m_filtered && isActive())
+        refilter();
+}
+
+void Dataset::refilter()
+{
+    checkBrowse();
+    rebuildView();
+    d->current = d->view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = d->view.empty();
+    notifyDataSet();
 }
 
 bool Dataset::locate(const QString& fieldNames, const QVariantList& values, LocateOptions options)

@@ -257,6 +257,8 @@ private:
     void notifyDataSet();
     void moveToRow(int row, bool fireEvents = true);
     void rebuildView();
+    // Rebuilds the visible rows after the filter changed and moves to the first of them.
+    void refilter();
     void checkActive() const;
     void checkBrowse() const;
     void masterChanged();
