@@ -1,12 +1,10 @@
 #include "FuncaoGlobal/UExecutaSql.h"
 
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 #include <stdexcept>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 
 using korv::db::Connection;
 using korv::db::Dataset;
@@ -171,9 +169,7 @@ namespace {
 // The label-printer port of the workstation, kept for the user's web account.
 QString portaEtiquetasEstacao()
 {
-    const QString ini = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                            .filePath(QStringLiteral("korvelta/Korvelta.ini"));
-    return QSettings(ini, QSettings::IniFormat).value(QStringLiteral("ETIQUETAS/PORTA_ND")).toString();
+    return LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("PORTA_ND"));
 }
 
 }  // namespace

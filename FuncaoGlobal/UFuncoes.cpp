@@ -359,6 +359,16 @@ double ArredondaAcima(double value, int decimals)
 
 // --- System ---------------------------------------------------------------------------------------
 
+CursorEspera::CursorEspera()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CursorEspera::~CursorEspera()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 QString UsuarioWindows()
 {
     QString user = qEnvironmentVariable("USER");

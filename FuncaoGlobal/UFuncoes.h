@@ -80,6 +80,14 @@ bool ContemInteiro(int value, const std::vector<int>& list);
 double ArredondaAcima(double value, int decimals);
 
 // --- System ---------------------------------------------------------------------------------------
+// The wait cursor for the life of the object (a handler's length).
+class CursorEspera {
+public:
+    CursorEspera();
+    ~CursorEspera();
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
 // The operating-system user of the session.
 QString UsuarioWindows();
 // A copy of a rectangle of the screen.

@@ -72,6 +72,9 @@ extern QString RetornoPesquisa6, RetornoPesquisa7, RetornoPesquisa8, RetornoPesq
 QString& RetornoPesquisa(int n);
 // Clears registers first..last.
 void LimpaRetornoPesquisa(int first, int last);
+// A restriction a caller sets just before opening certain lookups and clears after they close
+// (a filter expression, or a quoted client-group sigla).
+extern QString CondicaoPesquisa;
 
 // The web base address used until the login reads the company group's (a setting).
 QString UrlBaseWebPadrao();

@@ -1,20 +1,48 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
+class QTextBrowser;
 class QToolBar;
 class QToolButton;
+class TAcessoMenu;
+namespace korv::ui {
+class DBGrid;
+}
 
-// The main form: tool bar with the exit button and the red label of the last error, the main
-// menu (locked until a login applies the user's rights) and the status bar of the session.
+// What an EDI import dialog hands to the import that follows it, in this order.
+struct ParametrosEDI {
+    QString numeroND;       // first dispatch-note number; "0" or blank: the group's current number
+    QString segundoNumero;  // the pick-up number given with it
+    QString conteudo;
+    QString pagador;
+    QString embalagem;
+    std::optional<QStringList> notasFiscais;  // the invoices selected, or none
+    bool reimportacao = false;
+    std::optional<QStringList> romaneios;  // the manifests selected, or none
+    bool dhlOtm = false;                   // the "DHL OTM-FFM" option
+    QString grupoRomaneio;
+    QString numeroRomaneio;
+    QString grupoColeta;
+};
+
+// The main form: the main menu (locked until a login applies the user's rights), the tool bar
+// with the red label of the last error and the buttons for changing operator and leaving, the
+// status bar of the session, the logo and the contact-channels panel. It records every use of a
+// menu item, opens the screens of the items by class name, answers the start messages 2025 and
+// 2026 and keeps the context of the EDI imports.
 class TFMenuOperacional : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFMenuOperacional(QWidget* parent = nullptr);
+    ~TFMenuOperacional() override;
 
     // The application-wide error handler: a friendly text for the error from the database, in the
     // label of the tool bar and in a message box above every window; the focus goes back to the
@@ -30,10 +58,53 @@ public:
     void Atualizao1Click();
     bool SaidaConfirmada() const { return m_saidaConfirmada; }
 
-    // Locks every item of the main menu (until a login applies the rights).
+    // --- Menu access -------------------------------------------------------------------------
+    // Every top menu enabled, every item of the two levels below disabled.
     void BloqueiaMenus();
-    // Applies the logged user's menu rights.
+    // Opens the rights of the logged user and company group and applies them to the menu, then
+    // LiberaMenusCliente.
     void AplicaAcessoMenus();
+    // A user who follows clients' invoices gets their items whatever the rights say.
+    void LiberaMenusCliente();
+    // Records one use of a menu item (its caption as defined) for the logged user; a database
+    // error stops the caller.
+    void RegistraMenuUsado(const QString& caption);
+    // The action of a main-menu item (what a click on it runs).
+    void ExecutaItemMenu(QAction* action);
+    // The handler of an item whose action is the form's own, by the item's name or by the
+    // handler's name of the item list. Later items register theirs here.
+    void DefineAcao(const QString& nome, std::function<void()> acao);
+    // Opens a screen by class name, modal or not; a class this build does not have is reported.
+    // Answers the screen (null when not available, or when a modal one has closed).
+    QWidget* AbreTela(const QString& classe, bool modal);
+    // Ctrl with the right button on a data grid: the column dialog for that grid, modal.
+    void GradeMouseDown(korv::ui::DBGrid& grade);
+    // The item of the menu with that component name (null when none).
+    QAction* ItemDoMenu(const QString& nome) const;
+
+    // --- Change of operator ------------------------------------------------------------------
+    // btnSenha: asks, then TrocaOperador.
+    void BtnSenhaClick();
+    // Locks the menu, clears the session and the status bar and runs the login again.
+    void TrocaOperador();
+    // Manutenção > "Alterar Senha": clears the logged user's password and changes operator.
+    void AlterarSenha1Click();
+
+    // --- EDI import context ------------------------------------------------------------------
+    // Keeps the values and makes sure the session table #importaEDI exists.
+    void GuardaParametrosEDI(const ParametrosEDI& parametros);
+    // Growing prefixes of the context: ND and second number; plus content; plus payer; plus
+    // packaging, NF list and re-import flag; everything.
+    ParametrosEDI LeParametrosEDIND() const;
+    ParametrosEDI LeParametrosEDIConteudo() const;
+    ParametrosEDI LeParametrosEDIPagador() const;
+    ParametrosEDI LeParametrosEDIEmbalagem() const;
+    ParametrosEDI LeParametrosEDI() const { return m_parametrosEDI; }
+
+    // --- Workstation -------------------------------------------------------------------------
+    // The IP address (IPv4, not the loopback when another exists) and the host name.
+    static std::pair<QString, QString> LeEnderecoIP();
+    static QString LeUsuarioWindows();
 
     // Panels of the status bar, from 0.
     void setPainel(int painel, const QString& texto);
@@ -43,27 +114,41 @@ public:
     bool MensagemErroVisivel() const;
 
     QToolBar* ToolBar1;
+    QToolButton* btnSenha;
     QToolButton* BtnSair;
     QLabel* LblMensagem;
     QAction* Atualizao1;
     QAction* AlterarSenha1;
     QLabel* ImgLogo;
+    QTextBrowser* WebBrowserCanais;
+    TAcessoMenu* Acesso;
 
     // How the update item starts the updater (replaced in tests).
     std::function<void(const QString& programa)> iniciaPrograma;
+    // How the change of operator runs the login (replaced in tests): answers whether somebody
+    // logged in.
+    std::function<bool(TFMenuOperacional* menu)> executaLogin;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void montaTela();
+    void montaMenu();
     void mostraValoresIniciais();
     bool podeFechar();
+    void abreGerador(const QString& classe);
 
     std::vector<QLabel*> m_paineis;
     QAction* m_acaoLblMensagem = nullptr;
     bool m_saidaConfirmada = false;
+    QHash<QString, std::function<void()>> m_acoes;
+    ParametrosEDI m_parametrosEDI;
 };
 
 // The main form of the run (null before it is created).
 extern TFMenuOperacional* FMenuOperacional;
+// Whether dispatch notes are printed with their values (workstation setting IMPRESSAO / VALOR ND,
+// read when the main form is created).
+extern bool ImprimeValorND;

@@ -30,15 +30,6 @@ const QString kPortaImpressaoPadrao = QStringLiteral("/dev/lp0");
 const QString kFiltroUsuario =
     QStringLiteral("cod_grupoempresa = :grupo and upper(usuario) = upper(:usuario)");
 
-// The wait cursor for the length of a login attempt.
-class CursorEspera {
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-};
-
 // A reserved support account that never logs in here (a setting; none by default).
 QString contaSuporte()
 {

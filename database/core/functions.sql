@@ -73,7 +73,7 @@ begin
     end if;
     foreach arg in array dbo.split_top_level_args(statement, position(lower(header) in lower(statement)) + length(header) - 2) loop
       -- [mode] name type [default ...]
-      parts := regexp_match(arg, '(?i)^(?:(?:in|out|inout|variadic)\s+)?("?[A-Za-z_@][A-Za-z0-9_@$]*"?)\s+(?:character\s+varying|varchar|character|char|bpchar)\s*\(\s*(\d+)\s*\)');
+      parts := regexp_match(arg, '(?i)^\s*(?:(?:in|out|inout|variadic)\s+)?("?[A-Za-z_@][A-Za-z0-9_@$]*"?)\s+(?:character\s+varying|varchar|character|char|bpchar)\s*\(\s*(\d+)\s*\)');
       if parts is null then
         continue;
       end if;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QMenu>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -8,7 +9,7 @@
 
 #include "platform/ui/DataSource.h"
 
-class QMenu;
+
 
 namespace korv::ui {
 

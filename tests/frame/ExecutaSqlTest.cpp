@@ -126,7 +126,12 @@ TEST_F(ExecutaSqlTest, SessionTablesAreCreatedOnceAndHoldOnlyTheUsersRights)
     UsuarioLogadoCurto = "ADMIN";
     GrupoEmpresaLogado = 1;
     EXPECT_TRUE(CriaTabelasSessao(&connection));
-    EXPECT_EQ(connection.queryValue("select count(*) from pg_temp.acessonivel3btn").toInt(), 3);
+    EXPECT_EQ(
+        connection.queryValue("select count(*) from pg_temp.acessonivel3btn").toInt(),
+        connection
+            .queryValue(
+                "select count(*) from dbo.acessonivel3btn where cod_grupoempresa = 1 and usuario = 'ADMIN'")
+            .toInt());
     EXPECT_EQ(connection.queryValue("select count(*) from pg_temp.acessonivel4btn where usuario <> 'ADMIN'")
                   .toInt(),
               0);

@@ -107,7 +107,11 @@ TEST_F(LoginTest, FirstPasswordThroughTheRealFormLeavesTheSessionOnTheConnection
     EXPECT_EQ(main().queryValue("select nome || '/' || cod_grupoempresa from pg_temp.usuario").toString(),
               "ADMIN/1");
     EXPECT_EQ(
-        main().queryValue("select count(*) from pg_temp.acessonivel4btn where usuario = 'ADMIN'").toInt(), 3);
+        main().queryValue("select count(*) from pg_temp.acessonivel4btn where usuario = 'ADMIN'").toInt(),
+        main()
+            .queryValue(
+                "select count(*) from dbo.acessonivel4btn where cod_grupoempresa = 1 and usuario = 'ADMIN'")
+            .toInt());
     EXPECT_EQ(main().queryValue("select count(*) from pg_temp.auxversaosistema").toInt(), 1);
     EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'ADMIN', 'NOVA123')").toBool());
     EXPECT_FALSE(
@@ -178,7 +182,11 @@ TEST_F(LoginTest, AChangeOfOperatorPutsTheNewUsersRightsInForce)
     main().execute("select dbo.stored_iae_senha(1, 'ADMIN', 'ADM1')");
     tenta("1", "ADMIN", "ADM1");
     EXPECT_EQ(
-        main().queryValue("select count(*) from pg_temp.acessonivel4btn where usuario = 'ADMIN'").toInt(), 3);
+        main().queryValue("select count(*) from pg_temp.acessonivel4btn where usuario = 'ADMIN'").toInt(),
+        main()
+            .queryValue(
+                "select count(*) from dbo.acessonivel4btn where cod_grupoempresa = 1 and usuario = 'ADMIN'")
+            .toInt());
     EXPECT_EQ(
         main().queryValue("select count(*) from pg_temp.acessonivel4btn where usuario <> 'ADMIN'").toInt(),
         0);

@@ -1,0 +1,45 @@
+#pragma once
+
+// The items of the main menu: where each sits in the tree, its component name and what it does.
+// The captions are the keys of the menu rights, so they are kept exactly as the rights tables
+// name them (an "&" that is not an accelerator is written "&&").
+
+#include <QString>
+#include <span>
+
+class QAction;
+class QMenuBar;
+
+enum class Acao {
+    Submenu,     // opens the items below it
+    Nenhuma,     // does nothing
+    SoRegistra,  // records its use and nothing else
+    AbreTela,    // records its use and opens the screen of `classe`
+    Especial,    // runs the form's handler registered under the item's name (or `classe`)
+};
+
+// Variants of an item's action, combined with "|".
+enum : unsigned {
+    SemRegistro = 1u << 0,     // does not record its use
+    SemModal = 1u << 1,        // the screen is shown modeless
+    ExigeUsuario = 1u << 2,    // without a logged user it runs the change of operator instead
+    ImportaAoAbrir = 1u << 3,  // right after opening, the screen's ImportaPlanilha runs
+    Oculto = 1u << 4,          // the item is hidden
+};
+
+struct ItemMenu {
+    const char* caminho;  // captions from the top menu down, joined by " > "
+    const char* nome;     // the component name of the item
+    Acao acao;
+    const char* classe;  // the screen class (AbreTela) or the handler's name (Especial)
+    unsigned variantes;
+};
+
+// Every item of the main menu, parents before their children, in menu order.
+std::span<const ItemMenu> ItensMenuPrincipal();
+
+// Builds the menu on the bar: one action per item, named after the item (its sub-menu named with
+// "Menu" added); "|" top items are plain actions. The actions are found by name under the bar.
+void MontaMenuPrincipal(QMenuBar& barra);
+// The definition of an action built by MontaMenuPrincipal (null for other actions).
+const ItemMenu* ItemDaAcao(const QAction* action);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QToolButton>
+
+#include "forms/UPesqSimples.h"
+
+// Lookup of drivers: returns the CPF and the name. "Ativo" limits a typed search to active (or,
+// unchecked, inactive) drivers; a company group typed or picked in "Grupo" filters the rows of
+// every Localizar.
+class TFPesqSimplesMotorista : public TFPesqSimples {
+    Q_OBJECT
+public:
+    explicit TFPesqSimplesMotorista(QWidget* parent = nullptr);
+
+    // Opens the company-group lookup and puts the chosen code into "Grupo".
+    void btnGrupoClick();
+
+    QCheckBox* ckAtivo;
+    QLineEdit* EdtGrupo;
+    QToolButton* btnGrupo;
+
+protected:
+    QCheckBox* CaixaAtivo() const override { return ckAtivo; }
+    void AposPesquisa(bool primeira) override;
+};

@@ -1,0 +1,196 @@
+// The menu registry screen driven as the administrator drives it: the levels following each other,
+// a new entry guarded until Gravar or Cancelar, deletes with their question, in-place edits.
+#include <gtest/gtest.h>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/UCadMenu.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/UserActions.h"
+#include "tests/frame/FrameDatabase.h"
+
+namespace {
+
+using korv::db::DatasetState;
+using korv::ui::ScopedDialogHook;
+namespace user = korv::ui::user;
+
+class CadMenuTest : public frametest::FrameDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        FrameDatabaseTest::SetUp();
+        tela = std::make_unique<TFCadMenu>();
+        tela->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        FrameDatabaseTest::TearDown();
+    }
+    const TFCadMenu::Nivel& nivel(int n) { return tela->nivel(n); }
+    QString texto(int n)
+    {
+        return nivel(n).Qry->fieldByName(QStringLiteral("DESC_NIVEL%1").arg(n)).asString();
+    }
+    // Makes the entry with that text current on its level.
+    void escolhe(int n, const QString& descricao)
+    {
+        ASSERT_TRUE(nivel(n).Qry->locate(QStringLiteral("DESC_NIVEL%1").arg(n), descricao))
+            << descricao.toStdString();
+        user::pickGridRow(nivel(n).Grade, nivel(n).Grade->currentRowIndex());
+    }
+    QStringList abasVisiveis()
+    {
+        QStringList abas;
+        for (int i = 0; i < tela->PageControl->count(); ++i) {
+            if (tela->PageControl->isTabVisible(i))
+                abas << tela->PageControl->tabText(i);
+        }
+        return abas;
+    }
+    int conta(const QString& sql) { return main().queryValue(sql).toInt(); }
+
+    std::unique_ptr<TFCadMenu> tela;
+    ScopedDialogHook hook;
+};
+
+TEST_F(CadMenuTest, EachLevelListsTheEntriesBelowTheCurrentEntryOfTheLevelAbove)
+{
+    EXPECT_EQ(tela->windowTitle(), "Cadastro de Menu");
+    ASSERT_EQ(nivel(1).Qry->recordCount(), 1);
+    EXPECT_EQ(texto(1), "OPERACIONAL");
+    EXPECT_EQ(nivel(2).Qry->recordCount(), conta("select count(*) from dbo.modulomenunivel2"));
+
+    escolhe(2, "Cadastro");
+    EXPECT_EQ(nivel(3).Qry->recordCount(),
+              conta("select count(*) from dbo.modulomenunivel3 where desc_nivel2 = 'Cadastro'"));
+    escolhe(3, "Grupos");
+    EXPECT_EQ(nivel(4).Qry->recordCount(), 4);
+    EXPECT_EQ(texto(4), "Grupo de Cliente") << "in order of the text";
+    EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_3")->text(), "Grupos");
+    EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_2")->text(), "Cadastro");
+    EXPECT_EQ(nivel(5).Qry->recordCount(), 0);
+    EXPECT_FALSE(nivel(5).Excluir->isEnabled()) << "nothing to delete on an empty level";
+    EXPECT_TRUE(nivel(5).Incluir->isEnabled());
+
+    escolhe(2, "Faturamento");
+    escolhe(3, "Relatórios de Faturamento");
+    escolhe(4, "Relatório Analítico de Faturas");
+    ASSERT_EQ(nivel(5).Qry->recordCount(), 1);
+    EXPECT_EQ(texto(5), "Não Visualiza Valores");
+}
+
+TEST_F(CadMenuTest, ANewEntryStaysPendingUntilGravarAndTakesItsParentsTexts)
+{
+    escolhe(2, "Cadastro");
+    escolhe(3, "Grupos");
+    const int antes = nivel(4).Qry->recordCount();
+    user::click(nivel(4).Incluir);
+    ASSERT_EQ(nivel(4).Qry->state(), DatasetState::Insert);
+    EXPECT_TRUE(tela->Inserindo());
+    const korv::db::Dataset& novo = *nivel(4).Qry;
+    EXPECT_EQ(novo.fieldByName("DESC_NIVEL1").asString(), "OPERACIONAL");
+    EXPECT_EQ(novo.fieldByName("DESC_NIVEL2").asString(), "Cadastro");
+    EXPECT_EQ(novo.fieldByName("DESC_NIVEL3").asString(), "Grupos");
+    EXPECT_EQ(novo.fieldByName("IAEC").asString(), "N");
+    EXPECT_TRUE(novo.fieldByName("DESC_NIVEL4").isNull()) << "its own text is typed by the user";
+
+    EXPECT_EQ(abasVisiveis(), QStringList{"Nível 4"});
+    EXPECT_TRUE(nivel(4).Gravar->isEnabled());
+    EXPECT_TRUE(nivel(4).Cancelar->isEnabled());
+    EXPECT_FALSE(nivel(4).Incluir->isEnabled());
+    EXPECT_FALSE(nivel(4).Sair->isEnabled());
+
+    // Moving in the grid neither writes the pending row nor drops it.
+    EXPECT_NO_THROW(user::pickGridRow(nivel(4).Grade, 0));
+    EXPECT_EQ(nivel(4).Qry->state(), DatasetState::Insert);
+    EXPECT_EQ(conta("select count(*) from dbo.modulomenunivel4 where desc_nivel3 = 'Grupos'"), antes);
+
+    user::editGridCell(nivel(4).Grade, nivel(4).Grade->currentRowIndex(), 0, "Grupo de Transportadora");
+    user::click(nivel(4).Gravar);
+    EXPECT_FALSE(tela->Inserindo());
+    EXPECT_EQ(nivel(4).Qry->state(), DatasetState::Browse);
+    EXPECT_EQ(texto(4), "Grupo de Transportadora") << "the saved row is current after the reload";
+    EXPECT_EQ(nivel(4).Qry->recordCount(), antes + 1);
+    EXPECT_EQ(conta("select count(*) from dbo.modulomenunivel4 where desc_nivel2 = 'Cadastro' and "
+                    "desc_nivel3 = 'Grupos' and desc_nivel4 = 'Grupo de Transportadora' and iaec = 'N'"),
+              1);
+    EXPECT_EQ(conta("select count(*) from dbo.acessonivel4menu where desc_nivel4 = 'Grupo de Transportadora' "
+                    "and usuario = 'ADMIN' and enabled_menu = 'N'"),
+              1)
+        << "the new entry reaches every user refused";
+    EXPECT_EQ(abasVisiveis().size(), 5);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(" | ").toStdString();
+}
+
+TEST_F(CadMenuTest, CancelarDropsTheNewRowAndAFailedSaveIsReported)
+{
+    const int antes = conta("select count(*) from dbo.modulomenunivel2");
+    user::click(nivel(2).Incluir);
+    user::editGridCell(nivel(2).Grade, nivel(2).Grade->currentRowIndex(), 0, "Nova");
+    user::click(nivel(2).Cancelar);
+    EXPECT_FALSE(tela->Inserindo());
+    EXPECT_EQ(nivel(2).Qry->state(), DatasetState::Browse);
+    EXPECT_EQ(nivel(2).Qry->recordCount(), antes);
+
+    // The same text in other letters is the same entry: the database refuses it.
+    user::click(nivel(2).Incluir);
+    user::editGridCell(nivel(2).Grade, nivel(2).Grade->currentRowIndex(), 0, "cadastro");
+    user::click(nivel(2).Gravar);
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().front().startsWith("Não é possivel gravar o registro"));
+    EXPECT_EQ(nivel(2).Qry->state(), DatasetState::Browse);
+    EXPECT_EQ(conta("select count(*) from dbo.modulomenunivel2"), antes);
+}
+
+TEST_F(CadMenuTest, ExcluirAsksAndDeletesTheEntryWithEverythingBelowIt)
+{
+    escolhe(2, "Cadastro");
+    escolhe(3, "Grupos");
+    const QString pergunta =
+        QStringLiteral("Deseja realmente excluir todos os menus e permissões vinculadas ao menu \"Grupos\"?");
+    const QString abaixo = QStringLiteral(
+        "select count(*) from dbo.modulomenunivel4 where desc_nivel2 = 'Cadastro' and desc_nivel3 = "
+        "'Grupos'");
+    const int antes = conta(abaixo);
+    ASSERT_GT(antes, 0);
+    hook.answerMessageContaining(pergunta, QMessageBox::No);
+    user::click(nivel(3).Excluir);
+    EXPECT_EQ(hook.messages(), QStringList{pergunta});
+    EXPECT_EQ(conta(abaixo), antes);
+
+    hook.answerMessageContaining(pergunta, QMessageBox::Yes);
+    user::click(nivel(3).Excluir);
+    for (const char* tabela : {"modulomenunivel3", "modulomenunivel4", "acessonivel3menu", "acessonivel4menu",
+                               "acessonivel4btn"}) {
+        EXPECT_EQ(conta(QStringLiteral("select count(*) from dbo.%1 where desc_nivel2 = 'Cadastro' and "
+                                       "desc_nivel3 = 'Grupos'")
+                            .arg(QLatin1String(tabela))),
+                  0)
+            << tabela;
+    }
+    EXPECT_FALSE(nivel(3).Qry->locate("DESC_NIVEL3", QStringLiteral("Grupos"))) << "the level was reloaded";
+    EXPECT_GT(nivel(3).Qry->recordCount(), 0);
+}
+
+TEST_F(CadMenuTest, AnEntryEditedInPlaceIsSavedWhenTheGridLeavesItAndTheRightsKeepTheOldText)
+{
+    escolhe(2, "Cadastro");
+    escolhe(3, "Banco");
+    const int linha = nivel(3).Grade->currentRowIndex();
+    user::editGridCell(nivel(3).Grade, linha, 0, "Bancos");
+    EXPECT_EQ(nivel(3).Qry->state(), DatasetState::Edit);
+    EXPECT_EQ(abasVisiveis(), QStringList{"Nível 3"});
+    user::pickGridRow(nivel(3).Grade, linha == 0 ? 1 : 0);
+    EXPECT_EQ(nivel(3).Qry->state(), DatasetState::Browse);
+    EXPECT_EQ(conta("select count(*) from dbo.modulomenunivel3 where desc_nivel3 = 'Bancos'"), 1);
+    EXPECT_EQ(
+        conta("select count(*) from dbo.acessonivel3menu where desc_nivel3 = 'Banco' and usuario = 'ADMIN'"),
+        1);
+    EXPECT_EQ(abasVisiveis().size(), 5);
+}
+
+}  // namespace
