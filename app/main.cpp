@@ -1,12 +1,12 @@
 #include "app/UInicio.h"
 #include "forms/UPesqSimples.h"
-#include "geography/URegistroGeografia.h"
+#include "geography/URegistroFormsGeografia.h"
 
 // The program's entry point sits above every area: it registers the screens each area offers
 // by class name, then starts the application.
 int main(int argc, char** argv)
 {
     RegistraFormsPesquisa();
-    RegistraFormulariosGeografia();
+    RegistraFormsGeografia();
     return IniciaAplicativo(argc, argv);
 }

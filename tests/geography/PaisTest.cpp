@@ -6,7 +6,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "geography/UCadPais.h"
-#include "geography/URegistroGeografia.h"
+#include "geography/URegistroFormsGeografia.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        RegistraFormulariosGeografia();
+        RegistraFormsGeografia();
         main().execute("delete from dbo.pais where sigla not in ('BRZ', 'ARG')");
         main().execute(
             "insert into dbo.pais values ('ARG', 'ARGENTINA') "

@@ -1,0 +1,70 @@
+-- Shared pieces of the geography procedures: the user of the session and the existence checks
+-- that screens run when a key field is left ("SIM" or "NÃO" in retorna).
+
+-- The user logged on this session (the session table the login prepares), or the database
+-- user when the session has none (scripts, maintenance).
+create function dbo.getusuariosessao()
+returns varchar
+language plpgsql stable as $$
+declare
+  nome varchar;
+begin
+  if to_regclass('pg_temp.usuario') is not null then
+    execute 'select u.nome from pg_temp.usuario u limit 1' into nome;
+  end if;
+  return coalesce(nullif(btrim(nome), ''), session_user::varchar);
+end;
+$$;
+
+-- The action a change-log row records for a trigger operation.
+create function dbo.acaohistorico(operacao text)
+returns varchar
+language sql immutable as $$
+  select case $1 when 'INSERT' then 'INCLUSÃO' when 'UPDATE' then 'ALTERAÇÃO' else 'EXCLUSÃO' end
+$$;
+
+-- "SIM" or "NÃO" for a test.
+create function dbo.simnao(existe boolean)
+returns varchar
+language sql immutable as $$
+  select case when existe then 'SIM' else 'NÃO' end
+$$;
+
+create or replace function dbo.stored_fk_estado(sigla varchar(2), out retorna varchar(3))
+language sql stable as $$
+  select dbo.simnao(exists (select 1 from dbo.estado e where e.sigla = upper(btrim($1))))
+$$;
+
+create or replace function dbo.stored_fk_pais(sigla varchar(3), out retorna varchar(3))
+language sql stable as $$
+  select dbo.simnao(exists (select 1 from dbo.pais p where upper(p.sigla) = upper(btrim($1))))
+$$;
+
+create or replace function dbo.stored_fk_agente(sigla varchar(3), out retorna varchar(3))
+language sql stable as $$
+  select dbo.simnao(exists (select 1 from dbo.agente a where upper(a.sigla) = upper(btrim($1))))
+$$;
+
+create or replace function dbo.stored_fk_siglaaerea(sigla varchar(3), out retorna varchar(3))
+language sql stable as $$
+  select dbo.simnao(exists (select 1 from dbo.siglaaerea s where s.sigla = upper(btrim($1))))
+$$;
+
+create or replace function dbo.stored_fk_grupoempresa(codigo integer, out retorna varchar(3))
+language sql stable as $$
+  select dbo.simnao(exists (select 1 from dbo.grupoempresa g where g.codigo = $1))
+$$;
+
+-- Cities. Tipo "FK": whether the postal register knows a locality of that name in that state
+-- (letter case and accents ignored); any other tipo: whether the city code exists.
+create or replace function dbo.stored_fk_cidade(tipo varchar(2), descricao varchar(50), estado varchar(2),
+                                                codigo integer, out retorna varchar(3))
+language sql stable as $$
+  select dbo.simnao(case
+    when upper($1) = 'FK' then
+      exists (select 1 from dbo.correios_localidade l
+               where l.sig_estado = upper(btrim($3))
+                 and upper(public.unaccent(btrim(l.nome))) = upper(public.unaccent(btrim($2))))
+    else exists (select 1 from dbo.cidade c where c.codigo = $4)
+  end)
+$$;

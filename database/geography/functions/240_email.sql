@@ -1,0 +1,34 @@
+-- The database mail queue: a queued mail and its attachments.
+
+create or replace function dbo.stored_iae_tblsmtpmail(
+  tipo varchar(1), seq integer, sendername varchar(1000), senderaddress varchar(1000),
+  recipientname varchar(1000), recipientaddress varchar(1000), subject varchar(200), body varchar(8000),
+  mailserver varchar(100), attach varchar(255), out ret_seq integer)
+language plpgsql as $$
+begin
+  if stored_iae_tblsmtpmail.tipo = 'E' then
+    delete from dbo.tblsmtpmail m where m.seq = stored_iae_tblsmtpmail.seq;
+    ret_seq := stored_iae_tblsmtpmail.seq;
+    return;
+  end if;
+  if stored_iae_tblsmtpmail.tipo <> 'I' then
+    raise exception 'Tipo de operação inválido: %.', stored_iae_tblsmtpmail.tipo;
+  end if;
+  if coalesce(btrim(stored_iae_tblsmtpmail.recipientaddress), '') = '' then
+    raise exception 'E-mail sem destinatário.';
+  end if;
+  insert into dbo.tblsmtpmail as m (sendername, senderaddress, recipientname, recipientaddress, subject,
+                                    body, mailserver, attach)
+  values (stored_iae_tblsmtpmail.sendername, stored_iae_tblsmtpmail.senderaddress,
+          stored_iae_tblsmtpmail.recipientname, stored_iae_tblsmtpmail.recipientaddress,
+          stored_iae_tblsmtpmail.subject, stored_iae_tblsmtpmail.body, stored_iae_tblsmtpmail.mailserver,
+          nullif(stored_iae_tblsmtpmail.attach, ''))
+  returning m.seq into ret_seq;
+end;
+$$;
+
+create or replace function dbo.stored_incluir_anexo_email(id_mail integer, anexo bytea, nome_arquivo varchar(255))
+returns void
+language sql as $$
+  insert into dbo.tblsmtpmail_anexo (id_mail, anexo, nome_arquivo) values ($1, $2, $3)
+$$;

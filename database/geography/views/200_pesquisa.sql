@@ -1,0 +1,26 @@
+-- What the lookups of states, airport codes, cities and agents list. "or replace": the lookups'
+-- own views may be defined with the frame; these are the same columns.
+
+create or replace view dbo.view_pesquisaestado as
+select e.sigla, e.descricao
+  from dbo.estado e;
+
+create or replace view dbo.view_pesquisasiglaaerea as
+select s.sigla, s.nome
+  from dbo.siglaaerea s;
+
+-- Cities with their covering agent's name; the plain view leaves the inactive cities out.
+create or replace view dbo.view_pesquisacidade_inativa as
+select c.codigo, c.descricao, c.sig_estado, c.comissao, c.sig_agente, a.nome, c.sig_siglaaerea,
+       c.sig_siglaaereaaux, c.inativo
+  from dbo.cidade c
+  left join dbo.agente a on a.sigla = c.sig_agente;
+
+create or replace view dbo.view_pesquisacidade as
+select v.*
+  from dbo.view_pesquisacidade_inativa v
+ where not v.inativo;
+
+create or replace view dbo.view_pesquisaagente2 as
+select a.sigla, a.nome, a.cgc
+  from dbo.agente a;

@@ -1,0 +1,207 @@
+#include "geography/UGeografia.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <memory>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UFuncoesTabelaSimples.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/Look.h"
+
+using korv::db::Dataset;
+using korv::db::DatasetState;
+
+const QString MsgCamposObrigatorios = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
+
+bool CampoVazio(const Dataset& query, const QString& campo)
+{
+    const korv::db::Field& field = query.fieldByName(campo);
+    return field.isNull() || field.asString().trimmed().isEmpty();
+}
+
+void ExigeCampos(QWidget* tela, const Dataset& query, const QStringList& campos)
+{
+    for (const QString& campo : campos) {
+        if (CampoVazio(query, campo)) {
+            MensagemSistema(tela, MsgCamposObrigatorios, MB_ICONWARNING);
+            throw korv::db::Abort();
+        }
+    }
+}
+
+bool ChaveExiste(const QString& procedimento, const QString& parametro, const korv::db::Variant& valor)
+{
+    korv::db::StoredProc check(FDMDataBase->ADODatabase, procedimento);
+    check.parameters().byName(parametro).value = valor;
+    check.execute();
+    const QString resposta = check.parameters().byName(QStringLiteral("@RETORNA")).asString().trimmed();
+    check.close();
+    return resposta.compare(QStringLiteral("NÃO"), Qt::CaseInsensitive) != 0;
+}
+
+QString CampoAtual(const Dataset& query, const QString& campo)
+{
+    return query.isActive() && !query.isEmpty() ? query.fieldByName(campo).asString() : QString();
+}
+
+bool EmEdicao(const Dataset& query)
+{
+    return query.state() == DatasetState::Insert || query.state() == DatasetState::Edit;
+}
+
+bool ConfereChaveAoSair(QWidget* tela, Dataset& query, const QString& campo, const QString& procedimento,
+                        const QString& mensagem, QWidget* controle)
+{
+    if (!EmEdicao(query) || CampoVazio(query, campo))
+        return true;
+    korv::db::Field& field = query.fieldByName(campo);
+    const QString parametro = field.dataType() == korv::db::FieldType::Integer ? QStringLiteral("@CODIGO")
+                                                                               : QStringLiteral("@SIGLA");
+    if (ChaveExiste(procedimento, parametro, field.value()))
+        return true;
+    MensagemSistema(tela, mensagem, MB_ICONWARNING);
+    field.clear();
+    if (controle && controle->isEnabled() && controle->isVisible())
+        controle->setFocus();
+    return false;
+}
+
+QString AbrePesquisa(const QString& classe, const QString& pedido)
+{
+    LimpaRetornoPesquisa(1, 4);
+    RetornoPesquisa1 = pedido;
+    bool aberta = false;
+    {
+        korv::ui::BusyCursor ampulheta;
+        aberta = AbreFormularioPorNome(classe, true) != nullptr;
+    }
+    if (!aberta)
+        LimpaRetornoPesquisa(1, 4);
+    return RetornoPesquisa1;
+}
+
+void GravaRetorno(Dataset& query, const QString& campo, const QString& valor)
+{
+    korv::db::Field& field = query.fieldByName(campo);
+    if (valor.trimmed().isEmpty())
+        field.clear();
+    else
+        field.setAsString(valor.trimmed());
+}
+
+bool ConfirmaExclusao(QWidget* tela)
+{
+    return MensagemSistema(tela, QStringLiteral("- Confirma exclusão"),
+                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TOPMOST) == IDYES;
+}
+
+QString AbrePesquisaConfiguravel(QWidget* dono, const PesquisaConfiguravel& pesquisa)
+{
+    LimpaRetornoPesquisa(1, 4);
+    TFPesqComplexa* dialogo = nullptr;
+    {
+        korv::ui::BusyCursor ampulheta;
+        dialogo = TFPesqComplexa::CriaPesqComplexa(dono, pesquisa.config);
+        dialogo->DefineEditsVisiveis(pesquisa.rotulos);
+        dialogo->MostraFiltro1(!pesquisa.ocultaFiltro1);
+    }
+    MostraFormulario(dialogo, true);
+    return RetornoPesquisa1;
+}
+
+QLabel* CriaRotulo(QWidget* pai, const QString& nome, const QString& texto, bool obrigatorio)
+{
+    auto* label = new QLabel(texto, pai);
+    label->setObjectName(nome);
+    if (obrigatorio)
+        label->setStyleSheet(QStringLiteral("color: red"));
+    return label;
+}
+
+korv::ui::DBEdit* CriaDBEdit(QWidget* pai, korv::ui::DataSource* ds, const QString& nome,
+                             const QString& campo, bool maiusculas)
+{
+    auto* edit = new korv::ui::DBEdit(pai);
+    edit->setObjectName(nome);
+    edit->bind(ds, campo);
+    edit->setUpperCase(maiusculas);
+    return edit;
+}
+
+korv::ui::DBCheckBox* CriaDBCheck(QWidget* pai, korv::ui::DataSource* ds, const QString& nome,
+                                  const QString& legenda, const QString& campo)
+{
+    auto* check = new korv::ui::DBCheckBox(legenda, pai);
+    check->setObjectName(nome);
+    check->bind(ds, campo);
+    return check;
+}
+
+QAbstractButton* CriaBotaoPesquisa(QWidget* pai, const QString& nome, const QString& dica)
+{
+    auto* botao = new QToolButton(pai);
+    botao->setObjectName(nome);
+    botao->setText(QStringLiteral("..."));
+    botao->setToolTip(dica);
+    return botao;
+}
+
+void ExecutaAcao(QObject* tela, const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const std::exception& error) {
+        TrataExcecao(tela, error);
+    }
+}
+
+void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao)
+{
+    QObject::connect(botao, &QAbstractButton::clicked, tela, [tela, acao] { ExecutaAcao(tela, acao); });
+}
+
+void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao)
+{
+    QObject::connect(edit, &QLineEdit::editingFinished, tela, [tela, acao] { ExecutaAcao(tela, acao); });
+}
+
+bool ExcluiRegistro(TFCadModel& tela)
+{
+    if (!ConfirmaExclusao(&tela))
+        return false;
+    tela.Acao = QStringLiteral("E");
+    tela.CarregaStored();
+    tela.Stored->execute();
+    ReabreTabelaSimples(*tela.Qry, tela.ds);
+    tela.Botoes();
+    return true;
+}
+
+void SilenciaAoDestruir(std::initializer_list<QObject*> fontes)
+{
+    for (QObject* fonte : fontes)
+        fonte->blockSignals(true);
+}
+
+korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::ui::DataSource* ds,
+                                 std::vector<korv::ui::GridColumn> colunas)
+{
+    auto* grid = new korv::ui::DBGrid(pai);
+    grid->setObjectName(nome);
+    grid->setDataSource(ds);
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setColumns(std::move(colunas));
+    return grid;
+}
+
+korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::db::Dataset* dataset,
+                                 std::vector<korv::ui::GridColumn> colunas)
+{
+    return CriaGradeLista(pai, nome, new korv::ui::DataSource(dataset, pai), std::move(colunas));
+}

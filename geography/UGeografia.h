@@ -1,0 +1,99 @@
+#pragma once
+
+// What the place screens (states, airport codes, cities, stock locations) share: the refusal of
+// empty required fields, the existence checks run when a key field is left, the lookups and
+// pickers opened by class name, and the small layout pieces of their panels.
+
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "forms/UCadModel.h"
+#include "forms/UPesqComplexa.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+
+// The text of the refusal of a save with a required field empty.
+extern const QString MsgCamposObrigatorios;
+
+// Whether the field of the current record is null or blank text.
+bool CampoVazio(const korv::db::Dataset& query, const QString& campo);
+// Shows the required-fields warning and stops the action (silent abort) when any of the fields
+// is empty.
+void ExigeCampos(QWidget* tela, const korv::db::Dataset& query, const QStringList& campos);
+
+// Runs an existence check STORED_FK_<X> with one input value and answers false when it says
+// "NÃO". The check procedure lives only for the call.
+bool ChaveExiste(const QString& procedimento, const QString& parametro, const korv::db::Variant& valor);
+
+// The check of a key field when it is left: only while the record is inserted or changed and
+// the field is filled; when the key does not exist the warning is shown, the field becomes null
+// and the control takes the focus back. Answers false when the key was refused.
+bool ConfereChaveAoSair(QWidget* tela, korv::db::Dataset& query, const QString& campo,
+                        const QString& procedimento, const QString& mensagem, QWidget* controle);
+
+// Opens a lookup dialog or a picker screen by class name, modally, with the hourglass while it
+// is created. Registers 1 to 4 are cleared first and RetornoPesquisa1 takes `pedido` (what some
+// lookups read at creation); answers RetornoPesquisa1, empty when cancelled or unavailable.
+QString AbrePesquisa(const QString& classe, const QString& pedido = {});
+
+// Writes a register into a field of the record being edited: blank text becomes null.
+void GravaRetorno(korv::db::Dataset& query, const QString& campo, const QString& valor);
+
+// Asks the delete question of these screens ("- Confirma exclusão"); true on Yes.
+bool ConfirmaExclusao(QWidget* tela);
+
+// The text of a field of the current record; empty when the dataset is closed or has no row.
+QString CampoAtual(const korv::db::Dataset& query, const QString& campo);
+
+// Whether the dataset is inserting or changing its record.
+bool EmEdicao(const korv::db::Dataset& query);
+
+// A configurable lookup set up by the caller: its configuration and the captions of its filter
+// edits (an edit without a caption stays hidden).
+struct PesquisaConfiguravel {
+    ConfigPesqComplexa config;
+    QStringList rotulos;
+    bool ocultaFiltro1 = true;  // the first extra-filter row
+};
+// Opens it modally owned by the screen; answers RetornoPesquisa1 (empty when cancelled).
+QString AbrePesquisaConfiguravel(QWidget* dono, const PesquisaConfiguravel& pesquisa);
+
+// Runs a handler of a screen as a user's action does: an error stops it and reaches the
+// application's error handler (a silent abort shows nothing).
+void ExecutaAcao(QObject* tela, const std::function<void()>& acao);
+// Connects a handler to a button's click and to an edit's leaving, run as user actions.
+void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao);
+void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao);
+
+// Excluir of the screens of places: asks first, then deletes the shown record through the
+// screen's record procedure and reopens the query; false when the user said No.
+bool ExcluiRegistro(TFCadModel& tela);
+
+// Stops the signals of the screen's data sources and datasets: they close while the form is
+// being destroyed and must not reach it then.
+void SilenciaAoDestruir(std::initializer_list<QObject*> fontes);
+
+// A read-only list of a dataset, whole rows selected (with a data source of its own when none
+// is given).
+korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::ui::DataSource* ds,
+                                 std::vector<korv::ui::GridColumn> colunas);
+korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::db::Dataset* dataset,
+                                 std::vector<korv::ui::GridColumn> colunas);
+
+// Layout pieces: a caption (red for a required field) and a data-aware edit bound to a field.
+QLabel* CriaRotulo(QWidget* pai, const QString& nome, const QString& texto, bool obrigatorio = false);
+korv::ui::DBEdit* CriaDBEdit(QWidget* pai, korv::ui::DataSource* ds, const QString& nome,
+                             const QString& campo, bool maiusculas = true);
+korv::ui::DBCheckBox* CriaDBCheck(QWidget* pai, korv::ui::DataSource* ds, const QString& nome,
+                                  const QString& legenda, const QString& campo);
+// A small button beside an edit (a lookup "..." or a register picker).
+QAbstractButton* CriaBotaoPesquisa(QWidget* pai, const QString& nome, const QString& dica);

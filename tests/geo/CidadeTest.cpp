@@ -1,0 +1,280 @@
+// The city screen as a clerk uses it: required fields and new-city defaults, the kilometre-base
+// rule, the postal-register warning, locality and redispatch from the radio buttons, the audit
+// mail, the kilometre list, the key checks, lookups and picker registers, and a picture of the
+// screen with a seeded city.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "geography/UCadCidade.h"
+#include "geography/UEmailAuditoria.h"
+#include "geography/UGeografia.h"
+#include "tests/geo/GeoFixture.h"
+
+namespace {
+
+using geotest::user::click;
+using korv::db::DatasetState;
+
+class CidadeTest : public geotest::GeoTest {
+protected:
+    TFCadCidade& abreCidade(const QString& nome)
+    {
+        auto& tela = abre<TFCadCidade>("TFCadCidade");
+        responde("TFPesqSimplesCidade", {codigo(nome), nome});
+        click(tela.Pesquisar);
+        return tela;
+    }
+    QString codigo(const QString& nome)
+    {
+        return valor("select codigo from dbo.cidade where descricao = :d", {nome}).toString();
+    }
+    void troca(QWidget* edit, const QString& texto)
+    {
+        geotest::user::clearText(edit);
+        if (!texto.isEmpty())
+            digita(edit, texto);
+    }
+    QWidget* controle(QWidget& tela, const char* nome)
+    {
+        return geotest::user::control(&tela, QLatin1String(nome));
+    }
+};
+
+// First, while the seeded city is as installed: leaves a picture of the screen with a seeded city beside the
+// test program.
+TEST_F(CidadeTest, PictureOfTheScreenWithASeededCity)
+{
+    auto& tela = abreCidade("CAMPINAS");
+    tela.resize(820, 680);
+    geotest::user::processEvents();
+    const QImage imagem = tela.grab().toImage();
+    ASSERT_FALSE(imagem.isNull());
+    const QString arquivo = QDir(qEnvironmentVariable("KORVELTA_BINARY_DIR", QDir::tempPath()))
+                                .filePath(QStringLiteral("tests/geo/cidade_campinas.png"));
+    EXPECT_TRUE(imagem.save(arquivo)) << arquivo.toStdString();
+    EXPECT_EQ(tela.DbEdt_Descricao->text(), "CAMPINAS");
+}
+
+TEST_F(CidadeTest, NewCityDefaultsAndRequiredFields)
+{
+    auto& tela = abre<TFCadCidade>("TFCadCidade");
+    click(tela.Incluir);
+    EXPECT_EQ(tela.DbEdt_Pais->text(), "BRZ");
+    EXPECT_FALSE(tela.DbChk_Comissao->isChecked());
+    EXPECT_FALSE(tela.RB_Capital->isChecked() || tela.RB_Interior->isChecked())
+        << "a new city is not classified";
+    EXPECT_TRUE(tela.RB_RedespachoNao->isChecked());
+    digita(tela.DbEdt_Descricao, "vila nova do norte");
+    digita(tela.DbEdt_UF, "sp");
+    click(tela.Gravar);
+    EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios}) << "no airport code";
+    EXPECT_EQ(tela.Qry->state(), DatasetState::Insert);
+
+    // A new city skips the kilometre-base rule; a name the postal register lacks is still saved.
+    hook.clear();
+    digita(tela.DbEdt_SiglaAerea, "gru");
+    click(tela.RB_Interior);
+    hook.answerMessageContaining("Correios", QMessageBox::Ok);
+    click(tela.Gravar);
+    ASSERT_EQ(mensagens().size(), 1) << mensagens().join('|').toStdString();
+    EXPECT_EQ(hook.shown().back().title, "Erro ao gravar");
+    EXPECT_EQ(mensagens().front(), "Cidade não Localizada no cadastro dos Correios!\nInforme ao HelpDesk.");
+    EXPECT_EQ(tela.Qry->state(), DatasetState::Browse);
+    EXPECT_EQ(
+        valor("select localizacao || redespacho || comissao || sig_pais || usuario_alteracao from dbo.cidade "
+              "where descricao = 'VILA NOVA DO NORTE'")
+            .toString(),
+        "INNBRZOPERADOR");
+    EXPECT_FALSE(tela.DbEdt_Codigo->text().isEmpty());
+}
+
+TEST_F(CidadeTest, InlandCityNeedsItsKilometreBase)
+{
+    const struct {
+        const char* caso;
+        bool inativo;
+        bool fluvial;
+        const char* km;
+        bool capital;
+        bool recusa;
+    } casos[] = {
+        {"interior, km 0", false, false, "0", false, true},
+        {"interior, km vazio", false, false, "", false, true},
+        {"inativa", true, false, "0", false, false},
+        {"trecho fluvial", false, true, "0", false, false},
+        {"com km", false, false, "85", false, false},
+        {"capital", false, false, "0", true, false},
+    };
+    auto& tela = abreCidade("CAMPINAS");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        hook.clear();
+        click(tela.Alterar);
+        troca(tela.DbEdt_SiglaAerea, "GRU");
+        troca(tela.DbEdt_KmBase, QLatin1String(caso.km));
+        click(caso.capital ? tela.RB_Capital : tela.RB_Interior);
+        if (tela.DbChk_Inativo->isChecked() != caso.inativo)
+            click(tela.DbChk_Inativo);
+        if (tela.DbChk_TrechoFluvial->isChecked() != caso.fluvial)
+            click(tela.DbChk_TrechoFluvial);
+        click(tela.Gravar);
+        if (caso.recusa) {
+            EXPECT_EQ(mensagens(),
+                      QStringList{"O Campo KM Base deve estar preenchido e diferente de 0 para cidades com "
+                                  "Localização Interior. Por favor verifique!"});
+            EXPECT_EQ(tela.Qry->state(), DatasetState::Edit);
+            click(tela.Cancelar);
+        } else {
+            EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+            EXPECT_EQ(tela.Qry->state(), DatasetState::Browse);
+        }
+    }
+    EXPECT_EQ(valor("select localizacao from dbo.cidade where descricao = 'CAMPINAS'").toString(), "C");
+}
+
+TEST_F(CidadeTest, RadioButtonsFollowTheShownCityNotSingleFieldChanges)
+{
+    auto& tela = abreCidade(QStringLiteral("SÃO PAULO"));
+    EXPECT_TRUE(tela.RB_Capital->isChecked());
+    EXPECT_TRUE(tela.RB_RedespachoNao->isChecked());
+    EXPECT_EQ(tela.DbChk_Comissao->text(), QStringLiteral("NÃO"));
+    click(tela.Alterar);
+    click(tela.RB_Interior);
+    click(tela.RB_RedespachoSim);
+    troca(tela.DbEdt_KmBase, "30");  // a change of one field keeps what the user chose
+    click(tela.DbChk_Comissao);
+    EXPECT_EQ(tela.DbChk_Comissao->text(), "SIM");
+    EXPECT_TRUE(tela.RB_Interior->isChecked() && tela.RB_RedespachoSim->isChecked());
+    click(tela.Gravar);
+    EXPECT_EQ(
+        valor("select localizacao || redespacho || comissao || km_base from dbo.cidade where codigo = :c",
+              {codigo(QStringLiteral("SÃO PAULO")).toInt()})
+            .toString(),
+        "ISS30");
+    EXPECT_TRUE(tela.RB_Interior->isChecked());
+
+    // A city kept without locality stays so when saved with neither button checked.
+    main().execute("update dbo.cidade set localizacao = null where descricao = 'CAMPINAS'");
+    auto& outra = abreCidade("CAMPINAS");
+    EXPECT_FALSE(outra.RB_Capital->isChecked() || outra.RB_Interior->isChecked());
+    click(outra.Alterar);
+    click(outra.Gravar);
+    EXPECT_TRUE(
+        korv::db::isNullValue(valor("select localizacao from dbo.cidade where descricao = 'CAMPINAS'")));
+}
+
+TEST_F(CidadeTest, EverySaveQueuesTheAuditMailToTheConfiguredRecipients)
+{
+    auto& tela = abreCidade("CAMPINAS");
+    click(tela.Alterar);
+    click(tela.Gravar);
+    EXPECT_EQ(valor("select count(*) from dbo.tblsmtpmail").toInt(), 0) << "no recipients, no mail";
+
+    main().execute(
+        "insert into dbo.configemail (dsform, cdsessao, emaillist, inativo) values "
+        "('CadCidade', 'CadCidade', 'velho@korvelta.com', 1), "
+        "('CadCidade', 'CadCidade', 'auditoria@korvelta.com, ti@korvelta.com', 0)");
+    click(tela.Alterar);
+    click(tela.Gravar);
+    click(tela.Alterar);
+    click(tela.Cancelar);  // nothing saved, nothing sent
+    ASSERT_EQ(valor("select count(*) from dbo.tblsmtpmail").toInt(), 1);
+    EXPECT_EQ(valor("select recipientaddress from dbo.tblsmtpmail").toString(),
+              "auditoria@korvelta.com;ti@korvelta.com;");
+    EXPECT_EQ(valor("select subject from dbo.tblsmtpmail").toString(), "Auditoria");
+    const QString corpo = valor("select body from dbo.tblsmtpmail").toString();
+    EXPECT_TRUE(corpo.contains(QStringLiteral("Alteração no Cadastro da Cidade de CAMPINAS.")));
+    EXPECT_TRUE(corpo.contains(QStringLiteral("Usuário : OPERADOR Data/Hora: "))) << corpo.toStdString();
+    const QByteArray zip = valor("select anexo from dbo.tblsmtpmail_anexo").toByteArray();
+    EXPECT_TRUE(zip.startsWith("PK\x03\x04")) << "a zip archive";
+    EXPECT_TRUE(zip.contains("CapturaTela.png"));
+    EXPECT_TRUE(
+        QDir::temp().entryList({"*.zip", "*.png", "*.err"}, QDir::Files).filter("CapturaTela").isEmpty())
+        << "no file is left behind";
+}
+
+TEST_F(CidadeTest, KilometreListOfCompetentAirportCodes)
+{
+    auto& tela = abreCidade("CAMPINAS");
+    ASSERT_EQ(tela.QryKm->recordCount(), 2) << "seeded from GRU and CGH";
+    EXPECT_FALSE(tela.Bit_IncluiKm->isEnabled()) << "kept while the city is edited";
+    click(tela.Alterar);
+    click(tela.Bit_IncluiKm);
+    EXPECT_EQ(mensagens(), QStringList{"Os campos de Sigla Aérea e KM são obrigatórios"});
+    EXPECT_EQ(hook.shown().back().icon, QMessageBox::NoIcon);
+
+    responde("TFPesqSimplesSiglaAerea", {"VCP"});
+    click(tela.SB_SigKm);
+    EXPECT_EQ(tela.Edt_SigKm->text(), "VCP");
+    troca(tela.Edt_Km, "12");
+    click(tela.Chk_TrechoFluvialKm);
+    click(tela.Bit_IncluiKm);
+    EXPECT_EQ(tela.QryKm->recordCount(), 3);
+    EXPECT_TRUE(tela.Edt_SigKm->text().isEmpty());
+    EXPECT_EQ(tela.Edt_Km->text(), "0");
+    ASSERT_TRUE(tela.QryKm->locate("SIG_COMPETENCIA", "VCP"));
+    EXPECT_EQ(tela.QryKm->fieldByName("FLUVIAL").asString(), "SIM");
+    EXPECT_EQ(tela.QryKm->fieldByName("USUA_INCLUSAO").asString(), "OPERADOR");
+    click(tela.Bit_ExcluiKm);
+    EXPECT_EQ(tela.QryKm->recordCount(), 2);
+    EXPECT_FALSE(tela.QryKm->locate("SIG_COMPETENCIA", "VCP"));
+}
+
+TEST_F(CidadeTest, KeyChecksLookupsAndPickerRegisters)
+{
+    auto& tela = abreCidade("CAMPINAS");
+    click(tela.Alterar);
+    const struct {
+        korv::ui::DBEdit* edit;
+        const char* mensagem;
+    } chaves[] = {
+        {tela.DbEdt_UF, "Sigla do Estado não Existe."},
+        {tela.DbEdt_Pais, "Sigla do País não Existe."},
+        {tela.DbEdt_Agente, "Sigla do Agente não Existe."},
+        {tela.DbEdt_SiglaAerea, "Sigla Aérea não Existe."},
+        {tela.DbEdt_SiglaAereaAux, "Sigla Aérea não Existe."},
+    };
+    for (const auto& chave : chaves) {
+        hook.clear();
+        troca(chave.edit, "QQ");
+        EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(chave.mensagem)});
+        EXPECT_TRUE(chave.edit->field()->isNull()) << chave.mensagem;
+    }
+
+    // Lookups and register screens write their first register; cancelled, the field empties.
+    responde("TFPesqSimplesEstado", {"MG"});
+    click(geotest::user::control<QAbstractButton>(&tela, "SB_Pesq_SIG_ESTADO"));
+    EXPECT_EQ(tela.DbEdt_UF->text(), "MG");
+    korv::ui::FormRegistry::add("TFCadAgente", [] {
+        auto* agentes = new QWidget;
+        agentes->setObjectName("TFCadAgente");
+        return agentes;
+    });
+    responde("TFCadAgente", {"AGS", "AGENTE SUL"});
+    click(geotest::user::control<QAbstractButton>(&tela, "SB_Cad_SIG_AGENTE"));
+    EXPECT_EQ(tela.DbEdt_Agente->text(), "AGS");
+    responde("TFCadAgente");
+    click(geotest::user::control<QAbstractButton>(&tela, "SB_Cad_SIG_AGENTE"));
+    EXPECT_TRUE(tela.DbEdt_Agente->field()->isNull());
+    hook.answerDialog("TFCadSiglaAerea", [](QWidget& dialogo) {
+        static_cast<TFCadModel&>(dialogo).SairClick();  // closed without a code
+        return 0;
+    });
+    click(geotest::user::control<QAbstractButton>(&tela, "SB_Cad_SIG_SIGLAAEREA"));
+    EXPECT_TRUE(tela.DbEdt_SiglaAerea->field()->isNull());
+
+    click(tela.Cancelar);
+    click(tela.Sair);
+    EXPECT_EQ(RetornoPesquisa1, codigo("CAMPINAS"));
+    EXPECT_EQ(RetornoPesquisa2, "CAMPINAS");
+    EXPECT_EQ(RetornoPesquisa3, "SP");
+
+    auto& vazia = abre<TFCadCidade>("TFCadCidade");
+    RetornoPesquisa1 = "x";
+    click(vazia.Sair);
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa3.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The state, airport-code and stock-location screens as a clerk uses them: save rules and
+// refusals, the ICMS rows of a state, the BIN codes and exceptions of an airport code, the
+// lookups and the picker registers.
+#include <gtest/gtest.h>
+
+#include "FuncaoGlobal/UFuncoesTabelaSimples.h"
+#include "geography/UCadEstado.h"
+#include "geography/UCadLocal.h"
+#include "geography/UCadLocalTipo.h"
+#include "geography/UCadSiglaAerea.h"
+#include "geography/UGeografia.h"
+#include "tests/geo/GeoFixture.h"
+
+namespace {
+
+using geotest::user::click;
+using korv::db::DatasetState;
+
+class GeoTelasTest : public geotest::GeoTest {};
+
+QString texto(const korv::db::Dataset& query, const char* campo)
+{
+    return query.fieldByName(QLatin1String(campo)).asString();
+}
+
+TEST_F(GeoTelasTest, StateIsSavedWithItsRequiredFieldsAndItsIcmsRowsPerDestination)
+{
+    auto& tela = abre<TFCadEstado>("TFCadEstado");
+    click(tela.Incluir);
+    EXPECT_EQ(texto(*tela.Qry, "SUBST_TRIBUTARIA"), "N");
+    EXPECT_FALSE(tela.PageControl->isTabVisible(1)) << "only the state tab while the state is edited";
+    digita(tela.DbEdt_Sigla, "zz");
+    click(tela.Gravar);
+    EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios});
+    EXPECT_EQ(tela.Qry->state(), DatasetState::Insert);
+
+    hook.clear();
+    digita(tela.DbEdt_Descricao, "estado novo");
+    click(tela.Gravar);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_EQ(valor("select descricao from dbo.estado where sigla = 'ZZ'").toString(), "ESTADO NOVO");
+    ASSERT_TRUE(tela.QryIcms->isActive()) << "the rates are reloaded after the save";
+    EXPECT_TRUE(tela.QryIcms->isEmpty());
+    EXPECT_TRUE(tela.IncluirIcms->isEnabled());
+
+    // An unknown destination is refused when left; a cancelled lookup leaves it empty.
+    click(tela.IncluirIcms);
+    EXPECT_FALSE(tela.PageControl->isTabVisible(0));
+    EXPECT_EQ(texto(*tela.QryIcms, "SIG_ESTADO"), "ZZ");
+    digita(tela.DbEdt_Destino, "xx");
+    EXPECT_EQ(mensagens(), QStringList{"Sigla Estado não Existe."});
+    EXPECT_TRUE(tela.QryIcms->fieldByName("SIG_ESTADO_DEST").isNull());
+    responde("TFPesqSimplesEstado");
+    click(tela.SB_Destino);
+    EXPECT_TRUE(tela.QryIcms->fieldByName("SIG_ESTADO_DEST").isNull());
+    hook.clear();
+    click(tela.GravarIcms);
+    EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios});
+
+    responde("TFPesqSimplesEstado", {"AC"});
+    click(tela.SB_Destino);
+    click(tela.GravarIcms);
+    click(tela.IncluirIcms);
+    responde("TFPesqSimplesEstado", {"SP"});
+    click(tela.SB_Destino);
+    geotest::user::clearText(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"));
+    digita(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"), "7");
+    click(tela.GravarIcms);
+    EXPECT_EQ(tela.QryIcms->recordCount(), 2) << "every destination of the state";
+    EXPECT_EQ(texto(*tela.QryIcms, "SIG_ESTADO_DEST"), "SP") << "the saved one selected";
+    EXPECT_EQ(valor("select aliquota_rod::int from dbo.estado_icms where sig_estado = 'ZZ' and "
+                    "sig_estado_dest = 'SP'")
+                  .toInt(),
+              7);
+    EXPECT_TRUE(tela.PageControl->isTabVisible(0) && tela.PageControl->isTabVisible(2));
+}
+
+TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
+{
+    auto& tela = abre<TFCadEstado>("TFCadEstado");
+    responde("TFPesqSimplesEstado", {"MG"});
+    click(tela.Pesquisar);
+    EXPECT_EQ(tela.DbEdt_Descricao->text(), "MINAS GERAIS");
+    EXPECT_EQ(tela.QryIcms->recordCount(), 27);
+    EXPECT_TRUE(tela.QryHistEstado->isActive());
+
+    // The CT-e mode comes only from its lookup; cancelling it empties the mode.
+    click(tela.Alterar);
+    QString titulo;
+    hook.answerDialog("TFPesqComplexa", [&titulo](QWidget& dialogo) {
+        titulo = dialogo.windowTitle();
+        RetornoPesquisa1 = "06";
+        return 1;
+    });
+    click(tela.Bit_ModalCTe);
+    EXPECT_EQ(titulo, "Pesquisa de Modais para Emissão do CT-e");
+    EXPECT_EQ(texto(*tela.Qry, "TP_MODAL_CTE"), "06");
+    hook.answerDialog("TFPesqComplexa", 0);
+    click(tela.Bit_ModalCTe);
+    EXPECT_TRUE(tela.Qry->fieldByName("TP_MODAL_CTE").isNull());
+    click(tela.Gravar);
+    EXPECT_TRUE(korv::db::isNullValue(valor("select tp_modal_cte from dbo.estado where sigla = 'MG'")));
+
+    click(tela.Sair);
+    EXPECT_EQ(RetornoPesquisa1, "MG");
+    EXPECT_EQ(RetornoPesquisa2, "MINAS GERAIS");
+
+    // Cancelling Pesquisar empties the screen; deleting a state closes its rates.
+    auto& outra = abre<TFCadEstado>("TFCadEstado");
+    main().execute("insert into dbo.estado (sigla, descricao) values ('YY', 'OUTRO')");
+    main().execute("insert into dbo.estado_icms (sig_estado, sig_estado_dest) values ('YY', 'SP')");
+    responde("TFPesqSimplesEstado", {"YY"});
+    click(outra.Pesquisar);
+    EXPECT_EQ(outra.QryIcms->recordCount(), 1);
+    hook.answerMessageContaining("- Confirma exclusão", QMessageBox::Yes);
+    click(outra.Excluir);
+    EXPECT_EQ(valor("select count(*) from dbo.estado where sigla = 'YY'").toInt(), 0);
+    EXPECT_FALSE(outra.QryIcms->isActive());
+    EXPECT_FALSE(outra.IncluirIcms->isEnabled());
+    responde("TFPesqSimplesEstado", {"SP"});
+    click(outra.Pesquisar);
+    responde("TFPesqSimplesEstado");
+    click(outra.Pesquisar);
+    EXPECT_FALSE(outra.Qry->isActive() || outra.QryIcms->isActive());
+    click(outra.Sair);
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty());
+}
+
+TEST_F(GeoTelasTest, AirportCodeAsksForItsCityFirstAndChecksItsGroup)
+{
+    auto& tela = abre<TFCadSiglaAerea>("TFCadSiglaAerea");
+    click(tela.Incluir);
+    click(tela.Gravar);
+    EXPECT_EQ(mensagens(), QStringList{"Informe a cidade vinculada à sigla aérea!"})
+        << "even with all else empty";
+
+    const QString campinas = valor("select codigo from dbo.cidade where descricao = 'CAMPINAS'").toString();
+    responde("TFPesqSimplesCidade", {campinas, "CAMPINAS", "SP"});
+    click(tela.SB_Cidade);
+    EXPECT_EQ(tela.Edt_NomeCidade->text(), "CAMPINAS");
+    responde("TFPesqSimplesCidade");
+    click(tela.SB_Cidade);
+    EXPECT_TRUE(tela.Qry->fieldByName("COD_CIDADE").isNull() && tela.Edt_NomeCidade->text().isEmpty());
+    hook.clear();
+    click(tela.Gravar);
+    EXPECT_EQ(mensagens(), QStringList{"Informe a cidade vinculada à sigla aérea!"});
+
+    responde("TFPesqSimplesCidade", {campinas, "CAMPINAS", "SP"});
+    click(tela.SB_Cidade);
+    digita(tela.DbEdt_Sigla, "nvx");
+    digita(geotest::user::control(&tela, "DbEdt_Nome"), "novo aeroporto");
+    hook.clear();
+    click(tela.Gravar);
+    EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios});
+    digita(tela.DbEdt_GrupoEmpresa, "99");
+    EXPECT_EQ(mensagens().last(), "Grupo de Empresa não Existe.");
+    EXPECT_TRUE(tela.Qry->fieldByName("COD_GRUPOEMPRESA").isNull());
+    EXPECT_TRUE(tela.DbEdt_GrupoEmpresa->text().isEmpty());
+    digita(tela.DbEdt_GrupoEmpresa, "2");
+    tela.CB_SacOper->setCurrentText("ADMIN");
+    tela.CB_SacOperExit();
+    hook.clear();
+    click(tela.Gravar);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_EQ(valor("select cod_grupoempresa || '/' || sac_oper || '/' || cod_cidade from dbo.siglaaerea "
+                    "where sigla = 'NVX'")
+                  .toString(),
+              "2/ADMIN/" + campinas);
+    EXPECT_EQ(tela.Edt_NomeCidade->text(), "CAMPINAS");
+    EXPECT_EQ(tela.CB_SacOper->currentText(), "ADMIN");
+
+    // The competence screens need the competence code.
+    hook.clear();
+    click(tela.Bit_CompModal);
+    EXPECT_EQ(mensagens(), QStringList{"Preenchimento obrigatório do campo \"Competência\"."});
+    click(tela.Sair);
+    EXPECT_EQ(RetornoPesquisa1, "NVX");
+    EXPECT_EQ(RetornoPesquisa2, "NOVO AEROPORTO");
+}
+
+TEST_F(GeoTelasTest, AirportCodeBinCodesAndExceptions)
+{
+    auto& tela = abre<TFCadSiglaAerea>("TFCadSiglaAerea");
+    responde("TFPesqSimplesSiglaAerea", {"GRU"});
+    click(tela.Pesquisar);
+    EXPECT_EQ(tela.QryBin->recordCount(), 1) << "the seeded BIN";
+    EXPECT_FALSE(tela.SB_Local->isEnabled()) << "BIN codes are kept while the code is edited";
+
+    // Exceptions by competence code, while a code is shown.
+    digita(tela.Edt_SigComp, "cgh");
+    click(tela.Bit_IncluiExcecao);
+    ASSERT_EQ(tela.QryExcecao->recordCount(), 1);
+    EXPECT_EQ(texto(*tela.QryExcecao, "SIG_COMPETENCIA"), "CGH");
+    click(tela.Bit_ExcluiExcecao);
+    EXPECT_EQ(tela.QryExcecao->recordCount(), 0);
+
+    // The location comes from the stock-location screen as a picker.
+    const auto escolheLocal = [this](const QString& descricao) {
+        const QString id =
+            valor("select id_local from dbo.local where ds_local = :d", {descricao}).toString();
+        hook.answerDialog("TFCadLocal", [id](QWidget& dialogo) {
+            auto& locais = static_cast<TFCadLocal&>(dialogo);
+            AbreTabelaSimplesPorChave(*locais.Qry, locais.ds, id);
+            locais.SairClick();
+            return 1;
+        });
+    };
+    click(tela.Alterar);
+    escolheLocal(QStringLiteral("ARMAZÉM SÃO PAULO"));
+    click(tela.SB_Local);
+    EXPECT_EQ(tela.Edt_NomeLocal->text(), QStringLiteral("ARMAZÉM SÃO PAULO"));
+    digita(tela.Edt_Bin, "B9");
+    hook.clear();
+    click(tela.Bit_IncluiBin);
+    EXPECT_EQ(mensagens(),
+              QStringList{QStringLiteral("Já existe BIN cadastrado para este Local nesta Sigla Aérea.")});
+    EXPECT_EQ(tela.QryBin->recordCount(), 1) << "the list is refreshed after a refusal too";
+
+    escolheLocal(QStringLiteral("ARMAZÉM AGENTE NORDESTE"));
+    click(tela.SB_Local);
+    hook.clear();
+    click(tela.Bit_IncluiBin);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_EQ(tela.QryBin->recordCount(), 2);
+    EXPECT_EQ(texto(*tela.QryBin, "DS_LOCAL"), QStringLiteral("ARMAZÉM AGENTE NORDESTE"))
+        << "ordered by location";
+    click(tela.Bit_ExcluiBin);
+    EXPECT_EQ(tela.QryBin->recordCount(), 1);
+
+    // The location screen closed without a row: no location chosen.
+    hook.answerDialog("TFCadLocal", [](QWidget& dialogo) {
+        static_cast<TFCadLocal&>(dialogo).SairClick();
+        return 0;
+    });
+    click(tela.SB_Local);
+    EXPECT_TRUE(tela.Edt_CodLocal->text().isEmpty() && tela.Edt_NomeLocal->text().isEmpty());
+}
+
+TEST_F(GeoTelasTest, StockLocationsAndTheirTypesAsPickers)
+{
+    auto& tela = abre<TFCadLocal>("TFCadLocal");
+    RetornoPesquisa4 = RetornoPesquisa5 = "x";
+    click(tela.Sair);
+    EXPECT_TRUE(RetornoPesquisa4.isEmpty() && RetornoPesquisa5.isEmpty()) << "no row, nothing returned";
+
+    auto& locais = abre<TFCadLocal>("TFCadLocal");
+    click(locais.Incluir);
+    EXPECT_TRUE(locais.Bit_Tipo->isEnabled());
+    hook.answerDialog("TFCadLocalTipo", [](QWidget& dialogo) {
+        auto& tipos = static_cast<TFCadLocalTipo&>(dialogo);
+        AbreTabelaSimplesPorChave(*tipos.Qry, tipos.ds, "2");
+        tipos.SairClick();
+        return 1;
+    });
+    click(locais.Bit_Tipo);
+    EXPECT_EQ(texto(*locais.Qry, "ID_TP_LOCAL"), "2");
+    hook.answerDialog("TFCadLocalTipo", [](QWidget& dialogo) {
+        static_cast<TFCadLocalTipo&>(dialogo).SairClick();  // left empty: the type stays
+        return 0;
+    });
+    click(locais.Bit_Tipo);
+    EXPECT_EQ(texto(*locais.Qry, "ID_TP_LOCAL"), "2");
+
+    digita(locais.DbEdt_Descricao, "doca nova");
+    click(locais.Gravar);
+    const QString id = texto(*locais.Qry, "ID_LOCAL");
+    EXPECT_EQ(valor("select ds_local || '/' || id_tp_local from dbo.local where id_local = :i", {id.toInt()})
+                  .toString(),
+              "DOCA NOVA/2");
+    click(locais.Sair);
+    EXPECT_EQ(RetornoPesquisa4, id);
+    EXPECT_EQ(RetornoPesquisa5, "DOCA NOVA");
+}
+
+}  // namespace
