@@ -16,8 +16,17 @@ fi
 bash scripts/pgcluster.sh start "$cluster"
 eval "$(bash scripts/pgcluster.sh env "$cluster")"
 export PGDATABASE=${KORVELTA_DEMO_DB:-korvelta}
-if [ -z "$(psql -X -d postgres -Atc "select 1 from pg_database where datname = '$PGDATABASE'")" ]; then
-  echo "Creating the demo database $PGDATABASE..."
-  bash scripts/dbbuild.sh "$PGDATABASE"
+# The demo database remembers which definition (database/) it was built from; a newer checkout
+# builds it again, since its tables and functions would no longer match the program.
+definition=$(find database -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
+built=$(psql -X -d postgres -Atc "select coalesce(shobj_description(oid, 'pg_database'), '-') from pg_database where datname = '$PGDATABASE'")
+if [ "$built" != "$definition" ]; then
+  if [ -n "$built" ]; then
+    echo "The database definition changed: building the demo database $PGDATABASE again..."
+  else
+    echo "Creating the demo database $PGDATABASE..."
+  fi
+  bash scripts/dbbuild.sh --replace "$PGDATABASE"
+  psql -X -q -d postgres -c "comment on database \"$PGDATABASE\" is '$definition'"
 fi
 exec "$build/app/korvelta" "$@"
