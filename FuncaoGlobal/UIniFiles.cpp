@@ -273,9 +273,9 @@ void CarregaColunasGrade(korv::ui::DBGrid& grid)
         bool ok = false;
         const int visivel = arquivo.le(secao, coluna.title, QString()).toInt(&ok);
         coluna.visible = ok ? visivel != 0 : true;
+        // Without a saved width the column keeps its own (or the one its field gives it).
         const int largura = arquivo.le(secao, coluna.title + QLatin1String("Width"), QString()).toInt(&ok);
-        if (ok)
-            coluna.width = largura;
+        coluna.width = ok ? largura : 0;
         coluna.fieldName = arquivo.le(secao, coluna.title + QLatin1String("FieldName"), coluna.fieldName);
     }
     grid.applyColumnLayouts(colunas);

@@ -256,7 +256,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(t
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        applyColumnWidths();
+        applyColumnLayout();
         followDataset();
     });
 }
@@ -364,6 +364,28 @@ void DBGrid::applyColumnWidths()
         setColumnWidth(i, defaultWidth(columns[i]));
         setColumnHidden(i, !columns[i].visible);
     }
+}
+
+void DBGrid::applyColumnLayout()
+{
+    // Widths follow the columns and the fields only when those change: reopening the same
+    // query, editing or posting keeps the widths the user dragged.
+    const auto columns = m_model->effectiveColumns();
+    QStringList columnsShape;
+    for (const GridColumn& column : columns)
+        columnsShape << column.fieldName << QString::number(column.width);
+    const Dataset* ds = dataset();
+    const QStringList fieldsShape = ds ? ds->fieldNames() : QStringList();
+    const bool columnsChanged = columnsShape != m_widthColumns;
+    if (columnsChanged || (ds && fieldsShape != m_widthFields)) {
+        m_widthColumns = columnsShape;
+        if (ds || columnsChanged)
+            m_widthFields = fieldsShape;
+        applyColumnWidths();
+        return;
+    }
+    for (int i = 0; i < int(columns.size()); ++i)
+        setColumnHidden(i, !columns[i].visible);
 }
 
 void DBGrid::followDataset()

@@ -9,8 +9,6 @@
 
 #include "platform/ui/DataSource.h"
 
-
-
 namespace korv::ui {
 
 // One column of a grid: the field it shows and how.
@@ -157,10 +155,14 @@ protected:
 private:
     void followDataset();
     void applyColumnWidths();
+    void applyColumnLayout();
     int defaultWidth(const GridColumn& column) const;
 
     DatasetModel* m_model;
     QPointer<QMenu> m_popupMenu;
+    // The columns and the fields the current widths were computed for.
+    QStringList m_widthColumns;
+    QStringList m_widthFields;
     bool m_following = false;
     bool m_alwaysShowEditor = false;
 };

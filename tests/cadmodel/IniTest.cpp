@@ -119,6 +119,12 @@ TEST_F(IniTest, GridLayoutsFollowTheColumnTitles)
     EXPECT_TRUE(layouts[1].visible);
     EXPECT_EQ(layouts[1].width, 120);
     EXPECT_TRUE(conteudo(ArquivoIniGrades()).contains("Descrição=0"));
+
+    // A column without a saved width gets no fixed width either, so that it still takes its
+    // field's width once the data arrives.
+    grid->setColumns({{.fieldName = "CODIGO", .title = "Código"}});
+    CarregaColunasGrade(*grid);
+    EXPECT_EQ(grid->column(0).width, 0);
 }
 
 }  // namespace

@@ -312,6 +312,27 @@ TEST_F(DataControlsTest, GridShowsAndEditsRowsInPlace)
     EXPECT_TRUE(hook.messages().isEmpty());
 }
 
+TEST_F(DataControlsTest, GridColumnsFitTheirFieldsAndKeepWidthsTheUserSet)
+{
+    DataSource source(nota.get());
+    DBGrid grid;
+    grid.setColumns({{QStringLiteral("NUMERO_ND"), QStringLiteral("ND")},
+                     {QStringLiteral("CLIENTE"), QStringLiteral("Cliente")}});
+    nota->close();
+    grid.setDataSource(&source);
+    nota->open();
+    const int twentyCharacters = grid.fontMetrics().averageCharWidth() * 20;
+    EXPECT_GE(grid.columnWidth(1), twentyCharacters) << "a varchar(20) column shows its whole width";
+
+    grid.setColumnWidth(1, 300);  // the user drags the column wider
+    nota->edit();
+    nota->fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("ACME"));
+    nota->post();
+    nota->close();
+    nota->open();
+    EXPECT_EQ(grid.columnWidth(1), 300);
+}
+
 TEST_F(DataControlsTest, GridHooksAndSavedLayouts)
 {
     DataSource source(itens.get());
