@@ -354,7 +354,10 @@ int DBGrid::defaultWidth(const GridColumn& column) const
         if (const Field* field = ds->findField(column.fieldName))
             characters = std::max(characters, std::min(field->displayWidth(), 40));
     }
-    return fontMetrics().averageCharWidth() * std::max(characters, 4) + 12;
+    // Digits are wider than the average character, and most grid values are numbers or dates.
+    const int characterWidth =
+        std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    return characterWidth * std::max(characters, 4) + 12;
 }
 
 void DBGrid::applyColumnWidths()
