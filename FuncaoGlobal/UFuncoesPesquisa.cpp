@@ -151,10 +151,8 @@ public:
                        FieldType tipo = FieldType::Currency)
     {
         const QString nome = nomeQualificado(coluna, "coluna");
-        const bool inteiro =
-            tipo == FieldType::SmallInt || tipo == FieldType::Integer || tipo == FieldType::LargeInt;
         adiciona(QStringLiteral("%1 %2 cast(cast(%3 as text) as numeric)").arg(nome, operador, marcador()),
-                 numero(texto, inteiro));
+                 numero(texto, korv::db::isIntegerType(tipo)));
     }
 
     void adicionaIgual(const QString& coluna, const QString& valor)

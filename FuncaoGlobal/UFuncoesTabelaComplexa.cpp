@@ -51,10 +51,8 @@ void AbreTabelaComplexaVazia(Dataset& query, DataSource* ds)
         query.close();
         korv::db::Params& params = ParametrosTipados(query);
         for (int i = 0; i < 2 && i < params.count(); ++i) {
-            const FieldType type = params[i].dataType;
-            const bool inteiro =
-                type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
-            params[i].value = inteiro ? korv::db::Variant(0) : korv::db::Variant(QString());
+            params[i].value = korv::db::isIntegerType(params[i].dataType) ? korv::db::Variant(0)
+                                                                          : korv::db::Variant(QString());
         }
         query.open();
     }

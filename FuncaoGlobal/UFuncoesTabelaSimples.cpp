@@ -8,15 +8,7 @@ using korv::db::FieldType;
 using korv::db::Param;
 using korv::ui::DataSource;
 
-namespace {
-
-bool parametroInteiro(const Param& param)
-{
-    return param.dataType == FieldType::SmallInt || param.dataType == FieldType::Integer ||
-           param.dataType == FieldType::LargeInt;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 korv::db::Params& ParametrosTipados(Dataset& query)
 {
@@ -27,7 +19,7 @@ korv::db::Params& ParametrosTipados(Dataset& query)
 
 void AtribuiChaveParametro(Param& param, const QString& chave)
 {
-    if (!parametroInteiro(param))
+    if (!korv::db::isIntegerType(param.dataType))
         param.value = chave;
     else if (chave.trimmed().isEmpty())
         param.value = korv::db::Variant();
@@ -37,7 +29,7 @@ void AtribuiChaveParametro(Param& param, const QString& chave)
 
 void LimpaParametro(Param& param)
 {
-    const bool nulo = parametroInteiro(param) || param.dataType == FieldType::Date ||
+    const bool nulo = korv::db::isIntegerType(param.dataType) || param.dataType == FieldType::Date ||
                       param.dataType == FieldType::DateTime || param.dataType == FieldType::Time;
     param.value = nulo ? korv::db::Variant() : korv::db::Variant(QString());
 }

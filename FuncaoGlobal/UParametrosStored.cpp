@@ -17,11 +17,6 @@ using korv::db::Variant;
 
 namespace {
 
-bool ehInteiro(FieldType type)
-{
-    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
-}
-
 bool ehDecimal(FieldType type)
 {
     return type == FieldType::Currency || type == FieldType::Float;
@@ -101,7 +96,7 @@ Variant valorDoCampo(const Param& param, const Field& field, Connection& conexao
         return field.asString().trimmed();
     if (param.dataType == FieldType::String)
         return textoDoCampo(param, field, conexao);
-    if (ehInteiro(param.dataType) || ehDataHora(param.dataType))
+    if (korv::db::isIntegerType(param.dataType) || ehDataHora(param.dataType))
         return field.isNull() ? Variant() : field.value();
     if (ehDecimal(param.dataType))
         return field.isNull() ? zeroDoTipo(param.dataType) : field.value();
@@ -122,7 +117,7 @@ void PreencheParametrosStored(StoredProc& stored, Dataset& dataset, const QStrin
     for (Param& param : stored.parameters()) {
         if (param.direction == ParamDirection::Input)
             param.value = Variant();
-        else if (param.isOutput() && (ehInteiro(param.dataType) || ehDecimal(param.dataType)))
+        else if (param.isOutput() && (korv::db::isIntegerType(param.dataType) || ehDecimal(param.dataType)))
             param.value = zeroDoTipo(param.dataType);
     }
     for (Param& param : stored.parameters()) {

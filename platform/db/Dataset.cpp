@@ -438,8 +438,7 @@ qint64 Dataset::currentInteger(int fieldIndex) const
 {
     const FieldType type = d->fields[std::size_t(fieldIndex)]->dataType();
     const int rowId = currentRowId();
-    if (rowId >= 0 && !storedValue(rowId, fieldIndex) &&
-        (type == FieldType::Integer || type == FieldType::SmallInt || type == FieldType::LargeInt)) {
+    if (rowId >= 0 && !storedValue(rowId, fieldIndex) && isIntegerType(type)) {
         const Row& row = d->rows[std::size_t(rowId)];
         PGresult* r = d->result.get();
         if (row.source < 0 || PQgetisnull(r, row.source, fieldIndex))

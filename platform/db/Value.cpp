@@ -66,6 +66,11 @@ bool isTextType(FieldType type)
            type == FieldType::Unknown;
 }
 
+bool isIntegerType(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
+}
+
 bool isNumericType(FieldType type)
 {
     switch (type) {

@@ -32,6 +32,7 @@ enum class FieldType {
 bool isNullValue(const Variant& value);
 bool isTextType(FieldType type);
 bool isNumericType(FieldType type);
+bool isIntegerType(FieldType type);  // smallint, integer, bigint
 // Conversions with the rules of the field accessors: null gives the empty value (0, "", false,
 // invalid date); texts are parsed (pt-BR decimals accepted); failures throw DbError.
 QString valueToString(const Variant& value);
