@@ -49,10 +49,9 @@ QString CondicaoPesquisa;
 
 QString& RetornoPesquisa(int n)
 {
-    static QString* const registers[] = {&RetornoPesquisa1, &RetornoPesquisa2, &RetornoPesquisa3,
-                                         &RetornoPesquisa4, &RetornoPesquisa5, &RetornoPesquisa6,
-                                         &RetornoPesquisa7, &RetornoPesquisa8, &RetornoPesquisa9,
-                                         &RetornoPesquisa10};
+    static QString* const registers[] = {
+        &RetornoPesquisa1, &RetornoPesquisa2, &RetornoPesquisa3, &RetornoPesquisa4, &RetornoPesquisa5,
+        &RetornoPesquisa6, &RetornoPesquisa7, &RetornoPesquisa8, &RetornoPesquisa9, &RetornoPesquisa10};
     Q_ASSERT(n >= 1 && n <= 10);
     return *registers[qBound(1, n, 10) - 1];
 }
