@@ -179,7 +179,7 @@ QWidget* AbreFormularioPorNome(const QString& classe, bool modal)
 {
     QWidget* form = korv::ui::FormRegistry::create(classe);
     if (!form) {
-        MensagemSistema(nullptr, QStringLiteral("%1 não está disponível nesta versão.").arg(classe),
+        MensagemSistema(nullptr, korv::ui::FormRegistry::unavailableMessage(classe),
                         MB_ICONWARNING);
         return nullptr;
     }

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/ui/FormRegistry.h"
+
 namespace {
 
 // clang-format off
@@ -397,6 +399,7 @@ std::span<const ItemMenu> ItensMenuPrincipal()
 
 void MontaMenuPrincipal(QMenuBar& barra)
 {
+    RegistraTitulosTelas();
     QHash<QString, QMenu*> menus;  // by path
     for (std::size_t index = 0; index < std::size(kItens); ++index) {
         const ItemMenu& item = kItens[index];
@@ -428,4 +431,29 @@ const ItemMenu* ItemDaAcao(const QAction* action)
         return nullptr;
     const int index = valor.toInt();
     return index >= 0 && index < int(std::size(kItens)) ? &kItens[index] : nullptr;
+}
+
+void RegistraTitulosTelas()
+{
+    for (const ItemMenu& item : kItens) {
+        if (item.acao != Acao::AbreTela || !*item.classe)
+            continue;
+        const QString caminho = QString::fromUtf8(item.caminho);
+        const qsizetype corte = caminho.lastIndexOf(kSeparadorCaminho);
+        QString titulo = corte < 0 ? caminho : caminho.mid(corte + kSeparadorCaminho.size());
+        korv::ui::FormRegistry::setTitle(QString::fromLatin1(item.classe), titulo.replace(QStringLiteral("&&"),
+                                                                                         QStringLiteral("&")));
+    }
+    // Screens opened from other screens, not from the menu.
+    static const std::pair<const char*, const char*> kOutras[] = {
+        {"TFLogAlteracao", "Motivo da Alteração"},
+        {"TFConfiguraGrid", "Configuração da Grade"},
+        {"TFCadAgente", "Cadastro de Agente"},
+        {"TFCadSiglaAereaCompetenciaModal", "Competência da Sigla Aérea"},
+        {"TFCadSiglaAereaCompetenciaCliente", "Competência da Sigla Aérea por Cliente"},
+        {"TFCadSiglaAereaCompetenciaClienteCidade", "Competência da Sigla Aérea por Cliente e Cidade"},
+        {"TFCadSiglaAereaCompetenciaClienteUF", "Competência da Sigla Aérea por Cliente e UF"},
+    };
+    for (const auto& [classe, titulo] : kOutras)
+        korv::ui::FormRegistry::setTitle(QString::fromLatin1(classe), QString::fromUtf8(titulo));
 }

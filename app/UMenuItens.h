@@ -43,3 +43,6 @@ std::span<const ItemMenu> ItensMenuPrincipal();
 void MontaMenuPrincipal(QMenuBar& barra);
 // The definition of an action built by MontaMenuPrincipal (null for other actions).
 const ItemMenu* ItemDaAcao(const QAction* action);
+// Gives the form registry what users call each screen of the menu (and of the screens opened
+// from other screens), so that a message never shows a class name.
+void RegistraTitulosTelas();

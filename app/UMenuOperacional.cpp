@@ -316,7 +316,7 @@ void TFMenuOperacional::GradeMouseDown(korv::ui::DBGrid& grade)
 {
     QWidget* dialogo = korv::ui::FormRegistry::create(QStringLiteral("TFConfiguraGrid"));
     if (!dialogo) {
-        MensagemSistema(this, QStringLiteral("TFConfiguraGrid não está disponível nesta versão."),
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFConfiguraGrid")),
                         MB_ICONINFORMATION);
         return;
     }

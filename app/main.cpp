@@ -1,4 +1,5 @@
 #include "app/UInicio.h"
+#include "app/UMenuItens.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
 
@@ -6,6 +7,7 @@
 // by class name, then starts the application.
 int main(int argc, char** argv)
 {
+    RegistraTitulosTelas();
     RegistraFormsPesquisa();
     RegistraFormsGeografia();
     return IniciaAplicativo(argc, argv);

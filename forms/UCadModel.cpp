@@ -16,6 +16,8 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UParametrosStored.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"
@@ -23,7 +25,16 @@
 TFCadModel::TFCadModel(QWidget* parent) : korv::ui::Form(parent)
 {
     montaTela();
+    TEditorRegistro::Config editor;
+    editor.consulta = Qry;
+    editor.fonte = ds;
+    editor.procedimento = Stored;
+    editor.dono = this;
+    editor.carregaProcedimento = [this](const QString&) { CarregaStored(); };
+    m_editor = std::make_unique<TEditorRegistro>(std::move(editor));
 }
+
+TFCadModel::~TFCadModel() = default;
 
 void TFCadModel::montaTela()
 {
@@ -86,24 +97,57 @@ void TFCadModel::executaAcao(void (TFCadModel::*handler)())
     }
 }
 
-void TFCadModel::SetVar(const QString& nivel2, const QString& nivel3, const QString& paramRetorno1,
-                        const QString& paramRetorno2, bool chaveSimples, const QString& nivel4,
-                        bool pedeMotivo, int tipoMotivo)
+void TFCadModel::SetVar(const ConfigCadastro& config)
 {
-    Nivel2 = nivel2;
-    Nivel3 = nivel3;
-    ParamRetorno1 = paramRetorno1.toLower();
-    ParamRetorno2 = paramRetorno2.toLower();
-    ChaveSimples = chaveSimples;
-    Nivel4 = nivel4;
-    PedeMotivo = pedeMotivo;
-    TipoMotivo = tipoMotivo;
+    m_config = config;
+    Nivel2 = config.nivel2;
+    Nivel3 = config.nivel3;
+    Nivel4 = config.nivel4;
+    ParamRetorno1 = config.paramRetorno1.toLower();
+    ParamRetorno2 = config.paramRetorno2.toLower();
+    ChaveSimples = config.chaveSimples;
+    PedeMotivo = config.pedeMotivo;
+    TipoMotivo = config.tipoMotivo;
+
+    TEditorRegistro::Config& editor = m_editor->config();
+    editor.chaveSimples = ChaveSimples;
+    editor.retornos = ChaveSimples ? QStringList{ParamRetorno1} : QStringList{ParamRetorno1, ParamRetorno2};
+    editor.pedeMotivo = PedeMotivo ? std::function<void()>([this] { SolicitaMotivo(); }) : nullptr;
     Botoes();
+}
+
+TCamposTela* TFCadModel::DeclaraCampos(std::vector<LinhaCampos> linhas, QWidget* pai)
+{
+    auto* campos = new TCamposTela(this, ds, pai ? pai : Painel, std::move(linhas));
+    m_campos.push_back(campos);
+    m_editor->config().obrigatorios << campos->obrigatorios();
+    return campos;
+}
+
+QWidget* TFCadModel::Controle(const QString& campo) const
+{
+    for (const TCamposTela* campos : m_campos)
+        if (QWidget* controle = campos->controle(campo))
+            return controle;
+    return nullptr;
+}
+
+korv::ui::DBEdit* TFCadModel::Edit(const QString& campo) const
+{
+    return qobject_cast<korv::ui::DBEdit*>(Controle(campo));
+}
+
+QLabel* TFCadModel::Rotulo(const QString& campo) const
+{
+    for (const TCamposTela* campos : m_campos)
+        if (QLabel* rotulo = campos->rotulo(campo))
+            return rotulo;
+    return nullptr;
 }
 
 void TFCadModel::CarregaStored()
 {
-    PreencheParametrosStored(*Stored, *Qry, Acao);
+    PreencheParametrosStored(*Stored, *Qry, Acao());
     if (korv::db::Param* acaoWeb = Stored->findParam(QStringLiteral("@ACAO_WEB")))
         acaoWeb->value = QStringLiteral("N");
 }
@@ -195,11 +239,7 @@ void TFCadModel::FormResize()
 
 void TFCadModel::IncluirClick()
 {
-    Acao = QStringLiteral("I");
-    if (ChaveSimples)
-        IncluiTabelaSimples(*Qry, ds);
-    else
-        IncluiTabelaComplexa(*Qry, ds);
+    m_editor->incluir();
     LimpaEdits(this);
     HabilitaControles(this, true);
     Botoes();
@@ -207,11 +247,7 @@ void TFCadModel::IncluirClick()
 
 void TFCadModel::AlterarClick()
 {
-    Acao = QStringLiteral("A");
-    if (ChaveSimples)
-        AlteraTabelaSimples(*Qry, ds);
-    else
-        AlteraTabelaComplexa(*Qry, ds);
+    m_editor->alterar();
     HabilitaControles(this, true);
     Botoes();
 }
@@ -221,7 +257,7 @@ void TFCadModel::SolicitaMotivo()
     const QString classe = QStringLiteral("TFLogAlteracao");
     std::unique_ptr<QWidget> dialogo(korv::ui::FormRegistry::create(classe));
     if (!dialogo) {
-        MensagemSistema(this, QStringLiteral("%1 não está disponível nesta versão.").arg(classe),
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe),
                         MB_ICONWARNING);
         throw korv::db::Abort();
     }
@@ -237,61 +273,58 @@ void TFCadModel::SolicitaMotivo()
 
 void TFCadModel::GravarClick()
 {
-    // What is still being typed belongs to the record that is saved.
-    Qry->updateRecord();
-    if (PedeMotivo)
-        SolicitaMotivo();
-    Stored->close();
-    CarregaStored();
-    Stored->execute();
-
-    const QString chave1 = Stored->parameters().byName(ParamRetorno1).asString();
-    if (ChaveSimples)
-        AbreTabelaSimplesPorChave(*Qry, ds, chave1);
-    else
-        AbreTabelaComplexaPorChave(*Qry, ds, chave1, Stored->parameters().byName(ParamRetorno2).asString());
-
+    m_editor->gravar();
     HabilitaControles(this, false);
     Botoes();
-    Acao.clear();
     if (Incluir->isEnabled() && Incluir->isVisible())
         Incluir->setFocus();
 }
 
 void TFCadModel::ExcluirClick()
 {
-    if (MensagemSistema(this, QStringLiteral("Confirma exclusão?"),
-                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES)
-        return;
-    if (PedeMotivo)
-        SolicitaMotivo();
-    Acao = QStringLiteral("E");
-    CarregaStored();
-    Stored->execute();
-    if (ChaveSimples)
-        ReabreTabelaSimples(*Qry, ds);
-    else
-        FechaTabelaComplexa(*Qry, ds);
+    ExcluiComPergunta(QStringLiteral("Confirma exclusão?"));
+}
+
+void TFCadModel::ExigeObrigatorios()
+{
+    Qry->updateRecord();
+    ExigeCampos(this, *Qry, m_editor->config().obrigatorios);
+}
+
+bool TFCadModel::ExcluiComPergunta(const QString& pergunta)
+{
+    if (!m_editor->excluir(pergunta))
+        return false;
     Botoes();
+    return true;
 }
 
 void TFCadModel::CancelarClick()
 {
-    if (ChaveSimples)
-        CancelaTabelaSimples(*Qry, ds);
-    else
-        CancelaTabelaComplexa(*Qry, ds);
+    m_editor->cancelar();
     HabilitaControles(this, false);
     Botoes();
 }
 
 void TFCadModel::PesquisarClick()
 {
+    if (!m_config.pesquisa.isEmpty()) {
+        AbrePesquisa(m_config.pesquisa, m_config.pedidoPesquisa);
+        if (RetornoPesquisa1.isEmpty())
+            m_editor->abrePorChaves({});
+        else
+            m_editor->abrePorChaves(ChaveSimples ? QStringList{RetornoPesquisa1}
+                                                 : QStringList{RetornoPesquisa1, RetornoPesquisa2});
+    }
     Botoes();
 }
 
 void TFCadModel::SairClick()
 {
+    for (int i = 0; i < m_config.retornos.size(); ++i) {
+        const QString& campo = m_config.retornos.at(i);
+        RetornoPesquisa(m_config.primeiroRetorno + i) = campo.isEmpty() ? QString() : CampoAtual(*Qry, campo);
+    }
     close();
 }
 

@@ -5,34 +5,75 @@
 // current record; and the record procedure `Stored` that saves it. After a save the query is
 // reopened on the key the procedure returns.
 //
-// A descendant, in its constructor: builds its controls in `Painel`, gives `Qry` its select (the
-// key as parameter(s), in the order of the keys the procedure returns) and `Stored` its
-// procedure, sets its caption, then calls SetVar and FormCreate. Every input parameter of the
-// procedure must be a field of `Qry`. Handlers that check input before saving override
-// GravarClick, check first and stop with a message and a silent abort; handlers that refresh
-// other data after a save or delete call the base handler first.
+// A descendant, in its constructor: sets its caption, gives `Qry` its select (the key as
+// parameter(s), in the order of the keys the procedure returns) and `Stored` its procedure,
+// declares its fields (DeclaraCampos) and other controls in `Painel`, then calls SetVar and
+// FormCreate. Every input parameter of the procedure must be a field of `Qry`. The base form
+// checks the required fields, answers Pesquisar (the lookup of the settings) and Sair (the
+// registers of the settings). Handlers that check more before saving override GravarClick,
+// check first and stop with a message and a silent abort; handlers that refresh other data
+// after a save or delete call the base handler first. forms/README.md shows a whole screen.
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QString>
 #include <QToolBar>
 
+#include <memory>
+
+#include "forms/UCamposTela.h"
+#include "forms/UEditorRegistro.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+// What a screen on the base form is, set once by SetVar with designated initialisers:
+//     SetVar({.nivel2 = "Tabela", .nivel3 = "País", .paramRetorno1 = "@retornasig",
+//             .pesquisa = "TFPesqSimplesPais", .retornos = {"SIGLA", "DESCRICAO", ""}});
+struct ConfigCadastro {
+    // The screen's place in the menu tree: its button rights (level 4 empty on a level-3 screen).
+    QString nivel2;
+    QString nivel3;
+    QString nivel4 = {};
+    // The record procedure's output parameters that give back the saved key(s).
+    QString paramRetorno1;
+    QString paramRetorno2 = {};
+    bool chaveSimples = true;
+    // A reason is asked before saving or deleting, of this type.
+    bool pedeMotivo = false;
+    int tipoMotivo = 1;
+    // The lookup Pesquisar opens (given `pedidoPesquisa` in RetornoPesquisa1, which some
+    // lookups read when created); the record of the key(s) it returns is shown.
+    QString pesquisa = {};
+    QString pedidoPesquisa = {};
+    // The fields Sair leaves in RetornoPesquisa1, 2 ... (from `primeiroRetorno` on); an empty
+    // name clears its register. Blank registers when no record is shown.
+    QStringList retornos = {};
+    int primeiroRetorno = 1;
+};
+
 class TFCadModel : public korv::ui::Form {
     Q_OBJECT
 public:
     explicit TFCadModel(QWidget* parent = nullptr);
+    ~TFCadModel() override;
 
-    // The screen's place in the menu tree (its button rights), the output parameters that return
-    // the saved key(s), one key or two, and whether a reason is asked before saving or deleting.
-    void SetVar(const QString& nivel2, const QString& nivel3, const QString& paramRetorno1,
-                const QString& paramRetorno2, bool chaveSimples, const QString& nivel4, bool pedeMotivo,
-                int tipoMotivo);
+    void SetVar(const ConfigCadastro& config);
+    const ConfigCadastro& Config() const { return m_config; }
+    // Builds the declared fields in `Painel` (or in `pai`); their required fields join the
+    // check of Gravar.
+    TCamposTela* DeclaraCampos(std::vector<LinhaCampos> linhas, QWidget* pai = nullptr);
+    // The declared controls of a field (null when none was declared).
+    QWidget* Controle(const QString& campo) const;
+    korv::ui::DBEdit* Edit(const QString& campo) const;
+    QLabel* Rotulo(const QString& campo) const;
+    // The record's life on this screen.
+    TEditorRegistro& Editor() { return *m_editor; }
+    // "I", "A" or "E" during an action, empty while browsing.
+    const QString& Acao() const { return m_editor->acao(); }
     // Fills `Stored` from `Qry` with the current action; the base form's saves pass "N" in
     // "@ACAO_WEB".
     void CarregaStored();
@@ -54,6 +95,10 @@ public:
     virtual void PesquisarClick();
     virtual void SairClick();
     virtual void Exportar1Click();
+    // Refuses the save (message and silent abort) while a declared required field is empty.
+    void ExigeObrigatorios();
+    // Excluir with the screen's own question; false when the user said No.
+    bool ExcluiComPergunta(const QString& pergunta);
     void SeparaTitulo();
     void AtribuiMenuExportar();
 
@@ -82,7 +127,6 @@ public:
     bool ChaveSimples = true;
     bool PedeMotivo = false;
     int TipoMotivo = 0;
-    QString Acao;
     bool MotivoPedido[2] = {false, false};
     QString TituloCompleto;
     QString TituloCurto;
@@ -104,4 +148,7 @@ private:
     void montaTela();
     QPushButton* botao(const QString& nome, const QString& legenda, void (TFCadModel::*handler)());
     bool m_primeiroResize = true;
+    ConfigCadastro m_config;
+    std::vector<TCamposTela*> m_campos;
+    std::unique_ptr<TEditorRegistro> m_editor;
 };

@@ -13,7 +13,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "geography/UEmailAuditoria.h"
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 #include "platform/ui/Look.h"
 
 using korv::db::DatasetState;
@@ -38,20 +38,21 @@ QRadioButton* radio(QWidget* pai, const QString& nome, const QString& legenda)
     return button;
 }
 
+const ChecagemChave kChecaSiglaAerea{"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."};
+
 }  // namespace
 
 TFCadCidade::TFCadCidade(QWidget* parent) : TFCadModel(parent)
 {
     montaTela();
-    // The buttons follow the rights of the screen's own menu entry, Tabela > Cidade > Cidade.
-    SetVar(QStringLiteral("Tabela"), QStringLiteral("Cidade"), QStringLiteral("@RETORNACOD"), QString(), true,
-           QStringLiteral("Cidade"), false, 1);
+    // The buttons follow the rights of Tabela > Cidade.
+    SetVar({.nivel2 = "Tabela",
+            .nivel3 = "Cidade",
+            .paramRetorno1 = "@RETORNACOD",
+            .pesquisa = "TFPesqSimplesCidade",
+            .pedidoPesquisa = "VIEW_PESQUISACIDADE_INATIVA",
+            .retornos = {"CODIGO", "DESCRICAO", "SIG_ESTADO"}});
     FormCreate();
-}
-
-TFCadCidade::~TFCadCidade()
-{
-    SilenciaAoDestruir({ds});
 }
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -64,8 +65,7 @@ void TFCadCidade::montaTela()
         "select codigo, descricao, sig_estado, sig_pais, comissao, sig_agente, sig_siglaaerea, km_base, "
         "trecho_fluvial_sig_siglaaerea, sig_siglaaereaaux, km_base_aux, trecho_fluvial_sig_siglaaereaaux, "
         "localizacao, redespacho, idiss, cep_ini, cep_fim, cd_ibge, inativo, usuario_alteracao, "
-        "dt_alteracao, "
-        "afretamento, tag from dbo.cidade where codigo = :codigo"));
+        "dt_alteracao, afretamento, tag from dbo.cidade where codigo = :codigo"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_CIDADE"));
 
     korv::db::Connection* conexao = Qry->connection();
@@ -75,9 +75,8 @@ void TFCadCidade::montaTela()
     QryKm = new korv::db::Dataset(
         conexao,
         QStringLiteral("select sig_competencia, km_rodado, case when trecho_fluvial then 'SIM' else 'NÃO' "
-                       "end as fluvial, "
-                       "dt_inclusao, usua_inclusao, trecho_fluvial from dbo.cidade_competencia_km "
-                       "where cod_cidade = :cod_cidade order by sig_competencia"),
+                       "end as fluvial, dt_inclusao, usua_inclusao, trecho_fluvial "
+                       "from dbo.cidade_competencia_km where cod_cidade = :cod_cidade order by sig_competencia"),
         this);
     QryKm->setObjectName(QStringLiteral("QryKm"));
     StoredKm = new korv::db::StoredProc(conexao, QStringLiteral("STORED_IAE_CIDADE_COMPETENCIA_KM"), this);
@@ -87,7 +86,6 @@ void TFCadCidade::montaTela()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(montaDados());
     layout->addWidget(montaKm(), 1);
-    resize(780, 640);
 
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
         if (Qry->isActive() && !QryIss->isActive())
@@ -107,162 +105,136 @@ void TFCadCidade::montaTela()
     });
 }
 
-korv::ui::DBEdit* TFCadCidade::campoChave(QWidget* pai, const QString& nome, const QString& campo,
-                                          const QString& checagem, const QString& mensagem,
-                                          const QString& pesquisa, const QString& cadastro, QWidget* linha)
-{
-    auto* edit = CriaDBEdit(pai, ds, nome, campo);
-    AoSair(edit, this, [this, edit, campo, checagem, mensagem] {
-        ConfereChaveAoSair(this, *Qry, campo, checagem, mensagem, edit);
-    });
-    auto* fila = new QHBoxLayout(linha);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->addWidget(edit);
-    auto botao = [this, pai, fila, campo](const QString& sufixo, const QString& classe) {
-        QAbstractButton* button =
-            CriaBotaoPesquisa(pai, QStringLiteral("SB_%1%2").arg(sufixo, campo), classe);
-        fila->addWidget(button);
-        AoClicar(button, this, [this, campo, classe] { GravaRetorno(*Qry, campo, AbrePesquisa(classe)); });
-    };
-    botao(QStringLiteral("Pesq_"), pesquisa);
-    if (!cadastro.isEmpty())
-        botao(QStringLiteral("Cad_"), cadastro);
-    return edit;
-}
-
 QWidget* TFCadCidade::montaDados()
 {
     auto* dados = new QWidget(Painel);
     dados->setObjectName(QStringLiteral("PnlDados"));
-    auto* layout = new QGridLayout(dados);
-    auto linha = [dados] { return new QWidget(dados); };
-
-    DbEdt_Codigo = CriaDBEdit(dados, ds, QStringLiteral("DbEdt_Codigo"), QStringLiteral("CODIGO"));
-    DbEdt_Codigo->setReadOnlyField(true);
-    DbEdt_Descricao = CriaDBEdit(dados, ds, QStringLiteral("DbEdt_Descricao"), QStringLiteral("DESCRICAO"));
-    QWidget* uf = linha();
-    DbEdt_UF = campoChave(dados, QStringLiteral("DbEdt_UF"), QStringLiteral("SIG_ESTADO"),
-                          QStringLiteral("STORED_FK_ESTADO"), QStringLiteral("Sigla do Estado não Existe."),
-                          QStringLiteral("TFPesqSimplesEstado"), QString(), uf);
-    QWidget* pais = linha();
-    DbEdt_Pais = campoChave(dados, QStringLiteral("DbEdt_Pais"), QStringLiteral("SIG_PAIS"),
-                            QStringLiteral("STORED_FK_PAIS"), QStringLiteral("Sigla do País não Existe."),
-                            QStringLiteral("TFPesqSimplesPais"), QStringLiteral("TFCadPais"), pais);
-    QWidget* agente = linha();
-    DbEdt_Agente =
-        campoChave(dados, QStringLiteral("DbEdt_Agente"), QStringLiteral("SIG_AGENTE"),
-                   QStringLiteral("STORED_FK_AGENTE"), QStringLiteral("Sigla do Agente não Existe."),
-                   QStringLiteral("TFPesqSimplesAgente"), QStringLiteral("TFCadAgente"), agente);
-    DbChk_Comissao = CriaDBCheck(dados, ds, QStringLiteral("DbChk_Comissao"), QStringLiteral("NÃO"),
-                                 QStringLiteral("COMISSAO"));
+    DbChk_Comissao = new korv::ui::DBCheckBox(QStringLiteral("NÃO"), dados);
+    DbChk_Comissao->setObjectName(QStringLiteral("DbChk_Comissao"));
     DbChk_Comissao->setValues(QStringLiteral("S"), QStringLiteral("N"));
+    DbChk_Comissao->bind(ds, QStringLiteral("COMISSAO"));
     connect(DbChk_Comissao, &QCheckBox::clicked, this, [this] { DbChk_ComissaoClick(); });
 
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_Codigo"), QStringLiteral("Código")), 0, 0);
-    layout->addWidget(DbEdt_Codigo, 1, 0);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_Descricao"),
-                                 QStringLiteral("Nome da Cidade ( Não Abreviar)"), true),
-                      0, 1, 1, 3);
-    layout->addWidget(DbEdt_Descricao, 1, 1, 1, 3);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_UF"), QStringLiteral("UF"), true), 2, 0);
-    layout->addWidget(uf, 3, 0);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_Pais"), QStringLiteral("País"), true), 2, 1);
-    layout->addWidget(pais, 3, 1);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_Comissao"), QStringLiteral("Comissão")), 2, 2);
-    layout->addWidget(DbChk_Comissao, 3, 2);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_Agente"), QStringLiteral("Sigla Agente")), 2, 3);
-    layout->addWidget(agente, 3, 3);
+    DeclaraCampos(
+        {
+            {{.campo = "CODIGO", .rotulo = "Código", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Codigo", .largura = 6},
+             {.campo = "DESCRICAO",
+              .rotulo = "Nome da Cidade ( Não Abreviar)",
+              .obrigatorio = true,
+              .nome = "DbEdt_Descricao",
+              .colunas = 3}},
+            {{.campo = "SIG_ESTADO",
+              .rotulo = "UF",
+              .obrigatorio = true,
+              .nome = "DbEdt_UF",
+              .chave = {"STORED_FK_ESTADO", "Sigla do Estado não Existe."},
+              .pesquisa = "TFPesqSimplesEstado"},
+             {.campo = "SIG_PAIS",
+              .rotulo = "País",
+              .obrigatorio = true,
+              .nome = "DbEdt_Pais",
+              .chave = {"STORED_FK_PAIS", "Sigla do País não Existe."},
+              .pesquisa = "TFPesqSimplesPais",
+              .cadastro = "TFCadPais"},
+             {.campo = "COMISSAO", .rotulo = "Comissão", .pronto = DbChk_Comissao},
+             {.campo = "SIG_AGENTE",
+              .rotulo = "Sigla Agente",
+              .nome = "DbEdt_Agente",
+              .chave = {"STORED_FK_AGENTE", "Sigla do Agente não Existe."},
+              .pesquisa = "TFPesqSimplesAgente",
+              .cadastro = "TFCadAgente"}},
+            {{.campo = "SIG_SIGLAAEREA",
+              .rotulo = "Sig. Aérea",
+              .colunas = 2,
+              .pronto = montaSiglaAerea(dados, "Sig. Aérea", "SiglaAerea", "Sigla Aérea", true, "KM_BASE", "KM Base",
+                                        "TRECHO_FLUVIAL_SIG_SIGLAAEREA", "Trecho Fluv. Sig.")},
+             {.campo = "SIG_SIGLAAEREAAUX",
+              .rotulo = "Sig. Aérea Aux.",
+              .colunas = 2,
+              .pronto = montaSiglaAerea(dados, "Sig. Aérea Aux.", "SiglaAereaAux", "Sigla Aérea Auxiliar", false,
+                                        "KM_BASE_AUX", "KM Base Aux.", "TRECHO_FLUVIAL_SIG_SIGLAAEREAAUX",
+                                        "Trecho Fluv. Sig. Aux.")}},
+            {{.campo = "LOCALIZACAO",
+              .rotulo = "Localização",
+              .pronto = montaLocalizacao(dados, "Localização", "GB_Localizacao", RB_Capital, "RB_Capital", "Capital",
+                                         RB_Interior, "RB_Interior", "Interior")},
+             {.campo = "REDESPACHO",
+              .rotulo = "Redespacho",
+              .pronto = montaLocalizacao(dados, "Redespacho", "GB_Redespacho", RB_RedespachoSim, "RB_RedespachoSim",
+                                         "Sim", RB_RedespachoNao, "RB_RedespachoNao", "Não")},
+             {.campo = "INATIVO", .rotulo = "Inativo", .tipo = TipoCampo::Marca, .nome = "DbChk_Inativo"}},
+            {{.campo = "IDISS", .rotulo = "ISS", .pronto = montaIss(dados)},
+             {.campo = "CEP_INI", .rotulo = "CEP Inicial", .tipo = TipoCampo::Numero, .nome = "DbEdt_CepIni"},
+             {.campo = "CEP_FIM", .rotulo = "CEP Final", .tipo = TipoCampo::Numero, .nome = "DbEdt_CepFim"},
+             {.campo = "CD_IBGE", .rotulo = "Código IBGE", .tipo = TipoCampo::Numero, .nome = "DbEdt_Ibge"}},
+            {{.campo = "USUARIO_ALTERACAO",
+              .rotulo = "Responsável pela Alteração",
+              .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_UsuarioAlteracao",
+              .colunas = 2},
+             {.campo = "DT_ALTERACAO",
+              .rotulo = "Data da Alteração",
+              .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_DtAlteracao",
+              .colunas = 2}},
+        },
+        dados);
+    return dados;
+}
 
-    // Airport code and auxiliary airport code, each with its road distance and river leg.
-    auto grupoSigla = [&](const QString& titulo, const QString& sufixo, const QString& rotulo,
-                          bool obrigatorio, const QString& campoKm, const QString& rotuloKm,
-                          const QString& campoFluvial, const QString& rotuloFluvial,
-                          korv::ui::DBEdit*& editSigla) {
-        auto* grupo = new QGroupBox(titulo, dados);
-        grupo->setObjectName(QStringLiteral("GB_") + sufixo);
-        auto* grade = new QGridLayout(grupo);
-        QWidget* fila = new QWidget(grupo);
-        editSigla =
-            campoChave(grupo, QStringLiteral("DbEdt_") + sufixo, QStringLiteral("SIG_") + sufixo.toUpper(),
-                       QStringLiteral("STORED_FK_SIGLAAEREA"), QStringLiteral("Sigla Aérea não Existe."),
-                       QStringLiteral("TFPesqSimplesSiglaAerea"), QStringLiteral("TFCadSiglaAerea"), fila);
-        grade->addWidget(CriaRotulo(grupo, QStringLiteral("Lbl_") + sufixo, rotulo, obrigatorio), 0, 0);
-        grade->addWidget(fila, 1, 0);
-        grade->addWidget(CriaRotulo(grupo, QStringLiteral("Lbl_") + campoKm, rotuloKm), 0, 1);
-        auto* km = CriaDBEdit(grupo, ds, QStringLiteral("DbEdt_") + campoKm, campoKm);
-        grade->addWidget(km, 1, 1);
-        auto* fluvial =
-            CriaDBCheck(grupo, ds, QStringLiteral("DbChk_") + campoFluvial, rotuloFluvial, campoFluvial);
-        grade->addWidget(fluvial, 1, 2);
-        return std::make_tuple(grupo, km, fluvial);
-    };
-    auto [grupoPrincipal, kmBase, fluvial] = grupoSigla(
-        QStringLiteral("Sig. Aérea"), QStringLiteral("SiglaAerea"), QStringLiteral("Sigla Aérea"), true,
-        QStringLiteral("KM_BASE"), QStringLiteral("KM Base"), QStringLiteral("TRECHO_FLUVIAL_SIG_SIGLAAEREA"),
-        QStringLiteral("Trecho Fluv. Sig."), DbEdt_SiglaAerea);
-    DbEdt_KmBase = kmBase;
-    DbChk_TrechoFluvial = fluvial;
-    auto grupoAux =
-        grupoSigla(QStringLiteral("Sig. Aérea Aux."), QStringLiteral("SiglaAereaAux"),
-                   QStringLiteral("Sigla Aérea Auxiliar"), false, QStringLiteral("KM_BASE_AUX"),
-                   QStringLiteral("KM Base Aux."), QStringLiteral("TRECHO_FLUVIAL_SIG_SIGLAAEREAAUX"),
-                   QStringLiteral("Trecho Fluv. Sig. Aux."), DbEdt_SiglaAereaAux);
-    layout->addWidget(grupoPrincipal, 4, 0, 1, 2);
-    layout->addWidget(std::get<0>(grupoAux), 4, 2, 1, 2);
+// An airport code with its road distance and river leg, in a group of their own.
+QWidget* TFCadCidade::montaSiglaAerea(QWidget* pai, const QString& titulo, const QString& sufixo,
+                                      const QString& rotulo, bool obrigatorio, const QString& campoKm,
+                                      const QString& rotuloKm, const QString& campoFluvial,
+                                      const QString& rotuloFluvial)
+{
+    auto* grupo = new QGroupBox(titulo, pai);
+    grupo->setObjectName(QStringLiteral("GB_") + sufixo);
+    DeclaraCampos({{{.campo = QStringLiteral("SIG_") + sufixo.toUpper(),
+                     .rotulo = rotulo,
+                     .obrigatorio = obrigatorio,
+                     .nome = QStringLiteral("DbEdt_") + sufixo,
+                     .chave = kChecaSiglaAerea,
+                     .pesquisa = "TFPesqSimplesSiglaAerea",
+                     .cadastro = "TFCadSiglaAerea"},
+                    {.campo = campoKm, .rotulo = rotuloKm, .tipo = TipoCampo::Numero, .nome = "DbEdt_" + campoKm},
+                    {.campo = campoFluvial, .rotulo = rotuloFluvial, .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_" + campoFluvial}}},
+                  grupo);
+    return grupo;
+}
 
-    auto* localizacao = new QGroupBox(QStringLiteral("Localização"), dados);
-    localizacao->setObjectName(QStringLiteral("GB_Localizacao"));
-    RB_Capital = radio(localizacao, QStringLiteral("RB_Capital"), QStringLiteral("Capital"));
-    RB_Interior = radio(localizacao, QStringLiteral("RB_Interior"), QStringLiteral("Interior"));
-    auto* localLayout = new QHBoxLayout(localizacao);
-    localLayout->addWidget(RB_Capital);
-    localLayout->addWidget(RB_Interior);
-    auto* redespacho = new QGroupBox(QStringLiteral("Redespacho"), dados);
-    redespacho->setObjectName(QStringLiteral("GB_Redespacho"));
-    RB_RedespachoSim = radio(redespacho, QStringLiteral("RB_RedespachoSim"), QStringLiteral("Sim"));
-    RB_RedespachoNao = radio(redespacho, QStringLiteral("RB_RedespachoNao"), QStringLiteral("Não"));
-    auto* redespachoLayout = new QHBoxLayout(redespacho);
-    redespachoLayout->addWidget(RB_RedespachoSim);
-    redespachoLayout->addWidget(RB_RedespachoNao);
+QWidget* TFCadCidade::montaLocalizacao(QWidget* pai, const QString& titulo, const QString& nome,
+                                       QRadioButton*& primeiro, const QString& nomePrimeiro,
+                                       const QString& legendaPrimeiro, QRadioButton*& segundo,
+                                       const QString& nomeSegundo, const QString& legendaSegundo)
+{
+    auto* grupo = new QGroupBox(titulo, pai);
+    grupo->setObjectName(nome);
+    primeiro = radio(grupo, nomePrimeiro, legendaPrimeiro);
+    segundo = radio(grupo, nomeSegundo, legendaSegundo);
+    auto* layout = new QHBoxLayout(grupo);
+    layout->addWidget(primeiro);
+    layout->addWidget(segundo);
+    return grupo;
+}
 
-    DBLC_Iss = new korv::ui::DBLookupCombo(dados);
+QWidget* TFCadCidade::montaIss(QWidget* pai)
+{
+    auto* linha = new QWidget(pai);
+    linha->setObjectName(QStringLiteral("PnlIss"));
+    DBLC_Iss = new korv::ui::DBLookupCombo(linha);
     DBLC_Iss->setObjectName(QStringLiteral("DBLC_Iss"));
     DBLC_Iss->setLookup(QryIss, QStringLiteral("IDISS"), QStringLiteral("ALIQUOTA"));
     DBLC_Iss->bind(ds, QStringLiteral("IDISS"));
-    SB_LimpaIss = CriaBotaoPesquisa(dados, QStringLiteral("SB_LimpaIss"), QStringLiteral("Limpa o ISS"));
-    SB_LimpaIss->setText(QStringLiteral("X"));
-    AoClicar(SB_LimpaIss, this, [this] { SB_LimpaIssClick(); });
-    auto* iss = new QHBoxLayout;
-    iss->addWidget(DBLC_Iss, 1);
-    iss->addWidget(SB_LimpaIss);
-
-    layout->addWidget(localizacao, 5, 0);
-    layout->addWidget(redespacho, 5, 1);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_Iss"), QStringLiteral("ISS")), 6, 0);
-    layout->addLayout(iss, 7, 0);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_CepIni"), QStringLiteral("CEP Inicial")), 6, 1);
-    layout->addWidget(CriaDBEdit(dados, ds, QStringLiteral("DbEdt_CepIni"), QStringLiteral("CEP_INI")), 7, 1);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_CepFim"), QStringLiteral("CEP Final")), 6, 2);
-    layout->addWidget(CriaDBEdit(dados, ds, QStringLiteral("DbEdt_CepFim"), QStringLiteral("CEP_FIM")), 7, 2);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_Ibge"), QStringLiteral("Código IBGE")), 6, 3);
-    layout->addWidget(CriaDBEdit(dados, ds, QStringLiteral("DbEdt_Ibge"), QStringLiteral("CD_IBGE")), 7, 3);
-    DbChk_Inativo = CriaDBCheck(dados, ds, QStringLiteral("DbChk_Inativo"), QStringLiteral("Inativo"),
-                                QStringLiteral("INATIVO"));
-    layout->addWidget(DbChk_Inativo, 5, 2);
-    auto* usuario =
-        CriaDBEdit(dados, ds, QStringLiteral("DbEdt_UsuarioAlteracao"), QStringLiteral("USUARIO_ALTERACAO"));
-    usuario->setReadOnlyField(true);
-    auto* data = CriaDBEdit(dados, ds, QStringLiteral("DbEdt_DtAlteracao"), QStringLiteral("DT_ALTERACAO"));
-    data->setReadOnlyField(true);
-    layout->addWidget(CriaRotulo(dados, QStringLiteral("Lbl_UsuarioAlteracao"),
-                                 QStringLiteral("Responsável pela Alteração")),
-                      8, 0, 1, 2);
-    layout->addWidget(usuario, 9, 0, 1, 2);
-    layout->addWidget(
-        CriaRotulo(dados, QStringLiteral("Lbl_DtAlteracao"), QStringLiteral("Data da Alteração")), 8, 2, 1,
-        2);
-    layout->addWidget(data, 9, 2, 1, 2);
-    return dados;
+    QAbstractButton* limpa = CriaBotaoPesquisa(linha, QStringLiteral("SB_LimpaIss"), QStringLiteral("Limpa o ISS"));
+    limpa->setText(QStringLiteral("X"));
+    AoClicar(limpa, this, [this] { SB_LimpaIssClick(); });
+    auto* layout = new QHBoxLayout(linha);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(DBLC_Iss, 1);
+    layout->addWidget(limpa);
+    return linha;
 }
 
 QWidget* TFCadCidade::montaKm()
@@ -278,30 +250,30 @@ QWidget* TFCadCidade::montaKm()
     Edt_SigKm = new QLineEdit(grupo);
     Edt_SigKm->setObjectName(QStringLiteral("Edt_SigKm"));
     Edt_SigKm->setMaxLength(3);
-    SB_SigKm =
+    QAbstractButton* pesquisaSigla =
         CriaBotaoPesquisa(grupo, QStringLiteral("SB_SigKm"), QStringLiteral("Pesquisa de Sigla Aérea"));
-    AoClicar(SB_SigKm, this, [this] { SB_SigKmClick(); });
+    AoClicar(pesquisaSigla, this, [this] { SB_SigKmClick(); });
     Edt_Km = new QLineEdit(QStringLiteral("0"), grupo);
     Edt_Km->setObjectName(QStringLiteral("Edt_Km"));
     Chk_TrechoFluvialKm = new QCheckBox(QStringLiteral("Trecho Fluvial"), grupo);
     Chk_TrechoFluvialKm->setObjectName(QStringLiteral("Chk_TrechoFluvialKm"));
-    Bit_IncluiKm = new QPushButton(QStringLiteral("+"), grupo);
-    Bit_IncluiKm->setObjectName(QStringLiteral("Bit_IncluiKm"));
-    AoClicar(Bit_IncluiKm, this, [this] { Bit_IncluiKmClick(); });
-    Bit_ExcluiKm = new QPushButton(QStringLiteral("-"), grupo);
-    Bit_ExcluiKm->setObjectName(QStringLiteral("Bit_ExcluiKm"));
-    AoClicar(Bit_ExcluiKm, this, [this] { Bit_ExcluiKmClick(); });
+    auto* inclui = new QPushButton(QStringLiteral("+"), grupo);
+    inclui->setObjectName(QStringLiteral("Bit_IncluiKm"));
+    AoClicar(inclui, this, [this] { Bit_IncluiKmClick(); });
+    auto* exclui = new QPushButton(QStringLiteral("-"), grupo);
+    exclui->setObjectName(QStringLiteral("Bit_ExcluiKm"));
+    AoClicar(exclui, this, [this] { Bit_ExcluiKmClick(); });
 
     auto* layout = new QGridLayout(grupo);
     layout->addWidget(DBGridKm, 0, 0, 1, 7);
     layout->addWidget(CriaRotulo(grupo, QStringLiteral("Lbl_SigKm"), QStringLiteral("Sigla Aérea")), 1, 0);
     layout->addWidget(Edt_SigKm, 2, 0);
-    layout->addWidget(SB_SigKm, 2, 1);
+    layout->addWidget(pesquisaSigla, 2, 1);
     layout->addWidget(CriaRotulo(grupo, QStringLiteral("Lbl_Km"), QStringLiteral("KM")), 1, 2);
     layout->addWidget(Edt_Km, 2, 2);
     layout->addWidget(Chk_TrechoFluvialKm, 2, 3);
-    layout->addWidget(Bit_IncluiKm, 2, 4);
-    layout->addWidget(Bit_ExcluiKm, 2, 5);
+    layout->addWidget(inclui, 2, 4);
+    layout->addWidget(exclui, 2, 5);
     layout->setColumnStretch(6, 1);
     return grupo;
 }
@@ -379,7 +351,7 @@ void TFCadCidade::IncluirClick()
         Qry->fieldByName(QLatin1String(campo)).setAsBoolean(false);
     mostraRadios();
     Edt_Km->setText(QStringLiteral("0"));
-    DbEdt_Descricao->setFocus();
+    Edit("DESCRICAO")->setFocus();
 }
 
 void TFCadCidade::AlterarClick()
@@ -425,7 +397,7 @@ void TFCadCidade::confereCorreios()
     if (params.byName(QStringLiteral("@RETORNA")).asString().trimmed() == QStringLiteral("NÃO"))
         MensagemTitulo(
             this, QStringLiteral("Cidade não Localizada no cadastro dos Correios!\nInforme ao HelpDesk."),
-            QStringLiteral("Erro ao gravar"), MB_ICONERROR);
+            QStringLiteral("Atenção"), MB_ICONWARNING);
 }
 
 void TFCadCidade::enviaAuditoria()
@@ -442,10 +414,7 @@ void TFCadCidade::enviaAuditoria()
 
 void TFCadCidade::GravarClick()
 {
-    Qry->updateRecord();
-    ExigeCampos(this, *Qry,
-                {QStringLiteral("DESCRICAO"), QStringLiteral("SIG_ESTADO"), QStringLiteral("SIG_PAIS"),
-                 QStringLiteral("SIG_SIGLAAEREA")});
+    ExigeObrigatorios();
     if (recusaKmBase())
         throw korv::db::Abort();
     confereCorreios();
@@ -457,7 +426,7 @@ void TFCadCidade::GravarClick()
 
 void TFCadCidade::ExcluirClick()
 {
-    if (!ExcluiRegistro(*this))
+    if (!ExcluiComPergunta(QStringLiteral("- Confirma exclusão")))
         return;
     abreKm();
 }
@@ -470,21 +439,12 @@ void TFCadCidade::CancelarClick()
 
 void TFCadCidade::PesquisarClick()
 {
-    const QString codigo =
-        AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("VIEW_PESQUISACIDADE_INATIVA"));
-    if (!codigo.isEmpty())
-        AbreTabelaSimplesPorChave(*Qry, ds, codigo);
-    else
-        Qry->close();
-    abreKm();
     TFCadModel::PesquisarClick();
+    abreKm();
 }
 
 void TFCadCidade::SairClick()
 {
-    RetornoPesquisa1 = CampoAtual(*Qry, QStringLiteral("CODIGO"));
-    RetornoPesquisa2 = CampoAtual(*Qry, QStringLiteral("DESCRICAO"));
-    RetornoPesquisa3 = CampoAtual(*Qry, QStringLiteral("SIG_ESTADO"));
     QryKm->close();
     TFCadModel::SairClick();
 }

@@ -7,21 +7,23 @@
 // mail. The screen of menu Tabela > Cidade > Cidade; as a picker it leaves the shown city's
 // code, name and state in RetornoPesquisa1 to 3.
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-
 #include "forms/UCadModel.h"
-#include "platform/db/StoredProc.h"
-#include "platform/ui/DBControls.h"
-#include "platform/ui/DBGrid.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace korv::ui {
+class DBCheckBox;
+class DBGrid;
+class DBLookupCombo;
+}  // namespace korv::ui
 
 class TFCadCidade : public TFCadModel {
     Q_OBJECT
 public:
     explicit TFCadCidade(QWidget* parent = nullptr);
-    ~TFCadCidade() override;
 
     void IncluirClick() override;
     void AlterarClick() override;
@@ -37,32 +39,6 @@ public:
     void SB_SigKmClick();
     void DbChk_ComissaoClick();
 
-    korv::ui::DBEdit* DbEdt_Codigo;
-    korv::ui::DBEdit* DbEdt_Descricao;
-    korv::ui::DBEdit* DbEdt_UF;
-    korv::ui::DBEdit* DbEdt_Pais;
-    korv::ui::DBEdit* DbEdt_Agente;
-    korv::ui::DBEdit* DbEdt_SiglaAerea;
-    korv::ui::DBEdit* DbEdt_SiglaAereaAux;
-    korv::ui::DBEdit* DbEdt_KmBase;
-    korv::ui::DBCheckBox* DbChk_Comissao;
-    korv::ui::DBCheckBox* DbChk_Inativo;
-    korv::ui::DBCheckBox* DbChk_TrechoFluvial;
-    QRadioButton* RB_Capital;
-    QRadioButton* RB_Interior;
-    QRadioButton* RB_RedespachoSim;
-    QRadioButton* RB_RedespachoNao;
-    korv::ui::DBLookupCombo* DBLC_Iss;
-    QAbstractButton* SB_LimpaIss;
-
-    korv::ui::DBGrid* DBGridKm;
-    QLineEdit* Edt_SigKm;
-    QAbstractButton* SB_SigKm;
-    QLineEdit* Edt_Km;
-    QCheckBox* Chk_TrechoFluvialKm;
-    QPushButton* Bit_IncluiKm;
-    QPushButton* Bit_ExcluiKm;
-
     korv::db::Dataset* QryIss;
     korv::db::Dataset* QryKm;
     korv::db::StoredProc* StoredKm;
@@ -70,11 +46,14 @@ public:
 private:
     void montaTela();
     QWidget* montaDados();
+    QWidget* montaSiglaAerea(QWidget* pai, const QString& titulo, const QString& sufixo, const QString& rotulo,
+                             bool obrigatorio, const QString& campoKm, const QString& rotuloKm,
+                             const QString& campoFluvial, const QString& rotuloFluvial);
+    QWidget* montaLocalizacao(QWidget* pai, const QString& titulo, const QString& nome, QRadioButton*& primeiro,
+                              const QString& nomePrimeiro, const QString& legendaPrimeiro,
+                              QRadioButton*& segundo, const QString& nomeSegundo, const QString& legendaSegundo);
+    QWidget* montaIss(QWidget* pai);
     QWidget* montaKm();
-    // A key edit with its existence check on leaving, its lookup and optionally its register.
-    korv::ui::DBEdit* campoChave(QWidget* pai, const QString& nome, const QString& campo,
-                                 const QString& checagem, const QString& mensagem, const QString& pesquisa,
-                                 const QString& cadastro, QWidget* linha);
     void mostraRadios();
     void mostraComissao();
     void gravaRadios();
@@ -83,4 +62,15 @@ private:
     void enviaAuditoria();
     void abreKm();
     QVariant codigoAtual() const;
+
+    korv::ui::DBCheckBox* DbChk_Comissao;
+    QRadioButton* RB_Capital;
+    QRadioButton* RB_Interior;
+    QRadioButton* RB_RedespachoSim;
+    QRadioButton* RB_RedespachoNao;
+    korv::ui::DBLookupCombo* DBLC_Iss;
+    korv::ui::DBGrid* DBGridKm;
+    QLineEdit* Edt_SigKm;
+    QLineEdit* Edt_Km;
+    QCheckBox* Chk_TrechoFluvialKm;
 };

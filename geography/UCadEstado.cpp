@@ -12,7 +12,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UParametrosStored.h"
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 #include "platform/ui/Look.h"
 
 using korv::db::DatasetState;
@@ -41,16 +41,11 @@ QGroupBox* grupoValores(QWidget* pai, korv::ui::DataSource* ds, const QString& t
 TFCadEstado::TFCadEstado(QWidget* parent) : TFCadModel(parent)
 {
     montaTela();
-    SetVar(QStringLiteral("Tabela"), QStringLiteral("Estado"), QStringLiteral("@RETORNASIG"), QString(), true,
-           QString(), false, 1);
+    SetVar({.nivel2 = "Tabela", .nivel3 = "Estado", .paramRetorno1 = "@RETORNASIG"});
     FormCreate();
     AtualizaTela();
 }
 
-TFCadEstado::~TFCadEstado()
-{
-    SilenciaAoDestruir({ds, dsIcms, QryIcms});
-}
 
 // ---- Layout ---------------------------------------------------------------------------------
 
@@ -399,7 +394,7 @@ void TFCadEstado::GravarClick()
 
 void TFCadEstado::ExcluirClick()
 {
-    if (!ExcluiRegistro(*this))
+    if (!ExcluiComPergunta(QStringLiteral("- Confirma exclusão")))
         return;
     fechaIcms();
     AtualizaTela();

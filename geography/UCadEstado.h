@@ -18,7 +18,6 @@ class TFCadEstado : public TFCadModel {
     Q_OBJECT
 public:
     explicit TFCadEstado(QWidget* parent = nullptr);
-    ~TFCadEstado() override;
 
     // State tool bar.
     void IncluirClick() override;

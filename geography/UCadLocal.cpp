@@ -6,7 +6,7 @@
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "geography/UCadLocalTipo.h"
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 
 void GravaRetornoPickerLocal(const korv::db::Dataset& query, const QString& campoChave,
                              const QString& campoDescricao)
@@ -39,8 +39,7 @@ void PesquisaPickerLocal(TFCadModel& tela, const QString& titulo, const QString&
 TFCadLocal::TFCadLocal(QWidget* parent) : TFCadModel(parent)
 {
     montaTela();
-    SetVar(QStringLiteral("Cadastro"), QStringLiteral("Intervalo de NDs"), QStringLiteral("@ret_id_local"),
-           QString(), true, QString(), false, 0);
+    SetVar({.nivel2 = "Cadastro", .nivel3 = "Intervalo de NDs", .paramRetorno1 = "@ret_id_local", .tipoMotivo = 0});
     FormCreate();
 }
 

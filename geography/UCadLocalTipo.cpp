@@ -4,13 +4,12 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "geography/UCadLocal.h"
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 
 TFCadLocalTipo::TFCadLocalTipo(QWidget* parent) : TFCadModel(parent)
 {
     montaTela();
-    SetVar(QStringLiteral("Cadastro"), QStringLiteral("Intervalo de NDs"), QStringLiteral("@ret_id_tp_local"),
-           QString(), true, QString(), false, 0);
+    SetVar({.nivel2 = "Cadastro", .nivel3 = "Intervalo de NDs", .paramRetorno1 = "@ret_id_tp_local", .tipoMotivo = 0});
     FormCreate();
 }
 

@@ -11,7 +11,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "geography/UCadLocal.h"
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
 
@@ -21,8 +21,7 @@ using korv::ui::GridColumn;
 TFCadSiglaAerea::TFCadSiglaAerea(QWidget* parent) : TFCadModel(parent)
 {
     montaTela();
-    SetVar(QStringLiteral("Tabela"), QStringLiteral("Sigla Aérea"), QStringLiteral("@RETORNASIG"), QString(),
-           true, QString(), false, 1);
+    SetVar({.nivel2 = "Tabela", .nivel3 = "Sigla Aérea", .paramRetorno1 = "@RETORNASIG"});
     FormCreate();
     QueryPtr usuarios = ExecutaSql(QStringLiteral("select usuario from dbo.modulousua order by usuario"));
     CarregaCombo(CB_SacOper, *usuarios, 0, {}, true, QString());
@@ -30,10 +29,6 @@ TFCadSiglaAerea::TFCadSiglaAerea(QWidget* parent) : TFCadModel(parent)
     AtualizaTela();
 }
 
-TFCadSiglaAerea::~TFCadSiglaAerea()
-{
-    SilenciaAoDestruir({ds});
-}
 
 // ---- Layout ---------------------------------------------------------------------------------
 
@@ -351,7 +346,7 @@ void TFCadSiglaAerea::GravarClick()
 
 void TFCadSiglaAerea::ExcluirClick()
 {
-    if (!ExcluiRegistro(*this))
+    if (!ExcluiComPergunta(QStringLiteral("- Confirma exclusão")))
         return;
     mostraCodigo();
     AtualizaTela();
@@ -433,7 +428,7 @@ void TFCadSiglaAerea::abreCompetencia(const QString& classe, const char* preset,
 {
     QWidget* tela = korv::ui::FormRegistry::create(classe);
     if (!tela) {
-        MensagemSistema(this, QStringLiteral("%1 não está disponível nesta versão.").arg(classe),
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe),
                         MB_ICONWARNING);
         return;
     }

@@ -21,7 +21,6 @@ class TFCadSiglaAerea : public TFCadModel {
     Q_OBJECT
 public:
     explicit TFCadSiglaAerea(QWidget* parent = nullptr);
-    ~TFCadSiglaAerea() override;
 
     void IncluirClick() override;
     void AlterarClick() override;

@@ -1219,6 +1219,10 @@ void Dataset::postDirect()
     }
     const int rowId = d->editRow;
     QStringList assignments;
+    // Optimistic check: each changed column must still hold the value read, so that a change
+    // another session saved in the meantime is never overwritten without a word.
+    QStringList unchanged;
+    QVariantList readValues;
     for (std::size_t i = 0; i < t.columns.size(); ++i) {
         const int field = t.columns[i];
         const Variant& now = d->buffer[std::size_t(field)];
@@ -1229,10 +1233,14 @@ void Dataset::postDirect()
             continue;
         assignments << QStringLiteral("%1 = :v%2").arg(t.columnNames[i]).arg(values.size());
         values << now;
+        unchanged << QStringLiteral("%1 is not distinct from :o%2").arg(t.columnNames[i]).arg(i);
+        readValues << before;
     }
     if (assignments.isEmpty())
         return;
-    const QString where = keyCondition(t, values, [&](int key) { return committedOrOriginal(rowId, key); });
+    QString where = keyCondition(t, values, [&](int key) { return committedOrOriginal(rowId, key); });
+    where += QStringLiteral(" and ") + unchanged.join(QStringLiteral(" and "));
+    values << readValues;
     const qint64 affected =
         connection.execute(QStringLiteral("update %1 set %2 where %3")
                                .arg(t.table, assignments.join(QStringLiteral(", ")), where),
@@ -1240,8 +1248,8 @@ void Dataset::postDirect()
     if (affected != 1)
         throw DbError(
             DbError::Kind::Server,
-            QStringLiteral("O registro não foi encontrado para atualização; outro usuário pode tê-lo "
-                           "alterado ou excluído."));
+            QStringLiteral("O registro não foi gravado: outro usuário o alterou ou excluiu depois que ele foi "
+                           "lido. Cancele e leia-o de novo."));
 }
 
 void Dataset::deleteDirect()

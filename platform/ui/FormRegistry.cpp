@@ -17,6 +17,12 @@ QHash<QString, Entry>& registry()
     return entries;
 }
 
+QHash<QString, QString>& titles()
+{
+    static QHash<QString, QString> entries;
+    return entries;
+}
+
 }  // namespace
 
 void FormRegistry::add(const QString& className, Factory factory)
@@ -47,6 +53,23 @@ QStringList FormRegistry::classNames()
         names << entry.className;
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+void FormRegistry::setTitle(const QString& className, const QString& title)
+{
+    titles().insert(className.toLower(), title);
+}
+
+QString FormRegistry::title(const QString& className)
+{
+    return titles().value(className.toLower());
+}
+
+QString FormRegistry::unavailableMessage(const QString& className)
+{
+    const QString known = title(className);
+    return known.isEmpty() ? QStringLiteral("Esta tela não está disponível nesta versão.")
+                           : QStringLiteral("A tela \"%1\" não está disponível nesta versão.").arg(known);
 }
 
 }  // namespace korv::ui

@@ -21,10 +21,23 @@ public:
     {
         add(className, [] { return new Screen; });
     }
+    // Registers a screen under the name of its class.
+    template <class Screen>
+    static void add()
+    {
+        add<Screen>(QString::fromLatin1(Screen::staticMetaObject.className()));
+    }
     static bool contains(const QString& className);
     // A new, unshown instance owned by the caller; nullptr when the name is not registered.
     static QWidget* create(const QString& className);
     static QStringList classNames();
+
+    // What users call a screen (its caption or menu text), known also for screens not built
+    // yet, so that messages never show class names.
+    static void setTitle(const QString& className, const QString& title);
+    static QString title(const QString& className);
+    // "A tela X não está disponível nesta versão." (or "Esta tela ..." when no title is known).
+    static QString unavailableMessage(const QString& className);
 };
 
 }  // namespace korv::ui

@@ -110,6 +110,12 @@ void unregisterKeyPreview(QWidget* screen)
         KeyPreviewRouter::instance().remove(screen);
 }
 
+void silenceChildren(QObject* screen)
+{
+    for (QObject* child : screen->findChildren<QObject*>())
+        child->blockSignals(true);
+}
+
 void setTopMostAllowed(bool allowed)
 {
     s_topMostAllowed = allowed;

@@ -35,6 +35,11 @@ void setTopMostAllowed(bool allowed);
 bool topMostAllowed();
 void makeTopMost(QWidget* window);
 
+// Blocks the signals of every object inside a screen whose own destructor has run. Qt frees the
+// children (datasets, data sources, controls) only later, in the QObject destructor, and their
+// last signals would otherwise reach slots of the already destroyed screen class.
+void silenceChildren(QObject* screen);
+
 // Shows a screen: modal through the dialog host, or modeless. The screen frees itself when
 // closed (Qt::WA_DeleteOnClose is set here).
 void showScreen(QWidget* screen, bool modal);
@@ -49,7 +54,11 @@ public:
     {
         this->setAttribute(Qt::WA_DeleteOnClose, true);
     }
-    ~ScreenBehaviour() override { unregisterKeyPreview(this); }
+    ~ScreenBehaviour() override
+    {
+        unregisterKeyPreview(this);
+        silenceChildren(this);
+    }
 
     // Every key typed in any control of the screen passes previewKeyDown and previewKeyPress.
     void setKeyPreview(bool on)

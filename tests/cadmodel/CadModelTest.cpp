@@ -32,7 +32,13 @@ public:
             edit->setObjectName(QStringLiteral("DbEdt_") + QLatin1String(campo));
             edit->bind(ds, QLatin1String(campo));
         }
-        SetVar("Tabela", "Tarifa", "@RET_GRUPO", "@RET_CODIGO", false, "", pedeMotivo, 4);
+        SetVar({.nivel2 = "Tabela",
+                .nivel3 = "Tarifa",
+                .paramRetorno1 = "@RET_GRUPO",
+                .paramRetorno2 = "@RET_CODIGO",
+                .chaveSimples = false,
+                .pedeMotivo = pedeMotivo,
+                .tipoMotivo = 4});
         FormCreate();
     }
 };
@@ -100,7 +106,7 @@ TEST_F(CadModelTest, IncluirTypeGravarShowsTheRowUnderTheReturnedKey)
     EXPECT_FALSE(habilitado("Gravar") || habilitado("DbEdt_DESCRICAO"));
 
     user::click(form, "Incluir");
-    EXPECT_EQ(form->Acao, "I");
+    EXPECT_EQ(form->Acao(), "I");
     EXPECT_TRUE(habilitado("Gravar") && habilitado("DbEdt_DESCRICAO"));
     EXPECT_FALSE(habilitado("Incluir") || habilitado("Sair"));
     digita("DbEdt_GRUPO", "AB");
@@ -115,7 +121,7 @@ TEST_F(CadModelTest, IncluirTypeGravarShowsTheRowUnderTheReturnedKey)
     EXPECT_EQ(valor("select valor::text from dbo.kt_tarifa where codigo = 2").toString(), "12.5000");
     EXPECT_EQ(texto("DbEdt_CODIGO"), "2");  // the procedure's key, not the typed 77
     EXPECT_EQ(form->Qry->state(), DatasetState::Browse);
-    EXPECT_TRUE(form->Acao.isEmpty());
+    EXPECT_TRUE(form->Acao().isEmpty());
     EXPECT_TRUE(habilitado("Incluir") && habilitado("Alterar") && habilitado("Excluir"));
     EXPECT_FALSE(habilitado("Gravar") || habilitado("DbEdt_DESCRICAO"));
     EXPECT_EQ(valor("select acao || acao_web from dbo.kt_log").toString(), "IN");
@@ -142,7 +148,7 @@ TEST_F(CadModelTest, AlterarThenExcluirWithItsConfirmation)
     user::click(form, "Excluir");
     EXPECT_EQ(valor("select count(*) from dbo.kt_tarifa").toInt(), 0);
     EXPECT_FALSE(form->Qry->isActive());  // two keys: the query is closed
-    EXPECT_EQ(form->Acao, "E");
+    EXPECT_EQ(form->Acao(), "E");
     EXPECT_FALSE(habilitado("Alterar") || habilitado("Excluir"));
     EXPECT_TRUE(hook.unanswered().empty());
 }
@@ -175,7 +181,7 @@ TEST_F(CadModelTest, ARefusedSaveKeepsTheTypedValues)
     ASSERT_EQ(hook.messages().size(), 1);
     EXPECT_TRUE(hook.messages().front().contains("Descrição recusada pelo cadastro."));
     EXPECT_EQ(form->Qry->state(), DatasetState::Insert);
-    EXPECT_EQ(form->Acao, "I");
+    EXPECT_EQ(form->Acao(), "I");
     EXPECT_EQ(texto("DbEdt_GRUPO"), "AB");
     EXPECT_EQ(texto("DbEdt_DESCRICAO"), "ERRO");
     EXPECT_TRUE(habilitado("Gravar") && habilitado("Cancelar"));
@@ -195,7 +201,7 @@ TEST_F(CadModelTest, AReasonIsAskedBeforeSavingAndReachesTheProcedure)
     mostra("AB", "1");
     user::click(form, "Alterar");
     user::click(form, "Gravar");
-    EXPECT_EQ(hook.messages(), QStringList{"TFLogAlteracao não está disponível nesta versão."});
+    EXPECT_EQ(hook.messages(), QStringList{"Esta tela não está disponível nesta versão."});
     EXPECT_EQ(valor("select count(*) from dbo.kt_log").toInt(), 0);
     EXPECT_EQ(form->Qry->state(), DatasetState::Edit);
 

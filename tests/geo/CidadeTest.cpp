@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCheckBox>
 #include <QImage>
+#include <QRadioButton>
 
 #include "geography/UCadCidade.h"
 #include "geography/UEmailAuditoria.h"
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 #include "tests/geo/GeoFixture.h"
 
 namespace {
@@ -22,7 +24,7 @@ protected:
     TFCadCidade& abreCidade(const QString& nome)
     {
         auto& tela = abre<TFCadCidade>("TFCadCidade");
-        responde("TFPesqSimplesCidade", {codigo(nome), nome});
+        escolhe("TFPesqSimplesCidade", nome);
         click(tela.Pesquisar);
         return tela;
     }
@@ -35,6 +37,20 @@ protected:
         geotest::user::clearText(edit);
         if (!texto.isEmpty())
             digita(edit, texto);
+    }
+    template <class T>
+    T* c(QWidget& tela, const char* nome)
+    {
+        return geotest::user::control<T>(&tela, QLatin1String(nome));
+    }
+    // A screen not built yet, stood in for: the next one answers these registers (none: cancelled).
+    void respondeCadastro(const QString& classe, const QStringList& registros = {})
+    {
+        hook.answerDialog(classe, [registros](QWidget&) {
+            for (int n = 1; n <= 5; ++n)
+                RetornoPesquisa(n) = registros.value(n - 1);
+            return registros.isEmpty() ? 0 : 1;
+        });
     }
     QWidget* controle(QWidget& tela, const char* nome)
     {
@@ -54,32 +70,33 @@ TEST_F(CidadeTest, PictureOfTheScreenWithASeededCity)
     const QString arquivo = QDir(qEnvironmentVariable("KORVELTA_BINARY_DIR", QDir::tempPath()))
                                 .filePath(QStringLiteral("tests/geo/cidade_campinas.png"));
     EXPECT_TRUE(imagem.save(arquivo)) << arquivo.toStdString();
-    EXPECT_EQ(tela.DbEdt_Descricao->text(), "CAMPINAS");
+    EXPECT_EQ(c<korv::ui::DBEdit>(tela, "DbEdt_Descricao")->text(), "CAMPINAS");
 }
 
 TEST_F(CidadeTest, NewCityDefaultsAndRequiredFields)
 {
     auto& tela = abre<TFCadCidade>("TFCadCidade");
     click(tela.Incluir);
-    EXPECT_EQ(tela.DbEdt_Pais->text(), "BRZ");
-    EXPECT_FALSE(tela.DbChk_Comissao->isChecked());
-    EXPECT_FALSE(tela.RB_Capital->isChecked() || tela.RB_Interior->isChecked())
+    EXPECT_EQ(c<korv::ui::DBEdit>(tela, "DbEdt_Pais")->text(), "BRZ");
+    EXPECT_FALSE(c<korv::ui::DBCheckBox>(tela, "DbChk_Comissao")->isChecked());
+    EXPECT_FALSE(c<QRadioButton>(tela, "RB_Capital")->isChecked() || c<QRadioButton>(tela, "RB_Interior")->isChecked())
         << "a new city is not classified";
-    EXPECT_TRUE(tela.RB_RedespachoNao->isChecked());
-    digita(tela.DbEdt_Descricao, "vila nova do norte");
-    digita(tela.DbEdt_UF, "sp");
+    EXPECT_TRUE(c<QRadioButton>(tela, "RB_RedespachoNao")->isChecked());
+    digita(c<korv::ui::DBEdit>(tela, "DbEdt_Descricao"), "vila nova do norte");
+    digita(c<korv::ui::DBEdit>(tela, "DbEdt_UF"), "sp");
     click(tela.Gravar);
     EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios}) << "no airport code";
     EXPECT_EQ(tela.Qry->state(), DatasetState::Insert);
 
     // A new city skips the kilometre-base rule; a name the postal register lacks is still saved.
     hook.clear();
-    digita(tela.DbEdt_SiglaAerea, "gru");
-    click(tela.RB_Interior);
+    digita(c<korv::ui::DBEdit>(tela, "DbEdt_SiglaAerea"), "gru");
+    click(c<QRadioButton>(tela, "RB_Interior"));
     hook.answerMessageContaining("Correios", QMessageBox::Ok);
     click(tela.Gravar);
     ASSERT_EQ(mensagens().size(), 1) << mensagens().join('|').toStdString();
-    EXPECT_EQ(hook.shown().back().title, "Erro ao gravar");
+    EXPECT_EQ(hook.shown().back().title, "Atenção");
+    EXPECT_EQ(hook.shown().back().icon, QMessageBox::Warning);
     EXPECT_EQ(mensagens().front(), "Cidade não Localizada no cadastro dos Correios!\nInforme ao HelpDesk.");
     EXPECT_EQ(tela.Qry->state(), DatasetState::Browse);
     EXPECT_EQ(
@@ -87,7 +104,7 @@ TEST_F(CidadeTest, NewCityDefaultsAndRequiredFields)
               "where descricao = 'VILA NOVA DO NORTE'")
             .toString(),
         "INNBRZOPERADOR");
-    EXPECT_FALSE(tela.DbEdt_Codigo->text().isEmpty());
+    EXPECT_FALSE(c<korv::ui::DBEdit>(tela, "DbEdt_Codigo")->text().isEmpty());
 }
 
 TEST_F(CidadeTest, InlandCityNeedsItsKilometreBase)
@@ -112,13 +129,13 @@ TEST_F(CidadeTest, InlandCityNeedsItsKilometreBase)
         SCOPED_TRACE(caso.caso);
         hook.clear();
         click(tela.Alterar);
-        troca(tela.DbEdt_SiglaAerea, "GRU");
-        troca(tela.DbEdt_KmBase, QLatin1String(caso.km));
-        click(caso.capital ? tela.RB_Capital : tela.RB_Interior);
-        if (tela.DbChk_Inativo->isChecked() != caso.inativo)
-            click(tela.DbChk_Inativo);
-        if (tela.DbChk_TrechoFluvial->isChecked() != caso.fluvial)
-            click(tela.DbChk_TrechoFluvial);
+        troca(c<korv::ui::DBEdit>(tela, "DbEdt_SiglaAerea"), "GRU");
+        troca(c<korv::ui::DBEdit>(tela, "DbEdt_KM_BASE"), QLatin1String(caso.km));
+        click(caso.capital ? c<QRadioButton>(tela, "RB_Capital") : c<QRadioButton>(tela, "RB_Interior"));
+        if (c<korv::ui::DBCheckBox>(tela, "DbChk_Inativo")->isChecked() != caso.inativo)
+            click(c<korv::ui::DBCheckBox>(tela, "DbChk_Inativo"));
+        if (c<korv::ui::DBCheckBox>(tela, "DbChk_TRECHO_FLUVIAL_SIG_SIGLAAEREA")->isChecked() != caso.fluvial)
+            click(c<korv::ui::DBCheckBox>(tela, "DbChk_TRECHO_FLUVIAL_SIG_SIGLAAEREA"));
         click(tela.Gravar);
         if (caso.recusa) {
             EXPECT_EQ(mensagens(),
@@ -137,28 +154,28 @@ TEST_F(CidadeTest, InlandCityNeedsItsKilometreBase)
 TEST_F(CidadeTest, RadioButtonsFollowTheShownCityNotSingleFieldChanges)
 {
     auto& tela = abreCidade(QStringLiteral("SÃO PAULO"));
-    EXPECT_TRUE(tela.RB_Capital->isChecked());
-    EXPECT_TRUE(tela.RB_RedespachoNao->isChecked());
-    EXPECT_EQ(tela.DbChk_Comissao->text(), QStringLiteral("NÃO"));
+    EXPECT_TRUE(c<QRadioButton>(tela, "RB_Capital")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(tela, "RB_RedespachoNao")->isChecked());
+    EXPECT_EQ(c<korv::ui::DBCheckBox>(tela, "DbChk_Comissao")->text(), QStringLiteral("NÃO"));
     click(tela.Alterar);
-    click(tela.RB_Interior);
-    click(tela.RB_RedespachoSim);
-    troca(tela.DbEdt_KmBase, "30");  // a change of one field keeps what the user chose
-    click(tela.DbChk_Comissao);
-    EXPECT_EQ(tela.DbChk_Comissao->text(), "SIM");
-    EXPECT_TRUE(tela.RB_Interior->isChecked() && tela.RB_RedespachoSim->isChecked());
+    click(c<QRadioButton>(tela, "RB_Interior"));
+    click(c<QRadioButton>(tela, "RB_RedespachoSim"));
+    troca(c<korv::ui::DBEdit>(tela, "DbEdt_KM_BASE"), "30");  // a change of one field keeps what the user chose
+    click(c<korv::ui::DBCheckBox>(tela, "DbChk_Comissao"));
+    EXPECT_EQ(c<korv::ui::DBCheckBox>(tela, "DbChk_Comissao")->text(), "SIM");
+    EXPECT_TRUE(c<QRadioButton>(tela, "RB_Interior")->isChecked() && c<QRadioButton>(tela, "RB_RedespachoSim")->isChecked());
     click(tela.Gravar);
     EXPECT_EQ(
         valor("select localizacao || redespacho || comissao || km_base from dbo.cidade where codigo = :c",
               {codigo(QStringLiteral("SÃO PAULO")).toInt()})
             .toString(),
         "ISS30");
-    EXPECT_TRUE(tela.RB_Interior->isChecked());
+    EXPECT_TRUE(c<QRadioButton>(tela, "RB_Interior")->isChecked());
 
     // A city kept without locality stays so when saved with neither button checked.
     main().execute("update dbo.cidade set localizacao = null where descricao = 'CAMPINAS'");
     auto& outra = abreCidade("CAMPINAS");
-    EXPECT_FALSE(outra.RB_Capital->isChecked() || outra.RB_Interior->isChecked());
+    EXPECT_FALSE(c<QRadioButton>(outra, "RB_Capital")->isChecked() || c<QRadioButton>(outra, "RB_Interior")->isChecked());
     click(outra.Alterar);
     click(outra.Gravar);
     EXPECT_TRUE(
@@ -199,25 +216,25 @@ TEST_F(CidadeTest, KilometreListOfCompetentAirportCodes)
 {
     auto& tela = abreCidade("CAMPINAS");
     ASSERT_EQ(tela.QryKm->recordCount(), 2) << "seeded from GRU and CGH";
-    EXPECT_FALSE(tela.Bit_IncluiKm->isEnabled()) << "kept while the city is edited";
+    EXPECT_FALSE(c<QAbstractButton>(tela, "Bit_IncluiKm")->isEnabled()) << "kept while the city is edited";
     click(tela.Alterar);
-    click(tela.Bit_IncluiKm);
+    click(c<QAbstractButton>(tela, "Bit_IncluiKm"));
     EXPECT_EQ(mensagens(), QStringList{"Os campos de Sigla Aérea e KM são obrigatórios"});
     EXPECT_EQ(hook.shown().back().icon, QMessageBox::NoIcon);
 
-    responde("TFPesqSimplesSiglaAerea", {"VCP"});
-    click(tela.SB_SigKm);
-    EXPECT_EQ(tela.Edt_SigKm->text(), "VCP");
-    troca(tela.Edt_Km, "12");
-    click(tela.Chk_TrechoFluvialKm);
-    click(tela.Bit_IncluiKm);
+    escolhe("TFPesqSimplesSiglaAerea", "VCP");
+    click(c<QAbstractButton>(tela, "SB_SigKm"));
+    EXPECT_EQ(c<QLineEdit>(tela, "Edt_SigKm")->text(), "VCP");
+    troca(c<QLineEdit>(tela, "Edt_Km"), "12");
+    click(c<QCheckBox>(tela, "Chk_TrechoFluvialKm"));
+    click(c<QAbstractButton>(tela, "Bit_IncluiKm"));
     EXPECT_EQ(tela.QryKm->recordCount(), 3);
-    EXPECT_TRUE(tela.Edt_SigKm->text().isEmpty());
-    EXPECT_EQ(tela.Edt_Km->text(), "0");
+    EXPECT_TRUE(c<QLineEdit>(tela, "Edt_SigKm")->text().isEmpty());
+    EXPECT_EQ(c<QLineEdit>(tela, "Edt_Km")->text(), "0");
     ASSERT_TRUE(tela.QryKm->locate("SIG_COMPETENCIA", "VCP"));
     EXPECT_EQ(tela.QryKm->fieldByName("FLUVIAL").asString(), "SIM");
     EXPECT_EQ(tela.QryKm->fieldByName("USUA_INCLUSAO").asString(), "OPERADOR");
-    click(tela.Bit_ExcluiKm);
+    click(c<QAbstractButton>(tela, "Bit_ExcluiKm"));
     EXPECT_EQ(tela.QryKm->recordCount(), 2);
     EXPECT_FALSE(tela.QryKm->locate("SIG_COMPETENCIA", "VCP"));
 }
@@ -230,11 +247,11 @@ TEST_F(CidadeTest, KeyChecksLookupsAndPickerRegisters)
         korv::ui::DBEdit* edit;
         const char* mensagem;
     } chaves[] = {
-        {tela.DbEdt_UF, "Sigla do Estado não Existe."},
-        {tela.DbEdt_Pais, "Sigla do País não Existe."},
-        {tela.DbEdt_Agente, "Sigla do Agente não Existe."},
-        {tela.DbEdt_SiglaAerea, "Sigla Aérea não Existe."},
-        {tela.DbEdt_SiglaAereaAux, "Sigla Aérea não Existe."},
+        {c<korv::ui::DBEdit>(tela, "DbEdt_UF"), "Sigla do Estado não Existe."},
+        {c<korv::ui::DBEdit>(tela, "DbEdt_Pais"), "Sigla do País não Existe."},
+        {c<korv::ui::DBEdit>(tela, "DbEdt_Agente"), "Sigla do Agente não Existe."},
+        {c<korv::ui::DBEdit>(tela, "DbEdt_SiglaAerea"), "Sigla Aérea não Existe."},
+        {c<korv::ui::DBEdit>(tela, "DbEdt_SiglaAereaAux"), "Sigla Aérea não Existe."},
     };
     for (const auto& chave : chaves) {
         hook.clear();
@@ -244,26 +261,26 @@ TEST_F(CidadeTest, KeyChecksLookupsAndPickerRegisters)
     }
 
     // Lookups and register screens write their first register; cancelled, the field empties.
-    responde("TFPesqSimplesEstado", {"MG"});
+    escolhe("TFPesqSimplesEstado", "MG");
     click(geotest::user::control<QAbstractButton>(&tela, "SB_Pesq_SIG_ESTADO"));
-    EXPECT_EQ(tela.DbEdt_UF->text(), "MG");
+    EXPECT_EQ(c<korv::ui::DBEdit>(tela, "DbEdt_UF")->text(), "MG");
     korv::ui::FormRegistry::add("TFCadAgente", [] {
         auto* agentes = new QWidget;
         agentes->setObjectName("TFCadAgente");
         return agentes;
     });
-    responde("TFCadAgente", {"AGS", "AGENTE SUL"});
+    respondeCadastro("TFCadAgente", {"AGS", "AGENTE SUL"});
     click(geotest::user::control<QAbstractButton>(&tela, "SB_Cad_SIG_AGENTE"));
-    EXPECT_EQ(tela.DbEdt_Agente->text(), "AGS");
-    responde("TFCadAgente");
+    EXPECT_EQ(c<korv::ui::DBEdit>(tela, "DbEdt_Agente")->text(), "AGS");
+    respondeCadastro("TFCadAgente");
     click(geotest::user::control<QAbstractButton>(&tela, "SB_Cad_SIG_AGENTE"));
-    EXPECT_TRUE(tela.DbEdt_Agente->field()->isNull());
+    EXPECT_TRUE(c<korv::ui::DBEdit>(tela, "DbEdt_Agente")->field()->isNull());
     hook.answerDialog("TFCadSiglaAerea", [](QWidget& dialogo) {
         static_cast<TFCadModel&>(dialogo).SairClick();  // closed without a code
         return 0;
     });
     click(geotest::user::control<QAbstractButton>(&tela, "SB_Cad_SIG_SIGLAAEREA"));
-    EXPECT_TRUE(tela.DbEdt_SiglaAerea->field()->isNull());
+    EXPECT_TRUE(c<korv::ui::DBEdit>(tela, "DbEdt_SiglaAerea")->field()->isNull());
 
     click(tela.Cancelar);
     click(tela.Sair);

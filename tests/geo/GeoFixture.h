@@ -1,15 +1,17 @@
 #pragma once
 
-// A logged-in session for the place screens: the screens registered, every button right of
-// the operator on them, and the simple lookups stood in for by plain windows that the test
-// answers through the dialog hook (the real ones are tested with the lookups).
+// A logged-in session for the place screens: the screens and the real lookup dialogs
+// registered, and every button right of the operator on them. Tests pick rows in the lookups
+// as a user does (escolhe).
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "geography/URegistroFormsGeografia.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UserActions.h"
+#include "forms/UPesqSimples.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 
 namespace geotest {
 
@@ -21,25 +23,11 @@ protected:
     {
         SessaoTest::SetUp();
         RegistraFormsGeografia();
-        for (const char* classe :
-             {"TFPesqSimplesEstado", "TFPesqSimplesPais", "TFPesqSimplesAgente", "TFPesqSimplesSiglaAerea",
-              "TFPesqSimplesCidade", "TFPesqSimplesGrupoEmpresa"}) {
-            const QString nome = QLatin1String(classe);
-            korv::ui::FormRegistry::add(nome, [nome] {
-                auto* pesquisa = new QWidget;
-                pesquisa->setObjectName(nome);
-                return pesquisa;
-            });
-        }
+        RegistraFormsPesquisa();
         todosDireitosNivel3("Tabela", "Estado");
         todosDireitosNivel3("Tabela", QStringLiteral("Sigla Aérea"));
         todosDireitosNivel3("Cadastro", "Intervalo de NDs");
-        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
-            main().execute(
-                "insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Tabela', "
-                "'Cidade', 'Cidade', :b, 'S') on conflict do nothing",
-                {QLatin1String(botao)});
-        RecarregaDireitosSessao(&main());
+        todosDireitosNivel3("Tabela", "Cidade");
         LimpaRetornoPesquisa(1, 10);
     }
     void TearDown() override
@@ -57,14 +45,11 @@ protected:
         abertas << tela;
         return *tela;
     }
-    // The next lookup of that class answers these registers (none: cancelled).
-    void responde(const QString& classe, const QStringList& registros = {})
+    // The next lookup of that class searches `filtro` and takes the first row found (or is
+    // cancelled after the search).
+    void escolhe(const QString& classe, const QString& filtro, bool cancela = false)
     {
-        hook.answerDialog(classe, [registros](QWidget&) {
-            for (int n = 1; n <= 5; ++n)
-                RetornoPesquisa(n) = registros.value(n - 1);
-            return registros.isEmpty() ? 0 : 1;
-        });
+        korvtest::escolheNaPesquisa(hook, classe, filtro, cancela);
     }
     void digita(QWidget* edit, const QString& texto, bool sai = true) { user::typeText(edit, texto, sai); }
     QStringList mensagens() const { return hook.messages(); }

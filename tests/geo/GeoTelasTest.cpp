@@ -8,7 +8,7 @@
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadSiglaAerea.h"
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 #include "tests/geo/GeoFixture.h"
 
 namespace {
@@ -50,18 +50,18 @@ TEST_F(GeoTelasTest, StateIsSavedWithItsRequiredFieldsAndItsIcmsRowsPerDestinati
     digita(tela.DbEdt_Destino, "xx");
     EXPECT_EQ(mensagens(), QStringList{"Sigla Estado não Existe."});
     EXPECT_TRUE(tela.QryIcms->fieldByName("SIG_ESTADO_DEST").isNull());
-    responde("TFPesqSimplesEstado");
+    escolhe("TFPesqSimplesEstado", "", true);
     click(tela.SB_Destino);
     EXPECT_TRUE(tela.QryIcms->fieldByName("SIG_ESTADO_DEST").isNull());
     hook.clear();
     click(tela.GravarIcms);
     EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios});
 
-    responde("TFPesqSimplesEstado", {"AC"});
+    escolhe("TFPesqSimplesEstado", "AC");
     click(tela.SB_Destino);
     click(tela.GravarIcms);
     click(tela.IncluirIcms);
-    responde("TFPesqSimplesEstado", {"SP"});
+    escolhe("TFPesqSimplesEstado", "SP");
     click(tela.SB_Destino);
     geotest::user::clearText(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"));
     digita(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"), "7");
@@ -78,7 +78,7 @@ TEST_F(GeoTelasTest, StateIsSavedWithItsRequiredFieldsAndItsIcmsRowsPerDestinati
 TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
 {
     auto& tela = abre<TFCadEstado>("TFCadEstado");
-    responde("TFPesqSimplesEstado", {"MG"});
+    escolhe("TFPesqSimplesEstado", "MG");
     click(tela.Pesquisar);
     EXPECT_EQ(tela.DbEdt_Descricao->text(), "MINAS GERAIS");
     EXPECT_EQ(tela.QryIcms->recordCount(), 27);
@@ -109,7 +109,7 @@ TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
     auto& outra = abre<TFCadEstado>("TFCadEstado");
     main().execute("insert into dbo.estado (sigla, descricao) values ('YY', 'OUTRO')");
     main().execute("insert into dbo.estado_icms (sig_estado, sig_estado_dest) values ('YY', 'SP')");
-    responde("TFPesqSimplesEstado", {"YY"});
+    escolhe("TFPesqSimplesEstado", "YY");
     click(outra.Pesquisar);
     EXPECT_EQ(outra.QryIcms->recordCount(), 1);
     hook.answerMessageContaining("- Confirma exclusão", QMessageBox::Yes);
@@ -117,9 +117,9 @@ TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
     EXPECT_EQ(valor("select count(*) from dbo.estado where sigla = 'YY'").toInt(), 0);
     EXPECT_FALSE(outra.QryIcms->isActive());
     EXPECT_FALSE(outra.IncluirIcms->isEnabled());
-    responde("TFPesqSimplesEstado", {"SP"});
+    escolhe("TFPesqSimplesEstado", "SP");
     click(outra.Pesquisar);
-    responde("TFPesqSimplesEstado");
+    escolhe("TFPesqSimplesEstado", "", true);
     click(outra.Pesquisar);
     EXPECT_FALSE(outra.Qry->isActive() || outra.QryIcms->isActive());
     click(outra.Sair);
@@ -135,17 +135,17 @@ TEST_F(GeoTelasTest, AirportCodeAsksForItsCityFirstAndChecksItsGroup)
         << "even with all else empty";
 
     const QString campinas = valor("select codigo from dbo.cidade where descricao = 'CAMPINAS'").toString();
-    responde("TFPesqSimplesCidade", {campinas, "CAMPINAS", "SP"});
+    escolhe("TFPesqSimplesCidade", "CAMPINAS");
     click(tela.SB_Cidade);
     EXPECT_EQ(tela.Edt_NomeCidade->text(), "CAMPINAS");
-    responde("TFPesqSimplesCidade");
+    escolhe("TFPesqSimplesCidade", "", true);
     click(tela.SB_Cidade);
     EXPECT_TRUE(tela.Qry->fieldByName("COD_CIDADE").isNull() && tela.Edt_NomeCidade->text().isEmpty());
     hook.clear();
     click(tela.Gravar);
     EXPECT_EQ(mensagens(), QStringList{"Informe a cidade vinculada à sigla aérea!"});
 
-    responde("TFPesqSimplesCidade", {campinas, "CAMPINAS", "SP"});
+    escolhe("TFPesqSimplesCidade", "CAMPINAS");
     click(tela.SB_Cidade);
     digita(tela.DbEdt_Sigla, "nvx");
     digita(geotest::user::control(&tela, "DbEdt_Nome"), "novo aeroporto");
@@ -181,7 +181,7 @@ TEST_F(GeoTelasTest, AirportCodeAsksForItsCityFirstAndChecksItsGroup)
 TEST_F(GeoTelasTest, AirportCodeBinCodesAndExceptions)
 {
     auto& tela = abre<TFCadSiglaAerea>("TFCadSiglaAerea");
-    responde("TFPesqSimplesSiglaAerea", {"GRU"});
+    escolhe("TFPesqSimplesSiglaAerea", "GRU");
     click(tela.Pesquisar);
     EXPECT_EQ(tela.QryBin->recordCount(), 1) << "the seeded BIN";
     EXPECT_FALSE(tela.SB_Local->isEnabled()) << "BIN codes are kept while the code is edited";

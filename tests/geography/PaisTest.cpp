@@ -5,11 +5,14 @@
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "forms/UPesqSimples.h"
 #include "geography/UCadPais.h"
+#include "platform/ui/DBControls.h"
 #include "geography/URegistroFormsGeografia.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ protected:
     {
         SessaoTest::SetUp();
         RegistraFormsGeografia();
+        RegistraFormsPesquisa();
         main().execute("delete from dbo.pais where sigla not in ('BRZ', 'ARG')");
         main().execute(
             "insert into dbo.pais values ('ARG', 'ARGENTINA') "
@@ -41,14 +45,14 @@ protected:
         return *form;
     }
     void digita(QWidget* edit, const QString& texto, bool sai = true) { user::typeText(edit, texto, sai); }
+    // Pesquisar, the real country lookup finding the sigla.
     void mostra(const QString& sigla)
     {
-        hook.answerDialog("TFPesqSimplesPais", [sigla](QWidget&) {
-            RetornoPesquisa1 = sigla;
-            return 1;
-        });
+        korvtest::escolheNaPesquisa(hook, "TFPesqSimplesPais", sigla);
         user::click(form->Pesquisar);
     }
+    korv::ui::DBEdit* sigla() const { return form->Edit("SIGLA"); }
+    korv::ui::DBEdit* descricaoEdit() const { return form->Edit("DESCRICAO"); }
     QString descricao(const QString& sigla)
     {
         return valor("select descricao from dbo.pais where sigla = :s", {sigla}).toString();
@@ -57,49 +61,38 @@ protected:
     QPointer<TFCadPais> form;
 };
 
-// Stands in for the country lookup of the lookup dialogs.
-void registraPesquisaPais()
-{
-    korv::ui::FormRegistry::add("TFPesqSimplesPais", [] {
-        auto* pesquisa = new QWidget;
-        pesquisa->setObjectName("TFPesqSimplesPais");
-        return pesquisa;
-    });
-}
-
 TEST_F(PaisTest, IncluirTypeGravarSavesTheCountryInUpperCase)
 {
     todosDireitosNivel3("Tabela", "País");
     abre();
     EXPECT_EQ(form->windowTitle(), "Cadastro de País");
-    EXPECT_FALSE(form->DbEdt_Sigla->isEnabled());
+    EXPECT_FALSE(sigla()->isEnabled());
     user::click(form->Incluir);
-    EXPECT_TRUE(form->DbEdt_Sigla->isEnabled() && form->Lbl_Sigla->isEnabled());
-    digita(form->DbEdt_Sigla, "ita");
-    digita(form->DbEdt_Descricao, "itália", false);  // keys pass the screen's filter
+    EXPECT_TRUE(sigla()->isEnabled() && form->Rotulo("SIGLA")->isEnabled());
+    digita(sigla(), "ita");
+    digita(descricaoEdit(), "itália", false);  // keys pass the screen's filter
     user::click(form->Gravar);
 
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
     EXPECT_EQ(descricao("ITA"), "ITALIA");
     EXPECT_EQ(form->Qry->state(), DatasetState::Browse);
-    EXPECT_EQ(form->DbEdt_Sigla->text(), "ITA");
-    EXPECT_FALSE(form->DbEdt_Sigla->isEnabled() || form->Gravar->isEnabled());
+    EXPECT_EQ(sigla()->text(), "ITA");
+    EXPECT_FALSE(sigla()->isEnabled() || form->Gravar->isEnabled());
     EXPECT_TRUE(form->Incluir->isEnabled() && form->Alterar->isEnabled());
 }
 
 TEST_F(PaisTest, AlterarKeepsTheKeyAndExcluirAsksFirst)
 {
     todosDireitosNivel3("Tabela", "País");
-    registraPesquisaPais();
-    abre();
+        abre();
     mostra("arg");
-    EXPECT_EQ(form->DbEdt_Descricao->text(), "ARGENTINA");
+    EXPECT_EQ(descricaoEdit()->text(), "ARGENTINA");
 
     user::click(form->Alterar);
-    EXPECT_FALSE(form->DbEdt_Sigla->isEnabled() || form->Lbl_Sigla->isEnabled());
-    EXPECT_TRUE(form->DbEdt_Descricao->isEnabled());
-    user::clearText(form->DbEdt_Descricao);
-    digita(form->DbEdt_Descricao, "REPUBLICA ARGENTINA");
+    EXPECT_FALSE(sigla()->isEnabled() || form->Rotulo("SIGLA")->isEnabled());
+    EXPECT_TRUE(descricaoEdit()->isEnabled());
+    user::clearText(descricaoEdit());
+    digita(descricaoEdit(), "REPUBLICA ARGENTINA");
     user::click(form->Gravar);
     EXPECT_EQ(descricao("ARG"), "REPUBLICA ARGENTINA");
 
@@ -115,23 +108,23 @@ TEST_F(PaisTest, RefusedSavesKeepWhatWasTyped)
     todosDireitosNivel3("Tabela", "País");
     abre();
     user::click(form->Incluir);
-    digita(form->DbEdt_Sigla, "CHN");
+    digita(sigla(), "CHN");
     user::click(form->Gravar);
     EXPECT_EQ(hook.messages(), QStringList{"Preenchimento obrigatório dos campos em Vermelho."});
     EXPECT_EQ(form->Qry->state(), DatasetState::Insert);
-    EXPECT_EQ(form->DbEdt_Sigla->text(), "CHN");
+    EXPECT_EQ(sigla()->text(), "CHN");
 
     // A sigla in use: the procedure refuses, the row stays in edit with its values.
     hook.clear();
-    user::clearText(form->DbEdt_Sigla);
-    digita(form->DbEdt_Sigla, "brz");
-    digita(form->DbEdt_Descricao, "BRASIL NOVO");
+    user::clearText(sigla());
+    digita(sigla(), "brz");
+    digita(descricaoEdit(), "BRASIL NOVO");
     user::click(form->Gravar);
     ASSERT_EQ(hook.messages().size(), 1);
     EXPECT_TRUE(hook.messages().front().contains("País BRZ já cadastrado."))
         << hook.messages().front().toStdString();
     EXPECT_EQ(form->Qry->state(), DatasetState::Insert);
-    EXPECT_EQ(form->DbEdt_Descricao->text(), "BRASIL NOVO");
+    EXPECT_EQ(descricaoEdit()->text(), "BRASIL NOVO");
     EXPECT_EQ(descricao("BRZ"), "BRASIL");
 }
 
@@ -139,10 +132,9 @@ TEST_F(PaisTest, WithoutRightsOnlyBrowsing)
 {
     direitoNivel3("Tabela", "País", "Incluir", "N");
     direitoNivel3("Tabela", "País", "Alterar", "N");
-    registraPesquisaPais();
-    abre();
+        abre();
     mostra("BRZ");
-    EXPECT_EQ(form->DbEdt_Descricao->text(), "BRASIL");
+    EXPECT_EQ(descricaoEdit()->text(), "BRASIL");
     EXPECT_FALSE(form->Incluir->isEnabled() || form->Alterar->isEnabled() || form->Excluir->isEnabled());
     EXPECT_TRUE(form->Pesquisar->isEnabled() && form->Sair->isEnabled());
 }
@@ -154,12 +146,13 @@ TEST_F(PaisTest, LookupAndPickerRegisters)
     // A lookup that this build cannot create: a clear message, and no country shown.
     korv::ui::FormRegistry::add("TFPesqSimplesPais", []() -> QWidget* { return nullptr; });
     user::click(form->Pesquisar);
-    EXPECT_EQ(hook.messages(), QStringList{"TFPesqSimplesPais não está disponível nesta versão."});
+    EXPECT_EQ(hook.messages(), QStringList{"Esta tela não está disponível nesta versão."});
     EXPECT_FALSE(form->Qry->isActive());
 
-    registraPesquisaPais();
+    RegistraFormsPesquisa();
     mostra("ARG");
-    hook.answerDialog("TFPesqSimplesPais", 0);  // cancelled: the screen shows no country
+    EXPECT_TRUE(form->Qry->isActive());
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesPais", "ARG", true);  // cancelled: no country shown
     user::click(form->Pesquisar);
     EXPECT_FALSE(form->Qry->isActive());
     RetornoPesquisa3 = "x";
@@ -170,7 +163,7 @@ TEST_F(PaisTest, LookupAndPickerRegisters)
 
     abre();
     mostra("ARG");
-    EXPECT_EQ(form->DbEdt_Descricao->text(), "ARGENTINA");
+    EXPECT_EQ(descricaoEdit()->text(), "ARGENTINA");
     user::click(form->Sair);
     EXPECT_EQ(RetornoPesquisa1, "ARG") << hook.messages().join('|').toStdString();
     EXPECT_EQ(RetornoPesquisa2, "ARGENTINA");

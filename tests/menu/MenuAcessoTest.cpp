@@ -208,7 +208,7 @@ TEST_F(MenuTest, EachUseIsRecordedBeforeTheScreenOpens)
     hook.clear();
     clica("Estado1");
     EXPECT_EQ(usos("Estado"), 1);
-    EXPECT_EQ(hook.messages(), QStringList{"TFCadEstado não está disponível nesta versão."});
+    EXPECT_EQ(hook.messages(), QStringList{"A tela \"Estado\" não está disponível nesta versão."});
 
     hook.clear();
     clica("Conteudo1");
@@ -217,7 +217,7 @@ TEST_F(MenuTest, EachUseIsRecordedBeforeTheScreenOpens)
     EXPECT_EQ(usos("Conteúdo"), 0) << "an item marked so does not record its use";
     EXPECT_EQ(usos("Grupo de Empresa Receita"), 0) << "an item without action does nothing";
     EXPECT_EQ(usos("Expedição por Cliente e NF"), 1);
-    EXPECT_EQ(hook.messages(), QStringList{"TFCadConteudo não está disponível nesta versão."});
+    EXPECT_EQ(hook.messages(), QStringList{"A tela \"Conteúdo\" não está disponível nesta versão."});
 
     // An item whose own action a later version brings records its use and says so.
     hook.clear();

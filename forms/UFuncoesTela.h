@@ -1,15 +1,14 @@
 #pragma once
 
-// What the place screens (states, airport codes, cities, stock locations) share: the refusal of
-// empty required fields, the existence checks run when a key field is left, the lookups and
-// pickers opened by class name, and the small layout pieces of their panels.
+// Helpers of the screens: the refusal of empty required fields, the existence checks run when a
+// key field is left, the lookups and pickers opened by class name, handlers run as user actions,
+// and the small layout pieces of panels.
 
 #include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include "forms/UCadModel.h"
 #include "forms/UPesqComplexa.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -73,14 +72,6 @@ void ExecutaAcao(QObject* tela, const std::function<void()>& acao);
 // Connects a handler to a button's click and to an edit's leaving, run as user actions.
 void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao);
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao);
-
-// Excluir of the screens of places: asks first, then deletes the shown record through the
-// screen's record procedure and reopens the query; false when the user said No.
-bool ExcluiRegistro(TFCadModel& tela);
-
-// Stops the signals of the screen's data sources and datasets: they close while the form is
-// being destroyed and must not reach it then.
-void SilenciaAoDestruir(std::initializer_list<QObject*> fontes);
 
 // A read-only list of a dataset, whole rows selected (with a data source of its own when none
 // is given).

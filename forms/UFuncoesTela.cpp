@@ -1,4 +1,4 @@
-#include "geography/UGeografia.h"
+#include "forms/UFuncoesTela.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -168,24 +168,6 @@ void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao)
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao)
 {
     QObject::connect(edit, &QLineEdit::editingFinished, tela, [tela, acao] { ExecutaAcao(tela, acao); });
-}
-
-bool ExcluiRegistro(TFCadModel& tela)
-{
-    if (!ConfirmaExclusao(&tela))
-        return false;
-    tela.Acao = QStringLiteral("E");
-    tela.CarregaStored();
-    tela.Stored->execute();
-    ReabreTabelaSimples(*tela.Qry, tela.ds);
-    tela.Botoes();
-    return true;
-}
-
-void SilenciaAoDestruir(std::initializer_list<QObject*> fontes)
-{
-    for (QObject* fonte : fontes)
-        fonte->blockSignals(true);
 }
 
 korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::ui::DataSource* ds,

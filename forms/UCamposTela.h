@@ -1,0 +1,107 @@
+#pragma once
+
+// The fields of a screen, declared once each: a row of the declaration makes the caption (red
+// when the field is required), the data-aware control bound to the field with its object name,
+// its place in the panel's grid, the lookup and register buttons beside it, the existence check
+// run when it is left, and the field's entry in the required-field check of Gravar.
+//
+//     Campos = new TCamposTela(this, ds, Painel, {
+//         {{.campo = "SIGLA", .rotulo = "Sigla", .obrigatorio = true, .largura = 4},
+//          {.campo = "DESCRICAO", .rotulo = "Descrição ( Não Abreviar)", .obrigatorio = true}},
+//         {{.campo = "SIG_ESTADO", .rotulo = "UF", .obrigatorio = true, .nome = "DbEdt_UF",
+//           .chave = {"STORED_FK_ESTADO", "Sigla do Estado não Existe."},
+//           .pesquisa = "TFPesqSimplesEstado"}},
+//     });
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QAbstractButton;
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace korv::ui {
+class DataSource;
+class DBEdit;
+}  // namespace korv::ui
+
+enum class TipoCampo {
+    Texto,    // an edit that types capitals
+    Misto,    // an edit that keeps the letter case typed
+    Numero,   // an edit of a number
+    Data,     // a date picker
+    Marca,    // a check box (its caption is the row's caption)
+    Memo,     // several lines of text
+    Leitura,  // shown, never typed (keys given by the server, change stamps)
+};
+
+// The existence check of a key field, run when the field is left while the record is edited:
+// the check procedure STORED_FK_<X> and the warning shown when it answers "NÃO".
+struct ChecagemChave {
+    QString procedimento;
+    QString mensagem;
+};
+
+struct CampoTela {
+    QString campo;                  // the query's field
+    QString rotulo;                 // the caption
+    TipoCampo tipo = TipoCampo::Texto;
+    bool obrigatorio = false;       // red caption, checked before Gravar
+    QString nome = {};              // the control's object name ("DbEdt_<campo>" when empty)
+    int largura = 0;                // width in characters; 0 stretches
+    int colunas = 1;                // columns of the panel's grid it spans
+    ChecagemChave chave = {};       // existence check when left
+    QString pesquisa = {};          // lookup class opened by the "..." button beside it
+    QString cadastro = {};          // register screen opened as a picker by a second button
+    QString marcado = {};           // values of a check box (boolean field when empty)
+    QString desmarcado = {};
+    // A control the screen made itself (radio buttons, a lookup combo ...), placed under the
+    // caption; the row then only lays it out and names its caption.
+    QWidget* pronto = nullptr;
+};
+using LinhaCampos = std::vector<CampoTela>;
+
+class TCamposTela : public QObject {
+    Q_OBJECT
+public:
+    // Builds the controls of the rows in `painel` (a grid: each row a caption line and a control
+    // line). `tela` owns the messages and runs the handlers as user actions.
+    TCamposTela(QWidget* tela, korv::ui::DataSource* ds, QWidget* painel, std::vector<LinhaCampos> linhas);
+
+    QWidget* controle(const QString& campo) const;
+    template <class T>
+    T* controle(const QString& campo) const
+    {
+        return qobject_cast<T*>(controle(campo));
+    }
+    korv::ui::DBEdit* edit(const QString& campo) const;
+    QLabel* rotulo(const QString& campo) const;
+    // The lookup button of a field ("SB_Pesq_<campo>") and its register button ("SB_Cad_<campo>").
+    QAbstractButton* botaoPesquisa(const QString& campo) const;
+    QAbstractButton* botaoCadastro(const QString& campo) const;
+    // The required fields, in the order declared.
+    const QStringList& obrigatorios() const { return m_obrigatorios; }
+    QGridLayout* grade() const { return m_grade; }
+
+private:
+    struct Controles {
+        QLabel* rotulo = nullptr;
+        QWidget* controle = nullptr;
+        QAbstractButton* pesquisa = nullptr;
+        QAbstractButton* cadastro = nullptr;
+    };
+    Controles monta(const CampoTela& campo, QWidget* pai);
+    QWidget* criaControle(const CampoTela& campo, QWidget* pai);
+    QAbstractButton* botao(const CampoTela& campo, QWidget* pai, const QString& prefixo, const QString& classe);
+    const Controles* achado(const QString& campo) const;
+
+    QWidget* m_tela;
+    korv::ui::DataSource* m_ds;
+    QGridLayout* m_grade = nullptr;
+    QHash<QString, Controles> m_controles;  // by field name in capitals
+    QStringList m_obrigatorios;
+};

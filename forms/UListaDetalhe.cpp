@@ -1,0 +1,190 @@
+#include "forms/UListaDetalhe.h"
+
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "forms/UCadModel.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/DataSource.h"
+
+using korv::db::DatasetState;
+
+TListaDetalhe::TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent)
+    : QWidget(parent), m_tela(tela), m_config(std::move(config))
+{
+    const QString& s = m_config.sufixo;
+    korv::db::Connection* conexao = tela->Qry->connection();
+    Qry = new korv::db::Dataset(conexao, m_config.sql, this);
+    Qry->setObjectName(QStringLiteral("Qry") + s);
+    Qry->setUpdateMode(korv::db::UpdateMode::Cached);
+    ds = new korv::ui::DataSource(Qry, this);
+    ds->setObjectName(QStringLiteral("ds") + s);
+    ds->setAutoEdit(false);
+    Stored = new korv::db::StoredProc(conexao, m_config.procedimento, this);
+    Stored->setObjectName(QStringLiteral("Stored") + s);
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar") + s);
+    Incluir = botao(QStringLiteral("Incluir") + s, QStringLiteral("Incluir"), &TListaDetalhe::IncluirClick);
+    Alterar = botao(QStringLiteral("Alterar") + s, QStringLiteral("Alterar"), &TListaDetalhe::AlterarClick);
+    Excluir = botao(QStringLiteral("Excluir") + s, QStringLiteral("Excluir"), &TListaDetalhe::ExcluirClick);
+    Gravar = botao(QStringLiteral("Gravar") + s, QStringLiteral("Gravar"), &TListaDetalhe::GravarClick);
+    Cancelar = botao(QStringLiteral("Cancelar") + s, QStringLiteral("Cancelar"), &TListaDetalhe::CancelarClick);
+    Grade = CriaGradeLista(this, QStringLiteral("DBGrid") + s, ds, m_config.colunas);
+    Painel = new QWidget(this);
+    Painel->setObjectName(QStringLiteral("Painel") + s);
+    Campos = new TCamposTela(tela, ds, Painel, m_config.campos);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(Grade, 1);
+    layout->addWidget(Painel);
+
+    TEditorRegistro::Config editor;
+    editor.consulta = Qry;
+    editor.fonte = ds;
+    editor.procedimento = Stored;
+    editor.dono = tela;
+    editor.obrigatorios = Campos->obrigatorios();
+    m_editor = std::make_unique<TEditorRegistro>(std::move(editor));
+
+    connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
+        Atualiza();
+        emit estadoMudou();
+    });
+    connect(tela->ds, &korv::ui::DataSource::stateChanged, this, [this] { AcompanhaMestre(); });
+    connect(tela->ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+        if (!campo)
+            AcompanhaMestre();
+    });
+}
+
+void TListaDetalhe::AcompanhaMestre()
+{
+    ExecutaAcao(m_tela, [this] {
+        if (!::EmEdicao(*m_tela->Qry) && chaveMestre() != m_chaveAberta)
+            Abre();
+        else
+            Atualiza();
+    });
+}
+
+TListaDetalhe::~TListaDetalhe() = default;
+
+QPushButton* TListaDetalhe::botao(const QString& nome, const QString& legenda, void (TListaDetalhe::*handler)())
+{
+    auto* button = new QPushButton(legenda, ToolBar);
+    button->setObjectName(nome);
+    ToolBar->addWidget(button);
+    AoClicar(button, m_tela, [this, handler] { (this->*handler)(); });
+    return button;
+}
+
+QString TListaDetalhe::chaveMestre() const
+{
+    return CampoAtual(*m_tela->Qry, m_config.chaveMestre);
+}
+
+bool TListaDetalhe::EmEdicao() const
+{
+    return ::EmEdicao(*Qry);
+}
+
+void TListaDetalhe::Abre()
+{
+    m_chaveAberta = chaveMestre();
+    m_editor->abrePorChaves(m_chaveAberta.isEmpty() ? QStringList{} : QStringList{m_chaveAberta});
+    Atualiza();
+}
+
+void TListaDetalhe::Fecha()
+{
+    m_chaveAberta.clear();
+    m_editor->abrePorChaves({});
+    Atualiza();
+}
+
+void TListaDetalhe::Atualiza()
+{
+    const bool editando = ::EmEdicao(*Qry);
+    HabilitaControles(Painel, editando);
+    for (const QString& campo : m_config.soNaInclusao) {
+        const bool novo = Qry->state() == DatasetState::Insert;
+        for (QWidget* controle : {static_cast<QWidget*>(Campos->controle(campo)),
+                                  static_cast<QWidget*>(Campos->rotulo(campo)),
+                                  static_cast<QWidget*>(Campos->botaoPesquisa(campo))})
+            if (controle)
+                controle->setEnabled(novo);
+    }
+    BotoesTela botoes;
+    botoes.incluir = Incluir;
+    botoes.alterar = Alterar;
+    botoes.excluir = Excluir;
+    botoes.gravar = Gravar;
+    botoes.cancelar = Cancelar;
+    HabilitaBotoesAcesso(Qry, ds, UsuarioLogado, m_tela->Nivel2, m_tela->Nivel3, botoes);
+    // The rows hang on a master record: none is shown, or it is being edited, nothing to do.
+    if (chaveMestre().isEmpty() || ::EmEdicao(*m_tela->Qry))
+        DesabilitaBotoes({Incluir, Alterar, Excluir, Gravar, Cancelar});
+    // A row being edited keeps the master where it is.
+    if (editando)
+        DesabilitaBotoes({m_tela->Incluir, m_tela->Alterar, m_tela->Excluir, m_tela->Pesquisar});
+    else if (!::EmEdicao(*m_tela->Qry))
+        m_tela->Botoes();
+}
+
+void TListaDetalhe::copiaLigacoes()
+{
+    for (const auto& [detalhe, mestre] : m_config.ligacoes)
+        Qry->fieldByName(detalhe).setValue(m_tela->Qry->fieldByName(mestre).value());
+}
+
+void TListaDetalhe::IncluirClick()
+{
+    m_editor->incluir();
+    copiaLigacoes();
+    for (const auto& [campo, valor] : m_config.valoresIniciais)
+        Qry->fieldByName(campo).setValue(valor);
+    Atualiza();
+    if (!m_config.soNaInclusao.isEmpty())
+        if (QWidget* primeiro = Campos->controle(m_config.soNaInclusao.front()))
+            primeiro->setFocus();
+}
+
+void TListaDetalhe::AlterarClick()
+{
+    m_editor->alterar();
+    Atualiza();
+}
+
+void TListaDetalhe::GravarClick()
+{
+    Qry->updateRecord();
+    if (::EmEdicao(*Qry))
+        copiaLigacoes();
+    m_editor->config().retornos = {};
+    m_editor->gravar();
+    const QString linha = Stored->parameters().byName(m_config.retornoLinha).asString();
+    Abre();
+    Qry->locate(m_config.campoLinha, linha, {true, false});
+    if (Incluir->isEnabled() && Incluir->isVisible())
+        Incluir->setFocus();
+}
+
+void TListaDetalhe::ExcluirClick()
+{
+    if (m_editor->excluir(m_config.perguntaExclusao))
+        Atualiza();
+}
+
+void TListaDetalhe::CancelarClick()
+{
+    m_editor->cancelar();
+    Abre();
+}

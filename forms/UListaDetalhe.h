@@ -1,0 +1,107 @@
+#pragma once
+
+// A detail list of a master-data screen: the rows that hang on the record shown (the ICMS rates
+// of a state, the exceptions of an airport code ...), with their own tool bar Incluir, Alterar,
+// Excluir, Gravar, Cancelar, a read-only grid, a panel of declared fields for the row being
+// edited, and the row's record procedure. The list follows the master: it is opened with the
+// master's key, closed when no master record is shown, and locked while the master is edited;
+// while a row is edited the master's buttons are locked. Buttons follow the screen's rights.
+//
+// Objects are named after the list's suffix: ToolBar<S>, Incluir<S> ... Cancelar<S>,
+// DBGrid<S>, Painel<S>, Qry<S>, ds<S>, Stored<S>.
+
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "forms/UCamposTela.h"
+#include "forms/UEditorRegistro.h"
+#include "platform/ui/DBGrid.h"
+
+class QToolBar;
+class TFCadModel;
+
+namespace korv::db {
+class Dataset;
+class StoredProc;
+}  // namespace korv::db
+namespace korv::ui {
+class DataSource;
+}
+
+class TListaDetalhe : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        QString sufixo;
+        // The rows of one master record: the select takes the master's key as its parameter.
+        QString sql;
+        QString procedimento;
+        // Detail field <- master field, copied into a new row and before each save.
+        std::vector<std::pair<QString, QString>> ligacoes;
+        // The master field whose value opens the list.
+        QString chaveMestre;
+        // The field that tells the rows of one master apart, and the record procedure's output
+        // parameter that gives it back after a save (the list is positioned on that row).
+        QString campoLinha;
+        QString retornoLinha;
+        std::vector<korv::ui::GridColumn> colunas;
+        std::vector<LinhaCampos> campos;
+        // Fields that only a new row may type (the row's key).
+        QStringList soNaInclusao;
+        // Values of a new row (field, value).
+        std::vector<std::pair<QString, QVariant>> valoresIniciais;
+        QString perguntaExclusao = QStringLiteral("- Confirma exclusão");
+    };
+
+    TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent = nullptr);
+    ~TListaDetalhe() override;
+
+    // Opens the rows of the master record shown (closes the list when none is). The list does
+    // so by itself whenever the master shows another record.
+    void Abre();
+    void Fecha();
+    // Buttons and panel by the rights and the states of master and list.
+    void Atualiza();
+
+    void IncluirClick();
+    void AlterarClick();
+    void ExcluirClick();
+    void GravarClick();
+    void CancelarClick();
+
+    bool EmEdicao() const;
+    TEditorRegistro& Editor() { return *m_editor; }
+
+    QToolBar* ToolBar;
+    QPushButton* Incluir;
+    QPushButton* Alterar;
+    QPushButton* Excluir;
+    QPushButton* Gravar;
+    QPushButton* Cancelar;
+    korv::ui::DBGrid* Grade;
+    QWidget* Painel;
+    TCamposTela* Campos;
+    korv::db::Dataset* Qry;
+    korv::ui::DataSource* ds;
+    korv::db::StoredProc* Stored;
+
+signals:
+    // The list started or ended editing a row, or was opened or closed.
+    void estadoMudou();
+
+private:
+    QPushButton* botao(const QString& nome, const QString& legenda, void (TListaDetalhe::*handler)());
+    QString chaveMestre() const;
+    void copiaLigacoes();
+    void AcompanhaMestre();
+
+    TFCadModel* m_tela;
+    Config m_config;
+    std::unique_ptr<TEditorRegistro> m_editor;
+    QString m_chaveAberta;
+};
