@@ -61,6 +61,15 @@ bool isAllowedKey(QChar key)
            key == QLocale(QLocale::Portuguese, QLocale::Brazil).decimalPoint();
 }
 
+// The control codes of editing commands (Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z, Delete ...):
+// they type nothing, so the filter leaves them to the control. Enter, line feed, Escape and Tab
+// are not among them.
+bool isEditingCommand(QChar key)
+{
+    const ushort code = key.unicode();
+    return (code < 32 || code == 127) && code != 8 && code != 9 && code != 10 && code != 13 && code != 27;
+}
+
 }  // namespace
 
 // --- Accents and keys ---------------------------------------------------------------------------
@@ -105,6 +114,8 @@ void TrataTecla(QChar& /*key*/) {}
 
 void FiltraTecla(QChar& key)
 {
+    if (isEditingCommand(key))
+        return;
     const QChar plain = RemoveAcento(key);
     if (!isAllowedKey(plain)) {
         key = QChar(0);

@@ -19,7 +19,8 @@ QString RemoveAcentos(const QString& text);
 // The hook every form key handler calls first; it does nothing.
 void TrataTecla(QChar& key);
 // The key filter of the screens with key preview: accents removed, letters in upper case, and
-// every character outside the allowed set replaced by the null character.
+// every typed character outside the allowed set (Enter and Escape included) replaced by the null
+// character. Control codes of editing commands (Ctrl+C, Ctrl+V ...) pass unchanged.
 void FiltraTecla(QChar& key);
 
 // --- Texts ----------------------------------------------------------------------------------------

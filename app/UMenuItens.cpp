@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 
 #include "platform/ui/FormRegistry.h"
 
@@ -397,16 +398,90 @@ std::span<const ItemMenu> ItensMenuPrincipal()
     return kItens;
 }
 
+namespace {
+
+QString paiDoCaminho(const QString& caminho)
+{
+    const qsizetype corte = caminho.lastIndexOf(kSeparadorCaminho);
+    return corte < 0 ? QString() : caminho.left(corte);
+}
+
+QString legendaDoCaminho(const QString& caminho)
+{
+    const qsizetype corte = caminho.lastIndexOf(kSeparadorCaminho);
+    return corte < 0 ? caminho : caminho.mid(corte + kSeparadorCaminho.size());
+}
+
+// A letter or digit that Alt with one key can type.
+bool teclaDeAcesso(QChar c)
+{
+    return c.unicode() < 128 && c.isLetterOrNumber();
+}
+
+// The letter of an accelerator written in the caption ("&Ajuda"), or the null character.
+QChar aceleradorEscrito(const QString& legenda)
+{
+    for (qsizetype i = 0; i + 1 < legenda.size(); ++i) {
+        if (legenda.at(i) != QLatin1Char('&'))
+            continue;
+        if (legenda.at(i + 1) != QLatin1Char('&'))
+            return legenda.at(i + 1).toUpper();
+        ++i;
+    }
+    return {};
+}
+
+// The caption with an accelerator on a letter its siblings do not use yet: the first letter of a
+// word when one is free, otherwise any letter of the caption; unchanged when none is free. The
+// visible text stays the caption (the letter is only underlined).
+QString comAcelerador(const QString& legenda, QSet<QChar>& usadas)
+{
+    if (legenda.contains(QLatin1Char('&')))
+        return legenda;  // written with its own accelerator, or with an "&&" that must stay as is
+    auto livre = [&](qsizetype i) {
+        return teclaDeAcesso(legenda.at(i)) && !usadas.contains(legenda.at(i).toUpper());
+    };
+    qsizetype escolhida = -1;
+    for (qsizetype i = 0; i < legenda.size() && escolhida < 0; ++i) {
+        const bool inicioPalavra = i == 0 || !legenda.at(i - 1).isLetterOrNumber();
+        if (inicioPalavra && livre(i))
+            escolhida = i;
+    }
+    for (qsizetype i = 0; i < legenda.size() && escolhida < 0; ++i) {
+        if (livre(i))
+            escolhida = i;
+    }
+    if (escolhida < 0)
+        return legenda;
+    usadas.insert(legenda.at(escolhida).toUpper());
+    return QString(legenda).insert(escolhida, QLatin1Char('&'));
+}
+
+}  // namespace
+
+QString LegendaDoItem(const ItemMenu& item)
+{
+    return legendaDoCaminho(QString::fromUtf8(item.caminho));
+}
+
 void MontaMenuPrincipal(QMenuBar& barra)
 {
     RegistraTitulosTelas();
+    // The letters taken under each menu (by its path; "" for the bar): first the accelerators
+    // the captions write themselves, then the ones given here in menu order.
+    QHash<QString, QSet<QChar>> usadas;
+    for (const ItemMenu& item : kItens) {
+        const QChar escrito = aceleradorEscrito(LegendaDoItem(item));
+        if (!escrito.isNull())
+            usadas[paiDoCaminho(QString::fromUtf8(item.caminho))].insert(escrito);
+    }
     QHash<QString, QMenu*> menus;  // by path
     for (std::size_t index = 0; index < std::size(kItens); ++index) {
         const ItemMenu& item = kItens[index];
         const QString caminho = QString::fromUtf8(item.caminho);
-        const qsizetype corte = caminho.lastIndexOf(kSeparadorCaminho);
-        const QString pai = corte < 0 ? QString() : caminho.left(corte);
-        const QString caption = corte < 0 ? caminho : caminho.mid(corte + kSeparadorCaminho.size());
+        const QString pai = paiDoCaminho(caminho);
+        const QString caption =
+            (item.variantes & Oculto) ? LegendaDoItem(item) : comAcelerador(LegendaDoItem(item), usadas[pai]);
         QAction* action = nullptr;
         if (item.acao == Acao::Submenu) {
             QMenu* menu = pai.isEmpty() ? barra.addMenu(caption) : menus.value(pai)->addMenu(caption);
@@ -438,9 +513,7 @@ void RegistraTitulosTelas()
     for (const ItemMenu& item : kItens) {
         if (item.acao != Acao::AbreTela || !*item.classe)
             continue;
-        const QString caminho = QString::fromUtf8(item.caminho);
-        const qsizetype corte = caminho.lastIndexOf(kSeparadorCaminho);
-        QString titulo = corte < 0 ? caminho : caminho.mid(corte + kSeparadorCaminho.size());
+        QString titulo = legendaDoCaminho(QString::fromUtf8(item.caminho));
         korv::ui::FormRegistry::setTitle(QString::fromLatin1(item.classe), titulo.replace(QStringLiteral("&&"),
                                                                                          QStringLiteral("&")));
     }

@@ -40,7 +40,11 @@ std::span<const ItemMenu> ItensMenuPrincipal();
 
 // Builds the menu on the bar: one action per item, named after the item (its sub-menu named with
 // "Menu" added); "|" top items are plain actions. The actions are found by name under the bar.
+// Each caption gets an Alt+letter accelerator unique among its siblings (an "&" before a letter
+// of the caption, the first one in its text, so the rights keys read the caption unchanged).
 void MontaMenuPrincipal(QMenuBar& barra);
+// The item's caption as defined (without the accelerator the menu gives it).
+QString LegendaDoItem(const ItemMenu& item);
 // The definition of an action built by MontaMenuPrincipal (null for other actions).
 const ItemMenu* ItemDaAcao(const QAction* action);
 // Gives the form registry what users call each screen of the menu (and of the screens opened

@@ -110,7 +110,7 @@ void TFMenuOperacional::montaTela()
     ToolBar1 = addToolBar(QStringLiteral("Ferramentas"));
     ToolBar1->setObjectName(QStringLiteral("PanelMen"));
     ToolBar1->setMovable(false);
-    LblMensagem = new QLabel(ToolBar1);
+    LblMensagem = new korv::ui::ElidedLabel(ToolBar1);
     LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
     LblMensagem->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
     m_acaoLblMensagem = ToolBar1->addWidget(LblMensagem);
@@ -282,7 +282,7 @@ void TFMenuOperacional::ExecutaItemMenu(QAction* action)
         return;
     }
     if (!(item->variantes & SemRegistro))
-        RegistraMenuUsado(action->text());
+        RegistraMenuUsado(LegendaDoItem(*item));
     switch (item->acao) {
         case Acao::AbreTela: {
             QPointer<QWidget> tela =
@@ -439,9 +439,9 @@ void TFMenuOperacional::Exception(QObject* sender, const QString& mensagem)
     } catch (const std::exception&) {
         // Without the database there is no friendly text: the error's own text is shown.
     }
-    LblMensagem->setText(kPrefixoErro + texto + QStringLiteral(" [ ") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM hh:mm")) +
-                         QStringLiteral(" ]"));
+    LblMensagem->setFullText(kPrefixoErro + texto + QStringLiteral(" [ ") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("dd/MM hh:mm")) +
+                             QStringLiteral(" ]"));
     MostraErro(texto);
     m_acaoLblMensagem->setVisible(true);
 

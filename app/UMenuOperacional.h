@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ui/ElidedLabel.h"
+
 class QAction;
 class QTextBrowser;
 class QToolBar;
@@ -116,7 +118,7 @@ public:
     QToolBar* ToolBar1;
     QToolButton* btnSenha;
     QToolButton* BtnSair;
-    QLabel* LblMensagem;
+    korv::ui::ElidedLabel* LblMensagem;  // the last error, elided to the room of the tool bar
     QAction* Atualizao1;
     QAction* AlterarSenha1;
     QLabel* ImgLogo;

@@ -108,9 +108,11 @@ void TFSenha::montaTela()
 {
     setObjectName(QStringLiteral("FSenha"));
     setWindowTitle(QStringLiteral("Senha para Acesso"));
-    setStyleSheet(
-        QStringLiteral("TFSenha { background-color: black; } QLabel { color: white; } "
-                       "QLineEdit[echoMode=\"2\"] { lineedit-password-character: 35; }"));
+    // Only the form's own labels and edits: its message boxes are its children too and keep
+    // the standard look.
+    setStyleSheet(QStringLiteral(
+        "TFSenha { background-color: black; } #FSenha > QLabel, #P_Confirma > QLabel { color: white; } "
+        "#FSenha > QLineEdit[echoMode=\"2\"], #P_Confirma > QLineEdit { lineedit-password-character: 35; }"));
     auto* layout = new QVBoxLayout(this);
 
     auto* title = new QLabel(QStringLiteral("Senha para Acesso"), this);
@@ -152,14 +154,19 @@ void TFSenha::montaTela()
 
     P_Confirma = new QFrame(this);
     P_Confirma->setObjectName(QStringLiteral("P_Confirma"));
-    auto* confirm = new QHBoxLayout(P_Confirma);
-    confirm->addWidget(new QLabel(QStringLiteral("Confirmar Senha"), P_Confirma));
+    auto* confirm = new QGridLayout(P_Confirma);
+    auto* aviso = new QLabel(QStringLiteral("Usuário sem senha: a senha digitada será a sua nova senha.\n"
+                                            "Digite-a novamente para confirmar e pressione \"Enter\"."),
+                             P_Confirma);
+    aviso->setObjectName(QStringLiteral("LblNovaSenha"));
+    confirm->addWidget(aviso, 0, 0, 1, 2);
+    confirm->addWidget(new QLabel(QStringLiteral("Confirmar Senha"), P_Confirma), 1, 0);
     Ed_Confirma = new QLineEdit(P_Confirma);
     Ed_Confirma->setObjectName(QStringLiteral("Ed_Confirma"));
     Ed_Confirma->setToolTip(QStringLiteral("Confime sua senha"));
     Ed_Confirma->setMaxLength(kTamanhoSenha);
     Ed_Confirma->setEchoMode(QLineEdit::Password);
-    confirm->addWidget(Ed_Confirma);
+    confirm->addWidget(Ed_Confirma, 1, 1);
     P_Confirma->setVisible(false);
     layout->addWidget(P_Confirma);
 

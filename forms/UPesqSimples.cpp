@@ -247,6 +247,8 @@ void TFPesqBase::executa(const std::function<void()>& acao)
         lblMessage->setVisible(false);
         MensagemSistema(this, invalido.mensagem(), MB_ICONWARNING | MB_OK);
     } catch (const std::exception& erro) {
+        // A search that failed is no longer processing anything.
+        lblMessage->setVisible(false);
         TrataExcecao(this, erro);
     }
 }

@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git clang-format
   # Qt 6 widgets, printing, charts, SVG icons
-  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-charts-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-charts-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   # database server, checker and client
   postgresql-15 postgresql-client-15 postgresql-15-plpgsql-check libpq-dev
   # network, files, documents

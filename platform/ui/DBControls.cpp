@@ -23,7 +23,7 @@ QString editText(const Field* field)
         return {};
     if (field->dataType() == FieldType::Date)
         return formatDate(field->asDate());
-    return field->displayText();
+    return shownText(field->dataset(), field->dataset().currentRow(), field->index());
 }
 
 bool fieldIsBoolean(const Field* field)
@@ -32,6 +32,15 @@ bool fieldIsBoolean(const Field* field)
 }
 
 }  // namespace
+
+// ---- DataAware ----------------------------------------------------------------------------
+
+void DataAware::setReadOnlyField(bool readOnly)
+{
+    m_link.setReadOnly(readOnly);
+    if (auto* control = dynamic_cast<QWidget*>(this))
+        setReadOnlyLook(control, readOnly);
+}
 
 // ---- DBEdit -------------------------------------------------------------------------------
 

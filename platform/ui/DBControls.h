@@ -32,8 +32,9 @@ public:
     const QString& dataField() const { return m_link.fieldName(); }
     void bind(DataSource* source, const QString& fieldName) { m_link.bind(source, fieldName); }
     korv::db::Field* field() const { return m_link.field(); }
-    // The control's own read-only switch, on top of the state of the dataset.
-    void setReadOnlyField(bool readOnly) { m_link.setReadOnly(readOnly); }
+    // The control's own read-only switch, on top of the state of the dataset. A control switched
+    // read-only looks so (Look.h's read-only look), whatever the state of the dataset.
+    void setReadOnlyField(bool readOnly);
     bool isReadOnlyField() const { return m_link.isReadOnly(); }
     FieldLink& link() { return m_link; }
 

@@ -180,7 +180,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return ds->displayTextAt(index.row(), field);
+            return shownText(*ds, index.row(), field);
         case Qt::TextAlignmentRole: {
             const Qt::Alignment own = m_shown[index.column()].alignment;
             if (own)
@@ -252,7 +252,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(t
                     QAbstractItemView::AnyKeyPressed);
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setFixedWidth(14);
+    // The row numbers decide the width of the row header (it grows with the number of rows).
+    verticalHeader()->setMinimumWidth(14);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {

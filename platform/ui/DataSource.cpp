@@ -102,6 +102,17 @@ void DataSource::emitData(Field* field)
         onDataChange(*this, field);
 }
 
+QString shownText(const korv::db::Dataset& dataset, int row, int fieldIndex)
+{
+    if (dataset.field(fieldIndex).dataType() == korv::db::FieldType::DateTime &&
+        !dataset.isNullAt(row, fieldIndex)) {
+        const QDateTime value = dataset.valueAt(row, fieldIndex).toDateTime();
+        if (value.time() == QTime(0, 0))
+            return formatDate(value.date());
+    }
+    return dataset.displayTextAt(row, fieldIndex);
+}
+
 void assignText(Field& field, const QString& text)
 {
     using korv::db::FieldType;
@@ -213,8 +224,13 @@ bool FieldLink::commit()
     if (!m_modified || !typedText)
         return true;
     QString error;
-    if (writeText(typedText(), &error))
+    if (writeText(typedText(), &error)) {
+        // A date typed short ("1/1/25") shows as the field keeps it.
+        if (const Field* f = field(); f && (f->dataType() == korv::db::FieldType::Date ||
+                                            f->dataType() == korv::db::FieldType::DateTime))
+            refresh();
         return true;
+    }
     m_modified = false;
     showWarning(qobject_cast<QWidget*>(parent()), error);
     refresh();

@@ -59,6 +59,10 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
+// What a control shows of a field of a row: its display text, but a date and time at midnight
+// (a value that holds a date alone) as the date without the time.
+QString shownText(const korv::db::Dataset& dataset, int row, int fieldIndex);
+
 // Stores a text typed by the user into a field: pt-BR dates ("dd/mm/yyyy", with an optional
 // time) for date fields, blank for null in non-text fields, the field's own conversion otherwise.
 // Throws korv::db::DbError when the text does not fit the field.

@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
+#include <QTranslator>
 
 // Resources of a static library are registered by hand, from the global namespace.
 static void initialiseButtonIcons()
@@ -20,6 +23,7 @@ namespace korv::ui {
 namespace {
 
 const char* const kLockedProperty = "korvLocked";
+const char* const kReadOnlyProperty = "korvReadOnly";
 
 QString iconPath(const QString& name)
 {
@@ -38,8 +42,27 @@ QLocale brazilianLocale()
     return QLocale(QLocale::Portuguese, QLocale::Brazil);
 }
 
+bool loadQtTranslations()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    if (!QCoreApplication::instance())
+        return false;
+    auto* candidate = new QTranslator(QCoreApplication::instance());
+    if (!candidate->load(brazilianLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(candidate)) {
+        delete candidate;
+        return false;
+    }
+    translator = candidate;
+    return true;
+}
+
 void applyBrazilianLocale()
 {
+    loadQtTranslations();
     QLocale::setDefault(brazilianLocale());
     if (qApp) {
         for (QWidget* widget : QApplication::allWidgets())
@@ -78,15 +101,25 @@ QDate parseDate(const QString& text)
 
 QDateTime parseDateTime(const QString& text)
 {
-    const QString trimmed = text.simplified();
-    static const QStringList dateFormats{QStringLiteral("d/M/yyyy")};
-    static const QStringList timeFormats{QString(), QStringLiteral(" H:mm"), QStringLiteral(" H:mm:ss")};
-    for (const QString& timeFormat : timeFormats) {
-        const QDateTime value = QDateTime::fromString(trimmed, dateFormats.first() + timeFormat);
-        if (value.isValid())
-            return value;
-    }
-    return {};
+    // Day and month of one or two digits; a year of four digits, of one or two (the years 00 to
+    // 49 are 2000 to 2049, 50 to 99 are 1950 to 1999) or none (this year); an optional time.
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{1,2})/(\\d{1,2})(?:/(\\d{4}|\\d{1,2}))?(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch match = form.match(text.simplified());
+    if (!match.hasMatch())
+        return {};
+    const QString yearText = match.captured(3);
+    int year = yearText.isEmpty() ? QDate::currentDate().year() : yearText.toInt();
+    if (!yearText.isEmpty() && yearText.size() <= 2)
+        year += year < 50 ? 2000 : 1900;
+    const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
+    const QTime time =
+        match.captured(4).isEmpty()
+            ? QTime(0, 0)
+            : QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 QIcon buttonIcon(const QString& name)
@@ -142,6 +175,26 @@ bool hasLockedLook(const QWidget* control)
     return control->property(kLockedProperty).toBool();
 }
 
+void setReadOnlyLook(QWidget* control, bool readOnly)
+{
+    if (hasReadOnlyLook(control) == readOnly)
+        return;
+    QPalette palette = control->palette();
+    const QPalette standard = QApplication::palette(control);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base,
+                         standard.color(group, readOnly ? QPalette::Window : QPalette::Base));
+    }
+    control->setPalette(palette);
+    control->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    control->setProperty(kReadOnlyProperty, readOnly);
+}
+
+bool hasReadOnlyLook(const QWidget* control)
+{
+    return control->property(kReadOnlyProperty).toBool();
+}
+
 BusyCursor::BusyCursor()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -153,3 +206,13 @@ BusyCursor::~BusyCursor()
 }
 
 }  // namespace korv::ui
+
+// Every program that shows our screens speaks Portuguese in Qt's own texts as well, from the
+// moment its application object exists.
+static void loadQtTranslationsAtStart()
+{
+    if (!korv::ui::loadQtTranslations())
+        qWarning(
+            "Qt's Portuguese translations (qtbase_pt_BR) were not found: standard buttons stay in English");
+}
+Q_COREAPP_STARTUP_FUNCTION(loadQtTranslationsAtStart)

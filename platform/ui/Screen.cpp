@@ -46,26 +46,43 @@ protected:
 private:
     using QObject::QObject;
 
+    // The screen whose controls hold the widget. The search stops at the widget's own window:
+    // message boxes and dialogs a screen opens are windows of their own, parented to the screen,
+    // and answer their keys themselves (Enter and Esc on a message box must reach it).
     KeyPreviewTarget* targetOf(QWidget* widget) const
     {
         for (QWidget* w = widget; w; w = w->parentWidget()) {
             if (KeyPreviewTarget* target = m_targets.value(w))
                 return target;
+            if (w->isWindow())
+                break;
         }
         return nullptr;
     }
 
-    static bool isNavigation(const QKeyEvent& key)
+    // Whether the key types a character that the screen's filter judges: printable characters,
+    // Backspace, Enter and Escape. Tab moves the focus; control chords (Ctrl+C, Ctrl+V ...) and
+    // the other control codes (Delete) are editing commands and reach the control untouched.
+    static bool typesCharacter(const QKeyEvent& key)
     {
-        return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+        const QString text = key.text();
+        if (text.size() != 1 || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+            return false;
+        if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        const QChar c = text.at(0);
+        if (c.category() != QChar::Other_Control)
+            return true;
+        return c == QLatin1Char('\b') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\x1b');
     }
 
     // Returns true when the original event is consumed (dropped or replaced).
     bool filterCharacter(QWidget* receiver, const QKeyEvent& key, KeyPreviewTarget& target)
     {
-        const QString text = key.text();
-        if (text.size() != 1 || isNavigation(key))
+        if (!typesCharacter(key))
             return false;
+        const QString text = key.text();
         QChar character = text.at(0);
         target.previewKeyPress(character);
         if (character.isNull())

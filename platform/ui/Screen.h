@@ -20,13 +20,15 @@ public:
     virtual ~KeyPreviewTarget() = default;
     // Any key press (function keys, arrows, Enter ...). Return true to consume it.
     virtual bool previewKeyDown(QKeyEvent& event) = 0;
-    // The character a key press types (Backspace, Enter and Escape included; Tab is navigation
-    // and is not passed). Change it in place; the null character drops it.
+    // The character a key press types (Backspace, Enter and Escape included; Tab, control
+    // chords such as Ctrl+C and Delete are not passed). Change it in place; the null character
+    // drops it.
     virtual void previewKeyPress(QChar& key) = 0;
 };
 
-// Routes keys of the widgets inside a registered window through its preview target first.
-// One application-wide filter serves every screen, controls created later included.
+// Routes keys of the widgets inside a registered window through its preview target first; the
+// windows it opens (message boxes, dialogs) keep their own keys. One application-wide filter
+// serves every screen, controls created later included.
 void registerKeyPreview(QWidget* screen, KeyPreviewTarget* target);
 void unregisterKeyPreview(QWidget* screen);
 

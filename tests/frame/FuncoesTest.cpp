@@ -31,11 +31,14 @@ TEST(FiltraTecla, MapsAccentsUpperCasesAndDropsOutsideTheSet)
         {'z', "Z"},         {'7', "7"},         {',', ","},         {'@', "@"},         {'\\', "\\"},
         {QChar(8), "\b"},   {'*', ""},          {'"', ""},          {'\'', ""},         {'\r', ""},
         {QChar(27), ""},    {'#', ""},          {':', ""},          {'?', ""},          {QChar(0xE5), ""},
-        {QChar(0xF1), ""},
+        {QChar(0xF1), ""},  {'\t', ""},         {'\n', ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(filtered(c.typed), c.entered)
             << "typed U+" << QString::number(c.typed.unicode(), 16).toStdString();
+    // Control codes of editing commands (Ctrl+A, C, V, X, Z and Delete) are left to the control.
+    for (const int code : {0x01, 0x03, 0x16, 0x18, 0x1A, 0x7F})
+        EXPECT_EQ(filtered(QChar(code)), QString(QChar(code))) << "code " << code;
 }
 
 TEST(RemoveAcentos, KeepsCaseAndLeavesUnmappedCodes)

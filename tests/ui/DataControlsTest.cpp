@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QHeaderView>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -331,6 +332,70 @@ TEST_F(DataControlsTest, GridColumnsFitTheirFieldsAndKeepWidthsTheUserSet)
     nota->close();
     nota->open();
     EXPECT_EQ(grid.columnWidth(1), 300);
+}
+
+TEST_F(DataControlsTest, GridRowHeaderShowsWholeRowNumbers)
+{
+    korv::db::Dataset rows(s_connection, QStringLiteral("select n from generate_series(1, 120) as n"));
+    rows.open();
+    DataSource source(&rows);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.show();
+    user::processEvents();
+    const QHeaderView* header = grid.verticalHeader();
+    EXPECT_EQ(header->model()->headerData(119, Qt::Vertical).toString(), QStringLiteral("120"));
+    EXPECT_GT(header->width(), header->fontMetrics().horizontalAdvance(QStringLiteral("120")))
+        << "three-digit row numbers are not cut";
+}
+
+TEST_F(DataControlsTest, DateOnlyValuesShowWithoutTimeAndShortDatesAreCompleted)
+{
+    korv::db::Dataset alteracao(s_connection,
+                                QStringLiteral("select timestamp '2025-01-01 00:00' as dt_alteracao, "
+                                               "timestamp '2025-01-01 08:30:05' as dt_hora"));
+    alteracao.open();
+    DataSource fonteAlteracao(&alteracao);
+    DBEdit data, hora;
+    data.bind(&fonteAlteracao, QStringLiteral("DT_ALTERACAO"));
+    hora.bind(&fonteAlteracao, QStringLiteral("DT_HORA"));
+    EXPECT_EQ(data.text(), QStringLiteral("01/01/2025"));
+    EXPECT_EQ(hora.text(), QStringLiteral("01/01/2025 08:30:05"));
+    DBGrid grid;
+    grid.setDataSource(&fonteAlteracao);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("01/01/2025"));
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("01/01/2025 08:30:05"));
+
+    ScopedDialogHook hook;
+    DataSource source(nota.get());
+    DBEdit emissao;
+    emissao.bind(&source, QStringLiteral("DATA_EMISSAO"));
+    nota->edit();
+    user::clearText(&emissao);
+    user::typeText(&emissao, QStringLiteral("1/1/25"));
+    EXPECT_EQ(nota->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(emissao.text(), QStringLiteral("01/01/2025")) << "the edit shows the completed date";
+    nota->cancel();
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DataControlsTest, ControlSwitchedReadOnlyLooksReadOnlyInEveryState)
+{
+    DataSource source(nota.get());
+    DBEdit cliente, codigo;
+    cliente.bind(&source, QStringLiteral("CLIENTE"));
+    codigo.bind(&source, QStringLiteral("NUMERO_ND"));
+    codigo.setReadOnlyField(true);
+    nota->edit();
+    EXPECT_FALSE(cliente.isReadOnly());
+    EXPECT_FALSE(hasReadOnlyLook(&cliente));
+    EXPECT_EQ(cliente.focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(codigo.isReadOnly());
+    EXPECT_TRUE(hasReadOnlyLook(&codigo)) << "a field that ignores typing does not look editable";
+    EXPECT_EQ(codigo.focusPolicy(), Qt::ClickFocus) << "Tab passes it by";
+    nota->cancel();
+    codigo.setReadOnlyField(false);
+    EXPECT_FALSE(hasReadOnlyLook(&codigo));
 }
 
 TEST_F(DataControlsTest, GridHooksAndSavedLayouts)

@@ -2,9 +2,14 @@
 // masks, the locale and the button pictures.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/ui/DialogHost.h"
@@ -57,10 +62,13 @@ public:
     }
     QLineEdit* edit;
     int f5Presses = 0;
+    int returnsPreviewed = 0;
 
 protected:
     bool previewKeyDown(QKeyEvent& event) override
     {
+        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+            ++returnsPreviewed;
         if (event.key() != Qt::Key_F5)
             return false;
         ++f5Presses;
@@ -170,6 +178,97 @@ TEST(Screen, KeyPreviewFiltersEveryTypedCharacter)
     EXPECT_EQ(screen.edit->text(), QStringLiteral("SAOPAULO*"));
 }
 
+TEST(Screen, EditingChordsAndDeleteReachAFilteredControl)
+{
+    TFTeclas screen;
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    QLineEdit* edit = screen.edit;
+    user::typeText(edit, QStringLiteral("abc"), false);
+    QGuiApplication::clipboard()->clear();
+    auto chord = [edit](int key, char code) {
+        user::pressKey(edit, key, Qt::ControlModifier, QString(QChar(code)));
+    };
+
+    chord(Qt::Key_A, '\x01');
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("ABC")) << "Ctrl+A selects all";
+    chord(Qt::Key_C, '\x03');
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ABC")) << "Ctrl+C copies";
+    user::pressKey(edit, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    EXPECT_EQ(edit->text(), QString()) << "Delete removes the selection";
+    chord(Qt::Key_V, '\x16');
+    EXPECT_EQ(edit->text(), QStringLiteral("ABC")) << "Ctrl+V pastes";
+    chord(Qt::Key_Z, '\x1a');
+    EXPECT_EQ(edit->text(), QString()) << "Ctrl+Z undoes the paste";
+    chord(Qt::Key_V, '\x16');
+    edit->selectAll();
+    chord(Qt::Key_X, '\x18');
+    EXPECT_EQ(edit->text(), QString()) << "Ctrl+X cuts";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ABC"));
+
+    // Typed characters are still filtered.
+    user::typeText(edit, QStringLiteral("a*b"), false);
+    EXPECT_EQ(edit->text(), QStringLiteral("AB"));
+}
+
+// Shows a real message box owned by the screen (no hook), answers it with one key when it is up
+// and gives back the button that closed it; a box the key did not close is closed by force and
+// reported as NoButton.
+QMessageBox::StandardButton answerWithKey(QWidget* owner, QMessageBox::StandardButtons buttons, int key,
+                                          Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    DialogHook* previous = DialogHost::hook();
+    DialogHost::installHook(nullptr);
+    bool closedByKey = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        user::pressKey(target, key, modifiers, text);
+        closedByKey = !box->isVisible();
+        if (!closedByKey)
+            box->done(QMessageBox::NoButton);
+    });
+    MessageSpec spec;
+    spec.text = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
+    spec.buttons = buttons;
+    spec.icon = QMessageBox::Warning;
+    const QMessageBox::StandardButton answer = DialogHost::message(owner, spec);
+    DialogHost::installHook(previous);
+    return closedByKey ? answer : QMessageBox::NoButton;
+}
+
+TEST(Screen, MessageBoxesOfAScreenWithKeyPreviewAnswerEnterAndEscapeThemselves)
+{
+    TFTeclas screen;
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    screen.show();
+    const struct {
+        const char* name;
+        QMessageBox::StandardButtons buttons;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {"Return on OK", QMessageBox::Ok, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+         QMessageBox::Ok},
+        {"keypad Enter on OK", QMessageBox::Ok, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"),
+         QMessageBox::Ok},
+        {"Escape on OK", QMessageBox::Ok, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"),
+         QMessageBox::Ok},
+        {"Return on Yes/No", QMessageBox::Yes | QMessageBox::No, Qt::Key_Return, Qt::NoModifier,
+         QStringLiteral("\r"), QMessageBox::Yes},
+        {"Escape on Yes/No", QMessageBox::Yes | QMessageBox::No, Qt::Key_Escape, Qt::NoModifier,
+         QStringLiteral("\x1b"), QMessageBox::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(answerWithKey(&screen, c.buttons, c.key, c.modifiers, c.text), c.answer);
+    }
+    EXPECT_EQ(screen.returnsPreviewed, 0) << "the screen's key preview never sees its boxes' keys";
+}
+
 TEST(Screen, TopMostCanBeSwitchedOffForTheWholeRun)
 {
     QWidget a, b;
@@ -233,6 +332,60 @@ TEST(Look, BrazilianLocaleFormatsMoneyNumbersAndDates)
     EXPECT_EQ(parseDateTime(QStringLiteral("07/03/2025 08:30")), QDateTime(QDate(2025, 3, 7), QTime(8, 30)));
 }
 
+TEST(Look, ShortDatesAreCompletedAndImpossibleOnesRefused)
+{
+    const int thisYear = QDate::currentDate().year();
+    const struct {
+        const char* typed;
+        QDateTime value;  // invalid: refused
+    } cases[] = {
+        {"1/1/25", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+        {"31/12/49", QDateTime(QDate(2049, 12, 31), QTime(0, 0))},
+        {"1/1/50", QDateTime(QDate(1950, 1, 1), QTime(0, 0))},
+        {"7/3/5", QDateTime(QDate(2005, 3, 7), QTime(0, 0))},
+        {"7/3", QDateTime(QDate(thisYear, 3, 7), QTime(0, 0))},
+        {" 07/03/2025  8:30 ", QDateTime(QDate(2025, 3, 7), QTime(8, 30))},
+        {"7/3/25 08:30:15", QDateTime(QDate(2025, 3, 7), QTime(8, 30, 15))},
+        {"29/2/24", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"29/2/25", {}},
+        {"1/13/25", {}},
+        {"1/1/205", {}},
+        {"1/1/25 24:00", {}},
+        {"2025-03-07", {}},
+        {"7", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(parseDateTime(QString::fromLatin1(c.typed)), c.value);
+    }
+    EXPECT_EQ(parseDate(QStringLiteral("1/1/25")), QDate(2025, 1, 1));
+    EXPECT_FALSE(parseDate(QStringLiteral("1/1/25 08:30")).isValid()) << "a date alone has no time";
+}
+
+TEST(Look, QtOwnTextsAreInPortuguese)
+{
+    ASSERT_TRUE(loadQtTranslations()) << "Qt's pt-BR translations are installed by the set-up";
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ATENÇÃO"),
+                    QStringLiteral("Tem certeza que deseja sair?"), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sim"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
+
+    QLineEdit edit(QStringLiteral("texto"));
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(items.contains(QStringLiteral("Copiar"))) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Colar"))) << items.join(QLatin1Char('|')).toStdString();
+
+    // The picture of a standard question, for the eye.
+    box.show();
+    user::processEvents();
+    box.grab().save(QDir(qEnvironmentVariable("KORVELTA_BINARY_DIR", QStringLiteral(".")))
+                        .filePath(QStringLiteral("question-box.png")));
+}
+
 TEST(Look, EveryToolBarNameHasAPicture)
 {
     for (const char* name :
@@ -257,6 +410,22 @@ TEST(Look, LockedLookIsReadOnlyAndOutOfTheTabOrder)
     setLockedLook(&edit, false);
     EXPECT_FALSE(edit.isReadOnly());
     EXPECT_EQ(edit.palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+TEST(Look, ReadOnlyLookIsGreyedOutOfTheTabOrderAndReversible)
+{
+    QLineEdit edit;
+    setReadOnlyLook(&edit, true);
+    EXPECT_TRUE(hasReadOnlyLook(&edit));
+    EXPECT_EQ(edit.focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base),
+              QApplication::palette().color(QPalette::Active, QPalette::Window));
+    EXPECT_FALSE(edit.isReadOnly()) << "only the look: taking typing is the control's own switch";
+    setReadOnlyLook(&edit, false);
+    EXPECT_FALSE(hasReadOnlyLook(&edit));
+    EXPECT_EQ(edit.focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base),
+              QApplication::palette().color(QPalette::Active, QPalette::Base));
 }
 
 }  // namespace
