@@ -108,19 +108,28 @@ QString ObjetoDaInstrucao(const QString& sql, bool modoComando)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
 
-    // Our procedures are functions: "exec x" is written "call x" or "select ... from x(...)".
+    // Our procedures are functions: "exec x" is written "call x" or "select ... from x(...)"; a
+    // scalar function is called "select x(...)", without a source.
     const QStringList markers = modoComando
                                     ? QStringList{QStringLiteral("exec "), QStringLiteral("call "),
                                                   QStringLiteral("insert into "), QStringLiteral("update ")}
                                     : QStringList{QStringLiteral("from "), QStringLiteral("exec ")};
+    std::optional<QString> candidate;
     for (const QString& marker : markers) {
-        if (const std::optional<QString> candidate = textAfter(text, marker)) {
-            QString name = candidate->section(QLatin1Char(' '), 0, 0);
-            const qsizetype parenthesis = name.indexOf(QLatin1Char('('));
-            if (parenthesis >= 0)
-                name = name.left(parenthesis);
-            return name.trimmed();
-        }
+        if ((candidate = textAfter(text, marker)))
+            break;
+    }
+    if (!candidate && text.trimmed().startsWith(QLatin1String("select "))) {
+        candidate = textAfter(text, QStringLiteral("from "));
+        if (!candidate)
+            candidate = textAfter(text, QStringLiteral("select "));
+    }
+    if (candidate) {
+        QString name = candidate->section(QLatin1Char(' '), 0, 0);
+        const qsizetype parenthesis = name.indexOf(QLatin1Char('('));
+        if (parenthesis >= 0)
+            name = name.left(parenthesis);
+        return name.trimmed();
     }
     return {};
 }

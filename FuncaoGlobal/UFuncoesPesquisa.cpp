@@ -63,11 +63,25 @@ struct ListaSelecao {
     int limite = 0;
 };
 
+// One item of a select list: "*", a column (qualified or not, or "t.*"), or a column with a
+// caption for the grid, "CD_MODAL AS [Descrição]", whose caption becomes a quoted alias.
+QString itemSelecao(const QString& texto)
+{
+    static const QRegularExpression coluna(QStringLiteral("^(\\*|%1(\\.%1)*(\\.\\*)?)$").arg(kNome));
+    static const QRegularExpression comTitulo(
+        QStringLiteral("^(%1(\\.%1)*)\\s+as\\s+\\[([^\\]\"\\x00-\\x1f]+)\\]$").arg(kNome),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString item = texto.trimmed();
+    if (const auto m = comTitulo.match(item); m.hasMatch())
+        return QStringLiteral("%1 as \"%2\"").arg(m.captured(1), m.captured(3));
+    exigeNome(item, coluna, "coluna");
+    return item;
+}
+
 ListaSelecao listaSelecao(const QString& texto)
 {
     static const QRegularExpression top(QStringLiteral("^\\s*top\\s+(\\d+)\\s+(.*)$"),
                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression item(QStringLiteral("^(\\*|%1(\\.%1)*(\\.\\*)?)$").arg(kNome));
     ListaSelecao lista;
     QString colunas = texto;
     if (const auto m = top.match(texto); m.hasMatch()) {
@@ -75,10 +89,8 @@ ListaSelecao listaSelecao(const QString& texto)
         colunas = m.captured(2);
     }
     QStringList itens;
-    for (const QString& parte : colunas.split(QLatin1Char(','))) {
-        exigeNome(parte.trimmed(), item, "coluna");
-        itens << parte.trimmed();
-    }
+    for (const QString& parte : colunas.split(QLatin1Char(',')))
+        itens << itemSelecao(parte);
     lista.colunas = itens.join(QStringLiteral(", "));
     return lista;
 }

@@ -171,7 +171,8 @@ void Connection::check(const ResultPtr& result, const QByteArray& sql)
         message = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
     Q_UNUSED(sql);
     throw DbError(DbError::Kind::Server, message,
-                  result ? errorField(result.get(), PG_DIAG_SQLSTATE) : QString());
+                  result ? errorField(result.get(), PG_DIAG_SQLSTATE) : QString(),
+                  ServerDiagnostics::fromResult(result.get()));
 }
 
 ResultPtr Connection::exec(const QByteArray& sql)
@@ -235,7 +236,7 @@ ResultPtr Connection::run(const QString& sql, const QVariantList& values)
     for (std::size_t i = 0; i < count; ++i) {
         nulls[i] = params[int(i)].isNull();
         if (!nulls[i])
-            texts[i] = pg::paramText(params[int(i)].value, pg::fieldType(statement.paramTypes[i]), 0);
+            texts[i] = pg::paramText(params[int(i)], pg::fieldType(statement.paramTypes[i]));
     }
     return execPrepared(statement, texts, nulls, {});
 }

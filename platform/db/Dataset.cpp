@@ -192,11 +192,16 @@ ResultPtr Dataset::runCommand()
         nulls[i] = p.isNull();
         if (!nulls[i]) {
             const FieldType type = pg::fieldType(statement.paramTypes[i]);
-            texts[i] = pg::paramText(p.value, type, p.size);
+            texts[i] = pg::paramText(p, type);
         }
     }
     d->prepared = true;
-    return connection.execPrepared(statement, texts, nulls, {});
+    try {
+        return connection.execPrepared(statement, texts, nulls, {});
+    } catch (DbError& error) {
+        nameOversizedInput(error, command.inputs);
+        throw;
+    }
 }
 
 void Dataset::open()

@@ -1,6 +1,7 @@
 #include "platform/db/Field.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/db/PgValue.h"
 
 namespace korv::db {
@@ -142,7 +143,37 @@ Variant Field::oldValue() const
 
 void Field::setValue(const Variant& value)
 {
-    m_dataset->setCurrentValue(*this, value);
+    Variant converted;
+    try {
+        converted = convertValue(value, m_type);
+    } catch (const DbError& error) {
+        if (error.kind() != DbError::Kind::InvalidValue)
+            throw;
+        throw namedValueError(error, m_displayLabel);
+    }
+    checkPrecision(converted);
+    m_dataset->setCurrentValue(*this, converted);
+}
+
+// A numeric(p,s) column holds less than 10^(p-s): a larger value is refused here, naming the
+// field, instead of failing later on the server.
+void Field::checkPrecision(const Variant& value) const
+{
+    const int wholeDigits = m_precision - m_scale;
+    if (m_type != FieldType::Currency || m_precision <= 0 || wholeDigits > 14 || isNullValue(value))
+        return;
+    qint64 limit = Currency::Scale;
+    for (int i = 0; i < wholeDigits; ++i)
+        limit *= 10;
+    const qint64 raw = value.value<Currency>().raw();
+    if (raw >= limit || raw <= -limit)
+        throw DbError(
+            DbError::Kind::InvalidValue,
+            QStringLiteral("Campo \"%1\": o valor %2 é grande demais (no máximo %3 dígitos antes da "
+                           "vírgula).")
+                .arg(m_displayLabel, valueToString(value))
+                .arg(wholeDigits),
+            QStringLiteral("22003"));
 }
 
 void Field::setAsString(const QString& text)

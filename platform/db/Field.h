@@ -85,6 +85,8 @@ public:
     void setSource(unsigned tableOid, int tableColumn);
 
 private:
+    void checkPrecision(const Variant& value) const;
+
     Dataset* m_dataset;
     int m_index;
     QString m_name;

@@ -2,6 +2,9 @@
 
 #include "platform/db/DbError.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace korv::db {
 
 namespace {
@@ -67,6 +70,26 @@ void Params::assignByPosition(const std::vector<Variant>& values)
 void Params::assignByPosition(const QVariantList& values)
 {
     assignByPosition(std::vector<Variant>(values.begin(), values.end()));
+}
+
+void nameOversizedInput(DbError& error, const std::vector<const Param*>& inputs)
+{
+    if (error.sqlState() != QLatin1String("22001") || !error.valueName().isEmpty())
+        return;
+    static const QRegularExpression length(QStringLiteral("\\((\\d+)\\)"));
+    const int limit = length.match(error.message()).captured(1).toInt();
+    if (limit <= 0)
+        return;
+    for (const Param* p : inputs) {
+        if (!p || p->isNull() || p->value.typeId() != QMetaType::QString)
+            continue;
+        const qsizetype sent = p->size > 0 ? std::min<qsizetype>(p->size, p->value.toString().size())
+                                           : p->value.toString().size();
+        if (sent > limit) {
+            error.setValueName(bareName(p->name).toString());
+            return;
+        }
+    }
 }
 
 }  // namespace korv::db

@@ -64,4 +64,10 @@ private:
     std::vector<Param> m_items;
 };
 
+class DbError;
+
+// After a statement failed because a text did not fit its column ("value too long"), names the
+// input whose text is longer than the column's limit, so that the user is told which field.
+void nameOversizedInput(DbError& error, const std::vector<const Param*>& inputs);
+
 }  // namespace korv::db

@@ -1,5 +1,7 @@
 #include "platform/db/PgValue.h"
 
+#include "platform/db/DbError.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -226,6 +228,18 @@ QByteArray paramText(const Variant& value, FieldType type, int maxLength)
             if (v.metaType() == QMetaType::fromType<Currency>())
                 return v.value<Currency>().toSqlText().toLatin1();
             return v.toString().toUtf8();
+    }
+}
+
+QByteArray paramText(const Param& param, FieldType type)
+{
+    try {
+        return paramText(param.value, type, param.size);
+    } catch (const DbError& error) {
+        if (error.kind() != DbError::Kind::InvalidValue)
+            throw;
+        throw namedValueError(error,
+                              param.name.startsWith(QLatin1Char('@')) ? param.name.mid(1) : param.name);
     }
 }
 

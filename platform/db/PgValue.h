@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/Param.h"
 #include "platform/db/Value.h"
 
 namespace korv::db::pg {
@@ -24,6 +25,8 @@ Variant parseText(const char* text, int length, FieldType type);
 // The text to send for a parameter of the given type; texts longer than `maxLength` (when
 // positive) are cut to it.
 QByteArray paramText(const Variant& value, FieldType type, int maxLength);
+// The same for a parameter: a value it cannot hold (a number out of range) is refused naming it.
+QByteArray paramText(const Param& param, FieldType type);
 QString quoteIdentifier(const QString& name);
 
 // SQL with `:name` markers rewritten to `$1, $2 ...`, one per occurrence.

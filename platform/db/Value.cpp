@@ -1,6 +1,8 @@
 #include "platform/db/Value.h"
 
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 #include "platform/db/DbError.h"
 
@@ -12,6 +14,24 @@ namespace {
 {
     throw DbError(DbError::Kind::Usage,
                   QStringLiteral("'%1' não é um valor %2 válido").arg(text, QString::fromUtf8(what)));
+}
+
+[[noreturn]] void outOfRange(const QString& text, qint64 minimum, qint64 maximum)
+{
+    throw DbError(DbError::Kind::InvalidValue,
+                  QStringLiteral("O valor %1 está fora do intervalo permitido (de %2 a %3).")
+                      .arg(text.trimmed())
+                      .arg(minimum)
+                      .arg(maximum),
+                  QStringLiteral("22003"));
+}
+
+// Integers are never wrapped into the range of a narrower column: they fit or are refused.
+qint64 withinRange(qint64 value, qint64 minimum, qint64 maximum, const Variant& original)
+{
+    if (value < minimum || value > maximum)
+        outOfRange(valueToString(original), minimum, maximum);
+    return value;
 }
 
 QString trimmedDecimals(QString text)
@@ -128,11 +148,21 @@ qint64 valueToInteger(const Variant& value)
         case QMetaType::Bool:
             return value.toBool() ? 1 : 0;
         case QMetaType::Double:
-        case QMetaType::Float:
-            return qint64(std::nearbyint(value.toDouble()));
+        case QMetaType::Float: {
+            const double rounded = std::nearbyint(value.toDouble());
+            // 2^63 is exactly representable; anything from there on (or not a number) does not fit.
+            if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+                outOfRange(valueToString(value), std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::max());
+            return qint64(rounded);
+        }
         case QMetaType::QString: {
+            static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+$"));
+            const QString text = value.toString().trimmed();
             bool ok = false;
-            const qint64 result = value.toString().trimmed().toLongLong(&ok);
+            const qint64 result = text.toLongLong(&ok);
+            if (!ok && digits.match(text).hasMatch())
+                outOfRange(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
             if (!ok)
                 conversionError(value.toString(), "inteiro");
             return result;
@@ -231,8 +261,11 @@ Variant convertValue(const Variant& value, FieldType type)
         case FieldType::Guid:
             return value.typeId() == QMetaType::QString ? value : Variant(valueToString(value));
         case FieldType::SmallInt:
+            return Variant(int(withinRange(valueToInteger(value), std::numeric_limits<qint16>::min(),
+                                           std::numeric_limits<qint16>::max(), value)));
         case FieldType::Integer:
-            return Variant(int(valueToInteger(value)));
+            return Variant(int(withinRange(valueToInteger(value), std::numeric_limits<qint32>::min(),
+                                           std::numeric_limits<qint32>::max(), value)));
         case FieldType::LargeInt:
             return Variant(valueToInteger(value));
         case FieldType::Float:

@@ -220,7 +220,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     } catch (const korv::db::Abort&) {
         return false;
     } catch (const korv::db::DbError& e) {
-        m_lastError = e.message();
+        m_lastError = e.userMessage();
         return false;
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());
@@ -417,7 +417,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         ds->setRecNo(current.row() + 1);
     } catch (const korv::db::Abort&) {
     } catch (const korv::db::DbError& e) {
-        showWarning(this, e.message());
+        showWarning(this, e.userMessage());
     }
     m_following = false;
     // A refused move (a record that cannot be posted) puts the grid back on the dataset's row.

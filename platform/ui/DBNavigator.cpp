@@ -111,7 +111,7 @@ void DBNavigator::press(Button which)
     } catch (const korv::db::Abort&) {
     } catch (const korv::db::DbError& e) {
         DialogHost::message(this,
-                            {QApplication::applicationDisplayName(), e.message(), QMessageBox::Warning});
+                            {QApplication::applicationDisplayName(), e.userMessage(), QMessageBox::Warning});
     }
     updateButtons();
 }

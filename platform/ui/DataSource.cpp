@@ -254,7 +254,7 @@ bool FieldLink::writeWith(const std::function<void(Field&)>& assign, QString* er
     } catch (const korv::db::Abort&) {
     } catch (const korv::db::DbError& e) {
         if (error)
-            *error = e.message();
+            *error = e.userMessage();
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());

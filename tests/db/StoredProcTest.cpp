@@ -1,5 +1,7 @@
 // Stored procedures: catalogue parameter lists, directions, sizes (as the database build records
 // them from the definitions), result sets and copies.
+#include <libpq-fe.h>
+
 #include "platform/db/StoredProc.h"
 #include "tests/db/DbTestSupport.h"
 
@@ -87,6 +89,38 @@ TEST_F(StoredProcTest, InOutAndInOutParametersWithTextsCutToTheirDeclaredSize)
     procedure.execute();
     EXPECT_EQ(procedure.paramByName(QStringLiteral("@B")).asInteger(), 5);
     EXPECT_EQ(procedure.paramByName(QStringLiteral("@C")).asString(), QStringLiteral("soma 5"));
+}
+
+// One round trip that creates several routines (and an overload) records each one's own sizes.
+TEST_F(StoredProcTest, SizesAreRecordedPerRoutineWhenOneScriptCreatesSeveral)
+{
+    connection->executeScript(QStringLiteral(R"sql(
+create or replace function dbo.stored_tam_a(sigla varchar(3), nome varchar(20)) returns text
+  language sql as $$ select sigla || '/' || nome $$;
+-- a comment between them
+create or replace function dbo.stored_tam_b(nome varchar(5), obs character varying (7),
+    out sigla char(2)) language plpgsql as $$ begin sigla := left(nome, 2); end $$;
+create or replace function dbo.stored_tam_a(codigo integer, sigla varchar(4)) returns text
+  language sql as $$ select sigla $$;
+create or replace function dbo.stored_tam_c(x text, y varchar(9)) returns table (nome varchar(30))
+  language sql as $$ select x::varchar(30) $$;
+)sql"));
+    const ResultPtr sizes = connection->run(
+        QStringLiteral("select proc_name || '.' || param_name || '=' || size from dbo.procedure_param_size "
+                       "where proc_name like 'dbo.stored_tam_%' order by 1"));
+    QStringList recorded;
+    for (int row = 0; row < PQntuples(sizes.get()); ++row)
+        recorded << QString::fromUtf8(PQgetvalue(sizes.get(), row, 0));
+    // The overload created last replaces the sizes of its name (the table keys by name).
+    EXPECT_EQ(recorded,
+              (QStringList{"dbo.stored_tam_a.sigla=4", "dbo.stored_tam_b.nome=5", "dbo.stored_tam_b.obs=7",
+                           "dbo.stored_tam_b.sigla=2", "dbo.stored_tam_c.y=9"}));
+
+    StoredProc proc(connection.get(), QStringLiteral("STORED_TAM_B"));
+    proc.paramByName(QStringLiteral("@NOME")).value = QStringLiteral("ABCDEFGHIJ");
+    proc.paramByName(QStringLiteral("@OBS")).value = QStringLiteral("ABCDEFGHIJ");
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@NOME")).size, 5);
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@OBS")).size, 7);
 }
 
 TEST_F(StoredProcTest, ScalarReturnValueAndSetReturningFunctions)

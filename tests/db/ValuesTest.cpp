@@ -1,6 +1,8 @@
 // Money arithmetic and text, and the rewriting of `:name` markers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PgValue.h"
@@ -108,3 +110,60 @@ TEST(Markers, RewrittenByOccurrenceOutsideLiteralsCommentsAndCasts)
 }
 
 }  // namespace
+
+namespace {
+
+using korv::db::DbError;
+using korv::db::FieldType;
+using korv::db::Variant;
+
+}  // namespace
+
+// A number is converted to its column's type or refused: never stored as another number.
+TEST(Values, IntegersOutsideTheirTypeAreRefusedNeverWrapped)
+{
+    const struct {
+        Variant valor;
+        FieldType tipo;
+        bool aceito;
+    } casos[] = {
+        {QStringLiteral("12345678901234"), FieldType::Integer, false},  // once stored as 1942892530
+        {qlonglong(2147483647), FieldType::Integer, true},
+        {qlonglong(2147483648), FieldType::Integer, false},
+        {QStringLiteral("-2147483648"), FieldType::Integer, true},
+        {QStringLiteral("-2147483649"), FieldType::Integer, false},
+        {32767, FieldType::SmallInt, true},
+        {32768, FieldType::SmallInt, false},
+        {-32769.0, FieldType::SmallInt, false},
+        {QStringLiteral("12345678901234"), FieldType::LargeInt, true},
+        {QStringLiteral("99999999999999999999"), FieldType::LargeInt, false},
+        {1e30, FieldType::LargeInt, false},
+        {std::nan(""), FieldType::LargeInt, false},
+    };
+    for (const auto& caso : casos) {
+        const std::string texto = caso.valor.toString().toStdString();
+        if (caso.aceito) {
+            EXPECT_EQ(korv::db::convertValue(caso.valor, caso.tipo).toLongLong(), caso.valor.toLongLong())
+                << texto;
+            continue;
+        }
+        try {
+            const Variant convertido = korv::db::convertValue(caso.valor, caso.tipo);
+            ADD_FAILURE() << texto << " became " << convertido.toString().toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::InvalidValue) << texto;
+            EXPECT_EQ(e.sqlState(), QStringLiteral("22003"));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("fora do intervalo permitido"))) << texto;
+        }
+    }
+    // A parameter bound with such a value is refused naming it.
+    korv::db::Param ibge{QStringLiteral("@CD_IBGE"), QStringLiteral("12345678901234")};
+    try {
+        korv::db::pg::paramText(ibge, FieldType::Integer);
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.userMessage(),
+                  QStringLiteral("Campo \"CD_IBGE\": o valor 12345678901234 está fora do intervalo "
+                                 "permitido (de -2147483648 a 2147483647)."));
+    }
+}

@@ -2,7 +2,9 @@
 // dispatch-note state and the session tables.
 #include <gtest/gtest.h>
 
+#include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UExecutaSql.h"
+#include "platform/db/StoredProc.h"
 #include "tests/frame/FrameDatabase.h"
 
 namespace {
@@ -18,7 +20,9 @@ protected:
             "create table tarifario.tarifa_teste (origem text);"
             "insert into tarifario.tarifa_teste values ('tarifario');"
             "insert into dbo.config_connection (objectname, databasename) values "
-            "('TARIFA_TESTE', 'TARIFARIO'), ('[stored_tar]', 'TARIFARIO'), ('so_principal', 'KORVELTA');");
+            "('TARIFA_TESTE', 'TARIFARIO'), ('[stored_tar]', 'TARIFARIO'), ('so_principal', 'KORVELTA'), "
+            "('f_tarifa', 'TARIFARIO');"
+            "create function dbo.f_tarifa(x integer) returns integer language sql as 'select x';");
     }
     QString origem(const QString& sql)
     {
@@ -70,6 +74,9 @@ TEST_F(ExecutaSqlTest, ObjectOfAStatementByMode)
         {"call dbo.stored_c(1)", true, "dbo.stored_c"},
         {"insert into tarifario.peso values (1)", true, "tarifario.peso"},
         {"exec [dbo].[Stored_Tar] :a", true, "[dbo].[stored_tar]"},
+        {"select dbo.F_Tar(:a, :b)", false, "dbo.f_tar"},
+        {"select dbo.f_tar(:a) as valor", true, "dbo.f_tar"},
+        {"select x from dbo.f_tar(:a)", true, "dbo.f_tar"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ObjetoDaInstrucao(c.sql, c.command), c.object) << c.sql;
@@ -95,6 +102,11 @@ TEST_F(ExecutaSqlTest, WithTheSwitchListedObjectsGoToTheTariffConnection)
     EXPECT_EQ(deleted->connection(), m_dataModule->ADODatabase) << "a delete is never routed";
     QueryPtr updated = ExecutaSql("update tarifa_teste set origem = origem where false", {}, EXECUTA_COMANDO);
     EXPECT_EQ(updated->connection(), m_dataModule->AdoDataBaseTarifario);
+    for (int modo : {ABRE_CONSULTA, EXECUTA_COMANDO}) {
+        QueryPtr funcao = ExecutaSql("select dbo.f_tarifa(:x)", {7}, modo);
+        EXPECT_EQ(funcao->connection(), m_dataModule->AdoDataBaseTarifario)
+            << "a scalar function, mode " << modo;
+    }
 }
 
 TEST_F(ExecutaSqlTest, StateQueryKeepsOneRowWithTheLastState)
@@ -144,6 +156,64 @@ TEST_F(ExecutaSqlTest, SessionTablesAreCreatedOnceAndHoldOnlyTheUsersRights)
         connection.queryValue("select string_agg(enabled_btn, '') from pg_temp.acessonivel3btn").toString(),
         "N");
     LimpaSessao();
+}
+
+// The billing-clerk question: the invoice-entry right, then the clients the user may see.
+TEST_F(ExecutaSqlTest, BillingClerkHoldsTheInvoiceRightAndSeesTheClient)
+{
+    main().execute(
+        "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'OPERADOR', 'Op') "
+        "on conflict do nothing");
+    main().execute("select dbo.completadireitosusuario(1, 'OPERADOR', 'N')");
+    main().execute(
+        "insert into dbo.cliente_usuario_acesso (usuario, cod_cnpj_cpf) values ('admin', '12345678')");
+    GrupoEmpresaLogado = 1;
+    const struct {
+        const char* usuario;
+        const char* cnpj;
+        bool faturista;
+    } casos[] = {
+        {"ADMIN", "", true},                 // the general question
+        {"ADMIN", "12345678000199", true},   // a client of the root the user sees
+        {"ADMIN", "99999999000199", false},  // a client the user does not see
+        {"OPERADOR", "", false},             // no invoice-entry right
+        {"OPERADOR", "12345678000199", false},
+    };
+    for (const auto& caso : casos) {
+        UsuarioLogadoCurto = QString::fromLatin1(caso.usuario);
+        EXPECT_EQ(EhFaturista(true, QString::fromLatin1(caso.cnpj)), caso.faturista)
+            << caso.usuario << " " << caso.cnpj;
+        EXPECT_EQ(EhFaturista(false), caso.faturista) << "the answer is kept";
+    }
+    UsuarioLogadoCurto.clear();
+}
+
+// The archive rights of one user given to another: only that branch of the menu changes.
+TEST_F(ExecutaSqlTest, ArchiveRightsAreCopiedAndTheOtherRightsStay)
+{
+    main().execute(
+        "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'OPERADOR', 'Op') "
+        "on conflict do nothing");
+    main().execute("select dbo.completadireitosusuario(1, 'OPERADOR', 'N')");
+    const QString direitos =
+        "select string_agg(desc_nivel2 || '>' || desc_nivel3 || '=' || enabled_menu, ',' order by "
+        "desc_nivel3) "
+        "from dbo.acessonivel3menu where cod_grupoempresa = 1 and usuario = :u and desc_nivel2 = :n2";
+    const QString arquivoAdmin = ConsultaValor(direitos, {"ADMIN", "Arquivo"}).toString();
+    const QString faturamentoAntes = ConsultaValor(direitos, {"OPERADOR", "Faturamento"}).toString();
+    ASSERT_FALSE(arquivoAdmin.isEmpty());
+    ASSERT_TRUE(faturamentoAntes.contains("=N"));
+
+    korv::db::StoredProc copia(&main(), "STORED_COPIA_USUARIO_GED");
+    copia.params().assignByPosition(QVariantList{"admin", "OPERADOR", 1, 1});
+    copia.execute();
+    EXPECT_EQ(ConsultaValor(direitos, {"OPERADOR", "Arquivo"}).toString(), arquivoAdmin);
+    EXPECT_EQ(ConsultaValor(direitos, {"OPERADOR", "Faturamento"}).toString(), faturamentoAntes);
+
+    copia.params().assignByPosition(QVariantList{"ADMIN", "NINGUEM", 1, 1});
+    EXPECT_THROW(copia.execute(), korv::db::DbError);
+    EXPECT_EQ(ConsultaValor("select count(*) from dbo.acessonivel3menu where usuario = 'NINGUEM'").toInt(),
+              0);
 }
 
 }  // namespace

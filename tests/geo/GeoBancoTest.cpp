@@ -3,6 +3,7 @@
 // change logs and the mail queue.
 #include <gtest/gtest.h>
 
+#include "FuncaoGlobal/UAplicacao.h"
 #include "tests/cadmodel/SessaoTeste.h"
 
 namespace {
@@ -248,3 +249,130 @@ TEST_F(GeoBancoTest, MailQueueKeepsTheMailAndItsAttachment)
 }
 
 }  // namespace
+
+namespace {
+
+// The text the user is shown for what a statement raised (empty when it ran).
+QString mensagemAoUsuario(const QString& sql, const QVariantList& valores = {})
+{
+    try {
+        ExecutaSql(sql, valores, EXECUTA_COMANDO);
+    } catch (const korv::db::DbError& error) {
+        return MensagemDaExcecao(error);
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(GeoBancoTest, PlainlyWrongValuesAndMissingKeysAreRefusedInClearWords)
+{
+    const QString cidade =
+        "select retornacod from dbo.stored_iae_cidade(:t, :cod, 'CIDADE TESTE', 'SP', 'N', null, 'BRZ', "
+        "'GRU', "
+        "null, 'I', 'N', null, null, :cep, null, :km, null, false, false, false, null)";
+    const QString estado =
+        "select * from dbo.stored_iae_estado(:t, :s, 'ESTADO TESTE', 'N', null, 100, :aliquota, 0, 100, 12, "
+        "0, "
+        "100, 12, 0, null, null, null, null, null, null)";
+    const QString icms =
+        "select * from dbo.stored_iae_estadoicms(:t, 'SP', :d, 100, :aliquota, 0, 100, 12, 0, null, null, "
+        "null, null, "
+        "null)";
+    const QString km =
+        "select * from dbo.stored_iae_cidade_competencia_km(:t, :c, :s, :k, null, 'OPERADOR', false)";
+    const int campinas = codigoCidade("CAMPINAS");
+    const struct {
+        QString sql;
+        QVariantList valores;
+        QString mensagem;
+    } casos[] = {
+        {estado, {"I", "ZY", -1}, "Alíquotas, redutores e bases de ICMS do Estado não podem ser negativos."},
+        {icms, {"A", "RJ", -12}, "Alíquotas, redutores e bases de ICMS não podem ser negativos."},
+        {cidade,
+         {"I", QVariant(), "13000000", -10},
+         "A quilometragem (KM Base) da cidade não pode ser negativa."},
+        {cidade, {"I", QVariant(), "1300A000", 10}, "O CEP deve conter apenas números."},
+        {km, {"I", campinas, "VCP", -5}, "A quilometragem não pode ser negativa."},
+        {cidade, {"E", 999999, QVariant(), QVariant()}, "Cidade 999999 não cadastrada."},
+        {estado, {"E", "QQ", 0}, "Estado QQ não cadastrado."},
+        {icms, {"E", "QQ", 0}, "ICMS de SP para QQ não cadastrado."},
+        {km, {"E", campinas, "QQQ", 0}, "KM da Sigla Aérea QQQ não cadastrado para esta cidade."},
+        {"select * from dbo.stored_iae_pais('E', 'QQQ', null)", {}, "País QQQ não cadastrado."},
+        {"select * from dbo.stored_iae_siglaaerea('E', 'QQQ', null, null, null, null, null, null, false, "
+         "false, "
+         "null)",
+         {},
+         "Sigla Aérea QQQ não cadastrada."},
+        {"select * from dbo.stored_iae_local('E', 999999, null, null)", {}, "Local 999999 não cadastrado."},
+        {"select * from dbo.stored_iae_local_tipo('E', 999999, null, null)",
+         {},
+         "Tipo de Local 999999 não cadastrado."},
+        {"select * from dbo.stored_iae_siglaaerea_excecao_competencia('E', null, 'GRU', 'QQQ')",
+         {},
+         "Exceção de competência QQQ não cadastrada para a Sigla Aérea GRU."},
+    };
+    const QString antes = valor(
+                              "select (select count(*) from dbo.cidade) || '/' || (select count(*) from "
+                              "dbo.estado) || '/' || (select sum(aliquota_aerea) from dbo.estado_icms)")
+                              .toString();
+    for (const auto& caso : casos)
+        EXPECT_EQ(mensagemAoUsuario(caso.sql, caso.valores), caso.mensagem) << caso.sql.toStdString();
+    EXPECT_EQ(
+        valor("select (select count(*) from dbo.cidade) || '/' || (select count(*) from dbo.estado) || '/' "
+              "|| (select sum(aliquota_aerea) from dbo.estado_icms)")
+            .toString(),
+        antes)
+        << "nothing was written";
+}
+
+// Constraint violations, values that do not fit and the procedures' own refusals, as the user
+// reads them.
+TEST_F(GeoBancoTest, DatabaseErrorsReachTheUserInPortugueseNamingTheRecord)
+{
+    // A state that a city still uses (the city's key is checked when the statement commits).
+    main().execute(
+        "select * from dbo.stored_iae_estado('I', 'ZZ', 'ESTADO NOVO', 'N', null, 0, 0, 0, 0, 0, 0, 0, "
+        "0, 0, null, null, null, null, null, null)");
+    main().execute(
+        "select retornacod from dbo.stored_iae_cidade('I', null, 'CIDADE NOVA', 'ZZ', 'N', null, "
+        "'BRZ', 'GRU', null, 'I', 'N', null, null, null, null, 1, null, false, false, false, null)");
+    const struct {
+        QString sql;
+        QVariantList valores;
+        QString mensagem;
+    } casos[] = {
+        {"select * from dbo.stored_iae_estado('E', 'ZZ', null, null, null, 0, 0, 0, 0, 0, 0, 0, 0, 0, null, "
+         "null, "
+         "null, null, null, null)",
+         {},
+         "Não é possível excluir nem alterar a chave de Estado com Sigla = ZZ: o registro ainda é usado em "
+         "Cidade."},
+        {"insert into dbo.estado_icms (sig_estado, sig_estado_dest) values ('SP', 'RJ')",
+         {},
+         "Registro duplicado: já existe ICMS do Estado com Estado de Origem, Estado de Destino = SP, RJ."},
+        {"insert into dbo.estado_icms (sig_estado, sig_estado_dest) values ('SP', 'QQ')",
+         {},
+         "Estado de Destino = QQ não existe em Estado (informado em ICMS do Estado)."},
+        {"insert into dbo.pais (sigla) values ('QQ')", {}, "O campo \"Descrição\" de País é obrigatório."},
+        {"update dbo.pais set descricao = :descricao where sigla = 'BRZ'",
+         {QString(51, QLatin1Char('X'))},
+         "O valor informado em \"descricao\" é maior do que o campo permite (no máximo 50 caracteres)."},
+        {"update dbo.estado set nc_aliquota = :aliquota where sigla = 'SP'",
+         {10000000},
+         "Um número informado é grande demais para o campo."},
+        {"update dbo.cidade set comissao = 'X' where codigo = :c",
+         {codigoCidade("CAMPINAS")},
+         "Um valor informado não é aceito em Cidade (regra cidade_comissao_check)."},
+        {"select * from dbo.stored_iae_estado('I', 'sp', 'X', 'N', null, 0, 0, 0, 0, 0, 0, 0, 0, 0, null, "
+         "null, "
+         "null, null, null, null)",
+         {},
+         "Estado SP já cadastrado."},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(mensagemAoUsuario(caso.sql, caso.valores), caso.mensagem) << caso.sql.toStdString();
+    EXPECT_EQ(contagem("select count(*) from dbo.estado where sigla = 'ZZ'"), 1)
+        << "the state is still there";
+    EXPECT_EQ(valor("select descricao from dbo.pais where sigla = 'BRZ'").toString().size(), 6);
+}

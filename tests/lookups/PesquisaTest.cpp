@@ -177,3 +177,23 @@ TEST_F(PesquisaTest, PositioningFindsTheTypedPrefixWithLetterCase)
 }
 
 }  // namespace
+
+TEST_F(PesquisaTest, ColumnsWithABracketedCaptionAreSelectedUnderThatCaption)
+{
+    edt(2)->setText(QStringLiteral("santos"));
+    MontaPesquisaComplexa(QStringLiteral("CODIGO AS [Código], lk.fonte.nome as [Descrição do Local]"),
+                          QStringLiteral("lk.fonte"), query(), false, QStringLiteral("CODIGO"), {}, m_edits,
+                          nullptr);
+    ASSERT_EQ(query().recordCount(), 1);
+    EXPECT_EQ(query().fieldNames(), (QStringList{"Código", "Descrição do Local"}));
+    EXPECT_EQ(query().fieldByName(QStringLiteral("código")).asInteger(), 2);
+
+    for (const char* lista : {"codigo as codigo2", "codigo as [x]; delete from lk.fonte", "codigo as [a\"b]",
+                              "codigo as [a]]", "upper(nome) as [N]", "codigo as [x] as [y]"}) {
+        EXPECT_THROW(MontaPesquisaComplexa(QString::fromUtf8(lista), QStringLiteral("lk.fonte"), query(),
+                                           false, {}, {}, m_edits, nullptr),
+                     korv::db::DbError)
+            << lista;
+    }
+    EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from lk.fonte")).toInt(), 9);
+}

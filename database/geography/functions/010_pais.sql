@@ -26,6 +26,9 @@ begin
     end if;
   elsif stored_iae_pais.tipo = 'E' then
     delete from dbo.pais p where upper(p.sigla) = chave;
+    if not found then
+      raise exception 'País % não cadastrado.', chave;
+    end if;
   else
     raise exception 'Tipo de operação inválido: %.', stored_iae_pais.tipo;
   end if;

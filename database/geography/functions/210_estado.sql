@@ -18,6 +18,9 @@ begin
   retornasig := linha.sigla;
   if stored_iae_estado.tipo = 'E' then
     delete from dbo.estado e where e.sigla = linha.sigla;
+    if not found then
+      raise exception 'Estado % não cadastrado.', linha.sigla;
+    end if;
     return;
   end if;
 
@@ -88,6 +91,9 @@ begin
   if stored_iae_estadoicms.tipo = 'E' then
     delete from dbo.estado_icms i
      where i.sig_estado = linha.sig_estado and i.sig_estado_dest = linha.sig_estado_dest;
+    if not found then
+      raise exception 'ICMS de % para % não cadastrado.', linha.sig_estado, linha.sig_estado_dest;
+    end if;
     return;
   end if;
 

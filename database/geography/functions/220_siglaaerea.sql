@@ -17,6 +17,9 @@ begin
   retornasig := linha.sigla;
   if stored_iae_siglaaerea.tipo = 'E' then
     delete from dbo.siglaaerea s where s.sigla = linha.sigla;
+    if not found then
+      raise exception 'Sigla Aérea % não cadastrada.', linha.sigla;
+    end if;
     return;
   end if;
 
@@ -122,6 +125,9 @@ begin
   elsif stored_iae_siglaaerea_excecao_competencia.tipo = 'E' then
     delete from dbo.siglaaerea_excecao_competencia x
      where x.sigla = codigo and x.sig_competencia = competencia;
+    if not found then
+      raise exception 'Exceção de competência % não cadastrada para a Sigla Aérea %.', competencia, codigo;
+    end if;
   else
     raise exception 'Tipo de operação inválido: %.', stored_iae_siglaaerea_excecao_competencia.tipo;
   end if;
@@ -177,6 +183,9 @@ declare
 begin
   if stored_iae_local_tipo.tipo = 'E' then
     delete from dbo.local_tipo t where t.id_tp_local = codigo;
+    if not found then
+      raise exception 'Tipo de Local % não cadastrado.', codigo;
+    end if;
   elsif stored_iae_local_tipo.tipo = 'I' then
     if codigo is null then
       select coalesce(max(t.id_tp_local), 0) + 1 into codigo from dbo.local_tipo t;
@@ -207,6 +216,9 @@ declare
 begin
   if stored_iae_local.tipo = 'E' then
     delete from dbo.local l where l.id_local = codigo;
+    if not found then
+      raise exception 'Local % não cadastrado.', codigo;
+    end if;
   elsif stored_iae_local.tipo = 'I' then
     insert into dbo.local as l (ds_local, id_tp_local)
     values (btrim(stored_iae_local.ds_local), stored_iae_local.id_tp_local)

@@ -14,6 +14,9 @@ begin
   retornacod := stored_iae_cidade.codigo;
   if stored_iae_cidade.tipo = 'E' then
     delete from dbo.cidade c where c.codigo = stored_iae_cidade.codigo;
+    if not found then
+      raise exception 'Cidade % não cadastrada.', stored_iae_cidade.codigo;
+    end if;
     return;
   end if;
 
@@ -104,6 +107,9 @@ begin
   if stored_iae_cidade_competencia_km.tipo = 'E' then
     delete from dbo.cidade_competencia_km k
      where k.cod_cidade = stored_iae_cidade_competencia_km.cod_cidade and k.sig_competencia = competencia;
+    if not found then
+      raise exception 'KM da Sigla Aérea % não cadastrado para esta cidade.', competencia;
+    end if;
   elsif stored_iae_cidade_competencia_km.tipo = 'I' then
     if coalesce(competencia, '') = '' or stored_iae_cidade_competencia_km.km_rodado is null then
       raise exception 'Os campos de Sigla Aérea e KM são obrigatórios';

@@ -5,8 +5,12 @@ create or replace view dbo.view_pesquisaestado as
 select e.sigla, e.descricao
   from dbo.estado e;
 
+-- tpsigcompetencia is 1 for a competent airport code: one that some code (itself included)
+-- names as its competence; 0 otherwise.
 create or replace view dbo.view_pesquisasiglaaerea as
-select s.sigla, s.nome
+select s.sigla, s.nome,
+       case when exists (select 1 from dbo.siglaaerea o where o.sig_competencia = s.sigla) then 1 else 0 end
+         as tpsigcompetencia
   from dbo.siglaaerea s;
 
 -- Cities with their covering agent's name; the plain view leaves the inactive cities out.
