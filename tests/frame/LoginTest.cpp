@@ -30,7 +30,7 @@ protected:
             "(1, 'OPERADOR', 2, 'OP', 'op@korvelta.local', '/dev/usb/lp1'), (1, 'BLOQUEADO', 2, 'OP', null, "
             "null), "
             "(1, 'NOVATO', 3, 'FA', null, null), (1, 'CALOURO', 3, 'FA', null, null), "
-            "(2, 'CALOURO', 3, 'FA', null, null), (1, 'DISPUTADO', 3, 'FA', null, null);"
+            "(2, 'CALOURO', 3, 'FA', null, null), (1, 'DISPUTADO', 3, 'FA', null, null), (1, 'TROCA', 2, 'OP', null, null);"
             "select dbo.stored_iae_senha(2, 'CALOURO', 'segredo');"
             "select dbo.stored_iae_senha(1, 'OPERADOR', 'certa');"
             "select dbo.stored_iae_senha(1, 'BLOQUEADO', 'certa');"
@@ -212,8 +212,8 @@ TEST_F(LoginTest, AFirstPasswordSetMeanwhileOnAnotherWorkstationIsNotReplaced)
 
 TEST_F(LoginTest, ChangingThePasswordAsksForTheCurrentOneAndNeverClearsIt)
 {
-    defineSenha(1, "OPERADOR", "certa");
-    tenta("1", "OPERADOR", "certa");
+    defineSenha(1, "TROCA", "certa");
+    tenta("1", "TROCA", "certa");
     ASSERT_TRUE(UsuarioAutenticado);
 
     struct Tentativa {
@@ -227,7 +227,7 @@ TEST_F(LoginTest, ChangingThePasswordAsksForTheCurrentOneAndNeverClearsIt)
         hook.answerDialog("TFSenha", [t](QWidget& widget) {
             auto& form = static_cast<TFSenha&>(widget);
             EXPECT_EQ(form.Edt_Grupo->text(), "1");
-            EXPECT_EQ(form.Ed_Usuario->text(), "OPERADOR");
+            EXPECT_EQ(form.Ed_Usuario->text(), "TROCA");
             EXPECT_FALSE(form.Edt_Grupo->isEnabled());
             EXPECT_FALSE(form.Ed_Usuario->isEnabled());
             form.Ed_Senha->setText(t.atual);
@@ -238,7 +238,7 @@ TEST_F(LoginTest, ChangingThePasswordAsksForTheCurrentOneAndNeverClearsIt)
         });
         menu->AlterarSenha1Click();
         EXPECT_EQ(hook.messages(), QStringList{t.message}) << t.atual << "/" << t.nova << "/" << t.confirma;
-        EXPECT_FALSE(main().queryValue("select dbo.issenhavazia(1, 'OPERADOR')").toBool())
+        EXPECT_FALSE(main().queryValue("select dbo.issenhavazia(1, 'TROCA')").toBool())
             << "the stored password is never cleared";
     };
     for (const Tentativa& recusada : {Tentativa{"", "nova1", "nova1", "- Obrigatório Preencher o campo Senha."},
@@ -246,13 +246,13 @@ TEST_F(LoginTest, ChangingThePasswordAsksForTheCurrentOneAndNeverClearsIt)
                                       Tentativa{"certa", "nova1", "nova2", "- Senha não confere ! Redigite novamente."},
                                       Tentativa{"errada", "nova1", "nova1", "- Senha Inválida."}}) {
         altera(recusada);
-        EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'OPERADOR', 'certa')").toBool());
+        EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'TROCA', 'certa')").toBool());
     }
 
     altera({"certa", "nova1", "nova1", "Senha alterada com sucesso."});
-    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'OPERADOR', 'nova1')").toBool());
-    EXPECT_FALSE(main().queryValue("select dbo.issenhavalida(1, 'OPERADOR', 'certa')").toBool());
-    EXPECT_EQ(UsuarioLogadoCurto, "OPERADOR") << "the session goes on";
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'TROCA', 'nova1')").toBool());
+    EXPECT_FALSE(main().queryValue("select dbo.issenhavalida(1, 'TROCA', 'certa')").toBool());
+    EXPECT_EQ(UsuarioLogadoCurto, "TROCA") << "the session goes on";
     EXPECT_TRUE(menu->Atualizao1->isEnabled()) << "the menu stays as it was";
 }
 
