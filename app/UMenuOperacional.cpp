@@ -15,8 +15,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
-#include <QToolBar>
 #include <QThread>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 

@@ -432,7 +432,8 @@ bool TFSenha::TrataSenha(const QString& senha)
             return false;
         }
         QueryPtr user = ExecutaSql(
-            QStringLiteral("select email, porta_impress, servsql, porta_impress_alt from dbo.modulousua where ") +
+            QStringLiteral(
+                "select email, porta_impress, servsql, porta_impress_alt from dbo.modulousua where ") +
                 kFiltroUsuario,
             {grupo, UsuarioLogado});
         if (!user->eof()) {
@@ -460,9 +461,10 @@ bool TFSenha::TrataSenha(const QString& senha)
     }
     try {
         // The database stores it only while the account still has no password.
-        ExecutaSql(QStringLiteral("select dbo.stored_iae_senha(:cod_grupoempresa, :usuario, :senha)"),
-                   {m_grupoConfirmacao, m_usuarioConfirmacao.left(kTamanhoUsuario), senha.left(kTamanhoSenha)},
-                   EXECUTA_COMANDO);
+        ExecutaSql(
+            QStringLiteral("select dbo.stored_iae_senha(:cod_grupoempresa, :usuario, :senha)"),
+            {m_grupoConfirmacao, m_usuarioConfirmacao.left(kTamanhoUsuario), senha.left(kTamanhoSenha)},
+            EXECUTA_COMANDO);
     } catch (const korv::db::DbError& error) {
         erro(this, error.message());
         mostraConfirmacao(false);

@@ -54,8 +54,9 @@ TEST_F(AcessoBancoTest, TheProgramsRoleNeverReachesThePasswordColumn)
     };
     for (const char* sql : recusadas)
         EXPECT_EQ(falha(sql), "42501") << sql;
-    EXPECT_EQ(falha("update dbo.modulousua set dt_acesso = localtimestamp, email = 'a@b' where usuario = 'ACESSO'"),
-              "");
+    EXPECT_EQ(
+        falha("update dbo.modulousua set dt_acesso = localtimestamp, email = 'a@b' where usuario = 'ACESSO'"),
+        "");
     EXPECT_EQ(falha("insert into dbo.modulousua (cod_grupoempresa, usuario) values (1, 'NOVO');"
                     "delete from dbo.modulousua where usuario = 'NOVO'"),
               "");
@@ -78,7 +79,8 @@ TEST_F(AcessoBancoTest, AFirstPasswordIsSetOnceWhateverSessionTriesAgain)
     EXPECT_THROW(outra->execute("select dbo.stored_iae_senha(1, 'NINGUEM', 'x')"), DbError);
     EXPECT_TRUE(outra->queryValue("select dbo.issenhavalida(1, 'VAZIO', 'primeira')").toBool());
     EXPECT_FALSE(outra->queryValue("select dbo.stored_altera_senha(1, 'VAZIO', 'segunda', 'x')").toBool());
-    EXPECT_TRUE(outra->queryValue("select dbo.stored_altera_senha(1, 'VAZIO', 'primeira', 'segunda')").toBool());
+    EXPECT_TRUE(
+        outra->queryValue("select dbo.stored_altera_senha(1, 'VAZIO', 'primeira', 'segunda')").toBool());
     EXPECT_TRUE(outra->queryValue("select dbo.issenhavalida(1, 'VAZIO', 'segunda')").toBool());
 }
 
@@ -89,11 +91,12 @@ TEST_F(AcessoBancoTest, TheProgramsRoleOwnsNothingAndCreatesNothingButSessionTab
                             "alter table dbo.menuusado add column kt int", "truncate dbo.menuusado"})
         EXPECT_EQ(falha(sql), "42501") << sql;
     EXPECT_EQ(falha("create temp table kt_sessao (a int)"), "");
-    EXPECT_EQ(programa
-                  ->queryValue("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                               "where c.relowner = current_user::regrole and n.nspname not like 'pg_temp%'")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        programa
+            ->queryValue("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                         "where c.relowner = current_user::regrole and n.nspname not like 'pg_temp%'")
+            .toInt(),
+        0);
 
     // Every function that runs with its owner's rights fixes its search_path, and no such owner
     // is a superuser.

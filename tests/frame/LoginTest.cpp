@@ -30,7 +30,8 @@ protected:
             "(1, 'OPERADOR', 2, 'OP', 'op@korvelta.local', '/dev/usb/lp1'), (1, 'BLOQUEADO', 2, 'OP', null, "
             "null), "
             "(1, 'NOVATO', 3, 'FA', null, null), (1, 'CALOURO', 3, 'FA', null, null), "
-            "(2, 'CALOURO', 3, 'FA', null, null), (1, 'DISPUTADO', 3, 'FA', null, null), (1, 'TROCA', 2, 'OP', null, null);"
+            "(2, 'CALOURO', 3, 'FA', null, null), (1, 'DISPUTADO', 3, 'FA', null, null), (1, 'TROCA', 2, "
+            "'OP', null, null);"
             "select dbo.stored_iae_senha(2, 'CALOURO', 'segredo');"
             "select dbo.stored_iae_senha(1, 'OPERADOR', 'certa');"
             "select dbo.stored_iae_senha(1, 'BLOQUEADO', 'certa');"
@@ -241,10 +242,11 @@ TEST_F(LoginTest, ChangingThePasswordAsksForTheCurrentOneAndNeverClearsIt)
         EXPECT_FALSE(main().queryValue("select dbo.issenhavazia(1, 'TROCA')").toBool())
             << "the stored password is never cleared";
     };
-    for (const Tentativa& recusada : {Tentativa{"", "nova1", "nova1", "- Obrigatório Preencher o campo Senha."},
-                                      Tentativa{"certa", "", "", "- Obrigatório Preencher o campo Nova Senha."},
-                                      Tentativa{"certa", "nova1", "nova2", "- Senha não confere ! Redigite novamente."},
-                                      Tentativa{"errada", "nova1", "nova1", "- Senha Inválida."}}) {
+    for (const Tentativa& recusada :
+         {Tentativa{"", "nova1", "nova1", "- Obrigatório Preencher o campo Senha."},
+          Tentativa{"certa", "", "", "- Obrigatório Preencher o campo Nova Senha."},
+          Tentativa{"certa", "nova1", "nova2", "- Senha não confere ! Redigite novamente."},
+          Tentativa{"errada", "nova1", "nova1", "- Senha Inválida."}}) {
         altera(recusada);
         EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'TROCA', 'certa')").toBool());
     }
@@ -496,9 +498,10 @@ TEST_F(ReconexaoTest, TheNextStatementRunsOnARestoredLoginSession)
     EXPECT_EQ(ExecutaSql("select nome || '/' || cod_grupoempresa from pg_temp.usuario")->field(0).asString(),
               "OPERADOR/1");
     EXPECT_NE(main().backendPid(), antes);
-    EXPECT_EQ(
-        main().queryValue("select string_agg(usuario || enabled_btn, ',') from pg_temp.acessonivel4btn").toString(),
-        "OPERADORN")
+    EXPECT_EQ(main()
+                  .queryValue("select string_agg(usuario || enabled_btn, ',') from pg_temp.acessonivel4btn")
+                  .toString(),
+              "OPERADORN")
         << "the user's button rights are back";
     EXPECT_EQ(main().queryValue("select current_user").toString(), korvtest::applicationRole());
 
