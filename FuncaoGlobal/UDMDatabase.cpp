@@ -29,6 +29,9 @@ void TFDMDataBase::criaComponentes()
     ADODatabase->setObjectName(QStringLiteral("ADODatabase"));
     AdoDataBaseTarifario = new korv::db::Connection({}, this);
     AdoDataBaseTarifario->setObjectName(QStringLiteral("AdoDataBaseTarifario"));
+    // A session that replaces a lost one gets the login session back before anything runs on it.
+    for (korv::db::Connection* conexao : {ADODatabase, AdoDataBaseTarifario})
+        conexao->setSessionRestorer([](korv::db::Connection& nova) { RestauraSessao(nova); });
 
     auto workQuery = [this](const char* name) {
         auto* query = new korv::db::Dataset(ADODatabase, QString(), this);

@@ -185,16 +185,11 @@ QString portaEtiquetasEstacao()
 
 bool CriaTabelasSessao(Connection* conexao)
 {
-    bool created = false;
-    try {
-        Dataset session(conexao, QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"));
-        session.setCommandTimeout(999999);
-        session.setParamValues({UsuarioLogadoCurto, GrupoEmpresaLogado});
-        session.open();
-        created = session.field(0).asBoolean();
-    } catch (const DbError&) {
-        return false;
-    }
+    Dataset session(conexao, QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"));
+    session.setCommandTimeout(999999);
+    session.setParamValues({UsuarioLogadoCurto, GrupoEmpresaLogado});
+    session.open();
+    const bool created = session.field(0).asBoolean();
     if (created) {
         try {
             Dataset port(conexao,
@@ -218,6 +213,17 @@ void RecarregaDireitosSessao(Connection* conexao)
 {
     conexao->execute(QStringLiteral("select dbo.recarregadireitossessao(:usuario, :cod_grupoempresa)"),
                      {UsuarioLogadoCurto, GrupoEmpresaLogado});
+}
+
+void RestauraSessao(Connection& conexao)
+{
+    if (!UsuarioAutenticado || UsuarioLogadoCurto.isEmpty())
+        return;
+    // The tariff connection holds a session of its own only when datasets are routed to it.
+    if (FDMDataBase && &conexao == FDMDataBase->AdoDataBaseTarifario && !RedirecionaTarifario)
+        return;
+    conexao.queryValue(QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"),
+                       {UsuarioLogadoCurto, GrupoEmpresaLogado});
 }
 
 int StrToInt(const QString& text)

@@ -55,11 +55,15 @@ void GravaStateQuery(QChar estado);
 
 // Prepares the session tables (#USUARIO and the two button-rights copies) of the logged user and
 // company group on the connection; answers true when they were created now, false when they
-// existed and only the user row changed. Errors are ignored (answer false).
+// existed and only the user row changed. A failure to prepare them reaches the caller: the
+// stored procedures must never run on a session without them.
 bool CriaTabelasSessao(korv::db::Connection* conexao);
 bool CriaTabelasSessaoPrincipal();
 // Fills the session copies of the button rights again with the logged user's rows.
 void RecarregaDireitosSessao(korv::db::Connection* conexao);
+// Puts the logged user's session (the session tables with the user, the company group and the
+// button rights) on a session that replaces a lost one. Nothing to do while nobody is logged in.
+void RestauraSessao(korv::db::Connection& conexao);
 
 // Conversion of a typed text to an integer, failing with the platform's conversion message.
 int StrToInt(const QString& text);

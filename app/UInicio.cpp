@@ -69,10 +69,11 @@ int IniciaAplicativo(int argc, char** argv)
     }
     QApplication::setApplicationDisplayName(korv::app::kApplicationTitle);
     int exitCode = 0;
-    if (logged)
+    QPointer<TFMenuOperacional> principal(menu);
+    // An out-of-date program has started its updater during the login and ends here.
+    if (logged && !menu->Encerrando())
         exitCode = TAplicacao::exec();
-    else
-        delete menu;
+    delete principal.data();
     DefineTratadorExcecao({});
     return exitCode;
 }

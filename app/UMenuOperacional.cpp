@@ -6,17 +6,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -70,7 +71,9 @@ TFMenuOperacional::TFMenuOperacional(QWidget* parent) : QMainWindow(parent)
     ProcessosParalelos = 0;
     setProperty("tag", 0);
     iniciaPrograma = [](const QString& programa) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(programa));
+        // The program itself, with no shell between: nothing of its path is interpreted.
+        if (!QProcess::startDetached(programa, {}, QFileInfo(programa).absolutePath()))
+            qWarning("O atualizador %s não pôde ser iniciado.", qUtf8Printable(programa));
     };
     executaLogin = [](TFMenuOperacional* menu) { return TFSenha::Executa(menu); };
     korv::ui::FormRegistry::add<TFCadMenu>(QStringLiteral("TFCadMenu"));
@@ -352,11 +355,7 @@ void TFMenuOperacional::TrocaOperador()
 
 void TFMenuOperacional::AlterarSenha1Click()
 {
-    BloqueiaMenus();
-    ExecutaSql(QStringLiteral("update dbo.modulousua set senha = null "
-                              "where cod_grupoempresa = :grupo and upper(usuario) = upper(:usuario)"),
-               {GrupoEmpresaLogado, UsuarioLogadoCurto}, EXECUTA_COMANDO);
-    BtnSenhaClick();
+    TFSenha::AlteraSenha(this);
 }
 
 // --- Start messages -------------------------------------------------------------------------------
@@ -491,5 +490,10 @@ void TFMenuOperacional::Atualizao1Click()
 {
     iniciaPrograma(CaminhoPastaSistema(QStringLiteral("Atualizador")));
     m_saidaConfirmada = true;
-    QApplication::quit();
+    m_encerrando = true;
+    // exit() leaves every running event loop (the login's included) without asking the windows
+    // to close; quit() would pass the close query, which refuses while background work runs.
+    // With no loop running there is nothing to leave, and the start-up looks at Encerrando().
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }

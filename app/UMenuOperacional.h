@@ -55,10 +55,13 @@ public:
 
     // The exit button: asks for confirmation once, then asks the window to close.
     void BtnSairClick();
-    // Menu Manutenção > "Atualização": starts the updater of the working folder and ends the
-    // program without waiting for background work.
+    // Menu Manutenção > "Atualização" (and the login of an out-of-date program): starts the
+    // updater of the working folder and ends the program without the close query, so without
+    // waiting for background work. Before the main loop runs, the start-up sees Encerrando()
+    // and does not start it.
     void Atualizao1Click();
     bool SaidaConfirmada() const { return m_saidaConfirmada; }
+    bool Encerrando() const { return m_encerrando; }
 
     // --- Menu access -------------------------------------------------------------------------
     // Every top menu enabled, every item of the two levels below disabled.
@@ -89,7 +92,8 @@ public:
     void BtnSenhaClick();
     // Locks the menu, clears the session and the status bar and runs the login again.
     void TrocaOperador();
-    // Manutenção > "Alterar Senha": clears the logged user's password and changes operator.
+    // Manutenção > "Alterar Senha": the logged user changes his password (current, new and
+    // confirmation); the stored one is never cleared, and the session goes on.
     void AlterarSenha1Click();
 
     // --- EDI import context ------------------------------------------------------------------
@@ -125,7 +129,7 @@ public:
     QTextBrowser* WebBrowserCanais;
     TAcessoMenu* Acesso;
 
-    // How the update item starts the updater (replaced in tests).
+    // How the update item starts the updater: a detached process (replaced in tests).
     std::function<void(const QString& programa)> iniciaPrograma;
     // How the change of operator runs the login (replaced in tests): answers whether somebody
     // logged in.
@@ -145,6 +149,7 @@ private:
     std::vector<QLabel*> m_paineis;
     QAction* m_acaoLblMensagem = nullptr;
     bool m_saidaConfirmada = false;
+    bool m_encerrando = false;
     QHash<QString, std::function<void()>> m_acoes;
     ParametrosEDI m_parametrosEDI;
 };

@@ -83,12 +83,19 @@ std::optional<QString> TextoExpiracaoSenha(std::optional<int> diasSenha)
         .arg(90 - *diasSenha);
 }
 
-TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent)
+TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent, Modo modo)
     : korv::ui::DialogForm(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_menu(menu)
+      m_menu(menu),
+      m_modo(modo)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     montaTela();
+    m_confirmacaoDigitada = false;
+    setKeyPreview(true);
+    if (m_modo == Modo::AlteracaoSenha) {
+        preparaAlteracaoSenha();
+        return;
+    }
     // The first statement of the run: it opens the main connection.
     try {
         ExecutaSql(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"),
@@ -96,9 +103,7 @@ TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent)
     } catch (const std::exception& error) {
         TrataExcecao(this, error);
     }
-    m_confirmacaoDigitada = false;
     PortaImpressao = kPortaImpressaoPadrao;
-    setKeyPreview(true);
     tmAutoLogin->start();
 }
 
@@ -152,6 +157,19 @@ void TFSenha::montaTela()
     Ed_Senha->setEchoMode(QLineEdit::Password);
     layout->addLayout(fields);
 
+    P_NovaSenha = new QFrame(this);
+    P_NovaSenha->setObjectName(QStringLiteral("P_NovaSenha"));
+    auto* nova = new QHBoxLayout(P_NovaSenha);
+    nova->addWidget(new QLabel(QStringLiteral("Nova Senha"), P_NovaSenha));
+    Ed_NovaSenha = new QLineEdit(P_NovaSenha);
+    Ed_NovaSenha->setObjectName(QStringLiteral("Ed_NovaSenha"));
+    Ed_NovaSenha->setToolTip(QStringLiteral("Digite a nova senha"));
+    Ed_NovaSenha->setMaxLength(kTamanhoSenha);
+    Ed_NovaSenha->setEchoMode(QLineEdit::Password);
+    nova->addWidget(Ed_NovaSenha);
+    P_NovaSenha->setVisible(false);
+    layout->addWidget(P_NovaSenha);
+
     P_Confirma = new QFrame(this);
     P_Confirma->setObjectName(QStringLiteral("P_Confirma"));
     auto* confirm = new QGridLayout(P_Confirma);
@@ -193,6 +211,28 @@ bool TFSenha::Executa(TFMenuOperacional* menu)
     auto senha = std::make_unique<TFSenha>(menu);
     korv::ui::DialogHost::exec(*senha);
     return UsuarioAutenticado;
+}
+
+bool TFSenha::AlteraSenha(TFMenuOperacional* menu)
+{
+    auto senha = std::make_unique<TFSenha>(menu, nullptr, Modo::AlteracaoSenha);
+    return korv::ui::DialogHost::exec(*senha) == QDialog::Accepted;
+}
+
+// The logged account is fixed; the form asks for the current password, the new one and its
+// confirmation. The stored password stays as it is until the new one replaces it.
+void TFSenha::preparaAlteracaoSenha()
+{
+    setWindowTitle(QStringLiteral("Alterar Senha"));
+    Edt_Grupo->setText(QString::number(GrupoEmpresaLogado));
+    Ed_Usuario->setText(UsuarioLogadoCurto);
+    for (QWidget* fixo : std::initializer_list<QWidget*>{Edt_Grupo, Ed_Usuario, BtnLoc})
+        fixo->setEnabled(false);
+    Ed_Senha->setToolTip(QStringLiteral("Digite sua senha atual"));
+    P_NovaSenha->setVisible(true);
+    P_Confirma->setVisible(true);
+    adjustSize();
+    Ed_Senha->setFocus();
 }
 
 // --- Keys -----------------------------------------------------------------------------------------
@@ -246,7 +286,17 @@ void TFSenha::Ed_UsuarioExit()
 
 void TFSenha::Ok()
 {
+    if (m_modo == Modo::AlteracaoSenha) {
+        TrocaSenha();
+        return;
+    }
     CursorEspera espera;
+    if (!P_Confirma->isHidden()) {
+        // Group and user are locked while a first password is confirmed: the account is the one
+        // whose password was found empty.
+        Edt_Grupo->setText(QString::number(m_grupoConfirmacao));
+        Ed_Usuario->setText(m_usuarioConfirmacao);
+    }
     UsuarioLogado = Ed_Usuario->text();
     try {
         AtualizacaoKorvelta();
@@ -254,6 +304,11 @@ void TFSenha::Ok()
         MensagemSistema(this,
                         QStringLiteral("Não foi possível verificar se existem atualizações disponíveis!"),
                         MB_ICONINFORMATION);
+    }
+    if (m_menu && m_menu->Encerrando()) {
+        // An out-of-date program: the updater runs and the program ends without a login.
+        reject();
+        return;
     }
     try {
         if (!m_confirmacaoDigitada) {
@@ -268,10 +323,10 @@ void TFSenha::Ok()
         } else {
             TrataSenha(Ed_Senha->text());
         }
+        preparaSessao();
     } catch (const korv::db::Abort&) {
         return;
     }
-    preparaSessao();
     UsuarioAutenticado = true;
     accept();
 }
@@ -294,10 +349,30 @@ void TFSenha::preparaSessao()
         m_menu->AplicaAcessoMenus();
     }
 
-    if (!CriaTabelasSessaoPrincipal())
-        RecarregaDireitosSessao(FDMDataBase->ADODatabase);
-    if (RedirecionaTarifario && !CriaTabelasSessao(FDMDataBase->AdoDataBaseTarifario))
-        RecarregaDireitosSessao(FDMDataBase->AdoDataBaseTarifario);
+    try {
+        if (!CriaTabelasSessaoPrincipal())
+            RecarregaDireitosSessao(FDMDataBase->ADODatabase);
+        if (RedirecionaTarifario && !CriaTabelasSessao(FDMDataBase->AdoDataBaseTarifario))
+            RecarregaDireitosSessao(FDMDataBase->AdoDataBaseTarifario);
+    } catch (const korv::db::DbError& error) {
+        encerraSessaoRecusada(error.message());
+        throw korv::db::Abort();
+    }
+}
+
+// Without its session tables the stored procedures would run without the user and his rights:
+// the login is not completed.
+void TFSenha::encerraSessaoRecusada(const QString& motivo)
+{
+    if (m_menu) {
+        m_menu->BloqueiaMenus();
+        for (int painel : {0, 1, 2, 7})
+            m_menu->setPainel(painel, QString());
+    }
+    LimpaSessao();
+    erro(this, QStringLiteral("Não foi possível preparar a sessão do usuário no banco de dados; "
+                              "o acesso não foi liberado.\n") +
+                   motivo);
 }
 
 int TFSenha::grupoDigitado() const
@@ -356,15 +431,18 @@ bool TFSenha::TrataSenha(const QString& senha)
     }
     const int grupo = grupoDigitado();
     if (P_Confirma->isHidden()) {
-        QueryPtr user =
-            ExecutaSql(QStringLiteral("select senha is null as sem_senha, email, porta_impress, servsql, "
-                                      "porta_impress_alt from dbo.modulousua where ") +
-                           kFiltroUsuario,
-                       {grupo, UsuarioLogado});
-        if (!user->eof() && user->fieldByName(QStringLiteral("sem_senha")).asBoolean()) {
+        if (ConsultaValor(QStringLiteral("select dbo.issenhavazia(:grupo, :usuario)"), {grupo, UsuarioLogado})
+                .toBool()) {
+            m_grupoConfirmacao = grupo;
+            m_usuarioConfirmacao = UsuarioLogado;
             mostraConfirmacao(true);
             return false;
         }
+        QueryPtr user = ExecutaSql(
+            QStringLiteral(
+                "select email, porta_impress, servsql, porta_impress_alt from dbo.modulousua where ") +
+                kFiltroUsuario,
+            {grupo, UsuarioLogado});
         if (!user->eof()) {
             EmailUsuarioLogado = texto(*user, "email");
             ServidorSqlUsuario = texto(*user, "servsql");
@@ -388,8 +466,21 @@ bool TFSenha::TrataSenha(const QString& senha)
         Ed_Confirma->setFocus();
         throw korv::db::Abort();
     }
-    ExecutaSql(QStringLiteral("select dbo.stored_iae_senha(:cod_grupoempresa, :usuario, :senha)"),
-               {grupo, UsuarioLogado.left(kTamanhoUsuario), senha.left(kTamanhoSenha)}, EXECUTA_COMANDO);
+    try {
+        // The database stores it only while the account still has no password.
+        ExecutaSql(
+            QStringLiteral("select dbo.stored_iae_senha(:cod_grupoempresa, :usuario, :senha)"),
+            {m_grupoConfirmacao, m_usuarioConfirmacao.left(kTamanhoUsuario), senha.left(kTamanhoSenha)},
+            EXECUTA_COMANDO);
+    } catch (const korv::db::DbError& error) {
+        erro(this, error.message());
+        mostraConfirmacao(false);
+        Ed_Senha->clear();
+        Ed_Confirma->clear();
+        m_confirmacaoDigitada = false;
+        Ed_Senha->setFocus();
+        throw korv::db::Abort();
+    }
     mostraConfirmacao(false);
     Ed_Usuario->setFocus();
     return false;
@@ -401,8 +492,44 @@ void TFSenha::mostraConfirmacao(bool visivel)
     Ed_Confirma->setVisible(visivel);
     Ed_Senha->setVisible(!visivel);
     Ed_Usuario->setEnabled(!visivel);
+    Edt_Grupo->setEnabled(!visivel);
+    BtnLoc->setEnabled(!visivel);
     if (visivel)
         Ed_Confirma->setFocus();
+}
+
+void TFSenha::TrocaSenha()
+{
+    if (Ed_Senha->text().isEmpty()) {
+        erro(this, QStringLiteral("- Obrigatório Preencher o campo Senha."));
+        Ed_Senha->setFocus();
+        return;
+    }
+    if (Ed_NovaSenha->text().isEmpty()) {
+        erro(this, QStringLiteral("- Obrigatório Preencher o campo Nova Senha."));
+        Ed_NovaSenha->setFocus();
+        return;
+    }
+    if (Ed_NovaSenha->text() != Ed_Confirma->text()) {
+        erro(this, QStringLiteral("- Senha não confere ! Redigite novamente."));
+        Ed_Confirma->clear();
+        Ed_Confirma->setFocus();
+        return;
+    }
+    CursorEspera espera;
+    const bool alterada =
+        ConsultaValor(QStringLiteral("select dbo.stored_altera_senha(:grupo, :usuario, :atual, :nova)"),
+                      {GrupoEmpresaLogado, UsuarioLogadoCurto, Ed_Senha->text(), Ed_NovaSenha->text()})
+            .toBool();
+    if (!alterada) {
+        erro(this, QStringLiteral("- Senha Inválida."));
+        Ed_Senha->clear();
+        Ed_Senha->setFocus();
+        return;
+    }
+    SenhaLogada = Ed_NovaSenha->text();
+    MensagemSistema(this, QStringLiteral("Senha alterada com sucesso."), MB_ICONINFORMATION);
+    accept();
 }
 
 void TFSenha::AtualizacaoKorvelta()
@@ -508,7 +635,7 @@ void TFSenha::done(int result)
 {
     tmAutoLogin->stop();
     korv::ui::DialogForm::done(result);
-    if (!UsuarioAutenticado || !m_menu)
+    if (m_modo != Modo::Login || !UsuarioAutenticado || !m_menu)
         return;
     try {
         AvisaExpiracaoSenha();

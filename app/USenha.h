@@ -26,21 +26,29 @@ std::optional<QString> TextoExpiracaoSenha(std::optional<int> diasSenha);
 
 // The login form "Senha para Acesso": company group, user and password; a user without a
 // password sets one (typed twice). A completed login fills the session values, prepares the
-// session tables of the connection and shows the main form.
+// session tables of the connection and shows the main form. The same form changes the logged
+// user's password: current password, new password and its confirmation.
 class TFSenha : public korv::ui::DialogForm {
     Q_OBJECT
 public:
-    explicit TFSenha(TFMenuOperacional* menu, QWidget* parent = nullptr);
+    enum class Modo { Login, AlteracaoSenha };
+
+    explicit TFSenha(TFMenuOperacional* menu, QWidget* parent = nullptr, Modo modo = Modo::Login);
     ~TFSenha() override;
 
     // Creates the form, runs it modally (through the dialog host) and frees it. Answers whether
     // somebody logged in.
     static bool Executa(TFMenuOperacional* menu);
+    // The password change of the logged user ("Alterar Senha"), modal. Answers whether the
+    // password was changed; the session goes on either way.
+    static bool AlteraSenha(TFMenuOperacional* menu);
 
     // The login attempt (Enter anywhere on the form, a click on LblMensagem, automatic login).
     void Ok();
     bool TrataUsuario();
     bool TrataSenha(const QString& senha);
+    // The password change: the current password must match; the new one is typed twice.
+    void TrocaSenha();
     void AtualizacaoKorvelta();
     void CarregaConfiguracaoGrupo(int grupo);
     void AvisaExpiracaoSenha();
@@ -54,6 +62,8 @@ public:
     QLineEdit* Ed_Senha;
     QFrame* P_Confirma;
     QLineEdit* Ed_Confirma;
+    QFrame* P_NovaSenha;  // the password change only
+    QLineEdit* Ed_NovaSenha;
     QLabel* LblMensagem;
     QPushButton* BtnSair;
     QPushButton* BtnLoc;
@@ -71,6 +81,13 @@ private:
     void mostraConfirmacao(bool visivel);
     int grupoDigitado() const;
 
+    void preparaAlteracaoSenha();
+    void encerraSessaoRecusada(const QString& motivo);
+
     TFMenuOperacional* m_menu;
+    Modo m_modo;
     bool m_confirmacaoDigitada = false;
+    // The account whose first password is being confirmed, fixed when the confirmation opens.
+    int m_grupoConfirmacao = 0;
+    QString m_usuarioConfirmacao;
 };

@@ -2,7 +2,9 @@
 # Creates database DBNAME from the SQL files of database/, in a fixed order:
 #   for each phase (schemas, types, tables, views, functions), every area listed in
 #   database/areas, in that order: database/<area>/<phase>.sql, then database/<area>/<phase>/*.sql;
-#   last, database/seed/*.sql.
+#   then database/seed/*.sql; last, database/roles.sql, which makes the owner role (KORVELTA_DB_OWNER,
+#   default korvelta_owner) the owner of every object and gives the program's role
+#   (KORVELTA_DB_APP, default korvelta_app) its rights. Both roles are created when missing.
 # Everything runs in one transaction; a broken statement stops the build with its file and line,
 # and the half-built database is dropped. Connection settings come from the libpq environment.
 #
@@ -39,6 +41,9 @@ trap 'rm -f "$master"' EXIT
     done <"$root/areas"
   done
   find "$root/seed" -maxdepth 1 -name '*.sql' | LC_ALL=C sort | sed "s/.*/\\\\i '&'/"
+  echo "\\set dono '${KORVELTA_DB_OWNER:-korvelta_owner}'"
+  echo "\\set aplicacao '${KORVELTA_DB_APP:-korvelta_app}'"
+  echo "\\i '$root/roles.sql'"
 } >"$master"
 
 psql_admin -c "create database \"$db\" encoding 'UTF8' template template0"

@@ -29,4 +29,7 @@ if [ "$built" != "$definition" ]; then
   bash scripts/dbbuild.sh --replace "$PGDATABASE"
   psql -X -q -d postgres -c "comment on database \"$PGDATABASE\" is '$definition'"
 fi
+# The program logs in as the application role, which owns nothing and cannot read password
+# hashes; the build above ran as the cluster's administrator.
+export PGUSER=${KORVELTA_DB_APP:-korvelta_app}
 exec "$build/app/korvelta" "$@"

@@ -109,6 +109,8 @@ void Connection::ensureOpen()
 {
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
         return;
+    if (m_conn)
+        m_sessionLost = true;
     close();
     m_conn = PQconnectdb(buildConnInfo(m_settings).constData());
     if (PQstatus(m_conn) != CONNECTION_OK) {
@@ -121,6 +123,27 @@ void Connection::ensureOpen()
     }
     PQsetNoticeReceiver(m_conn, noticeReceiver, this);
     applySessionSettings();
+    restoreSession();
+}
+
+void Connection::setSessionRestorer(std::function<void(Connection&)> restorer)
+{
+    m_sessionRestorer = std::move(restorer);
+}
+
+void Connection::restoreSession()
+{
+    if (!m_sessionLost)
+        return;
+    if (m_sessionRestorer) {
+        try {
+            m_sessionRestorer(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    m_sessionLost = false;
 }
 
 void Connection::applySessionSettings()
@@ -153,6 +176,7 @@ void Connection::throwConnectionError(const QString& what)
 {
     const QString message =
         QStringLiteral("A conexão com o banco de dados foi perdida: %1").arg(what.trimmed());
+    m_sessionLost = true;
     close();
     emit connectionLost(message);
     throw DbError(DbError::Kind::ConnectionLost, message, QStringLiteral("08006"));

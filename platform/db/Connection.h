@@ -44,7 +44,7 @@ struct PreparedStatement {
 
 // One database session for the whole life of the object (session temporary tables depend on
 // it). It opens itself on first use; a lost connection throws DbError (ConnectionLost) and the
-// next use opens a new session.
+// next use opens a new session, which the session restorer (when set) prepares first.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -86,6 +86,12 @@ public:
     // also emitted as the notice() signal.
     void setNoticeHandler(std::function<void(const QString& message)> handler);
 
+    // Runs on a session opened to replace a lost one, before the statement that needed it: the
+    // owner puts back what the lost session held (session tables and values). When it fails,
+    // the new session is closed again and its error reaches the caller, so that nothing runs on
+    // a session without that state; the next use tries again.
+    void setSessionRestorer(std::function<void(Connection&)> restorer);
+
     // COPY ... FROM STDIN in text format: one row per list, null values as \N.
     qint64 copyIn(const QString& copyStatement, const std::vector<QVariantList>& rows);
 
@@ -114,6 +120,7 @@ signals:
 private:
     void ensureOpen();
     void applySessionSettings();
+    void restoreSession();
     [[noreturn]] void throwConnectionError(const QString& what);
     void deliverNotice(const QString& message);
     friend void noticeReceiver(void* self, const pg_result* result);
@@ -123,6 +130,8 @@ private:
     int m_currentTimeoutMs = 0;
     int m_nextStatementId = 0;
     std::function<void(const QString&)> m_noticeHandler;
+    std::function<void(Connection&)> m_sessionRestorer;
+    bool m_sessionLost = false;
     QHash<QByteArray, PreparedStatement> m_statements;
     QHash<QString, std::shared_ptr<void>> m_catalogueCache;
 };

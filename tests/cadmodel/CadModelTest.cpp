@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        main().execute("truncate dbo.kt_tarifa, dbo.kt_log");
+        runScript("truncate dbo.kt_tarifa, dbo.kt_log");
         main().execute("insert into dbo.kt_tarifa values ('AB', 1, 'PRIMEIRA', null, 10, null)");
     }
     void TearDown() override

@@ -27,12 +27,25 @@ protected:
         m_dataModule = std::make_unique<TFDMDataBase>(config);
     }
     korv::db::Connection& main() { return *m_dataModule->ADODatabase; }
-    // Runs set-up statements on the suite's database.
-    static void runScript(const QString& sql)
+    // Runs set-up statements on the suite's database, as the administrator (the data module
+    // logs in as the application role).
+    static void runScript(const QString& sql) { runAsAdmin(sql); }
+    // Gives a user a known password, whatever it had: the program itself sets a password only
+    // where none is stored.
+    static void defineSenha(int grupo, const QString& usuario, const QString& senha)
+    {
+        runAsAdmin(QStringLiteral("update dbo.modulousua set senha = null where cod_grupoempresa = %1 and "
+                                  "usuario = '%2'; select dbo.stored_iae_senha(%1, '%2', '%3');")
+                       .arg(grupo)
+                       .arg(usuario, senha));
+    }
+
+    // The first column of the first row of a query run as the administrator.
+    static korv::db::Variant adminValue(const QString& sql)
     {
         korv::db::ConnectionSettings settings;
-        settings.database = database().name();
-        korv::db::Connection(settings).executeScript(sql);
+        settings.extraConnInfo = connInfo();
+        return korv::db::Connection(settings).queryValue(sql);
     }
 
     std::unique_ptr<TFDMDataBase> m_dataModule;

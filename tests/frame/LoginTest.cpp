@@ -1,8 +1,11 @@
 // The login form driven as a user drives it, the session it leaves on the connection, the
 // version check, the error handler and the exit of the main form.
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -26,7 +29,10 @@ protected:
             "values "
             "(1, 'OPERADOR', 2, 'OP', 'op@korvelta.local', '/dev/usb/lp1'), (1, 'BLOQUEADO', 2, 'OP', null, "
             "null), "
-            "(1, 'NOVATO', 3, 'FA', null, null);"
+            "(1, 'NOVATO', 3, 'FA', null, null), (1, 'CALOURO', 3, 'FA', null, null), "
+            "(2, 'CALOURO', 3, 'FA', null, null), (1, 'DISPUTADO', 3, 'FA', null, null), (1, 'TROCA', 2, "
+            "'OP', null, null);"
+            "select dbo.stored_iae_senha(2, 'CALOURO', 'segredo');"
             "select dbo.stored_iae_senha(1, 'OPERADOR', 'certa');"
             "select dbo.stored_iae_senha(1, 'BLOQUEADO', 'certa');"
             "update dbo.modulousua set senha = 'INAT' || senha where usuario = 'BLOQUEADO';"
@@ -69,6 +75,7 @@ protected:
 
 TEST_F(LoginTest, FirstPasswordThroughTheRealFormLeavesTheSessionOnTheConnection)
 {
+    runScript("update dbo.modulousua set senha = null where usuario = 'ADMIN'");
     hook.answerDialog("TFSenha", [](QWidget& widget) {
         auto& form = static_cast<TFSenha&>(widget);
         form.show();
@@ -114,8 +121,7 @@ TEST_F(LoginTest, FirstPasswordThroughTheRealFormLeavesTheSessionOnTheConnection
             .toInt());
     EXPECT_EQ(main().queryValue("select count(*) from pg_temp.auxversaosistema").toInt(), 1);
     EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'ADMIN', 'NOVA123')").toBool());
-    EXPECT_FALSE(
-        main().queryValue("select senha = 'NOVA123' from dbo.modulousua where usuario = 'ADMIN'").toBool())
+    EXPECT_FALSE(adminValue("select senha = 'NOVA123' from dbo.modulousua where usuario = 'ADMIN'").toBool())
         << "the stored value is a hash, not the password";
 }
 
@@ -162,8 +168,94 @@ TEST_F(LoginTest, MismatchingConfirmationKeepsThePanelOpen)
     EXPECT_TRUE(senha->P_Confirma->isVisibleTo(senha.get()));
     EXPECT_TRUE(senha->Ed_Confirma->text().isEmpty());
     EXPECT_FALSE(UsuarioAutenticado);
-    EXPECT_TRUE(korv::db::isNullValue(
-        main().queryValue("select senha from dbo.modulousua where usuario = 'NOVATO'")));
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavazia(1, 'NOVATO')").toBool());
+}
+
+TEST_F(LoginTest, AFirstPasswordGoesOnlyToTheAccountFoundWithoutOne)
+{
+    // CALOURO of group 1 has no password; CALOURO of group 2 has one. While the confirmation is
+    // shown the account is locked: a group changed behind the form does not reach group 2.
+    tenta("1", "CALOURO", "invasor");
+    ASSERT_TRUE(senha->P_Confirma->isVisibleTo(senha.get()));
+    EXPECT_FALSE(senha->Edt_Grupo->isEnabled());
+    EXPECT_FALSE(senha->Ed_Usuario->isEnabled());
+    senha->Edt_Grupo->setText("2");
+    senha->Ed_Confirma->setFocus();
+    QTest::keyClick(senha->Ed_Confirma, Qt::Key_X);  // a typed key marks the confirmation
+    senha->Ed_Confirma->setText("invasor");
+    senha->Ok();
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_TRUE(UsuarioAutenticado);
+    EXPECT_EQ(GrupoEmpresaLogado, 1);
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(2, 'CALOURO', 'segredo')").toBool());
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'CALOURO', 'invasor')").toBool());
+}
+
+TEST_F(LoginTest, AFirstPasswordSetMeanwhileOnAnotherWorkstationIsNotReplaced)
+{
+    tenta("1", "DISPUTADO", "minha");
+    ASSERT_TRUE(senha->P_Confirma->isVisibleTo(senha.get()));
+
+    korv::db::ConnectionSettings outraEstacao;
+    outraEstacao.extraConnInfo = database().applicationConnInfo();
+    korv::db::Connection(outraEstacao).execute("select dbo.stored_iae_senha(1, 'DISPUTADO', 'primeiro')");
+
+    senha->Ed_Confirma->setText("minha");
+    hook.clear();
+    senha->Ok();
+    EXPECT_EQ(hook.messages(), QStringList{"A senha deste usuário já foi definida."});
+    EXPECT_FALSE(UsuarioAutenticado);
+    EXPECT_FALSE(senha->P_Confirma->isVisibleTo(senha.get())) << "back to the plain login";
+    EXPECT_TRUE(senha->Edt_Grupo->isEnabled());
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'DISPUTADO', 'primeiro')").toBool());
+    EXPECT_FALSE(main().queryValue("select dbo.issenhavalida(1, 'DISPUTADO', 'minha')").toBool());
+}
+
+TEST_F(LoginTest, ChangingThePasswordAsksForTheCurrentOneAndNeverClearsIt)
+{
+    defineSenha(1, "TROCA", "certa");
+    tenta("1", "TROCA", "certa");
+    ASSERT_TRUE(UsuarioAutenticado);
+
+    struct Tentativa {
+        const char* atual;
+        const char* nova;
+        const char* confirma;
+        const char* message;
+    };
+    auto altera = [this](const Tentativa& t) {
+        hook.clear();
+        hook.answerDialog("TFSenha", [t](QWidget& widget) {
+            auto& form = static_cast<TFSenha&>(widget);
+            EXPECT_EQ(form.Edt_Grupo->text(), "1");
+            EXPECT_EQ(form.Ed_Usuario->text(), "TROCA");
+            EXPECT_FALSE(form.Edt_Grupo->isEnabled());
+            EXPECT_FALSE(form.Ed_Usuario->isEnabled());
+            form.Ed_Senha->setText(t.atual);
+            form.Ed_NovaSenha->setText(t.nova);
+            form.Ed_Confirma->setText(t.confirma);
+            form.Ok();
+            return form.result();
+        });
+        menu->AlterarSenha1Click();
+        EXPECT_EQ(hook.messages(), QStringList{t.message}) << t.atual << "/" << t.nova << "/" << t.confirma;
+        EXPECT_FALSE(main().queryValue("select dbo.issenhavazia(1, 'TROCA')").toBool())
+            << "the stored password is never cleared";
+    };
+    for (const Tentativa& recusada :
+         {Tentativa{"", "nova1", "nova1", "- Obrigatório Preencher o campo Senha."},
+          Tentativa{"certa", "", "", "- Obrigatório Preencher o campo Nova Senha."},
+          Tentativa{"certa", "nova1", "nova2", "- Senha não confere ! Redigite novamente."},
+          Tentativa{"errada", "nova1", "nova1", "- Senha Inválida."}}) {
+        altera(recusada);
+        EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'TROCA', 'certa')").toBool());
+    }
+
+    altera({"certa", "nova1", "nova1", "Senha alterada com sucesso."});
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'TROCA', 'nova1')").toBool());
+    EXPECT_FALSE(main().queryValue("select dbo.issenhavalida(1, 'TROCA', 'certa')").toBool());
+    EXPECT_EQ(UsuarioLogadoCurto, "TROCA") << "the session goes on";
+    EXPECT_TRUE(menu->Atualizao1->isEnabled()) << "the menu stays as it was";
 }
 
 TEST_F(LoginTest, AChangeOfOperatorPutsTheNewUsersRightsInForce)
@@ -179,7 +271,7 @@ TEST_F(LoginTest, AChangeOfOperatorPutsTheNewUsersRightsInForce)
 
     senha.reset();
     UsuarioAutenticado = true;  // as the change of operator leaves it
-    main().execute("select dbo.stored_iae_senha(1, 'ADMIN', 'ADM1')");
+    defineSenha(1, "ADMIN", "ADM1");
     tenta("1", "ADMIN", "ADM1");
     EXPECT_EQ(
         main().queryValue("select count(*) from pg_temp.acessonivel4btn where usuario = 'ADMIN'").toInt(),
@@ -224,18 +316,30 @@ TEST(AvisoExpiracaoSenha, WarnsFromEightyDays)
 
 class VersaoTest : public LoginTest {};
 
-TEST_F(VersaoTest, AnOutdatedProgramIsToldBeforeTheUserIsCheckedAndStartsTheUpdater)
+TEST_F(VersaoTest, AnOutdatedProgramStartsTheUpdaterAndEndsWithoutALogin)
 {
     main().execute(
         "insert into dbo.versao_sistema (dt_versao, ds_mensagem) values ('2999-01-01', 'Versão antiga!')");
-    tenta("1", "NINGUEM", "x");
-    EXPECT_EQ(hook.messages(), QStringList({"Versão antiga!", "- Usuário não cadastrado."}));
-    EXPECT_EQ(hook.shown().front().icon, QMessageBox::Critical);
+    hook.answerDialog("TFSenha", [this](QWidget& widget) {
+        auto& form = static_cast<TFSenha&>(widget);
+        form.Edt_Grupo->setText("1");
+        form.Ed_Usuario->setText("OPERADOR");
+        form.Ed_Senha->setText("certa");
+        form.Ok();
+        return form.result();
+    });
+    EXPECT_FALSE(TFSenha::Executa(menu.get())) << "nobody logs in to an out-of-date program";
+    EXPECT_EQ(hook.messages(), QStringList{"Versão antiga!"}) << "the user is not even checked";
+    EXPECT_EQ(hook.shown().back().icon, QMessageBox::Critical);
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(started.front().endsWith("/Atualizador"));
     EXPECT_TRUE(menu->SaidaConfirmada());
+    EXPECT_TRUE(menu->Encerrando()) << "the start-up does not run the main loop";
+    EXPECT_TRUE(UsuarioLogadoCurto.isEmpty());
 
-    main().execute("drop function dbo.stored_verifica_versao_sistema");
+    runScript("drop function dbo.stored_verifica_versao_sistema");
+    menu = std::make_unique<TFMenuOperacional>();
+    senha.reset();
     hook.clear();
     tenta("1", "OPERADOR", "certa");
     EXPECT_EQ(hook.messages(),
@@ -299,6 +403,122 @@ TEST_F(LoginTest, ExitAsksOnceAndWaitsForBackgroundWork)
     menu->BtnSairClick();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(hook.messages().isEmpty()) << "the exit was confirmed already";
+}
+
+TEST_F(VersaoTest, TheUpdateEndsTheRunningProgramEvenWhileBackgroundWorkRuns)
+{
+    menu->show();
+    ProcessosParalelos = 1;
+    QTimer::singleShot(0, menu.get(), [this] { menu->Atualizao1Click(); });
+    QTimer seguranca;  // a program that did not end would leave here with 99
+    seguranca.setSingleShot(true);
+    QObject::connect(&seguranca, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    seguranca.start(5000);
+    const int fim = QApplication::exec();
+    ProcessosParalelos = 0;
+    EXPECT_EQ(fim, 0);
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(hook.messages().isEmpty()) << "the ending does not pass the close query";
+    menu->hide();
+}
+
+TEST(Atualizador, RunsAsADetachedProgram)
+{
+    QTemporaryDir pasta;
+    const QString programa = pasta.filePath("Atualizador");
+    const QString marca = pasta.filePath("rodou");
+    QFile script(programa);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marca).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TFMenuOperacional menu;
+    menu.iniciaPrograma(programa);
+    QElapsedTimer espera;
+    espera.start();
+    while (!QFile::exists(marca) && espera.elapsed() < 10000)
+        QTest::qWait(50);
+    QFile saida(marca);
+    ASSERT_TRUE(saida.open(QIODevice::ReadOnly)) << "the updater did not run";
+    EXPECT_EQ(saida.readAll().trimmed(), "0") << "started without arguments";
+}
+
+// The session tables cannot be prepared (the application role lost a right it needs).
+class SessaoRecusadaTest : public LoginTest {};
+
+TEST_F(SessaoRecusadaTest, ALoginWithoutItsSessionTablesIsRefusedWithAClearMessage)
+{
+    runScript("revoke select on dbo.acessonivel4btn from " + korvtest::applicationRole());
+    EXPECT_NO_THROW(tenta("1", "OPERADOR", "certa"));
+    runScript("grant select on dbo.acessonivel4btn to " + korvtest::applicationRole());
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().front().startsWith(
+        "Não foi possível preparar a sessão do usuário no banco de dados; o acesso não foi liberado."))
+        << hook.messages().front().toStdString();
+    EXPECT_FALSE(UsuarioAutenticado);
+    EXPECT_TRUE(UsuarioLogadoCurto.isEmpty());
+    EXPECT_FALSE(menu->Atualizao1->isEnabled());
+    EXPECT_TRUE(menu->painel(2).isEmpty());
+
+    hook.clear();
+    tenta("1", "OPERADOR", "certa");
+    EXPECT_TRUE(UsuarioAutenticado) << "the next attempt, with the right back, logs in";
+}
+
+// A session lost under the program (a restarted server, a dropped network, an administrator).
+class ReconexaoTest : public LoginTest {
+protected:
+    void derrubaSessao()
+    {
+        const int pid = main().backendPid();
+        korvtest::executeAdminSql(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+        for (int i = 0; i < 200 && adminValue(QStringLiteral("select count(*) from pg_stat_activity "
+                                                             "where pid = %1")
+                                                  .arg(pid))
+                                           .toInt() > 0;
+             ++i)
+            QTest::qWait(10);
+        try {
+            ExecutaSql("select 1");
+            ADD_FAILURE() << "the statement in flight should have met the lost session";
+        } catch (const korv::db::DbError& error) {
+            EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
+        }
+    }
+};
+
+TEST_F(ReconexaoTest, TheNextStatementRunsOnARestoredLoginSession)
+{
+    tenta("1", "OPERADOR", "certa");
+    ASSERT_TRUE(UsuarioAutenticado);
+    const int antes = main().backendPid();
+    derrubaSessao();
+
+    EXPECT_EQ(ExecutaSql("select nome || '/' || cod_grupoempresa from pg_temp.usuario")->field(0).asString(),
+              "OPERADOR/1");
+    EXPECT_NE(main().backendPid(), antes);
+    EXPECT_EQ(main()
+                  .queryValue("select string_agg(usuario || enabled_btn, ',') from pg_temp.acessonivel4btn")
+                  .toString(),
+              "OPERADORN")
+        << "the user's button rights are back";
+    EXPECT_EQ(main().queryValue("select current_user").toString(), korvtest::applicationRole());
+
+    // A session that cannot be restored serves nothing; the next use tries again.
+    derrubaSessao();
+    runScript("revoke select on dbo.acessonivel4btn from " + korvtest::applicationRole());
+    EXPECT_THROW(ExecutaSql("select 1"), korv::db::DbError);
+    EXPECT_FALSE(main().isOpen());
+    runScript("grant select on dbo.acessonivel4btn to " + korvtest::applicationRole());
+    EXPECT_EQ(ExecutaSql("select nome from pg_temp.usuario")->field(0).asString(), "OPERADOR");
+}
+
+TEST_F(ReconexaoTest, WithNobodyLoggedInANewSessionIsLeftBare)
+{
+    main().execute("select 1");
+    derrubaSessao();
+    EXPECT_EQ(main().queryValue("select to_regclass('pg_temp.usuario') is null").toBool(), true);
 }
 
 }  // namespace

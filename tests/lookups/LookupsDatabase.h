@@ -38,7 +38,9 @@ protected:
         ConfigConexao config;
         config.catalogo = database().name();
         m_dataModule = std::make_unique<TFDMDataBase>(config);
-        main().execute(QStringLiteral("create schema if not exists lk"));
+        // The fixture sources live in a schema of their own, which the program's role may fill.
+        runAsAdmin(QStringLiteral("create schema if not exists lk; grant create on schema lk to ") +
+                   korvtest::applicationRole());
         main().execute(QStringLiteral("set search_path to lk, dbo, public"));
         LimpaRetornoPesquisa(1, 10);
         CondicaoPesquisa.clear();

@@ -233,12 +233,12 @@ TEST_F(MenuTest, EachUseIsRecordedBeforeTheScreenOpens)
     EXPECT_FALSE(habilitado("Banco1")) << "the change of operator locked the menu";
 
     // A failing record stops the action before the screen.
-    main().execute("alter table dbo.menuusado add constraint sem_uso check (menuusado <> 'Banco') not valid");
+    runScript("alter table dbo.menuusado add constraint sem_uso check (menuusado <> 'Banco') not valid");
     entra("ADMIN");
     hook.clear();
     EXPECT_THROW(clica("Banco1"), korv::db::DbError);
     EXPECT_TRUE(hook.shown().empty());
-    main().execute("alter table dbo.menuusado drop constraint sem_uso");
+    runScript("alter table dbo.menuusado drop constraint sem_uso");
 }
 
 TEST_F(MenuTest, ChangeOfOperatorClearsTheSessionAndLocksTheMenuOnlyOnYes)
@@ -295,15 +295,20 @@ TEST_F(MenuTest, ChangeOfOperatorThroughTheLoginPutsTheNextUsersRightsInForce)
     EXPECT_TRUE(habilitado("Agente1"));
 }
 
-TEST_F(MenuTest, PasswordResetClearsThePasswordAndAsksForTheChangeOfOperator)
+TEST_F(MenuTest, PasswordChangeOpensTheChangeFormAndKeepsThePasswordWhenAbandoned)
 {
-    main().execute("select dbo.stored_iae_senha(1, 'ADMIN', 'antiga')");
+    defineSenha(1, "ADMIN", "antiga");
     entra("ADMIN");
-    hook.answerMessageContaining(QStringLiteral("trocar de operador"), QMessageBox::No);
+    const bool estado = habilitado("Estado1");
+    hook.answerDialog(QStringLiteral("TFSenha"), [](QWidget& widget) {
+        auto& form = static_cast<TFSenha&>(widget);
+        EXPECT_TRUE(form.Ed_NovaSenha->isVisibleTo(&form));
+        form.BtnSairClick();
+        return form.result();
+    });
     clica("AlterarSenha1");
-    EXPECT_TRUE(
-        korv::db::isNullValue(main().queryValue("select senha from dbo.modulousua where usuario = 'ADMIN'")));
-    EXPECT_FALSE(habilitado("Estado1")) << "answered No, the menu stays locked until a login";
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'ADMIN', 'antiga')").toBool());
+    EXPECT_EQ(habilitado("Estado1"), estado) << "the menu stays as it was";
     EXPECT_EQ(usos("Alterar Senha"), 0);
     EXPECT_EQ(logins, 0);
 }
@@ -369,7 +374,7 @@ TEST_F(MenuTest, StatusBarShowsTheWorkstationAndAScreenshotAfterLogin)
     // The administrator logs in through the login form; the picture of the window is kept in the
     // build tree (menu_principal.png).
     menu->executaLogin = [](TFMenuOperacional* form) { return TFSenha::Executa(form); };
-    main().execute("select dbo.stored_iae_senha(1, 'ADMIN', 'admin')");
+    defineSenha(1, "ADMIN", "admin");
     hook.answerDialog(QStringLiteral("TFSenha"), [](QWidget& widget) {
         auto& login = static_cast<TFSenha&>(widget);
         login.Edt_Grupo->setText(QStringLiteral("1"));

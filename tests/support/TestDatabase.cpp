@@ -22,11 +22,9 @@ QString quoteIdent(const QString& name)
     return '"' + QString(name).replace('"', "\"\"") + '"';
 }
 
-}  // namespace
-
-void executeAdminSql(const QString& sql)
+void executeAs(const QString& connInfo, const QString& sql)
 {
-    PGconn* conn = PQconnectdb("dbname=postgres");
+    PGconn* conn = PQconnectdb(connInfo.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {
         const std::string error = PQerrorMessage(conn);
         PQfinish(conn);
@@ -39,6 +37,31 @@ void executeAdminSql(const QString& sql)
     PQfinish(conn);
     if (!ok)
         throw std::runtime_error(sql.toStdString() + ": " + error);
+}
+
+}  // namespace
+
+QString applicationRole()
+{
+    const QString name = qEnvironmentVariable("KORVELTA_DB_APP");
+    return name.isEmpty() ? QStringLiteral("korvelta_app") : name;
+}
+
+QString adminRole()
+{
+    return qEnvironmentVariable("KORVELTA_PG_ADMIN", qEnvironmentVariable("PGUSER"));
+}
+
+void useApplicationRole()
+{
+    if (!qEnvironmentVariableIsSet("KORVELTA_PG_ADMIN"))
+        qputenv("KORVELTA_PG_ADMIN", qgetenv("PGUSER"));
+    qputenv("PGUSER", applicationRole().toUtf8());
+}
+
+void executeAdminSql(const QString& sql)
+{
+    executeAs(QStringLiteral("dbname=postgres user=%1").arg(adminRole()), sql);
 }
 
 TestDatabase::TestDatabase(const QString& label)
@@ -62,7 +85,12 @@ TestDatabase::~TestDatabase()
 
 QString TestDatabase::connInfo() const
 {
-    return QStringLiteral("dbname=%1").arg(m_name);
+    return QStringLiteral("dbname=%1 user=%2").arg(m_name, adminRole());
+}
+
+QString TestDatabase::applicationConnInfo() const
+{
+    return QStringLiteral("dbname=%1 user=%2").arg(m_name, applicationRole());
 }
 
 TestDatabase* DatabaseTest::s_database = nullptr;
@@ -77,6 +105,11 @@ void DatabaseTest::TearDownTestSuite()
 {
     delete s_database;
     s_database = nullptr;
+}
+
+void DatabaseTest::runAsAdmin(const QString& sql)
+{
+    executeAs(database().connInfo(), sql);
 }
 
 const TestDatabase& DatabaseTest::database()

@@ -1,0 +1,187 @@
+-- The roles of the database and what the program may do. Runs last in the database build (after
+-- the seed data), as the administrator who builds, with the psql variables `dono` (the role that
+-- owns every object) and `aplicacao` (the role the program logs in as).
+--
+-- The program's role owns nothing. It reads and writes the rows of every table and view of our
+-- schemas, except the columns held back below, and uses every sequence; it sets and checks
+-- passwords only through the security-definer functions of frame/functions/010_senha.sql. The
+-- grants are given here over every schema, whatever its objects are called, and default
+-- privileges give the same to objects created later by the owner or by the administrator, so
+-- that whoever adds a table does not have to remember a grant.
+
+-- Deferred checks of the seed data run now: a table with pending checks cannot change owner.
+set constraints all immediate;
+set korvelta.dono = :'dono';
+set korvelta.aplicacao = :'aplicacao';
+
+-- Columns the program's role may never read or write, as schema.table.column.
+create temp table colunas_reservadas (coluna text primary key) on commit drop;
+insert into colunas_reservadas values
+  ('dbo.modulousua.senha');
+
+do $$
+declare
+  dono constant text := current_setting('korvelta.dono');
+  aplicacao constant text := current_setting('korvelta.aplicacao');
+  objeto record;
+  colunas text;
+begin
+  -- Roles are shared by every database of the server: create them once.
+  begin
+    if not exists (select 1 from pg_roles where rolname = dono) then
+      execute format('create role %I nologin', dono);
+    end if;
+    if not exists (select 1 from pg_roles where rolname = aplicacao) then
+      execute format('create role %I login', aplicacao);
+    end if;
+  exception when duplicate_object or unique_violation then
+    null;  -- another build created it at the same moment
+  end;
+  execute format('alter role %I nosuperuser nocreatedb nocreaterole noreplication nobypassrls',
+                 aplicacao);
+  if pg_has_role(aplicacao, dono, 'member') then
+    execute format('revoke %I from %I', dono, aplicacao);
+  end if;
+
+  -- Every object of our schemas belongs to the owner (security-definer functions then run with
+  -- the owner's rights, never with the administrator's). Extension members stay with their
+  -- extension; sequences and indexes of a table follow the table.
+  execute format('alter database %I owner to %I', current_database(), dono);
+  for objeto in
+    select n.nspname from pg_namespace n
+     where n.nspname not like 'pg\_%' and n.nspname not in ('information_schema', 'public')
+       and not exists (select 1 from pg_depend d
+                        where d.classid = 'pg_namespace'::regclass and d.objid = n.oid
+                          and d.deptype = 'e')
+  loop
+    execute format('alter schema %I owner to %I', objeto.nspname, dono);
+  end loop;
+
+  for objeto in
+    select c.oid::regclass as nome,
+           case c.relkind when 'v' then 'view' when 'm' then 'materialized view'
+                          when 'S' then 'sequence' when 'f' then 'foreign table'
+                          else 'table' end as tipo
+      from pg_class c join pg_namespace n on n.oid = c.relnamespace
+     where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema'
+       and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')
+       and not exists (select 1 from pg_depend d
+                        where d.classid = 'pg_class'::regclass and d.objid = c.oid
+                          and (d.deptype = 'e' or (c.relkind = 'S' and d.deptype in ('a', 'i'))))
+  loop
+    execute format('alter %s %s owner to %I', objeto.tipo, objeto.nome, dono);
+  end loop;
+
+  for objeto in
+    select p.oid::regprocedure as nome, case p.prokind when 'p' then 'procedure' else 'function' end as tipo
+      from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+     where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema'
+       and p.prokind in ('f', 'p', 'w')
+       and not exists (select 1 from pg_depend d
+                        where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')
+  loop
+    execute format('alter %s %s owner to %I', objeto.tipo, objeto.nome, dono);
+  end loop;
+
+  for objeto in
+    select t.oid::regtype as nome
+      from pg_type t join pg_namespace n on n.oid = t.typnamespace
+     where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema'
+       and (t.typtype in ('d', 'e', 'r')
+            or (t.typtype = 'c' and (select c.relkind from pg_class c where c.oid = t.typrelid) = 'c'))
+       and not exists (select 1 from pg_depend d
+                        where d.classid = 'pg_type'::regclass and d.objid = t.oid and d.deptype = 'e')
+  loop
+    execute format('alter type %s owner to %I', objeto.nome, dono);
+  end loop;
+
+  -- A reserved column that no longer exists is an error: its new name would be granted.
+  for objeto in
+    select r.coluna from colunas_reservadas r
+     where not exists (select 1 from pg_attribute a
+                        where a.attrelid = to_regclass(regexp_replace(r.coluna, '\.[^.]*$', ''))
+                          and a.attname = regexp_replace(r.coluna, '^.*\.', '')
+                          and not a.attisdropped)
+  loop
+    raise exception 'roles.sql: the reserved column % does not exist', objeto.coluna;
+  end loop;
+  -- A view over a reserved column would hand it to whoever may read the view.
+  for objeto in
+    select distinct v.oid::regclass as visao, r.coluna
+      from colunas_reservadas r
+      join pg_attribute a on a.attrelid = to_regclass(regexp_replace(r.coluna, '\.[^.]*$', ''))
+                         and a.attname = regexp_replace(r.coluna, '^.*\.', '')
+      join pg_depend d on d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid
+                      and d.refobjsubid = a.attnum and d.classid = 'pg_rewrite'::regclass
+      join pg_rewrite w on w.oid = d.objid
+      join pg_class v on v.oid = w.ev_class
+     where v.oid <> a.attrelid
+  loop
+    raise exception 'roles.sql: the view % reads the reserved column %', objeto.visao, objeto.coluna;
+  end loop;
+
+  -- What the program's role may do.
+  execute format('grant connect, temporary on database %I to %I', current_database(), aplicacao);
+  for objeto in
+    select n.nspname from pg_namespace n
+     where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema'
+  loop
+    execute format('grant usage on schema %I to %I', objeto.nspname, aplicacao);
+  end loop;
+
+  for objeto in
+    select c.oid as tabela, c.oid::regclass as nome, c.relkind
+      from pg_class c join pg_namespace n on n.oid = c.relnamespace
+     where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema'
+       and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')
+       and not exists (select 1 from pg_depend d
+                        where d.classid = 'pg_class'::regclass and d.objid = c.oid and d.deptype = 'e')
+  loop
+    if objeto.relkind = 'S' then
+      execute format('grant usage, select, update on sequence %s to %I', objeto.nome, aplicacao);
+      continue;
+    end if;
+    execute format('revoke all on %s from %I', objeto.nome, aplicacao);
+    if not exists (select 1 from colunas_reservadas r
+                    where to_regclass(regexp_replace(r.coluna, '\.[^.]*$', '')) = objeto.tabela) then
+      execute format('grant select, insert, update, delete on %s to %I', objeto.nome, aplicacao);
+      continue;
+    end if;
+    select string_agg(quote_ident(a.attname), ', ' order by a.attnum) into colunas
+      from pg_attribute a
+     where a.attrelid = objeto.tabela and a.attnum > 0 and not a.attisdropped
+       and not exists (select 1 from colunas_reservadas r
+                        where to_regclass(regexp_replace(r.coluna, '\.[^.]*$', '')) = a.attrelid
+                          and regexp_replace(r.coluna, '^.*\.', '') = a.attname);
+    execute format('grant select (%s), insert (%s), update (%s) on %s to %I',
+                   colunas, colunas, colunas, objeto.nome, aplicacao);
+    execute format('grant delete on %s to %I', objeto.nome, aplicacao);
+  end loop;
+
+  -- Security-definer functions run with the owner's rights: only the program's role calls them.
+  for objeto in
+    select p.oid::regprocedure as nome
+      from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+     where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema' and p.prosecdef
+  loop
+    execute format('revoke execute on function %s from public', objeto.nome);
+    execute format('grant execute on function %s to %I', objeto.nome, aplicacao);
+  end loop;
+
+  -- Objects created later, by the owner or by the administrator who built the database.
+  for objeto in select distinct criador from unnest(array[dono, current_user::text]) criador loop
+    execute format('alter default privileges for role %I grant usage on schemas to %I',
+                   objeto.criador, aplicacao);
+    execute format('alter default privileges for role %I grant select, insert, update, delete '
+                   'on tables to %I', objeto.criador, aplicacao);
+    execute format('alter default privileges for role %I grant usage, select, update '
+                   'on sequences to %I', objeto.criador, aplicacao);
+  end loop;
+
+  if exists (select 1 from pg_class c where c.relowner = aplicacao::regrole)
+     or exists (select 1 from pg_proc p where p.proowner = aplicacao::regrole)
+     or exists (select 1 from pg_namespace n where n.nspowner = aplicacao::regrole) then
+    raise exception 'roles.sql: the role % owns objects of this database', aplicacao;
+  end if;
+end;
+$$;
