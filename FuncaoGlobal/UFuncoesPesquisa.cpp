@@ -118,7 +118,14 @@ const TiposColunas& tiposDaFonte(korv::db::Connection& conexao, const QString& t
     const QString chave = QStringLiteral("pesquisa.tipos:") + tabela.toLower();
     if (auto tipos = conexao.cached<TiposColunas>(chave))
         return *tipos;
-    Dataset descricao(&conexao, QStringLiteral("select * from %1 limit 0").arg(tabela));
+    // Only the columns this session may read: a table may hold back some (password hashes).
+    const QString legiveis = korv::db::valueToString(conexao.queryValue(
+        QStringLiteral("select string_agg(quote_ident(a.attname), ', ' order by a.attnum) from pg_attribute a "
+                       "where a.attrelid = :tabela::regclass and a.attnum > 0 and not a.attisdropped "
+                       "and has_column_privilege(a.attrelid, a.attnum, 'SELECT')"),
+        {tabela}));
+    Dataset descricao(&conexao, QStringLiteral("select %1 from %2 limit 0")
+                                    .arg(legiveis.isEmpty() ? QStringLiteral("*") : legiveis, tabela));
     descricao.open();
     auto tipos = std::make_shared<TiposColunas>();
     for (int i = 0; i < descricao.fieldCount(); ++i)
