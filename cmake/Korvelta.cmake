@@ -2,7 +2,8 @@
 #
 # What keeps the build fast as the code grows:
 # - every library and test reuses one of three precompiled headers built once per build tree;
-# - the libraries are compiled in unity batches (several .cpp files per compiler run);
+# - with KORVELTA_UNITY, the libraries are compiled in batches of several .cpp files per
+#   compiler run, which reads the precompiled header once per batch instead of once per file;
 # - the libraries are shared by default, so that each of the many test programs links in a
 #   moment instead of copying every library into itself;
 # - lld links when it is installed.
