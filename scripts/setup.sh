@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git clang-format
+  build-essential cmake ninja-build ccache lld pkg-config git clang-format
   # Qt 6 widgets, printing, charts, SVG icons
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-charts-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   # database server, checker and client
@@ -32,5 +32,26 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# apt_get ARGS...: apt-get that waits while another package manager (an unattended upgrade, a
+# second set-up) holds the package lists or the dpkg database, up to KORVELTA_APT_WAIT seconds
+# (default 15 minutes), instead of failing at once.
+apt_get() {
+  local deadline=$((SECONDS + ${KORVELTA_APT_WAIT:-900})) log status
+  log=$(mktemp)
+  while true; do
+    status=0
+    apt-get -o DPkg::Lock::Timeout=60 "$@" 2>"$log" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -qiE 'could not (get|open) lock|unable to (acquire|lock)' "$log" \
+       || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return "$status"
+    fi
+    echo "Another package manager holds the lock; waiting for it..." >&2
+    sleep 10
+  done
+}
+
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
