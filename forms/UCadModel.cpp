@@ -338,6 +338,18 @@ void TFCadModel::showEvent(QShowEvent* event)
 {
     korv::ui::Form::showEvent(event);
     FormShow();
+    if (!m_tamanhoAjustado) {
+        m_tamanhoAjustado = true;
+        AjustaTamanho();
+    }
+}
+
+void TFCadModel::AjustaTamanho()
+{
+    // Every tool-bar button stays reachable: the bar never folds buttons behind its extension
+    // arrow, and the screen opens at least at the size its layout asks.
+    ToolBar->setMinimumWidth(ToolBar->sizeHint().width());
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TFCadModel::closeEvent(QCloseEvent* event)

@@ -147,7 +147,9 @@ protected:
 private:
     void montaTela();
     QPushButton* botao(const QString& nome, const QString& legenda, void (TFCadModel::*handler)());
+    void AjustaTamanho();
     bool m_primeiroResize = true;
+    bool m_tamanhoAjustado = false;
     ConfigCadastro m_config;
     std::vector<TCamposTela*> m_campos;
     std::unique_ptr<TEditorRegistro> m_editor;

@@ -204,6 +204,21 @@ TEST_F(KitTest, RecordProcedureWrittenFromTheTable)
     EXPECT_EQ(valor("select count(*) from kit.veiculo").toInt(), 0);
 }
 
+// A screen opens at the size its layout needs: every tool-bar button can be clicked.
+TEST_F(KitTest, ScreensOpenWithEveryToolBarButtonReachable)
+{
+    form = qobject_cast<TFCadPais*>(AbreFormularioPorNome("TFCadPais", false));
+    user::processEvents();
+    const QRect barra = form->ToolBar->contentsRect();
+    for (QPushButton* botao : {form->Incluir, form->Alterar, form->Excluir, form->Gravar, form->Cancelar,
+                               form->Pesquisar, form->Sair}) {
+        SCOPED_TRACE(botao->objectName().toStdString());
+        EXPECT_TRUE(botao->isVisible());
+        EXPECT_TRUE(barra.contains(botao->geometry())) << "folded behind the tool bar's extension";
+    }
+    EXPECT_GE(form->width(), form->sizeHint().width());
+}
+
 TEST_F(KitTest, RegistryNamesScreensByClassAndTellsUsersTheirTitles)
 {
     korv::ui::FormRegistry::add<TFCadPais>();
