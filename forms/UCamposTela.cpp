@@ -20,7 +20,8 @@ TCamposTela::TCamposTela(QWidget* tela, korv::ui::DataSource* ds, QWidget* paine
         int coluna = 0;
         for (const CampoTela& campo : linha) {
             Controles controles = monta(campo, painel);
-            if (campo.tipo != TipoCampo::Marca)
+            const bool comRotulo = campo.tipo != TipoCampo::Marca && controles.rotulo;
+            if (comRotulo)
                 m_grade->addWidget(controles.rotulo, linhaGrade, coluna, 1, campo.colunas);
             QWidget* linhaControle = controles.controle;
             if (controles.pesquisa || controles.cadastro) {
@@ -35,7 +36,10 @@ TCamposTela::TCamposTela(QWidget* tela, korv::ui::DataSource* ds, QWidget* paine
                 if (campo.largura > 0)
                     fila->addStretch(1);
             }
-            m_grade->addWidget(linhaControle, linhaGrade + 1, coluna, 1, campo.colunas);
+            if (comRotulo || campo.tipo == TipoCampo::Marca)
+                m_grade->addWidget(linhaControle, linhaGrade + 1, coluna, 1, campo.colunas);
+            else
+                m_grade->addWidget(linhaControle, linhaGrade, coluna, 2, campo.colunas);  // a titled group
             m_controles.insert(campo.campo.toUpper(), controles);
             if (campo.obrigatorio)
                 m_obrigatorios << campo.campo;
@@ -53,12 +57,15 @@ TCamposTela::Controles TCamposTela::monta(const CampoTela& campo, QWidget* pai)
     Controles controles;
     const QString nome = campo.nome.isEmpty() ? QStringLiteral("DbEdt_") + campo.campo : campo.nome;
     const QString nomeControle = campo.pronto ? campo.pronto->objectName() : nome;
-    controles.rotulo = CriaRotulo(pai, QStringLiteral("Lbl_") + nomeControle.section(QLatin1Char('_'), 1),
-                                  campo.rotulo, campo.obrigatorio);
+    // A check box carries its caption itself; a titled group needs none.
+    if (!campo.rotulo.isEmpty() && campo.tipo != TipoCampo::Marca)
+        controles.rotulo = CriaRotulo(pai, QStringLiteral("Lbl_") + nomeControle.section(QLatin1Char('_'), 1),
+                                      campo.rotulo, campo.obrigatorio);
     controles.controle = campo.pronto ? campo.pronto : criaControle(campo, pai);
     if (!campo.pronto)
         controles.controle->setObjectName(nome);
-    controles.rotulo->setBuddy(controles.controle);
+    if (controles.rotulo)
+        controles.rotulo->setBuddy(controles.controle);
     if (campo.tipo == TipoCampo::Marca && campo.obrigatorio)
         controles.controle->setStyleSheet(QStringLiteral("color: red"));
     if (campo.largura > 0) {

@@ -1,6 +1,5 @@
 #include "geography/UCadLocalTipo.h"
 
-#include <QGridLayout>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "geography/UCadLocal.h"
@@ -22,24 +21,16 @@ void TFCadLocalTipo::montaTela()
                        "where id_tp_local = :id_tp_local"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_LOCAL_TIPO"));
 
-    DbEdt_Codigo = CriaDBEdit(Painel, ds, QStringLiteral("DbEdt_Codigo"), QStringLiteral("id_tp_local"));
-    DbEdt_Descricao =
-        CriaDBEdit(Painel, ds, QStringLiteral("DbEdt_Descricao"), QStringLiteral("ds_tp_local"));
-    RG_Vinculo = new korv::ui::DBRadioGroup(QStringLiteral("Tipo de Vínculo"), Painel);
-    RG_Vinculo->setObjectName(QStringLiteral("RG_Vinculo"));
-    RG_Vinculo->setItems({QStringLiteral("Agente"), QStringLiteral("Cliente"), QStringLiteral("Filial")},
-                         {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("F")});
-    RG_Vinculo->bind(ds, QStringLiteral("cd_tp_local_vinculo"));
-
-    auto* layout = new QGridLayout(Painel);
-    layout->addWidget(CriaRotulo(Painel, QStringLiteral("Lbl_Codigo"), QStringLiteral("Código")), 0, 0);
-    layout->addWidget(DbEdt_Codigo, 1, 0);
-    layout->addWidget(CriaRotulo(Painel, QStringLiteral("Lbl_Descricao"), QStringLiteral("Descrição")), 0, 1);
-    layout->addWidget(DbEdt_Descricao, 1, 1);
-    layout->addWidget(RG_Vinculo, 0, 2, 3, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(3, 1);
-    resize(560, 180);
+    auto* vinculo = new korv::ui::DBRadioGroup(QStringLiteral("Tipo de Vínculo"), Painel);
+    vinculo->setObjectName(QStringLiteral("RG_Vinculo"));
+    vinculo->setItems({QStringLiteral("Agente"), QStringLiteral("Cliente"), QStringLiteral("Filial")},
+                      {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("F")});
+    vinculo->bind(ds, QStringLiteral("cd_tp_local_vinculo"));
+    DeclaraCampos({
+        {{.campo = "id_tp_local", .rotulo = "Código", .tipo = TipoCampo::Numero, .nome = "DbEdt_Codigo", .largura = 6},
+         {.campo = "ds_tp_local", .rotulo = "Descrição", .nome = "DbEdt_Descricao"},
+         {.campo = "cd_tp_local_vinculo", .rotulo = "", .pronto = vinculo}},
+    });
 }
 
 void TFCadLocalTipo::PesquisarClick()

@@ -5,7 +5,6 @@
 // the shown type's code in RetornoPesquisa4.
 
 #include "forms/UCadModel.h"
-#include "platform/ui/DBControls.h"
 
 class TFCadLocalTipo : public TFCadModel {
     Q_OBJECT
@@ -14,10 +13,6 @@ public:
 
     void PesquisarClick() override;
     void SairClick() override;
-
-    korv::ui::DBEdit* DbEdt_Codigo;
-    korv::ui::DBEdit* DbEdt_Descricao;
-    korv::ui::DBRadioGroup* RG_Vinculo;
 
 private:
     void montaTela();
