@@ -1,6 +1,7 @@
 // The screen kit: the version check of saves under two sessions, a screen destroyed while its
 // datasets still signal, the record procedures written from a table, and the registry's names.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -217,6 +218,10 @@ TEST_F(KitTest, ScreensOpenWithEveryToolBarButtonReachable)
         EXPECT_TRUE(barra.contains(botao->geometry())) << "folded behind the tool bar's extension";
     }
     EXPECT_GE(form->width(), form->sizeHint().width());
+    // A picture of the screen at its opening size, beside the test program.
+    const QString arquivo = QDir(qEnvironmentVariable("KORVELTA_BINARY_DIR", QDir::tempPath()))
+                                .filePath(QStringLiteral("tests/cadmodel/pais_abertura.png"));
+    EXPECT_TRUE(form->grab().save(arquivo)) << arquivo.toStdString();
 }
 
 TEST_F(KitTest, RegistryNamesScreensByClassAndTellsUsersTheirTitles)
