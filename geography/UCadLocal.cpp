@@ -1,6 +1,6 @@
 #include "geography/UCadLocal.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
@@ -51,26 +51,23 @@ void TFCadLocal::montaTela()
         QStringLiteral("select id_local, ds_local, id_tp_local from dbo.local where id_local = :id_local"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_LOCAL"));
 
-    DbEdt_Codigo = CriaDBEdit(Painel, ds, QStringLiteral("DbEdt_Codigo"), QStringLiteral("ID_LOCAL"));
-    DbEdt_Codigo->setReadOnlyField(true);
-    DbEdt_Descricao = CriaDBEdit(Painel, ds, QStringLiteral("DbEdt_Descricao"), QStringLiteral("DS_LOCAL"));
-    DbEdt_Tipo = CriaDBEdit(Painel, ds, QStringLiteral("DbEdt_Tipo"), QStringLiteral("ID_TP_LOCAL"));
-    DbEdt_Tipo->setReadOnlyField(true);
-    Bit_Tipo = new QPushButton(QStringLiteral("..."), Painel);
+    // The type is chosen in the types screen, opened as a picker.
+    auto* tipo = new QWidget(Painel);
+    tipo->setObjectName(QStringLiteral("PnlTipo"));
+    auto* edit = CriaDBEdit(tipo, ds, QStringLiteral("DbEdt_Tipo"), QStringLiteral("ID_TP_LOCAL"));
+    edit->setReadOnlyField(true);
+    Bit_Tipo = new QPushButton(QStringLiteral("..."), tipo);
     Bit_Tipo->setObjectName(QStringLiteral("Bit_Tipo"));
     AoClicar(Bit_Tipo, this, [this] { Bit_TipoClick(); });
-
-    auto* layout = new QGridLayout(Painel);
-    layout->addWidget(CriaRotulo(Painel, QStringLiteral("Lbl_Codigo"), QStringLiteral("Código")), 0, 0);
-    layout->addWidget(DbEdt_Codigo, 1, 0);
-    layout->addWidget(CriaRotulo(Painel, QStringLiteral("Lbl_Descricao"), QStringLiteral("Descrição")), 0, 1);
-    layout->addWidget(DbEdt_Descricao, 1, 1);
-    layout->addWidget(CriaRotulo(Painel, QStringLiteral("Lbl_Tipo"), QStringLiteral("Tipo")), 0, 2);
-    layout->addWidget(DbEdt_Tipo, 1, 2);
-    layout->addWidget(Bit_Tipo, 1, 3);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(2, 1);
-    resize(560, 140);
+    auto* fila = new QHBoxLayout(tipo);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addWidget(edit);
+    fila->addWidget(Bit_Tipo);
+    DeclaraCampos({
+        {{.campo = "ID_LOCAL", .rotulo = "Código", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Codigo", .largura = 6},
+         {.campo = "DS_LOCAL", .rotulo = "Descrição", .nome = "DbEdt_Descricao"},
+         {.campo = "ID_TP_LOCAL", .rotulo = "Tipo", .pronto = tipo}},
+    });
 }
 
 void TFCadLocal::PesquisarClick()

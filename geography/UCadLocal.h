@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "forms/UCadModel.h"
-#include "platform/ui/DBControls.h"
 
 class TFCadLocal : public TFCadModel {
     Q_OBJECT
@@ -18,9 +17,6 @@ public:
     void SairClick() override;
     void Bit_TipoClick();
 
-    korv::ui::DBEdit* DbEdt_Codigo;
-    korv::ui::DBEdit* DbEdt_Descricao;
-    korv::ui::DBEdit* DbEdt_Tipo;
     QPushButton* Bit_Tipo;
 
 private:

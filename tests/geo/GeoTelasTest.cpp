@@ -261,7 +261,7 @@ TEST_F(GeoTelasTest, StockLocationsAndTheirTypesAsPickers)
     click(locais.Bit_Tipo);
     EXPECT_EQ(texto(*locais.Qry, "ID_TP_LOCAL"), "2");
 
-    digita(locais.DbEdt_Descricao, "doca nova");
+    digita(locais.Edit("DS_LOCAL"), "doca nova");
     click(locais.Gravar);
     const QString id = texto(*locais.Qry, "ID_LOCAL");
     EXPECT_EQ(valor("select ds_local || '/' || id_tp_local from dbo.local where id_local = :i", {id.toInt()})
