@@ -1,5 +1,4 @@
 #include "app/UInicio.h"
-#include "app/UMenuItens.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
 
@@ -7,7 +6,6 @@
 // by class name, then starts the application.
 int main(int argc, char** argv)
 {
-    RegistraTitulosTelas();
     RegistraFormsPesquisa();
     RegistraFormsGeografia();
     return IniciaAplicativo(argc, argv);

@@ -287,8 +287,7 @@ void TFCadModel::ExcluirClick()
 
 void TFCadModel::ExigeObrigatorios()
 {
-    Qry->updateRecord();
-    ExigeCampos(this, *Qry, m_editor->config().obrigatorios);
+    m_editor->exigeObrigatorios();
 }
 
 bool TFCadModel::ExcluiComPergunta(const QString& pergunta)

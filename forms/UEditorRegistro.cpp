@@ -1,7 +1,6 @@
 #include "forms/UEditorRegistro.h"
 
 #include <QList>
-#include <QSet>
 #include <QVariantList>
 #include <memory>
 
@@ -169,6 +168,7 @@ std::optional<QString> TEditorRegistro::leVersao(const LinhaTabela& linha, bool 
 
 void TEditorRegistro::exigeObrigatorios()
 {
+    m_config.consulta->updateRecord();
     ExigeCampos(m_config.dono, *m_config.consulta, m_config.obrigatorios);
 }
 
@@ -200,7 +200,6 @@ void TEditorRegistro::gravar()
 {
     Dataset& consulta = *m_config.consulta;
     // What is still being typed belongs to the record that is saved.
-    consulta.updateRecord();
     exigeObrigatorios();
     if (m_config.pedeMotivo)
         m_config.pedeMotivo();

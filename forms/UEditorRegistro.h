@@ -63,6 +63,9 @@ public:
     // key the procedure gave back.
     void gravar();
     void cancelar();
+    // Writes what is still being typed and refuses (message, silent abort) while a required
+    // field is empty.
+    void exigeObrigatorios();
     // Asks `pergunta` (No by default); on Yes deletes the shown record under the version check
     // and reopens the query. False when the user said No.
     bool excluir(const QString& pergunta);
@@ -88,7 +91,6 @@ private:
     std::optional<QString> leVersao(const LinhaTabela& linha, bool bloqueia) const;
     void confereVersao();
     void executaProcedimento();
-    void exigeObrigatorios();
 
     Config m_config;
     QString m_acao;

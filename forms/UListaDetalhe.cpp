@@ -168,7 +168,6 @@ void TListaDetalhe::GravarClick()
     Qry->updateRecord();
     if (::EmEdicao(*Qry))
         copiaLigacoes();
-    m_editor->config().retornos = {};
     m_editor->gravar();
     const QString linha = Stored->parameters().byName(m_config.retornoLinha).asString();
     Abre();
