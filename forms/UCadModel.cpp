@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UListaDetalhe.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogHost.h"
@@ -191,9 +192,19 @@ void TFCadModel::FormCreate()
 {
     SeparaTitulo();
     m_primeiroResize = true;
-    HabilitaControles(this, false);
+    HabilitaCampos(false);
     Botoes();
     RedirecionaConexaoTarifario(this);
+}
+
+void TFCadModel::HabilitaCampos(bool habilitado)
+{
+    HabilitaControles(this, habilitado);
+    // A detail list switches its own controls by its state and the master's.
+    for (TListaDetalhe* lista : findChildren<TListaDetalhe*>()) {
+        lista->setEnabled(true);
+        lista->Atualiza();
+    }
 }
 
 void TFCadModel::SeparaTitulo()
@@ -241,14 +252,14 @@ void TFCadModel::IncluirClick()
 {
     m_editor->incluir();
     LimpaEdits(this);
-    HabilitaControles(this, true);
+    HabilitaCampos(true);
     Botoes();
 }
 
 void TFCadModel::AlterarClick()
 {
     m_editor->alterar();
-    HabilitaControles(this, true);
+    HabilitaCampos(true);
     Botoes();
 }
 
@@ -274,7 +285,7 @@ void TFCadModel::SolicitaMotivo()
 void TFCadModel::GravarClick()
 {
     m_editor->gravar();
-    HabilitaControles(this, false);
+    HabilitaCampos(false);
     Botoes();
     if (Incluir->isEnabled() && Incluir->isVisible())
         Incluir->setFocus();
@@ -301,7 +312,7 @@ bool TFCadModel::ExcluiComPergunta(const QString& pergunta)
 void TFCadModel::CancelarClick()
 {
     m_editor->cancelar();
-    HabilitaControles(this, false);
+    HabilitaCampos(false);
     Botoes();
 }
 

@@ -144,6 +144,11 @@ protected:
     // record procedure reads it).
     void SolicitaMotivo();
 
+    // Makes the screen's controls editable or not, as every action of the tool bar does (the
+    // detail lists follow their own state); a screen whose controls follow other rules too (a key
+    // typed only in a new record) applies them after the base form.
+    virtual void HabilitaCampos(bool habilitado);
+
 private:
     void montaTela();
     QPushButton* botao(const QString& nome, const QString& legenda, void (TFCadModel::*handler)());

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -55,6 +56,8 @@ TCamposTela::TCamposTela(QWidget* tela, korv::ui::DataSource* ds, QWidget* paine
 TCamposTela::Controles TCamposTela::monta(const CampoTela& campo, QWidget* pai)
 {
     Controles controles;
+    if (!campo.grupo.empty())
+        return montaGrupo(campo, pai);
     const QString nome = campo.nome.isEmpty() ? QStringLiteral("DbEdt_") + campo.campo : campo.nome;
     const QString nomeControle = campo.pronto ? campo.pronto->objectName() : nome;
     // A check box carries its caption itself; a titled group needs none.
@@ -85,6 +88,18 @@ TCamposTela::Controles TCamposTela::monta(const CampoTela& campo, QWidget* pai)
                                edit);
         });
     }
+    return controles;
+}
+
+TCamposTela::Controles TCamposTela::montaGrupo(const CampoTela& campo, QWidget* pai)
+{
+    auto* grupo = new QGroupBox(campo.rotulo, pai);
+    grupo->setObjectName(campo.nome.isEmpty() ? QStringLiteral("GB_") + campo.campo : campo.nome);
+    const auto* dentro = new TCamposTela(m_tela, m_ds, grupo, campo.grupo);
+    m_controles.insert(dentro->m_controles);
+    m_obrigatorios << dentro->m_obrigatorios;
+    Controles controles;
+    controles.controle = grupo;
     return controles;
 }
 

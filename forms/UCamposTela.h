@@ -62,6 +62,9 @@ struct CampoTela {
     // A control the screen made itself (radio buttons, a lookup combo ...), placed under the
     // caption; the row then only lays it out and names its caption.
     QWidget* pronto = nullptr;
+    // Rows of fields shown in a group box titled by the caption ("GB_<campo>" when `nome` is
+    // empty); its fields are found and checked as the others.
+    std::vector<std::vector<CampoTela>> grupo = {};
 };
 using LinhaCampos = std::vector<CampoTela>;
 
@@ -95,6 +98,7 @@ private:
         QAbstractButton* cadastro = nullptr;
     };
     Controles monta(const CampoTela& campo, QWidget* pai);
+    Controles montaGrupo(const CampoTela& campo, QWidget* pai);
     QWidget* criaControle(const CampoTela& campo, QWidget* pai);
     QAbstractButton* botao(const CampoTela& campo, QWidget* pai, const QString& prefixo, const QString& classe);
     const Controles* achado(const QString& campo) const;

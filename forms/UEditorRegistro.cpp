@@ -238,8 +238,8 @@ void TEditorRegistro::cancelar()
 
 bool TEditorRegistro::excluir(const QString& pergunta)
 {
-    if (MensagemSistema(m_config.dono, pergunta, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TOPMOST) !=
-        IDYES)
+    if (!pergunta.isEmpty() &&
+        MensagemSistema(m_config.dono, pergunta, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES)
         return false;
     if (m_config.pedeMotivo)
         m_config.pedeMotivo();

@@ -66,8 +66,8 @@ public:
     // Writes what is still being typed and refuses (message, silent abort) while a required
     // field is empty.
     void exigeObrigatorios();
-    // Asks `pergunta` (No by default); on Yes deletes the shown record under the version check
-    // and reopens the query. False when the user said No.
+    // Asks `pergunta` (No by default; no question when it is empty); on Yes deletes the shown
+    // record under the version check and reopens the query. False when the user said No.
     bool excluir(const QString& pergunta);
 
     // Shows the record of these keys (the query's key parameters, in order); no keys close it.

@@ -129,13 +129,16 @@ void TListaDetalhe::Atualiza()
     botoes.gravar = Gravar;
     botoes.cancelar = Cancelar;
     HabilitaBotoesAcesso(Qry, ds, UsuarioLogado, m_tela->Nivel2, m_tela->Nivel3, botoes);
-    // The rows hang on a master record: none is shown, or it is being edited, nothing to do.
-    if (chaveMestre().isEmpty() || ::EmEdicao(*m_tela->Qry))
+    // The rows hang on a master record: none is shown, or it is not in the state the rows are
+    // kept in, nothing to do.
+    const bool mestreEmEdicao = ::EmEdicao(*m_tela->Qry);
+    if (chaveMestre().isEmpty() || mestreEmEdicao != m_config.comMestreEmEdicao)
         DesabilitaBotoes({Incluir, Alterar, Excluir, Gravar, Cancelar});
     // A row being edited keeps the master where it is.
     if (editando)
-        DesabilitaBotoes({m_tela->Incluir, m_tela->Alterar, m_tela->Excluir, m_tela->Pesquisar});
-    else if (!::EmEdicao(*m_tela->Qry))
+        DesabilitaBotoes({m_tela->Incluir, m_tela->Alterar, m_tela->Excluir, m_tela->Gravar, m_tela->Cancelar,
+                          m_tela->Pesquisar});
+    else if (mestreEmEdicao == m_config.comMestreEmEdicao)
         m_tela->Botoes();
 }
 
@@ -168,8 +171,11 @@ void TListaDetalhe::GravarClick()
     Qry->updateRecord();
     if (::EmEdicao(*Qry))
         copiaLigacoes();
+    const QString linhaEditada = CampoAtual(*Qry, m_config.campoLinha);
     m_editor->gravar();
-    const QString linha = Stored->parameters().byName(m_config.retornoLinha).asString();
+    const QString linha = m_config.retornoLinha.isEmpty()
+                              ? linhaEditada
+                              : Stored->parameters().byName(m_config.retornoLinha).asString();
     Abre();
     Qry->locate(m_config.campoLinha, linha, {true, false});
     if (Incluir->isEnabled() && Incluir->isVisible())

@@ -4,8 +4,9 @@
 // of a state, the exceptions of an airport code ...), with their own tool bar Incluir, Alterar,
 // Excluir, Gravar, Cancelar, a read-only grid, a panel of declared fields for the row being
 // edited, and the row's record procedure. The list follows the master: it is opened with the
-// master's key, closed when no master record is shown, and locked while the master is edited;
-// while a row is edited the master's buttons are locked. Buttons follow the screen's rights.
+// master's key, closed when no master record is shown, and locked while the master is edited
+// (or, with `comMestreEmEdicao`, only open to changes while the master is edited); while a row
+// is edited the master's buttons are locked. Buttons follow the screen's rights.
 //
 // Objects are named after the list's suffix: ToolBar<S>, Incluir<S> ... Cancelar<S>,
 // DBGrid<S>, Painel<S>, Qry<S>, ds<S>, Stored<S>.
@@ -46,7 +47,8 @@ public:
         // The master field whose value opens the list.
         QString chaveMestre;
         // The field that tells the rows of one master apart, and the record procedure's output
-        // parameter that gives it back after a save (the list is positioned on that row).
+        // parameter that gives it back after a save (the list is positioned on that row; on the
+        // value the row had when no parameter is named).
         QString campoLinha;
         QString retornoLinha;
         std::vector<korv::ui::GridColumn> colunas;
@@ -55,7 +57,11 @@ public:
         QStringList soNaInclusao;
         // Values of a new row (field, value).
         std::vector<std::pair<QString, QVariant>> valoresIniciais;
+        // Empty: a row is deleted without a question.
         QString perguntaExclusao = QStringLiteral("- Confirma exclusão");
+        // The rows are kept while the master record is being included or changed, not while it
+        // is browsed.
+        bool comMestreEmEdicao = false;
     };
 
     TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent = nullptr);

@@ -6,16 +6,12 @@
 // screen of menu Tabela > Sigla Aérea; it opens the competence-rule screens, and as a picker it
 // leaves the shown code in RetornoPesquisa1 and 2.
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-
 #include "forms/UCadModel.h"
-#include "platform/db/StoredProc.h"
-#include "platform/ui/DBControls.h"
-#include "platform/ui/DBGrid.h"
+
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+class TListaDetalhe;
 
 class TFCadSiglaAerea : public TFCadModel {
     Q_OBJECT
@@ -23,79 +19,39 @@ public:
     explicit TFCadSiglaAerea(QWidget* parent = nullptr);
 
     void IncluirClick() override;
-    void AlterarClick() override;
     void ExcluirClick() override;
     void GravarClick() override;
-    void CancelarClick() override;
-    void PesquisarClick() override;
-    void SairClick() override;
 
-    void DbEdt_GrupoEmpresaExit();
-    void SB_GrupoEmpresaClick();
-    void SB_CidadeClick();
     void CB_SacOperExit();
-    void Bit_CompModalClick();
-    void Bit_CompClienteClick();
-    void Bit_CompClienteCidadeClick();
-    void Bit_CompClienteUFClick();
-    void Bit_IncluiExcecaoClick();
-    void Bit_ExcluiExcecaoClick();
     void SB_LocalClick();
-    void Bit_IncluiBinClick();
-    void Bit_ExcluiBinClick();
-    void TabAlteracoesShow();
 
-    // The controls that follow the dataset's state.
-    void AtualizaTela();
-
-    QTabWidget* PageControl;
-    QWidget* TabSigla;
-    QWidget* TabBin;
-    QWidget* TabAlteracoes;
-    QLabel* Lbl_Sigla;
-    korv::ui::DBEdit* DbEdt_Sigla;
-    korv::ui::DBEdit* DbEdt_GrupoEmpresa;
-    QAbstractButton* SB_GrupoEmpresa;
     QComboBox* CB_SacOper;
-    korv::ui::DBEdit* DbEdt_Competencia;
-    korv::ui::DBEdit* DbEdt_CodCidade;
-    QAbstractButton* SB_Cidade;
     QLineEdit* Edt_NomeCidade;
-    QPushButton* Bit_CompModal;
-    QPushButton* Bit_CompCliente;
-    QPushButton* Bit_CompClienteCidade;
-    QPushButton* Bit_CompClienteUF;
-    QLineEdit* Edt_SigComp;
-    QPushButton* Bit_IncluiExcecao;
-    QPushButton* Bit_ExcluiExcecao;
-    korv::ui::DBGrid* DBGridExcecao;
-    QLineEdit* Edt_CodLocal;
-    QLineEdit* Edt_NomeLocal;
     QAbstractButton* SB_Local;
-    QLineEdit* Edt_Bin;
-    QPushButton* Bit_IncluiBin;
-    QPushButton* Bit_ExcluiBin;
-    korv::ui::DBGrid* DBGridBin;
-    korv::ui::DBGrid* DBGridHist;
-
-    korv::db::Dataset* QryExcecao;
-    korv::db::Dataset* QryBin;
+    TListaDetalhe* Excecao;
+    TListaDetalhe* Bin;
     korv::db::StoredProc* QryHist;
-    korv::db::StoredProc* StoredExcecao;
-    korv::db::StoredProc* StoredBin;
+
+protected:
+    void HabilitaCampos(bool habilitado) override;
 
 private:
     void montaTela();
     QWidget* montaAbaSigla();
-    QWidget* montaAbaBin();
+    QWidget* montaCompetencias(QWidget* pai);
+    QWidget* montaExcecoes(QWidget* pai);
+    TListaDetalhe* montaAbaBin();
     QWidget* montaAbaAlteracoes();
-    // Shows what hangs on the opened code (SAC user, city name, exceptions, BIN codes), or
-    // clears it when no code is open.
+    // The key typed only in a new code; the competence rules and exceptions of a saved one.
+    void AtualizaTela();
+    // The SAC user and the city name of the shown code (cleared when none is shown).
     void mostraCodigo();
     void mostraNomeCidade();
-    QString siglaAtual() const;
+    void abreHistorico();
     bool exigeCompetencia();
     void abreCompetencia(const QString& classe, const char* preset, const QVariant& valor, bool modal);
-    void executaBin(const QString& tipo, const QVariant& local);
-    void executaExcecao(const QString& tipo, const QVariant& seq, const QString& competencia);
+    void Bit_CompClienteUFClick();
+
+    QTabWidget* PageControl;
+    QList<QPushButton*> m_competencias;
 };

@@ -68,7 +68,7 @@ TEST_F(GeoBancoTest, StateProceduresRefuseAndLogChanges)
              "null,null,null)")
             .contains("Descrição do Estado não informada."));
     EXPECT_TRUE(
-        erro("select * from dbo.stored_iae_estadoicms('I','SP','ZZ',0,0,0,0,0,0,null,null,null,null,null)")
+        erro("select * from dbo.stored_iae_estado_icms('I','SP','ZZ',0,0,0,null,0,0,0,null,null,null,null)")
             .contains("Sigla Estado não Existe."));
 
     // A new state and its rates; both changes are logged with the session's user.
@@ -82,9 +82,9 @@ TEST_F(GeoBancoTest, StateProceduresRefuseAndLogChanges)
             .toString(),
         "N1true");
     main().execute(
-        "select * from dbo.stored_iae_estadoicms('I','ZZ','SP',100,12,0,100,7,0,null,null,null,null,null)");
+        "select * from dbo.stored_iae_estado_icms('I','ZZ','SP',12,0,100,null,7,0,100,null,null,null,null)");
     main().execute(
-        "select * from dbo.stored_iae_estadoicms('A','ZZ','SP',100,12,0,100,9,0,'obs',null,null,null,null)");
+        "select * from dbo.stored_iae_estado_icms('A','ZZ','SP',12,0,100,null,9,0,100,null,'obs',null,null)");
     EXPECT_EQ(contagem("select count(*) from dbo.gethist_estado('zz') where usuario_alteracao = 'OPERADOR' "
                        "and acao = 'INCLUSÃO'"),
               1);
@@ -103,7 +103,7 @@ TEST_F(GeoBancoTest, StateProceduresRefuseAndLogChanges)
             .contains("foreign key"));
 }
 
-TEST_F(GeoBancoTest, BinCodesAnswerTheirRefusalsInRetMsg)
+TEST_F(GeoBancoTest, BinCodesAreRefusedInClearWords)
 {
     const int local = valor("select min(id_local) from dbo.local").toInt();
     const struct {
@@ -117,19 +117,28 @@ TEST_F(GeoBancoTest, BinCodesAnswerTheirRefusalsInRetMsg)
         {"I", "CGH", QVariant(), "B1", "Informe o Local."},
         {"I", "CGH", local, " ", "Informe o código BIN."},
         {"I", "CGH", 9999, "B1", "Local não cadastrado."},
+        {"A", "CGH", local, "B1", "BIN não localizado para este Local."},
         {"I", "cgh", local, "b1", ""},
         {"I", "CGH", local, "B2", "Já existe BIN cadastrado para este Local nesta Sigla Aérea."},
+        {"A", "CGH", local, "B3", ""},
         {"E", "CGH", local, "", ""},
         {"E", "CGH", local, "", "BIN não localizado para este Local."},
     };
     for (const auto& caso : casos) {
-        EXPECT_EQ(valor("select ret_msg from dbo.stored_iae_siglaaerea_bin(:t, :s, :l, :b)",
-                        {caso.tipo, caso.sigla, caso.local, caso.bin})
-                      .toString(),
-                  QString::fromUtf8(caso.mensagem))
-            << caso.tipo << " " << caso.sigla << " " << caso.bin;
-        if (QLatin1String(caso.bin) == QLatin1String("b1")) {
-            EXPECT_EQ(valor("select cd_bin from dbo.siglaaerea_bin where sigla = 'CGH'").toString(), "B1");
+        const QString mensagem =
+            erro("select * from dbo.stored_iae_siglaaerea_bin(:t, :s, :l, :b, null, null)",
+                 {caso.tipo, caso.sigla, caso.local, caso.bin});
+        if (*caso.mensagem) {
+            EXPECT_TRUE(mensagem.contains(QString::fromUtf8(caso.mensagem))) << mensagem.toStdString();
+        } else {
+            EXPECT_TRUE(mensagem.isEmpty()) << mensagem.toStdString();
+        }
+        // What is kept after a save; a change keeps who included the code.
+        const QLatin1String bin(caso.bin);
+        if (bin == QLatin1String("b1") || bin == QLatin1String("B3")) {
+            EXPECT_EQ(valor("select cd_bin || '/' || usua_inclusao from dbo.siglaaerea_bin where sigla = 'CGH'")
+                          .toString(),
+                      QString(bin).toUpper() + "/OPERADOR");
         }
     }
 }
@@ -276,9 +285,8 @@ TEST_F(GeoBancoTest, PlainlyWrongValuesAndMissingKeysAreRefusedInClearWords)
         "0, "
         "100, 12, 0, null, null, null, null, null, null)";
     const QString icms =
-        "select * from dbo.stored_iae_estadoicms(:t, 'SP', :d, 100, :aliquota, 0, 100, 12, 0, null, null, "
-        "null, null, "
-        "null)";
+        "select * from dbo.stored_iae_estado_icms(:t, 'SP', :d, :aliquota, 0, 100, null, 12, 0, 100, null, null, "
+        "null, null)";
     const QString km =
         "select * from dbo.stored_iae_cidade_competencia_km(:t, :c, :s, :k, null, 'OPERADOR', false)";
     const int campinas = codigoCidade("CAMPINAS");
@@ -308,7 +316,7 @@ TEST_F(GeoBancoTest, PlainlyWrongValuesAndMissingKeysAreRefusedInClearWords)
         {"select * from dbo.stored_iae_local_tipo('E', 999999, null, null)",
          {},
          "Tipo de Local 999999 não cadastrado."},
-        {"select * from dbo.stored_iae_siglaaerea_excecao_competencia('E', null, 'GRU', 'QQQ')",
+        {"select * from dbo.stored_iae_siglaaerea_excecao_competencia('E', null, 'GRU', 'QQQ', null, null)",
          {},
          "Exceção de competência QQQ não cadastrada para a Sigla Aérea GRU."},
     };

@@ -9,6 +9,7 @@
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadSiglaAerea.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UListaDetalhe.h"
 #include "tests/geo/GeoFixture.h"
 
 namespace {
@@ -26,53 +27,70 @@ QString texto(const korv::db::Dataset& query, const char* campo)
 TEST_F(GeoTelasTest, StateIsSavedWithItsRequiredFieldsAndItsIcmsRowsPerDestination)
 {
     auto& tela = abre<TFCadEstado>("TFCadEstado");
+    TListaDetalhe& icms = *tela.Icms;
     click(tela.Incluir);
     EXPECT_EQ(texto(*tela.Qry, "SUBST_TRIBUTARIA"), "N");
     EXPECT_FALSE(tela.PageControl->isTabVisible(1)) << "only the state tab while the state is edited";
-    digita(tela.DbEdt_Sigla, "zz");
+    digita(tela.Edit("SIGLA"), "zz");
     click(tela.Gravar);
     EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios});
     EXPECT_EQ(tela.Qry->state(), DatasetState::Insert);
 
     hook.clear();
-    digita(tela.DbEdt_Descricao, "estado novo");
+    digita(tela.Edit("DESCRICAO"), "estado novo");
     click(tela.Gravar);
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
     EXPECT_EQ(valor("select descricao from dbo.estado where sigla = 'ZZ'").toString(), "ESTADO NOVO");
-    ASSERT_TRUE(tela.QryIcms->isActive()) << "the rates are reloaded after the save";
-    EXPECT_TRUE(tela.QryIcms->isEmpty());
-    EXPECT_TRUE(tela.IncluirIcms->isEnabled());
+    EXPECT_FALSE(tela.Edit("SIGLA")->isEnabled()) << "the key is typed only in a new state";
+    ASSERT_TRUE(icms.Qry->isActive()) << "the rates are reloaded after the save";
+    EXPECT_TRUE(icms.Qry->isEmpty());
+    EXPECT_TRUE(icms.Incluir->isEnabled());
 
     // An unknown destination is refused when left; a cancelled lookup leaves it empty.
-    click(tela.IncluirIcms);
+    click(icms.Incluir);
     EXPECT_FALSE(tela.PageControl->isTabVisible(0));
-    EXPECT_EQ(texto(*tela.QryIcms, "SIG_ESTADO"), "ZZ");
-    digita(tela.DbEdt_Destino, "xx");
+    EXPECT_FALSE(tela.Gravar->isEnabled() || tela.Pesquisar->isEnabled()) << "the state waits for its row";
+    EXPECT_EQ(texto(*icms.Qry, "SIG_ESTADO"), "ZZ");
+    QWidget* destino = icms.Campos->edit("SIG_ESTADO_DEST");
+    QAbstractButton* pesquisaDestino = icms.Campos->botaoPesquisa("SIG_ESTADO_DEST");
+    digita(destino, "xx");
     EXPECT_EQ(mensagens(), QStringList{"Sigla Estado não Existe."});
-    EXPECT_TRUE(tela.QryIcms->fieldByName("SIG_ESTADO_DEST").isNull());
+    EXPECT_TRUE(icms.Qry->fieldByName("SIG_ESTADO_DEST").isNull());
     escolhe("TFPesqSimplesEstado", "", true);
-    click(tela.SB_Destino);
-    EXPECT_TRUE(tela.QryIcms->fieldByName("SIG_ESTADO_DEST").isNull());
+    click(pesquisaDestino);
+    EXPECT_TRUE(icms.Qry->fieldByName("SIG_ESTADO_DEST").isNull());
     hook.clear();
-    click(tela.GravarIcms);
+    click(icms.Gravar);
     EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios});
 
     escolhe("TFPesqSimplesEstado", "AC");
-    click(tela.SB_Destino);
-    click(tela.GravarIcms);
-    click(tela.IncluirIcms);
+    click(pesquisaDestino);
+    click(icms.Gravar);
+    click(icms.Incluir);
     escolhe("TFPesqSimplesEstado", "SP");
-    click(tela.SB_Destino);
+    click(pesquisaDestino);
     geotest::user::clearText(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"));
     digita(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"), "7");
-    click(tela.GravarIcms);
-    EXPECT_EQ(tela.QryIcms->recordCount(), 2) << "every destination of the state";
-    EXPECT_EQ(texto(*tela.QryIcms, "SIG_ESTADO_DEST"), "SP") << "the saved one selected";
+    click(icms.Gravar);
+    EXPECT_EQ(icms.Qry->recordCount(), 2) << "every destination of the state";
+    EXPECT_EQ(texto(*icms.Qry, "SIG_ESTADO_DEST"), "SP") << "the saved one selected";
     EXPECT_EQ(valor("select aliquota_rod::int from dbo.estado_icms where sig_estado = 'ZZ' and "
                     "sig_estado_dest = 'SP'")
                   .toInt(),
               7);
     EXPECT_TRUE(tela.PageControl->isTabVisible(0) && tela.PageControl->isTabVisible(2));
+
+    // A row is changed but its destination stays.
+    click(icms.Alterar);
+    EXPECT_FALSE(destino->isEnabled() || pesquisaDestino->isEnabled());
+    geotest::user::clearText(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"));
+    digita(geotest::user::control(&tela, "DbEdt_ALIQUOTA_ROD"), "9");
+    click(icms.Gravar);
+    EXPECT_EQ(valor("select aliquota_rod::int from dbo.estado_icms where sig_estado = 'ZZ' and "
+                    "sig_estado_dest = 'SP'")
+                  .toInt(),
+              9);
+    EXPECT_TRUE(tela.Alterar->isEnabled()) << "the state is free again";
 }
 
 TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
@@ -80,8 +98,8 @@ TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
     auto& tela = abre<TFCadEstado>("TFCadEstado");
     escolhe("TFPesqSimplesEstado", "MG");
     click(tela.Pesquisar);
-    EXPECT_EQ(tela.DbEdt_Descricao->text(), "MINAS GERAIS");
-    EXPECT_EQ(tela.QryIcms->recordCount(), 27);
+    EXPECT_EQ(tela.Edit("DESCRICAO")->text(), "MINAS GERAIS");
+    EXPECT_EQ(tela.Icms->Qry->recordCount(), 27);
     EXPECT_TRUE(tela.QryHistEstado->isActive());
 
     // The CT-e mode comes only from its lookup; cancelling it empties the mode.
@@ -111,17 +129,17 @@ TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
     main().execute("insert into dbo.estado_icms (sig_estado, sig_estado_dest) values ('YY', 'SP')");
     escolhe("TFPesqSimplesEstado", "YY");
     click(outra.Pesquisar);
-    EXPECT_EQ(outra.QryIcms->recordCount(), 1);
+    EXPECT_EQ(outra.Icms->Qry->recordCount(), 1);
     hook.answerMessageContaining("- Confirma exclusão", QMessageBox::Yes);
     click(outra.Excluir);
     EXPECT_EQ(valor("select count(*) from dbo.estado where sigla = 'YY'").toInt(), 0);
-    EXPECT_FALSE(outra.QryIcms->isActive());
-    EXPECT_FALSE(outra.IncluirIcms->isEnabled());
+    EXPECT_FALSE(outra.Icms->Qry->isActive());
+    EXPECT_FALSE(outra.Icms->Incluir->isEnabled());
     escolhe("TFPesqSimplesEstado", "SP");
     click(outra.Pesquisar);
     escolhe("TFPesqSimplesEstado", "", true);
     click(outra.Pesquisar);
-    EXPECT_FALSE(outra.Qry->isActive() || outra.QryIcms->isActive());
+    EXPECT_FALSE(outra.Qry->isActive() || outra.Icms->Qry->isActive());
     click(outra.Sair);
     EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty());
 }
@@ -136,27 +154,27 @@ TEST_F(GeoTelasTest, AirportCodeAsksForItsCityFirstAndChecksItsGroup)
 
     const QString campinas = valor("select codigo from dbo.cidade where descricao = 'CAMPINAS'").toString();
     escolhe("TFPesqSimplesCidade", "CAMPINAS");
-    click(tela.SB_Cidade);
+    click(&tela, "SB_Pesq_COD_CIDADE");
     EXPECT_EQ(tela.Edt_NomeCidade->text(), "CAMPINAS");
     escolhe("TFPesqSimplesCidade", "", true);
-    click(tela.SB_Cidade);
+    click(&tela, "SB_Pesq_COD_CIDADE");
     EXPECT_TRUE(tela.Qry->fieldByName("COD_CIDADE").isNull() && tela.Edt_NomeCidade->text().isEmpty());
     hook.clear();
     click(tela.Gravar);
     EXPECT_EQ(mensagens(), QStringList{"Informe a cidade vinculada à sigla aérea!"});
 
     escolhe("TFPesqSimplesCidade", "CAMPINAS");
-    click(tela.SB_Cidade);
-    digita(tela.DbEdt_Sigla, "nvx");
-    digita(geotest::user::control(&tela, "DbEdt_Nome"), "novo aeroporto");
+    click(&tela, "SB_Pesq_COD_CIDADE");
+    digita(tela.Edit("SIGLA"), "nvx");
+    digita(tela.Edit("NOME"), "novo aeroporto");
     hook.clear();
     click(tela.Gravar);
     EXPECT_EQ(mensagens(), QStringList{MsgCamposObrigatorios});
-    digita(tela.DbEdt_GrupoEmpresa, "99");
+    digita(tela.Edit("COD_GRUPOEMPRESA"), "99");
     EXPECT_EQ(mensagens().last(), "Grupo de Empresa não Existe.");
     EXPECT_TRUE(tela.Qry->fieldByName("COD_GRUPOEMPRESA").isNull());
-    EXPECT_TRUE(tela.DbEdt_GrupoEmpresa->text().isEmpty());
-    digita(tela.DbEdt_GrupoEmpresa, "2");
+    EXPECT_TRUE(tela.Edit("COD_GRUPOEMPRESA")->text().isEmpty());
+    digita(tela.Edit("COD_GRUPOEMPRESA"), "2");
     tela.CB_SacOper->setCurrentText("ADMIN");
     tela.CB_SacOperExit();
     hook.clear();
@@ -171,7 +189,7 @@ TEST_F(GeoTelasTest, AirportCodeAsksForItsCityFirstAndChecksItsGroup)
 
     // The competence screens need the competence code.
     hook.clear();
-    click(tela.Bit_CompModal);
+    click(&tela, "Bit_CompModal");
     EXPECT_EQ(mensagens(), QStringList{"Preenchimento obrigatório do campo \"Competência\"."});
     click(tela.Sair);
     EXPECT_EQ(RetornoPesquisa1, "NVX");
@@ -181,18 +199,23 @@ TEST_F(GeoTelasTest, AirportCodeAsksForItsCityFirstAndChecksItsGroup)
 TEST_F(GeoTelasTest, AirportCodeBinCodesAndExceptions)
 {
     auto& tela = abre<TFCadSiglaAerea>("TFCadSiglaAerea");
+    TListaDetalhe& excecoes = *tela.Excecao;
+    TListaDetalhe& bins = *tela.Bin;
     escolhe("TFPesqSimplesSiglaAerea", "GRU");
     click(tela.Pesquisar);
-    EXPECT_EQ(tela.QryBin->recordCount(), 1) << "the seeded BIN";
-    EXPECT_FALSE(tela.SB_Local->isEnabled()) << "BIN codes are kept while the code is edited";
+    EXPECT_EQ(bins.Qry->recordCount(), 1) << "the seeded BIN";
+    EXPECT_FALSE(bins.Incluir->isEnabled()) << "BIN codes are kept while the code is edited";
 
-    // Exceptions by competence code, while a code is shown.
-    digita(tela.Edt_SigComp, "cgh");
-    click(tela.Bit_IncluiExcecao);
-    ASSERT_EQ(tela.QryExcecao->recordCount(), 1);
-    EXPECT_EQ(texto(*tela.QryExcecao, "SIG_COMPETENCIA"), "CGH");
-    click(tela.Bit_ExcluiExcecao);
-    EXPECT_EQ(tela.QryExcecao->recordCount(), 0);
+    // Exceptions by competence code, while a code is shown; removed without a question.
+    click(excecoes.Incluir);
+    digita(excecoes.Campos->edit("SIG_COMPETENCIA"), "cgh");
+    click(excecoes.Gravar);
+    ASSERT_EQ(excecoes.Qry->recordCount(), 1);
+    EXPECT_EQ(texto(*excecoes.Qry, "SIG_COMPETENCIA"), "CGH");
+    EXPECT_EQ(texto(*excecoes.Qry, "USUA_INCLUSAO"), "OPERADOR");
+    click(excecoes.Excluir);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_EQ(excecoes.Qry->recordCount(), 0);
 
     // The location comes from the stock-location screen as a picker.
     const auto escolheLocal = [this](const QString& descricao) {
@@ -206,34 +229,41 @@ TEST_F(GeoTelasTest, AirportCodeBinCodesAndExceptions)
         });
     };
     click(tela.Alterar);
+    EXPECT_FALSE(excecoes.Incluir->isEnabled());
+    click(bins.Incluir);
+    EXPECT_FALSE(tela.Gravar->isEnabled() || tela.Cancelar->isEnabled()) << "the code waits for its BIN";
     escolheLocal(QStringLiteral("ARMAZÉM SÃO PAULO"));
     click(tela.SB_Local);
-    EXPECT_EQ(tela.Edt_NomeLocal->text(), QStringLiteral("ARMAZÉM SÃO PAULO"));
-    digita(tela.Edt_Bin, "B9");
+    EXPECT_EQ(bins.Campos->edit("DS_LOCAL")->text(), QStringLiteral("ARMAZÉM SÃO PAULO"));
+    digita(bins.Campos->edit("CD_BIN"), "B9");
     hook.clear();
-    click(tela.Bit_IncluiBin);
+    click(bins.Gravar);
     EXPECT_EQ(mensagens(),
               QStringList{QStringLiteral("Já existe BIN cadastrado para este Local nesta Sigla Aérea.")});
-    EXPECT_EQ(tela.QryBin->recordCount(), 1) << "the list is refreshed after a refusal too";
+    EXPECT_EQ(bins.Qry->state(), DatasetState::Insert) << "the refused row stays as typed";
+    EXPECT_EQ(bins.Campos->edit("CD_BIN")->text(), "B9");
 
     escolheLocal(QStringLiteral("ARMAZÉM AGENTE NORDESTE"));
     click(tela.SB_Local);
     hook.clear();
-    click(tela.Bit_IncluiBin);
+    click(bins.Gravar);
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
-    EXPECT_EQ(tela.QryBin->recordCount(), 2);
-    EXPECT_EQ(texto(*tela.QryBin, "DS_LOCAL"), QStringLiteral("ARMAZÉM AGENTE NORDESTE"))
-        << "ordered by location";
-    click(tela.Bit_ExcluiBin);
-    EXPECT_EQ(tela.QryBin->recordCount(), 1);
+    EXPECT_EQ(bins.Qry->recordCount(), 2);
+    EXPECT_EQ(texto(*bins.Qry, "DS_LOCAL"), QStringLiteral("ARMAZÉM AGENTE NORDESTE")) << "the saved one";
+    EXPECT_TRUE(tela.Gravar->isEnabled());
+    click(bins.Excluir);
+    EXPECT_EQ(bins.Qry->recordCount(), 1);
 
     // The location screen closed without a row: no location chosen.
+    click(bins.Incluir);
+    escolheLocal(QStringLiteral("ARMAZÉM SÃO PAULO"));
+    click(tela.SB_Local);
     hook.answerDialog("TFCadLocal", [](QWidget& dialogo) {
         static_cast<TFCadLocal&>(dialogo).SairClick();
         return 0;
     });
     click(tela.SB_Local);
-    EXPECT_TRUE(tela.Edt_CodLocal->text().isEmpty() && tela.Edt_NomeLocal->text().isEmpty());
+    EXPECT_TRUE(bins.Qry->fieldByName("ID_LOCAL").isNull() && bins.Campos->edit("DS_LOCAL")->text().isEmpty());
 }
 
 TEST_F(GeoTelasTest, StockLocationsAndTheirTypesAsPickers)

@@ -70,70 +70,47 @@ begin
 end;
 $$;
 
-create function dbo.stored_iae_estadoicms(
-  tipo varchar(1), sig_estado varchar(2), sig_estado_dest varchar(2),
-  base_aerea numeric, aliquota_aerea numeric, redutor_aerea numeric,
-  base_rod numeric, aliquota_rod numeric, redutor_rod numeric, com_fiscal varchar(255),
-  out retornasig varchar(2), out retornasig_dest varchar(2),
-  nc_aliquota_aerea numeric, nc_aliquota_rod numeric, com_fiscal_aereo varchar(255),
-  permite_cte boolean)
+-- Checks and normalises an ICMS row (origin and destination state, rates of air and road) before
+-- it is written: both states in capitals, the destination an existing state, a pair kept once,
+-- a change or delete only of a pair that exists; rates not given are 0, blank comments null.
+create function dbo.valida_estado_icms(tipo varchar, linha dbo.estado_icms)
+returns dbo.estado_icms
 language plpgsql as $$
 declare
-  linha dbo.estado_icms;
+  existe boolean;
 begin
-  linha.sig_estado := upper(btrim(stored_iae_estadoicms.sig_estado));
-  linha.sig_estado_dest := upper(btrim(stored_iae_estadoicms.sig_estado_dest));
+  linha.sig_estado := upper(btrim(linha.sig_estado));
+  linha.sig_estado_dest := upper(btrim(linha.sig_estado_dest));
   if coalesce(linha.sig_estado, '') = '' or coalesce(linha.sig_estado_dest, '') = '' then
     raise exception 'Estado de origem e de destino devem ser informados.';
   end if;
-  retornasig := linha.sig_estado;
-  retornasig_dest := linha.sig_estado_dest;
-  if stored_iae_estadoicms.tipo = 'E' then
-    delete from dbo.estado_icms i
-     where i.sig_estado = linha.sig_estado and i.sig_estado_dest = linha.sig_estado_dest;
-    if not found then
-      raise exception 'ICMS de % para % não cadastrado.', linha.sig_estado, linha.sig_estado_dest;
-    end if;
-    return;
+  existe := exists (select 1 from dbo.estado_icms i
+                     where i.sig_estado = linha.sig_estado and i.sig_estado_dest = linha.sig_estado_dest);
+  if tipo in ('A', 'E') and not existe then
+    raise exception 'ICMS de % para % não cadastrado.', linha.sig_estado, linha.sig_estado_dest;
   end if;
-
-  linha.base_aerea := coalesce(stored_iae_estadoicms.base_aerea, 0);
-  linha.aliquota_aerea := coalesce(stored_iae_estadoicms.aliquota_aerea, 0);
-  linha.redutor_aerea := coalesce(stored_iae_estadoicms.redutor_aerea, 0);
-  linha.nc_aliquota_aerea := stored_iae_estadoicms.nc_aliquota_aerea;
-  linha.base_rod := coalesce(stored_iae_estadoicms.base_rod, 0);
-  linha.aliquota_rod := coalesce(stored_iae_estadoicms.aliquota_rod, 0);
-  linha.redutor_rod := coalesce(stored_iae_estadoicms.redutor_rod, 0);
-  linha.nc_aliquota_rod := stored_iae_estadoicms.nc_aliquota_rod;
-  linha.com_fiscal := nullif(btrim(stored_iae_estadoicms.com_fiscal), '');
-  linha.com_fiscal_aereo := nullif(btrim(stored_iae_estadoicms.com_fiscal_aereo), '');
-  linha.permite_cte := coalesce(stored_iae_estadoicms.permite_cte, false);
-
-  if stored_iae_estadoicms.tipo = 'I' then
+  if tipo = 'I' then
     if not exists (select 1 from dbo.estado e where e.sigla = linha.sig_estado_dest) then
       raise exception 'Sigla Estado não Existe.';
     end if;
-    if exists (select 1 from dbo.estado_icms i
-                where i.sig_estado = linha.sig_estado and i.sig_estado_dest = linha.sig_estado_dest) then
+    if existe then
       raise exception 'ICMS de % para % já cadastrado.', linha.sig_estado, linha.sig_estado_dest;
     end if;
-    insert into dbo.estado_icms select linha.*;
-  elsif stored_iae_estadoicms.tipo = 'A' then
-    update dbo.estado_icms i
-       set base_aerea = linha.base_aerea, aliquota_aerea = linha.aliquota_aerea,
-           redutor_aerea = linha.redutor_aerea, nc_aliquota_aerea = linha.nc_aliquota_aerea,
-           base_rod = linha.base_rod, aliquota_rod = linha.aliquota_rod, redutor_rod = linha.redutor_rod,
-           nc_aliquota_rod = linha.nc_aliquota_rod, com_fiscal = linha.com_fiscal,
-           com_fiscal_aereo = linha.com_fiscal_aereo, permite_cte = linha.permite_cte
-     where i.sig_estado = linha.sig_estado and i.sig_estado_dest = linha.sig_estado_dest;
-    if not found then
-      raise exception 'ICMS de % para % não cadastrado.', linha.sig_estado, linha.sig_estado_dest;
-    end if;
-  else
-    raise exception 'Tipo de operação inválido: %.', stored_iae_estadoicms.tipo;
   end if;
+  linha.base_aerea := coalesce(linha.base_aerea, 0);
+  linha.aliquota_aerea := coalesce(linha.aliquota_aerea, 0);
+  linha.redutor_aerea := coalesce(linha.redutor_aerea, 0);
+  linha.base_rod := coalesce(linha.base_rod, 0);
+  linha.aliquota_rod := coalesce(linha.aliquota_rod, 0);
+  linha.redutor_rod := coalesce(linha.redutor_rod, 0);
+  linha.com_fiscal := nullif(btrim(linha.com_fiscal), '');
+  linha.com_fiscal_aereo := nullif(btrim(linha.com_fiscal_aereo), '');
+  linha.permite_cte := coalesce(linha.permite_cte, false);
+  return linha;
 end;
 $$;
+
+do $$ begin perform dbo.cria_stored_iae('dbo.estado_icms', 'retornasig', 'ICMS do Estado'); end $$;
 
 -- Change logs, written by triggers with the session's user.
 create function dbo.trg_estado_hist()

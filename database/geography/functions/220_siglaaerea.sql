@@ -1,5 +1,6 @@
 -- Record procedures of the airport codes, their exceptions by competence code and their BIN
--- codes per stock location, and the change log of the airport codes.
+-- codes per stock location (these two written from their tables), and the change log of the
+-- airport codes.
 
 create function dbo.stored_iae_siglaaerea(
   tipo varchar(1), sigla varchar(3), nome varchar(50), cod_grupoempresa integer, sac_oper varchar(10),
@@ -99,79 +100,92 @@ language sql stable as $$
   select * from dbo.siglaaerea_hist h where h.sigla = upper(btrim($1)) order by h.seq
 $$;
 
--- Tipo "I" adds the competence code to the airport code's exceptions, "E" removes it; seq (the
--- row the screen had selected) is not needed to find either.
-create function dbo.stored_iae_siglaaerea_excecao_competencia(tipo varchar(1), seq integer, sigla varchar(3),
-                                                              sig_competencia varchar(3))
-returns void
+-- Checks and normalises an exception by competence code of an airport code before it is
+-- written: codes in capitals, the competence code given and existing, kept once per airport
+-- code, a delete only of one that exists; a new one takes the session's user, a changed one
+-- keeps who included it and when.
+create function dbo.valida_siglaaerea_excecao_competencia(tipo varchar, linha dbo.siglaaerea_excecao_competencia)
+returns dbo.siglaaerea_excecao_competencia
 language plpgsql as $$
-declare
-  codigo varchar(3) := upper(btrim(stored_iae_siglaaerea_excecao_competencia.sigla));
-  competencia varchar(3) := upper(btrim(stored_iae_siglaaerea_excecao_competencia.sig_competencia));
 begin
-  if coalesce(competencia, '') = '' then
+  linha.sigla := upper(btrim(linha.sigla));
+  linha.sig_competencia := upper(btrim(linha.sig_competencia));
+  if tipo = 'E' then
+    if not exists (select 1 from dbo.siglaaerea_excecao_competencia x where x.seq = linha.seq) then
+      raise exception 'Exceção de competência % não cadastrada para a Sigla Aérea %.', linha.sig_competencia,
+        linha.sigla;
+    end if;
+    return linha;
+  end if;
+  if coalesce(linha.sig_competencia, '') = '' then
     raise exception 'Informe a Sigla de Competência.';
   end if;
-  if stored_iae_siglaaerea_excecao_competencia.tipo = 'I' then
-    if not exists (select 1 from dbo.siglaaerea s where s.sigla = competencia) then
-      raise exception 'Sigla Aérea não Existe.';
-    end if;
-    if exists (select 1 from dbo.siglaaerea_excecao_competencia x
-                where x.sigla = codigo and x.sig_competencia = competencia) then
-      raise exception 'Exceção % já cadastrada para %.', competencia, codigo;
-    end if;
-    insert into dbo.siglaaerea_excecao_competencia (sigla, sig_competencia, usua_inclusao)
-    values (codigo, competencia, left(dbo.getusuariosessao(), 15));
-  elsif stored_iae_siglaaerea_excecao_competencia.tipo = 'E' then
-    delete from dbo.siglaaerea_excecao_competencia x
-     where x.sigla = codigo and x.sig_competencia = competencia;
-    if not found then
-      raise exception 'Exceção de competência % não cadastrada para a Sigla Aérea %.', competencia, codigo;
-    end if;
-  else
-    raise exception 'Tipo de operação inválido: %.', stored_iae_siglaaerea_excecao_competencia.tipo;
+  if not exists (select 1 from dbo.siglaaerea s where s.sigla = linha.sig_competencia) then
+    raise exception 'Sigla Aérea não Existe.';
   end if;
+  if exists (select 1 from dbo.siglaaerea_excecao_competencia x
+              where x.sigla = linha.sigla and x.sig_competencia = linha.sig_competencia
+                and x.seq is distinct from linha.seq) then
+    raise exception 'Exceção % já cadastrada para %.', linha.sig_competencia, linha.sigla;
+  end if;
+  if tipo = 'I' then
+    linha.usua_inclusao := left(dbo.getusuariosessao(), 15);
+    linha.dt_inclusao := null;
+  else
+    select x.usua_inclusao, x.dt_inclusao into linha.usua_inclusao, linha.dt_inclusao
+      from dbo.siglaaerea_excecao_competencia x where x.seq = linha.seq;
+  end if;
+  return linha;
 end;
 $$;
 
--- BIN code of an airport code at a stock location: one per location. Refusals come back in
--- ret_msg, which is empty when all went well.
-create function dbo.stored_iae_siglaaerea_bin(tipo varchar(1), sigla varchar(3), id_local integer,
-                                              cd_bin varchar(10), out ret_id_local integer,
-                                              out ret_msg varchar(255))
+do $$ begin perform dbo.cria_stored_iae('dbo.siglaaerea_excecao_competencia', 'retornaseq', 'Exceção de competência'); end $$;
+
+-- Checks and normalises the BIN code of an airport code at a stock location before it is
+-- written: one per location, of a saved airport code and an existing location; a new one takes
+-- the session's user, a changed one keeps who included it and when.
+create function dbo.valida_siglaaerea_bin(tipo varchar, linha dbo.siglaaerea_bin)
+returns dbo.siglaaerea_bin
 language plpgsql as $$
 declare
-  codigo varchar(3) := upper(btrim(stored_iae_siglaaerea_bin.sigla));
-  bin varchar(10) := upper(btrim(stored_iae_siglaaerea_bin.cd_bin));
-  lugar integer := stored_iae_siglaaerea_bin.id_local;
+  existe boolean;
 begin
-  ret_id_local := lugar;
-  ret_msg := '';
-  if not exists (select 1 from dbo.siglaaerea s where s.sigla = codigo) then
-    ret_msg := 'Grave a Sigla Aérea antes de informar os BIN.';
-  elsif lugar is null then
-    ret_msg := 'Informe o Local.';
-  elsif stored_iae_siglaaerea_bin.tipo = 'I' then
-    if coalesce(bin, '') = '' then
-      ret_msg := 'Informe o código BIN.';
-    elsif not exists (select 1 from dbo.local l where l.id_local = lugar) then
-      ret_msg := 'Local não cadastrado.';
-    elsif exists (select 1 from dbo.siglaaerea_bin b where b.sigla = codigo and b.id_local = lugar) then
-      ret_msg := 'Já existe BIN cadastrado para este Local nesta Sigla Aérea.';
-    else
-      insert into dbo.siglaaerea_bin (sigla, id_local, cd_bin, usua_inclusao)
-      values (codigo, lugar, bin, left(dbo.getusuariosessao(), 15));
-    end if;
-  elsif stored_iae_siglaaerea_bin.tipo = 'E' then
-    delete from dbo.siglaaerea_bin b where b.sigla = codigo and b.id_local = lugar;
-    if not found then
-      ret_msg := 'BIN não localizado para este Local.';
-    end if;
-  else
-    ret_msg := 'Tipo de operação inválido.';
+  linha.sigla := upper(btrim(linha.sigla));
+  linha.cd_bin := upper(btrim(linha.cd_bin));
+  if not exists (select 1 from dbo.siglaaerea s where s.sigla = linha.sigla) then
+    raise exception 'Grave a Sigla Aérea antes de informar os BIN.';
   end if;
+  if linha.id_local is null then
+    raise exception 'Informe o Local.';
+  end if;
+  existe := exists (select 1 from dbo.siglaaerea_bin b where b.sigla = linha.sigla and b.id_local = linha.id_local);
+  if tipo in ('A', 'E') and not existe then
+    raise exception 'BIN não localizado para este Local.';
+  end if;
+  if tipo = 'E' then
+    return linha;
+  end if;
+  if coalesce(linha.cd_bin, '') = '' then
+    raise exception 'Informe o código BIN.';
+  end if;
+  if not exists (select 1 from dbo.local l where l.id_local = linha.id_local) then
+    raise exception 'Local não cadastrado.';
+  end if;
+  if tipo = 'I' then
+    if existe then
+      raise exception 'Já existe BIN cadastrado para este Local nesta Sigla Aérea.';
+    end if;
+    linha.usua_inclusao := left(dbo.getusuariosessao(), 15);
+    linha.dt_inclusao := null;
+  else
+    select b.usua_inclusao, b.dt_inclusao into linha.usua_inclusao, linha.dt_inclusao
+      from dbo.siglaaerea_bin b where b.sigla = linha.sigla and b.id_local = linha.id_local;
+  end if;
+  return linha;
 end;
 $$;
+
+do $$ begin perform dbo.cria_stored_iae('dbo.siglaaerea_bin', 'retornasig', 'BIN da Sigla Aérea'); end $$;
 
 -- Stock-location types: the code is typed by the user; a new type without one takes the next.
 create function dbo.stored_iae_local_tipo(tipo varchar(1), id_tp_local integer, ds_tp_local varchar(100),
