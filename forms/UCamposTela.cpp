@@ -37,8 +37,10 @@ TCamposTela::TCamposTela(QWidget* tela, korv::ui::DataSource* ds, QWidget* paine
                 if (campo.largura > 0)
                     fila->addStretch(1);
             }
+            // A control narrower than its cell stays under its caption.
+            const Qt::Alignment alinhamento = campo.largura > 0 ? Qt::AlignLeft : Qt::Alignment();
             if (comRotulo || campo.tipo == TipoCampo::Marca)
-                m_grade->addWidget(linhaControle, linhaGrade + 1, coluna, 1, campo.colunas);
+                m_grade->addWidget(linhaControle, linhaGrade + 1, coluna, 1, campo.colunas, alinhamento);
             else
                 m_grade->addWidget(linhaControle, linhaGrade, coluna, 2, campo.colunas);  // a titled group
             m_controles.insert(campo.campo.toUpper(), controles);

@@ -127,54 +127,59 @@ QWidget* TFCadEstado::montaAbaEstado()
 
 QWidget* TFCadEstado::montaAbaIcms()
 {
-    TListaDetalhe::Config icms;
-    icms.sufixo = QStringLiteral("Icms");
-    icms.sql = QStringLiteral("select * from dbo.estado_icms where sig_estado = :sig_estado order by sig_estado_dest");
-    icms.procedimento = QStringLiteral("STORED_IAE_ESTADO_ICMS");
-    icms.ligacoes = {{QStringLiteral("SIG_ESTADO"), QStringLiteral("SIGLA")}};
-    icms.chaveMestre = QStringLiteral("SIGLA");
-    icms.campoLinha = QStringLiteral("SIG_ESTADO_DEST");
-    icms.colunas = {{QStringLiteral("SIG_ESTADO_DEST"), QStringLiteral("Destino")},
-                    {QStringLiteral("BASE_AEREA"), QStringLiteral("Base")},
-                    {QStringLiteral("ALIQUOTA_AEREA"), QStringLiteral("Alíquota")},
-                    {QStringLiteral("REDUTOR_AEREA"), QStringLiteral("Redutor")},
-                    {QStringLiteral("BASE_ROD"), QStringLiteral("Base")},
-                    {QStringLiteral("ALIQUOTA_ROD"), QStringLiteral("Alíquota")},
-                    {QStringLiteral("REDUTOR_ROD"), QStringLiteral("Redutor")}};
-    icms.campos = {
-        {{.campo = "SIG_ESTADO", .rotulo = "Sigla", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Origem", .largura = 4},
-         {.campo = "SIG_ESTADO_DEST",
-          .rotulo = "Destino",
-          .obrigatorio = true,
-          .nome = "DbEdt_Destino",
-          .largura = 4,
-          .chave = {"STORED_FK_ESTADO", "Sigla Estado não Existe."},
-          .pesquisa = "TFPesqSimplesEstado"},
-         {.campo = "PERMITE_CTE", .rotulo = "Permite CT-e", .tipo = TipoCampo::Marca, .nome = "DbChk_PermiteCTe"}},
-        {grupoValores("AEREA", " Aérea",
-                      {{"Base", "BASE_AEREA"},
-                       {"Alíquota", "ALIQUOTA_AEREA"},
-                       {"Redutor", "REDUTOR_AEREA"},
-                       {"NC Alíquota", "NC_ALIQUOTA_AEREA"}},
-                      3)},
-        {grupoValores("RODOVIARIA", " Rodoviária",
-                      {{"Base", "BASE_ROD"}, {"Alíquota", "ALIQUOTA_ROD"}, {"Redutor", "REDUTOR_ROD"}, {"NC Alíquota", "NC_ALIQUOTA_ROD"}},
-                      3)},
-        {{.campo = "COM_FISCAL",
-          .rotulo = "Comentário Fiscal Rodoviária",
-          .tipo = TipoCampo::Misto,
-          .nome = "DbEdt_ComFiscal",
-          .colunas = 3}},
-        {{.campo = "COM_FISCAL_AEREO",
-          .rotulo = "Comentário Fiscal Aérea",
-          .tipo = TipoCampo::Misto,
-          .nome = "DbEdt_ComFiscalAereo",
-          .colunas = 3}},
-    };
-    icms.soNaInclusao = {QStringLiteral("SIG_ESTADO_DEST")};
-    for (const char* campo : {"BASE_AEREA", "ALIQUOTA_AEREA", "REDUTOR_AEREA", "BASE_ROD", "ALIQUOTA_ROD", "REDUTOR_ROD"})
-        icms.valoresIniciais.emplace_back(QLatin1String(campo), 0);
-    Icms = new TListaDetalhe(this, std::move(icms));
+    Icms = new TListaDetalhe(
+        this,
+        {.sufixo = "Icms",
+         .sql = "select * from dbo.estado_icms where sig_estado = :sig_estado order by sig_estado_dest",
+         .procedimento = "STORED_IAE_ESTADO_ICMS",
+         .ligacoes = {{"SIG_ESTADO", "SIGLA"}},
+         .chaveMestre = "SIGLA",
+         .campoLinha = "SIG_ESTADO_DEST",
+         .colunas = {{"SIG_ESTADO_DEST", "Destino"},
+                     {"BASE_AEREA", "Base"},
+                     {"ALIQUOTA_AEREA", "Alíquota"},
+                     {"REDUTOR_AEREA", "Redutor"},
+                     {"BASE_ROD", "Base"},
+                     {"ALIQUOTA_ROD", "Alíquota"},
+                     {"REDUTOR_ROD", "Redutor"}},
+         .campos = {{{.campo = "SIG_ESTADO", .rotulo = "Sigla", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Origem", .largura = 4},
+                     {.campo = "SIG_ESTADO_DEST",
+                      .rotulo = "Destino",
+                      .obrigatorio = true,
+                      .nome = "DbEdt_Destino",
+                      .largura = 4,
+                      .chave = {"STORED_FK_ESTADO", "Sigla Estado não Existe."},
+                      .pesquisa = "TFPesqSimplesEstado"},
+                     {.campo = "PERMITE_CTE", .rotulo = "Permite CT-e", .tipo = TipoCampo::Marca, .nome = "DbChk_PermiteCTe"}},
+                    {grupoValores("AEREA", " Aérea",
+                                  {{"Base", "BASE_AEREA"},
+                                   {"Alíquota", "ALIQUOTA_AEREA"},
+                                   {"Redutor", "REDUTOR_AEREA"},
+                                   {"NC Alíquota", "NC_ALIQUOTA_AEREA"}},
+                                  3)},
+                    {grupoValores("RODOVIARIA", " Rodoviária",
+                                  {{"Base", "BASE_ROD"},
+                                   {"Alíquota", "ALIQUOTA_ROD"},
+                                   {"Redutor", "REDUTOR_ROD"},
+                                   {"NC Alíquota", "NC_ALIQUOTA_ROD"}},
+                                  3)},
+                    {{.campo = "COM_FISCAL",
+                      .rotulo = "Comentário Fiscal Rodoviária",
+                      .tipo = TipoCampo::Misto,
+                      .nome = "DbEdt_ComFiscal",
+                      .colunas = 3}},
+                    {{.campo = "COM_FISCAL_AEREO",
+                      .rotulo = "Comentário Fiscal Aérea",
+                      .tipo = TipoCampo::Misto,
+                      .nome = "DbEdt_ComFiscalAereo",
+                      .colunas = 3}}},
+         .soNaInclusao = {"SIG_ESTADO_DEST"},
+         .valoresIniciais = {{"BASE_AEREA", 0},
+                             {"ALIQUOTA_AEREA", 0},
+                             {"REDUTOR_AEREA", 0},
+                             {"BASE_ROD", 0},
+                             {"ALIQUOTA_ROD", 0},
+                             {"REDUTOR_ROD", 0}}});
     Icms->setObjectName(QStringLiteral("TabIcms"));
     return Icms;
 }

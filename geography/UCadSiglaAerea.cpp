@@ -160,22 +160,20 @@ QWidget* TFCadSiglaAerea::montaExcecoes(QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Exceções por Competência"), pai);
     grupo->setObjectName(QStringLiteral("GB_Excecoes"));
-    TListaDetalhe::Config excecoes;
-    excecoes.sufixo = QStringLiteral("Excecao");
-    excecoes.sql = QStringLiteral(
-        "select seq, sigla, sig_competencia, usua_inclusao, dt_inclusao "
-        "from dbo.siglaaerea_excecao_competencia where sigla = :sigla order by sig_competencia");
-    excecoes.procedimento = QStringLiteral("STORED_IAE_SIGLAAEREA_EXCECAO_COMPETENCIA");
-    excecoes.ligacoes = {{QStringLiteral("SIGLA"), QStringLiteral("SIGLA")}};
-    excecoes.chaveMestre = QStringLiteral("SIGLA");
-    excecoes.campoLinha = QStringLiteral("SEQ");
-    excecoes.retornoLinha = QStringLiteral("@RETORNASEQ");
-    excecoes.colunas = {{QStringLiteral("SIG_COMPETENCIA"), QStringLiteral("Comp.")},
-                        {QStringLiteral("DT_INCLUSAO"), QStringLiteral("Dt.Inclusão")},
-                        {QStringLiteral("USUA_INCLUSAO"), QStringLiteral("Responsável")}};
-    excecoes.campos = {{{.campo = "SIG_COMPETENCIA", .rotulo = "Sig.Comp.", .nome = "DbEdt_SigComp", .largura = 4}}};
-    excecoes.perguntaExclusao.clear();
-    Excecao = new TListaDetalhe(this, std::move(excecoes), grupo);
+    Excecao = new TListaDetalhe(
+        this,
+        {.sufixo = "Excecao",
+         .sql = "select seq, sigla, sig_competencia, usua_inclusao, dt_inclusao "
+                "from dbo.siglaaerea_excecao_competencia where sigla = :sigla order by sig_competencia",
+         .procedimento = "STORED_IAE_SIGLAAEREA_EXCECAO_COMPETENCIA",
+         .ligacoes = {{"SIGLA", "SIGLA"}},
+         .chaveMestre = "SIGLA",
+         .campoLinha = "SEQ",
+         .retornoLinha = "@RETORNASEQ",
+         .colunas = {{"SIG_COMPETENCIA", "Comp."}, {"DT_INCLUSAO", "Dt.Inclusão"}, {"USUA_INCLUSAO", "Responsável"}},
+         .campos = {{{.campo = "SIG_COMPETENCIA", .rotulo = "Sig.Comp.", .nome = "DbEdt_SigComp", .largura = 4}}},
+         .perguntaExclusao = {}},
+        grupo);
     auto* layout = new QVBoxLayout(grupo);
     layout->addWidget(Excecao);
     return grupo;
@@ -185,28 +183,25 @@ TListaDetalhe* TFCadSiglaAerea::montaAbaBin()
 {
     SB_Local = CriaBotaoPesquisa(this, QStringLiteral("SB_Local"), QStringLiteral("Cadastro de Local [ Estoque ]"));
     AoClicar(SB_Local, this, [this] { SB_LocalClick(); });
-    TListaDetalhe::Config bin;
-    bin.sufixo = QStringLiteral("Bin");
-    bin.sql = QStringLiteral("select b.sigla, b.id_local, l.ds_local, b.cd_bin, b.usua_inclusao, b.dt_inclusao "
-                             "from dbo.siglaaerea_bin b join dbo.local l on l.id_local = b.id_local "
-                             "where b.sigla = :sigla order by l.ds_local");
-    bin.procedimento = QStringLiteral("STORED_IAE_SIGLAAEREA_BIN");
-    bin.ligacoes = {{QStringLiteral("SIGLA"), QStringLiteral("SIGLA")}};
-    bin.chaveMestre = QStringLiteral("SIGLA");
-    bin.campoLinha = QStringLiteral("ID_LOCAL");
-    bin.colunas = {{QStringLiteral("DS_LOCAL"), QStringLiteral("Local")},
-                   {QStringLiteral("CD_BIN"), QStringLiteral("BIN")},
-                   {QStringLiteral("DT_INCLUSAO"), QStringLiteral("Dt.Inclusão")},
-                   {QStringLiteral("USUA_INCLUSAO"), QStringLiteral("Usuário")}};
-    bin.campos = {{{.campo = "ID_LOCAL", .rotulo = "Local", .tipo = TipoCampo::Leitura, .nome = "Edt_CodLocal", .largura = 6},
-                   {.campo = "LOCAL", .pronto = SB_Local},
-                   {.campo = "DS_LOCAL", .tipo = TipoCampo::Leitura, .nome = "Edt_NomeLocal", .colunas = 2},
-                   {.campo = "CD_BIN", .rotulo = "BIN", .nome = "Edt_Bin", .largura = 10}}};
-    bin.soNaInclusao = {QStringLiteral("ID_LOCAL"), QStringLiteral("LOCAL")};
-    bin.perguntaExclusao.clear();
     // The BIN codes are kept as part of the airport code's own change.
-    bin.comMestreEmEdicao = true;
-    Bin = new TListaDetalhe(this, std::move(bin));
+    Bin = new TListaDetalhe(
+        this,
+        {.sufixo = "Bin",
+         .sql = "select b.sigla, b.id_local, l.ds_local, b.cd_bin, b.usua_inclusao, b.dt_inclusao "
+                "from dbo.siglaaerea_bin b join dbo.local l on l.id_local = b.id_local "
+                "where b.sigla = :sigla order by l.ds_local",
+         .procedimento = "STORED_IAE_SIGLAAEREA_BIN",
+         .ligacoes = {{"SIGLA", "SIGLA"}},
+         .chaveMestre = "SIGLA",
+         .campoLinha = "ID_LOCAL",
+         .colunas = {{"DS_LOCAL", "Local"}, {"CD_BIN", "BIN"}, {"DT_INCLUSAO", "Dt.Inclusão"}, {"USUA_INCLUSAO", "Usuário"}},
+         .campos = {{{.campo = "ID_LOCAL", .rotulo = "Local", .tipo = TipoCampo::Leitura, .nome = "Edt_CodLocal", .largura = 6},
+                     {.campo = "LOCAL", .pronto = SB_Local},
+                     {.campo = "DS_LOCAL", .tipo = TipoCampo::Leitura, .nome = "Edt_NomeLocal", .colunas = 2},
+                     {.campo = "CD_BIN", .rotulo = "BIN", .nome = "Edt_Bin", .largura = 10}}},
+         .soNaInclusao = {"ID_LOCAL", "LOCAL"},
+         .perguntaExclusao = {},
+         .comMestreEmEdicao = true});
     Bin->setObjectName(QStringLiteral("TabBin"));
     Bin->Stored->setCommandTimeout(9999);
     return Bin;
@@ -262,6 +257,7 @@ void TFCadSiglaAerea::mostraCodigo()
     else
         PosicionaCombo(CB_SacOper, Qry->fieldByName(QStringLiteral("SAC_OPER")).asString(), false);
     ExecutaAcao(this, [this] { mostraNomeCidade(); });
+    AtualizaTela();
 }
 
 void TFCadSiglaAerea::abreHistorico()

@@ -205,6 +205,8 @@ TEST_F(GeoTelasTest, AirportCodeBinCodesAndExceptions)
     click(tela.Pesquisar);
     EXPECT_EQ(bins.Qry->recordCount(), 1) << "the seeded BIN";
     EXPECT_FALSE(bins.Incluir->isEnabled()) << "BIN codes are kept while the code is edited";
+    EXPECT_TRUE(geotest::user::control<QPushButton>(&tela, "Bit_CompModal")->isEnabled())
+        << "the competence rules of a saved code";
 
     // Exceptions by competence code, while a code is shown; removed without a question.
     click(excecoes.Incluir);

@@ -72,7 +72,8 @@ $$;
 
 -- Checks and normalises an ICMS row (origin and destination state, rates of air and road) before
 -- it is written: both states in capitals, the destination an existing state, a pair kept once,
--- a change or delete only of a pair that exists; rates not given are 0, blank comments null.
+-- a change or delete only of a pair that exists, blank comments null, CT-e not allowed unless
+-- said (a new row's rates not given take the table's 0).
 create function dbo.valida_estado_icms(tipo varchar, linha dbo.estado_icms)
 returns dbo.estado_icms
 language plpgsql as $$
@@ -97,12 +98,6 @@ begin
       raise exception 'ICMS de % para % já cadastrado.', linha.sig_estado, linha.sig_estado_dest;
     end if;
   end if;
-  linha.base_aerea := coalesce(linha.base_aerea, 0);
-  linha.aliquota_aerea := coalesce(linha.aliquota_aerea, 0);
-  linha.redutor_aerea := coalesce(linha.redutor_aerea, 0);
-  linha.base_rod := coalesce(linha.base_rod, 0);
-  linha.aliquota_rod := coalesce(linha.aliquota_rod, 0);
-  linha.redutor_rod := coalesce(linha.redutor_rod, 0);
   linha.com_fiscal := nullif(btrim(linha.com_fiscal), '');
   linha.com_fiscal_aereo := nullif(btrim(linha.com_fiscal_aereo), '');
   linha.permite_cte := coalesce(linha.permite_cte, false);
