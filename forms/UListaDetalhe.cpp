@@ -68,7 +68,10 @@ TListaDetalhe::TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent)
 void TListaDetalhe::AcompanhaMestre()
 {
     ExecutaAcao(m_tela, [this] {
-        if (!::EmEdicao(*m_tela->Qry) && chaveMestre() != m_chaveAberta)
+        // A new master record has no rows yet: the rows of the one shown before go away.
+        if (m_tela->Qry->state() == DatasetState::Insert && Qry->isActive())
+            Fecha();
+        else if (!::EmEdicao(*m_tela->Qry) && chaveMestre() != m_chaveAberta)
             Abre();
         else
             Atualiza();
@@ -129,10 +132,11 @@ void TListaDetalhe::Atualiza()
     botoes.gravar = Gravar;
     botoes.cancelar = Cancelar;
     HabilitaBotoesAcesso(Qry, ds, UsuarioLogado, m_tela->Nivel2, m_tela->Nivel3, botoes);
-    // The rows hang on a master record: none is shown, or it is not in the state the rows are
-    // kept in, nothing to do.
+    // The rows hang on a saved master record: none is shown, it is new, or it is not in the
+    // state the rows are kept in, nothing to do.
     const bool mestreEmEdicao = ::EmEdicao(*m_tela->Qry);
-    if (chaveMestre().isEmpty() || mestreEmEdicao != m_config.comMestreEmEdicao)
+    if (chaveMestre().isEmpty() || m_tela->Qry->state() == DatasetState::Insert ||
+        mestreEmEdicao != m_config.comMestreEmEdicao)
         DesabilitaBotoes({Incluir, Alterar, Excluir, Gravar, Cancelar});
     // A row being edited keeps the master where it is.
     if (editando)

@@ -4,9 +4,10 @@
 // of a state, the exceptions of an airport code ...), with their own tool bar Incluir, Alterar,
 // Excluir, Gravar, Cancelar, a read-only grid, a panel of declared fields for the row being
 // edited, and the row's record procedure. The list follows the master: it is opened with the
-// master's key, closed when no master record is shown, and locked while the master is edited
-// (or, with `comMestreEmEdicao`, only open to changes while the master is edited); while a row
-// is edited the master's buttons are locked. Buttons follow the screen's rights.
+// master's key, closed when no master record is shown or a new one is typed, and locked while
+// the master is edited (or, with `comMestreEmEdicao`, only open to changes while the master is
+// changed); while a row is edited the master's buttons are locked. Buttons follow the screen's
+// rights.
 //
 // Objects are named after the list's suffix: ToolBar<S>, Incluir<S> ... Cancelar<S>,
 // DBGrid<S>, Painel<S>, Qry<S>, ds<S>, Stored<S>.
@@ -59,8 +60,7 @@ public:
         std::vector<std::pair<QString, QVariant>> valoresIniciais;
         // Empty: a row is deleted without a question.
         QString perguntaExclusao = QStringLiteral("- Confirma exclusão");
-        // The rows are kept while the master record is being included or changed, not while it
-        // is browsed.
+        // The rows are kept while the master record is being changed, not while it is browsed.
         bool comMestreEmEdicao = false;
     };
 

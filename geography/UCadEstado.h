@@ -22,7 +22,6 @@ public:
     QPushButton* Bit_ModalCTe;
     TListaDetalhe* Icms;
     korv::db::StoredProc* QryHistEstado;
-    korv::db::StoredProc* QryHistIcms;
 
 protected:
     void HabilitaCampos(bool habilitado) override;
@@ -36,4 +35,6 @@ private:
     void AtualizaTela();
     void abreHistEstado();
     void abreHistIcms();
+
+    korv::db::StoredProc* QryHistIcms;
 };

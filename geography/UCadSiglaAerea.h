@@ -23,14 +23,12 @@ public:
     void GravarClick() override;
 
     void CB_SacOperExit();
-    void SB_LocalClick();
 
     QComboBox* CB_SacOper;
     QLineEdit* Edt_NomeCidade;
     QAbstractButton* SB_Local;
     TListaDetalhe* Excecao;
     TListaDetalhe* Bin;
-    korv::db::StoredProc* QryHist;
 
 protected:
     void HabilitaCampos(bool habilitado) override;
@@ -51,7 +49,9 @@ private:
     bool exigeCompetencia();
     void abreCompetencia(const QString& classe, const char* preset, const QVariant& valor, bool modal);
     void Bit_CompClienteUFClick();
+    void SB_LocalClick();
 
     QTabWidget* PageControl;
+    korv::db::StoredProc* QryHist;
     QList<QPushButton*> m_competencias;
 };

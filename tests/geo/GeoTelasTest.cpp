@@ -101,6 +101,12 @@ TEST_F(GeoTelasTest, StateLookupDeleteCteModeAndPicker)
     EXPECT_EQ(tela.Edit("DESCRICAO")->text(), "MINAS GERAIS");
     EXPECT_EQ(tela.Icms->Qry->recordCount(), 27);
     EXPECT_TRUE(tela.QryHistEstado->isActive());
+    click(tela.Incluir);
+    EXPECT_FALSE(tela.Icms->Qry->isActive()) << "a new state has no rates yet";
+    click(tela.Cancelar);
+    escolhe("TFPesqSimplesEstado", "MG");
+    click(tela.Pesquisar);
+    EXPECT_EQ(tela.Icms->Qry->recordCount(), 27);
 
     // The CT-e mode comes only from its lookup; cancelling it empties the mode.
     click(tela.Alterar);
@@ -207,6 +213,12 @@ TEST_F(GeoTelasTest, AirportCodeBinCodesAndExceptions)
     EXPECT_FALSE(bins.Incluir->isEnabled()) << "BIN codes are kept while the code is edited";
     EXPECT_TRUE(geotest::user::control<QPushButton>(&tela, "Bit_CompModal")->isEnabled())
         << "the competence rules of a saved code";
+    click(tela.Incluir);
+    EXPECT_FALSE(bins.Qry->isActive() || bins.Incluir->isEnabled()) << "a new code has no BIN codes yet";
+    click(tela.Cancelar);
+    escolhe("TFPesqSimplesSiglaAerea", "GRU");
+    click(tela.Pesquisar);
+    EXPECT_EQ(bins.Qry->recordCount(), 1);
 
     // Exceptions by competence code, while a code is shown; removed without a question.
     click(excecoes.Incluir);
