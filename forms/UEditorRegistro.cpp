@@ -239,7 +239,8 @@ void TEditorRegistro::cancelar()
 bool TEditorRegistro::excluir(const QString& pergunta)
 {
     if (!pergunta.isEmpty() &&
-        MensagemSistema(m_config.dono, pergunta, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES)
+        MensagemSistema(m_config.dono, pergunta, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2 | MB_TOPMOST) !=
+            IDYES)
         return false;
     if (m_config.pedeMotivo)
         m_config.pedeMotivo();

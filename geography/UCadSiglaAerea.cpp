@@ -74,7 +74,8 @@ QWidget* TFCadSiglaAerea::montaAbaSigla()
     aba->setObjectName(QStringLiteral("TabSigla"));
     CB_SacOper = new QComboBox(aba);
     CB_SacOper->setObjectName(QStringLiteral("CB_SacOper"));
-    connect(CB_SacOper, &QComboBox::textActivated, this, [this] { ExecutaAcao(this, [this] { CB_SacOperExit(); }); });
+    connect(CB_SacOper, &QComboBox::textActivated, this,
+            [this] { ExecutaAcao(this, [this] { CB_SacOperExit(); }); });
     Edt_NomeCidade = new QLineEdit(aba);
     Edt_NomeCidade->setObjectName(QStringLiteral("Edt_NomeCidade"));
     Edt_NomeCidade->setReadOnly(true);
@@ -98,7 +99,10 @@ QWidget* TFCadSiglaAerea::montaAbaSigla()
               .pesquisa = "TFPesqSimplesGrupoEmpresa"},
              {.campo = "SAC_OPER", .rotulo = "Resp. SAC Operacional", .pronto = CB_SacOper},
              {.campo = "SIG_COMPETENCIA", .rotulo = "Competencia", .nome = "DbEdt_Competencia", .largura = 4},
-             {.campo = "PRZ_REDESPACHO", .rotulo = "Prazo", .tipo = TipoCampo::Numero, .nome = "DbEdt_Prazo"}},
+             {.campo = "PRZ_REDESPACHO",
+              .rotulo = "Prazo",
+              .tipo = TipoCampo::Numero,
+              .nome = "DbEdt_Prazo"}},
             {{.campo = "CIDADE",
               .nome = "PnlCidade",
               .colunas = 4,
@@ -110,7 +114,10 @@ QWidget* TFCadSiglaAerea::montaAbaSigla()
                           .largura = 8,
                           .pesquisa = "TFPesqSimplesCidade"},
                          {.campo = "NOME_CIDADE", .colunas = 3, .pronto = Edt_NomeCidade}}}}},
-            {{.campo = "DT_VIGENCIA", .rotulo = "Vigência", .tipo = TipoCampo::Misto, .nome = "DbEdt_Vigencia"},
+            {{.campo = "DT_VIGENCIA",
+              .rotulo = "Vigência",
+              .tipo = TipoCampo::Misto,
+              .nome = "DbEdt_Vigencia"},
              {.campo = "TP_INATIVO", .rotulo = "Inativo", .tipo = TipoCampo::Marca, .nome = "DbChk_Inativo"},
              {.campo = "CONFRETE_RODOVIARIO_UNICO",
               .rotulo = "Impedir duplicidade de CONFRETE",
@@ -130,7 +137,8 @@ QWidget* TFCadSiglaAerea::montaCompetencias(QWidget* pai)
     linha->setObjectName(QStringLiteral("PnlCompetencias"));
     auto* layout = new QHBoxLayout(linha);
     layout->setContentsMargins(0, 0, 0, 0);
-    const auto botao = [this, linha, layout](const char* nome, const char* legenda, std::function<void()> acao) {
+    const auto botao = [this, linha, layout](const char* nome, const char* legenda,
+                                             std::function<void()> acao) {
         auto* button = new QPushButton(QString::fromUtf8(legenda), linha);
         button->setObjectName(QLatin1String(nome));
         AoClicar(button, this, [this, acao = std::move(acao)] {
@@ -170,8 +178,11 @@ QWidget* TFCadSiglaAerea::montaExcecoes(QWidget* pai)
          .chaveMestre = "SIGLA",
          .campoLinha = "SEQ",
          .retornoLinha = "@RETORNASEQ",
-         .colunas = {{"SIG_COMPETENCIA", "Comp."}, {"DT_INCLUSAO", "Dt.Inclusão"}, {"USUA_INCLUSAO", "Responsável"}},
-         .campos = {{{.campo = "SIG_COMPETENCIA", .rotulo = "Sig.Comp.", .nome = "DbEdt_SigComp", .largura = 4}}},
+         .colunas = {{"SIG_COMPETENCIA", "Comp."},
+                     {"DT_INCLUSAO", "Dt.Inclusão"},
+                     {"USUA_INCLUSAO", "Responsável"}},
+         .campos =
+             {{{.campo = "SIG_COMPETENCIA", .rotulo = "Sig.Comp.", .nome = "DbEdt_SigComp", .largura = 4}}},
          .perguntaExclusao = {}},
         grupo);
     auto* layout = new QVBoxLayout(grupo);
@@ -181,7 +192,8 @@ QWidget* TFCadSiglaAerea::montaExcecoes(QWidget* pai)
 
 TListaDetalhe* TFCadSiglaAerea::montaAbaBin()
 {
-    SB_Local = CriaBotaoPesquisa(this, QStringLiteral("SB_Local"), QStringLiteral("Cadastro de Local [ Estoque ]"));
+    SB_Local =
+        CriaBotaoPesquisa(this, QStringLiteral("SB_Local"), QStringLiteral("Cadastro de Local [ Estoque ]"));
     AoClicar(SB_Local, this, [this] { SB_LocalClick(); });
     // The BIN codes are kept as part of the airport code's own change.
     Bin = new TListaDetalhe(
@@ -194,8 +206,15 @@ TListaDetalhe* TFCadSiglaAerea::montaAbaBin()
          .ligacoes = {{"SIGLA", "SIGLA"}},
          .chaveMestre = "SIGLA",
          .campoLinha = "ID_LOCAL",
-         .colunas = {{"DS_LOCAL", "Local"}, {"CD_BIN", "BIN"}, {"DT_INCLUSAO", "Dt.Inclusão"}, {"USUA_INCLUSAO", "Usuário"}},
-         .campos = {{{.campo = "ID_LOCAL", .rotulo = "Local", .tipo = TipoCampo::Leitura, .nome = "Edt_CodLocal", .largura = 6},
+         .colunas = {{"DS_LOCAL", "Local"},
+                     {"CD_BIN", "BIN"},
+                     {"DT_INCLUSAO", "Dt.Inclusão"},
+                     {"USUA_INCLUSAO", "Usuário"}},
+         .campos = {{{.campo = "ID_LOCAL",
+                      .rotulo = "Local",
+                      .tipo = TipoCampo::Leitura,
+                      .nome = "Edt_CodLocal",
+                      .largura = 6},
                      {.campo = "LOCAL", .pronto = SB_Local},
                      {.campo = "DS_LOCAL", .tipo = TipoCampo::Leitura, .nome = "Edt_NomeLocal", .colunas = 2},
                      {.campo = "CD_BIN", .rotulo = "BIN", .nome = "Edt_Bin", .largura = 10}}},
@@ -213,12 +232,13 @@ QWidget* TFCadSiglaAerea::montaAbaAlteracoes()
     aba->setObjectName(QStringLiteral("TabAlteracoes"));
     auto* layout = new QVBoxLayout(aba);
     layout->addWidget(new QLabel(QStringLiteral("Log de Alterações - Sigla Aérea"), aba));
-    layout->addWidget(CriaGradeLista(aba, QStringLiteral("DBGridHist"), QryHist,
-                                     {{QStringLiteral("SIGLA"), QStringLiteral("Sigla")},
-                                      {QStringLiteral("SIG_COMPETENCIA"), QStringLiteral("Sig. Comp. Atual")},
-                                      {QStringLiteral("USUARIO_ALTERACAO"), QStringLiteral("Usuário Alteração")},
-                                      {QStringLiteral("ACAO"), QStringLiteral("Ação")},
-                                      {QStringLiteral("DT_ALTERACAO_ACAO"), QStringLiteral("Data/Hora")}}));
+    layout->addWidget(
+        CriaGradeLista(aba, QStringLiteral("DBGridHist"), QryHist,
+                       {{QStringLiteral("SIGLA"), QStringLiteral("Sigla")},
+                        {QStringLiteral("SIG_COMPETENCIA"), QStringLiteral("Sig. Comp. Atual")},
+                        {QStringLiteral("USUARIO_ALTERACAO"), QStringLiteral("Usuário Alteração")},
+                        {QStringLiteral("ACAO"), QStringLiteral("Ação")},
+                        {QStringLiteral("DT_ALTERACAO_ACAO"), QStringLiteral("Data/Hora")}}));
     return aba;
 }
 
@@ -282,7 +302,8 @@ void TFCadSiglaAerea::GravarClick()
 {
     Qry->updateRecord();
     if (Qry->fieldByName(QStringLiteral("COD_CIDADE")).isNull()) {
-        MensagemSistema(this, QStringLiteral("Informe a cidade vinculada à sigla aérea!"), MB_ICONINFORMATION);
+        MensagemSistema(this, QStringLiteral("Informe a cidade vinculada à sigla aérea!"),
+                        MB_ICONINFORMATION);
         throw korv::db::Abort();
     }
     TFCadModel::GravarClick();
@@ -305,7 +326,8 @@ void TFCadSiglaAerea::SB_LocalClick()
     RetornoPesquisa4.clear();
     MostraFormulario(new TFCadLocal(this), true);
     GravaRetorno(*Bin->Qry, QStringLiteral("ID_LOCAL"), RetornoPesquisa4);
-    GravaRetorno(*Bin->Qry, QStringLiteral("DS_LOCAL"), RetornoPesquisa4.isEmpty() ? QString() : RetornoPesquisa5);
+    GravaRetorno(*Bin->Qry, QStringLiteral("DS_LOCAL"),
+                 RetornoPesquisa4.isEmpty() ? QString() : RetornoPesquisa5);
 }
 
 // ---- Competence rules -----------------------------------------------------------------------
@@ -314,13 +336,15 @@ bool TFCadSiglaAerea::exigeCompetencia()
 {
     if (Qry->isActive() && !CampoVazio(*Qry, QStringLiteral("SIG_COMPETENCIA")))
         return true;
-    MensagemSistema(this, QStringLiteral("Preenchimento obrigatório do campo \"Competência\"."), MB_ICONWARNING);
+    MensagemSistema(this, QStringLiteral("Preenchimento obrigatório do campo \"Competência\"."),
+                    MB_ICONWARNING);
     return false;
 }
 
 // The competence screens are presets of one value each (setSigAerea, setSigCompetencia,
 // setCodCidade, setSigEstado), called by name since they are opened by class name.
-void TFCadSiglaAerea::abreCompetencia(const QString& classe, const char* preset, const QVariant& valor, bool modal)
+void TFCadSiglaAerea::abreCompetencia(const QString& classe, const char* preset, const QVariant& valor,
+                                      bool modal)
 {
     QWidget* tela = korv::ui::FormRegistry::create(classe);
     if (!tela) {

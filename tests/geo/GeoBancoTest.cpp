@@ -56,25 +56,25 @@ TEST_F(GeoBancoTest, SeededIcmsRatesPerDestination)
 TEST_F(GeoBancoTest, StateProceduresRefuseAndLogChanges)
 {
     EXPECT_TRUE(
-        erro("select * from dbo.stored_iae_estado('I','sp','X','N',null,0,0,0,0,0,0,0,0,0,null,null,null,"
-             "null,null,null)")
+        erro("select * from "
+             "dbo.stored_iae_estado('I','sp','X','N',null,null,0,0,0,0,0,0,0,0,0,null,null,null,null,null)")
             .contains("Estado SP já cadastrado."));
     EXPECT_TRUE(
-        erro("select * from dbo.stored_iae_estado('A','ZZ','X','N',null,0,0,0,0,0,0,0,0,0,null,null,null,"
-             "null,null,null)")
+        erro("select * from "
+             "dbo.stored_iae_estado('A','ZZ','X','N',null,null,0,0,0,0,0,0,0,0,0,null,null,null,null,null)")
             .contains("Estado ZZ não cadastrado."));
-    EXPECT_TRUE(
-        erro("select * from dbo.stored_iae_estado('I','ZZ',' ','N',null,0,0,0,0,0,0,0,0,0,null,null,null,"
-             "null,null,null)")
-            .contains("Descrição do Estado não informada."));
+    EXPECT_TRUE(erro("select * from dbo.stored_iae_estado('I','ZZ',' "
+                     "','N',null,null,0,0,0,0,0,0,0,0,0,null,null,null,null,null)")
+                    .contains("Descrição do Estado não informada."));
     EXPECT_TRUE(
         erro("select * from dbo.stored_iae_estado_icms('I','SP','ZZ',0,0,0,null,0,0,0,null,null,null,null)")
             .contains("Sigla Estado não Existe."));
 
     // A new state and its rates; both changes are logged with the session's user.
     EXPECT_EQ(
-        valor("select retornasig from dbo.stored_iae_estado('I',' zz ','ESTADO NOVO',null,null,null,1,null,0,"
-              "0,0,0,0,0,null,null,null,true,null,'02')")
+        valor(
+            "select retornasig from dbo.stored_iae_estado('I','zz','ESTADO NOVO',null,null,null,1,null,null,"
+            "0,0,0,0,0,0,null,null,true,'02',null)")
             .toString(),
         "ZZ");
     EXPECT_EQ(
@@ -94,12 +94,12 @@ TEST_F(GeoBancoTest, StateProceduresRefuseAndLogChanges)
 
     // Deleting a state takes its own rates along; a state that is a destination stays.
     main().execute(
-        "select * from dbo.stored_iae_estado('E','ZZ',null,null,null,0,0,0,0,0,0,0,0,0,null,null,null,"
-        "null,null,null)");
+        "select * from "
+        "dbo.stored_iae_estado('E','ZZ',null,null,null,null,0,0,0,0,0,0,0,0,0,null,null,null,null,null)");
     EXPECT_EQ(contagem("select count(*) from dbo.estado_icms where sig_estado = 'ZZ'"), 0);
     EXPECT_TRUE(
-        erro("select * from dbo.stored_iae_estado('E','BA',null,null,null,0,0,0,0,0,0,0,0,0,null,null,null,"
-             "null,null,null)")
+        erro("select * from "
+             "dbo.stored_iae_estado('E','BA',null,null,null,null,0,0,0,0,0,0,0,0,0,null,null,null,null,null)")
             .contains("foreign key"));
 }
 
@@ -136,9 +136,10 @@ TEST_F(GeoBancoTest, BinCodesAreRefusedInClearWords)
         // What is kept after a save; a change keeps who included the code.
         const QLatin1String bin(caso.bin);
         if (bin == QLatin1String("b1") || bin == QLatin1String("B3")) {
-            EXPECT_EQ(valor("select cd_bin || '/' || usua_inclusao from dbo.siglaaerea_bin where sigla = 'CGH'")
-                          .toString(),
-                      QString(bin).toUpper() + "/OPERADOR");
+            EXPECT_EQ(
+                valor("select cd_bin || '/' || usua_inclusao from dbo.siglaaerea_bin where sigla = 'CGH'")
+                    .toString(),
+                QString(bin).toUpper() + "/OPERADOR");
         }
     }
 }
@@ -281,11 +282,12 @@ TEST_F(GeoBancoTest, PlainlyWrongValuesAndMissingKeysAreRefusedInClearWords)
         "'GRU', "
         "null, 'I', 'N', null, null, :cep, null, :km, null, false, false, false, null)";
     const QString estado =
-        "select * from dbo.stored_iae_estado(:t, :s, 'ESTADO TESTE', 'N', null, 100, :aliquota, 0, 100, 12, "
+        "select * from dbo.stored_iae_estado(:t, :s, 'ESTADO TESTE', 'N', null, null, :aliquota, 0, 100, 12, "
         "0, "
-        "100, 12, 0, null, null, null, null, null, null)";
+        "100, 12, 0, 100, null, null, null, null, null)";
     const QString icms =
-        "select * from dbo.stored_iae_estado_icms(:t, 'SP', :d, :aliquota, 0, 100, null, 12, 0, 100, null, null, "
+        "select * from dbo.stored_iae_estado_icms(:t, 'SP', :d, :aliquota, 0, 100, null, 12, 0, 100, null, "
+        "null, "
         "null, null)";
     const QString km =
         "select * from dbo.stored_iae_cidade_competencia_km(:t, :c, :s, :k, null, 'OPERADOR', false)";
@@ -340,8 +342,8 @@ TEST_F(GeoBancoTest, DatabaseErrorsReachTheUserInPortugueseNamingTheRecord)
 {
     // A state that a city still uses (the city's key is checked when the statement commits).
     main().execute(
-        "select * from dbo.stored_iae_estado('I', 'ZZ', 'ESTADO NOVO', 'N', null, 0, 0, 0, 0, 0, 0, 0, "
-        "0, 0, null, null, null, null, null, null)");
+        "select * from dbo.stored_iae_estado('I', 'ZZ', 'ESTADO NOVO', 'N', null, null, 0, 0, 0, 0, 0, 0, 0, "
+        "0, 0, null, null, null, null, null)");
     main().execute(
         "select retornacod from dbo.stored_iae_cidade('I', null, 'CIDADE NOVA', 'ZZ', 'N', null, "
         "'BRZ', 'GRU', null, 'I', 'N', null, null, null, null, 1, null, false, false, false, null)");
@@ -350,9 +352,8 @@ TEST_F(GeoBancoTest, DatabaseErrorsReachTheUserInPortugueseNamingTheRecord)
         QVariantList valores;
         QString mensagem;
     } casos[] = {
-        {"select * from dbo.stored_iae_estado('E', 'ZZ', null, null, null, 0, 0, 0, 0, 0, 0, 0, 0, 0, null, "
-         "null, "
-         "null, null, null, null)",
+        {"select * from dbo.stored_iae_estado('E', 'ZZ', null, null, null, null, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+         "null, null, null, null, null)",
          {},
          "Não é possível excluir nem alterar a chave de Estado com Sigla = ZZ: o registro ainda é usado em "
          "Cidade."},
@@ -372,9 +373,8 @@ TEST_F(GeoBancoTest, DatabaseErrorsReachTheUserInPortugueseNamingTheRecord)
         {"update dbo.cidade set comissao = 'X' where codigo = :c",
          {codigoCidade("CAMPINAS")},
          "Um valor informado não é aceito em Cidade (regra cidade_comissao_check)."},
-        {"select * from dbo.stored_iae_estado('I', 'sp', 'X', 'N', null, 0, 0, 0, 0, 0, 0, 0, 0, 0, null, "
-         "null, "
-         "null, null, null, null)",
+        {"select * from dbo.stored_iae_estado('I', 'sp', 'X', 'N', null, null, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+         "null, null, null, null, null)",
          {},
          "Estado SP já cadastrado."},
     };

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
+#include "forms/UFuncoesTela.h"
+#include "forms/UListaDetalhe.h"
 #include "geography/UCadEstado.h"
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadSiglaAerea.h"
-#include "forms/UFuncoesTela.h"
-#include "forms/UListaDetalhe.h"
 #include "tests/geo/GeoFixture.h"
 
 namespace {
@@ -277,7 +277,8 @@ TEST_F(GeoTelasTest, AirportCodeBinCodesAndExceptions)
         return 0;
     });
     click(tela.SB_Local);
-    EXPECT_TRUE(bins.Qry->fieldByName("ID_LOCAL").isNull() && bins.Campos->edit("DS_LOCAL")->text().isEmpty());
+    EXPECT_TRUE(bins.Qry->fieldByName("ID_LOCAL").isNull() &&
+                bins.Campos->edit("DS_LOCAL")->text().isEmpty());
 }
 
 TEST_F(GeoTelasTest, StockLocationsAndTheirTypesAsPickers)

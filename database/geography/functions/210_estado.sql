@@ -1,74 +1,44 @@
--- Record procedures and change logs of the states and of their ICMS rates.
+-- Record procedures (written from the tables) and change logs of the states and of their ICMS
+-- rates.
 
-create function dbo.stored_iae_estado(
-  tipo varchar(1), sigla varchar(2), descricao varchar(50), subst_tributaria varchar(1),
-  decreto varchar(80), nc_base numeric, nc_aliquota numeric, nc_redutor numeric,
-  ou_base_aerea numeric, ou_aliquota_aerea numeric, ou_redutor_aerea numeric,
-  ou_base_rod numeric, ou_aliquota_rod numeric, ou_redutor_rod numeric,
-  inout retornasig varchar(3), decreto_ambos_contribuintes varchar(80), cd_serie_ibge smallint,
-  tp_sefaz boolean, tp_tomador_define_isencao boolean, tp_modal_cte varchar(2))
+-- Checks and normalises a state before it is written: the key in capitals and given, kept once,
+-- a change or delete only of a state that exists, the description given, blank texts null,
+-- substitution "N" and the CT-e switches off unless said.
+create function dbo.valida_estado(tipo varchar, linha dbo.estado)
+returns dbo.estado
 language plpgsql as $$
 declare
-  linha dbo.estado;
+  existe boolean;
 begin
-  linha.sigla := upper(btrim(stored_iae_estado.sigla));
+  linha.sigla := upper(btrim(linha.sigla));
   if coalesce(linha.sigla, '') = '' then
     raise exception 'Sigla do Estado não informada.';
   end if;
-  retornasig := linha.sigla;
-  if stored_iae_estado.tipo = 'E' then
-    delete from dbo.estado e where e.sigla = linha.sigla;
-    if not found then
-      raise exception 'Estado % não cadastrado.', linha.sigla;
-    end if;
-    return;
+  existe := exists (select 1 from dbo.estado e where e.sigla = linha.sigla);
+  if tipo in ('A', 'E') and not existe then
+    raise exception 'Estado % não cadastrado.', linha.sigla;
   end if;
-
-  linha.descricao := btrim(stored_iae_estado.descricao);
+  if tipo = 'E' then
+    return linha;
+  end if;
+  linha.descricao := btrim(linha.descricao);
   if coalesce(linha.descricao, '') = '' then
     raise exception 'Descrição do Estado não informada.';
   end if;
-  linha.subst_tributaria := coalesce(nullif(upper(btrim(stored_iae_estado.subst_tributaria)), ''), 'N');
-  linha.decreto := nullif(btrim(stored_iae_estado.decreto), '');
-  linha.decreto_ambos_contribuintes := nullif(btrim(stored_iae_estado.decreto_ambos_contribuintes), '');
-  linha.nc_base := coalesce(stored_iae_estado.nc_base, 0);
-  linha.nc_aliquota := coalesce(stored_iae_estado.nc_aliquota, 0);
-  linha.nc_redutor := coalesce(stored_iae_estado.nc_redutor, 0);
-  linha.ou_base_aerea := coalesce(stored_iae_estado.ou_base_aerea, 0);
-  linha.ou_aliquota_aerea := coalesce(stored_iae_estado.ou_aliquota_aerea, 0);
-  linha.ou_redutor_aerea := coalesce(stored_iae_estado.ou_redutor_aerea, 0);
-  linha.ou_base_rod := coalesce(stored_iae_estado.ou_base_rod, 0);
-  linha.ou_aliquota_rod := coalesce(stored_iae_estado.ou_aliquota_rod, 0);
-  linha.ou_redutor_rod := coalesce(stored_iae_estado.ou_redutor_rod, 0);
-  linha.cd_serie_ibge := stored_iae_estado.cd_serie_ibge;
-  linha.tp_sefaz := coalesce(stored_iae_estado.tp_sefaz, false);
-  linha.tp_tomador_define_isencao := coalesce(stored_iae_estado.tp_tomador_define_isencao, false);
-  linha.tp_modal_cte := nullif(btrim(stored_iae_estado.tp_modal_cte), '');
-
-  if stored_iae_estado.tipo = 'I' then
-    if exists (select 1 from dbo.estado e where e.sigla = linha.sigla) then
-      raise exception 'Estado % já cadastrado.', linha.sigla;
-    end if;
-    insert into dbo.estado select linha.*;
-  elsif stored_iae_estado.tipo = 'A' then
-    update dbo.estado e
-       set descricao = linha.descricao, subst_tributaria = linha.subst_tributaria,
-           decreto = linha.decreto, decreto_ambos_contribuintes = linha.decreto_ambos_contribuintes,
-           nc_base = linha.nc_base, nc_aliquota = linha.nc_aliquota, nc_redutor = linha.nc_redutor,
-           ou_base_aerea = linha.ou_base_aerea, ou_aliquota_aerea = linha.ou_aliquota_aerea,
-           ou_redutor_aerea = linha.ou_redutor_aerea, ou_base_rod = linha.ou_base_rod,
-           ou_aliquota_rod = linha.ou_aliquota_rod, ou_redutor_rod = linha.ou_redutor_rod,
-           cd_serie_ibge = linha.cd_serie_ibge, tp_sefaz = linha.tp_sefaz,
-           tp_tomador_define_isencao = linha.tp_tomador_define_isencao, tp_modal_cte = linha.tp_modal_cte
-     where e.sigla = linha.sigla;
-    if not found then
-      raise exception 'Estado % não cadastrado.', linha.sigla;
-    end if;
-  else
-    raise exception 'Tipo de operação inválido: %.', stored_iae_estado.tipo;
+  if tipo = 'I' and existe then
+    raise exception 'Estado % já cadastrado.', linha.sigla;
   end if;
+  linha.subst_tributaria := coalesce(nullif(upper(btrim(linha.subst_tributaria)), ''), 'N');
+  linha.decreto := nullif(btrim(linha.decreto), '');
+  linha.decreto_ambos_contribuintes := nullif(btrim(linha.decreto_ambos_contribuintes), '');
+  linha.tp_sefaz := coalesce(linha.tp_sefaz, false);
+  linha.tp_tomador_define_isencao := coalesce(linha.tp_tomador_define_isencao, false);
+  linha.tp_modal_cte := nullif(btrim(linha.tp_modal_cte), '');
+  return linha;
 end;
 $$;
+
+do $$ begin perform dbo.cria_stored_iae('dbo.estado', 'retornasig', 'Estado'); end $$;
 
 -- Checks and normalises an ICMS row (origin and destination state, rates of air and road) before
 -- it is written: both states in capitals, the destination an existing state, a pair kept once,
