@@ -6,6 +6,7 @@
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
+#include "platform/ui/Look.h"
 #include "geography/UCadEstado.h"
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
@@ -162,6 +163,7 @@ TEST_F(GeoTelasTest, AirportCodeAsksForItsCityFirstAndChecksItsGroup)
     escolhe("TFPesqSimplesCidade", "CAMPINAS");
     click(&tela, "SB_Pesq_COD_CIDADE");
     EXPECT_EQ(tela.Edt_NomeCidade->text(), "CAMPINAS");
+    EXPECT_TRUE(korv::ui::hasReadOnlyLook(tela.Edt_NomeCidade)) << "shown, never typed";
     escolhe("TFPesqSimplesCidade", "", true);
     click(&tela, "SB_Pesq_COD_CIDADE");
     EXPECT_TRUE(tela.Qry->fieldByName("COD_CIDADE").isNull() && tela.Edt_NomeCidade->text().isEmpty());
