@@ -46,6 +46,10 @@ TFComboGeral::TFComboGeral(QWidget* owner, korv::db::Dataset* dataset, const QSt
     });
     m_indiceChave = chave == nomes.end() ? 0 : int(chave - nomes.begin());
     carregaLista(itemNaoVazio, ordenado);
+    // Fixed at the size its texts need, centred on the screen.
+    setFixedSize(sizeHint());
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
 }
 
 std::unique_ptr<TFComboGeral> TFComboGeral::CriaComboGeral(QWidget* owner, korv::db::Dataset* dataset,
@@ -85,9 +89,6 @@ void TFComboGeral::montaTela()
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
     MantemNoTopo(this);
-    setFixedSize(sizeHint());
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
 }
 
 void TFComboGeral::carregaLista(bool itemNaoVazio, bool ordenado)
