@@ -10,7 +10,7 @@ language sql stable as $$
   select c.codigo
     from dbo.cidade c
    where c.sig_estado = upper(btrim(getcidade.uf))
-     and upper(public.unaccent(c.descricao)) = upper(public.unaccent(btrim(getcidade.nome)))
+     and dbo.normaliza(c.descricao) = dbo.normaliza(btrim(getcidade.nome))
    order by (upper(c.descricao) = upper(btrim(getcidade.nome))) desc, c.inativo, c.codigo
    limit 1
 $$;

@@ -193,7 +193,7 @@ create table dbo.cliente (
     and coalesce(perc_expressa, 0) >= 0 and coalesce(perc_generalidade, 0) >= 0
     and coalesce(perc_alternativa, 0) >= 0)
 );
-create index cliente_nome on dbo.cliente (upper(nome));
+select dbo.indexa_pesquisa('dbo.cliente', 'codigo_cnpj_cpf', 'nome', 'endereco');
 create index cliente_cod_cidade on dbo.cliente (cod_cidade);
 
 -- Which company group (branch) serves a client: the row of its tax id, or, with ativa_radical,
@@ -210,6 +210,7 @@ create table dbo.grupoempresacliente (
   primary key (codigo, codigo_cnpj_cpf)
 );
 create index grupoempresacliente_radical on dbo.grupoempresacliente (left(codigo_cnpj_cpf, 8));
+select dbo.indexa_pesquisa('dbo.grupoempresacliente', 'codigo_cnpj_cpf');
 
 -- Bank outposts of a client (Posto Avançado Bancário): each under its own tax id, with the
 -- parent client, the bank's unit code (BDU), the site and its address and contact.
@@ -235,3 +236,4 @@ create table dbo.cliente_pab (
   data_alteracao       timestamp,
   constraint cliente_pab_bdu_unico unique (cod_cnpj_cpf, un_bdu)
 );
+select dbo.indexa_pesquisa('dbo.cliente_pab', 'cod_cnpj_cpf', 'un_bdu');
