@@ -149,8 +149,7 @@ public:
         const QString nome = nomeQualificado(coluna, "coluna");
         const FieldType tipo = m_tipos.value(nome.section(QLatin1Char('.'), -1).toLower(), FieldType::String);
         if (contem) {
-            adiciona(QStringLiteral("%1 like %2 escape '\\'")
-                         .arg(semCaixa(textoDe(nome, tipo)), semCaixa(marcador())),
+            adiciona(QStringLiteral("%1 like %2 escape '\\'").arg(semCaixa(textoDe(nome, tipo)), valorSemCaixa()),
                      QStringLiteral("%") + escapaLike(texto) + QStringLiteral("%"));
         } else if (korv::db::isNumericType(tipo)) {
             comparaNumero(nome, texto, QStringLiteral("="), tipo);
@@ -159,7 +158,7 @@ public:
                 QStringLiteral("cast(%1 as date) = cast(cast(%2 as text) as date)").arg(nome, marcador()),
                 dataIso(texto));
         } else {
-            adiciona(QStringLiteral("%1 = %2").arg(semCaixa(textoDe(nome, tipo)), semCaixa(marcador())),
+            adiciona(QStringLiteral("%1 = %2").arg(semCaixa(textoDe(nome, tipo)), valorSemCaixa()),
                      semBrancosFinais(texto));
         }
     }
@@ -212,11 +211,13 @@ private:
     {
         return korv::db::isTextType(tipo) ? nome : QStringLiteral("cast(%1 as text)").arg(nome);
     }
-    // Letter case and accents do not count in text comparisons.
+    // Letter case and accents do not count in text comparisons. The column side is written
+    // exactly as the lookup indexes are (dbo.normaliza(column)), or the planner cannot use them.
     static QString semCaixa(const QString& expressao)
     {
-        return QStringLiteral("upper(unaccent(cast(%1 as text)))").arg(expressao);
+        return QStringLiteral("dbo.normaliza(%1)").arg(expressao);
     }
+    QString valorSemCaixa() { return semCaixa(QStringLiteral("cast(%1 as text)").arg(marcador())); }
     static QString escapaLike(QString texto)
     {
         texto.replace(QLatin1String("\\"), QLatin1String("\\\\"));

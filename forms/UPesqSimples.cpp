@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "forms/UConfiguraGrid.h"
 #include "forms/UPesqComplexaCliente.h"
 #include "forms/UPesqDiversosColeta.h"
 #include "forms/UPesqSimplesAgente.h"
@@ -392,6 +393,7 @@ std::vector<std::pair<QString, QString>> ColunasModeloTarifa()
 
 void RegistraFormsPesquisa()
 {
+    korv::ui::FormRegistry::add<TFConfiguraGrid>(QStringLiteral("TFConfiguraGrid"));
     korv::ui::FormRegistry::add<TFPesqSimples>(QStringLiteral("TFPesqSimples"));
     korv::ui::FormRegistry::add<TFPesqComplexaCliente>(QStringLiteral("TFPesqComplexaCliente"));
     korv::ui::FormRegistry::add<TFPesqDiversosColeta>(QStringLiteral("TFPesqDiversosColeta"));

@@ -1,8 +1,24 @@
 #include "forms/UPesqSimplesAgente.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
+#include "forms/UFuncoesTela.h"
+
+namespace {
+
+// The edit lost the focus to another control of the dialog; not to a message box or another
+// window, which would show the message again while it is up.
+bool saiuDoControle(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+}  // namespace
 
 TFPesqSimplesAgente::TFPesqSimplesAgente(QWidget* parent)
     : TFPesqSimples(parent, {.titulo = "Pesquisa de Agentes",
@@ -19,15 +35,18 @@ TFPesqSimplesAgente::TFPesqSimplesAgente(QWidget* parent)
 
 bool TFPesqSimplesAgente::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edt(3) && event->type() == QEvent::FocusOut)
-        Edt3Exit();
+    if (watched == Edt(3) && saiuDoControle(event))
+        ExecutaAcao(this, [this] { Edt3Exit(); });
     return TFPesqSimples::eventFilter(watched, event);
 }
 
 void TFPesqSimplesAgente::Edt3Exit()
 {
-    if (Edt(3)->text().trimmed().isEmpty())
+    const QString cnpj = Edt(3)->text().trimmed();
+    if (cnpj.isEmpty())
         return;
     if (!Edt(1)->text().trimmed().isEmpty())
         MensagemSistema(this, QStringLiteral("Preencha apenas um critério de busca!"));
+    else if (!ValidaCNPJ(cnpj))
+        MensagemSistema(this, QStringLiteral("CNPJ inválido!"));
 }

@@ -9,7 +9,8 @@ class TFPesqSimplesAgente : public TFPesqSimples {
 public:
     explicit TFPesqSimplesAgente(QWidget* parent = nullptr);
 
-    // Leaving the CNPJ edit with text while the sigla is filled too asks for one criterion only.
+    // Leaving the CNPJ edit with text: with the sigla filled too it asks for one criterion only,
+    // otherwise an invalid CNPJ is pointed out. Only a message: OK and Localizar stay free.
     void Edt3Exit();
 
 protected:

@@ -1,8 +1,26 @@
 #include "forms/UPesqSimplesTransportadora.h"
 
+#include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
+#include "forms/UFuncoesTela.h"
+
+namespace {
+
+// The edit lost the focus to another control of the dialog; not to a message box or another
+// window, which would show the message again while it is up.
+bool saiuDoControle(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+}  // namespace
 
 TFPesqSimplesTransportadora::TFPesqSimplesTransportadora(QWidget* parent)
     : TFPesqSimples(parent, {.titulo = "Pesquisa de Transportadora",
@@ -17,6 +35,21 @@ TFPesqSimplesTransportadora::TFPesqSimplesTransportadora(QWidget* parent)
                              .limpaRetornosSemCampo = true})
 {
     Edt(3)->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edt(3)));
+    Edt(3)->installEventFilter(this);
+}
+
+bool TFPesqSimplesTransportadora::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edt(3) && saiuDoControle(event))
+        ExecutaAcao(this, [this] { Edt3Exit(); });
+    return TFPesqSimples::eventFilter(watched, event);
+}
+
+void TFPesqSimplesTransportadora::Edt3Exit()
+{
+    const QString documento = Edt(3)->text().trimmed();
+    if (!documento.isEmpty() && !ValidaCNPJCPFColeta(documento))
+        MensagemSistema(this, QStringLiteral(" CNPJ/CPF inválido!"));
 }
 
 void TFPesqSimplesTransportadora::PreencheRetornos(bool duploClique)

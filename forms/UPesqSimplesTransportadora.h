@@ -9,6 +9,11 @@ class TFPesqSimplesTransportadora : public TFPesqSimples {
 public:
     explicit TFPesqSimplesTransportadora(QWidget* parent = nullptr);
 
+    // Leaving the CNPJ edit with text checks it as a CNPJ or CPF (the verdict is recorded for
+    // pick-up issue); an invalid one is only pointed out: OK and Localizar stay free.
+    void Edt3Exit();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void PreencheRetornos(bool duploClique) override;
 };

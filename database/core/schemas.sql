@@ -2,6 +2,7 @@
 create extension if not exists pgcrypto;
 create extension if not exists citext;
 create extension if not exists unaccent;
+create extension if not exists pg_trgm;
 
 create schema if not exists dbo;         -- main catalog
 create schema if not exists tarifario;   -- tariff catalog

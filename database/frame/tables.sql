@@ -31,6 +31,7 @@ create table dbo.cidade (
   usuario_alteracao                  varchar(15),
   dt_alteracao                       timestamp
 );
+select dbo.indexa_pesquisa('dbo.cidade', 'descricao');
 
 -- Company groups (branches).
 create table dbo.grupoempresa (
@@ -64,6 +65,7 @@ create table dbo.grupoempresa (
   inf_nr_nd          boolean not null default false,
   impress_alt        boolean not null default false
 );
+select dbo.indexa_pesquisa('dbo.grupoempresa', 'nome', 'sigla');
 create unique index grupoempresa_sigla on dbo.grupoempresa (upper(sigla));
 
 -- Settings shared by all workstations of a company group, read at login.
@@ -112,6 +114,7 @@ create table dbo.modulousua (
   dt_acesso              timestamp,
   primary key (cod_grupoempresa, usuario)
 );
+select dbo.indexa_pesquisa('dbo.modulousua', 'usuario', 'nome');
 -- User names are compared without regard to letter case, as the users type them.
 create unique index modulousua_usuario_upper on dbo.modulousua (cod_grupoempresa, upper(usuario));
 

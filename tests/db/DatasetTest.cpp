@@ -14,18 +14,20 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        // A fixture schema of its own, first on the path: the database has a real client table.
         connection->executeScript(QStringLiteral(
-            "create table if not exists dbo.cliente (cod serial primary key, nome varchar(40) not null, "
+            "create schema if not exists ensaio; set search_path to ensaio, dbo, public;"
+            "create table if not exists ensaio.cliente (cod serial primary key, nome varchar(40) not null, "
             "  cidade varchar(30), limite numeric(19,4), nascimento date, atualizado timestamp, "
             "  ativo boolean default true, foto bytea, obs text);"
-            "create table if not exists dbo.contato (cod_cliente int, nome varchar(30));"
-            "truncate dbo.cliente restart identity; truncate dbo.contato;"
-            "insert into dbo.cliente (nome, cidade, limite, nascimento, atualizado, ativo) values "
+            "create table if not exists ensaio.contato (cod_cliente int, nome varchar(30));"
+            "truncate ensaio.cliente restart identity; truncate ensaio.contato;"
+            "insert into ensaio.cliente (nome, cidade, limite, nascimento, atualizado, ativo) values "
             "  ('Ana Souza', 'São Paulo', 1500.5, '1980-02-29', '2024-01-31 08:30:15', true),"
             "  ('bruno lima', 'Campinas', null, null, null, false),"
             "  ('Carla O''Neil', 'São Paulo', 99999.9999, '1990-12-31', null, true),"
             "  ('Anderson', 'Santos', 10, null, null, true);"
-            "insert into dbo.contato values (1, 'Pai da Ana'), (1, 'Mãe da Ana'), (3, 'Irmão da Carla');"));
+            "insert into ensaio.contato values (1, 'Pai da Ana'), (1, 'Mãe da Ana'), (3, 'Irmão da Carla');"));
     }
 
     std::unique_ptr<Dataset> clients(const QString& where = {}, const QString& order = QStringLiteral("cod"))
@@ -78,6 +80,7 @@ TEST_F(DatasetTest, ParametersAreBoundByPositionOfOccurrence)
 
     // The connection can be reassigned.
     ConnectionSettings other = settings();
+    other.searchPath = QStringLiteral("ensaio, dbo, public");
     Connection second(other);
     typed.setConnection(&second);
     EXPECT_FALSE(typed.isActive());
@@ -382,7 +385,7 @@ TEST_F(DatasetTest, DirectModeWritesInsertUpdateAndDeleteByKey)
     joined.edit();
     joined.fieldByName(QStringLiteral("cidade")).setAsString(QStringLiteral("Sorocaba"));
     EXPECT_THROW(joined.post(), DbError);
-    joined.setUpdateTable(QStringLiteral("dbo.cliente"), {QStringLiteral("COD")});
+    joined.setUpdateTable(QStringLiteral("ensaio.cliente"), {QStringLiteral("COD")});
     joined.post();
     EXPECT_EQ(connection->queryValue(QStringLiteral("select cidade from cliente where cod = 1")).toString(),
               QStringLiteral("Sorocaba"));

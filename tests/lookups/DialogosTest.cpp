@@ -355,7 +355,7 @@ TEST_F(FamiliaTest, CarrierCnpjTakesDigitsAndOnlyADoubleClickReturnsIt)
 TEST_F(FamiliaTest, AgentLookupAsksForOneCriterionOnly)
 {
     std::unique_ptr<TFPesqSimplesAgente> agentes(new TFPesqSimplesAgente);
-    agentes->Edt(3)->setText(QStringLiteral("12345678000199"));
+    agentes->Edt(3)->setText(QStringLiteral("11222333000181"));
     agentes->Edt3Exit();
     EXPECT_TRUE(hook.messages().isEmpty());
     agentes->Edt(1)->setText(QStringLiteral("SAO"));

@@ -197,3 +197,67 @@ TEST_F(PesquisaTest, ColumnsWithABracketedCaptionAreSelectedUnderThatCaption)
     }
     EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from lk.fonte")).toInt(), 9);
 }
+
+namespace {
+
+// Every kind of search the builder writes can be answered from an index: the column side is the
+// expression the lookup indexes are built on, also when the source is a view with a join.
+TEST_F(PesquisaTest, EveryKindOfSearchIsServedByAnIndexOnALargeTable)
+{
+    main().executeScript(QStringLiteral(R"sql(
+create table lk.grande (codigo integer primary key, nome varchar(60), sigla char(3), cidade integer);
+insert into lk.grande
+  select g, 'CLIENTE ' || md5(g::text), lpad((g % 1000)::text, 3, '0'), g % 50
+  from generate_series(1, 50000) g;
+create index grande_nome on lk.grande (dbo.normaliza(nome) text_pattern_ops);
+create index grande_nome_trgm on lk.grande using gin (dbo.normaliza(nome) gin_trgm_ops);
+create index grande_sigla on lk.grande (dbo.normaliza(sigla) text_pattern_ops);
+create table lk.cidade_grande (codigo integer primary key, descricao varchar(40));
+insert into lk.cidade_grande select g, 'CIDADE ' || g from generate_series(0, 49) g;
+create view lk.view_grande as
+  select g.codigo, g.nome, g.sigla, c.descricao
+  from lk.grande g left join lk.cidade_grande c on c.codigo = g.cidade;
+analyze lk.grande;
+analyze lk.cidade_grande;
+)sql"));
+    const QString nome = main().queryValue(QStringLiteral("select nome from lk.grande where codigo = 4242")).toString();
+
+    struct Caso {
+        const char* fonte;
+        int edit;
+        QString digitado;
+        bool contem;
+        bool complexa;
+    };
+    const Caso casos[] = {
+        {"lk.grande", 2, nome.toLower(), false, false},
+        {"lk.grande", 2, nome.mid(12, 10), true, false},
+        {"lk.grande", 3, QStringLiteral("042"), false, true},
+        {"lk.view_grande", 2, nome, false, false},
+        {"lk.view_grande", 2, nome.mid(20, 8), true, true},
+    };
+    DefineCamposPesquisa(QStringLiteral("CODIGO, NOME, SIGLA"), QStringLiteral("Edt1,Edt2,Edt3"));
+    for (const Caso& caso : casos) {
+        for (QLineEdit* edit : m_edits)
+            edit->clear();
+        edt(caso.edit)->setText(caso.digitado);
+        if (caso.complexa)
+            MontaPesquisaComplexa(QStringLiteral("*"), QString::fromLatin1(caso.fonte), query(), caso.contem,
+                                  QStringLiteral("CODIGO"), {}, m_edits, nullptr);
+        else
+            MontaPesquisa(QStringLiteral("*"), QString::fromLatin1(caso.fonte), query(), nullptr, caso.contem,
+                          QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), m_edits, nullptr);
+        EXPECT_FALSE(query().isEmpty()) << caso.fonte << " " << caso.digitado.toStdString();
+
+        Dataset plano(&main(), QStringLiteral("explain ") + UltimaPesquisa().sql);
+        plano.setParamValues(UltimaPesquisa().valores);
+        plano.open();
+        QString texto;
+        for (plano.first(); !plano.eof(); plano.next())
+            texto += plano.field(0).asString() + QLatin1Char('\n');
+        EXPECT_TRUE(texto.contains(QLatin1String("Index")) && !texto.contains(QLatin1String("Seq Scan on grande")))
+            << caso.fonte << " " << caso.digitado.toStdString() << "\n" << texto.toStdString();
+    }
+}
+
+}  // namespace

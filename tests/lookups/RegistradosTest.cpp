@@ -17,16 +17,12 @@ namespace {
 
 // The lookups whose source the database does not have yet, with that source.
 const QMap<QString, QString> kFontesAusentes = {
-    {"TFPesqComplexaCliente", "VIEW_PESQUISACLIENTE"},
     {"TFPesqDiversosColeta", "DOCTO_DIVERSOS"},
     {"TFPesqSimplesBanco", "VIEW_PESQUISABANCO"},
     {"TFPesqSimplesCapacidade", "VIEW_PESQUISACAPACIDADE"},
-    {"TFPesqSimplesConteudo", "CONTEUDO"},
-    {"TFPesqSimplesEmbalagem", "EMBALAGEM"},
     {"TFPesqSimplesGeneralidade", "VIEW_PESQUISAGENERALIDADE"},
     {"TFPesqSimplesGrupoCliente", "VIEW_PESQUISAGRUPOCLIENTE"},
     {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},
-    {"TFPesqSimplesPAB", "VIEW_PESQUISA_CLIENTE_PAB"},
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
     {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
     {"TFPesqSimplesTarifaAerea", "tariff models of air tariffs"},

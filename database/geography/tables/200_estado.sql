@@ -22,6 +22,7 @@ create table dbo.estado (
   tp_modal_cte                 varchar(2),
   tp_tomador_define_isencao    boolean not null default false
 );
+select dbo.indexa_pesquisa('dbo.estado', 'sigla', 'descricao');
 
 create table dbo.estado_icms (
   sig_estado         varchar(2) not null references dbo.estado (sigla) on delete cascade,

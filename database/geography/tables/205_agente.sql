@@ -5,3 +5,4 @@ create table dbo.agente (
   nome   varchar(50) not null,
   cgc    varchar(15)
 );
+select dbo.indexa_pesquisa('dbo.agente', 'sigla', 'nome', 'cgc');

@@ -16,6 +16,7 @@ create table dbo.siglaaerea (
   usuario                     varchar(15),
   dt_alteracao                timestamp
 );
+select dbo.indexa_pesquisa('dbo.siglaaerea', 'sigla', 'nome');
 
 create table dbo.siglaaerea_excecao_competencia (
   seq              serial primary key,

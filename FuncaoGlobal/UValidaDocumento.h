@@ -1,0 +1,38 @@
+#pragma once
+
+// The checks of the parties' documents: CPF and CNPJ check digits, the tax-id check of the
+// registration screens (which also records in the database whether the id may issue pick-ups
+// and dispatch notes), the state registrations, and the address of a postal code.
+
+#include <QString>
+
+// CPF: 11 digits, or "ddd.ddd.ddd-dd". CNPJ: 14 digits, or "dd.ddd.ddd/dddd-dd". Both by their
+// two modulo-11 check digits; anything else, and an id whose digits are all equal, is invalid.
+// Blanks around the id are ignored. They never raise.
+bool ValidaCPF(const QString& texto);
+bool ValidaCNPJ(const QString& texto);
+
+// The general tax-id check: a CNPJ when the id has the shape of one (14 digits or the CNPJ
+// mask), else a CPF. The verdict is recorded for the id in the database (allowed or barred
+// from pick-up and dispatch-note issue); returns the validity.
+bool ValidaCNPJCPFColeta(const QString& documento);
+
+// A state registration (inscrição estadual) of a state, after removing "," "-" "." and "/";
+// "ISENTO" (exempt) is accepted.
+bool ValidaInscricaoEstadual(const QString& numero, const QString& uf);
+
+// What the postal register knows of a postal code.
+struct EnderecoCEP {
+    QString endereco;
+    QString logAbrev;  // the abbreviated street type ("R", "AV" ...)
+    QString cidade;
+    QString bairro;
+    QString uf;
+    QString siglaAerea;
+    QString localizacao;  // "C" capital, "I" interior
+    int codCidade = 0;    // 0 when the city is not registered
+};
+
+// Looks the postal code up (only its digits count); `endereco` is emptied first and filled when
+// the code is known. Database errors reach the caller.
+bool BuscaCEP(const QString& cep, EnderecoCEP& endereco);
