@@ -1,8 +1,8 @@
 // The menu registry screen driven as the administrator drives it: the levels following each other,
 // a new entry guarded until Gravar or Cancelar, deletes with their question, in-place edits.
 #include <gtest/gtest.h>
+#include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 
 #include "app/UCadMenu.h"
 #include "platform/ui/DBControls.h"
@@ -30,7 +30,28 @@ protected:
         tela.reset();
         FrameDatabaseTest::TearDown();
     }
-    const TFCadMenu::Nivel& nivel(int n) { return tela->nivel(n); }
+    // The controls of one level, found by their names.
+    struct Nivel {
+        korv::db::Dataset* Qry;
+        korv::ui::DBGrid* Grade;
+        QPushButton* Incluir;
+        QPushButton* Excluir;
+        QPushButton* Gravar;
+        QPushButton* Cancelar;
+        QPushButton* Sair;
+    };
+    Nivel nivel(int n)
+    {
+        const QString s = QStringLiteral("Nivel%1").arg(n);
+        const QObject* raiz = tela.get();
+        return {user::control<korv::db::Dataset>(raiz, "Qry" + s),
+                user::control<korv::ui::DBGrid>(raiz, "DBGrid" + s),
+                user::control<QPushButton>(raiz, "Incluir" + s),
+                user::control<QPushButton>(raiz, "Excluir" + s),
+                user::control<QPushButton>(raiz, "Gravar" + s),
+                user::control<QPushButton>(raiz, "Cancelar" + s),
+                user::control<QPushButton>(raiz, "Sair" + s)};
+    }
     QString texto(int n)
     {
         return nivel(n).Qry->fieldByName(QStringLiteral("DESC_NIVEL%1").arg(n)).asString();
@@ -45,9 +66,10 @@ protected:
     QStringList abasVisiveis()
     {
         QStringList abas;
-        for (int i = 0; i < tela->PageControl->count(); ++i) {
-            if (tela->PageControl->isTabVisible(i))
-                abas << tela->PageControl->tabText(i);
+        auto* paginas = user::control<QTabWidget>(tela.get(), "PageControl");
+        for (int i = 0; i < paginas->count(); ++i) {
+            if (paginas->isTabVisible(i))
+                abas << paginas->tabText(i);
         }
         return abas;
     }
@@ -73,6 +95,8 @@ TEST_F(CadMenuTest, EachLevelListsTheEntriesBelowTheCurrentEntryOfTheLevelAbove)
     EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_3")->text(), "Grupos");
     EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_2")->text(), "Cadastro");
     EXPECT_EQ(nivel(5).Qry->recordCount(), 0);
+    EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel5_4")->text(), texto(4))
+        << "an empty level still shows the entry it hangs on";
     EXPECT_FALSE(nivel(5).Excluir->isEnabled()) << "nothing to delete on an empty level";
     EXPECT_TRUE(nivel(5).Incluir->isEnabled());
 
