@@ -22,6 +22,10 @@ protected:
     void SetUp() override
     {
         FrameDatabaseTest::SetUp();
+        abreTela();
+    }
+    void abreTela()
+    {
         tela = std::make_unique<TFCadMenu>();
         tela->setAttribute(Qt::WA_DeleteOnClose, false);
     }
@@ -90,7 +94,8 @@ TEST_F(CadMenuTest, EachLevelListsTheEntriesBelowTheCurrentEntryOfTheLevelAbove)
     EXPECT_EQ(nivel(3).Qry->recordCount(),
               conta("select count(*) from dbo.modulomenunivel3 where desc_nivel2 = 'Cadastro'"));
     escolhe(3, "Grupos");
-    EXPECT_EQ(nivel(4).Qry->recordCount(), 4);
+    EXPECT_EQ(nivel(4).Qry->recordCount(),
+              conta("select count(*) from dbo.modulomenunivel4 where desc_nivel3 = 'Grupos'"));
     EXPECT_EQ(texto(4), "Grupo de Cliente") << "in order of the text";
     EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_3")->text(), "Grupos");
     EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_2")->text(), "Cadastro");
@@ -172,31 +177,42 @@ TEST_F(CadMenuTest, CancelarDropsTheNewRowAndAFailedSaveIsReported)
 
 TEST_F(CadMenuTest, ExcluirAsksAndDeletesTheEntryWithEverythingBelowIt)
 {
+    // An entry of its own with entries below it; the registry gives every user their rows for them.
+    runScript(
+        "insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) "
+        "values ('OPERACIONAL', 'Cadastro', 'Exclusão', 'S');"
+        "insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec) "
+        "values ('OPERACIONAL', 'Cadastro', 'Exclusão', 'Abaixo', 'S');"
+        "insert into dbo.modulomenunivel5 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5) "
+        "values ('OPERACIONAL', 'Cadastro', 'Exclusão', 'Abaixo', 'Mais Abaixo');");
+    abreTela();
     escolhe(2, "Cadastro");
-    escolhe(3, "Grupos");
-    const QString pergunta =
-        QStringLiteral("Deseja realmente excluir todos os menus e permissões vinculadas ao menu \"Grupos\"?");
-    const QString abaixo = QStringLiteral(
-        "select count(*) from dbo.modulomenunivel4 where desc_nivel2 = 'Cadastro' and desc_nivel3 = "
-        "'Grupos'");
-    const int antes = conta(abaixo);
-    ASSERT_GT(antes, 0);
+    escolhe(3, "Exclusão");
+    const QString pergunta = QStringLiteral(
+        "Deseja realmente excluir todos os menus e permissões vinculadas ao menu \"Exclusão\"?");
+    const QStringList tabelas = {"modulomenunivel3", "modulomenunivel4", "modulomenunivel5",
+                                 "acessonivel3menu", "acessonivel4menu", "acessonivel5menu",
+                                 "acessonivel3btn",  "acessonivel4btn"};
+    auto linhas = [&](const QString& tabela) {
+        return conta(
+            QStringLiteral("select count(*) from dbo.%1 where desc_nivel3 = 'Exclusão'").arg(tabela));
+    };
+    for (const QString& tabela : tabelas)
+        ASSERT_GT(linhas(tabela), 0) << tabela.toStdString();
+    const int irmaos = conta("select count(*) from dbo.acessonivel4menu where desc_nivel3 = 'Grupos'");
+
     hook.answerMessageContaining(pergunta, QMessageBox::No);
     user::click(nivel(3).Excluir);
     EXPECT_EQ(hook.messages(), QStringList{pergunta});
-    EXPECT_EQ(conta(abaixo), antes);
+    EXPECT_GT(linhas("modulomenunivel3"), 0);
 
     hook.answerMessageContaining(pergunta, QMessageBox::Yes);
     user::click(nivel(3).Excluir);
-    for (const char* tabela : {"modulomenunivel3", "modulomenunivel4", "acessonivel3menu", "acessonivel4menu",
-                               "acessonivel4btn"}) {
-        EXPECT_EQ(conta(QStringLiteral("select count(*) from dbo.%1 where desc_nivel2 = 'Cadastro' and "
-                                       "desc_nivel3 = 'Grupos'")
-                            .arg(QLatin1String(tabela))),
-                  0)
-            << tabela;
-    }
-    EXPECT_FALSE(nivel(3).Qry->locate("DESC_NIVEL3", QStringLiteral("Grupos"))) << "the level was reloaded";
+    for (const QString& tabela : tabelas)
+        EXPECT_EQ(linhas(tabela), 0) << tabela.toStdString();
+    EXPECT_EQ(conta("select count(*) from dbo.acessonivel4menu where desc_nivel3 = 'Grupos'"), irmaos)
+        << "nothing beside it";
+    EXPECT_FALSE(nivel(3).Qry->locate("DESC_NIVEL3", QStringLiteral("Exclusão"))) << "the level was reloaded";
     EXPECT_GT(nivel(3).Qry->recordCount(), 0);
 }
 
