@@ -1,13 +1,11 @@
 #include "app/UCadMenu.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
@@ -15,13 +13,24 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UFuncoesTabelaTransacao.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "forms/UCamposTela.h"
+#include "forms/UFuncoesTela.h"
 #include "platform/db/StoredProc.h"
-#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DataSource.h"
 
 using korv::db::Dataset;
 using korv::db::DatasetState;
+
+// One level of the tree: its rows, its grid and its tool bar.
+struct TFCadMenu::Nivel {
+    Dataset* Qry = nullptr;
+    korv::ui::DataSource* ds = nullptr;
+    korv::ui::DBGrid* Grade = nullptr;
+    korv::ui::DBNavigator* Navegador = nullptr;
+    BotoesTela botoes;
+};
 
 namespace {
 
@@ -33,6 +42,11 @@ QString campoNivel(int nivel)
 QString tituloNivel(int nivel)
 {
     return QStringLiteral("Menu Nível %1").arg(nivel);
+}
+
+QString sufixoNivel(int nivel)
+{
+    return QStringLiteral("Nivel%1").arg(nivel);
 }
 
 // The rows of level n below the current entry of level n-1 (all rows for level 1).
@@ -47,18 +61,17 @@ QString sqlNivel(int nivel)
     return sql + QStringLiteral(" order by desc_nivel%1").arg(nivel);
 }
 
-bool editando(const Dataset& dataset)
-{
-    return dataset.state() == DatasetState::Insert || dataset.state() == DatasetState::Edit;
-}
-
 }  // namespace
 
-TFCadMenu::TFCadMenu(QWidget* parent) : korv::ui::Form(parent)
+TFCadMenu::TFCadMenu(QWidget* parent) : korv::ui::Form(parent), m_niveis(kNiveis)
 {
     criaDatasets();
     montaTela();
-    abreDatasets();
+    for (Nivel& nivel : m_niveis) {
+        if (!nivel.Qry->isActive())
+            nivel.Qry->open();
+    }
+    nivel(1).Qry->first();
     atualizaEstado();
 }
 
@@ -66,6 +79,11 @@ TFCadMenu::~TFCadMenu()
 {
     // The guard must not keep the datasets from closing with the form.
     m_inserindo = false;
+}
+
+TFCadMenu::Nivel& TFCadMenu::nivel(int nivel)
+{
+    return m_niveis[std::size_t(nivel - 1)];
 }
 
 // --- Layout ---------------------------------------------------------------------------------------
@@ -78,69 +96,23 @@ void TFCadMenu::montaTela()
     auto* layout = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    for (int nivel = 1; nivel <= kNiveis; ++nivel)
-        PageControl->addTab(montaPagina(nivel), QStringLiteral("Nível %1").arg(nivel));
+    for (int n = 1; n <= kNiveis; ++n)
+        PageControl->addTab(montaPagina(n), QStringLiteral("Nível %1").arg(n));
     layout->addWidget(PageControl);
 }
 
 QWidget* TFCadMenu::montaPagina(int n)
 {
-    Nivel& nivel = nivelMut(n);
     auto* pagina = new QWidget(this);
-    pagina->setObjectName(QStringLiteral("TabNivel%1").arg(n));
+    pagina->setObjectName(QStringLiteral("Tab") + sufixoNivel(n));
     auto* layout = new QVBoxLayout(pagina);
+    montaBarra(n, pagina);
+    montaCampos(n, pagina);
 
-    auto* barra = new QHBoxLayout;
-    nivel.Navegador = new korv::ui::DBNavigator(pagina);
-    nivel.Navegador->setObjectName(QStringLiteral("DBNavigator%1").arg(n));
-    nivel.Navegador->setDataSource(nivel.DS);
-    nivel.Navegador->setPreviousNextOnly();
-    barra->addWidget(nivel.Navegador);
-    auto botao = [&](const char* nome, const QString& texto) {
-        auto* button = new QToolButton(pagina);
-        button->setObjectName(QString::fromLatin1(nome) + QString::number(n));
-        button->setText(texto);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        barra->addWidget(button);
-        return button;
-    };
-    nivel.Incluir = botao("btnIncluir", QStringLiteral("Incluir"));
-    nivel.Excluir = botao("btnExcluir", QStringLiteral("Excluir"));
-    nivel.Gravar = botao("btnGravar", QStringLiteral("Gravar"));
-    nivel.Cancelar = botao("btnCancelar", QStringLiteral("Cancelar"));
-    nivel.Sair = botao("btnSair", QStringLiteral("Sair"));
-    barra->addStretch();
-    layout->addLayout(barra);
-    connect(nivel.Incluir, &QToolButton::clicked, this, [this, n] { IncluirClick(n); });
-    connect(nivel.Excluir, &QToolButton::clicked, this, [this, n] { ExcluirClick(n); });
-    connect(nivel.Gravar, &QToolButton::clicked, this, [this, n] { GravarClick(n); });
-    connect(nivel.Cancelar, &QToolButton::clicked, this, [this, n] { CancelarClick(n); });
-    connect(nivel.Sair, &QToolButton::clicked, this, &TFCadMenu::SairClick);
-
-    auto* campos = new QFormLayout;
-    auto edit = [&](const QString& nome, korv::ui::DataSource* fonte, const QString& campo,
-                    bool somenteLeitura) {
-        auto* dbEdit = new korv::ui::DBEdit(pagina);
-        dbEdit->setObjectName(nome);
-        dbEdit->bind(fonte, campo);
-        dbEdit->setReadOnlyField(somenteLeitura);
-        return dbEdit;
-    };
-    for (int acima = 1; acima < n; ++acima) {
-        campos->addRow(tituloNivel(acima), edit(QStringLiteral("DBEdit_Nivel%1_%2").arg(n).arg(acima),
-                                                this->nivel(acima).DS, campoNivel(acima), true));
-    }
-    if (n >= 2 && n <= 4) {
-        campos->addRow(QStringLiteral("Código Menu HTML"), edit(QStringLiteral("DBEdit_Diversos%1").arg(n),
-                                                                nivel.DS, QStringLiteral("DIVERSOS"), false));
-        campos->addRow(QStringLiteral("Seq.Menu"), edit(QStringLiteral("DBEdit_SeqMenu%1").arg(n), nivel.DS,
-                                                        QStringLiteral("SEQMENU"), false));
-    }
-    layout->addLayout(campos);
-
+    Nivel& nivel = this->nivel(n);
     nivel.Grade = new korv::ui::DBGrid(pagina);
-    nivel.Grade->setObjectName(QStringLiteral("DBGrid%1").arg(n));
-    nivel.Grade->setDataSource(nivel.DS);
+    nivel.Grade->setObjectName(QStringLiteral("DBGrid") + sufixoNivel(n));
+    nivel.Grade->setDataSource(nivel.ds);
     std::vector<korv::ui::GridColumn> colunas = {
         {.fieldName = campoNivel(n), .title = tituloNivel(n), .width = 420}};
     if (n >= 3)
@@ -153,20 +125,78 @@ QWidget* TFCadMenu::montaPagina(int n)
     return pagina;
 }
 
+// The navigator (previous and next) and Incluir, Excluir, Gravar, Cancelar, Sair of a level.
+void TFCadMenu::montaBarra(int n, QWidget* pagina)
+{
+    Nivel& nivel = this->nivel(n);
+    auto* barra = new QToolBar(pagina);
+    barra->setObjectName(QStringLiteral("ToolBar") + sufixoNivel(n));
+    nivel.Navegador = new korv::ui::DBNavigator(barra);
+    nivel.Navegador->setObjectName(QStringLiteral("DBNavigator") + sufixoNivel(n));
+    nivel.Navegador->setDataSource(nivel.ds);
+    nivel.Navegador->setPreviousNextOnly();
+    barra->addWidget(nivel.Navegador);
+    auto botao = [&](const QString& legenda, std::function<void()> acao) {
+        auto* button = new QPushButton(legenda, barra);
+        button->setObjectName(legenda + sufixoNivel(n));
+        barra->addWidget(button);
+        AoClicar(button, this, std::move(acao));
+        return button;
+    };
+    nivel.botoes.incluir = botao(QStringLiteral("Incluir"), [this, n] { IncluirClick(n); });
+    nivel.botoes.excluir = botao(QStringLiteral("Excluir"), [this, n] { ExcluirClick(n); });
+    nivel.botoes.gravar = botao(QStringLiteral("Gravar"), [this, n] { GravarClick(n); });
+    nivel.botoes.cancelar = botao(QStringLiteral("Cancelar"), [this, n] { CancelarClick(n); });
+    nivel.botoes.sair = botao(QStringLiteral("Sair"), [this] { SairClick(); });
+    pagina->layout()->addWidget(barra);
+}
+
+// The texts of the levels above (read-only, from their current entries) and, on levels 2 to 4,
+// the entry's HTML menu code and sequence.
+void TFCadMenu::montaCampos(int n, QWidget* pagina)
+{
+    LinhaCampos acima;
+    for (int k = 1; k < n; ++k)
+        acima.push_back({.campo = campoNivel(k),
+                         .rotulo = tituloNivel(k),
+                         .tipo = TipoCampo::Leitura,
+                         .nome = QStringLiteral("DBEdit_Nivel%1_%2").arg(n).arg(k),
+                         .fonte = nivel(k).ds});
+    std::vector<LinhaCampos> linhas;
+    if (!acima.empty())
+        linhas.push_back(std::move(acima));
+    if (n >= 2 && n <= 4)
+        linhas.push_back({{.campo = QStringLiteral("DIVERSOS"),
+                           .rotulo = QStringLiteral("Código Menu HTML"),
+                           .tipo = TipoCampo::Misto,
+                           .nome = QStringLiteral("DBEdit_Diversos%1").arg(n)},
+                          {.campo = QStringLiteral("SEQMENU"),
+                           .rotulo = QStringLiteral("Seq.Menu"),
+                           .tipo = TipoCampo::Numero,
+                           .nome = QStringLiteral("DBEdit_SeqMenu%1").arg(n),
+                           .largura = 6}});
+    if (linhas.empty())
+        return;
+    auto* painel = new QWidget(pagina);
+    painel->setObjectName(QStringLiteral("Painel") + sufixoNivel(n));
+    new TCamposTela(this, nivel(n).ds, painel, std::move(linhas));
+    pagina->layout()->addWidget(painel);
+}
+
 // --- Datasets -------------------------------------------------------------------------------------
 
 void TFCadMenu::criaDatasets()
 {
     for (int n = 1; n <= kNiveis; ++n) {
-        Nivel& nivel = nivelMut(n);
+        Nivel& nivel = this->nivel(n);
         nivel.Qry = new Dataset(FDMDataBase->ADODatabase, sqlNivel(n), this);
-        nivel.Qry->setObjectName(QStringLiteral("Qry_Nivel%1").arg(n));
+        nivel.Qry->setObjectName(QStringLiteral("Qry") + sufixoNivel(n));
         nivel.Qry->setUpdateMode(korv::db::UpdateMode::Direct);
         if (n > 1)
             nivel.Qry->setMaster(this->nivel(n - 1).Qry);
-        nivel.DS = new korv::ui::DataSource(nivel.Qry, this);
-        nivel.DS->setObjectName(QStringLiteral("DS_Nivel%1").arg(n));
-        nivel.DS->setAutoEdit(true);
+        nivel.ds = new korv::ui::DataSource(nivel.Qry, this);
+        nivel.ds->setObjectName(QStringLiteral("ds") + sufixoNivel(n));
+        nivel.ds->setAutoEdit(true);
 
         // While a new row is pending, nothing but Gravar and Cancelar ends it: moving in the grid
         // or leaving the tab must neither write it nor drop it.
@@ -178,25 +208,17 @@ void TFCadMenu::criaDatasets()
             if (m_inserindo)
                 throw korv::db::Abort();
         };
-        nivel.Qry->onNewRecord = [this, n](Dataset& registro) { novoRegistro(n, registro); };
+        nivel.Qry->onNewRecord = [this, n](Dataset&) { novoRegistro(n); };
         for (auto sinal : {&korv::ui::DataSource::stateChanged, &korv::ui::DataSource::rowsChanged})
-            connect(nivel.DS, sinal, this, &TFCadMenu::atualizaEstado);
+            connect(nivel.ds, sinal, this, &TFCadMenu::atualizaEstado);
     }
-}
-
-void TFCadMenu::abreDatasets()
-{
-    for (Nivel& nivel : m_niveis) {
-        if (!nivel.Qry->isActive())
-            nivel.Qry->open();
-    }
-    nivel(1).Qry->first();
 }
 
 // A new entry takes the texts of the current entry of the level above; below level 3 it starts
 // without button rights.
-void TFCadMenu::novoRegistro(int n, Dataset& registro)
+void TFCadMenu::novoRegistro(int n)
 {
+    Dataset& registro = *nivel(n).Qry;
     if (n > 1) {
         const Dataset& acima = *nivel(n - 1).Qry;
         for (int k = 1; k < n; ++k)
@@ -206,19 +228,15 @@ void TFCadMenu::novoRegistro(int n, Dataset& registro)
         registro.fieldByName(QStringLiteral("IAEC")).setValue(QStringLiteral("N"));
 }
 
+// Buttons by the state of each level, no rights; while a level edits a row only its tab is
+// shown.
 void TFCadMenu::atualizaEstado()
 {
     int emEdicao = 0;
     for (int n = 1; n <= kNiveis; ++n) {
-        const Nivel& nivel = this->nivel(n);
-        BotoesTela botoes;
-        botoes.incluir = nivel.Incluir;
-        botoes.excluir = nivel.Excluir;
-        botoes.gravar = nivel.Gravar;
-        botoes.cancelar = nivel.Cancelar;
-        botoes.sair = nivel.Sair;
-        HabilitaBotoesEstado(nivel.Qry, nivel.DS, botoes, nivel.Navegador);
-        if (editando(*nivel.Qry) && emEdicao == 0)
+        Nivel& nivel = this->nivel(n);
+        HabilitaBotoesEstado(nivel.Qry, nivel.ds, nivel.botoes, nivel.Navegador);
+        if (EmEdicao(*nivel.Qry) && emEdicao == 0)
             emEdicao = n;
     }
     for (int n = 1; n <= kNiveis; ++n) {
@@ -234,9 +252,9 @@ void TFCadMenu::atualizaEstado()
 
 void TFCadMenu::IncluirClick(int n)
 {
-    Nivel& nivel = nivelMut(n);
+    Nivel& nivel = this->nivel(n);
     m_inserindo = true;
-    IncluiTabelaTransacao(*nivel.Qry, nivel.DS);
+    IncluiTabelaTransacao(*nivel.Qry, nivel.ds);
     if (nivel.Qry->state() != DatasetState::Insert) {
         m_inserindo = false;
         return;
@@ -247,33 +265,32 @@ void TFCadMenu::IncluirClick(int n)
 
 void TFCadMenu::GravarClick(int n)
 {
-    Nivel& nivel = nivelMut(n);
+    Nivel& nivel = this->nivel(n);
     m_inserindo = false;
     if (nivel.Grade->activeEditor())
         nivel.Grade->closeEditor(true);
-    GravaTabelaTransacao(*nivel.Qry, nivel.DS, campoNivel(n));
+    GravaTabelaTransacao(*nivel.Qry, nivel.ds, campoNivel(n));
     atualizaEstado();
 }
 
 void TFCadMenu::CancelarClick(int n)
 {
-    Nivel& nivel = nivelMut(n);
+    Nivel& nivel = this->nivel(n);
     m_inserindo = false;
     if (nivel.Grade->activeEditor())
         nivel.Grade->closeEditor(false);
-    CancelaTabelaTransacao(*nivel.Qry, nivel.DS);
+    CancelaTabelaTransacao(*nivel.Qry, nivel.ds);
     atualizaEstado();
 }
 
 void TFCadMenu::ExcluirClick(int n)
 {
-    Nivel& nivel = nivelMut(n);
-    if (nivel.Qry->isEmpty())
+    Dataset& registro = *nivel(n).Qry;
+    if (registro.isEmpty())
         return;
-    const QString texto = nivel.Qry->fieldByName(campoNivel(n)).asString();
     const QString pergunta =
-        QStringLiteral("Deseja realmente excluir todos os menus e permissões vinculadas ao menu ") +
-        QLatin1Char('"') + texto + QLatin1Char('"') + QLatin1Char('?');
+        QStringLiteral("Deseja realmente excluir todos os menus e permissões vinculadas ao menu \"%1\"?")
+            .arg(registro.fieldByName(campoNivel(n)).asString());
     if (MensagemSistema(this, pergunta, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     CursorEspera espera;
@@ -281,11 +298,11 @@ void TFCadMenu::ExcluirClick(int n)
                                 QStringLiteral("STORED_DELETAR_MENUNIVEL%1_USUARIO_CASCATA").arg(n));
     QVariantList textos;
     for (int k = 1; k <= n; ++k)
-        textos.append(nivel.Qry->fieldByName(campoNivel(k)).value());
+        textos.append(registro.fieldByName(campoNivel(k)).value());
     exclui.setParamValues(textos);
     exclui.execute();
-    nivel.Qry->close();
-    nivel.Qry->open();
+    registro.close();
+    registro.open();
 }
 
 void TFCadMenu::SairClick()

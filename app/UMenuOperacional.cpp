@@ -76,7 +76,7 @@ TFMenuOperacional::TFMenuOperacional(QWidget* parent) : QMainWindow(parent)
             qWarning("O atualizador %s não pôde ser iniciado.", qUtf8Printable(programa));
     };
     executaLogin = [](TFMenuOperacional* menu) { return TFSenha::Executa(menu); };
-    korv::ui::FormRegistry::add<TFCadMenu>(QStringLiteral("TFCadMenu"));
+    korv::ui::FormRegistry::add<TFCadMenu>();
     Acesso = new TAcessoMenu(this);
     Acesso->setObjectName(QStringLiteral("Acesso"));
     DefineQryAcessoMenuNivel1(Acesso->Qry_AcessoMenuNivel1);

@@ -86,8 +86,8 @@ TCamposTela::Controles TCamposTela::monta(const CampoTela& campo, QWidget* pai)
         auto* edit = qobject_cast<QLineEdit*>(controles.controle);
         Q_ASSERT(edit);
         AoSair(edit, m_tela, [this, campo, edit] {
-            ConfereChaveAoSair(m_tela, *m_ds->dataset(), campo.campo, campo.chave.procedimento, campo.chave.mensagem,
-                               edit);
+            ConfereChaveAoSair(m_tela, *fonte(campo)->dataset(), campo.campo, campo.chave.procedimento,
+                               campo.chave.mensagem, edit);
         });
     }
     return controles;
@@ -112,17 +112,17 @@ QWidget* TCamposTela::criaControle(const CampoTela& campo, QWidget* pai)
         auto* marca = new korv::ui::DBCheckBox(campo.rotulo, pai);
         if (!campo.marcado.isEmpty())
             marca->setValues(campo.marcado, campo.desmarcado);
-        marca->bind(m_ds, campo.campo);
+        marca->bind(fonte(campo), campo.campo);
         return marca;
     }
     case TipoCampo::Data: {
         auto* data = new korv::ui::DBDateEdit(pai);
-        data->bind(m_ds, campo.campo);
+        data->bind(fonte(campo), campo.campo);
         return data;
     }
     case TipoCampo::Memo: {
         auto* memo = new korv::ui::DBMemo(pai);
-        memo->bind(m_ds, campo.campo);
+        memo->bind(fonte(campo), campo.campo);
         return memo;
     }
     case TipoCampo::Texto:
@@ -132,7 +132,7 @@ QWidget* TCamposTela::criaControle(const CampoTela& campo, QWidget* pai)
         break;
     }
     auto* edit = new korv::ui::DBEdit(pai);
-    edit->bind(m_ds, campo.campo);
+    edit->bind(fonte(campo), campo.campo);
     edit->setUpperCase(campo.tipo == TipoCampo::Texto);
     if (campo.tipo == TipoCampo::Leitura)
         edit->setReadOnlyField(true);
@@ -144,8 +144,9 @@ QAbstractButton* TCamposTela::botao(const CampoTela& campo, QWidget* pai, const 
 {
     QAbstractButton* button = CriaBotaoPesquisa(pai, prefixo + campo.campo, classe);
     const QString nomeCampo = campo.campo;
+    korv::ui::DataSource* ds = fonte(campo);
     AoClicar(button, m_tela,
-             [this, nomeCampo, classe] { GravaRetorno(*m_ds->dataset(), nomeCampo, AbrePesquisa(classe)); });
+             [ds, nomeCampo, classe] { GravaRetorno(*ds->dataset(), nomeCampo, AbrePesquisa(classe)); });
     return button;
 }
 

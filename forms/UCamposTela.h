@@ -54,6 +54,9 @@ struct CampoTela {
     QString nome = {};              // the control's object name ("DbEdt_<campo>" when empty)
     int largura = 0;                // width in characters; 0 stretches
     int colunas = 1;                // columns of the panel's grid it spans
+    // The record the field belongs to when not the panel's (a text of the master record shown
+    // beside the rows of its detail); null: the panel's data source.
+    korv::ui::DataSource* fonte = nullptr;
     ChecagemChave chave = {};       // existence check when left
     QString pesquisa = {};          // lookup class opened by the "..." button beside it
     QString cadastro = {};          // register screen opened as a picker by a second button
@@ -102,6 +105,7 @@ private:
     QWidget* criaControle(const CampoTela& campo, QWidget* pai);
     QAbstractButton* botao(const CampoTela& campo, QWidget* pai, const QString& prefixo, const QString& classe);
     const Controles* achado(const QString& campo) const;
+    korv::ui::DataSource* fonte(const CampoTela& campo) const { return campo.fonte ? campo.fonte : m_ds; }
 
     QWidget* m_tela;
     korv::ui::DataSource* m_ds;

@@ -1,8 +1,8 @@
 // The menu registry screen driven as the administrator drives it: the levels following each other,
 // a new entry guarded until Gravar or Cancelar, deletes with their question, in-place edits.
 #include <gtest/gtest.h>
+#include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 
 #include "app/UCadMenu.h"
 #include "platform/ui/DBControls.h"
@@ -22,6 +22,10 @@ protected:
     void SetUp() override
     {
         FrameDatabaseTest::SetUp();
+        abreTela();
+    }
+    void abreTela()
+    {
         tela = std::make_unique<TFCadMenu>();
         tela->setAttribute(Qt::WA_DeleteOnClose, false);
     }
@@ -30,7 +34,28 @@ protected:
         tela.reset();
         FrameDatabaseTest::TearDown();
     }
-    const TFCadMenu::Nivel& nivel(int n) { return tela->nivel(n); }
+    // The controls of one level, found by their names.
+    struct Nivel {
+        korv::db::Dataset* Qry;
+        korv::ui::DBGrid* Grade;
+        QPushButton* Incluir;
+        QPushButton* Excluir;
+        QPushButton* Gravar;
+        QPushButton* Cancelar;
+        QPushButton* Sair;
+    };
+    Nivel nivel(int n)
+    {
+        const QString s = QStringLiteral("Nivel%1").arg(n);
+        const QObject* raiz = tela.get();
+        return {user::control<korv::db::Dataset>(raiz, "Qry" + s),
+                user::control<korv::ui::DBGrid>(raiz, "DBGrid" + s),
+                user::control<QPushButton>(raiz, "Incluir" + s),
+                user::control<QPushButton>(raiz, "Excluir" + s),
+                user::control<QPushButton>(raiz, "Gravar" + s),
+                user::control<QPushButton>(raiz, "Cancelar" + s),
+                user::control<QPushButton>(raiz, "Sair" + s)};
+    }
     QString texto(int n)
     {
         return nivel(n).Qry->fieldByName(QStringLiteral("DESC_NIVEL%1").arg(n)).asString();
@@ -45,9 +70,10 @@ protected:
     QStringList abasVisiveis()
     {
         QStringList abas;
-        for (int i = 0; i < tela->PageControl->count(); ++i) {
-            if (tela->PageControl->isTabVisible(i))
-                abas << tela->PageControl->tabText(i);
+        auto* paginas = user::control<QTabWidget>(tela.get(), "PageControl");
+        for (int i = 0; i < paginas->count(); ++i) {
+            if (paginas->isTabVisible(i))
+                abas << paginas->tabText(i);
         }
         return abas;
     }
@@ -68,11 +94,14 @@ TEST_F(CadMenuTest, EachLevelListsTheEntriesBelowTheCurrentEntryOfTheLevelAbove)
     EXPECT_EQ(nivel(3).Qry->recordCount(),
               conta("select count(*) from dbo.modulomenunivel3 where desc_nivel2 = 'Cadastro'"));
     escolhe(3, "Grupos");
-    EXPECT_EQ(nivel(4).Qry->recordCount(), 4);
+    EXPECT_EQ(nivel(4).Qry->recordCount(),
+              conta("select count(*) from dbo.modulomenunivel4 where desc_nivel3 = 'Grupos'"));
     EXPECT_EQ(texto(4), "Grupo de Cliente") << "in order of the text";
     EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_3")->text(), "Grupos");
     EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel4_2")->text(), "Cadastro");
     EXPECT_EQ(nivel(5).Qry->recordCount(), 0);
+    EXPECT_EQ(user::control<korv::ui::DBEdit>(tela.get(), "DBEdit_Nivel5_4")->text(), texto(4))
+        << "an empty level still shows the entry it hangs on";
     EXPECT_FALSE(nivel(5).Excluir->isEnabled()) << "nothing to delete on an empty level";
     EXPECT_TRUE(nivel(5).Incluir->isEnabled());
 
@@ -148,31 +177,42 @@ TEST_F(CadMenuTest, CancelarDropsTheNewRowAndAFailedSaveIsReported)
 
 TEST_F(CadMenuTest, ExcluirAsksAndDeletesTheEntryWithEverythingBelowIt)
 {
+    // An entry of its own with entries below it; the registry gives every user their rows for them.
+    runScript(
+        "insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) "
+        "values ('OPERACIONAL', 'Cadastro', 'Exclusão', 'S');"
+        "insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec) "
+        "values ('OPERACIONAL', 'Cadastro', 'Exclusão', 'Abaixo', 'S');"
+        "insert into dbo.modulomenunivel5 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_nivel5) "
+        "values ('OPERACIONAL', 'Cadastro', 'Exclusão', 'Abaixo', 'Mais Abaixo');");
+    abreTela();
     escolhe(2, "Cadastro");
-    escolhe(3, "Grupos");
-    const QString pergunta =
-        QStringLiteral("Deseja realmente excluir todos os menus e permissões vinculadas ao menu \"Grupos\"?");
-    const QString abaixo = QStringLiteral(
-        "select count(*) from dbo.modulomenunivel4 where desc_nivel2 = 'Cadastro' and desc_nivel3 = "
-        "'Grupos'");
-    const int antes = conta(abaixo);
-    ASSERT_GT(antes, 0);
+    escolhe(3, "Exclusão");
+    const QString pergunta = QStringLiteral(
+        "Deseja realmente excluir todos os menus e permissões vinculadas ao menu \"Exclusão\"?");
+    const QStringList tabelas = {"modulomenunivel3", "modulomenunivel4", "modulomenunivel5",
+                                 "acessonivel3menu", "acessonivel4menu", "acessonivel5menu",
+                                 "acessonivel3btn",  "acessonivel4btn"};
+    auto linhas = [&](const QString& tabela) {
+        return conta(
+            QStringLiteral("select count(*) from dbo.%1 where desc_nivel3 = 'Exclusão'").arg(tabela));
+    };
+    for (const QString& tabela : tabelas)
+        ASSERT_GT(linhas(tabela), 0) << tabela.toStdString();
+    const int irmaos = conta("select count(*) from dbo.acessonivel4menu where desc_nivel3 = 'Grupos'");
+
     hook.answerMessageContaining(pergunta, QMessageBox::No);
     user::click(nivel(3).Excluir);
     EXPECT_EQ(hook.messages(), QStringList{pergunta});
-    EXPECT_EQ(conta(abaixo), antes);
+    EXPECT_GT(linhas("modulomenunivel3"), 0);
 
     hook.answerMessageContaining(pergunta, QMessageBox::Yes);
     user::click(nivel(3).Excluir);
-    for (const char* tabela : {"modulomenunivel3", "modulomenunivel4", "acessonivel3menu", "acessonivel4menu",
-                               "acessonivel4btn"}) {
-        EXPECT_EQ(conta(QStringLiteral("select count(*) from dbo.%1 where desc_nivel2 = 'Cadastro' and "
-                                       "desc_nivel3 = 'Grupos'")
-                            .arg(QLatin1String(tabela))),
-                  0)
-            << tabela;
-    }
-    EXPECT_FALSE(nivel(3).Qry->locate("DESC_NIVEL3", QStringLiteral("Grupos"))) << "the level was reloaded";
+    for (const QString& tabela : tabelas)
+        EXPECT_EQ(linhas(tabela), 0) << tabela.toStdString();
+    EXPECT_EQ(conta("select count(*) from dbo.acessonivel4menu where desc_nivel3 = 'Grupos'"), irmaos)
+        << "nothing beside it";
+    EXPECT_FALSE(nivel(3).Qry->locate("DESC_NIVEL3", QStringLiteral("Exclusão"))) << "the level was reloaded";
     EXPECT_GT(nivel(3).Qry->recordCount(), 0);
 }
 
