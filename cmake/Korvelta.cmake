@@ -1,9 +1,10 @@
 # Shared build rules: warnings, precompiled headers, one library per folder, tests.
 #
 # What keeps the build fast as the code grows:
-# - every library and test reuses one of three precompiled headers built once per build tree;
+# - headers include what they use and forward-declare the rest (no module-wide Qt headers);
+# - line tables instead of full debug information in the default build (CMakeLists.txt);
 # - with KORVELTA_UNITY, the libraries are compiled in batches of several .cpp files per
-#   compiler run, which reads the precompiled header once per batch instead of once per file;
+#   compiler run, which reads the common headers once per batch instead of once per file;
 # - the libraries are shared by default, so that each of the many test programs links in a
 #   moment instead of copying every library into itself;
 # - lld links when it is installed.
@@ -12,7 +13,13 @@ function(korvelta_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
-# Precompiled headers. A header of its own per target would be compiled again for each of them
+# Precompiled headers, off by default (KORVELTA_PCH). Measured with GCC 12 on one core: a
+# screen compiled with the shared QtWidgets header spent 8.5 s user + 4.5 s system, without it
+# 9.1 s + 1.3 s; a test file 16-18 s + 7 s against 14-17 s + 2.2 s. GCC's header is a memory
+# image of 270-400 MB (more with full debug information) that every compiler run maps and
+# relocates in full, which costs more than parsing the few Qt headers a file includes.
+#
+# A header of its own per target would be compiled again for each of them
 # (several seconds apiece, a hundred test programs later); instead three small targets build
 # them once, and the others reuse theirs: QtCore for the database layer, QtWidgets for the other
 # libraries, and QtWidgets with GoogleTest for the tests. A reusing target must compile with the
@@ -31,8 +38,17 @@ function(_korvelta_pch_target name headers libs)
   korvelta_warnings(${name})
 endfunction()
 
-_korvelta_pch_target(korv_pch_core "${KORVELTA_PCH_CORE}" "Qt6::Core")
-_korvelta_pch_target(korv_pch "${KORVELTA_PCH}" "Qt6::Widgets")
+if(KORVELTA_PCH)
+  _korvelta_pch_target(korv_pch_core "${KORVELTA_PCH_CORE}" "Qt6::Core")
+  _korvelta_pch_target(korv_pch "${KORVELTA_PCH}" "Qt6::Widgets")
+endif()
+
+# The target reuses the precompiled header `pch` when they are on.
+function(_korvelta_reuse_pch target pch)
+  if(KORVELTA_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
 
 # Unity batches: KORVELTA_UNITY_BATCH .cpp files of a library per compiler run. The batch files
 # include the sources by their path from the project root, not by an absolute path, so that the
@@ -94,9 +110,9 @@ function(korvelta_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   if(ARG_CORE_ONLY)
-    target_precompile_headers(${name} REUSE_FROM korv_pch_core)
+    _korvelta_reuse_pch(${name} korv_pch_core)
   else()
-    target_precompile_headers(${name} REUSE_FROM korv_pch)
+    _korvelta_reuse_pch(${name} korv_pch)
   endif()
   korvelta_warnings(${name})
   if(KORVELTA_UNITY)
@@ -132,7 +148,7 @@ function(korvelta_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korv_testsupport ${ARG_LIBS})
   _korvelta_moc_only_if_needed(${name} "${ARG_SOURCES}")
-  target_precompile_headers(${name} REUSE_FROM korv_pch_test)
+  _korvelta_reuse_pch(${name} korv_pch_test)
   korvelta_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT ARG_TIMEOUT)
