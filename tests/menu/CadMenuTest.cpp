@@ -216,7 +216,7 @@ TEST_F(CadMenuTest, ExcluirAsksAndDeletesTheEntryWithEverythingBelowIt)
     EXPECT_GT(nivel(3).Qry->recordCount(), 0);
 }
 
-TEST_F(CadMenuTest, AnEntryEditedInPlaceIsSavedWhenTheGridLeavesItAndTheRightsKeepTheOldText)
+TEST_F(CadMenuTest, AnEntryEditedInPlaceIsSavedWhenTheGridLeavesItAndItsRightsFollow)
 {
     escolhe(2, "Cadastro");
     escolhe(3, "Banco");
@@ -228,8 +228,10 @@ TEST_F(CadMenuTest, AnEntryEditedInPlaceIsSavedWhenTheGridLeavesItAndTheRightsKe
     EXPECT_EQ(nivel(3).Qry->state(), DatasetState::Browse);
     EXPECT_EQ(conta("select count(*) from dbo.modulomenunivel3 where desc_nivel3 = 'Bancos'"), 1);
     EXPECT_EQ(
-        conta("select count(*) from dbo.acessonivel3menu where desc_nivel3 = 'Banco' and usuario = 'ADMIN'"),
+        conta("select count(*) from dbo.acessonivel3menu where desc_nivel3 = 'Bancos' and usuario = 'ADMIN'"),
         1);
+    EXPECT_EQ(conta("select count(*) from dbo.acessonivel3menu where desc_nivel3 = 'Banco'"), 0)
+        << "the rights follow the renamed entry";
     EXPECT_EQ(abasVisiveis().size(), 5);
 }
 

@@ -60,7 +60,7 @@ TEST_F(MenuDadosTest, NamedRightsAnswerSOnlyForAGrantedRowWhateverTheLetterCase)
     EXPECT_EQ(main().queryValue(nivel5, {"ADMIN"}).toString(), "S");
 }
 
-TEST_F(MenuDadosTest, ANewEntryGivesEveryUserARefusedRowAndARenameLeavesTheRightsAlone)
+TEST_F(MenuDadosTest, ANewEntryGivesEveryUserARefusedRow)
 {
     main().execute(
         "insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) "
@@ -80,9 +80,39 @@ TEST_F(MenuDadosTest, ANewEntryGivesEveryUserARefusedRowAndARenameLeavesTheRight
                  korv::db::DbError)
         << "entries differ by more than letter case";
 
+}
+
+TEST_F(MenuDadosTest, RenamingAnEntryCarriesItsRightsAndTheEntriesBelowIt)
+{
     main().execute(
-        "update dbo.modulomenunivel3 set desc_nivel3 = 'Tela Renomeada' where desc_nivel3 = 'Nova Tela'");
-    EXPECT_EQ(conta("select count(*) from dbo.acessonivel3menu where desc_nivel3 = 'Nova Tela'"), 3);
+        "insert into dbo.modulomenunivel2 (desc_nivel1, desc_nivel2) values ('OPERACIONAL', 'Menu Novo');"
+        "insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) "
+        "values ('OPERACIONAL', 'Menu Novo', 'Tela A Renomear', 'S');"
+        "insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4) "
+        "values ('OPERACIONAL', 'Menu Novo', 'Tela A Renomear', 'Direito Da Tela');"
+        "update dbo.acessonivel4menu set enabled_menu = 'S' where desc_nivel2 = 'Menu Novo' and usuario = 'ADMIN';"
+        "update dbo.acessonivel3btn set enabled_btn = 'S' where desc_nivel2 = 'Menu Novo' and usuario = 'ADMIN'");
+    auto linhas = [this](const char* tabela, const char* texto) {
+        return conta(QStringLiteral("select count(*) from dbo.%1 where desc_nivel3 = :texto").arg(QLatin1String(tabela)),
+                     {QString::fromUtf8(texto)});
+    };
+    const int antes = linhas("acessonivel3menu", "Tela A Renomear");
+
+    main().execute("update dbo.modulomenunivel3 set desc_nivel3 = 'Tela Renomeada' "
+                   "where desc_nivel3 = 'Tela A Renomear'");
+    for (const char* tabela : {"modulomenunivel4", "acessonivel3menu", "acessonivel4menu", "acessonivel3btn"})
+        EXPECT_EQ(linhas(tabela, "Tela A Renomear"), 0) << tabela;
+    EXPECT_EQ(linhas("acessonivel3menu", "Tela Renomeada"), antes) << "renamed, not added";
+    EXPECT_EQ(acesso("ADMIN", "Menu Novo", "Tela Renomeada", "Direito Da Tela"), "S") << "grants kept";
+    EXPECT_EQ(acesso("OPERADOR", "Menu Novo", "Tela Renomeada", "Direito Da Tela"), "N");
+    EXPECT_EQ(conta("select count(*) from dbo.acessonivel3btn where desc_nivel3 = 'Tela Renomeada' "
+                    "and usuario = 'ADMIN' and enabled_btn = 'S'"),
+              3);
+
+    main().execute("update dbo.modulomenunivel2 set desc_nivel2 = 'Menu Renomeado' where desc_nivel2 = 'Menu Novo'");
+    EXPECT_EQ(acesso("ADMIN", "Menu Renomeado", "Tela Renomeada", "Direito Da Tela"), "S")
+        << "a rename above cascades";
+    EXPECT_EQ(conta("select count(*) from dbo.acessonivel4menu where desc_nivel2 = 'Menu Novo'"), 0);
 }
 
 TEST_F(MenuDadosTest, DeletingAnEntryRemovesEverythingBelowItAndTheRightsThatNameThem)

@@ -175,6 +175,51 @@ create trigger modulomenunivel4_direitos after insert or update on dbo.modulomen
 create trigger modulomenunivel5_direitos after insert or update on dbo.modulomenunivel5
   for each statement execute function dbo.trg_modulomenu_direitos();
 
+-- Renaming an entry of the registry (its own text, or a text above it through this same
+-- cascade) renames the right rows that name it and the entries directly below it, whose own
+-- triggers carry the rename further down: rights are keyed by the texts, so a renamed entry keeps
+-- every user's grants. Texts are matched without regard to letter case, as the rights are read.
+-- The level of the table is the trigger's argument.
+create function dbo.trg_modulomenu_renomeia()
+returns trigger
+language plpgsql as $$
+declare
+  nivel integer := tg_argv[0]::integer;
+  antigo text[];
+  novo text[];
+  conjunto text;
+  filtro text;
+  tabela text;
+begin
+  select array_agg(to_jsonb(old) ->> ('desc_nivel' || i) order by i),
+         array_agg(to_jsonb(new) ->> ('desc_nivel' || i) order by i),
+         string_agg(format('desc_nivel%s = $2[%s]', i, i), ', ' order by i),
+         string_agg(format('upper(desc_nivel%s) = upper($1[%s])', i, i), ' and ' order by i)
+    into antigo, novo, conjunto, filtro
+    from generate_series(1, nivel) i;
+  if antigo = novo then
+    return null;
+  end if;
+  foreach tabela in array array['acessonivel' || nivel || 'menu']
+                          || case when nivel in (3, 4) then array['acessonivel' || nivel || 'btn'] end
+                          || case when nivel < 5 then array['modulomenunivel' || (nivel + 1)] end loop
+    execute format('update dbo.%I set %s where %s', tabela, conjunto, filtro) using antigo, novo;
+  end loop;
+  return null;
+end;
+$$;
+
+create trigger modulomenunivel1_renomeia after update on dbo.modulomenunivel1
+  for each row execute function dbo.trg_modulomenu_renomeia(1);
+create trigger modulomenunivel2_renomeia after update on dbo.modulomenunivel2
+  for each row execute function dbo.trg_modulomenu_renomeia(2);
+create trigger modulomenunivel3_renomeia after update on dbo.modulomenunivel3
+  for each row execute function dbo.trg_modulomenu_renomeia(3);
+create trigger modulomenunivel4_renomeia after update on dbo.modulomenunivel4
+  for each row execute function dbo.trg_modulomenu_renomeia(4);
+create trigger modulomenunivel5_renomeia after update on dbo.modulomenunivel5
+  for each row execute function dbo.trg_modulomenu_renomeia(5);
+
 -- Deleting an entry of the registry deletes every entry below it and every right row that
 -- names any of them. The level-n procedure is the same statement set cut at level n.
 create function dbo.deletamenucascata(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
