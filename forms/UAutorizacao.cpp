@@ -17,24 +17,13 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "forms/UFuncoesTela.h"
 
 namespace {
 
 // The user names and passwords of MODULOUSUA.
 constexpr int kTamanhoUsuario = 10;
 
-// Letters typed or pasted show in capitals.
-void maiusculas(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
-        const QString maiusculo = texto.toUpper();
-        if (maiusculo != texto) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(maiusculo);
-            edit->setCursorPosition(cursor);
-        }
-    });
-}
 
 }  // namespace
 
@@ -83,12 +72,12 @@ void TFAutorizacao::montaTela()
     Ed_Usuario =
         campo(1, QStringLiteral("Usuário"), "Ed_Usuario", QStringLiteral("Digite o seu nome de usuário"));
     Ed_Usuario->setMaxLength(kTamanhoUsuario);
-    maiusculas(Ed_Usuario);
+    MaiusculasAoDigitar(Ed_Usuario);
     Ed_Senha = campo(2, QStringLiteral("Senha"), "Ed_Senha", QStringLiteral("Digite sua senha"));
     Ed_Senha->setMaxLength(kTamanhoUsuario);
     Ed_Senha->setEchoMode(QLineEdit::Password);
     Ed_Senha->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
-    maiusculas(Ed_Senha);
+    MaiusculasAoDigitar(Ed_Senha);
     layout->addLayout(campos);
 
     auto* rotuloMemo = new QLabel(QStringLiteral("Justificativa"), this);

@@ -187,3 +187,15 @@ korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::db::Da
 {
     return CriaGradeLista(pai, nome, new korv::ui::DataSource(dataset, pai), std::move(colunas));
 }
+
+void MaiusculasAoDigitar(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
+        const QString maiusculo = texto.toUpper();
+        if (maiusculo != texto) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(maiusculo);
+            edit->setCursorPosition(cursor);
+        }
+    });
+}

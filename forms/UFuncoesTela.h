@@ -20,6 +20,9 @@
 class QAbstractButton;
 class QLineEdit;
 
+// Letters typed or pasted into the edit show in capitals (the cursor stays where it was).
+void MaiusculasAoDigitar(QLineEdit* edit);
+
 // The text of the refusal of a save with a required field empty.
 extern const QString MsgCamposObrigatorios;
 

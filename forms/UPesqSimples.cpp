@@ -42,6 +42,7 @@
 #include "forms/UPesqSimplesTransportadora.h"
 #include "forms/UPesqSimplesUsuario.h"
 #include "platform/ui/FormRegistry.h"
+#include "forms/UFuncoesTela.h"
 
 using korv::ui::DBNavigator;
 
@@ -65,18 +66,6 @@ QString editsDasColunas(const QString& colunas)
     return nomes.join(QLatin1Char(','));
 }
 
-// Letters typed or pasted into a filter edit show in capitals.
-void maiusculas(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
-        const QString maiusculo = texto.toUpper();
-        if (maiusculo != texto) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(maiusculo);
-            edit->setCursorPosition(cursor);
-        }
-    });
-}
 
 }  // namespace
 
@@ -105,7 +94,7 @@ void TFPesqBase::montaTela(const QString& nomeBotaoPesquisa)
     for (int i = 0; i < 10; ++i) {
         auto* edit = new QLineEdit(pnlPesquisa);
         edit->setObjectName(QStringLiteral("Edt%1").arg(i + 1));
-        maiusculas(edit);
+        MaiusculasAoDigitar(edit);
         m_edits[std::size_t(i)] = edit;
         if (i < 3) {
             auto* rotulo = new QLabel(pnlPesquisa);
