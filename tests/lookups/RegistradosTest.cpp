@@ -20,7 +20,6 @@ const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqComplexaCliente", "VIEW_PESQUISACLIENTE"},
     {"TFPesqDiversosColeta", "DOCTO_DIVERSOS"},
     {"TFPesqSimplesBanco", "VIEW_PESQUISABANCO"},
-    {"TFPesqSimplesCapacidade", "VIEW_PESQUISACAPACIDADE"},
     {"TFPesqSimplesConteudo", "CONTEUDO"},
     {"TFPesqSimplesEmbalagem", "EMBALAGEM"},
     {"TFPesqSimplesGeneralidade", "VIEW_PESQUISAGENERALIDADE"},
