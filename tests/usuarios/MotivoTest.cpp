@@ -14,6 +14,7 @@
 #include "forms/UCadMotivo.h"
 #include "forms/ULogAlteracao.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/Fixture.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -51,7 +52,8 @@ protected:
     {
         SessaoTest::SetUp();
         runScript("truncate dbo.kt_tarifa, dbo.kt_log, dbo.motivos_grupoempresa;"
-                  "delete from dbo.motivos where tp_motivo = 4 and seq > 2");
+                  "delete from dbo.motivos where tp_motivo = 4 and seq > 2;"
+                  "update dbo.motivos set tp_inativo = false where tp_motivo = 4");
         RegistraFormsMotivo();
         LimpaRetornoPesquisa(1, 10);
     }
@@ -200,6 +202,33 @@ TEST_F(MotivoTest, AReasonAskedAlreadyIsNotAskedAgain)
     EXPECT_EQ(SolicitaMotivoAlteracao(4, 0, {false, true}), "PEDIDO DO CLIENTE");
     EXPECT_EQ(SolicitaMotivoAlteracao(4, 1, {false, true}), "PEDIDO DO CLIENTE");
     EXPECT_EQ(hook.shown().size(), 1u);
+}
+
+TEST_F(MotivoTest, TheRegistryListsTheReasonsOfATypeAndGivesANewOneTheNextNumber)
+{
+    todosDireitosNivel3("Tabela", "Motivos");
+    runScript("update dbo.motivos set tp_inativo = true where tp_motivo = 4 and seq = 2");
+    QPointer<TFCadMotivo> tela = new TFCadMotivo;
+    MostraFormulario(tela, false);
+    EXPECT_GT(tela->Qry_Lista->recordCount(), 10);  // every reason while no type is chosen
+    tela->CB_Tipo->setCurrentIndex(tela->CB_Tipo->findText("4 - ALTERAÇÃO DE TARIFA"));
+    ASSERT_EQ(tela->Qry_Lista->recordCount(), 2);
+    EXPECT_EQ(tela->Qry_Lista->fieldByName("DS_MOTIVO").asString(), "NEGOCIAÇÃO COMERCIAL");
+    EXPECT_EQ(tela->Qry_Lista->fieldByName("INATIVO").asString(), "S");
+
+    // Moving in the list shows the reason.
+    user::pickGridRow(tela->Grade_Motivos, 1);
+    EXPECT_EQ(tela->Qry->fieldByName("DS_MOTIVO").asString(), "REAJUSTE ANUAL");
+
+    user::click(tela.data(), "Incluir");
+    EXPECT_FALSE(tela->Grade_Motivos->isEnabled());
+    user::typeText(user::control<QWidget>(tela.data(), "DbEdt_Descricao"), "Índice do contrato");
+    user::click(tela.data(), "Gravar");
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join("|").toStdString();
+    EXPECT_EQ(valor("select ds_motivo from dbo.motivos where tp_motivo = 4 and seq = 3").toString(), "Índice do contrato");
+    EXPECT_EQ(tela->Qry_Lista->recordCount(), 3);
+    EXPECT_TRUE(tela->Grade_Motivos->isEnabled());
+    tela->close();
 }
 
 }  // namespace
