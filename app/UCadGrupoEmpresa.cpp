@@ -1,11 +1,18 @@
 #include "app/UCadGrupoEmpresa.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/ui/DBControls.h"
@@ -22,15 +29,19 @@ TFCadGrupoEmpresa::TFCadGrupoEmpresa(QWidget* parent) : TFCadModel(parent)
             .pesquisa = "TFPesqSimplesGrupoEmpresa",
             .retornos = {"CODIGO", "NOME", "SIGLA"}});
     FormCreate();
-    liberaCapacidades();
+    liberaListas();
 }
 
 // The base form switches every control of the screen with the group's state, the capacity list
 // too; the list switches its own controls by the states of the group and of its rows.
-void TFCadGrupoEmpresa::liberaCapacidades()
+void TFCadGrupoEmpresa::liberaListas()
 {
     Capacidades->setEnabled(true);
     Capacidades->Atualiza();
+    // The client policies are kept apart from the group's save, while it is shown.
+    const bool comGrupo = !CampoAtual(*Qry, QStringLiteral("CODIGO")).isEmpty() && !EmEdicao(*Qry);
+    for (QWidget* controle : Grp_Apolices->findChildren<QWidget*>())
+        controle->setEnabled(comGrupo);
 }
 
 void TFCadGrupoEmpresa::montaTela()
@@ -121,6 +132,10 @@ void TFCadGrupoEmpresa::montaTela()
         abaCapacidade);
     layoutCapacidade->addWidget(Capacidades);
 
+    QWidget* abaFaturamento = pagina("TabFaturamento", QStringLiteral("Faturamento"));
+    auto* layoutFaturamento = new QVBoxLayout(abaFaturamento);
+    auto* camposFaturamento = new QWidget(abaFaturamento);
+    layoutFaturamento->addWidget(camposFaturamento);
     DeclaraCampos(
         {
             {{.campo = "SEGURADORA", .rotulo = "Seguradora (Aéreo)", .tipo = TipoCampo::Misto},
@@ -141,7 +156,8 @@ void TFCadGrupoEmpresa::montaTela()
              {.campo = "PERMITE_EMITIR_NFS", .rotulo = "Permite Emitir NFS", .tipo = TipoCampo::Marca},
              {.campo = "TP_EMITE_CTE_AUTOMATICO", .rotulo = "Emitir CT-e automático", .tipo = TipoCampo::Marca}},
         },
-        pagina("TabFaturamento", QStringLiteral("Faturamento")));
+        camposFaturamento);
+    layoutFaturamento->addWidget(montaApolices(abaFaturamento), 1);
 
     QWidget* abaRelatorios = pagina("TabRelatorios", QStringLiteral("Relatórios"));
     auto* valor = new korv::ui::DBRadioGroup(QStringLiteral("Apresentar Valor [ Calculo / Impressão ]"), abaRelatorios);
@@ -171,7 +187,7 @@ void TFCadGrupoEmpresa::montaTela()
     Qry_Alteracoes->setReadOnly(true);
     Grade_Alteracoes = CriaGradeLista(abaAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {});
     layoutAlteracoes->addWidget(Grade_Alteracoes);
-    connect(Qry, &korv::db::Dataset::dataSetChanged, this, [this] { abreAlteracoes(); });
+    connect(Qry, &korv::db::Dataset::dataSetChanged, this, [this] { abreListas(); });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
         const bool editando = EmEdicao(*Qry);
         PageControl->setTabVisible(1, !editando);
@@ -179,13 +195,94 @@ void TFCadGrupoEmpresa::montaTela()
     });
 }
 
-void TFCadGrupoEmpresa::abreAlteracoes()
+// The policies that clients of the branch are insured under, added and removed one by one.
+QWidget* TFCadGrupoEmpresa::montaApolices(QWidget* pai)
 {
-    Qry_Alteracoes->close();
-    if (!Qry->isActive() || Qry->isEmpty() || EmEdicao(*Qry))
+    Grp_Apolices = new QGroupBox(QStringLiteral("Dados de Seguro Por Cliente x Grupo Empresa"), pai);
+    Grp_Apolices->setObjectName(QStringLiteral("Grp_Apolices"));
+    auto* grade = new QGridLayout(Grp_Apolices);
+    CB_Apolice = new QComboBox(Grp_Apolices);
+    CB_Apolice->setObjectName(QStringLiteral("CB_Apolice"));
+    QueryPtr apolices = ExecutaSql(QStringLiteral(
+        "select a.id_seguradora_apolice, s.ds_seguradora || ' - ' || a.apolice from dbo.seguradora_apolice a "
+        "join dbo.seguradora s on s.id_seguradora = a.id_seguradora order by a.id_seguradora_apolice"));
+    for (; !apolices->eof(); apolices->next())
+        CB_Apolice->addItem(apolices->field(1).asString(), apolices->field(0).value());
+    CB_Modal = new QComboBox(Grp_Apolices);
+    CB_Modal->setObjectName(QStringLiteral("CB_Modal"));
+    CB_Modal->addItems({QStringLiteral("Aéreo"), QStringLiteral("Rodo")});
+    Edt_CnpjCliente = new QLineEdit(Grp_Apolices);
+    Edt_CnpjCliente->setObjectName(QStringLiteral("Edt_CnpjCliente"));
+    Edt_CnpjCliente->setMaxLength(14);
+    auto* pesquisa = CriaBotaoPesquisa(Grp_Apolices, QStringLiteral("SB_PesqCliente"), QStringLiteral("Cliente"));
+    Btn_AdicionaApolice = new QPushButton(QStringLiteral("Adicionar"), Grp_Apolices);
+    Btn_AdicionaApolice->setObjectName(QStringLiteral("Btn_AdicionaApolice"));
+    Btn_RemoveApolice = new QPushButton(QStringLiteral("Remover"), Grp_Apolices);
+    Btn_RemoveApolice->setObjectName(QStringLiteral("Btn_RemoveApolice"));
+    grade->addWidget(new QLabel(QStringLiteral("CNPJ / CPF"), Grp_Apolices), 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Apólice"), Grp_Apolices), 0, 2);
+    grade->addWidget(new QLabel(QStringLiteral("Modal"), Grp_Apolices), 0, 3);
+    grade->addWidget(Edt_CnpjCliente, 1, 0);
+    grade->addWidget(pesquisa, 1, 1);
+    grade->addWidget(CB_Apolice, 1, 2);
+    grade->addWidget(CB_Modal, 1, 3);
+    grade->addWidget(Btn_AdicionaApolice, 1, 4);
+    grade->addWidget(Btn_RemoveApolice, 1, 5);
+
+    Qry_Apolices = new korv::db::Dataset(
+        FDMDataBase->ADODatabase,
+        QStringLiteral("select c.id, c.cnpj_cliente, s.ds_seguradora || ' - ' || a.apolice as apolice, "
+                       "case when c.modal = 'A' then 'Aéreo' else 'Rodo' end as modal "
+                       "from dbo.grupoempresa_seguradora_apolice_cliente c "
+                       "join dbo.seguradora_apolice a on a.id_seguradora_apolice = c.id_seguradora_apolice "
+                       "join dbo.seguradora s on s.id_seguradora = a.id_seguradora "
+                       "where c.cod_grupoempresa = :codigo order by c.id"),
+        this);
+    Qry_Apolices->setObjectName(QStringLiteral("Qry_Apolices"));
+    Qry_Apolices->setReadOnly(true);
+    Grade_Apolices = CriaGradeLista(Grp_Apolices, QStringLiteral("Grade_Apolices"), Qry_Apolices,
+                                    {{.fieldName = QStringLiteral("CNPJ_CLIENTE"), .title = QStringLiteral("CNPJ")},
+                                     {.fieldName = QStringLiteral("APOLICE"), .title = QStringLiteral("Apólice"), .width = 260},
+                                     {.fieldName = QStringLiteral("MODAL"), .title = QStringLiteral("Modal")}});
+    grade->addWidget(Grade_Apolices, 2, 0, 1, 6);
+
+    AoClicar(pesquisa, this, [this] {
+        const QString cliente = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+        if (!cliente.isEmpty())
+            Edt_CnpjCliente->setText(cliente);
+    });
+    AoClicar(Btn_AdicionaApolice, this, [this] { AlteraApolice(QStringLiteral("I")); });
+    AoClicar(Btn_RemoveApolice, this, [this] { AlteraApolice(QStringLiteral("E")); });
+    return Grp_Apolices;
+}
+
+void TFCadGrupoEmpresa::AlteraApolice(const QString& acao)
+{
+    if (CampoAtual(*Qry, QStringLiteral("CODIGO")).isEmpty() || EmEdicao(*Qry))
         return;
-    Qry_Alteracoes->setParamValues({Qry->fieldByName(QStringLiteral("CODIGO")).value()});
-    Qry_Alteracoes->open();
+    if (acao == QLatin1String("E") && (!Qry_Apolices->isActive() || Qry_Apolices->isEmpty()))
+        return;
+    ExecutaSql(QStringLiteral("select dbo.stored_iae_grupoempresa_seguradora_apolice_cliente(:tipo, :id, :grupo, "
+                              ":apolice, :cnpj, :modal)"),
+               {acao, acao == QLatin1String("E") ? Qry_Apolices->fieldByName(QStringLiteral("ID")).value() : QVariant(),
+                Qry->fieldByName(QStringLiteral("CODIGO")).value(), CB_Apolice->currentData(),
+                Edt_CnpjCliente->text().trimmed(),
+                CB_Modal->currentText() == QLatin1String("Aéreo") ? QStringLiteral("A") : QStringLiteral("R")});
+    abreListas();
+}
+
+// The client policies and the change history of the group shown.
+void TFCadGrupoEmpresa::abreListas()
+{
+    const bool comGrupo = Qry->isActive() && !Qry->isEmpty() && !EmEdicao(*Qry);
+    for (korv::db::Dataset* lista : {Qry_Apolices, Qry_Alteracoes}) {
+        lista->close();
+        if (comGrupo) {
+            lista->setParamValues({Qry->fieldByName(QStringLiteral("CODIGO")).value()});
+            lista->open();
+        }
+    }
+    liberaListas();
 }
 
 // A new group: the code is typed only by who holds the right to, otherwise the database gives it.
@@ -201,7 +298,7 @@ void TFCadGrupoEmpresa::IncluirClick()
                                                   QStringLiteral("Permite Informar Codigo"));
     HabilitaDBEdit(Edit(QStringLiteral("CODIGO")), informaCodigo);
     Edit(QStringLiteral("CODIGO"))->setEnabled(informaCodigo);
-    liberaCapacidades();
+    liberaListas();
     if (QWidget* sigla = Edit(QStringLiteral("SIGLA")))
         sigla->setFocus();
 }
@@ -210,20 +307,20 @@ void TFCadGrupoEmpresa::AlterarClick()
 {
     TFCadModel::AlterarClick();
     Edit(QStringLiteral("CODIGO"))->setEnabled(false);
-    liberaCapacidades();
+    liberaListas();
 }
 
 void TFCadGrupoEmpresa::GravarClick()
 {
     TFCadModel::GravarClick();
-    liberaCapacidades();
-    abreAlteracoes();
+    liberaListas();
+    abreListas();
 }
 
 void TFCadGrupoEmpresa::CancelarClick()
 {
     TFCadModel::CancelarClick();
-    liberaCapacidades();
+    liberaListas();
 }
 
 void TFCadGrupoEmpresa::ExcluirClick()
@@ -231,7 +328,7 @@ void TFCadGrupoEmpresa::ExcluirClick()
     if (!ExcluiComPergunta(QStringLiteral("- Confirma exclusão")))
         return;
     Capacidades->Fecha();
-    liberaCapacidades();
-    abreAlteracoes();
+    liberaListas();
+    abreListas();
 }
 

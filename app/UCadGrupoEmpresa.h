@@ -7,6 +7,10 @@
 
 #include "forms/UCadModel.h"
 
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class TListaDetalhe;
 
@@ -25,13 +29,25 @@ public:
     void ExcluirClick() override;
     void CancelarClick() override;
 
+    // Adds ("I") the policy chosen for the client typed, or removes ("E") the one of the grid.
+    void AlteraApolice(const QString& acao);
+
     QTabWidget* PageControl;
+    QGroupBox* Grp_Apolices;
+    QComboBox* CB_Apolice;
+    QComboBox* CB_Modal;
+    QLineEdit* Edt_CnpjCliente;
+    QPushButton* Btn_AdicionaApolice;
+    QPushButton* Btn_RemoveApolice;
+    korv::db::Dataset* Qry_Apolices;
+    korv::ui::DBGrid* Grade_Apolices;
     TListaDetalhe* Capacidades;
     korv::db::Dataset* Qry_Alteracoes;
     korv::ui::DBGrid* Grade_Alteracoes;
 
 private:
     void montaTela();
-    void abreAlteracoes();
-    void liberaCapacidades();
+    QWidget* montaApolices(QWidget* pai);
+    void abreListas();
+    void liberaListas();
 };

@@ -26,7 +26,7 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsUsuario();
-        runScript("delete from dbo.grupoempresacapacidade; delete from dbo.grupoempresa where codigo > 3;"
+        runScript("delete from dbo.grupoempresacapacidade; delete from dbo.grupoempresa_seguradora_apolice_cliente; delete from dbo.grupoempresa where codigo > 3;"
                   "update dbo.grupoempresa set numero_nd = 1001, nr_fatura = 501 where codigo = 1;"
                   "delete from dbo.acessonivel4menu where usuario = 'OPERADOR'");
         for (const char* botao : {"Incluir", "Alterar", "Excluir"})
@@ -140,6 +140,29 @@ TEST_F(GrupoEmpresaTest, TheCostFiguresOfAGroupAreKeptPerExistingCapacity)
                   .toString(),
               "12/0.0000");
     EXPECT_EQ(tela->Capacidades->Editor().config().consulta->recordCount(), 1);
+}
+
+TEST_F(GrupoEmpresaTest, AClientPolicyIsAddedWithItsModeAndRemoved)
+{
+    EXPECT_FALSE(tela->Btn_AdicionaApolice->isEnabled());  // no group shown
+    tela->Editor().abrePorChaves({"2"});
+    tela->Botoes();
+    ASSERT_TRUE(tela->Btn_AdicionaApolice->isEnabled());
+    user::typeText(tela->Edt_CnpjCliente, "12345678000199");
+    tela->CB_Apolice->setCurrentIndex(2);
+    tela->CB_Modal->setCurrentIndex(tela->CB_Modal->findText("Rodo"));
+    user::click(tela->Btn_AdicionaApolice);
+    EXPECT_EQ(valor("select cnpj_cliente || modal from dbo.grupoempresa_seguradora_apolice_cliente "
+                    "where cod_grupoempresa = 2")
+                  .toString(),
+              "12345678000199R");
+    ASSERT_EQ(tela->Qry_Apolices->recordCount(), 1);
+    EXPECT_EQ(tela->Qry_Apolices->fieldByName("MODAL").asString(), "Rodo");
+    EXPECT_EQ(tela->Qry_Apolices->fieldByName("APOLICE").asString(), "PORTO CARGAS SEGUROS - PC-77120");
+
+    user::click(tela->Btn_RemoveApolice);
+    EXPECT_EQ(valor("select count(*) from dbo.grupoempresa_seguradora_apolice_cliente").toInt(), 0);
+    EXPECT_EQ(tela->Qry_Apolices->recordCount(), 0);
 }
 
 }  // namespace
