@@ -301,7 +301,7 @@ TFCadUsuario::Grade TFCadUsuario::criaGrade(QWidget* pai, const QString& nome, D
                                   {.fieldName = botao ? QStringLiteral("ENABLED_BTN") : QStringLiteral("ENABLED_MENU"),
                                    .title = QStringLiteral("Ativo"),
                                    .width = 50}});
-    grade.Grade->onDblClick = [this, nivel, botao] { ExecutaAcao(this, [=] { AlternaDireito(nivel, botao); }); };
+    grade.Grade->onDblClick = [this, nivel, botao] { ExecutaAcao(this, [this, nivel, botao] { AlternaDireito(nivel, botao); }); };
     grade.Alterna = new QToolButton(pai);
     grade.Alterna->setObjectName(QStringLiteral("SB_Alterna") + nome.mid(nome.indexOf(QLatin1Char('_')) + 1));
     grade.Alterna->setText(QStringLiteral("S/N"));
@@ -317,7 +317,7 @@ TFCadUsuario::Grade TFCadUsuario::criaGrade(QWidget* pai, const QString& nome, D
         auto* menu = new QMenu(grade.Grade);
         QAction* localizar = menu->addAction(QStringLiteral("Localizar"));
         localizar->setObjectName(QStringLiteral("Localizar%1").arg(nivel));
-        connect(localizar, &QAction::triggered, this, [this, nivel] { ExecutaAcao(this, [=] { LocalizarClick(nivel); }); });
+        connect(localizar, &QAction::triggered, this, [this, nivel] { ExecutaAcao(this, [this, nivel] { LocalizarClick(nivel); }); });
         grade.Grade->setPopupMenu(menu);
     }
     return grade;
