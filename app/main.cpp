@@ -1,4 +1,6 @@
 #include "app/UInicio.h"
+#include "app/URegistroFormsUsuario.h"
+#include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
 
@@ -8,5 +10,7 @@ int main(int argc, char** argv)
 {
     RegistraFormsPesquisa();
     RegistraFormsGeografia();
+    RegistraFormsMotivo();
+    RegistraFormsUsuario();
     return IniciaAplicativo(argc, argv);
 }

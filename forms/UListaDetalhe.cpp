@@ -131,7 +131,11 @@ void TListaDetalhe::Atualiza()
     botoes.excluir = Excluir;
     botoes.gravar = Gravar;
     botoes.cancelar = Cancelar;
-    HabilitaBotoesAcesso(Qry, ds, UsuarioLogado, m_tela->Nivel2, m_tela->Nivel3, botoes);
+    // The list has the rights of its screen, at the screen's level of the menu.
+    if (m_tela->Nivel4.isEmpty())
+        HabilitaBotoesAcesso(Qry, ds, UsuarioLogado, m_tela->Nivel2, m_tela->Nivel3, botoes);
+    else
+        HabilitaBotoesNivel4(Qry, ds, UsuarioLogado, m_tela->Nivel4, m_tela->Nivel3, m_tela->Nivel2, botoes);
     // The rows hang on a saved master record: none is shown, it is new, or it is not in the
     // state the rows are kept in, nothing to do.
     const bool mestreEmEdicao = ::EmEdicao(*m_tela->Qry);

@@ -19,7 +19,6 @@ namespace {
 const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqDiversosColeta", "DOCTO_DIVERSOS"},
     {"TFPesqSimplesBanco", "VIEW_PESQUISABANCO"},
-    {"TFPesqSimplesCapacidade", "VIEW_PESQUISACAPACIDADE"},
     {"TFPesqSimplesGeneralidade", "VIEW_PESQUISAGENERALIDADE"},
     {"TFPesqSimplesGrupoCliente", "VIEW_PESQUISAGRUPOCLIENTE"},
     {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},

@@ -1,4 +1,6 @@
--- Passwords of the users: stored as bcrypt hashes, set and checked only here. The program's
+-- Passwords of the users: stored as bcrypt hashes, set and checked only here. An inactivated
+-- account (senha_inativa) accepts no password and cannot set one until an administrator clears
+-- it. The program's
 -- role cannot read MODULOUSUA.SENHA; these functions run as their owner (security definer)
 -- with a fixed search_path, and every name in them is schema-qualified.
 
@@ -17,7 +19,8 @@ begin
          dt_senha = localtimestamp
    where m.cod_grupoempresa = stored_iae_senha.cod_grupoempresa
      and upper(m.usuario) = upper(stored_iae_senha.usuario)
-     and m.senha is null;
+     and m.senha is null
+     and not m.senha_inativa;
   if found then
     return;
   end if;
@@ -51,6 +54,7 @@ begin
    where m.cod_grupoempresa = stored_altera_senha.cod_grupoempresa
      and upper(m.usuario) = upper(stored_altera_senha.usuario)
      and m.senha like '$2%'
+     and not m.senha_inativa
      and m.senha = public.crypt(stored_altera_senha.senha_atual, m.senha);
   return found;
 end;
@@ -64,7 +68,8 @@ begin
   return exists (select 1 from dbo.modulousua m
                   where m.cod_grupoempresa = issenhavazia.cod_grupoempresa
                     and upper(m.usuario) = upper(issenhavazia.usuario)
-                    and m.senha is null);
+                    and m.senha is null
+                    and not m.senha_inativa);
 end;
 $$;
 
@@ -79,7 +84,8 @@ begin
   select m.senha into guardada
     from dbo.modulousua m
    where m.cod_grupoempresa = issenhavalida.cod_grupoempresa
-     and upper(m.usuario) = upper(issenhavalida.usuario);
+     and upper(m.usuario) = upper(issenhavalida.usuario)
+     and not m.senha_inativa;
   if guardada is null or guardada not like '$2%' or coalesce(issenhavalida.senha, '') = '' then
     return false;
   end if;

@@ -1,0 +1,3 @@
+-- The capacities as the capacity lookup lists them.
+create view dbo.view_pesquisacapacidade as
+select quantidade from dbo.capacidade;

@@ -1,0 +1,168 @@
+// The company groups: a new group's code given by the database unless the operator may type it,
+// the document counters that a save never moves backwards while other clerks take numbers, and
+// the cost figures per capacity.
+#include <gtest/gtest.h>
+#include <QPointer>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "app/UCadGrupoEmpresa.h"
+#include "app/URegistroFormsUsuario.h"
+#include "forms/UListaDetalhe.h"
+#include "forms/UPesqSimples.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+using korv::db::DatasetState;
+
+class GrupoEmpresaTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsUsuario();
+        runScript("delete from dbo.grupoempresacapacidade; delete from dbo.grupoempresa_seguradora_apolice_cliente; delete from dbo.grupoempresa where codigo > 3;"
+                  "update dbo.grupoempresa set numero_nd = 1001, nr_fatura = 501 where codigo = 1;"
+                  "delete from dbo.acessonivel4menu where usuario = 'OPERADOR'");
+        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+            main().execute("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', "
+                           "'Grupos', 'Grupo de Empresa', :b, 'S') on conflict do nothing",
+                           {QString::fromLatin1(botao)});
+        RecarregaDireitosSessao(&main());
+        tela = new TFCadGrupoEmpresa;
+        MostraFormulario(tela, false);
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    void digita(const char* nome, const QString& texto)
+    {
+        QWidget* edit = user::control<QWidget>(tela.data(), QLatin1String(nome));
+        user::clearText(edit);
+        user::typeText(edit, texto);
+    }
+    std::unique_ptr<korv::db::Connection> outraEstacao()
+    {
+        korv::db::ConnectionSettings settings;
+        settings.extraConnInfo = database().applicationConnInfo();
+        return std::make_unique<korv::db::Connection>(settings);
+    }
+    int numero(const char* coluna)
+    {
+        return valor(QStringLiteral("select %1 from dbo.grupoempresa where codigo = 1").arg(QLatin1String(coluna))).toInt();
+    }
+
+    QPointer<TFCadGrupoEmpresa> tela;
+};
+
+TEST_F(GrupoEmpresaTest, NumbersTakenByOtherClerksAreNeverUndoneByASave)
+{
+    tela->Editor().abrePorChaves({"1"});
+    tela->Botoes();
+    user::click(tela.data(), "Alterar");
+
+    // Meanwhile two other workstations issue documents, each getting its own number.
+    auto primeira = outraEstacao();
+    auto segunda = outraEstacao();
+    EXPECT_EQ(primeira->queryValue("select dbo.proxima_nd(1)").toInt(), 1001);
+    EXPECT_EQ(segunda->queryValue("select dbo.proxima_nd(1)").toInt(), 1002);
+    EXPECT_EQ(segunda->queryValue("select dbo.proxima_fatura(1)").toInt(), 501);
+
+    // The screen still holds the numbers read before: its save is refused, nothing is written.
+    digita("DbEdt_Nome", "São Paulo Matriz");
+    user::click(tela.data(), "Gravar");
+    EXPECT_EQ(hook.messages().size(), 1u);
+    EXPECT_EQ(numero("numero_nd"), 1003);
+    EXPECT_EQ(numero("nr_fatura"), 502);
+    EXPECT_EQ(valor("select nome from dbo.grupoempresa where codigo = 1").toString(), "São Paulo");
+
+    // Read again, a counter typed lower than what was issued does not go back; forward it goes.
+    user::click(tela.data(), "Cancelar");
+    tela->Editor().abrePorChaves({"1"});
+    user::click(tela.data(), "Alterar");
+    digita("DbEdt_NumeroND", "900");
+    digita("DbEdt_NrFatura", "600");
+    user::click(tela.data(), "Gravar");
+    EXPECT_EQ(numero("numero_nd"), 1003);
+    EXPECT_EQ(numero("nr_fatura"), 600);
+}
+
+TEST_F(GrupoEmpresaTest, ANewGroupGetsTheNextCodeUnlessTheOperatorMayTypeIt)
+{
+    user::click(tela.data(), "Incluir");
+    EXPECT_FALSE(user::control<QWidget>(tela.data(), "DbEdt_Codigo")->isEnabled());
+    digita("DbEdt_Nome", "Curitiba");
+    digita("DbEdt_Sigla", "cwb");
+    digita("DbEdt_Endereco", "AV. DAS TORRES, 1000");
+    digita("DbEdt_FoneCom", "4135550100");
+    digita("DbEdt_Cep", "83010000");
+    user::click(tela.data(), "Gravar");
+    EXPECT_EQ(hook.messages(), QStringList{"Preenchimento obrigatório dos campos em Vermelho."});
+
+    digita("DbEdt_CodCidade", valor("select codigo from dbo.cidade where descricao = 'SÃO PAULO'").toString());
+    user::click(tela.data(), "Gravar");
+    EXPECT_EQ(valor("select codigo from dbo.grupoempresa where sigla = 'CWB'").toInt(), 4);
+    EXPECT_EQ(tela->Qry->fieldByName("CODIGO").asInteger(), 4);
+    EXPECT_EQ(valor("select apresentar_valor || permite_inclusao_em_fatura_com_nds_de_outro_grupo::text "
+                    "from dbo.grupoempresa where codigo = 4")
+                  .toString(),
+              "Ntrue");
+    EXPECT_GE(tela->Qry_Alteracoes->recordCount(), 1);
+
+    main().execute("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', "
+                   "'Grupo de Empresa', 'Permite Informar Codigo', 'S')");
+    user::click(tela.data(), "Incluir");
+    EXPECT_TRUE(user::control<QWidget>(tela.data(), "DbEdt_Codigo")->isEnabled());
+    user::click(tela.data(), "Cancelar");
+}
+
+TEST_F(GrupoEmpresaTest, TheCostFiguresOfAGroupAreKeptPerExistingCapacity)
+{
+    tela->Editor().abrePorChaves({"2"});
+    tela->Botoes();
+    user::click(tela.data(), "IncluirCapacidade");
+    digita("DbEdt_Capacidade", "999");
+    EXPECT_EQ(hook.messages(), QStringList{"Capacidade não Existe."});
+    digita("DbEdt_Capacidade", "3000");
+    digita("DbEdt_DropSize", "12");
+    user::click(tela.data(), "GravarCapacidade");
+    EXPECT_EQ(valor("select drop_size || '/' || vl_operacao from dbo.grupoempresacapacidade "
+                    "where cod_grupoempresa = 2 and quant_capacidade = 3000")
+                  .toString(),
+              "12/0.0000");
+    EXPECT_EQ(tela->Capacidades->Editor().config().consulta->recordCount(), 1);
+}
+
+TEST_F(GrupoEmpresaTest, AClientPolicyIsAddedWithItsModeAndRemoved)
+{
+    EXPECT_FALSE(tela->Btn_AdicionaApolice->isEnabled());  // no group shown
+    tela->Editor().abrePorChaves({"2"});
+    tela->Botoes();
+    ASSERT_TRUE(tela->Btn_AdicionaApolice->isEnabled());
+    user::typeText(tela->Edt_CnpjCliente, "12345678000199");
+    tela->CB_Apolice->setCurrentIndex(2);
+    tela->CB_Modal->setCurrentIndex(tela->CB_Modal->findText("Rodo"));
+    user::click(tela->Btn_AdicionaApolice);
+    EXPECT_EQ(valor("select cnpj_cliente || modal from dbo.grupoempresa_seguradora_apolice_cliente "
+                    "where cod_grupoempresa = 2")
+                  .toString(),
+              "12345678000199R");
+    ASSERT_EQ(tela->Qry_Apolices->recordCount(), 1);
+    EXPECT_EQ(tela->Qry_Apolices->fieldByName("MODAL").asString(), "Rodo");
+    EXPECT_EQ(tela->Qry_Apolices->fieldByName("APOLICE").asString(), "PORTO CARGAS SEGUROS - PC-77120");
+
+    user::click(tela->Btn_RemoveApolice);
+    EXPECT_EQ(valor("select count(*) from dbo.grupoempresa_seguradora_apolice_cliente").toInt(), 0);
+    EXPECT_EQ(tela->Qry_Apolices->recordCount(), 0);
+}
+
+}  // namespace
