@@ -13,6 +13,7 @@
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/ui/DBControls.h"
@@ -187,6 +188,7 @@ void TFCadGrupoEmpresa::montaTela()
     Qry_Alteracoes->setReadOnly(true);
     Grade_Alteracoes = CriaGradeLista(abaAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {});
     layoutAlteracoes->addWidget(Grade_Alteracoes);
+    AoSair(Edit(QStringLiteral("CEP")), this, [this] { CepSair(); });
     connect(Qry, &korv::db::Dataset::dataSetChanged, this, [this] { abreListas(); });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
         const bool editando = EmEdicao(*Qry);
@@ -332,3 +334,31 @@ void TFCadGrupoEmpresa::ExcluirClick()
     abreListas();
 }
 
+// A postal code typed while editing brings its address, district and city from the postal
+// register; the number is typed next. An unknown code leaves what was typed as it is.
+void TFCadGrupoEmpresa::CepSair()
+{
+    const QString cep = Qry->fieldByName(QStringLiteral("CEP")).asString().trimmed();
+    if (!EmEdicao(*Qry) || cep.isEmpty())
+        return;
+    EnderecoCEP endereco;
+    if (!BuscaCEP(cep, endereco))
+        return;
+    auto poe = [this](const char* campo, const QString& valor) {
+        Qry->fieldByName(QLatin1String(campo)).setValue(valor);
+    };
+    poe("ENDERECO_LOG", endereco.logAbrev);
+    poe("ENDERECO", endereco.endereco);
+    poe("BAIRRO", endereco.bairro);
+    poe("CIDADE", endereco.cidade);
+    poe("UF", endereco.uf);
+    korv::db::Field& cidade = Qry->fieldByName(QStringLiteral("COD_CIDADE"));
+    if (endereco.codCidade)
+        cidade.setValue(endereco.codCidade);
+    else
+        cidade.clear();
+    if (auto* numero = Edit(QStringLiteral("ENDERECO_NR"))) {
+        numero->setFocus();
+        numero->selectAll();
+    }
+}

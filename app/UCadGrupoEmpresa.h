@@ -31,6 +31,8 @@ public:
 
     // Adds ("I") the policy chosen for the client typed, or removes ("E") the one of the grid.
     void AlteraApolice(const QString& acao);
+    // Leaving "Cep" while editing: the address of the postal code.
+    void CepSair();
 
     QTabWidget* PageControl;
     QGroupBox* Grp_Apolices;

@@ -11,6 +11,7 @@
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 
@@ -163,6 +164,27 @@ TEST_F(GrupoEmpresaTest, AClientPolicyIsAddedWithItsModeAndRemoved)
     user::click(tela->Btn_RemoveApolice);
     EXPECT_EQ(valor("select count(*) from dbo.grupoempresa_seguradora_apolice_cliente").toInt(), 0);
     EXPECT_EQ(tela->Qry_Apolices->recordCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GrupoEmpresaTest, APostalCodeBringsItsAddressAndCityAndAnUnknownOneKeepsWhatWasTyped)
+{
+    user::click(tela.data(), "Incluir");
+    digita("DbEdt_Endereco", "RUA QUALQUER");
+    digita("DbEdt_Cep", "99999999");
+    EXPECT_EQ(tela->Qry->fieldByName("ENDERECO").asString(), "RUA QUALQUER");
+
+    digita("DbEdt_Cep", "01310100");
+    EXPECT_EQ(tela->Qry->fieldByName("ENDERECO_LOG").asString(), "AV");
+    EXPECT_EQ(tela->Qry->fieldByName("ENDERECO").asString(), "PAULISTA");
+    EXPECT_EQ(tela->Qry->fieldByName("BAIRRO").asString(), "BELA VISTA");
+    EXPECT_EQ(tela->Qry->fieldByName("COD_CIDADE").asInteger(),
+              valor("select codigo from dbo.cidade where descricao = 'SÃO PAULO'").toInt());
+    EXPECT_EQ(tela->Qry->fieldByName("UF").asString(), "SP");
+    user::click(tela.data(), "Cancelar");
 }
 
 }  // namespace
