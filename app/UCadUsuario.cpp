@@ -40,14 +40,14 @@ const QString SqlUsuarios = QStringLiteral(
     "id_rh, nome, id_grupo_vev, id_grupo_vexadrin, id_grupo_fornecedor_vxd, nao_expira_senha, "
     "cod_grupoempresa_rol from dbo.view_modulousua order by usuario, cod_grupoempresa");
 
-QString campoNivel(int nivel)
+QString campoDireitoNivel(int nivel)
 {
     return QStringLiteral("DESC_NIVEL%1").arg(nivel);
 }
 
 // The rows of the user on level n below the current entry of level n-1, its own text first (the
 // field a refresh keeps the current row by).
-QString sqlNivel(int nivel)
+QString sqlDireitosNivel(int nivel)
 {
     QStringList colunas{QStringLiteral("desc_nivel%1").arg(nivel), QStringLiteral("enabled_menu"),
                         QStringLiteral("cod_grupoempresa"), QStringLiteral("usuario")};
@@ -126,7 +126,7 @@ void TFCadUsuario::criaDatasets()
 
     for (int n = 1; n <= 5; ++n) {
         Grade& grade = Niveis[std::size_t(n - 1)];
-        grade.Qry = new Dataset(conexao, sqlNivel(n), this);
+        grade.Qry = new Dataset(conexao, sqlDireitosNivel(n), this);
         grade.Qry->setObjectName(QStringLiteral("Qry_Nivel%1").arg(n));
         grade.Qry->setReadOnly(true);
         // Level 1 follows the user row only while browsing (abreDireitos): a row being typed
@@ -345,7 +345,7 @@ QWidget* TFCadUsuario::montaDireitos()
         auto* linha = new QHBoxLayout;
         for (int k = 1; k < nivel; ++k) {
             auto* texto = CriaDBEdit(pai, Niveis[std::size_t(k - 1)].DS, QStringLiteral("DbEdt_Nivel%1_%2").arg(nivel).arg(k),
-                                     campoNivel(k), false);
+                                     campoDireitoNivel(k), false);
             texto->setReadOnlyField(true);
             linha->addWidget(texto);
         }
@@ -353,7 +353,7 @@ QWidget* TFCadUsuario::montaDireitos()
     };
     auto nivel = [&](QWidget* pai, int n) {
         Niveis[std::size_t(n - 1)] = criaGrade(pai, QStringLiteral("Grade_Nivel%1").arg(n), Niveis[std::size_t(n - 1)].Qry,
-                                               campoNivel(n), QStringLiteral("Menu Nível %1").arg(n), n, false);
+                                               campoDireitoNivel(n), QStringLiteral("Menu Nível %1").arg(n), n, false);
     };
     auto botoes = [&](QWidget* pai, int n) {
         Grade& grade = n == 3 ? Btn3 : Btn4;
@@ -695,7 +695,7 @@ void TFCadUsuario::AlternaDireito(int nivel, bool botao)
     QVariantList valores{nivel, linha.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
                          linha.fieldByName(QStringLiteral("USUARIO")).value()};
     for (int k = 1; k <= 5; ++k)
-        valores << (k <= nivel ? linha.fieldByName(campoNivel(k)).value() : QVariant());
+        valores << (k <= nivel ? linha.fieldByName(campoDireitoNivel(k)).value() : QVariant());
     valores << (botao ? linha.fieldByName(QStringLiteral("DESC_BTN")).value() : QVariant());
     const QString novo = ConsultaValor(QStringLiteral("select dbo.alterna_direito_usuario(:nivel, :grupo, :usuario, :n1, "
                                                       ":n2, :n3, :n4, :n5, :btn)"),
@@ -723,7 +723,7 @@ void TFCadUsuario::LocalizarClick(int nivel)
     pergunta.setLabelText(QStringLiteral("Digite o conteúdo"));
     if (korv::ui::DialogHost::exec(pergunta) != QDialog::Accepted || pergunta.textValue().isEmpty())
         return;
-    Niveis[std::size_t(nivel - 1)].Qry->locate(campoNivel(nivel), pergunta.textValue(),
+    Niveis[std::size_t(nivel - 1)].Qry->locate(campoDireitoNivel(nivel), pergunta.textValue(),
                                                {.caseInsensitive = true, .partialKey = true});
 }
 

@@ -27,7 +27,7 @@ constexpr int kTamanhoUsuario = 10;
 constexpr int kTamanhoSenha = 10;
 // The print port of the session until the user's own is read.
 const QString kPortaImpressaoPadrao = QStringLiteral("/dev/lp0");
-const QString kFiltroUsuario =
+const QString kFiltroUsuarioLogado =
     QStringLiteral("cod_grupoempresa = :grupo and upper(usuario) = upper(:usuario)");
 
 // A reserved support account that never logs in here (a setting; none by default).
@@ -400,7 +400,7 @@ bool TFSenha::TrataUsuario()
                                               "case when liquida_rol_em_thread = 1 then 'S' else 'N' end "
                                               "as liquida_rol_em_thread, id_usuario "
                                               "from dbo.modulousua where ") +
-                                   kFiltroUsuario,
+                                   kFiltroUsuarioLogado,
                                {grupo, UsuarioLogado});
     const bool found = user->recordCount() == 1;
     if (found) {
@@ -414,7 +414,7 @@ bool TFSenha::TrataUsuario()
     } else {
         erro(this, QStringLiteral("- Usuário não cadastrado."));
     }
-    ExecutaSql(QStringLiteral("update dbo.modulousua set dt_acesso = localtimestamp where ") + kFiltroUsuario,
+    ExecutaSql(QStringLiteral("update dbo.modulousua set dt_acesso = localtimestamp where ") + kFiltroUsuarioLogado,
                {grupo, UsuarioLogado}, EXECUTA_COMANDO);
     const korv::db::Variant exibe =
         ConsultaValor(QStringLiteral("select * from dbo.stored_exibevalores(:usuario)"), {UsuarioLogado});
@@ -441,7 +441,7 @@ bool TFSenha::TrataSenha(const QString& senha)
         QueryPtr user = ExecutaSql(
             QStringLiteral(
                 "select email, porta_impress, servsql, porta_impress_alt from dbo.modulousua where ") +
-                kFiltroUsuario,
+                kFiltroUsuarioLogado,
             {grupo, UsuarioLogado});
         if (!user->eof()) {
             EmailUsuarioLogado = texto(*user, "email");
@@ -602,7 +602,7 @@ void TFSenha::CarregaConfiguracaoGrupo(int grupo)
 void TFSenha::AvisaExpiracaoSenha()
 {
     const korv::db::Variant dias = ConsultaValor(
-        QStringLiteral("select current_date - dt_senha::date from dbo.modulousua where ") + kFiltroUsuario,
+        QStringLiteral("select current_date - dt_senha::date from dbo.modulousua where ") + kFiltroUsuarioLogado,
         {GrupoEmpresaLogado, UsuarioLogadoCurto});
     const std::optional<QString> aviso =
         TextoExpiracaoSenha(korv::db::isNullValue(dias) ? std::nullopt : std::optional<int>(dias.toInt()));
