@@ -353,7 +353,7 @@ void TFCadCliente::estadoAlterado(Endereco& endereco)
         endereco.Edt_Cidade->clear();
 }
 
-void TFCadCliente::mostraCidade(Endereco& endereco, bool limpaSemCidade)
+void TFCadCliente::mostraCidade(Endereco& endereco)
 {
     const QString codigo = CampoAtual(*Qry, endereco.cidade);
     QString nome, uf;
@@ -365,8 +365,6 @@ void TFCadCliente::mostraCidade(Endereco& endereco, bool limpaSemCidade)
             uf = cidade->fieldByName(QStringLiteral("SIG_ESTADO")).asString();
         }
     }
-    if (nome.isEmpty() && !limpaSemCidade)
-        return;
     endereco.Edt_Estado->setText(uf);
     endereco.Edt_Cidade->setText(nome);
 }
@@ -375,7 +373,7 @@ void TFCadCliente::mostraCidade(Endereco& endereco, bool limpaSemCidade)
 void TFCadCliente::mostraCidades()
 {
     for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
-        mostraCidade(*endereco, true);
+        mostraCidade(*endereco);
 }
 
 // The name of the billing party, when the row names one.

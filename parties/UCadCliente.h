@@ -69,7 +69,7 @@ private:
     void abreAlteracoes();
     void mostraLinha();
     void mostraCidades();
-    void mostraCidade(Endereco& endereco, bool limpaSemCidade);
+    void mostraCidade(Endereco& endereco);
     void mostraCobranca();
     void mostraLocalizacao();
     void estadoAlterado(Endereco& endereco);

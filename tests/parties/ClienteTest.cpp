@@ -15,6 +15,7 @@
 #include "forms/UPesqSimples.h"
 #include "parties/UCadCliente.h"
 #include "parties/URegistroFormsClientes.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -134,6 +135,51 @@ TEST_F(ClienteTest, NewClientGetsDefaultsAndIsBilledAtItsOwnAddress)
     EXPECT_EQ(linha("tipo_fj", kNovoCpf), "F");
 }
 
+// The record procedure holds the rules whatever program saves: a table of rows and what the
+// procedure answers (empty: saved).
+TEST_F(ClienteTest, RecordProcedureRefusesAndCompletes)
+{
+    const QString base = QStringLiteral(
+        R"({"codigo_cnpj_cpf": " %1 ", "nome": "PESSOA DE TESTE", "endereco": "PAULISTA", "endereco_nr": "10",
+            "cod_cidade": %2, "cep": "01310100")");
+    const QString cidade = valor("select dbo.getcidade('SÃO PAULO', 'SP')").toString();
+    const struct {
+        const char* caso;
+        const char* tipo;
+        QString linha;
+        const char* resposta;
+    } casos[] = {
+        {"no name", "I", base.arg(kNovoCpf, cidade) + R"(, "nome": null})", "Preenchimento obrigatório"},
+        {"no city", "I", base.arg(kNovoCpf, "null") + "}", "Preenchimento obrigatório"},
+        {"unknown billing party", "I",
+         base.arg(kNovoCpf, cidade) + R"(, "cod_cnpj_cpf_cob": "11444777000161", "end_cob": "X", "cod_cidade_cob": )" +
+             cidade + "}",
+         "CNPJ - CPF da cobrança não localizado!"},
+        {"existing key", "I", base.arg(kBanco, cidade) + "}", "Cliente Já Existe."},
+        {"change of an unknown key", "A",
+         base.arg(kNovoCnpj, cidade) + R"(, "sig_grupoaerea": "PAD", "sig_gruporodoviario": "PAD", )"
+                                       R"("sig_grupocorreio": "PAD", "sig_grupoexpressa": "PAD", )"
+                                       R"("sig_grupogeneralidade": "PAD"})",
+         "Cliente não cadastrado(a)."},
+        {"a person billed at its own address", "I", base.arg(kNovoCpf, cidade) + "}", ""},
+    };
+    for (const auto& caso : casos) {
+        QString resposta;
+        try {
+            valor("select dbo.stored_iae_cliente(:t, :l::jsonb)", {QString::fromUtf8(caso.tipo), caso.linha});
+        } catch (const korv::db::DbError& erro) {
+            resposta = erro.message();
+        }
+        EXPECT_TRUE(QString::fromUtf8(caso.resposta).isEmpty() ? resposta.isEmpty()
+                                                              : resposta.contains(QString::fromUtf8(caso.resposta)))
+            << caso.caso << ": " << resposta.toStdString();
+    }
+    EXPECT_EQ(linha("tipo_fj || cod_cnpj_cpf_cob || end_cob || end_cob_nr || cep_cob || sig_grupoaerea || "
+                    "(cod_cidade_cob = cod_cidade)::text",
+                    kNovoCpf),
+              "F" + kNovoCpf + "PAULISTA1001310100PADtrue");
+}
+
 TEST_F(ClienteTest, SaveRefusals)
 {
     const struct {
@@ -243,6 +289,13 @@ TEST_F(ClienteTest, CommercialAgreementNeedsAnInvoicingClerk)
     EXPECT_EQ(msgs(), std::string("O cadastro de clientes com acordo comercial só pode ser excluído por "
                                        "usuários faturistas!"));
     EXPECT_EQ(clientes(kAcme), 1);
+
+    runScript("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
+              "'Lançamento Fatura', 'S') on conflict do nothing");
+    hook.clear();
+    user::click(tela.Alterar);
+    EXPECT_EQ(msgs(), "");
+    EXPECT_EQ(tela.Acao(), "A") << "an invoicing clerk changes it";
 }
 
 TEST_F(ClienteTest, PresetClientShownOnceAndPickerRegisters)

@@ -1,10 +1,12 @@
 -- The client's record procedure and the questions its screen asks while a client is typed.
 
 -- Checks and completes a client row before it is written by stored_iae_cliente: the key is
--- kept as digits only and decides the person type ("F" up to 11 digits, "J" above); a new key
--- must not exist yet; name, street, billing street, the cities of both addresses and the tariff
--- groups are required; a client without a billing party is its own billing party, with its own
--- address where the billing address is blank. The change stamps are the server's.
+-- kept without blanks and decides the person type ("F" up to 11 characters, "J" above); a new
+-- key must not exist yet; name, street, billing street, the cities of both addresses and the
+-- tariff groups are required (a new client's blank groups are the standard "PAD"); a client
+-- without a billing party is its own billing party, with its own address where the billing
+-- address is blank; another billing party must be a registered client. The change stamps are
+-- the server's.
 create function dbo.valida_cliente(tipo varchar, linha dbo.cliente) returns dbo.cliente
 language plpgsql as $$
 begin
@@ -14,6 +16,14 @@ begin
   end if;
   if tipo = 'I' and exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = linha.codigo_cnpj_cpf) then
     raise exception 'Cliente Já Existe.';
+  end if;
+  if tipo = 'I' then
+    linha.sig_grupoaerea := coalesce(nullif(btrim(linha.sig_grupoaerea), ''), 'PAD');
+    linha.sig_gruporodoviario := coalesce(nullif(btrim(linha.sig_gruporodoviario), ''), 'PAD');
+    linha.sig_grupocorreio := coalesce(nullif(btrim(linha.sig_grupocorreio), ''), 'PAD');
+    linha.sig_grupoexpressa := coalesce(nullif(btrim(linha.sig_grupoexpressa), ''), 'PAD');
+    linha.sig_grupogeneralidade := coalesce(nullif(btrim(linha.sig_grupogeneralidade), ''), 'PAD');
+    linha.sig_grupoalternativa := coalesce(nullif(btrim(linha.sig_grupoalternativa), ''), 'PAD');
   end if;
   linha.cod_cnpj_cpf_cob := nullif(btrim(linha.cod_cnpj_cpf_cob), '');
   if linha.cod_cnpj_cpf_cob is null then
@@ -63,7 +73,10 @@ begin
   if tipo not in ('I', 'A', 'E') then
     raise exception 'Tipo de operação inválido: %.', tipo;
   end if;
-  registro := dbo.valida_cliente(tipo, jsonb_populate_record(null::dbo.cliente, coalesce(linha, '{}')));
+  linha := coalesce(linha, '{}');
+  -- The key is compared without blanks around it, and so it must fit its column.
+  linha := jsonb_set(linha, '{codigo_cnpj_cpf}', coalesce(to_jsonb(btrim(linha->>'codigo_cnpj_cpf')), 'null'));
+  registro := dbo.valida_cliente(tipo, jsonb_populate_record(null::dbo.cliente, linha));
   if tipo = 'E' then
     delete from dbo.cliente c where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf;
     if not found then
