@@ -81,6 +81,7 @@ TFCadCliente::TFCadCliente(QWidget* parent) : TFCadModel(parent)
             .pesquisa = "TFPesqComplexaCliente",
             .retornos = {"CODIGO_CNPJ_CPF", "TIPO_FJ", "NOME", "ID_CLIENTE_CLASSIFICACAO"}});
     FormCreate();
+    leDireitos();
     Editor().config().carregaProcedimento = [this](const QString& acao) { carregaRegistro(acao); };
     for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
         estadoAlterado(*endereco);
@@ -132,6 +133,7 @@ void TFCadCliente::montaTela()
     auto* lado = new QVBoxLayout;
     lado->addWidget(direita);
     lado->addWidget(montaGrupos(tsPrinc));
+    lado->addWidget(montaAcordoCredito(tsPrinc));
     lado->addStretch(1);
     colunas->addLayout(esquerda, 1);
     colunas->addLayout(lado, 1);
@@ -278,6 +280,37 @@ QWidget* TFCadCliente::montaGrupos(QWidget* pai)
     return grupo;
 }
 
+// The commercial agreement and the credit standing, each guarded by its named right.
+QWidget* TFCadCliente::montaAcordoCredito(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Acordo Comercial / Crédito"), pai);
+    grupo->setObjectName(QStringLiteral("GB_AcordoCredito"));
+    DeclaraCampos({{{.campo = "ACORDO_COMERCIAL", .rotulo = "Ac.Com.", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_AcordoComercial", .marcado = "S", .desmarcado = "N"},
+                    {.campo = "FOB_DIRIGIDO", .rotulo = "FOB Dirigido", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_FobDirigido", .marcado = "S", .desmarcado = "N"},
+                    {.campo = "TARIFA_REMETENTE", .rotulo = "Tarifa Remetente", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_TarifaRemetente", .marcado = "S", .desmarcado = "N"}},
+                   {{.campo = "SITUACAO_CREDITO", .rotulo = "Crédito", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_Credito", .marcado = "P", .desmarcado = "N"},
+                    {.campo = "DATA_CREDITO", .rotulo = "Data", .tipo = TipoCampo::Data, .nome = "DbEdt_DataCredito"},
+                    {.campo = "AUTORIZADO_CREDITO", .rotulo = "Autorizado por", .nome = "DbEdt_AutorizadoCredito"},
+                    {.campo = "MOTIVO_CREDITO", .rotulo = "Motivo Autorização / Cancelamento",
+                     .nome = "DbEdt_MotivoCredito"}}},
+                  grupo);
+    // A change of the credit standing is dated now and must be authorised again.
+    connect(qobject_cast<QAbstractButton*>(Controle("SITUACAO_CREDITO")), &QAbstractButton::clicked, this, [this] {
+        if (!editando())
+            return;
+        Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
+        Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
+        Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
+    });
+    connect(qobject_cast<QAbstractButton*>(Controle("ACORDO_COMERCIAL")), &QAbstractButton::clicked, this,
+            [this] { aplicaDireitos(); });
+    return grupo;
+}
+
 QWidget* TFCadCliente::montaLocalizacao(QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Localização"), pai);
@@ -338,6 +371,49 @@ void TFCadCliente::HabilitaCampos(bool habilitado)
     Edt_RazaoCob->setEnabled(false);
     for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
         estadoAlterado(*endereco);
+    aplicaDireitos();
+}
+
+// The named rights "Acordo Comercial" and "Credito": the user's level-4 entry under
+// Cadastro > Cliente that allows Incluir.
+bool TFCadCliente::temDireito(const QString& nome)
+{
+    QWidget marcador;
+    marcador.setEnabled(false);
+    BotoesTela botoes;
+    botoes.incluir = &marcador;
+    HabilitaBotoesNivel4(Qry, ds, UsuarioLogadoCurto, nome, QStringLiteral("Cliente"), QStringLiteral("Cadastro"),
+                         botoes);
+    return marcador.isEnabled();
+}
+
+void TFCadCliente::leDireitos()
+{
+    m_direitoAcordo = temDireito(QStringLiteral("Acordo Comercial"));
+    m_direitoCredito = temDireito(QStringLiteral("Credito"));
+}
+
+// While a client is typed (a new one too) the agreement and its groups change only with the
+// "Acordo Comercial" right (the groups only under an agreement), the credit standing only with
+// the "Credito" right.
+void TFCadCliente::aplicaDireitos()
+{
+    const bool emEdicao = editando();
+    const bool comAcordo = CampoAtual(*Qry, QStringLiteral("ACORDO_COMERCIAL")) == QLatin1String("S");
+    auto habilita = [this](const char* campo, bool habilitado) {
+        const QString nome = QLatin1String(campo);
+        Controle(nome)->setEnabled(habilitado);
+        if (QAbstractButton* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + nome))
+            botao->setEnabled(habilitado);
+    };
+    for (const char* campo : {"ACORDO_COMERCIAL", "FOB_DIRIGIDO", "TARIFA_REMETENTE", "PERC_GENERALIDADE",
+                              "PERC_AEREA", "PERC_RODOVIARIA", "PERC_CORREIO", "PERC_EXPRESSA", "PERC_ALTERNATIVA"})
+        habilita(campo, emEdicao && m_direitoAcordo);
+    for (const char* campo : {"SIG_GRUPOGENERALIDADE", "SIG_GRUPOAEREA", "SIG_GRUPORODOVIARIO", "SIG_GRUPOCORREIO",
+                              "SIG_GRUPOEXPRESSA", "SIG_GRUPOALTERNATIVA"})
+        habilita(campo, emEdicao && m_direitoAcordo && comAcordo);
+    for (const char* campo : {"SITUACAO_CREDITO", "DATA_CREDITO", "AUTORIZADO_CREDITO", "MOTIVO_CREDITO"})
+        habilita(campo, emEdicao && m_direitoCredito);
 }
 
 // A city is typed only under a state; the city lookup too.
@@ -644,9 +720,11 @@ void TFCadCliente::defaultsNovoCliente()
 
 void TFCadCliente::IncluirClick()
 {
+    leDireitos();
     TFCadModel::IncluirClick();
     defaultsNovoCliente();
     mostraLinha();
+    aplicaDireitos();
     m_cobrancaConferida = true;
     m_chaveConferida = true;
     Edit("CODIGO_CNPJ_CPF")->setFocus();
@@ -665,6 +743,7 @@ void TFCadCliente::AlterarClick()
 {
     recusaSemFaturista(
         QStringLiteral("O cadastro de clientes com acordo comercial só pode ser alterado por usuários faturistas!"));
+    leDireitos();
     TFCadModel::AlterarClick();
     Qry->fieldByName(QStringLiteral("DATA_ALTERACAO")).setAsDateTime(QDateTime::currentDateTime());
     Qry->fieldByName(QStringLiteral("USUARIO")).setAsString(UsuarioLogadoCurto);

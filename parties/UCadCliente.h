@@ -1,7 +1,8 @@
 #pragma once
 
 // Clients (table CLIENTE, key CODIGO_CNPJ_CPF, a CNPJ or a CPF): identity, the own, billing and
-// delivery addresses with the billing party, and the tariff groups. The screen of menu
+// delivery addresses with the billing party, the tariff groups, the commercial agreement and the
+// credit standing (these two under named rights), and the history of the client's saves. The screen of menu
 // Cadastro > Clientes; as a picker it leaves the shown client's tax id, person type, name and
 // classification in RetornoPesquisa1 to 4 (all four blank when no client is shown). A caller
 // that wants one client shown writes its tax id in CnpjCpfPesquisa and calls PesquisarClick.
@@ -62,6 +63,10 @@ private:
     QWidget* montaCobranca(QWidget* pai);
     QWidget* montaGrupos(QWidget* pai);
     QWidget* montaLocalizacao(QWidget* pai);
+    QWidget* montaAcordoCredito(QWidget* pai);
+    bool temDireito(const QString& nome);
+    void leDireitos();
+    void aplicaDireitos();
     void ligaEndereco(Endereco& endereco);
     void ligaCopias();
 
@@ -92,4 +97,6 @@ private:
 
     bool m_cobrancaConferida = true;
     bool m_chaveConferida = true;
+    bool m_direitoAcordo = false;
+    bool m_direitoCredito = false;
 };

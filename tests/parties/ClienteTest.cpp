@@ -191,7 +191,6 @@ TEST_F(ClienteTest, SaveRefusals)
         {"no name", "DbEdt_Nome", "", "Preenchimento obrigatório dos campos em Vermelho."},
         {"no city", "Edt_Cidade1", "", "Preenchimento obrigatório dos campos em Vermelho."},
         {"bad state registration", "DbEdt_InscEst", "123", "Inscrição Estadual inválida!"},
-        {"group blank", "DbEdt_SIG_GRUPOCORREIO", "", "Preenchimento obrigatório dos campos em Vermelho."},
     };
     for (const auto& caso : casos) {
         auto& tela = novo();
@@ -203,6 +202,38 @@ TEST_F(ClienteTest, SaveRefusals)
         EXPECT_EQ(clientes(kNovoCnpj), 0) << caso.caso;
         tela.close();
     }
+}
+
+// Without the named rights the agreement, the groups and the credit standing stay locked, on a
+// new client too; with them, the groups open under an agreement.
+TEST_F(ClienteTest, NamedRightsGuardTheAgreementAndTheCredit)
+{
+    auto& semDireitos = abre();
+    user::click(semDireitos.Incluir);
+    for (const char* nome : {"DbChk_AcordoComercial", "DbEdt_SIG_GRUPOAEREA", "DbEdt_PERC_AEREA", "DbChk_Credito",
+                             "DbEdt_AutorizadoCredito"})
+        EXPECT_FALSE(c<QWidget>(semDireitos, nome)->isEnabled()) << nome;
+    EXPECT_TRUE(c(semDireitos, "DbEdt_Nome")->isEnabled());
+    semDireitos.close();
+
+    for (const char* direito : {"Acordo Comercial", "Credito"})
+        main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+                                      "'Cadastro', 'Cliente', :d, 'Incluir', 'S')"),
+                       {QString::fromUtf8(direito)});
+    RecarregaDireitosSessao(&main());
+    auto& tela = novo();
+    EXPECT_TRUE(c<QWidget>(tela, "DbEdt_PERC_AEREA")->isEnabled());
+    EXPECT_FALSE(c<QWidget>(tela, "DbEdt_SIG_GRUPOAEREA")->isEnabled()) << "no agreement yet";
+    user::click(c<QAbstractButton>(tela, "DbChk_AcordoComercial"));
+    ASSERT_TRUE(c<QWidget>(tela, "DbEdt_SIG_GRUPOCORREIO")->isEnabled());
+    digita(tela, "DbEdt_SIG_GRUPOCORREIO", "");
+    EXPECT_EQ(c(tela, "DbEdt_AutorizadoCredito")->text(), "SISTEMA");
+    user::click(c<QAbstractButton>(tela, "DbChk_Credito"));
+    EXPECT_TRUE(c(tela, "DbEdt_AutorizadoCredito")->text().isEmpty()) << "a new credit standing is authorised again";
+    hook.clear();
+    user::click(tela.Gravar);
+    EXPECT_EQ(msgs(), "Preenchimento obrigatório dos campos em Vermelho.");
+    EXPECT_EQ(clientes(kNovoCnpj), 0);
 }
 
 TEST_F(ClienteTest, KeyIsCheckedWhenLeft)
