@@ -3,6 +3,7 @@
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
+#include "parties/URegistroFormsClientes.h"
 
 // The program's entry point sits above every area: it registers the screens each area offers
 // by class name, then starts the application.
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     RegistraFormsPesquisa();
     RegistraFormsGeografia();
+    RegistraFormsClientes();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     return IniciaAplicativo(argc, argv);

@@ -1,0 +1,864 @@
+#include "parties/UCadCliente.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UFuncoesNegocio.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/ui/DBControls.h"
+
+namespace {
+
+const QString kDocumentoInvalido = QStringLiteral("CNPJ / CPF Inválido !!!.");
+const QString kPesquisaGrupo = QStringLiteral("TFPesqSimplesGrupoCliente");
+
+// One field of the row as a JSON value: blank texts as null, numbers without the screen's format.
+QJsonValue valorJson(const korv::db::Field& campo)
+{
+    using korv::db::FieldType;
+    if (campo.isNull())
+        return QJsonValue::Null;
+    switch (campo.dataType()) {
+    case FieldType::Boolean:
+        return campo.asBoolean();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return campo.asLargeInt();
+    case FieldType::Currency:
+        return campo.asCurrency().toSqlText();
+    case FieldType::Float:
+        return campo.asFloat();
+    case FieldType::DateTime:
+        return campo.asDateTime().toString(Qt::ISODateWithMs);
+    case FieldType::Date:
+        return campo.asDate().toString(Qt::ISODate);
+    default: {
+        const QString texto = campo.asString().trimmed();
+        return texto.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(texto);
+    }
+    }
+}
+
+QLineEdit* editSimples(QWidget* pai, const QString& nome, int largura)
+{
+    auto* edit = new QLineEdit(pai);
+    edit->setObjectName(nome);
+    edit->setMaxLength(largura);
+    MaiusculasAoDigitar(edit);
+    return edit;
+}
+
+}  // namespace
+
+TFCadCliente::TFCadCliente(QWidget* parent) : TFCadModel(parent)
+{
+    Proprio = {"ENDERECO_LOG", "ENDERECO", "ENDERECO_NR", "ENDERECO_COMPL", "BAIRRO", "COD_CIDADE", "CEP"};
+    Cobranca = {"END_COB_LOG", "END_COB", "END_COB_NR", "END_COB_COMPL", "BAIRRO_COB", "COD_CIDADE_COB", "CEP_COB"};
+    Entrega = {"ENDERECO_LOG_ENT", "ENDERECO_ENT",    "ENDERECO_NR_ENT", "ENDERECO_COMPL_ENT",
+               "BAIRRO_ENT",       "COD_CIDADE_ENT", "CEP_ENT"};
+    montaTela();
+    SetVar({.nivel2 = "Cadastro",
+            .nivel3 = "Cliente",
+            .paramRetorno1 = "@RETORNACNPJ_CPF",
+            .pesquisa = "TFPesqComplexaCliente",
+            .retornos = {"CODIGO_CNPJ_CPF", "TIPO_FJ", "NOME", "ID_CLIENTE_CLASSIFICACAO"}});
+    FormCreate();
+    leDireitos();
+    Editor().config().carregaProcedimento = [this](const QString& acao) { carregaRegistro(acao); };
+    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
+        estadoAlterado(*endereco);
+}
+
+// The client's record procedure takes the row as one JSON object of its columns.
+void TFCadCliente::carregaRegistro(const QString& acao)
+{
+    CriaTabelasSessao(Stored->connection());
+    QJsonObject linha;
+    for (int i = 0; i < Qry->fieldCount(); ++i) {
+        const korv::db::Field& campo = Qry->field(i);
+        linha.insert(campo.name().toLower(), valorJson(campo));
+    }
+    korv::db::Params& params = Stored->parameters();
+    params.byName(QStringLiteral("@TIPO")).value = acao;
+    params.byName(QStringLiteral("@LINHA")).value =
+        QString::fromUtf8(QJsonDocument(linha).toJson(QJsonDocument::Compact));
+    params.byName(QStringLiteral("@RETORNACNPJ_CPF")).value = QVariant();
+}
+
+// ---- Layout ---------------------------------------------------------------------------------
+
+void TFCadCliente::montaTela()
+{
+    setObjectName(QStringLiteral("FCadCliente"));
+    setWindowTitle(QStringLiteral("Cadastro de Cliente"));
+    Qry->setSql(QStringLiteral("select * from dbo.cliente where codigo_cnpj_cpf = :codigo_cnpj_cpf"));
+    Stored->setProcedureName(QStringLiteral("STORED_IAE_CLIENTE"));
+
+    pgCtrlComprovEntrega = new QTabWidget(Painel);
+    pgCtrlComprovEntrega->setObjectName(QStringLiteral("pgCtrlComprovEntrega"));
+    auto* tsPrinc = new QWidget(pgCtrlComprovEntrega);
+    tsPrinc->setObjectName(QStringLiteral("tsPrinc"));
+    pgCtrlComprovEntrega->addTab(tsPrinc, QStringLiteral("Informações Cadastrais"));
+
+    auto* colunas = new QHBoxLayout(tsPrinc);
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(montaIdentificacao(tsPrinc));
+    esquerda->addWidget(montaEndereco(tsPrinc, QStringLiteral("Endereço"), QStringLiteral("1"), Proprio, true));
+    esquerda->addWidget(montaLocalizacao(tsPrinc));
+    esquerda->addStretch(1);
+    auto* direita = new QTabWidget(tsPrinc);
+    direita->setObjectName(QStringLiteral("pgCtrlEnderecos"));
+    direita->addTab(montaCobranca(direita), QStringLiteral("Local de Cobrança"));
+    direita->addTab(
+        montaEndereco(direita, QStringLiteral("Endereço de Entrega"), QStringLiteral("3"), Entrega, false),
+        QStringLiteral("Endereço de Entrega"));
+    auto* lado = new QVBoxLayout;
+    lado->addWidget(direita);
+    lado->addWidget(montaGrupos(tsPrinc));
+    lado->addWidget(montaAcordoCredito(tsPrinc));
+    lado->addStretch(1);
+    colunas->addLayout(esquerda, 1);
+    colunas->addLayout(lado, 1);
+
+    auto* tsAlteracoes = new QWidget(pgCtrlComprovEntrega);
+    tsAlteracoes->setObjectName(QStringLiteral("tsAlteracoes"));
+    pgCtrlComprovEntrega->addTab(tsAlteracoes, QStringLiteral("Alterações"));
+    Qry_Alteracoes = new korv::db::Dataset(
+        Qry->connection(), QStringLiteral("select * from dbo.stored_fk_cliente_alteracoes(:codigo_cnpj_cpf)"), this);
+    Qry_Alteracoes->setObjectName(QStringLiteral("Qry_Alteracoes"));
+    Qry_Alteracoes->setReadOnly(true);
+    auto* layoutAlteracoes = new QVBoxLayout(tsAlteracoes);
+    layoutAlteracoes->addWidget(CriaGradeLista(tsAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {}));
+    connect(pgCtrlComprovEntrega, &QTabWidget::currentChanged, this,
+            [this] { ExecutaAcao(this, [this] { abreAlteracoes(); }); });
+
+    auto* layout = new QVBoxLayout(Painel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(pgCtrlComprovEntrega);
+
+    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
+        ligaEndereco(*endereco);
+    ligaCopias();
+    connect(Edit("CODIGO_CNPJ_CPF"), &QLineEdit::textEdited, this, [this] { m_chaveConferida = false; });
+    AoSair(Edit("CODIGO_CNPJ_CPF"), this, [this] { saiCnpjCpf(); });
+    connect(Edit("COD_CNPJ_CPF_COB"), &QLineEdit::textEdited, this, [this] { m_cobrancaConferida = false; });
+    AoSair(Edit("COD_CNPJ_CPF_COB"), this, [this] { saiCnpjCpfCobranca(); });
+    AoClicar(SB_PesqCliCob, this, [this] { pesquisaCobranca(); });
+}
+
+QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
+{
+    auto* grupo = new QWidget(pai);
+    grupo->setObjectName(QStringLiteral("PnlIdentificacao"));
+    DeclaraCampos(
+        {
+            {{.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .obrigatorio = true, .nome = "DbEdt_CnpjCpf",
+              .largura = 14},
+             {.campo = "NOME", .rotulo = "Razão Social", .obrigatorio = true, .nome = "DbEdt_Nome", .colunas = 3}},
+            {{.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"},
+             {.campo = "INSC_SUFRAMA", .rotulo = "Insc. Suframa", .nome = "DbEdt_InscSuframa"},
+             {.campo = "INSC_MUNICIPAL", .rotulo = "Insc. Municipal", .nome = "DbEdt_InscMunicipal"},
+             {.campo = "TP_NAO_CONTRIBUINTE", .rotulo = "Não contribuinte", .tipo = TipoCampo::Marca,
+              .nome = "DbChk_NaoContribuinte"}},
+            {{.campo = "INCENTIVO", .rotulo = "Incentivo", .tipo = TipoCampo::Marca, .nome = "ck_Incentivo"}},
+            {{.campo = "DATACAD", .rotulo = "Data Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataCad"},
+             {.campo = "USUARIO", .rotulo = "Usuario Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Usuario"},
+             {.campo = "DATA_ALTERACAO", .rotulo = "Data Alteração", .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_DataAlteracao"},
+             {.campo = "USUA_ALTERACAO", .rotulo = "Usuario Alteração", .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_UsuaAlteracao"}},
+        },
+        grupo);
+    const QRegularExpression digitos(QStringLiteral("[0-9]*"));
+    for (const char* campo : {"INSC_SUFRAMA", "INSC_MUNICIPAL"})
+        Edit(QLatin1String(campo))->setValidator(new QRegularExpressionValidator(digitos, this));
+    return grupo;
+}
+
+QWidget* TFCadCliente::montaEndereco(QWidget* pai, const QString& titulo, const QString& sufixo,
+                                     Endereco& endereco, bool obrigatorio)
+{
+    auto* grupo = new QGroupBox(titulo, pai);
+    grupo->setObjectName(QStringLiteral("GB_Endereco") + sufixo);
+    const QString botaoEstado = sufixo == QLatin1String("3") ? QStringLiteral("SB_PesqUF2")
+                                                             : QStringLiteral("SB_PesqEstado") + sufixo;
+    DeclaraCampos({{{.campo = endereco.log, .rotulo = "Lograd.", .nome = "DbEdt_Log" + sufixo, .largura = 6},
+                    {.campo = endereco.rua, .rotulo = "Endereço", .obrigatorio = obrigatorio,
+                     .nome = "DbEdt_Endereco" + sufixo, .colunas = 2},
+                    {.campo = endereco.numero, .rotulo = "Nr.", .nome = "DbEdt_Nr" + sufixo, .largura = 6}},
+                   {{.campo = endereco.complemento, .rotulo = "Complemento", .nome = "DbEdt_Compl" + sufixo},
+                    {.campo = endereco.bairro, .rotulo = "Bairro", .nome = "DbEdt_Bairro" + sufixo},
+                    {.campo = endereco.cep, .rotulo = "Cep", .nome = "DbEdt_Cep" + sufixo, .largura = 8}},
+                   {{.campo = endereco.cidade, .rotulo = "Cidade / UF", .obrigatorio = obrigatorio, .colunas = 3,
+                     .pronto = montaCidade(grupo, endereco, sufixo, botaoEstado)}}},
+                  grupo);
+    return grupo;
+}
+
+// The plain state and city edits that show an address's city code, with their lookups.
+QWidget* TFCadCliente::montaCidade(QWidget* pai, Endereco& endereco, const QString& sufixo,
+                                   const QString& botaoEstado)
+{
+    auto* linha = new QWidget(pai);
+    linha->setObjectName(QStringLiteral("PnlCidade") + sufixo);
+    endereco.Edt_Estado = editSimples(linha, QStringLiteral("Edt_Estado") + sufixo, 2);
+    endereco.Edt_Estado->setMaximumWidth(40);
+    endereco.SB_PesqEstado = CriaBotaoPesquisa(linha, botaoEstado, QStringLiteral("Pesquisa de Estado"));
+    endereco.Edt_Cidade = editSimples(linha, QStringLiteral("Edt_Cidade") + sufixo, 50);
+    endereco.SB_PesqCidade =
+        CriaBotaoPesquisa(linha, QStringLiteral("SB_PesqCidade") + sufixo, QStringLiteral("Pesquisa de Cidade"));
+    auto* layout = new QHBoxLayout(linha);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(endereco.Edt_Estado);
+    layout->addWidget(endereco.SB_PesqEstado);
+    layout->addWidget(endereco.Edt_Cidade, 1);
+    layout->addWidget(endereco.SB_PesqCidade);
+    return linha;
+}
+
+QWidget* TFCadCliente::montaCobranca(QWidget* pai)
+{
+    auto* pagina = new QWidget(pai);
+    pagina->setObjectName(QStringLiteral("tsCobranca"));
+    auto* parte = new QWidget(pagina);
+    Edt_RazaoCob = new QLineEdit(parte);
+    Edt_RazaoCob->setObjectName(QStringLiteral("Edt_RazaoCob"));
+    Edt_RazaoCob->setReadOnly(true);
+    SB_PesqCliCob = CriaBotaoPesquisa(parte, QStringLiteral("SB_PesqCliCob"), QStringLiteral("Pesquisa de Cliente"));
+    auto* nome = new QWidget(parte);
+    auto* linhaNome = new QHBoxLayout(nome);
+    linhaNome->setContentsMargins(0, 0, 0, 0);
+    linhaNome->addWidget(SB_PesqCliCob);
+    linhaNome->addWidget(Edt_RazaoCob, 1);
+    DeclaraCampos({{{.campo = "COD_CNPJ_CPF_COB", .rotulo = "CNPJ/CPF Cobrança", .nome = "DbEdt_CnpjCpfCob",
+                     .largura = 14},
+                    {.campo = "RAZAO_COB", .rotulo = "Razão Social", .colunas = 2, .pronto = nome}}},
+                  parte);
+    auto* layout = new QVBoxLayout(pagina);
+    layout->addWidget(parte);
+    layout->addWidget(montaEndereco(pagina, QStringLiteral("Local de Cobrança"), QStringLiteral("2"), Cobranca, true));
+    return pagina;
+}
+
+QWidget* TFCadCliente::montaGrupos(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Grupos de Tarifa"), pai);
+    grupo->setObjectName(QStringLiteral("GB_Grupos"));
+    auto par = [](const char* sigla, const char* perc, const char* rotulo, bool obrigatorio) {
+        return LinhaCampos{{.campo = QLatin1String(sigla),
+                            .rotulo = QLatin1String(rotulo),
+                            .obrigatorio = obrigatorio,
+                            .largura = 3,
+                            .pesquisa = kPesquisaGrupo},
+                           {.campo = QLatin1String(perc), .rotulo = "%", .tipo = TipoCampo::Numero, .largura = 8}};
+    };
+    DeclaraCampos({par("SIG_GRUPOGENERALIDADE", "PERC_GENERALIDADE", "Generalidade", true),
+                   par("SIG_GRUPOAEREA", "PERC_AEREA", "Aéreo", true),
+                   par("SIG_GRUPORODOVIARIO", "PERC_RODOVIARIA", "Rodoviário", true),
+                   par("SIG_GRUPOCORREIO", "PERC_CORREIO", "Fracionado", true),
+                   par("SIG_GRUPOEXPRESSA", "PERC_EXPRESSA", "Expresso", true),
+                   par("SIG_GRUPOALTERNATIVA", "PERC_ALTERNATIVA", "Alternativo", false)},
+                  grupo);
+    return grupo;
+}
+
+// The commercial agreement and the credit standing, each guarded by its named right.
+QWidget* TFCadCliente::montaAcordoCredito(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Acordo Comercial / Crédito"), pai);
+    grupo->setObjectName(QStringLiteral("GB_AcordoCredito"));
+    DeclaraCampos({{{.campo = "ACORDO_COMERCIAL", .rotulo = "Ac.Com.", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_AcordoComercial", .marcado = "S", .desmarcado = "N"},
+                    {.campo = "FOB_DIRIGIDO", .rotulo = "FOB Dirigido", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_FobDirigido", .marcado = "S", .desmarcado = "N"},
+                    {.campo = "TARIFA_REMETENTE", .rotulo = "Tarifa Remetente", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_TarifaRemetente", .marcado = "S", .desmarcado = "N"}},
+                   {{.campo = "SITUACAO_CREDITO", .rotulo = "Crédito", .tipo = TipoCampo::Marca,
+                     .nome = "DbChk_Credito", .marcado = "P", .desmarcado = "N"},
+                    {.campo = "DATA_CREDITO", .rotulo = "Data", .tipo = TipoCampo::Data, .nome = "DbEdt_DataCredito"},
+                    {.campo = "AUTORIZADO_CREDITO", .rotulo = "Autorizado por", .nome = "DbEdt_AutorizadoCredito"},
+                    {.campo = "MOTIVO_CREDITO", .rotulo = "Motivo Autorização / Cancelamento",
+                     .nome = "DbEdt_MotivoCredito"}}},
+                  grupo);
+    // A change of the credit standing is dated now and must be authorised again.
+    connect(qobject_cast<QAbstractButton*>(Controle("SITUACAO_CREDITO")), &QAbstractButton::clicked, this, [this] {
+        if (!editando())
+            return;
+        Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
+        Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
+        Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
+    });
+    connect(qobject_cast<QAbstractButton*>(Controle("ACORDO_COMERCIAL")), &QAbstractButton::clicked, this,
+            [this] { aplicaDireitos(); });
+    return grupo;
+}
+
+QWidget* TFCadCliente::montaLocalizacao(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Localização"), pai);
+    grupo->setObjectName(QStringLiteral("GB_Localizacao"));
+    RB_Capital = new QRadioButton(QStringLiteral("Capital"), grupo);
+    RB_Capital->setObjectName(QStringLiteral("RB_Capital"));
+    RB_Interior = new QRadioButton(QStringLiteral("Interior"), grupo);
+    RB_Interior->setObjectName(QStringLiteral("RB_Interior"));
+    auto* layout = new QHBoxLayout(grupo);
+    layout->addWidget(RB_Capital);
+    layout->addWidget(RB_Interior);
+    for (QRadioButton* radio : {RB_Capital, RB_Interior})
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            if (editando())
+                Qry->fieldByName(QStringLiteral("LOCALIZACAO"))
+                    .setAsString(RB_Interior->isChecked() ? QStringLiteral("I") : QStringLiteral("C"));
+        });
+    return grupo;
+}
+
+void TFCadCliente::ligaEndereco(Endereco& endereco)
+{
+    Endereco* e = &endereco;
+    connect(e->Edt_Estado, &QLineEdit::textChanged, this, [this, e] { estadoAlterado(*e); });
+    AoSair(e->Edt_Estado, this, [this, e] { saiEstado(*e); });
+    AoSair(e->Edt_Cidade, this, [this, e] { saiCidade(*e); });
+    AoClicar(e->SB_PesqEstado, this, [this, e] { pesquisaEstado(*e); });
+    AoClicar(e->SB_PesqCidade, this, [this, e] { pesquisaCidade(*e); });
+    AoSair(Edit(e->cep), this, [this, e] { saiCep(*e); });
+}
+
+// Leaving a field of the own address fills the same billing field while that one is blank.
+void TFCadCliente::ligaCopias()
+{
+    const std::pair<const char*, const char*> copias[] = {{"ENDERECO_LOG", "END_COB_LOG"},
+                                                          {"ENDERECO_NR", "END_COB_NR"},
+                                                          {"ENDERECO_COMPL", "END_COB_COMPL"},
+                                                          {"ENDERECO", "END_COB"},
+                                                          {"BAIRRO", "BAIRRO_COB"}};
+    for (const auto& [origem, destino] : copias) {
+        const QString de = QLatin1String(origem);
+        const QString para = QLatin1String(destino);
+        AoSair(Edit(de), this, [this, de, para] { copiaSeVazio(para, de); });
+    }
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+bool TFCadCliente::editando() const
+{
+    return EmEdicao(*Qry);
+}
+
+void TFCadCliente::HabilitaCampos(bool habilitado)
+{
+    TFCadModel::HabilitaCampos(habilitado);
+    Edit("CODIGO_CNPJ_CPF")->setEnabled(habilitado && Acao() == QLatin1String("I"));
+    Edt_RazaoCob->setEnabled(false);
+    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
+        estadoAlterado(*endereco);
+    aplicaDireitos();
+}
+
+// The named rights "Acordo Comercial" and "Credito": the user's level-4 entry under
+// Cadastro > Cliente that allows Incluir.
+bool TFCadCliente::temDireito(const QString& nome)
+{
+    QWidget marcador;
+    marcador.setEnabled(false);
+    BotoesTela botoes;
+    botoes.incluir = &marcador;
+    HabilitaBotoesNivel4(Qry, ds, UsuarioLogadoCurto, nome, QStringLiteral("Cliente"), QStringLiteral("Cadastro"),
+                         botoes);
+    return marcador.isEnabled();
+}
+
+void TFCadCliente::leDireitos()
+{
+    m_direitoAcordo = temDireito(QStringLiteral("Acordo Comercial"));
+    m_direitoCredito = temDireito(QStringLiteral("Credito"));
+}
+
+// While a client is typed (a new one too) the agreement and its groups change only with the
+// "Acordo Comercial" right (the groups only under an agreement), the credit standing only with
+// the "Credito" right.
+void TFCadCliente::aplicaDireitos()
+{
+    const bool emEdicao = editando();
+    const bool comAcordo = CampoAtual(*Qry, QStringLiteral("ACORDO_COMERCIAL")) == QLatin1String("S");
+    auto habilita = [this](const char* campo, bool habilitado) {
+        const QString nome = QLatin1String(campo);
+        Controle(nome)->setEnabled(habilitado);
+        if (QAbstractButton* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + nome))
+            botao->setEnabled(habilitado);
+    };
+    for (const char* campo : {"ACORDO_COMERCIAL", "FOB_DIRIGIDO", "TARIFA_REMETENTE", "PERC_GENERALIDADE",
+                              "PERC_AEREA", "PERC_RODOVIARIA", "PERC_CORREIO", "PERC_EXPRESSA", "PERC_ALTERNATIVA"})
+        habilita(campo, emEdicao && m_direitoAcordo);
+    for (const char* campo : {"SIG_GRUPOGENERALIDADE", "SIG_GRUPOAEREA", "SIG_GRUPORODOVIARIO", "SIG_GRUPOCORREIO",
+                              "SIG_GRUPOEXPRESSA", "SIG_GRUPOALTERNATIVA"})
+        habilita(campo, emEdicao && m_direitoAcordo && comAcordo);
+    for (const char* campo : {"SITUACAO_CREDITO", "DATA_CREDITO", "AUTORIZADO_CREDITO", "MOTIVO_CREDITO"})
+        habilita(campo, emEdicao && m_direitoCredito);
+}
+
+// A city is typed only under a state; the city lookup too.
+void TFCadCliente::estadoAlterado(Endereco& endereco)
+{
+    const bool comEstado = !endereco.Edt_Estado->text().trimmed().isEmpty();
+    const bool emEdicao = editando();
+    endereco.Edt_Estado->setEnabled(emEdicao);
+    endereco.SB_PesqEstado->setEnabled(emEdicao);
+    endereco.Edt_Cidade->setEnabled(emEdicao && comEstado);
+    endereco.SB_PesqCidade->setEnabled(emEdicao && comEstado);
+    if (emEdicao && !comEstado)
+        endereco.Edt_Cidade->clear();
+}
+
+void TFCadCliente::mostraCidade(Endereco& endereco)
+{
+    const QString codigo = CampoAtual(*Qry, endereco.cidade);
+    QString nome, uf;
+    if (!codigo.isEmpty()) {
+        const QueryPtr cidade = ExecutaSql(
+            QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :c"), {codigo.toInt()});
+        if (!cidade->isEmpty()) {
+            nome = cidade->fieldByName(QStringLiteral("DESCRICAO")).asString();
+            uf = cidade->fieldByName(QStringLiteral("SIG_ESTADO")).asString();
+        }
+    }
+    endereco.Edt_Estado->setText(uf);
+    endereco.Edt_Cidade->setText(nome);
+}
+
+// The city and state edits of the three addresses show the row's city codes.
+void TFCadCliente::mostraCidades()
+{
+    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
+        mostraCidade(*endereco);
+}
+
+// The name of the billing party, when the row names one.
+void TFCadCliente::mostraCobranca()
+{
+    const QString cnpj = CampoAtual(*Qry, QStringLiteral("COD_CNPJ_CPF_COB"));
+    Edt_RazaoCob->setText(
+        cnpj.isEmpty()
+            ? QString()
+            : korv::db::valueToString(ConsultaValor(
+                  QStringLiteral("select nome from dbo.cliente where codigo_cnpj_cpf = :c"), {cnpj})));
+}
+
+void TFCadCliente::mostraLocalizacao()
+{
+    const QString localizacao = CampoAtual(*Qry, QStringLiteral("LOCALIZACAO"));
+    RB_Capital->setAutoExclusive(false);
+    RB_Interior->setAutoExclusive(false);
+    RB_Capital->setChecked(localizacao == QLatin1String("C"));
+    RB_Interior->setChecked(localizacao == QLatin1String("I"));
+    RB_Capital->setAutoExclusive(true);
+    RB_Interior->setAutoExclusive(true);
+}
+
+// What the screen shows beside the row's own fields, after another row (or none) is shown.
+void TFCadCliente::mostraLinha()
+{
+    mostraCidades();
+    mostraCobranca();
+    mostraLocalizacao();
+    abreAlteracoes();
+}
+
+// The history is read when its tab is shown, for the client shown; any other tab closes it.
+void TFCadCliente::abreAlteracoes()
+{
+    Qry_Alteracoes->close();
+    const QString chave = CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF"));
+    if (pgCtrlComprovEntrega->currentWidget()->objectName() != QLatin1String("tsAlteracoes") || chave.isEmpty() ||
+        Acao() == QLatin1String("I"))
+        return;
+    Qry_Alteracoes->setParamValues({chave});
+    Qry_Alteracoes->open();
+}
+
+// ---- Addresses ------------------------------------------------------------------------------
+
+void TFCadCliente::saiEstado(Endereco& endereco)
+{
+    if (!editando())
+        return;
+    const QString uf = endereco.Edt_Estado->text().trimmed();
+    if (uf.isEmpty())
+        return;
+    if (!ChaveExiste(QStringLiteral("STORED_FK_ESTADO"), QStringLiteral("@SIGLA"), uf)) {
+        MensagemSistema(this, QStringLiteral("Sigla do Estado não Existe."), MB_ICONINFORMATION);
+        endereco.Edt_Estado->clear();
+        endereco.Edt_Estado->setFocus();
+        return;
+    }
+    if (&endereco == &Proprio && Acao() == QLatin1String("I") && Cobranca.Edt_Estado->text().trimmed().isEmpty())
+        Cobranca.Edt_Estado->setText(uf);
+}
+
+// A typed city name becomes the address's city code by the name and the state beside it.
+void TFCadCliente::saiCidade(Endereco& endereco)
+{
+    if (!editando())
+        return;
+    korv::db::Field& codigo = Qry->fieldByName(endereco.cidade);
+    const QString nome = endereco.Edt_Cidade->text().trimmed();
+    if (nome.isEmpty()) {
+        codigo.clear();
+        return;
+    }
+    const int achado = CodigoCidade(nome, endereco.Edt_Estado->text().trimmed());
+    if (achado == 0) {
+        MensagemSistema(this, QStringLiteral("Descrição da Cidade não Existe, com esse Estado."), MB_ICONINFORMATION);
+        codigo.clear();
+        endereco.Edt_Cidade->clear();
+        endereco.Edt_Cidade->setFocus();
+        return;
+    }
+    codigo.setAsInteger(achado);
+}
+
+void TFCadCliente::pesquisaEstado(Endereco& endereco)
+{
+    if (!editando())
+        return;
+    const QString uf = AbrePesquisa(QStringLiteral("TFPesqSimplesEstado"));
+    endereco.Edt_Estado->setText(uf);
+    if (&endereco == &Proprio)
+        Cobranca.Edt_Estado->setText(uf);
+}
+
+// The own address's city lookup fills the billing address's city too.
+void TFCadCliente::pesquisaCidade(Endereco& endereco)
+{
+    if (!editando())
+        return;
+    const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
+    const QString nome = RetornoPesquisa2;
+    const QString uf = RetornoPesquisa3;
+    const bool escolhida = !codigo.isEmpty() && codigo != QLatin1String("0");
+    std::vector<Endereco*> alvos{&endereco};
+    if (escolhida && &endereco == &Proprio)
+        alvos.push_back(&Cobranca);
+    for (Endereco* alvo : alvos) {
+        korv::db::Field& campo = Qry->fieldByName(alvo->cidade);
+        if (!escolhida) {
+            campo.clear();
+            alvo->Edt_Cidade->clear();
+            continue;
+        }
+        campo.setAsInteger(codigo.toInt());
+        alvo->Edt_Estado->setText(uf);
+        alvo->Edt_Cidade->setText(nome);
+    }
+}
+
+void TFCadCliente::preencheCep(Endereco& endereco, const EnderecoCEP& achado)
+{
+    GravaRetorno(*Qry, endereco.log, achado.logAbrev);
+    GravaRetorno(*Qry, endereco.rua, achado.endereco);
+    GravaRetorno(*Qry, endereco.bairro, achado.bairro);
+    endereco.Edt_Estado->setText(achado.uf);
+    endereco.Edt_Cidade->setText(achado.cidade);
+    // A code the postal register does not place in a registered city is no city: left null, so
+    // that the save asks for one.
+    if (achado.codCidade == 0)
+        Qry->fieldByName(endereco.cidade).clear();
+    else
+        Qry->fieldByName(endereco.cidade).setAsInteger(achado.codCidade);
+}
+
+// The postal code fills its address; the own one fills a billing address not typed yet, the
+// billing one a delivery address not typed yet.
+void TFCadCliente::saiCep(Endereco& endereco)
+{
+    if (!editando())
+        return;
+    const QString cep = Edit(endereco.cep)->text().trimmed();
+    EnderecoCEP achado;
+    BuscaCEP(cep, achado);
+    preencheCep(endereco, achado);
+    Endereco* seguinte = &endereco == &Proprio ? &Cobranca : &endereco == &Cobranca ? &Entrega : nullptr;
+    if (!seguinte || !CampoVazio(*Qry, seguinte->cep))
+        return;
+    GravaRetorno(*Qry, seguinte->cep, cep);
+    preencheCep(*seguinte, achado);
+}
+
+void TFCadCliente::copiaSeVazio(const QString& destino, const QString& origem)
+{
+    if (editando() && CampoVazio(*Qry, destino) && !CampoVazio(*Qry, origem))
+        GravaRetorno(*Qry, destino, CampoAtual(*Qry, origem));
+}
+
+// ---- Tax ids and the billing party ----------------------------------------------------------
+
+void TFCadCliente::saiCnpjCpf()
+{
+    QLineEdit* edit = Edit("CODIGO_CNPJ_CPF");
+    const QString cnpj = edit->text().trimmed();
+    if (!editando() || cnpj.isEmpty() || m_chaveConferida)
+        return;
+    m_chaveConferida = true;
+    if (!ValidaCNPJCPFColeta(cnpj)) {
+        MensagemSistema(this, kDocumentoInvalido, MB_ICONINFORMATION);
+        Qry->fieldByName(QStringLiteral("CODIGO_CNPJ_CPF")).clear();
+        edit->setFocus();
+        return;
+    }
+    if (Acao() == QLatin1String("I") &&
+        ChaveExiste(QStringLiteral("STORED_FK_CLIENTE"), QStringLiteral("@CODIGO_CNPJ_CPF"), cnpj)) {
+        MensagemSistema(this, QStringLiteral("Cliente Já Existe."), MB_ICONINFORMATION);
+        edit->setFocus();
+    }
+}
+
+// The billing party: a registered client whose name and own address become the billing
+// address. Checked once per change of the edit (a refused text keeps the focus, and is not
+// refused again until it is changed).
+void TFCadCliente::saiCnpjCpfCobranca()
+{
+    if (!editando() || m_cobrancaConferida)
+        return;
+    m_cobrancaConferida = true;
+    QLineEdit* edit = Edit("COD_CNPJ_CPF_COB");
+    const QString cnpj = edit->text().trimmed();
+    if (cnpj.isEmpty())
+        return;
+    if (!ValidaCNPJCPFColeta(cnpj)) {
+        MensagemSistema(this, kDocumentoInvalido, MB_ICONINFORMATION);
+        Qry->fieldByName(QStringLiteral("COD_CNPJ_CPF_COB")).clear();
+        edit->setFocus();
+        return;
+    }
+    korv::db::StoredProc fk(FDMDataBase->ADODatabase, QStringLiteral("STORED_FK_CLIENTE"));
+    korv::db::Params& params = fk.parameters();
+    params.byName(QStringLiteral("@CODIGO_CNPJ_CPF")).value = cnpj;
+    fk.execute();
+    if (params.byName(QStringLiteral("@RETORNA")).asString().trimmed() != QStringLiteral("SIM")) {
+        MensagemSistema(this, QStringLiteral("CNPJ - CPF da cobrança não localizado!"), MB_ICONINFORMATION);
+        edit->setFocus();
+        return;
+    }
+    auto retorno = [&params](const char* nome) { return params.byName(QLatin1String(nome)).asString(); };
+    Edt_RazaoCob->setText(retorno("@RETNOME"));
+    GravaRetorno(*Qry, Cobranca.cep, retorno("@RETCEP"));
+    GravaRetorno(*Qry, Cobranca.log, retorno("@RETLOG"));
+    GravaRetorno(*Qry, Cobranca.numero, retorno("@RETENDNR"));
+    GravaRetorno(*Qry, Cobranca.rua, retorno("@RETENDERECO"));
+    GravaRetorno(*Qry, Cobranca.complemento, retorno("@RETENDCOMPL"));
+    GravaRetorno(*Qry, Cobranca.bairro, retorno("@RETBAIRRO"));
+    Cobranca.Edt_Estado->setText(retorno("@RETESTADO"));
+    Cobranca.Edt_Cidade->setText(retorno("@RETCIDADE"));
+    saiCidade(Cobranca);
+}
+
+void TFCadCliente::pesquisaCobranca()
+{
+    if (!editando())
+        return;
+    Edt_RazaoCob->clear();
+    Cobranca.Edt_Estado->clear();
+    Cobranca.Edt_Cidade->clear();
+    for (const QString& campo :
+         {Cobranca.bairro, Cobranca.complemento, Cobranca.numero, Cobranca.log, Cobranca.rua, Cobranca.cep})
+        Qry->fieldByName(campo).clear();
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (!cnpj.isEmpty())
+        GravaRetorno(*Qry, QStringLiteral("COD_CNPJ_CPF_COB"), cnpj);
+    m_cobrancaConferida = false;
+    saiCnpjCpfCobranca();
+}
+
+// ---- Tool bar -------------------------------------------------------------------------------
+
+void TFCadCliente::defaultsNovoCliente()
+{
+    auto texto = [this](const char* campo, const QString& valor) {
+        Qry->fieldByName(QLatin1String(campo)).setAsString(valor);
+    };
+    const QDateTime agora = QDateTime::currentDateTime();
+    texto("TIPO_FJ", QStringLiteral("J"));
+    Qry->fieldByName(QStringLiteral("DATACAD")).setAsDateTime(agora);
+    texto("LOCALIZACAO", QStringLiteral("C"));
+    texto("SITUACAO_CREDITO", QStringLiteral("N"));
+    texto("ACORDO_COMERCIAL", QStringLiteral("N"));
+    texto("FOB_DIRIGIDO", QStringLiteral("N"));
+    for (const char* grupo : {"SIG_GRUPOGENERALIDADE", "SIG_GRUPOAEREA", "SIG_GRUPORODOVIARIO", "SIG_GRUPOEXPRESSA",
+                              "SIG_GRUPOCORREIO", "SIG_GRUPOALTERNATIVA"})
+        texto(grupo, QStringLiteral("PAD"));
+    texto("USUARIO", UsuarioLogadoCurto);
+    Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(agora);
+    texto("AUTORIZADO_CREDITO", QStringLiteral("SISTEMA"));
+    texto("MOTIVO_CREDITO", QStringLiteral("INCLUSAO"));
+    texto("TARIFA_REMETENTE", QStringLiteral("N"));
+    for (const char* campo : {"FATURA_SOMENTE_ENTREGUE", "EXIGE_CC", "SUSPENDE_EMISSAO", "EXIGE_FATOR_CUBAGEM",
+                              "AGREGA_IMPOSTO", "AGREGA_IMPOSTO_CTA", "SUSPENDE_EMISSAO_REM", "SUSPENDE_EMISSAO_DEST",
+                              "REMUNERA_COLETA_IMPRODUTIVA", "IMP_AGRUPA_NF", "IMP_AGRUPA_NF_DESTINO"})
+        Qry->fieldByName(QLatin1String(campo)).setAsBoolean(false);
+    for (const char* campo : {"IMPRIME_DOCTO_DIVERSO_ND", "HABILITA_SUBSTITUICAO"})
+        Qry->fieldByName(QLatin1String(campo)).setAsBoolean(true);
+}
+
+void TFCadCliente::IncluirClick()
+{
+    leDireitos();
+    TFCadModel::IncluirClick();
+    defaultsNovoCliente();
+    mostraLinha();
+    aplicaDireitos();
+    m_cobrancaConferida = true;
+    m_chaveConferida = true;
+    Edit("CODIGO_CNPJ_CPF")->setFocus();
+}
+
+// Clients under a commercial agreement are changed and deleted by invoicing clerks only.
+void TFCadCliente::recusaSemFaturista(const QString& mensagem)
+{
+    if (CampoAtual(*Qry, QStringLiteral("ACORDO_COMERCIAL")) != QLatin1String("S") || EhFaturista(true))
+        return;
+    MensagemSistema(this, mensagem);
+    throw korv::db::Abort();
+}
+
+void TFCadCliente::AlterarClick()
+{
+    recusaSemFaturista(
+        QStringLiteral("O cadastro de clientes com acordo comercial só pode ser alterado por usuários faturistas!"));
+    leDireitos();
+    TFCadModel::AlterarClick();
+    Qry->fieldByName(QStringLiteral("DATA_ALTERACAO")).setAsDateTime(QDateTime::currentDateTime());
+    Qry->fieldByName(QStringLiteral("USUARIO")).setAsString(UsuarioLogadoCurto);
+    m_cobrancaConferida = true;
+    m_chaveConferida = true;
+    HabilitaCampos(true);
+    Botoes();
+}
+
+void TFCadCliente::ExcluirClick()
+{
+    recusaSemFaturista(
+        QStringLiteral("O cadastro de clientes com acordo comercial só pode ser excluído por usuários faturistas!"));
+    if (ExcluiComPergunta(QStringLiteral("- Confirma exclusão"))) {
+        mostraLinha();
+    }
+}
+
+// A client saved without a billing party is billed at its own address.
+void TFCadCliente::cobrancaDoProprioCliente()
+{
+    if (!Edt_RazaoCob->text().trimmed().isEmpty())
+        return;
+    Edt_RazaoCob->setText(Edit("NOME")->text());
+    Cobranca.Edt_Estado->setText(Proprio.Edt_Estado->text());
+    Cobranca.Edt_Cidade->setText(Proprio.Edt_Cidade->text());
+    GravaRetorno(*Qry, QStringLiteral("COD_CNPJ_CPF_COB"), CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF")));
+    for (const auto& [destino, origem] :
+         {std::pair{Cobranca.cep, Proprio.cep}, std::pair{Cobranca.log, Proprio.log},
+          std::pair{Cobranca.rua, Proprio.rua}, std::pair{Cobranca.numero, Proprio.numero},
+          std::pair{Cobranca.complemento, Proprio.complemento}, std::pair{Cobranca.bairro, Proprio.bairro}})
+        GravaRetorno(*Qry, destino, CampoAtual(*Qry, origem));
+    Qry->fieldByName(Cobranca.cidade).setValue(Qry->fieldByName(Proprio.cidade).value());
+}
+
+// The state and city edits of both addresses are required as the declared fields are.
+void TFCadCliente::exigeEnderecos()
+{
+    for (const Endereco* endereco : {&Proprio, &Cobranca})
+        for (QLineEdit* edit : {endereco->Edt_Estado, endereco->Edt_Cidade})
+            if (edit->text().trimmed().isEmpty()) {
+                MensagemSistema(this, MsgCamposObrigatorios, MB_ICONWARNING);
+                if (edit->isEnabled())
+                    edit->setFocus();
+                throw korv::db::Abort();
+            }
+}
+
+// A company's state registration is kept without dots and dashes and must be valid for the
+// state of its own address.
+void TFCadCliente::exigeInscricaoEstadual()
+{
+    if (CampoAtual(*Qry, QStringLiteral("TIPO_FJ")) != QLatin1String("J"))
+        return;
+    QString inscricao = CampoAtual(*Qry, QStringLiteral("INSC_EST"));
+    inscricao.remove(QLatin1Char('.')).remove(QLatin1Char('-'));
+    GravaRetorno(*Qry, QStringLiteral("INSC_EST"), inscricao);
+    if (ValidaInscricaoEstadual(inscricao, Proprio.Edt_Estado->text().trimmed()))
+        return;
+    MensagemSistema(this, QStringLiteral("Inscrição Estadual inválida!"), MB_ICONWARNING);
+    showMinimized();
+    throw korv::db::Abort();
+}
+
+void TFCadCliente::exigeDocumentos()
+{
+    for (const char* campo : {"CODIGO_CNPJ_CPF", "COD_CNPJ_CPF_COB"}) {
+        const QString documento = CampoAtual(*Qry, QLatin1String(campo));
+        if (documento.trimmed().isEmpty() || ValidaCNPJCPFColeta(documento.trimmed()))
+            continue;
+        MensagemSistema(this, kDocumentoInvalido, MB_ICONINFORMATION);
+        Qry->fieldByName(QLatin1String(campo)).clear();
+        if (QLineEdit* edit = Edit(QLatin1String(campo)); edit->isEnabled())
+            edit->setFocus();
+        throw korv::db::Abort();
+    }
+}
+
+void TFCadCliente::GravarClick()
+{
+    cobrancaDoProprioCliente();
+    ExigeObrigatorios();
+    exigeEnderecos();
+    const QString chave = CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF")).trimmed();
+    Qry->fieldByName(QStringLiteral("TIPO_FJ")).setAsString(chave.size() <= 11 ? QStringLiteral("F")
+                                                                               : QStringLiteral("J"));
+    exigeInscricaoEstadual();
+    if (CampoVazio(*Qry, QStringLiteral("COD_GRUPOEMPRESA")))
+        Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(1);
+    exigeDocumentos();
+    Qry->fieldByName(QStringLiteral("LOCALIZACAO"))
+        .setAsString(RB_Interior->isChecked() ? QStringLiteral("I") : QStringLiteral("C"));
+    if (CampoVazio(*Qry, QStringLiteral("TARIFA_REMETENTE")))
+        Qry->fieldByName(QStringLiteral("TARIFA_REMETENTE")).setAsString(QStringLiteral("N"));
+    TFCadModel::GravarClick();
+    mostraLinha();
+}
+
+void TFCadCliente::CancelarClick()
+{
+    TFCadModel::CancelarClick();
+    mostraLinha();
+}
+
+// A caller's preset client is shown once; the next Pesquisar opens the lookup again.
+void TFCadCliente::PesquisarClick()
+{
+    if (CnpjCpfPesquisa.trimmed().isEmpty()) {
+        TFCadModel::PesquisarClick();
+    } else {
+        RetornoPesquisa1 = std::exchange(CnpjCpfPesquisa, QString()).trimmed();
+        Editor().abrePorChaves({RetornoPesquisa1});
+        Botoes();
+    }
+    mostraLinha();
+    HabilitaCampos(false);
+    Botoes();
+}

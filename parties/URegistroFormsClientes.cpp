@@ -1,0 +1,9 @@
+#include "parties/URegistroFormsClientes.h"
+
+#include "parties/UCadCliente.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsClientes()
+{
+    korv::ui::FormRegistry::add<TFCadCliente>(QStringLiteral("TFCadCliente"));
+}

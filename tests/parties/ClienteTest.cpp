@@ -1,0 +1,387 @@
+// The client screen as a clerk uses it: a new client with its addresses filled from the postal
+// code and billed at its own address, the refusals of the save, the tax-id checks when the key
+// is left, the billing party taken from another client, the guard on clients under a commercial
+// agreement, a preset client shown once, and the picker registers.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "forms/UFuncoesTela.h"
+#include "forms/UPesqSimples.h"
+#include "parties/UCadCliente.h"
+#include "parties/URegistroFormsClientes.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+const QString kNovoCnpj = QStringLiteral("11444777000161");
+const QString kNovoCpf = QStringLiteral("52998224725");
+const QString kAcme = QStringLiteral("11222333000181");           // under a commercial agreement
+const QString kBanco = QStringLiteral("60123456000170");          // São Paulo, Av. Paulista
+
+class ClienteTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsClientes();
+        RegistraFormsPesquisa();
+        todosDireitosNivel3("Cadastro", "Cliente");
+        LimpaRetornoPesquisa(1, 10);
+        // The suite shares its database: the clients the cases create start absent.
+        runScript(QStringLiteral("delete from dbo.cliente where codigo_cnpj_cpf in ('%1', '%2');"
+                                 "delete from dbo.cliente_alteracoes where (linha).codigo_cnpj_cpf in ('%1', '%2');")
+                      .arg(kNovoCnpj, kNovoCpf));
+    }
+    void TearDown() override
+    {
+        for (QWidget* tela : abertas)
+            if (tela)
+                tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    TFCadCliente& abre()
+    {
+        auto* tela = qobject_cast<TFCadCliente*>(AbreFormularioPorNome(QStringLiteral("TFCadCliente"), false));
+        abertas << tela;
+        return *tela;
+    }
+    TFCadCliente& abreCliente(const QString& cnpj)
+    {
+        auto& tela = abre();
+        tela.CnpjCpfPesquisa = cnpj;
+        tela.PesquisarClick();
+        return tela;
+    }
+    template <class T = QLineEdit>
+    T* c(QWidget& tela, const char* nome)
+    {
+        return user::control<T>(&tela, QLatin1String(nome));
+    }
+    void digita(QWidget& tela, const char* nome, const QString& texto)
+    {
+        user::clearText(c(tela, nome));
+        if (!texto.isEmpty())
+            user::typeText(c(tela, nome), texto);
+    }
+    // A new client with what a save needs: key, name, state registration, own postal code
+    // (which fills the street, district and city) and number.
+    TFCadCliente& novo(const QString& chave = kNovoCnpj)
+    {
+        auto& tela = abre();
+        user::click(tela.Incluir);
+        digita(tela, "DbEdt_CnpjCpf", chave);
+        digita(tela, "DbEdt_Nome", "TRANSPORTES NOVOS LTDA");
+        digita(tela, "DbEdt_InscEst", "ISENTO");
+        digita(tela, "DbEdt_Cep1", "01310100");
+        digita(tela, "DbEdt_Nr1", "900");
+        hook.clear();
+        return tela;
+    }
+    QString linha(const QString& colunas, const QString& chave = kNovoCnpj)
+    {
+        return valor(QStringLiteral("select %1 from dbo.cliente where codigo_cnpj_cpf = :c").arg(colunas), {chave})
+            .toString();
+    }
+    int clientes(const QString& chave) { return valor("select count(*) from dbo.cliente where codigo_cnpj_cpf = :c", {chave}).toInt(); }
+    QStringList mensagens() const { return hook.messages(); }
+    std::string msgs() const { return hook.messages().join('|').toStdString(); }
+
+    QList<QPointer<QWidget>> abertas;
+};
+
+TEST_F(ClienteTest, NewClientGetsDefaultsAndIsBilledAtItsOwnAddress)
+{
+    auto& tela = abre();
+    user::click(tela.Incluir);
+    EXPECT_EQ(c<korv::ui::DBEdit>(tela, "DbEdt_SIG_GRUPOAEREA")->text(), "PAD");
+    EXPECT_TRUE(c<QRadioButton>(tela, "RB_Capital")->isChecked());
+    EXPECT_TRUE(c(tela, "DbEdt_CnpjCpf")->isEnabled());
+    tela.close();
+
+    auto& novoCliente = novo();
+    // The own postal code filled the own address and the billing address not typed yet.
+    EXPECT_EQ(c(novoCliente, "DbEdt_Endereco1")->text(), "PAULISTA");
+    EXPECT_EQ(c(novoCliente, "Edt_Cidade1")->text(), "SÃO PAULO");
+    EXPECT_EQ(c(novoCliente, "Edt_Estado2")->text(), "SP");
+    EXPECT_EQ(c(novoCliente, "DbEdt_Endereco2")->text(), "PAULISTA");
+    EXPECT_TRUE(c(novoCliente, "DbEdt_Endereco3")->text().isEmpty()) << "only the billing CEP fills it";
+    user::click(novoCliente.Gravar);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+
+    EXPECT_EQ(linha("tipo_fj || cod_cnpj_cpf_cob || end_cob || end_cob_nr || cep_cob || sig_grupoaerea || "
+                    "sig_grupogeneralidade || localizacao || usua_alteracao"),
+              "J" + kNovoCnpj + "PAULISTA90001310100PADPADCOPERADOR");
+    EXPECT_EQ(linha("(cod_cidade = cod_cidade_cob and cod_cidade = dbo.getcidade('SÃO PAULO', 'SP'))::text"), "true");
+    EXPECT_EQ(c(novoCliente, "Edt_RazaoCob")->text(), "TRANSPORTES NOVOS LTDA");
+    EXPECT_FALSE(c(novoCliente, "DbEdt_CnpjCpf")->isEnabled());
+
+    // A CPF is a person, whose state registration is not checked.
+    auto& pessoa = novo(kNovoCpf);
+    digita(pessoa, "DbEdt_InscEst", "");
+    user::click(pessoa.Gravar);
+    EXPECT_EQ(linha("tipo_fj", kNovoCpf), "F");
+}
+
+// The record procedure holds the rules whatever program saves: a table of rows and what the
+// procedure answers (empty: saved).
+TEST_F(ClienteTest, RecordProcedureRefusesAndCompletes)
+{
+    const QString base = QStringLiteral(
+        R"({"codigo_cnpj_cpf": " %1 ", "nome": "PESSOA DE TESTE", "endereco": "PAULISTA", "endereco_nr": "10",
+            "cod_cidade": %2, "cep": "01310100")");
+    const QString cidade = valor("select dbo.getcidade('SÃO PAULO', 'SP')").toString();
+    const struct {
+        const char* caso;
+        const char* tipo;
+        QString linha;
+        const char* resposta;
+    } casos[] = {
+        {"no name", "I", base.arg(kNovoCpf, cidade) + R"(, "nome": null})", "Preenchimento obrigatório"},
+        {"no city", "I", base.arg(kNovoCpf, "null") + "}", "Preenchimento obrigatório"},
+        {"unknown billing party", "I",
+         base.arg(kNovoCpf, cidade) + R"(, "cod_cnpj_cpf_cob": "11444777000161", "end_cob": "X", "cod_cidade_cob": )" +
+             cidade + "}",
+         "CNPJ - CPF da cobrança não localizado!"},
+        {"existing key", "I", base.arg(kBanco, cidade) + "}", "Cliente Já Existe."},
+        {"change of an unknown key", "A",
+         base.arg(kNovoCnpj, cidade) + R"(, "sig_grupoaerea": "PAD", "sig_gruporodoviario": "PAD", )"
+                                       R"("sig_grupocorreio": "PAD", "sig_grupoexpressa": "PAD", )"
+                                       R"("sig_grupogeneralidade": "PAD"})",
+         "Cliente não cadastrado(a)."},
+        {"a person billed at its own address", "I", base.arg(kNovoCpf, cidade) + "}", ""},
+    };
+    for (const auto& caso : casos) {
+        QString resposta;
+        try {
+            valor("select dbo.stored_iae_cliente(:t, :l::jsonb)", {QString::fromUtf8(caso.tipo), caso.linha});
+        } catch (const korv::db::DbError& erro) {
+            resposta = erro.message();
+        }
+        EXPECT_TRUE(QString::fromUtf8(caso.resposta).isEmpty() ? resposta.isEmpty()
+                                                              : resposta.contains(QString::fromUtf8(caso.resposta)))
+            << caso.caso << ": " << resposta.toStdString();
+    }
+    EXPECT_EQ(linha("tipo_fj || cod_cnpj_cpf_cob || end_cob || end_cob_nr || cep_cob || sig_grupoaerea || "
+                    "(cod_cidade_cob = cod_cidade)::text",
+                    kNovoCpf),
+              "F" + kNovoCpf + "PAULISTA1001310100PADtrue");
+}
+
+TEST_F(ClienteTest, SaveRefusals)
+{
+    const struct {
+        const char* caso;
+        const char* campo;
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {"no name", "DbEdt_Nome", "", "Preenchimento obrigatório dos campos em Vermelho."},
+        {"no city", "Edt_Cidade1", "", "Preenchimento obrigatório dos campos em Vermelho."},
+        {"bad state registration", "DbEdt_InscEst", "123", "Inscrição Estadual inválida!"},
+    };
+    for (const auto& caso : casos) {
+        auto& tela = novo();
+        digita(tela, caso.campo, QString::fromUtf8(caso.texto));
+        hook.clear();
+        user::click(tela.Gravar);
+        EXPECT_EQ(msgs(), std::string(caso.mensagem)) << caso.caso;
+        EXPECT_EQ(tela.Acao(), "I") << caso.caso << ": the new row stays";
+        EXPECT_EQ(clientes(kNovoCnpj), 0) << caso.caso;
+        tela.close();
+    }
+}
+
+// Without the named rights the agreement, the groups and the credit standing stay locked, on a
+// new client too; with them, the groups open under an agreement.
+TEST_F(ClienteTest, NamedRightsGuardTheAgreementAndTheCredit)
+{
+    auto& semDireitos = abre();
+    user::click(semDireitos.Incluir);
+    for (const char* nome : {"DbChk_AcordoComercial", "DbEdt_SIG_GRUPOAEREA", "DbEdt_PERC_AEREA", "DbChk_Credito",
+                             "DbEdt_AutorizadoCredito"})
+        EXPECT_FALSE(c<QWidget>(semDireitos, nome)->isEnabled()) << nome;
+    EXPECT_TRUE(c(semDireitos, "DbEdt_Nome")->isEnabled());
+    semDireitos.close();
+
+    for (const char* direito : {"Acordo Comercial", "Credito"})
+        main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+                                      "'Cadastro', 'Cliente', :d, 'Incluir', 'S')"),
+                       {QString::fromUtf8(direito)});
+    RecarregaDireitosSessao(&main());
+    auto& tela = novo();
+    EXPECT_TRUE(c<QWidget>(tela, "DbEdt_PERC_AEREA")->isEnabled());
+    EXPECT_FALSE(c<QWidget>(tela, "DbEdt_SIG_GRUPOAEREA")->isEnabled()) << "no agreement yet";
+    user::click(c<QAbstractButton>(tela, "DbChk_AcordoComercial"));
+    ASSERT_TRUE(c<QWidget>(tela, "DbEdt_SIG_GRUPOCORREIO")->isEnabled());
+    digita(tela, "DbEdt_SIG_GRUPOCORREIO", "");
+    EXPECT_EQ(c(tela, "DbEdt_AutorizadoCredito")->text(), "SISTEMA");
+    user::click(c<QAbstractButton>(tela, "DbChk_Credito"));
+    EXPECT_TRUE(c(tela, "DbEdt_AutorizadoCredito")->text().isEmpty()) << "a new credit standing is authorised again";
+    hook.clear();
+    user::click(tela.Gravar);
+    EXPECT_EQ(msgs(), "Preenchimento obrigatório dos campos em Vermelho.");
+    EXPECT_EQ(clientes(kNovoCnpj), 0);
+}
+
+TEST_F(ClienteTest, KeyIsCheckedWhenLeft)
+{
+    auto& tela = abre();
+    user::click(tela.Incluir);
+    hook.clear();
+    digita(tela, "DbEdt_CnpjCpf", "11444777000162");
+    EXPECT_EQ(msgs(), std::string("CNPJ / CPF Inválido !!!."));
+    EXPECT_TRUE(c(tela, "DbEdt_CnpjCpf")->text().isEmpty());
+    hook.clear();
+    digita(tela, "DbEdt_CnpjCpf", kBanco);
+    EXPECT_EQ(msgs(), std::string("Cliente Já Existe."));
+    // The database refuses the same key too, whatever screen saves it.
+    digita(tela, "DbEdt_Nome", "OUTRO BANCO");
+    digita(tela, "DbEdt_InscEst", "ISENTO");
+    digita(tela, "DbEdt_Cep1", "01310100");
+    hook.clear();
+    user::click(tela.Gravar);
+    ASSERT_EQ(mensagens().size(), 1);
+    EXPECT_TRUE(mensagens().front().contains("Cliente Já Existe.")) << mensagens().front().toStdString();
+    EXPECT_EQ(linha("nome", kBanco), "BANCO DEMONSTRACAO S.A.");
+}
+
+TEST_F(ClienteTest, BillingPartyIsAnotherRegisteredClient)
+{
+    auto& tela = novo();
+    digita(tela, "DbEdt_CnpjCpfCob", kNovoCpf);
+    EXPECT_EQ(msgs(), std::string("CNPJ - CPF da cobrança não localizado!"));
+    hook.clear();
+    digita(tela, "DbEdt_CnpjCpfCob", kBanco);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_EQ(c(tela, "Edt_RazaoCob")->text(), "BANCO DEMONSTRACAO S.A.");
+    EXPECT_EQ(c(tela, "DbEdt_Nr2")->text(), "1000");
+    EXPECT_EQ(c(tela, "Edt_Cidade2")->text(), "SÃO PAULO");
+    // Left again without typing: not checked again.
+    user::typeText(c(tela, "DbEdt_CnpjCpfCob"), QString());
+    user::click(tela.Gravar);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_EQ(linha("cod_cnpj_cpf_cob || end_cob_nr || end_cob"), kBanco + "1000PAULISTA");
+    EXPECT_EQ(linha("endereco_nr"), "900") << "the own address is the client's";
+}
+
+TEST_F(ClienteTest, CityLookupsAndTypedCities)
+{
+    auto& tela = novo();
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesCidade", "CAMPINAS");
+    user::click(c<QAbstractButton>(tela, "SB_PesqCidade1"));
+    EXPECT_EQ(c(tela, "Edt_Cidade1")->text(), "CAMPINAS");
+    EXPECT_EQ(c(tela, "Edt_Cidade2")->text(), "CAMPINAS") << "the own city button fills the billing city";
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesCidade", "CAMPINAS", true);
+    user::click(c<QAbstractButton>(tela, "SB_PesqCidade3"));
+    EXPECT_TRUE(c(tela, "Edt_Cidade3")->text().isEmpty());
+    EXPECT_EQ(c(tela, "Edt_Cidade2")->text(), "CAMPINAS") << "the delivery button touches its own address only";
+
+    hook.clear();
+    digita(tela, "Edt_Cidade2", "ATLANTIDA");
+    EXPECT_EQ(msgs(), std::string("Descrição da Cidade não Existe, com esse Estado."));
+    digita(tela, "Edt_Cidade2", "Sao Paulo");
+    hook.clear();
+    digita(tela, "Edt_Estado1", "XX");
+    EXPECT_EQ(msgs(), std::string("Sigla do Estado não Existe."));
+    EXPECT_TRUE(c(tela, "Edt_Estado1")->text().isEmpty());
+    digita(tela, "Edt_Estado1", "SP");
+    digita(tela, "Edt_Cidade1", "CAMPINAS");
+    EXPECT_TRUE(c(tela, "Edt_Cidade1")->text() == "CAMPINAS");
+    hook.clear();
+    user::click(tela.Gravar);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    // Without a billing party the client is billed at its own address, whatever was typed there.
+    EXPECT_EQ(linha("(cod_cidade = dbo.getcidade('CAMPINAS', 'SP') and cod_cidade_cob = cod_cidade)::text"), "true");
+}
+
+TEST_F(ClienteTest, CommercialAgreementNeedsAnInvoicingClerk)
+{
+    runScript("delete from dbo.acessonivel3menu where usuario = 'OPERADOR' and desc_nivel2 = 'Faturamento'");
+    auto& tela = abreCliente(kAcme);
+    user::click(tela.Alterar);
+    EXPECT_EQ(msgs(), std::string("O cadastro de clientes com acordo comercial só pode ser alterado por usuários "
+                                       "faturistas!"));
+    EXPECT_TRUE(tela.Acao().isEmpty());
+    hook.clear();
+    user::click(tela.Excluir);
+    EXPECT_EQ(msgs(), std::string("O cadastro de clientes com acordo comercial só pode ser excluído por "
+                                       "usuários faturistas!"));
+    EXPECT_EQ(clientes(kAcme), 1);
+
+    runScript("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
+              "'Lançamento Fatura', 'S') on conflict do nothing");
+    hook.clear();
+    user::click(tela.Alterar);
+    EXPECT_EQ(msgs(), "");
+    EXPECT_EQ(tela.Acao(), "A") << "an invoicing clerk changes it";
+}
+
+TEST_F(ClienteTest, PresetClientShownOnceAndPickerRegisters)
+{
+    auto& tela = abreCliente(kBanco);
+    EXPECT_EQ(c(tela, "DbEdt_Nome")->text(), "BANCO DEMONSTRACAO S.A.");
+    EXPECT_EQ(c(tela, "Edt_Cidade1")->text(), "SÃO PAULO");
+    EXPECT_TRUE(tela.CnpjCpfPesquisa.isEmpty());
+    // The next Pesquisar asks the lookup; cancelled, the screen is empty.
+    korvtest::escolheNaPesquisa(hook, "TFPesqComplexaCliente", "JOSE", true);
+    user::click(tela.Pesquisar);
+    EXPECT_TRUE(c(tela, "DbEdt_Nome")->text().isEmpty());
+    EXPECT_TRUE(c(tela, "Edt_Cidade1")->text().isEmpty());
+
+    tela.CnpjCpfPesquisa = kBanco;
+    tela.PesquisarClick();
+    user::click(tela.Sair);
+    EXPECT_EQ(QStringList({RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3, RetornoPesquisa4}),
+              QStringList({kBanco, "J", "BANCO DEMONSTRACAO S.A.", ""}));
+
+    auto& vazia = abre();
+    RetornoPesquisa1 = RetornoPesquisa4 = "x";
+    user::click(vazia.Sair);
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa4.isEmpty());
+}
+
+TEST_F(ClienteTest, EverySaveIsInTheHistoryTab)
+{
+    auto& tela = novo();
+    user::click(tela.Gravar);
+    user::click(tela.Alterar);
+    digita(tela, "DbEdt_Nome", "TRANSPORTES RENOVADOS LTDA");
+    user::click(tela.Gravar);
+    EXPECT_FALSE(tela.Qry_Alteracoes->isActive()) << "read only when its tab is shown";
+    tela.pgCtrlComprovEntrega->setCurrentIndex(1);
+    ASSERT_TRUE(tela.Qry_Alteracoes->isActive());
+    ASSERT_EQ(tela.Qry_Alteracoes->recordCount(), 2);
+    EXPECT_EQ(tela.Qry_Alteracoes->fieldByName("Operação").asString(), "ALTERAÇÃO");
+    EXPECT_EQ(tela.Qry_Alteracoes->fieldByName("Razão Social").asString(), "TRANSPORTES RENOVADOS LTDA");
+    EXPECT_EQ(tela.Qry_Alteracoes->fieldByName("Usuário Alteração").asString(), "OPERADOR");
+    tela.pgCtrlComprovEntrega->setCurrentIndex(0);
+    EXPECT_FALSE(tela.Qry_Alteracoes->isActive());
+}
+
+TEST_F(ClienteTest, DeleteAsksAndRemoves)
+{
+    auto& tela = novo();
+    user::click(tela.Gravar);
+    ASSERT_EQ(clientes(kNovoCnpj), 1);
+    hook.answerMessageContaining("Confirma exclusão", QMessageBox::Yes);
+    user::click(tela.Excluir);
+    EXPECT_EQ(clientes(kNovoCnpj), 0);
+    EXPECT_TRUE(c(tela, "Edt_Cidade1")->text().isEmpty());
+    EXPECT_EQ(valor("select string_agg(tipo, '' order by id) from dbo.cliente_alteracoes "
+                    "where (linha).codigo_cnpj_cpf = :c", {kNovoCnpj}).toString(), "IE");
+}
+
+}  // namespace
