@@ -233,9 +233,10 @@ QWidget* TFCadGrupoEmpresa::montaApolices(QWidget* pai)
 
     Qry_Apolices = new korv::db::Dataset(
         FDMDataBase->ADODatabase,
-        QStringLiteral("select c.id, c.cnpj_cliente, s.ds_seguradora || ' - ' || a.apolice as apolice, "
+        QStringLiteral("select c.id, c.cnpj_cliente, cl.nome, s.ds_seguradora || ' - ' || a.apolice as apolice, "
                        "case when c.modal = 'A' then 'Aéreo' else 'Rodo' end as modal "
                        "from dbo.grupoempresa_seguradora_apolice_cliente c "
+                       "left join dbo.cliente cl on cl.codigo_cnpj_cpf = c.cnpj_cliente "
                        "join dbo.seguradora_apolice a on a.id_seguradora_apolice = c.id_seguradora_apolice "
                        "join dbo.seguradora s on s.id_seguradora = a.id_seguradora "
                        "where c.cod_grupoempresa = :codigo order by c.id"),
@@ -244,6 +245,7 @@ QWidget* TFCadGrupoEmpresa::montaApolices(QWidget* pai)
     Qry_Apolices->setReadOnly(true);
     Grade_Apolices = CriaGradeLista(Grp_Apolices, QStringLiteral("Grade_Apolices"), Qry_Apolices,
                                     {{.fieldName = QStringLiteral("CNPJ_CLIENTE"), .title = QStringLiteral("CNPJ")},
+                                     {.fieldName = QStringLiteral("NOME"), .title = QStringLiteral("Nome"), .width = 220},
                                      {.fieldName = QStringLiteral("APOLICE"), .title = QStringLiteral("Apólice"), .width = 260},
                                      {.fieldName = QStringLiteral("MODAL"), .title = QStringLiteral("Modal")}});
     grade->addWidget(Grade_Apolices, 2, 0, 1, 6);

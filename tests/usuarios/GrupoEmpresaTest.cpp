@@ -149,16 +149,17 @@ TEST_F(GrupoEmpresaTest, AClientPolicyIsAddedWithItsModeAndRemoved)
     tela->Editor().abrePorChaves({"2"});
     tela->Botoes();
     ASSERT_TRUE(tela->Btn_AdicionaApolice->isEnabled());
-    user::typeText(tela->Edt_CnpjCliente, "12345678000199");
+    user::typeText(tela->Edt_CnpjCliente, "11222333000181");
     tela->CB_Apolice->setCurrentIndex(2);
     tela->CB_Modal->setCurrentIndex(tela->CB_Modal->findText("Rodo"));
     user::click(tela->Btn_AdicionaApolice);
     EXPECT_EQ(valor("select cnpj_cliente || modal from dbo.grupoempresa_seguradora_apolice_cliente "
                     "where cod_grupoempresa = 2")
                   .toString(),
-              "12345678000199R");
+              "11222333000181R");
     ASSERT_EQ(tela->Qry_Apolices->recordCount(), 1);
     EXPECT_EQ(tela->Qry_Apolices->fieldByName("MODAL").asString(), "Rodo");
+    EXPECT_EQ(tela->Qry_Apolices->fieldByName("NOME").asString(), "ACME COMPONENTES ELETRONICOS LTDA");
     EXPECT_EQ(tela->Qry_Apolices->fieldByName("APOLICE").asString(), "PORTO CARGAS SEGUROS - PC-77120");
 
     user::click(tela->Btn_RemoveApolice);
