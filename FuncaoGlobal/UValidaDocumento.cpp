@@ -96,21 +96,27 @@ bool ValidaInscricaoEstadual(const QString& numero, const QString& uf)
     return ConsisteInscricaoEstadual(limpo, uf);
 }
 
-bool BuscaCEP(const QString& cep, EnderecoCEP& endereco)
+namespace {
+
+// The postal register's answer to a search by postal code ("C") or by street, city and state
+// ("E"); `endereco` is emptied first and filled when found.
+bool consultaCEP(const QString& tipo, const QString& cep, const QString& rua, const QString& cidade,
+                 const QString& uf, EnderecoCEP& endereco)
 {
     CursorEspera espera;
     endereco = {};
     korv::db::StoredProc stored(FDMDataBase->ADODatabase, QStringLiteral("STORED_FK_CEP"));
     korv::db::Params& params = stored.parameters();
-    params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("C");
+    params.byName(QStringLiteral("@TIPO")).value = tipo;
     params.byName(QStringLiteral("@CEP")).value = QString(cep).remove(QRegularExpression(QStringLiteral("\\D")));
-    params.byName(QStringLiteral("@ENDERECO")).value = QString();
-    params.byName(QStringLiteral("@CIDADE")).value = QString();
-    params.byName(QStringLiteral("@UF")).value = QString();
+    params.byName(QStringLiteral("@ENDERECO")).value = rua;
+    params.byName(QStringLiteral("@CIDADE")).value = cidade;
+    params.byName(QStringLiteral("@UF")).value = uf;
     stored.execute();
     if (params.byName(QStringLiteral("@RETORNA")).asString().trimmed() != QLatin1String("SIM"))
         return false;
     const auto texto = [&](const char* nome) { return params.byName(QString::fromLatin1(nome)).asString(); };
+    endereco.cep = texto("@RETCEP").trimmed();
     endereco.endereco = texto("@RETENDERECO");
     endereco.logAbrev = texto("@RETLOG_ABREV");
     endereco.uf = texto("@RETUF");
@@ -122,4 +128,16 @@ bool BuscaCEP(const QString& cep, EnderecoCEP& endereco)
     if (!codigo.isEmpty() && codigo != QLatin1String("0"))
         endereco.codCidade = codigo.toInt();
     return true;
+}
+
+}  // namespace
+
+bool BuscaCEP(const QString& cep, EnderecoCEP& endereco)
+{
+    return consultaCEP(QStringLiteral("C"), cep, {}, {}, {}, endereco);
+}
+
+bool BuscaCEPPorEndereco(const QString& rua, const QString& cidade, const QString& uf, EnderecoCEP& endereco)
+{
+    return consultaCEP(QStringLiteral("E"), {}, rua, cidade, uf, endereco);
 }

@@ -23,6 +23,7 @@ bool ValidaInscricaoEstadual(const QString& numero, const QString& uf);
 
 // What the postal register knows of a postal code.
 struct EnderecoCEP {
+    QString cep;
     QString endereco;
     QString logAbrev;  // the abbreviated street type ("R", "AV" ...)
     QString cidade;
@@ -36,3 +37,6 @@ struct EnderecoCEP {
 // Looks the postal code up (only its digits count); `endereco` is emptied first and filled when
 // the code is known. Database errors reach the caller.
 bool BuscaCEP(const QString& cep, EnderecoCEP& endereco);
+// The postal code of a street of a city and state (case and accents do not count); the same
+// outputs as BuscaCEP.
+bool BuscaCEPPorEndereco(const QString& rua, const QString& cidade, const QString& uf, EnderecoCEP& endereco);

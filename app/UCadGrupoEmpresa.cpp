@@ -189,6 +189,11 @@ void TFCadGrupoEmpresa::montaTela()
     Grade_Alteracoes = CriaGradeLista(abaAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {});
     layoutAlteracoes->addWidget(Grade_Alteracoes);
     AoSair(Edit(QStringLiteral("CEP")), this, [this] { CepSair(); });
+    AoSair(Edit(QStringLiteral("ENDERECO")), this, [this] { EnderecoSair(); });
+    connect(Qry, &korv::db::Dataset::dataChanged, this, [this](korv::db::Field* campo) {
+        if (campo && campo->name().compare(QLatin1String("COD_CIDADE"), Qt::CaseInsensitive) == 0)
+            mostraCidade();
+    });
     connect(Qry, &korv::db::Dataset::dataSetChanged, this, [this] { abreListas(); });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
         const bool editando = EmEdicao(*Qry);
@@ -359,8 +364,52 @@ void TFCadGrupoEmpresa::CepSair()
         cidade.setValue(endereco.codCidade);
     else
         cidade.clear();
+    focaNumero();
+}
+
+// A street typed without a postal code, in a city already chosen, takes its postal code,
+// street type, district and city from the postal register when the register knows it.
+void TFCadGrupoEmpresa::EnderecoSair()
+{
+    auto texto = [this](const char* campo) { return Qry->fieldByName(QLatin1String(campo)).asString().trimmed(); };
+    if (!EmEdicao(*Qry) || !texto("CEP").isEmpty() || texto("ENDERECO").isEmpty() || texto("UF").isEmpty() ||
+        texto("CIDADE").isEmpty())
+        return;
+    EnderecoCEP endereco;
+    if (!BuscaCEPPorEndereco(texto("ENDERECO"), texto("CIDADE"), texto("UF"), endereco))
+        return;
+    Qry->fieldByName(QStringLiteral("ENDERECO_LOG")).setValue(endereco.logAbrev);
+    Qry->fieldByName(QStringLiteral("CEP")).setValue(endereco.cep);
+    Qry->fieldByName(QStringLiteral("BAIRRO")).setValue(endereco.bairro);
+    if (endereco.codCidade)
+        Qry->fieldByName(QStringLiteral("COD_CIDADE")).setValue(endereco.codCidade);
+    focaNumero();
+}
+
+void TFCadGrupoEmpresa::focaNumero()
+{
     if (auto* numero = Edit(QStringLiteral("ENDERECO_NR"))) {
         numero->setFocus();
         numero->selectAll();
     }
+}
+
+// The name and state shown beside the city code follow the code, however it was given.
+void TFCadGrupoEmpresa::mostraCidade()
+{
+    if (!EmEdicao(*Qry))
+        return;
+    korv::db::Field& codigo = Qry->fieldByName(QStringLiteral("COD_CIDADE"));
+    QString nome;
+    QString uf;
+    if (!codigo.isNull()) {
+        QueryPtr cidade = ExecutaSql(QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :codigo"),
+                                     {codigo.value()});
+        if (!cidade->isEmpty()) {
+            nome = cidade->field(0).asString();
+            uf = cidade->field(1).asString();
+        }
+    }
+    Qry->fieldByName(QStringLiteral("CIDADE")).setValue(nome);
+    Qry->fieldByName(QStringLiteral("UF")).setValue(uf);
 }

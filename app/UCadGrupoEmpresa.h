@@ -33,6 +33,8 @@ public:
     void AlteraApolice(const QString& acao);
     // Leaving "Cep" while editing: the address of the postal code.
     void CepSair();
+    // Leaving "Endereço" while editing, with no postal code: the postal code of the street.
+    void EnderecoSair();
 
     QTabWidget* PageControl;
     QGroupBox* Grp_Apolices;
@@ -49,6 +51,8 @@ public:
 
 private:
     void montaTela();
+    void focaNumero();
+    void mostraCidade();
     QWidget* montaApolices(QWidget* pai);
     void abreListas();
     void liberaListas();

@@ -188,4 +188,19 @@ TEST_F(GrupoEmpresaTest, APostalCodeBringsItsAddressAndCityAndAnUnknownOneKeepsW
     user::click(tela.data(), "Cancelar");
 }
 
+TEST_F(GrupoEmpresaTest, AStreetTypedWithoutAPostalCodeTakesItsPostalCode)
+{
+    user::click(tela.data(), "Incluir");
+    digita("DbEdt_CodCidade", valor("select codigo from dbo.cidade where descricao = 'SÃO PAULO'").toString());
+    ASSERT_EQ(tela->Qry->fieldByName("UF").asString(), "SP");
+    digita("DbEdt_Endereco", "PAULISTA");
+    EXPECT_EQ(tela->Qry->fieldByName("CEP").asString(), "01310100");
+    EXPECT_EQ(tela->Qry->fieldByName("ENDERECO_LOG").asString(), "AV");
+    EXPECT_EQ(tela->Qry->fieldByName("BAIRRO").asString(), "BELA VISTA");
+
+    digita("DbEdt_Endereco", "RUA QUE NAO EXISTE");
+    EXPECT_EQ(tela->Qry->fieldByName("CEP").asString(), "01310100") << "a postal code typed is kept";
+    user::click(tela.data(), "Cancelar");
+}
+
 }  // namespace
