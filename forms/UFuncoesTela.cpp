@@ -1,5 +1,6 @@
 #include "forms/UFuncoesTela.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <memory>
@@ -198,4 +199,12 @@ void MaiusculasAoDigitar(QLineEdit* edit)
             edit->setCursorPosition(cursor);
         }
     });
+}
+
+bool SaiuDoControle(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
 }

@@ -18,7 +18,12 @@
 #include <functional>
 
 class QAbstractButton;
+class QEvent;
 class QLineEdit;
+
+// Whether the event is a control losing the focus to another control of its window; not to a
+// message box or another window, which would run a leaving check again while it is up.
+bool SaiuDoControle(QEvent* event);
 
 // Letters typed or pasted into the edit show in capitals (the cursor stays where it was).
 void MaiusculasAoDigitar(QLineEdit* edit);

@@ -6,20 +6,6 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UFuncoesTela.h"
 
-namespace {
-
-// The edit lost the focus to another control of the dialog; not to a message box or another
-// window, which would show the message again while it is up.
-bool saiuDoControle(QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
-    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
-}
-
-}  // namespace
-
 TFPesqSimplesAgente::TFPesqSimplesAgente(QWidget* parent)
     : TFPesqSimples(parent, {.titulo = "Pesquisa de Agentes",
                              .tabela = "VIEW_PESQUISAAGENTE2",
@@ -35,7 +21,7 @@ TFPesqSimplesAgente::TFPesqSimplesAgente(QWidget* parent)
 
 bool TFPesqSimplesAgente::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edt(3) && saiuDoControle(event))
+    if (watched == Edt(3) && SaiuDoControle(event))
         ExecutaAcao(this, [this] { Edt3Exit(); });
     return TFPesqSimples::eventFilter(watched, event);
 }
