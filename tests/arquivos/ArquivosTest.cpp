@@ -237,6 +237,54 @@ TEST(Arquivos, VisualizaDocumentoAbreNoDesktopOPdfCarimbado)
     EXPECT_NE(conteudoPaginas(mostrado)[0].find(" de 1) Tj"), std::string::npos);
     EXPECT_EQ(leArquivo(pdf), original);
     QFile::remove(mostrado);
+    qunsetenv("KORVELTA_PASTA_CONFIG");
+}
+
+TEST(Arquivos, VisualizaPdfNoLeitorDaConfiguracaoDaEstacao)
+{
+    QTemporaryDir pasta;
+    const QString leitor = pasta.filePath("leitor pdf");
+    const QString recebido = pasta.filePath("recebido");
+    gravaArquivo(leitor, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                             .arg(recebido)
+                             .toUtf8());
+    QFile::setPermissions(leitor, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    gravaArquivo(pasta.filePath("config/Korvelta.ini"), ("[DACTE]\nREADER=" + leitor + "\n").toUtf8());
+    qputenv("KORVELTA_PASTA_CONFIG", QFile::encodeName(pasta.filePath("config")));
+    const QString pdf = pasta.filePath("dacte.pdf");
+    gravaPdf(pdf, 1);
+
+    VisualizaDocumento(pdf);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!QFile::exists(recebido) && relogio.elapsed() < 5000)
+        QThread::msleep(20);
+    const QString aberto = QString::fromUtf8(leArquivo(recebido));
+    ASSERT_FALSE(aberto.isEmpty());
+    EXPECT_NE(aberto, pdf);
+    EXPECT_NE(conteudoPaginas(aberto)[0].find(" 1 de 1) Tj"), std::string::npos);
+    QFile::remove(aberto);
+    qunsetenv("KORVELTA_PASTA_CONFIG");
+}
+
+TEST(Arquivos, CapturaTelaErroGravaImagemEZipaAoLado)
+{
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", QFile::encodeName(pasta.path()));
+    QStringList avisos;
+
+    const QString caminho = CapturaTelaErro([&](const QString& texto) { avisos << texto; });
+
+    EXPECT_TRUE(caminho.startsWith(pasta.path() + "/"));
+    EXPECT_TRUE(caminho.endsWith(".err"));
+    EXPECT_EQ(QFileInfo(caminho).completeBaseName().size(), 15);  // mmddyyhhmmsszzz
+    ASSERT_TRUE(QFile::exists(caminho)) << "no picture of the screen";
+    EXPECT_TRUE(avisos.isEmpty());
+    const QString zipado = caminho.left(caminho.size() - 3) + ".zip";
+    EXPECT_TRUE(zipado.endsWith("..zip"));
+    EXPECT_TRUE(QFile::exists(zipado));
+    qunsetenv("KORVELTA_PASTA_SISTEMA");
 }
 
 }  // namespace
