@@ -96,7 +96,9 @@ QString CarimbaPaginas(const QString& origem, const QString& destino, const QStr
         }
         const QString temporario = destino + QStringLiteral(".tmp");
         {
-            QPDFWriter escritor(pdf, QFile::encodeName(temporario).constData());
+            // The writer keeps the name's pointer until it has written.
+            const QByteArray nomeTemporario = QFile::encodeName(temporario);
+            QPDFWriter escritor(pdf, nomeTemporario.constData());
             escritor.write();
         }
         QFile::remove(destino);
