@@ -133,7 +133,8 @@ bool copiaPasta(const QString& de, const QString& para)
         return false;
     bool ok = true;
     const QDir origem(de);
-    for (const QFileInfo& item : origem.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& item :
+         origem.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString destino = QDir(para).filePath(item.fileName());
         if (item.isDir() && !item.isSymLink()) {
             ok = copiaPasta(item.filePath(), destino) && ok;
@@ -145,7 +146,7 @@ bool copiaPasta(const QString& de, const QString& para)
     return ok;
 }
 
-bool apaga(const QString& caminho)
+bool apagaCaminho(const QString& caminho)
 {
     const QFileInfo info(caminho);
     if (info.isDir() && !info.isSymLink())
@@ -153,26 +154,26 @@ bool apaga(const QString& caminho)
     return QFile::remove(caminho);
 }
 
-bool copia(const QString& de, const QString& para)
+bool copiaCaminho(const QString& de, const QString& para)
 {
     if (QFileInfo(de).isDir())
         return copiaPasta(de, para);
     if (QFileInfo::exists(para) || QFileInfo(para).isSymLink())
-        apaga(para);
+        apagaCaminho(para);
     return QFile::copy(de, para);
 }
 
-bool move(const QString& de, const QString& para)
+bool moveCaminho(const QString& de, const QString& para)
 {
     if (QFileInfo::exists(para) || QFileInfo(para).isSymLink())
-        apaga(para);
+        apagaCaminho(para);
     if (QFileInfo(de).isDir() && !QFileInfo(de).isSymLink())
         return QDir().rename(de, para) || (copiaPasta(de, para) && QDir(de).removeRecursively());
     return QFile::rename(de, para);
 }
 
 // The sources named by `de`: the path itself, or the entries its last part's wildcards match.
-QStringList origens(const QString& de)
+QStringList origensDaOperacao(const QString& de)
 {
     const QFileInfo info(de);
     const QString nome = info.fileName();
@@ -187,10 +188,11 @@ QStringList origens(const QString& de)
 }
 
 // The target of one source: inside `para` when it is an existing folder.
-QString destinoDe(const QString& origem, const QString& para, int quantas)
+QString destinoDaOperacao(const QString& origem, const QString& para, int quantas)
 {
-    if (QFileInfo(para).isDir() && (quantas > 1 || !QFileInfo(origem).isDir() ||
-                                    QFileInfo(origem).absoluteFilePath() != QFileInfo(para).absoluteFilePath()))
+    if (QFileInfo(para).isDir() &&
+        (quantas > 1 || !QFileInfo(origem).isDir() ||
+         QFileInfo(origem).absoluteFilePath() != QFileInfo(para).absoluteFilePath()))
         return QDir(para).filePath(QFileInfo(origem).fileName());
     return para;
 }
@@ -199,7 +201,7 @@ QString destinoDe(const QString& origem, const QString& para, int quantas)
 
 bool OperacaoArquivo(int tipo, QWidget* /*dono*/, const QString& de, const QString& para)
 {
-    const QStringList lista = origens(de);
+    const QStringList lista = origensDaOperacao(de);
     if (lista.isEmpty())
         return false;
     bool ok = true;
@@ -209,24 +211,26 @@ bool OperacaoArquivo(int tipo, QWidget* /*dono*/, const QString& de, const QStri
             continue;
         }
         switch (tipo) {
-        case FO_DELETE:
-            ok = apaga(origem) && ok;
-            break;
-        case FO_COPY:
-            ok = !para.isEmpty() && copia(origem, destinoDe(origem, para, int(lista.size()))) && ok;
-            break;
-        case FO_MOVE:
-            ok = !para.isEmpty() && move(origem, destinoDe(origem, para, int(lista.size()))) && ok;
-            break;
-        case FO_RENAME: {
-            // A bare new name stays in the source's folder.
-            const QString destino =
-                para.contains(QLatin1Char('/')) ? para : QFileInfo(origem).dir().filePath(para);
-            ok = !para.isEmpty() && QFileInfo(origem).dir().rename(origem, destino) && ok;
-            break;
-        }
-        default:
-            return false;
+            case FO_DELETE:
+                ok = apagaCaminho(origem) && ok;
+                break;
+            case FO_COPY:
+                ok = !para.isEmpty() &&
+                     copiaCaminho(origem, destinoDaOperacao(origem, para, int(lista.size()))) && ok;
+                break;
+            case FO_MOVE:
+                ok = !para.isEmpty() &&
+                     moveCaminho(origem, destinoDaOperacao(origem, para, int(lista.size()))) && ok;
+                break;
+            case FO_RENAME: {
+                // A bare new name stays in the source's folder.
+                const QString destino =
+                    para.contains(QLatin1Char('/')) ? para : QFileInfo(origem).dir().filePath(para);
+                ok = !para.isEmpty() && QFileInfo(origem).dir().rename(origem, destino) && ok;
+                break;
+            }
+            default:
+                return false;
         }
     }
     return ok;
@@ -282,7 +286,8 @@ void apagaCarimbadosAntigos()
 {
     const QDateTime limite = QDateTime::currentDateTime().addDays(-1);
     const QDir pasta(PastaTemporaria());
-    for (const QFileInfo& item : pasta.entryInfoList({kPrefixoCarimbado + QStringLiteral("*")}, QDir::Files)) {
+    for (const QFileInfo& item :
+         pasta.entryInfoList({kPrefixoCarimbado + QStringLiteral("*")}, QDir::Files)) {
         if (item.lastModified() < limite)
             QFile::remove(item.filePath());
     }
@@ -334,9 +339,8 @@ void VisualizaDocumento(const QString& arquivo)
 bool EnviaParaImpressora(const QString& arquivo, int copias)
 {
     const QString caminho = QFileInfo(arquivo).absoluteFilePath();
-    return ExecutaEAguarda(QStringLiteral("lp"),
-                           {QStringLiteral("-n"), QString::number(qMax(1, copias)), QStringLiteral("--"), caminho}) ==
-           0;
+    return ExecutaEAguarda(QStringLiteral("lp"), {QStringLiteral("-n"), QString::number(qMax(1, copias)),
+                                                  QStringLiteral("--"), caminho}) == 0;
 }
 
 bool ImprimeDocumento(const QString& arquivo, int copias)
@@ -361,9 +365,8 @@ QString CapturaTelaErro(const std::function<void(const QString&)>& avisoStatus)
 {
     QScreen* tela = QGuiApplication::primaryScreen();
     const QPixmap imagem = tela ? CopiaAreaTela(tela->geometry()) : QPixmap();
-    const QString caminho =
-        CaminhoPastaSistema(QDateTime::currentDateTime().toString(QStringLiteral("MMddyyhhmmsszzz")) +
-                            QStringLiteral(".err"));
+    const QString caminho = CaminhoPastaSistema(
+        QDateTime::currentDateTime().toString(QStringLiteral("MMddyyhhmmsszzz")) + QStringLiteral(".err"));
     imagem.save(caminho, "JPG", 30);
     CompactaArquivos(caminho.left(caminho.size() - 3) + QStringLiteral(".zip"), caminho, {}, avisoStatus);
     return caminho;

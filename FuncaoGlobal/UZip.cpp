@@ -77,8 +77,8 @@ void DescompactaComProgresso(const QString& arquivoZip, const QString& senha, co
         MensagemTitulo(nullptr, QStringLiteral("Operação cancelada arquivo importado parcialmente"),
                        QStringLiteral(" ATENÇÃO"), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
     else
-        MensagemTitulo(nullptr, QStringLiteral("Importação realizada com sucesso"), QStringLiteral(" KORVELTA"),
-                       MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        MensagemTitulo(nullptr, QStringLiteral("Importação realizada com sucesso"),
+                       QStringLiteral(" KORVELTA"), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
 }
 
 bool CompactaComProgresso(const QString& arquivoZip, const QStringList& arquivos, bool mostraResultado,
@@ -171,7 +171,8 @@ void TFzipTV::avancoTrabalho(const QString& arquivo, int porcentoArquivo, int po
     if (hook && hook->progressCancelValue() && porcentoTotal >= *hook->progressCancelValue() &&
         !m_pedidoTesteFeito) {
         m_pedidoTesteFeito = true;
-        QMetaObject::invokeMethod(this, [this] { BitBtn1Click(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { BitBtn1Click(); }, Qt::BlockingQueuedConnection);
     }
 }
 
@@ -187,7 +188,8 @@ void TFzipTV::executa(bool compactando)
 {
     Label1->setText(compactando ? QStringLiteral("COMPACTANDO OS ARQUIVOS AGUARDE...")
                                 : QStringLiteral("DESCOMPACTANDO OS ARQUIVOS AGUARDE..."));
-    Label2->setText(compactando ? QStringLiteral("Compactando arquivo:") : QStringLiteral("Descompactando arquivo:"));
+    Label2->setText(compactando ? QStringLiteral("Compactando arquivo:")
+                                : QStringLiteral("Descompactando arquivo:"));
 
     ResultadoZip resultado;
     std::atomic_bool terminou{false};
@@ -195,8 +197,9 @@ void TFzipTV::executa(bool compactando)
         avancoTrabalho(arquivo, porcentoArquivo, porcentoTotal);
     };
     std::thread trabalho([&] {
-        resultado = compactando ? korv::files::CompactaLista(ArquivoZip, Arquivos, avanco, &m_cancelar)
-                                : korv::files::DescompactaPasta(ArquivoZip, Pasta, Senha, avanco, &m_cancelar);
+        resultado = compactando
+                        ? korv::files::CompactaLista(ArquivoZip, Arquivos, avanco, &m_cancelar)
+                        : korv::files::DescompactaPasta(ArquivoZip, Pasta, Senha, avanco, &m_cancelar);
         terminou = true;
     });
     QEventLoop espera;
@@ -217,7 +220,8 @@ void TFzipTV::executa(bool compactando)
         MensagemSistema(this, resultado.erro, MB_OK | MB_ICONWARNING);
     else if (MostraResultado)
         MensagemTitulo(this,
-                       (compactando ? QStringLiteral("Arquivos compactados : ") : QStringLiteral("Arquivos descompactados: ")) +
+                       (compactando ? QStringLiteral("Arquivos compactados : ")
+                                    : QStringLiteral("Arquivos descompactados: ")) +
                            QString::number(m_quantidade),
                        QStringLiteral("ATENÇÃO"), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
     accept();

@@ -34,8 +34,8 @@ bool DescompactaArquivo(const QString& arquivoZip, const QString& pasta);
 void DescompactaComProgresso(const QString& arquivoZip, const QString& senha, const QString& pasta,
                              bool comoImportacao, bool visivel = true);
 // Packs the files through the progress window; true when the archive was written.
-bool CompactaComProgresso(const QString& arquivoZip, const QStringList& arquivos, bool mostraResultado = false,
-                          bool visivel = true);
+bool CompactaComProgresso(const QString& arquivoZip, const QStringList& arquivos,
+                          bool mostraResultado = false, bool visivel = true);
 
 // The progress window of packing and unpacking. Its start message (WM_INICIA_FORM packs,
 // WM_INICIA_FORM2 unpacks) runs the work in a worker thread while the window shows the current
@@ -46,10 +46,10 @@ public:
     explicit TFzipTV(QWidget* owner = nullptr);
     ~TFzipTV() override;
 
-    QLabel* Label1;  // headline
-    QLabel* Label2;  // action
-    QLabel* Label3;  // "Processo"
-    QLabel* Label4;  // current file
+    QLabel* Label1;        // headline
+    QLabel* Label2;        // action
+    QLabel* Label3;        // "Processo"
+    QLabel* Label4;        // current file
     QProgressBar* Gauge1;  // current file
     QProgressBar* Gauge2;  // whole archive
     QPushButton* BitBtn1;  // "Cancelar"

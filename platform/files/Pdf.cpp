@@ -65,8 +65,8 @@ std::string conteudoCarimbo(QPDFPageObjectHelper& pagina, const QString& texto)
     const double x = caixa.llx + ((caixa.urx - caixa.llx) - largura) / 2;
     const double y = caixa.ury - kDistanciaTopo;
     return "Q q BT " + std::string(kNomeFonte) + " " + QString::number(kCorpo).toStdString() + " Tf " +
-           QString::number(x, 'f', 2).toStdString() + " " + QString::number(y, 'f', 2).toStdString() + " Td " +
-           literalPdf(texto) + " Tj ET Q\n";
+           QString::number(x, 'f', 2).toStdString() + " " + QString::number(y, 'f', 2).toStdString() +
+           " Td " + literalPdf(texto) + " Tj ET Q\n";
 }
 
 }  // namespace
@@ -87,7 +87,8 @@ QString CarimbaPaginas(const QString& origem, const QString& destino, const QStr
         for (std::size_t i = 0; i < paginas.size(); ++i) {
             QPDFPageObjectHelper& pagina = paginas[i];
             QString linha = texto;
-            linha.replace(QLatin1String("%EndPage"), total).replace(QLatin1String("%Page"), QString::number(i + 1));
+            linha.replace(QLatin1String("%EndPage"), total)
+                .replace(QLatin1String("%Page"), QString::number(i + 1));
             poeFonteNaPagina(pagina, fonte);
             // The page's own drawing is wrapped in q ... Q so that its state does not move
             // the stamp.

@@ -1,12 +1,12 @@
 #include "platform/files/Zip.h"
 
+#include <zip.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <memory>
-#include <zip.h>
 
 namespace korv::files {
 
@@ -52,7 +52,7 @@ constexpr quint32 kExecutavel = 0111;
 
 struct Entrada {
     zip_uint64_t indice = 0;
-    QString nome;       // the name written in the folder
+    QString nome;  // the name written in the folder
     zip_uint64_t tamanho = 0;
 };
 
@@ -61,7 +61,8 @@ QString motivoRecusa(zip_t* arquivo, zip_uint64_t indice, const QString& nomeGua
 {
     const QString nome = QString(nomeGuardado).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool unidade = nome.size() >= 2 && nome.at(1) == QLatin1Char(':') && nome.at(0).isLetter();
-    if (nome.startsWith(QLatin1Char('/')) || unidade || nome.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+    if (nome.startsWith(QLatin1Char('/')) || unidade ||
+        nome.split(QLatin1Char('/')).contains(QStringLiteral("..")))
         return QStringLiteral("sai da pasta de destino");
     zip_uint8_t sistema = 0;
     zip_uint32_t atributos = 0;
@@ -106,8 +107,8 @@ bool cancelado(const std::atomic_bool* cancelar)
 
 // Writes one entry; returns an empty text, or why it failed.
 QString extraiEntrada(zip_t* arquivo, const Entrada& entrada, const QDir& pasta,
-                      const std::function<void(zip_uint64_t lidos)>& avanco,
-                      const std::atomic_bool* cancelar, bool& interrompido)
+                      const std::function<void(zip_uint64_t lidos)>& avanco, const std::atomic_bool* cancelar,
+                      bool& interrompido)
 {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> dados(zip_fopen_index(arquivo, entrada.indice, 0),
                                                             zip_fclose);
@@ -217,7 +218,8 @@ ResultadoZip DescompactaPasta(const QString& arquivoZip, const QString& pasta, c
         }
         const auto avanco = [&](zip_uint64_t lidos) {
             if (progresso)
-                progresso(entrada.nome, porcento(lidos, entrada.tamanho), porcento(feitos + lidos, totalBytes));
+                progresso(entrada.nome, porcento(lidos, entrada.tamanho),
+                          porcento(feitos + lidos, totalBytes));
         };
         avanco(0);
         bool interrompido = false;
@@ -259,8 +261,8 @@ int cancelaCompactacao(zip_t*, void* estado)
 
 }  // namespace
 
-ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivos, const ProgressoZip& progresso,
-                           const std::atomic_bool* cancelar)
+ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivos,
+                           const ProgressoZip& progresso, const std::atomic_bool* cancelar)
 {
     ResultadoZip resultado;
     if (arquivoZip.trimmed().isEmpty() || arquivos.isEmpty()) {
@@ -280,7 +282,8 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
         zip_source_t* fonte = zip_source_file(aberto.get(), QFile::encodeName(arquivo).constData(), 0, -1);
         const QByteArray nome = QFileInfo(arquivo).fileName().toUtf8();
         const zip_int64_t indice =
-            fonte ? zip_file_add(aberto.get(), nome.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+            fonte ? zip_file_add(aberto.get(), nome.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                  : -1;
         if (indice < 0) {
             if (fonte)
                 zip_source_free(fonte);
@@ -296,9 +299,10 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
     if (zip_close(aberto.get()) != 0) {
         const int erro = zip_error_code_zip(zip_get_error(aberto.get()));
         resultado.cancelado = erro == ZIP_ER_CANCELLED;
-        resultado.erro = resultado.cancelado ? QString()
-                                             : QStringLiteral("Não foi possível gravar o arquivo compactado \"%1\": %2")
-                                                   .arg(arquivoZip, QString::fromUtf8(zip_strerror(aberto.get())));
+        resultado.erro = resultado.cancelado
+                             ? QString()
+                             : QStringLiteral("Não foi possível gravar o arquivo compactado \"%1\": %2")
+                                   .arg(arquivoZip, QString::fromUtf8(zip_strerror(aberto.get())));
         return resultado;  // the archive is discarded
     }
     aberto.release();

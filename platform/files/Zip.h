@@ -26,8 +26,7 @@ struct ResultadoZip {
 // own name without folders. Files already compressed (by extension) are stored as they are.
 // An empty list writes nothing. `cancelar`, when given, is read while the archive is written.
 ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivos,
-                           const ProgressoZip& progresso = {},
-                           const std::atomic_bool* cancelar = nullptr);
+                           const ProgressoZip& progresso = {}, const std::atomic_bool* cancelar = nullptr);
 
 // Unpacks every file of the archive into the folder (created when missing), each under its own
 // name: folders stored in the archive are not recreated, existing files are replaced, and the
@@ -35,9 +34,8 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
 // refused whole, with nothing written, when an entry has an absolute name, climbs out with
 // "..", is a link or a device, or is marked executable. `senha` opens encrypted entries.
 // A cancel stops before the next file; the file being written is dropped.
-ResultadoZip DescompactaPasta(const QString& arquivoZip, const QString& pasta,
-                              const QString& senha = {}, const ProgressoZip& progresso = {},
-                              const std::atomic_bool* cancelar = nullptr);
+ResultadoZip DescompactaPasta(const QString& arquivoZip, const QString& pasta, const QString& senha = {},
+                              const ProgressoZip& progresso = {}, const std::atomic_bool* cancelar = nullptr);
 
 // The names the archive's entries are written under, in its order, or the refusal.
 ResultadoZip ConfereEntradas(const QString& arquivoZip, QStringList* nomes);

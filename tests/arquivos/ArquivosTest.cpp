@@ -40,7 +40,8 @@ public:
                                             "cp \"$ultimo\" '%1/job'$n\n")
                                  .arg(m_pasta.path())
                                  .toUtf8());
-        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(script,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("PATH", QFile::encodeName(m_pasta.path()) + ":" + m_pathAnterior);
     }
     ~ImpressoraTeste() { qputenv("PATH", m_pathAnterior); }
@@ -88,7 +89,8 @@ TEST(Arquivos, LeArquivoTexto)
 
     QDir().mkpath(pasta.filePath("pasta.txt"));
     EXPECT_EQ(LeArquivoTexto(pasta.filePath("pasta.txt")), "");
-    EXPECT_EQ(hook.messages(), QStringList{"Não foi possivel ler o arquivo \"" + pasta.filePath("pasta.txt") + "\"!"});
+    EXPECT_EQ(hook.messages(),
+              QStringList{"Não foi possivel ler o arquivo \"" + pasta.filePath("pasta.txt") + "\"!"});
 }
 
 TEST(Arquivos, OperacoesDeArquivosEPastas)
@@ -199,7 +201,8 @@ TEST(Arquivos, ImprimeDocumentoCopiasPeloServicoDeImpressao)
     const QStringList chamadas = impressora.chamadas();
     ASSERT_EQ(chamadas.size(), 2);
     for (int n = 1; n <= 2; ++n) {
-        EXPECT_TRUE(chamadas[n - 1].startsWith("-n 1 -- " + PastaTemporaria())) << chamadas[n - 1].toStdString();
+        EXPECT_TRUE(chamadas[n - 1].startsWith("-n 1 -- " + PastaTemporaria()))
+            << chamadas[n - 1].toStdString();
         const QString enviado = chamadas[n - 1].section(" -- ", 1);
         EXPECT_FALSE(QFile::exists(enviado));  // the stamped copy goes once the job is queued
         const auto paginas = conteudoPaginas(impressora.job(n));

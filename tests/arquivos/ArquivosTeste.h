@@ -31,7 +31,8 @@ inline QByteArray leArquivo(const QString& caminho)
 
 inline QStringList nomesNaPasta(const QString& pasta)
 {
-    QStringList nomes = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList nomes =
+        QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     nomes.sort();
     return nomes;
 }

@@ -44,8 +44,9 @@ std::size_t ocorrencias(const std::string& texto, const std::string& parte)
 TEST(Pdf, ReconhecePdfPelasTresUltimasLetras)
 {
     const std::vector<std::pair<QString, bool>> casos = {
-        {"nota.pdf", true}, {"NOTA.PDF", true}, {"relatorio.Pdf", true}, {"arquivopdf", true},
-        {"nota.pdf.txt", false}, {"nota.pd", false}, {"", false},
+        {"nota.pdf", true},   {"NOTA.PDF", true},      {"relatorio.Pdf", true},
+        {"arquivopdf", true}, {"nota.pdf.txt", false}, {"nota.pd", false},
+        {"", false},
     };
     for (const auto& [nome, esperado] : casos)
         EXPECT_EQ(korv::files::EhPdf(nome), esperado) << nome.toStdString();
@@ -59,8 +60,9 @@ TEST(Pdf, CarimboEmCadaPaginaComNumeroDePaginasEOriginalIntacto)
     const QByteArray antes = leArquivo(original);
     const QString carimbado = pasta.filePath("carimbado.pdf");
 
-    ASSERT_EQ(korv::files::CarimbaPaginas(original, carimbado, "17/12/2026 10:30:00 ANA (SP) %Page de %EndPage"),
-              QString());
+    ASSERT_EQ(
+        korv::files::CarimbaPaginas(original, carimbado, "17/12/2026 10:30:00 ANA (SP) %Page de %EndPage"),
+        QString());
 
     EXPECT_EQ(leArquivo(original), antes);
     const auto paginas = conteudoPaginas(carimbado);
@@ -74,7 +76,8 @@ TEST(Pdf, CarimboEmCadaPaginaComNumeroDePaginasEOriginalIntacto)
     QPDF pdf;
     pdf.processFile(QFile::encodeName(carimbado).constData());
     QPDFPageObjectHelper primeira = QPDFPageDocumentHelper(pdf).getAllPages().front();
-    QPDFObjectHandle fonte = primeira.getAttribute("/Resources", false).getKey("/Font").getKey("/KorvCarimbo");
+    QPDFObjectHandle fonte =
+        primeira.getAttribute("/Resources", false).getKey("/Font").getKey("/KorvCarimbo");
     EXPECT_EQ(fonte.getKey("/BaseFont").getName(), "/Times-Roman");
 }
 

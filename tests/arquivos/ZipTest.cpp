@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <zip.h>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <memory>
-#include <zip.h>
 
 #include "FuncaoGlobal/UZip.h"
 #include "platform/ui/DialogHost.h"
@@ -28,11 +28,13 @@ void gravaZip(const QString& caminho, const std::vector<EntradaTeste>& entradas,
     zip_t* arquivo = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
     ASSERT_NE(arquivo, nullptr);
     for (const EntradaTeste& entrada : entradas) {
-        zip_source_t* fonte = zip_source_buffer(arquivo, entrada.dados.constData(), zip_uint64_t(entrada.dados.size()), 0);
+        zip_source_t* fonte =
+            zip_source_buffer(arquivo, entrada.dados.constData(), zip_uint64_t(entrada.dados.size()), 0);
         const zip_int64_t indice = zip_file_add(arquivo, entrada.nome.c_str(), fonte, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(indice, 0) << entrada.nome;
         if (entrada.modo)
-            zip_file_set_external_attributes(arquivo, zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX, entrada.modo << 16);
+            zip_file_set_external_attributes(arquivo, zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
+                                             entrada.modo << 16);
         if (senha) {
             const zip_uint16_t metodo =
                 zip_encryption_method_supported(ZIP_EM_AES_256, 1) ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
@@ -142,7 +144,8 @@ TEST(Zip, ArquivoMaliciosoERecusadoInteiroSemGravarNada)
         EXPECT_FALSE(DescompactaArquivo(zipado, destino)) << maliciosa.nome;
 
         ASSERT_EQ(hook.messages().size(), 1) << maliciosa.nome;
-        EXPECT_TRUE(hook.messages()[0].startsWith("Arquivo compactado recusado: ")) << hook.messages()[0].toStdString();
+        EXPECT_TRUE(hook.messages()[0].startsWith("Arquivo compactado recusado: "))
+            << hook.messages()[0].toStdString();
         EXPECT_TRUE(nomesNaPasta(destino).isEmpty()) << maliciosa.nome;
         EXPECT_FALSE(QFile::exists(pasta.filePath("a/b/fora.txt")));
         EXPECT_FALSE(QFile::exists(pasta.filePath("a/fora.txt")));
@@ -189,7 +192,8 @@ TEST(Zip, DescompactaComProgressoComoImportacaoForaDaTela)
     EXPECT_TRUE(foraDaTela);
     EXPECT_EQ(titulo, "DESCOMPACTANDO OS ARQUIVOS AGUARDE...");
     EXPECT_EQ(acao, "Descompactando arquivo:");
-    EXPECT_EQ(hook.messages(), (QStringList{"Arquivos descompactados: 2", "Importação realizada com sucesso"}));
+    EXPECT_EQ(hook.messages(),
+              (QStringList{"Arquivos descompactados: 2", "Importação realizada com sucesso"}));
     EXPECT_EQ(nomesNaPasta(destino), (QStringList{"a.txt", "b.txt"}));
 }
 
@@ -246,7 +250,8 @@ TEST(Zip, CompactaComProgresso)
     const QString zipado = pasta.filePath("saida.zip");
     ScopedDialogHook hook;
 
-    EXPECT_TRUE(CompactaComProgresso(zipado, {pasta.filePath("um.txt"), pasta.filePath("dois.txt")}, true, false));
+    EXPECT_TRUE(
+        CompactaComProgresso(zipado, {pasta.filePath("um.txt"), pasta.filePath("dois.txt")}, true, false));
 
     EXPECT_EQ(hook.messages(), QStringList{"Arquivos compactados : 2"});
     EXPECT_EQ(entradasDoZip(zipado).size(), 2u);
