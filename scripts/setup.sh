@@ -14,6 +14,8 @@ PACKAGES=(
   libcurl4-openssl-dev libgmime-3.0-dev libcpp-httplib-dev libssl-dev
   libzip-dev liborcus-dev libfreexl-dev libxlsxwriter-dev libqpdf-dev libpugixml-dev
   libzint-dev libqrencode-dev libsane-dev
+  # the print service's command line (documents go to the default printer with lp)
+  cups-client
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless display and fonts for screens under test

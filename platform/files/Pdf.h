@@ -1,0 +1,20 @@
+#pragma once
+
+// PDF documents: the stamp written at the top of every page before a document is shown or
+// printed.
+
+#include <QString>
+
+namespace korv::files {
+
+// True when the name ends in "pdf", in any letter case.
+bool EhPdf(const QString& arquivo);
+
+// Writes `destino` as a copy of `origem` with a line of text at the top of every page, 5 points
+// below the top edge, centred, in 4-point Times-Roman. "%Page" and "%EndPage" in the text become
+// the page number and the page count. The original is never changed, so stamping the same file
+// again gives one stamp, not two. Returns an empty text, or why it failed (nothing is written
+// then).
+QString CarimbaPaginas(const QString& origem, const QString& destino, const QString& texto);
+
+}  // namespace korv::files
