@@ -2,13 +2,18 @@
 // and the query export read back.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/Planilha.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/DialogHost.h"
 #include "tests/frame/FrameDatabase.h"
 
@@ -206,6 +211,34 @@ TEST_F(ImportaPlanilhaTest, QueryExportReadsBack)
     EXPECT_DOUBLE_EQ(p.celula(3, 2).numero, 1234.5);
     EXPECT_EQ(p.celula(4, 1).texto, QStringLiteral("Envelope"));
     EXPECT_TRUE(p.celula(4, 2).vazia());
+}
+
+TEST_F(ImportaPlanilhaTest, GridsOfTheMenuExportToClipboardAndWorkbook)
+{
+    korv::db::Dataset dados(&main(), QStringLiteral("select * from (values (1, 'Caixa, grande'::varchar, 1234.5::numeric(19,4)), "
+                                                    "(2, 'Envelope', 7)) as v(codigo, descricao, valor) order by 1"));
+    dados.open();
+    dados.next();
+    QWidget tela;
+    QMenu menu(&tela);
+    korv::ui::DataSource fonte(&dados);
+    auto* grade = new korv::ui::DBGrid(&tela);
+    grade->setDataSource(&fonte);
+    grade->setColumns({{"codigo", "Código"}, {"descricao", "Descrição"}, {"valor", "Valor"}});
+    grade->setPopupMenu(&menu);
+    auto* outra = new korv::ui::DBGrid(&tela);  // another menu: not exported
+    outra->setDataSource(&fonte);
+
+    ExportaGridsDoMenu(&tela, &menu);
+    ASSERT_EQ(m_abertos.size(), 1);
+    EXPECT_EQ(dados.recNo(), 2) << "the current row is kept";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Código\tDescrição\tValor\t\n1\tCaixa, grande\t")));
+    const auto p = korv::office::LePlanilha(m_abertos.first());
+    EXPECT_EQ(p.celula(0, 1).texto, QStringLiteral("Descrição"));
+    EXPECT_EQ(p.celula(1, 1).texto, QStringLiteral("Caixa, grande"));
+    EXPECT_EQ(p.celula(1, 2).tipo, korv::office::Celula::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(p.celula(1, 2).numero, 1234.5);
+    EXPECT_DOUBLE_EQ(p.celula(2, 0).numero, 2);
 }
 
 TEST(ColunasExcel, LettersFromAToIU)
