@@ -9,8 +9,8 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>
-#include <chrono>
-#include <future>
+#include <QEventLoop>
+#include <QThread>
 #include <libpq-fe.h>
 
 #include "FuncaoGlobal/UMensagem.h"
@@ -31,7 +31,7 @@ using korv::office::Planilha;
 namespace {
 
 // Rows sent per COPY: the progress window moves and the Cancel button is looked at in between.
-constexpr int kLinhasPorLote = 1000;
+constexpr int kLinhasPorLote = 5000;
 
 AbridorPlanilha& abridorPlanilha()
 {
@@ -130,15 +130,27 @@ ValorConvertido converteCelula(const Celula& celula, const ColunaStaging& coluna
     return {celula.tipo == Celula::Tipo::Texto ? celula.texto : celula.comoTexto(), {}};
 }
 
-// Reads the workbook on a worker thread while the window stays responsive.
-Planilha lePlanilhaSemTravar(const QString& arquivo, korv::ui::Progress& andamento)
+// Reads the workbook on a worker thread; the window keeps processing its events meanwhile
+// (the Cancel click is looked at once the reading is over: the readers cannot be stopped).
+Planilha lePlanilhaSemTravar(const QString& arquivo)
 {
-    auto leitura = std::async(std::launch::async, [arquivo] { return korv::office::LePlanilha(arquivo); });
-    while (leitura.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        andamento.setValue(0);
-    }
-    return leitura.get();
+    std::optional<Planilha> planilha;
+    std::exception_ptr erro;
+    QEventLoop espera;
+    std::unique_ptr<QThread> leitor(QThread::create([&] {
+        try {
+            planilha = korv::office::LePlanilha(arquivo);
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    }));
+    QObject::connect(leitor.get(), &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
+    leitor->start();
+    espera.exec();
+    leitor->wait();
+    if (erro)
+        std::rethrow_exception(erro);
+    return std::move(*planilha);
 }
 
 int linhaDoErroCopy(const korv::db::DbError& erro)
@@ -250,7 +262,7 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
         return falha(QStringLiteral("Última coluna da importação inválida."));
     korv::ui::Progress andamento(m_owner, QStringLiteral("Lendo a planilha..."), 0);
     try {
-        const Planilha planilha = lePlanilhaSemTravar(arquivo, andamento);
+        const Planilha planilha = lePlanilhaSemTravar(arquivo);
         if (andamento.wasCanceled())
             return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
         auto staging = leTabelaStaging(m_conexao, tabelaTemp);
