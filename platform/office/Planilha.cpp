@@ -485,7 +485,8 @@ std::optional<double> NumeroPtBr(const QString& texto)
 }
 
 void GravaPlanilhaXlsx(const QString& caminho, const QString& nomeAba,
-                       const std::vector<std::vector<QVariant>>& linhas)
+                       const std::vector<std::vector<QVariant>>& linhas,
+                       const std::vector<std::pair<QString, QString>>& nomes)
 {
     const QByteArray local = QFile::encodeName(caminho);
     lxw_workbook* pasta = workbook_new(local.constData());
@@ -510,6 +511,8 @@ void GravaPlanilhaXlsx(const QString& caminho, const QString& nomeAba,
             }
         }
     }
+    for (const auto& [nome, formula] : nomes)
+        workbook_define_name(pasta, nome.toUtf8().constData(), formula.toUtf8().constData());
     if (workbook_close(pasta) != LXW_NO_ERROR)
         throw ErroPlanilha(QStringLiteral("Não foi possível gravar a planilha %1.").arg(caminho));
 }

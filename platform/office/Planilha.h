@@ -65,7 +65,9 @@ std::optional<QString> NumeroPtBrTexto(const QString& texto);
 // Writes rows into a new .xlsx with one worksheet of the given name. Numbers (int, double,
 // Currency-like doubles) become number cells; every other value is written as text.
 // Throws ErroPlanilha when the file cannot be written.
+// `nomes` defines workbook names (name, "=Aba!$A$1:$B$2").
 void GravaPlanilhaXlsx(const QString& caminho, const QString& nomeAba,
-                       const std::vector<std::vector<QVariant>>& linhas);
+                       const std::vector<std::vector<QVariant>>& linhas,
+                       const std::vector<std::pair<QString, QString>>& nomes = {});
 
 }  // namespace korv::office

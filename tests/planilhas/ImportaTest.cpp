@@ -10,6 +10,8 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UPlanilhaModelo.h"
+#include "platform/office/ModeloXlsx.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/Planilha.h"
 #include "platform/ui/DBGrid.h"
@@ -250,6 +252,55 @@ TEST(ColunasExcel, LettersFromAToIU)
     EXPECT_EQ(colunas[26], "AA");
     EXPECT_EQ(colunas[51], "AZ");
     EXPECT_EQ(colunas[254], "IU");
+}
+
+}  // namespace
+
+namespace {
+
+class ModeloPlanilhaTest : public frametest::FrameDatabaseTest {};
+
+TEST_F(ModeloPlanilhaTest, CellsAndQueryRangesFillACopyOfTheTemplate)
+{
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
+    korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Plan1"),
+                                    {{QStringLiteral("Relatório"), QStringLiteral("fixo")}, {}, {QStringLiteral("antigo")},
+                                     {}, {}, {QString(), QString(), QString(), QStringLiteral("ao lado")}},
+                                    {{QStringLiteral("Dados"), QStringLiteral("=Plan1!$B$4:$D$9")}});
+    const QByteArray original = [&] {
+        QFile f(modelo);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    korv::office::ModeloXlsx pastaTrabalho(modelo);
+    EscreveCelulaExcel(pastaTrabalho, QStringLiteral("Plan1"), QStringLiteral("01/12/2026 a 31/12/2026"), 2, 1);
+    EscreveCelulaExcel(pastaTrabalho, QStringLiteral("Plan1"), QStringLiteral("trocado"), 3, 1);
+    AtualizaQueryTableExcel(pastaTrabalho, main(),
+                            QStringLiteral("select * from (values ('SP', 1234.5::numeric(19,4)), ('RJ', 7)) "
+                                           "as v(uf, frete) order by 1 desc"),
+                            QStringLiteral("Dados"));
+    const QString destino = pasta.filePath(QStringLiteral("relatorio.xlsx"));
+    pastaTrabalho.grava(destino);
+
+    const auto p = korv::office::LePlanilha(destino);
+    EXPECT_EQ(p.celula(0, 1).texto, QStringLiteral("fixo")) << "what was not written stays";
+    EXPECT_EQ(p.celula(1, 0).texto, QStringLiteral("01/12/2026 a 31/12/2026"));
+    EXPECT_EQ(p.celula(2, 0).texto, QStringLiteral("trocado"));
+    EXPECT_EQ(p.celula(3, 1).texto, QStringLiteral("uf"));
+    EXPECT_EQ(p.celula(3, 2).texto, QStringLiteral("frete"));
+    EXPECT_EQ(p.celula(4, 1).texto, QStringLiteral("SP"));
+    EXPECT_DOUBLE_EQ(p.celula(4, 2).numero, 1234.5);
+    EXPECT_EQ(p.celula(5, 1).texto, QStringLiteral("RJ"));
+    EXPECT_EQ(p.celula(5, 3).texto, QStringLiteral("ao lado")) << "a cell inserted before an existing one";
+    QFile f(modelo);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), original) << "the template itself is not changed";
+
+    EXPECT_THROW(pastaTrabalho.faixa(QStringLiteral("NaoExiste")), korv::office::ErroPlanilha);
+    EXPECT_THROW(EscreveCelulaExcel(pastaTrabalho, QStringLiteral("Outra"), QStringLiteral("x"), 1, 1),
+                 korv::office::ErroPlanilha);
 }
 
 }  // namespace
