@@ -100,8 +100,11 @@ TEST_F(ImportaPlanilhaTest, GoodSheetsInEachFormatStageNumbersAndKeepCommasInTex
     EXPECT_TRUE(importa(xlsx)) << "the header is compared without regard to case";
     EXPECT_EQ(staged(), esperado) << "the table is emptied before staging";
 
-    EXPECT_TRUE(importa(qEnvironmentVariable("KORVELTA_SOURCE_DIR") + QStringLiteral("/tests/planilhas/fixtures/produtos.ods")));
-    EXPECT_EQ(staged(), esperado);
+    for (const char* fixture : {"produtos.ods", "produtos.xls"}) {
+        EXPECT_TRUE(importa(qEnvironmentVariable("KORVELTA_SOURCE_DIR") + QStringLiteral("/tests/planilhas/fixtures/")
+                            + QLatin1String(fixture)));
+        EXPECT_EQ(staged(), esperado) << fixture;
+    }
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'\n').toStdString();
 }
 
