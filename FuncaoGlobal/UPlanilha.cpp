@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>
+#include <map>
 #include <QEventLoop>
 #include <QThread>
 #include <libpq-fe.h>
@@ -20,6 +21,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
+#include "platform/office/ModeloXlsx.h"
 #include "platform/office/Planilha.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogHost.h"
@@ -467,21 +469,16 @@ bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, co
                           int linhaDados, int linhaTitulo2, const QString& titulo2, int linhaTitulo1,
                           const QString& titulo1)
 {
-    Q_UNUSED(modelo);
     if (soMostrar) {
         AbrePlanilhaNoPrograma(destino);
         return true;
     }
-    std::vector<std::vector<QVariant>> linhas;
-    auto linha = [&linhas](int numero) -> std::vector<QVariant>& {
-        if (numero > int(linhas.size()))
-            linhas.resize(size_t(numero));
-        return linhas[size_t(numero - 1)];
-    };
+    // Row number (from 1) -> values from column A; the template keeps everything else.
+    std::map<int, std::vector<QVariant>> linhas;
     if (linhaTitulo1 > 0)
-        linha(linhaTitulo1) = {titulo1};
+        linhas[linhaTitulo1] = {titulo1};
     if (linhaTitulo2 > 0)
-        linha(linhaTitulo2) = {titulo2};
+        linhas[linhaTitulo2] = {titulo2};
     korv::ui::Progress andamento(nullptr, QStringLiteral("Andamento da Exportação"), consulta.recordCount());
     consulta.disableControls();
     const auto marcador = consulta.bookmark();
@@ -493,14 +490,26 @@ bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, co
             const QVariant v = valorParaPlanilha(consulta.field(i));
             valores.push_back(v.metaType().id() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
         }
-        linha(numero++) = std::move(valores);
+        linhas[numero++] = std::move(valores);
         andamento.setValue(++feitos);
     }
     if (consulta.bookmarkValid(marcador))
         consulta.gotoBookmark(marcador);
     consulta.enableControls();
     try {
-        korv::office::GravaPlanilhaXlsx(destino, QStringLiteral("Plan1"), linhas);
+        if (!modelo.isEmpty()) {
+            korv::office::ModeloXlsx pasta(modelo);
+            const QString aba = pasta.primeiraAba();
+            for (const auto& [linha, valores] : linhas)
+                for (size_t c = 0; c < valores.size(); ++c)
+                    pasta.escreveCelula(aba, linha, int(c) + 1, valores[c]);
+            pasta.grava(destino);
+        } else {
+            std::vector<std::vector<QVariant>> grade(linhas.empty() ? 0 : size_t(linhas.rbegin()->first));
+            for (auto& [linha, valores] : linhas)
+                grade[size_t(linha - 1)] = std::move(valores);
+            korv::office::GravaPlanilhaXlsx(destino, QStringLiteral("Plan1"), grade);
+        }
     } catch (const korv::office::ErroPlanilha& erro) {
         MensagemSistema(nullptr, erro.texto(), MB_ICONERROR);
         return false;

@@ -58,9 +58,10 @@ QString ExportaGrid(korv::ui::DBGrid* grid, bool paraExcel);
 // the form when menu is null).
 void ExportaGridsDoMenu(QWidget* form, QMenu* menu);
 
-// Writes a query's rows into a copy of a report template (.xlsx): titles in column A of their
-// rows, records from `linhaDados` on (rows from 1), every field trimmed. With `soMostrar` the
-// target file is only opened. Returns false (after a message) when it could not be written.
+// Writes a query's rows into a copy of a report template (.xlsx, its first sheet; without a
+// template, a new workbook): titles in column A of their rows, records from `linhaDados` on
+// (rows from 1), every field trimmed; the template file itself is not changed. With `soMostrar`
+// the target file is only opened. Returns false (after a message) when it could not be written.
 bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, const QString& destino, bool soMostrar,
                           int linhaDados, int linhaTitulo2, const QString& titulo2, int linhaTitulo1,
                           const QString& titulo1);

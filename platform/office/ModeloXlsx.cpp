@@ -198,6 +198,17 @@ int ModeloXlsx::novaString(const QString& texto)
     return m_totalStrings++;
 }
 
+QString ModeloXlsx::primeiraAba() const
+{
+    pugi::xml_document livro;
+    const QByteArray& l = m_partes.at(QStringLiteral("xl/workbook.xml"));
+    livro.load_buffer(l.constData(), size_t(l.size()));
+    const pugi::xml_node folha = livro.child("workbook").child("sheets").child("sheet");
+    if (!folha)
+        throw ErroPlanilha(QStringLiteral("O modelo não tem abas."));
+    return QString::fromUtf8(folha.attribute("name").value());
+}
+
 ModeloXlsx::Posicao ModeloXlsx::faixa(const QString& nome) const
 {
     pugi::xml_document livro;

@@ -35,6 +35,8 @@ public:
         int coluna = 0;
     };
     Posicao faixa(const QString& nome) const;
+    // The name of the workbook's first sheet.
+    QString primeiraAba() const;
     // Saves the filled workbook under another name; the template file is not touched.
     void grava(const QString& destino);
 

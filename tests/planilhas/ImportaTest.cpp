@@ -216,6 +216,17 @@ TEST_F(ImportaPlanilhaTest, QueryExportReadsBack)
     EXPECT_DOUBLE_EQ(p.celula(3, 2).numero, 1234.5);
     EXPECT_EQ(p.celula(4, 1).texto, QStringLiteral("Envelope"));
     EXPECT_TRUE(p.celula(4, 2).vazia());
+
+    const QString modelo = m_pasta.filePath(QStringLiteral("modelo.xlsx"));
+    korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Fretes"),
+                                    {{}, {}, {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Valor")}});
+    ASSERT_TRUE(ExportaConsultaExcel(consulta, modelo, destino, false, 4, 2, QStringLiteral("Período"), 1,
+                                     QStringLiteral("Relatório de fretes")));
+    const auto q = korv::office::LePlanilha(destino);
+    EXPECT_EQ(q.celula(2, 1).texto, QStringLiteral("Descrição")) << "the template's own cells stay";
+    EXPECT_EQ(q.celula(1, 0).texto, QStringLiteral("Período"));
+    EXPECT_EQ(q.celula(4, 1).texto, QStringLiteral("Envelope"));
+    EXPECT_TRUE(korv::office::LePlanilha(modelo).celula(3, 0).vazia()) << "the template file is not filled";
 }
 
 TEST_F(ImportaPlanilhaTest, GridsOfTheMenuExportToClipboardAndWorkbook)
