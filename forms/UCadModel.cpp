@@ -15,6 +15,7 @@
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
@@ -340,8 +341,7 @@ void TFCadModel::SairClick()
 
 void TFCadModel::Exportar1Click()
 {
-    MensagemSistema(this, QStringLiteral("A exportação de grades não está disponível nesta versão."),
-                    MB_ICONWARNING);
+    ExportaGridsDoMenu(this, PopupMenu1CadModel);
 }
 
 void TFCadModel::showEvent(QShowEvent* event)

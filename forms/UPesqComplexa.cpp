@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMenu>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPlanilha.h"
 
 namespace {
 
@@ -44,6 +46,13 @@ TFPesqComplexa::TFPesqComplexa(QWidget* parent) : TFPesqBase(parent, QStringLite
     connect(ckAtivas, &QCheckBox::clicked, this, [this] { executa([this] { ckAtivasClick(); }); });
     connect(SB_LimpaFiltro1, &QToolButton::clicked, this, [this] { SB_LimpaFiltro1Click(); });
     DBGrid_Nivel1->onDblClick = [this] { executa([this] { DBGrid_Nivel1DblClick(); }); };
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Exportar1 = PopupMenu1->addAction(QStringLiteral("Exportar"));
+    Exportar1->setObjectName(QStringLiteral("Exportar1"));
+    connect(Exportar1, &QAction::triggered, this, [this] { executa([this] { Exportar1Click(); }); });
+    DBGrid_Nivel1->setPopupMenu(PopupMenu1);
 }
 
 void TFPesqComplexa::montaFiltros()
@@ -211,6 +220,11 @@ void TFPesqComplexa::DBGrid_Nivel1DblClick()
 void TFPesqComplexa::PreencheRetornos()
 {
     CopiaRetornos(7);
+}
+
+void TFPesqComplexa::Exportar1Click()
+{
+    ExportaGridsDoMenu(this, PopupMenu1);
 }
 
 void TFPesqComplexa::btnFecharClick()

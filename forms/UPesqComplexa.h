@@ -25,6 +25,9 @@ struct ConfigPesqComplexa {
     QString filtroAtivas;  // client-side filter of "Exibir Apenas Ativas"
 };
 
+class QMenu;
+class QAction;
+
 class TFPesqComplexa : public TFPesqBase {
     Q_OBJECT
 public:
@@ -52,6 +55,8 @@ public:
     virtual void DBGrid_Nivel1DblClick();
     void ckAtivasClick();
     void SB_LimpaFiltro1Click();
+    // The grid's popup item "Exportar": the rows found into a workbook.
+    void Exportar1Click();
 
     QLabel* Lbl1() const { return RotuloEdit(1); }
     QLabel* Lbl2() const { return RotuloEdit(2); }
@@ -65,6 +70,8 @@ public:
     QLineEdit* edtFiltro11() const { return FiltroEdits[1]; }
     QToolButton* SB_PesqFiltro1;
     QToolButton* SB_LimpaFiltro1;
+    QMenu* PopupMenu1;
+    QAction* Exportar1;
 
 protected:
     // Decides "Contém" before a search from what was typed.

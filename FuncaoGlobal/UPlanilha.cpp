@@ -1,0 +1,529 @@
+#include "FuncaoGlobal/UPlanilha.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QUrl>
+#include <map>
+#include <QEventLoop>
+#include <QThread>
+#include <libpq-fe.h>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+#include "platform/office/ModeloXlsx.h"
+#include "platform/office/Planilha.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/Progress.h"
+
+using korv::office::Celula;
+using korv::office::Planilha;
+
+namespace {
+
+// Rows sent per COPY: the progress window moves and the Cancel button is looked at in between.
+constexpr int kLinhasPorLote = 5000;
+
+AbridorPlanilha& abridorPlanilha()
+{
+    static AbridorPlanilha abridor = [](const QString& caminho) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(caminho));
+    };
+    return abridor;
+}
+
+QString aspasIdentificador(const QString& nome)
+{
+    QString quoted = nome;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// Names that the program itself supplies (import names, table names): letters, digits, "_" and
+// one schema dot. They are spliced into DDL, so anything else is refused.
+bool nomeProgramaValido(const QString& nome)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return valido.match(nome).hasMatch();
+}
+
+struct ColunaStaging {
+    QString nome;
+    QChar categoria;  // pg_type.typcategory: N numeric, D date/time, B boolean, S string ...
+};
+
+struct TabelaStaging {
+    QString nomeSql;  // the table as the server spells it (quoted where needed)
+    std::vector<ColunaStaging> colunas;
+
+    const ColunaStaging* coluna(const QString& nome) const
+    {
+        for (const auto& c : colunas)
+            if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+};
+
+std::optional<TabelaStaging> leTabelaStaging(korv::db::Connection& conexao, const QString& tabela)
+{
+    auto resultado = conexao.run(
+        QStringLiteral("select c.oid::regclass::text, a.attname::text, t.typcategory::text "
+                       "from pg_class c join pg_attribute a on a.attrelid = c.oid "
+                       "join pg_type t on t.oid = a.atttypid "
+                       "where c.oid = to_regclass(:tabela) and a.attnum > 0 and not a.attisdropped "
+                       "order by a.attnum"),
+        {tabela});
+    TabelaStaging staging;
+    const int linhas = PQntuples(resultado.get());
+    for (int i = 0; i < linhas; ++i) {
+        staging.nomeSql = QString::fromUtf8(PQgetvalue(resultado.get(), i, 0));
+        staging.colunas.push_back({QString::fromUtf8(PQgetvalue(resultado.get(), i, 1)),
+                                   QString::fromUtf8(PQgetvalue(resultado.get(), i, 2)).at(0)});
+    }
+    if (staging.colunas.empty())
+        return std::nullopt;
+    return staging;
+}
+
+bool linhaVazia(const Planilha& planilha, int linha, int ultimaColuna)
+{
+    for (int c = 0; c <= ultimaColuna; ++c)
+        if (!planilha.celula(linha, c).vazia())
+            return false;
+    return true;
+}
+
+// The value of a cell for its staging column, or an error text.
+struct ValorConvertido {
+    QVariant valor;
+    QString erro;
+};
+
+ValorConvertido converteCelula(const Celula& celula, const ColunaStaging& coluna)
+{
+    if (celula.vazia())
+        return {};
+    if (coluna.categoria == u'N') {
+        if (celula.tipo == Celula::Tipo::Numero)
+            return {celula.comoTexto(), {}};
+        if (auto numero = korv::office::NumeroPtBrTexto(celula.texto))
+            return {*numero, {}};
+        return {{}, QStringLiteral("o valor \"%1\" da coluna %2 não é um número").arg(celula.texto, coluna.nome)};
+    }
+    if (coluna.categoria == u'D') {
+        if (celula.tipo == Celula::Tipo::Numero)  // a date cell holds the day count since 30/12/1899
+            return {QDate(1899, 12, 30).addDays(qint64(celula.numero)).toString(Qt::ISODate), {}};
+        const QDate data = QDate::fromString(celula.texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (data.isValid())
+            return {data.toString(Qt::ISODate), {}};
+    }
+    return {celula.tipo == Celula::Tipo::Texto ? celula.texto : celula.comoTexto(), {}};
+}
+
+// Reads the workbook on a worker thread; the window keeps processing its events meanwhile
+// (the Cancel click is looked at once the reading is over: the readers cannot be stopped).
+Planilha lePlanilhaSemTravar(const QString& arquivo)
+{
+    std::optional<Planilha> planilha;
+    std::exception_ptr erro;
+    QEventLoop espera;
+    std::unique_ptr<QThread> leitor(QThread::create([&] {
+        try {
+            planilha = korv::office::LePlanilha(arquivo);
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    }));
+    QObject::connect(leitor.get(), &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
+    leitor->start();
+    espera.exec();
+    leitor->wait();
+    if (erro)
+        std::rethrow_exception(erro);
+    return std::move(*planilha);
+}
+
+int linhaDoErroCopy(const korv::db::DbError& erro)
+{
+    static const QRegularExpression linha(QStringLiteral("line (\\d+)"));
+    const auto m = linha.match(erro.diagnostics().context);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+class ImportacaoPlanilha {
+public:
+    ImportacaoPlanilha(QWidget* owner, korv::db::Connection& conexao) : m_owner(owner), m_conexao(conexao) {}
+
+    bool executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp, int ultimaColuna);
+
+private:
+    bool confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna);
+    bool montaLinhas(const Planilha& planilha, int ultimaColuna, std::vector<QVariantList>& linhas);
+    bool encena(const std::vector<QVariantList>& linhas, korv::ui::Progress& andamento);
+    bool falha(const QString& texto, int icone = MB_ICONERROR)
+    {
+        MensagemSistema(m_owner, texto, icone);
+        return false;
+    }
+
+    QWidget* m_owner;
+    korv::db::Connection& m_conexao;
+    TabelaStaging m_staging;
+    std::vector<const ColunaStaging*> m_colunasPlanilha;  // per sheet column, its staging column
+    QStringList m_colunasCopy;
+    std::vector<int> m_indicesCopy;  // sheet column of each COPY column
+};
+
+bool ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna)
+{
+    QString juntos;
+    bool celulaVazia = false;
+    for (int c = 0; c <= ultimaColuna; ++c) {
+        const QString nome = planilha.celula(0, c).comoTexto().trimmed();
+        celulaVazia = celulaVazia || nome.isEmpty();
+        juntos += nome;
+    }
+    // The whole header must match: an empty header or one that is only the beginning of the
+    // expected one would stage rows without the columns they need.
+    const bool confere = !juntos.isEmpty() && !celulaVazia
+        && (esperado.isEmpty() || juntos.toUpper() == esperado.trimmed().toUpper());
+    if (!confere) {
+        MensagemSistema(nullptr, QStringLiteral("Campos da Planilha não conferem com o esperado!"), MB_ICONERROR);
+        return false;
+    }
+    for (int c = 0; c <= ultimaColuna; ++c) {
+        const QString nome = planilha.celula(0, c).comoTexto().trimmed();
+        const ColunaStaging* coluna = m_staging.coluna(nome);
+        if (!coluna)
+            return falha(QStringLiteral("A coluna %1 da planilha não existe na tabela de importação.").arg(nome));
+        m_colunasPlanilha.push_back(coluna);
+        m_colunasCopy << aspasIdentificador(coluna->nome);
+        m_indicesCopy.push_back(c);
+    }
+    return true;
+}
+
+bool ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna, std::vector<QVariantList>& linhas)
+{
+    for (int l = 1; l < planilha.linhas() && !linhaVazia(planilha, l, ultimaColuna); ++l) {
+        QVariantList valores;
+        for (int c : m_indicesCopy) {
+            const ValorConvertido v = converteCelula(planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
+            if (!v.erro.isEmpty())
+                return falha(QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(v.erro));
+            valores << v.valor;
+        }
+        linhas.push_back(std::move(valores));
+    }
+    return true;
+}
+
+bool ImportacaoPlanilha::encena(const std::vector<QVariantList>& linhas, korv::ui::Progress& andamento)
+{
+    const QString copy = QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u','));
+    andamento.setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar..."));
+    m_conexao.execute(QStringLiteral("truncate table ") + m_staging.nomeSql);
+    andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
+    for (size_t inicio = 0; inicio < linhas.size(); inicio += kLinhasPorLote) {
+        andamento.setValue(int(inicio));
+        if (andamento.wasCanceled())
+            return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
+        const size_t fim = std::min(linhas.size(), inicio + kLinhasPorLote);
+        const std::vector<QVariantList> lote(linhas.begin() + qsizetype(inicio), linhas.begin() + qsizetype(fim));
+        try {
+            m_conexao.copyIn(copy, lote);
+        } catch (const korv::db::DbError& erro) {
+            const int linhaLote = linhaDoErroCopy(erro);
+            if (linhaLote <= 0)
+                throw;
+            return falha(QStringLiteral("Linha %1 da planilha: %2")
+                             .arg(int(inicio) + linhaLote + 1)
+                             .arg(erro.userMessage()));
+        }
+    }
+    andamento.setValue(int(linhas.size()));
+    return true;
+}
+
+bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
+                                 int ultimaColuna)
+{
+    if (ultimaColuna < 0 || ultimaColuna >= 255)
+        return falha(QStringLiteral("Última coluna da importação inválida."));
+    korv::ui::Progress andamento(m_owner, QStringLiteral("Lendo a planilha..."), 0);
+    try {
+        const Planilha planilha = lePlanilhaSemTravar(arquivo);
+        if (andamento.wasCanceled())
+            return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
+        auto staging = leTabelaStaging(m_conexao, tabelaTemp);
+        if (!staging)
+            return falha(QStringLiteral("A tabela auxiliar %1 não existe nesta sessão.").arg(tabelaTemp));
+        m_staging = *staging;
+        if (!confereCabecalho(planilha, cabecalhoEsperado, ultimaColuna))
+            return false;
+        andamento.setLabelText(QStringLiteral("Determinando total de registros..."));
+        std::vector<QVariantList> linhas;
+        if (!montaLinhas(planilha, ultimaColuna, linhas))
+            return false;
+        andamento.setMaximum(int(linhas.size()));
+        // All or nothing: the caller's transaction when it has one, otherwise our own.
+        const bool transacaoPropria = !m_conexao.inTransaction();
+        if (transacaoPropria) {
+            korv::db::Transaction transacao(m_conexao);
+            if (!encena(linhas, andamento))
+                return false;
+            transacao.commit();
+        } else if (!encena(linhas, andamento)) {
+            return false;
+        }
+        andamento.setLabelText(QStringLiteral("Pronto."));
+        return true;
+    } catch (const korv::office::ErroPlanilha& erro) {
+        return falha(erro.texto());
+    } catch (const korv::db::DbError& erro) {
+        return falha(erro.userMessage());
+    }
+}
+
+bool ehNumero(korv::db::FieldType tipo)
+{
+    using korv::db::FieldType;
+    return tipo == FieldType::SmallInt || tipo == FieldType::Integer || tipo == FieldType::LargeInt
+        || tipo == FieldType::Float || tipo == FieldType::Currency;
+}
+
+QVariant valorParaPlanilha(const korv::db::Field& campo)
+{
+    if (campo.isNull())
+        return {};
+    if (ehNumero(campo.dataType())) {
+        const QVariant v = campo.value();
+        if (v.canConvert<korv::db::Currency>() && v.metaType() == QMetaType::fromType<korv::db::Currency>())
+            return v.value<korv::db::Currency>().toDouble();
+        return v.toDouble();
+    }
+    return campo.displayText();
+}
+
+QString novoArquivoExportacao(const QString& prefixo)
+{
+    return CaminhoPastaSistema(QStringLiteral("%1_%2.xlsx")
+                                   .arg(prefixo, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"))));
+}
+
+}  // namespace
+
+QStringList MontaColunasExcel()
+{
+    QStringList colunas;
+    for (int i = 0; i < 255; ++i) {
+        QString nome;
+        if (i >= 26)
+            nome += QChar(u'A' + i / 26 - 1);
+        nome += QChar(u'A' + i % 26);
+        colunas << nome;
+    }
+    return colunas;
+}
+
+bool ImportaPlanilhaExcel(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
+                          QWidget* owner, korv::db::Connection& conexao, int ultimaColuna)
+{
+    try {
+        return ImportacaoPlanilha(owner, conexao).executa(arquivo, cabecalhoEsperado, tabelaTemp, ultimaColuna);
+    } catch (const std::exception& erro) {
+        MensagemSistema(owner, QString::fromUtf8(erro.what()), MB_ICONERROR);
+        return false;
+    }
+}
+
+void GeraModeloImportacao(const QString& caminho, const LayoutImportacao& layout)
+{
+    std::vector<QVariant> cabecalho(layout.colunas.begin(), layout.colunas.end());
+    korv::office::GravaPlanilhaXlsx(caminho, layout.nome.left(31), {cabecalho});
+}
+
+bool ImportaPlanilhaTela(QWidget* tela, korv::db::Connection& conexao, const LayoutImportacao& layout,
+                         korv::db::Dataset* consultaTela)
+{
+    if (!nomeProgramaValido(layout.nome) || !nomeProgramaValido(layout.tabelaReal)) {
+        MensagemSistema(tela, QStringLiteral("Importação sem nome válido: %1.").arg(layout.nome), MB_ICONERROR);
+        return false;
+    }
+    if (MensagemSistema(tela, QStringLiteral("Obter modelo de planilha de importacão?"), MB_YESNO | MB_ICONQUESTION)
+        == IDYES) {
+        const QString modelo = CaminhoPastaSistema(QStringLiteral("Importacao.xlsx"));
+        try {
+            GeraModeloImportacao(modelo, layout);
+            AbrePlanilhaNoPrograma(modelo);
+        } catch (const korv::office::ErroPlanilha& erro) {
+            MensagemSistema(tela, erro.texto(), MB_ICONERROR);
+        }
+        return false;
+    }
+    const QString arquivo = korv::ui::DialogHost::openFileName(
+        tela, QStringLiteral("Selecione o arquivo de importação"), {},
+        QStringLiteral("Arquivos de planilha (*.xls *.xlsx *.ods *.csv)"));
+    if (arquivo.isEmpty())
+        return false;
+    const QString tabelaTemp = QStringLiteral("aux") + layout.nome;
+    try {
+        conexao.execute(QStringLiteral("create temp table if not exists %1 as select * from %2 where false")
+                            .arg(tabelaTemp, layout.tabelaReal));
+        korv::db::Transaction transacao(conexao);
+        if (!ImportaPlanilhaExcel(arquivo, layout.cabecalho(), tabelaTemp, tela, conexao,
+                                  int(layout.colunas.size()) - 1)) {
+            MensagemSistema(tela, QStringLiteral("Não foi possível concluir a importação."), MB_ICONWARNING);
+            return false;
+        }
+        conexao.execute(QStringLiteral("select dbo.stored_importa_%1()").arg(layout.nome.toLower()));
+        transacao.commit();
+    } catch (const korv::db::DbError& erro) {
+        MensagemSistema(tela, erro.userMessage(), MB_ICONERROR);
+        return false;
+    }
+    if (consultaTela && consultaTela->isActive()) {
+        consultaTela->close();
+        consultaTela->open();
+    }
+    MensagemSistema(tela, QStringLiteral("Importação Concluída."), MB_ICONINFORMATION);
+    return true;
+}
+
+QString ExportaGrid(korv::ui::DBGrid* grid, bool paraExcel)
+{
+    korv::db::Dataset* dados = grid ? grid->dataset() : nullptr;
+    if (!dados || !dados->isActive())
+        return {};
+    std::vector<korv::ui::GridColumn> colunas;
+    for (const auto& coluna : grid->datasetModel()->effectiveColumns())
+        if (coluna.visible)
+            colunas.push_back(coluna);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dados->disableControls();
+    const auto marcador = dados->bookmark();
+    QString texto;
+    std::vector<std::vector<QVariant>> linhas;
+    std::vector<QVariant> titulos;
+    for (const auto& coluna : colunas) {
+        texto += coluna.title + u'\t';
+        titulos.push_back(coluna.title);
+    }
+    texto += u'\n';
+    linhas.push_back(std::move(titulos));
+    for (dados->first(); !dados->eof(); dados->next()) {
+        std::vector<QVariant> valores;
+        for (const auto& coluna : colunas) {
+            const korv::db::Field* campo = dados->findField(coluna.fieldName);
+            texto += (campo ? campo->displayText() : QString()) + u'\t';
+            valores.push_back(campo ? valorParaPlanilha(*campo) : QVariant());
+        }
+        texto += u'\n';
+        linhas.push_back(std::move(valores));
+    }
+    if (dados->bookmarkValid(marcador))
+        dados->gotoBookmark(marcador);
+    dados->enableControls();
+    QGuiApplication::clipboard()->setText(texto);
+
+    QString caminho;
+    if (paraExcel) {
+        caminho = novoArquivoExportacao(QStringLiteral("GridData"));
+        try {
+            korv::office::GravaPlanilhaXlsx(caminho, QStringLiteral("Grid Data"), linhas);
+        } catch (const korv::office::ErroPlanilha& erro) {
+            QApplication::restoreOverrideCursor();
+            MensagemSistema(grid, erro.texto(), MB_ICONERROR);
+            return {};
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (!caminho.isEmpty())
+        AbrePlanilhaNoPrograma(caminho);
+    return caminho;
+}
+
+void ExportaGridsDoMenu(QWidget* form, QMenu* menu)
+{
+    if (!form)
+        return;
+    for (auto* grid : form->findChildren<korv::ui::DBGrid*>())
+        if (!menu || grid->popupMenu() == menu)
+            ExportaGrid(grid, true);
+}
+
+bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, const QString& destino, bool soMostrar,
+                          int linhaDados, int linhaTitulo2, const QString& titulo2, int linhaTitulo1,
+                          const QString& titulo1)
+{
+    if (soMostrar) {
+        AbrePlanilhaNoPrograma(destino);
+        return true;
+    }
+    // Row number (from 1) -> values from column A; the template keeps everything else.
+    std::map<int, std::vector<QVariant>> linhas;
+    if (linhaTitulo1 > 0)
+        linhas[linhaTitulo1] = {titulo1};
+    if (linhaTitulo2 > 0)
+        linhas[linhaTitulo2] = {titulo2};
+    korv::ui::Progress andamento(nullptr, QStringLiteral("Andamento da Exportação"), consulta.recordCount());
+    consulta.disableControls();
+    const auto marcador = consulta.bookmark();
+    int numero = std::max(1, linhaDados);
+    int feitos = 0;
+    for (consulta.first(); !consulta.eof() && !andamento.wasCanceled(); consulta.next()) {
+        std::vector<QVariant> valores;
+        for (int i = 0; i < consulta.fieldCount(); ++i) {
+            const QVariant v = valorParaPlanilha(consulta.field(i));
+            valores.push_back(v.metaType().id() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+        }
+        linhas[numero++] = std::move(valores);
+        andamento.setValue(++feitos);
+    }
+    if (consulta.bookmarkValid(marcador))
+        consulta.gotoBookmark(marcador);
+    consulta.enableControls();
+    try {
+        if (!modelo.isEmpty()) {
+            korv::office::ModeloXlsx pasta(modelo);
+            const QString aba = pasta.primeiraAba();
+            for (const auto& [linha, valores] : linhas)
+                for (size_t c = 0; c < valores.size(); ++c)
+                    pasta.escreveCelula(aba, linha, int(c) + 1, valores[c]);
+            pasta.grava(destino);
+        } else {
+            std::vector<std::vector<QVariant>> grade(linhas.empty() ? 0 : size_t(linhas.rbegin()->first));
+            for (auto& [linha, valores] : linhas)
+                grade[size_t(linha - 1)] = std::move(valores);
+            korv::office::GravaPlanilhaXlsx(destino, QStringLiteral("Plan1"), grade);
+        }
+    } catch (const korv::office::ErroPlanilha& erro) {
+        MensagemSistema(nullptr, erro.texto(), MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void DefineAbridorPlanilha(AbridorPlanilha abridor)
+{
+    abridorPlanilha() = std::move(abridor);
+}
+
+void AbrePlanilhaNoPrograma(const QString& caminho)
+{
+    if (abridorPlanilha())
+        abridorPlanilha()(caminho);
+}

@@ -1,0 +1,255 @@
+#include "platform/office/ModeloXlsx.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <pugixml.hpp>
+#include <sstream>
+#include <zip.h>
+
+#include "platform/office/Planilha.h"
+
+namespace korv::office {
+
+namespace {
+
+QString letrasColuna(int coluna)
+{
+    QString letras;
+    for (int c = coluna; c > 0; c = (c - 1) / 26)
+        letras.prepend(QChar(u'A' + (c - 1) % 26));
+    return letras;
+}
+
+// Column (from 1) of a cell reference such as "AB12".
+int colunaDaReferencia(const char* referencia)
+{
+    int coluna = 0;
+    for (const char* p = referencia; *p >= 'A' && *p <= 'Z'; ++p)
+        coluna = coluna * 26 + (*p - 'A' + 1);
+    return coluna;
+}
+
+// The <row r=linha> of sheetData, created in its place when missing.
+pugi::xml_node linhaDaAba(pugi::xml_node dados, int linha)
+{
+    for (pugi::xml_node row : dados.children("row")) {
+        const int r = row.attribute("r").as_int();
+        if (r == linha)
+            return row;
+        if (r > linha) {
+            pugi::xml_node nova = dados.insert_child_before("row", row);
+            nova.append_attribute("r") = linha;
+            return nova;
+        }
+    }
+    pugi::xml_node nova = dados.append_child("row");
+    nova.append_attribute("r") = linha;
+    return nova;
+}
+
+pugi::xml_node celulaDaLinha(pugi::xml_node row, int linha, int coluna)
+{
+    const std::string referencia = (letrasColuna(coluna) + QString::number(linha)).toStdString();
+    for (pugi::xml_node c : row.children("c")) {
+        const int col = colunaDaReferencia(c.attribute("r").value());
+        if (col == coluna)
+            return c;
+        if (col > coluna) {
+            pugi::xml_node nova = row.insert_child_before("c", c);
+            nova.append_attribute("r") = referencia.c_str();
+            return nova;
+        }
+    }
+    pugi::xml_node nova = row.append_child("c");
+    nova.append_attribute("r") = referencia.c_str();
+    return nova;
+}
+
+bool valorNumerico(const QVariant& valor)
+{
+    switch (valor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+ModeloXlsx::ModeloXlsx(const QString& caminho)
+{
+    int erro = 0;
+    zip_t* pasta = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    if (!pasta)
+        throw ErroPlanilha(QStringLiteral("Não foi possível abrir o modelo %1.").arg(caminho));
+    const zip_int64_t total = zip_get_num_entries(pasta, 0);
+    for (zip_int64_t i = 0; i < total; ++i) {
+        zip_stat_t info;
+        zip_file_t* parte = nullptr;
+        if (zip_stat_index(pasta, zip_uint64_t(i), 0, &info) != 0 || !(parte = zip_fopen_index(pasta, zip_uint64_t(i), 0))) {
+            zip_close(pasta);
+            throw ErroPlanilha(QStringLiteral("O modelo %1 está danificado.").arg(caminho));
+        }
+        QByteArray conteudo(qsizetype(info.size), Qt::Uninitialized);
+        const zip_int64_t lidos = zip_fread(parte, conteudo.data(), info.size);
+        zip_fclose(parte);
+        if (lidos != zip_int64_t(info.size)) {
+            zip_close(pasta);
+            throw ErroPlanilha(QStringLiteral("O modelo %1 está danificado.").arg(caminho));
+        }
+        const QString nome = QString::fromUtf8(info.name);
+        m_ordem.push_back(nome);
+        m_partes[nome] = conteudo;
+    }
+    zip_discard(pasta);
+    if (!m_partes.count(QStringLiteral("xl/workbook.xml")))
+        throw ErroPlanilha(QStringLiteral("O modelo %1 não é uma pasta de trabalho .xlsx.").arg(caminho));
+}
+
+ModeloXlsx::~ModeloXlsx() = default;
+
+pugi::xml_document& ModeloXlsx::xml(const QString& parte)
+{
+    auto& doc = m_alteradas[parte];
+    if (!doc) {
+        auto it = m_partes.find(parte);
+        if (it == m_partes.end())
+            throw ErroPlanilha(QStringLiteral("O modelo não tem a parte %1.").arg(parte));
+        doc = std::make_unique<pugi::xml_document>();
+        if (!doc->load_buffer(it->second.constData(), size_t(it->second.size())))
+            throw ErroPlanilha(QStringLiteral("A parte %1 do modelo está danificada.").arg(parte));
+    }
+    return *doc;
+}
+
+QString ModeloXlsx::arquivoDaAba(const QString& aba) const
+{
+    pugi::xml_document livro;
+    pugi::xml_document relacoes;
+    const QByteArray& l = m_partes.at(QStringLiteral("xl/workbook.xml"));
+    auto rels = m_partes.find(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    if (rels == m_partes.end() || !livro.load_buffer(l.constData(), size_t(l.size()))
+        || !relacoes.load_buffer(rels->second.constData(), size_t(rels->second.size())))
+        throw ErroPlanilha(QStringLiteral("O modelo está danificado."));
+    const std::string nome = aba.toStdString();
+    for (pugi::xml_node folha : livro.child("workbook").child("sheets").children("sheet")) {
+        if (nome != folha.attribute("name").value())
+            continue;
+        const std::string id = folha.attribute("r:id").value();
+        for (pugi::xml_node rel : relacoes.child("Relationships").children("Relationship")) {
+            if (id == rel.attribute("Id").value()) {
+                QString alvo = QString::fromUtf8(rel.attribute("Target").value());
+                return alvo.startsWith(u'/') ? alvo.mid(1) : QStringLiteral("xl/") + alvo;
+            }
+        }
+    }
+    throw ErroPlanilha(QStringLiteral("O modelo não tem a aba %1.").arg(aba));
+}
+
+void ModeloXlsx::escreveCelula(const QString& aba, int linha, int coluna, const QVariant& valor)
+{
+    if (linha < 1 || coluna < 1 || linha > 1048576 || coluna > 16384)
+        throw ErroPlanilha(QStringLiteral("Célula fora da planilha (linha %1, coluna %2).").arg(linha).arg(coluna));
+    pugi::xml_node dados = xml(arquivoDaAba(aba)).child("worksheet").child("sheetData");
+    if (!dados)
+        throw ErroPlanilha(QStringLiteral("A aba %1 do modelo não tem dados.").arg(aba));
+    pugi::xml_node c = celulaDaLinha(linhaDaAba(dados, linha), linha, coluna);
+    while (c.first_child())
+        c.remove_child(c.first_child());
+    c.remove_attribute("t");
+    if (valor.isNull() || !valor.isValid())
+        return;
+    if (valorNumerico(valor)) {
+        c.append_child("v").text() = valor.toDouble();
+    } else if (m_partes.count(QStringLiteral("xl/sharedStrings.xml"))) {
+        // Texts go to the shared strings, as the spreadsheet programs write them (some readers,
+        // ours among them, do not take inline strings).
+        c.append_attribute("t") = "s";
+        c.append_child("v").text() = novaString(valor.toString());
+    } else {
+        c.append_attribute("t") = "inlineStr";
+        pugi::xml_node t = c.append_child("is").append_child("t");
+        t.append_attribute("xml:space") = "preserve";
+        t.text() = valor.toString().toStdString().c_str();
+    }
+}
+
+int ModeloXlsx::novaString(const QString& texto)
+{
+    pugi::xml_node sst = xml(QStringLiteral("xl/sharedStrings.xml")).child("sst");
+    if (m_totalStrings < 0) {
+        m_totalStrings = 0;
+        for (pugi::xml_node si = sst.child("si"); si; si = si.next_sibling("si"))
+            ++m_totalStrings;
+    }
+    pugi::xml_node t = sst.append_child("si").append_child("t");
+    t.append_attribute("xml:space") = "preserve";
+    t.text() = texto.toStdString().c_str();
+    sst.attribute("uniqueCount") ? sst.attribute("uniqueCount").set_value(m_totalStrings + 1)
+                                 : sst.append_attribute("uniqueCount").set_value(m_totalStrings + 1);
+    if (pugi::xml_attribute usos = sst.attribute("count"))
+        usos.set_value(usos.as_int() + 1);
+    return m_totalStrings++;
+}
+
+QString ModeloXlsx::primeiraAba() const
+{
+    pugi::xml_document livro;
+    const QByteArray& l = m_partes.at(QStringLiteral("xl/workbook.xml"));
+    livro.load_buffer(l.constData(), size_t(l.size()));
+    const pugi::xml_node folha = livro.child("workbook").child("sheets").child("sheet");
+    if (!folha)
+        throw ErroPlanilha(QStringLiteral("O modelo não tem abas."));
+    return QString::fromUtf8(folha.attribute("name").value());
+}
+
+ModeloXlsx::Posicao ModeloXlsx::faixa(const QString& nome) const
+{
+    pugi::xml_document livro;
+    const QByteArray& l = m_partes.at(QStringLiteral("xl/workbook.xml"));
+    livro.load_buffer(l.constData(), size_t(l.size()));
+    static const QRegularExpression referencia(QStringLiteral(R"(^'?(.+?)'?!\$?([A-Z]{1,3})\$?(\d+))"));
+    const std::string procurado = nome.toStdString();
+    for (pugi::xml_node definido : livro.child("workbook").child("definedNames").children("definedName")) {
+        if (procurado != definido.attribute("name").value())
+            continue;
+        const auto m = referencia.match(QString::fromUtf8(definido.text().get()));
+        if (m.hasMatch())
+            return {m.captured(1), m.captured(3).toInt(), colunaDaReferencia(m.captured(2).toLatin1().constData())};
+    }
+    throw ErroPlanilha(QStringLiteral("O modelo não tem a faixa %1.").arg(nome));
+}
+
+void ModeloXlsx::grava(const QString& destino)
+{
+    for (const auto& [parte, doc] : m_alteradas) {
+        std::ostringstream saida;
+        doc->save(saida, "", pugi::format_raw);
+        m_partes[parte] = QByteArray::fromStdString(saida.str());
+    }
+    int erro = 0;
+    zip_t* pasta = zip_open(QFile::encodeName(destino).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!pasta)
+        throw ErroPlanilha(QStringLiteral("Não foi possível criar a planilha %1.").arg(destino));
+    for (const QString& nome : m_ordem) {
+        const QByteArray& conteudo = m_partes.at(nome);
+        zip_source_t* fonte = zip_source_buffer(pasta, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
+        if (!fonte || zip_file_add(pasta, nome.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(fonte);
+            zip_discard(pasta);
+            throw ErroPlanilha(QStringLiteral("Não foi possível gravar a planilha %1.").arg(destino));
+        }
+    }
+    if (zip_close(pasta) != 0) {
+        zip_discard(pasta);
+        throw ErroPlanilha(QStringLiteral("Não foi possível gravar a planilha %1.").arg(destino));
+    }
+}
+
+}  // namespace korv::office

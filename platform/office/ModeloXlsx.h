@@ -1,0 +1,54 @@
+#pragma once
+
+// Filling an existing .xlsx (a report template) without a spreadsheet program: cells are written
+// into the sheets' XML and the workbook is saved as a new file; styles, formulas elsewhere and
+// every other part of the template stay as they were.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace korv::office {
+
+class ModeloXlsx {
+public:
+    // Reads the whole template; throws ErroPlanilha when it is not an .xlsx.
+    explicit ModeloXlsx(const QString& caminho);
+    ~ModeloXlsx();
+    ModeloXlsx(const ModeloXlsx&) = delete;
+    ModeloXlsx& operator=(const ModeloXlsx&) = delete;
+
+    // Writes one cell (row and column from 1); numbers become number cells, anything else text,
+    // a null value empties the cell. Throws ErroPlanilha for a sheet that does not exist.
+    void escreveCelula(const QString& aba, int linha, int coluna, const QVariant& valor);
+    // The sheet and the top-left cell (from 1) of a defined name ("Dados" -> Plan1!$A$3:$C$9).
+    struct Posicao {
+        QString aba;
+        int linha = 0;
+        int coluna = 0;
+    };
+    Posicao faixa(const QString& nome) const;
+    // The name of the workbook's first sheet.
+    QString primeiraAba() const;
+    // Saves the filled workbook under another name; the template file is not touched.
+    void grava(const QString& destino);
+
+private:
+    QString arquivoDaAba(const QString& aba) const;
+    pugi::xml_document& xml(const QString& parte);
+    int novaString(const QString& texto);  // index of the text appended to the shared strings
+
+    std::vector<QString> m_ordem;
+    std::map<QString, QByteArray> m_partes;
+    std::map<QString, std::unique_ptr<pugi::xml_document>> m_alteradas;
+    int m_totalStrings = -1;
+};
+
+}  // namespace korv::office

@@ -1,0 +1,520 @@
+#include "platform/office/Planilha.h"
+
+#include <QDate>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QRegularExpression>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include <freexl.h>
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+#include <xlsxwriter.h>
+
+namespace korv::office {
+
+namespace {
+
+// Cells past these limits are ignored: no workbook of ours goes that far, and a damaged file
+// must not make us allocate without end.
+constexpr int kMaxLinhas = 1048576;
+constexpr int kMaxColunas = 1024;
+
+const Celula& celulaVaziaPlanilha()
+{
+    static const Celula vazia;
+    return vazia;
+}
+
+Celula celulaNumero(double valor)
+{
+    Celula c;
+    c.tipo = Celula::Tipo::Numero;
+    c.numero = valor;
+    return c;
+}
+
+Celula celulaTexto(const QString& texto)
+{
+    Celula c;
+    if (!texto.isEmpty()) {
+        c.tipo = Celula::Tipo::Texto;
+        c.texto = texto;
+    }
+    return c;
+}
+
+namespace oss = orcus::spreadsheet;
+
+// What liborcus hands over while it parses: the cells of the first sheet, nothing of styles.
+class ColetorStrings : public oss::iface::import_shared_strings {
+public:
+    std::vector<std::string> textos;
+
+    size_t append(std::string_view s) override
+    {
+        textos.emplace_back(s);
+        return textos.size() - 1;
+    }
+    size_t add(std::string_view s) override
+    {
+        auto it = m_indices.find(std::string(s));
+        if (it != m_indices.end())
+            return it->second;
+        const size_t id = append(s);
+        m_indices.emplace(std::string(s), id);
+        return id;
+    }
+    void set_segment_font(size_t) override {}
+    void set_segment_bold(bool) override {}
+    void set_segment_italic(bool) override {}
+    void set_segment_font_name(std::string_view) override {}
+    void set_segment_font_size(double) override {}
+    void set_segment_font_color(oss::color_elem_t, oss::color_elem_t, oss::color_elem_t, oss::color_elem_t) override {}
+    void append_segment(std::string_view s) override { m_segmentos.append(s); }
+    size_t commit_segments() override
+    {
+        const size_t id = append(m_segmentos);
+        m_segmentos.clear();
+        return id;
+    }
+
+private:
+    std::map<std::string, size_t> m_indices;
+    std::string m_segmentos;
+};
+
+class ColetorFormula : public oss::iface::import_formula {
+public:
+    std::function<void(int, int, Celula)> guarda;
+
+    void set_position(oss::row_t row, oss::col_t col) override
+    {
+        m_linha = row;
+        m_coluna = col;
+        m_resultado = {};
+    }
+    void set_formula(oss::formula_grammar_t, std::string_view) override {}
+    void set_shared_formula_index(size_t) override {}
+    void set_result_string(std::string_view value) override { m_resultado = celulaTexto(QString::fromUtf8(value.data(), qsizetype(value.size()))); }
+    void set_result_value(double value) override { m_resultado = celulaNumero(value); }
+    void set_result_bool(bool value) override { m_resultado = celulaNumero(value ? 1 : 0); }
+    void set_result_empty() override { m_resultado = {}; }
+    void commit() override { guarda(m_linha, m_coluna, m_resultado); }
+
+private:
+    int m_linha = 0;
+    int m_coluna = 0;
+    Celula m_resultado;
+};
+
+class ColetorAba : public oss::iface::import_sheet {
+public:
+    ColetorAba(Planilha* destino, const ColetorStrings& strings) : m_destino(destino), m_strings(strings)
+    {
+        m_formula.guarda = [this](int l, int c, Celula celula) { guarda(l, c, std::move(celula)); };
+    }
+
+    oss::iface::import_formula* get_formula() override { return m_destino ? &m_formula : nullptr; }
+    void set_auto(oss::row_t row, oss::col_t col, std::string_view s) override
+    {
+        guarda(row, col, celulaTexto(QString::fromUtf8(s.data(), qsizetype(s.size()))));
+    }
+    void set_string(oss::row_t row, oss::col_t col, oss::string_id_t sindex) override
+    {
+        if (sindex < m_strings.textos.size())
+            guarda(row, col, celulaTexto(QString::fromStdString(m_strings.textos[sindex])));
+    }
+    void set_value(oss::row_t row, oss::col_t col, double value) override { guarda(row, col, celulaNumero(value)); }
+    void set_bool(oss::row_t row, oss::col_t col, bool value) override { guarda(row, col, celulaNumero(value ? 1 : 0)); }
+    void set_date_time(oss::row_t row, oss::col_t col, int year, int month, int day, int, int, double) override
+    {
+        guarda(row, col, celulaTexto(QDate(year, month, day).toString(QStringLiteral("dd/MM/yyyy"))));
+    }
+    void set_format(oss::row_t, oss::col_t, size_t) override {}
+    void set_format(oss::row_t, oss::col_t, oss::row_t, oss::col_t, size_t) override {}
+    void fill_down_cells(oss::row_t, oss::col_t, oss::row_t) override {}
+    oss::range_size_t get_sheet_size() const override { return {kMaxLinhas, kMaxColunas}; }
+
+private:
+    void guarda(int linha, int coluna, Celula celula)
+    {
+        if (m_destino && linha >= 0 && coluna >= 0 && linha < kMaxLinhas && coluna < kMaxColunas)
+            m_destino->define(linha, coluna, std::move(celula));
+    }
+
+    Planilha* m_destino;
+    const ColetorStrings& m_strings;
+    ColetorFormula m_formula;
+};
+
+// "B3" or "$B$3" into row 2, column 1; ranges as "A1:C10". Only the sheet's own A1 references
+// are needed: the cell positions of the xlsx sheets.
+class ResolvedorA1 : public oss::iface::import_reference_resolver {
+public:
+    oss::src_address_t resolve_address(std::string_view endereco) override
+    {
+        oss::src_address_t resultado{0, 0, 0};
+        size_t i = 0;
+        int coluna = 0;
+        int linha = 0;
+        auto pulaCifrao = [&] {
+            if (i < endereco.size() && endereco[i] == '$')
+                ++i;
+        };
+        pulaCifrao();
+        for (; i < endereco.size() && endereco[i] >= 'A' && endereco[i] <= 'Z' && coluna <= kMaxColunas; ++i)
+            coluna = coluna * 26 + (endereco[i] - 'A' + 1);
+        pulaCifrao();
+        for (; i < endereco.size() && endereco[i] >= '0' && endereco[i] <= '9' && linha <= kMaxLinhas; ++i)
+            linha = linha * 10 + (endereco[i] - '0');
+        if (coluna == 0 || linha == 0 || i != endereco.size())
+            throw std::invalid_argument("invalid cell address");
+        resultado.row = linha - 1;
+        resultado.column = coluna - 1;
+        return resultado;
+    }
+    oss::src_range_t resolve_range(std::string_view faixa) override
+    {
+        const size_t doisPontos = faixa.find(':');
+        if (doisPontos == std::string_view::npos) {
+            const auto unico = resolve_address(faixa);
+            return {unico, unico};
+        }
+        return {resolve_address(faixa.substr(0, doisPontos)), resolve_address(faixa.substr(doisPontos + 1))};
+    }
+};
+
+class ColetorPasta : public oss::iface::import_factory {
+public:
+    explicit ColetorPasta(Planilha& destino) : m_primeira(&destino, m_strings), m_demais(nullptr, m_strings) {}
+
+    oss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
+    oss::iface::import_reference_resolver* get_reference_resolver(oss::formula_ref_context_t) override
+    {
+        return &m_resolvedor;
+    }
+    oss::iface::import_sheet* append_sheet(oss::sheet_t index, std::string_view nome) override
+    {
+        if (index == 0) {
+            m_nomePrimeira = nome;
+            return &m_primeira;
+        }
+        return &m_demais;
+    }
+    oss::iface::import_sheet* get_sheet(std::string_view nome) override
+    {
+        return nome == m_nomePrimeira ? &m_primeira : &m_demais;
+    }
+    oss::iface::import_sheet* get_sheet(oss::sheet_t index) override { return index == 0 ? &m_primeira : &m_demais; }
+    void finalize() override {}
+
+private:
+    ColetorStrings m_strings;
+    ResolvedorA1 m_resolvedor;
+    ColetorAba m_primeira;
+    ColetorAba m_demais;
+    std::string m_nomePrimeira;
+};
+
+Planilha leComOrcus(const QByteArray& conteudo, FormatoPlanilha formato)
+{
+    Planilha planilha;
+    ColetorPasta pasta(planilha);
+    const std::string_view bytes(conteudo.constData(), size_t(conteudo.size()));
+    try {
+        if (formato == FormatoPlanilha::Xlsx) {
+            orcus::orcus_xlsx leitor(&pasta);
+            leitor.read_stream(bytes);
+        } else {
+            orcus::orcus_ods leitor(&pasta);
+            leitor.read_stream(bytes);
+        }
+    } catch (const std::exception& e) {
+        throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (%1).").arg(QString::fromUtf8(e.what())));
+    }
+    return planilha;
+}
+
+struct FechaXls {
+    const void* handle = nullptr;
+    ~FechaXls()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+};
+
+Planilha leXlsArquivo(const QString& caminho)
+{
+    FechaXls xls;
+    const QByteArray local = QFile::encodeName(caminho);
+    if (freexl_open(local.constData(), &xls.handle) != FREEXL_OK)
+        throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (.xls)."));
+    unsigned int linhas = 0;
+    unsigned short colunas = 0;
+    if (freexl_select_active_worksheet(xls.handle, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(xls.handle, &linhas, &colunas) != FREEXL_OK)
+        throw ErroPlanilha(QStringLiteral("A planilha não tem folha de dados legível."));
+    Planilha planilha;
+    const unsigned int ultimaLinha = std::min<unsigned int>(linhas, kMaxLinhas);
+    const unsigned short ultimaColuna = std::min<unsigned short>(colunas, kMaxColunas);
+    for (unsigned int l = 0; l < ultimaLinha; ++l) {
+        for (unsigned short c = 0; c < ultimaColuna; ++c) {
+            FreeXL_CellValue valor;
+            if (freexl_get_cell_value(xls.handle, l, c, &valor) != FREEXL_OK)
+                continue;
+            switch (valor.type) {
+            case FREEXL_CELL_INT:
+                planilha.define(int(l), c, celulaNumero(valor.value.int_value));
+                break;
+            case FREEXL_CELL_DOUBLE:
+                planilha.define(int(l), c, celulaNumero(valor.value.double_value));
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (valor.value.text_value)
+                    planilha.define(int(l), c, celulaTexto(QString::fromUtf8(valor.value.text_value)));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return planilha;
+}
+
+QString decodificaCsv(const QByteArray& conteudo)
+{
+    QByteArray bytes = conteudo;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8(bytes);
+    if (!utf8.hasError())
+        return texto;
+    // Files saved by the spreadsheet programs of Windows workstations: Windows-1252.
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QChar separadorCsv(const QString& texto)
+{
+    bool entreAspas = false;
+    int pontoVirgula = 0;
+    int virgula = 0;
+    for (QChar ch : texto) {
+        if (ch == u'"')
+            entreAspas = !entreAspas;
+        else if (!entreAspas && ch == u'\n')
+            break;
+        else if (!entreAspas && ch == u';')
+            ++pontoVirgula;
+        else if (!entreAspas && ch == u',')
+            ++virgula;
+    }
+    return pontoVirgula > 0 || virgula == 0 ? u';' : u',';
+}
+
+}  // namespace
+
+QString Celula::comoTexto() const
+{
+    switch (tipo) {
+    case Tipo::Vazia:
+        return {};
+    case Tipo::Texto:
+        return texto;
+    case Tipo::Numero:
+        if (std::isfinite(numero) && std::fabs(numero) < 1e15 && numero == std::trunc(numero))
+            return QString::number(qint64(numero));
+        return QString::number(numero, 'g', 15);
+    }
+    return {};
+}
+
+const Celula& Planilha::celula(int linha, int coluna) const
+{
+    if (linha < 0 || coluna < 0 || linha >= int(m_linhas.size()) || coluna >= int(m_linhas[size_t(linha)].size()))
+        return celulaVaziaPlanilha();
+    return m_linhas[size_t(linha)][size_t(coluna)];
+}
+
+void Planilha::define(int linha, int coluna, Celula celula)
+{
+    if (linha < 0 || coluna < 0)
+        return;
+    if (linha >= int(m_linhas.size()))
+        m_linhas.resize(size_t(linha) + 1);
+    auto& cells = m_linhas[size_t(linha)];
+    if (coluna >= int(cells.size()))
+        cells.resize(size_t(coluna) + 1);
+    cells[size_t(coluna)] = std::move(celula);
+}
+
+std::optional<FormatoPlanilha> DetectaFormato(const QByteArray& conteudo)
+{
+    if (conteudo.startsWith("PK\x03\x04")) {
+        if (conteudo.left(200).contains("application/vnd.oasis.opendocument.spreadsheet"))
+            return FormatoPlanilha::Ods;
+        return FormatoPlanilha::Xlsx;
+    }
+    if (conteudo.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return FormatoPlanilha::Xls;
+    if (conteudo.contains('\0'))
+        return std::nullopt;
+    return FormatoPlanilha::Csv;
+}
+
+Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato)
+{
+    switch (formato) {
+    case FormatoPlanilha::Xlsx:
+    case FormatoPlanilha::Ods:
+        return leComOrcus(conteudo, formato);
+    case FormatoPlanilha::Csv:
+        return LeCsv(conteudo);
+    case FormatoPlanilha::Xls: {
+        QTemporaryFile temporario;
+        if (!temporario.open() || temporario.write(conteudo) != conteudo.size() || !temporario.flush())
+            throw ErroPlanilha(QStringLiteral("Não foi possível gravar a cópia de trabalho da planilha."));
+        return leXlsArquivo(temporario.fileName());
+    }
+    }
+    throw ErroPlanilha(QStringLiteral("Formato de planilha desconhecido."));
+}
+
+Planilha LePlanilha(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw ErroPlanilha(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(caminho));
+    const QByteArray conteudo = arquivo.readAll();
+    const auto formato = DetectaFormato(conteudo);
+    if (!formato)
+        throw ErroPlanilha(QStringLiteral("O arquivo %1 não é uma planilha.").arg(caminho));
+    if (*formato == FormatoPlanilha::Xls)
+        return leXlsArquivo(caminho);
+    return LePlanilhaDeBytes(conteudo, *formato);
+}
+
+Planilha LeCsv(const QByteArray& conteudo)
+{
+    const QString texto = decodificaCsv(conteudo);
+    const QChar separador = separadorCsv(texto);
+    Planilha planilha;
+    int linha = 0;
+    int coluna = 0;
+    QString campo;
+    bool entreAspas = false;
+    bool linhaTemAlgo = false;
+    auto fechaCampo = [&] {
+        if (linha < kMaxLinhas && coluna < kMaxColunas && !campo.isEmpty())
+            planilha.define(linha, coluna, celulaTexto(campo));
+        campo.clear();
+        ++coluna;
+        linhaTemAlgo = true;
+    };
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar ch = texto[i];
+        if (entreAspas) {
+            if (ch == u'"') {
+                if (i + 1 < texto.size() && texto[i + 1] == u'"') {
+                    campo += u'"';
+                    ++i;
+                } else {
+                    entreAspas = false;
+                }
+            } else {
+                campo += ch;
+            }
+        } else if (ch == u'"' && campo.isEmpty()) {
+            entreAspas = true;
+        } else if (ch == separador) {
+            fechaCampo();
+        } else if (ch == u'\r') {
+            continue;
+        } else if (ch == u'\n') {
+            fechaCampo();
+            ++linha;
+            coluna = 0;
+            linhaTemAlgo = false;
+        } else {
+            campo += ch;
+        }
+    }
+    if (linhaTemAlgo || !campo.isEmpty())
+        fechaCampo();
+    return planilha;
+}
+
+std::optional<QString> NumeroPtBrTexto(const QString& texto)
+{
+    static const QRegularExpression ptBr(QStringLiteral(R"(^[-+]?(\d{1,3}(\.\d{3})+|\d+)(,\d+)?$)"));
+    static const QRegularExpression ponto(QStringLiteral(R"(^[-+]?\d+\.\d+$)"));
+    const QString t = texto.trimmed();
+    if (ptBr.match(t).hasMatch()) {
+        QString normal = t;
+        normal.remove(u'.');
+        normal.replace(u',', u'.');
+        return normal;
+    }
+    // "12.5": a decimal point ("1.234" was taken above as a thousands separator).
+    if (ponto.match(t).hasMatch())
+        return t;
+    return std::nullopt;
+}
+
+std::optional<double> NumeroPtBr(const QString& texto)
+{
+    const auto normal = NumeroPtBrTexto(texto);
+    if (!normal)
+        return std::nullopt;
+    bool ok = false;
+    const double valor = normal->toDouble(&ok);
+    return ok ? std::optional<double>(valor) : std::nullopt;
+}
+
+void GravaPlanilhaXlsx(const QString& caminho, const QString& nomeAba,
+                       const std::vector<std::vector<QVariant>>& linhas,
+                       const std::vector<std::pair<QString, QString>>& nomes)
+{
+    const QByteArray local = QFile::encodeName(caminho);
+    lxw_workbook* pasta = workbook_new(local.constData());
+    if (!pasta)
+        throw ErroPlanilha(QStringLiteral("Não foi possível criar a planilha %1.").arg(caminho));
+    const QByteArray aba = nomeAba.left(31).toUtf8();
+    lxw_worksheet* folha = workbook_add_worksheet(pasta, aba.isEmpty() ? nullptr : aba.constData());
+    for (size_t l = 0; l < linhas.size() && l < size_t(kMaxLinhas); ++l) {
+        const auto& valores = linhas[l];
+        for (size_t c = 0; c < valores.size() && c < 16384; ++c) {
+            const QVariant& v = valores[c];
+            if (v.isNull() || !v.isValid())
+                continue;
+            const auto tipo = v.metaType().id();
+            const bool numero = tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double
+                || tipo == QMetaType::UInt || tipo == QMetaType::ULongLong || tipo == QMetaType::Float;
+            if (numero) {
+                worksheet_write_number(folha, lxw_row_t(l), lxw_col_t(c), v.toDouble(), nullptr);
+            } else {
+                const QByteArray texto = v.toString().left(32767).toUtf8();
+                worksheet_write_string(folha, lxw_row_t(l), lxw_col_t(c), texto.constData(), nullptr);
+            }
+        }
+    }
+    for (const auto& [nome, formula] : nomes)
+        workbook_define_name(pasta, nome.toUtf8().constData(), formula.toUtf8().constData());
+    if (workbook_close(pasta) != LXW_NO_ERROR)
+        throw ErroPlanilha(QStringLiteral("Não foi possível gravar a planilha %1.").arg(caminho));
+}
+
+}  // namespace korv::office

@@ -1,0 +1,320 @@
+// Spreadsheet import into a session table on a real database, the screen convention around it,
+// and the query export read back.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UPlanilhaModelo.h"
+#include "platform/office/ModeloXlsx.h"
+#include "platform/db/Dataset.h"
+#include "platform/office/Planilha.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DialogHost.h"
+#include "tests/frame/FrameDatabase.h"
+
+namespace {
+
+const LayoutImportacao kLayout{QStringLiteral("PRODUTOTESTE"), QStringLiteral("dbo.produto_teste"),
+                               {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("VALOR")}};
+
+class ImportaPlanilhaTest : public frametest::FrameDatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        FrameDatabaseTest::SetUpTestSuite();
+        runScript(QStringLiteral(
+            "create table dbo.produto_teste (codigo integer primary key, descricao varchar(40), valor numeric(19,4));"
+            "create table dbo.produto_final (codigo integer primary key, descricao varchar(40), valor numeric(19,4));"
+            "grant select on dbo.produto_teste to korvelta_app;"
+            "grant select, insert, delete on dbo.produto_final to korvelta_app;"
+            "create function dbo.stored_importa_produtoteste() returns void language plpgsql as $$\n"
+            "-- Moves the staged products into the product table; a negative value refuses the import.\n"
+            "begin\n"
+            "  if exists (select 1 from auxprodutoteste where valor < 0) then\n"
+            "    raise exception 'Valor negativo na planilha.';\n"
+            "  end if;\n"
+            "  insert into dbo.produto_final select * from auxprodutoteste;\n"
+            "end $$;"));
+    }
+    void SetUp() override
+    {
+        FrameDatabaseTest::SetUp();
+        qputenv("KORVELTA_PASTA_SISTEMA", m_pasta.path().toUtf8());
+        main().execute(QStringLiteral("create temp table auxprodutoteste as select * from dbo.produto_teste where false"));
+        main().execute(QStringLiteral("alter table auxprodutoteste add primary key (codigo)"));
+        DefineAbridorPlanilha([this](const QString& caminho) { m_abertos << caminho; });
+    }
+    void TearDown() override
+    {
+        DefineAbridorPlanilha({});
+        FrameDatabaseTest::TearDown();
+    }
+    QString csv(const QByteArray& conteudo)
+    {
+        const QString caminho = m_pasta.filePath(QStringLiteral("planilha%1.csv").arg(++m_arquivos));
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return caminho;
+    }
+    bool importa(const QString& arquivo, const QString& cabecalho = kLayout.cabecalho(), int ultimaColuna = 2)
+    {
+        return ImportaPlanilhaExcel(arquivo, cabecalho, QStringLiteral("auxprodutoteste"), nullptr, main(),
+                                    ultimaColuna);
+    }
+    QStringList staged(const QString& tabela = QStringLiteral("auxprodutoteste"))
+    {
+        korv::db::Dataset q(&main(), QStringLiteral("select codigo, coalesce(descricao, '<null>'), "
+                                                    "coalesce(valor::text, '<null>') from %1 order by codigo")
+                                         .arg(tabela));
+        q.open();
+        QStringList linhas;
+        for (q.first(); !q.eof(); q.next())
+            linhas << QStringList{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()}.join(u'|');
+        return linhas;
+    }
+
+    QTemporaryDir m_pasta;
+    int m_arquivos = 0;
+    QStringList m_abertos;
+};
+
+TEST_F(ImportaPlanilhaTest, GoodSheetsInEachFormatStageNumbersAndKeepCommasInTexts)
+{
+    const QStringList esperado{"1|Caixa, grande|1234.5600", "2|Envelope|12.5000", "3|<null>|7.0000"};
+    korv::ui::ScopedDialogHook hook;
+    EXPECT_TRUE(importa(csv("CODIGO;DESCRICAO;VALOR\n1;\"Caixa, grande\";1.234,56\n2;Envelope;12,5\n3;;7\n;;\nnão lido;x;y\n")));
+    EXPECT_EQ(staged(), esperado) << "the first all-empty row ends the data";
+
+    const QString xlsx = m_pasta.filePath(QStringLiteral("p.xlsx"));
+    korv::office::GravaPlanilhaXlsx(xlsx, QStringLiteral("Plan1"),
+                                    {{"codigo", "descricao", "valor"}, {1, "Caixa, grande", 1234.56},
+                                     {2, "Envelope", "12,5"}, {3, QVariant(), 7}});
+    EXPECT_TRUE(importa(xlsx)) << "the header is compared without regard to case";
+    EXPECT_EQ(staged(), esperado) << "the table is emptied before staging";
+
+    for (const char* fixture : {"produtos.ods", "produtos.xls"}) {
+        EXPECT_TRUE(importa(qEnvironmentVariable("KORVELTA_SOURCE_DIR") + QStringLiteral("/tests/planilhas/fixtures/")
+                            + QLatin1String(fixture)));
+        EXPECT_EQ(staged(), esperado) << fixture;
+    }
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'\n').toStdString();
+}
+
+TEST_F(ImportaPlanilhaTest, HeadersThatDoNotMatchAreRefused)
+{
+    const struct {
+        const char* conteudo;
+        const char* porque;
+    } casos[] = {
+        {";;\n1;a;2\n", "empty header"},
+        {"CODIGO;DESCRICAO\n1;a\n", "header that is only the beginning of the expected one"},
+        {"CODIGO;DESCRICAO;PRECO\n1;a;2\n", "another column"},
+    };
+    for (const auto& caso : casos) {
+        korv::ui::ScopedDialogHook hook;
+        EXPECT_FALSE(importa(csv(caso.conteudo))) << caso.porque;
+        EXPECT_EQ(hook.messages(), QStringList{"Campos da Planilha não conferem com o esperado!"}) << caso.porque;
+        EXPECT_TRUE(staged().isEmpty());
+    }
+    korv::ui::ScopedDialogHook hook;
+    EXPECT_FALSE(importa(csv("CODIGO;DESCRICAO;PRECO\n1;a;2\n"), QString()))
+        << "without an expected header, names come from the session table's columns only";
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().contains("PRECO"));
+}
+
+TEST_F(ImportaPlanilhaTest, ABadRowIsReportedByItsRowNumberAndNothingIsKept)
+{
+    const struct {
+        const char* conteudo;
+        const char* mensagem;
+    } casos[] = {
+        {"CODIGO;DESCRICAO;VALOR\n1;a;2\n2;b;dois\n", "Linha 3 da planilha"},
+        {"CODIGO;DESCRICAO;VALOR\n1;a;2\n2;b;3\n2;c;4\n", "Linha 4 da planilha"},  // duplicate key
+    };
+    for (const auto& caso : casos) {
+        korv::ui::ScopedDialogHook hook;
+        EXPECT_FALSE(importa(csv(caso.conteudo)));
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_TRUE(hook.messages().first().startsWith(caso.mensagem)) << hook.messages().first().toStdString();
+        EXPECT_TRUE(staged().isEmpty());
+    }
+}
+
+TEST_F(ImportaPlanilhaTest, MissingOrDamagedFileEndsInAMessage)
+{
+    korv::ui::ScopedDialogHook hook;
+    EXPECT_FALSE(importa(m_pasta.filePath(QStringLiteral("nao_existe.xlsx"))));
+    QFile f(m_pasta.filePath(QStringLiteral("ruim.xlsx")));
+    f.open(QIODevice::WriteOnly);
+    f.write("PK\x03\x04 not a zip");
+    f.close();
+    EXPECT_FALSE(importa(f.fileName()));
+    EXPECT_EQ(hook.messages().size(), 2);
+}
+
+TEST_F(ImportaPlanilhaTest, CancellingLeavesNothingStaged)
+{
+    korv::ui::ScopedDialogHook hook;
+    hook.cancelProgressAt(0);
+    EXPECT_FALSE(importa(csv("CODIGO;DESCRICAO;VALOR\n1;a;2\n")));
+    EXPECT_TRUE(staged().isEmpty());
+    EXPECT_EQ(hook.messages(), QStringList{"Importação cancelada."});
+}
+
+TEST_F(ImportaPlanilhaTest, ScreenConventionRunsTheProcedureOrKeepsNothing)
+{
+    {
+        korv::ui::ScopedDialogHook hook;
+        hook.answerMessageContaining("Obter modelo", QMessageBox::Yes);
+        EXPECT_FALSE(ImportaPlanilhaTela(nullptr, main(), kLayout));
+        ASSERT_EQ(m_abertos.size(), 1) << "the template is generated and opened, nothing imported";
+        const auto modelo = korv::office::LePlanilha(m_abertos.first());
+        EXPECT_EQ(modelo.celula(0, 2).texto, QStringLiteral("VALOR"));
+        EXPECT_TRUE(staged(QStringLiteral("dbo.produto_final")).isEmpty());
+    }
+    {
+        korv::ui::ScopedDialogHook hook;
+        hook.answerMessageContaining("Obter modelo", QMessageBox::No);
+        hook.answerNextFileName(csv("CODIGO;DESCRICAO;VALOR\n1;a;2\n2;b;-1\n"));
+        EXPECT_FALSE(ImportaPlanilhaTela(nullptr, main(), kLayout));
+        EXPECT_EQ(hook.messages().last(), QStringLiteral("Valor negativo na planilha."));
+        EXPECT_TRUE(staged(QStringLiteral("dbo.produto_final")).isEmpty()) << "the procedure's refusal keeps nothing";
+        EXPECT_TRUE(staged().isEmpty()) << "the staged rows went back too";
+    }
+    {
+        korv::ui::ScopedDialogHook hook;
+        hook.answerMessageContaining("Obter modelo", QMessageBox::No);
+        hook.answerNextFileName(csv("CODIGO;DESCRICAO;VALOR\n1;a;2\n2;b;3\n"));
+        EXPECT_TRUE(ImportaPlanilhaTela(nullptr, main(), kLayout));
+        EXPECT_EQ(hook.messages().last(), QStringLiteral("Importação Concluída."));
+        EXPECT_EQ(staged(QStringLiteral("dbo.produto_final")), (QStringList{"1|a|2.0000", "2|b|3.0000"}));
+    }
+}
+
+TEST_F(ImportaPlanilhaTest, QueryExportReadsBack)
+{
+    korv::db::Dataset consulta(&main(), QStringLiteral("select * from (values (1, 'Caixa  '::varchar, 1234.5::numeric(19,4)), "
+                                                       "(2, 'Envelope', null)) as v(codigo, descricao, valor) order by 1"));
+    consulta.open();
+    const QString destino = m_pasta.filePath(QStringLiteral("relatorio.xlsx"));
+    korv::ui::ScopedDialogHook hook;
+    ASSERT_TRUE(ExportaConsultaExcel(consulta, {}, destino, false, 4, 2, QStringLiteral("Período"), 1,
+                                     QStringLiteral("Relatório de fretes")));
+    const auto p = korv::office::LePlanilha(destino);
+    EXPECT_EQ(p.celula(0, 0).texto, QStringLiteral("Relatório de fretes"));
+    EXPECT_EQ(p.celula(1, 0).texto, QStringLiteral("Período"));
+    EXPECT_EQ(p.celula(3, 1).texto, QStringLiteral("Caixa")) << "fields are trimmed";
+    EXPECT_DOUBLE_EQ(p.celula(3, 2).numero, 1234.5);
+    EXPECT_EQ(p.celula(4, 1).texto, QStringLiteral("Envelope"));
+    EXPECT_TRUE(p.celula(4, 2).vazia());
+
+    const QString modelo = m_pasta.filePath(QStringLiteral("modelo.xlsx"));
+    korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Fretes"),
+                                    {{}, {}, {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Valor")}});
+    ASSERT_TRUE(ExportaConsultaExcel(consulta, modelo, destino, false, 4, 2, QStringLiteral("Período"), 1,
+                                     QStringLiteral("Relatório de fretes")));
+    const auto q = korv::office::LePlanilha(destino);
+    EXPECT_EQ(q.celula(2, 1).texto, QStringLiteral("Descrição")) << "the template's own cells stay";
+    EXPECT_EQ(q.celula(1, 0).texto, QStringLiteral("Período"));
+    EXPECT_EQ(q.celula(4, 1).texto, QStringLiteral("Envelope"));
+    EXPECT_TRUE(korv::office::LePlanilha(modelo).celula(3, 0).vazia()) << "the template file is not filled";
+}
+
+TEST_F(ImportaPlanilhaTest, GridsOfTheMenuExportToClipboardAndWorkbook)
+{
+    korv::db::Dataset dados(&main(), QStringLiteral("select * from (values (1, 'Caixa, grande'::varchar, 1234.5::numeric(19,4)), "
+                                                    "(2, 'Envelope', 7)) as v(codigo, descricao, valor) order by 1"));
+    dados.open();
+    dados.next();
+    QWidget tela;
+    QMenu menu(&tela);
+    korv::ui::DataSource fonte(&dados);
+    auto* grade = new korv::ui::DBGrid(&tela);
+    grade->setDataSource(&fonte);
+    grade->setColumns({{"codigo", "Código"}, {"descricao", "Descrição"}, {"valor", "Valor"}});
+    grade->setPopupMenu(&menu);
+    auto* outra = new korv::ui::DBGrid(&tela);  // another menu: not exported
+    outra->setDataSource(&fonte);
+
+    ExportaGridsDoMenu(&tela, &menu);
+    ASSERT_EQ(m_abertos.size(), 1);
+    EXPECT_EQ(dados.recNo(), 2) << "the current row is kept";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Código\tDescrição\tValor\t\n1\tCaixa, grande\t")));
+    const auto p = korv::office::LePlanilha(m_abertos.first());
+    EXPECT_EQ(p.celula(0, 1).texto, QStringLiteral("Descrição"));
+    EXPECT_EQ(p.celula(1, 1).texto, QStringLiteral("Caixa, grande"));
+    EXPECT_EQ(p.celula(1, 2).tipo, korv::office::Celula::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(p.celula(1, 2).numero, 1234.5);
+    EXPECT_DOUBLE_EQ(p.celula(2, 0).numero, 2);
+}
+
+TEST(ColunasExcel, LettersFromAToIU)
+{
+    const QStringList colunas = MontaColunasExcel();
+    ASSERT_EQ(colunas.size(), 255);
+    EXPECT_EQ(colunas[0], "A");
+    EXPECT_EQ(colunas[25], "Z");
+    EXPECT_EQ(colunas[26], "AA");
+    EXPECT_EQ(colunas[51], "AZ");
+    EXPECT_EQ(colunas[254], "IU");
+}
+
+}  // namespace
+
+namespace {
+
+class ModeloPlanilhaTest : public frametest::FrameDatabaseTest {};
+
+TEST_F(ModeloPlanilhaTest, CellsAndQueryRangesFillACopyOfTheTemplate)
+{
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
+    korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Plan1"),
+                                    {{QStringLiteral("Relatório"), QStringLiteral("fixo")}, {}, {QStringLiteral("antigo")},
+                                     {}, {}, {QString(), QString(), QString(), QStringLiteral("ao lado")}},
+                                    {{QStringLiteral("Dados"), QStringLiteral("=Plan1!$B$4:$D$9")}});
+    const QByteArray original = [&] {
+        QFile f(modelo);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    korv::office::ModeloXlsx pastaTrabalho(modelo);
+    EscreveCelulaExcel(pastaTrabalho, QStringLiteral("Plan1"), QStringLiteral("01/12/2026 a 31/12/2026"), 2, 1);
+    EscreveCelulaExcel(pastaTrabalho, QStringLiteral("Plan1"), QStringLiteral("trocado"), 3, 1);
+    AtualizaQueryTableExcel(pastaTrabalho, main(),
+                            QStringLiteral("select * from (values ('SP', 1234.5::numeric(19,4)), ('RJ', 7)) "
+                                           "as v(uf, frete) order by 1 desc"),
+                            QStringLiteral("Dados"));
+    const QString destino = pasta.filePath(QStringLiteral("relatorio.xlsx"));
+    pastaTrabalho.grava(destino);
+
+    const auto p = korv::office::LePlanilha(destino);
+    EXPECT_EQ(p.celula(0, 1).texto, QStringLiteral("fixo")) << "what was not written stays";
+    EXPECT_EQ(p.celula(1, 0).texto, QStringLiteral("01/12/2026 a 31/12/2026"));
+    EXPECT_EQ(p.celula(2, 0).texto, QStringLiteral("trocado"));
+    EXPECT_EQ(p.celula(3, 1).texto, QStringLiteral("uf"));
+    EXPECT_EQ(p.celula(3, 2).texto, QStringLiteral("frete"));
+    EXPECT_EQ(p.celula(4, 1).texto, QStringLiteral("SP"));
+    EXPECT_DOUBLE_EQ(p.celula(4, 2).numero, 1234.5);
+    EXPECT_EQ(p.celula(5, 1).texto, QStringLiteral("RJ"));
+    EXPECT_EQ(p.celula(5, 3).texto, QStringLiteral("ao lado")) << "a cell inserted before an existing one";
+    QFile f(modelo);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), original) << "the template itself is not changed";
+
+    EXPECT_THROW(pastaTrabalho.faixa(QStringLiteral("NaoExiste")), korv::office::ErroPlanilha);
+    EXPECT_THROW(EscreveCelulaExcel(pastaTrabalho, QStringLiteral("Outra"), QStringLiteral("x"), 1, 1),
+                 korv::office::ErroPlanilha);
+}
+
+}  // namespace
