@@ -84,7 +84,7 @@ TEST(PlanilhaLeitura, WrittenWorkbookReadsBack)
 TEST(PlanilhaLeitura, DamagedFilesAreRefusedWithAMessage)
 {
     const QByteArray casos[] = {
-        QByteArray("PK\x03\x04garbage", 13),
+        QByteArray("PK\x03\x04garbage", 11),
         QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" "garbage", 15),
     };
     for (const QByteArray& bytes : casos) {
