@@ -10,8 +10,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <map>
-#include <QEventLoop>
-#include <QThread>
 #include <libpq-fe.h>
 
 #include "FuncaoGlobal/UMensagem.h"
@@ -137,21 +135,7 @@ ValorConvertido converteCelula(const Celula& celula, const ColunaStaging& coluna
 Planilha lePlanilhaSemTravar(const QString& arquivo)
 {
     std::optional<Planilha> planilha;
-    std::exception_ptr erro;
-    QEventLoop espera;
-    std::unique_ptr<QThread> leitor(QThread::create([&] {
-        try {
-            planilha = korv::office::LePlanilha(arquivo);
-        } catch (...) {
-            erro = std::current_exception();
-        }
-    }));
-    QObject::connect(leitor.get(), &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
-    leitor->start();
-    espera.exec();
-    leitor->wait();
-    if (erro)
-        std::rethrow_exception(erro);
+    korv::ui::runOffUiThread([&] { planilha = korv::office::LePlanilha(arquivo); });
     return std::move(*planilha);
 }
 

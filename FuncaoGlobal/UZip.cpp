@@ -1,18 +1,16 @@
 #include "FuncaoGlobal/UZip.h"
 
-#include <QEventLoop>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/files/Zip.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/Progress.h"
 #include "platform/ui/StartMessage.h"
 
 using korv::files::ResultadoZip;
@@ -192,27 +190,16 @@ void TFzipTV::executa(bool compactando)
                                 : QStringLiteral("Descompactando arquivo:"));
 
     ResultadoZip resultado;
-    std::atomic_bool terminou{false};
     const auto avanco = [this](const QString& arquivo, int porcentoArquivo, int porcentoTotal) {
         avancoTrabalho(arquivo, porcentoArquivo, porcentoTotal);
     };
-    std::thread trabalho([&] {
-        resultado = compactando
-                        ? korv::files::CompactaLista(ArquivoZip, Arquivos, avanco, &m_cancelar)
-                        : korv::files::DescompactaPasta(ArquivoZip, Pasta, Senha, avanco, &m_cancelar);
-        terminou = true;
-    });
-    QEventLoop espera;
-    QTimer relogio;
-    connect(&relogio, &QTimer::timeout, &espera, [&] {
-        mostraAndamento();
-        if (terminou)
-            espera.quit();
-    });
-    relogio.start(30);
-    espera.exec();
-    trabalho.join();
-    mostraAndamento();
+    korv::ui::runOffUiThread(
+        [&] {
+            resultado = compactando
+                            ? korv::files::CompactaLista(ArquivoZip, Arquivos, avanco, &m_cancelar)
+                            : korv::files::DescompactaPasta(ArquivoZip, Pasta, Senha, avanco, &m_cancelar);
+        },
+        [this] { mostraAndamento(); });
 
     m_quantidade = resultado.arquivos;
     m_concluido = resultado.ok;

@@ -1,6 +1,11 @@
 #include "platform/ui/Progress.h"
 
+#include <QEventLoop>
 #include <QProgressDialog>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "platform/ui/DialogHost.h"
 
@@ -47,6 +52,35 @@ void Progress::setValue(int value)
 bool Progress::wasCanceled() const
 {
     return m_dialog ? m_dialog->wasCanceled() : m_canceled;
+}
+
+void runOffUiThread(const std::function<void()>& work, const std::function<void()>& tick, int tickMs)
+{
+    std::atomic_bool done{false};
+    std::exception_ptr error;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    });
+    QEventLoop loop;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, &loop, [&] {
+        if (tick)
+            tick();
+        if (done)
+            loop.quit();
+    });
+    clock.start(tickMs);
+    loop.exec();
+    worker.join();
+    if (tick)
+        tick();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 }  // namespace korv::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -30,5 +31,11 @@ private:
     int m_value = 0;
     bool m_canceled = false;
 };
+
+// Runs `work` on a worker thread while this thread keeps processing its events (the windows
+// repaint and take clicks); `tick`, when given, runs here every `tickMs` milliseconds and once
+// more at the end. Returns when the work is over; an exception of the work is thrown here.
+void runOffUiThread(const std::function<void()>& work, const std::function<void()>& tick = {},
+                    int tickMs = 30);
 
 }  // namespace korv::ui
