@@ -2,11 +2,16 @@
 // through the form opener; include, change and delete through its record procedure, rights
 // switching buttons off, refused saves, reasons and the caption.
 #include <gtest/gtest.h>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "forms/UCadModel.h"
+#include "forms/UCadMotivo.h"
+#include "forms/ULogAlteracao.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UserActions.h"
@@ -205,16 +210,15 @@ TEST_F(CadModelTest, AReasonIsAskedBeforeSavingAndReachesTheProcedure)
     EXPECT_EQ(valor("select count(*) from dbo.kt_log").toInt(), 0);
     EXPECT_EQ(form->Qry->state(), DatasetState::Edit);
 
-    korv::ui::FormRegistry::add("TFLogAlteracao", [] {
-        auto* dialogo = new QWidget;
-        dialogo->setObjectName("TFLogAlteracao");
-        return dialogo;
-    });
+    RegistraFormsMotivo();
     int tipoPedido = 0;
-    hook.answerDialog("TFLogAlteracao", [&](QWidget& dialogo) {
+    hook.answerDialog("TFLogAlteracao", [&](QWidget& tela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(tela);
         tipoPedido = dialogo.property("TipoMotivo").toInt();
-        FDMDataBase->ADODatabase->execute("update pg_temp.usuario set observacao = 'REAJUSTE ANUAL'");
-        return 1;
+        dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText("REAJUSTE ANUAL - 1"));
+        dialogo.Memo_Observacao->setPlainText("REAJUSTE ANUAL");
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
     });
     user::click(form, "Gravar");
     EXPECT_EQ(tipoPedido, 4);
