@@ -88,7 +88,9 @@ int ExecutaEAguarda(const QString& programa, const QStringList& argumentos, bool
     processo.start(programa, argumentos);
     if (!processo.waitForStarted())
         return -1;
-    while (!processo.waitForFinished(50))
+    // The events processed meanwhile may take the program's end themselves: after that,
+    // waitForFinished answers false, so the state says when to stop.
+    while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(50))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
 }
