@@ -1,0 +1,33 @@
+-- Writes one row of the tariff history for a change that the caller is making in the same
+-- transaction: the time is the server's (to the second), the user, company group and the
+-- reason (text, reason id and type) are those the session holds (the reason dialog keeps them
+-- in the session row before the save). Record procedures of the tariff tables call it after
+-- writing their row; `tipo_iae` is 'I', 'A' or 'E'.
+create function tarifario.registra_alteracao_tarifario(tarifario varchar(3), tipo_iae varchar(1),
+                                                       sig_grupocliente varchar(3), seq_modelo integer,
+                                                       sig_origem varchar(11), sig_destino varchar(11),
+                                                       vigencia date)
+returns void
+language plpgsql as $$
+declare
+  observacao varchar(500);
+  id_motivo integer;
+  id_tp_motivo integer;
+  cod_grupoempresa integer;
+begin
+  if to_regclass('pg_temp.usuario') is not null then
+    execute 'select u.observacao, u.id_motivo, u.id_tp_motivo, u.cod_grupoempresa
+               from pg_temp.usuario u limit 1'
+       into observacao, id_motivo, id_tp_motivo, cod_grupoempresa;
+  end if;
+  insert into tarifario.tarifario_alteracoes
+    (tarifario, tipo_iae, sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia,
+     usuario, cod_grupoempresa, observacao, id_motivo, id_tp_motivo)
+  values
+    (upper(registra_alteracao_tarifario.tarifario), upper(registra_alteracao_tarifario.tipo_iae),
+     upper(left(registra_alteracao_tarifario.sig_grupocliente, 3)), registra_alteracao_tarifario.seq_modelo,
+     registra_alteracao_tarifario.sig_origem, registra_alteracao_tarifario.sig_destino,
+     registra_alteracao_tarifario.vigencia, left(dbo.getusuariosessao(), 10),
+     cod_grupoempresa, observacao, id_motivo, id_tp_motivo);
+end;
+$$;
