@@ -1,0 +1,4 @@
+-- The client groups of the demo: the standard group and the client company's own.
+insert into dbo.grupocliente (sigla, descricao) values
+  ('PAD', 'PADRAO'),
+  ('ACM', 'ACME COMERCIO');
