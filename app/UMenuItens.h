@@ -25,6 +25,7 @@ enum : unsigned {
     ExigeUsuario = 1u << 2,    // without a logged user it runs the change of operator instead
     ImportaAoAbrir = 1u << 3,  // right after opening, the screen's ImportaPlanilha runs
     Oculto = 1u << 4,          // the item is hidden
+    InstanciaUnica = 1u << 5,  // the item stays disabled while its screen is open
 };
 
 struct ItemMenu {

@@ -290,6 +290,8 @@ void TFMenuOperacional::ExecutaItemMenu(QAction* action)
         case Acao::AbreTela: {
             QPointer<QWidget> tela =
                 AbreTela(QString::fromLatin1(item->classe), !(item->variantes & SemModal));
+            if (tela && (item->variantes & InstanciaUnica))
+                DesabilitaEnquantoAberta(action, tela);
             if (tela && (item->variantes & ImportaAoAbrir))
                 QMetaObject::invokeMethod(tela, "ImportaPlanilha");
             break;
@@ -308,6 +310,12 @@ void TFMenuOperacional::ExecutaItemMenu(QAction* action)
         default:
             break;
     }
+}
+
+void TFMenuOperacional::DesabilitaEnquantoAberta(QAction* action, QWidget* tela)
+{
+    action->setEnabled(false);
+    connect(tela, &QObject::destroyed, action, [action] { action->setEnabled(true); });
 }
 
 QWidget* TFMenuOperacional::AbreTela(const QString& classe, bool modal)

@@ -82,6 +82,7 @@ public:
     // Opens a screen by class name, modal or not; a class this build does not have is reported.
     // Answers the screen (null when not available, or when a modal one has closed).
     QWidget* AbreTela(const QString& classe, bool modal);
+    void DesabilitaEnquantoAberta(QAction* action, QWidget* tela);
     // Ctrl with the right button on a data grid: the column dialog for that grid, modal.
     void GradeMouseDown(korv::ui::DBGrid& grade);
     // The item of the menu with that component name (null when none).
