@@ -359,7 +359,8 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
 -- Screens that are not items of the menu but carry named rights.
 insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) values
   ('OPERACIONAL', 'Cadastro', 'Grupo de Empresa', 'N'),
-  ('OPERACIONAL', 'Cadastro', 'Cliente', 'N');
+  ('OPERACIONAL', 'Cadastro', 'Cliente', 'N'),
+  ('OPERACIONAL', 'Cadastro', 'Grupo de Cliente', 'S');
 
 -- Named rights inside screens.
 insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4) values

@@ -2,3 +2,4 @@
 insert into dbo.grupocliente (sigla, descricao) values
   ('PAD', 'PADRAO'),
   ('ACM', 'ACME COMERCIO');
+-- Their member lists are seeded with the clients (056_gruposcliente_membros.sql).

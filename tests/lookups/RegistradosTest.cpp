@@ -20,7 +20,6 @@ const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqDiversosColeta", "DOCTO_DIVERSOS"},
     {"TFPesqSimplesBanco", "VIEW_PESQUISABANCO"},
     {"TFPesqSimplesGeneralidade", "VIEW_PESQUISAGENERALIDADE"},
-    {"TFPesqSimplesGrupoCliente", "VIEW_PESQUISAGRUPOCLIENTE"},
     {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
     {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
