@@ -56,7 +56,7 @@ void TFLogAlteracaoTarifas::montaTela()
                               {.fieldName = "SIG_DESTINO", .title = "Destino", .alignment = centro},
                               {.fieldName = "VIGENCIA", .title = "Vigência", .alignment = centro},
                               {.fieldName = "ACAO", .title = "Ação"},
-                              {.fieldName = "DATA_HORA", .title = "Dt.Hora", .width = 110, .alignment = centro},
+                              {.fieldName = "DATA_HORA", .title = "Dt.Hora", .width = 130, .alignment = centro},
                               {.fieldName = "USUARIO", .title = "Usuário"},
                               {.fieldName = "OBSERVACAO", .title = "Observação", .width = 420}});
 

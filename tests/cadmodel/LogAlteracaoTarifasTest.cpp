@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "forms/ULogAlteracaoTarifas.h"
@@ -30,6 +31,9 @@ struct TelaTarifaFicticia : QWidget {
         abaLog = new QWidget;
         abas->addTab(abaLog, QStringLiteral("Log-Alteração"));
         Sair = new QPushButton(QStringLiteral("Sair"), this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Sair);
+        layout->addWidget(abas);
     }
     QTabWidget* abas;
     QWidget* abaLog;
