@@ -51,14 +51,15 @@ void TFLogAlteracaoTarifas::montaTela()
     dsHistoric = new korv::ui::DataSource(QryHist, this);
     dsHistoric->setObjectName(QStringLiteral("dsHistoric"));
     const Qt::Alignment centro = Qt::AlignCenter;
-    DBGrid1 = CriaGradeLista(this, QStringLiteral("DBGrid1"), dsHistoric,
-                             {{.fieldName = "SIG_ORIGEM", .title = "Origem", .alignment = centro},
-                              {.fieldName = "SIG_DESTINO", .title = "Destino", .alignment = centro},
-                              {.fieldName = "VIGENCIA", .title = "Vigência", .alignment = centro},
-                              {.fieldName = "ACAO", .title = "Ação"},
-                              {.fieldName = "DATA_HORA", .title = "Dt.Hora", .width = 130, .alignment = centro},
-                              {.fieldName = "USUARIO", .title = "Usuário"},
-                              {.fieldName = "OBSERVACAO", .title = "Observação", .width = 420}});
+    DBGrid1 =
+        CriaGradeLista(this, QStringLiteral("DBGrid1"), dsHistoric,
+                       {{.fieldName = "SIG_ORIGEM", .title = "Origem", .alignment = centro},
+                        {.fieldName = "SIG_DESTINO", .title = "Destino", .alignment = centro},
+                        {.fieldName = "VIGENCIA", .title = "Vigência", .alignment = centro},
+                        {.fieldName = "ACAO", .title = "Ação"},
+                        {.fieldName = "DATA_HORA", .title = "Dt.Hora", .width = 130, .alignment = centro},
+                        {.fieldName = "USUARIO", .title = "Usuário"},
+                        {.fieldName = "OBSERVACAO", .title = "Observação", .width = 420}});
 
     auto* grupo = new QGroupBox(QStringLiteral("Filtrar Histórico"), this);
     grupo->setObjectName(QStringLiteral("GB_Filtro"));
@@ -143,10 +144,12 @@ void TFLogAlteracaoTarifas::abre(int limite)
     p.byName(QStringLiteral("@sig_origem")).value = filtroDigitadoLog(EdtOrig->text());
     p.byName(QStringLiteral("@sig_destino")).value = filtroDigitadoLog(EdtDest->text());
     const int acao = cbAcao->currentIndex();
-    p.byName(QStringLiteral("@tipo_iae")).value =
-        acao >= 0 && acao < kLetrasAcaoLog.size() ? korv::db::Variant(QString(kLetrasAcaoLog.at(acao))) : korv::db::Variant();
+    p.byName(QStringLiteral("@tipo_iae")).value = acao >= 0 && acao < kLetrasAcaoLog.size()
+                                                      ? korv::db::Variant(QString(kLetrasAcaoLog.at(acao)))
+                                                      : korv::db::Variant();
     p.byName(QStringLiteral("@usuario")).value = filtroDigitadoLog(EdtUsua->text());
-    p.byName(QStringLiteral("@seq_modelo")).value = m_modelo != 0 ? korv::db::Variant(m_modelo) : korv::db::Variant();
+    p.byName(QStringLiteral("@seq_modelo")).value =
+        m_modelo != 0 ? korv::db::Variant(m_modelo) : korv::db::Variant();
     p.byName(QStringLiteral("@limite")).value = m_limite;
     QryHist->open();
     Btn_Mais->setEnabled(QryHist->recordCount() >= m_limite);

@@ -74,8 +74,8 @@ struct EmbuteLogAlteracao {
     QWidget* dono = nullptr;  // the host screen: one viewer per host, kept until it closes
     QWidget* aba = nullptr;   // the tab sheet that shows it
     QString tarifario;
-    QString chave;            // the host's current key
-    int modelo = 0;           // used when the viewer is created
+    QString chave;                // the host's current key
+    int modelo = 0;               // used when the viewer is created
     QWidget* sairDono = nullptr;  // the host's own Sair, hidden while the viewer is embedded
     // The host's current route, copied into the origin and destination filters (not for hosts
     // without routes).

@@ -30,8 +30,9 @@ void TFCadGrupoCliente::montaTela()
 {
     setObjectName(QStringLiteral("FCadGrupoCliente"));
     setWindowTitle(QStringLiteral("Cadastro de Grupo Cliente"));
-    Qry->setSql(QStringLiteral("select sigla, descricao, complemento, rp_atualiza_imposto from dbo.grupocliente "
-                               "where sigla = :sigla"));
+    Qry->setSql(
+        QStringLiteral("select sigla, descricao, complemento, rp_atualiza_imposto from dbo.grupocliente "
+                       "where sigla = :sigla"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_GRUPOCLIENTE"));
 
     pgCtrl = new QTabWidget(Painel);
@@ -52,22 +53,23 @@ QWidget* TFCadGrupoCliente::montaAbaCadastro()
 {
     auto* aba = new QWidget;
     aba->setObjectName(QStringLiteral("TabCadastro"));
-    DeclaraCampos({{{.campo = "SIGLA", .rotulo = "Sigla", .obrigatorio = true, .nome = "DbEdt_Sigla", .largura = 4},
-                    {.campo = "DESCRICAO",
-                     .rotulo = "Descrição ( Não Abreviar )",
-                     .obrigatorio = true,
-                     .nome = "DbEdt_Descricao",
-                     .colunas = 2}},
-                   {{.campo = "COMPLEMENTO",
-                     .rotulo = "Complemento",
-                     .tipo = TipoCampo::Memo,
-                     .nome = "DbMemo_Complemento",
-                     .colunas = 3}},
-                   {{.campo = "RP_ATUALIZA_IMPOSTO",
-                     .rotulo = "RP Atualiza Imposto",
-                     .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_RPAtualizaImposto"}}},
-                  aba);
+    DeclaraCampos(
+        {{{.campo = "SIGLA", .rotulo = "Sigla", .obrigatorio = true, .nome = "DbEdt_Sigla", .largura = 4},
+          {.campo = "DESCRICAO",
+           .rotulo = "Descrição ( Não Abreviar )",
+           .obrigatorio = true,
+           .nome = "DbEdt_Descricao",
+           .colunas = 2}},
+         {{.campo = "COMPLEMENTO",
+           .rotulo = "Complemento",
+           .tipo = TipoCampo::Memo,
+           .nome = "DbMemo_Complemento",
+           .colunas = 3}},
+         {{.campo = "RP_ATUALIZA_IMPOSTO",
+           .rotulo = "RP Atualiza Imposto",
+           .tipo = TipoCampo::Marca,
+           .nome = "DbChk_RPAtualizaImposto"}}},
+        aba);
     // Kept as stored (a new group gets it on); the screen offers no way to change it.
     Controle(QStringLiteral("RP_ATUALIZA_IMPOSTO"))->setVisible(false);
     return aba;
@@ -124,9 +126,10 @@ void TFCadGrupoCliente::mostraNomeCliente(TListaDetalhe& lista)
         return;
     const QString cliente = CampoAtual(*lista.Qry, QStringLiteral("CODIGO_CNPJ_CPF"));
     const korv::db::Variant nome =
-        cliente.isEmpty() ? korv::db::Variant()
-                          : lista.Qry->connection()->queryValue(
-                                QStringLiteral("select nome from dbo.cliente where codigo_cnpj_cpf = :c"), {cliente});
+        cliente.isEmpty()
+            ? korv::db::Variant()
+            : lista.Qry->connection()->queryValue(
+                  QStringLiteral("select nome from dbo.cliente where codigo_cnpj_cpf = :c"), {cliente});
     korv::db::Field& campoNome = lista.Qry->fieldByName(QStringLiteral("NOME"));
     if (korv::db::isNullValue(nome))
         campoNome.clear();

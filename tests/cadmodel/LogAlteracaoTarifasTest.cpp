@@ -52,7 +52,8 @@ protected:
             "  ('AER', 'I', 'ACM', 1, '2026-01-10 08:00:00', 'GRU', 'SDU', '2026-02-01', 'ANA', 'nova rota'),"
             "  ('AER', 'A', 'ACM', 2, '2026-01-11 09:30:00', 'GRU', 'CNF', '2026-02-01', 'BETO', 'reajuste'),"
             "  ('AER', 'E', 'ACM', 1, '2026-01-12 10:45:59', 'VCP', 'SDU', null, 'ANA', 'rota extinta'),"
-            "  ('ROD', 'I', 'ACM', 1, '2026-01-13 11:00:00', 'GRU', 'SDU', '2026-02-01', 'ANA', 'rodoviaria'),"
+            "  ('ROD', 'I', 'ACM', 1, '2026-01-13 11:00:00', 'GRU', 'SDU', '2026-02-01', 'ANA', "
+            "'rodoviaria'),"
             "  ('AER', 'I', 'PAD', 1, '2026-01-14 12:00:00', 'GRU', 'SDU', '2026-02-01', 'ANA', 'padrao'),"
             "  ('TRD', 'A', 'TAM', 7, '2026-01-15 13:00:00', null, null, null, 'ANA', 'tarifa 7'),"
             "  ('TRD', 'A', 'TAM', 8, '2026-01-16 14:00:00', null, null, null, 'ANA', 'tarifa 8');");
@@ -184,16 +185,18 @@ TEST_F(LogAlteracaoTarifasTest, MudaVarChangesKindAndKeyForTheNextAplicar)
 // A long history comes a page at a time; "Mais" is offered while the last page came back full.
 TEST_F(LogAlteracaoTarifasTest, HistoryComesAPageAtATime)
 {
-    runScript(QStringLiteral("insert into tarifario.tarifario_alteracoes (tarifario, tipo_iae, sig_grupocliente, "
-                             "  data_hora, usuario, observacao) "
-                             "select 'GEN', 'A', 'PG1', timestamp '2026-01-01' + g * interval '1 minute', 'ANA', "
-                             "       'mudanca ' || g from generate_series(1, %1) g")
-                  .arg(TFLogAlteracaoTarifas::TamanhoPagina + 1));
+    runScript(
+        QStringLiteral("insert into tarifario.tarifario_alteracoes (tarifario, tipo_iae, sig_grupocliente, "
+                       "  data_hora, usuario, observacao) "
+                       "select 'GEN', 'A', 'PG1', timestamp '2026-01-01' + g * interval '1 minute', 'ANA', "
+                       "       'mudanca ' || g from generate_series(1, %1) g")
+            .arg(TFLogAlteracaoTarifas::TamanhoPagina + 1));
     TFLogAlteracaoTarifas log(host.get(), QStringLiteral("GEN"), QStringLiteral("PG1"), 0);
     EXPECT_FALSE(log.Btn_Mais->isEnabled());
     user::click(log.Executar);
     EXPECT_EQ(log.QryHist->recordCount(), TFLogAlteracaoTarifas::TamanhoPagina);
-    EXPECT_EQ(campo(log, "OBSERVACAO"), QStringLiteral("mudanca %1").arg(TFLogAlteracaoTarifas::TamanhoPagina + 1));
+    EXPECT_EQ(campo(log, "OBSERVACAO"),
+              QStringLiteral("mudanca %1").arg(TFLogAlteracaoTarifas::TamanhoPagina + 1));
     EXPECT_TRUE(log.Btn_Mais->isEnabled());
     user::click(log.Btn_Mais);
     EXPECT_EQ(log.QryHist->recordCount(), TFLogAlteracaoTarifas::TamanhoPagina + 1);
@@ -207,8 +210,9 @@ TEST_F(LogAlteracaoTarifasTest, HistoryComesAPageAtATime)
 TEST_F(LogAlteracaoTarifasTest, ChangeLoggedInTheSessionShowsWithUserAndReason)
 {
     main().execute(QStringLiteral("select dbo.gravamotivosessao('Reajuste anual', null, 5, null, null)"));
-    main().execute(QStringLiteral("select tarifario.registra_alteracao_tarifario('AER', 'A', 'ACM', 3, 'GRU', "
-                                  "'POA', date '2026-03-01')"));
+    main().execute(
+        QStringLiteral("select tarifario.registra_alteracao_tarifario('AER', 'A', 'ACM', 3, 'GRU', "
+                       "'POA', date '2026-03-01')"));
     TFLogAlteracaoTarifas log(host.get(), QStringLiteral("AER"), QStringLiteral("ACM"), 3);
     user::click(log.Executar);
     ASSERT_EQ(mostradas(log), "Reajuste anual");

@@ -14,8 +14,8 @@
 #include "forms/UPesqSimples.h"
 #include "parties/UCadGrupoCliente.h"
 #include "parties/URegistroFormsClientes.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -59,8 +59,8 @@ protected:
     }
     TFCadGrupoCliente& abre()
     {
-        auto* tela =
-            qobject_cast<TFCadGrupoCliente*>(AbreFormularioPorNome(QStringLiteral("TFCadGrupoCliente"), false));
+        auto* tela = qobject_cast<TFCadGrupoCliente*>(
+            AbreFormularioPorNome(QStringLiteral("TFCadGrupoCliente"), false));
         abertas << tela;
         return *tela;
     }
@@ -83,8 +83,9 @@ protected:
     }
     QString membros(const QString& tabela, const QString& grupo = QStringLiteral("ACM"))
     {
-        return valor(QStringLiteral("select coalesce(string_agg(codigo_cnpj_cpf, ',' order by codigo_cnpj_cpf), '') "
-                                    "from dbo.%1 where sig_grupocliente = :g")
+        return valor(QStringLiteral(
+                         "select coalesce(string_agg(codigo_cnpj_cpf, ',' order by codigo_cnpj_cpf), '') "
+                         "from dbo.%1 where sig_grupocliente = :g")
                          .arg(tabela),
                      {grupo})
             .toString();
@@ -115,7 +116,8 @@ TEST_F(GrupoClienteTest, NewGroupIsSavedWithTaxUpdateOnAndItsSiglaIsTypedOnlyWhi
     EXPECT_TRUE(tela.Edit("SIGLA")->isEnabled());
     user::click(tela.Gravar);
     EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
-    EXPECT_EQ(grupo("sigla || '|' || descricao || '|' || rp_atualiza_imposto", "TST"), "TST|GRUPO DE TESTE|true");
+    EXPECT_EQ(grupo("sigla || '|' || descricao || '|' || rp_atualiza_imposto", "TST"),
+              "TST|GRUPO DE TESTE|true");
     EXPECT_FALSE(tela.Edit("SIGLA")->isEnabled());
 
     // A change keeps the stored flag; the sigla stays locked.
@@ -176,9 +178,10 @@ TEST_F(GrupoClienteTest, SaveAndDeleteRefusals)
 // Deleting a group no client names takes its member lists with it.
 TEST_F(GrupoClienteTest, DeletedGroupTakesItsMembersAlong)
 {
-    runScript("insert into dbo.grupocliente (sigla, descricao) values ('TST', 'TESTE');"
-              "insert into dbo.grupocliente_cliente (sig_grupocliente, codigo_cnpj_cpf, usuario) "
-              "values ('TST', '60123456000170', 'ADMIN');");
+    runScript(
+        "insert into dbo.grupocliente (sigla, descricao) values ('TST', 'TESTE');"
+        "insert into dbo.grupocliente_cliente (sig_grupocliente, codigo_cnpj_cpf, usuario) "
+        "values ('TST', '60123456000170', 'ADMIN');");
     auto& tela = abreGrupo(QStringLiteral("TST"));
     EXPECT_EQ(tela.Faturamento->Qry->recordCount(), 1);
     hook.answerMessageContaining(QStringLiteral("- Confirma exclusão"), QMessageBox::Yes);
@@ -204,7 +207,8 @@ TEST_F(GrupoClienteTest, LookupAndPickerRegisters)
               QStringList({"ACM", "ACME COMERCIO", ""}));
 
     auto& outra = abreGrupo(QStringLiteral("ACM"));
-    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"), true);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"),
+                                true);
     user::click(outra.Pesquisar);
     EXPECT_FALSE(outra.Qry->isActive() && !outra.Qry->isEmpty()) << "a cancelled lookup closes the group";
     EXPECT_FALSE(outra.Faturamento->Qry->isActive() && !outra.Faturamento->Qry->isEmpty());
@@ -225,8 +229,9 @@ TEST_F(GrupoClienteTest, MembersAreAddedThroughTheLookupAndRemovedAsTheSelectedR
     user::click(faturamento.Gravar);
     EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
     EXPECT_EQ(membros("grupocliente_cliente"), kAcme + "," + kAcmeBH + "," + kBanco);
-    EXPECT_EQ(valor("select usuario from dbo.grupocliente_cliente where codigo_cnpj_cpf = :c", {kBanco}).toString(),
-              "OPERADOR");
+    EXPECT_EQ(
+        valor("select usuario from dbo.grupocliente_cliente where codigo_cnpj_cpf = :c", {kBanco}).toString(),
+        "OPERADOR");
     EXPECT_EQ(membros("grupocliente_operacional"), kAcme + "," + kAcmeBH) << "the other list is its own";
     EXPECT_EQ(faturamento.Qry->recordCount(), 3);
 
@@ -279,12 +284,16 @@ TEST_F(GrupoClienteTest, MemberProceduresRefuse)
         const char* mensagem;
     } casos[] = {
         {"stored_iae_grupocliente_cliente", "I", "", "ACM", "O campo de CNPJ deve estar preenchido!"},
-        {"stored_iae_grupocliente_cliente", "I", "60123456000170", "", "Nenhum Grupo de Cliente selecionado."},
-        {"stored_iae_grupocliente_cliente", "I", "60123456000170", "XYZ", "Grupo de Cliente não cadastrado(a)."},
-        {"stored_iae_grupocliente_cliente", "I", "99999999000199", "ACM", "Cliente 99999999000199 não cadastrado."},
+        {"stored_iae_grupocliente_cliente", "I", "60123456000170", "",
+         "Nenhum Grupo de Cliente selecionado."},
+        {"stored_iae_grupocliente_cliente", "I", "60123456000170", "XYZ",
+         "Grupo de Cliente não cadastrado(a)."},
+        {"stored_iae_grupocliente_cliente", "I", "99999999000199", "ACM",
+         "Cliente 99999999000199 não cadastrado."},
         {"stored_iae_grupocliente_operacional", "I", "11222333000181", "acm", "já pertence a este grupo"},
         {"stored_iae_grupocliente_operacional", "E", "60123456000170", "ACM", "não pertence a este grupo"},
-        {"stored_iae_grupocliente_operacional", "A", "11222333000181", "ACM", "Tipo de operação inválido: A."},
+        {"stored_iae_grupocliente_operacional", "A", "11222333000181", "ACM",
+         "Tipo de operação inválido: A."},
         {"stored_iae_grupocliente_operacional", "I", " 60123456000170 ", "acm", ""},
         {"stored_iae_grupocliente_operacional", "E", "60123456000170", "ACM", ""},
     };
