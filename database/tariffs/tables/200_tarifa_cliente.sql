@@ -183,7 +183,7 @@ create table tarifario.tarcorreiopeso (
   sig_origem        varchar(3) not null,
   sig_destino       varchar(3) not null,
   vigencia          date not null,
-  localizacao       varchar(1) not null,
+  localizacao       varchar(1) not null default 'C',
   sequencia         integer not null,
   peso_de           numeric(19,4) not null,
   peso_ate          numeric(19,4) not null,
