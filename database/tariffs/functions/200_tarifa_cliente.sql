@@ -1,12 +1,11 @@
--- The record procedures of the client tariffs of the four modes (models, origins, destinations,
--- validities, weight bands, real-weight exceptions, validity types), the validity in force that
--- the freight calculation reads, and the tariff-model lookups.
+-- The rules of the record procedures of the client tariffs of the four modes: models, origins,
+-- destinations, validities, weight bands and real-weight exceptions.
 --
 -- The four modes keep the same levels in tables named by a prefix ("taraerea", "tarrod",
 -- "tarexpressa", "tarcorreio"): the workers below take the prefix and the row as jsonb (keys
--- are the column names), and each STORED_IAE_<TABLE> is a thin wrapper with the parameters the
--- screens fill by name. Validity and band changes are written to the tariff history in the
--- change's transaction, with the reason the session holds.
+-- are the column names); each STORED_IAE_<TABLE> (210_stored_tarifa_cliente.sql) hands them its
+-- parameters. Validity and band changes are written to the tariff history in the change's
+-- transaction, with the reason the session holds.
 
 -- The history code of a tariff table prefix ("AER", "ROD", "EXP", "COR").
 create function tarifario.codigo_tarifa(prefixo text) returns varchar(3)
@@ -106,37 +105,38 @@ begin
 end;
 $$;
 
--- Origins ("I" refuses an origin the model has already) and destinations (the same per origin).
-create function tarifario.iae_trecho(prefixo text, tipo varchar, grupo varchar, modelo integer,
-                                     origem varchar, destino varchar,
+-- Origins ("I" refuses an origin the model has already) and destinations (the same per origin):
+-- a row with the key `sig_destino` is a destination.
+create function tarifario.iae_trecho(prefixo text, tipo varchar, dados jsonb,
                                      out retornasiggrupo varchar(3), out retornaseqmodelo integer,
                                      out retornasigorigem varchar(3), out retornasigdestino varchar(3))
 language plpgsql as $$
 declare
-  nivel text := case when destino is null then 'origem' else 'destino' end;
-  tabela regclass := format('tarifario.%I', prefixo || nivel)::regclass;
-  chave text[] := case when destino is null then array['sig_grupocliente', 'seq_modelo', 'sig_origem']
-                       else array['sig_grupocliente', 'seq_modelo', 'sig_origem', 'sig_destino'] end;
-  dados jsonb := jsonb_strip_nulls(jsonb_build_object('sig_grupocliente', upper(btrim(grupo)),
-                                                      'seq_modelo', modelo,
-                                                      'sig_origem', upper(btrim(origem)),
-                                                      'sig_destino', upper(btrim(destino))));
+  destino boolean := dados ? 'sig_destino';
+  tabela regclass := format('tarifario.%I', prefixo || case when destino then 'destino' else 'origem' end)::regclass;
+  chave text[] := array['sig_grupocliente', 'seq_modelo', 'sig_origem']
+                  || case when destino then array['sig_destino'] else '{}'::text[] end;
   existe boolean;
 begin
+  dados := dados || jsonb_build_object('sig_grupocliente', upper(btrim(dados ->> 'sig_grupocliente')),
+                                       'sig_origem', upper(btrim(dados ->> 'sig_origem')));
+  if destino then
+    dados := dados || jsonb_build_object('sig_destino', upper(btrim(coalesce(dados ->> 'sig_destino', ''))));
+  end if;
   if tipo = 'I' then
-    perform tarifario.exige_sigla_aerea(coalesce(dados ->> 'sig_destino', dados ->> 'sig_origem'));
+    perform tarifario.exige_sigla_aerea(dados ->> case when destino then 'sig_destino' else 'sig_origem' end);
     execute format('select exists (select 1 from %s t, jsonb_populate_record(null::%s, $1) r where %s)',
                    tabela, tabela,
                    (select string_agg(format('t.%I = r.%I', k, k), ' and ') from unnest(chave) as k))
       into existe using dados;
     if existe then
-      raise exception '%', case when destino is null then 'Origem já cadastrada.' else 'Destino já cadastrado.' end;
+      raise exception '%', case when destino then 'Destino já cadastrado.' else 'Origem já cadastrada.' end;
     end if;
   end if;
   perform tarifario.grava_linha_tarifa(tabela, tipo, dados, chave,
-                                       case when destino is null then 'Origem' else 'Destino' end);
+                                       case when destino then 'Destino' else 'Origem' end);
   retornasiggrupo := dados ->> 'sig_grupocliente';
-  retornaseqmodelo := modelo;
+  retornaseqmodelo := (dados ->> 'seq_modelo')::integer;
   retornasigorigem := dados ->> 'sig_origem';
   retornasigdestino := dados ->> 'sig_destino';
 end;
@@ -348,20 +348,18 @@ end;
 $$;
 
 -- The states excepted from a model's real-weight rule.
-create function tarifario.iae_excecao_peso_real(prefixo text, tipo varchar, grupo varchar, modelo integer,
-                                                uf varchar,
+create function tarifario.iae_excecao_peso_real(prefixo text, tipo varchar, dados jsonb,
                                                 out ret_sig_grupocliente varchar(3), out ret_mod_tarifa integer)
 language plpgsql as $$
-declare
-  dados jsonb := jsonb_build_object('sig_grupocliente', upper(btrim(grupo)), 'mod_tarifa', modelo,
-                                    'uf', upper(btrim(uf)));
 begin
+  dados := dados || jsonb_build_object('sig_grupocliente', upper(btrim(dados ->> 'sig_grupocliente')),
+                                       'uf', upper(btrim(dados ->> 'uf')));
   if tipo <> 'E' and not exists (select 1 from dbo.estado e where e.sigla = dados ->> 'uf') then
     raise exception 'Sigla do Estado não Existe.';
   end if;
   perform tarifario.grava_linha_tarifa(format('tarifario.%I', prefixo || 'modpesorealexcecao')::regclass, tipo,
                                        dados, array['sig_grupocliente', 'mod_tarifa', 'uf'], 'Exceção');
   ret_sig_grupocliente := dados ->> 'sig_grupocliente';
-  ret_mod_tarifa := modelo;
+  ret_mod_tarifa := (dados ->> 'mod_tarifa')::integer;
 end;
 $$;

@@ -1,385 +1,71 @@
--- STORED_IAE_<TABLE> of the client tariff tables of the four modes: the parameters the screens
--- fill by name from their rows, handed to the workers of 200_tarifa_cliente.sql.
+-- STORED_IAE_<TABLE> of the client tariff tables of the four modes, written from the tables:
+-- each takes `tipo` and one parameter per column of its table (same name and type), and gives
+-- back the saved key in its RETORNA... outputs. The rules are the workers' (200_tarifa_cliente.sql).
 
--- Aérea.
-create function dbo.stored_iae_taraereamod(tipo varchar(1), sig_grupocliente varchar(3), sequencia integer,
-  descricao_modelo varchar(80), padrao_cubagem varchar(3), desativar varchar(1), peso_real varchar(1),
-  peso_real_inverso varchar(1), arredonda_volume boolean, aplica_qtpecas boolean,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null)
-language sql as $$
-  select * from tarifario.iae_modelo('taraerea', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'sequencia', sequencia,
-    'descricao_modelo', descricao_modelo,
-    'padrao_cubagem', padrao_cubagem,
-    'desativar', desativar,
-    'peso_real', peso_real,
-    'peso_real_inverso', peso_real_inverso,
-    'arredonda_volume', arredonda_volume,
-    'aplica_qtpecas', aplica_qtpecas))
+-- Writes dbo.stored_iae_<prefixo><nivel> for the table of that level ("mod" in dbo, the others in
+-- tarifario): it hands its parameters as a jsonb row to the worker and answers the worker's
+-- outputs listed in `saidas` ("name type", in order).
+create function tarifario.cria_stored_tarifa(prefixo text, nivel text, trabalho text, saidas text[])
+returns void
+language plpgsql as $$
+declare
+  tabela regclass := format('%I.%I', case when nivel = 'mod' then 'dbo' else 'tarifario' end, prefixo || nivel)::regclass;
+  funcao text := 'stored_iae_' || prefixo || nivel;
+  parametros text;
+  retornos text;
+  dados text;
+  resposta text;
+begin
+  select string_agg(format(', %I %s', a.attname, format_type(a.atttypid, a.atttypmod)), '' order by a.attnum),
+         string_agg(format('%L, %I', a.attname, a.attname), ', ' order by a.attnum)
+    into parametros, dados
+    from pg_attribute a
+   where a.attrelid = tabela and a.attnum > 0 and not a.attisdropped;
+  select string_agg(', inout ' || s || ' default null', ''),
+         string_agg('t.' || split_part(s, ' ', 1), ', ')
+    into retornos, resposta
+    from unnest(cria_stored_tarifa.saidas) as s;
+  execute format('create function dbo.%I(tipo varchar(1)%s%s) language sql as $f$ select %s from %s(%L, tipo, '
+                 'jsonb_build_object(%s)) t $f$',
+                 funcao, parametros, retornos, resposta, trabalho, prefixo, dados);
+
+  -- The declared sizes of the text parameters, which the data layer cuts typed texts to.
+  delete from dbo.procedure_param_size where proc_name = 'dbo.' || funcao;
+  insert into dbo.procedure_param_size (proc_name, param_name, size)
+  select 'dbo.' || funcao, a.attname, a.atttypmod - 4
+    from pg_attribute a
+   where a.attrelid = tabela and a.attnum > 0 and not a.attisdropped
+     and a.atttypid = 'varchar'::regtype and a.atttypmod > 4
+  union all values ('dbo.' || funcao, 'tipo', 1);
+end;
 $$;
 
-create function dbo.stored_iae_taraereaorigem(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem
-    from tarifario.iae_trecho('taraerea', tipo, sig_grupocliente, seq_modelo, sig_origem, null) t
-$$;
-
-create function dbo.stored_iae_taraereadestino(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null,
-  inout retornasigdestino varchar(3) default null)
-language sql as $$
-  select * from tarifario.iae_trecho('taraerea', tipo, sig_grupocliente, seq_modelo, sig_origem,
-                                     coalesce(sig_destino, ''))
-$$;
-
-create function dbo.stored_iae_taraereavigencia(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, exced_kilo numeric, taxa_min_faixa numeric,
-  desc_faixa numeric, desc_advalorem numeric, desc_total numeric, desativar boolean, perc_acrescimo numeric,
-  padrao_cubagem varchar(3),
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem, t.retornasigdestino, t.retornavigencia
-    from tarifario.iae_vigencia('taraerea', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'exced_kilo', exced_kilo,
-    'taxa_min_faixa', taxa_min_faixa,
-    'desc_faixa', desc_faixa,
-    'desc_advalorem', desc_advalorem,
-    'desc_total', desc_total,
-    'desativar', desativar,
-    'perc_acrescimo', perc_acrescimo,
-    'padrao_cubagem', padrao_cubagem)) t
-$$;
-
-create function dbo.stored_iae_taraereapeso(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, sequencia integer, peso_de numeric,
-  peso_ate numeric, valor numeric, desconto numeric, valor_fixo varchar(3), tarifa_adicional numeric,
-  taxa_minima numeric default null,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null, inout retornaseqpeso integer default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem, t.retornasigdestino, t.retornavigencia,
-         t.retornaseqpeso
-    from tarifario.iae_peso('taraerea', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'sequencia', sequencia,
-    'peso_de', peso_de,
-    'peso_ate', peso_ate,
-    'valor', valor,
-    'desconto', desconto,
-    'valor_fixo', valor_fixo,
-    'tarifa_adicional', tarifa_adicional,
-    'taxa_minima', taxa_minima)) t
-$$;
-
-create function dbo.stored_iae_taraereamodpesorealexcecao(tipo varchar(1), sig_grupocliente varchar(3),
-  mod_tarifa integer, uf varchar(2), inout ret_sig_grupocliente varchar(3) default null,
-  inout ret_mod_tarifa integer default null)
-language sql as $$
-  select * from tarifario.iae_excecao_peso_real('taraerea', tipo, sig_grupocliente, mod_tarifa, uf)
-$$;
-
--- Rodoviária.
-create function dbo.stored_iae_tarrodmod(tipo varchar(1), sig_grupocliente varchar(3), sequencia integer,
-  descricao_modelo varchar(80), padrao_cubagem varchar(3), desativar varchar(1), peso_real varchar(1),
-  peso_real_inverso varchar(1), arredonda_volume boolean, aplica_qtpecas boolean,
-  tp_class_veiculo boolean,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null)
-language sql as $$
-  select * from tarifario.iae_modelo('tarrod', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'sequencia', sequencia,
-    'descricao_modelo', descricao_modelo,
-    'padrao_cubagem', padrao_cubagem,
-    'desativar', desativar,
-    'peso_real', peso_real,
-    'peso_real_inverso', peso_real_inverso,
-    'arredonda_volume', arredonda_volume,
-    'aplica_qtpecas', aplica_qtpecas,
-    'tp_class_veiculo', tp_class_veiculo))
-$$;
-
-create function dbo.stored_iae_tarrodorigem(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem
-    from tarifario.iae_trecho('tarrod', tipo, sig_grupocliente, seq_modelo, sig_origem, null) t
-$$;
-
-create function dbo.stored_iae_tarroddestino(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null,
-  inout retornasigdestino varchar(3) default null)
-language sql as $$
-  select * from tarifario.iae_trecho('tarrod', tipo, sig_grupocliente, seq_modelo, sig_origem,
-                                     coalesce(sig_destino, ''))
-$$;
-
-create function dbo.stored_iae_tarrodvigencia(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, exced_kilo numeric, taxa_min_faixa numeric,
-  desc_faixa numeric, desc_advalorem numeric, desc_total numeric, desativar boolean, perc_acrescimo numeric,
-  padrao_cubagem varchar(3),
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem, t.retornasigdestino, t.retornavigencia
-    from tarifario.iae_vigencia('tarrod', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'exced_kilo', exced_kilo,
-    'taxa_min_faixa', taxa_min_faixa,
-    'desc_faixa', desc_faixa,
-    'desc_advalorem', desc_advalorem,
-    'desc_total', desc_total,
-    'desativar', desativar,
-    'perc_acrescimo', perc_acrescimo,
-    'padrao_cubagem', padrao_cubagem)) t
-$$;
-
--- The minimum charge and the additional tariff keep their decimals.
-create function dbo.stored_iae_tarrodpeso(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, sequencia integer, peso_de numeric,
-  peso_ate numeric, valor numeric, desconto numeric, valor_fixo varchar(3), tarifa_adicional numeric,
-  taxa_minima numeric default null, sig_veiculo_classificacao varchar(5) default null,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null, inout retornaseqpeso integer default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem, t.retornasigdestino, t.retornavigencia,
-         t.retornaseqpeso
-    from tarifario.iae_peso('tarrod', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'sequencia', sequencia,
-    'peso_de', peso_de,
-    'peso_ate', peso_ate,
-    'valor', valor,
-    'desconto', desconto,
-    'valor_fixo', valor_fixo,
-    'tarifa_adicional', tarifa_adicional,
-    'taxa_minima', taxa_minima,
-    'sig_veiculo_classificacao', sig_veiculo_classificacao)) t
-$$;
-
-create function dbo.stored_iae_tarrodmodpesorealexcecao(tipo varchar(1), sig_grupocliente varchar(3),
-  mod_tarifa integer, uf varchar(2), inout ret_sig_grupocliente varchar(3) default null,
-  inout ret_mod_tarifa integer default null)
-language sql as $$
-  select * from tarifario.iae_excecao_peso_real('tarrod', tipo, sig_grupocliente, mod_tarifa, uf)
-$$;
-
--- Expressa.
-create function dbo.stored_iae_tarexpressamod(tipo varchar(1), sig_grupocliente varchar(3), sequencia integer,
-  descricao_modelo varchar(80), padrao_cubagem varchar(3), desativar varchar(1), peso_real varchar(1),
-  peso_real_inverso varchar(1), arredonda_volume boolean, aplica_qtpecas boolean,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null)
-language sql as $$
-  select * from tarifario.iae_modelo('tarexpressa', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'sequencia', sequencia,
-    'descricao_modelo', descricao_modelo,
-    'padrao_cubagem', padrao_cubagem,
-    'desativar', desativar,
-    'peso_real', peso_real,
-    'peso_real_inverso', peso_real_inverso,
-    'arredonda_volume', arredonda_volume,
-    'aplica_qtpecas', aplica_qtpecas))
-$$;
-
-create function dbo.stored_iae_tarexpressaorigem(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem
-    from tarifario.iae_trecho('tarexpressa', tipo, sig_grupocliente, seq_modelo, sig_origem, null) t
-$$;
-
-create function dbo.stored_iae_tarexpressadestino(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null,
-  inout retornasigdestino varchar(3) default null)
-language sql as $$
-  select * from tarifario.iae_trecho('tarexpressa', tipo, sig_grupocliente, seq_modelo, sig_origem,
-                                     coalesce(sig_destino, ''))
-$$;
-
-create function dbo.stored_iae_tarexpressavigencia(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, exced_kilo numeric, taxa_min_faixa numeric,
-  desc_faixa numeric, desc_advalorem numeric, desc_total numeric, desativar boolean, perc_acrescimo numeric,
-  padrao_cubagem varchar(3),
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem, t.retornasigdestino, t.retornavigencia
-    from tarifario.iae_vigencia('tarexpressa', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'exced_kilo', exced_kilo,
-    'taxa_min_faixa', taxa_min_faixa,
-    'desc_faixa', desc_faixa,
-    'desc_advalorem', desc_advalorem,
-    'desc_total', desc_total,
-    'desativar', desativar,
-    'perc_acrescimo', perc_acrescimo,
-    'padrao_cubagem', padrao_cubagem)) t
-$$;
-
--- The minimum charge and the additional tariff keep their decimals.
-create function dbo.stored_iae_tarexpressapeso(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, sequencia integer, peso_de numeric,
-  peso_ate numeric, valor numeric, desconto numeric, valor_fixo varchar(3), tarifa_adicional numeric,
-  taxa_minima numeric default null,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null, inout retornaseqpeso integer default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem, t.retornasigdestino, t.retornavigencia,
-         t.retornaseqpeso
-    from tarifario.iae_peso('tarexpressa', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'sequencia', sequencia,
-    'peso_de', peso_de,
-    'peso_ate', peso_ate,
-    'valor', valor,
-    'desconto', desconto,
-    'valor_fixo', valor_fixo,
-    'tarifa_adicional', tarifa_adicional,
-    'taxa_minima', taxa_minima)) t
-$$;
-
-create function dbo.stored_iae_tarexpressamodpesorealexcecao(tipo varchar(1), sig_grupocliente varchar(3),
-  mod_tarifa integer, uf varchar(2), inout ret_sig_grupocliente varchar(3) default null,
-  inout ret_mod_tarifa integer default null)
-language sql as $$
-  select * from tarifario.iae_excecao_peso_real('tarexpressa', tipo, sig_grupocliente, mod_tarifa, uf)
-$$;
-
--- Fracionada.
-create function dbo.stored_iae_tarcorreiomod(tipo varchar(1), sig_grupocliente varchar(3), sequencia integer,
-  descricao_modelo varchar(80), padrao_cubagem varchar(3), desativar varchar(1), peso_real varchar(1),
-  peso_real_inverso varchar(1), arredonda_volume boolean, aplica_qtpecas boolean,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null)
-language sql as $$
-  select * from tarifario.iae_modelo('tarcorreio', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'sequencia', sequencia,
-    'descricao_modelo', descricao_modelo,
-    'padrao_cubagem', padrao_cubagem,
-    'desativar', desativar,
-    'peso_real', peso_real,
-    'peso_real_inverso', peso_real_inverso,
-    'arredonda_volume', arredonda_volume,
-    'aplica_qtpecas', aplica_qtpecas))
-$$;
-
-create function dbo.stored_iae_tarcorreioorigem(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null)
-language sql as $$
-  select t.retornasiggrupo, t.retornaseqmodelo, t.retornasigorigem
-    from tarifario.iae_trecho('tarcorreio', tipo, sig_grupocliente, seq_modelo, sig_origem, null) t
-$$;
-
-create function dbo.stored_iae_tarcorreiodestino(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), inout retornasiggrupo varchar(3) default null,
-  inout retornaseqmodelo integer default null, inout retornasigorigem varchar(3) default null,
-  inout retornasigdestino varchar(3) default null)
-language sql as $$
-  select * from tarifario.iae_trecho('tarcorreio', tipo, sig_grupocliente, seq_modelo, sig_origem,
-                                     coalesce(sig_destino, ''))
-$$;
-
--- The route-only mark `desativar_trecho` is kept with the validity (the screen shows it).
-create function dbo.stored_iae_tarcorreiovigencia(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, localizacao varchar(1), exced_kilo numeric,
-  taxa_min_faixa numeric, desc_faixa numeric, advalorem numeric, desc_total numeric, vl_sedex numeric,
-  desativar boolean, calc_sedex boolean, perc_acrescimo numeric, aplica_origem_destino boolean,
-  padrao_cubagem varchar(3), desativar_trecho boolean default null,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null, inout retornalocalizacao varchar(1) default null)
-language sql as $$
-  select * from tarifario.iae_vigencia('tarcorreio', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'localizacao', localizacao,
-    'exced_kilo', exced_kilo,
-    'taxa_min_faixa', taxa_min_faixa,
-    'desc_faixa', desc_faixa,
-    'advalorem', advalorem,
-    'desc_total', desc_total,
-    'vl_sedex', vl_sedex,
-    'desativar', desativar,
-    'calc_sedex', calc_sedex,
-    'perc_acrescimo', perc_acrescimo,
-    'aplica_origem_destino', aplica_origem_destino,
-    'padrao_cubagem', padrao_cubagem,
-    'desativar_trecho', desativar_trecho))
-$$;
-
-create function dbo.stored_iae_tarcorreiopeso(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
-  sig_origem varchar(3), sig_destino varchar(3), vigencia date, localizacao varchar(1), sequencia integer,
-  peso_de numeric, peso_ate numeric, valor numeric, desconto numeric, valor_fixo varchar(3),
-  tarifa_adicional numeric, taxa_minima numeric default null,
-  inout retornasiggrupo varchar(3) default null, inout retornaseqmodelo integer default null,
-  inout retornasigorigem varchar(3) default null, inout retornasigdestino varchar(3) default null,
-  inout retornavigencia date default null, inout retornaseqpeso integer default null,
-  inout retornalocalizacao varchar(1) default null)
-language sql as $$
-  select * from tarifario.iae_peso('tarcorreio', tipo, jsonb_build_object(
-    'sig_grupocliente', sig_grupocliente,
-    'seq_modelo', seq_modelo,
-    'sig_origem', sig_origem,
-    'sig_destino', sig_destino,
-    'vigencia', vigencia,
-    'localizacao', localizacao,
-    'sequencia', sequencia,
-    'peso_de', peso_de,
-    'peso_ate', peso_ate,
-    'valor', valor,
-    'desconto', desconto,
-    'valor_fixo', valor_fixo,
-    'tarifa_adicional', tarifa_adicional,
-    'taxa_minima', taxa_minima))
-$$;
-
-create function dbo.stored_iae_tarcorreiomodpesorealexcecao(tipo varchar(1), sig_grupocliente varchar(3),
-  mod_tarifa integer, uf varchar(2), inout ret_sig_grupocliente varchar(3) default null,
-  inout ret_mod_tarifa integer default null)
-language sql as $$
-  select * from tarifario.iae_excecao_peso_real('tarcorreio', tipo, sig_grupocliente, mod_tarifa, uf)
-$$;
+select tarifario.cria_stored_tarifa(p, 'mod', 'tarifario.iae_modelo',
+                                    array['retornasiggrupo varchar(3)', 'retornaseqmodelo integer'])
+  from unnest(array['taraerea', 'tarrod', 'tarexpressa', 'tarcorreio']) as p;
+select tarifario.cria_stored_tarifa(p, 'origem', 'tarifario.iae_trecho',
+                                    array['retornasiggrupo varchar(3)', 'retornaseqmodelo integer',
+                                          'retornasigorigem varchar(3)'])
+  from unnest(array['taraerea', 'tarrod', 'tarexpressa', 'tarcorreio']) as p;
+select tarifario.cria_stored_tarifa(p, 'destino', 'tarifario.iae_trecho',
+                                    array['retornasiggrupo varchar(3)', 'retornaseqmodelo integer',
+                                          'retornasigorigem varchar(3)', 'retornasigdestino varchar(3)'])
+  from unnest(array['taraerea', 'tarrod', 'tarexpressa', 'tarcorreio']) as p;
+-- The fractional tariff gives back the localization of the validity and band too.
+select tarifario.cria_stored_tarifa(p, 'vigencia', 'tarifario.iae_vigencia',
+                                    array['retornasiggrupo varchar(3)', 'retornaseqmodelo integer',
+                                          'retornasigorigem varchar(3)', 'retornasigdestino varchar(3)',
+                                          'retornavigencia date']
+                                    || case when p = 'tarcorreio' then array['retornalocalizacao varchar(1)']
+                                            else '{}'::text[] end)
+  from unnest(array['taraerea', 'tarrod', 'tarexpressa', 'tarcorreio']) as p;
+select tarifario.cria_stored_tarifa(p, 'peso', 'tarifario.iae_peso',
+                                    array['retornasiggrupo varchar(3)', 'retornaseqmodelo integer',
+                                          'retornasigorigem varchar(3)', 'retornasigdestino varchar(3)',
+                                          'retornavigencia date', 'retornaseqpeso integer']
+                                    || case when p = 'tarcorreio' then array['retornalocalizacao varchar(1)']
+                                            else '{}'::text[] end)
+  from unnest(array['taraerea', 'tarrod', 'tarexpressa', 'tarcorreio']) as p;
+select tarifario.cria_stored_tarifa(p, 'modpesorealexcecao', 'tarifario.iae_excecao_peso_real',
+                                    array['ret_sig_grupocliente varchar(3)', 'ret_mod_tarifa integer'])
+  from unnest(array['taraerea', 'tarrod', 'tarexpressa', 'tarcorreio']) as p;

@@ -42,9 +42,9 @@ create table tarifario.taraereavigencia (
   desc_faixa        numeric(19,4) not null default 0,
   desc_advalorem    numeric(19,4) not null default 0,
   desc_total        numeric(19,4) not null default 0,
+  desativar         boolean not null default false,
   perc_acrescimo    numeric(19,4),
   padrao_cubagem    varchar(3),
-  desativar         boolean not null default false,
   primary key (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia),
   foreign key (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
     references tarifario.taraereadestino (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
@@ -160,11 +160,11 @@ create table tarifario.tarcorreiovigencia (
   advalorem              numeric(19,4) not null default 0,
   desc_total             numeric(19,4) not null default 0,
   vl_sedex               numeric(19,4) not null default 0,
-  calc_sedex             boolean not null default false,
-  aplica_origem_destino  boolean not null default false,
-  perc_acrescimo         numeric(19,4),
-  padrao_cubagem         varchar(3),
   desativar              boolean not null default false,
+  calc_sedex             boolean not null default false,
+  perc_acrescimo         numeric(19,4),
+  aplica_origem_destino  boolean not null default false,
+  padrao_cubagem         varchar(3),
   desativar_trecho       boolean not null default false,
   primary key (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, localizacao),
   foreign key (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
