@@ -80,22 +80,38 @@ create table tarifario.taraereapeso (
 create index taraereapeso_faixa on tarifario.taraereapeso
   (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, peso_de) include (peso_ate);
 
+-- The routes of the road, express and fractional tariffs are kept as the air ones; so are the
+-- validities of the road and express tariffs (the fractional validity, below, adds the
+-- localization).
+do $$
+declare
+  prefixo text;
+begin
+  foreach prefixo in array array['tarrod', 'tarexpressa', 'tarcorreio'] loop
+    execute format('create table tarifario.%1$I (like tarifario.taraereaorigem including all);
+                    alter table tarifario.%1$I
+                      add foreign key (sig_origem) references dbo.siglaaerea (sigla),
+                      add foreign key (sig_grupocliente, seq_modelo) references dbo.%2$I (sig_grupocliente, sequencia)
+                        on delete cascade;
+                    create table tarifario.%3$I (like tarifario.taraereadestino including all);
+                    alter table tarifario.%3$I
+                      add foreign key (sig_destino) references dbo.siglaaerea (sigla),
+                      add foreign key (sig_grupocliente, seq_modelo, sig_origem)
+                        references tarifario.%1$I (sig_grupocliente, seq_modelo, sig_origem) on delete cascade;',
+                   prefixo || 'origem', prefixo || 'mod', prefixo || 'destino');
+    continue when prefixo = 'tarcorreio';
+    execute format('create table tarifario.%1$I (like tarifario.taraereavigencia including all);
+                    alter table tarifario.%1$I
+                      add foreign key (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
+                        references tarifario.%2$I (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
+                        on delete cascade;',
+                   prefixo || 'vigencia', prefixo || 'destino');
+  end loop;
+end;
+$$;
+
 -- Road: the model says whether it is priced by vehicle class; a band may name the class it
 -- applies to, and its `valor_fixo` is "S", "N" or "E" as on the air tariff.
-create table tarifario.tarrodorigem (like tarifario.taraereaorigem including all);
-alter table tarifario.tarrodorigem
-  add foreign key (sig_origem) references dbo.siglaaerea (sigla),
-  add foreign key (sig_grupocliente, seq_modelo) references dbo.tarrodmod (sig_grupocliente, sequencia)
-    on delete cascade;
-create table tarifario.tarroddestino (like tarifario.taraereadestino including all);
-alter table tarifario.tarroddestino
-  add foreign key (sig_destino) references dbo.siglaaerea (sigla),
-  add foreign key (sig_grupocliente, seq_modelo, sig_origem)
-    references tarifario.tarrodorigem (sig_grupocliente, seq_modelo, sig_origem) on delete cascade;
-create table tarifario.tarrodvigencia (like tarifario.taraereavigencia including all);
-alter table tarifario.tarrodvigencia
-  add foreign key (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
-    references tarifario.tarroddestino (sig_grupocliente, seq_modelo, sig_origem, sig_destino) on delete cascade;
 create table tarifario.tarrodpeso (like tarifario.taraereapeso including defaults including constraints,
   sig_veiculo_classificacao  varchar(5)
 );
@@ -109,21 +125,6 @@ create index tarrodpeso_faixa on tarifario.tarrodpeso
   include (peso_ate);
 
 -- Express: `valor_fixo` is "S" or "N" (no exceeding-kilo band).
-create table tarifario.tarexpressaorigem (like tarifario.taraereaorigem including all);
-alter table tarifario.tarexpressaorigem
-  add foreign key (sig_origem) references dbo.siglaaerea (sigla),
-  add foreign key (sig_grupocliente, seq_modelo) references dbo.tarexpressamod (sig_grupocliente, sequencia)
-    on delete cascade;
-create table tarifario.tarexpressadestino (like tarifario.taraereadestino including all);
-alter table tarifario.tarexpressadestino
-  add foreign key (sig_destino) references dbo.siglaaerea (sigla),
-  add foreign key (sig_grupocliente, seq_modelo, sig_origem)
-    references tarifario.tarexpressaorigem (sig_grupocliente, seq_modelo, sig_origem) on delete cascade;
-create table tarifario.tarexpressavigencia (like tarifario.taraereavigencia including all);
-alter table tarifario.tarexpressavigencia
-  add foreign key (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
-    references tarifario.tarexpressadestino (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
-    on delete cascade;
 create table tarifario.tarexpressapeso (like tarifario.taraereapeso including all);
 alter table tarifario.tarexpressapeso
   drop constraint faixa_valor_fixo,
@@ -136,17 +137,6 @@ alter table tarifario.tarexpressapeso
 -- "I" interior), so one date may exist twice on a route; its bands belong to that localization.
 -- `calc_sedex` marks a route priced by the postal service's quote; `desativar_trecho` keeps the
 -- route-only mark of the last deactivation saved.
-create table tarifario.tarcorreioorigem (like tarifario.taraereaorigem including all);
-alter table tarifario.tarcorreioorigem
-  add foreign key (sig_origem) references dbo.siglaaerea (sigla),
-  add foreign key (sig_grupocliente, seq_modelo) references dbo.tarcorreiomod (sig_grupocliente, sequencia)
-    on delete cascade;
-create table tarifario.tarcorreiodestino (like tarifario.taraereadestino including all);
-alter table tarifario.tarcorreiodestino
-  add foreign key (sig_destino) references dbo.siglaaerea (sigla),
-  add foreign key (sig_grupocliente, seq_modelo, sig_origem)
-    references tarifario.tarcorreioorigem (sig_grupocliente, seq_modelo, sig_origem) on delete cascade;
-
 create table tarifario.tarcorreiovigencia (
   sig_grupocliente       varchar(3) not null,
   seq_modelo             integer not null,
@@ -212,21 +202,20 @@ create table tarifario.taraereamodpesorealexcecao (
   foreign key (sig_grupocliente, mod_tarifa) references dbo.taraereamod (sig_grupocliente, sequencia)
     on delete cascade
 );
-create table tarifario.tarrodmodpesorealexcecao (like tarifario.taraereamodpesorealexcecao including all);
-alter table tarifario.tarrodmodpesorealexcecao
-  add foreign key (uf) references dbo.estado (sigla),
-  add foreign key (sig_grupocliente, mod_tarifa) references dbo.tarrodmod (sig_grupocliente, sequencia)
-    on delete cascade;
-create table tarifario.tarexpressamodpesorealexcecao (like tarifario.taraereamodpesorealexcecao including all);
-alter table tarifario.tarexpressamodpesorealexcecao
-  add foreign key (uf) references dbo.estado (sigla),
-  add foreign key (sig_grupocliente, mod_tarifa) references dbo.tarexpressamod (sig_grupocliente, sequencia)
-    on delete cascade;
-create table tarifario.tarcorreiomodpesorealexcecao (like tarifario.taraereamodpesorealexcecao including all);
-alter table tarifario.tarcorreiomodpesorealexcecao
-  add foreign key (uf) references dbo.estado (sigla),
-  add foreign key (sig_grupocliente, mod_tarifa) references dbo.tarcorreiomod (sig_grupocliente, sequencia)
-    on delete cascade;
+do $$
+declare
+  prefixo text;
+begin
+  foreach prefixo in array array['tarrod', 'tarexpressa', 'tarcorreio'] loop
+    execute format('create table tarifario.%1$I (like tarifario.taraereamodpesorealexcecao including all);
+                    alter table tarifario.%1$I
+                      add foreign key (uf) references dbo.estado (sigla),
+                      add foreign key (sig_grupocliente, mod_tarifa) references dbo.%2$I (sig_grupocliente, sequencia)
+                        on delete cascade;',
+                   prefixo || 'modpesorealexcecao', prefixo || 'mod');
+  end loop;
+end;
+$$;
 
 -- Kinds of validity a tariff can be told apart by.
 create table tarifario.tarifa_vigencia_tipo (
