@@ -1,10 +1,13 @@
 // The client tariff screens as a clerk uses them: the group chosen through its lookup, the five
 // levels saved and deleted through their record procedures, the reason asked once per tab and the
 // change log it signs, "Excluir Tudo", the fractional tariff's localizations, the road band's
-// required discount, the real-weight exceptions and the screen's single life.
+// required discount, the real-weight exceptions and the menu item kept disabled while the screen
+// is open.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,6 +15,7 @@
 #include <QTabWidget>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "app/UMenuOperacional.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
@@ -379,16 +383,25 @@ TEST_F(TarifaClienteTest, RealWeightExceptionsBelongToTheModelTheyWereOpenedFor)
     EXPECT_EQ(linha("select sig_grupocliente || mod_tarifa || uf from tarifario.taraereamodpesorealexcecao"), "TST1AM");
 }
 
-TEST_F(TarifaClienteTest, TheScreenFreesItselfWhenClosedSoItsMenuItemComesBack)
+TEST_F(TarifaClienteTest, ItsMenuItemStaysDisabledWhileTheScreenIsOpen)
 {
-    QPointer<QWidget> tela = &abre<TFCadTarifaAerea>("TFCadTarifaAerea");
-    bool destruida = false;
-    QObject::connect(tela.data(), &QObject::destroyed, [&destruida] { destruida = true; });
+    TFMenuOperacional menu;
+    QAction* item = menu.ItemDoMenu(QStringLiteral("Aerea1"));
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(true);
+    item->trigger();
+    EXPECT_FALSE(item->isEnabled());
+    QPointer<QWidget> tela;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->objectName() == QLatin1String("FCadTarifaAerea"))
+            tela = janela;
+    ASSERT_TRUE(tela);
+    abertas << tela;
     EXPECT_FALSE(botao(*tela, "Incluir1")->isEnabled()) << "no group, no tool bar";
     user::click(botao(*tela, "Sair"));
     user::processEvents();
-    EXPECT_TRUE(destruida);
-    EXPECT_TRUE(tela.isNull());
+    EXPECT_TRUE(tela.isNull()) << "the screen frees itself when closed";
+    EXPECT_TRUE(item->isEnabled());
 }
 
 }  // namespace
