@@ -552,6 +552,24 @@ void TFCadTarifaCliente::assumeSelecoes()
     }
 }
 
+// A deleted row leaves the path, with every row below it.
+void TFCadTarifaCliente::esqueceDesde(int n)
+{
+    if (n <= NivelModelo) {
+        m_caminho = {.grupo = m_caminho.grupo};
+        return;
+    }
+    if (n <= NivelOrigem)
+        m_caminho.origem.clear();
+    if (n <= NivelDestino)
+        m_caminho.destino.clear();
+    if (n <= NivelVigencia) {
+        m_caminho.vigencia.clear();
+        m_caminho.localizacao.clear();
+    }
+    m_caminho.faixa.clear();
+}
+
 void TFCadTarifaCliente::fechaListas()
 {
     for (int n = NivelModelo; n <= NivelPeso; ++n) {
@@ -657,9 +675,12 @@ void TFCadTarifaCliente::AtualizaEstado()
     SB_ExcluirTudo->setEnabled(m_modo.excluirTudoSoNaNavegacao
                                    ? vigencias.state() == DatasetState::Browse && !vigencias.isEmpty()
                                    : true);
+    // The exceptions of a saved model; the fractional tariff offers them only while its model is
+    // edited, beside the real-weight boxes.
     Dataset& modelos = *Qry(NivelModelo);
-    SB_CADPesoRealExcecoes->setEnabled(modelos.isActive() && !modelos.isEmpty() &&
-                                       !CampoAtual(modelos, QStringLiteral("SEQUENCIA")).isEmpty());
+    const bool modeloSalvo = modelos.isActive() && !modelos.isEmpty() &&
+                             !CampoAtual(modelos, QStringLiteral("SEQUENCIA")).isEmpty();
+    SB_CADPesoRealExcecoes->setEnabled(modeloSalvo && (!m_modo.localizacao || emEdicao == NivelModelo));
 }
 
 void TFCadTarifaCliente::novoRegistro(int n)
@@ -857,7 +878,9 @@ void TFCadTarifaCliente::ExcluirClick(int n)
     if (n >= NivelVigencia)
         marcaMotivo(n);
     m_acao.clear();
+    esqueceDesde(n);
     abreNivel(n);
+    mostraCabecalhos();
     AtualizaEstado();
 }
 
@@ -883,7 +906,9 @@ void TFCadTarifaCliente::SB_ExcluirTudoClick()
     }
     marcaMotivo(NivelVigencia);
     m_acao.clear();
+    esqueceDesde(NivelVigencia);
     abreNivel(NivelVigencia);
+    mostraCabecalhos();
     AtualizaEstado();
 }
 
@@ -992,11 +1017,13 @@ void TFCadTarifaCliente::assumeRetorno(int n)
 {
     korv::db::Params& saida = nivel(n).Stored->parameters();
     switch (n) {
-        case NivelModelo:
-            m_caminho = {.grupo = m_caminho.grupo,
-                         .modelo = saida.byName(QStringLiteral("@RETORNASEQMODELO")).asString(),
-                         .descricao = CampoAtual(*Qry(n), QStringLiteral("DESCRICAO_MODELO")).toUpper()};
+        case NivelModelo: {
+            const QString modelo = saida.byName(QStringLiteral("@RETORNASEQMODELO")).asString();
+            if (modelo != m_caminho.modelo)
+                m_caminho = {.grupo = m_caminho.grupo, .modelo = modelo};
+            m_caminho.descricao = CampoAtual(*Qry(n), QStringLiteral("DESCRICAO_MODELO")).trimmed().toUpper();
             break;
+        }
         case NivelOrigem: {
             const QString origem = saida.byName(QStringLiteral("@RETORNASIGORIGEM")).asString();
             if (origem != m_caminho.origem)

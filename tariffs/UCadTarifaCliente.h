@@ -189,6 +189,7 @@ private:
 
     // The path and the lists.
     void assumeSelecoes();
+    void esqueceDesde(int n);
     void fechaListas();
     void abreNivel(int n);
     void posiciona(int n);
