@@ -50,3 +50,16 @@ insert into tarifario.tarrodpeso (sig_grupocliente, seq_modelo, sig_origem, sig_
 values ('PAD', 1, 'GRU', 'CNF', date '2026-01-01', 1, 0, 100, 120.00, 0, 'S', 0, 0),
        ('PAD', 1, 'GRU', 'CNF', date '2026-01-01', 2, 101, 500, 1.15, 0, 'N', 0, 0),
        ('PAD', 1, 'GRU', 'CNF', date '2026-01-01', 3, 501, 3000, 1.05, 0, 'N', 0, 0);
+
+-- The client tariff tables, their record procedures and lookups belong to the tariff catalog:
+-- with the switch "redirecionatarifario" the screens reach them through the tariff connection.
+insert into dbo.config_connection (objectname, databasename)
+select upper(o), 'TARIFARIO'
+  from unnest(array['taraerea', 'tarrod', 'tarexpressa', 'tarcorreio']) as p,
+       unnest(array['mod', 'origem', 'destino', 'vigencia', 'peso', 'modpesorealexcecao']) as n,
+       lateral (values (p || n), ('stored_iae_' || p || n)) as x (o)
+union all
+select upper(o), 'TARIFARIO'
+  from unnest(array['tarifa_vigencia_tipo', 'stored_iae_tarifa_vigencia_tipo', 'view_pesquisatarcorreio',
+                    'view_pesquisatarexpressa', 'stored_pesquisa_taraerea_mod', 'stored_pesquisa_tarrod_mod',
+                    'getvigencia']) as o;

@@ -383,6 +383,28 @@ TEST_F(TarifaClienteTest, RealWeightExceptionsBelongToTheModelTheyWereOpenedFor)
     EXPECT_EQ(linha("select sig_grupocliente || mod_tarifa || uf from tarifario.taraereamodpesorealexcecao"), "TST1AM");
 }
 
+TEST_F(TarifaClienteTest, RoutedToTheTariffConnectionTheChangeLogStillCarriesTheReason)
+{
+    rotaPronta("taraerea", {"CNF"});
+    restartWith({QString(), QStringLiteral("redirecionatarifario")});
+    entra(QStringLiteral("OPERADOR"));
+    m_nivel1 = std::make_unique<korv::db::Dataset>(&main(), QStringLiteral("select 'OPERACIONAL'::varchar(20) as desc_nivel1"));
+    m_nivel1->open();
+    DefineQryAcessoMenuNivel1(m_nivel1.get());
+
+    auto& tela = abre<TFCadTarifaAerea>("TFCadTarifaAerea");
+    escolheGrupo(tela);
+    desce(tela, NivelPeso);
+    EXPECT_EQ(tela.Qry(NivelPeso)->connection(), m_dataModule->AdoDataBaseTarifario);
+    respondeMotivos();
+    clica(tela, "Incluir", 5);
+    digita(tela, "DbEdt_PesoDe", "26");
+    digita(tela, "DbEdt_PesoAte", "50");
+    clica(tela, "Gravar", 5);
+    EXPECT_EQ(linha("select tipo_iae || observacao from tarifario.tarifario_alteracoes where sig_grupocliente = 'TST'"),
+              "ITABELA 2026");
+}
+
 TEST_F(TarifaClienteTest, ItsMenuItemStaysDisabledWhileTheScreenIsOpen)
 {
     TFMenuOperacional menu;
