@@ -26,6 +26,7 @@
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaCorreio.h"
 #include "tariffs/UCadTarifaRodoviaria.h"
+#include "tariffs/UCadTarifaVigenciaTipo.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -381,6 +382,25 @@ TEST_F(TarifaClienteTest, RealWeightExceptionsBelongToTheModelTheyWereOpenedFor)
     });
     user::click(tela.SB_CADPesoRealExcecoes);
     EXPECT_EQ(linha("select sig_grupocliente || mod_tarifa || uf from tarifario.taraereamodpesorealexcecao"), "TST1AM");
+}
+
+TEST_F(TarifaClienteTest, ValidityTypesStartEmptyAndAreFoundByTheirLookup)
+{
+    runScript("delete from tarifario.tarifa_vigencia_tipo");
+    auto& tipos = abre<TFCadTarifaVigenciaTipo>("TFCadTarifaVigenciaTipo");
+    EXPECT_EQ(tipos.Qry->recordCount(), 0);
+    user::click(tipos.Incluir);
+    digita(tipos, "DbEdt_Descricao", "Promocional de verão");
+    user::click(tipos.Gravar);
+    const QString id = linha("select id_tarifavigenciatipo from tarifario.tarifa_vigencia_tipo");
+    EXPECT_EQ(tipos.Qry->fieldByName("ID_TARIFAVIGENCIATIPO").asString(), id);
+    tipos.close();
+    user::processEvents();
+
+    auto& outra = abre<TFCadTarifaVigenciaTipo>("TFCadTarifaVigenciaTipo");
+    korvtest::escolheNaPesquisa(hook, "TFPesqComplexa", id);
+    user::click(outra.Pesquisar);
+    EXPECT_EQ(outra.Qry->fieldByName("DS_TARIFAVIGENCIATIPO").asString(), "Promocional de verão");
 }
 
 TEST_F(TarifaClienteTest, RoutedToTheTariffConnectionTheChangeLogStillCarriesTheReason)
