@@ -4,6 +4,7 @@
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
 #include "parties/URegistroFormsClientes.h"
+#include "tariffs/URegistroFormsTarifas.h"
 
 // The program's entry point sits above every area: it registers the screens each area offers
 // by class name, then starts the application.
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     RegistraFormsPesquisa();
     RegistraFormsGeografia();
     RegistraFormsClientes();
+    RegistraFormsTarifas();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     return IniciaAplicativo(argc, argv);

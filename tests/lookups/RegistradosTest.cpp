@@ -23,10 +23,6 @@ const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
     {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
-    {"TFPesqSimplesTarifaAerea", "tariff models of air tariffs"},
-    {"TFPesqSimplesTarifaCorreio", "tariff models of postal tariffs"},
-    {"TFPesqSimplesTarifaExpressa", "tariff models of express tariffs"},
-    {"TFPesqSimplesTarifaRodoviaria", "tariff models of road tariffs"},
     {"TFPesqSimplesTransportadora", "VIEW_PESQUISATRANSPORTADORA2"},
 };
 

@@ -1,0 +1,23 @@
+#include "tariffs/URegistroFormsTarifas.h"
+
+#include "platform/ui/FormRegistry.h"
+#include "tariffs/UCadTarModPesoRealExcecao.h"
+#include "tariffs/UCadTarifaAerea.h"
+#include "tariffs/UCadTarifaCorreio.h"
+#include "tariffs/UCadTarifaExpressa.h"
+#include "tariffs/UCadTarifaRodoviaria.h"
+#include "tariffs/UCadTarifaVigenciaTipo.h"
+
+void RegistraFormsTarifas()
+{
+    using korv::ui::FormRegistry;
+    FormRegistry::add<TFCadTarifaAerea>(QStringLiteral("TFCadTarifaAerea"));
+    FormRegistry::add<TFCadTarifaRodoviaria>(QStringLiteral("TFCadTarifaRodoviaria"));
+    FormRegistry::add<TFCadTarifaExpressa>(QStringLiteral("TFCadTarifaExpressa"));
+    FormRegistry::add<TFCadTarifaCorreio>(QStringLiteral("TFCadTarifaCorreio"));
+    FormRegistry::add<TFCadTarAereaModPesoRealExcecao>(QStringLiteral("TFCadTarAereaModPesoRealExcecao"));
+    FormRegistry::add<TFCadTarRodModPesoRealExcecao>(QStringLiteral("TFCadTarRodModPesoRealExcecao"));
+    FormRegistry::add<TFCadTarExpressaModPesoRealExcecao>(QStringLiteral("TFCadTarExpressaModPesoRealExcecao"));
+    FormRegistry::add<TFCadTarCorreioModPesoRealExcecao>(QStringLiteral("TFCadTarCorreioModPesoRealExcecao"));
+    FormRegistry::add<TFCadTarifaVigenciaTipo>(QStringLiteral("TFCadTarifaVigenciaTipo"));
+}
