@@ -21,6 +21,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UValidaDocumento.h"
+#include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/DBControls.h"
 
@@ -57,15 +58,6 @@ QJsonValue valorJson(const korv::db::Field& campo)
     }
 }
 
-QLineEdit* editSimples(QWidget* pai, const QString& nome, int largura)
-{
-    auto* edit = new QLineEdit(pai);
-    edit->setObjectName(nome);
-    edit->setMaxLength(largura);
-    MaiusculasAoDigitar(edit);
-    return edit;
-}
-
 }  // namespace
 
 TFCadCliente::TFCadCliente(QWidget* parent) : TFCadModel(parent)
@@ -83,8 +75,6 @@ TFCadCliente::TFCadCliente(QWidget* parent) : TFCadModel(parent)
     FormCreate();
     leDireitos();
     Editor().config().carregaProcedimento = [this](const QString& acao) { carregaRegistro(acao); };
-    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
-        estadoAlterado(*endereco);
 }
 
 // The client's record procedure takes the row as one JSON object of its columns.
@@ -156,6 +146,7 @@ void TFCadCliente::montaTela()
 
     for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
         ligaEndereco(*endereco);
+    ligaEnderecoProprio();
     ligaCopias();
     connect(Edit("CODIGO_CNPJ_CPF"), &QLineEdit::textEdited, this, [this] { m_chaveConferida = false; });
     AoSair(Edit("CODIGO_CNPJ_CPF"), this, [this] { saiCnpjCpf(); });
@@ -198,8 +189,11 @@ QWidget* TFCadCliente::montaEndereco(QWidget* pai, const QString& titulo, const 
 {
     auto* grupo = new QGroupBox(titulo, pai);
     grupo->setObjectName(QStringLiteral("GB_Endereco") + sufixo);
-    const QString botaoEstado = sufixo == QLatin1String("3") ? QStringLiteral("SB_PesqUF2")
-                                                             : QStringLiteral("SB_PesqEstado") + sufixo;
+    endereco.Local = new TEstadoCidade(
+        grupo, *Qry,
+        {.campoCidade = endereco.cidade,
+         .sufixo = sufixo,
+         .botaoEstado = sufixo == QLatin1String("3") ? QStringLiteral("SB_PesqUF2") : QString()});
     DeclaraCampos({{{.campo = endereco.log, .rotulo = "Lograd.", .nome = "DbEdt_Log" + sufixo, .largura = 6},
                     {.campo = endereco.rua, .rotulo = "Endereço", .obrigatorio = obrigatorio,
                      .nome = "DbEdt_Endereco" + sufixo, .colunas = 2},
@@ -208,30 +202,9 @@ QWidget* TFCadCliente::montaEndereco(QWidget* pai, const QString& titulo, const 
                     {.campo = endereco.bairro, .rotulo = "Bairro", .nome = "DbEdt_Bairro" + sufixo},
                     {.campo = endereco.cep, .rotulo = "Cep", .nome = "DbEdt_Cep" + sufixo, .largura = 8}},
                    {{.campo = endereco.cidade, .rotulo = "Cidade / UF", .obrigatorio = obrigatorio, .colunas = 3,
-                     .pronto = montaCidade(grupo, endereco, sufixo, botaoEstado)}}},
+                     .pronto = endereco.Local}}},
                   grupo);
     return grupo;
-}
-
-// The plain state and city edits that show an address's city code, with their lookups.
-QWidget* TFCadCliente::montaCidade(QWidget* pai, Endereco& endereco, const QString& sufixo,
-                                   const QString& botaoEstado)
-{
-    auto* linha = new QWidget(pai);
-    linha->setObjectName(QStringLiteral("PnlCidade") + sufixo);
-    endereco.Edt_Estado = editSimples(linha, QStringLiteral("Edt_Estado") + sufixo, 2);
-    endereco.Edt_Estado->setMaximumWidth(40);
-    endereco.SB_PesqEstado = CriaBotaoPesquisa(linha, botaoEstado, QStringLiteral("Pesquisa de Estado"));
-    endereco.Edt_Cidade = editSimples(linha, QStringLiteral("Edt_Cidade") + sufixo, 50);
-    endereco.SB_PesqCidade =
-        CriaBotaoPesquisa(linha, QStringLiteral("SB_PesqCidade") + sufixo, QStringLiteral("Pesquisa de Cidade"));
-    auto* layout = new QHBoxLayout(linha);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(endereco.Edt_Estado);
-    layout->addWidget(endereco.SB_PesqEstado);
-    layout->addWidget(endereco.Edt_Cidade, 1);
-    layout->addWidget(endereco.SB_PesqCidade);
-    return linha;
 }
 
 QWidget* TFCadCliente::montaCobranca(QWidget* pai)
@@ -334,12 +307,21 @@ QWidget* TFCadCliente::montaLocalizacao(QWidget* pai)
 void TFCadCliente::ligaEndereco(Endereco& endereco)
 {
     Endereco* e = &endereco;
-    connect(e->Edt_Estado, &QLineEdit::textChanged, this, [this, e] { estadoAlterado(*e); });
-    AoSair(e->Edt_Estado, this, [this, e] { saiEstado(*e); });
-    AoSair(e->Edt_Cidade, this, [this, e] { saiCidade(*e); });
-    AoClicar(e->SB_PesqEstado, this, [this, e] { pesquisaEstado(*e); });
-    AoClicar(e->SB_PesqCidade, this, [this, e] { pesquisaCidade(*e); });
     AoSair(Edit(e->cep), this, [this, e] { saiCep(*e); });
+}
+
+// The own state and city, chosen or typed, go into the billing address as well: a state left
+// while a new client is typed fills a billing state not typed yet; the lookups fill it always.
+void TFCadCliente::ligaEnderecoProprio()
+{
+    connect(Proprio.Local, &TEstadoCidade::estadoConferido, this, [this](const QString& uf) {
+        if (Acao() == QLatin1String("I") && Cobranca.Local->Estado().isEmpty())
+            Cobranca.Local->Edt_Estado->setText(uf);
+    });
+    connect(Proprio.Local, &TEstadoCidade::estadoEscolhido, this,
+            [this](const QString& uf) { Cobranca.Local->Edt_Estado->setText(uf); });
+    connect(Proprio.Local, &TEstadoCidade::cidadeEscolhida, this,
+            [this](int codigo, const QString& nome, const QString& uf) { Cobranca.Local->Preenche(codigo, nome, uf); });
 }
 
 // Leaving a field of the own address fills the same billing field while that one is blank.
@@ -369,8 +351,6 @@ void TFCadCliente::HabilitaCampos(bool habilitado)
     TFCadModel::HabilitaCampos(habilitado);
     Edit("CODIGO_CNPJ_CPF")->setEnabled(habilitado && Acao() == QLatin1String("I"));
     Edt_RazaoCob->setEnabled(false);
-    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
-        estadoAlterado(*endereco);
     aplicaDireitos();
 }
 
@@ -416,42 +396,6 @@ void TFCadCliente::aplicaDireitos()
         habilita(campo, emEdicao && m_direitoCredito);
 }
 
-// A city is typed only under a state; the city lookup too.
-void TFCadCliente::estadoAlterado(Endereco& endereco)
-{
-    const bool comEstado = !endereco.Edt_Estado->text().trimmed().isEmpty();
-    const bool emEdicao = editando();
-    endereco.Edt_Estado->setEnabled(emEdicao);
-    endereco.SB_PesqEstado->setEnabled(emEdicao);
-    endereco.Edt_Cidade->setEnabled(emEdicao && comEstado);
-    endereco.SB_PesqCidade->setEnabled(emEdicao && comEstado);
-    if (emEdicao && !comEstado)
-        endereco.Edt_Cidade->clear();
-}
-
-void TFCadCliente::mostraCidade(Endereco& endereco)
-{
-    const QString codigo = CampoAtual(*Qry, endereco.cidade);
-    QString nome, uf;
-    if (!codigo.isEmpty()) {
-        const QueryPtr cidade = ExecutaSql(
-            QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :c"), {codigo.toInt()});
-        if (!cidade->isEmpty()) {
-            nome = cidade->fieldByName(QStringLiteral("DESCRICAO")).asString();
-            uf = cidade->fieldByName(QStringLiteral("SIG_ESTADO")).asString();
-        }
-    }
-    endereco.Edt_Estado->setText(uf);
-    endereco.Edt_Cidade->setText(nome);
-}
-
-// The city and state edits of the three addresses show the row's city codes.
-void TFCadCliente::mostraCidades()
-{
-    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
-        mostraCidade(*endereco);
-}
-
 // The name of the billing party, when the row names one.
 void TFCadCliente::mostraCobranca()
 {
@@ -477,7 +421,6 @@ void TFCadCliente::mostraLocalizacao()
 // What the screen shows beside the row's own fields, after another row (or none) is shown.
 void TFCadCliente::mostraLinha()
 {
-    mostraCidades();
     mostraCobranca();
     mostraLocalizacao();
     abreAlteracoes();
@@ -497,93 +440,14 @@ void TFCadCliente::abreAlteracoes()
 
 // ---- Addresses ------------------------------------------------------------------------------
 
-void TFCadCliente::saiEstado(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    const QString uf = endereco.Edt_Estado->text().trimmed();
-    if (uf.isEmpty())
-        return;
-    if (!ChaveExiste(QStringLiteral("STORED_FK_ESTADO"), QStringLiteral("@SIGLA"), uf)) {
-        MensagemSistema(this, QStringLiteral("Sigla do Estado não Existe."), MB_ICONINFORMATION);
-        endereco.Edt_Estado->clear();
-        endereco.Edt_Estado->setFocus();
-        return;
-    }
-    if (&endereco == &Proprio && Acao() == QLatin1String("I") && Cobranca.Edt_Estado->text().trimmed().isEmpty())
-        Cobranca.Edt_Estado->setText(uf);
-}
-
-// A typed city name becomes the address's city code by the name and the state beside it.
-void TFCadCliente::saiCidade(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    korv::db::Field& codigo = Qry->fieldByName(endereco.cidade);
-    const QString nome = endereco.Edt_Cidade->text().trimmed();
-    if (nome.isEmpty()) {
-        codigo.clear();
-        return;
-    }
-    const int achado = CodigoCidade(nome, endereco.Edt_Estado->text().trimmed());
-    if (achado == 0) {
-        MensagemSistema(this, QStringLiteral("Descrição da Cidade não Existe, com esse Estado."), MB_ICONINFORMATION);
-        codigo.clear();
-        endereco.Edt_Cidade->clear();
-        endereco.Edt_Cidade->setFocus();
-        return;
-    }
-    codigo.setAsInteger(achado);
-}
-
-void TFCadCliente::pesquisaEstado(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    const QString uf = AbrePesquisa(QStringLiteral("TFPesqSimplesEstado"));
-    endereco.Edt_Estado->setText(uf);
-    if (&endereco == &Proprio)
-        Cobranca.Edt_Estado->setText(uf);
-}
-
-// The own address's city lookup fills the billing address's city too.
-void TFCadCliente::pesquisaCidade(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
-    const QString nome = RetornoPesquisa2;
-    const QString uf = RetornoPesquisa3;
-    const bool escolhida = !codigo.isEmpty() && codigo != QLatin1String("0");
-    std::vector<Endereco*> alvos{&endereco};
-    if (escolhida && &endereco == &Proprio)
-        alvos.push_back(&Cobranca);
-    for (Endereco* alvo : alvos) {
-        korv::db::Field& campo = Qry->fieldByName(alvo->cidade);
-        if (!escolhida) {
-            campo.clear();
-            alvo->Edt_Cidade->clear();
-            continue;
-        }
-        campo.setAsInteger(codigo.toInt());
-        alvo->Edt_Estado->setText(uf);
-        alvo->Edt_Cidade->setText(nome);
-    }
-}
-
 void TFCadCliente::preencheCep(Endereco& endereco, const EnderecoCEP& achado)
 {
     GravaRetorno(*Qry, endereco.log, achado.logAbrev);
     GravaRetorno(*Qry, endereco.rua, achado.endereco);
     GravaRetorno(*Qry, endereco.bairro, achado.bairro);
-    endereco.Edt_Estado->setText(achado.uf);
-    endereco.Edt_Cidade->setText(achado.cidade);
     // A code the postal register does not place in a registered city is no city: left null, so
     // that the save asks for one.
-    if (achado.codCidade == 0)
-        Qry->fieldByName(endereco.cidade).clear();
-    else
-        Qry->fieldByName(endereco.cidade).setAsInteger(achado.codCidade);
+    endereco.Local->Preenche(achado.codCidade, achado.cidade, achado.uf);
 }
 
 // The postal code fills its address; the own one fills a billing address not typed yet, the
@@ -666,9 +530,9 @@ void TFCadCliente::saiCnpjCpfCobranca()
     GravaRetorno(*Qry, Cobranca.rua, retorno("@RETENDERECO"));
     GravaRetorno(*Qry, Cobranca.complemento, retorno("@RETENDCOMPL"));
     GravaRetorno(*Qry, Cobranca.bairro, retorno("@RETBAIRRO"));
-    Cobranca.Edt_Estado->setText(retorno("@RETESTADO"));
-    Cobranca.Edt_Cidade->setText(retorno("@RETCIDADE"));
-    saiCidade(Cobranca);
+    Cobranca.Local->Edt_Estado->setText(retorno("@RETESTADO"));
+    Cobranca.Local->Edt_Cidade->setText(retorno("@RETCIDADE"));
+    Cobranca.Local->ConfereCidade();
 }
 
 void TFCadCliente::pesquisaCobranca()
@@ -676,8 +540,8 @@ void TFCadCliente::pesquisaCobranca()
     if (!editando())
         return;
     Edt_RazaoCob->clear();
-    Cobranca.Edt_Estado->clear();
-    Cobranca.Edt_Cidade->clear();
+    Cobranca.Local->Edt_Estado->clear();
+    Cobranca.Local->Edt_Cidade->clear();
     for (const QString& campo :
          {Cobranca.bairro, Cobranca.complemento, Cobranca.numero, Cobranca.log, Cobranca.rua, Cobranca.cep})
         Qry->fieldByName(campo).clear();
@@ -768,8 +632,8 @@ void TFCadCliente::cobrancaDoProprioCliente()
     if (!Edt_RazaoCob->text().trimmed().isEmpty())
         return;
     Edt_RazaoCob->setText(Edit("NOME")->text());
-    Cobranca.Edt_Estado->setText(Proprio.Edt_Estado->text());
-    Cobranca.Edt_Cidade->setText(Proprio.Edt_Cidade->text());
+    Cobranca.Local->Edt_Estado->setText(Proprio.Local->Estado());
+    Cobranca.Local->Edt_Cidade->setText(Proprio.Local->Cidade());
     GravaRetorno(*Qry, QStringLiteral("COD_CNPJ_CPF_COB"), CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF")));
     for (const auto& [destino, origem] :
          {std::pair{Cobranca.cep, Proprio.cep}, std::pair{Cobranca.log, Proprio.log},
@@ -783,13 +647,7 @@ void TFCadCliente::cobrancaDoProprioCliente()
 void TFCadCliente::exigeEnderecos()
 {
     for (const Endereco* endereco : {&Proprio, &Cobranca})
-        for (QLineEdit* edit : {endereco->Edt_Estado, endereco->Edt_Cidade})
-            if (edit->text().trimmed().isEmpty()) {
-                MensagemSistema(this, MsgCamposObrigatorios, MB_ICONWARNING);
-                if (edit->isEnabled())
-                    edit->setFocus();
-                throw korv::db::Abort();
-            }
+        endereco->Local->ExigePreenchidos();
 }
 
 // A company's state registration is kept without dots and dashes and must be valid for the
@@ -801,7 +659,7 @@ void TFCadCliente::exigeInscricaoEstadual()
     QString inscricao = CampoAtual(*Qry, QStringLiteral("INSC_EST"));
     inscricao.remove(QLatin1Char('.')).remove(QLatin1Char('-'));
     GravaRetorno(*Qry, QStringLiteral("INSC_EST"), inscricao);
-    if (ValidaInscricaoEstadual(inscricao, Proprio.Edt_Estado->text().trimmed()))
+    if (ValidaInscricaoEstadual(inscricao, Proprio.Local->Estado()))
         return;
     MensagemSistema(this, QStringLiteral("Inscrição Estadual inválida!"), MB_ICONWARNING);
     showMinimized();

@@ -14,6 +14,7 @@ class QRadioButton;
 class QTabWidget;
 class QAbstractButton;
 struct EnderecoCEP;
+class TEstadoCidade;
 
 class TFCadCliente : public TFCadModel {
     Q_OBJECT
@@ -30,14 +31,11 @@ public:
     // A client to show at the next Pesquisar without the lookup; used once.
     QString CnpjCpfPesquisa;
 
-    // One address of the client: its fields and the plain city and state edits that show its
+    // One address of the client: its fields and the state and city edits that stand for its
     // city code.
     struct Endereco {
         QString log, rua, numero, complemento, bairro, cidade, cep;
-        QLineEdit* Edt_Cidade = nullptr;
-        QLineEdit* Edt_Estado = nullptr;
-        QAbstractButton* SB_PesqCidade = nullptr;
-        QAbstractButton* SB_PesqEstado = nullptr;
+        TEstadoCidade* Local = nullptr;
     };
     Endereco Proprio;
     Endereco Cobranca;
@@ -59,7 +57,6 @@ private:
     QWidget* montaIdentificacao(QWidget* pai);
     QWidget* montaEndereco(QWidget* pai, const QString& titulo, const QString& sufixo, Endereco& endereco,
                            bool obrigatorio);
-    QWidget* montaCidade(QWidget* pai, Endereco& endereco, const QString& sufixo, const QString& botaoEstado);
     QWidget* montaCobranca(QWidget* pai);
     QWidget* montaGrupos(QWidget* pai);
     QWidget* montaLocalizacao(QWidget* pai);
@@ -68,20 +65,14 @@ private:
     void leDireitos();
     void aplicaDireitos();
     void ligaEndereco(Endereco& endereco);
+    void ligaEnderecoProprio();
     void ligaCopias();
 
     bool editando() const;
     void abreAlteracoes();
     void mostraLinha();
-    void mostraCidades();
-    void mostraCidade(Endereco& endereco);
     void mostraCobranca();
     void mostraLocalizacao();
-    void estadoAlterado(Endereco& endereco);
-    void saiEstado(Endereco& endereco);
-    void saiCidade(Endereco& endereco);
-    void pesquisaEstado(Endereco& endereco);
-    void pesquisaCidade(Endereco& endereco);
     void preencheCep(Endereco& endereco, const EnderecoCEP& achado);
     void saiCep(Endereco& endereco);
     void saiCnpjCpf();
