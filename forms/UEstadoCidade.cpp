@@ -32,11 +32,12 @@ TEstadoCidade::TEstadoCidade(QWidget* pai, korv::db::Dataset& registro, const Co
     Edt_Estado = editMaiusculo(this, QStringLiteral("Edt_Estado") + sufixo, 2);
     Edt_Estado->setMaximumWidth(40);
     SB_PesqEstado = CriaBotaoPesquisa(
-        this, m_config.botaoEstado.isEmpty() ? QStringLiteral("SB_PesqEstado") + sufixo : m_config.botaoEstado,
+        this,
+        m_config.botaoEstado.isEmpty() ? QStringLiteral("SB_PesqEstado") + sufixo : m_config.botaoEstado,
         QStringLiteral("Pesquisa de Estado"));
     Edt_Cidade = editMaiusculo(this, QStringLiteral("Edt_Cidade") + sufixo, 50);
-    SB_PesqCidade =
-        CriaBotaoPesquisa(this, QStringLiteral("SB_PesqCidade") + sufixo, QStringLiteral("Pesquisa de Cidade"));
+    SB_PesqCidade = CriaBotaoPesquisa(this, QStringLiteral("SB_PesqCidade") + sufixo,
+                                      QStringLiteral("Pesquisa de Cidade"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Edt_Estado);
@@ -89,8 +90,9 @@ void TEstadoCidade::Mostra()
     QString nome;
     QString uf;
     if (!codigo.isEmpty()) {
-        const QueryPtr cidade = ExecutaSql(
-            QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :c"), {codigo.toInt()});
+        const QueryPtr cidade =
+            ExecutaSql(QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :c"),
+                       {codigo.toInt()});
         if (!cidade->isEmpty()) {
             nome = cidade->field(0).asString();
             uf = cidade->field(1).asString();

@@ -1,11 +1,16 @@
 #include "parties/UCadCliente.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -20,15 +25,21 @@
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 
 namespace {
 
 const QString kDocumentoInvalido = QStringLiteral("CNPJ / CPF Inválido !!!.");
 const QString kPesquisaGrupo = QStringLiteral("TFPesqSimplesGrupoCliente");
+// The client's groups: surcharges, the four modes and the alternative one.
+const QStringList kGrupos{QStringLiteral("SIG_GRUPOGENERALIDADE"), QStringLiteral("SIG_GRUPOAEREA"),
+                          QStringLiteral("SIG_GRUPORODOVIARIO"),   QStringLiteral("SIG_GRUPOCORREIO"),
+                          QStringLiteral("SIG_GRUPOEXPRESSA"),     QStringLiteral("SIG_GRUPOALTERNATIVA")};
 
 // One field of the row as a JSON value: blank texts as null, numbers without the screen's format.
 QJsonValue valorJson(const korv::db::Field& campo)
@@ -128,6 +139,20 @@ void TFCadCliente::montaTela()
     colunas->addLayout(esquerda, 1);
     colunas->addLayout(lado, 1);
 
+    tsOutros = new QWidget(pgCtrlComprovEntrega);
+    tsOutros->setObjectName(QStringLiteral("tsOutros"));
+    pgCtrlComprovEntrega->addTab(tsOutros, QStringLiteral("Informações Operacionais"));
+    auto* pgCtrlOutros = new QTabWidget(tsOutros);
+    pgCtrlOutros->setObjectName(QStringLiteral("pgCtrlOutros"));
+    auto* tsConfiguracaoND = new QWidget(pgCtrlOutros);
+    tsConfiguracaoND->setObjectName(QStringLiteral("tsConfiguracaoND"));
+    pgCtrlOutros->addTab(tsConfiguracaoND, QStringLiteral("Configuração / Parametrização de ND's"));
+    auto* layoutConfiguracao = new QVBoxLayout(tsConfiguracaoND);
+    layoutConfiguracao->addWidget(montaImportacao(tsConfiguracaoND));
+    layoutConfiguracao->addStretch(1);
+    (new QVBoxLayout(tsOutros))->addWidget(pgCtrlOutros);
+    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), false);
+
     auto* tsAlteracoes = new QWidget(pgCtrlComprovEntrega);
     tsAlteracoes->setObjectName(QStringLiteral("tsAlteracoes"));
     pgCtrlComprovEntrega->addTab(tsAlteracoes, QStringLiteral("Alterações"));
@@ -136,7 +161,14 @@ void TFCadCliente::montaTela()
     Qry_Alteracoes->setObjectName(QStringLiteral("Qry_Alteracoes"));
     Qry_Alteracoes->setReadOnly(true);
     auto* layoutAlteracoes = new QVBoxLayout(tsAlteracoes);
-    layoutAlteracoes->addWidget(CriaGradeLista(tsAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {}));
+    Grade_Alteracoes = CriaGradeLista(tsAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {});
+    layoutAlteracoes->addWidget(Grade_Alteracoes);
+    PopupAlteracoes = new QMenu(this);
+    PopupAlteracoes->setObjectName(QStringLiteral("PopupAlteracoes"));
+    QAction* exportar = PopupAlteracoes->addAction(QStringLiteral("Exportar"));
+    exportar->setObjectName(QStringLiteral("ExportarAlteracoes"));
+    connect(exportar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { exportaAlteracoes(); }); });
+    Grade_Alteracoes->setPopupMenu(PopupAlteracoes);
     connect(pgCtrlComprovEntrega, &QTabWidget::currentChanged, this,
             [this] { ExecutaAcao(this, [this] { abreAlteracoes(); }); });
 
@@ -159,6 +191,14 @@ QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
 {
     auto* grupo = new QWidget(pai);
     grupo->setObjectName(QStringLiteral("PnlIdentificacao"));
+    ckOperRod = new QCheckBox(QStringLiteral("Operação Rodoviária"), grupo);
+    ckOperRod->setObjectName(QStringLiteral("ckOperRod"));
+    Edt_Vendedor = new QLineEdit(grupo);
+    Edt_Vendedor->setObjectName(QStringLiteral("Edt_Vendedor"));
+    Edt_Classificacao = new QLineEdit(grupo);
+    Edt_Classificacao->setObjectName(QStringLiteral("Edt_Classificacao"));
+    for (QLineEdit* edit : {Edt_Vendedor, Edt_Classificacao})
+        edit->setReadOnly(true);
     DeclaraCampos(
         {
             {{.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .obrigatorio = true, .nome = "DbEdt_CnpjCpf",
@@ -169,7 +209,12 @@ QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
              {.campo = "INSC_MUNICIPAL", .rotulo = "Insc. Municipal", .nome = "DbEdt_InscMunicipal"},
              {.campo = "TP_NAO_CONTRIBUINTE", .rotulo = "Não contribuinte", .tipo = TipoCampo::Marca,
               .nome = "DbChk_NaoContribuinte"}},
-            {{.campo = "INCENTIVO", .rotulo = "Incentivo", .tipo = TipoCampo::Marca, .nome = "ck_Incentivo"}},
+            {{.campo = "INCENTIVO", .rotulo = "Incentivo", .tipo = TipoCampo::Marca, .nome = "ck_Incentivo"},
+             {.campo = "COD_GRUPOEMPRESA", .rotulo = "", .pronto = ckOperRod}},
+            {{.campo = "VENDEDOR", .rotulo = "Vendedor", .colunas = 2, .pronto = Edt_Vendedor},
+             {.campo = "ID_CLIENTE_CLASSIFICACAO", .rotulo = "Classificação", .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_Classificacao", .largura = 6},
+             {.campo = "DS_CLASSIFICACAO", .rotulo = "", .pronto = Edt_Classificacao}},
             {{.campo = "DATACAD", .rotulo = "Data Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataCad"},
              {.campo = "USUARIO", .rotulo = "Usuario Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Usuario"},
              {.campo = "DATA_ALTERACAO", .rotulo = "Data Alteração", .tipo = TipoCampo::Leitura,
@@ -231,6 +276,8 @@ QWidget* TFCadCliente::montaCobranca(QWidget* pai)
     return pagina;
 }
 
+// The client group whose tables price each mode, and the percentage on each. A typed group
+// must be registered; the lookup's answer is written even when cancelled (the group empties).
 QWidget* TFCadCliente::montaGrupos(QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Grupos de Tarifa"), pai);
@@ -244,12 +291,29 @@ QWidget* TFCadCliente::montaGrupos(QWidget* pai)
                            {.campo = QLatin1String(perc), .rotulo = "%", .tipo = TipoCampo::Numero, .largura = 8}};
     };
     DeclaraCampos({par("SIG_GRUPOGENERALIDADE", "PERC_GENERALIDADE", "Generalidade", true),
-                   par("SIG_GRUPOAEREA", "PERC_AEREA", "Aéreo", true),
-                   par("SIG_GRUPORODOVIARIO", "PERC_RODOVIARIA", "Rodoviário", true),
-                   par("SIG_GRUPOCORREIO", "PERC_CORREIO", "Fracionado", true),
-                   par("SIG_GRUPOEXPRESSA", "PERC_EXPRESSA", "Expresso", true),
-                   par("SIG_GRUPOALTERNATIVA", "PERC_ALTERNATIVA", "Alternativo", false)},
+                   par("SIG_GRUPOAEREA", "PERC_AEREA", "Aérea", true),
+                   par("SIG_GRUPORODOVIARIO", "PERC_RODOVIARIA", "Rodoviária", true),
+                   par("SIG_GRUPOCORREIO", "PERC_CORREIO", "Fracionada", true),
+                   par("SIG_GRUPOEXPRESSA", "PERC_EXPRESSA", "Expressa", true),
+                   par("SIG_GRUPOALTERNATIVA", "PERC_ALTERNATIVA", "Alternativa", false)},
                   grupo);
+    auto* dica = new QLabel(QStringLiteral("Grupo \"000\": desabilita a tabela de tarifa na emissão da ND."), grupo);
+    dica->setObjectName(QStringLiteral("lblDicaGrupo"));
+    auto* grade = qobject_cast<QGridLayout*>(grupo->layout());
+    grade->addWidget(dica, grade->rowCount(), 0, 1, -1);
+    for (const QString& campo : kGrupos)
+        AoSair(Edit(campo), this, [this, campo] { saiGrupo(campo); });
+    return grupo;
+}
+
+korv::ui::DBRadioGroup* TFCadCliente::radio(QWidget* pai, const QString& nome, const QString& titulo,
+                                             const QString& campo, const QStringList& legendas,
+                                             const QStringList& valores)
+{
+    auto* grupo = new korv::ui::DBRadioGroup(titulo, pai);
+    grupo->setObjectName(nome);
+    grupo->setItems(legendas, valores);
+    grupo->bind(ds, campo);
     return grupo;
 }
 
@@ -258,29 +322,65 @@ QWidget* TFCadCliente::montaAcordoCredito(QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Acordo Comercial / Crédito"), pai);
     grupo->setObjectName(QStringLiteral("GB_AcordoCredito"));
-    DeclaraCampos({{{.campo = "ACORDO_COMERCIAL", .rotulo = "Ac.Com.", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_AcordoComercial", .marcado = "S", .desmarcado = "N"},
-                    {.campo = "FOB_DIRIGIDO", .rotulo = "FOB Dirigido", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_FobDirigido", .marcado = "S", .desmarcado = "N"},
-                    {.campo = "TARIFA_REMETENTE", .rotulo = "Tarifa Remetente", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_TarifaRemetente", .marcado = "S", .desmarcado = "N"}},
-                   {{.campo = "SITUACAO_CREDITO", .rotulo = "Crédito", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_Credito", .marcado = "P", .desmarcado = "N"},
+    const QStringList simNao{QStringLiteral("Sim"), QStringLiteral("Não")};
+    RG_AcordoComercial = radio(grupo, QStringLiteral("RG_AcordoComercial"), QStringLiteral("Ac.Com."),
+                               QStringLiteral("ACORDO_COMERCIAL"), simNao, {QStringLiteral("S"), QStringLiteral("N")});
+    auto* fob = radio(grupo, QStringLiteral("RG_FobDirigido"), QStringLiteral("FOB Dirig."),
+                      QStringLiteral("FOB_DIRIGIDO"), simNao, {QStringLiteral("S"), QStringLiteral("N")});
+    RG_Credito = radio(grupo, QStringLiteral("RG_Credito"), QStringLiteral("Crédito"),
+                       QStringLiteral("SITUACAO_CREDITO"), simNao, {QStringLiteral("P"), QStringLiteral("N")});
+    DeclaraCampos({{{.campo = "ACORDO_COMERCIAL", .rotulo = "", .pronto = RG_AcordoComercial},
+                    {.campo = "FOB_DIRIGIDO", .rotulo = "", .pronto = fob},
+                    {.campo = "TARIFA_REMETENTE", .rotulo = "Utilizar Apenas Como Pagador o Remetente",
+                     .tipo = TipoCampo::Marca, .nome = "ckTarifaRemetente", .marcado = "S", .desmarcado = "N"}},
+                   {{.campo = "SITUACAO_CREDITO", .rotulo = "", .pronto = RG_Credito},
                     {.campo = "DATA_CREDITO", .rotulo = "Data", .tipo = TipoCampo::Data, .nome = "DbEdt_DataCredito"},
                     {.campo = "AUTORIZADO_CREDITO", .rotulo = "Autorizado por", .nome = "DbEdt_AutorizadoCredito"},
                     {.campo = "MOTIVO_CREDITO", .rotulo = "Motivo Autorização / Cancelamento",
                      .nome = "DbEdt_MotivoCredito"}}},
                   grupo);
-    // A change of the credit standing is dated now and must be authorised again.
-    connect(qobject_cast<QAbstractButton*>(Controle("SITUACAO_CREDITO")), &QAbstractButton::clicked, this, [this] {
-        if (!editando())
-            return;
-        Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
-        Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
-        Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
-    });
-    connect(qobject_cast<QAbstractButton*>(Controle("ACORDO_COMERCIAL")), &QAbstractButton::clicked, this,
-            [this] { aplicaDireitos(); });
+    for (int i = 0; i < 2; ++i) {
+        // A change of the credit standing (even to the same answer) is dated now and must be
+        // authorised again in writing.
+        connect(RG_Credito->button(i), &QAbstractButton::clicked, this, [this] {
+            if (!editando())
+                return;
+            Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
+            Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
+            Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
+        });
+        connect(RG_AcordoComercial->button(i), &QAbstractButton::clicked, this,
+                [this, i] { ExecutaAcao(this, [this, i] { acordoClicado(i == 0); }); });
+    }
+    return grupo;
+}
+
+// The tariff and surcharge models that dispatch notes imported for the client are priced with.
+QWidget* TFCadCliente::montaImportacao(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Importação de ND´s"), pai);
+    grupo->setObjectName(QStringLiteral("GB_ImportacaoND"));
+    RG_TipoTabela = radio(grupo, QStringLiteral("RG_TipoTabela"), QStringLiteral("Tipo de Tarifa"),
+                          QStringLiteral("IMP_TIPO_TABELA"),
+                          {QStringLiteral("AÉREO"), QStringLiteral("RODOVIÁRIA"), QStringLiteral("CORREIO"),
+                           QStringLiteral("EXPRESSA")},
+                          {QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("E")});
+    DeclaraCampos({{{.campo = "IMP_TIPO_TABELA", .rotulo = "", .pronto = RG_TipoTabela}},
+                   {{.campo = "IMP_TAR_MODELO", .rotulo = "Tarifa", .tipo = TipoCampo::Leitura,
+                     .nome = "DbEdt_ImpTarModelo", .largura = 6},
+                    {.campo = "IMP_GEN_MODELO", .rotulo = "Generalidade", .tipo = TipoCampo::Leitura,
+                     .nome = "DbEdt_ImpGenModelo", .largura = 6}}},
+                  grupo);
+    SB_PesqTarifaImp =
+        CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqTarifaImp"), QStringLiteral("Pesquisa de Tarifa"));
+    SB_PesqGeneralidadeImp = CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqGeneralidadeImp"),
+                                               QStringLiteral("Pesquisa de Generalidade"));
+    auto* grade = qobject_cast<QGridLayout*>(grupo->layout());
+    const int linha = grade->rowCount();
+    grade->addWidget(SB_PesqTarifaImp, linha, 0);
+    grade->addWidget(SB_PesqGeneralidadeImp, linha, 1);
+    AoClicar(SB_PesqTarifaImp, this, [this] { pesquisaTarifaImportacao(); });
+    AoClicar(SB_PesqGeneralidadeImp, this, [this] { pesquisaGeneralidadeImportacao(); });
     return grupo;
 }
 
@@ -379,21 +479,101 @@ void TFCadCliente::leDireitos()
 void TFCadCliente::aplicaDireitos()
 {
     const bool emEdicao = editando();
-    const bool comAcordo = CampoAtual(*Qry, QStringLiteral("ACORDO_COMERCIAL")) == QLatin1String("S");
-    auto habilita = [this](const char* campo, bool habilitado) {
-        const QString nome = QLatin1String(campo);
-        Controle(nome)->setEnabled(habilitado);
-        if (QAbstractButton* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + nome))
+    const bool acordo = emEdicao && m_direitoAcordo;
+    const bool grupos = acordo && CampoAtual(*Qry, QStringLiteral("ACORDO_COMERCIAL")) == QLatin1String("S");
+    auto habilita = [this](const QString& campo, bool habilitado) {
+        Controle(campo)->setEnabled(habilitado);
+        if (QLabel* rotulo = Rotulo(campo))
+            rotulo->setEnabled(habilitado);
+        if (QAbstractButton* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + campo))
             botao->setEnabled(habilitado);
     };
-    for (const char* campo : {"ACORDO_COMERCIAL", "FOB_DIRIGIDO", "TARIFA_REMETENTE", "PERC_GENERALIDADE",
-                              "PERC_AEREA", "PERC_RODOVIARIA", "PERC_CORREIO", "PERC_EXPRESSA", "PERC_ALTERNATIVA"})
-        habilita(campo, emEdicao && m_direitoAcordo);
-    for (const char* campo : {"SIG_GRUPOGENERALIDADE", "SIG_GRUPOAEREA", "SIG_GRUPORODOVIARIO", "SIG_GRUPOCORREIO",
-                              "SIG_GRUPOEXPRESSA", "SIG_GRUPOALTERNATIVA"})
-        habilita(campo, emEdicao && m_direitoAcordo && comAcordo);
+    habilita(QStringLiteral("ACORDO_COMERCIAL"), acordo);
+    for (const char* campo :
+         {"PERC_GENERALIDADE", "PERC_AEREA", "PERC_RODOVIARIA", "PERC_CORREIO", "PERC_EXPRESSA", "PERC_ALTERNATIVA"})
+        habilita(QLatin1String(campo), acordo);
+    for (const QString& campo : kGrupos)
+        habilita(campo, grupos);
+    habilita(QStringLiteral("IMP_TIPO_TABELA"), grupos);
+    SB_PesqTarifaImp->setEnabled(grupos);
+    SB_PesqGeneralidadeImp->setEnabled(grupos);
     for (const char* campo : {"SITUACAO_CREDITO", "DATA_CREDITO", "AUTORIZADO_CREDITO", "MOTIVO_CREDITO"})
-        habilita(campo, emEdicao && m_direitoCredito);
+        habilita(QLatin1String(campo), emEdicao && m_direitoCredito);
+}
+
+// "Não" puts the five groups of the modes and surcharges back on the standard group; "Sim"
+// empties them, to be chosen (the save asks for all five). The alternative group stays.
+void TFCadCliente::acordoClicado(bool comAcordo)
+{
+    if (!editando())
+        return;
+    // The button is answered before its group writes the field.
+    GravaRetorno(*Qry, QStringLiteral("ACORDO_COMERCIAL"), comAcordo ? QStringLiteral("S") : QStringLiteral("N"));
+    for (const QString& campo : kGrupos)
+        if (campo != QLatin1String("SIG_GRUPOALTERNATIVA"))
+            GravaRetorno(*Qry, campo, comAcordo ? QString() : QStringLiteral("PAD"));
+    aplicaDireitos();
+}
+
+// A typed client group must be registered; otherwise it is emptied and typed again.
+void TFCadCliente::saiGrupo(const QString& campo)
+{
+    const QString sigla = CampoAtual(*Qry, campo).trimmed();
+    if (!editando() || sigla.isEmpty())
+        return;
+    if (ConsultaValor(QStringLiteral("select exists (select 1 from dbo.grupocliente where sigla = upper(:s))"), {sigla})
+            .toBool())
+        return;
+    MensagemSistema(this, QStringLiteral("Sigla do Grupo Cliente não Existe."), MB_ICONINFORMATION);
+    Qry->fieldByName(campo).clear();
+    Edit(campo)->setFocus();
+}
+
+// The group of the mode chosen for imported notes, as a tariff-model lookup reads it.
+QString TFCadCliente::grupoImportacao(const QString& tipo) const
+{
+    static const QHash<QString, QString> grupos{{QStringLiteral("A"), QStringLiteral("SIG_GRUPOAEREA")},
+                                                {QStringLiteral("R"), QStringLiteral("SIG_GRUPORODOVIARIO")},
+                                                {QStringLiteral("C"), QStringLiteral("SIG_GRUPOCORREIO")},
+                                                {QStringLiteral("E"), QStringLiteral("SIG_GRUPOEXPRESSA")}};
+    return CampoAtual(*Qry, grupos.value(tipo)).left(3);
+}
+
+void TFCadCliente::pesquisaTarifaImportacao()
+{
+    if (!editando())
+        return;
+    const QString tipo = CampoAtual(*Qry, QStringLiteral("IMP_TIPO_TABELA"));
+    static const QHash<QString, QString> pesquisas{{QStringLiteral("A"), QStringLiteral("TFPesqSimplesTarifaAerea")},
+                                                   {QStringLiteral("R"), QStringLiteral("TFPesqSimplesTarifaRodoviaria")},
+                                                   {QStringLiteral("C"), QStringLiteral("TFPesqSimplesTarifaCorreio")},
+                                                   {QStringLiteral("E"), QStringLiteral("TFPesqSimplesTarifaExpressa")}};
+    if (!pesquisas.contains(tipo)) {
+        MensagemTitulo(this, QStringLiteral("Informe o tipo de Tarifa para importação."), QStringLiteral("Informe"),
+                       MB_ICONINFORMATION);
+        GravaRetorno(*Qry, QStringLiteral("IMP_TIPO_TABELA"), QStringLiteral("A"));
+        RG_TipoTabela->setFocus();
+        return;
+    }
+    CondicaoPesquisa = QStringLiteral("'") + grupoImportacao(tipo) + QStringLiteral("'");
+    const QString modelo = AbrePesquisa(pesquisas.value(tipo));
+    CondicaoPesquisa.clear();
+    GravaRetorno(*Qry, QStringLiteral("IMP_TAR_MODELO"), modelo);
+}
+
+// The surcharge sets of the client's surcharge group, of the mode chosen when one is.
+void TFCadCliente::pesquisaGeneralidadeImportacao()
+{
+    if (!editando())
+        return;
+    CondicaoPesquisa = QStringLiteral("'") + CampoAtual(*Qry, QStringLiteral("SIG_GRUPOGENERALIDADE")).left(3) +
+                       QStringLiteral("'");
+    const QString tipo = CampoAtual(*Qry, QStringLiteral("IMP_TIPO_TABELA"));
+    if (!tipo.isEmpty())
+        CondicaoPesquisa += QStringLiteral(" AND TIPO_TARIFA = '") + tipo.left(1) + QStringLiteral("'");
+    const QString modelo = AbrePesquisa(QStringLiteral("TFPesqSimplesGeneralidade"));
+    CondicaoPesquisa.clear();
+    GravaRetorno(*Qry, QStringLiteral("IMP_GEN_MODELO"), modelo);
 }
 
 // The name of the billing party, when the row names one.
@@ -423,7 +603,66 @@ void TFCadCliente::mostraLinha()
 {
     mostraCobranca();
     mostraLocalizacao();
+    mostraVendedorClassificacao();
+    ckOperRod->setChecked(!CampoVazio(*Qry, QStringLiteral("COD_GRUPOEMPRESA")) &&
+                          ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"),
+                                        {Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
+                              .toBool());
+    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), Qry->isActive() && !Qry->isEmpty());
     abreAlteracoes();
+}
+
+// The client's seller (the first one linked to it) and the description of its classification.
+void TFCadCliente::mostraVendedorClassificacao()
+{
+    const QString chave = CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF"));
+    const QString classificacao = CampoAtual(*Qry, QStringLiteral("ID_CLIENTE_CLASSIFICACAO"));
+    Edt_Vendedor->setText(chave.isEmpty() ? QString()
+                                          : korv::db::valueToString(ConsultaValor(
+                                                QStringLiteral("select v.nome from dbo.vendedor v "
+                                                               "join dbo.vendedor_cliente vc on vc.cod_vendedor = v.codigo "
+                                                               "where vc.cod_cnpj_cpf = :c order by v.codigo limit 1"),
+                                                {chave})));
+    Edt_Classificacao->setText(
+        classificacao.isEmpty()
+            ? QString()
+            : korv::db::valueToString(ConsultaValor(QStringLiteral("select ds_classificacao from "
+                                                                   "dbo.cliente_classificacao "
+                                                                   "where id_cliente_classificacao = :id"),
+                                                    {classificacao.toInt()})));
+}
+
+// A client checked "Operação Rodoviária" is saved under the road-operation company group; one
+// unchecked leaves that group for group 1, and keeps any other group it belongs to.
+void TFCadCliente::grupoOperacaoRodoviaria()
+{
+    korv::db::Field& grupo = Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA"));
+    if (ckOperRod->isChecked()) {
+        const korv::db::Variant rodoviario = ConsultaValor(QStringLiteral("select dbo.getgrupooperacaorodoviaria()"));
+        if (korv::db::valueToString(rodoviario).isEmpty()) {
+            MensagemSistema(this, QStringLiteral("Nenhum Grupo Empresa de Operação Rodoviária cadastrado."),
+                            MB_ICONWARNING);
+            throw korv::db::Abort();
+        }
+        grupo.setAsInteger(korv::db::valueToString(rodoviario).toInt());
+        return;
+    }
+    if (grupo.isNull() ||
+        ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"), {grupo.asInteger()}).toBool())
+        grupo.setAsInteger(1);
+}
+
+// The history grid's own "Exportar": its rows into a workbook.
+void TFCadCliente::exportaAlteracoes()
+{
+    if (ExportaGrid(Grade_Alteracoes, true).isEmpty())
+        MensagemSistema(this, QStringLiteral("Não há registros para exportar. Por favor efetue a consulta!"));
+}
+
+void TFCadCliente::FormShow()
+{
+    TFCadModel::FormShow();
+    Grade_Alteracoes->setPopupMenu(PopupAlteracoes);
 }
 
 // The history is read when its tab is shown, for the client shown; any other tab closes it.
@@ -689,8 +928,7 @@ void TFCadCliente::GravarClick()
     Qry->fieldByName(QStringLiteral("TIPO_FJ")).setAsString(chave.size() <= 11 ? QStringLiteral("F")
                                                                                : QStringLiteral("J"));
     exigeInscricaoEstadual();
-    if (CampoVazio(*Qry, QStringLiteral("COD_GRUPOEMPRESA")))
-        Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(1);
+    grupoOperacaoRodoviaria();
     exigeDocumentos();
     Qry->fieldByName(QStringLiteral("LOCALIZACAO"))
         .setAsString(RB_Interior->isChecked() ? QStringLiteral("I") : QStringLiteral("C"));
