@@ -536,7 +536,7 @@ QString TFCadCliente::grupoImportacao(const QString& tipo) const
                                                 {QStringLiteral("R"), QStringLiteral("SIG_GRUPORODOVIARIO")},
                                                 {QStringLiteral("C"), QStringLiteral("SIG_GRUPOCORREIO")},
                                                 {QStringLiteral("E"), QStringLiteral("SIG_GRUPOEXPRESSA")}};
-    return CampoAtual(*Qry, grupos.value(tipo)).left(3);
+    return CampoAtual(*Qry, grupos.value(tipo)).left(3).remove(QLatin1Char('\''));
 }
 
 void TFCadCliente::pesquisaTarifaImportacao()
@@ -566,7 +566,8 @@ void TFCadCliente::pesquisaGeneralidadeImportacao()
 {
     if (!editando())
         return;
-    CondicaoPesquisa = QStringLiteral("'") + CampoAtual(*Qry, QStringLiteral("SIG_GRUPOGENERALIDADE")).left(3) +
+    CondicaoPesquisa = QStringLiteral("'") +
+                       CampoAtual(*Qry, QStringLiteral("SIG_GRUPOGENERALIDADE")).left(3).remove(QLatin1Char('\'')) +
                        QStringLiteral("'");
     const QString tipo = CampoAtual(*Qry, QStringLiteral("IMP_TIPO_TABELA"));
     if (!tipo.isEmpty())

@@ -294,6 +294,14 @@ TEST_F(ClienteTest, CityLookupsAndTypedCities)
     EXPECT_TRUE(c(tela, "Edt_Cidade3")->text().isEmpty());
     EXPECT_EQ(c(tela, "Edt_Cidade2")->text(), "CAMPINAS") << "the delivery button touches its own address only";
 
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesEstado", "MG");
+    user::click(c<QAbstractButton>(tela, "SB_PesqEstado2"));
+    EXPECT_EQ(c(tela, "Edt_Estado2")->text(), "MG");
+    EXPECT_EQ(c(tela, "Edt_Estado1")->text(), "SP") << "the billing state button touches the billing state only";
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesEstado", "SP");
+    user::click(c<QAbstractButton>(tela, "SB_PesqEstado1"));
+    EXPECT_EQ(c(tela, "Edt_Estado2")->text(), "SP") << "the own state button fills the billing state";
+    digita(tela, "Edt_Cidade2", "CAMPINAS");
     hook.clear();
     digita(tela, "Edt_Cidade2", "ATLANTIDA");
     EXPECT_EQ(msgs(), std::string("Descrição da Cidade não Existe, com esse Estado."));
