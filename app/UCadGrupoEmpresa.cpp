@@ -13,7 +13,9 @@
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UValidaDocumento.h"
+#include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/ui/DBControls.h"
@@ -49,8 +51,7 @@ void TFCadGrupoEmpresa::montaTela()
 {
     setObjectName(QStringLiteral("FCadGrupoEmpresa"));
     setWindowTitle(QStringLiteral("Cadastro de Grupo Empresa"));
-    Qry->setSql(QStringLiteral("select g.*, c.descricao as cidade, c.sig_estado as uf from dbo.grupoempresa g "
-                               "left join dbo.cidade c on c.codigo = g.cod_cidade where g.codigo = :codigo"));
+    Qry->setSql(QStringLiteral("select * from dbo.grupoempresa where codigo = :codigo"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_GRUPOEMPRESA"));
 
     auto* layout = new QVBoxLayout(Painel);
@@ -64,6 +65,9 @@ void TFCadGrupoEmpresa::montaTela()
         PageControl->addTab(widget, titulo);
         return widget;
     };
+    QWidget* abaGrupo = pagina("TabGrupo", QStringLiteral("Grupo Empresa"));
+    EstadoCidade = new TEstadoCidade(abaGrupo, *Qry, {.campoCidade = QStringLiteral("COD_CIDADE"),
+                                                      .icone = MB_ICONWARNING});
 
     DeclaraCampos(
         {
@@ -77,10 +81,8 @@ void TFCadGrupoEmpresa::montaTela()
             {{.campo = "ENDERECO_COMPL", .rotulo = "Complemento"},
              {.campo = "BAIRRO", .rotulo = "Bairro"},
              {.campo = "CEP", .rotulo = "Cep", .obrigatorio = true, .nome = "DbEdt_Cep", .largura = 9}},
-            {{.campo = "COD_CIDADE", .rotulo = "Cidade", .tipo = TipoCampo::Numero, .obrigatorio = true,
-              .nome = "DbEdt_CodCidade", .largura = 6, .pesquisa = "TFPesqSimplesCidade"},
-             {.campo = "CIDADE", .rotulo = "", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Cidade"},
-             {.campo = "UF", .rotulo = "UF", .tipo = TipoCampo::Leitura, .nome = "DbEdt_UF", .largura = 3}},
+            {{.campo = "COD_CIDADE", .rotulo = "UF / Cidade", .obrigatorio = true, .colunas = 2,
+              .pronto = EstadoCidade}},
             {{.campo = "CGC", .rotulo = "CGC"},
              {.campo = "INSC_EST", .rotulo = "Insc. Estadual"},
              {.campo = "MAIL", .rotulo = "e-Mail", .tipo = TipoCampo::Misto}},
@@ -95,7 +97,7 @@ void TFCadGrupoEmpresa::montaTela()
              {.campo = "CUS_AVULSO", .rotulo = "Custo Avulso", .tipo = TipoCampo::Numero},
              {.campo = "ALIQUOTA_ISS", .rotulo = "Alíquota ISS", .tipo = TipoCampo::Numero}},
         },
-        pagina("TabGrupo", QStringLiteral("Grupo Empresa")));
+        abaGrupo);
 
     QWidget* abaCapacidade = pagina("TabCapacidade", QStringLiteral("Capacidade"));
     auto* layoutCapacidade = new QVBoxLayout(abaCapacidade);
@@ -190,10 +192,6 @@ void TFCadGrupoEmpresa::montaTela()
     layoutAlteracoes->addWidget(Grade_Alteracoes);
     AoSair(Edit(QStringLiteral("CEP")), this, [this] { CepSair(); });
     AoSair(Edit(QStringLiteral("ENDERECO")), this, [this] { EnderecoSair(); });
-    connect(Qry, &korv::db::Dataset::dataChanged, this, [this](korv::db::Field* campo) {
-        if (campo && campo->name().compare(QLatin1String("COD_CIDADE"), Qt::CaseInsensitive) == 0)
-            mostraCidade();
-    });
     connect(Qry, &korv::db::Dataset::dataSetChanged, this, [this] { abreListas(); });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
         const bool editando = EmEdicao(*Qry);
@@ -321,6 +319,8 @@ void TFCadGrupoEmpresa::AlterarClick()
 
 void TFCadGrupoEmpresa::GravarClick()
 {
+    ExigeObrigatorios();
+    EstadoCidade->ExigePreenchidos();
     TFCadModel::GravarClick();
     liberaListas();
     abreListas();
@@ -357,13 +357,7 @@ void TFCadGrupoEmpresa::CepSair()
     poe("ENDERECO_LOG", endereco.logAbrev);
     poe("ENDERECO", endereco.endereco);
     poe("BAIRRO", endereco.bairro);
-    poe("CIDADE", endereco.cidade);
-    poe("UF", endereco.uf);
-    korv::db::Field& cidade = Qry->fieldByName(QStringLiteral("COD_CIDADE"));
-    if (endereco.codCidade)
-        cidade.setValue(endereco.codCidade);
-    else
-        cidade.clear();
+    EstadoCidade->Preenche(endereco.codCidade, endereco.cidade, endereco.uf);
     focaNumero();
 }
 
@@ -372,17 +366,17 @@ void TFCadGrupoEmpresa::CepSair()
 void TFCadGrupoEmpresa::EnderecoSair()
 {
     auto texto = [this](const char* campo) { return Qry->fieldByName(QLatin1String(campo)).asString().trimmed(); };
-    if (!EmEdicao(*Qry) || !texto("CEP").isEmpty() || texto("ENDERECO").isEmpty() || texto("UF").isEmpty() ||
-        texto("CIDADE").isEmpty())
+    if (!EmEdicao(*Qry) || !texto("CEP").isEmpty() || texto("ENDERECO").isEmpty() || EstadoCidade->Estado().isEmpty() ||
+        EstadoCidade->Cidade().isEmpty())
         return;
     EnderecoCEP endereco;
-    if (!BuscaCEPPorEndereco(texto("ENDERECO"), texto("CIDADE"), texto("UF"), endereco))
+    if (!BuscaCEPPorEndereco(texto("ENDERECO"), EstadoCidade->Cidade(), EstadoCidade->Estado(), endereco))
         return;
     Qry->fieldByName(QStringLiteral("ENDERECO_LOG")).setValue(endereco.logAbrev);
     Qry->fieldByName(QStringLiteral("CEP")).setValue(endereco.cep);
     Qry->fieldByName(QStringLiteral("BAIRRO")).setValue(endereco.bairro);
     if (endereco.codCidade)
-        Qry->fieldByName(QStringLiteral("COD_CIDADE")).setValue(endereco.codCidade);
+        EstadoCidade->Preenche(endereco.codCidade, endereco.cidade, endereco.uf);
     focaNumero();
 }
 
@@ -392,24 +386,4 @@ void TFCadGrupoEmpresa::focaNumero()
         numero->setFocus();
         numero->selectAll();
     }
-}
-
-// The name and state shown beside the city code follow the code, however it was given.
-void TFCadGrupoEmpresa::mostraCidade()
-{
-    if (!EmEdicao(*Qry))
-        return;
-    korv::db::Field& codigo = Qry->fieldByName(QStringLiteral("COD_CIDADE"));
-    QString nome;
-    QString uf;
-    if (!codigo.isNull()) {
-        QueryPtr cidade = ExecutaSql(QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :codigo"),
-                                     {codigo.value()});
-        if (!cidade->isEmpty()) {
-            nome = cidade->field(0).asString();
-            uf = cidade->field(1).asString();
-        }
-    }
-    Qry->fieldByName(QStringLiteral("CIDADE")).setValue(nome);
-    Qry->fieldByName(QStringLiteral("UF")).setValue(uf);
 }

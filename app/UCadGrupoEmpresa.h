@@ -12,6 +12,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TEstadoCidade;
 class TListaDetalhe;
 
 namespace korv::ui {
@@ -37,6 +38,7 @@ public:
     void EnderecoSair();
 
     QTabWidget* PageControl;
+    TEstadoCidade* EstadoCidade;
     QGroupBox* Grp_Apolices;
     QComboBox* CB_Apolice;
     QComboBox* CB_Modal;
@@ -52,7 +54,6 @@ public:
 private:
     void montaTela();
     void focaNumero();
-    void mostraCidade();
     QWidget* montaApolices(QWidget* pai);
     void abreListas();
     void liberaListas();

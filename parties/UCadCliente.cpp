@@ -1,11 +1,16 @@
 #include "parties/UCadCliente.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -20,14 +25,21 @@
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UValidaDocumento.h"
+#include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 
 namespace {
 
 const QString kDocumentoInvalido = QStringLiteral("CNPJ / CPF Inválido !!!.");
 const QString kPesquisaGrupo = QStringLiteral("TFPesqSimplesGrupoCliente");
+// The client's groups: surcharges, the four modes and the alternative one.
+const QStringList kGrupos{QStringLiteral("SIG_GRUPOGENERALIDADE"), QStringLiteral("SIG_GRUPOAEREA"),
+                          QStringLiteral("SIG_GRUPORODOVIARIO"),   QStringLiteral("SIG_GRUPOCORREIO"),
+                          QStringLiteral("SIG_GRUPOEXPRESSA"),     QStringLiteral("SIG_GRUPOALTERNATIVA")};
 
 // One field of the row as a JSON value: blank texts as null, numbers without the screen's format.
 QJsonValue valorJson(const korv::db::Field& campo)
@@ -57,15 +69,6 @@ QJsonValue valorJson(const korv::db::Field& campo)
     }
 }
 
-QLineEdit* editSimples(QWidget* pai, const QString& nome, int largura)
-{
-    auto* edit = new QLineEdit(pai);
-    edit->setObjectName(nome);
-    edit->setMaxLength(largura);
-    MaiusculasAoDigitar(edit);
-    return edit;
-}
-
 }  // namespace
 
 TFCadCliente::TFCadCliente(QWidget* parent) : TFCadModel(parent)
@@ -83,8 +86,6 @@ TFCadCliente::TFCadCliente(QWidget* parent) : TFCadModel(parent)
     FormCreate();
     leDireitos();
     Editor().config().carregaProcedimento = [this](const QString& acao) { carregaRegistro(acao); };
-    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
-        estadoAlterado(*endereco);
 }
 
 // The client's record procedure takes the row as one JSON object of its columns.
@@ -138,6 +139,20 @@ void TFCadCliente::montaTela()
     colunas->addLayout(esquerda, 1);
     colunas->addLayout(lado, 1);
 
+    tsOutros = new QWidget(pgCtrlComprovEntrega);
+    tsOutros->setObjectName(QStringLiteral("tsOutros"));
+    pgCtrlComprovEntrega->addTab(tsOutros, QStringLiteral("Informações Operacionais"));
+    auto* pgCtrlOutros = new QTabWidget(tsOutros);
+    pgCtrlOutros->setObjectName(QStringLiteral("pgCtrlOutros"));
+    auto* tsConfiguracaoND = new QWidget(pgCtrlOutros);
+    tsConfiguracaoND->setObjectName(QStringLiteral("tsConfiguracaoND"));
+    pgCtrlOutros->addTab(tsConfiguracaoND, QStringLiteral("Configuração / Parametrização de ND's"));
+    auto* layoutConfiguracao = new QVBoxLayout(tsConfiguracaoND);
+    layoutConfiguracao->addWidget(montaImportacao(tsConfiguracaoND));
+    layoutConfiguracao->addStretch(1);
+    (new QVBoxLayout(tsOutros))->addWidget(pgCtrlOutros);
+    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), false);
+
     auto* tsAlteracoes = new QWidget(pgCtrlComprovEntrega);
     tsAlteracoes->setObjectName(QStringLiteral("tsAlteracoes"));
     pgCtrlComprovEntrega->addTab(tsAlteracoes, QStringLiteral("Alterações"));
@@ -146,7 +161,14 @@ void TFCadCliente::montaTela()
     Qry_Alteracoes->setObjectName(QStringLiteral("Qry_Alteracoes"));
     Qry_Alteracoes->setReadOnly(true);
     auto* layoutAlteracoes = new QVBoxLayout(tsAlteracoes);
-    layoutAlteracoes->addWidget(CriaGradeLista(tsAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {}));
+    Grade_Alteracoes = CriaGradeLista(tsAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {});
+    layoutAlteracoes->addWidget(Grade_Alteracoes);
+    PopupAlteracoes = new QMenu(this);
+    PopupAlteracoes->setObjectName(QStringLiteral("PopupAlteracoes"));
+    QAction* exportar = PopupAlteracoes->addAction(QStringLiteral("Exportar"));
+    exportar->setObjectName(QStringLiteral("ExportarAlteracoes"));
+    connect(exportar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { exportaAlteracoes(); }); });
+    Grade_Alteracoes->setPopupMenu(PopupAlteracoes);
     connect(pgCtrlComprovEntrega, &QTabWidget::currentChanged, this,
             [this] { ExecutaAcao(this, [this] { abreAlteracoes(); }); });
 
@@ -156,6 +178,7 @@ void TFCadCliente::montaTela()
 
     for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
         ligaEndereco(*endereco);
+    ligaEnderecoProprio();
     ligaCopias();
     connect(Edit("CODIGO_CNPJ_CPF"), &QLineEdit::textEdited, this, [this] { m_chaveConferida = false; });
     AoSair(Edit("CODIGO_CNPJ_CPF"), this, [this] { saiCnpjCpf(); });
@@ -168,6 +191,14 @@ QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
 {
     auto* grupo = new QWidget(pai);
     grupo->setObjectName(QStringLiteral("PnlIdentificacao"));
+    ckOperRod = new QCheckBox(QStringLiteral("Operação Rodoviária"), grupo);
+    ckOperRod->setObjectName(QStringLiteral("ckOperRod"));
+    Edt_Vendedor = new QLineEdit(grupo);
+    Edt_Vendedor->setObjectName(QStringLiteral("Edt_Vendedor"));
+    Edt_Classificacao = new QLineEdit(grupo);
+    Edt_Classificacao->setObjectName(QStringLiteral("Edt_Classificacao"));
+    for (QLineEdit* edit : {Edt_Vendedor, Edt_Classificacao})
+        edit->setReadOnly(true);
     DeclaraCampos(
         {
             {{.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .obrigatorio = true, .nome = "DbEdt_CnpjCpf",
@@ -178,7 +209,12 @@ QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
              {.campo = "INSC_MUNICIPAL", .rotulo = "Insc. Municipal", .nome = "DbEdt_InscMunicipal"},
              {.campo = "TP_NAO_CONTRIBUINTE", .rotulo = "Não contribuinte", .tipo = TipoCampo::Marca,
               .nome = "DbChk_NaoContribuinte"}},
-            {{.campo = "INCENTIVO", .rotulo = "Incentivo", .tipo = TipoCampo::Marca, .nome = "ck_Incentivo"}},
+            {{.campo = "INCENTIVO", .rotulo = "Incentivo", .tipo = TipoCampo::Marca, .nome = "ck_Incentivo"},
+             {.campo = "COD_GRUPOEMPRESA", .rotulo = "", .pronto = ckOperRod}},
+            {{.campo = "VENDEDOR", .rotulo = "Vendedor", .colunas = 2, .pronto = Edt_Vendedor},
+             {.campo = "ID_CLIENTE_CLASSIFICACAO", .rotulo = "Classificação", .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_Classificacao", .largura = 6},
+             {.campo = "DS_CLASSIFICACAO", .rotulo = "", .pronto = Edt_Classificacao}},
             {{.campo = "DATACAD", .rotulo = "Data Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataCad"},
              {.campo = "USUARIO", .rotulo = "Usuario Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Usuario"},
              {.campo = "DATA_ALTERACAO", .rotulo = "Data Alteração", .tipo = TipoCampo::Leitura,
@@ -198,8 +234,11 @@ QWidget* TFCadCliente::montaEndereco(QWidget* pai, const QString& titulo, const 
 {
     auto* grupo = new QGroupBox(titulo, pai);
     grupo->setObjectName(QStringLiteral("GB_Endereco") + sufixo);
-    const QString botaoEstado = sufixo == QLatin1String("3") ? QStringLiteral("SB_PesqUF2")
-                                                             : QStringLiteral("SB_PesqEstado") + sufixo;
+    endereco.Local = new TEstadoCidade(
+        grupo, *Qry,
+        {.campoCidade = endereco.cidade,
+         .sufixo = sufixo,
+         .botaoEstado = sufixo == QLatin1String("3") ? QStringLiteral("SB_PesqUF2") : QString()});
     DeclaraCampos({{{.campo = endereco.log, .rotulo = "Lograd.", .nome = "DbEdt_Log" + sufixo, .largura = 6},
                     {.campo = endereco.rua, .rotulo = "Endereço", .obrigatorio = obrigatorio,
                      .nome = "DbEdt_Endereco" + sufixo, .colunas = 2},
@@ -208,30 +247,9 @@ QWidget* TFCadCliente::montaEndereco(QWidget* pai, const QString& titulo, const 
                     {.campo = endereco.bairro, .rotulo = "Bairro", .nome = "DbEdt_Bairro" + sufixo},
                     {.campo = endereco.cep, .rotulo = "Cep", .nome = "DbEdt_Cep" + sufixo, .largura = 8}},
                    {{.campo = endereco.cidade, .rotulo = "Cidade / UF", .obrigatorio = obrigatorio, .colunas = 3,
-                     .pronto = montaCidade(grupo, endereco, sufixo, botaoEstado)}}},
+                     .pronto = endereco.Local}}},
                   grupo);
     return grupo;
-}
-
-// The plain state and city edits that show an address's city code, with their lookups.
-QWidget* TFCadCliente::montaCidade(QWidget* pai, Endereco& endereco, const QString& sufixo,
-                                   const QString& botaoEstado)
-{
-    auto* linha = new QWidget(pai);
-    linha->setObjectName(QStringLiteral("PnlCidade") + sufixo);
-    endereco.Edt_Estado = editSimples(linha, QStringLiteral("Edt_Estado") + sufixo, 2);
-    endereco.Edt_Estado->setMaximumWidth(40);
-    endereco.SB_PesqEstado = CriaBotaoPesquisa(linha, botaoEstado, QStringLiteral("Pesquisa de Estado"));
-    endereco.Edt_Cidade = editSimples(linha, QStringLiteral("Edt_Cidade") + sufixo, 50);
-    endereco.SB_PesqCidade =
-        CriaBotaoPesquisa(linha, QStringLiteral("SB_PesqCidade") + sufixo, QStringLiteral("Pesquisa de Cidade"));
-    auto* layout = new QHBoxLayout(linha);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(endereco.Edt_Estado);
-    layout->addWidget(endereco.SB_PesqEstado);
-    layout->addWidget(endereco.Edt_Cidade, 1);
-    layout->addWidget(endereco.SB_PesqCidade);
-    return linha;
 }
 
 QWidget* TFCadCliente::montaCobranca(QWidget* pai)
@@ -258,6 +276,8 @@ QWidget* TFCadCliente::montaCobranca(QWidget* pai)
     return pagina;
 }
 
+// The client group whose tables price each mode, and the percentage on each. A typed group
+// must be registered; the lookup's answer is written even when cancelled (the group empties).
 QWidget* TFCadCliente::montaGrupos(QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Grupos de Tarifa"), pai);
@@ -271,12 +291,29 @@ QWidget* TFCadCliente::montaGrupos(QWidget* pai)
                            {.campo = QLatin1String(perc), .rotulo = "%", .tipo = TipoCampo::Numero, .largura = 8}};
     };
     DeclaraCampos({par("SIG_GRUPOGENERALIDADE", "PERC_GENERALIDADE", "Generalidade", true),
-                   par("SIG_GRUPOAEREA", "PERC_AEREA", "Aéreo", true),
-                   par("SIG_GRUPORODOVIARIO", "PERC_RODOVIARIA", "Rodoviário", true),
-                   par("SIG_GRUPOCORREIO", "PERC_CORREIO", "Fracionado", true),
-                   par("SIG_GRUPOEXPRESSA", "PERC_EXPRESSA", "Expresso", true),
-                   par("SIG_GRUPOALTERNATIVA", "PERC_ALTERNATIVA", "Alternativo", false)},
+                   par("SIG_GRUPOAEREA", "PERC_AEREA", "Aérea", true),
+                   par("SIG_GRUPORODOVIARIO", "PERC_RODOVIARIA", "Rodoviária", true),
+                   par("SIG_GRUPOCORREIO", "PERC_CORREIO", "Fracionada", true),
+                   par("SIG_GRUPOEXPRESSA", "PERC_EXPRESSA", "Expressa", true),
+                   par("SIG_GRUPOALTERNATIVA", "PERC_ALTERNATIVA", "Alternativa", false)},
                   grupo);
+    auto* dica = new QLabel(QStringLiteral("Grupo \"000\": desabilita a tabela de tarifa na emissão da ND."), grupo);
+    dica->setObjectName(QStringLiteral("lblDicaGrupo"));
+    auto* grade = qobject_cast<QGridLayout*>(grupo->layout());
+    grade->addWidget(dica, grade->rowCount(), 0, 1, -1);
+    for (const QString& campo : kGrupos)
+        AoSair(Edit(campo), this, [this, campo] { saiGrupo(campo); });
+    return grupo;
+}
+
+korv::ui::DBRadioGroup* TFCadCliente::radio(QWidget* pai, const QString& nome, const QString& titulo,
+                                             const QString& campo, const QStringList& legendas,
+                                             const QStringList& valores)
+{
+    auto* grupo = new korv::ui::DBRadioGroup(titulo, pai);
+    grupo->setObjectName(nome);
+    grupo->setItems(legendas, valores);
+    grupo->bind(ds, campo);
     return grupo;
 }
 
@@ -285,29 +322,65 @@ QWidget* TFCadCliente::montaAcordoCredito(QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Acordo Comercial / Crédito"), pai);
     grupo->setObjectName(QStringLiteral("GB_AcordoCredito"));
-    DeclaraCampos({{{.campo = "ACORDO_COMERCIAL", .rotulo = "Ac.Com.", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_AcordoComercial", .marcado = "S", .desmarcado = "N"},
-                    {.campo = "FOB_DIRIGIDO", .rotulo = "FOB Dirigido", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_FobDirigido", .marcado = "S", .desmarcado = "N"},
-                    {.campo = "TARIFA_REMETENTE", .rotulo = "Tarifa Remetente", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_TarifaRemetente", .marcado = "S", .desmarcado = "N"}},
-                   {{.campo = "SITUACAO_CREDITO", .rotulo = "Crédito", .tipo = TipoCampo::Marca,
-                     .nome = "DbChk_Credito", .marcado = "P", .desmarcado = "N"},
+    const QStringList simNao{QStringLiteral("Sim"), QStringLiteral("Não")};
+    RG_AcordoComercial = radio(grupo, QStringLiteral("RG_AcordoComercial"), QStringLiteral("Ac.Com."),
+                               QStringLiteral("ACORDO_COMERCIAL"), simNao, {QStringLiteral("S"), QStringLiteral("N")});
+    auto* fob = radio(grupo, QStringLiteral("RG_FobDirigido"), QStringLiteral("FOB Dirig."),
+                      QStringLiteral("FOB_DIRIGIDO"), simNao, {QStringLiteral("S"), QStringLiteral("N")});
+    RG_Credito = radio(grupo, QStringLiteral("RG_Credito"), QStringLiteral("Crédito"),
+                       QStringLiteral("SITUACAO_CREDITO"), simNao, {QStringLiteral("P"), QStringLiteral("N")});
+    DeclaraCampos({{{.campo = "ACORDO_COMERCIAL", .rotulo = "", .pronto = RG_AcordoComercial},
+                    {.campo = "FOB_DIRIGIDO", .rotulo = "", .pronto = fob},
+                    {.campo = "TARIFA_REMETENTE", .rotulo = "Utilizar Apenas Como Pagador o Remetente",
+                     .tipo = TipoCampo::Marca, .nome = "ckTarifaRemetente", .marcado = "S", .desmarcado = "N"}},
+                   {{.campo = "SITUACAO_CREDITO", .rotulo = "", .pronto = RG_Credito},
                     {.campo = "DATA_CREDITO", .rotulo = "Data", .tipo = TipoCampo::Data, .nome = "DbEdt_DataCredito"},
                     {.campo = "AUTORIZADO_CREDITO", .rotulo = "Autorizado por", .nome = "DbEdt_AutorizadoCredito"},
                     {.campo = "MOTIVO_CREDITO", .rotulo = "Motivo Autorização / Cancelamento",
                      .nome = "DbEdt_MotivoCredito"}}},
                   grupo);
-    // A change of the credit standing is dated now and must be authorised again.
-    connect(qobject_cast<QAbstractButton*>(Controle("SITUACAO_CREDITO")), &QAbstractButton::clicked, this, [this] {
-        if (!editando())
-            return;
-        Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
-        Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
-        Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
-    });
-    connect(qobject_cast<QAbstractButton*>(Controle("ACORDO_COMERCIAL")), &QAbstractButton::clicked, this,
-            [this] { aplicaDireitos(); });
+    for (int i = 0; i < 2; ++i) {
+        // A change of the credit standing (even to the same answer) is dated now and must be
+        // authorised again in writing.
+        connect(RG_Credito->button(i), &QAbstractButton::clicked, this, [this] {
+            if (!editando())
+                return;
+            Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
+            Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
+            Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
+        });
+        connect(RG_AcordoComercial->button(i), &QAbstractButton::clicked, this,
+                [this, i] { ExecutaAcao(this, [this, i] { acordoClicado(i == 0); }); });
+    }
+    return grupo;
+}
+
+// The tariff and surcharge models that dispatch notes imported for the client are priced with.
+QWidget* TFCadCliente::montaImportacao(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Importação de ND´s"), pai);
+    grupo->setObjectName(QStringLiteral("GB_ImportacaoND"));
+    RG_TipoTabela = radio(grupo, QStringLiteral("RG_TipoTabela"), QStringLiteral("Tipo de Tarifa"),
+                          QStringLiteral("IMP_TIPO_TABELA"),
+                          {QStringLiteral("AÉREO"), QStringLiteral("RODOVIÁRIA"), QStringLiteral("CORREIO"),
+                           QStringLiteral("EXPRESSA")},
+                          {QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("E")});
+    DeclaraCampos({{{.campo = "IMP_TIPO_TABELA", .rotulo = "", .pronto = RG_TipoTabela}},
+                   {{.campo = "IMP_TAR_MODELO", .rotulo = "Tarifa", .tipo = TipoCampo::Leitura,
+                     .nome = "DbEdt_ImpTarModelo", .largura = 6},
+                    {.campo = "IMP_GEN_MODELO", .rotulo = "Generalidade", .tipo = TipoCampo::Leitura,
+                     .nome = "DbEdt_ImpGenModelo", .largura = 6}}},
+                  grupo);
+    SB_PesqTarifaImp =
+        CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqTarifaImp"), QStringLiteral("Pesquisa de Tarifa"));
+    SB_PesqGeneralidadeImp = CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqGeneralidadeImp"),
+                                               QStringLiteral("Pesquisa de Generalidade"));
+    auto* grade = qobject_cast<QGridLayout*>(grupo->layout());
+    const int linha = grade->rowCount();
+    grade->addWidget(SB_PesqTarifaImp, linha, 0);
+    grade->addWidget(SB_PesqGeneralidadeImp, linha, 1);
+    AoClicar(SB_PesqTarifaImp, this, [this] { pesquisaTarifaImportacao(); });
+    AoClicar(SB_PesqGeneralidadeImp, this, [this] { pesquisaGeneralidadeImportacao(); });
     return grupo;
 }
 
@@ -334,12 +407,21 @@ QWidget* TFCadCliente::montaLocalizacao(QWidget* pai)
 void TFCadCliente::ligaEndereco(Endereco& endereco)
 {
     Endereco* e = &endereco;
-    connect(e->Edt_Estado, &QLineEdit::textChanged, this, [this, e] { estadoAlterado(*e); });
-    AoSair(e->Edt_Estado, this, [this, e] { saiEstado(*e); });
-    AoSair(e->Edt_Cidade, this, [this, e] { saiCidade(*e); });
-    AoClicar(e->SB_PesqEstado, this, [this, e] { pesquisaEstado(*e); });
-    AoClicar(e->SB_PesqCidade, this, [this, e] { pesquisaCidade(*e); });
     AoSair(Edit(e->cep), this, [this, e] { saiCep(*e); });
+}
+
+// The own state and city, chosen or typed, go into the billing address as well: a state left
+// while a new client is typed fills a billing state not typed yet; the lookups fill it always.
+void TFCadCliente::ligaEnderecoProprio()
+{
+    connect(Proprio.Local, &TEstadoCidade::estadoConferido, this, [this](const QString& uf) {
+        if (Acao() == QLatin1String("I") && Cobranca.Local->Estado().isEmpty())
+            Cobranca.Local->Edt_Estado->setText(uf);
+    });
+    connect(Proprio.Local, &TEstadoCidade::estadoEscolhido, this,
+            [this](const QString& uf) { Cobranca.Local->Edt_Estado->setText(uf); });
+    connect(Proprio.Local, &TEstadoCidade::cidadeEscolhida, this,
+            [this](int codigo, const QString& nome, const QString& uf) { Cobranca.Local->Preenche(codigo, nome, uf); });
 }
 
 // Leaving a field of the own address fills the same billing field while that one is blank.
@@ -369,8 +451,6 @@ void TFCadCliente::HabilitaCampos(bool habilitado)
     TFCadModel::HabilitaCampos(habilitado);
     Edit("CODIGO_CNPJ_CPF")->setEnabled(habilitado && Acao() == QLatin1String("I"));
     Edt_RazaoCob->setEnabled(false);
-    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
-        estadoAlterado(*endereco);
     aplicaDireitos();
 }
 
@@ -399,57 +479,102 @@ void TFCadCliente::leDireitos()
 void TFCadCliente::aplicaDireitos()
 {
     const bool emEdicao = editando();
-    const bool comAcordo = CampoAtual(*Qry, QStringLiteral("ACORDO_COMERCIAL")) == QLatin1String("S");
-    auto habilita = [this](const char* campo, bool habilitado) {
-        const QString nome = QLatin1String(campo);
-        Controle(nome)->setEnabled(habilitado);
-        if (QAbstractButton* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + nome))
+    const bool acordo = emEdicao && m_direitoAcordo;
+    const bool grupos = acordo && CampoAtual(*Qry, QStringLiteral("ACORDO_COMERCIAL")) == QLatin1String("S");
+    auto habilita = [this](const QString& campo, bool habilitado) {
+        Controle(campo)->setEnabled(habilitado);
+        if (QLabel* rotulo = Rotulo(campo))
+            rotulo->setEnabled(habilitado);
+        if (QAbstractButton* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_") + campo))
             botao->setEnabled(habilitado);
     };
-    for (const char* campo : {"ACORDO_COMERCIAL", "FOB_DIRIGIDO", "TARIFA_REMETENTE", "PERC_GENERALIDADE",
-                              "PERC_AEREA", "PERC_RODOVIARIA", "PERC_CORREIO", "PERC_EXPRESSA", "PERC_ALTERNATIVA"})
-        habilita(campo, emEdicao && m_direitoAcordo);
-    for (const char* campo : {"SIG_GRUPOGENERALIDADE", "SIG_GRUPOAEREA", "SIG_GRUPORODOVIARIO", "SIG_GRUPOCORREIO",
-                              "SIG_GRUPOEXPRESSA", "SIG_GRUPOALTERNATIVA"})
-        habilita(campo, emEdicao && m_direitoAcordo && comAcordo);
+    habilita(QStringLiteral("ACORDO_COMERCIAL"), acordo);
+    for (const char* campo :
+         {"PERC_GENERALIDADE", "PERC_AEREA", "PERC_RODOVIARIA", "PERC_CORREIO", "PERC_EXPRESSA", "PERC_ALTERNATIVA"})
+        habilita(QLatin1String(campo), acordo);
+    for (const QString& campo : kGrupos)
+        habilita(campo, grupos);
+    habilita(QStringLiteral("IMP_TIPO_TABELA"), grupos);
+    SB_PesqTarifaImp->setEnabled(grupos);
+    SB_PesqGeneralidadeImp->setEnabled(grupos);
     for (const char* campo : {"SITUACAO_CREDITO", "DATA_CREDITO", "AUTORIZADO_CREDITO", "MOTIVO_CREDITO"})
-        habilita(campo, emEdicao && m_direitoCredito);
+        habilita(QLatin1String(campo), emEdicao && m_direitoCredito);
 }
 
-// A city is typed only under a state; the city lookup too.
-void TFCadCliente::estadoAlterado(Endereco& endereco)
+// "Não" puts the five groups of the modes and surcharges back on the standard group; "Sim"
+// empties them, to be chosen (the save asks for all five). The alternative group stays.
+void TFCadCliente::acordoClicado(bool comAcordo)
 {
-    const bool comEstado = !endereco.Edt_Estado->text().trimmed().isEmpty();
-    const bool emEdicao = editando();
-    endereco.Edt_Estado->setEnabled(emEdicao);
-    endereco.SB_PesqEstado->setEnabled(emEdicao);
-    endereco.Edt_Cidade->setEnabled(emEdicao && comEstado);
-    endereco.SB_PesqCidade->setEnabled(emEdicao && comEstado);
-    if (emEdicao && !comEstado)
-        endereco.Edt_Cidade->clear();
+    if (!editando())
+        return;
+    // The button is answered before its group writes the field.
+    GravaRetorno(*Qry, QStringLiteral("ACORDO_COMERCIAL"), comAcordo ? QStringLiteral("S") : QStringLiteral("N"));
+    for (const QString& campo : kGrupos)
+        if (campo != QLatin1String("SIG_GRUPOALTERNATIVA"))
+            GravaRetorno(*Qry, campo, comAcordo ? QString() : QStringLiteral("PAD"));
+    aplicaDireitos();
 }
 
-void TFCadCliente::mostraCidade(Endereco& endereco)
+// A typed client group must be registered; otherwise it is emptied and typed again.
+void TFCadCliente::saiGrupo(const QString& campo)
 {
-    const QString codigo = CampoAtual(*Qry, endereco.cidade);
-    QString nome, uf;
-    if (!codigo.isEmpty()) {
-        const QueryPtr cidade = ExecutaSql(
-            QStringLiteral("select descricao, sig_estado from dbo.cidade where codigo = :c"), {codigo.toInt()});
-        if (!cidade->isEmpty()) {
-            nome = cidade->fieldByName(QStringLiteral("DESCRICAO")).asString();
-            uf = cidade->fieldByName(QStringLiteral("SIG_ESTADO")).asString();
-        }
+    const QString sigla = CampoAtual(*Qry, campo).trimmed();
+    if (!editando() || sigla.isEmpty())
+        return;
+    if (ConsultaValor(QStringLiteral("select exists (select 1 from dbo.grupocliente where sigla = upper(:s))"), {sigla})
+            .toBool())
+        return;
+    MensagemSistema(this, QStringLiteral("Sigla do Grupo Cliente não Existe."), MB_ICONINFORMATION);
+    Qry->fieldByName(campo).clear();
+    Edit(campo)->setFocus();
+}
+
+// The group of the mode chosen for imported notes, as a tariff-model lookup reads it.
+QString TFCadCliente::grupoImportacao(const QString& tipo) const
+{
+    static const QHash<QString, QString> grupos{{QStringLiteral("A"), QStringLiteral("SIG_GRUPOAEREA")},
+                                                {QStringLiteral("R"), QStringLiteral("SIG_GRUPORODOVIARIO")},
+                                                {QStringLiteral("C"), QStringLiteral("SIG_GRUPOCORREIO")},
+                                                {QStringLiteral("E"), QStringLiteral("SIG_GRUPOEXPRESSA")}};
+    return CampoAtual(*Qry, grupos.value(tipo)).left(3).remove(QLatin1Char('\''));
+}
+
+void TFCadCliente::pesquisaTarifaImportacao()
+{
+    if (!editando())
+        return;
+    const QString tipo = CampoAtual(*Qry, QStringLiteral("IMP_TIPO_TABELA"));
+    static const QHash<QString, QString> pesquisas{{QStringLiteral("A"), QStringLiteral("TFPesqSimplesTarifaAerea")},
+                                                   {QStringLiteral("R"), QStringLiteral("TFPesqSimplesTarifaRodoviaria")},
+                                                   {QStringLiteral("C"), QStringLiteral("TFPesqSimplesTarifaCorreio")},
+                                                   {QStringLiteral("E"), QStringLiteral("TFPesqSimplesTarifaExpressa")}};
+    if (!pesquisas.contains(tipo)) {
+        MensagemTitulo(this, QStringLiteral("Informe o tipo de Tarifa para importação."), QStringLiteral("Informe"),
+                       MB_ICONINFORMATION);
+        GravaRetorno(*Qry, QStringLiteral("IMP_TIPO_TABELA"), QStringLiteral("A"));
+        RG_TipoTabela->setFocus();
+        return;
     }
-    endereco.Edt_Estado->setText(uf);
-    endereco.Edt_Cidade->setText(nome);
+    CondicaoPesquisa = QStringLiteral("'") + grupoImportacao(tipo) + QStringLiteral("'");
+    const QString modelo = AbrePesquisa(pesquisas.value(tipo));
+    CondicaoPesquisa.clear();
+    GravaRetorno(*Qry, QStringLiteral("IMP_TAR_MODELO"), modelo);
 }
 
-// The city and state edits of the three addresses show the row's city codes.
-void TFCadCliente::mostraCidades()
+// The surcharge sets of the client's surcharge group, of the mode chosen when one is.
+void TFCadCliente::pesquisaGeneralidadeImportacao()
 {
-    for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
-        mostraCidade(*endereco);
+    if (!editando())
+        return;
+    CondicaoPesquisa = QStringLiteral("'") +
+                       CampoAtual(*Qry, QStringLiteral("SIG_GRUPOGENERALIDADE")).left(3).remove(QLatin1Char('\'')) +
+                       QStringLiteral("'");
+    const QString tipo = CampoAtual(*Qry, QStringLiteral("IMP_TIPO_TABELA"));
+    if (!tipo.isEmpty())
+        CondicaoPesquisa += QStringLiteral(" AND TIPO_TARIFA = '") + tipo.left(1) + QStringLiteral("'");
+    const QString modelo = AbrePesquisa(QStringLiteral("TFPesqSimplesGeneralidade"));
+    CondicaoPesquisa.clear();
+    GravaRetorno(*Qry, QStringLiteral("IMP_GEN_MODELO"), modelo);
 }
 
 // The name of the billing party, when the row names one.
@@ -477,10 +602,68 @@ void TFCadCliente::mostraLocalizacao()
 // What the screen shows beside the row's own fields, after another row (or none) is shown.
 void TFCadCliente::mostraLinha()
 {
-    mostraCidades();
     mostraCobranca();
     mostraLocalizacao();
+    mostraVendedorClassificacao();
+    ckOperRod->setChecked(!CampoVazio(*Qry, QStringLiteral("COD_GRUPOEMPRESA")) &&
+                          ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"),
+                                        {Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
+                              .toBool());
+    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), Qry->isActive() && !Qry->isEmpty());
     abreAlteracoes();
+}
+
+// The client's seller (the first one linked to it) and the description of its classification.
+void TFCadCliente::mostraVendedorClassificacao()
+{
+    const QString chave = CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF"));
+    const QString classificacao = CampoAtual(*Qry, QStringLiteral("ID_CLIENTE_CLASSIFICACAO"));
+    Edt_Vendedor->setText(chave.isEmpty() ? QString()
+                                          : korv::db::valueToString(ConsultaValor(
+                                                QStringLiteral("select v.nome from dbo.vendedor v "
+                                                               "join dbo.vendedor_cliente vc on vc.cod_vendedor = v.codigo "
+                                                               "where vc.cod_cnpj_cpf = :c order by v.codigo limit 1"),
+                                                {chave})));
+    Edt_Classificacao->setText(
+        classificacao.isEmpty()
+            ? QString()
+            : korv::db::valueToString(ConsultaValor(QStringLiteral("select ds_classificacao from "
+                                                                   "dbo.cliente_classificacao "
+                                                                   "where id_cliente_classificacao = :id"),
+                                                    {classificacao.toInt()})));
+}
+
+// A client checked "Operação Rodoviária" is saved under the road-operation company group; one
+// unchecked leaves that group for group 1, and keeps any other group it belongs to.
+void TFCadCliente::grupoOperacaoRodoviaria()
+{
+    korv::db::Field& grupo = Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA"));
+    if (ckOperRod->isChecked()) {
+        const korv::db::Variant rodoviario = ConsultaValor(QStringLiteral("select dbo.getgrupooperacaorodoviaria()"));
+        if (korv::db::valueToString(rodoviario).isEmpty()) {
+            MensagemSistema(this, QStringLiteral("Nenhum Grupo Empresa de Operação Rodoviária cadastrado."),
+                            MB_ICONWARNING);
+            throw korv::db::Abort();
+        }
+        grupo.setAsInteger(korv::db::valueToString(rodoviario).toInt());
+        return;
+    }
+    if (grupo.isNull() ||
+        ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"), {grupo.asInteger()}).toBool())
+        grupo.setAsInteger(1);
+}
+
+// The history grid's own "Exportar": its rows into a workbook.
+void TFCadCliente::exportaAlteracoes()
+{
+    if (ExportaGrid(Grade_Alteracoes, true).isEmpty())
+        MensagemSistema(this, QStringLiteral("Não há registros para exportar. Por favor efetue a consulta!"));
+}
+
+void TFCadCliente::FormShow()
+{
+    TFCadModel::FormShow();
+    Grade_Alteracoes->setPopupMenu(PopupAlteracoes);
 }
 
 // The history is read when its tab is shown, for the client shown; any other tab closes it.
@@ -497,93 +680,14 @@ void TFCadCliente::abreAlteracoes()
 
 // ---- Addresses ------------------------------------------------------------------------------
 
-void TFCadCliente::saiEstado(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    const QString uf = endereco.Edt_Estado->text().trimmed();
-    if (uf.isEmpty())
-        return;
-    if (!ChaveExiste(QStringLiteral("STORED_FK_ESTADO"), QStringLiteral("@SIGLA"), uf)) {
-        MensagemSistema(this, QStringLiteral("Sigla do Estado não Existe."), MB_ICONINFORMATION);
-        endereco.Edt_Estado->clear();
-        endereco.Edt_Estado->setFocus();
-        return;
-    }
-    if (&endereco == &Proprio && Acao() == QLatin1String("I") && Cobranca.Edt_Estado->text().trimmed().isEmpty())
-        Cobranca.Edt_Estado->setText(uf);
-}
-
-// A typed city name becomes the address's city code by the name and the state beside it.
-void TFCadCliente::saiCidade(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    korv::db::Field& codigo = Qry->fieldByName(endereco.cidade);
-    const QString nome = endereco.Edt_Cidade->text().trimmed();
-    if (nome.isEmpty()) {
-        codigo.clear();
-        return;
-    }
-    const int achado = CodigoCidade(nome, endereco.Edt_Estado->text().trimmed());
-    if (achado == 0) {
-        MensagemSistema(this, QStringLiteral("Descrição da Cidade não Existe, com esse Estado."), MB_ICONINFORMATION);
-        codigo.clear();
-        endereco.Edt_Cidade->clear();
-        endereco.Edt_Cidade->setFocus();
-        return;
-    }
-    codigo.setAsInteger(achado);
-}
-
-void TFCadCliente::pesquisaEstado(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    const QString uf = AbrePesquisa(QStringLiteral("TFPesqSimplesEstado"));
-    endereco.Edt_Estado->setText(uf);
-    if (&endereco == &Proprio)
-        Cobranca.Edt_Estado->setText(uf);
-}
-
-// The own address's city lookup fills the billing address's city too.
-void TFCadCliente::pesquisaCidade(Endereco& endereco)
-{
-    if (!editando())
-        return;
-    const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
-    const QString nome = RetornoPesquisa2;
-    const QString uf = RetornoPesquisa3;
-    const bool escolhida = !codigo.isEmpty() && codigo != QLatin1String("0");
-    std::vector<Endereco*> alvos{&endereco};
-    if (escolhida && &endereco == &Proprio)
-        alvos.push_back(&Cobranca);
-    for (Endereco* alvo : alvos) {
-        korv::db::Field& campo = Qry->fieldByName(alvo->cidade);
-        if (!escolhida) {
-            campo.clear();
-            alvo->Edt_Cidade->clear();
-            continue;
-        }
-        campo.setAsInteger(codigo.toInt());
-        alvo->Edt_Estado->setText(uf);
-        alvo->Edt_Cidade->setText(nome);
-    }
-}
-
 void TFCadCliente::preencheCep(Endereco& endereco, const EnderecoCEP& achado)
 {
     GravaRetorno(*Qry, endereco.log, achado.logAbrev);
     GravaRetorno(*Qry, endereco.rua, achado.endereco);
     GravaRetorno(*Qry, endereco.bairro, achado.bairro);
-    endereco.Edt_Estado->setText(achado.uf);
-    endereco.Edt_Cidade->setText(achado.cidade);
     // A code the postal register does not place in a registered city is no city: left null, so
     // that the save asks for one.
-    if (achado.codCidade == 0)
-        Qry->fieldByName(endereco.cidade).clear();
-    else
-        Qry->fieldByName(endereco.cidade).setAsInteger(achado.codCidade);
+    endereco.Local->Preenche(achado.codCidade, achado.cidade, achado.uf);
 }
 
 // The postal code fills its address; the own one fills a billing address not typed yet, the
@@ -666,9 +770,9 @@ void TFCadCliente::saiCnpjCpfCobranca()
     GravaRetorno(*Qry, Cobranca.rua, retorno("@RETENDERECO"));
     GravaRetorno(*Qry, Cobranca.complemento, retorno("@RETENDCOMPL"));
     GravaRetorno(*Qry, Cobranca.bairro, retorno("@RETBAIRRO"));
-    Cobranca.Edt_Estado->setText(retorno("@RETESTADO"));
-    Cobranca.Edt_Cidade->setText(retorno("@RETCIDADE"));
-    saiCidade(Cobranca);
+    Cobranca.Local->Edt_Estado->setText(retorno("@RETESTADO"));
+    Cobranca.Local->Edt_Cidade->setText(retorno("@RETCIDADE"));
+    Cobranca.Local->ConfereCidade();
 }
 
 void TFCadCliente::pesquisaCobranca()
@@ -676,8 +780,8 @@ void TFCadCliente::pesquisaCobranca()
     if (!editando())
         return;
     Edt_RazaoCob->clear();
-    Cobranca.Edt_Estado->clear();
-    Cobranca.Edt_Cidade->clear();
+    Cobranca.Local->Edt_Estado->clear();
+    Cobranca.Local->Edt_Cidade->clear();
     for (const QString& campo :
          {Cobranca.bairro, Cobranca.complemento, Cobranca.numero, Cobranca.log, Cobranca.rua, Cobranca.cep})
         Qry->fieldByName(campo).clear();
@@ -768,8 +872,8 @@ void TFCadCliente::cobrancaDoProprioCliente()
     if (!Edt_RazaoCob->text().trimmed().isEmpty())
         return;
     Edt_RazaoCob->setText(Edit("NOME")->text());
-    Cobranca.Edt_Estado->setText(Proprio.Edt_Estado->text());
-    Cobranca.Edt_Cidade->setText(Proprio.Edt_Cidade->text());
+    Cobranca.Local->Edt_Estado->setText(Proprio.Local->Estado());
+    Cobranca.Local->Edt_Cidade->setText(Proprio.Local->Cidade());
     GravaRetorno(*Qry, QStringLiteral("COD_CNPJ_CPF_COB"), CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF")));
     for (const auto& [destino, origem] :
          {std::pair{Cobranca.cep, Proprio.cep}, std::pair{Cobranca.log, Proprio.log},
@@ -783,13 +887,7 @@ void TFCadCliente::cobrancaDoProprioCliente()
 void TFCadCliente::exigeEnderecos()
 {
     for (const Endereco* endereco : {&Proprio, &Cobranca})
-        for (QLineEdit* edit : {endereco->Edt_Estado, endereco->Edt_Cidade})
-            if (edit->text().trimmed().isEmpty()) {
-                MensagemSistema(this, MsgCamposObrigatorios, MB_ICONWARNING);
-                if (edit->isEnabled())
-                    edit->setFocus();
-                throw korv::db::Abort();
-            }
+        endereco->Local->ExigePreenchidos();
 }
 
 // A company's state registration is kept without dots and dashes and must be valid for the
@@ -801,7 +899,7 @@ void TFCadCliente::exigeInscricaoEstadual()
     QString inscricao = CampoAtual(*Qry, QStringLiteral("INSC_EST"));
     inscricao.remove(QLatin1Char('.')).remove(QLatin1Char('-'));
     GravaRetorno(*Qry, QStringLiteral("INSC_EST"), inscricao);
-    if (ValidaInscricaoEstadual(inscricao, Proprio.Edt_Estado->text().trimmed()))
+    if (ValidaInscricaoEstadual(inscricao, Proprio.Local->Estado()))
         return;
     MensagemSistema(this, QStringLiteral("Inscrição Estadual inválida!"), MB_ICONWARNING);
     showMinimized();
@@ -831,8 +929,7 @@ void TFCadCliente::GravarClick()
     Qry->fieldByName(QStringLiteral("TIPO_FJ")).setAsString(chave.size() <= 11 ? QStringLiteral("F")
                                                                                : QStringLiteral("J"));
     exigeInscricaoEstadual();
-    if (CampoVazio(*Qry, QStringLiteral("COD_GRUPOEMPRESA")))
-        Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(1);
+    grupoOperacaoRodoviaria();
     exigeDocumentos();
     Qry->fieldByName(QStringLiteral("LOCALIZACAO"))
         .setAsString(RB_Interior->isChecked() ? QStringLiteral("I") : QStringLiteral("C"));

@@ -1,19 +1,28 @@
 #pragma once
 
-// Clients (table CLIENTE, key CODIGO_CNPJ_CPF, a CNPJ or a CPF): identity, the own, billing and
-// delivery addresses with the billing party, the tariff groups, the commercial agreement and the
-// credit standing (these two under named rights), and the history of the client's saves. The screen of menu
+// Clients (table CLIENTE, key CODIGO_CNPJ_CPF, a CNPJ or a CPF): identity with the seller, the
+// classification and the road-operation company group, the own, billing and delivery addresses
+// with the billing party, the tariff groups, the commercial agreement and the credit standing
+// (these two under named rights), the tariff and surcharge models of imported dispatch notes,
+// and the history of the client's saves (exported from its grid). The screen of menu
 // Cadastro > Clientes; as a picker it leaves the shown client's tax id, person type, name and
 // classification in RetornoPesquisa1 to 4 (all four blank when no client is shown). A caller
 // that wants one client shown writes its tax id in CnpjCpfPesquisa and calls PesquisarClick.
 
 #include "forms/UCadModel.h"
 
+class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class QTabWidget;
 class QAbstractButton;
 struct EnderecoCEP;
+namespace korv::ui {
+class DBGrid;
+class DBRadioGroup;
+}
+class TEstadoCidade;
 
 class TFCadCliente : public TFCadModel {
     Q_OBJECT
@@ -26,25 +35,34 @@ public:
     void GravarClick() override;
     void CancelarClick() override;
     void PesquisarClick() override;
+    void FormShow() override;
 
     // A client to show at the next Pesquisar without the lookup; used once.
     QString CnpjCpfPesquisa;
 
-    // One address of the client: its fields and the plain city and state edits that show its
+    // One address of the client: its fields and the state and city edits that stand for its
     // city code.
     struct Endereco {
         QString log, rua, numero, complemento, bairro, cidade, cep;
-        QLineEdit* Edt_Cidade = nullptr;
-        QLineEdit* Edt_Estado = nullptr;
-        QAbstractButton* SB_PesqCidade = nullptr;
-        QAbstractButton* SB_PesqEstado = nullptr;
+        TEstadoCidade* Local = nullptr;
     };
     Endereco Proprio;
     Endereco Cobranca;
     Endereco Entrega;
 
     QTabWidget* pgCtrlComprovEntrega;
+    QWidget* tsOutros;
     korv::db::Dataset* Qry_Alteracoes;
+    korv::ui::DBGrid* Grade_Alteracoes;
+    QMenu* PopupAlteracoes;
+    QCheckBox* ckOperRod;
+    QLineEdit* Edt_Vendedor;
+    QLineEdit* Edt_Classificacao;
+    korv::ui::DBRadioGroup* RG_AcordoComercial;
+    korv::ui::DBRadioGroup* RG_Credito;
+    korv::ui::DBRadioGroup* RG_TipoTabela;
+    QAbstractButton* SB_PesqTarifaImp;
+    QAbstractButton* SB_PesqGeneralidadeImp;
     QLineEdit* Edt_RazaoCob;
     QAbstractButton* SB_PesqCliCob;
     QRadioButton* RB_Capital;
@@ -59,29 +77,33 @@ private:
     QWidget* montaIdentificacao(QWidget* pai);
     QWidget* montaEndereco(QWidget* pai, const QString& titulo, const QString& sufixo, Endereco& endereco,
                            bool obrigatorio);
-    QWidget* montaCidade(QWidget* pai, Endereco& endereco, const QString& sufixo, const QString& botaoEstado);
     QWidget* montaCobranca(QWidget* pai);
     QWidget* montaGrupos(QWidget* pai);
     QWidget* montaLocalizacao(QWidget* pai);
     QWidget* montaAcordoCredito(QWidget* pai);
+    QWidget* montaImportacao(QWidget* pai);
+    korv::ui::DBRadioGroup* radio(QWidget* pai, const QString& nome, const QString& titulo, const QString& campo,
+                                  const QStringList& legendas, const QStringList& valores);
+    void acordoClicado(bool comAcordo);
+    void saiGrupo(const QString& campo);
+    QString grupoImportacao(const QString& tipo) const;
+    void pesquisaTarifaImportacao();
+    void pesquisaGeneralidadeImportacao();
+    void mostraVendedorClassificacao();
+    void grupoOperacaoRodoviaria();
+    void exportaAlteracoes();
     bool temDireito(const QString& nome);
     void leDireitos();
     void aplicaDireitos();
     void ligaEndereco(Endereco& endereco);
+    void ligaEnderecoProprio();
     void ligaCopias();
 
     bool editando() const;
     void abreAlteracoes();
     void mostraLinha();
-    void mostraCidades();
-    void mostraCidade(Endereco& endereco);
     void mostraCobranca();
     void mostraLocalizacao();
-    void estadoAlterado(Endereco& endereco);
-    void saiEstado(Endereco& endereco);
-    void saiCidade(Endereco& endereco);
-    void pesquisaEstado(Endereco& endereco);
-    void pesquisaCidade(Endereco& endereco);
     void preencheCep(Endereco& endereco, const EnderecoCEP& achado);
     void saiCep(Endereco& endereco);
     void saiCnpjCpf();

@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimples.h"
 #include "parties/UCadCliente.h"
 #include "parties/URegistroFormsClientes.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -210,8 +215,8 @@ TEST_F(ClienteTest, NamedRightsGuardTheAgreementAndTheCredit)
 {
     auto& semDireitos = abre();
     user::click(semDireitos.Incluir);
-    for (const char* nome : {"DbChk_AcordoComercial", "DbEdt_SIG_GRUPOAEREA", "DbEdt_PERC_AEREA", "DbChk_Credito",
-                             "DbEdt_AutorizadoCredito"})
+    for (const char* nome : {"RG_AcordoComercial", "DbEdt_SIG_GRUPOAEREA", "DbEdt_PERC_AEREA", "RG_Credito",
+                             "DbEdt_AutorizadoCredito", "RG_TipoTabela", "SB_PesqTarifaImp"})
         EXPECT_FALSE(c<QWidget>(semDireitos, nome)->isEnabled()) << nome;
     EXPECT_TRUE(c(semDireitos, "DbEdt_Nome")->isEnabled());
     semDireitos.close();
@@ -224,11 +229,11 @@ TEST_F(ClienteTest, NamedRightsGuardTheAgreementAndTheCredit)
     auto& tela = novo();
     EXPECT_TRUE(c<QWidget>(tela, "DbEdt_PERC_AEREA")->isEnabled());
     EXPECT_FALSE(c<QWidget>(tela, "DbEdt_SIG_GRUPOAEREA")->isEnabled()) << "no agreement yet";
-    user::click(c<QAbstractButton>(tela, "DbChk_AcordoComercial"));
+    user::click(tela.RG_AcordoComercial->button(0));
     ASSERT_TRUE(c<QWidget>(tela, "DbEdt_SIG_GRUPOCORREIO")->isEnabled());
-    digita(tela, "DbEdt_SIG_GRUPOCORREIO", "");
+    EXPECT_TRUE(c(tela, "DbEdt_SIG_GRUPOCORREIO")->text().isEmpty()) << "an agreement's groups are chosen";
     EXPECT_EQ(c(tela, "DbEdt_AutorizadoCredito")->text(), "SISTEMA");
-    user::click(c<QAbstractButton>(tela, "DbChk_Credito"));
+    user::click(tela.RG_Credito->button(1));
     EXPECT_TRUE(c(tela, "DbEdt_AutorizadoCredito")->text().isEmpty()) << "a new credit standing is authorised again";
     hook.clear();
     user::click(tela.Gravar);
@@ -289,6 +294,14 @@ TEST_F(ClienteTest, CityLookupsAndTypedCities)
     EXPECT_TRUE(c(tela, "Edt_Cidade3")->text().isEmpty());
     EXPECT_EQ(c(tela, "Edt_Cidade2")->text(), "CAMPINAS") << "the delivery button touches its own address only";
 
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesEstado", "MG");
+    user::click(c<QAbstractButton>(tela, "SB_PesqEstado2"));
+    EXPECT_EQ(c(tela, "Edt_Estado2")->text(), "MG");
+    EXPECT_EQ(c(tela, "Edt_Estado1")->text(), "SP") << "the billing state button touches the billing state only";
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesEstado", "SP");
+    user::click(c<QAbstractButton>(tela, "SB_PesqEstado1"));
+    EXPECT_EQ(c(tela, "Edt_Estado2")->text(), "SP") << "the own state button fills the billing state";
+    digita(tela, "Edt_Cidade2", "CAMPINAS");
     hook.clear();
     digita(tela, "Edt_Cidade2", "ATLANTIDA");
     EXPECT_EQ(msgs(), std::string("Descrição da Cidade não Existe, com esse Estado."));
@@ -361,7 +374,7 @@ TEST_F(ClienteTest, EverySaveIsInTheHistoryTab)
     digita(tela, "DbEdt_Nome", "TRANSPORTES RENOVADOS LTDA");
     user::click(tela.Gravar);
     EXPECT_FALSE(tela.Qry_Alteracoes->isActive()) << "read only when its tab is shown";
-    tela.pgCtrlComprovEntrega->setCurrentIndex(1);
+    tela.pgCtrlComprovEntrega->setCurrentWidget(c<QWidget>(tela, "tsAlteracoes"));
     ASSERT_TRUE(tela.Qry_Alteracoes->isActive());
     ASSERT_EQ(tela.Qry_Alteracoes->recordCount(), 2);
     EXPECT_EQ(tela.Qry_Alteracoes->fieldByName("Operação").asString(), "ALTERAÇÃO");
@@ -382,6 +395,120 @@ TEST_F(ClienteTest, DeleteAsksAndRemoves)
     EXPECT_TRUE(c(tela, "Edt_Cidade1")->text().isEmpty());
     EXPECT_EQ(valor("select string_agg(tipo, '' order by id) from dbo.cliente_alteracoes "
                     "where (linha).codigo_cnpj_cpf = :c", {kNovoCnpj}).toString(), "IE");
+}
+
+// Under the "Acordo Comercial" right the agreement's answer sets the five groups: "Não" the
+// standard group, locked; "Sim" empty, to be chosen. A typed group must be registered.
+TEST_F(ClienteTest, TheAgreementSetsTheGroupsAndATypedGroupMustExist)
+{
+    main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+                                  "'Cadastro', 'Cliente', 'Acordo Comercial', 'Incluir', 'S')"));
+    RecarregaDireitosSessao(&main());
+    auto& tela = novo();
+    auto grupo = [&](const char* campo) { return tela.Qry->fieldByName(QLatin1String(campo)).asString(); };
+    digita(tela, "DbEdt_SIG_GRUPOALTERNATIVA", "");
+    EXPECT_FALSE(c<QWidget>(tela, "DbEdt_SIG_GRUPOALTERNATIVA")->isEnabled());
+    user::click(tela.RG_AcordoComercial->button(0));
+    for (const char* campo : {"SIG_GRUPOGENERALIDADE", "SIG_GRUPOAEREA", "SIG_GRUPORODOVIARIO", "SIG_GRUPOCORREIO",
+                              "SIG_GRUPOEXPRESSA"})
+        EXPECT_TRUE(grupo(campo).isEmpty()) << campo;
+    EXPECT_EQ(grupo("SIG_GRUPOALTERNATIVA"), "PAD") << "the alternative group is not the agreement's";
+    EXPECT_TRUE(c<QWidget>(tela, "SB_PesqTarifaImp")->isEnabled());
+
+    user::click(tela.RG_AcordoComercial->button(1));
+    EXPECT_EQ(grupo("SIG_GRUPOAEREA"), "PAD");
+    EXPECT_FALSE(c<QWidget>(tela, "DbEdt_SIG_GRUPOAEREA")->isEnabled());
+    EXPECT_TRUE(c<QWidget>(tela, "DbEdt_PERC_AEREA")->isEnabled());
+    user::click(tela.RG_AcordoComercial->button(0));
+    EXPECT_TRUE(grupo("SIG_GRUPOAEREA").isEmpty()) << "the standard group is not brought back";
+
+    digita(tela, "DbEdt_SIG_GRUPOAEREA", "zzz");
+    EXPECT_EQ(msgs(), std::string("Sigla do Grupo Cliente não Existe."));
+    EXPECT_TRUE(grupo("SIG_GRUPOAEREA").isEmpty());
+    hook.clear();
+    for (const char* campo : {"DbEdt_SIG_GRUPOGENERALIDADE", "DbEdt_SIG_GRUPOAEREA", "DbEdt_SIG_GRUPORODOVIARIO",
+                              "DbEdt_SIG_GRUPOCORREIO", "DbEdt_SIG_GRUPOEXPRESSA"})
+        digita(tela, campo, "pad");
+    EXPECT_TRUE(mensagens().isEmpty()) << msgs();
+
+    // The tariff model of imported notes asks for its mode first.
+    user::click(c<QAbstractButton>(tela, "SB_PesqTarifaImp"));
+    EXPECT_EQ(msgs(), std::string("Informe o tipo de Tarifa para importação."));
+    EXPECT_EQ(grupo("IMP_TIPO_TABELA"), "A");
+    hook.clear();
+    user::click(tela.Gravar);
+    EXPECT_TRUE(mensagens().isEmpty()) << msgs();
+    EXPECT_EQ(linha("acordo_comercial || sig_grupoaerea || imp_tipo_tabela"), "SPADA");
+}
+
+// The road operation is a company group registered as such: the box shows whether the client
+// belongs to one and moves it there or back; the seller and the classification are shown by name.
+TEST_F(ClienteTest, RoadOperationSellerAndClassification)
+{
+    runScript(QStringLiteral("delete from dbo.grupoempresa_operacao_rodoviaria;"
+                             "delete from dbo.vendedor_cliente; delete from dbo.vendedor;"
+                             "update dbo.cliente set cod_grupoempresa = 1, id_cliente_classificacao = null "
+                             "where codigo_cnpj_cpf = '%1';"
+                             "delete from dbo.cliente_classificacao;"
+                             "insert into dbo.vendedor (codigo, nome) values (7, 'MARIA VENDAS');"
+                             "insert into dbo.vendedor_cliente (cod_vendedor, cod_cnpj_cpf) values (7, '%1');"
+                             "insert into dbo.cliente_classificacao values (5, 'CLIENTE OURO');"
+                             "update dbo.cliente set id_cliente_classificacao = 5 where codigo_cnpj_cpf = '%1';")
+                  .arg(kBanco));
+    auto& tela = abreCliente(kBanco);
+    EXPECT_EQ(tela.Edt_Vendedor->text(), "MARIA VENDAS");
+    EXPECT_EQ(tela.Edt_Classificacao->text(), "CLIENTE OURO");
+    EXPECT_FALSE(tela.ckOperRod->isChecked());
+
+    user::click(tela.Alterar);
+    user::click(tela.ckOperRod);
+    hook.clear();
+    user::click(tela.Gravar);
+    EXPECT_EQ(msgs(), std::string("Nenhum Grupo Empresa de Operação Rodoviária cadastrado."));
+    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "1");
+
+    runScript("insert into dbo.grupoempresa_operacao_rodoviaria values (2)");
+    hook.clear();
+    user::click(tela.Gravar);
+    EXPECT_TRUE(mensagens().isEmpty()) << msgs();
+    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "2");
+    EXPECT_TRUE(tela.ckOperRod->isChecked());
+
+    // Unchecked it goes back to group 1; a client of another branch keeps its branch.
+    user::click(tela.Alterar);
+    user::click(tela.ckOperRod);
+    user::click(tela.Gravar);
+    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "1");
+    runScript(QStringLiteral("update dbo.cliente set cod_grupoempresa = 3 where codigo_cnpj_cpf = '%1'").arg(kBanco));
+    tela.CnpjCpfPesquisa = kBanco;
+    tela.PesquisarClick();
+    user::click(tela.Alterar);
+    user::click(tela.Gravar);
+    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "3");
+}
+
+TEST_F(ClienteTest, TheHistoryIsExportedWhenShown)
+{
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    QStringList abertos;
+    DefineAbridorPlanilha([&abertos](const QString& caminho) { abertos << caminho; });
+    auto& tela = novo();
+    user::click(tela.Gravar);
+    hook.clear();
+    tela.FormShow();
+    tela.PopupAlteracoes->actions().front()->trigger();
+    EXPECT_EQ(msgs(), std::string("Não há registros para exportar. Por favor efetue a consulta!"));
+    EXPECT_TRUE(abertos.isEmpty());
+
+    tela.pgCtrlComprovEntrega->setCurrentWidget(c<QWidget>(tela, "tsAlteracoes"));
+    EXPECT_EQ(tela.Grade_Alteracoes->popupMenu(), tela.PopupAlteracoes);
+    hook.clear();
+    tela.PopupAlteracoes->actions().front()->trigger();
+    EXPECT_TRUE(mensagens().isEmpty()) << msgs();
+    EXPECT_EQ(abertos.size(), 1);
+    DefineAbridorPlanilha({});
+    qunsetenv("KORVELTA_PASTA_SISTEMA");
 }
 
 }  // namespace

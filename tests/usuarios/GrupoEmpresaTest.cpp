@@ -8,12 +8,14 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "app/UCadGrupoEmpresa.h"
 #include "app/URegistroFormsUsuario.h"
+#include "forms/UEstadoCidade.h"
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 
 namespace {
 
@@ -109,7 +111,8 @@ TEST_F(GrupoEmpresaTest, ANewGroupGetsTheNextCodeUnlessTheOperatorMayTypeIt)
     user::click(tela.data(), "Gravar");
     EXPECT_EQ(hook.messages(), QStringList{"Preenchimento obrigatório dos campos em Vermelho."});
 
-    digita("DbEdt_CodCidade", valor("select codigo from dbo.cidade where descricao = 'SÃO PAULO'").toString());
+    digita("Edt_Estado", "SP");
+    digita("Edt_Cidade", "São Paulo");
     user::click(tela.data(), "Gravar");
     EXPECT_EQ(valor("select codigo from dbo.grupoempresa where sigla = 'CWB'").toInt(), 4);
     EXPECT_EQ(tela->Qry->fieldByName("CODIGO").asInteger(), 4);
@@ -184,15 +187,15 @@ TEST_F(GrupoEmpresaTest, APostalCodeBringsItsAddressAndCityAndAnUnknownOneKeepsW
     EXPECT_EQ(tela->Qry->fieldByName("BAIRRO").asString(), "BELA VISTA");
     EXPECT_EQ(tela->Qry->fieldByName("COD_CIDADE").asInteger(),
               valor("select codigo from dbo.cidade where descricao = 'SÃO PAULO'").toInt());
-    EXPECT_EQ(tela->Qry->fieldByName("UF").asString(), "SP");
+    EXPECT_EQ(tela->EstadoCidade->Estado(), "SP");
     user::click(tela.data(), "Cancelar");
 }
 
 TEST_F(GrupoEmpresaTest, AStreetTypedWithoutAPostalCodeTakesItsPostalCode)
 {
     user::click(tela.data(), "Incluir");
-    digita("DbEdt_CodCidade", valor("select codigo from dbo.cidade where descricao = 'SÃO PAULO'").toString());
-    ASSERT_EQ(tela->Qry->fieldByName("UF").asString(), "SP");
+    digita("Edt_Estado", "SP");
+    digita("Edt_Cidade", "SÃO PAULO");
     digita("DbEdt_Endereco", "PAULISTA");
     EXPECT_EQ(tela->Qry->fieldByName("CEP").asString(), "01310100");
     EXPECT_EQ(tela->Qry->fieldByName("ENDERECO_LOG").asString(), "AV");
@@ -201,6 +204,56 @@ TEST_F(GrupoEmpresaTest, AStreetTypedWithoutAPostalCodeTakesItsPostalCode)
     digita("DbEdt_Endereco", "RUA QUE NAO EXISTE");
     EXPECT_EQ(tela->Qry->fieldByName("CEP").asString(), "01310100") << "a postal code typed is kept";
     user::click(tela.data(), "Cancelar");
+}
+
+// The address's state and city are two plain edits checked when left; the code of the city
+// they name is what the group keeps.
+TEST_F(GrupoEmpresaTest, TheStateAndCityAreCheckedWhenLeftAndStandForTheCityCode)
+{
+    const int campinas = valor("select dbo.getcidade('CAMPINAS', 'SP')").toInt();
+    auto* cidade = user::control<QWidget>(tela.data(), "Edt_Cidade");
+    user::click(tela.data(), "Incluir");
+    EXPECT_FALSE(cidade->isEnabled()) << "a city waits for its state";
+    EXPECT_FALSE(user::control<QWidget>(tela.data(), "SB_PesqCidade")->isEnabled());
+
+    digita("Edt_Estado", "XX");
+    EXPECT_EQ(hook.messages(), QStringList{"Sigla do Estado não Existe."});
+    EXPECT_TRUE(tela->EstadoCidade->Estado().isEmpty());
+    hook.clear();
+    digita("Edt_Estado", "sp");
+    ASSERT_TRUE(cidade->isEnabled());
+    digita("Edt_Cidade", "Atlantida");
+    EXPECT_EQ(hook.messages(), QStringList{"Descrição da Cidade não Existe, com esse Estado."});
+    EXPECT_TRUE(tela->EstadoCidade->Cidade().isEmpty());
+    EXPECT_TRUE(tela->Qry->fieldByName("COD_CIDADE").isNull());
+    hook.clear();
+    digita("Edt_Cidade", "campinas");
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(tela->Qry->fieldByName("COD_CIDADE").asInteger(), campinas);
+
+    // The lookup lists the cities of every state and brings the state of the one chosen; a
+    // cancelled lookup empties the city and keeps the state.
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesCidade", "BELO HORIZONTE");
+    user::click(tela.data(), "SB_PesqCidade");
+    EXPECT_EQ(tela->EstadoCidade->Estado(), "MG");
+    EXPECT_EQ(tela->Qry->fieldByName("COD_CIDADE").asInteger(),
+              valor("select dbo.getcidade('BELO HORIZONTE', 'MG')").toInt());
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesCidade", "CAMPINAS", true);
+    user::click(tela.data(), "SB_PesqCidade");
+    EXPECT_TRUE(tela->Qry->fieldByName("COD_CIDADE").isNull());
+    EXPECT_TRUE(tela->EstadoCidade->Cidade().isEmpty());
+    EXPECT_EQ(tela->EstadoCidade->Estado(), "MG");
+
+    // Emptying the state empties the city; outside an edit both show the group's city.
+    digita("Edt_Cidade", "CAMPINAS");
+    user::clearText(user::control<QWidget>(tela.data(), "Edt_Estado"));
+    EXPECT_TRUE(tela->EstadoCidade->Cidade().isEmpty());
+    user::click(tela.data(), "Cancelar");
+    EXPECT_TRUE(tela->EstadoCidade->Estado().isEmpty());
+    runScript("update dbo.grupoempresa set cod_cidade = dbo.getcidade('CAMPINAS', 'SP') where codigo = 2");
+    tela->Editor().abrePorChaves({QStringLiteral("2")});
+    EXPECT_EQ(tela->EstadoCidade->Cidade() + "/" + tela->EstadoCidade->Estado(), "CAMPINAS/SP");
+    EXPECT_FALSE(tela->EstadoCidade->isEnabled());
 }
 
 }  // namespace
