@@ -9,6 +9,7 @@ ModoTarifaCliente modoAereo()
                            .tituloMinimizado = QStringLiteral("Aérea"),
                            .nivel3 = QStringLiteral("Aérea"),
                            .nomeModo = QStringLiteral("Aérea"),
+                           .tarifarioLog = QStringLiteral("AER"),
                            .telaExcecao = QStringLiteral("TFCadTarAereaModPesoRealExcecao"),
                            .confereRepetido = true,
                            .excluirTudoSoNaNavegacao = true,

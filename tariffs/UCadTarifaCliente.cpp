@@ -23,6 +23,7 @@
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
+#include "forms/ULogAlteracaoTarifas.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBControls.h"
@@ -937,24 +938,21 @@ void TFCadTarifaCliente::PageControlChange(int indice)
 {
     if (indice != 5)
         return;
-    // The Sair button stays hidden from the first visit of the log on; the window's close box
-    // still closes the screen.
-    Sair->setVisible(false);
+    // The Sair button stays hidden from the first visit of the log on (the viewer hides it); the
+    // window's close box still closes the screen.
     MostraLogAlteracao();
 }
 
-// The tariff change log of this mode, group and route ("AER", "ROD", "EXP" or "COR" in
-// tarifario.tarifario_alteracoes). The change-log viewer (forms/ULogAlteracaoTarifas) is to be
-// embedded here; until it is, the tab shows a label.
+// The tariff change log of this mode and group, its filters preset to the current route.
 void TFCadTarifaCliente::MostraLogAlteracao()
 {
-    if (m_logAlteracao)
-        return;
-    QWidget* pagina = PageControl->widget(5);
-    auto* aviso = new QLabel(QStringLiteral("Log de alterações da tarifa"), pagina);
-    aviso->setObjectName(QStringLiteral("Lbl_LogAlteracao"));
-    pagina->layout()->addWidget(aviso);
-    m_logAlteracao = aviso;
+    MostraLogAlteracaoTarifas({.dono = this,
+                               .aba = PageControl->widget(5),
+                               .tarifario = m_modo.tarifarioLog,
+                               .chave = m_caminho.grupo,
+                               .sairDono = Sair,
+                               .origem = m_caminho.origem,
+                               .destino = m_caminho.destino});
 }
 
 void TFCadTarifaCliente::SairClick()

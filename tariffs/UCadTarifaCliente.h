@@ -86,6 +86,7 @@ struct ModoTarifaCliente {
     QString tituloMinimizado;  // empty: the title also while minimised
     QString nivel3;            // level names of the rights: "Tarifa" / nivel3
     QString nomeModo;          // "Aérea", in the model's delete question
+    QString tarifarioLog;      // the kind of tariff in the change log: "AER", "ROD", "EXP", "COR"
     QString telaExcecao;       // the real-weight exception screen of the mode
     // The fractional tariff keys validities and bands by localization too.
     bool localizacao = false;
@@ -222,7 +223,6 @@ private:
     korv::ui::DataSource* m_dsGrupo;
     QLineEdit* m_siglaGrupo;
     QLineEdit* m_descricaoGrupo;
-    QWidget* m_logAlteracao = nullptr;
 };
 
 // The column of a list and the field row of a decimal value, as the four modes declare them.

@@ -44,6 +44,7 @@ ModoTarifaCliente modoFracionado()
                            .titulo = QStringLiteral("Cadastro de Tarifa Fracionada"),
                            .nivel3 = QStringLiteral("Fracionada"),
                            .nomeModo = QStringLiteral("Fracionada"),
+                           .tarifarioLog = QStringLiteral("COR"),
                            .telaExcecao = QStringLiteral("TFCadTarCorreioModPesoRealExcecao"),
                            .localizacao = true,
                            .exclusaoVigencia1 = QStringLiteral("1 - A Vigência Selecionada do Modelo  %1 ;"),

@@ -9,6 +9,7 @@ ModoTarifaCliente modoExpresso()
                            .tituloMinimizado = QStringLiteral("Expressa"),
                            .nivel3 = QStringLiteral("Expressa"),
                            .nomeModo = QStringLiteral("Expressa"),
+                           .tarifarioLog = QStringLiteral("EXP"),
                            .telaExcecao = QStringLiteral("TFCadTarExpressaModPesoRealExcecao"),
                            .aspasModelo = QLatin1Char('\''),
                            .exclusaoVigencia1 = QStringLiteral("1 - A Vigência Selecionada do Modelo  %1 ;"),

@@ -15,6 +15,7 @@ ModoTarifaCliente modoRodoviario()
                            .tituloMinimizado = QStringLiteral("Rodoviária"),
                            .nivel3 = QStringLiteral("Rodoviária"),
                            .nomeModo = QStringLiteral("Rodoviária"),
+                           .tarifarioLog = QStringLiteral("ROD"),
                            .telaExcecao = QStringLiteral("TFCadTarRodModPesoRealExcecao"),
                            .aspasModelo = QLatin1Char('\''),
                            .aspasOrigem = QLatin1Char('\''),

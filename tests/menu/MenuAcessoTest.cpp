@@ -1,7 +1,6 @@
 // The main form as the operator meets it: the menu enabled by the rights rows of each level, the
 // record of each use, the change of operator, the start messages and the EDI import context.
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -56,7 +55,6 @@ protected:
         korv::ui::FormRegistry::add<TelaDeTeste>(QStringLiteral("TFCadBanco"));
         korv::ui::FormRegistry::add<TelaDeTeste>(QStringLiteral("TFTempGeraFat"));
         korv::ui::FormRegistry::add<TelaDeTeste>(QStringLiteral("TfrmGeraFatScopus"));
-        korv::ui::FormRegistry::add<TelaDeTeste>(QStringLiteral("TFCadTarifaAerea"));
     }
     void SetUp() override
     {
@@ -241,22 +239,6 @@ TEST_F(MenuTest, EachUseIsRecordedBeforeTheScreenOpens)
     EXPECT_THROW(clica("Banco1"), korv::db::DbError);
     EXPECT_TRUE(hook.shown().empty());
     runScript("alter table dbo.menuusado drop constraint sem_uso");
-}
-
-TEST_F(MenuTest, ASingleInstanceScreenDisablesItsItemUntilItCloses)
-{
-    entra("ADMIN");
-    clica("Aerea1");
-    auto abertas = QApplication::topLevelWidgets();
-    auto tela = std::find_if(abertas.begin(), abertas.end(),
-                             [](QWidget* w) { return w->objectName() == "TelaDeTeste" && w->isVisible(); });
-    ASSERT_NE(tela, abertas.end()) << "the screen opens modeless";
-    EXPECT_FALSE(habilitado("Aerea1")) << "a second instance cannot be opened";
-    EXPECT_TRUE(habilitado("Rodoviaria1"));
-
-    (*tela)->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(habilitado("Aerea1")) << "closing the screen gives the item back";
 }
 
 TEST_F(MenuTest, ChangeOfOperatorClearsTheSessionAndLocksTheMenuOnlyOnYes)

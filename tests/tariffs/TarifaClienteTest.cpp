@@ -18,6 +18,7 @@
 #include "app/UMenuOperacional.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/ULogAlteracao.h"
+#include "forms/ULogAlteracaoTarifas.h"
 #include "forms/UPesqSimples.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -212,6 +213,15 @@ TEST_F(TarifaClienteTest, EachLevelIsSavedBelowThePathAndTheReasonIsAskedOncePer
     EXPECT_EQ(linha("select string_agg(tipo_iae || ':' || observacao, ',' order by id) from tarifario.tarifario_alteracoes "
                     "where sig_grupocliente = 'TST' and tarifario = 'AER' and id_tp_motivo = 5"),
               "I:TABELA 2026,I:TABELA 2026,I:TABELA 2026");
+
+    // The log tab shows those rows for the group, filtered by the route on the path.
+    tela.PageControl->setCurrentIndex(5);
+    auto* log = tela.findChild<TFLogAlteracaoTarifas*>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(tela.Sair->isHidden());
+    EXPECT_EQ(log->EdtOrig->text(), tela.CaminhoAtual().origem);
+    log->ExecutarClick();
+    EXPECT_EQ(log->QryHist->recordCount(), 3);
 }
 
 TEST_F(TarifaClienteTest, DeletionsAskTwiceAndExcluirTudoTakesTheDateFromEveryRoute)
