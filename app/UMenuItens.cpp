@@ -91,7 +91,7 @@ constexpr ItemMenu kItens[] = {
     {"Tarifa > Clientes > Rodoviária", "Rodoviaria1", Acao::AbreTela, "TFCadTarifaRodoviaria", SemModal | InstanciaUnica},
     {"Tarifa > Clientes > Fracionada", "Fracionada1", Acao::AbreTela, "TFCadTarifaCorreio", SemModal | InstanciaUnica},
     {"Tarifa > Clientes > Expressa", "Expressa1", Acao::AbreTela, "TFCadTarifaExpressa", SemModal | InstanciaUnica},
-    {"Tarifa > Clientes > Generalidade", "Generalidade1", Acao::AbreTela, "TFCadGeneralidade", SemModal},
+    {"Tarifa > Clientes > Generalidade", "Generalidade1", Acao::AbreTela, "TFCadGeneralidade", SemModal | InstanciaUnica},
     {"Tarifa > Serviços", "Servicos1", Acao::Submenu, "", 0},
     {"Tarifa > Serviços > Cadastro de Serviços", "CadastroDeServicos1", Acao::AbreTela, "TFServicos", SemModal},
     {"Tarifa > CIA", "CIA1", Acao::Submenu, "", 0},
