@@ -331,6 +331,29 @@ QLineEdit* UltimoEditPreenchido(const EditsDePesquisa& edits)
     return nullptr;
 }
 
+namespace {
+std::vector<RestricaoPesquisa>& restricoes()
+{
+    static std::vector<RestricaoPesquisa> lista;
+    return lista;
+}
+}  // namespace
+
+const std::vector<RestricaoPesquisa>& RestricoesPesquisa()
+{
+    return restricoes();
+}
+
+RestringePesquisa::RestringePesquisa(const QString& coluna, const QString& valor)
+{
+    restricoes().push_back({coluna, valor});
+}
+
+RestringePesquisa::~RestringePesquisa()
+{
+    restricoes().pop_back();
+}
+
 void MontaPesquisa(const QString& colunas, const QString& tabela, Dataset& query, QCheckBox* ativo,
                    bool contem, const QString& ordem, const QString& /*campoChave*/,
                    const EditsDePesquisa& edits, QLabel* mensagem)
@@ -346,6 +369,8 @@ void MontaPesquisa(const QString& colunas, const QString& tabela, Dataset& query
             montagem.adicionaIgual(QStringLiteral("ATIVO"),
                                    ativo->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
     }
+    for (const RestricaoPesquisa& restricao : RestricoesPesquisa())
+        montagem.adicionaIgual(restricao.coluna, restricao.valor);
     montagem.abre(query, lista, ordemSql, mensagem);
 }
 

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/db/Dataset.h"
 
@@ -43,6 +44,23 @@ private:
     QString m_mensagem;
 };
 
+// A column of a lookup's source that must equal a value. A caller restricts the lookups it opens
+// while a RestringePesquisa lives (the city lookup to one state, say); the value is bound, never
+// spliced into the statement.
+struct RestricaoPesquisa {
+    QString coluna;
+    QString valor;
+};
+// The restrictions in force now (none outside a restricted lookup).
+const std::vector<RestricaoPesquisa>& RestricoesPesquisa();
+class RestringePesquisa {
+public:
+    RestringePesquisa(const QString& coluna, const QString& valor);
+    ~RestringePesquisa();
+    RestringePesquisa(const RestringePesquisa&) = delete;
+    RestringePesquisa& operator=(const RestringePesquisa&) = delete;
+};
+
 // The last statement the builder opened and the values bound to it, in marker order.
 struct PesquisaMontada {
     QString sql;
@@ -64,6 +82,7 @@ QLineEdit* UltimoEditPreenchido(const EditsDePesquisa& edits);
 // The simple search: only the last filled edit filters its column, by equality or, with
 // `contem`, anywhere in the column; with `ativo`, rows whose ATIVO is "S" (checked) or "N"
 // (unchecked) only, when something was typed. Without typed text the whole source is listed.
+// The restrictions in force apply always.
 // `colunas` may begin with "top N" to bring at most N rows. Opens `query`.
 void MontaPesquisa(const QString& colunas, const QString& tabela, korv::db::Dataset& query, QCheckBox* ativo,
                    bool contem, const QString& ordem, const QString& campoChave, const EditsDePesquisa& edits,

@@ -1,10 +1,13 @@
 #include "forms/UEstadoCidade.h"
 
+#include "FuncaoGlobal/UFuncoesPesquisa.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UFuncoesNegocio.h"
+#include "FuncaoGlobal/UFuncoesPesquisa.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
@@ -168,7 +171,12 @@ void TEstadoCidade::pesquisaCidade()
 {
     if (!editando())
         return;
-    const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
+    const QString codigo = [this] {
+        if (!m_config.cidadesDoEstado)
+            return AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
+        RestringePesquisa doEstado(QStringLiteral("SIG_ESTADO"), Estado());
+        return AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
+    }();
     const QString nome = RetornoPesquisa2;
     const QString uf = RetornoPesquisa3;
     if (codigo.isEmpty() || codigo.toInt() <= 0) {

@@ -27,6 +27,8 @@ struct ConfigEstadoCidade {
     QString botaoEstado = {};
     // The icon of the two refusals (MB_ICON... of the message box).
     int icone = 0x40;
+    // The city lookup lists only the cities of the typed state (otherwise those of every state).
+    bool cidadesDoEstado = false;
 };
 
 class TEstadoCidade : public QWidget {

@@ -238,7 +238,8 @@ QWidget* TFCadCliente::montaEndereco(QWidget* pai, const QString& titulo, const 
         grupo, *Qry,
         {.campoCidade = endereco.cidade,
          .sufixo = sufixo,
-         .botaoEstado = sufixo == QLatin1String("3") ? QStringLiteral("SB_PesqUF2") : QString()});
+         .botaoEstado = sufixo == QLatin1String("3") ? QStringLiteral("SB_PesqUF2") : QString(),
+         .cidadesDoEstado = true});
     DeclaraCampos({{{.campo = endereco.log, .rotulo = "Lograd.", .nome = "DbEdt_Log" + sufixo, .largura = 6},
                     {.campo = endereco.rua, .rotulo = "Endereço", .obrigatorio = obrigatorio,
                      .nome = "DbEdt_Endereco" + sufixo, .colunas = 2},

@@ -282,6 +282,26 @@ TEST_F(ClienteTest, BillingPartyIsAnotherRegisteredClient)
     EXPECT_EQ(linha("endereco_nr"), "900") << "the own address is the client's";
 }
 
+TEST_F(ClienteTest, TheCityLookupListsTheCitiesOfTheTypedStateOnly)
+{
+    auto& tela = novo();
+    digita(tela, "Edt_Estado3", "MG");
+    QStringList estados;
+    hook.answerDialog("TFPesqSimplesCidade", [&estados](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::clearText(pesquisa.Edt(1));
+        user::click(pesquisa.BotaoPesquisa);
+        for (pesquisa.QrySelecao->first(); !pesquisa.QrySelecao->eof(); pesquisa.QrySelecao->next())
+            estados << pesquisa.QrySelecao->fieldByName("SIG_ESTADO").asString();
+        user::click(pesquisa.btnFechar);
+        return pesquisa.result();
+    });
+    user::click(c<QAbstractButton>(tela, "SB_PesqCidade3"));
+    ASSERT_FALSE(estados.isEmpty());
+    estados.removeDuplicates();
+    EXPECT_EQ(estados, QStringList{"MG"});
+}
+
 TEST_F(ClienteTest, CityLookupsAndTypedCities)
 {
     auto& tela = novo();
