@@ -221,6 +221,16 @@ int EnfileiraEmail(const QString& assunto, const QString& corpo, const QStringLi
 
 TThreadIdSMTP::TThreadIdSMTP(QObject* parent) : QThread(parent) {}
 
+TThreadIdSMTP::~TThreadIdSMTP()
+{
+    // A prepared send that never ran is no longer waited for.
+    QMutexLocker trava(&travaEnvios);
+    if (m_emCurso) {
+        --enviosEmCurso;
+        fimDeEnvio.wakeAll();
+    }
+}
+
 void TThreadIdSMTP::PreparaEnvio(const QString& assunto, const QStringList& para, const QStringList& linhasCorpo,
                                  const QStringList& anexos, const QStringList& cc)
 {
@@ -237,7 +247,9 @@ void TThreadIdSMTP::PreparaEnvio(const QString& assunto, const QStringList& para
             m_anexos << anexo;
     m_mensagem.alternativaTexto = !m_anexos.isEmpty();
     QMutexLocker trava(&travaEnvios);
-    ++enviosEmCurso;
+    if (!m_emCurso)
+        ++enviosEmCurso;
+    m_emCurso = true;
 }
 
 void TThreadIdSMTP::run()
@@ -247,7 +259,9 @@ void TThreadIdSMTP::run()
         qWarning("E-mail \"%s\" não enviado: %s", qPrintable(m_mensagem.assunto), qPrintable(m_resultado.erro));
     Q_EMIT terminou(m_resultado.enviado, m_resultado.erro);
     QMutexLocker trava(&travaEnvios);
-    --enviosEmCurso;
+    if (m_emCurso)
+        --enviosEmCurso;
+    m_emCurso = false;
     fimDeEnvio.wakeAll();
 }
 

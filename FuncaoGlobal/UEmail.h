@@ -56,6 +56,7 @@ class TThreadIdSMTP : public QThread {
     Q_OBJECT
 public:
     explicit TThreadIdSMTP(QObject* parent = nullptr);
+    ~TThreadIdSMTP() override;
     void PreparaEnvio(const QString& assunto, const QStringList& para, const QStringList& linhasCorpo,
                       const QStringList& anexos, const QStringList& cc);
     const korv::net::ResultadoEnvio& resultado() const { return m_resultado; }
@@ -74,6 +75,7 @@ private:
     korv::net::MensagemEmail m_mensagem;
     QStringList m_anexos;
     korv::net::ResultadoEnvio m_resultado;
+    bool m_emCurso = false;  // counted among the running sends until run() ends
 };
 
 // --- Other ways out -------------------------------------------------------------------------

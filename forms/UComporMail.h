@@ -81,7 +81,6 @@ protected:
 
 private:
     void montaTela();
-    void redimensionaPaineis();
 };
 
 // The addresses of the database address source (trimmed, unique, in order of address).
