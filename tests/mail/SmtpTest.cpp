@@ -26,6 +26,12 @@ ConfigSmtp configDo(const mailtest::ServidorSmtpTeste& servidor)
     return config;
 }
 
+// Bytes of every kind, a zero among them.
+const QByteArray anexoBinario = [] {
+    static const char bytes[] = "PK\x03\x04\x00\xff bin\xc3\xa1rio";
+    return QByteArray(bytes, sizeof bytes - 1);
+}();
+
 MensagemEmail mensagemComAnexo()
 {
     MensagemEmail m;
@@ -36,7 +42,7 @@ MensagemEmail mensagemComAnexo()
     m.assunto = QStringLiteral("Ocorrência de entrega nº 5");
     m.corpoHtml = QStringLiteral("<html><body>Mercadoria <b>avariada</b></body></html>");
     m.alternativaTexto = true;
-    m.anexos = {{QStringLiteral("relatorio.zip"), QByteArray("PK\x03\x04\x00\xff binário", 18)}};
+    m.anexos = {{QStringLiteral("relatorio.zip"), anexoBinario}};
     return m;
 }
 
@@ -68,7 +74,7 @@ TEST(SmtpTest, MessageWithAttachmentReachesEveryRecipientOverTls)
     EXPECT_EQ(lida.partes[1].tipo, "text/html");
     EXPECT_EQ(QString::fromUtf8(lida.partes[1].conteudo), "<html><body>Mercadoria <b>avariada</b></body></html>");
     EXPECT_EQ(lida.partes[2].nomeArquivo, "relatorio.zip");
-    EXPECT_EQ(lida.partes[2].conteudo, QByteArray("PK\x03\x04\x00\xff binário", 18));
+    EXPECT_EQ(lida.partes[2].conteudo, anexoBinario);
 }
 
 TEST(SmtpTest, RefusedRecipientOrMissingStarttlsIsAFailure)
