@@ -1,4 +1,14 @@
+// GLib's headers have members named like Qt's keyword macros: the macro is set aside while they
+// are read (a unity batch may have defined it already).
+#ifdef signals
+#pragma push_macro("signals")
+#undef signals
+#define KORV_MIME_RESTAURA_SIGNALS
+#endif
 #include <gmime/gmime.h>
+#ifdef KORV_MIME_RESTAURA_SIGNALS
+#pragma pop_macro("signals")
+#endif
 
 #include "platform/net/Mime.h"
 
@@ -26,7 +36,7 @@ struct LiberaGObject {
 template <class T>
 using GPtr = std::unique_ptr<T, LiberaGObject<T>>;
 
-QString texto(const char* valor)
+QString textoGlib(const char* valor)
 {
     return valor ? QString::fromUtf8(valor) : QString();
 }
@@ -51,7 +61,7 @@ GMimeTextPart* parteTexto(const char* subtipo, const QString& conteudo)
     return parte;
 }
 
-QStringList enderecos(InternetAddressList* lista)
+QStringList enderecosDaLista(InternetAddressList* lista)
 {
     QStringList resultado;
     if (!lista)
@@ -59,7 +69,7 @@ QStringList enderecos(InternetAddressList* lista)
     for (int i = 0; i < internet_address_list_length(lista); ++i) {
         InternetAddress* item = internet_address_list_get_address(lista, i);
         if (INTERNET_ADDRESS_IS_MAILBOX(item))
-            resultado << texto(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(item)));
+            resultado << textoGlib(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(item)));
     }
     return resultado;
 }
@@ -69,8 +79,8 @@ QString tipoDe(GMimeObject* objeto)
     GMimeContentType* tipo = g_mime_object_get_content_type(objeto);
     if (!tipo)
         return {};
-    return (texto(g_mime_content_type_get_media_type(tipo)) + QLatin1Char('/')
-            + texto(g_mime_content_type_get_media_subtype(tipo)))
+    return (textoGlib(g_mime_content_type_get_media_type(tipo)) + QLatin1Char('/')
+            + textoGlib(g_mime_content_type_get_media_subtype(tipo)))
         .toLower();
 }
 
@@ -99,7 +109,7 @@ void colhePartes(GMimeObject* objeto, const QString& grupo, QList<ParteLida>& pa
     ParteLida parte;
     parte.tipo = tipoDe(objeto);
     parte.tipoDoGrupo = grupo;
-    parte.nomeArquivo = texto(g_mime_part_get_filename(GMIME_PART(objeto)));
+    parte.nomeArquivo = textoGlib(g_mime_part_get_filename(GMIME_PART(objeto)));
     if (GMIME_IS_TEXT_PART(objeto)) {
         // Text in UTF-8 whatever charset the message used.
         char* texto = g_mime_text_part_get_text(GMIME_TEXT_PART(objeto));
@@ -160,17 +170,17 @@ MensagemLida LeMensagemMime(const QByteArray& bytes)
     if (!mensagem)
         return lida;
     lida.valida = true;
-    lida.assunto = texto(g_mime_message_get_subject(mensagem.get()));
-    const QStringList de = enderecos(g_mime_message_get_from(mensagem.get()));
+    lida.assunto = textoGlib(g_mime_message_get_subject(mensagem.get()));
+    const QStringList de = enderecosDaLista(g_mime_message_get_from(mensagem.get()));
     lida.de = de.value(0);
-    lida.para = enderecos(g_mime_message_get_to(mensagem.get()));
-    lida.cc = enderecos(g_mime_message_get_cc(mensagem.get()));
+    lida.para = enderecosDaLista(g_mime_message_get_to(mensagem.get()));
+    lida.cc = enderecosDaLista(g_mime_message_get_cc(mensagem.get()));
     if (GDateTime* data = g_mime_message_get_date(mensagem.get()))
         lida.data = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(data));
     GMimeHeaderList* cabecalhos = g_mime_object_get_header_list(GMIME_OBJECT(mensagem.get()));
     for (int i = 0; i < g_mime_header_list_get_count(cabecalhos); ++i) {
         GMimeHeader* cabecalho = g_mime_header_list_get_header_at(cabecalhos, i);
-        lida.cabecalhos.append({texto(g_mime_header_get_name(cabecalho)), texto(g_mime_header_get_value(cabecalho))});
+        lida.cabecalhos.append({textoGlib(g_mime_header_get_name(cabecalho)), textoGlib(g_mime_header_get_value(cabecalho))});
     }
     GMimeObject* corpo = g_mime_message_get_mime_part(mensagem.get());
     if (corpo) {

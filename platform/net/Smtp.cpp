@@ -90,7 +90,7 @@ void partesTexto(CURL* curl, curl_mime* mime, const MensagemEmail& mensagem)
     curl_mime_type(grupo, "multipart/alternative");
 }
 
-void anexos(curl_mime* mime, const QList<AnexoEmail>& lista)
+void partesAnexos(curl_mime* mime, const QList<AnexoEmail>& lista)
 {
     for (const AnexoEmail& anexo : lista) {
         curl_mimepart* parte = curl_mime_addpart(mime);
@@ -175,7 +175,7 @@ ResultadoEnvio EnviaSmtp(const ConfigSmtp& config, const MensagemEmail& mensagem
 
     std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(curl_mime_init(c), &curl_mime_free);
     partesTexto(c, mime.get(), mensagem);
-    anexos(mime.get(), mensagem.anexos);
+    partesAnexos(mime.get(), mensagem.anexos);
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     const CURLcode codigo = curl_easy_perform(c);
