@@ -1,6 +1,9 @@
 // The sender of the database mail queue against a local SMTP server: delivered mails are marked
-// and never sent again, a refused one counts its attempts with the reason, attachments travel.
+// and never sent again, a refused one counts its attempts with the reason, attachments travel,
+// a mail another sender holds is skipped; the sender program with its settings.
 #include <gtest/gtest.h>
+
+#include <QProcess>
 
 #include "platform/db/Connection.h"
 #include "platform/net/FilaEmail.h"
@@ -97,6 +100,34 @@ TEST_F(FilaEmailTest, AMailLockedByAnotherSenderIsSkipped)
     EXPECT_EQ(resumo.enviadas, 1);
     ASSERT_EQ(m_servidor.mensagens().size(), 1u);
     EXPECT_EQ(m_servidor.mensagens()[0].destinatarios, QStringList{"bia@cliente.test"});
+}
+
+TEST_F(FilaEmailTest, TheSenderProgramTakesItsSettingsFromTheEnvironment)
+{
+    enfileira(QStringLiteral("ana@cliente.test;"), QStringLiteral("Pelo programa"));
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("PGDATABASE", database().name());
+    ambiente.insert("PGUSER", korvtest::applicationRole());
+    QProcess programa;
+    programa.setProgram(qEnvironmentVariable("KORVELTA_BINARY_DIR") + "/platform/net/korvelta-fila-email");
+    programa.setProcessEnvironment(ambiente);
+    programa.start();
+    ASSERT_TRUE(programa.waitForFinished(30000));
+    EXPECT_EQ(programa.exitCode(), 2) << "no SMTP server configured";
+    EXPECT_TRUE(m_servidor.mensagens().empty());
+
+    ambiente.insert("KORVELTA_SMTP_SERVIDOR", "127.0.0.1");
+    ambiente.insert("KORVELTA_SMTP_PORTA", QString::number(m_servidor.porta()));
+    ambiente.insert("KORVELTA_SMTP_USUARIO", "fila@korvelta.test");
+    ambiente.insert("KORVELTA_SMTP_SENHA", "senha da fila");
+    ambiente.insert("KORVELTA_SMTP_CERTIFICADOS", m_servidor.arquivoCertificado());
+    programa.setProcessEnvironment(ambiente);
+    programa.start();
+    ASSERT_TRUE(programa.waitForFinished(30000));
+    EXPECT_EQ(programa.exitCode(), 0) << programa.readAllStandardError().toStdString();
+    EXPECT_EQ(programa.readAllStandardOutput().trimmed(), "enviadas: 1, falhas: 0");
+    ASSERT_EQ(m_servidor.mensagens().size(), 1u);
+    EXPECT_EQ(m_servidor.mensagens()[0].senha, "senha da fila");
 }
 
 }  // namespace
