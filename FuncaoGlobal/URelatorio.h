@@ -27,7 +27,7 @@ void DefineFormulasCrystal(korv::report::Relatorio& relatorio, const QStringList
 bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida = SaidaRelatorio::Janela,
                     bool dialogoImpressora = false);
 
-// Prints the air house document of the ND (Part of the house document screen). Houses above
+// Prints the air house document of the ND (for the house document screen). Houses above
 // 100 print only for NDs whose newest invoice is dated before 01/12/2012, with the emission
 // 30/11/2012 23:20 kept in HOUSE_SEQ the first time; a stored emission is never overwritten,
 // and a reprint shows the stored one.
