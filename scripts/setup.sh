@@ -20,6 +20,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless display and fonts for screens under test
   xvfb xauth fonts-dejavu-core poppler-utils
+  # the hand-over of mail to the desktop's mail program (xdg-email)
+  xdg-utils
 )
 
 missing=()

@@ -1,0 +1,35 @@
+#pragma once
+
+// The steps every report screen takes with the report engine (platform/report): formulas set
+// from "name=value" texts, the report run to the preview window or the printer on the main
+// connection, and the print of the air house document by company group.
+//
+// Settings (Korvelta.ini, "IMPRESSO"): "GrupoHouseTexto" (3) is the company group whose house
+// document is the fiscal text print; "GrupoHouseParametros" (9) the group whose model report
+// takes the company group and the ND as its first two parameters.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace korv::report {
+class Relatorio;
+}
+
+enum class SaidaRelatorio { Janela, Impressora };
+
+// Each "name=value" pair sets the formula of that name (in the sub-report given, or the main
+// report) to the text constant of LimpaTexto(value): upper case, no quotes, no line breaks.
+void DefineFormulasCrystal(korv::report::Relatorio& relatorio, const QStringList& pares,
+                           const QString& subRelatorio = {});
+// Runs the report on the main connection to the preview window or the printer (the print
+// dialog first when asked); false when the print dialog was cancelled.
+bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida = SaidaRelatorio::Janela,
+                    bool dialogoImpressora = false);
+
+// Prints the air house document of the ND (for the house document screen). Houses above
+// 100 print only for NDs whose newest invoice is dated before 01/12/2012, with the emission
+// 30/11/2012 23:20 kept in HOUSE_SEQ the first time; a stored emission is never overwritten,
+// and a reprint shows the stored one.
+void ImprimeHouse(int house, int grupo, int nd, bool dialogoImpressora, const QString& procCubagem,
+                  const QString& procNotas, QDateTime emissao);

@@ -1,0 +1,172 @@
+#include "platform/report/Saida.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "platform/report/Relatorio.h"
+#include "platform/ui/DialogHost.h"
+
+namespace korv::report {
+
+namespace {
+
+QString impressoraArquivo;
+
+QPageLayout layoutDe(const Relatorio& relatorio)
+{
+    const DefinicaoRelatorio& d = relatorio.definicao();
+    return QPageLayout(d.tamanho, d.orientacao, QMarginsF(), QPageLayout::Millimeter);
+}
+
+// Paints every page, asking the device for a new page between them.
+template <class Dispositivo>
+bool pintaTodas(const Relatorio& relatorio, Dispositivo& dispositivo)
+{
+    QPainter pintor;
+    if (!pintor.begin(&dispositivo))
+        return false;
+    try {
+        for (int pagina = 0; pagina < relatorio.paginas(); ++pagina) {
+            if (pagina > 0)
+                dispositivo.newPage();
+            relatorio.pintaPagina(pintor, pagina);
+        }
+    } catch (...) {
+        pintor.end();  // the device is closed before the error goes on
+        throw;
+    }
+    return pintor.end();
+}
+
+QImage imagemDaPagina(const Relatorio& relatorio, int pagina, int zoom)
+{
+    const double dpi = 96.0 * zoom / 100.0;
+    const QSizeF mm = relatorio.definicao().tamanhoPagina();
+    QImage imagem(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi), QImage::Format_RGB32);
+    imagem.setDotsPerMeterX(qRound(dpi / 0.0254));
+    imagem.setDotsPerMeterY(qRound(dpi / 0.0254));
+    imagem.fill(Qt::white);
+    QPainter pintor(&imagem);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    relatorio.pintaPagina(pintor, pagina);
+    return imagem;
+}
+
+}  // namespace
+
+void DefineImpressoraArquivo(const QString& arquivoPdf)
+{
+    impressoraArquivo = arquivoPdf;
+}
+
+void GravaPdf(const Relatorio& relatorio, const QString& arquivo)
+{
+    QPdfWriter pdf(arquivo);
+    pdf.setResolution(300);
+    pdf.setPageLayout(layoutDe(relatorio));
+    pdf.setCreator(QStringLiteral("Korvelta"));
+    pdf.setTitle(relatorio.definicao().nome);
+    if (!pintaTodas(relatorio, pdf))
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o PDF %1").arg(arquivo).toStdString());
+}
+
+bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QString& titulo)
+{
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setFullPage(true);
+    impressora.setPageLayout(layoutDe(relatorio));
+    impressora.setDocName(titulo.isEmpty() ? relatorio.definicao().nome : titulo);
+    if (!impressoraArquivo.isEmpty()) {
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(impressoraArquivo);
+    }
+    if (mostraDialogo) {
+        QPrintDialog dialogo(&impressora);
+        dialogo.setObjectName(QStringLiteral("QPrintDialog"));
+        if (korv::ui::DialogHost::exec(dialogo) != QDialog::Accepted)
+            return false;
+    }
+    return pintaTodas(relatorio, impressora);
+}
+
+// --- Preview ------------------------------------------------------------------------------------
+
+TFPreviewRelatorio::TFPreviewRelatorio(const Relatorio& relatorio, const QString& titulo, QWidget* parent)
+    : DialogForm(parent), m_relatorio(relatorio)
+{
+    setObjectName(QStringLiteral("TFPreviewRelatorio"));
+    setWindowTitle(titulo);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* barra = new QToolBar(this);
+    const auto botao = [&](const char* nome, const QString& texto) {
+        auto* b = new QToolButton(barra);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        barra->addWidget(b);
+        return b;
+    };
+    Btn_Imprimir = botao("Btn_Imprimir", QStringLiteral("Imprimir"));
+    Btn_Exportar = botao("Btn_Exportar", QStringLiteral("Exportar PDF"));
+    Btn_Anterior = botao("Btn_Anterior", QStringLiteral("<"));
+    Lbl_Pagina = new QLabel(barra);
+    Lbl_Pagina->setObjectName(QStringLiteral("Lbl_Pagina"));
+    barra->addWidget(Lbl_Pagina);
+    Btn_Proxima = botao("Btn_Proxima", QStringLiteral(">"));
+    Btn_Zoom = botao("Btn_Zoom", QStringLiteral("Zoom"));
+    layout->addWidget(barra);
+    auto* rolagem = new QScrollArea(this);
+    Img_Pagina = new QLabel(rolagem);
+    Img_Pagina->setObjectName(QStringLiteral("Img_Pagina"));
+    rolagem->setWidget(Img_Pagina);
+    rolagem->setAlignment(Qt::AlignCenter);
+    layout->addWidget(rolagem, 1);
+
+    connect(Btn_Imprimir, &QToolButton::clicked, this, [this] { ImprimeRelatorio(m_relatorio, true, windowTitle()); });
+    connect(Btn_Exportar, &QToolButton::clicked, this, [this] {
+        const QString arquivo = korv::ui::DialogHost::saveFileName(this, QStringLiteral("Exportar"), {},
+                                                                   QStringLiteral("PDF (*.pdf)"));
+        if (!arquivo.isEmpty())
+            GravaPdf(m_relatorio, arquivo);
+    });
+    connect(Btn_Anterior, &QToolButton::clicked, this, [this] { MostraPagina(m_pagina - 1); });
+    connect(Btn_Proxima, &QToolButton::clicked, this, [this] { MostraPagina(m_pagina + 1); });
+    connect(Btn_Zoom, &QToolButton::clicked, this, [this] { DefineZoom(m_zoom == 100 ? 150 : m_zoom == 150 ? 75 : 100); });
+    MostraPagina(0);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TFPreviewRelatorio::MostraPagina(int pagina)
+{
+    m_pagina = qBound(0, pagina, qMax(0, m_relatorio.paginas() - 1));
+    Lbl_Pagina->setText(QStringLiteral(" %1 de %2 ").arg(m_pagina + 1).arg(m_relatorio.paginas()));
+    Img_Pagina->setPixmap(QPixmap::fromImage(imagemDaPagina(m_relatorio, m_pagina, m_zoom)));
+    Img_Pagina->adjustSize();
+    Btn_Anterior->setEnabled(m_pagina > 0);
+    Btn_Proxima->setEnabled(m_pagina + 1 < m_relatorio.paginas());
+}
+
+void TFPreviewRelatorio::DefineZoom(int percentual)
+{
+    m_zoom = qBound(25, percentual, 400);
+    MostraPagina(m_pagina);
+}
+
+void VisualizaRelatorio(const Relatorio& relatorio, const QString& titulo)
+{
+    TFPreviewRelatorio janela(relatorio, titulo);
+    janela.setAttribute(Qt::WA_DeleteOnClose, false);
+    korv::ui::DialogHost::exec(janela);
+}
+
+}  // namespace korv::report

@@ -1,0 +1,79 @@
+// The expression language of reports: precedence, exact money, text rules, the names a formula
+// reads, and malformed expressions.
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "platform/db/Currency.h"
+#include "platform/report/Formula.h"
+
+namespace {
+
+using korv::report::ContextoFormula;
+using korv::report::ErroFormula;
+using korv::report::Formula;
+using korv::report::TextoDoValor;
+
+ContextoFormula contexto()
+{
+    ContextoFormula c;
+    c.campo = [](const QString& nome) -> QVariant {
+        if (nome.compare("PESO", Qt::CaseInsensitive) == 0)
+            return QVariant::fromValue(korv::db::Currency::fromRaw(125000));  // 12,5
+        if (nome.compare("CLIENTE", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Acme");
+        if (nome.compare("DATA", Qt::CaseInsensitive) == 0)
+            return QDate(2012, 11, 30);
+        if (nome.compare("NADA", Qt::CaseInsensitive) == 0)
+            return QVariant();
+        throw ErroFormula("campo");
+    };
+    c.formula = [](const QString&) -> QVariant { return QStringLiteral("F"); };
+    c.parametro = [](const QString&) -> QVariant { return 7; };
+    c.total = [](const QString&) -> QVariant { return 3; };
+    return c;
+}
+
+TEST(FormulaTest, ValuesOfExpressions)
+{
+    const struct {
+        const char* expressao;
+        const char* texto;
+    } casos[] = {
+        {"1 + 2 * 3", "7"},
+        {"(1 + 2) * 3", "9"},
+        {"0,1 + 0.2", "0,30"},
+        {"{PESO} * 2", "25,00"},
+        {"10 / 4", "2,50"},
+        {"-{PESO} + 1", "-11,50"},
+        {"\"Nº \" & {TABELA.CLIENTE} & 1", "Nº Acme1"},
+        {"'a' + 'b'", "ab"},
+        {"'it''s'", "it's"},
+        {"{CLIENTE} = \"ACME\"", "Sim"},
+        {"{PESO} > 12 And {PESO} < 13", "Sim"},
+        {"{?grupo}=7And {#Qtd}=3", "Sim"},
+        {"Not ({PESO} >= 13) Or 1 = 2", "Sim"},
+        {"IIf({PESO} > 100, 'caro', 'barato')", "barato"},
+        {"UpperCase(Trim('  ab c '))", "AB C"},
+        {"Left('ABCDEF', 2) & Mid('ABCDEF', 3, 2) & Mid('ABCDEF', 5)", "ABCDEF"},
+        {"ToText({DATA}, 'dd/MM/yyyy')", "30/11/2012"},
+        {"ToText(1234567, '#.##0,00')", "1.234.567,00"},
+        {"Len({@X}) + IIf(IsNull({NADA}), 1, 0)", "2"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.expressao);
+        EXPECT_EQ(TextoDoValor(Formula(caso.expressao).avalia(contexto())), caso.texto);
+    }
+    EXPECT_TRUE(Formula().avaliaLogico(contexto())) << "an empty selection keeps every row";
+}
+
+TEST(FormulaTest, MalformedExpressionsAndUnknownNamesAreErrors)
+{
+    for (const char* expressao : {"1 +", "'sem fim", "{CAMPO", "(1", "1 2", "Foo(1)", "1 $ 2", "'a' * 2", "1 / 0"}) {
+        SCOPED_TRACE(expressao);
+        EXPECT_THROW(Formula(expressao).avalia(contexto()), ErroFormula);
+    }
+    EXPECT_THROW(Formula("{DESCONHECIDO}").avalia(contexto()), ErroFormula);
+}
+
+}  // namespace
