@@ -108,6 +108,18 @@ TEST_F(ImportaPlanilhaTest, GoodSheetsInEachFormatStageNumbersAndKeepCommasInTex
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'\n').toStdString();
 }
 
+TEST_F(ImportaPlanilhaTest, TextsReachTheTableAsTyped)
+{
+    korv::ui::ScopedDialogHook hook;
+    const QString xlsx = m_pasta.filePath(QStringLiteral("t.xlsx"));
+    const QString texto = QStringLiteral("a\tb\\c\nd \\N ção 🚚");
+    korv::office::GravaPlanilhaXlsx(xlsx, QStringLiteral("Plan1"),
+                                    {{"CODIGO", "DESCRICAO", "VALOR"}, {1, texto, 0.1 + 0.2}, {2, "\\N", -5e-5}});
+    ASSERT_TRUE(importa(xlsx)) << hook.messages().join(u'\n').toStdString();
+    EXPECT_EQ(staged(), (QStringList{"1|" + texto + "|0.3000", "2|\\N|-0.0001"}))
+        << "tabs, breaks, backslashes and characters beyond 16 bits survive COPY; numbers as shown";
+}
+
 TEST_F(ImportaPlanilhaTest, HeadersThatDoNotMatchAreRefused)
 {
     const struct {
