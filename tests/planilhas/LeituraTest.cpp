@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <zip.h>
 
+#include "platform/office/ModeloXlsx.h"
 #include "platform/office/Planilha.h"
 
 using namespace korv::office;
@@ -171,6 +172,70 @@ TEST(PlanilhaLeitura, XlsxReaderReportsProgressAndStops)
     EXPECT_EQ(avisos, (std::vector<int>{1000, 2000}));
     struct Parada {};
     EXPECT_THROW(LePlanilha(caminho, [](int) { throw Parada{}; }), Parada);
+}
+
+QByteArray parteDoPacote(const QString& caminho, const char* nome)
+{
+    int erro = 0;
+    zip_t* zip = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    zip_stat_t info;
+    QByteArray conteudo;
+    if (zip && zip_stat(zip, nome, 0, &info) == 0) {
+        zip_file_t* f = zip_fopen(zip, nome, 0);
+        conteudo.resize(qsizetype(info.size));
+        zip_fread(f, conteudo.data(), info.size);
+        zip_fclose(f);
+    } else {
+        conteudo = "<ausente>";
+    }
+    zip_discard(zip);
+    return conteudo;
+}
+
+TEST(PlanilhaLeitura, FilledTemplateRecalculatesAndItsInlineTextsReadBack)
+{
+    const QByteArray tipos = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
+<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>)";
+    const QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    const QByteArray livro = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Plan1" sheetId="1" r:id="rId1"/></sheets><definedNames><definedName name="Dados">Plan1!$A$1:$B$3</definedName></definedNames><oleSize ref="A1"/></workbook>)";
+    const QByteArray relsLivro = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)";
+    const QByteArray folha = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c></row></sheetData></worksheet>)";
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
+    {
+        QFile f(modelo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pacoteXlsx({{"[Content_Types].xml", tipos}, {"_rels/.rels", rels}, {"xl/workbook.xml", livro},
+                            {"xl/_rels/workbook.xml.rels", relsLivro}, {"xl/worksheets/sheet1.xml", folha},
+                            {"xl/calcChain.xml", R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="B1" i="1"/></calcChain>)"}}));
+    }
+    ModeloXlsx pastaTrabalho(modelo);
+    pastaTrabalho.escreveCelula(QStringLiteral("Plan1"), 1, 1, 5);
+    pastaTrabalho.escreveCelula(QStringLiteral("Plan1"), 2, 1, QStringLiteral("texto inline  "));
+    pastaTrabalho.escreveCelula(QStringLiteral("Plan1"), 3, 1, QStringLiteral(" "));
+    const QString destino = pasta.filePath(QStringLiteral("cheio.xlsx"));
+    pastaTrabalho.grava(destino);
+
+    EXPECT_EQ(parteDoPacote(destino, "xl/calcChain.xml"), QByteArray("<ausente>"));
+    EXPECT_FALSE(parteDoPacote(destino, "[Content_Types].xml").contains("calcChain"));
+    EXPECT_TRUE(parteDoPacote(destino, "[Content_Types].xml").contains("/xl/workbook.xml"));
+    EXPECT_FALSE(parteDoPacote(destino, "xl/_rels/workbook.xml.rels").contains("calcChain"));
+    const QByteArray livroGravado = parteDoPacote(destino, "xl/workbook.xml");
+    EXPECT_TRUE(livroGravado.contains(R"(<calcPr fullCalcOnLoad="1"/><oleSize)")) << livroGravado.toStdString();
+    EXPECT_TRUE(parteDoPacote(modelo, "xl/calcChain.xml").startsWith("<calcChain")) << "the template keeps its own";
+
+    const Planilha p = LePlanilha(destino);
+    EXPECT_DOUBLE_EQ(p.celula(0, 0).numero, 5);
+    EXPECT_DOUBLE_EQ(p.celula(0, 1).numero, 2) << "the formula's last result until the program recalculates";
+    EXPECT_EQ(p.celula(1, 0).texto, QStringLiteral("texto inline  "));
+    EXPECT_EQ(p.celula(2, 0).texto, QStringLiteral(" "));
 }
 
 }  // namespace
