@@ -25,7 +25,7 @@ int ExecutaEAguarda(const QString& programa, const QStringList& argumentos, bool
 // process id (0 when it could not start). The process is remembered so that EncerraProcesso can
 // end it.
 qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos = {},
-                      const QString& pastaTrabalho = {});
+                       const QString& pastaTrabalho = {});
 // Ends every still-running process started by ExecutaPrograma whose executable file name or
 // full path equals `nome`, ignoring letter case. True when the last termination tried worked;
 // false when none was tried.

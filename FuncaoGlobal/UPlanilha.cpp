@@ -1,8 +1,9 @@
 #include "FuncaoGlobal/UPlanilha.h"
 
+#include <libpq-fe.h>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -13,7 +14,6 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <libpq-fe.h>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
@@ -128,20 +128,20 @@ void acrescentaTextoCopy(QByteArray& destino, QStringView texto)
             ponto = QChar::surrogateToUcs4(char16_t(ponto), texto[++i].unicode());
         if (ponto < 0x80) {
             switch (ponto) {
-            case '\\':
-                destino.append("\\\\", 2);
-                break;
-            case '\t':
-                destino.append("\\t", 2);
-                break;
-            case '\n':
-                destino.append("\\n", 2);
-                break;
-            case '\r':
-                destino.append("\\r", 2);
-                break;
-            default:
-                destino.append(char(ponto));
+                case '\\':
+                    destino.append("\\\\", 2);
+                    break;
+                case '\t':
+                    destino.append("\\t", 2);
+                    break;
+                case '\n':
+                    destino.append("\\n", 2);
+                    break;
+                case '\r':
+                    destino.append("\\r", 2);
+                    break;
+                default:
+                    destino.append(char(ponto));
             }
         } else if (ponto < 0x800) {
             destino.append(char(0xC0 | (ponto >> 6)));
@@ -182,8 +182,8 @@ QString acrescentaCelulaCopy(QByteArray& destino, const Celula& celula, const Co
     }
     if (coluna.categoria == u'D') {
         const QDate data = numero  // a date cell holds the day count since 30/12/1899
-            ? QDate(1899, 12, 30).addDays(qint64(celula.numero))
-            : QDate::fromString(celula.texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+                               ? QDate(1899, 12, 30).addDays(qint64(celula.numero))
+                               : QDate::fromString(celula.texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (data.isValid()) {
             destino.append(data.toString(Qt::ISODate).toLatin1());
             return {};
@@ -303,7 +303,8 @@ bool ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna,
         for (int c = 0; c <= ultimaColuna; ++c) {
             if (c > 0)
                 linhas.texto.append('\t');
-            const QString erro = acrescentaCelulaCopy(linhas.texto, planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
+            const QString erro =
+                acrescentaCelulaCopy(linhas.texto, planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
             if (!erro.isEmpty())
                 return falha(QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro));
         }
@@ -333,7 +334,9 @@ bool ImportacaoPlanilha::encena(const LinhasCopy& linhas, korv::ui::Progress& an
             const int linhaLote = linhaDoErroCopy(erro);
             if (linhaLote <= 0)
                 throw;
-            return falha(QStringLiteral("Linha %1 da planilha: %2").arg(primeira + linhaLote + 1).arg(erro.userMessage()));
+            return falha(QStringLiteral("Linha %1 da planilha: %2")
+                             .arg(primeira + linhaLote + 1)
+                             .arg(erro.userMessage()));
         }
     }
     andamento.setValue(linhas.quantidade);

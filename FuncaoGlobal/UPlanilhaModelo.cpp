@@ -68,9 +68,9 @@ ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& c
 
 bool RegistraLogExcelBd(const QString& sqlCommand, qint64& logId)
 {
-    const QueryPtr log = ExecutaSql(
-        QStringLiteral("select aceitar, ret_seq from dbo.stored_excelbd_log(:sqlcommand, :usua)"),
-        {sqlCommand, UsuarioLogadoCurto}, ABRE_CONSULTA);
+    const QueryPtr log =
+        ExecutaSql(QStringLiteral("select aceitar, ret_seq from dbo.stored_excelbd_log(:sqlcommand, :usua)"),
+                   {sqlCommand, UsuarioLogadoCurto}, ABRE_CONSULTA);
     logId = log->field(1).asLargeInt();
     return log->field(0).asBoolean();
 }

@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <algorithm>
 #include <stdexcept>
 
 namespace korv::files {
@@ -21,15 +21,15 @@ const char* const kNomeFonte = "/KorvCarimbo";
 
 // Advance widths of Times-Roman, in thousandths of the size, of the characters 32 to 126.
 constexpr short kLargurasTimes[] = {
-    250, 333, 408, 500, 500, 833, 778, 180, 333, 333, 500, 564, 250, 333, 250, 278,                // ' ' to '/'
-    500, 500, 500, 500, 500, 500, 500, 500, 500, 500,                                              // digits
-    278, 278, 564, 564, 564, 444, 921,                                                             // ':' to '@'
-    722, 667, 667, 722, 611, 556, 722, 722, 333, 389, 722, 611, 889,                               // A to M
-    722, 722, 556, 722, 667, 556, 611, 722, 722, 944, 722, 722, 611,                               // N to Z
-    333, 278, 333, 469, 500, 333,                                                                  // '[' to '`'
-    444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500, 278, 778,                               // a to m
-    500, 500, 500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444,                               // n to z
-    480, 200, 480, 541,                                                                            // '{' to '~'
+    250, 333, 408, 500, 500, 833, 778, 180, 333, 333, 500, 564, 250, 333, 250, 278,  // ' ' to '/'
+    500, 500, 500, 500, 500, 500, 500, 500, 500, 500,                                // digits
+    278, 278, 564, 564, 564, 444, 921,                                               // ':' to '@'
+    722, 667, 667, 722, 611, 556, 722, 722, 333, 389, 722, 611, 889,                 // A to M
+    722, 722, 556, 722, 667, 556, 611, 722, 722, 944, 722, 722, 611,                 // N to Z
+    333, 278, 333, 469, 500, 333,                                                    // '[' to '`'
+    444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500, 278, 778,                 // a to m
+    500, 500, 500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444,                 // n to z
+    480, 200, 480, 541,                                                              // '{' to '~'
 };
 static_assert(sizeof kLargurasTimes / sizeof kLargurasTimes[0] == 95);
 
@@ -112,17 +112,21 @@ std::string conteudoCarimbo(QPDFPageObjectHelper& pagina, const QString& texto)
     const double sobraY = (topo - base - larguraTexto(texto)) / 2;
     QString matriz;
     switch (rotacaoPagina(pagina)) {
-    case 90:  // shown top: the left edge; the text runs up the page
-        matriz = QStringLiteral("0 1 -1 0 %1 %2").arg(numeroPdf(esquerda + kDistanciaTopo), numeroPdf(base + sobraY));
-        break;
-    case 180:  // shown top: the bottom edge; the text runs right to left
-        matriz = QStringLiteral("-1 0 0 -1 %1 %2").arg(numeroPdf(direita - sobraX), numeroPdf(base + kDistanciaTopo));
-        break;
-    case 270:  // shown top: the right edge; the text runs down the page
-        matriz = QStringLiteral("0 -1 1 0 %1 %2").arg(numeroPdf(direita - kDistanciaTopo), numeroPdf(topo - sobraY));
-        break;
-    default:
-        matriz = QStringLiteral("1 0 0 1 %1 %2").arg(numeroPdf(esquerda + sobraX), numeroPdf(topo - kDistanciaTopo));
+        case 90:  // shown top: the left edge; the text runs up the page
+            matriz = QStringLiteral("0 1 -1 0 %1 %2")
+                         .arg(numeroPdf(esquerda + kDistanciaTopo), numeroPdf(base + sobraY));
+            break;
+        case 180:  // shown top: the bottom edge; the text runs right to left
+            matriz = QStringLiteral("-1 0 0 -1 %1 %2")
+                         .arg(numeroPdf(direita - sobraX), numeroPdf(base + kDistanciaTopo));
+            break;
+        case 270:  // shown top: the right edge; the text runs down the page
+            matriz = QStringLiteral("0 -1 1 0 %1 %2")
+                         .arg(numeroPdf(direita - kDistanciaTopo), numeroPdf(topo - sobraY));
+            break;
+        default:
+            matriz = QStringLiteral("1 0 0 1 %1 %2")
+                         .arg(numeroPdf(esquerda + sobraX), numeroPdf(topo - kDistanciaTopo));
     }
     return "Q q BT " + std::string(kNomeFonte) + " " + QString::number(kCorpo).toStdString() + " Tf " +
            matriz.toStdString() + " Tm " + literalPdf(texto) + " Tj ET Q\n";

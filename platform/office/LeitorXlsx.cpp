@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include <orcus/sax_parser.hpp>
 #include <zip.h>
+#include <orcus/sax_parser.hpp>
 
 #include "platform/office/Planilha.h"
 
@@ -34,7 +34,8 @@ public:
     {
         zip_error_t erro;
         zip_error_init(&erro);
-        zip_source_t* fonte = zip_source_buffer_create(conteudo.constData(), zip_uint64_t(conteudo.size()), 0, &erro);
+        zip_source_t* fonte =
+            zip_source_buffer_create(conteudo.constData(), zip_uint64_t(conteudo.size()), 0, &erro);
         if (fonte)
             m_zip.reset(zip_open_from_source(fonte, ZIP_RDONLY, &erro));
         if (fonte && !m_zip)
@@ -56,8 +57,8 @@ public:
             falhaXlsx(QString::fromStdString(nome));
         if (info.size > kMaxParteXlsx)
             falhaXlsx(QStringLiteral("%1 grande demais").arg(QString::fromStdString(nome)));
-        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> arquivo(zip_fopen_index(m_zip.get(), zip_uint64_t(indice), 0),
-                                                                  zip_fclose);
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> arquivo(
+            zip_fopen_index(m_zip.get(), zip_uint64_t(indice), 0), zip_fclose);
         if (!arquivo)
             falhaXlsx(QString::fromStdString(nome));
         std::string dados;
@@ -303,8 +304,7 @@ class LeitorAbaXlsx : public LeitorXmlBase {
 public:
     LeitorAbaXlsx(Planilha& destino, const std::vector<QString>& strings, const AndamentoLeitura& andamento)
         : m_destino(destino), m_strings(strings), m_andamento(andamento)
-    {
-    }
+    {}
 
     void attribute(const orcus::sax::parser_attribute& a)
     {
@@ -385,8 +385,8 @@ private:
 
     void guardaCelula()
     {
-        if (!m_temValor || m_linha < 0 || m_coluna < 0 || m_linha >= kMaxLinhasPlanilha
-            || m_coluna >= kMaxColunasPlanilha)
+        if (!m_temValor || m_linha < 0 || m_coluna < 0 || m_linha >= kMaxLinhasPlanilha ||
+            m_coluna >= kMaxColunasPlanilha)
             return;
         Celula celula;
         if (m_tipo == "s") {

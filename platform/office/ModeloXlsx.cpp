@@ -1,11 +1,11 @@
 #include "platform/office/ModeloXlsx.h"
 
+#include <zip.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
-#include <zip.h>
 
 #include "platform/office/Planilha.h"
 
@@ -271,7 +271,8 @@ void ModeloXlsx::descartaCadeiaCalculo()
                 antes = n;
         calculo = antes ? pasta.insert_child_after("calcPr", antes) : pasta.append_child("calcPr");
     }
-    (calculo.attribute("fullCalcOnLoad") ? calculo.attribute("fullCalcOnLoad") : calculo.append_attribute("fullCalcOnLoad"))
+    (calculo.attribute("fullCalcOnLoad") ? calculo.attribute("fullCalcOnLoad")
+                                         : calculo.append_attribute("fullCalcOnLoad"))
         .set_value("1");
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include <freexl.h>
+#include <xlsxwriter.h>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
-#include <xlsxwriter.h>
 
 namespace korv::office {
 
@@ -369,7 +369,8 @@ std::optional<FormatoPlanilha> DetectaFormato(const QByteArray& conteudo)
     return FormatoPlanilha::Csv;
 }
 
-Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato, const AndamentoLeitura& andamento)
+Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato,
+                           const AndamentoLeitura& andamento)
 {
     switch (formato) {
     case FormatoPlanilha::Xlsx:

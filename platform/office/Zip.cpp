@@ -1,12 +1,12 @@
 #include "platform/office/Zip.h"
 
 #include <zip.h>
-#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 
 namespace korv::office {
@@ -62,30 +62,36 @@ QString tamanhoLegivel(quint64 bytes)
 {
     if (bytes < (1u << 20))
         return QStringLiteral("%1 bytes").arg(bytes);
-    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))
-        + QStringLiteral(" MB");
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1)
+               .replace(QLatin1Char('.'), QLatin1Char(',')) +
+           QStringLiteral(" MB");
 }
 
 // Why the archive is refused as a decompression bomb, or an empty text.
-QString motivoRecusaTamanho(const std::vector<Entrada>& entradas, quint64 tamanhoArquivo, const LimitesZip& limites)
+QString motivoRecusaTamanho(const std::vector<Entrada>& entradas, quint64 tamanhoArquivo,
+                            const LimitesZip& limites)
 {
     quint64 total = 0;
     for (const Entrada& entrada : entradas) {
         if (entrada.tamanho > limites.entradaMaxima)
-            return QStringLiteral("Arquivo compactado recusado: \"%1\" descompactado teria %2, acima do limite de %3.")
+            return QStringLiteral(
+                       "Arquivo compactado recusado: \"%1\" descompactado teria %2, acima do limite de %3.")
                 .arg(entrada.nome, tamanhoLegivel(entrada.tamanho), tamanhoLegivel(limites.entradaMaxima));
-        if (entrada.tamanho > limites.minimoParaRazao
-            && entrada.tamanho / std::max<quint64>(entrada.compactado, 1) > limites.razaoMaxima)
-            return QStringLiteral("Arquivo compactado recusado: \"%1\" cresce mais de %2 vezes ao descompactar.")
+        if (entrada.tamanho > limites.minimoParaRazao &&
+            entrada.tamanho / std::max<quint64>(entrada.compactado, 1) > limites.razaoMaxima)
+            return QStringLiteral(
+                       "Arquivo compactado recusado: \"%1\" cresce mais de %2 vezes ao descompactar.")
                 .arg(entrada.nome)
                 .arg(limites.razaoMaxima);
         total += entrada.tamanho;
         if (total > limites.totalMaximo)
-            return QStringLiteral("Arquivo compactado recusado: descompactado teria mais de %1 no total, o limite.")
+            return QStringLiteral(
+                       "Arquivo compactado recusado: descompactado teria mais de %1 no total, o limite.")
                 .arg(tamanhoLegivel(limites.totalMaximo));
     }
     if (total > limites.minimoParaRazao && total / std::max<quint64>(tamanhoArquivo, 1) > limites.razaoMaxima)
-        return QStringLiteral("Arquivo compactado recusado: cresce mais de %1 vezes ao descompactar.").arg(limites.razaoMaxima);
+        return QStringLiteral("Arquivo compactado recusado: cresce mais de %1 vezes ao descompactar.")
+            .arg(limites.razaoMaxima);
     return {};
 }
 
@@ -128,7 +134,8 @@ ResultadoZip listaEntradas(zip_t* arquivo, std::vector<Entrada>& entradas, quint
         zip_stat_init(&info);
         zip_stat_index(arquivo, indice, 0, &info);
         if (!(info.valid & ZIP_STAT_SIZE) || !(info.valid & ZIP_STAT_COMP_SIZE))
-            return falhaZip(QStringLiteral("Arquivo compactado recusado: \"%1\" não declara o seu tamanho.").arg(nome));
+            return falhaZip(
+                QStringLiteral("Arquivo compactado recusado: \"%1\" não declara o seu tamanho.").arg(nome));
         entradas.push_back({indice, base, info.size, info.comp_size});
     }
     const QString excesso = motivoRecusaTamanho(entradas, tamanhoArquivo, limites);
@@ -184,7 +191,8 @@ QString extraiEntrada(zip_t* arquivo, const Entrada& entrada, const QDir& pasta,
         lidos += zip_uint64_t(n);
         if (lidos > entrada.tamanho) {
             saida.cancelWriting();
-            return QStringLiteral("Arquivo compactado recusado: \"%1\" descompacta mais do que declara.").arg(entrada.nome);
+            return QStringLiteral("Arquivo compactado recusado: \"%1\" descompacta mais do que declara.")
+                .arg(entrada.nome);
         }
         avanco(lidos);
     }

@@ -22,10 +22,10 @@ using ProgressoZip = std::function<void(const QString& arquivo, int porcentoArqu
 // there). Declared sizes are also held while writing: an entry that inflates beyond its declared
 // size stops the unpacking.
 struct LimitesZip {
-    quint64 totalMaximo = 4ull << 30;       // 4 GiB
-    quint64 entradaMaxima = 2ull << 30;     // 2 GiB
+    quint64 totalMaximo = 4ull << 30;    // 4 GiB
+    quint64 entradaMaxima = 2ull << 30;  // 2 GiB
     quint64 razaoMaxima = 200;
-    quint64 minimoParaRazao = 1ull << 20;   // 1 MiB
+    quint64 minimoParaRazao = 1ull << 20;  // 1 MiB
 };
 
 struct ResultadoZip {

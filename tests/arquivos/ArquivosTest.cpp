@@ -186,7 +186,8 @@ TEST(Arquivos, ProgramaIniciadoNaPastaDeTrabalhoDadaComArgumentosSemShell)
     const qint64 pid = ExecutaPrograma("touch", {"marca; rm -rf x"}, pasta.path());
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(esperaFim(pid));
-    EXPECT_EQ(nomesNaPasta(pasta.path()), QStringList{"marca; rm -rf x"}) << "one argument, in the folder given";
+    EXPECT_EQ(nomesNaPasta(pasta.path()), QStringList{"marca; rm -rf x"})
+        << "one argument, in the folder given";
 }
 
 TEST(Arquivos, ImprimeDocumentoCopiasPeloServicoDeImpressao)

@@ -91,10 +91,8 @@ TEST(Pdf, CarimboCentradoNoTopoDaPaginaComoEMostradaEmQualquerTamanhoERotacao)
         bool herdada;
         const char* matriz;
     } casos[] = {
-        {0, false, "1 0 0 1 202.89 615.00 Tm"},
-        {90, false, "0 1 -1 0 15.00 312.89 Tm"},
-        {180, false, "-1 0 0 -1 217.11 25.00 Tm"},
-        {270, false, "0 -1 1 0 405.00 327.11 Tm"},
+        {0, false, "1 0 0 1 202.89 615.00 Tm"},    {90, false, "0 1 -1 0 15.00 312.89 Tm"},
+        {180, false, "-1 0 0 -1 217.11 25.00 Tm"}, {270, false, "0 -1 1 0 405.00 327.11 Tm"},
         {-90, true, "0 -1 1 0 405.00 327.11 Tm"},
     };
     for (const auto& caso : casos) {
@@ -106,8 +104,10 @@ TEST(Pdf, CarimboCentradoNoTopoDaPaginaComoEMostradaEmQualquerTamanhoERotacao)
             pdf.processFile(QFile::encodeName(original).constData());
             QPDFPageObjectHelper pagina = QPDFPageDocumentHelper(pdf).getAllPages().front();
             QPDFObjectHandle objeto = pagina.getObjectHandle();
-            objeto.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 612, 792)));
-            objeto.replaceKey("/CropBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(10, 20, 410, 620)));
+            objeto.replaceKey("/MediaBox",
+                              QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 612, 792)));
+            objeto.replaceKey("/CropBox",
+                              QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(10, 20, 410, 620)));
             QPDFObjectHandle dono = caso.herdada ? objeto.getKey("/Parent") : objeto;
             dono.replaceKey("/Rotate", QPDFObjectHandle::newInteger(caso.rotacao));
             const QByteArray nome = QFile::encodeName(pasta.filePath("preparado.pdf"));
@@ -119,7 +119,8 @@ TEST(Pdf, CarimboCentradoNoTopoDaPaginaComoEMostradaEmQualquerTamanhoERotacao)
         const auto paginas = conteudoPaginas(carimbado);
         ASSERT_EQ(paginas.size(), 1u);
         EXPECT_EQ(ocorrencias(paginas[0], std::string(caso.matriz) + " (MMMM) Tj"), 1u)
-            << caso.rotacao << "\n" << paginas[0].substr(paginas[0].rfind("BT"));
+            << caso.rotacao << "\n"
+            << paginas[0].substr(paginas[0].rfind("BT"));
     }
 }
 

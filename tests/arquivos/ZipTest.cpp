@@ -190,7 +190,8 @@ TEST(Zip, BombaDeDescompactacaoERecusadaSemGravarNada)
         const QString destino = pasta.filePath("destino");
         const auto resultado = korv::office::DescompactaPasta(zipado, destino, {}, {}, nullptr, caso.limites);
         EXPECT_FALSE(resultado.ok) << caso.motivo;
-        EXPECT_TRUE(resultado.erro.startsWith("Arquivo compactado recusado: ")) << resultado.erro.toStdString();
+        EXPECT_TRUE(resultado.erro.startsWith("Arquivo compactado recusado: "))
+            << resultado.erro.toStdString();
         EXPECT_TRUE(resultado.erro.contains(QLatin1String(caso.motivo))) << resultado.erro.toStdString();
         EXPECT_TRUE(nomesNaPasta(destino).isEmpty()) << caso.motivo;
     }
@@ -258,7 +259,8 @@ TEST(Zip, CancelarNoMeioAvisaImportacaoParcialESemArquivoPelaMetade)
     const QString zipado = pasta.filePath("grande.zip");
     std::vector<EntradaTeste> entradas;
     for (int i = 1; i <= 4; ++i)
-        entradas.push_back({"parte" + std::to_string(i) + ".txt", bytesPoucoCompactaveis(300 * 1024, quint32(i))});
+        entradas.push_back(
+            {"parte" + std::to_string(i) + ".txt", bytesPoucoCompactaveis(300 * 1024, quint32(i))});
     gravaZip(zipado, entradas);
     const QString destino = pasta.filePath("destino");
     ScopedDialogHook hook;

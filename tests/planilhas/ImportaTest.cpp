@@ -2,19 +2,19 @@
 // and the query export read back.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <libpq-fe.h>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UPlanilhaModelo.h"
-#include "platform/office/ModeloXlsx.h"
 #include "platform/db/Dataset.h"
+#include "platform/office/ModeloXlsx.h"
 #include "platform/office/Planilha.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -115,8 +115,9 @@ TEST_F(ImportaPlanilhaTest, TextsReachTheTableAsTyped)
     korv::ui::ScopedDialogHook hook;
     const QString xlsx = m_pasta.filePath(QStringLiteral("t.xlsx"));
     const QString texto = QStringLiteral("a\tb\\c\nd \\N ção 🚚");
-    korv::office::GravaPlanilhaXlsx(xlsx, QStringLiteral("Plan1"),
-                                    {{"CODIGO", "DESCRICAO", "VALOR"}, {1, texto, 0.1 + 0.2}, {2, "\\N", -5e-5}});
+    korv::office::GravaPlanilhaXlsx(
+        xlsx, QStringLiteral("Plan1"),
+        {{"CODIGO", "DESCRICAO", "VALOR"}, {1, texto, 0.1 + 0.2}, {2, "\\N", -5e-5}});
     ASSERT_TRUE(importa(xlsx)) << hook.messages().join(u'\n').toStdString();
     EXPECT_EQ(staged(), (QStringList{"1|" + texto + "|0.3000", "2|\\N|-0.0001"}))
         << "tabs, breaks, backslashes and characters beyond 16 bits survive COPY; numbers as shown";
@@ -350,9 +351,10 @@ TEST_F(ModeloPlanilhaTest, WorkbookCommandsAreLoggedAndOnlyReadOnesRun)
         EXPECT_EQ(RegistraLogExcelBd(QString::fromUtf8(caso.comando), id), caso.aceito) << caso.comando;
         ASSERT_GT(id, 0) << "refused commands are logged too";
         RegistraTempoExcelBd(id);
-        const auto linha = main().run(QStringLiteral("select usuario, aceito::text, (dt_fim is not null)::text, "
-                                                     "(duracao >= interval '0')::text from dbo.excelbd_log where id = :id"),
-                                      {id});
+        const auto linha =
+            main().run(QStringLiteral("select usuario, aceito::text, (dt_fim is not null)::text, "
+                                      "(duracao >= interval '0')::text from dbo.excelbd_log where id = :id"),
+                       {id});
         ASSERT_EQ(PQntuples(linha.get()), 1);
         EXPECT_STREQ(PQgetvalue(linha.get(), 0, 0), "PLANILHA");
         EXPECT_STREQ(PQgetvalue(linha.get(), 0, 2), caso.aceito ? "true" : "false")
@@ -365,14 +367,18 @@ TEST_F(ModeloPlanilhaTest, WorkbookCommandsAreLoggedAndOnlyReadOnesRun)
     korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Plan1"), {{QStringLiteral("x")}},
                                     {{QStringLiteral("Dados"), QStringLiteral("=Plan1!$A$3:$B$9")}});
     korv::office::ModeloXlsx pastaTrabalho(modelo);
-    const QString escreve = QStringLiteral("with x as (insert into dbo.excelbd_log (sqlcommand, aceito) "
-                                           "values ('intruso', true) returning id) select * from x");
+    const QString escreve = QStringLiteral(
+        "with x as (insert into dbo.excelbd_log (sqlcommand, aceito) "
+        "values ('intruso', true) returning id) select * from x");
     qint64 id = 0;
     ASSERT_TRUE(RegistraLogExcelBd(escreve, id));
-    EXPECT_THROW(AtualizaQueryTableExcel(pastaTrabalho, main(), escreve, QStringLiteral("Dados")), korv::db::DbError);
-    EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from dbo.excelbd_log where sqlcommand = 'intruso'"))
-                  .toInt(),
-              0);
+    EXPECT_THROW(AtualizaQueryTableExcel(pastaTrabalho, main(), escreve, QStringLiteral("Dados")),
+                 korv::db::DbError);
+    EXPECT_EQ(
+        main()
+            .queryValue(QStringLiteral("select count(*) from dbo.excelbd_log where sqlcommand = 'intruso'"))
+            .toInt(),
+        0);
 }
 
 TEST_F(ModeloPlanilhaTest, BackgroundRefreshRunsInASessionOfItsOwnAndFillsTheSameCells)
