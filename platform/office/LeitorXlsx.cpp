@@ -55,7 +55,11 @@ public:
         zip_stat_init(&info);
         if (zip_stat_index(m_zip.get(), zip_uint64_t(indice), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE))
             falhaXlsx(QString::fromStdString(nome));
-        if (info.size > kMaxParteXlsx)
+        // Deflate cannot grow data more than about 1032 times: a part that claims more is damaged
+        // or hostile, and its declared size is not allocated.
+        const bool razaoPossivel =
+            (info.valid & ZIP_STAT_COMP_SIZE) && info.size / 1100 <= info.comp_size + 64;
+        if (info.size > kMaxParteXlsx || !razaoPossivel)
             falhaXlsx(QStringLiteral("%1 grande demais").arg(QString::fromStdString(nome)));
         std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> arquivo(
             zip_fopen_index(m_zip.get(), zip_uint64_t(indice), 0), zip_fclose);
