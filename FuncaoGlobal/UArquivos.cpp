@@ -95,10 +95,10 @@ int ExecutaEAguarda(const QString& programa, const QStringList& argumentos, bool
     return processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
 }
 
-qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos)
+qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos, const QString& pastaTrabalho)
 {
     qint64 pid = 0;
-    if (!QProcess::startDetached(programa, argumentos, {}, &pid))
+    if (!QProcess::startDetached(programa, argumentos, pastaTrabalho, &pid))
         return 0;
     const QString caminho = QStandardPaths::findExecutable(programa);
     std::lock_guard trava(travaProcessos);

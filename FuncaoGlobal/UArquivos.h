@@ -21,9 +21,11 @@ void ExecutaArquivo(const QString& arquivoOuEndereco, const QString& verbo = {})
 // `visivel` is kept for the callers: on this desktop a program shows its own windows. Returns
 // the exit code, or -1 at once when it cannot start.
 int ExecutaEAguarda(const QString& programa, const QStringList& argumentos, bool visivel = false);
-// Starts the program with the arguments and returns at once; its process id (0 when it could not
-// start). The process is remembered so that EncerraProcesso can end it.
-qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos = {});
+// Starts the program with the arguments (in `pastaTrabalho` when given) and returns at once; its
+// process id (0 when it could not start). The process is remembered so that EncerraProcesso can
+// end it.
+qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos = {},
+                       const QString& pastaTrabalho = {});
 // Ends every still-running process started by ExecutaPrograma whose executable file name or
 // full path equals `nome`, ignoring letter case. True when the last termination tried worked;
 // false when none was tried.

@@ -1,7 +1,9 @@
 #include "FuncaoGlobal/UPlanilha.h"
 
+#include <libpq-fe.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -9,8 +11,9 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>
+#include <charconv>
+#include <cmath>
 #include <map>
-#include <libpq-fe.h>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
@@ -103,40 +106,135 @@ bool linhaVazia(const Planilha& planilha, int linha, int ultimaColuna)
     return true;
 }
 
-// The value of a cell for its staging column, or an error text.
-struct ValorConvertido {
-    QVariant valor;
-    QString erro;
-};
-
-ValorConvertido converteCelula(const Celula& celula, const ColunaStaging& coluna)
+// The text of a number cell as the user reads it (see Celula::comoTexto), written straight into
+// the COPY text.
+void acrescentaNumeroCopy(QByteArray& destino, double numero)
 {
-    if (celula.vazia())
-        return {};
-    if (coluna.categoria == u'N') {
-        if (celula.tipo == Celula::Tipo::Numero)
-            return {celula.comoTexto(), {}};
-        if (auto numero = korv::office::NumeroPtBrTexto(celula.texto))
-            return {*numero, {}};
-        return {{}, QStringLiteral("o valor \"%1\" da coluna %2 não é um número").arg(celula.texto, coluna.nome)};
-    }
-    if (coluna.categoria == u'D') {
-        if (celula.tipo == Celula::Tipo::Numero)  // a date cell holds the day count since 30/12/1899
-            return {QDate(1899, 12, 30).addDays(qint64(celula.numero)).toString(Qt::ISODate), {}};
-        const QDate data = QDate::fromString(celula.texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
-        if (data.isValid())
-            return {data.toString(Qt::ISODate), {}};
-    }
-    return {celula.tipo == Celula::Tipo::Texto ? celula.texto : celula.comoTexto(), {}};
+    char texto[32];
+    std::to_chars_result fim;
+    if (std::isfinite(numero) && std::fabs(numero) < 1e15 && numero == std::trunc(numero))
+        fim = std::to_chars(texto, texto + sizeof texto, qint64(numero));
+    else
+        fim = std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::general, 15);
+    destino.append(texto, fim.ptr - texto);
 }
 
-// Reads the workbook on a worker thread; the window keeps processing its events meanwhile
-// (the Cancel click is looked at once the reading is over: the readers cannot be stopped).
-Planilha lePlanilhaSemTravar(const QString& arquivo)
+// A text in COPY's text format: UTF-8, with the backslash and the line and field breaks escaped.
+void acrescentaTextoCopy(QByteArray& destino, QStringView texto)
 {
-    std::optional<Planilha> planilha;
-    korv::ui::runOffUiThread([&] { planilha = korv::office::LePlanilha(arquivo); });
-    return std::move(*planilha);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        char32_t ponto = texto[i].unicode();
+        if (QChar::isHighSurrogate(ponto) && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            ponto = QChar::surrogateToUcs4(char16_t(ponto), texto[++i].unicode());
+        if (ponto < 0x80) {
+            switch (ponto) {
+                case '\\':
+                    destino.append("\\\\", 2);
+                    break;
+                case '\t':
+                    destino.append("\\t", 2);
+                    break;
+                case '\n':
+                    destino.append("\\n", 2);
+                    break;
+                case '\r':
+                    destino.append("\\r", 2);
+                    break;
+                default:
+                    destino.append(char(ponto));
+            }
+        } else if (ponto < 0x800) {
+            destino.append(char(0xC0 | (ponto >> 6)));
+            destino.append(char(0x80 | (ponto & 0x3F)));
+        } else if (ponto < 0x10000) {
+            if (QChar::isSurrogate(ponto))
+                ponto = 0xFFFD;  // a lone half of a pair
+            destino.append(char(0xE0 | (ponto >> 12)));
+            destino.append(char(0x80 | ((ponto >> 6) & 0x3F)));
+            destino.append(char(0x80 | (ponto & 0x3F)));
+        } else {
+            destino.append(char(0xF0 | (ponto >> 18)));
+            destino.append(char(0x80 | ((ponto >> 12) & 0x3F)));
+            destino.append(char(0x80 | ((ponto >> 6) & 0x3F)));
+            destino.append(char(0x80 | (ponto & 0x3F)));
+        }
+    }
+}
+
+// Appends the cell as the COPY value of its staging column; an error text when it cannot be one.
+QString acrescentaCelulaCopy(QByteArray& destino, const Celula& celula, const ColunaStaging& coluna)
+{
+    if (celula.vazia()) {
+        destino.append("\\N", 2);
+        return {};
+    }
+    const bool numero = celula.tipo == Celula::Tipo::Numero;
+    if (coluna.categoria == u'N') {
+        if (numero) {
+            acrescentaNumeroCopy(destino, celula.numero);
+            return {};
+        }
+        if (auto texto = korv::office::NumeroPtBrTexto(celula.texto)) {
+            destino.append(texto->toLatin1());
+            return {};
+        }
+        return QStringLiteral("o valor \"%1\" da coluna %2 não é um número").arg(celula.texto, coluna.nome);
+    }
+    if (coluna.categoria == u'D') {
+        const QDate data = numero  // a date cell holds the day count since 30/12/1899
+                               ? QDate(1899, 12, 30).addDays(qint64(celula.numero))
+                               : QDate::fromString(celula.texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (data.isValid()) {
+            destino.append(data.toString(Qt::ISODate).toLatin1());
+            return {};
+        }
+    }
+    if (numero)
+        acrescentaNumeroCopy(destino, celula.numero);
+    else
+        acrescentaTextoCopy(destino, celula.texto);
+    return {};
+}
+
+// The staged rows as COPY text, one line per sheet row, and where each batch of lines starts.
+struct LinhasCopy {
+    QByteArray texto;
+    std::vector<qsizetype> lotes;
+    int quantidade = 0;
+};
+
+// Sends one COPY ... FROM STDIN with its text on the session's connection, in blocks.
+void enviaCopy(korv::db::Connection& conexao, const QByteArray& comando, const char* dados, qsizetype tamanho)
+{
+    constexpr qsizetype kBloco = 256 * 1024;
+    conexao.exec(comando);
+    PGconn* sessao = conexao.handle();
+    bool falhou = false;
+    for (qsizetype inicio = 0; inicio < tamanho && !falhou; inicio += kBloco)
+        falhou = PQputCopyData(sessao, dados + inicio, int(std::min(kBloco, tamanho - inicio))) != 1;
+    PQputCopyEnd(sessao, falhou ? "the program could not send the rows" : nullptr);
+    korv::db::ResultPtr resultado(PQgetResult(sessao), PQclear);
+    while (PGresult* outro = PQgetResult(sessao))
+        PQclear(outro);
+    conexao.check(resultado, comando);
+}
+
+struct LeituraCancelada {};
+
+// Reads the workbook here, keeping the window responsive between rows (the Cancel click stops
+// the reading). The .ods reader gives no such pauses: it runs on a worker thread meanwhile.
+Planilha lePlanilhaComAndamento(const QString& arquivo, korv::ui::Progress& andamento)
+{
+    if (korv::office::FormatoDoArquivo(arquivo) == korv::office::FormatoPlanilha::Ods) {
+        std::optional<Planilha> planilha;
+        korv::ui::runOffUiThread([&] { planilha = korv::office::LePlanilha(arquivo); }, {}, 5);
+        return std::move(*planilha);
+    }
+    return korv::office::LePlanilha(arquivo, [&](int) {
+        QCoreApplication::processEvents();
+        if (andamento.wasCanceled())
+            throw LeituraCancelada{};
+    });
 }
 
 int linhaDoErroCopy(const korv::db::DbError& erro)
@@ -154,8 +252,8 @@ public:
 
 private:
     bool confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna);
-    bool montaLinhas(const Planilha& planilha, int ultimaColuna, std::vector<QVariantList>& linhas);
-    bool encena(const std::vector<QVariantList>& linhas, korv::ui::Progress& andamento);
+    bool montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas);
+    bool encena(const LinhasCopy& linhas, korv::ui::Progress& andamento);
     bool falha(const QString& texto, int icone = MB_ICONERROR)
     {
         MensagemSistema(m_owner, texto, icone);
@@ -167,7 +265,6 @@ private:
     TabelaStaging m_staging;
     std::vector<const ColunaStaging*> m_colunasPlanilha;  // per sheet column, its staging column
     QStringList m_colunasCopy;
-    std::vector<int> m_indicesCopy;  // sheet column of each COPY column
 };
 
 bool ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna)
@@ -194,50 +291,55 @@ bool ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QStrin
             return falha(QStringLiteral("A coluna %1 da planilha não existe na tabela de importação.").arg(nome));
         m_colunasPlanilha.push_back(coluna);
         m_colunasCopy << aspasIdentificador(coluna->nome);
-        m_indicesCopy.push_back(c);
     }
     return true;
 }
 
-bool ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna, std::vector<QVariantList>& linhas)
+bool ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas)
 {
     for (int l = 1; l < planilha.linhas() && !linhaVazia(planilha, l, ultimaColuna); ++l) {
-        QVariantList valores;
-        for (int c : m_indicesCopy) {
-            const ValorConvertido v = converteCelula(planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
-            if (!v.erro.isEmpty())
-                return falha(QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(v.erro));
-            valores << v.valor;
+        if (linhas.quantidade % kLinhasPorLote == 0)
+            linhas.lotes.push_back(linhas.texto.size());
+        for (int c = 0; c <= ultimaColuna; ++c) {
+            if (c > 0)
+                linhas.texto.append('\t');
+            const QString erro =
+                acrescentaCelulaCopy(linhas.texto, planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
+            if (!erro.isEmpty())
+                return falha(QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro));
         }
-        linhas.push_back(std::move(valores));
+        linhas.texto.append('\n');
+        ++linhas.quantidade;
     }
     return true;
 }
 
-bool ImportacaoPlanilha::encena(const std::vector<QVariantList>& linhas, korv::ui::Progress& andamento)
+bool ImportacaoPlanilha::encena(const LinhasCopy& linhas, korv::ui::Progress& andamento)
 {
-    const QString copy = QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u','));
+    const QByteArray copy =
+        QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u',')).toUtf8();
     andamento.setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar..."));
     m_conexao.execute(QStringLiteral("truncate table ") + m_staging.nomeSql);
     andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
-    for (size_t inicio = 0; inicio < linhas.size(); inicio += kLinhasPorLote) {
-        andamento.setValue(int(inicio));
+    for (size_t lote = 0; lote < linhas.lotes.size(); ++lote) {
+        const int primeira = int(lote) * kLinhasPorLote;
+        andamento.setValue(primeira);
         if (andamento.wasCanceled())
             return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
-        const size_t fim = std::min(linhas.size(), inicio + kLinhasPorLote);
-        const std::vector<QVariantList> lote(linhas.begin() + qsizetype(inicio), linhas.begin() + qsizetype(fim));
+        const qsizetype inicio = linhas.lotes[lote];
+        const qsizetype fim = lote + 1 < linhas.lotes.size() ? linhas.lotes[lote + 1] : linhas.texto.size();
         try {
-            m_conexao.copyIn(copy, lote);
+            enviaCopy(m_conexao, copy, linhas.texto.constData() + inicio, fim - inicio);
         } catch (const korv::db::DbError& erro) {
             const int linhaLote = linhaDoErroCopy(erro);
             if (linhaLote <= 0)
                 throw;
             return falha(QStringLiteral("Linha %1 da planilha: %2")
-                             .arg(int(inicio) + linhaLote + 1)
+                             .arg(primeira + linhaLote + 1)
                              .arg(erro.userMessage()));
         }
     }
-    andamento.setValue(int(linhas.size()));
+    andamento.setValue(linhas.quantidade);
     return true;
 }
 
@@ -248,7 +350,7 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
         return falha(QStringLiteral("Última coluna da importação inválida."));
     korv::ui::Progress andamento(m_owner, QStringLiteral("Lendo a planilha..."), 0);
     try {
-        const Planilha planilha = lePlanilhaSemTravar(arquivo);
+        const Planilha planilha = lePlanilhaComAndamento(arquivo, andamento);
         if (andamento.wasCanceled())
             return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
         auto staging = leTabelaStaging(m_conexao, tabelaTemp);
@@ -258,10 +360,10 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
         if (!confereCabecalho(planilha, cabecalhoEsperado, ultimaColuna))
             return false;
         andamento.setLabelText(QStringLiteral("Determinando total de registros..."));
-        std::vector<QVariantList> linhas;
+        LinhasCopy linhas;
         if (!montaLinhas(planilha, ultimaColuna, linhas))
             return false;
-        andamento.setMaximum(int(linhas.size()));
+        andamento.setMaximum(linhas.quantidade);
         // All or nothing: the caller's transaction when it has one, otherwise our own.
         const bool transacaoPropria = !m_conexao.inTransaction();
         if (transacaoPropria) {
@@ -274,6 +376,8 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
         }
         andamento.setLabelText(QStringLiteral("Pronto."));
         return true;
+    } catch (const LeituraCancelada&) {
+        return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
     } catch (const korv::office::ErroPlanilha& erro) {
         return falha(erro.texto());
     } catch (const korv::db::DbError& erro) {

@@ -1,10 +1,16 @@
 #include "FuncaoGlobal/UPlanilhaModelo.h"
 
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UGlobais.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/office/ModeloXlsx.h"
+#include "platform/ui/Progress.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,7 +35,50 @@ QVariant valorDaCelula(const korv::db::Field& campo)
     }
 }
 
+struct ResultadoQueryTable {
+    std::vector<QString> nomes;
+    std::vector<std::vector<QVariant>> linhas;
+};
+
+ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& commandText)
+{
+    std::optional<korv::db::Transaction> transacao;
+    if (!conexao.inTransaction()) {
+        transacao.emplace(conexao);
+        conexao.execute(QStringLiteral("set transaction read only"));
+    }
+    ResultadoQueryTable resultado;
+    korv::db::Dataset consulta(&conexao, commandText);
+    consulta.open();
+    for (int i = 0; i < consulta.fieldCount(); ++i)
+        resultado.nomes.push_back(consulta.field(i).name());
+    for (consulta.first(); !consulta.eof(); consulta.next()) {
+        std::vector<QVariant> valores;
+        for (int i = 0; i < consulta.fieldCount(); ++i)
+            valores.push_back(valorDaCelula(consulta.field(i)));
+        resultado.linhas.push_back(std::move(valores));
+    }
+    consulta.close();
+    if (transacao)
+        transacao->commit();
+    return resultado;
+}
+
 }  // namespace
+
+bool RegistraLogExcelBd(const QString& sqlCommand, qint64& logId)
+{
+    const QueryPtr log =
+        ExecutaSql(QStringLiteral("select aceitar, ret_seq from dbo.stored_excelbd_log(:sqlcommand, :usua)"),
+                   {sqlCommand, UsuarioLogadoCurto}, ABRE_CONSULTA);
+    logId = log->field(1).asLargeInt();
+    return log->field(0).asBoolean();
+}
+
+void RegistraTempoExcelBd(qint64 logId)
+{
+    ExecutaSql(QStringLiteral("select dbo.stored_excelbd_log_time(:retid)"), {logId}, EXECUTA_COMANDO);
+}
 
 void EscreveCelulaExcel(korv::office::ModeloXlsx& pasta, const QString& aba, const QString& texto, int linha,
                         int coluna)
@@ -38,15 +87,25 @@ void EscreveCelulaExcel(korv::office::ModeloXlsx& pasta, const QString& aba, con
 }
 
 void AtualizaQueryTableExcel(korv::office::ModeloXlsx& pasta, korv::db::Connection& conexao,
-                             const QString& commandText, const QString& nomeFaixa)
+                             const QString& commandText, const QString& nomeFaixa, bool background)
 {
     const auto inicio = pasta.faixa(nomeFaixa);
-    korv::db::Dataset consulta(&conexao, commandText);
-    consulta.open();
-    for (int i = 0; i < consulta.fieldCount(); ++i)
-        pasta.escreveCelula(inicio.aba, inicio.linha, inicio.coluna + i, consulta.field(i).name());
+    ResultadoQueryTable resultado;
+    if (background) {
+        const korv::db::ConnectionSettings ajustes = conexao.settings();
+        korv::ui::runOffUiThread([&] {
+            korv::db::Connection propria(ajustes);
+            resultado = leQueryTable(propria, commandText);
+        });
+    } else {
+        resultado = leQueryTable(conexao, commandText);
+    }
+    for (size_t i = 0; i < resultado.nomes.size(); ++i)
+        pasta.escreveCelula(inicio.aba, inicio.linha, inicio.coluna + int(i), resultado.nomes[i]);
     int linha = inicio.linha + 1;
-    for (consulta.first(); !consulta.eof(); consulta.next(), ++linha)
-        for (int i = 0; i < consulta.fieldCount(); ++i)
-            pasta.escreveCelula(inicio.aba, linha, inicio.coluna + i, valorDaCelula(consulta.field(i)));
+    for (const auto& valores : resultado.linhas) {
+        for (size_t i = 0; i < valores.size(); ++i)
+            pasta.escreveCelula(inicio.aba, linha, inicio.coluna + int(i), valores[i]);
+        ++linha;
+    }
 }

@@ -5,6 +5,7 @@
 // name (see platform/office/ModeloXlsx.h).
 
 #include <QString>
+#include <QtGlobal>
 
 namespace korv::db {
 class Connection;
@@ -13,11 +14,21 @@ namespace korv::office {
 class ModeloXlsx;
 }
 
+// Registers with the database a command that a report workbook is about to run: true when the
+// database accepts it, with the log row's id in `logId`. A refused command must not run.
+bool RegistraLogExcelBd(const QString& sqlCommand, qint64& logId);
+// Records that the registered command has ended (after its rows are in the workbook).
+void RegistraTempoExcelBd(qint64 logId);
+
 // Writes the text into the cell at row and column (from 1) of the sheet.
 void EscreveCelulaExcel(korv::office::ModeloXlsx& pasta, const QString& aba, const QString& texto, int linha,
                         int coluna);
 // Runs commandText and writes its rows from the top-left cell of the named range on: a row of
-// the field names, then one row per record (numbers as numbers). Returns when the rows are in
-// the workbook; database errors reach the caller.
+// the field names, then one row per record (numbers as numbers). Outside a transaction of the
+// caller the command runs in a read-only transaction: a report's query only reads. Returns when
+// the rows are in the workbook; database errors reach the caller.
+// `background`: the command runs on a worker thread, in a session of its own opened with the
+// connection's settings (as the spreadsheet program's own query ran: without this session's
+// temporary tables), while the windows keep repainting; the workbook is filled afterwards.
 void AtualizaQueryTableExcel(korv::office::ModeloXlsx& pasta, korv::db::Connection& conexao,
-                             const QString& commandText, const QString& nomeFaixa);
+                             const QString& commandText, const QString& nomeFaixa, bool background = false);

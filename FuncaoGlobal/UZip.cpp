@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UMensagem.h"
-#include "platform/files/Zip.h"
+#include "platform/office/Zip.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/StartMessage.h"
 
-using korv::files::ResultadoZip;
+using korv::office::ResultadoZip;
 
 namespace {
 
@@ -26,7 +26,7 @@ void CompactaArquivos(const QString& arquivoZip, const QString& arquivo, const Q
                       const AvisoStatus& avisoStatus)
 {
     const QStringList lista = arquivo.isEmpty() ? arquivos : QStringList{arquivo};
-    const ResultadoZip resultado = korv::files::CompactaLista(arquivoZip.trimmed(), lista);
+    const ResultadoZip resultado = korv::office::CompactaLista(arquivoZip.trimmed(), lista);
     if (!resultado.ok) {
         qWarning("%s", qPrintable(resultado.erro));
         if (avisoStatus)
@@ -36,7 +36,7 @@ void CompactaArquivos(const QString& arquivoZip, const QString& arquivo, const Q
 
 bool DescompactaArquivo(const QString& arquivoZip, const QString& pasta)
 {
-    const ResultadoZip resultado = korv::files::DescompactaPasta(arquivoZip, pasta);
+    const ResultadoZip resultado = korv::office::DescompactaPasta(arquivoZip, pasta);
     if (!resultado.ok)
         MensagemSistema(nullptr, resultado.erro, MB_OK | MB_ICONWARNING);
     return resultado.ok;
@@ -196,8 +196,8 @@ void TFzipTV::executa(bool compactando)
     korv::ui::runOffUiThread(
         [&] {
             resultado = compactando
-                            ? korv::files::CompactaLista(ArquivoZip, Arquivos, avanco, &m_cancelar)
-                            : korv::files::DescompactaPasta(ArquivoZip, Pasta, Senha, avanco, &m_cancelar);
+                            ? korv::office::CompactaLista(ArquivoZip, Arquivos, avanco, &m_cancelar)
+                            : korv::office::DescompactaPasta(ArquivoZip, Pasta, Senha, avanco, &m_cancelar);
         },
         [this] { mostraAndamento(); });
 

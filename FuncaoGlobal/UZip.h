@@ -14,7 +14,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace korv::files {
+namespace korv::office {
 struct ResultadoZip;
 }
 

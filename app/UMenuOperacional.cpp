@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
@@ -23,6 +22,7 @@
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UFuncoes.h"
@@ -72,7 +72,7 @@ TFMenuOperacional::TFMenuOperacional(QWidget* parent) : QMainWindow(parent)
     setProperty("tag", 0);
     iniciaPrograma = [](const QString& programa) {
         // The program itself, with no shell between: nothing of its path is interpreted.
-        if (!QProcess::startDetached(programa, {}, QFileInfo(programa).absolutePath()))
+        if (!ExecutaPrograma(programa, {}, QFileInfo(programa).absolutePath()))
             qWarning("O atualizador %s não pôde ser iniciado.", qUtf8Printable(programa));
     };
     executaLogin = [](TFMenuOperacional* menu) { return TFSenha::Executa(menu); };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -16,10 +17,35 @@ namespace {
 
 constexpr double kCorpo = 4.0;
 constexpr double kDistanciaTopo = 5.0;
-// Mean advance of a Times-Roman character, in text-space units per point of size: enough to
-// centre a short line without the font's width table.
-constexpr double kLarguraMediaTimes = 0.48;
 const char* const kNomeFonte = "/KorvCarimbo";
+
+// Advance widths of Times-Roman, in thousandths of the size, of the characters 32 to 126.
+constexpr short kLargurasTimes[] = {
+    250, 333, 408, 500, 500, 833, 778, 180, 333, 333, 500, 564, 250, 333, 250, 278,  // ' ' to '/'
+    500, 500, 500, 500, 500, 500, 500, 500, 500, 500,                                // digits
+    278, 278, 564, 564, 564, 444, 921,                                               // ':' to '@'
+    722, 667, 667, 722, 611, 556, 722, 722, 333, 389, 722, 611, 889,                 // A to M
+    722, 722, 556, 722, 667, 556, 611, 722, 722, 944, 722, 722, 611,                 // N to Z
+    333, 278, 333, 469, 500, 333,                                                    // '[' to '`'
+    444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500, 278, 778,                 // a to m
+    500, 500, 500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444,                 // n to z
+    480, 200, 480, 541,                                                              // '{' to '~'
+};
+static_assert(sizeof kLargurasTimes / sizeof kLargurasTimes[0] == 95);
+
+// The width of the text in points: accented letters take the width of their base letter.
+double larguraTexto(const QString& texto)
+{
+    double milesimos = 0;
+    for (const QChar ch : texto) {
+        QChar base = ch;
+        if (ch.unicode() > 126 && !ch.decomposition().isEmpty())
+            base = ch.decomposition().at(0);
+        const char16_t codigo = base.unicode();
+        milesimos += codigo >= 32 && codigo <= 126 ? kLargurasTimes[codigo - 32] : 500;
+    }
+    return milesimos * kCorpo / 1000.0;
+}
 
 // The text as a PDF literal string in the font's Latin encoding.
 std::string literalPdf(const QString& texto)
@@ -58,15 +84,52 @@ void poeFonteNaPagina(QPDFPageObjectHelper& pagina, const QPDFObjectHandle& font
     fontes.replaceKey(kNomeFonte, fonte);
 }
 
+QString numeroPdf(double valor)
+{
+    return QString::number(valor, 'f', 2);
+}
+
+// The page's rotation for display, clockwise: 0, 90, 180 or 270.
+int rotacaoPagina(QPDFPageObjectHelper& pagina)
+{
+    QPDFObjectHandle rotacao = pagina.getAttribute("/Rotate", false);
+    if (!rotacao.isInteger())
+        return 0;
+    const long long graus = ((rotacao.getIntValue() % 360) + 360) % 360;
+    return graus % 90 == 0 ? int(graus) : 0;
+}
+
+// The stamp centred along the edge that is at the top as the page is shown: on a rotated page
+// the text is turned with it, so that it reads left to right from the reader's side.
 std::string conteudoCarimbo(QPDFPageObjectHelper& pagina, const QString& texto)
 {
     const QPDFObjectHandle::Rectangle caixa = pagina.getCropBox(false, true).getArrayAsRectangle();
-    const double largura = texto.size() * kCorpo * kLarguraMediaTimes;
-    const double x = caixa.llx + ((caixa.urx - caixa.llx) - largura) / 2;
-    const double y = caixa.ury - kDistanciaTopo;
+    const double esquerda = std::min(caixa.llx, caixa.urx);
+    const double direita = std::max(caixa.llx, caixa.urx);
+    const double base = std::min(caixa.lly, caixa.ury);
+    const double topo = std::max(caixa.lly, caixa.ury);
+    const double sobraX = (direita - esquerda - larguraTexto(texto)) / 2;
+    const double sobraY = (topo - base - larguraTexto(texto)) / 2;
+    QString matriz;
+    switch (rotacaoPagina(pagina)) {
+        case 90:  // shown top: the left edge; the text runs up the page
+            matriz = QStringLiteral("0 1 -1 0 %1 %2")
+                         .arg(numeroPdf(esquerda + kDistanciaTopo), numeroPdf(base + sobraY));
+            break;
+        case 180:  // shown top: the bottom edge; the text runs right to left
+            matriz = QStringLiteral("-1 0 0 -1 %1 %2")
+                         .arg(numeroPdf(direita - sobraX), numeroPdf(base + kDistanciaTopo));
+            break;
+        case 270:  // shown top: the right edge; the text runs down the page
+            matriz = QStringLiteral("0 -1 1 0 %1 %2")
+                         .arg(numeroPdf(direita - kDistanciaTopo), numeroPdf(topo - sobraY));
+            break;
+        default:
+            matriz = QStringLiteral("1 0 0 1 %1 %2")
+                         .arg(numeroPdf(esquerda + sobraX), numeroPdf(topo - kDistanciaTopo));
+    }
     return "Q q BT " + std::string(kNomeFonte) + " " + QString::number(kCorpo).toStdString() + " Tf " +
-           QString::number(x, 'f', 2).toStdString() + " " + QString::number(y, 'f', 2).toStdString() +
-           " Td " + literalPdf(texto) + " Tj ET Q\n";
+           matriz.toStdString() + " Tm " + literalPdf(texto) + " Tj ET Q\n";
 }
 
 }  // namespace

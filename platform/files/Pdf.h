@@ -11,7 +11,8 @@ namespace korv::files {
 bool EhPdf(const QString& arquivo);
 
 // Writes `destino` as a copy of `origem` with a line of text at the top of every page, 5 points
-// below the top edge, centred, in 4-point Times-Roman. "%Page" and "%EndPage" in the text become
+// below the top edge, centred, in 4-point Times-Roman; the top is the page's top as it is shown
+// (its crop box turned by its rotation), whatever its size. "%Page" and "%EndPage" in the text become
 // the page number and the page count. The original is never changed, so stamping the same file
 // again gives one stamp, not two. Returns an empty text, or why it failed (nothing is written
 // then).

@@ -1,10 +1,11 @@
 #include "platform/office/ModeloXlsx.h"
 
+#include <zip.h>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
-#include <zip.h>
 
 #include "platform/office/Planilha.h"
 
@@ -116,16 +117,18 @@ ModeloXlsx::~ModeloXlsx() = default;
 
 pugi::xml_document& ModeloXlsx::xml(const QString& parte)
 {
-    auto& doc = m_alteradas[parte];
-    if (!doc) {
-        auto it = m_partes.find(parte);
-        if (it == m_partes.end())
-            throw ErroPlanilha(QStringLiteral("O modelo não tem a parte %1.").arg(parte));
-        doc = std::make_unique<pugi::xml_document>();
-        if (!doc->load_buffer(it->second.constData(), size_t(it->second.size())))
-            throw ErroPlanilha(QStringLiteral("A parte %1 do modelo está danificada.").arg(parte));
-    }
-    return *doc;
+    auto aberta = m_alteradas.find(parte);
+    if (aberta != m_alteradas.end())
+        return *aberta->second;
+    auto it = m_partes.find(parte);
+    if (it == m_partes.end())
+        throw ErroPlanilha(QStringLiteral("O modelo não tem a parte %1.").arg(parte));
+    auto doc = std::make_unique<pugi::xml_document>();
+    // The declaration and texts of spaces only (<t xml:space="preserve"> </t>) are kept.
+    if (!doc->load_buffer(it->second.constData(), size_t(it->second.size()),
+                          pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single))
+        throw ErroPlanilha(QStringLiteral("A parte %1 do modelo está danificada.").arg(parte));
+    return *m_alteradas.emplace(parte, std::move(doc)).first->second;
 }
 
 QString ModeloXlsx::arquivoDaAba(const QString& aba) const
@@ -160,6 +163,7 @@ void ModeloXlsx::escreveCelula(const QString& aba, int linha, int coluna, const 
     if (!dados)
         throw ErroPlanilha(QStringLiteral("A aba %1 do modelo não tem dados.").arg(aba));
     pugi::xml_node c = celulaDaLinha(linhaDaAba(dados, linha), linha, coluna);
+    m_celulasEscritas = true;
     while (c.first_child())
         c.remove_child(c.first_child());
     c.remove_attribute("t");
@@ -168,8 +172,8 @@ void ModeloXlsx::escreveCelula(const QString& aba, int linha, int coluna, const 
     if (valorNumerico(valor)) {
         c.append_child("v").text() = valor.toDouble();
     } else if (m_partes.count(QStringLiteral("xl/sharedStrings.xml"))) {
-        // Texts go to the shared strings, as the spreadsheet programs write them (some readers,
-        // ours among them, do not take inline strings).
+        // Texts go to the shared strings when the template has them, as the spreadsheet programs
+        // write them; otherwise they are inline strings, which every reader takes.
         c.append_attribute("t") = "s";
         c.append_child("v").text() = novaString(valor.toString());
     } else {
@@ -226,8 +230,56 @@ ModeloXlsx::Posicao ModeloXlsx::faixa(const QString& nome) const
     throw ErroPlanilha(QStringLiteral("O modelo não tem a faixa %1.").arg(nome));
 }
 
+void ModeloXlsx::descartaCadeiaCalculo()
+{
+    const QString livro = QStringLiteral("xl/workbook.xml");
+    const QString relacoes = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const QString tipos = QStringLiteral("[Content_Types].xml");
+    QString cadeia = QStringLiteral("xl/calcChain.xml");
+    if (m_partes.count(relacoes)) {
+        pugi::xml_node raiz = xml(relacoes).child("Relationships");
+        for (pugi::xml_node rel = raiz.first_child(); rel;) {
+            const pugi::xml_node proxima = rel.next_sibling();
+            if (QString::fromUtf8(rel.attribute("Type").value()).endsWith(QLatin1String("/calcChain"))) {
+                const QString alvo = QString::fromUtf8(rel.attribute("Target").value());
+                cadeia = alvo.startsWith(u'/') ? alvo.mid(1) : QStringLiteral("xl/") + alvo;
+                raiz.remove_child(rel);
+            }
+            rel = proxima;
+        }
+    }
+    m_partes.erase(cadeia);
+    m_alteradas.erase(cadeia);
+    m_ordem.erase(std::remove(m_ordem.begin(), m_ordem.end(), cadeia), m_ordem.end());
+    if (m_partes.count(tipos)) {
+        pugi::xml_node raiz = xml(tipos).child("Types");
+        const std::string nome = (u'/' + cadeia).toStdString();
+        for (pugi::xml_node item = raiz.first_child(); item;) {
+            const pugi::xml_node proximo = item.next_sibling();
+            if (nome == item.attribute("PartName").value())
+                raiz.remove_child(item);
+            item = proximo;
+        }
+    }
+    // <calcPr> comes after these elements of the workbook, in this order, and before the rest.
+    pugi::xml_node pasta = xml(livro).child("workbook");
+    pugi::xml_node calculo = pasta.child("calcPr");
+    if (!calculo) {
+        pugi::xml_node antes;
+        for (const char* nome : {"sheets", "functionGroups", "externalReferences", "definedNames"})
+            if (pugi::xml_node n = pasta.child(nome))
+                antes = n;
+        calculo = antes ? pasta.insert_child_after("calcPr", antes) : pasta.append_child("calcPr");
+    }
+    (calculo.attribute("fullCalcOnLoad") ? calculo.attribute("fullCalcOnLoad")
+                                         : calculo.append_attribute("fullCalcOnLoad"))
+        .set_value("1");
+}
+
 void ModeloXlsx::grava(const QString& destino)
 {
+    if (m_celulasEscritas)
+        descartaCadeiaCalculo();
     for (const auto& [parte, doc] : m_alteradas) {
         std::ostringstream saida;
         doc->save(saida, "", pugi::format_raw);

@@ -37,11 +37,15 @@ public:
     Posicao faixa(const QString& nome) const;
     // The name of the workbook's first sheet.
     QString primeiraAba() const;
-    // Saves the filled workbook under another name; the template file is not touched.
+    // Saves the filled workbook under another name; the template file is not touched. Once a
+    // cell was written, the template's calculation chain (the order in which the spreadsheet
+    // program last calculated its formulas) is dropped and the workbook asks for a full
+    // calculation when it is opened, so that formulas over the new cells show new results.
     void grava(const QString& destino);
 
 private:
     QString arquivoDaAba(const QString& aba) const;
+    void descartaCadeiaCalculo();
     pugi::xml_document& xml(const QString& parte);
     int novaString(const QString& texto);  // index of the text appended to the shared strings
 
@@ -49,6 +53,7 @@ private:
     std::map<QString, QByteArray> m_partes;
     std::map<QString, std::unique_ptr<pugi::xml_document>> m_alteradas;
     int m_totalStrings = -1;
+    bool m_celulasEscritas = false;
 };
 
 }  // namespace korv::office

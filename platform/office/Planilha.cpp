@@ -1,4 +1,5 @@
 #include "platform/office/Planilha.h"
+#include "platform/office/LeitorXlsx.h"
 
 #include <QDate>
 #include <QFile>
@@ -10,19 +11,16 @@
 #include <string>
 
 #include <freexl.h>
-#include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/import_interface.hpp>
 #include <xlsxwriter.h>
+#include <orcus/orcus_ods.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
 
 namespace korv::office {
 
 namespace {
 
-// Cells past these limits are ignored: no workbook of ours goes that far, and a damaged file
-// must not make us allocate without end.
-constexpr int kMaxLinhas = 1048576;
-constexpr int kMaxColunas = 1024;
+constexpr int kMaxLinhas = kMaxLinhasPlanilha;
+constexpr int kMaxColunas = kMaxColunasPlanilha;
 
 const Celula& celulaVaziaPlanilha()
 {
@@ -153,7 +151,7 @@ private:
 };
 
 // "B3" or "$B$3" into row 2, column 1; ranges as "A1:C10". Only the sheet's own A1 references
-// are needed: the cell positions of the xlsx sheets.
+// are asked for.
 class ResolvedorA1 : public oss::iface::import_reference_resolver {
 public:
     oss::src_address_t resolve_address(std::string_view endereco) override
@@ -221,19 +219,13 @@ private:
     std::string m_nomePrimeira;
 };
 
-Planilha leComOrcus(const QByteArray& conteudo, FormatoPlanilha formato)
+Planilha leOds(const QByteArray& conteudo)
 {
     Planilha planilha;
     ColetorPasta pasta(planilha);
-    const std::string_view bytes(conteudo.constData(), size_t(conteudo.size()));
     try {
-        if (formato == FormatoPlanilha::Xlsx) {
-            orcus::orcus_xlsx leitor(&pasta);
-            leitor.read_stream(bytes);
-        } else {
-            orcus::orcus_ods leitor(&pasta);
-            leitor.read_stream(bytes);
-        }
+        orcus::orcus_ods leitor(&pasta);
+        leitor.read_stream(std::string_view(conteudo.constData(), size_t(conteudo.size())));
     } catch (const std::exception& e) {
         throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (%1).").arg(QString::fromUtf8(e.what())));
     }
@@ -249,7 +241,7 @@ struct FechaXls {
     }
 };
 
-Planilha leXlsArquivo(const QString& caminho)
+Planilha leXlsArquivo(const QString& caminho, const AndamentoLeitura& andamento)
 {
     FechaXls xls;
     const QByteArray local = QFile::encodeName(caminho);
@@ -264,6 +256,8 @@ Planilha leXlsArquivo(const QString& caminho)
     const unsigned int ultimaLinha = std::min<unsigned int>(linhas, kMaxLinhas);
     const unsigned short ultimaColuna = std::min<unsigned short>(colunas, kMaxColunas);
     for (unsigned int l = 0; l < ultimaLinha; ++l) {
+        if (andamento && l > 0 && l % 1000 == 0)
+            andamento(int(l));
         for (unsigned short c = 0; c < ultimaColuna; ++c) {
             FreeXL_CellValue valor;
             if (freexl_get_cell_value(xls.handle, l, c, &valor) != FREEXL_OK)
@@ -375,25 +369,35 @@ std::optional<FormatoPlanilha> DetectaFormato(const QByteArray& conteudo)
     return FormatoPlanilha::Csv;
 }
 
-Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato)
+Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato,
+                           const AndamentoLeitura& andamento)
 {
     switch (formato) {
     case FormatoPlanilha::Xlsx:
+        return LeXlsx(conteudo, andamento);
     case FormatoPlanilha::Ods:
-        return leComOrcus(conteudo, formato);
+        return leOds(conteudo);
     case FormatoPlanilha::Csv:
-        return LeCsv(conteudo);
+        return LeCsv(conteudo, andamento);
     case FormatoPlanilha::Xls: {
         QTemporaryFile temporario;
         if (!temporario.open() || temporario.write(conteudo) != conteudo.size() || !temporario.flush())
             throw ErroPlanilha(QStringLiteral("Não foi possível gravar a cópia de trabalho da planilha."));
-        return leXlsArquivo(temporario.fileName());
+        return leXlsArquivo(temporario.fileName(), andamento);
     }
     }
     throw ErroPlanilha(QStringLiteral("Formato de planilha desconhecido."));
 }
 
-Planilha LePlanilha(const QString& caminho)
+std::optional<FormatoPlanilha> FormatoDoArquivo(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return DetectaFormato(arquivo.read(4096));
+}
+
+Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
@@ -403,11 +407,11 @@ Planilha LePlanilha(const QString& caminho)
     if (!formato)
         throw ErroPlanilha(QStringLiteral("O arquivo %1 não é uma planilha.").arg(caminho));
     if (*formato == FormatoPlanilha::Xls)
-        return leXlsArquivo(caminho);
-    return LePlanilhaDeBytes(conteudo, *formato);
+        return leXlsArquivo(caminho, andamento);
+    return LePlanilhaDeBytes(conteudo, *formato, andamento);
 }
 
-Planilha LeCsv(const QByteArray& conteudo)
+Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento)
 {
     const QString texto = decodificaCsv(conteudo);
     const QChar separador = separadorCsv(texto);
@@ -446,6 +450,8 @@ Planilha LeCsv(const QByteArray& conteudo)
         } else if (ch == u'\n') {
             fechaCampo();
             ++linha;
+            if (andamento && linha % 1000 == 0)
+                andamento(linha);
             coluna = 0;
             linhaTemAlgo = false;
         } else {

@@ -1,17 +1,24 @@
 #pragma once
 
 // Workbooks read into rows of cells and written from rows of texts and numbers, without any
-// spreadsheet program: .xlsx and .ods through liborcus, legacy .xls through FreeXL, .csv by our
-// own reader (semicolon or comma separated, as the pt-BR programs save them).
+// spreadsheet program: .xlsx by our streaming reader (LeitorXlsx.h), .ods through liborcus,
+// legacy .xls through FreeXL, .csv by our own reader (semicolon or comma separated, as the pt-BR
+// programs save them).
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace korv::office {
+
+// Cells past these limits are ignored: no workbook of ours goes that far, and a damaged file
+// must not make us allocate without end.
+inline constexpr int kMaxLinhasPlanilha = 1048576;
+inline constexpr int kMaxColunasPlanilha = 1024;
 
 struct Celula {
     enum class Tipo { Vazia, Numero, Texto };
@@ -51,10 +58,18 @@ enum class FormatoPlanilha { Xlsx, Ods, Xls, Csv };
 // anything else: csv); nothing when the bytes cannot be a workbook.
 std::optional<FormatoPlanilha> DetectaFormato(const QByteArray& conteudo);
 
+// The kind of a workbook file from its first bytes; nothing when it cannot be read or is none.
+std::optional<FormatoPlanilha> FormatoDoArquivo(const QString& caminho);
+
+// Called now and then while a long sheet is read, with the count of rows read so far; it may
+// throw to stop the reading. The .xlsx, .xls and .csv readers call it; the .ods reader cannot.
+using AndamentoLeitura = std::function<void(int linhasLidas)>;
+
 // Reads the first worksheet; throws ErroPlanilha with a Portuguese text.
-Planilha LePlanilha(const QString& caminho);
-Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato);
-Planilha LeCsv(const QByteArray& conteudo);
+Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento = {});
+Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato,
+                           const AndamentoLeitura& andamento = {});
+Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento = {});
 
 // A number typed the pt-BR way ("1.234,56", "12,5", "-3") or with a decimal point and no
 // thousands separator ("12.5"); nothing for any other text.

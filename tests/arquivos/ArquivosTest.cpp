@@ -180,6 +180,16 @@ TEST(Arquivos, EncerraSoOsProcessosQueOProgramaIniciou)
     alheio.waitForFinished();
 }
 
+TEST(Arquivos, ProgramaIniciadoNaPastaDeTrabalhoDadaComArgumentosSemShell)
+{
+    QTemporaryDir pasta;
+    const qint64 pid = ExecutaPrograma("touch", {"marca; rm -rf x"}, pasta.path());
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(esperaFim(pid));
+    EXPECT_EQ(nomesNaPasta(pasta.path()), QStringList{"marca; rm -rf x"})
+        << "one argument, in the folder given";
+}
+
 TEST(Arquivos, ImprimeDocumentoCopiasPeloServicoDeImpressao)
 {
     QTemporaryDir pasta;

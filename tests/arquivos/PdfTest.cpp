@@ -5,6 +5,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -79,6 +80,48 @@ TEST(Pdf, CarimboEmCadaPaginaComNumeroDePaginasEOriginalIntacto)
     QPDFObjectHandle fonte =
         primeira.getAttribute("/Resources", false).getKey("/Font").getKey("/KorvCarimbo");
     EXPECT_EQ(fonte.getKey("/BaseFont").getName(), "/Times-Roman");
+}
+
+TEST(Pdf, CarimboCentradoNoTopoDaPaginaComoEMostradaEmQualquerTamanhoERotacao)
+{
+    // A 400 x 600 crop box away from the origin, inside a Letter media box; "MMMM" is 14,224
+    // points wide in 4-point Times-Roman, so 192,888 points are left on each side across 400.
+    const struct {
+        int rotacao;
+        bool herdada;
+        const char* matriz;
+    } casos[] = {
+        {0, false, "1 0 0 1 202.89 615.00 Tm"},    {90, false, "0 1 -1 0 15.00 312.89 Tm"},
+        {180, false, "-1 0 0 -1 217.11 25.00 Tm"}, {270, false, "0 -1 1 0 405.00 327.11 Tm"},
+        {-90, true, "0 -1 1 0 405.00 327.11 Tm"},
+    };
+    for (const auto& caso : casos) {
+        QTemporaryDir pasta;
+        const QString original = pasta.filePath("girado.pdf");
+        gravaPdf(original, 1);
+        {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(original).constData());
+            QPDFPageObjectHelper pagina = QPDFPageDocumentHelper(pdf).getAllPages().front();
+            QPDFObjectHandle objeto = pagina.getObjectHandle();
+            objeto.replaceKey("/MediaBox",
+                              QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 612, 792)));
+            objeto.replaceKey("/CropBox",
+                              QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(10, 20, 410, 620)));
+            QPDFObjectHandle dono = caso.herdada ? objeto.getKey("/Parent") : objeto;
+            dono.replaceKey("/Rotate", QPDFObjectHandle::newInteger(caso.rotacao));
+            const QByteArray nome = QFile::encodeName(pasta.filePath("preparado.pdf"));
+            QPDFWriter escritor(pdf, nome.constData());
+            escritor.write();
+        }
+        const QString carimbado = pasta.filePath("carimbado.pdf");
+        ASSERT_EQ(korv::files::CarimbaPaginas(pasta.filePath("preparado.pdf"), carimbado, "MMMM"), QString());
+        const auto paginas = conteudoPaginas(carimbado);
+        ASSERT_EQ(paginas.size(), 1u);
+        EXPECT_EQ(ocorrencias(paginas[0], std::string(caso.matriz) + " (MMMM) Tj"), 1u)
+            << caso.rotacao << "\n"
+            << paginas[0].substr(paginas[0].rfind("BT"));
+    }
 }
 
 TEST(Pdf, CarimbaPdfGravaCopiaNovaACadaVezSemAcumularCarimbos)

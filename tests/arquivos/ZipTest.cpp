@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FuncaoGlobal/UZip.h"
+#include "platform/office/Zip.h"
 #include "platform/ui/DialogHost.h"
 #include "tests/arquivos/ArquivosTeste.h"
 
@@ -42,6 +43,18 @@ void gravaZip(const QString& caminho, const std::vector<EntradaTeste>& entradas,
         }
     }
     ASSERT_EQ(zip_close(arquivo), 0);
+}
+
+// Bytes that compress little, as real documents do (a run of one character would look like a
+// decompression bomb).
+QByteArray bytesPoucoCompactaveis(qsizetype tamanho, quint32 semente)
+{
+    QByteArray dados(tamanho, Qt::Uninitialized);
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        semente = semente * 1664525u + 1013904223u;
+        dados[i] = char(semente >> 24);
+    }
+    return dados;
 }
 
 struct InfoEntrada {
@@ -153,6 +166,49 @@ TEST(Zip, ArquivoMaliciosoERecusadoInteiroSemGravarNada)
     }
 }
 
+TEST(Zip, BombaDeDescompactacaoERecusadaSemGravarNada)
+{
+    const QByteArray aleatorio = bytesPoucoCompactaveis(3000, 7);
+    korv::office::LimitesZip pequenos;
+    pequenos.entradaMaxima = 2000;
+    pequenos.totalMaximo = 4000;
+    const struct {
+        std::vector<EntradaTeste> entradas;
+        korv::office::LimitesZip limites;
+        const char* motivo;
+    } casos[] = {
+        {{{"grande.txt", aleatorio}}, pequenos, "acima do limite"},
+        {{{"a.txt", aleatorio.left(1500)}, {"b.txt", aleatorio.left(1500)}, {"c.txt", aleatorio.left(1500)}},
+         pequenos,
+         "no total"},
+        {{{"zeros.bin", QByteArray(3 << 20, '\0')}}, {}, "cresce mais de 200 vezes"},
+    };
+    for (const auto& caso : casos) {
+        QTemporaryDir pasta;
+        const QString zipado = pasta.filePath("bomba.zip");
+        gravaZip(zipado, caso.entradas);
+        const QString destino = pasta.filePath("destino");
+        const auto resultado = korv::office::DescompactaPasta(zipado, destino, {}, {}, nullptr, caso.limites);
+        EXPECT_FALSE(resultado.ok) << caso.motivo;
+        EXPECT_TRUE(resultado.erro.startsWith("Arquivo compactado recusado: "))
+            << resultado.erro.toStdString();
+        EXPECT_TRUE(resultado.erro.contains(QLatin1String(caso.motivo))) << resultado.erro.toStdString();
+        EXPECT_TRUE(nomesNaPasta(destino).isEmpty()) << caso.motivo;
+    }
+
+    // The program's own unpacking says why, and a large file that compresses little passes.
+    QTemporaryDir pasta;
+    gravaZip(pasta.filePath("bomba.zip"), {{"zeros.bin", QByteArray(3 << 20, '\0')}});
+    ScopedDialogHook hook;
+    EXPECT_FALSE(DescompactaArquivo(pasta.filePath("bomba.zip"), pasta.filePath("d")));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages()[0].contains("cresce mais de 200 vezes")) << hook.messages()[0].toStdString();
+    const QByteArray poucoCompactavel = bytesPoucoCompactaveis(3 << 20, 11);
+    gravaZip(pasta.filePath("bom.zip"), {{"bom.bin", poucoCompactavel}});
+    EXPECT_TRUE(DescompactaArquivo(pasta.filePath("bom.zip"), pasta.filePath("d")));
+    EXPECT_EQ(leArquivo(pasta.filePath("d/bom.bin")), poucoCompactavel);
+}
+
 TEST(Zip, AtalhoDeixadoNaPastaNaoDesviaAGravacao)
 {
     QTemporaryDir pasta;
@@ -203,7 +259,8 @@ TEST(Zip, CancelarNoMeioAvisaImportacaoParcialESemArquivoPelaMetade)
     const QString zipado = pasta.filePath("grande.zip");
     std::vector<EntradaTeste> entradas;
     for (int i = 1; i <= 4; ++i)
-        entradas.push_back({"parte" + std::to_string(i) + ".txt", QByteArray(300 * 1024, char('a' + i))});
+        entradas.push_back(
+            {"parte" + std::to_string(i) + ".txt", bytesPoucoCompactaveis(300 * 1024, quint32(i))});
     gravaZip(zipado, entradas);
     const QString destino = pasta.filePath("destino");
     ScopedDialogHook hook;

@@ -2,17 +2,19 @@
 // and the query export read back.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UPlanilhaModelo.h"
-#include "platform/office/ModeloXlsx.h"
 #include "platform/db/Dataset.h"
+#include "platform/office/ModeloXlsx.h"
 #include "platform/office/Planilha.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -106,6 +108,19 @@ TEST_F(ImportaPlanilhaTest, GoodSheetsInEachFormatStageNumbersAndKeepCommasInTex
         EXPECT_EQ(staged(), esperado) << fixture;
     }
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(u'\n').toStdString();
+}
+
+TEST_F(ImportaPlanilhaTest, TextsReachTheTableAsTyped)
+{
+    korv::ui::ScopedDialogHook hook;
+    const QString xlsx = m_pasta.filePath(QStringLiteral("t.xlsx"));
+    const QString texto = QStringLiteral("a\tb\\c\nd \\N ção 🚚");
+    korv::office::GravaPlanilhaXlsx(
+        xlsx, QStringLiteral("Plan1"),
+        {{"CODIGO", "DESCRICAO", "VALOR"}, {1, texto, 0.1 + 0.2}, {2, "\\N", -5e-5}});
+    ASSERT_TRUE(importa(xlsx)) << hook.messages().join(u'\n').toStdString();
+    EXPECT_EQ(staged(), (QStringList{"1|" + texto + "|0.3000", "2|\\N|-0.0001"}))
+        << "tabs, breaks, backslashes and characters beyond 16 bits survive COPY; numbers as shown";
 }
 
 TEST_F(ImportaPlanilhaTest, HeadersThatDoNotMatchAreRefused)
@@ -315,6 +330,74 @@ TEST_F(ModeloPlanilhaTest, CellsAndQueryRangesFillACopyOfTheTemplate)
     EXPECT_THROW(pastaTrabalho.faixa(QStringLiteral("NaoExiste")), korv::office::ErroPlanilha);
     EXPECT_THROW(EscreveCelulaExcel(pastaTrabalho, QStringLiteral("Outra"), QStringLiteral("x"), 1, 1),
                  korv::office::ErroPlanilha);
+}
+
+TEST_F(ModeloPlanilhaTest, WorkbookCommandsAreLoggedAndOnlyReadOnesRun)
+{
+    UsuarioLogadoCurto = QStringLiteral("PLANILHA");
+    const struct {
+        const char* comando;
+        bool aceito;
+    } casos[] = {
+        {"  SeLeCt 1 as um;\n", true},
+        {"with t as (select 2 as dois) select * from t", true},
+        {"delete from dbo.excelbd_log", false},
+        {"select 1; delete from dbo.excelbd_log", false},
+        {"selecta 1", false},
+        {"", false},
+    };
+    for (const auto& caso : casos) {
+        qint64 id = 0;
+        EXPECT_EQ(RegistraLogExcelBd(QString::fromUtf8(caso.comando), id), caso.aceito) << caso.comando;
+        ASSERT_GT(id, 0) << "refused commands are logged too";
+        RegistraTempoExcelBd(id);
+        const auto linha =
+            main().run(QStringLiteral("select usuario, aceito::text, (dt_fim is not null)::text, "
+                                      "(duracao >= interval '0')::text from dbo.excelbd_log where id = :id"),
+                       {id});
+        ASSERT_EQ(PQntuples(linha.get()), 1);
+        EXPECT_STREQ(PQgetvalue(linha.get(), 0, 0), "PLANILHA");
+        EXPECT_STREQ(PQgetvalue(linha.get(), 0, 2), caso.aceito ? "true" : "false")
+            << "only an accepted command gets its end recorded: " << caso.comando;
+    }
+
+    // Accepted by its text, yet it writes: the read-only transaction stops it.
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
+    korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Plan1"), {{QStringLiteral("x")}},
+                                    {{QStringLiteral("Dados"), QStringLiteral("=Plan1!$A$3:$B$9")}});
+    korv::office::ModeloXlsx pastaTrabalho(modelo);
+    const QString escreve = QStringLiteral(
+        "with x as (insert into dbo.excelbd_log (sqlcommand, aceito) "
+        "values ('intruso', true) returning id) select * from x");
+    qint64 id = 0;
+    ASSERT_TRUE(RegistraLogExcelBd(escreve, id));
+    EXPECT_THROW(AtualizaQueryTableExcel(pastaTrabalho, main(), escreve, QStringLiteral("Dados")),
+                 korv::db::DbError);
+    EXPECT_EQ(
+        main()
+            .queryValue(QStringLiteral("select count(*) from dbo.excelbd_log where sqlcommand = 'intruso'"))
+            .toInt(),
+        0);
+}
+
+TEST_F(ModeloPlanilhaTest, BackgroundRefreshRunsInASessionOfItsOwnAndFillsTheSameCells)
+{
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
+    korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Plan1"), {{QStringLiteral("x")}},
+                                    {{QStringLiteral("Dados"), QStringLiteral("=Plan1!$A$3:$B$9")}});
+    const QString sql = QStringLiteral("select pg_backend_pid() as pid, 12.5::numeric(19,4) as valor");
+    for (bool background : {false, true}) {
+        korv::office::ModeloXlsx pastaTrabalho(modelo);
+        AtualizaQueryTableExcel(pastaTrabalho, main(), sql, QStringLiteral("Dados"), background);
+        const QString destino = pasta.filePath(QStringLiteral("r%1.xlsx").arg(background));
+        pastaTrabalho.grava(destino);
+        const auto p = korv::office::LePlanilha(destino);
+        EXPECT_EQ(p.celula(2, 1).texto, QStringLiteral("valor"));
+        EXPECT_DOUBLE_EQ(p.celula(3, 1).numero, 12.5);
+        EXPECT_EQ(p.celula(3, 0).numero == main().backendPid(), !background) << background;
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // number texts; a written workbook read back.
 #include <gtest/gtest.h>
 
+#include <zip.h>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/office/ModeloXlsx.h"
 #include "platform/office/Planilha.h"
 
 using namespace korv::office;
@@ -93,6 +96,169 @@ TEST(PlanilhaLeitura, DamagedFilesAreRefusedWithAMessage)
         EXPECT_THROW(LePlanilhaDeBytes(bytes, *formato), ErroPlanilha);
     }
     EXPECT_FALSE(DetectaFormato(QByteArray("a\0b", 3)).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// An .xlsx made of the given parts, as other programs write them.
+QByteArray pacoteXlsx(const std::vector<std::pair<const char*, QByteArray>>& partes)
+{
+    QTemporaryDir pasta;
+    const QByteArray caminho = QFile::encodeName(pasta.filePath(QStringLiteral("p.xlsx")));
+    int erro = 0;
+    zip_t* zip = zip_open(caminho.constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    for (const auto& [nome, conteudo] : partes) {
+        zip_source_t* fonte = zip_source_buffer(zip, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
+        zip_file_add(zip, nome, fonte, 0);
+    }
+    zip_close(zip);
+    QFile arquivo(QString::fromLocal8Bit(caminho));
+    arquivo.open(QIODevice::ReadOnly);
+    return arquivo.readAll();
+}
+
+TEST(PlanilhaLeitura, XlsxCellKindsOfOtherWriters)
+{
+    const QByteArray rels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/workbook.xml"/></Relationships>)";
+    const QByteArray livro =
+        R"(<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<x:sheets><x:sheet name="Dados" sheetId="2" r:id="rId7"/><x:sheet name="Outra" sheetId="1" r:id="rId1"/></x:sheets></x:workbook>)";
+    const QByteArray relsLivro =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/outra.xml"/>
+<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/../worksheets/dados.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="textos.xml"/></Relationships>)";
+    const QByteArray textos =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">
+<si><t>CODIGO</t></si><si><r><t>Caixa, </t></r><r><rPr><b/></rPr><t xml:space="preserve">grande &amp; boa</t></r><rPh><t>X</t></rPh></si></sst>)";
+    const QByteArray dados =
+        R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:cols><x:col min="1" max="1"/></x:cols>
+<x:sheetData>
+<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="inlineStr"><x:is><x:t>DESCRIÇÃO</x:t></x:is></x:c></x:row>
+<x:row r="2"><x:c r="A2"><x:v>1234.5</x:v></x:c><x:c r="B2" t="s"><x:v>1</x:v></x:c><x:c r="C2" t="inlineStr"><x:is><x:r><x:t>1.234</x:t></x:r><x:r><x:t>,56</x:t></x:r></x:is></x:c></x:row>
+<x:row><x:c><x:f>A2*2</x:f><x:v>2469</x:v></x:c><x:c t="str"><x:f>B2</x:f><x:v>texto da fórmula</x:v></x:c><x:c t="b"><x:v>1</x:v></x:c><x:c t="e"><x:v>#N/A</x:v></x:c></x:row>
+<x:row r="5"><x:c r="B5" t="d"><x:v>2026-12-17T00:00:00</x:v></x:c><x:c r="C5" t="s"><x:v>99</x:v></x:c><x:c r="D5"/></x:row>
+</x:sheetData><x:mergeCells count="1"><x:mergeCell ref="A9:B9"/></x:mergeCells></x:worksheet>)";
+    const QByteArray outra =
+        R"(<worksheet><sheetData><row r="1"><c r="A1"><v>7</v></c></row></sheetData></worksheet>)";
+    const Planilha p = LePlanilhaDeBytes(pacoteXlsx({{"_rels/.rels", rels},
+                                                     {"xl/workbook.xml", livro},
+                                                     {"xl/_rels/workbook.xml.rels", relsLivro},
+                                                     {"xl/textos.xml", textos},
+                                                     {"xl/worksheets/dados.xml", dados},
+                                                     {"xl/worksheets/outra.xml", outra}}),
+                                         FormatoPlanilha::Xlsx);
+    EXPECT_EQ(p.celula(0, 0).texto, QStringLiteral("CODIGO"))
+        << "the first sheet of the workbook, not of the package";
+    EXPECT_EQ(p.celula(0, 1).texto, QStringLiteral("DESCRIÇÃO")) << "inline string";
+    EXPECT_EQ(p.celula(1, 0).tipo, Celula::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(p.celula(1, 0).numero, 1234.5);
+    EXPECT_EQ(p.celula(1, 1).texto, QStringLiteral("Caixa, grande & boa"))
+        << "rich-text runs without the phonetic guide";
+    EXPECT_EQ(p.celula(1, 2).texto, QStringLiteral("1.234,56")) << "inline rich text";
+    EXPECT_EQ(p.celula(2, 0).comoTexto(), QStringLiteral("2469"))
+        << "a cell without reference follows the one before";
+    EXPECT_EQ(p.celula(2, 1).texto, QStringLiteral("texto da fórmula"));
+    EXPECT_EQ(p.celula(2, 2).comoTexto(), QStringLiteral("1"));
+    EXPECT_EQ(p.celula(2, 3).texto, QStringLiteral("#N/A"));
+    EXPECT_EQ(p.celula(4, 1).texto, QStringLiteral("17/12/2026"));
+    EXPECT_TRUE(p.celula(4, 2).vazia()) << "a shared string index past the table";
+    EXPECT_TRUE(p.celula(4, 3).vazia());
+    EXPECT_EQ(p.linhas(), 5);
+}
+
+TEST(PlanilhaLeitura, XlsxReaderReportsProgressAndStops)
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("longa.xlsx"));
+    std::vector<std::vector<QVariant>> linhas;
+    for (int i = 0; i < 2500; ++i)
+        linhas.push_back({i});
+    GravaPlanilhaXlsx(caminho, QStringLiteral("Plan1"), linhas);
+    std::vector<int> avisos;
+    EXPECT_EQ(LePlanilha(caminho, [&](int lidas) { avisos.push_back(lidas); }).linhas(), 2500);
+    EXPECT_EQ(avisos, (std::vector<int>{1000, 2000}));
+    struct Parada {};
+    EXPECT_THROW(LePlanilha(caminho, [](int) { throw Parada{}; }), Parada);
+}
+
+QByteArray parteDoPacote(const QString& caminho, const char* nome)
+{
+    int erro = 0;
+    zip_t* zip = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    zip_stat_t info;
+    QByteArray conteudo;
+    if (zip && zip_stat(zip, nome, 0, &info) == 0) {
+        zip_file_t* f = zip_fopen(zip, nome, 0);
+        conteudo.resize(qsizetype(info.size));
+        zip_fread(f, conteudo.data(), info.size);
+        zip_fclose(f);
+    } else {
+        conteudo = "<ausente>";
+    }
+    zip_discard(zip);
+    return conteudo;
+}
+
+TEST(PlanilhaLeitura, FilledTemplateRecalculatesAndItsInlineTextsReadBack)
+{
+    const QByteArray tipos = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
+<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>)";
+    const QByteArray rels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    const QByteArray livro =
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Plan1" sheetId="1" r:id="rId1"/></sheets><definedNames><definedName name="Dados">Plan1!$A$1:$B$3</definedName></definedNames><oleSize ref="A1"/></workbook>)";
+    const QByteArray relsLivro =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)";
+    const QByteArray folha =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c></row></sheetData></worksheet>)";
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
+    {
+        QFile f(modelo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pacoteXlsx(
+            {{"[Content_Types].xml", tipos},
+             {"_rels/.rels", rels},
+             {"xl/workbook.xml", livro},
+             {"xl/_rels/workbook.xml.rels", relsLivro},
+             {"xl/worksheets/sheet1.xml", folha},
+             {"xl/calcChain.xml",
+              R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="B1" i="1"/></calcChain>)"}}));
+    }
+    ModeloXlsx pastaTrabalho(modelo);
+    pastaTrabalho.escreveCelula(QStringLiteral("Plan1"), 1, 1, 5);
+    pastaTrabalho.escreveCelula(QStringLiteral("Plan1"), 2, 1, QStringLiteral("texto inline  "));
+    pastaTrabalho.escreveCelula(QStringLiteral("Plan1"), 3, 1, QStringLiteral(" "));
+    const QString destino = pasta.filePath(QStringLiteral("cheio.xlsx"));
+    pastaTrabalho.grava(destino);
+
+    EXPECT_EQ(parteDoPacote(destino, "xl/calcChain.xml"), QByteArray("<ausente>"));
+    EXPECT_FALSE(parteDoPacote(destino, "[Content_Types].xml").contains("calcChain"));
+    EXPECT_TRUE(parteDoPacote(destino, "[Content_Types].xml").contains("/xl/workbook.xml"));
+    EXPECT_FALSE(parteDoPacote(destino, "xl/_rels/workbook.xml.rels").contains("calcChain"));
+    const QByteArray livroGravado = parteDoPacote(destino, "xl/workbook.xml");
+    EXPECT_TRUE(livroGravado.contains(R"(<calcPr fullCalcOnLoad="1"/><oleSize)"))
+        << livroGravado.toStdString();
+    EXPECT_TRUE(parteDoPacote(modelo, "xl/calcChain.xml").startsWith("<calcChain"))
+        << "the template keeps its own";
+
+    const Planilha p = LePlanilha(destino);
+    EXPECT_DOUBLE_EQ(p.celula(0, 0).numero, 5);
+    EXPECT_DOUBLE_EQ(p.celula(0, 1).numero, 2) << "the formula's last result until the program recalculates";
+    EXPECT_EQ(p.celula(1, 0).texto, QStringLiteral("texto inline  "));
+    EXPECT_EQ(p.celula(2, 0).texto, QStringLiteral(" "));
 }
 
 }  // namespace

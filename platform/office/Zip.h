@@ -9,11 +9,24 @@
 #include <atomic>
 #include <functional>
 
-namespace korv::files {
+namespace korv::office {
 
 // Where the work is: the current file, its own percentage and that of the whole archive.
 // Called from the thread that does the work.
 using ProgressoZip = std::function<void(const QString& arquivo, int porcentoArquivo, int porcentoTotal)>;
+
+// What unpacking may write. An archive past these limits is refused whole, before anything is
+// written, as a decompression bomb: sizes are the uncompressed ones; the ratio of uncompressed to
+// compressed size is looked at for each entry larger than `minimoParaRazao` and for the whole
+// archive against its file size (entries that share compressed data give themselves away
+// there). Declared sizes are also held while writing: an entry that inflates beyond its declared
+// size stops the unpacking.
+struct LimitesZip {
+    quint64 totalMaximo = 4ull << 30;    // 4 GiB
+    quint64 entradaMaxima = 2ull << 30;  // 2 GiB
+    quint64 razaoMaxima = 200;
+    quint64 minimoParaRazao = 1ull << 20;  // 1 MiB
+};
 
 struct ResultadoZip {
     bool ok = false;
@@ -32,15 +45,17 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
 // name: folders stored in the archive are not recreated, existing files are replaced, and the
 // files are written readable and writable by the user only as plain data. The archive is
 // refused whole, with nothing written, when an entry has an absolute name, climbs out with
-// "..", is a link or a device, or is marked executable. `senha` opens encrypted entries.
+// "..", is a link or a device, or is marked executable, or when the archive is past the size
+// limits. `senha` opens encrypted entries.
 // A cancel stops before the next file; the file being written is dropped.
 ResultadoZip DescompactaPasta(const QString& arquivoZip, const QString& pasta, const QString& senha = {},
-                              const ProgressoZip& progresso = {}, const std::atomic_bool* cancelar = nullptr);
+                              const ProgressoZip& progresso = {}, const std::atomic_bool* cancelar = nullptr,
+                              const LimitesZip& limites = {});
 
 // The names the archive's entries are written under, in its order, or the refusal.
-ResultadoZip ConfereEntradas(const QString& arquivoZip, QStringList* nomes);
+ResultadoZip ConfereEntradas(const QString& arquivoZip, QStringList* nomes, const LimitesZip& limites = {});
 
 // True for extensions of files already compressed, which are stored without compression.
 bool ExtensaoCompactada(const QString& arquivo);
 
-}  // namespace korv::files
+}  // namespace korv::office

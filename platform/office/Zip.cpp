@@ -1,4 +1,4 @@
-#include "platform/files/Zip.h"
+#include "platform/office/Zip.h"
 
 #include <zip.h>
 #include <QDir>
@@ -6,9 +6,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 
-namespace korv::files {
+namespace korv::office {
 
 namespace {
 
@@ -54,7 +55,45 @@ struct Entrada {
     zip_uint64_t indice = 0;
     QString nome;  // the name written in the folder
     zip_uint64_t tamanho = 0;
+    zip_uint64_t compactado = 0;
 };
+
+QString tamanhoLegivel(quint64 bytes)
+{
+    if (bytes < (1u << 20))
+        return QStringLiteral("%1 bytes").arg(bytes);
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1)
+               .replace(QLatin1Char('.'), QLatin1Char(',')) +
+           QStringLiteral(" MB");
+}
+
+// Why the archive is refused as a decompression bomb, or an empty text.
+QString motivoRecusaTamanho(const std::vector<Entrada>& entradas, quint64 tamanhoArquivo,
+                            const LimitesZip& limites)
+{
+    quint64 total = 0;
+    for (const Entrada& entrada : entradas) {
+        if (entrada.tamanho > limites.entradaMaxima)
+            return QStringLiteral(
+                       "Arquivo compactado recusado: \"%1\" descompactado teria %2, acima do limite de %3.")
+                .arg(entrada.nome, tamanhoLegivel(entrada.tamanho), tamanhoLegivel(limites.entradaMaxima));
+        if (entrada.tamanho > limites.minimoParaRazao &&
+            entrada.tamanho / std::max<quint64>(entrada.compactado, 1) > limites.razaoMaxima)
+            return QStringLiteral(
+                       "Arquivo compactado recusado: \"%1\" cresce mais de %2 vezes ao descompactar.")
+                .arg(entrada.nome)
+                .arg(limites.razaoMaxima);
+        total += entrada.tamanho;
+        if (total > limites.totalMaximo)
+            return QStringLiteral(
+                       "Arquivo compactado recusado: descompactado teria mais de %1 no total, o limite.")
+                .arg(tamanhoLegivel(limites.totalMaximo));
+    }
+    if (total > limites.minimoParaRazao && total / std::max<quint64>(tamanhoArquivo, 1) > limites.razaoMaxima)
+        return QStringLiteral("Arquivo compactado recusado: cresce mais de %1 vezes ao descompactar.")
+            .arg(limites.razaoMaxima);
+    return {};
+}
 
 // Why the entry may not be written, or an empty text when it may.
 QString motivoRecusa(zip_t* arquivo, zip_uint64_t indice, const QString& nomeGuardado)
@@ -78,7 +117,8 @@ QString motivoRecusa(zip_t* arquivo, zip_uint64_t indice, const QString& nomeGua
     return {};
 }
 
-ResultadoZip listaEntradas(zip_t* arquivo, std::vector<Entrada>& entradas)
+ResultadoZip listaEntradas(zip_t* arquivo, std::vector<Entrada>& entradas, quint64 tamanhoArquivo,
+                           const LimitesZip& limites)
 {
     const zip_int64_t total = zip_get_num_entries(arquivo, 0);
     for (zip_int64_t i = 0; i < total; ++i) {
@@ -93,8 +133,14 @@ ResultadoZip listaEntradas(zip_t* arquivo, std::vector<Entrada>& entradas)
         zip_stat_t info;
         zip_stat_init(&info);
         zip_stat_index(arquivo, indice, 0, &info);
-        entradas.push_back({indice, base, (info.valid & ZIP_STAT_SIZE) ? info.size : 0});
+        if (!(info.valid & ZIP_STAT_SIZE) || !(info.valid & ZIP_STAT_COMP_SIZE))
+            return falhaZip(
+                QStringLiteral("Arquivo compactado recusado: \"%1\" não declara o seu tamanho.").arg(nome));
+        entradas.push_back({indice, base, info.size, info.comp_size});
     }
+    const QString excesso = motivoRecusaTamanho(entradas, tamanhoArquivo, limites);
+    if (!excesso.isEmpty())
+        return falhaZip(excesso);
     ResultadoZip ok;
     ok.ok = true;
     return ok;
@@ -143,6 +189,11 @@ QString extraiEntrada(zip_t* arquivo, const Entrada& entrada, const QDir& pasta,
         if (saida.write(bloco, n) != n)
             return QStringLiteral("Não foi possível gravar \"%1\": %2").arg(destino, saida.errorString());
         lidos += zip_uint64_t(n);
+        if (lidos > entrada.tamanho) {
+            saida.cancelWriting();
+            return QStringLiteral("Arquivo compactado recusado: \"%1\" descompacta mais do que declara.")
+                .arg(entrada.nome);
+        }
         avanco(lidos);
     }
     if (!saida.commit())
@@ -172,14 +223,14 @@ bool ExtensaoCompactada(const QString& arquivo)
     return extensoes.contains(QFileInfo(arquivo).suffix().toUpper());
 }
 
-ResultadoZip ConfereEntradas(const QString& arquivoZip, QStringList* nomes)
+ResultadoZip ConfereEntradas(const QString& arquivoZip, QStringList* nomes, const LimitesZip& limites)
 {
     ZipAberto aberto;
     ResultadoZip resultado = abreParaLer(arquivoZip, aberto);
     if (!resultado.ok)
         return resultado;
     std::vector<Entrada> entradas;
-    resultado = listaEntradas(aberto.get(), entradas);
+    resultado = listaEntradas(aberto.get(), entradas, quint64(QFileInfo(arquivoZip).size()), limites);
     if (resultado.ok && nomes) {
         nomes->clear();
         for (const Entrada& entrada : entradas)
@@ -190,14 +241,15 @@ ResultadoZip ConfereEntradas(const QString& arquivoZip, QStringList* nomes)
 }
 
 ResultadoZip DescompactaPasta(const QString& arquivoZip, const QString& pasta, const QString& senha,
-                              const ProgressoZip& progresso, const std::atomic_bool* cancelar)
+                              const ProgressoZip& progresso, const std::atomic_bool* cancelar,
+                              const LimitesZip& limites)
 {
     ZipAberto aberto;
     ResultadoZip resultado = abreParaLer(arquivoZip, aberto);
     if (!resultado.ok)
         return resultado;
     std::vector<Entrada> entradas;
-    resultado = listaEntradas(aberto.get(), entradas);
+    resultado = listaEntradas(aberto.get(), entradas, quint64(QFileInfo(arquivoZip).size()), limites);
     if (!resultado.ok)
         return resultado;
     if (!senha.trimmed().isEmpty())
@@ -311,4 +363,4 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
     return resultado;
 }
 
-}  // namespace korv::files
+}  // namespace korv::office
