@@ -23,6 +23,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 
 namespace {
 
@@ -43,8 +44,11 @@ protected:
         todosDireitosNivel3("Cadastro", "Cliente");
         LimpaRetornoPesquisa(1, 10);
         // The suite shares its database: the company of root 11444777 starts as two clients
-        // with nothing of their billing settings.
+        // with nothing of their billing settings, no services and no redispatch right.
         runScript(QStringLiteral(
+                      "delete from dbo.servico where left(cd_cnpj_cpf, 8) = '11444777';"
+                      "delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel4 = "
+                      "  'BLOQUEIA REDESPACHO';"
                       "delete from dbo.cliente where left(codigo_cnpj_cpf, 8) = '11444777';"
                       "delete from dbo.cliente_alteracoes where left((linha).codigo_cnpj_cpf, 8) = '11444777';"
                       "insert into dbo.cliente (codigo_cnpj_cpf, nome, insc_est, endereco, endereco_nr, cep, cod_cidade,"
@@ -317,6 +321,46 @@ TEST_F(ClienteFaturamentoTest, TermOfANewClientBilledAtItsOwnAddressIsStored)
     outra.pgCtrlComprovEntrega->setCurrentWidget(outra.Faturamento);
     EXPECT_EQ(msgs(), "Informe o CNPJ de Cobrança!");
     EXPECT_EQ(outra.pgCtrlComprovEntrega->currentIndex(), 0);
+}
+
+// "Bloqueia Redespacho" is free for a client without services of its own, or with the right of
+// the same name; the establishment type and the CT-e group come from their lookups.
+TEST_F(ClienteFaturamentoTest, RedispatchRuleAndLookupsOfTheTab)
+{
+    runScript(QStringLiteral("insert into dbo.servico (cd_cnpj_cpf, ds_servico) values ('%1', 'AEREO EXPRESSO')")
+                  .arg(kMatriz));
+    for (const auto& [cliente, livre] : {std::pair{kFilial, true}, std::pair{kMatriz, false}}) {
+        auto& tela = abreCliente(cliente);
+        user::click(tela.Alterar);
+        EXPECT_EQ(c<QCheckBox>(tela, "ck_BloqueiaRedespacho")->isEnabled(), livre) << cliente.toStdString();
+        tela.close();
+    }
+    main().execute(QStringLiteral("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, "
+                                  "desc_nivel2, desc_nivel3, desc_nivel4, enabled_menu) values (1, 'OPERADOR', "
+                                  "'OPERACIONAL', 'CADASTRO', 'CLIENTE', 'BLOQUEIA REDESPACHO', 'S')"));
+    auto& tela = abreCliente(kMatriz);
+    user::click(tela.Alterar);
+    EXPECT_TRUE(c<QCheckBox>(tela, "ck_BloqueiaRedespacho")->isEnabled()) << "with the right";
+
+    korvtest::escolheNaPesquisa(hook, "TFPesqComplexa", "3");
+    user::click(tela.Faturamento->SB_PesqEstabelecimento);
+    EXPECT_EQ(c(tela, "DbEdt_CfopEstabelecimento")->text(), "3");
+    EXPECT_EQ(tela.Faturamento->Edt_DescEstabelecimento->text(), "PRESTADOR DE SERVIÇO DE TRANSPORTE");
+    korvtest::escolheNaPesquisa(hook, "TFPesqSimplesGrupoEmpresa", "1");
+    user::click(c<QAbstractButton>(tela, "SB_PesqGrupoCte"));
+    user::click(c<QCheckBox>(tela, "ck_BloqueiaRedespacho"));
+    hook.clear();
+    user::click(tela.Gravar);
+    ASSERT_EQ(msgs(), "");
+    EXPECT_EQ(texto("select concat_ws(',', cfop_estabelecimento, cod_grupoempresa_cte, bloqueia_redespacho::text) "
+                    "from dbo.cliente where codigo_cnpj_cpf = :c",
+                    {kMatriz}),
+              "3,1,true");
+    user::click(tela.Alterar);
+    korvtest::escolheNaPesquisa(hook, "TFPesqComplexa", "3", true);
+    user::click(tela.Faturamento->SB_PesqEstabelecimento);
+    EXPECT_TRUE(tela.Faturamento->Edt_DescEstabelecimento->text().isEmpty()) << "a cancelled lookup empties it";
+    EXPECT_TRUE(tela.Qry->fieldByName("CFOP_ESTABELECIMENTO").isNull());
 }
 
 }  // namespace
