@@ -29,6 +29,7 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
+#include "parties/UCadClienteFaturamento.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 
@@ -99,6 +100,7 @@ void TFCadCliente::carregaRegistro(const QString& acao)
     }
     korv::db::Params& params = Stored->parameters();
     params.byName(QStringLiteral("@TIPO")).value = acao;
+    linha.insert(QStringLiteral("faturamento"), Faturamento->Companheiros());
     params.byName(QStringLiteral("@LINHA")).value =
         QString::fromUtf8(QJsonDocument(linha).toJson(QJsonDocument::Compact));
     params.byName(QStringLiteral("@RETORNACNPJ_CPF")).value = QVariant();
@@ -152,6 +154,9 @@ void TFCadCliente::montaTela()
     layoutConfiguracao->addStretch(1);
     (new QVBoxLayout(tsOutros))->addWidget(pgCtrlOutros);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), false);
+    Faturamento = new TFaturamentoCliente(*this, pgCtrlComprovEntrega);
+    pgCtrlComprovEntrega->addTab(Faturamento, QStringLiteral("Informações Financeiras / Cobrança"));
+    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(Faturamento), false);
 
     auto* tsAlteracoes = new QWidget(pgCtrlComprovEntrega);
     tsAlteracoes->setObjectName(QStringLiteral("tsAlteracoes"));
@@ -170,7 +175,7 @@ void TFCadCliente::montaTela()
     connect(exportar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { exportaAlteracoes(); }); });
     Grade_Alteracoes->setPopupMenu(PopupAlteracoes);
     connect(pgCtrlComprovEntrega, &QTabWidget::currentChanged, this,
-            [this] { ExecutaAcao(this, [this] { abreAlteracoes(); }); });
+            [this] { ExecutaAcao(this, [this] { trocaAba(); }); });
 
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -183,8 +188,14 @@ void TFCadCliente::montaTela()
     connect(Edit("CODIGO_CNPJ_CPF"), &QLineEdit::textEdited, this, [this] { m_chaveConferida = false; });
     AoSair(Edit("CODIGO_CNPJ_CPF"), this, [this] { saiCnpjCpf(); });
     connect(Edit("COD_CNPJ_CPF_COB"), &QLineEdit::textEdited, this, [this] { m_cobrancaConferida = false; });
-    AoSair(Edit("COD_CNPJ_CPF_COB"), this, [this] { saiCnpjCpfCobranca(); });
-    AoClicar(SB_PesqCliCob, this, [this] { pesquisaCobranca(); });
+    AoSair(Edit("COD_CNPJ_CPF_COB"), this, [this] {
+        saiCnpjCpfCobranca();
+        Faturamento->CobrancaMudou();
+    });
+    AoClicar(SB_PesqCliCob, this, [this] {
+        pesquisaCobranca();
+        Faturamento->CobrancaMudou();
+    });
 }
 
 QWidget* TFCadCliente::montaIdentificacao(QWidget* pai)
@@ -453,6 +464,7 @@ void TFCadCliente::HabilitaCampos(bool habilitado)
     Edit("CODIGO_CNPJ_CPF")->setEnabled(habilitado && Acao() == QLatin1String("I"));
     Edt_RazaoCob->setEnabled(false);
     aplicaDireitos();
+    Faturamento->Habilita(habilitado);
 }
 
 // The named rights "Acordo Comercial" and "Credito": the user's level-4 entry under
@@ -475,8 +487,8 @@ void TFCadCliente::leDireitos()
 }
 
 // While a client is typed (a new one too) the agreement and its groups change only with the
-// "Acordo Comercial" right (the groups only under an agreement), the credit standing only with
-// the "Credito" right.
+// "Acordo Comercial" right (the groups only under an agreement), the credit standing and the
+// acceptance of agreed values only with the "Credito" right.
 void TFCadCliente::aplicaDireitos()
 {
     const bool emEdicao = editando();
@@ -498,7 +510,8 @@ void TFCadCliente::aplicaDireitos()
     habilita(QStringLiteral("IMP_TIPO_TABELA"), grupos);
     SB_PesqTarifaImp->setEnabled(grupos);
     SB_PesqGeneralidadeImp->setEnabled(grupos);
-    for (const char* campo : {"SITUACAO_CREDITO", "DATA_CREDITO", "AUTORIZADO_CREDITO", "MOTIVO_CREDITO"})
+    for (const char* campo :
+         {"SITUACAO_CREDITO", "DATA_CREDITO", "AUTORIZADO_CREDITO", "MOTIVO_CREDITO", "ACEITA_VALOR_ACORDADO"})
         habilita(QLatin1String(campo), emEdicao && m_direitoCredito);
 }
 
@@ -610,7 +623,10 @@ void TFCadCliente::mostraLinha()
                           ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"),
                                         {Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
                               .toBool());
-    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), Qry->isActive() && !Qry->isEmpty());
+    const bool comLinha = Qry->isActive() && !Qry->isEmpty();
+    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), comLinha);
+    pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(Faturamento), comLinha);
+    Faturamento->Mostra();
     abreAlteracoes();
 }
 
@@ -665,6 +681,17 @@ void TFCadCliente::FormShow()
 {
     TFCadModel::FormShow();
     Grade_Alteracoes->setPopupMenu(PopupAlteracoes);
+}
+
+// The billing tab opens only for a client with a billing party (or a new one); the history is
+// read when its own tab is shown.
+void TFCadCliente::trocaAba()
+{
+    if (pgCtrlComprovEntrega->currentWidget() == Faturamento && !Faturamento->PodeEntrar()) {
+        pgCtrlComprovEntrega->setCurrentIndex(0);
+        return;
+    }
+    abreAlteracoes();
 }
 
 // The history is read when its tab is shown, for the client shown; any other tab closes it.
@@ -733,7 +760,9 @@ void TFCadCliente::saiCnpjCpf()
         ChaveExiste(QStringLiteral("STORED_FK_CLIENTE"), QStringLiteral("@CODIGO_CNPJ_CPF"), cnpj)) {
         MensagemSistema(this, QStringLiteral("Cliente Já Existe."), MB_ICONINFORMATION);
         edit->setFocus();
+        return;
     }
+    Faturamento->Habilita(true);
 }
 
 // The billing party: a registered client whose name and own address become the billing
@@ -936,6 +965,7 @@ void TFCadCliente::GravarClick()
         .setAsString(RB_Interior->isChecked() ? QStringLiteral("I") : QStringLiteral("C"));
     if (CampoVazio(*Qry, QStringLiteral("TARIFA_REMETENTE")))
         Qry->fieldByName(QStringLiteral("TARIFA_REMETENTE")).setAsString(QStringLiteral("N"));
+    Faturamento->PreparaGravacao();
     TFCadModel::GravarClick();
     mostraLinha();
 }

@@ -23,6 +23,7 @@ class DBGrid;
 class DBRadioGroup;
 }
 class TEstadoCidade;
+class TFaturamentoCliente;
 
 class TFCadCliente : public TFCadModel {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
 
     QTabWidget* pgCtrlComprovEntrega;
     QWidget* tsOutros;
+    TFaturamentoCliente* Faturamento;
     korv::db::Dataset* Qry_Alteracoes;
     korv::ui::DBGrid* Grade_Alteracoes;
     QMenu* PopupAlteracoes;
@@ -101,6 +103,7 @@ private:
 
     bool editando() const;
     void abreAlteracoes();
+    void trocaAba();
     void mostraLinha();
     void mostraCobranca();
     void mostraLocalizacao();

@@ -61,7 +61,9 @@ $$;
 -- Inserts ('I'), changes ('A') or deletes ('E') a client. The row comes as one JSON object
 -- keyed by the column names (the client has more columns than a function may have arguments);
 -- keys that are not columns are ignored and a missing or null column takes its default on
--- insert. The row passes through valida_cliente first; the saved key is given back.
+-- insert; the key "faturamento" carries the billing term and consistency checks of the billing
+-- party (dbo.grava_faturamento_cliente). The row passes through valida_cliente first; the
+-- saved key is given back.
 create function dbo.stored_iae_cliente(tipo varchar(1), linha jsonb, inout retornacnpj_cpf varchar(14) default null)
 language plpgsql as $$
 declare
@@ -100,6 +102,10 @@ begin
     if alteradas = 0 then
       raise exception 'Cliente não cadastrado(a).';
     end if;
+  end if;
+  -- The billing companions of the row are written in the same transaction as the row.
+  if tipo <> 'E' and jsonb_typeof(linha->'faturamento') = 'object' then
+    perform dbo.grava_faturamento_cliente(registro.cod_cnpj_cpf_cob, linha->'faturamento');
   end if;
   insert into dbo.cliente_alteracoes (usuario_alteracao, tipo, linha)
   select dbo.getusuariosessao(), tipo, c from dbo.cliente c where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf
