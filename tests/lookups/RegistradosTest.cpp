@@ -19,7 +19,6 @@ namespace {
 const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqDiversosColeta", "DOCTO_DIVERSOS"},
     {"TFPesqSimplesBanco", "VIEW_PESQUISABANCO"},
-    {"TFPesqSimplesGeneralidade", "VIEW_PESQUISAGENERALIDADE"},
     {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
     {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
