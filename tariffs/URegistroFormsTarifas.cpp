@@ -1,10 +1,14 @@
 #include "tariffs/URegistroFormsTarifas.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "tariffs/UCadGeneralidade.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
+#include "tariffs/UCadTarifaColetaImprodutiva.h"
 #include "tariffs/UCadTarifaCorreio.h"
 #include "tariffs/UCadTarifaExpressa.h"
+#include "tariffs/UCadTarifaKmRodado.h"
+#include "tariffs/UCadTarifaPedagio.h"
 #include "tariffs/UCadTarifaRodoviaria.h"
 #include "tariffs/UCadTarifaVigenciaTipo.h"
 
@@ -20,4 +24,8 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarExpressaModPesoRealExcecao>(QStringLiteral("TFCadTarExpressaModPesoRealExcecao"));
     FormRegistry::add<TFCadTarCorreioModPesoRealExcecao>(QStringLiteral("TFCadTarCorreioModPesoRealExcecao"));
     FormRegistry::add<TFCadTarifaVigenciaTipo>(QStringLiteral("TFCadTarifaVigenciaTipo"));
+    FormRegistry::add<TFCadGeneralidade>(QStringLiteral("TFCadGeneralidade"));
+    FormRegistry::add<TFCadTarifaPedagio>(QStringLiteral("TFCadTarifaPedagio"));
+    FormRegistry::add<TFCadTarifaKmRodado>(QStringLiteral("TFCadTarifaKmRodado"));
+    FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
 }
