@@ -61,7 +61,14 @@ QStringList enderecosDosItens(const QStringList& itens)
     return enderecos;
 }
 
-QStringList linhasEmailAlerta(const QString& titulo, const QString& mensagem)
+// Direct sends still running, for AguardaEnvios.
+QMutex travaEnvios;
+QWaitCondition fimDeEnvio;
+int enviosEmCurso = 0;
+
+}  // namespace
+
+QStringList LinhasEmailAlerta(const QString& titulo, const QString& mensagem)
 {
     return {
         QStringLiteral("<html><head>"),
@@ -80,13 +87,6 @@ QStringList linhasEmailAlerta(const QString& titulo, const QString& mensagem)
         QStringLiteral("</body></html>"),
     };
 }
-
-// Direct sends still running, for AguardaEnvios.
-QMutex travaEnvios;
-QWaitCondition fimDeEnvio;
-int enviosEmCurso = 0;
-
-}  // namespace
 
 // --- Settings ---------------------------------------------------------------------------------
 
@@ -338,7 +338,7 @@ bool EnviaEmailAlerta(const QString& titulo, const QString& mensagem, const QStr
         const QString tela = CapturaTelaErro();
         anexos << tela.left(tela.size() - 3) + QStringLiteral(".zip");
     }
-    return EnviaEmail(titulo, {destinatario}, {}, true, linhasEmailAlerta(titulo, mensagem), anexos);
+    return EnviaEmail(titulo, {destinatario}, {}, true, LinhasEmailAlerta(titulo, mensagem), anexos);
 }
 
 // --- Recipient lists ---------------------------------------------------------------------------

@@ -87,6 +87,8 @@ bool EnviaEmailOutlook(const QString& para, const QString& cc, const QString& as
 // path (the desktop's mail program finishes it).
 QString GravaEmailNaoEnviado(const QString& pasta, const QString& assunto, const QStringList& para,
                              const QStringList& cc, const QString& corpo);
+// The alert's HTML body, one line each: title, message, the logged user and the time.
+QStringList LinhasEmailAlerta(const QString& titulo, const QString& mensagem);
 // The internal alert: an HTML notice with the user and the time, sent directly (through the
 // worker thread), optionally with the zipped screenshot. A blank recipient sends nothing.
 bool EnviaEmailAlerta(const QString& titulo, const QString& mensagem, const QString& destinatario,

@@ -18,6 +18,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DialogHost.h"
 
 int UltimoTipoMotivo = 0;
@@ -289,4 +290,17 @@ QString SolicitaMotivoAlteracao(int tipoMotivo, int indice, const QVector<bool>&
                                         "upper(left(:userKorv, 10))"),
                          {UsuarioLogado})
         .toString();
+}
+
+void CopiaMotivoParaConexao(korv::db::Connection* destino)
+{
+    korv::db::Connection* principal = FDMDataBase->ADODatabase;
+    if (!destino || destino == principal)
+        return;
+    const QString motivo = QStringLiteral("select %1 from pg_temp.usuario limit 1");
+    const QVariantList valores{principal->queryValue(motivo.arg(QStringLiteral("observacao"))),
+                               principal->queryValue(motivo.arg(QStringLiteral("id_motivo"))),
+                               principal->queryValue(motivo.arg(QStringLiteral("id_tp_motivo")))};
+    CriaTabelasSessao(destino);
+    destino->queryValue(QStringLiteral("select dbo.gravamotivosessao(:observacao, :id, :tipo, null, null)"), valores);
 }

@@ -15,6 +15,10 @@
 
 #include "platform/ui/Screen.h"
 
+namespace korv::db {
+class Connection;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -101,3 +105,8 @@ std::optional<int> NumeroDoMotivo(const QString& item);
 // (a screen that asks once for several saves), then answers the remark of the session's reason
 // (empty when none was given).
 QString SolicitaMotivoAlteracao(int tipoMotivo, int indice = 0, const QVector<bool>& jaPedidos = {});
+
+// The dialog keeps the reason in the main connection's session. A screen whose record
+// procedures run on another connection (the tariff catalog) copies it into that connection's
+// session before saving; nothing happens when `destino` is the main connection or null.
+void CopiaMotivoParaConexao(korv::db::Connection* destino);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -27,25 +28,7 @@ QString BuscaListaEmailAuditoria(const QString& formulario, const QString& secao
 
 QString CorpoEmailAlerta(const QString& titulo, const QString& mensagem)
 {
-    const QStringList linhas{
-        QStringLiteral("<html><head>"),
-        QStringLiteral(
-            "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1Acompanhamento_arquivos/style.css\">")
-            .arg(UrlBaseWeb),
-        QStringLiteral(
-            "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1Acompanhamento_arquivos/samples.css\">")
-            .arg(UrlBaseWeb),
-        QStringLiteral("</head><body>"),
-        titulo,
-        QStringLiteral("<br>"),
-        mensagem,
-        QStringLiteral("<br>"),
-        QStringLiteral("Usuário : %1 Data/Hora: %2")
-            .arg(UsuarioLogadoCurto.left(10),
-                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))),
-        QStringLiteral("</body></html>"),
-    };
-    return linhas.join(QLatin1Char('\n'));
+    return LinhasEmailAlerta(titulo, mensagem).join(QLatin1Char('\n'));
 }
 
 QByteArray CompactaArquivo(const QString& nome, const QByteArray& conteudo)

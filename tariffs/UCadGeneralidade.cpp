@@ -823,16 +823,7 @@ void TFCadGeneralidade::executa(int pagina, const QString& acao)
 void TFCadGeneralidade::pedeMotivo(int pagina)
 {
     SolicitaMotivoAlteracao(kTipoMotivoTarifa, pagina - 1, QVector<bool>{m_motivoPedido[0], m_motivoPedido[1]});
-    korv::db::Connection* tarifario = STORED_IAE_Vigencia->connection();
-    korv::db::Connection* principal = FDMDataBase->ADODatabase;
-    if (!tarifario || tarifario == principal)
-        return;
-    const QString motivo = QStringLiteral("select %1 from pg_temp.usuario limit 1");
-    const QVariantList valores{principal->queryValue(motivo.arg(QStringLiteral("observacao"))),
-                               principal->queryValue(motivo.arg(QStringLiteral("id_motivo"))),
-                               principal->queryValue(motivo.arg(QStringLiteral("id_tp_motivo")))};
-    CriaTabelasSessao(tarifario);
-    tarifario->queryValue(QStringLiteral("select dbo.gravamotivosessao(:observacao, :id, :tipo, null, null)"), valores);
+    CopiaMotivoParaConexao(STORED_IAE_Vigencia->connection());
 }
 
 // ---- Window ---------------------------------------------------------------------------------

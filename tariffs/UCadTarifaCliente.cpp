@@ -991,18 +991,7 @@ void TFCadTarifaCliente::pedeMotivo(int n)
 {
     SolicitaMotivoAlteracao(kTipoMotivoTarifa, n == NivelVigencia ? 0 : 1,
                             QVector<bool>{m_motivoPedido[0], m_motivoPedido[1]});
-    // The dialog keeps the reason in the main connection's session; a record procedure routed to
-    // the tariff connection reads it from that session.
-    korv::db::Connection* tarifario = nivel(n).Stored->connection();
-    korv::db::Connection* principal = FDMDataBase->ADODatabase;
-    if (!tarifario || tarifario == principal)
-        return;
-    const QString motivo = QStringLiteral("select %1 from pg_temp.usuario limit 1");
-    const QVariantList valores{principal->queryValue(motivo.arg(QStringLiteral("observacao"))),
-                               principal->queryValue(motivo.arg(QStringLiteral("id_motivo"))),
-                               principal->queryValue(motivo.arg(QStringLiteral("id_tp_motivo")))};
-    CriaTabelasSessao(tarifario);
-    tarifario->queryValue(QStringLiteral("select dbo.gravamotivosessao(:observacao, :id, :tipo, null, null)"), valores);
+    CopiaMotivoParaConexao(nivel(n).Stored->connection());
 }
 
 void TFCadTarifaCliente::marcaMotivo(int n)
