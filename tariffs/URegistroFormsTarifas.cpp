@@ -7,6 +7,8 @@
 #include "tariffs/UCadTarifaExpressa.h"
 #include "tariffs/UCadTarifaRodoviaria.h"
 #include "tariffs/UCadTarifaVigenciaTipo.h"
+#include "tariffs/UCadServico.h"
+#include "tariffs/UServicos.h"
 
 void RegistraFormsTarifas()
 {
@@ -20,4 +22,6 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarExpressaModPesoRealExcecao>(QStringLiteral("TFCadTarExpressaModPesoRealExcecao"));
     FormRegistry::add<TFCadTarCorreioModPesoRealExcecao>(QStringLiteral("TFCadTarCorreioModPesoRealExcecao"));
     FormRegistry::add<TFCadTarifaVigenciaTipo>(QStringLiteral("TFCadTarifaVigenciaTipo"));
+    FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
+    FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
 }
