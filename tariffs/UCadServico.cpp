@@ -385,6 +385,9 @@ void TFCadServico::alinhaContexto(const QString& cnpj)
 
 void TFCadServico::CopiarClick()
 {
+    // A copy creates a service: only for an operator who may include one.
+    if (!Incluir->isEnabled())
+        return;
     const QString destino = PesquisaClienteServicos(this);
     if (destino.isEmpty())
         return;

@@ -50,7 +50,9 @@ protected:
         LimpaRetornoPesquisa(1, 10);
         for (const char* botao : {"Incluir", "Alterar", "Excluir"})
             main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', "
-                                          "'Serviços', 'Cadastro de Serviços', :b, 'S') on conflict do nothing"),
+                                          "'Serviços', 'Cadastro de Serviços', :b, 'S') on conflict (cod_grupoempresa, usuario, "
+                                          "desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn) "
+                                          "do update set enabled_btn = 'S'"),
                            {UsuarioLogadoCurto, QLatin1String(botao)});
         RecarregaDireitosSessao(&main());
         runScript(QStringLiteral(
@@ -347,6 +349,19 @@ TEST_F(CopiaServicoTest, AFailedCopyLeavesNothingBehind)
     EXPECT_EQ(hook.messages().value(0), "Ocorreu um erro no Processo de Copia.!");
     EXPECT_EQ(servicosDe(kJose), antes) << "the new service goes with the failed copy";
     EXPECT_EQ(valor("select count(*) from dbo.servico_satelite_tela").toInt(), 2);
+}
+
+TEST_F(CopiaServicoTest, OnlyAnOperatorWhoMayIncludeServicesCopiesThem)
+{
+    main().execute(QStringLiteral("update dbo.acessonivel4btn set enabled_btn = 'N' where usuario = :u and desc_btn = 'Incluir'"),
+                   {UsuarioLogadoCurto});
+    RecarregaDireitosSessao(&main());
+    auto* tela = static_cast<TFCadServico*>(hub().TelaAtual());
+    tela->Botoes();
+    const std::size_t antesDialogos = hook.shown().size();
+    user::click(tela->Copiar);
+    EXPECT_EQ(hook.shown().size(), antesDialogos) << "not even the client lookup opens";
+    EXPECT_EQ(servicosDe(kJose), antes);
 }
 
 }  // namespace
