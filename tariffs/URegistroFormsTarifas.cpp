@@ -11,6 +11,8 @@
 #include "tariffs/UCadTarifaPedagio.h"
 #include "tariffs/UCadTarifaRodoviaria.h"
 #include "tariffs/UCadTarifaVigenciaTipo.h"
+#include "tariffs/UCadServico.h"
+#include "tariffs/UServicos.h"
 
 void RegistraFormsTarifas()
 {
@@ -28,4 +30,6 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaPedagio>(QStringLiteral("TFCadTarifaPedagio"));
     FormRegistry::add<TFCadTarifaKmRodado>(QStringLiteral("TFCadTarifaKmRodado"));
     FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
+    FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
+    FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
 }
