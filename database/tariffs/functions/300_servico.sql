@@ -2,8 +2,7 @@
 -- configuration to another client's service and the tariff models a service can point to.
 
 -- The table of the models of a tariff kind ("A" air, "R" road, "E" express, "C" fractional;
--- "G" the surcharge sets), null for any other letter. The surcharge sets are kept by the
--- surcharge screen's own tables, found by name so that this area does not depend on them.
+-- "G" the surcharge sets), null for any other letter.
 create function dbo.tabela_modelos_tarifa(tipo varchar)
 returns regclass
 language sql stable as $$
@@ -12,7 +11,7 @@ language sql stable as $$
            when 'R' then 'dbo.tarrodmod'::regclass
            when 'E' then 'dbo.tarexpressamod'::regclass
            when 'C' then 'dbo.tarcorreiomod'::regclass
-           when 'G' then coalesce(to_regclass('dbo.generalidade'), to_regclass('tarifario.generalidade'))
+           when 'G' then 'dbo.generalidade'::regclass
          end
 $$;
 
