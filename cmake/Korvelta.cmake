@@ -1,32 +1,33 @@
 # Shared build rules: warnings, precompiled headers, one library per folder, tests.
 #
-# What keeps the build fast as the code grows:
+# What keeps the build fast as the code grows (scripts/buildtime.sh measures it):
 # - headers include what they use and forward-declare the rest (no module-wide Qt headers);
 # - line tables instead of full debug information in the default build (CMakeLists.txt);
-# - with KORVELTA_UNITY, the libraries are compiled in batches of several .cpp files per
-#   compiler run, which reads the common headers once per batch instead of once per file;
-# - the libraries are shared by default, so that each of the many test programs links in a
-#   moment instead of copying every library into itself;
-# - lld links when it is installed.
+# - with clang, three precompiled headers built once per build tree carry Qt, the standard
+#   library and GoogleTest for every library and test;
+# - unity batches: several .cpp files of a library or test program per compiler run, which
+#   reads the common headers once per batch instead of once per file;
+# - one test program per test folder, each former program's tests a ctest entry of its own;
+# - the libraries are shared by default, so that each test program links in a moment instead
+#   of copying every library into itself; lld links when it is installed.
 
 function(korvelta_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
-# Precompiled headers, off by default (KORVELTA_PCH). Measured with GCC 12 on one core: a
-# screen compiled with the shared QtWidgets header spent 8.5 s user + 4.5 s system, without it
-# 9.1 s + 1.3 s; a test file 16-18 s + 7 s against 14-17 s + 2.2 s. GCC's header is a memory
-# image of 270-400 MB (more with full debug information) that every compiler run maps and
-# relocates in full, which costs more than parsing the few Qt headers a file includes.
+# Precompiled headers (KORVELTA_PCH, on by default with clang only). Measured on one core, user +
+# system time: a screen takes 10 s with GCC, 7 s with clang, 4.5 s with clang and the shared
+# header; a test file 11.5 s, 12.5 s and 5.7 s (2.9 s at -O0). GCC's header is a memory image of
+# 270-400 MB that every compiler run maps and relocates in full: a screen then took 8.5 s user +
+# 4.5 s system against 9.1 s + 1.3 s without, so GCC builds go without.
 #
-# A header of its own per target would be compiled again for each of them
-# (several seconds apiece, a hundred test programs later); instead three small targets build
-# them once, and the others reuse theirs: QtCore for the database layer, QtWidgets for the other
-# libraries, and QtWidgets with GoogleTest for the tests. A reusing target must compile with the
-# same options (GCC refuses a header built otherwise, with a warning, and reads it in full).
-set(KORVELTA_PCH_CORE <QtCore> <string> <vector> <memory> <optional> <functional>)
-set(KORVELTA_PCH ${KORVELTA_PCH_CORE} <QtGui> <QtWidgets>)
-set(KORVELTA_PCH_TEST ${KORVELTA_PCH} <gtest/gtest.h>)
+# A header of its own per target would be compiled again for each of them (10-15 s apiece);
+# instead three small targets build them once, and the others reuse theirs: QtCore for the
+# database layer, QtWidgets for the other libraries, and QtWidgets with GoogleTest for the tests.
+# A reusing target must compile with the same options (flags, optimisation, language level).
+set(KORVELTA_PCH_HEADERS_CORE <QtCore> <string> <vector> <memory> <optional> <functional>)
+set(KORVELTA_PCH_HEADERS_WIDGETS ${KORVELTA_PCH_HEADERS_CORE} <QtGui> <QtWidgets>)
+set(KORVELTA_PCH_HEADERS_TEST ${KORVELTA_PCH_HEADERS_WIDGETS} <gtest/gtest.h>)
 
 function(_korvelta_pch_target name headers libs)
   set(source ${PROJECT_BINARY_DIR}/pch/${name}.cpp)
@@ -35,12 +36,17 @@ function(_korvelta_pch_target name headers libs)
   target_link_libraries(${name} PRIVATE ${libs})
   target_precompile_headers(${name} PRIVATE ${headers})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without the time stamps of the headers in it, the compiler cache can reuse the objects
+    # compiled with the header.
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
   korvelta_warnings(${name})
 endfunction()
 
 if(KORVELTA_PCH)
-  _korvelta_pch_target(korv_pch_core "${KORVELTA_PCH_CORE}" "Qt6::Core")
-  _korvelta_pch_target(korv_pch "${KORVELTA_PCH}" "Qt6::Widgets")
+  _korvelta_pch_target(korv_pch_core "${KORVELTA_PCH_HEADERS_CORE}" "Qt6::Core")
+  _korvelta_pch_target(korv_pch "${KORVELTA_PCH_HEADERS_WIDGETS}" "Qt6::Widgets")
 endif()
 
 # The target reuses the precompiled header `pch` when they are on.
@@ -50,17 +56,50 @@ function(_korvelta_reuse_pch target pch)
   endif()
 endfunction()
 
-# Unity batches: KORVELTA_UNITY_BATCH .cpp files of a library per compiler run. The batch files
-# include the sources by their path from the project root, not by an absolute path, so that the
-# compiler cache of one clone serves a clone in another folder.
-function(_korvelta_unity target sources)
+# clang 14 cannot compile qpdf 11's headers as C++20 against GCC 12's standard library (a
+# std::vector of the class being defined, in JSON.hh). With that compiler, the files that include
+# them compile on their own as C++17, outside unity batches and the precompiled header. Sets
+# `out` to the other sources.
+function(_korvelta_set_aside_qpdf_sources out sources)
+  set(others "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(aside OFF)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 15
+       AND path MATCHES "\\.cpp$")
+      file(STRINGS ${path} qpdf_includes REGEX "^#include <qpdf/")
+      if(qpdf_includes)
+        set(aside ON)
+      endif()
+    endif()
+    if(aside)
+      set_source_files_properties(${path} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                                  COMPILE_OPTIONS -std=c++17)
+    else()
+      list(APPEND others ${path})
+    endif()
+  endforeach()
+  set(${out} "${others}" PARENT_SCOPE)
+endfunction()
+
+# Unity batches: KORVELTA_UNITY_BATCH .cpp files of a target per compiler run. Sets `out` to the
+# batch files of `sources` (none for fewer than two .cpp files). The batch files include the
+# sources by their path from the project root, not by an absolute path, so that the compiler
+# cache of one clone serves a clone in another folder.
+function(_korvelta_unity_batches out target given_sources)
+  set(sources "")
+  foreach(source IN LISTS given_sources)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${source})
+  endforeach()
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(SORT sources)
   list(LENGTH sources count)
+  set(batch_files "")
   if(count LESS 2)
+    set(${out} "" PARENT_SCOPE)
     return()
   endif()
-  set(batch_files "")
   set(content "")
   set(in_batch 0)
   set(batch 0)
@@ -82,12 +121,23 @@ function(_korvelta_unity target sources)
     file(CONFIGURE OUTPUT ${file} CONTENT "${content}")
     list(APPEND batch_files ${file})
   endif()
-  # The sources stay in the target (AUTOMOC, IDEs), compiled only through their batch.
-  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
-  target_sources(${target} PRIVATE ${batch_files})
   # A class of a .cpp may hold a type of that file's anonymous namespace; GCC warns about it
   # once the file is included by a batch, as it would in a header.
-  set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
+  set(${out} "${batch_files}" PARENT_SCOPE)
+endfunction()
+
+# A library compiled in unity batches: its sources stay in the target (AUTOMOC, IDEs), compiled
+# only through their batch.
+function(_korvelta_unity target sources)
+  _korvelta_unity_batches(batch_files ${target} "${sources}")
+  if(batch_files)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batch_files})
+  endif()
 endfunction()
 
 # korvelta_library(NAME [CORE_ONLY] [DEPS lib...] [PUBLIC_DEPS lib...])
@@ -115,6 +165,7 @@ function(korvelta_library name)
     _korvelta_reuse_pch(${name} korv_pch)
   endif()
   korvelta_warnings(${name})
+  _korvelta_set_aside_qpdf_sources(sources "${sources}")
   if(KORVELTA_UNITY)
     _korvelta_unity(${name} "${sources}")
   endif()
@@ -140,17 +191,92 @@ function(_korvelta_moc_only_if_needed target sources)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
+# The gtest filter that selects the tests of `sources`: "Suite.*" for each suite they declare
+# (and "*/Suite.*" for parameterised ones). Fails the configure step on a test macro it cannot
+# read, since such a test would run under no ctest entry.
+function(_korvelta_gtest_filter out sources)
+  set(patterns "")
+  foreach(source IN LISTS sources)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS ${source} uses REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
+    foreach(use IN LISTS uses)
+      if(use MATCHES "^[ \t]*(TEST|TEST_F)[ \t]*\\([ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*,")
+        list(APPEND patterns "${CMAKE_MATCH_2}.*")
+      elseif(use MATCHES "^[ \t]*(TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*,")
+        list(APPEND patterns "${CMAKE_MATCH_2}.*" "*/${CMAKE_MATCH_2}.*")
+      else()
+        message(FATAL_ERROR "${source}: write the test's suite name on the line of its macro: ${use}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  list(JOIN patterns ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
 # korvelta_test(NAME SOURCES f.cpp... [LIBS lib...] [NO_DATABASE] [TIMEOUT s])
-# One GoogleTest executable, registered as one ctest test. Unless NO_DATABASE, it needs the
+# The tests of SOURCES, registered as the ctest test NAME. Unless NO_DATABASE, they need the
 # private cluster and the template database that the `database` fixture prepares.
+#
+# The tests of one folder are built into one program, `tests_<folder>` (the test support,
+# GoogleTest and the libraries are linked once per folder, not once per NAME); NAME is the
+# object library of its sources, so that a folder's CMakeLists.txt can still give it compile
+# definitions or dependencies, and its ctest entry runs the folder's program with a filter of
+# the suites its sources declare. Suite names must therefore differ between the NAMEs of a folder.
 function(korvelta_test name)
   cmake_parse_arguments(ARG "NO_DATABASE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(program tests_${folder})
+
+  # A test file is compiled in a batch unless it declares a QObject class (AUTOMOC reads only
+  # the files a target lists) or is set aside for qpdf. The batched files are not part of the
+  # target at all: a folder may compile one of them into another program too (a fuzz target).
+  set(headers ${ARG_SOURCES})
+  list(FILTER headers EXCLUDE REGEX "\\.cpp$")
+  set(cpp_files ${ARG_SOURCES})
+  list(FILTER cpp_files INCLUDE REGEX "\\.cpp$")
+  _korvelta_set_aside_qpdf_sources(batchable "${cpp_files}")
+  set(own ${cpp_files})
+  if(KORVELTA_UNITY)
+    foreach(source IN LISTS batchable)
+      file(STRINGS ${source} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(declarations)
+        list(REMOVE_ITEM batchable ${source})
+      endif()
+    endforeach()
+    _korvelta_unity_batches(batch_files ${name} "${batchable}")
+    if(batch_files)
+      set(own "")
+      foreach(source IN LISTS cpp_files)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        if(NOT path IN_LIST batchable)
+          list(APPEND own ${path})
+        endif()
+      endforeach()
+      list(APPEND own ${batch_files})
+    endif()
+  endif()
+  add_library(${name} OBJECT ${own} ${headers})
   target_link_libraries(${name} PRIVATE korv_testsupport ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE ${KORVELTA_TEST_OPTIMIZATION})
   _korvelta_moc_only_if_needed(${name} "${ARG_SOURCES}")
   _korvelta_reuse_pch(${name} korv_pch_test)
   korvelta_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    set_target_properties(${program} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  endif()
+  target_link_libraries(${program} PRIVATE ${name})
+
+  _korvelta_gtest_filter(filter "${ARG_SOURCES}")
+  if(filter STREQUAL "")
+    message(FATAL_ERROR "${name}: its sources declare no test")
+  endif()
+  add_test(NAME ${name} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()

@@ -11,6 +11,9 @@ build=${KORVELTA_SANITIZE_BUILD_DIR:-build-sanitize}
 sanitizers=address,undefined
 # Undefined behaviour stops the program like a memory error does, so that ctest sees it.
 flags="-fsanitize=$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# GCC's sanitizers, as this run has always had them (clang's would add checks of its own); the
+# compiler of an existing folder is kept.
+CC=${CC:-gcc} CXX=${CXX:-g++} \
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELTA_TESTS=ON -DKORVELTA_BENCH=OFF \
       -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" \

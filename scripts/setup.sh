@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache lld pkg-config git clang-format
+  # clang compiles the project (with GCC as the fallback); its sanitizer and fuzzer runtimes
+  clang libclang-rt-dev
   # Qt 6 widgets, printing, charts, SVG icons
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-charts-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   # database server, checker and client

@@ -147,6 +147,8 @@ signals:
     void doubleClicked();
 
 protected:
+    // The view's own closeEditor(editor, hint) stays reachable beside closeEditor(bool).
+    using QTableView::closeEditor;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 // The helpers that need no database: texts and values, the key filter, the command line, the
 // working-folder purge, the connection address rule and the message box.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QRadioButton>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"

@@ -2,6 +2,7 @@
 // masks, the locale and the button pictures.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
