@@ -100,9 +100,10 @@ public:
                 campo->setReadOnly(true);
                 grade->addWidget(botao, linha, 0);
                 grade->addWidget(campo, linha++, 1);
-                connect(botao, &QPushButton::clicked, this, [this, lista, campo] {
-                    AdicionaSelecionados(*lista);
-                    campo->setText(lista->join(QStringLiteral("; ")));
+                QStringList* destino = lista;  // clang 14 cannot capture a structured binding
+                connect(botao, &QPushButton::clicked, this, [this, destino, campo] {
+                    AdicionaSelecionados(*destino);
+                    campo->setText(destino->join(QStringLiteral("; ")));
                 });
             }
             layout->addLayout(grade);

@@ -31,16 +31,14 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "tariffs/UTarifaComum.h"
 
 using korv::db::Dataset;
 using korv::db::DatasetState;
 
 namespace {
 
-const QString kNivel2 = QStringLiteral("Tarifa");
 const QString kNivel3 = QStringLiteral("Generalidade");
-const int kTipoMotivoTarifa = 5;
-const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 const QString kLogGeneralidade = QStringLiteral("GEN");
 
 // The values a new validity starts with (besides its key, date and inversion).
@@ -63,13 +61,6 @@ CampoTela marca(const char* campo, const char* rotulo)
 CampoTela grupo(const char* nome, const char* titulo, std::vector<LinhaCampos> linhas, int colunas = 1)
 {
     return {.campo = nome, .rotulo = titulo, .colunas = colunas, .grupo = std::move(linhas)};
-}
-
-QVariant inteiroOuNulo(const QString& texto)
-{
-    bool ok = false;
-    const int numero = texto.toInt(&ok);
-    return ok ? QVariant(numero) : QVariant();
 }
 
 }  // namespace

@@ -28,15 +28,13 @@
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DataSource.h"
+#include "tariffs/UTarifaComum.h"
 
 using korv::db::Dataset;
 using korv::db::DatasetState;
 
 namespace {
 
-const QString kNivel2 = QStringLiteral("Tarifa");
-const int kTipoMotivoTarifa = 5;
-const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 const std::array<QString, 5> kNomesNivel = {QStringLiteral("Modelo"), QStringLiteral("Origem"),
                                             QStringLiteral("Destino"), QStringLiteral("Vigencia"),
@@ -65,13 +63,6 @@ QString campoDoNivel(int n)
 QVariant textoOuNulo(const QString& texto)
 {
     return texto.isEmpty() ? QVariant() : QVariant(texto);
-}
-
-QVariant inteiroOuNulo(const QString& texto)
-{
-    bool ok = false;
-    const int valor = texto.toInt(&ok);
-    return ok ? QVariant(valor) : QVariant();
 }
 
 QVariant dataOuNula(const QString& texto)

@@ -320,7 +320,7 @@ TEST_F(VersaoTest, AnOutdatedProgramStartsTheUpdaterAndEndsWithoutALogin)
 {
     main().execute(
         "insert into dbo.versao_sistema (dt_versao, ds_mensagem) values ('2999-01-01', 'Versão antiga!')");
-    hook.answerDialog("TFSenha", [this](QWidget& widget) {
+    hook.answerDialog("TFSenha", [](QWidget& widget) {
         auto& form = static_cast<TFSenha&>(widget);
         form.Edt_Grupo->setText("1");
         form.Ed_Usuario->setText("OPERADOR");

@@ -4,6 +4,7 @@
 // at its own address.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>

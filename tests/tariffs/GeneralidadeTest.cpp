@@ -27,11 +27,7 @@
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
-
-inline void PrintTo(const QString& texto, std::ostream* os)
-{
-    *os << texto.toStdString();
-}
+#include "tests/support/ImprimeQString.h"
 
 namespace {
 

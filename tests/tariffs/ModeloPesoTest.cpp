@@ -20,11 +20,7 @@
 #include "tariffs/UCadTarifaKmRodado.h"
 #include "tariffs/UCadTarifaPedagio.h"
 #include "tests/cadmodel/SessaoTeste.h"
-
-inline void PrintTo(const QString& texto, std::ostream* os)
-{
-    *os << texto.toStdString();
-}
+#include "tests/support/ImprimeQString.h"
 
 namespace {
 

@@ -5,11 +5,7 @@
 
 #include "platform/db/DbError.h"
 #include "tests/cadmodel/SessaoTeste.h"
-
-inline void PrintTo(const QString& texto, std::ostream* os)
-{
-    *os << texto.toStdString();
-}
+#include "tests/support/ImprimeQString.h"
 
 namespace {
 

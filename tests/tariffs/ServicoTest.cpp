@@ -26,11 +26,7 @@
 #include "tariffs/UServicos.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
-
-inline void PrintTo(const QString& texto, std::ostream* os)
-{
-    *os << texto.toStdString();
-}
+#include "tests/support/ImprimeQString.h"
 
 namespace {
 

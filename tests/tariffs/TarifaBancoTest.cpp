@@ -6,13 +6,9 @@
 
 #include "platform/db/DbError.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
 
 // Texts in the failures as they read.
-inline void PrintTo(const QString& texto, std::ostream* os)
-{
-    *os << texto.toStdString();
-}
-
 namespace {
 
 class TarifaBancoTest : public cadtest::SessaoTest {

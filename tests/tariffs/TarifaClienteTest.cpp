@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -31,11 +32,7 @@
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
-
-inline void PrintTo(const QString& texto, std::ostream* os)
-{
-    *os << texto.toStdString();
-}
+#include "tests/support/ImprimeQString.h"
 
 namespace {
 

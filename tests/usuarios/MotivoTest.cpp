@@ -62,7 +62,7 @@ protected:
     void responde(const QString& motivo, const QString& observacao = {}, bool cancela = false,
                   std::function<void(TFLogAlteracao&)> antes = {})
     {
-        hook.answerDialog("TFLogAlteracao", [=](QWidget& tela) {
+        hook.answerDialog("TFLogAlteracao", [=, this](QWidget& tela) {
             auto& dialogo = static_cast<TFLogAlteracao&>(tela);
             itens = itensDe(dialogo);
             dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(motivo));
