@@ -37,12 +37,22 @@ function(_korvelta_pch_target name headers libs)
   target_precompile_headers(${name} PRIVATE ${headers})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # Without the time stamps of the headers in it, the compiler cache can reuse the objects
-    # compiled with the header.
+    # Without the time stamps of the headers in it, and built under one path for every clone
+    # (cmake/pch-relocate.sh), the .pch is the same file in a clone in another folder, so the
+    # compiler cache, which keys the files that use it by its contents, serves that clone too.
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+                          "bash;${PROJECT_SOURCE_DIR}/cmake/pch-relocate.sh;${PROJECT_SOURCE_DIR};${PROJECT_BINARY_DIR}")
   endif()
   korvelta_warnings(${name})
 endfunction()
+
+# The files that use a header name it with the driver's -include, which finds the .pch beside
+# it; the compiler cache turns that path, unlike one behind -Xclang, into one relative to the
+# source root.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+endif()
 
 if(KORVELTA_PCH)
   _korvelta_pch_target(korv_pch_core "${KORVELTA_PCH_HEADERS_CORE}" "Qt6::Core")

@@ -34,7 +34,7 @@ work=${KORVELTA_BUILDTIME_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/korvelta-buildtime.X
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-export CCACHE_DIR=$work/ccache CCACHE_CONFIGPATH=$work/ccache.conf
+export CCACHE_DIR=$work/ccache CCACHE_CONFIGPATH=$work/ccache.conf KORVELTA_PCH_ROOT=$work/pch
 mkdir -p "$CCACHE_DIR"
 : >"$CCACHE_CONFIGPATH"
 

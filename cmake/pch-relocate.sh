@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Compiler launcher of the precompiled-header targets: builds the header in a folder named by the
+# command and the header's text, outside the build tree, and copies the result back.
+#
+#   pch-relocate.sh SOURCE_DIR BUILD_DIR COMPILER ARGS...
+#
+# clang writes the absolute paths of the header it compiles and of its working folder into the
+# .pch. Built inside the build tree, the .pch of a clone in another folder differs from this one's
+# by those paths alone, and the compiler cache, which keys every file that uses the header by the
+# .pch's contents, would miss for each of them. Built under one path for every clone, the .pch is
+# the same file, byte for byte. Any other compile runs unchanged.
+set -euo pipefail
+source=$1
+build=$2
+shift 2
+case " $* " in
+  *" -emit-pch "*) ;;
+  *) exec "$@" ;;
+esac
+
+root=${KORVELTA_PCH_ROOT:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/korvelta-pch}
+inputs=()
+for arg in "$@"; do
+  if [[ $arg == "$build"/* && -f $arg ]]; then inputs+=("$arg"); fi
+done
+# The folders' own paths (the build folder's, and the source root's in the prefix maps) are
+# left out of the key and replaced in the command.
+relocated=()
+for arg in "$@"; do
+  arg=${arg//"$build"/@BUILD@}
+  relocated+=("${arg//"$source"/@SOURCE@}")
+done
+key=$( { printf '%s\n' "${relocated[@]}"; cat "${inputs[@]}"; } | md5sum | cut -c1-20)
+dir=$root/$key
+mkdir -p "$dir"
+
+# The inputs, at the same place under the fixed folder (written whole, then renamed: another
+# clone may be doing the same at this moment).
+for file in "${inputs[@]}"; do
+  target=$dir/${file#"$build"/}
+  mkdir -p "$(dirname "$target")"
+  tmp=$(mktemp "$target.XXXXXX")
+  cp "$file" "$tmp"
+  mv -f "$tmp" "$target"
+done
+
+# The command with the build folder's paths moved under the fixed one; the .pch and the
+# dependency file are written to temporary names in it, then brought back.
+unrelocated() { local path=${1//@BUILD@/$build}; printf '%s' "${path//@SOURCE@/$source}"; }
+args=()
+output="" depfile="" next=""
+for arg in "${relocated[@]}"; do
+  case $next in
+    o) output=$(unrelocated "$arg"); arg=@OUT@ ;;
+    MF) depfile=$(unrelocated "$arg"); arg=@DEP@ ;;
+  esac
+  next=""
+  case $arg in
+    -o) next=o ;;
+    -MF) next=MF ;;
+  esac
+  arg=${arg//@BUILD@/$dir}
+  args+=("${arg//@SOURCE@/$dir}")
+done
+[[ $output == /* ]] || output=$PWD/$output
+[[ -z $depfile || $depfile == /* ]] || depfile=$PWD/$depfile
+tmp_out=$(mktemp "$dir/pch.XXXXXX")
+tmp_dep=$(mktemp "$dir/dep.XXXXXX")
+trap 'rm -f "$tmp_out" "$tmp_dep"' EXIT
+for i in "${!args[@]}"; do
+  case ${args[$i]} in
+    @OUT@) args[$i]=$tmp_out ;;
+    @DEP@) args[$i]=$tmp_dep ;;
+  esac
+done
+
+(cd "$dir" && "${args[@]}")
+mkdir -p "$(dirname "$output")"
+mv -f "$tmp_out" "$output"
+if [ -n "$depfile" ]; then
+  mkdir -p "$(dirname "$depfile")"
+  # The dependencies keep the fixed folder's copies of the inputs: the files that use the .pch
+  # need them, so the .pch is built again when they are gone.
+  sed -e "s|$tmp_out|$output|g" "$tmp_dep" >"$depfile"
+fi
