@@ -1,5 +1,6 @@
 #include "app/UInicio.h"
 #include "app/URegistroFormsUsuario.h"
+#include "dispatch/URegistroFormsDespacho.h"
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     RegistraFormsGeografia();
     RegistraFormsClientes();
     RegistraFormsTarifas();
+    RegistraFormsDespacho();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     return IniciaAplicativo(argc, argv);

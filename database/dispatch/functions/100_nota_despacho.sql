@@ -1,0 +1,392 @@
+-- Numbering and record procedures of the dispatch note (ND) and of its detail rows.
+
+-- The next free ND number of a company group. The group's counter row is updated in place
+-- (update ... returning), so concurrent sessions queue on that row and never take the same
+-- number; a number already used by a note typed with its own number is skipped.
+create function dbo.proximo_numero_nd(grupo integer)
+returns integer
+language plpgsql as $$
+declare
+  numero integer;
+begin
+  loop
+    update dbo.nota_despacho_numero n set ultimo_numero = n.ultimo_numero + 1
+     where n.cod_grupoempresa = proximo_numero_nd.grupo
+    returning n.ultimo_numero into numero;
+    if not found then
+      insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero)
+      values (proximo_numero_nd.grupo, 0) on conflict do nothing;
+      continue;
+    end if;
+    if numero > 99999999 then
+      raise exception 'A numeração de NDs do grupo % chegou ao fim.', proximo_numero_nd.grupo;
+    end if;
+    exit when not exists (select 1 from dbo.nota_despacho nd
+                           where nd.cod_grupoempresa = proximo_numero_nd.grupo and nd.numero_nd = numero);
+  end loop;
+  return numero;
+end;
+$$;
+
+-- Keeps the counter of a group at or above a number typed by hand, so that the numbers given
+-- later follow it instead of running into it.
+create function dbo.reserva_numero_nd(grupo integer, numero integer)
+returns void
+language plpgsql as $$
+begin
+  insert into dbo.nota_despacho_numero as n (cod_grupoempresa, ultimo_numero)
+  values (reserva_numero_nd.grupo, reserva_numero_nd.numero)
+  on conflict (cod_grupoempresa) do update set ultimo_numero = greatest(n.ultimo_numero, excluded.ultimo_numero);
+end;
+$$;
+
+-- "SAO-1234": the key of an ND as lists and messages write it.
+create function dbo.chave_nd_texto(grupo integer, numero integer)
+returns varchar
+language sql stable as $$
+  select coalesce((select g.sigla from dbo.grupoempresa g where g.codigo = grupo), grupo::text) || '-' ||
+         coalesce(numero::text, '');
+$$;
+
+-- Checks and completes a header row before it is written: the company group and its sigla,
+-- the letters of the record and the marks every save sets.
+create function dbo.valida_nota_despacho(tipo varchar, linha dbo.nota_despacho)
+returns dbo.nota_despacho
+language plpgsql as $$
+declare
+  sigla varchar(3);
+begin
+  if linha.cod_grupoempresa is null then
+    raise exception 'Informe o Grupo Empresa da ND.';
+  end if;
+  select g.sigla into sigla from dbo.grupoempresa g where g.codigo = linha.cod_grupoempresa;
+  if not found then
+    raise exception 'Grupo Empresa % não cadastrado.', linha.cod_grupoempresa;
+  end if;
+  if tipo = 'E' then
+    return linha;
+  end if;
+  linha.sigla_grupoempresa := sigla;
+  if linha.numero_nd is not null and linha.numero_nd not between 1 and 99999999 then
+    raise exception 'O número da ND deve ter de 1 a 8 dígitos.';
+  end if;
+  if linha.cif_fob is not null and linha.cif_fob not in ('C', 'F', 'T') then
+    raise exception 'Pagador inválido: %.', linha.cif_fob;
+  end if;
+  if linha.tipo_tabela is not null and linha.tipo_tabela not in ('A', 'R', 'C', 'E') then
+    raise exception 'Tipo de tabela inválido: %.', linha.tipo_tabela;
+  end if;
+  linha.tipo_nd_ctrc := coalesce(linha.tipo_nd_ctrc, 'N');
+  linha.status := coalesce(nullif(btrim(linha.status), ''), 'L');
+  linha.status_carga := coalesce(linha.status_carga, 'N');
+  linha.preemissao := coalesce(linha.preemissao, 'N');
+  linha.data_emissao := coalesce(linha.data_emissao, localtimestamp(0));
+  linha.operador := coalesce(linha.operador, left(dbo.getusuariosessao(), 10));
+  -- A save is complete only when its detail rows are written too (the save marks it "OK").
+  linha.status_transacao := 'ERRO';
+  return linha;
+end;
+$$;
+
+-- Inserts ('I'), changes ('A') or deletes ('E') an ND header. The row comes as one JSON object
+-- keyed by column names (the header has more columns than a function may have arguments);
+-- keys that are not columns are ignored, and columns kept by other documents
+-- (dbo.nota_despacho_coluna_externa) are never written here. A new ND without a number takes
+-- the next one of its group; one with a typed number must not exist yet. The in-out
+-- parameters carry their columns both ways; the outputs give the saved key, the payer's
+-- client specification and whether redispatch is calculated at origin and destination (the
+-- sender's and recipient's clients that do not block redispatch).
+create function dbo.stored_iae_nota_despacho(
+  tipo varchar(1), linha jsonb, session varchar(50) default null, acao_web varchar(1) default null,
+  inout retornagrupo integer default null, inout retornanumero_nd integer default null,
+  inout especifica_cliente varchar(255) default null, inout calc_redespacho_origem boolean default null,
+  inout calc_redespacho_destino boolean default null, inout ret_msg varchar(255) default null,
+  inout raiserror boolean default null, inout id_prefixo integer default null,
+  inout tp_produto_perigoso boolean default null, inout embalagem_calc varchar(1) default null,
+  inout embalagem_valor numeric(19,4) default null, inout nr_docto_inf varchar(25) default null,
+  inout peso_real_inf double precision default null, inout peso_cubado_inf double precision default null,
+  inout qt_volumes_inf integer default null, inout total_frete_inf double precision default null)
+language plpgsql as $$
+declare
+  registro dbo.nota_despacho;
+  atual dbo.nota_despacho;
+  colunas text;
+  pagador varchar(14);
+begin
+  if tipo not in ('I', 'A', 'E') then
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+  registro := jsonb_populate_record(null::dbo.nota_despacho, coalesce(linha, '{}'));
+  registro.id_prefixo := stored_iae_nota_despacho.id_prefixo;
+  registro.tp_produto_perigoso := coalesce(stored_iae_nota_despacho.tp_produto_perigoso, false);
+  registro.embalagem_calc := coalesce(stored_iae_nota_despacho.embalagem_calc, 'N');
+  registro.embalagem_valor := coalesce(stored_iae_nota_despacho.embalagem_valor, 0);
+  registro.nr_docto_inf := stored_iae_nota_despacho.nr_docto_inf;
+  registro.peso_real_inf := stored_iae_nota_despacho.peso_real_inf;
+  registro.peso_cubado_inf := stored_iae_nota_despacho.peso_cubado_inf;
+  registro.qt_volumes_inf := stored_iae_nota_despacho.qt_volumes_inf;
+  registro.total_frete_inf := stored_iae_nota_despacho.total_frete_inf;
+  registro.acao_web := coalesce(stored_iae_nota_despacho.acao_web, registro.acao_web, 'N');
+  registro := dbo.valida_nota_despacho(tipo, registro);
+
+  if tipo <> 'I' then
+    select * into atual from dbo.nota_despacho nd
+     where nd.cod_grupoempresa = registro.cod_grupoempresa and nd.numero_nd = registro.numero_nd
+       for update;
+    if not found then
+      raise exception 'ND % não cadastrada.', dbo.chave_nd_texto(registro.cod_grupoempresa, registro.numero_nd);
+    end if;
+  end if;
+
+  if tipo = 'E' then
+    delete from dbo.nota_despacho nd
+     where nd.cod_grupoempresa = registro.cod_grupoempresa and nd.numero_nd = registro.numero_nd;
+  elsif tipo = 'I' then
+    if registro.numero_nd is null then
+      registro.numero_nd := dbo.proximo_numero_nd(registro.cod_grupoempresa);
+    elsif exists (select 1 from dbo.nota_despacho nd
+                   where nd.cod_grupoempresa = registro.cod_grupoempresa and nd.numero_nd = registro.numero_nd) then
+      raise exception 'ND % já cadastrada.', dbo.chave_nd_texto(registro.cod_grupoempresa, registro.numero_nd);
+    else
+      perform dbo.reserva_numero_nd(registro.cod_grupoempresa, registro.numero_nd);
+    end if;
+    registro.data_prevista_entrega := coalesce(registro.data_prevista_entrega, localtimestamp(0));
+    insert into dbo.nota_despacho select (registro).*;
+  else
+    select string_agg(quote_ident(a.attname), ', ' order by a.attnum) into colunas
+      from pg_attribute a
+     where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped
+       and a.attname not in ('cod_grupoempresa', 'numero_nd')
+       and a.attname not in (select e.coluna from dbo.nota_despacho_coluna_externa e);
+    execute format('update dbo.nota_despacho t set (%1$s) = (select %1$s from jsonb_populate_record('
+                   'null::dbo.nota_despacho, $1)) where t.cod_grupoempresa = $2 and t.numero_nd = $3', colunas)
+      using to_jsonb(registro), registro.cod_grupoempresa, registro.numero_nd;
+  end if;
+
+  retornagrupo := registro.cod_grupoempresa;
+  retornanumero_nd := registro.numero_nd;
+  id_prefixo := registro.id_prefixo;
+  tp_produto_perigoso := registro.tp_produto_perigoso;
+  embalagem_calc := registro.embalagem_calc;
+  embalagem_valor := registro.embalagem_valor;
+  nr_docto_inf := registro.nr_docto_inf;
+  peso_real_inf := registro.peso_real_inf;
+  peso_cubado_inf := registro.peso_cubado_inf;
+  qt_volumes_inf := registro.qt_volumes_inf;
+  total_frete_inf := registro.total_frete_inf;
+  raiserror := false;
+  ret_msg := null;
+  if tipo = 'E' then
+    especifica_cliente := null;
+    calc_redespacho_origem := false;
+    calc_redespacho_destino := false;
+    return;
+  end if;
+  pagador := case registro.cif_fob when 'C' then registro.rem_cod_cnpj_cpf
+                                   when 'F' then registro.dest_cod_cnpj_cpf
+                                   when 'T' then registro.ter_cod_cnpj_cpf end;
+  select nullif(btrim(c.especifica_cliente), '') into especifica_cliente
+    from dbo.cliente c where c.codigo_cnpj_cpf = pagador;
+  calc_redespacho_origem := coalesce((select not c.bloqueia_redespacho from dbo.cliente c
+                                       where c.codigo_cnpj_cpf = registro.rem_cod_cnpj_cpf), true);
+  calc_redespacho_destino := coalesce((select not c.bloqueia_redespacho from dbo.cliente c
+                                        where c.codigo_cnpj_cpf = registro.dest_cod_cnpj_cpf), true);
+end;
+$$;
+
+-- Marks the last save of an ND complete ("OK") or interrupted ("ERRO").
+create function dbo.stored_iae_nota_despacho_transacao(cod_grupoempresa integer, numero_nd integer,
+                                                       status_transacao varchar(4))
+returns void
+language plpgsql as $$
+begin
+  if status_transacao is null or status_transacao not in ('OK', 'ERRO') then
+    raise exception 'Situação de gravação inválida: %.', status_transacao;
+  end if;
+  update dbo.nota_despacho nd set status_transacao = stored_iae_nota_despacho_transacao.status_transacao
+   where nd.cod_grupoempresa = stored_iae_nota_despacho_transacao.cod_grupoempresa
+     and nd.numero_nd = stored_iae_nota_despacho_transacao.numero_nd;
+  if not found then
+    raise exception 'ND % não cadastrada.',
+      dbo.chave_nd_texto(stored_iae_nota_despacho_transacao.cod_grupoempresa,
+                         stored_iae_nota_despacho_transacao.numero_nd);
+  end if;
+end;
+$$;
+
+-- Locks the header of an ND for a change of its rows (the rows of one ND are numbered under
+-- this lock); refuses an ND that does not exist.
+create function dbo.trava_nota_despacho(grupo integer, numero integer)
+returns void
+language plpgsql as $$
+begin
+  perform 1 from dbo.nota_despacho nd where nd.cod_grupoempresa = grupo and nd.numero_nd = numero for update;
+  if not found then
+    raise exception 'ND % não cadastrada.', dbo.chave_nd_texto(grupo, numero);
+  end if;
+end;
+$$;
+
+-- Inserts, changes or deletes an NF row of an ND. A new row without a sequence takes the next
+-- one of its ND. `calcula_totais` answers whether the ND's NF total and count no longer match
+-- its rows, so that the caller recalculates the totals.
+create function dbo.stored_iae_nota_despacho_notafiscal(
+  tipo varchar(1), cod_grupoempresa integer, numero_nd integer, sequencia_notafiscal integer,
+  numero_notafiscal varchar(7), data_notafiscal date, valor_notafiscal numeric(19,4), serie_nf varchar(3),
+  notas varchar(1000), nf integer, cd_danfe varchar(44), dt_inclusao timestamp, tp_complemento varchar(1),
+  qt_volumes integer, nr_doctovol varchar(25), session varchar(50) default null,
+  acao_web varchar(1) default null, inout retornagrupo integer default null,
+  inout retornanumero_nd integer default null, inout retornasequencia_nf integer default null,
+  inout calcula_totais boolean default null, inout ret_msg varchar(255) default null)
+language plpgsql as $$
+declare
+  grupo integer := stored_iae_nota_despacho_notafiscal.cod_grupoempresa;
+  numero integer := stored_iae_nota_despacho_notafiscal.numero_nd;
+  sequencia integer := stored_iae_nota_despacho_notafiscal.sequencia_notafiscal;
+begin
+  if tipo not in ('I', 'A', 'E') then
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+  perform dbo.trava_nota_despacho(grupo, numero);
+  if tipo = 'I' then
+    if sequencia is null then
+      select coalesce(max(n.sequencia_notafiscal), 0) + 1 into sequencia from dbo.nota_despacho_notafiscal n
+       where n.cod_grupoempresa = grupo and n.numero_nd = numero;
+    end if;
+    insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal,
+      numero_notafiscal, data_notafiscal, valor_notafiscal, serie_nf, notas, nf, cd_danfe, dt_inclusao,
+      tp_complemento, qt_volumes, nr_doctovol)
+    values (grupo, numero, sequencia, stored_iae_nota_despacho_notafiscal.numero_notafiscal,
+      stored_iae_nota_despacho_notafiscal.data_notafiscal, coalesce(stored_iae_nota_despacho_notafiscal.valor_notafiscal, 0),
+      stored_iae_nota_despacho_notafiscal.serie_nf, stored_iae_nota_despacho_notafiscal.notas,
+      stored_iae_nota_despacho_notafiscal.nf, stored_iae_nota_despacho_notafiscal.cd_danfe,
+      coalesce(stored_iae_nota_despacho_notafiscal.dt_inclusao, localtimestamp(0)),
+      stored_iae_nota_despacho_notafiscal.tp_complemento, stored_iae_nota_despacho_notafiscal.qt_volumes,
+      stored_iae_nota_despacho_notafiscal.nr_doctovol);
+  elsif tipo = 'A' then
+    update dbo.nota_despacho_notafiscal n
+       set numero_notafiscal = stored_iae_nota_despacho_notafiscal.numero_notafiscal,
+           data_notafiscal = stored_iae_nota_despacho_notafiscal.data_notafiscal,
+           valor_notafiscal = coalesce(stored_iae_nota_despacho_notafiscal.valor_notafiscal, 0),
+           serie_nf = stored_iae_nota_despacho_notafiscal.serie_nf,
+           notas = stored_iae_nota_despacho_notafiscal.notas,
+           nf = stored_iae_nota_despacho_notafiscal.nf,
+           cd_danfe = stored_iae_nota_despacho_notafiscal.cd_danfe,
+           tp_complemento = stored_iae_nota_despacho_notafiscal.tp_complemento,
+           qt_volumes = stored_iae_nota_despacho_notafiscal.qt_volumes,
+           nr_doctovol = stored_iae_nota_despacho_notafiscal.nr_doctovol
+     where n.cod_grupoempresa = grupo and n.numero_nd = numero and n.sequencia_notafiscal = sequencia;
+    if not found then
+      raise exception 'Nota Fiscal % da ND % não cadastrada.', sequencia, dbo.chave_nd_texto(grupo, numero);
+    end if;
+  else
+    delete from dbo.nota_despacho_notafiscal n
+     where n.cod_grupoempresa = grupo and n.numero_nd = numero and n.sequencia_notafiscal = sequencia;
+    if not found then
+      raise exception 'Nota Fiscal % da ND % não cadastrada.', sequencia, dbo.chave_nd_texto(grupo, numero);
+    end if;
+  end if;
+  retornagrupo := grupo;
+  retornanumero_nd := numero;
+  retornasequencia_nf := sequencia;
+  ret_msg := null;
+  select nd.valor_tot_nota_fiscal is distinct from coalesce(t.total, 0)
+         or nd.qt_tot_nota_fiscal is distinct from t.quantidade
+    into calcula_totais
+    from dbo.nota_despacho nd
+    cross join lateral (select sum(n.valor_notafiscal) as total, count(*)::integer as quantidade
+                          from dbo.nota_despacho_notafiscal n
+                         where n.cod_grupoempresa = grupo and n.numero_nd = numero) t
+   where nd.cod_grupoempresa = grupo and nd.numero_nd = numero;
+end;
+$$;
+
+-- Inserts, changes or deletes a cubage row of an ND. A new row without a sequence takes the
+-- next one of its ND. Measures and quantities may not be negative.
+create function dbo.stored_iae_nota_despacho_cubagem(
+  tipo varchar(1), cod_grupoempresa integer, numero_nd integer, sequencia_cubagem integer,
+  sig_cubagem varchar(2), peso_real numeric(19,4), comprimento integer, altura integer, largura integer,
+  qtde_volume integer, padrao_cubagem varchar(3), tot_peso_cubado numeric(19,4), total_qtde_cub numeric(19,4),
+  session varchar(50) default null, acao_web varchar(1) default null, inout retornagrupo integer default null,
+  inout retornanumero_nd integer default null, inout retornasequencia_cub integer default null)
+language plpgsql as $$
+declare
+  grupo integer := stored_iae_nota_despacho_cubagem.cod_grupoempresa;
+  numero integer := stored_iae_nota_despacho_cubagem.numero_nd;
+  sequencia integer := stored_iae_nota_despacho_cubagem.sequencia_cubagem;
+begin
+  if tipo not in ('I', 'A', 'E') then
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+  perform dbo.trava_nota_despacho(grupo, numero);
+  if tipo <> 'E' and (least(stored_iae_nota_despacho_cubagem.comprimento, stored_iae_nota_despacho_cubagem.altura,
+                            stored_iae_nota_despacho_cubagem.largura, stored_iae_nota_despacho_cubagem.qtde_volume) < 0
+                      or stored_iae_nota_despacho_cubagem.peso_real < 0) then
+    raise exception 'Medidas, quantidade e peso da cubagem não podem ser negativos.';
+  end if;
+  if tipo = 'I' then
+    if sequencia is null then
+      select coalesce(max(c.sequencia_cubagem), 0) + 1 into sequencia from dbo.nota_despacho_cubagem c
+       where c.cod_grupoempresa = grupo and c.numero_nd = numero;
+    end if;
+    insert into dbo.nota_despacho_cubagem (cod_grupoempresa, numero_nd, sequencia_cubagem, sig_cubagem, peso_real,
+      comprimento, altura, largura, qtde_volume, padrao_cubagem, tot_peso_cubado, total_qtde_cub)
+    values (grupo, numero, sequencia, stored_iae_nota_despacho_cubagem.sig_cubagem,
+      stored_iae_nota_despacho_cubagem.peso_real, stored_iae_nota_despacho_cubagem.comprimento,
+      stored_iae_nota_despacho_cubagem.altura, stored_iae_nota_despacho_cubagem.largura,
+      stored_iae_nota_despacho_cubagem.qtde_volume, stored_iae_nota_despacho_cubagem.padrao_cubagem,
+      stored_iae_nota_despacho_cubagem.tot_peso_cubado, stored_iae_nota_despacho_cubagem.total_qtde_cub);
+  elsif tipo = 'A' then
+    update dbo.nota_despacho_cubagem c
+       set sig_cubagem = stored_iae_nota_despacho_cubagem.sig_cubagem,
+           peso_real = stored_iae_nota_despacho_cubagem.peso_real,
+           comprimento = stored_iae_nota_despacho_cubagem.comprimento,
+           altura = stored_iae_nota_despacho_cubagem.altura,
+           largura = stored_iae_nota_despacho_cubagem.largura,
+           qtde_volume = stored_iae_nota_despacho_cubagem.qtde_volume,
+           padrao_cubagem = stored_iae_nota_despacho_cubagem.padrao_cubagem,
+           tot_peso_cubado = stored_iae_nota_despacho_cubagem.tot_peso_cubado,
+           total_qtde_cub = stored_iae_nota_despacho_cubagem.total_qtde_cub
+     where c.cod_grupoempresa = grupo and c.numero_nd = numero and c.sequencia_cubagem = sequencia;
+    if not found then
+      raise exception 'Cubagem % da ND % não cadastrada.', sequencia, dbo.chave_nd_texto(grupo, numero);
+    end if;
+  else
+    delete from dbo.nota_despacho_cubagem c
+     where c.cod_grupoempresa = grupo and c.numero_nd = numero and c.sequencia_cubagem = sequencia;
+    if not found then
+      raise exception 'Cubagem % da ND % não cadastrada.', sequencia, dbo.chave_nd_texto(grupo, numero);
+    end if;
+  end if;
+  retornagrupo := grupo;
+  retornanumero_nd := numero;
+  retornasequencia_cub := sequencia;
+end;
+$$;
+
+-- The vehicle classes of an ND whose surcharge set charges per vehicle class.
+create function dbo.valida_nota_despacho_veiculo_classificacao(tipo varchar,
+                                                               linha dbo.nota_despacho_veiculo_classificacao)
+returns dbo.nota_despacho_veiculo_classificacao
+language plpgsql as $$
+begin
+  perform dbo.trava_nota_despacho(linha.cod_grupoempresa, linha.numero_nd);
+  if tipo = 'E' then
+    return linha;
+  end if;
+  linha.sig_veiculo_classificacao := upper(btrim(linha.sig_veiculo_classificacao));
+  if coalesce(linha.sig_veiculo_classificacao, '') = '' then
+    raise exception 'Informe a classificação do veículo.';
+  end if;
+  if coalesce(linha.qtde, 0) <= 0 then
+    raise exception 'A quantidade de veículos deve ser maior que zero.';
+  end if;
+  if linha.nr_viagem is not null and linha.nr_viagem <= 0 then
+    raise exception 'O número de viagens deve ser maior que zero.';
+  end if;
+  return linha;
+end;
+$$;
+
+do $$ begin perform dbo.cria_stored_iae('dbo.nota_despacho_veiculo_classificacao', 'retornagrupo',
+                                   'Classificação de veículo da ND'); end $$;

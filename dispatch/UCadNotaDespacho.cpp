@@ -1,0 +1,652 @@
+#include "dispatch/UCadNotaDespacho.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UFuncoes.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/FormRegistry.h"
+
+using korv::db::DatasetState;
+using korv::ui::DBEdit;
+
+namespace {
+
+// The charge components: field prefix and caption on the Valores tab.
+const std::vector<std::pair<QString, QString>>& componentesND()
+{
+    static const std::vector<std::pair<QString, QString>> componentes = {
+        {"TARIFA", "Tarifa"},      {"ADVALOREM", "Ad-valorem"}, {"COLETA", "Coleta"},
+        {"DESPACHO", "Despacho"},  {"ENTREGA", "Entrega"},      {"EMERGENCIA", "Emerg."},
+        {"REDESPACHO", "Redesp."}, {"HOTSITUATION", "Escolta"}, {"SUFRAMA", "Suframa"},
+        {"OUTROS", "Outros"},      {"DESCONTO", "Desconto"},    {"EMBALAGEM", "Embalagem"}};
+    return componentes;
+}
+
+const QStringList kItensTipoND = {"Nota de Despacho", "CTRC", "Compl.Serviço"};
+const QStringList kLetrasTipoND = {"N", "C", "T"};
+
+// Company groups whose notes always show their values.
+bool grupoMostraValores(int grupo)
+{
+    return grupo == 100 || grupo == 105;
+}
+
+DBEdit* editCampo(QWidget* pai, korv::ui::DataSource* ds, const QString& nome, const QString& campo)
+{
+    auto* edit = new DBEdit(pai);
+    edit->setObjectName(nome);
+    edit->bind(ds, campo);
+    return edit;
+}
+
+}  // namespace
+
+TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FCadNotaDespacho"));
+    ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
+    montaTela();
+    FormCreate();
+}
+
+TFCadNotaDespacho::~TFCadNotaDespacho()
+{
+    // The document's datasets go after this screen: nothing of theirs may reach it any more.
+    DS_NotaDespacho->onStateChange = nullptr;
+    DS_NotaDespacho->setDataset(nullptr);
+    ND->Qry_NotaDespacho->afterOpen = nullptr;
+    ND->Qry_NotaDespacho->afterClose = nullptr;
+    disconnect(ND, nullptr, this, nullptr);
+}
+
+// --- Layout -------------------------------------------------------------------------------------
+
+QPushButton* TFCadNotaDespacho::botao(const QString& nome, const QString& legenda,
+                                      void (TFCadNotaDespacho::*handler)())
+{
+    auto* button = new QPushButton(legenda, ToolBar);
+    button->setObjectName(nome);
+    ToolBar->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, handler] { executa(handler); });
+    return button;
+}
+
+void TFCadNotaDespacho::montaTela()
+{
+    setWindowTitle(QStringLiteral("Cadastro de Nota de Despacho"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    DS_NotaDespacho = new korv::ui::DataSource(ND->Qry_NotaDespacho, this);
+    DS_NotaDespacho->setObjectName(QStringLiteral("DS_NotaDespacho"));
+
+    auto* layout = new QVBoxLayout(this);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    layout->addWidget(ToolBar);
+    Incluir = botao(QStringLiteral("Incluir"), QStringLiteral("&Incluir"), &TFCadNotaDespacho::IncluirClick);
+    Alterar = botao(QStringLiteral("Alterar"), QStringLiteral("&Altera"), &TFCadNotaDespacho::AlterarClick);
+    Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancela"), &TFCadNotaDespacho::CancelarClick);
+    Gravar = botao(QStringLiteral("Gravar"), QStringLiteral("&Grava"), &TFCadNotaDespacho::GravarClick);
+    Buscar = botao(QStringLiteral("Buscar"), QStringLiteral("&Busca"), &TFCadNotaDespacho::BuscarClick);
+    Buscar->setToolTip(QStringLiteral("Pesquisa rápida"));
+    Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisa"), &TFCadNotaDespacho::PesquisarClick);
+    Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), &TFCadNotaDespacho::ImprimirClick);
+    Excluir = botao(QStringLiteral("Excluir"), QStringLiteral("&Estorna"), &TFCadNotaDespacho::ExcluirClick);
+    Sair = botao(QStringLiteral("Sair"), QStringLiteral("Sair"), &TFCadNotaDespacho::SairClick);
+
+    PageControlND = new QTabWidget(this);
+    PageControlND->setObjectName(QStringLiteral("PageControlND"));
+    layout->addWidget(PageControlND, 1);
+    TabLancamento = montaLancamento();
+    TabValores = montaValores();
+    TabInformativo = new QWidget;
+    TabInformativo->setObjectName(QStringLiteral("TabInformativo"));
+    auto* informativo = new QFormLayout(TabInformativo);
+    DbEdt_DataInclusao = editCampo(TabInformativo, DS_NotaDespacho, QStringLiteral("DbEdt_DataInclusao"),
+                                   QStringLiteral("DATA_PREVISTA_ENTREGA"));
+    informativo->addRow(QStringLiteral("Data de Inclusão"), DbEdt_DataInclusao);
+    TabOcorrencia = new QWidget;
+    TabOcorrencia->setObjectName(QStringLiteral("TabOcorrencia"));
+    TabAlteracoes = new QWidget;
+    TabAlteracoes->setObjectName(QStringLiteral("TabAlteracoes"));
+    PageControlND->addTab(TabLancamento, QStringLiteral("Lançamento ( F5 )"));
+    PageControlND->addTab(TabValores, QStringLiteral("Valores ( F6 )"));
+    PageControlND->addTab(TabInformativo, QStringLiteral("Informativo ( F7 )"));
+    PageControlND->addTab(TabOcorrencia, QStringLiteral("Ocorrência ( F8 )"));
+    PageControlND->addTab(TabAlteracoes, QStringLiteral("Alterações ( F9 )"));
+
+    auto* rodape = new QHBoxLayout;
+    L_Calcula = new QLabel(QStringLiteral("ND Calculada. [Sim]"), this);
+    L_Calcula->setObjectName(QStringLiteral("L_Calcula"));
+    Edt_Status = new QLineEdit(this);
+    Edt_Status->setObjectName(QStringLiteral("Edt_Status"));
+    Edt_Status->setReadOnly(true);
+    rodape->addWidget(L_Calcula, 1);
+    rodape->addWidget(Edt_Status);
+    layout->addLayout(rodape);
+
+    connect(ND, &TNotaDespacho::calculadaMudou, this, &TFCadNotaDespacho::MostraCalculada);
+    connect(ND, &TNotaDespacho::escolhaTarifaMudou, this, &TFCadNotaDespacho::MostraEscolhaTarifa);
+    connect(ND, &TNotaDespacho::novaNDPreenchida, this, &TFCadNotaDespacho::FocaNovaND);
+    ND->Qry_NotaDespacho->afterOpen = [this](korv::db::Dataset&) { Qry_NotaDespachoAfterOpen(); };
+    ND->Qry_NotaDespacho->afterClose = [this](korv::db::Dataset&) { Qry_NotaDespachoAfterClose(); };
+    DS_NotaDespacho->onStateChange = [this](korv::ui::DataSource&) { DS_NotaDespachoStateChange(); };
+}
+
+QWidget* TFCadNotaDespacho::montaLancamento()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabLancamento"));
+    auto* grade = new QGridLayout(aba);
+    DbEdt_Grupo = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Grupo"), QStringLiteral("SIGLA_GRUPOEMPRESA"));
+    DbEdt_Numero = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Numero"), QStringLiteral("NUMERO_ND"));
+    DbEdt_Numero->setMaxLength(8);
+    connect(DbEdt_Numero, &QLineEdit::editingFinished, this, [this] {
+        const QString recusa = ND->ConfereCTRCComoND();
+        if (!recusa.isEmpty()) {
+            MensagemSistema(this, recusa, MB_ICONINFORMATION);
+            DbEdt_Numero->setFocus();
+            DbEdt_Numero->selectAll();
+        }
+    });
+    CbTipoND = new QComboBox(aba);
+    CbTipoND->setObjectName(QStringLiteral("CbTipoND"));
+    CbTipoND->addItems(kItensTipoND);
+    connect(CbTipoND, &QComboBox::activated, this, [this](int indice) {
+        if (DS_NotaDespacho->canModify())
+            ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(kLetrasTipoND.value(indice));
+    });
+    EdtDataEmissao = new QLineEdit(aba);
+    EdtDataEmissao->setObjectName(QStringLiteral("EdtDataEmissao"));
+    CbGrpColeta = new QComboBox(aba);
+    CbGrpColeta->setObjectName(QStringLiteral("CbGrpColeta"));
+    DbEdt_Coleta = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Coleta"), QStringLiteral("COD_COLETA"));
+    DbEdt_RemNome = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_RemNome"), QStringLiteral("REM_NOME"));
+    DbEdt_DestNome = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_DestNome"), QStringLiteral("DEST_NOME"));
+    lblRota = new QLabel(aba);
+    lblRota->setObjectName(QStringLiteral("lblRota"));
+    lblEmergencia = new QLabel(QStringLiteral("EMERGÊNCIA"), aba);
+    lblEmergencia->setObjectName(QStringLiteral("lblEmergencia"));
+    lblEmergencia->hide();
+    pnServico = new QWidget(aba);
+    pnServico->setObjectName(QStringLiteral("pnServico"));
+    lblServico = new QLabel(pnServico);
+    lblServico->setObjectName(QStringLiteral("lblServico"));
+    (new QHBoxLayout(pnServico))->addWidget(lblServico);
+    pnServico->hide();
+
+    int linha = 0;
+    auto rotulo = [aba](const QString& texto) { return new QLabel(texto, aba); };
+    grade->addWidget(rotulo(QStringLiteral("Grupo")), linha, 0);
+    grade->addWidget(DbEdt_Grupo, linha, 1);
+    grade->addWidget(rotulo(QStringLiteral("Número ND")), linha, 2);
+    grade->addWidget(DbEdt_Numero, linha, 3);
+    grade->addWidget(CbTipoND, linha, 4);
+    grade->addWidget(rotulo(QStringLiteral("Emissão")), ++linha, 0);
+    grade->addWidget(EdtDataEmissao, linha, 1);
+    grade->addWidget(rotulo(QStringLiteral("Coleta")), linha, 2);
+    grade->addWidget(CbGrpColeta, linha, 3);
+    grade->addWidget(DbEdt_Coleta, linha, 4);
+    grade->addWidget(rotulo(QStringLiteral("Remetente")), ++linha, 0);
+    grade->addWidget(DbEdt_RemNome, linha, 1, 1, 4);
+    grade->addWidget(rotulo(QStringLiteral("Destinatário")), ++linha, 0);
+    grade->addWidget(DbEdt_DestNome, linha, 1, 1, 4);
+    grade->addWidget(lblRota, ++linha, 0, 1, 3);
+    grade->addWidget(lblEmergencia, linha, 3);
+    grade->addWidget(pnServico, ++linha, 0, 1, 5);
+
+    pnInadimplente = new QGroupBox(QStringLiteral("Pagador Inadimplente."), aba);
+    pnInadimplente->setObjectName(QStringLiteral("pnInadimplente"));
+    auto* botoesInadimplente = new QHBoxLayout(pnInadimplente);
+    for (const char* nome : {"Liberar", "Cancelar"}) {
+        auto* button = new QPushButton(QLatin1String(nome), pnInadimplente);
+        button->setObjectName(QStringLiteral("btnInadimplente%1").arg(QLatin1String(nome)));
+        botoesInadimplente->addWidget(button);
+    }
+    pnInadimplente->hide();
+    grade->addWidget(pnInadimplente, ++linha, 0, 1, 5);
+    grade->setRowStretch(linha + 1, 1);
+    return aba;
+}
+
+QWidget* TFCadNotaDespacho::montaValores()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabValores"));
+    auto* layout = new QHBoxLayout(aba);
+    auto* componentes = new QGridLayout;
+    int linha = 0;
+    for (const auto& [prefixo, legenda] : componentesND()) {
+        auto* caixa = new korv::ui::DBCheckBox(legenda, aba);
+        caixa->setObjectName(QStringLiteral("DBChk_") + prefixo);
+        caixa->setValues(QStringLiteral("S"), QStringLiteral("N"));
+        caixa->bind(DS_NotaDespacho, prefixo + QStringLiteral("_CALC"));
+        auto* valor = editCampo(aba, DS_NotaDespacho, QStringLiteral("DBEdt_") + prefixo, prefixo + QStringLiteral("_VALOR"));
+        CaixasComponente[prefixo] = caixa;
+        ValoresComponente[prefixo] = valor;
+        componentes->addWidget(caixa, linha, 0);
+        componentes->addWidget(valor, linha++, 1);
+    }
+    DBEdt_V12 = editCampo(aba, DS_NotaDespacho, QStringLiteral("DBEdt_V12"), QStringLiteral("KMRODADO_VALOR"));
+    componentes->addWidget(new QLabel(QStringLiteral("Km Rodado"), aba), linha, 0);
+    componentes->addWidget(DBEdt_V12, linha++, 1);
+    DbEdt_PesoTaxado = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_PesoTaxado"), QStringLiteral("QUANT_TOT_PESOTAXADO"));
+    componentes->addWidget(new QLabel(QStringLiteral("Peso Taxado"), aba), linha, 0);
+    componentes->addWidget(DbEdt_PesoTaxado, linha++, 1);
+    DbEdt_TotalND = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_TotalND"), QStringLiteral("VALOR_TOT_FRETE_ND"));
+    DbEdt_TotalND->setReadOnlyField(true);
+    componentes->addWidget(new QLabel(QStringLiteral("Total ND"), aba), linha, 0);
+    componentes->addWidget(DbEdt_TotalND, linha++, 1);
+    layout->addLayout(componentes);
+
+    auto* tarifa = new QVBoxLayout;
+    DBRGr_Tipo = new korv::ui::DBRadioGroup(QStringLiteral("Tipo Tabela"), aba);
+    DBRGr_Tipo->setObjectName(QStringLiteral("DBRGr_Tipo"));
+    DBRGr_Tipo->bind(DS_NotaDespacho, QStringLiteral("TIPO_TABELA"));
+    tarifa->addWidget(DBRGr_Tipo);
+    PageControl1 = new QTabWidget(aba);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    for (const TipoTarifaND& tipo : TiposTarifaND()) {
+        auto* pagina = new QWidget;
+        pagina->setObjectName(QLatin1String(tipo.aba));
+        auto* campos = new QFormLayout(pagina);
+        campos->addRow(QStringLiteral("Grupo"), editCampo(pagina, DS_NotaDespacho, QStringLiteral("DbEdt_") + QLatin1String(tipo.campoGrupo), QLatin1String(tipo.campoGrupo)));
+        campos->addRow(QStringLiteral("Modelo"), editCampo(pagina, DS_NotaDespacho, QStringLiteral("DbEdt_") + QLatin1String(tipo.campoModelo), QLatin1String(tipo.campoModelo)));
+        PageControl1->addTab(pagina, QString::fromUtf8(tipo.item));
+        AbasTarifa[QLatin1String(tipo.letra)] = pagina;
+    }
+    auto* nulo = new QWidget;
+    nulo->setObjectName(QStringLiteral("TabNulo"));
+    PageControl1->addTab(nulo, QString());
+    AbasTarifa[QString()] = nulo;
+    PageControl2 = new QTabWidget(aba);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    auto* generalidade = new QWidget;
+    generalidade->setObjectName(QStringLiteral("TabGeneralidade"));
+    auto* camposGeneralidade = new QFormLayout(generalidade);
+    camposGeneralidade->addRow(QStringLiteral("Grupo"), editCampo(generalidade, DS_NotaDespacho, QStringLiteral("DbEdt_SIG_GRUPOGENERALIDADE"), QStringLiteral("SIG_GRUPOGENERALIDADE")));
+    camposGeneralidade->addRow(QStringLiteral("Modelo"), editCampo(generalidade, DS_NotaDespacho, QStringLiteral("DbEdt_MOD_GENERALIDADE"), QStringLiteral("MOD_GENERALIDADE")));
+    PageControl2->addTab(generalidade, QStringLiteral("Generalidade"));
+    tarifa->addWidget(PageControl1);
+    tarifa->addWidget(PageControl2);
+    Bit_Calcular = new QPushButton(QStringLiteral("Calcular"), aba);
+    Bit_Calcular->setObjectName(QStringLiteral("Bit_Calcular"));
+    connect(Bit_Calcular, &QPushButton::clicked, this, [this] { executa(&TFCadNotaDespacho::Bit_CalcularClick); });
+    tarifa->addWidget(Bit_Calcular);
+    layout->addLayout(tarifa, 1);
+    return aba;
+}
+
+// --- Creation, showing, rights -------------------------------------------------------------------
+
+void TFCadNotaDespacho::executa(void (TFCadNotaDespacho::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (const std::exception& error) {
+        TrataExcecao(this, error);
+    }
+}
+
+void TFCadNotaDespacho::FormCreate()
+{
+    setKeyPreview(true);
+    lblRota->clear();
+    ModoSilencioso = false;  // the shared quiet message mode
+    ND->BuscaInterativa = true;
+    QLocale formato(QLocale::Portuguese, QLocale::Brazil);
+    setLocale(formato);
+    ContextoFreteND& contexto = ND->Contexto();
+    contexto.ModoCotacaoND = false;
+    contexto.FobDirigidoND = QStringLiteral("N");
+    contexto.PadraoCubagemND.clear();
+    ND->GrupoMantido = 0;
+    ND->SiglaGrupoMantida.clear();
+    ND->UltimaNDGravada = {};
+    HabilitaBotoesND();
+    // The pick-up groups: every company group (the web-issue register that narrows them is not
+    // kept by this system).
+    korv::db::Dataset siglas(FDMDataBase->ADODatabase, QStringLiteral("select sigla from dbo.grupoempresa order by sigla"));
+    siglas.open();
+    CbGrpColeta->addItem(QString());
+    for (siglas.first(); !siglas.eof(); siglas.next())
+        CbGrpColeta->addItem(siglas.field(0).asString());
+    CbGrpColeta->setEnabled(false);
+    MostraEscolhaTarifa();
+    DS_NotaDespachoStateChange();
+    DefineEdicaoPesoTaxado();
+    EhFaturista(true);
+}
+
+void TFCadNotaDespacho::showEvent(QShowEvent* event)
+{
+    korv::ui::Form::showEvent(event);
+    MantemNoTopo(this);
+    CarregaImagensFormulario(this);
+    AtualizaVisibilidadeValores();
+    if (Incluir->isEnabled() && isVisible())
+        Incluir->setFocus();
+}
+
+void TFCadNotaDespacho::HabilitaBotoesND()
+{
+    HabilitaBotoes(DS_NotaDespacho, QStringLiteral("Operação"), QStringLiteral("Lançamento ND"),
+                   {.pesquisar = Pesquisar, .imprimir = Imprimir, .buscar = Buscar, .sair = Sair,
+                    .cancelar = Cancelar, .gravar = Gravar, .excluir = Excluir, .alterar = Alterar,
+                    .incluir = Incluir});
+}
+
+void TFCadNotaDespacho::DefineEdicaoPesoTaxado()
+{
+    const bool editavel = VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), QStringLiteral("Operação"),
+                                             QStringLiteral("Lançamento ND"), QStringLiteral("Edita Valor Taxado"));
+    DbEdt_PesoTaxado->setReadOnlyField(!editavel);
+    HabilitaDBEdit(DbEdt_PesoTaxado, editavel);
+}
+
+void TFCadNotaDespacho::AtualizaVisibilidadeValores()
+{
+    const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+    const int grupo = nd.isActive() && !nd.isEmpty() ? nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger() : 0;
+    const bool mostra = ExibeValores != QLatin1String("N") || grupoMostraValores(grupo);
+    for (auto& [prefixo, caixa] : CaixasComponente)
+        caixa->setVisible(mostra);
+    for (auto& [prefixo, valor] : ValoresComponente)
+        valor->setVisible(mostra);
+    DbEdt_TotalND->setVisible(mostra);
+    PageControl1->setVisible(mostra && !ND->Contexto().Escolha.abaVisivel.isEmpty());
+    PageControl2->setVisible(mostra && !ND->Contexto().Escolha.abaVisivel.isEmpty());
+}
+
+// --- Keys, resize, start message, closing ------------------------------------------------------------
+
+void TFCadNotaDespacho::SelecionaAba(int indice)
+{
+    PageControlND->setCurrentIndex(indice);
+}
+
+bool TFCadNotaDespacho::previewKeyDown(QKeyEvent& event)
+{
+    const int tecla = event.key();
+    if (tecla >= Qt::Key_F5 && tecla <= Qt::Key_F9) {
+        SelecionaAba(tecla - Qt::Key_F5);
+        return true;
+    }
+    if (tecla == Qt::Key_F10) {
+        if (PageControlND->currentWidget() == TabValores && Bit_Calcular->isEnabled())
+            executa(&TFCadNotaDespacho::Bit_CalcularClick);
+        return true;
+    }
+    return false;
+}
+
+void TFCadNotaDespacho::changeEvent(QEvent* event)
+{
+    korv::ui::Form::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (m_primeiroResize) {
+        m_primeiroResize = false;
+    } else {
+        setWindowTitle(isMinimized() ? QStringLiteral("Cadastro de Notas de Despacho") : QStringLiteral("ND"));
+    }
+    if (ND->ModoAutomatico && !isMinimized())
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TFCadNotaDespacho::startMessage(const korv::ui::StartMessageEvent& /*message*/)
+{
+    executa(&TFCadNotaDespacho::BuscarClick);
+    ND->BuscaInterativa = true;
+}
+
+void TFCadNotaDespacho::closeEvent(QCloseEvent* event)
+{
+    const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+    if (nd.isActive() && !nd.isEmpty()) {
+        const korv::db::Field& grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA"));
+        const korv::db::Field& numero = nd.fieldByName(QStringLiteral("NUMERO_ND"));
+        RetornoPesquisa1 = grupo.isNull() ? QString() : grupo.asString();
+        RetornoPesquisa2 = numero.isNull() ? QString() : numero.asString();
+    } else {
+        RetornoPesquisa1.clear();
+        RetornoPesquisa2.clear();
+    }
+    RetornoPesquisa3.clear();
+    event->accept();
+}
+
+// --- Opening an ND ---------------------------------------------------------------------------------
+
+void TFCadNotaDespacho::AbreNDPorSigla(const QString& sigla, const QString& numero)
+{
+    PredefineND(ND->CodigoGrupoDaSigla(sigla), numero);
+}
+
+void TFCadNotaDespacho::AbreDocumento(const QString& codigo, const QString& numero)
+{
+    AbreNDPorSigla(codigo, numero);
+}
+
+void TFCadNotaDespacho::PredefineND(const QString& grupo, const QString& numero)
+{
+    ND->NDPredefinidaNumero = numero;
+    ND->NDPredefinidaGrupo = grupo;
+    ND->BuscaInterativa = false;
+    korv::ui::postStartMessage(this);
+}
+
+void TFCadNotaDespacho::BuscarClick()
+{
+    ND->FechaND();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    LimpaRetornoPesquisa(1, 3);
+    if (ND->BuscaInterativa)
+        AbreFormularioPorNome(QStringLiteral("TFPesqRapidaNotaDespacho"), true);
+    else
+        ND->ResolveNDPredefinida();
+    if (!RetornoPesquisa2.isEmpty())
+        CarregaND();
+}
+
+void TFCadNotaDespacho::PesquisarClick()
+{
+    PageControlND->setCurrentWidget(TabLancamento);
+    MostraCalculada(true);
+    LimpaRetornoPesquisa(1, 4);
+    AbreFormularioPorNome(QStringLiteral("TFPesqComplexaNotaDespacho"), true);
+    if (!RetornoPesquisa1.isEmpty())
+        CarregaND();
+    else
+        ND->FechaND();
+    HabilitaBotoesND();
+}
+
+void TFCadNotaDespacho::CarregaND()
+{
+    ND->CarregaNDRetorno();
+    HabilitaBotoesND();
+    const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+    CbGrpColeta->setCurrentIndex(0);
+    if (nd.isActive() && !nd.isEmpty() && !nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).isNull()) {
+        const QString sigla = FDMDataBase->ADODatabase
+                                  ->queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :c"),
+                                               {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value()})
+                                  .toString();
+        CbGrpColeta->setCurrentIndex(std::max(0, CbGrpColeta->findText(sigla)));
+    }
+    MostraCalculada(true);
+}
+
+void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
+{
+    ModoSilencioso = false;
+    const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+    const bool comLinha = !nd.isEmpty();
+    Imprimir->setEnabled(comLinha && !nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull());
+    Edt_Status->setText(ND->TextoStatus());
+    EdtDataEmissao->setText(comLinha && !nd.fieldByName(QStringLiteral("DATA_EMISSAO")).isNull()
+                                ? nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                                : QString());
+    pnServico->hide();
+    if (comLinha && !nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull()) {
+        lblServico->setText(FDMDataBase->ADODatabase
+                                ->queryValue(QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"),
+                                             {nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()})
+                                .toString());
+        pnServico->show();
+    }
+    AtualizaVisibilidadeValores();
+}
+
+void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
+{
+    ModoSilencioso = false;
+    EdtDataEmissao->clear();
+    lblRota->clear();
+    Edt_Status->clear();
+    pnServico->hide();
+}
+
+void TFCadNotaDespacho::DS_NotaDespachoStateChange()
+{
+    const DatasetState estado = ND->Qry_NotaDespacho->state();
+    const bool editando = estado == DatasetState::Insert || estado == DatasetState::Edit;
+    const bool aberto = ND->Qry_NotaDespacho->isActive() && !ND->Qry_NotaDespacho->isEmpty();
+    Bit_Calcular->setEnabled(editando);
+    EdtDataEmissao->setEnabled(editando);
+    if (editando) {
+        EdtDataEmissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
+                                    .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    }
+    HabilitaDBEdit(DbEdt_Numero, estado == DatasetState::Insert);
+    const bool tipoEditavel =
+        estado == DatasetState::Insert ||
+        (estado == DatasetState::Edit &&
+         ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString() == QLatin1String("N"));
+    CbTipoND->setEnabled(tipoEditavel);
+    if (aberto) {
+        const int indice = kLetrasTipoND.indexOf(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString());
+        CbTipoND->setCurrentIndex(std::max(0, indice));
+    }
+    for (auto& [prefixo, caixa] : CaixasComponente) {
+        const bool calculado = aberto && ND->Qry_NotaDespacho->fieldByName(prefixo + QStringLiteral("_CALC")).asString() == QLatin1String("S");
+        caixa->setText(aberto && estado == DatasetState::Browse ? (calculado ? QStringLiteral("Sim") : QStringLiteral("Não"))
+                                                                 : caixa->text());
+        HabilitaDBEdit(ValoresComponente[prefixo], aberto && !calculado);
+    }
+    const QString tipoTabela = aberto ? ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_TABELA")).asString() : QString();
+    HabilitaDBEdit(DBEdt_V12, tipoTabela == QLatin1String("R") || tipoTabela == QLatin1String("A"));
+    pnServico->setVisible(aberto && !ND->Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull());
+    HabilitaBotoesND();
+}
+
+void TFCadNotaDespacho::MostraEscolhaTarifa()
+{
+    const EscolhaTarifaND& escolha = ND->Contexto().Escolha;
+    DBRGr_Tipo->setItems(escolha.itens, escolha.valores);
+    for (auto& [letra, pagina] : AbasTarifa)
+        PageControl1->setTabVisible(PageControl1->indexOf(pagina), letra == escolha.abaVisivel && !letra.isEmpty());
+    const bool comAba = !escolha.abaVisivel.isEmpty();
+    if (comAba)
+        PageControl1->setCurrentWidget(AbasTarifa[escolha.abaVisivel]);
+    AtualizaVisibilidadeValores();
+}
+
+void TFCadNotaDespacho::MostraCalculada(bool calculada)
+{
+    L_Calcula->setText(calculada ? QStringLiteral("ND Calculada. [Sim]") : QStringLiteral("ND Calculada. [Não]"));
+}
+
+void TFCadNotaDespacho::FocaNovaND(bool herdouColeta)
+{
+    EdtDataEmissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
+                                .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    QWidget* alvo = herdouColeta ? (ND->UltimaNDGravada.vazia ? static_cast<QWidget*>(CbTipoND) : EdtDataEmissao)
+                                 : static_cast<QWidget*>(CbGrpColeta);
+    if (isVisible() && alvo->isEnabled())
+        alvo->setFocus();
+}
+
+// --- Modes and controls other screens set --------------------------------------------------------
+
+void TFCadNotaDespacho::DefineModoAutomaticoND(bool ligado)
+{
+    ND->ModoAutomatico = ligado;
+    if (ligado)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TFCadNotaDespacho::DefineModoSilenciosoND(bool ligado)
+{
+    ND->ModoSilencioso = ligado;
+}
+
+void TFCadNotaDespacho::HabilitaColetaND(bool editavel)
+{
+    HabilitaDBEdit(DbEdt_Coleta, editavel);
+    HabilitaCombo(CbGrpColeta, editavel);
+}
+
+// --- Tool bar ------------------------------------------------------------------------------------------
+
+void TFCadNotaDespacho::IncluirClick()
+{
+    ND->ModoAutomatico = false;
+    ND->NovaND();
+    HabilitaColetaND(true);
+    MostraCalculada(false);
+    HabilitaBotoesND();
+}
+
+void TFCadNotaDespacho::AlterarClick()
+{
+    ND->ModoAutomatico = false;
+    ND->AlteraND();
+    HabilitaBotoesND();
+}
+
+void TFCadNotaDespacho::CancelarClick()
+{
+    ND->CancelaND();
+    HabilitaBotoesND();
+}
+
+void TFCadNotaDespacho::GravarClick()
+{
+    ND->Gravar();
+    HabilitaBotoesND();
+}
+
+void TFCadNotaDespacho::Bit_CalcularClick()
+{
+    ND->Calcular();
+}
+
+void TFCadNotaDespacho::ImprimirClick()
+{
+    MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpressaoND")), MB_ICONINFORMATION);
+}
+
+void TFCadNotaDespacho::ExcluirClick()
+{
+    MensagemSistema(this, QStringLiteral("O estorno da ND não está disponível nesta versão."), MB_ICONINFORMATION);
+}
+
+void TFCadNotaDespacho::SairClick()
+{
+    close();
+}

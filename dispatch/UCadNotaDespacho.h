@@ -1,0 +1,115 @@
+#pragma once
+
+// The dispatch-note screen: a view over one TNotaDespacho. It opens an ND by the quick search,
+// the ND lookup, a preset key with the start message, or the document opener; it follows the
+// record's state and the user's rights; other screens drive it hidden (automatic and silent
+// modes) and read the open ND's key from the lookup registers when it closes.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <map>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "dispatch/UNotaDespacho.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Screen.h"
+
+class TFCadNotaDespacho : public korv::ui::Form, public AbreDocumentoTela {
+    Q_OBJECT
+public:
+    explicit TFCadNotaDespacho(QWidget* parent = nullptr);
+    ~TFCadNotaDespacho() override;
+
+    TNotaDespacho& Documento() { return *ND; }
+
+    // --- Operations other screens call -------------------------------------------------------------
+    void AbreNDPorSigla(const QString& sigla, const QString& numero);
+    void AbreDocumento(const QString& codigo, const QString& numero) override;
+    // Preset key: the ND to load at the next start message.
+    void PredefineND(const QString& grupo, const QString& numero);
+    void CarregaND();
+    void DefineModoAutomaticoND(bool ligado);
+    void DefineModoSilenciosoND(bool ligado);
+    void HabilitaColetaND(bool editavel);
+
+    // --- Tool bar ------------------------------------------------------------------------------------
+    void IncluirClick();
+    void AlterarClick();
+    void CancelarClick();
+    void GravarClick();
+    void BuscarClick();
+    void PesquisarClick();
+    void ImprimirClick();
+    void ExcluirClick();
+    void SairClick();
+    void Bit_CalcularClick();
+
+    void HabilitaBotoesND();
+    void AtualizaVisibilidadeValores();
+
+    // --- Layout --------------------------------------------------------------------------------------
+    QToolBar* ToolBar;
+    QPushButton *Incluir, *Alterar, *Cancelar, *Gravar, *Buscar, *Pesquisar, *Imprimir, *Excluir, *Sair;
+    QTabWidget* PageControlND;
+    QWidget *TabLancamento, *TabValores, *TabInformativo, *TabOcorrencia, *TabAlteracoes;
+    QLabel* L_Calcula;
+    QLineEdit* Edt_Status;
+    QLabel* lblRota;
+    QLabel* lblEmergencia;
+    QGroupBox* pnInadimplente;
+    QWidget* pnServico;
+    QLabel* lblServico;
+    korv::ui::DBEdit* DbEdt_Numero;
+    korv::ui::DBEdit* DbEdt_Grupo;
+    QComboBox* CbTipoND;
+    QLineEdit* EdtDataEmissao;
+    korv::ui::DBEdit* DbEdt_Coleta;
+    QComboBox* CbGrpColeta;
+    korv::ui::DBEdit* DbEdt_RemNome;
+    korv::ui::DBEdit* DbEdt_DestNome;
+    korv::ui::DBRadioGroup* DBRGr_Tipo;
+    QTabWidget* PageControl1;
+    QTabWidget* PageControl2;
+    std::map<QString, QWidget*> AbasTarifa;  // "A", "R", "C", "E" and "" (TabNulo)
+    std::map<QString, korv::ui::DBCheckBox*> CaixasComponente;
+    std::map<QString, korv::ui::DBEdit*> ValoresComponente;
+    korv::ui::DBEdit* DbEdt_PesoTaxado;
+    korv::ui::DBEdit* DbEdt_TotalND;
+    korv::ui::DBEdit* DBEdt_V12;  // kilometres run
+    korv::ui::DBEdit* DbEdt_DataInclusao;
+    QPushButton* Bit_Calcular;
+    korv::ui::DataSource* DS_NotaDespacho;
+
+protected:
+    bool previewKeyDown(QKeyEvent& event) override;
+    void startMessage(const korv::ui::StartMessageEvent& message) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void montaTela();
+    QWidget* montaLancamento();
+    QWidget* montaValores();
+    QPushButton* botao(const QString& nome, const QString& legenda, void (TFCadNotaDespacho::*handler)());
+    void executa(void (TFCadNotaDespacho::*handler)());
+    void FormCreate();
+    void DefineEdicaoPesoTaxado();
+    void Qry_NotaDespachoAfterOpen();
+    void Qry_NotaDespachoAfterClose();
+    void DS_NotaDespachoStateChange();
+    void MostraEscolhaTarifa();
+    void MostraCalculada(bool calculada);
+    void FocaNovaND(bool herdouColeta);
+    void SelecionaAba(int indice);
+
+    TNotaDespacho* ND;
+    bool m_primeiroResize = true;
+};

@@ -1,0 +1,208 @@
+#include "dispatch/UFuncoesND.h"
+
+#include <cstdlib>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "platform/db/DbError.h"
+
+using korv::db::Currency;
+using korv::db::Dataset;
+
+namespace {
+
+constexpr std::array<TipoTarifaND, 4> kTiposTarifa = {{
+    {"A", "Aérea", "SIG_GRUPOAEREA", "MOD_AEREA", "TabAerea"},
+    {"R", "Rodoviária", "SIG_GRUPORODOVIARIO", "MOD_RODOVIARIO", "TabRod"},
+    {"C", "Fracionada", "SIG_GRUPOCORREIO", "MOD_CORREIO", "TabCorreio"},
+    {"E", "Expressa", "SIG_GRUPOEXPRESSA", "MOD_EXPRESSA", "TabExp"},
+}};
+
+QString textoCampo(const Dataset& nd, const char* campo)
+{
+    const korv::db::Field* field = nd.findField(QLatin1String(campo));
+    return field && !field->isNull() ? field->asString() : QString();
+}
+
+const TipoTarifaND* tipoDaNota(const Dataset& nd)
+{
+    return TipoTarifaPorLetra(textoCampo(nd, "TIPO_TABELA"));
+}
+
+void escreveModelo(Dataset& nd, const char* campo, int modelo)
+{
+    nd.fieldByName(QLatin1String(campo)).setAsInteger(modelo);
+}
+
+}  // namespace
+
+ServicoOferecidoND ServicoOferecidoND::deTextos(const QStringList& textos)
+{
+    ServicoOferecidoND linha;
+    for (int i = 0; i < QuantidadeColunas && i < textos.size(); ++i)
+        linha.textos[i] = textos[i];
+    return linha;
+}
+
+const ServicoOferecidoND* ContextoFreteND::ServicoEscolhido() const
+{
+    if (ServicoEscolhidoND < 0 || ServicoEscolhidoND >= int(ServicosOferecidosND.size()))
+        return nullptr;
+    return &ServicosOferecidosND[std::size_t(ServicoEscolhidoND)];
+}
+
+Currency ArredondaMeioAcimaND(Currency valor)
+{
+    const std::int64_t somado = valor.raw() + Currency::Scale / 2;
+    return Currency::fromRaw(somado / Currency::Scale * Currency::Scale);  // truncates, as "drop the fraction"
+}
+
+Currency ArredondaParND(Currency valor, int decimais)
+{
+    if (decimais < 0 || decimais > 4)
+        throw std::invalid_argument("decimais fora de 0..4");
+    std::int64_t unidade = 1;
+    for (int i = decimais; i < 4; ++i)
+        unidade *= 10;
+    const std::int64_t bruto = valor.raw();
+    std::int64_t quociente = bruto / unidade;
+    const std::int64_t resto = std::llabs(bruto % unidade);
+    const int sinal = bruto < 0 ? -1 : 1;
+    if (resto * 2 > unidade || (resto * 2 == unidade && (quociente % 2 != 0)))
+        quociente += sinal;
+    return Currency::fromRaw(quociente * unidade);
+}
+
+const std::array<TipoTarifaND, 4>& TiposTarifaND()
+{
+    return kTiposTarifa;
+}
+
+const TipoTarifaND* TipoTarifaPorLetra(const QString& letra)
+{
+    for (const TipoTarifaND& tipo : kTiposTarifa) {
+        if (letra == QLatin1String(tipo.letra))
+            return &tipo;
+    }
+    return nullptr;
+}
+
+QString DadoPagadorND(const ContextoFreteND& contexto, const Dataset& nd, const QString& tipo, bool fobDirigido)
+{
+    const QString cifFob = textoCampo(nd, "CIF_FOB");
+    QString prefixo;
+    if (cifFob == QLatin1String("T"))
+        prefixo = QStringLiteral("TER_");
+    else if (cifFob == QLatin1String("C"))
+        prefixo = QStringLiteral("REM_");
+    else if (cifFob == QLatin1String("F"))
+        prefixo = QStringLiteral("DEST_");
+    else
+        return {};
+    if (fobDirigido && contexto.FobDirigidoND == QLatin1String("S") && prefixo != QLatin1String("REM_"))
+        prefixo = QStringLiteral("REM_");
+    const QString membro = tipo == QLatin1String("C") ? QStringLiteral("COD_CNPJ_CPF") : QStringLiteral("NOME");
+    return textoCampo(nd, (prefixo + membro).toLatin1().constData());
+}
+
+bool VerificaFobDirigido(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& cnpj)
+{
+    const korv::db::Variant aplica = conexao.queryValue(
+        QStringLiteral("select aplicar_fob_dirigido from dbo.cliente where codigo_cnpj_cpf = :cnpj"), {cnpj});
+    bool resposta = false;
+    if (aplica.toBool()) {
+        const korv::db::Variant acordo = conexao.queryValue(
+            QStringLiteral("select acordo_comercial from dbo.cliente where codigo_cnpj_cpf = :cnpj"), {cnpj});
+        resposta = acordo.toString() != QLatin1String("S");
+    }
+    if (!resposta)
+        contexto.FobDirigidoND = QStringLiteral("N");
+    return resposta;
+}
+
+QString CampoGrupoTarifa(const Dataset& nd)
+{
+    const TipoTarifaND* tipo = tipoDaNota(nd);
+    return tipo ? textoCampo(nd, tipo->campoGrupo) : QString();
+}
+
+QString CampoModeloTarifa(const Dataset& nd)
+{
+    const TipoTarifaND* tipo = tipoDaNota(nd);
+    if (!tipo)
+        return QStringLiteral("0");
+    const QString modelo = textoCampo(nd, tipo->campoModelo);
+    if (modelo.isEmpty() && QLatin1String(tipo->letra) == QLatin1String("C"))
+        return QStringLiteral("0");
+    return modelo;
+}
+
+QString CampoTarifaND(const Dataset& nd, const QString& seletor, const QString& atual)
+{
+    if (!tipoDaNota(nd))
+        return atual;
+    return seletor == QLatin1String("S") ? CampoGrupoTarifa(nd) : CampoModeloTarifa(nd);
+}
+
+void AtribuiTarifaND(ContextoFreteND& contexto, Dataset& nd, const QString& letra, int modelo, const QString& grupo)
+{
+    if (const TipoTarifaND* tipo = TipoTarifaPorLetra(letra)) {
+        nd.fieldByName(QStringLiteral("TIPO_TABELA")).setAsString(letra);
+        nd.fieldByName(QLatin1String(tipo->campoGrupo)).setAsString(grupo);
+        escreveModelo(nd, tipo->campoModelo, modelo);
+    } else if (letra == QLatin1String("G")) {
+        nd.fieldByName(QStringLiteral("SIG_GRUPOGENERALIDADE")).setAsString(grupo);
+        escreveModelo(nd, "MOD_GENERALIDADE", modelo);
+    }
+    AtualizaAbasTarifaND(contexto, nd);
+}
+
+void SelecionaTipoTabelaND(ContextoFreteND& contexto, const QString& letra)
+{
+    EscolhaTarifaND& escolha = contexto.Escolha;
+    const TipoTarifaND* tipo = TipoTarifaPorLetra(letra);
+    if (tipo && !escolha.valores.contains(letra)) {
+        escolha.itens << QString::fromUtf8(tipo->item);
+        escolha.valores << letra;
+    }
+    escolha.selecionado = escolha.valores.contains(letra) ? letra : QString();
+}
+
+void AtualizaAbasTarifaND(ContextoFreteND& contexto, const Dataset& nd)
+{
+    EscolhaTarifaND& escolha = contexto.Escolha;
+    const bool mostra = !escolha.selecionado.isEmpty() && textoCampo(nd, "PREEMISSAO") == QLatin1String("N");
+    escolha.abaVisivel = mostra ? escolha.selecionado : QString();
+}
+
+void AplicaTarifaPadraoND(ContextoFreteND& contexto, Dataset& nd)
+{
+    if (tipoDaNota(nd) && !CampoModeloTarifa(nd).isEmpty())
+        return;
+    if (contexto.TipoTarifaPadraoND.isEmpty())
+        contexto.TipoTarifaPadraoND = QStringLiteral("A");
+    if (contexto.GrupoTarifaPadraoND.isEmpty())
+        contexto.GrupoTarifaPadraoND = QStringLiteral("PAD");
+    if (contexto.ModeloTarifaPadraoND.isEmpty())
+        contexto.ModeloTarifaPadraoND = QStringLiteral("1");
+    nd.fieldByName(QStringLiteral("TIPO_TABELA")).setAsString(contexto.TipoTarifaPadraoND);
+    if (const TipoTarifaND* tipo = TipoTarifaPorLetra(contexto.TipoTarifaPadraoND)) {
+        nd.fieldByName(QLatin1String(tipo->campoGrupo)).setAsString(contexto.GrupoTarifaPadraoND);
+        escreveModelo(nd, tipo->campoModelo, contexto.ModeloTarifaPadraoND.toInt());
+    }
+}
+
+std::unique_ptr<Dataset> CriaNotaDespachoVazia(korv::db::Connection& conexao)
+{
+    auto nd = std::make_unique<Dataset>(&conexao, QStringLiteral("select * from dbo.nota_despacho limit 0"));
+    nd->open();
+    return nd;
+}
+
+void PararCalculoND(const QString& mensagem, int icone, const std::function<void()>& reabilita)
+{
+    if (!mensagem.isEmpty())
+        MensagemSistema(nullptr, mensagem, icone);
+    if (reabilita)
+        reabilita();
+    throw korv::db::Abort();
+}

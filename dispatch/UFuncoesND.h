@@ -1,0 +1,120 @@
+#pragma once
+
+// The freight calculation library of the dispatch note: what every pricing step shares. The
+// steps address the ND through its dataset (fields by name, letter case ignored) and keep what
+// lives between steps in the ND's own calculation context, so two ND screens and a hidden ND
+// never see each other's values.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+
+// One offered service of an ND: 16 texts in the order the service choice fills them.
+struct ServicoOferecidoND {
+    enum Coluna {
+        ID_SERVICO, TP_TARIFA, SIG_GRUPOCLIENTE, MOD_TARIFA, TX_EMERGENCIA, RECALC_ND_CONFRETE, TX_ENTREGA,
+        TX_EMBALAGEM, TX_OUTROS, TX_KMRODADO, PERMITE_REDESPACHO_VIA_SEDEX, DESATIVA_TX_EMERGENCIA,
+        EXIGE_KM_RODADO, EXIGE_QT_PECAS, EXIGE_KM_RODADO_SOMENTE_INTERIOR, TX_EMERGENCIA_SOMENTE_INTERIOR,
+        QuantidadeColunas
+    };
+    std::array<QString, QuantidadeColunas> textos;
+
+    const QString& texto(Coluna coluna) const { return textos[coluna]; }
+    // A flag is set only when its text is exactly "True".
+    bool marcado(Coluna coluna) const { return textos[coluna] == QLatin1String("True"); }
+    static ServicoOferecidoND deTextos(const QStringList& textos);
+};
+
+// The tariff-kind choice of the ND (the screen's radio group DBRGr_Tipo) and the tariff page that
+// shows: kept here so that a hidden ND has them too; the screen shows them.
+struct EscolhaTarifaND {
+    QStringList itens;    // captions: "Aérea", "Rodoviária", "Fracionada", "Expressa"
+    QStringList valores;  // letters, in the same order
+    QString selecionado;  // the selected letter (empty: none)
+    // The letter whose tariff page is shown; empty when every tariff page is hidden.
+    QString abaVisivel;
+};
+
+// What the pricing steps keep between steps, for one ND.
+struct ContextoFreteND {
+    QString FobDirigidoND = QStringLiteral("N");
+    QString TipoTarifaGeneralidadeND;
+    QString PadraoCubagemND;
+    korv::db::Currency DescontoAdValoremND;
+    korv::db::Currency DescontoTotalND;
+    bool ServicoAplicadoND = false;
+    bool ExigeFatorCubagemND = false;
+    std::vector<ServicoOferecidoND> ServicosOferecidosND;
+    int ServicoEscolhidoND = -1;
+    bool ModoCotacaoND = false;
+    bool ValorInformadoND = false;
+    bool PermiteRedespachoSedexND = false;
+    bool CalculoEmAndamentoND = false;
+    QString TipoTarifaPadraoND;
+    QString GrupoTarifaPadraoND;
+    QString ModeloTarifaPadraoND;
+    bool ClassificacaoVeiculoPendenteND = false;
+    bool ArredondaVolumeAtual = false;
+    EscolhaTarifaND Escolha;
+
+    // The chosen offered service (null when none is chosen).
+    const ServicoOferecidoND* ServicoEscolhido() const;
+};
+
+// --- Roundings: the two must not be confused ----------------------------------------------------
+// Half up to whole units: 0.5 is added and the fraction dropped (2.5 -> 3, 2.4 -> 2, -2.5 -> -2).
+korv::db::Currency ArredondaMeioAcimaND(korv::db::Currency valor);
+// To the nearest value with the given decimals (0..4), a half going to the even neighbour
+// (2.5 -> 2, 3.5 -> 4; 0.125 -> 0.12 with two decimals).
+korv::db::Currency ArredondaParND(korv::db::Currency valor, int decimais = 0);
+
+// --- Tariff kinds -------------------------------------------------------------------------------
+struct TipoTarifaND {
+    const char* letra;
+    const char* item;
+    const char* campoGrupo;
+    const char* campoModelo;
+    const char* aba;
+};
+// "A", "R", "C", "E" in the order of the radio group; null for any other letter.
+const TipoTarifaND* TipoTarifaPorLetra(const QString& letra);
+const std::array<TipoTarifaND, 4>& TiposTarifaND();
+
+// A datum of the ND's payer: kind "C" the tax id, any other its name. The payer follows
+// CIF_FOB ("T" third party, "C" sender, "F" recipient; anything else gives an empty text); with
+// `fobDirigido` on and the context's FobDirigidoND "S", a recipient or third party payer gives
+// the sender's datum.
+QString DadoPagadorND(const ContextoFreteND& contexto, const korv::db::Dataset& nd, const QString& tipo,
+                      bool fobDirigido);
+// Whether the client's FOB-dirigido rule applies (the client applies it and has no commercial
+// agreement); when not, FobDirigidoND becomes "N" (it never becomes "S" here).
+bool VerificaFobDirigido(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& cnpj);
+// The group (or model, as text) field of the ND's tariff kind. The model of a "C" ND without
+// model, and of an ND without a known kind, is "0"; other kinds without model give "".
+QString CampoGrupoTarifa(const korv::db::Dataset& nd);
+QString CampoModeloTarifa(const korv::db::Dataset& nd);
+// The group (selector "S") or model field of the ND's kind; without a known kind, `atual`.
+QString CampoTarifaND(const korv::db::Dataset& nd, const QString& seletor, const QString& atual = {});
+// Writes a tariff into the ND ("A", "R", "C", "E": kind, group and model; "G" the surcharge set;
+// other letters nothing), then updates the tariff pages.
+void AtribuiTarifaND(ContextoFreteND& contexto, korv::db::Dataset& nd, const QString& letra, int modelo,
+                     const QString& grupo);
+// Adds the kind's item to the choice when it is missing, then selects it.
+void SelecionaTipoTabelaND(ContextoFreteND& contexto, const QString& letra);
+// Shows only the page of the selected kind, unless nothing is selected or the ND is pre-issued.
+void AtualizaAbasTarifaND(ContextoFreteND& contexto, const korv::db::Dataset& nd);
+// Gives an ND without tariff the default tariff ("A", "PAD", "1" where the context has none).
+void AplicaTarifaPadraoND(ContextoFreteND& contexto, korv::db::Dataset& nd);
+// An open dataset of every ND column and no row, for scratch records.
+std::unique_ptr<korv::db::Dataset> CriaNotaDespachoVazia(korv::db::Connection& conexao);
+
+// Ends a calculation run that cannot go on: the message (unless empty) goes through the system
+// message box, the run's `reabilita` action enables Calcular again, and a silent abort ends the
+// event. Nothing written is rolled back.
+[[noreturn]] void PararCalculoND(const QString& mensagem, int icone, const std::function<void()>& reabilita);
