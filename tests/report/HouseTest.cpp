@@ -18,15 +18,13 @@ namespace {
 
 class HouseTest : public frametest::FrameDatabaseTest {
 protected:
-    // The dispatch-note objects the house document reads, as small stand-ins of their tables.
+    // The house sequence, the report's view and its two text procedures, as small stand-ins;
+    // the dispatch notes and their invoices are the real tables.
     static void SetUpTestSuite()
     {
         DatabaseTest::SetUpTestSuite();
         runAsAdmin(
-            "create table dbo.nota_despacho_notafiscal (cod_grupoempresa integer, numero_nd integer, data_notafiscal timestamp);"
             "create table dbo.house_seq (cod_grupoempresa integer, numero_nd integer, data_hora timestamp);"
-            "create table dbo.nota_despacho (cod_grupoempresa integer, numero_nd integer, cif_fob varchar(1), "
-            "  ter_cod_cnpj_cpf varchar(14), ter_nome varchar(60));"
             "create table dbo.view_relatorio_awb_house (cod_grupoempresa integer, numero_nd integer, numero_house integer, "
             "  sigla varchar(3), cfop varchar(5), remetente_nome varchar(60), remetente_endereco varchar(60), "
             "  remetente_bairro varchar(30), remetente_cidade varchar(30), remetente_uf varchar(2), "
@@ -55,9 +53,11 @@ protected:
     }
     static void nd(int numero, const char* dataNota, const char* cifFob = "C")
     {
-        runScript(QStringLiteral("insert into dbo.nota_despacho_notafiscal values (1, %1, '%2');"
+        runScript(QStringLiteral("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cif_fob, ter_cod_cnpj_cpf, ter_nome) "
+                                 "values (1, %1, '%3', '12345678000199', 'TERCEIRO LTDA');"
+                                 "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
+                                 "data_notafiscal) values (1, %1, 1, '%2');"
                                  "insert into dbo.house_seq values (1, %1, null);"
-                                 "insert into dbo.nota_despacho values (1, %1, '%3', '12345678000199', 'TERCEIRO LTDA');"
                                  "insert into dbo.view_relatorio_awb_house values (1, %1, 101, 'SAO', '6353', "
                                  "'ACME LTDA', 'RUA A 1', 'CENTRO', 'SAO PAULO', 'SP', 'BETA SA', 'AV B 2', 'BAIRRO', "
                                  "'RECIFE', 'PE', 3, 12.5, 1234.56, '%3');")
