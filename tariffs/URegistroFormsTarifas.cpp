@@ -5,6 +5,11 @@
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaColetaImprodutiva.h"
+#include "tariffs/UCadTarifaGeneralidade.h"
+#include "tariffs/UCadTarifaGeneralidadeExcecao.h"
+#include "tariffs/UCadTarifaGeneralidadeExcecaoRedespacho.h"
+#include "tariffs/UCadTarifaGeneralidadeExcecaoSiglaAerea.h"
+#include "tariffs/UCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao.h"
 #include "tariffs/UCadTarifaCorreio.h"
 #include "tariffs/UCadTarifaExpressa.h"
 #include "tariffs/UCadTarifaKmRodado.h"
@@ -32,4 +37,10 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
     FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
     FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
+    FormRegistry::add<TFCadTarifaGeneralidade>(QStringLiteral("TFCadTarifaGeneralidade"));
+    FormRegistry::add<TFCadTarifaGeneralidadeExcecaoSiglaAerea>(QStringLiteral("TFCadTarifaGeneralidadeExcecaoSiglaAerea"));
+    FormRegistry::add<TFCadTarifaGeneralidadeExcecao>(QStringLiteral("TFCadTarifaGeneralidadeExcecao"));
+    FormRegistry::add<TFCadTarifaGeneralidadeExcecaoRedespacho>(QStringLiteral("TFCadTarifaGeneralidadeExcecaoRedespacho"));
+    FormRegistry::add<TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao>(
+        QStringLiteral("TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao"));
 }

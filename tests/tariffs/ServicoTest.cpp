@@ -170,10 +170,11 @@ TEST_F(ServicoTest, EachOptionReplacesTheEmbeddedScreenWhichTakesTheHubsContext)
     EXPECT_FALSE(primeiro.Sair->isVisibleTo(&primeiro)) << "the hub closes the screen";
     QPointer<QWidget> anterior = &primeiro;
 
-    tela.cbbOpcoesCadServicosClick(1);
+    tela.cbbOpcoesCadServicosClick(7);
     user::processEvents();
     EXPECT_TRUE(anterior.isNull()) << "the screen embedded before is closed";
-    EXPECT_EQ(hook.messages().value(0), "A tela \"Generalidade x Localização\" não está disponível nesta versão.");
+    EXPECT_EQ(hook.messages().value(0),
+              "A tela \"Outras Opções - Serviço x Generalidade\" não está disponível nesta versão.");
 
     anterior = &cadastro();
     TFCadServico& outro = cadastro();
