@@ -16,8 +16,8 @@ TFCadGeneralidadeItemVeiculoClassificacao::TFCadGeneralidadeItemVeiculoClassific
            .valoresIniciais = {{QStringLiteral("TP_TAXAR_POR_MINUTO"), false}}},
           parent)
 {
-    MontaCampos({{CampoClassificacaoVeiculo(), CampoValor("VL_TAXA_EXTRA", "Vl.Taxa Extra", "DbEdt_VlTaxaExtra"),
-                  CampoValor("VL_KMRODADO", "Vl.Km Rodado", "DbEdt_VlKmRodado")},
+    MontaCampos({{CampoClassificacaoVeiculo(), CampoValorVigencia("VL_TAXA_EXTRA", "Vl.Taxa Extra", "DbEdt_VlTaxaExtra"),
+                  CampoValorVigencia("VL_KMRODADO", "Vl.Km Rodado", "DbEdt_VlKmRodado")},
                  {{.campo = "TP_TAXAR_POR_MINUTO", .rotulo = "Permanência de Veículo no Cliente por Minuto",
                    .tipo = TipoCampo::Marca, .nome = "DBCk_TaxarPorMinuto", .colunas = 3}}});
 }

@@ -22,8 +22,8 @@ TFCadGeneralidadeItemVeiculoClassificacaoCarregamento::TFCadGeneralidadeItemVeic
                   {.campo = "VIAGENS",
                    .rotulo = "Nr. de Viagens",
                    .colunas = 2,
-                   .grupo = {{CampoValor("NR_CARREGAMENTO_INI", "Nr.Inicial", "DbEdt_NrInicial", true),
-                              CampoValor("NR_CARREGAMENTO_FIM", "Nr.Final", "DbEdt_NrFinal", true)}}}},
-                 {CampoValor("VL_TAXA_EXTRA", "Vl.Taxa Extra", "DbEdt_VlTaxaExtra"),
-                  CampoValor("VL_KMRODADO", "Vl.Km Rodado", "DbEdt_VlKmRodado")}});
+                   .grupo = {{CampoValorVigencia("NR_CARREGAMENTO_INI", "Nr.Inicial", "DbEdt_NrInicial", true),
+                              CampoValorVigencia("NR_CARREGAMENTO_FIM", "Nr.Final", "DbEdt_NrFinal", true)}}}},
+                 {CampoValorVigencia("VL_TAXA_EXTRA", "Vl.Taxa Extra", "DbEdt_VlTaxaExtra"),
+                  CampoValorVigencia("VL_KMRODADO", "Vl.Km Rodado", "DbEdt_VlKmRodado")}});
 }

@@ -34,7 +34,7 @@ CampoTela CampoClassificacaoVeiculo()
             .pesquisa = "TFPesqComplexaVeiculoClassificacao"};
 }
 
-CampoTela CampoValor(const char* campo, const char* rotulo, const char* nome, bool obrigatorio)
+CampoTela CampoValorVigencia(const char* campo, const char* rotulo, const char* nome, bool obrigatorio)
 {
     return {.campo = campo, .rotulo = rotulo, .tipo = TipoCampo::Numero, .obrigatorio = obrigatorio, .nome = nome,
             .largura = 10};

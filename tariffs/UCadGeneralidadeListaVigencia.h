@@ -86,7 +86,7 @@ private:
 // vehicle-class lookup (a cancelled lookup empties it).
 CampoTela CampoClassificacaoVeiculo();
 // A value typed on the member's rows.
-CampoTela CampoValor(const char* campo, const char* rotulo, const char* nome, bool obrigatorio = false);
+CampoTela CampoValorVigencia(const char* campo, const char* rotulo, const char* nome, bool obrigatorio = false);
 
 // Hides a button of a tool bar (through its action: the bar keeps its widgets' visibility).
 void EscondeBotaoBarra(QAbstractButton* botao);

@@ -15,9 +15,9 @@ TFCadGeneralidadeTxEntrega::TFCadGeneralidadeTxEntrega(QWidget* parent)
                                                   {.fieldName = "EXCEDENTE", .title = "Excedente", .width = 90}}},
                                      parent)
 {
-    MontaCampos({{CampoValor("LIMITE_KG", "Limite", "DbEdt_Limite", true),
-                  CampoValor("VALOR", "Tx.Entrega", "DbEdt_TxEntrega"),
-                  CampoValor("EXCEDENTE", "Excedente", "DbEdt_Excedente")}});
+    MontaCampos({{CampoValorVigencia("LIMITE_KG", "Limite", "DbEdt_Limite", true),
+                  CampoValorVigencia("VALOR", "Tx.Entrega", "DbEdt_TxEntrega"),
+                  CampoValorVigencia("EXCEDENTE", "Excedente", "DbEdt_Excedente")}});
 }
 
 void TFCadGeneralidadeTxEntrega::Mostra(QWidget* dono, const QString& grupo, const QString& vigencia, int modelo)

@@ -23,8 +23,8 @@ TFCadGeneralidadeitemVeiculoClassificacaoKM::TFCadGeneralidadeitemVeiculoClassif
     RG_ValorFixo->setObjectName(QStringLiteral("RG_ValorFixo"));
     RG_ValorFixo->setItems({QStringLiteral("Sim"), QStringLiteral("Não")}, {QStringLiteral("S"), QStringLiteral("N")});
     RG_ValorFixo->bind(ds, QStringLiteral("VL_FIXO"));
-    MontaCampos({{CampoClassificacaoVeiculo(), CampoValor("KM_DE", "KM de", "DbEdt_KmDe", true),
-                  CampoValor("KM_ATE", "KM até", "DbEdt_KmAte", true)},
-                 {CampoValor("VL_TAXA_EXTRA", "Vl.Tx.Extra", "DbEdt_VlTaxaExtra"),
+    MontaCampos({{CampoClassificacaoVeiculo(), CampoValorVigencia("KM_DE", "KM de", "DbEdt_KmDe", true),
+                  CampoValorVigencia("KM_ATE", "KM até", "DbEdt_KmAte", true)},
+                 {CampoValorVigencia("VL_TAXA_EXTRA", "Vl.Tx.Extra", "DbEdt_VlTaxaExtra"),
                   {.campo = "VL_FIXO", .colunas = 2, .pronto = RG_ValorFixo}}});
 }
