@@ -97,33 +97,38 @@ void TFPesqComplexa::montaFiltros()
 TFPesqComplexa* TFPesqComplexa::CriaPesqComplexa(QWidget* owner, const ConfigPesqComplexa& config)
 {
     auto* pesquisa = new TFPesqComplexa(owner);
+    pesquisa->AplicaConfiguracao(config);
+    return pesquisa;
+}
+
+void TFPesqComplexa::AplicaConfiguracao(const ConfigPesqComplexa& config)
+{
     // The first statement names the source, so that the routing finds where it lives.
-    AtribuiSql(*pesquisa->QrySelecao, QStringLiteral("select * from ") + config.tabela);
-    RedirecionaConexaoTarifario(pesquisa);
-    pesquisa->setWindowTitle(config.titulo);
-    pesquisa->CampoRetorno = config.retornos;
-    pesquisa->TabelaPesquisa = config.tabela;
-    pesquisa->ColunasPesquisa = config.colunas;
-    pesquisa->CamposPesquisa = config.campos;
+    AtribuiSql(*QrySelecao, QStringLiteral("select * from ") + config.tabela);
+    RedirecionaConexaoTarifario(this);
+    setWindowTitle(config.titulo);
+    CampoRetorno = config.retornos;
+    TabelaPesquisa = config.tabela;
+    ColunasPesquisa = config.colunas;
+    CamposPesquisa = config.campos;
     QStringList edits;
     for (int n = 1; n <= int(config.campos.count(QLatin1Char(','))) + 1; ++n)
         edits << QStringLiteral("Edt%1").arg(n);
-    pesquisa->EditsPesquisa = edits.join(QLatin1Char(','));
-    pesquisa->CampoChave = config.campoChave;
-    pesquisa->CampoFiltro = config.camposFiltro;
-    pesquisa->OrdemPesquisa = config.ordem;
-    pesquisa->MostraFiltros = config.mostraFiltros;
-    pesquisa->FiltroAtivas = config.filtroAtivas;
+    EditsPesquisa = edits.join(QLatin1Char(','));
+    CampoChave = config.campoChave;
+    CampoFiltro = config.camposFiltro;
+    OrdemPesquisa = config.ordem;
+    MostraFiltros = config.mostraFiltros;
+    FiltroAtivas = config.filtroAtivas;
     QStringList rotulos;
     for (int n = 1; n <= std::min<int>(3, int(edits.size())); ++n)
         rotulos << QString();
-    pesquisa->DefineEditsVisiveis(rotulos);
+    DefineEditsVisiveis(rotulos);
     if (!config.filtroAtivas.trimmed().isEmpty()) {
-        pesquisa->ckAtivas->setVisible(true);
-        pesquisa->ckAtivas->setChecked(true);
-        pesquisa->ckAtivasClick();
+        ckAtivas->setVisible(true);
+        ckAtivas->setChecked(true);
+        ckAtivasClick();
     }
-    return pesquisa;
 }
 
 void TFPesqComplexa::MostraFiltro1(bool visivel)

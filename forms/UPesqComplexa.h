@@ -37,6 +37,9 @@ public:
     // an "active only" filter the box shows checked and the filter is on. The caller then sets
     // the captions of Lbl1 to Lbl3, shows it modally and reads the registers.
     static TFPesqComplexa* CriaPesqComplexa(QWidget* owner, const ConfigPesqComplexa& config);
+    // Applies a configuration to this dialog (what CriaPesqComplexa does after creating it); the
+    // lookups of a fixed configuration call it from their constructor.
+    void AplicaConfiguracao(const ConfigPesqComplexa& config);
 
     std::array<QString, 3> CampoFiltro;
     bool MostraFiltros = false;

@@ -18,6 +18,8 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UConfiguraGrid.h"
 #include "forms/UPesqComplexaCliente.h"
+#include "forms/UPesqComplexaClienteClassificacao.h"
+#include "forms/UPesqComplexaVeiculoClassificacao.h"
 #include "forms/UPesqDiversosColeta.h"
 #include "forms/UPesqSimplesAgente.h"
 #include "forms/UPesqSimplesBanco.h"
@@ -385,6 +387,10 @@ void RegistraFormsPesquisa()
     korv::ui::FormRegistry::add<TFConfiguraGrid>(QStringLiteral("TFConfiguraGrid"));
     korv::ui::FormRegistry::add<TFPesqSimples>(QStringLiteral("TFPesqSimples"));
     korv::ui::FormRegistry::add<TFPesqComplexaCliente>(QStringLiteral("TFPesqComplexaCliente"));
+    korv::ui::FormRegistry::add<TFPesqComplexaClienteClassificacao>(
+        QStringLiteral("TFPesqComplexaClienteClassificacao"));
+    korv::ui::FormRegistry::add<TFPesqComplexaVeiculoClassificacao>(
+        QStringLiteral("TFPesqComplexaVeiculoClassificacao"));
     korv::ui::FormRegistry::add<TFPesqDiversosColeta>(QStringLiteral("TFPesqDiversosColeta"));
     korv::ui::FormRegistry::add<TFPesqSimplesAgente>(QStringLiteral("TFPesqSimplesAgente"));
     korv::ui::FormRegistry::add<TFPesqSimplesBanco>(QStringLiteral("TFPesqSimplesBanco"));

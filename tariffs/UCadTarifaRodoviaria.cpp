@@ -71,14 +71,6 @@ void TFCadTarifaRodoviaria::SB_PesqProprietarioClick()
     korv::db::Dataset& bandas = *Qry(NivelPeso);
     if (!EmEdicao(bandas))
         return;
-    PesquisaConfiguravel pesquisa;
-    pesquisa.config.titulo = QStringLiteral("Pesquisa de Classificação de Veículos");
-    pesquisa.config.tabela = QStringLiteral("VEICULO_CLASSIFICACAO");
-    pesquisa.config.campos = QStringLiteral("SIG_VEICULO_CLASSIFICACAO");
-    pesquisa.config.campoChave = QStringLiteral("SIG_VEICULO_CLASSIFICACAO");
-    pesquisa.config.ordem = QStringLiteral("SIG_VEICULO_CLASSIFICACAO");
-    pesquisa.config.retornos[0] = QStringLiteral("SIG_VEICULO_CLASSIFICACAO");
-    pesquisa.rotulos = {QStringLiteral("Classificação do Veículo")};
-    const QString classe = AbrePesquisaConfiguravel(this, pesquisa);
+    const QString classe = AbrePesquisa(QStringLiteral("TFPesqComplexaVeiculoClassificacao"));
     GravaRetorno(bandas, QStringLiteral("SIG_VEICULO_CLASSIFICACAO"), classe);
 }

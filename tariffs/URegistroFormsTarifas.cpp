@@ -2,6 +2,11 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "tariffs/UCadGeneralidade.h"
+#include "tariffs/UCadGeneralidadeClienteClassificacao.h"
+#include "tariffs/UCadGeneralidadeItemVeiculoClassificacao.h"
+#include "tariffs/UCadGeneralidadeItemVeiculoClassificacaoCarregamento.h"
+#include "tariffs/UCadGeneralidadeTxEntrega.h"
+#include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaColetaImprodutiva.h"
@@ -43,4 +48,12 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaGeneralidadeExcecaoRedespacho>(QStringLiteral("TFCadTarifaGeneralidadeExcecaoRedespacho"));
     FormRegistry::add<TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao>(
         QStringLiteral("TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao"));
+    FormRegistry::add<TFCadGeneralidadeClienteClassificacao>(QStringLiteral("TFCadGeneralidadeClienteClassificacao"));
+    FormRegistry::add<TFCadGeneralidadeItemVeiculoClassificacao>(
+        QStringLiteral("TFCadGeneralidadeItemVeiculoClassificacao"));
+    FormRegistry::add<TFCadGeneralidadeItemVeiculoClassificacaoCarregamento>(
+        QStringLiteral("TFCadGeneralidadeItemVeiculoClassificacaoCarregamento"));
+    FormRegistry::add<TFCadGeneralidadeitemVeiculoClassificacaoKM>(
+        QStringLiteral("TFCadGeneralidadeitemVeiculoClassificacaoKM"));
+    FormRegistry::add<TFCadGeneralidadeTxEntrega>(QStringLiteral("TFCadGeneralidadeTxEntrega"));
 }

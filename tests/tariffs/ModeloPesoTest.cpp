@@ -13,6 +13,7 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UPlanilha.h"
+#include "forms/UPesqSimples.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/UserActions.h"
@@ -20,6 +21,7 @@
 #include "tariffs/UCadTarifaKmRodado.h"
 #include "tariffs/UCadTarifaPedagio.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -32,6 +34,7 @@ protected:
     {
         SessaoTest::SetUp();
         todosDireitosNivel3("Tarifa", "Generalidade");
+        RegistraFormsPesquisa();
         LimpaRetornoPesquisa(1, 10);
         DefineAbridorPlanilha([](const QString&) {});
     }
@@ -164,7 +167,8 @@ TEST_F(ModeloPesoTest, KilometreAndUnproductivePickUpMembers)
     const QString modelo = novoModelo(ci, "coleta improdutiva");
     EXPECT_FALSE(ci.PageControl->isTabVisible(ci.PageControl->indexOf(ci.TabPeso)));
     user::click(ci.Classificacoes->Incluir);
-    digita(ci, "DbEdt_ClassVeiculo", "vuc");
+    korvtest::escolheNaPesquisa(hook, "TFPesqComplexaVeiculoClassificacao", "VUC");
+    user::click(user::control<QAbstractButton>(ci.Classificacoes, "SB_Pesq_SIG_VEICULO_CLASSIFICACAO"));
     digita(ci, "DbEdt_ValorClassificacao", "85");
     user::click(ci.Classificacoes->Gravar);
     EXPECT_EQ(valor("select sig_veiculo_classificacao || '=' || trim_scale(valor) "
