@@ -2,6 +2,10 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "tariffs/UCadGeneralidade.h"
+#include "tariffs/UCadGeneralidadeEntregaColetaModelo.h"
+#include "tariffs/UCadGeneralidadeEntregaColetaSiglaAerea.h"
+#include "tariffs/UCadGeneralidadeItemCidade.h"
+#include "tariffs/UCadGeneralidadeItemSiglaAerea.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaColetaImprodutiva.h"
@@ -30,6 +34,10 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaPedagio>(QStringLiteral("TFCadTarifaPedagio"));
     FormRegistry::add<TFCadTarifaKmRodado>(QStringLiteral("TFCadTarifaKmRodado"));
     FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
+    FormRegistry::add<TFCadGeneralidadeItemSiglaAerea>(QStringLiteral("TFCadGeneralidadeItemSiglaAerea"));
+    FormRegistry::add<TFCadGeneralidadeItemCidade>(QStringLiteral("TFCadGeneralidadeItemCidade"));
+    FormRegistry::add<TFCadGeneralidadeEntregaColetaSiglaAerea>(QStringLiteral("TFCadGeneralidadeEntregaColetaSiglaAerea"));
+    FormRegistry::add<TFCadGeneralidadeEntregaColetaModelo>(QStringLiteral("TFCadGeneralidadeEntregaColetaModelo"));
     FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
     FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
 }
