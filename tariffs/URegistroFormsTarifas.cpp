@@ -7,6 +7,10 @@
 #include "tariffs/UCadGeneralidadeItemVeiculoClassificacaoCarregamento.h"
 #include "tariffs/UCadGeneralidadeTxEntrega.h"
 #include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
+#include "tariffs/UCadGeneralidadeEntregaColetaModelo.h"
+#include "tariffs/UCadGeneralidadeEntregaColetaSiglaAerea.h"
+#include "tariffs/UCadGeneralidadeItemCidade.h"
+#include "tariffs/UCadGeneralidadeItemSiglaAerea.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaColetaImprodutiva.h"
@@ -40,6 +44,10 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaPedagio>(QStringLiteral("TFCadTarifaPedagio"));
     FormRegistry::add<TFCadTarifaKmRodado>(QStringLiteral("TFCadTarifaKmRodado"));
     FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
+    FormRegistry::add<TFCadGeneralidadeItemSiglaAerea>(QStringLiteral("TFCadGeneralidadeItemSiglaAerea"));
+    FormRegistry::add<TFCadGeneralidadeItemCidade>(QStringLiteral("TFCadGeneralidadeItemCidade"));
+    FormRegistry::add<TFCadGeneralidadeEntregaColetaSiglaAerea>(QStringLiteral("TFCadGeneralidadeEntregaColetaSiglaAerea"));
+    FormRegistry::add<TFCadGeneralidadeEntregaColetaModelo>(QStringLiteral("TFCadGeneralidadeEntregaColetaModelo"));
     FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
     FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
     FormRegistry::add<TFCadTarifaGeneralidade>(QStringLiteral("TFCadTarifaGeneralidade"));
