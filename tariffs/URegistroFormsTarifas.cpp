@@ -2,6 +2,8 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "tariffs/UCadGeneralidade.h"
+#include "tariffs/UCadGeneralidadeDoctoDiversos.h"
+#include "tariffs/UCadGeneralidadeSeguro.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaColetaImprodutiva.h"
@@ -32,4 +34,6 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
     FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
     FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
+    FormRegistry::add<TFCadGeneralidadeSeguro>(QStringLiteral("TFCadGeneralidadeSeguro"));
+    FormRegistry::add<TFCadGeneralidadeDoctoDiversos>(QStringLiteral("TFCadGeneralidadeDoctoDiversos"));
 }
