@@ -10,12 +10,14 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/FormRegistry.h"
 #include "tariffs/UTarifaComum.h"
 

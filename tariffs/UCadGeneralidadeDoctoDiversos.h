@@ -20,6 +20,10 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 
+namespace korv::ui {
+class DBGrid;
+}  // namespace korv::ui
+
 class TFCadGeneralidadeDoctoDiversos : public TFCadModel {
     Q_OBJECT
 public:
