@@ -3,29 +3,31 @@
 #include "platform/ui/FormRegistry.h"
 #include "tariffs/UCadGeneralidade.h"
 #include "tariffs/UCadGeneralidadeClienteClassificacao.h"
-#include "tariffs/UCadGeneralidadeItemVeiculoClassificacao.h"
-#include "tariffs/UCadGeneralidadeItemVeiculoClassificacaoCarregamento.h"
-#include "tariffs/UCadGeneralidadeTxEntrega.h"
-#include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
+#include "tariffs/UCadGeneralidadeDoctoDiversos.h"
 #include "tariffs/UCadGeneralidadeEntregaColetaModelo.h"
 #include "tariffs/UCadGeneralidadeEntregaColetaSiglaAerea.h"
 #include "tariffs/UCadGeneralidadeItemCidade.h"
 #include "tariffs/UCadGeneralidadeItemSiglaAerea.h"
+#include "tariffs/UCadGeneralidadeItemVeiculoClassificacao.h"
+#include "tariffs/UCadGeneralidadeItemVeiculoClassificacaoCarregamento.h"
+#include "tariffs/UCadGeneralidadeSeguro.h"
+#include "tariffs/UCadGeneralidadeTxEntrega.h"
+#include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
+#include "tariffs/UCadServico.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaColetaImprodutiva.h"
+#include "tariffs/UCadTarifaCorreio.h"
+#include "tariffs/UCadTarifaExpressa.h"
 #include "tariffs/UCadTarifaGeneralidade.h"
 #include "tariffs/UCadTarifaGeneralidadeExcecao.h"
 #include "tariffs/UCadTarifaGeneralidadeExcecaoRedespacho.h"
 #include "tariffs/UCadTarifaGeneralidadeExcecaoSiglaAerea.h"
 #include "tariffs/UCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao.h"
-#include "tariffs/UCadTarifaCorreio.h"
-#include "tariffs/UCadTarifaExpressa.h"
 #include "tariffs/UCadTarifaKmRodado.h"
 #include "tariffs/UCadTarifaPedagio.h"
 #include "tariffs/UCadTarifaRodoviaria.h"
 #include "tariffs/UCadTarifaVigenciaTipo.h"
-#include "tariffs/UCadServico.h"
 #include "tariffs/UServicos.h"
 
 void RegistraFormsTarifas()
@@ -37,7 +39,8 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaCorreio>(QStringLiteral("TFCadTarifaCorreio"));
     FormRegistry::add<TFCadTarAereaModPesoRealExcecao>(QStringLiteral("TFCadTarAereaModPesoRealExcecao"));
     FormRegistry::add<TFCadTarRodModPesoRealExcecao>(QStringLiteral("TFCadTarRodModPesoRealExcecao"));
-    FormRegistry::add<TFCadTarExpressaModPesoRealExcecao>(QStringLiteral("TFCadTarExpressaModPesoRealExcecao"));
+    FormRegistry::add<TFCadTarExpressaModPesoRealExcecao>(
+        QStringLiteral("TFCadTarExpressaModPesoRealExcecao"));
     FormRegistry::add<TFCadTarCorreioModPesoRealExcecao>(QStringLiteral("TFCadTarCorreioModPesoRealExcecao"));
     FormRegistry::add<TFCadTarifaVigenciaTipo>(QStringLiteral("TFCadTarifaVigenciaTipo"));
     FormRegistry::add<TFCadGeneralidade>(QStringLiteral("TFCadGeneralidade"));
@@ -46,17 +49,22 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
     FormRegistry::add<TFCadGeneralidadeItemSiglaAerea>(QStringLiteral("TFCadGeneralidadeItemSiglaAerea"));
     FormRegistry::add<TFCadGeneralidadeItemCidade>(QStringLiteral("TFCadGeneralidadeItemCidade"));
-    FormRegistry::add<TFCadGeneralidadeEntregaColetaSiglaAerea>(QStringLiteral("TFCadGeneralidadeEntregaColetaSiglaAerea"));
-    FormRegistry::add<TFCadGeneralidadeEntregaColetaModelo>(QStringLiteral("TFCadGeneralidadeEntregaColetaModelo"));
+    FormRegistry::add<TFCadGeneralidadeEntregaColetaSiglaAerea>(
+        QStringLiteral("TFCadGeneralidadeEntregaColetaSiglaAerea"));
+    FormRegistry::add<TFCadGeneralidadeEntregaColetaModelo>(
+        QStringLiteral("TFCadGeneralidadeEntregaColetaModelo"));
     FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
     FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
     FormRegistry::add<TFCadTarifaGeneralidade>(QStringLiteral("TFCadTarifaGeneralidade"));
-    FormRegistry::add<TFCadTarifaGeneralidadeExcecaoSiglaAerea>(QStringLiteral("TFCadTarifaGeneralidadeExcecaoSiglaAerea"));
+    FormRegistry::add<TFCadTarifaGeneralidadeExcecaoSiglaAerea>(
+        QStringLiteral("TFCadTarifaGeneralidadeExcecaoSiglaAerea"));
     FormRegistry::add<TFCadTarifaGeneralidadeExcecao>(QStringLiteral("TFCadTarifaGeneralidadeExcecao"));
-    FormRegistry::add<TFCadTarifaGeneralidadeExcecaoRedespacho>(QStringLiteral("TFCadTarifaGeneralidadeExcecaoRedespacho"));
+    FormRegistry::add<TFCadTarifaGeneralidadeExcecaoRedespacho>(
+        QStringLiteral("TFCadTarifaGeneralidadeExcecaoRedespacho"));
     FormRegistry::add<TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao>(
         QStringLiteral("TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao"));
-    FormRegistry::add<TFCadGeneralidadeClienteClassificacao>(QStringLiteral("TFCadGeneralidadeClienteClassificacao"));
+    FormRegistry::add<TFCadGeneralidadeClienteClassificacao>(
+        QStringLiteral("TFCadGeneralidadeClienteClassificacao"));
     FormRegistry::add<TFCadGeneralidadeItemVeiculoClassificacao>(
         QStringLiteral("TFCadGeneralidadeItemVeiculoClassificacao"));
     FormRegistry::add<TFCadGeneralidadeItemVeiculoClassificacaoCarregamento>(
@@ -64,4 +72,6 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadGeneralidadeitemVeiculoClassificacaoKM>(
         QStringLiteral("TFCadGeneralidadeitemVeiculoClassificacaoKM"));
     FormRegistry::add<TFCadGeneralidadeTxEntrega>(QStringLiteral("TFCadGeneralidadeTxEntrega"));
+    FormRegistry::add<TFCadGeneralidadeSeguro>(QStringLiteral("TFCadGeneralidadeSeguro"));
+    FormRegistry::add<TFCadGeneralidadeDoctoDiversos>(QStringLiteral("TFCadGeneralidadeDoctoDiversos"));
 }

@@ -17,7 +17,6 @@ namespace {
 
 // The lookups whose source the database does not have yet, with that source.
 const QMap<QString, QString> kFontesAusentes = {
-    {"TFPesqDiversosColeta", "DOCTO_DIVERSOS"},
     {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
     {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
