@@ -204,7 +204,7 @@ returns void
 language plpgsql as $$
 declare
   planilha regclass := to_regclass('pg_temp.auxgeneralidadeitem_siglaaerea');
-  linha record;
+  linha jsonb;
   repetido text;
   existente integer;
 begin
@@ -229,19 +229,19 @@ begin
   if repetido is not null then
     raise exception '%', repetido;
   end if;
-  for linha in execute format('select * from %s a order by a.sig_grupocliente, a.seq_generalidade, a.vigencia, '
+  for linha in execute format('select to_jsonb(a) from %s a order by a.sig_grupocliente, a.seq_generalidade, a.vigencia, '
                               'a.sig_origem, a.sig_destino', planilha)
   loop
     select t.id_generalidadeitem_siglaaerea into existente
       from dbo.generalidadeitem_siglaaerea t
-     where t.sig_grupocliente = upper(btrim(linha.sig_grupocliente)) and t.seq_generalidade = linha.seq_generalidade
-       and t.vigencia = linha.vigencia and t.sig_origem = upper(btrim(linha.sig_origem))
-       and t.sig_destino = upper(btrim(linha.sig_destino))
-       and t.loc_origem = tarifario.localidade_par(linha.loc_origem)
-       and t.loc_destino = tarifario.localidade_par(linha.loc_destino);
+     where t.sig_grupocliente = upper(btrim((linha ->> 'sig_grupocliente')::varchar)) and t.seq_generalidade = (linha ->> 'seq_generalidade')::integer
+       and t.vigencia = (linha ->> 'vigencia')::date and t.sig_origem = upper(btrim((linha ->> 'sig_origem')::varchar))
+       and t.sig_destino = upper(btrim((linha ->> 'sig_destino')::varchar))
+       and t.loc_origem = tarifario.localidade_par((linha ->> 'loc_origem')::varchar)
+       and t.loc_destino = tarifario.localidade_par((linha ->> 'loc_destino')::varchar);
     perform dbo.stored_iae_generalidadeitem_sigla_aerea(
-      case when existente is null then 'I' else 'A' end, linha.sig_grupocliente, linha.seq_generalidade,
-      linha.vigencia, linha.sig_origem, linha.sig_destino, linha.loc_origem, linha.loc_destino, linha.advalorem,
+      case when existente is null then 'I' else 'A' end, (linha ->> 'sig_grupocliente')::varchar, (linha ->> 'seq_generalidade')::integer,
+      (linha ->> 'vigencia')::date, (linha ->> 'sig_origem')::varchar, (linha ->> 'sig_destino')::varchar, (linha ->> 'loc_origem')::varchar, (linha ->> 'loc_destino')::varchar, (linha ->> 'advalorem')::numeric,
       existente);
   end loop;
 end;
@@ -256,7 +256,7 @@ returns void
 language plpgsql as $$
 declare
   planilha regclass := to_regclass('pg_temp.auxgeneralidadeitem_cidade');
-  linha record;
+  linha jsonb;
   repetido text;
   existente integer;
 begin
@@ -278,16 +278,16 @@ begin
   if repetido is not null then
     raise exception '%', repetido;
   end if;
-  for linha in execute format('select * from %s a order by a.sig_grupocliente, a.seq_generalidade, a.vigencia, '
+  for linha in execute format('select to_jsonb(a) from %s a order by a.sig_grupocliente, a.seq_generalidade, a.vigencia, '
                               'a.cid_origem, a.cid_destino', planilha)
   loop
     select t.id_generalidadeitem_cidade into existente
       from dbo.generalidadeitem_cidade t
-     where t.sig_grupocliente = upper(btrim(linha.sig_grupocliente)) and t.seq_generalidade = linha.seq_generalidade
-       and t.vigencia = linha.vigencia and t.cid_origem = linha.cid_origem and t.cid_destino = linha.cid_destino;
+     where t.sig_grupocliente = upper(btrim((linha ->> 'sig_grupocliente')::varchar)) and t.seq_generalidade = (linha ->> 'seq_generalidade')::integer
+       and t.vigencia = (linha ->> 'vigencia')::date and t.cid_origem = (linha ->> 'cid_origem')::integer and t.cid_destino = (linha ->> 'cid_destino')::integer;
     perform dbo.stored_iae_generalidadeitem_cidade(
-      case when existente is null then 'I' else 'A' end, linha.sig_grupocliente, linha.seq_generalidade,
-      linha.vigencia, linha.cid_origem, linha.cid_destino, linha.advalorem, existente);
+      case when existente is null then 'I' else 'A' end, (linha ->> 'sig_grupocliente')::varchar, (linha ->> 'seq_generalidade')::integer,
+      (linha ->> 'vigencia')::date, (linha ->> 'cid_origem')::integer, (linha ->> 'cid_destino')::integer, (linha ->> 'advalorem')::numeric, existente);
   end loop;
 end;
 $$;

@@ -119,7 +119,7 @@ returns void
 language plpgsql as $$
 declare
   planilha regclass := to_regclass('pg_temp.auxgeneralidade_entrega_coleta_siglaaerea');
-  linha record;
+  linha jsonb;
   repetido text;
   existente integer;
 begin
@@ -142,17 +142,17 @@ begin
   if repetido is not null then
     raise exception '%', repetido;
   end if;
-  for linha in execute format('select * from %s a order by a.sig_grupocliente, a.seq_generalidade, a.vigencia, '
+  for linha in execute format('select to_jsonb(a) from %s a order by a.sig_grupocliente, a.seq_generalidade, a.vigencia, '
                               'a.sig_origem, a.sig_destino', planilha)
   loop
     select t.id_generalidade_entrega_coleta_siglaaerea into existente
       from dbo.generalidade_entrega_coleta_siglaaerea t
-     where t.sig_grupocliente = upper(btrim(linha.sig_grupocliente)) and t.seq_generalidade = linha.seq_generalidade
-       and t.vigencia = linha.vigencia and t.sig_origem = upper(btrim(linha.sig_origem))
-       and t.sig_destino = upper(btrim(linha.sig_destino));
+     where t.sig_grupocliente = upper(btrim((linha ->> 'sig_grupocliente')::varchar)) and t.seq_generalidade = (linha ->> 'seq_generalidade')::integer
+       and t.vigencia = (linha ->> 'vigencia')::date and t.sig_origem = upper(btrim((linha ->> 'sig_origem')::varchar))
+       and t.sig_destino = upper(btrim((linha ->> 'sig_destino')::varchar));
     perform dbo.stored_iae_generalidade_entrega_coleta_siglaaerea(
-      case when existente is null then 'I' else 'A' end, linha.sig_grupocliente, linha.seq_generalidade,
-      linha.vigencia, linha.sig_origem, linha.sig_destino, linha.id_generalidade_entrega_coleta, existente);
+      case when existente is null then 'I' else 'A' end, (linha ->> 'sig_grupocliente')::varchar, (linha ->> 'seq_generalidade')::integer,
+      (linha ->> 'vigencia')::date, (linha ->> 'sig_origem')::varchar, (linha ->> 'sig_destino')::varchar, (linha ->> 'id_generalidade_entrega_coleta')::integer, existente);
   end loop;
 end;
 $$;
