@@ -12,6 +12,7 @@
 #include "tariffs/UCadTarifaRodoviaria.h"
 #include "tariffs/UCadTarifaVigenciaTipo.h"
 #include "tariffs/UCadServico.h"
+#include "tariffs/UCadConfreteServico.h"
 #include "tariffs/UServicos.h"
 
 void RegistraFormsTarifas()
@@ -32,4 +33,5 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadTarifaColetaImprodutiva>(QStringLiteral("TFCadTarifaColetaImprodutiva"));
     FormRegistry::add<TFServicos>(QStringLiteral("TFServicos"));
     FormRegistry::add<TFCadServico>(QStringLiteral("TFCadServico"));
+    FormRegistry::add<TFCadConfreteServico>(QStringLiteral("TFCadConfreteServico"));
 }
