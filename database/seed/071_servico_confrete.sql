@@ -1,6 +1,6 @@
--- Demo confrete rules: the air services of the demo company switch, on a general-tariff
--- waybill of the first airline group paid at origin, to the confrete service below, which goes
--- back to emergency between Guarulhos and Confins (either way). The carrier groups and
+-- A demo confrete rule: the demo company's conventional air service switches to its emergency
+-- one on an express-tariff waybill of the national airline group paid at origin, but stays
+-- conventional between Guarulhos and Confins (either way). The carrier groups and
 -- carriers are added only when the carrier register has not seeded them.
 insert into dbo.grupo_transportadora (descricao)
 select v.descricao
@@ -14,26 +14,20 @@ select v.sigla, v.nome, g.id_grupotransportadora
   join dbo.grupo_transportadora g on g.descricao = v.grupo
 on conflict (sigla) do nothing;
 
-insert into dbo.servico (cd_cnpj_cpf, ds_servico, tp_servico, tp_tarifa, sig_tarifa, mod_tarifa, id_modal,
-                         cd_modal_cte, tx_entrega, usua_inclusao)
-select '33987654000100', 'AEREO CONFRETE', 'CONF', 'A', 'PAD', 1, m.id_modal, '02', true, 'ADMIN'
-  from dbo.operacao_modal m
- where m.ds_modal = 'AÉREO';
-
 insert into dbo.confrete_servico (id_grupotransportadora, tp_tarifa_cia, tp_frete, tp_emergencia, id_servico_aux,
                                   id_servico, usuario_alteracao, dt_alteracao)
-select g.id_grupotransportadora, 'G', 'C', false, a.id_servico, d.id_servico, 'ADMIN', localtimestamp
+select g.id_grupotransportadora, 'X', 'C', false, a.id_servico, d.id_servico, 'ADMIN', localtimestamp
   from dbo.grupo_transportadora g
   join dbo.servico a on a.cd_cnpj_cpf = '33987654000100' and a.ds_servico = 'AEREO CONVENCIONAL'
-  join dbo.servico d on d.cd_cnpj_cpf = '33987654000100' and d.ds_servico = 'AEREO CONFRETE'
+  join dbo.servico d on d.cd_cnpj_cpf = '33987654000100' and d.ds_servico = 'AEREO EMERGENCIAL'
  where g.descricao = 'CIA AEREA NACIONAL';
 
 insert into dbo.confrete_servico_excecao (id_servico_confrete, sig_origem, sig_destino, id_servico,
                                           criterio_inverso, usua_inclusao)
 select d.id_servico, 'GRU', 'CNF', e.id_servico, true, 'ADMIN'
   from dbo.servico d
-  join dbo.servico e on e.cd_cnpj_cpf = d.cd_cnpj_cpf and e.ds_servico = 'AEREO EMERGENCIAL'
- where d.cd_cnpj_cpf = '33987654000100' and d.ds_servico = 'AEREO CONFRETE';
+  join dbo.servico e on e.cd_cnpj_cpf = d.cd_cnpj_cpf and e.ds_servico = 'AEREO CONVENCIONAL'
+ where d.cd_cnpj_cpf = '33987654000100' and d.ds_servico = 'AEREO EMERGENCIAL';
 
 -- The rights of the confrete screen of the services hub (a screen that is no item of the menu);
 -- the administrator may use it.

@@ -194,15 +194,16 @@ TEST_F(ConfreteBancoTest, ServicesInRulesStayAndDefinedServicesTakeTheirExceptio
     EXPECT_EQ(valor("select count(*) from dbo.confrete_servico_excecao where id_servico_confrete = 9002").toInt(), 0);
 }
 
-TEST_F(ConfreteBancoTest, TheDemoRuleSwitchesTheDemoAirService)
+TEST_F(ConfreteBancoTest, TheDemoRuleSwitchesTheDemoAirServiceButNotOnItsExceptedRoute)
 {
-    EXPECT_EQ(valor("select (select s.ds_servico from dbo.servico s where s.id_servico = "
-                    "dbo.getServicoConfreteExcecao(dbo.getservicoconfrete(g.id_grupotransportadora, 'G', 'C', false, "
-                    "a.id_servico), 'CNF', 'GRU', '000')) "
-                    "from dbo.grupo_transportadora g, dbo.servico a where g.descricao = 'CIA AEREA NACIONAL' "
-                    "and a.cd_cnpj_cpf = '33987654000100' and a.ds_servico = 'AEREO CONVENCIONAL'")
-                  .toString(),
-              "AEREO EMERGENCIAL");
+    const QString sql = QStringLiteral(
+        "select (select s.ds_servico from dbo.servico s where s.id_servico = "
+        "dbo.getServicoConfreteExcecao(dbo.getservicoconfrete(g.id_grupotransportadora, 'X', 'C', false, "
+        "a.id_servico), :o, :d, '000')) "
+        "from dbo.grupo_transportadora g, dbo.servico a where g.descricao = 'CIA AEREA NACIONAL' "
+        "and a.cd_cnpj_cpf = '33987654000100' and a.ds_servico = 'AEREO CONVENCIONAL'");
+    EXPECT_EQ(valor(sql, {"GRU", "REC"}).toString(), "AEREO EMERGENCIAL");
+    EXPECT_EQ(valor(sql, {"CNF", "GRU"}).toString(), "AEREO CONVENCIONAL");
 }
 
 }  // namespace
