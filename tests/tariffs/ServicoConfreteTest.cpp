@@ -263,8 +263,9 @@ TEST_F(ConfreteTelaTest, ImportedExceptionsComeWholeWithTheirInverseCriterionOrN
         hook.answerNextFileName(dados + QString::fromLatin1(c.arquivo));
         user::click(t.Importar);
         EXPECT_TRUE(hook.messages().contains(QString::fromUtf8(c.mensagem))) << c.arquivo << hook.messages().join("|").toStdString();
-        if (!c.importa)
+        if (!c.importa) {
             EXPECT_EQ(excecoes(9002), antes) << c.arquivo;
+        }
         hook.clear();
     }
     // The sheet's route takes its service and criterion; the routes it does not name stay.
