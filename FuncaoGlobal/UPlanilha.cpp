@@ -189,6 +189,18 @@ QString acrescentaCelulaCopy(QByteArray& destino, const Celula& celula, const Co
             return {};
         }
     }
+    if (coluna.categoria == u'B' && !numero) {
+        // The sheets mark yes and no as people write them ("S", "Sim", "N", "Não").
+        const QString marca = celula.texto.trimmed().toUpper();
+        if (marca == QLatin1String("S") || marca == QLatin1String("SIM")) {
+            destino.append('t');
+            return {};
+        }
+        if (marca == QLatin1String("N") || marca == QStringLiteral("NÃO") || marca == QLatin1String("NAO")) {
+            destino.append('f');
+            return {};
+        }
+    }
     if (numero)
         acrescentaNumeroCopy(destino, celula.numero);
     else
@@ -476,7 +488,11 @@ bool ImportaPlanilhaTela(QWidget* tela, korv::db::Connection& conexao, const Lay
             MensagemSistema(tela, QStringLiteral("Não foi possível concluir a importação."), MB_ICONWARNING);
             return false;
         }
-        conexao.execute(QStringLiteral("select dbo.stored_importa_%1()").arg(layout.nome.toLower()));
+        QStringList marcadores;
+        for (qsizetype i = 0; i < layout.argumentos.size(); ++i)
+            marcadores << QStringLiteral(":a%1").arg(i);
+        conexao.execute(QStringLiteral("select dbo.stored_importa_%1(%2)").arg(layout.nome.toLower(), marcadores.join(u',')),
+                        layout.argumentos);
         transacao.commit();
     } catch (const korv::db::DbError& erro) {
         MensagemSistema(tela, erro.userMessage(), MB_ICONERROR);

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class QMenu;
@@ -37,6 +38,8 @@ struct LayoutImportacao {
     QString nome;          // the import's name: session table "aux"+nome, procedure stored_importa_+nome
     QString tabelaReal;    // the table whose columns the session table takes
     QStringList colunas;   // the template's row 1, in order
+    // What the import procedure takes besides the staged rows (the record the rows belong to).
+    QVariantList argumentos = {};
     QString cabecalho() const { return colunas.join(QString()); }
 };
 

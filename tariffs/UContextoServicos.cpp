@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QToolBar>
 
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Look.h"
 
 const QStringList& ItensTipoTarifa()
 {
@@ -76,4 +80,42 @@ void EscondeSair(QWidget* tela)
                 acao->setVisible(false);
     }
     sair->hide();
+}
+
+QString PesquisaServicosCliente(QWidget* dono, const ContextoServicos* contexto, const QStringList& retornos,
+                                bool somenteAtivos)
+{
+    ConfigPesqComplexa config;
+    config.titulo = QStringLiteral("Pesquisa de serviços");
+    config.tabela = QStringLiteral("SERVICO");
+    config.colunas = QStringLiteral(" * ");
+    config.campos = QStringLiteral("id_SERVICO,ds_SERVICO,TP_SERVICO");
+    config.campoChave = QStringLiteral("ID_SERVICO");
+    config.camposFiltro = {QStringLiteral("CD_CNPJ_CPF")};
+    config.ordem = QStringLiteral("DS_SERVICO");
+    config.mostraFiltros = true;
+    if (somenteAtivos)
+        config.filtroAtivas = QStringLiteral("INATIVO = 'False'");
+    for (qsizetype i = 0; i < retornos.size() && i < qsizetype(config.retornos.size()); ++i)
+        config.retornos[std::size_t(i)] = retornos[i];
+
+    LimpaRetornoPesquisa(1, 4);
+    TFPesqComplexa* dialogo = nullptr;
+    {
+        korv::ui::BusyCursor ampulheta;
+        dialogo = TFPesqComplexa::CriaPesqComplexa(dono, config);
+        dialogo->DefineEditsVisiveis({QStringLiteral("Código serviço"), QStringLiteral("Descrição do serviço"),
+                                      QStringLiteral("Tipo serviço")});
+        dialogo->MostraFiltro1(true);
+        dialogo->pnlFiltro->findChild<QLabel*>(QStringLiteral("lblFiltro1"))
+            ->setText(QStringLiteral("Filtra por CPF/CNPJ"));
+        dialogo->edtFiltro1()->setText(contexto ? contexto->Cnpj() : QString());
+        dialogo->edtFiltro1()->setMaximumWidth(119);
+        dialogo->edtFiltro11()->setText(contexto ? contexto->NomeCliente() : QString());
+        dialogo->edtFiltro11()->setMinimumWidth(335);
+        dialogo->SB_PesqFiltro1->hide();
+        dialogo->SB_LimpaFiltro1->hide();
+    }
+    MostraFormulario(dialogo, true);
+    return RetornoPesquisa1.trimmed();
 }

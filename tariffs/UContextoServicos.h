@@ -79,3 +79,10 @@ void EscondeSair(QWidget* tela);
 // The client lookup of the service screens ("Pesquisa de clientes"); answers the tax id chosen,
 // empty when cancelled.
 QString PesquisaClienteServicos(QWidget* dono);
+
+// The service lookup of the service screens ("Pesquisa de serviços"): its filter on the client's
+// tax id is shown, pre-filled with the context's client (tax id and name); with `somenteAtivos`
+// the "active only" filter is on. The registers take the columns `retornos` of the row chosen;
+// answers the first (empty when cancelled).
+QString PesquisaServicosCliente(QWidget* dono, const ContextoServicos* contexto, const QStringList& retornos,
+                                bool somenteAtivos);

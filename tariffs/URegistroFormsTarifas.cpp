@@ -1,6 +1,7 @@
 #include "tariffs/URegistroFormsTarifas.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "tariffs/UCadConfreteServico.h"
 #include "tariffs/UCadGeneralidade.h"
 #include "tariffs/UCadGeneralidadeClienteClassificacao.h"
 #include "tariffs/UCadGeneralidadeDoctoDiversos.h"
@@ -74,4 +75,5 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadGeneralidadeTxEntrega>(QStringLiteral("TFCadGeneralidadeTxEntrega"));
     FormRegistry::add<TFCadGeneralidadeSeguro>(QStringLiteral("TFCadGeneralidadeSeguro"));
     FormRegistry::add<TFCadGeneralidadeDoctoDiversos>(QStringLiteral("TFCadGeneralidadeDoctoDiversos"));
+    FormRegistry::add<TFCadConfreteServico>(QStringLiteral("TFCadConfreteServico"));
 }
