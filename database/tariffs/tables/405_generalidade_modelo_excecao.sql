@@ -3,17 +3,6 @@
 -- or a via of the air network. The order in which they win is in
 -- dbo.stored_localiza_generalidade (405_generalidade_modelo_excecao.sql, functions).
 
--- The vias of the air network, as far as the via lists of these exceptions read them (the air
--- network's own screen keeps the rest of a via).
-create table if not exists dbo.malha_aerea_via (
-  sig_via               varchar(3) primary key,
-  ds_via                varchar(100),
-  hr_sefaz_ini          varchar(5),
-  hr_sefaz_fim          varchar(5),
-  hr_sefaz_ini_feriado  varchar(5),
-  hr_sefaz_fim_feriado  varchar(5)
-);
-
 -- "Generalidade x Cidade": a pair of cities with a via.
 create table dbo.tarifa_generalidade_excessao (
   tipo_tarifa        varchar(1) not null,
