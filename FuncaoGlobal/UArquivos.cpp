@@ -26,7 +26,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UZip.h"
-#include "platform/files/Pdf.h"
+#include "platform/report/Pdf.h"
 
 // --- Opening documents and starting programs -----------------------------------------------------
 

@@ -182,10 +182,19 @@ int EnfileiraEmail(const QString& assunto, const QString& corpo, const QStringLi
                 QStringLiteral("Não foi possível ler o anexo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
         arquivos.append({QFileInfo(caminho).fileName(), arquivo.readAll()});
     }
+    DestinatariosEmail destinatarios;
+    destinatarios.para = para;
+    destinatarios.cc = cc;
+    destinatarios.cco = cco;
+    return EnfileiraEmailComAnexos(assunto, corpo, destinatarios, servidor, arquivos);
+}
 
+int EnfileiraEmailComAnexos(const QString& assunto, const QString& corpo, const DestinatariosEmail& destinatarios,
+                            const QString& servidor, const QList<korv::net::AnexoEmail>& anexos)
+{
     korv::db::Connection* conexao = FDMDataBase->ADODatabase;
     const QString remetente = RemetenteSistema();
-    const QString destino = recipientesComPontoEVirgula({&para, &cc, &cco});
+    const QString todos = recipientesComPontoEVirgula({&destinatarios.para, &destinatarios.cc, &destinatarios.cco});
     std::optional<korv::db::Transaction> transacao;
     if (!conexao->inTransaction())
         transacao.emplace(*conexao);
@@ -197,8 +206,12 @@ int EnfileiraEmail(const QString& assunto, const QString& corpo, const QStringLi
     params.byName(QStringLiteral("@seq")).value = 0;
     params.byName(QStringLiteral("@sendername")).value = remetente;
     params.byName(QStringLiteral("@senderaddress")).value = remetente;
-    params.byName(QStringLiteral("@recipientname")).value = destino;
-    params.byName(QStringLiteral("@recipientaddress")).value = destino;
+    params.byName(QStringLiteral("@recipientname")).value = todos;
+    params.byName(QStringLiteral("@recipientaddress")).value = todos;
+    // Each list apart, so that the sender puts the Bcc addresses in the envelope only.
+    params.byName(QStringLiteral("@recipient_to")).value = recipientesComPontoEVirgula({&destinatarios.para});
+    params.byName(QStringLiteral("@recipient_cc")).value = recipientesComPontoEVirgula({&destinatarios.cc});
+    params.byName(QStringLiteral("@recipient_bcc")).value = recipientesComPontoEVirgula({&destinatarios.cco});
     params.byName(QStringLiteral("@subject")).value = assunto;
     params.byName(QStringLiteral("@body")).value = corpo;
     params.byName(QStringLiteral("@mailserver")).value = servidor.trimmed().isEmpty() ? ServidorEmail() : servidor;
@@ -206,7 +219,7 @@ int EnfileiraEmail(const QString& assunto, const QString& corpo, const QStringLi
     fila.execute();
     const int id = int(fila.parameters().byName(QStringLiteral("@ret_seq")).asInteger());
 
-    for (const korv::net::AnexoEmail& anexo : arquivos) {
+    for (const korv::net::AnexoEmail& anexo : anexos) {
         korv::db::StoredProc anexoProc(conexao, QStringLiteral("STORED_INCLUIR_ANEXO_EMAIL"));
         anexoProc.setCommandTimeout(99999);
         anexoProc.setParamValues({id, anexo.conteudo, anexo.nomeArquivo});

@@ -43,10 +43,18 @@ int EnviaEmailTextos(const QString& para, const QString& cc, const QString& cco,
                      const QString& corpo, const QString& assunto);
 // Writes the queue record and its attachments (the files' bytes) in one transaction (the
 // caller's when one is open); answers the id of the queued mail. The recipient text is every
-// address of To, Cc and Bcc, each followed by ";". An empty server means ServidorEmail().
+// address of To, Cc and Bcc, each followed by ";"; the three lists are also kept apart, so
+// that the Bcc addresses reach the envelope only. An empty server means ServidorEmail().
 int EnfileiraEmail(const QString& assunto, const QString& corpo, const QStringList& para,
                    const QString& servidor, const QStringList& anexos, const QStringList& cco = {},
                    const QStringList& cc = {});
+
+struct DestinatariosEmail {
+    QStringList para, cc, cco;
+};
+// EnfileiraEmail with the attachments already in memory (no file is read or written).
+int EnfileiraEmailComAnexos(const QString& assunto, const QString& corpo, const DestinatariosEmail& destinatarios,
+                            const QString& servidor, const QList<korv::net::AnexoEmail>& anexos);
 
 // Sends one message straight to the SMTP server on a thread of its own, with a client of its
 // own. Everything the thread needs is taken in PreparaEnvio, in the calling thread; the thread

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -27,6 +28,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Progress.h"
+#include "platform/ui/TrabalhadorFundo.h"
 
 using korv::office::Celula;
 using korv::office::Planilha;
@@ -233,20 +235,30 @@ void enviaCopy(korv::db::Connection& conexao, const QByteArray& comando, const c
 
 struct LeituraCancelada {};
 
-// Reads the workbook here, keeping the window responsive between rows (the Cancel click stops
-// the reading). The .ods reader gives no such pauses: it runs on a worker thread meanwhile.
+// Reads the workbook on the background worker while the progress window shows the rows read
+// and takes the Cancel click, which stops the reading at its next pause (the .ods reader has
+// none: it is only told at the end).
 Planilha lePlanilhaComAndamento(const QString& arquivo, korv::ui::Progress& andamento)
 {
-    if (korv::office::FormatoDoArquivo(arquivo) == korv::office::FormatoPlanilha::Ods) {
-        std::optional<Planilha> planilha;
-        korv::ui::runOffUiThread([&] { planilha = korv::office::LePlanilha(arquivo); }, {}, 5);
-        return std::move(*planilha);
-    }
-    return korv::office::LePlanilha(arquivo, [&](int) {
-        QCoreApplication::processEvents();
-        if (andamento.wasCanceled())
-            throw LeituraCancelada{};
-    });
+    std::atomic_int lidas{0};
+    std::atomic_bool cancelar{false};
+    std::optional<Planilha> planilha;
+    korv::ui::runOnBackgroundWorker(
+        [&] {
+            planilha = korv::office::LePlanilha(arquivo, [&](int linhas) {
+                lidas = linhas;
+                if (cancelar)
+                    throw LeituraCancelada{};
+            });
+        },
+        [&] {
+            if (lidas > 0)
+                andamento.setLabelText(QStringLiteral("Lendo a planilha... %L1 linhas").arg(lidas.load()));
+            andamento.setValue(lidas);
+            if (andamento.wasCanceled())
+                cancelar = true;
+        });
+    return std::move(*planilha);
 }
 
 int linhaDoErroCopy(const korv::db::DbError& erro)
@@ -264,7 +276,7 @@ public:
 
 private:
     bool confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna);
-    bool montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas);
+    QString montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas) const;
     bool encena(const LinhasCopy& linhas, korv::ui::Progress& andamento);
     bool falha(const QString& texto, int icone = MB_ICONERROR)
     {
@@ -307,7 +319,8 @@ bool ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QStrin
     return true;
 }
 
-bool ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas)
+// The rows as COPY text; the error text of the first cell that cannot be staged.
+QString ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas) const
 {
     for (int l = 1; l < planilha.linhas() && !linhaVazia(planilha, l, ultimaColuna); ++l) {
         if (linhas.quantidade % kLinhasPorLote == 0)
@@ -318,12 +331,12 @@ bool ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna,
             const QString erro =
                 acrescentaCelulaCopy(linhas.texto, planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
             if (!erro.isEmpty())
-                return falha(QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro));
+                return QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro);
         }
         linhas.texto.append('\n');
         ++linhas.quantidade;
     }
-    return true;
+    return {};
 }
 
 bool ImportacaoPlanilha::encena(const LinhasCopy& linhas, korv::ui::Progress& andamento)
@@ -373,8 +386,10 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
             return false;
         andamento.setLabelText(QStringLiteral("Determinando total de registros..."));
         LinhasCopy linhas;
-        if (!montaLinhas(planilha, ultimaColuna, linhas))
-            return false;
+        QString erroLinha;
+        korv::ui::runOnBackgroundWorker([&] { erroLinha = montaLinhas(planilha, ultimaColuna, linhas); });
+        if (!erroLinha.isEmpty())
+            return falha(erroLinha);
         andamento.setMaximum(linhas.quantidade);
         // All or nothing: the caller's transaction when it has one, otherwise our own.
         const bool transacaoPropria = !m_conexao.inTransaction();

@@ -28,7 +28,8 @@ QStringList MontaColunasExcel();
 // an empty header is always refused. Number cells are numbers, texts typed as pt-BR numbers are
 // read as numbers for numeric columns, other texts are kept as they are. The rows are staged in
 // one transaction (the caller's, when one is open): a row that fails leaves nothing staged and
-// is reported with its sheet row number. Progress is shown in a window that can be cancelled.
+// is reported with its sheet row number. The file is read and converted on the background
+// worker; progress is shown in a window that can be cancelled.
 // Never raises: every problem ends in a message and false.
 bool ImportaPlanilhaExcel(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp,
                           QWidget* owner, korv::db::Connection& conexao, int ultimaColuna);

@@ -79,14 +79,6 @@ QByteArray capturaJanela(QWidget* tela)
     return png;
 }
 
-QString enderecosComPontoEVirgula(const QStringList& enderecos)
-{
-    QString texto;
-    for (const QString& endereco : enderecos)
-        texto += endereco + QLatin1Char(';');
-    return texto;
-}
-
 }  // namespace
 
 int EnviaEmailAuditoria(QWidget* tela, const QString& titulo, const QString& mensagem,
@@ -97,29 +89,11 @@ int EnviaEmailAuditoria(QWidget* tela, const QString& titulo, const QString& men
         return 0;
     const QByteArray anexo = CompactaArquivo(QStringLiteral("CapturaTela.png"), capturaJanela(tela));
 
-    korv::db::Connection* conexao = FDMDataBase->ADODatabase;
-    const QString remetente =
-        LeIni(QStringLiteral("Mail"), QStringLiteral("Remetente"), QStringLiteral("korvelta@localhost"));
-    const QString destino = enderecosComPontoEVirgula(*enderecos);
-    korv::db::StoredProc fila(conexao, QStringLiteral("STORED_IAE_TBLSMTPMAIL"));
-    fila.setCommandTimeout(9999);
-    korv::db::Params& params = fila.parameters();
-    params.byName(QStringLiteral("@tipo")).value = QStringLiteral("I");
-    params.byName(QStringLiteral("@seq")).value = 0;
-    params.byName(QStringLiteral("@sendername")).value = remetente;
-    params.byName(QStringLiteral("@senderaddress")).value = remetente;
-    params.byName(QStringLiteral("@recipientname")).value = destino;
-    params.byName(QStringLiteral("@recipientaddress")).value = destino;
-    params.byName(QStringLiteral("@subject")).value = titulo;
-    params.byName(QStringLiteral("@body")).value = CorpoEmailAlerta(titulo, mensagem);
-    params.byName(QStringLiteral("@mailserver")).value =
-        LeIni(QStringLiteral("Mail"), QStringLiteral("Host"));
-    params.byName(QStringLiteral("@attach")).value = QString();
-    fila.execute();
-    const int id = int(fila.parameters().byName(QStringLiteral("@ret_seq")).asInteger());
-
-    korv::db::StoredProc anexoProc(conexao, QStringLiteral("STORED_INCLUIR_ANEXO_EMAIL"));
-    anexoProc.setParamValues({id, anexo, QStringLiteral("CapturaTela.zip")});
-    anexoProc.execute();
-    return id;
+    // Through the queue's own routine: inside the caller's transaction when one is open (a save
+    // that is rolled back leaves no mail), otherwise in one of its own with the attachment.
+    DestinatariosEmail destinatariosFila;
+    destinatariosFila.para = *enderecos;
+    return EnfileiraEmailComAnexos(titulo, CorpoEmailAlerta(titulo, mensagem), destinatariosFila,
+                                   LeIni(QStringLiteral("Mail"), QStringLiteral("Host")),
+                                   {{QStringLiteral("CapturaTela.zip"), anexo}});
 }

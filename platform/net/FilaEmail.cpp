@@ -21,6 +21,22 @@ QList<AnexoEmail> anexosDaFila(db::Connection& conexao, int seq)
     return lista;
 }
 
+// The To, Cc and Bcc lists of the queued mail; a row queued before they were kept apart has
+// only the text of every address, sent as To.
+void destinatariosDaFila(db::Dataset& proxima, MensagemEmail& mensagem)
+{
+    const QString para = proxima.fieldByName(QStringLiteral("recipient_to")).asString();
+    const QString cc = proxima.fieldByName(QStringLiteral("recipient_cc")).asString();
+    const QString cco = proxima.fieldByName(QStringLiteral("recipient_bcc")).asString();
+    if (para.trimmed().isEmpty() && cc.trimmed().isEmpty() && cco.trimmed().isEmpty()) {
+        mensagem.para = EnderecosDaFila(proxima.fieldByName(QStringLiteral("recipientaddress")).asString());
+        return;
+    }
+    mensagem.para = EnderecosDaFila(para);
+    mensagem.cc = EnderecosDaFila(cc);
+    mensagem.cco = EnderecosDaFila(cco);
+}
+
 // Sends the next free mail after `aposSeq` inside one transaction that holds its lock and moves
 // `aposSeq` to it; false when the queue has no free mail left.
 bool entregaProxima(db::Connection& conexao, const ConfigSmtp& config, int maxTentativas, int& aposSeq,
@@ -41,7 +57,7 @@ bool entregaProxima(db::Connection& conexao, const ConfigSmtp& config, int maxTe
     mensagem.nomeRemetente = proxima.fieldByName(QStringLiteral("sendername")).asString();
     if (mensagem.nomeRemetente == mensagem.remetente)
         mensagem.nomeRemetente.clear();
-    mensagem.para = EnderecosDaFila(proxima.fieldByName(QStringLiteral("recipientaddress")).asString());
+    destinatariosDaFila(proxima, mensagem);
     mensagem.assunto = proxima.fieldByName(QStringLiteral("subject")).asString();
     mensagem.corpoHtml = proxima.fieldByName(QStringLiteral("body")).asString();
     mensagem.anexos = anexosDaFila(conexao, seq);

@@ -3,7 +3,8 @@
 // Delivery of the database mail queue (the rows that the program and the database write to
 // dbo.tblsmtpmail, with their attachments): each mail is sent over SMTP and marked delivered,
 // or its failed attempt is counted with the reason. A mail is locked while it is being sent,
-// so several senders never deliver the same one.
+// so several senders never deliver the same one. The To and Cc addresses are the message's
+// headers; the Bcc ones are only given to the server as recipients.
 
 #include <QString>
 #include <QStringList>

@@ -29,7 +29,9 @@ struct AnexoEmail {
 struct MensagemEmail {
     QString remetente;  // From address
     QString nomeRemetente;
-    QStringList para, cc, cco;  // addresses; every one of them receives the message
+    // Addresses; every one of them receives the message. To and Cc are headers; Bcc is never
+    // written in the message, only given to the server as a recipient.
+    QStringList para, cc, cco;
     QString assunto;
     QString corpoHtml;
     // Before the HTML part, an empty plain-text alternative (messages with attachments).

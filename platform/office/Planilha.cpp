@@ -1,4 +1,5 @@
 #include "platform/office/Planilha.h"
+#include "platform/office/LeitorXls.h"
 #include "platform/office/LeitorXlsx.h"
 
 #include <QDate>
@@ -10,7 +11,6 @@
 #include <map>
 #include <string>
 
-#include <freexl.h>
 #include <xlsxwriter.h>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -232,59 +232,6 @@ Planilha leOds(const QByteArray& conteudo)
     return planilha;
 }
 
-struct FechaXls {
-    const void* handle = nullptr;
-    ~FechaXls()
-    {
-        if (handle)
-            freexl_close(handle);
-    }
-};
-
-Planilha leXlsArquivo(const QString& caminho, const AndamentoLeitura& andamento)
-{
-    FechaXls xls;
-    const QByteArray local = QFile::encodeName(caminho);
-    if (freexl_open(local.constData(), &xls.handle) != FREEXL_OK)
-        throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (.xls)."));
-    unsigned int linhas = 0;
-    unsigned short colunas = 0;
-    if (freexl_select_active_worksheet(xls.handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(xls.handle, &linhas, &colunas) != FREEXL_OK)
-        throw ErroPlanilha(QStringLiteral("A planilha não tem folha de dados legível."));
-    Planilha planilha;
-    const unsigned int ultimaLinha = std::min<unsigned int>(linhas, kMaxLinhas);
-    const unsigned short ultimaColuna = std::min<unsigned short>(colunas, kMaxColunas);
-    for (unsigned int l = 0; l < ultimaLinha; ++l) {
-        if (andamento && l > 0 && l % 1000 == 0)
-            andamento(int(l));
-        for (unsigned short c = 0; c < ultimaColuna; ++c) {
-            FreeXL_CellValue valor;
-            if (freexl_get_cell_value(xls.handle, l, c, &valor) != FREEXL_OK)
-                continue;
-            switch (valor.type) {
-            case FREEXL_CELL_INT:
-                planilha.define(int(l), c, celulaNumero(valor.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                planilha.define(int(l), c, celulaNumero(valor.value.double_value));
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (valor.value.text_value)
-                    planilha.define(int(l), c, celulaTexto(QString::fromUtf8(valor.value.text_value)));
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    return planilha;
-}
-
 QString decodificaCsv(const QByteArray& conteudo)
 {
     QByteArray bytes = conteudo;
@@ -380,10 +327,13 @@ Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato,
     case FormatoPlanilha::Csv:
         return LeCsv(conteudo, andamento);
     case FormatoPlanilha::Xls: {
+        // Without the workbook signature the reader would refuse it anyway.
+        if (DetectaFormato(conteudo.left(8)) != FormatoPlanilha::Xls)
+            throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (.xls)."));
         QTemporaryFile temporario;
         if (!temporario.open() || temporario.write(conteudo) != conteudo.size() || !temporario.flush())
             throw ErroPlanilha(QStringLiteral("Não foi possível gravar a cópia de trabalho da planilha."));
-        return leXlsArquivo(temporario.fileName(), andamento);
+        return LeXlsEmProcesso(temporario.fileName(), andamento);
     }
     }
     throw ErroPlanilha(QStringLiteral("Formato de planilha desconhecido."));
@@ -407,7 +357,7 @@ Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento)
     if (!formato)
         throw ErroPlanilha(QStringLiteral("O arquivo %1 não é uma planilha.").arg(caminho));
     if (*formato == FormatoPlanilha::Xls)
-        return leXlsArquivo(caminho, andamento);
+        return LeXlsEmProcesso(caminho, andamento);
     return LePlanilhaDeBytes(conteudo, *formato, andamento);
 }
 

@@ -2,7 +2,7 @@
 
 // Workbooks read into rows of cells and written from rows of texts and numbers, without any
 // spreadsheet program: .xlsx by our streaming reader (LeitorXlsx.h), .ods through liborcus,
-// legacy .xls through FreeXL, .csv by our own reader (semicolon or comma separated, as the pt-BR
+// legacy .xls in a reader process of its own (LeitorXls.h), .csv by our own reader (semicolon or comma separated, as the pt-BR
 // programs save them).
 
 #include <QByteArray>

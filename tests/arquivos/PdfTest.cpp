@@ -9,7 +9,7 @@
 
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UGlobais.h"
-#include "platform/files/Pdf.h"
+#include "platform/report/Pdf.h"
 #include "tests/arquivos/ArquivosTeste.h"
 
 namespace arqteste {

@@ -212,6 +212,27 @@ TEST_F(CidadeTest, EverySaveQueuesTheAuditMailToTheConfiguredRecipients)
         << "no file is left behind";
 }
 
+TEST_F(CidadeTest, TheAuditMailJoinsTheSavesTransaction)
+{
+    main().execute("delete from dbo.tblsmtpmail");
+    auto& tela = abreCidade("CAMPINAS");
+    {
+        korv::db::Transaction gravacao(main());
+        EXPECT_GT(EnviaEmailAuditoria(&tela, "Auditoria", "Alteração", "auditoria@korvelta.com"), 0);
+        gravacao.rollback();
+    }
+    EXPECT_EQ(valor("select count(*) from dbo.tblsmtpmail").toInt(), 0) << "a save rolled back queues no mail";
+
+    // On its own, the mail and its attachment are kept together or not at all.
+    runScript("create function dbo.recusa_captura() returns trigger language plpgsql as $$ begin "
+              "raise exception 'anexo recusado'; end $$; "
+              "create trigger recusa_captura before insert on dbo.tblsmtpmail_anexo "
+              "for each row execute function dbo.recusa_captura();");
+    EXPECT_ANY_THROW(EnviaEmailAuditoria(&tela, "Auditoria", "Alteração", "auditoria@korvelta.com"));
+    runScript("drop trigger recusa_captura on dbo.tblsmtpmail_anexo; drop function dbo.recusa_captura();");
+    EXPECT_EQ(valor("select count(*) from dbo.tblsmtpmail").toInt(), 0);
+}
+
 TEST_F(CidadeTest, KilometreListOfCompetentAirportCodes)
 {
     auto& tela = abreCidade("CAMPINAS");

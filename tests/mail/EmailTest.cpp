@@ -11,6 +11,7 @@
 
 #include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/UIniFiles.h"
+#include "platform/net/FilaEmail.h"
 #include "platform/net/Mime.h"
 #include "platform/ui/DialogHost.h"
 #include "tests/frame/FrameDatabase.h"
@@ -111,6 +112,37 @@ TEST_F(EmailTest, AQueuedMailAndItsAttachmentsAreOneTransaction)
 
     EXPECT_ANY_THROW(EnfileiraEmail("Sem arquivo", "corpo", {"ana@x.test"}, {}, {m_pasta.filePath("falta.txt")}));
     EXPECT_EQ(fila(), 1);
+}
+
+TEST_F(EmailTest, BlindCopiesOfAQueuedMailTravelInTheEnvelopeOnly)
+{
+    EnviaEmailTextos("ana@x.test; bia@x.test", "chefe@x.test", "oculto@x.test, outro.oculto@x.test", "", "<p>oi</p>",
+                     "Proposta");
+    EXPECT_EQ(campo("recipient_bcc"), "oculto@x.test;outro.oculto@x.test;");
+    const korv::net::ResumoFilaEmail resumo = korv::net::EntregaFilaEmail(main(), ConfigSmtpEstacao());
+    ASSERT_EQ(resumo.enviadas, 1) << resumo.erros.join(u'\n').toStdString();
+
+    const auto recebidas = m_servidor.mensagens();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0].destinatarios, QStringList({"ana@x.test", "bia@x.test", "chefe@x.test", "oculto@x.test",
+                                                       "outro.oculto@x.test"}));
+    const korv::net::MensagemLida lida = korv::net::LeMensagemMime(recebidas[0].dados);
+    EXPECT_EQ(lida.para, QStringList({"ana@x.test", "bia@x.test"}));
+    EXPECT_EQ(lida.cc, QStringList{"chefe@x.test"});
+    EXPECT_FALSE(recebidas[0].dados.contains("oculto")) << recebidas[0].dados.toStdString();
+    EXPECT_TRUE(lida.cabecalho("Bcc").isEmpty());
+}
+
+TEST_F(EmailTest, AMailQueuedBeforeTheListsWereKeptApartGoesToEveryAddressAsTo)
+{
+    main().execute("insert into dbo.tblsmtpmail (sendername, senderaddress, recipientname, recipientaddress, subject, "
+                   "body) values ('s@korvelta.test', 's@korvelta.test', 'a@x.test;b@x.test;', 'a@x.test;b@x.test;', "
+                   "'Antiga', 'corpo')");
+    ASSERT_EQ(korv::net::EntregaFilaEmail(main(), ConfigSmtpEstacao()).enviadas, 1);
+    const auto recebidas = m_servidor.mensagens();
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0].destinatarios, QStringList({"a@x.test", "b@x.test"}));
+    EXPECT_EQ(korv::net::LeMensagemMime(recebidas[0].dados).para, QStringList({"a@x.test", "b@x.test"}));
 }
 
 TEST_F(EmailTest, DirectMailReachesTheServerAndARefusalIsReported)

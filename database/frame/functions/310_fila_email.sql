@@ -6,11 +6,12 @@
 -- locked for the caller's transaction; no row when there is none free.
 create or replace function dbo.fila_email_proxima(max_tentativas integer, apos_seq integer)
 returns table (seq integer, sendername varchar, senderaddress varchar, recipientaddress varchar,
-               subject varchar, body text)
+               recipient_to varchar, recipient_cc varchar, recipient_bcc varchar, subject varchar, body text)
 language plpgsql as $$
 begin
   return query
-    select m.seq, m.sendername, m.senderaddress, m.recipientaddress, m.subject, m.body
+    select m.seq, m.sendername, m.senderaddress, m.recipientaddress, m.recipient_to, m.recipient_cc,
+           m.recipient_bcc, m.subject, m.body
       from dbo.tblsmtpmail m
       left join dbo.tblsmtpmail_envio e on e.seq = m.seq
      where m.dt_envio is null

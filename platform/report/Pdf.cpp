@@ -1,4 +1,4 @@
-#include "platform/files/Pdf.h"
+#include "platform/report/Pdf.h"
 
 #include <QFile>
 #include <QFileInfo>

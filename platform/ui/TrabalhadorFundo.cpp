@@ -1,0 +1,99 @@
+#include "platform/ui/TrabalhadorFundo.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QTimer>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace korv::ui {
+
+namespace {
+
+// One thread for the whole program: starting a thread per piece of work costs more than short
+// works take on some machines.
+class TrabalhadorFundo {
+public:
+    TrabalhadorFundo() : m_thread([this] { atende(); }) {}
+    ~TrabalhadorFundo()
+    {
+        {
+            std::lock_guard trava(m_trava);
+            m_parar = true;
+        }
+        m_aviso.notify_one();
+        m_thread.join();
+    }
+
+    void entrega(std::function<void()> tarefa)
+    {
+        {
+            std::lock_guard trava(m_trava);
+            m_tarefas.push_back(std::move(tarefa));
+        }
+        m_aviso.notify_one();
+    }
+
+private:
+    void atende()
+    {
+        for (;;) {
+            std::function<void()> tarefa;
+            {
+                std::unique_lock trava(m_trava);
+                m_aviso.wait(trava, [this] { return m_parar || !m_tarefas.empty(); });
+                if (m_tarefas.empty())
+                    return;
+                tarefa = std::move(m_tarefas.front());
+                m_tarefas.pop_front();
+            }
+            tarefa();
+        }
+    }
+
+    std::mutex m_trava;
+    std::condition_variable m_aviso;
+    std::deque<std::function<void()>> m_tarefas;
+    bool m_parar = false;
+    std::thread m_thread;  // last: it starts once the rest is ready
+};
+
+TrabalhadorFundo& trabalhador()
+{
+    static TrabalhadorFundo unico;
+    return unico;
+}
+
+}  // namespace
+
+void runOnBackgroundWorker(const std::function<void()>& work, const std::function<void()>& tick, int tickMs)
+{
+    std::exception_ptr erro;
+    QEventLoop espera;
+    trabalhador().entrega([&] {
+        try {
+            work();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        // The last thing the worker does with this call: the loop ends only on this event, so
+        // it is still there when the event is posted.
+        QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer relogio;
+    if (tick) {
+        QObject::connect(&relogio, &QTimer::timeout, &espera, tick);
+        relogio.start(tickMs);
+    }
+    espera.exec();
+    relogio.stop();
+    if (tick)
+        tick();
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+}  // namespace korv::ui
