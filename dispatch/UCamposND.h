@@ -1,0 +1,38 @@
+#pragma once
+
+// Reading the fields of the ND and of its rows by name, a null field counting as empty or zero;
+// shared by the pricing steps.
+
+#include <QString>
+
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+
+inline QString TextoCampoND(const korv::db::Dataset& dataset, const char* campo)
+{
+    const korv::db::Field* field = dataset.findField(QLatin1String(campo));
+    return field && !field->isNull() ? field->asString() : QString();
+}
+
+inline korv::db::Currency MoedaCampoND(const korv::db::Dataset& dataset, const char* campo)
+{
+    const korv::db::Field& field = dataset.fieldByName(QLatin1String(campo));
+    return field.isNull() ? korv::db::Currency() : field.asCurrency();
+}
+
+inline qint64 InteiroCampoND(const korv::db::Dataset& dataset, const char* campo)
+{
+    const korv::db::Field& field = dataset.fieldByName(QLatin1String(campo));
+    return field.isNull() ? 0 : field.asLargeInt();
+}
+
+inline bool CampoVazioND(const korv::db::Dataset& dataset, const char* campo)
+{
+    return dataset.fieldByName(QLatin1String(campo)).isNull();
+}
+
+inline void DefineMoedaND(korv::db::Dataset& dataset, const char* campo, korv::db::Currency valor)
+{
+    dataset.fieldByName(QLatin1String(campo)).setAsCurrency(valor);
+}

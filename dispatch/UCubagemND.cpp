@@ -1,0 +1,373 @@
+#include "dispatch/UCubagemND.h"
+
+#include <limits>
+#include <memory>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCamposND.h"
+#include "platform/db/DbError.h"
+
+using korv::db::Connection;
+using korv::db::Currency;
+using korv::db::Dataset;
+using korv::db::Variant;
+
+namespace {
+
+using Largo = __int128;
+
+const QString kPadraoCubagemAereo = QStringLiteral("167");
+const QString kPadraoCubagemRodoviario = QStringLiteral("300");
+
+bool multiplicaLargo(Largo a, Largo b, Largo& resultado)
+{
+    return !__builtin_mul_overflow(a, b, &resultado);
+}
+
+// n / d for n >= 0, a half going to the even neighbour.
+Largo divideParLargo(Largo n, Largo d)
+{
+    Largo quociente = n / d;
+    const Largo resto = n % d;
+    if (resto * 2 > d || (resto * 2 == d && quociente % 2 != 0))
+        ++quociente;
+    return quociente;
+}
+
+QString pagadorCubagem(const ContextoFreteND& contexto, const Dataset& nd)
+{
+    return DadoPagadorND(contexto, nd, QStringLiteral("C"), true);
+}
+
+Variant modeloComoInteiro(const QString& modelo)
+{
+    bool ok = false;
+    const int valor = modelo.trimmed().toInt(&ok);
+    return ok ? Variant(valor) : Variant();
+}
+
+// Half up to whole kilograms, or, when that gives 0, to nearest two decimals when that is above 0.
+Currency arredondaTotalCubagem(Currency peso)
+{
+    const Currency inteiro = ArredondaMeioAcimaND(peso);
+    if (inteiro != Currency())
+        return inteiro;
+    const Currency centesimos = ArredondaParND(peso, 2);
+    return centesimos > Currency() ? centesimos : peso;
+}
+
+// Half up to whole kilograms; when that is 0, to the nearest whole kilogram.
+Currency arredondaPesoLinha(Currency peso)
+{
+    const Currency inteiro = ArredondaMeioAcimaND(peso);
+    return inteiro == Currency() ? ArredondaParND(peso, 0) : inteiro;
+}
+
+// Keeps the cubage rows' controls detached for the whole step and leaves the rows on the first.
+class ControlesCubagemGuard {
+public:
+    explicit ControlesCubagemGuard(Dataset& cubagem) : m_cubagem(cubagem) { m_cubagem.disableControls(); }
+    ~ControlesCubagemGuard()
+    {
+        if (m_cubagem.isActive() && m_cubagem.state() == korv::db::DatasetState::Browse)
+            m_cubagem.first();
+        m_cubagem.enableControls();
+    }
+    ControlesCubagemGuard(const ControlesCubagemGuard&) = delete;
+    ControlesCubagemGuard& operator=(const ControlesCubagemGuard&) = delete;
+
+private:
+    Dataset& m_cubagem;
+};
+
+struct ChavesCubagem {
+    bool arredondaReal = false;
+    bool cubagemExpressa = true;
+    bool arredondaVolume = false;
+    int decimais = 2;
+    qint64 padrao = 167;
+    Variant servico;
+    bool expressa = false;
+};
+
+// Cubed weight of one row; sets `marcaServico` when the service's rounding decided it.
+Currency pesoCubadoLinha(Connection& conexao, const Dataset& nd, Dataset& cubagem, const ChavesCubagem& chaves,
+                         bool& marcaServico, const std::function<void()>& reabilita)
+{
+    if (!TextoCampoND(cubagem, "SIG_CUBAGEM").trimmed().isEmpty()) {
+        AplicaCodigoCubagem(conexao, nd, cubagem);
+        return Currency(int(InteiroCampoND(cubagem, "QTDE_VOLUME"))) * MoedaCampoND(cubagem, "TOT_PESO_CUBADO");
+    }
+    Currency w;
+    const bool divisor6000 = chaves.expressa && !chaves.cubagemExpressa;
+    if (!PesoVolumeND(InteiroCampoND(cubagem, "COMPRIMENTO"), InteiroCampoND(cubagem, "ALTURA"),
+                      InteiroCampoND(cubagem, "LARGURA"), InteiroCampoND(cubagem, "QTDE_VOLUME"), chaves.padrao,
+                      divisor6000, w)) {
+        PararCalculoND(QStringLiteral("As medidas e os volumes da cubagem devem ser positivos e dentro do limite de "
+                                      "cálculo. Por favor verifique a cubagem!"),
+                       MB_ICONWARNING, reabilita);
+    }
+    const bool comServico = !korv::db::isNullValue(chaves.servico);
+    Currency cubado = w;
+    if (chaves.expressa || chaves.arredondaVolume) {
+        const Currency doServico = comServico ? ArredondaCubagemServico(conexao, chaves.servico, w) : w;
+        if (doServico != w) {
+            cubado = doServico;
+            marcaServico = true;
+        } else if (chaves.arredondaVolume) {
+            cubado = ArredondaMeioAcimaND(w);
+        }
+        if (!chaves.expressa && cubado == Currency())
+            cubado = ArredondaParND(w, 0);
+    } else if (comServico) {
+        cubado = ArredondaCubagemServico(conexao, chaves.servico, w);
+        marcaServico = true;
+    }
+    DefineMoedaND(cubagem, "TOT_PESO_CUBADO", cubado);
+    return cubado;
+}
+
+}  // namespace
+
+bool PesoVolumeND(qint64 comprimento, qint64 altura, qint64 largura, qint64 volumes, qint64 padrao, bool divisor6000,
+                  Currency& peso)
+{
+    if (comprimento < 0 || altura < 0 || largura < 0 || volumes < 0 || padrao < 0)
+        return false;
+    Largo produto = 1;
+    for (const qint64 fator : {comprimento, altura, largura, volumes, divisor6000 ? qint64(5) : padrao}) {
+        if (!multiplicaLargo(produto, fator, produto))
+            return false;
+    }
+    // In ten-thousandths of a kilogram: cm3 / 1,000,000 x standard x 10,000, or cm3 / 6000 x 10,000.
+    const Largo bruto = divideParLargo(produto, divisor6000 ? 3 : 100);
+    if (bruto > Largo(std::numeric_limits<std::int64_t>::max()))
+        return false;
+    peso = Currency::fromRaw(std::int64_t(bruto));
+    return true;
+}
+
+void AplicaCodigoCubagem(Connection& conexao, const Dataset& nd, Dataset& cubagem)
+{
+    const QString sigla = TextoCampoND(cubagem, "SIG_CUBAGEM").trimmed();
+    if (sigla.isEmpty())
+        return;
+    Dataset caixa(&conexao, QStringLiteral("select comprim, altura, largura, peso_aereo, peso_rodov from dbo.codcubagem "
+                                           "where sig_grupocliente = :grupo and sigla = :sigla"));
+    caixa.setParamValues({CampoGrupoTarifa(nd).trimmed().toUpper(), sigla.toUpper()});
+    caixa.open();
+    if (caixa.isEmpty())
+        return;
+    for (const auto& [origem, destino] : {std::pair{"comprim", "COMPRIMENTO"}, std::pair{"altura", "ALTURA"},
+                                          std::pair{"largura", "LARGURA"}})
+        cubagem.fieldByName(QLatin1String(destino)).setValue(caixa.fieldByName(QLatin1String(origem)).value());
+    const QString tipo = TextoCampoND(nd, "TIPO_TABELA");
+    if (tipo == QLatin1String("R")) {
+        cubagem.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).setAsString(kPadraoCubagemRodoviario);
+        DefineMoedaND(cubagem, "TOT_PESO_CUBADO", MoedaCampoND(caixa, "peso_rodov"));
+    } else if (tipo == QLatin1String("A") || tipo == QLatin1String("C") || tipo == QLatin1String("E")) {
+        cubagem.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).setAsString(kPadraoCubagemAereo);
+        DefineMoedaND(cubagem, "TOT_PESO_CUBADO", MoedaCampoND(caixa, "peso_aereo"));
+    }
+}
+
+void BuscaPadraoCubagemND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+{
+    const QString grupo = CampoGrupoTarifa(nd).trimmed();
+    const QString modelo = CampoModeloTarifa(nd).trimmed();
+    contexto.PadraoCubagemND.clear();
+    if (!TipoTarifaPorLetra(TextoCampoND(nd, "TIPO_TABELA")) || (grupo.isEmpty() && modelo.isEmpty()))
+        return;
+    const Variant resposta = conexao.queryValue(
+        QStringLiteral("select dbo.stored_fk_padraocubagem(:tipo, :grupo, cast(:modelo as integer), :origem, :destino, "
+                       "cast(:vigencia as timestamp), :localizacao, null)"),
+        {TextoCampoND(nd, "TIPO_TABELA"), grupo, modeloComoInteiro(modelo), TextoCampoND(nd, "REM_SIGLAAEREA"),
+         TextoCampoND(nd, "DEST_SIGLAAEREA"), nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value(),
+         TextoCampoND(nd, "DEST_LOCALIZACAO")});
+    if (!korv::db::isNullValue(resposta))
+        contexto.PadraoCubagemND = resposta.toString();
+}
+
+bool ArredondaPesoRealND(const ContextoFreteND& contexto, Connection& conexao, Dataset& nd)
+{
+    const QString grupo = CampoGrupoTarifa(nd).trimmed();
+    const QString modelo = CampoModeloTarifa(nd).trimmed();
+    if (!grupo.isEmpty() && !modelo.isEmpty()) {
+        Dataset lote(&conexao,
+                     QStringLiteral("select peso, arred from dbo.stored_arrendonda_peso_real(:cnpj, :tipo, :grupo, "
+                                    "cast(:modelo as integer), cast(:peso as numeric), null)"));
+        lote.setParamValues({pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"), grupo,
+                             modeloComoInteiro(modelo), nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).value()});
+        lote.open();
+        if (lote.isEmpty())
+            return true;
+        nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).setValue(lote.fieldByName(QStringLiteral("peso")).value());
+        return lote.fieldByName(QStringLiteral("arred")).asBoolean();
+    }
+    if (TextoCampoND(nd, "PREEMISSAO") == QLatin1String("S"))
+        return true;
+    if (contexto.CalculoEmAndamentoND)
+        return false;
+    const QString mensagem = QStringLiteral("Informe o Grupo e o Modelo da Tarifa!");
+    if (ModoSilencioso)
+        UltimaMensagemSilenciada = mensagem;
+    else
+        MensagemTitulo(nullptr, mensagem, QStringLiteral("Korvelta"), MB_ICONINFORMATION);
+    PararCalculoND(QString(), 0, {});
+}
+
+bool ArredondaVolumeND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+{
+    const bool emEdicao =
+        nd.state() == korv::db::DatasetState::Edit || nd.state() == korv::db::DatasetState::Insert;
+    const QString grupo = CampoGrupoTarifa(nd).trimmed();
+    const QString modelo = TipoTarifaPorLetra(TextoCampoND(nd, "TIPO_TABELA"))
+                               ? TextoCampoND(nd, TipoTarifaPorLetra(TextoCampoND(nd, "TIPO_TABELA"))->campoModelo).trimmed()
+                               : QString();
+    if (!emEdicao || grupo.isEmpty() || modelo.isEmpty())
+        return contexto.ArredondaVolumeAtual;
+    try {
+        return conexao
+            .queryValue(QStringLiteral("select dbo.arredonda_volume_nd(:cnpj, :tipo, :grupo, cast(:modelo as integer))"),
+                        {pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"), grupo, modeloComoInteiro(modelo)})
+            .toBool();
+    } catch (const korv::db::DbError&) {
+        return true;
+    }
+}
+
+bool AplicaCubagemExpressa(Connection& conexao, const QString& cnpj)
+{
+    return conexao
+        .queryValue(QStringLiteral("select aplica_cub_expressa from dbo.cliente where codigo_cnpj_cpf = :cnpj"),
+                    {cnpj.trimmed()})
+        .toBool();
+}
+
+Currency ArredondaCubagemServico(Connection& conexao, const Variant& idServico, Currency peso)
+{
+    const Variant resposta = conexao.queryValue(
+        QStringLiteral("select dbo.arredondacubagemext(cast(:id_servico as integer), cast(:vl_cubagem as numeric))"),
+        {idServico, QVariant::fromValue(peso)});
+    return korv::db::isNullValue(resposta) ? peso : korv::db::valueToCurrency(resposta);
+}
+
+bool VerificaPesoRealUF(Connection& conexao, const Dataset& nd)
+{
+    const QString modelo = CampoModeloTarifa(nd).trimmed();
+    if (modelo.isEmpty())
+        return false;
+    return conexao
+        .queryValue(QStringLiteral("select dbo.aplicapesorealuf(:tp, :sig, cast(:mod as integer), :uf)"),
+                    {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloComoInteiro(modelo),
+                     TextoCampoND(nd, "DEST_ESTADO")})
+        .toBool();
+}
+
+void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, Dataset& cubagem,
+                      const TelaCubagemND& tela)
+{
+    ControlesCubagemGuard controles(cubagem);
+    AplicaTarifaPadraoND(contexto, nd);
+
+    const Currency fatorCubagem = MoedaCampoND(nd, "VL_FATORCUBAGEM");
+    if (contexto.ExigeFatorCubagemND && fatorCubagem == Currency() && !contexto.ModoCotacaoND) {
+        PararCalculoND(QStringLiteral("Informe o fator de cubagem!"), MB_ICONWARNING, [&tela] {
+            if (tela.focaFatorCubagem)
+                tela.focaFatorCubagem();
+            if (tela.reabilitaCalcular)
+                tela.reabilitaCalcular();
+        });
+    }
+
+    ChavesCubagem chaves;
+    const QString pagador = pagadorCubagem(contexto, nd);
+    chaves.expressa = TextoCampoND(nd, "TIPO_TABELA") == QLatin1String("E");
+    chaves.arredondaReal = ArredondaPesoRealND(contexto, conexao, nd);
+    chaves.cubagemExpressa = chaves.expressa ? AplicaCubagemExpressa(conexao, pagador) : true;
+    chaves.arredondaVolume = ArredondaVolumeND(contexto, conexao, nd);
+    BuscaPadraoCubagemND(contexto, conexao, nd);
+    chaves.decimais =
+        conexao.queryValue(QStringLiteral("select dbo.getclientedecimospesos(:cnpj) as ret"), {pagador}).toInt() == 3 ? 3 : 2;
+    contexto.PadraoCubagemND = contexto.PadraoCubagemND.trimmed();
+    if (contexto.PadraoCubagemND.isEmpty())
+        contexto.PadraoCubagemND = kPadraoCubagemAereo;
+    chaves.padrao = contexto.PadraoCubagemND.toLongLong();
+    chaves.servico = CampoVazioND(nd, "EXT_ID_SERVICO") ? Variant() : nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
+    const bool comServico = !korv::db::isNullValue(chaves.servico);
+
+    Currency real;
+    Currency cubado;
+    qint64 volumes = 0;
+    bool marcaServico = false;
+    if (cubagem.isEmpty()) {
+        real = MoedaCampoND(nd, "QUANT_TOT_PESOREAL");
+        cubado = MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO");
+        volumes = InteiroCampoND(nd, "QUANT_TOT_VOLUME");
+        if (chaves.arredondaVolume)
+            cubado = ArredondaMeioAcimaND(cubado);
+        if (chaves.arredondaReal && ArredondaMeioAcimaND(real) != Currency())
+            real = ArredondaMeioAcimaND(real);
+    } else {
+        for (cubagem.first(); !cubagem.eof(); cubagem.next()) {
+            cubagem.edit();
+            marcaServico = false;
+            cubagem.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).setAsString(contexto.PadraoCubagemND);
+            const Currency pesoReal = MoedaCampoND(cubagem, "PESO_REAL");
+            Currency r = pesoReal;
+            if (chaves.arredondaReal) {
+                r = ArredondaMeioAcimaND(pesoReal);
+                if (r == Currency() && pesoReal > Currency())
+                    r = pesoReal;
+            }
+            Currency c = pesoCubadoLinha(conexao, nd, cubagem, chaves, marcaServico, tela.reabilitaCalcular);
+            if (r >= c) {
+                DefineMoedaND(cubagem, "TOTAL_QTDE_CUB", r);
+            } else {
+                if (!(chaves.expressa && !chaves.arredondaVolume) && !marcaServico)
+                    c = arredondaPesoLinha(c);
+                DefineMoedaND(cubagem, "TOTAL_QTDE_CUB", c);
+            }
+            cubagem.post();
+            real += r;
+            cubado += c;
+            volumes += InteiroCampoND(cubagem, "QTDE_VOLUME");
+            if (chaves.arredondaVolume) {
+                if (chaves.arredondaReal)
+                    real = arredondaTotalCubagem(real);
+                if (!marcaServico)
+                    cubado = arredondaTotalCubagem(cubado);
+            }
+        }
+    }
+    if (!marcaServico && comServico) {
+        cubado = ArredondaCubagemServico(conexao, chaves.servico, cubado);
+        real = ArredondaCubagemServico(conexao, chaves.servico, real);
+    }
+    if (real == Currency())
+        real = Currency(1);
+
+    DefineMoedaND(nd, "QUANT_TOT_PESOREAL", real.rounded(chaves.decimais));
+    if (cubado > Currency())
+        DefineMoedaND(nd, "QUANT_TOT_PESOCUBADO", cubado.rounded(chaves.decimais));
+    nd.fieldByName(QStringLiteral("QUANT_TOT_VOLUME")).setAsInteger(volumes);
+
+    if (!contexto.ModoCotacaoND && (contexto.ExigeFatorCubagemND || fatorCubagem > Currency())) {
+        Currency fator = (Currency::fromWhole(chaves.padrao) * fatorCubagem).rounded(chaves.decimais);
+        if (chaves.arredondaVolume)
+            fator = ArredondaMeioAcimaND(fator);
+        if (comServico)
+            fator = ArredondaCubagemServico(conexao, chaves.servico, fator);
+        const Currency diferenca = fator - MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO");
+        if (contexto.ExigeFatorCubagemND && !contexto.CalculoEmAndamentoND &&
+            (diferenca > Currency(1) || diferenca < Currency(-1)))
+            MensagemSistema(nullptr, QStringLiteral("Por favor verifique se os dados da cubagem estão corretos!"),
+                            MB_ICONWARNING);
+        DefineMoedaND(nd, "QUANT_TOT_PESOCUBADO", fator);
+    }
+
+    const Currency realTotal = MoedaCampoND(nd, "QUANT_TOT_PESOREAL");
+    const Currency cubadoTotal = MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO");
+    const bool pesoReal = VerificaPesoRealUF(conexao, nd);
+    DefineMoedaND(nd, "QUANT_TOT_PESOTAXADO", pesoReal || cubadoTotal < realTotal ? realTotal : cubadoTotal);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Cubage and weights of a dispatch note: the cubed weight of each cubage row, the ND's real,
+// cubed and taxed weights and its volumes. The rules and worked examples are in
+// database/dispatch/PRICING.md.
+
+#include <QString>
+#include <functional>
+
+#include "dispatch/UFuncoesND.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+
+// What the cubage step asks of the screen that shows the ND (each may be empty on a hidden ND).
+struct TelaCubagemND {
+    std::function<void()> reabilitaCalcular;  // enables Calcular again after a stop
+    std::function<void()> focaFatorCubagem;   // puts the focus on the cubage-factor edit
+};
+
+// The whole cubage step, over the ND and its cubage rows (left on their first row).
+void CalculaCubagemND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
+                      korv::db::Dataset& cubagem, const TelaCubagemND& tela = {});
+// Fills the current cubage row (in edit) from its box code, by the group of the ND's tariff.
+void AplicaCodigoCubagem(korv::db::Connection& conexao, const korv::db::Dataset& nd, korv::db::Dataset& cubagem);
+// Sets PadraoCubagemND from the ND's tariff on its route and date (empty when none).
+void BuscaPadraoCubagemND(ContextoFreteND& contexto, korv::db::Connection& conexao, const korv::db::Dataset& nd);
+// The real-weight rounding switch; QUANT_TOT_PESOREAL takes the weight as the client rounds it.
+bool ArredondaPesoRealND(const ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
+// The cubed-weight rounding switch.
+bool ArredondaVolumeND(const ContextoFreteND& contexto, korv::db::Connection& conexao, const korv::db::Dataset& nd);
+bool AplicaCubagemExpressa(korv::db::Connection& conexao, const QString& cnpj);
+korv::db::Currency ArredondaCubagemServico(korv::db::Connection& conexao, const korv::db::Variant& idServico,
+                                           korv::db::Currency peso);
+// True when the taxed weight is the real weight whatever the cubage.
+bool VerificaPesoRealUF(korv::db::Connection& conexao, const korv::db::Dataset& nd);
+
+// Volume weight of a cubage row in kilograms (four decimals, halves to even): length x height
+// x width in centimetres over 1,000,000 x standard x volumes, or, with `divisor6000`, length x
+// height x width / 6000 x volumes. The product is taken wide; false when a measure is negative
+// or the weight is beyond what a weight can hold.
+bool PesoVolumeND(qint64 comprimento, qint64 altura, qint64 largura, qint64 volumes, qint64 padrao,
+                  bool divisor6000, korv::db::Currency& peso);

@@ -1,0 +1,69 @@
+#include "dispatch/UTarifaLimiteND.h"
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCamposND.h"
+#include "platform/db/StoredProc.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+using korv::db::Variant;
+
+namespace {
+
+Variant modeloTarifaLimite(const Dataset& nd)
+{
+    bool ok = false;
+    const int modelo = CampoModeloTarifa(nd).trimmed().toInt(&ok);
+    return ok ? Variant(modelo) : Variant();
+}
+
+}  // namespace
+
+void VerificaTarifaLimiteND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const TelaTarifaLimiteND& tela)
+{
+    Dataset limite(&conexao, QStringLiteral("select tp_tarifa_aux, sig_tarifa_aux, mod_tarifa_aux from "
+                                            "dbo.tarifa_limite_nd(:tp, :sig, cast(:mod as integer), cast(:kg as numeric))"));
+    limite.setParamValues({TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloTarifaLimite(nd),
+                           nd.fieldByName(QStringLiteral("QUANT_TOT_PESOTAXADO")).value()});
+    limite.open();
+    if (limite.isEmpty())
+        return;
+    const QString tipo = TextoCampoND(limite, "tp_tarifa_aux");
+    const QString grupo = TextoCampoND(limite, "sig_tarifa_aux");
+    const int modelo = int(InteiroCampoND(limite, "mod_tarifa_aux"));
+    MensagemTitulo(nullptr,
+                   QStringLiteral("Peso excedido para a tarifa selecionada!\rSerá utilizada a tarifa \"%1 - %2 - %3\".")
+                       .arg(tipo, grupo)
+                       .arg(modelo),
+                   QStringLiteral("Korvelta"), MB_ICONINFORMATION);
+    const bool comServico = contexto.ServicoEscolhido() != nullptr;
+    if (comServico) {
+        ServicoOferecidoND& linha = contexto.ServicosOferecidosND[std::size_t(contexto.ServicoEscolhidoND)];
+        linha.textos[ServicoOferecidoND::TP_TARIFA] = tipo;
+        linha.textos[ServicoOferecidoND::SIG_GRUPOCLIENTE] = grupo;
+        linha.textos[ServicoOferecidoND::MOD_TARIFA] = QString::number(modelo);
+    }
+    if (comServico && tela.aplicaServico) {
+        tela.aplicaServico();
+    } else {
+        AtribuiTarifaND(contexto, nd, tipo, modelo, grupo);
+    }
+    PararCalculoND(QString(), 0, tela.reabilitaCalcular);
+}
+
+void BuscaDescontoAdValoremND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd, const QDateTime& emissao)
+{
+    korv::db::StoredProc stored(&conexao, QStringLiteral("STORED_DESCONTOS_TARIFARIO"));
+    korv::db::Params& params = stored.parameters();
+    params.byName(QStringLiteral("@TIPO")).value = TextoCampoND(nd, "TIPO_TABELA");
+    params.byName(QStringLiteral("@SIG_GRUPOCLIENTE")).value = CampoGrupoTarifa(nd);
+    // CampoModeloTarifa sends an empty fractional model as 0.
+    params.byName(QStringLiteral("@SEQ_MODELO")).value = modeloTarifaLimite(nd);
+    params.byName(QStringLiteral("@SIG_ORIGEM")).value = TextoCampoND(nd, "REM_SIGLAAEREA");
+    params.byName(QStringLiteral("@SIG_DESTINO")).value = TextoCampoND(nd, "DEST_SIGLAAEREA");
+    params.byName(QStringLiteral("@VIGENCIA")).value = emissao;
+    stored.execute();
+    const Variant desconto = params.byName(QStringLiteral("@DESC_ADVALOREM")).value;
+    contexto.DescontoAdValoremND =
+        korv::db::isNullValue(desconto) ? korv::db::Currency() : korv::db::valueToCurrency(desconto);
+}
