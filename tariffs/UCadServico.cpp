@@ -18,8 +18,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
-#include "platform/ui/Look.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/Look.h"
 
 using korv::db::DatasetState;
 
@@ -95,10 +95,9 @@ std::vector<LinhaCampos> linhasDasChaves()
 }
 
 // The classes of the pages after the first, in page order.
-const std::array<QString, 4> kSubTelas = {QStringLiteral("TFCadServicoConteudo"),
-                                          QStringLiteral("TFCadServicoPrazoConteudo"),
-                                          QStringLiteral("TFCadServicoFiltroCNPJ"),
-                                          QStringLiteral("TFCadServicoFiltroCidade")};
+const std::array<QString, 4> kSubTelas = {
+    QStringLiteral("TFCadServicoConteudo"), QStringLiteral("TFCadServicoPrazoConteudo"),
+    QStringLiteral("TFCadServicoFiltroCNPJ"), QStringLiteral("TFCadServicoFiltroCidade")};
 
 }  // namespace
 
@@ -154,57 +153,106 @@ void TFCadServico::montaTela()
             [this](int indice) { ExecutaAcao(this, [this, indice] { pgCtrlChange(indice); }); });
 
     m_grupos = {{
-        {.campo = "ID_MODAL", .titulo = "Modal Operacional", .sufixo = "Modal",
-         .pesquisa = "Pesquisa de Operacões Modais", .tabela = "OPERACAO_MODAL",
-         .colunas = "ID_MODAL AS [ID], DS_MODAL AS [Descrição]", .campos = "ID_MODAL, DS_MODAL", .rotuloId = "ID",
+        {.campo = "ID_MODAL",
+         .titulo = "Modal Operacional",
+         .sufixo = "Modal",
+         .pesquisa = "Pesquisa de Operacões Modais",
+         .tabela = "OPERACAO_MODAL",
+         .colunas = "ID_MODAL AS [ID], DS_MODAL AS [Descrição]",
+         .campos = "ID_MODAL, DS_MODAL",
+         .rotuloId = "ID",
          .descricao = "select ds_modal from dbo.operacao_modal where id_modal = :id",
          .cadastro = "TFCadOperacaoModal"},
-        {.campo = "ID_ANALISE_RESULTADO", .titulo = "Modal - Análise de Resultados", .sufixo = "AnaliseResultado",
-         .pesquisa = "Pesquisa de Operacões - Análise Resultado", .tabela = "OPERACAO_ANALISE_RESULTADO",
+        {.campo = "ID_ANALISE_RESULTADO",
+         .titulo = "Modal - Análise de Resultados",
+         .sufixo = "AnaliseResultado",
+         .pesquisa = "Pesquisa de Operacões - Análise Resultado",
+         .tabela = "OPERACAO_ANALISE_RESULTADO",
          .colunas = "ID_ANALISE_RESULTADO AS [ID], DS_ANALISE_RESULTADO AS [Descrição]",
-         .campos = "ID_ANALISE_RESULTADO, DS_ANALISE_RESULTADO", .rotuloId = "ID",
+         .campos = "ID_ANALISE_RESULTADO, DS_ANALISE_RESULTADO",
+         .rotuloId = "ID",
          .descricao = "select ds_analise_resultado from dbo.operacao_analise_resultado "
                       "where id_analise_resultado = :id",
          .cadastro = "TFCadOperacaoAnaliseResultado"},
-        {.campo = "CD_MODAL_CTE", .titulo = "Modal CT-e", .sufixo = "ModalCte",
-         .pesquisa = "Pesquisa de Modais para Emissão do CT-e", .tabela = "CTE_MODAL",
-         .colunas = "CD_MODAL AS [CD], DS_MODAL AS [Descrição]", .campos = "CD_MODAL, DS_MODAL", .rotuloId = "CD",
+        {.campo = "CD_MODAL_CTE",
+         .titulo = "Modal CT-e",
+         .sufixo = "ModalCte",
+         .pesquisa = "Pesquisa de Modais para Emissão do CT-e",
+         .tabela = "CTE_MODAL",
+         .colunas = "CD_MODAL AS [CD], DS_MODAL AS [Descrição]",
+         .campos = "CD_MODAL, DS_MODAL",
+         .rotuloId = "CD",
          .descricao = "select ds_modal from dbo.cte_modal where cd_modal = :cd"},
-        {.campo = "ID_EMBARQUE_TIPO", .titulo = "Tipo de Embarque", .sufixo = "EmbarqueTipo",
-         .pesquisa = "Pesquisa de Tipo de Embarque", .tabela = "EMBARQUE_TIPO",
+        {.campo = "ID_EMBARQUE_TIPO",
+         .titulo = "Tipo de Embarque",
+         .sufixo = "EmbarqueTipo",
+         .pesquisa = "Pesquisa de Tipo de Embarque",
+         .tabela = "EMBARQUE_TIPO",
          .colunas = "ID_EMBARQUE_TIPO as [ID], DS_EMBARQUE_TIPO as [Descrição]",
-         .campos = "ID_EMBARQUE_TIPO, DS_EMBARQUE_TIPO", .rotuloId = "ID",
+         .campos = "ID_EMBARQUE_TIPO, DS_EMBARQUE_TIPO",
+         .rotuloId = "ID",
          .descricao = "select ds_embarque_tipo from dbo.embarque_tipo where id_embarque_tipo = :id"},
     }};
     LinhaCampos modais;
     for (GrupoModal& grupo : m_grupos)
-        modais.push_back({.campo = QStringLiteral("GB_") + grupo.sufixo, .rotulo = {},
+        modais.push_back({.campo = QStringLiteral("GB_") + grupo.sufixo,
+                          .rotulo = {},
                           .pronto = montaGrupoModal(grupo, tsConfiguracoes)});
 
     DeclaraCampos(
         {
-            {{.campo = "ID_SERVICO", .rotulo = "Código", .tipo = TipoCampo::Leitura, .nome = "DbEdt_IdServico",
+            {{.campo = "ID_SERVICO",
+              .rotulo = "Código",
+              .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_IdServico",
               .largura = 8},
-             {.campo = "DS_SERVICO", .rotulo = "Descrição do serviço", .obrigatorio = true,
-              .nome = "DbEdt_DsServico", .colunas = 3},
+             {.campo = "DS_SERVICO",
+              .rotulo = "Descrição do serviço",
+              .obrigatorio = true,
+              .nome = "DbEdt_DsServico",
+              .colunas = 3},
              {.campo = "TP_SERVICO", .rotulo = "Tipo", .nome = "DbEdt_TpServico", .largura = 6},
-             {.campo = "CD_SERVICO", .rotulo = "Cód.Serviço Cliente", .nome = "DbEdt_CdServico", .largura = 15},
+             {.campo = "CD_SERVICO",
+              .rotulo = "Cód.Serviço Cliente",
+              .nome = "DbEdt_CdServico",
+              .largura = 15},
              {.campo = "SERIE_NF", .rotulo = "Série NF", .nome = "DbEdt_SerieNF", .largura = 4},
              {.campo = "INATIVO", .rotulo = "Inativo", .tipo = TipoCampo::Marca, .nome = "DBCk_INATIVO"}},
             modais,
-            {{.campo = "OBSERVACAO_ND", .rotulo = "Observação ND", .nome = "DbEdt_ObservacaoND", .colunas = 4},
-             {.campo = "LIMITE_PESO", .rotulo = "Peso Limite", .tipo = TipoCampo::Numero, .nome = "DbEdt_LimitePeso",
+            {{.campo = "OBSERVACAO_ND",
+              .rotulo = "Observação ND",
+              .nome = "DbEdt_ObservacaoND",
+              .colunas = 4},
+             {.campo = "LIMITE_PESO",
+              .rotulo = "Peso Limite",
+              .tipo = TipoCampo::Numero,
+              .nome = "DbEdt_LimitePeso",
               .largura = 10},
-             {.campo = "LIMITE_KM", .rotulo = "KM Limite", .tipo = TipoCampo::Numero, .nome = "DbEdt_LimiteKm",
+             {.campo = "LIMITE_KM",
+              .rotulo = "KM Limite",
+              .tipo = TipoCampo::Numero,
+              .nome = "DbEdt_LimiteKm",
               .largura = 8}},
-            {{.campo = "OPCOES", .rotulo = "Opções do Serviço", .nome = "GB_Opcoes", .colunas = 6,
+            {{.campo = "OPCOES",
+              .rotulo = "Opções do Serviço",
+              .nome = "GB_Opcoes",
+              .colunas = 6,
               .grupo = linhasDasChaves()}},
-            {{.campo = "USUA_INCLUSAO", .rotulo = "Resp.Inclusão", .tipo = TipoCampo::Leitura,
+            {{.campo = "USUA_INCLUSAO",
+              .rotulo = "Resp.Inclusão",
+              .tipo = TipoCampo::Leitura,
               .nome = "DbEdt_UsuaInclusao"},
-             {.campo = "DT_INCLUSAO", .rotulo = "Dt.Inclusão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DtInclusao"},
-             {.campo = "USUA_ALTERACAO", .rotulo = "Resp.Alteração", .tipo = TipoCampo::Leitura,
+             {.campo = "DT_INCLUSAO",
+              .rotulo = "Dt.Inclusão",
+              .tipo = TipoCampo::Leitura,
+              .nome = "DbEdt_DtInclusao"},
+             {.campo = "USUA_ALTERACAO",
+              .rotulo = "Resp.Alteração",
+              .tipo = TipoCampo::Leitura,
               .nome = "DbEdt_UsuaAlteracao"},
-             {.campo = "DT_ALTERACAO", .rotulo = "Dt.Alteração", .tipo = TipoCampo::Leitura,
+             {.campo = "DT_ALTERACAO",
+              .rotulo = "Dt.Alteração",
+              .tipo = TipoCampo::Leitura,
               .nome = "DbEdt_DtAlteracao"}},
         },
         tsConfiguracoes);
@@ -326,37 +374,8 @@ void TFCadServico::PesquisarClick()
 
 bool TFCadServico::PesquisaServico()
 {
-    ConfigPesqComplexa config;
-    config.titulo = QStringLiteral("Pesquisa de serviços");
-    config.tabela = QStringLiteral("SERVICO");
-    config.colunas = QStringLiteral(" * ");
-    config.campos = QStringLiteral("id_SERVICO,ds_SERVICO,TP_SERVICO");
-    config.campoChave = QStringLiteral("ID_SERVICO");
-    config.camposFiltro = {QStringLiteral("CD_CNPJ_CPF")};
-    config.ordem = QStringLiteral("DS_SERVICO");
-    config.mostraFiltros = true;
-    config.filtroAtivas = QStringLiteral("INATIVO = 'False'");
-    config.retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("CD_CNPJ_CPF")};
-
-    LimpaRetornoPesquisa(1, 4);
-    TFPesqComplexa* dialogo = nullptr;
-    {
-        korv::ui::BusyCursor ampulheta;
-        dialogo = TFPesqComplexa::CriaPesqComplexa(this, config);
-        dialogo->DefineEditsVisiveis({QStringLiteral("Código serviço"), QStringLiteral("Descrição do serviço"),
-                                      QStringLiteral("Tipo serviço")});
-        dialogo->MostraFiltro1(true);
-        dialogo->pnlFiltro->findChild<QLabel*>(QStringLiteral("lblFiltro1"))
-            ->setText(QStringLiteral("Filtra por CPF/CNPJ"));
-        dialogo->edtFiltro1()->setText(m_contexto ? m_contexto->Cnpj() : QString());
-        dialogo->edtFiltro1()->setMaximumWidth(119);
-        dialogo->edtFiltro11()->setText(m_contexto ? m_contexto->NomeCliente() : QString());
-        dialogo->edtFiltro11()->setMinimumWidth(335);
-        dialogo->SB_PesqFiltro1->hide();
-        dialogo->SB_LimpaFiltro1->hide();
-    }
-    MostraFormulario(dialogo, true);
-    const QString id = RetornoPesquisa1.trimmed();
+    const QString id = PesquisaServicosCliente(
+        this, m_contexto, {QStringLiteral("ID_SERVICO"), QStringLiteral("CD_CNPJ_CPF")}, true);
     const QString cnpj = RetornoPesquisa2.trimmed();
     if (id.isEmpty())
         return false;
@@ -423,7 +442,8 @@ void TFCadServico::CopiarClick()
         Stored->execute();
         StoredCopia->close();
         StoredCopia->paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
-        StoredCopia->paramByName(QStringLiteral("@ORI_COD_CNPJ_CPF")).value = CampoAtual(*Qry, QStringLiteral("CD_CNPJ_CPF"));
+        StoredCopia->paramByName(QStringLiteral("@ORI_COD_CNPJ_CPF")).value =
+            CampoAtual(*Qry, QStringLiteral("CD_CNPJ_CPF"));
         StoredCopia->paramByName(QStringLiteral("@ORI_ID_SERVICO")).value = origem;
         StoredCopia->paramByName(QStringLiteral("@DES_COD_CNPJ_CPF")).value = destino;
         StoredCopia->paramByName(QStringLiteral("@DES_ID_SERVICO")).value =
@@ -478,7 +498,8 @@ void TFCadServico::atualizaDescricoes()
             continue;
         }
         const korv::db::Variant descricao = Qry->connection()->queryValue(grupo.descricao, {valor});
-        grupo.edtDescricao->setText(korv::db::isNullValue(descricao) ? QString() : korv::db::valueToString(descricao));
+        grupo.edtDescricao->setText(korv::db::isNullValue(descricao) ? QString()
+                                                                     : korv::db::valueToString(descricao));
     }
 }
 
