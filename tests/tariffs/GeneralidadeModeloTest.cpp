@@ -19,7 +19,7 @@
 #include "tariffs/UCadTarifaGeneralidadeExcecaoSiglaAerea.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tariffs/UServicos.h"
-#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/tariffs/ServicosSessao.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -30,45 +30,18 @@ namespace user = korv::ui::user;
 const QString kBancoModelo = QStringLiteral("60123456000170");
 const QString kJoseModelo = QStringLiteral("12345678909");
 
-class GeneralidadeModeloTelaTest : public cadtest::SessaoTest {
+class GeneralidadeModeloTelaTest : public servicostest::ServicosSessaoTest {
 protected:
     void SetUp() override
     {
-        SessaoTest::SetUp();
-        RegistraFormsTarifas();
-        RegistraFormsPesquisa();
-        LimpaRetornoPesquisa(1, 10);
-        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
-            main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', "
-                                          "'Serviços', 'Cadastro de Serviços', :b, 'S') on conflict (cod_grupoempresa, usuario, "
-                                          "desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn) "
-                                          "do update set enabled_btn = 'S'"),
-                           {UsuarioLogadoCurto, QLatin1String(botao)});
-        RecarregaDireitosSessao(&main());
+        ServicosSessaoTest::SetUp();
         runScript(QStringLiteral(
-            "do $$ begin if to_regclass('dbo.view_pesquisagrupocliente') is null then "
-            "  create view dbo.view_pesquisagrupocliente as select sigla, descricao, null::varchar(14) as cnpj "
-            "    from dbo.grupocliente; "
-            "end if; end $$;"
             "delete from dbo.tarifa_generalidade where cod_cnpj_cpf in ('60123456000170', '12345678909');"
             "delete from dbo.tarifa_generalidade_excessao_siglaaerea;"));
         hub().DefineCnpj(kBancoModelo);
         hub().cbbTpTarifa->setCurrentIndex(hub().cbbTpTarifa->findText("AEREA"));
         hub().PreSelecionaGrupo("PAD");
         hub().PesquisaGrupo();
-    }
-    void TearDown() override
-    {
-        if (m_hub)
-            m_hub->close();
-        user::processEvents();
-        SessaoTest::TearDown();
-    }
-    TFServicos& hub()
-    {
-        if (!m_hub)
-            m_hub = qobject_cast<TFServicos*>(AbreFormularioPorNome(QStringLiteral("TFServicos"), false));
-        return *m_hub;
     }
     template <class T>
     T& opcao(int indice)
@@ -93,7 +66,6 @@ protected:
             .toString();
     }
 
-    QPointer<TFServicos> m_hub;
 };
 
 TEST_F(GeneralidadeModeloTelaTest, ARowIsSavedWithTheHubsTariffAndAHalfFobSetIsNotKept)

@@ -24,7 +24,7 @@
 #include "tariffs/UCadServico.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tariffs/UServicos.h"
-#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/tariffs/ServicosSessao.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -36,40 +36,8 @@ const QString kCampineira = QStringLiteral("33987654000100");
 const QString kBanco = QStringLiteral("60123456000170");
 const QString kJose = QStringLiteral("12345678909");
 
-class ServicoTest : public cadtest::SessaoTest {
+class ServicoTest : public servicostest::ServicosSessaoTest {
 protected:
-    void SetUp() override
-    {
-        SessaoTest::SetUp();
-        RegistraFormsTarifas();
-        RegistraFormsPesquisa();
-        LimpaRetornoPesquisa(1, 10);
-        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
-            main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', "
-                                          "'Serviços', 'Cadastro de Serviços', :b, 'S') on conflict (cod_grupoempresa, usuario, "
-                                          "desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn) "
-                                          "do update set enabled_btn = 'S'"),
-                           {UsuarioLogadoCurto, QLatin1String(botao)});
-        RecarregaDireitosSessao(&main());
-        runScript(QStringLiteral(
-            "do $$ begin if to_regclass('dbo.view_pesquisagrupocliente') is null then "
-            "  create view dbo.view_pesquisagrupocliente as select sigla, descricao, null::varchar(14) as cnpj "
-            "    from dbo.grupocliente; "
-            "end if; end $$;"));
-    }
-    void TearDown() override
-    {
-        if (m_hub)
-            m_hub->close();
-        user::processEvents();
-        SessaoTest::TearDown();
-    }
-    TFServicos& hub()
-    {
-        if (!m_hub)
-            m_hub = qobject_cast<TFServicos*>(AbreFormularioPorNome(QStringLiteral("TFServicos"), false));
-        return *m_hub;
-    }
     // The hub's context chosen as a clerk does: client, kind, then the group through its lookup.
     void contexto(const QString& cnpj, const QString& tipo, const QString& grupo)
     {
@@ -117,7 +85,6 @@ protected:
     }
     QString texto(const QString& sql, const QVariantList& valores = {}) { return valor(sql, valores).toString(); }
 
-    QPointer<TFServicos> m_hub;
 };
 
 TEST_F(ServicoTest, TheHubKeepsTheClientKindGroupAndModelsOfItsContext)
