@@ -62,6 +62,10 @@ struct ContextoFreteND {
     bool ClassificacaoVeiculoPendenteND = false;
     bool ArredondaVolumeAtual = false;
     EscolhaTarifaND Escolha;
+    // What the tariff step added to ACRESCIMO_VALOR and OUTROS_VALOR in its last pass and the
+    // values it left there, so that a further pass replaces its share instead of adding it again.
+    korv::db::Currency AcrescimoTarifaND, AcrescimoDeixadoND, OutrosTarifaND, OutrosDeixadoND;
+    bool ParcelasTarifaND = false;
 
     // The chosen offered service (null when none is chosen).
     const ServicoOferecidoND* ServicoEscolhido() const;

@@ -1,0 +1,50 @@
+#pragma once
+
+// The tariff step of the freight calculation: hands the ND's tariff, route, weights and charge
+// switches to STORED_CALCULA_TARIFA and writes the tariff value and the procedure's other
+// answers into the ND. A fractional route priced by the postal service is quoted first.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "dispatch/UCotacaoCorreios.h"
+#include "dispatch/UNotaDespacho.h"
+
+// Asks the postal quote for the prefilled request; nullopt when no quote was made.
+using CotacaoCorreiosND = std::function<std::optional<korv::db::Currency>(const PedidoCotacaoCorreios&)>;
+
+struct OpcoesTarifaND {
+    korv::db::Currency descontoGeneralidade;  // the surcharge discount (0 in the first pass)
+    korv::db::Currency totalFreteParcial;     // the partial total freight (0 in the first pass)
+    QDateTime emissao;
+    // Empty: the quote screen TFCalcCorreios, shown modal.
+    CotacaoCorreiosND cotacaoCorreios;
+    // Enables Calcular again when the step stops the run.
+    std::function<void()> reabilitaCalcular;
+};
+
+struct ResultadoTarifaND {
+    QString descricaoServico;  // the ND's service, for lblServico (empty: none)
+    bool tabelaAlternativa = false;
+};
+
+// The step. Stops the run (korv::db::Abort, after its message) when the model is missing, an NF
+// is required, the route is not in the tariff or a postal route could not be quoted.
+ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opcoes);
+
+// Whether the fractional route of the ND is priced by the postal quote (calc_sedex of the
+// validity in force on the date).
+bool RotaCalculadaPelosCorreiosND(korv::db::Connection& conexao, const korv::db::Dataset& nd, const QDateTime& emissao);
+
+// The quote request of an ND: its CEPs, the taxed weight rounded half up to whole kilograms and
+// the declared NF value with two decimals.
+PedidoCotacaoCorreios PedidoCotacaoDaND(const korv::db::Dataset& nd);
+
+// The quote screen, shown modal with the request's fields locked where filled.
+std::optional<korv::db::Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido);
+
+// Forgets the tariff step's share of ACRESCIMO_VALOR and OUTROS_VALOR (a new calculation whose
+// surcharge step wrote them afresh).
+void EsqueceParcelasTarifaND(ContextoFreteND& contexto);
