@@ -1,5 +1,5 @@
 // The tariff step: the tariff procedure over the four kinds of client tariff (the worked examples
-// of database/dispatch/PRICING-TARIFA.md), the step's writing into the dispatch note, and the
+// of database/dispatch/PRICING.md), the step's writing into the dispatch note, and the
 // postal quote screen against a local quote service.
 #include <gtest/gtest.h>
 #include <httplib.h>

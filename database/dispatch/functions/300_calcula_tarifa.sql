@@ -1,6 +1,6 @@
 -- The tariff value of a dispatch note from the client tariff tables of the four modes (air "A",
 -- road "R", express "E", fractional "C"). The rules and worked examples are in
--- database/dispatch/PRICING-TARIFA.md.
+-- database/dispatch/PRICING.md.
 
 -- The table prefix of a tariff kind; null for any other letter.
 create function tarifario.prefixo_tarifa(tipo varchar) returns text
