@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -16,6 +17,12 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
+#include "dispatch/UEstadoCalculoND.h"
+#include "dispatch/UTarifaPagadorND.h"
+#include "forms/UFuncoesTela.h"
+#include "forms/UPesqSimplesGeneralidade.h"
+#include "forms/UPesqSimplesTarifaRodoviaria.h"
+#include "platform/ui/Look.h"
 
 using korv::db::DatasetState;
 using korv::ui::DBEdit;
@@ -58,6 +65,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
     montaTela();
     FormCreate();
+    ligaEstadoCalculo();
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
@@ -633,6 +641,8 @@ void TFCadNotaDespacho::GravarClick()
 
 void TFCadNotaDespacho::Bit_CalcularClick()
 {
+    // However the run ends (a refusal, an error), Calcular is usable again on an ND being edited.
+    const auto reabilita = qScopeGuard([this] { Bit_Calcular->setEnabled(ND->EmEdicao()); });
     ND->Calcular();
 }
 
@@ -649,4 +659,304 @@ void TFCadNotaDespacho::ExcluirClick()
 void TFCadNotaDespacho::SairClick()
 {
     close();
+}
+
+// --- Calculated state, charges, tariff and surcharge models ----------------------------------------
+
+namespace {
+
+// Inputs of the price that the screen shows with an edit of its own when no other part of the
+// screen does: field, control name, caption.
+struct EntradaPrecoTela {
+    const char* campo;
+    const char* nome;
+    const char* legenda;
+};
+const EntradaPrecoTela kEntradasPrecoTela[] = {
+    {"REM_COD_CNPJ_CPF", "DbEdt_ClienteRem", "CNPJ/CPF Remetente"},
+    {"DEST_COD_CNPJ_CPF", "DbEdt_ClienteDest", "CNPJ/CPF Destinatário"},
+    {"TER_COD_CNPJ_CPF", "DbEdt_ClienteTer", "CNPJ/CPF Terceiro"},
+    {"QUANT_TOT_VOLUME", "DBEdt_Volume", "Volumes"},
+    {"QUANT_TOT_PESOREAL", "Dbedt_PesoReal", "Peso Real"},
+    {"QUANT_TOT_PESOCUBADO", "Dbedt_PesoCubado", "Peso Cubado"},
+    {"QUANT_PECAS", "DBedt_PesoFaixa", "Qt.Peças"},
+    {"VL_FATORCUBAGEM", "EdtFatorCub", "Fator Cubagem"},
+    {"VALOR_TOT_NOTA_FISCAL", "DBEdt_NotaFiscal", "Valor NF"},
+    {"ACRESCIMO_VALOR", "DBEdit10", "Acréscimo"},
+};
+
+// A key typed into an input of the price reaches the document before the edit takes it.
+class FiltroTeclaEntradaPrecoND : public QObject {
+public:
+    FiltroTeclaEntradaPrecoND(QObject* pai, TNotaDespacho* documento) : QObject(pai), m_documento(documento) {}
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            if (auto* controle = dynamic_cast<korv::ui::DataAware*>(alvo))
+                ExecutaAcao(parent(), [this, controle] { m_documento->EntradaPrecoDigitada(controle->dataField()); });
+        }
+        return false;
+    }
+
+private:
+    TNotaDespacho* m_documento;
+};
+
+// The data-aware controls below the container bound to the field.
+std::vector<QWidget*> controlesDoCampo(QWidget* container, const QString& campo)
+{
+    std::vector<QWidget*> controles;
+    for (QWidget* filho : container->findChildren<QWidget*>()) {
+        const auto* controle = dynamic_cast<korv::ui::DataAware*>(filho);
+        if (controle && controle->dataField().compare(campo, Qt::CaseInsensitive) == 0)
+            controles.push_back(filho);
+    }
+    return controles;
+}
+
+QString literalFiltroND(const QString& texto)
+{
+    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// The surcharge-model lookup restricted to one client group and, by the ND's tariff kind, away
+// from the sets charged only by the other mode.
+class PesquisaGeneralidadeND : public TFPesqSimplesGeneralidade {
+public:
+    PesquisaGeneralidadeND(const QString& grupo, const QString& tipoExcluido)
+        : m_grupo(grupo), m_tipoExcluido(tipoExcluido)
+    {}
+
+protected:
+    void AposPesquisa(bool /*primeira*/) override
+    {
+        QString expressao = QStringLiteral("SIG_GRUPOCLIENTE = ") + literalFiltroND(m_grupo);
+        if (!m_tipoExcluido.isEmpty())
+            expressao += QStringLiteral(" AND TIPO_TARIFA <> ") + literalFiltroND(m_tipoExcluido);
+        FiltraResultado(expressao);
+    }
+
+private:
+    QString m_grupo;
+    QString m_tipoExcluido;
+};
+
+}  // namespace
+
+void TFCadNotaDespacho::ligaEstadoCalculo()
+{
+    for (const ComponenteCobrancaND& componente : ComponentesCobrancaND()) {
+        CaixasComponente.at(QLatin1String(componente.prefixo))->setObjectName(QLatin1String(componente.caixa));
+        ValoresComponente.at(QLatin1String(componente.prefixo))->setObjectName(QLatin1String(componente.edit));
+    }
+    L_Calcula->setAlignment(Qt::AlignCenter);
+    L_Calcula->setStyleSheet(QStringLiteral("background-color: maroon; color: white; font-weight: bold"));
+    MostraCalculada(ND->Calculada());
+
+    garanteEntradasPreco(TabValores);
+    auto* filtro = new FiltroTeclaEntradaPrecoND(this, ND);
+    for (const QString& campo : CamposEntradaPrecoND()) {
+        for (QWidget* controle : controlesDoCampo(this, campo)) {
+            controle->installEventFilter(filtro);
+            if (auto* combo = qobject_cast<QComboBox*>(controle)) {
+                connect(combo, &QComboBox::activated, this,
+                        [this, campo] { ExecutaAcao(this, [this, campo] { ND->EntradaPrecoDigitada(campo); }); });
+            }
+        }
+    }
+
+    auto botaoModelo = [this](QWidget* pagina, const QString& nome, void (TFCadNotaDespacho::*handler)()) {
+        auto* button = new QPushButton(QStringLiteral("..."), pagina);
+        button->setObjectName(nome);
+        button->setToolTip(QStringLiteral("Modelo"));
+        if (auto* campos = qobject_cast<QFormLayout*>(pagina->layout()))
+            campos->addRow(button);
+        connect(button, &QPushButton::clicked, this, [this, handler] { executa(handler); });
+        button->setEnabled(false);
+        return button;
+    };
+    Bit_Aerea = botaoModelo(AbasTarifa.at(QStringLiteral("A")), QStringLiteral("Bit_Aerea"), &TFCadNotaDespacho::Bit_AereaClick);
+    Bit_Rodoviaria = botaoModelo(AbasTarifa.at(QStringLiteral("R")), QStringLiteral("Bit_Rodoviaria"), &TFCadNotaDespacho::Bit_RodoviariaClick);
+    Bit_Correio = botaoModelo(AbasTarifa.at(QStringLiteral("C")), QStringLiteral("Bit_Correio"), &TFCadNotaDespacho::Bit_CorreioClick);
+    Bit_Expressa = botaoModelo(AbasTarifa.at(QStringLiteral("E")), QStringLiteral("Bit_Expressa"), &TFCadNotaDespacho::Bit_ExpressaClick);
+    Bit_Generalidade = botaoModelo(PageControl2->widget(0), QStringLiteral("Bit_Generalidade"), &TFCadNotaDespacho::Bit_GeneralidadeClick);
+
+    DBChk_PreEmissao = new korv::ui::DBCheckBox(QStringLiteral("Pré-Emissão"), TabLancamento);
+    DBChk_PreEmissao->setObjectName(QStringLiteral("DBChk_PreEmissao"));
+    DBChk_PreEmissao->setValues(QStringLiteral("S"), QStringLiteral("N"));
+    DBChk_PreEmissao->bind(DS_NotaDespacho, QStringLiteral("PREEMISSAO"));
+    if (auto* grade = qobject_cast<QGridLayout*>(TabLancamento->layout()))
+        grade->addWidget(DBChk_PreEmissao, grade->rowCount(), 0);
+    connect(DBChk_PreEmissao, &QCheckBox::clicked, this, [this] { executa(&TFCadNotaDespacho::DBChk_PreEmissaoExit); });
+
+    // A kind picked by the user resolves the payer's tariff for it.
+    auto ligaTipoTabela = [this] {
+        for (int i = 0; DBRGr_Tipo->button(i); ++i) {
+            connect(DBRGr_Tipo->button(i), &QAbstractButton::clicked, this,
+                    [this] { executa(&TFCadNotaDespacho::DBRGr_TipoClick); }, Qt::UniqueConnection);
+        }
+    };
+    ligaTipoTabela();
+    connect(ND, &TNotaDespacho::escolhaTarifaMudou, this, ligaTipoTabela);
+    connect(ND, &TNotaDespacho::cobrancaAlternada, this, &TFCadNotaDespacho::MostraCobranca);
+    connect(ND, &TNotaDespacho::tarifaPagadorRecarregada, this, &TFCadNotaDespacho::MostraTarifaPagadorRecarregada);
+    connect(ND, &TNotaDespacho::servicoDescartado, this, [this] { lblServico->clear(); });
+    connect(ND, &TNotaDespacho::kmEditavel, this, [this](bool editavel) { HabilitaEditDados(DBEdt_V12, editavel); });
+    connect(ND, &TNotaDespacho::preEmissaoHabilitada, DBChk_PreEmissao, &QWidget::setEnabled);
+    connect(PageControlND, &QTabWidget::currentChanged, this, [this] { PageControl_PrincipalEnter(); });
+    connect(ND->Qry_NotaDespacho, &korv::db::Dataset::stateChanged, this, [this](korv::db::DatasetState estado) {
+        const bool editando = estado == DatasetState::Insert || estado == DatasetState::Edit;
+        for (QPushButton* botao : {Bit_Aerea, Bit_Rodoviaria, Bit_Correio, Bit_Expressa})
+            botao->setEnabled(editando);
+        const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+        const bool correioSemGeneralidade =
+            editando && nd.fieldByName(QStringLiteral("TIPO_TABELA")).asString() == QLatin1String("C") &&
+            QStringList{QStringLiteral("PAD"), QStringLiteral("STI")}.contains(
+                nd.fieldByName(QStringLiteral("SIG_GRUPOCORREIO")).asString());
+        Bit_Generalidade->setEnabled(editando && !correioSemGeneralidade);
+        // The pre-issue box counts as set by hand only within one edit.
+        ND->PreEmissaoManual = false;
+        ND->PesoTaxadoEditavel = !DbEdt_PesoTaxado->isReadOnlyField();
+    });
+    ND->PesoTaxadoEditavel = !DbEdt_PesoTaxado->isReadOnlyField();
+}
+
+void TFCadNotaDespacho::garanteEntradasPreco(QWidget* aba)
+{
+    QGroupBox* grupo = nullptr;
+    QFormLayout* campos = nullptr;
+    for (const EntradaPrecoTela& entrada : kEntradasPrecoTela) {
+        if (!controlesDoCampo(this, QLatin1String(entrada.campo)).empty())
+            continue;
+        if (!grupo) {
+            grupo = new QGroupBox(QStringLiteral("Dados do Cálculo"), aba);
+            grupo->setObjectName(QStringLiteral("gbDadosCalculo"));
+            campos = new QFormLayout(grupo);
+            aba->layout()->addWidget(grupo);
+        }
+        campos->addRow(QString::fromUtf8(entrada.legenda),
+                       editCampo(grupo, DS_NotaDespacho, QLatin1String(entrada.nome), QLatin1String(entrada.campo)));
+    }
+}
+
+void TFCadNotaDespacho::MostraCobranca(const QString& componente)
+{
+    korv::ui::DBCheckBox* caixa = CaixasComponente.at(componente);
+    caixa->setText(caixa->isChecked() ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    HabilitaEditDados(ValoresComponente.at(componente), !caixa->isChecked());
+}
+
+void TFCadNotaDespacho::MostraTarifaPagadorRecarregada()
+{
+    HabilitaEditDados(DBEdt_V12, true);
+    Bit_Generalidade->setEnabled(true);
+}
+
+void TFCadNotaDespacho::DefineTarifaPagadorND()
+{
+    ::DefineTarifaPagadorND(*ND);
+    const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+    if (!nd.isActive() || nd.isEmpty())
+        return;
+    const korv::db::Field& fator = nd.fieldByName(QStringLiteral("VL_FATORCUBAGEM"));
+    const bool comFator = !fator.isNull() && fator.asCurrency() > korv::db::Currency();
+    for (QWidget* edit : controlesDoCampo(this, QStringLiteral("VL_FATORCUBAGEM")))
+        HabilitaDBEdit(edit, comFator || ND->Contexto().ExigeFatorCubagemND);
+}
+
+void TFCadNotaDespacho::CarregaTarifaPagadorND()
+{
+    ::CarregaTarifaPagadorND(*ND);
+}
+
+void TFCadNotaDespacho::escolheModeloTarifa(const QString& letra)
+{
+    ND->PreparaEscolhaModeloND();
+    const TipoTarifaND* tipo = TipoTarifaPorLetra(letra);
+    const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+    LimpaRetornoPesquisa(1, 4);
+    if (letra == QLatin1String("A") || letra == QLatin1String("R")) {
+        TFPesqSimplesTarifaAerea* dialogo = nullptr;
+        {
+            korv::ui::BusyCursor ampulheta;
+            dialogo = letra == QLatin1String("A") ? new TFPesqSimplesTarifaAerea : new TFPesqSimplesTarifaRodoviaria;
+        }
+        const EstadoTarifaPagadorND& estado = ND->TarifaPagador;
+        dialogo->Edt(3)->setText(CampoAtual(nd, QStringLiteral("REM_SIGLAAEREA")));
+        dialogo->Edt(4)->setText(CampoAtual(nd, QStringLiteral("DEST_SIGLAAEREA")));
+        dialogo->Edt(5)->setText(letra == QLatin1String("A") ? estado.GrupoAereoPagador : estado.GrupoRodoviarioPagador);
+        dialogo->Edt(6)->setText(estado.GrupoAlternativoCliente);
+        MostraFormulario(dialogo, true);
+    } else {
+        CondicaoPesquisa = literalFiltroND(CampoAtual(nd, QLatin1String(tipo->campoGrupo)));
+        const auto limpa = qScopeGuard([] { CondicaoPesquisa.clear(); });
+        AbrePesquisa(letra == QLatin1String("C") ? QStringLiteral("TFPesqSimplesTarifaCorreio")
+                                                 : QStringLiteral("TFPesqSimplesTarifaExpressa"));
+    }
+    const bool comGrupo = letra == QLatin1String("A") || letra == QLatin1String("R");
+    ND->AplicaModeloTarifaND(letra, RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3,
+                             comGrupo ? RetornoPesquisa4 : QString());
+}
+
+void TFCadNotaDespacho::Bit_AereaClick()
+{
+    escolheModeloTarifa(QStringLiteral("A"));
+}
+
+void TFCadNotaDespacho::Bit_RodoviariaClick()
+{
+    escolheModeloTarifa(QStringLiteral("R"));
+}
+
+void TFCadNotaDespacho::Bit_CorreioClick()
+{
+    escolheModeloTarifa(QStringLiteral("C"));
+}
+
+void TFCadNotaDespacho::Bit_ExpressaClick()
+{
+    escolheModeloTarifa(QStringLiteral("E"));
+}
+
+void TFCadNotaDespacho::Bit_GeneralidadeClick()
+{
+    ND->PreparaEscolhaModeloND();
+    const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
+    const QString tipo = ND->Contexto().Escolha.selecionado;
+    QString excluido;
+    if (tipo == QLatin1String("A") || tipo == QLatin1String("E"))
+        excluido = QStringLiteral("R");
+    else if (tipo == QLatin1String("R"))
+        excluido = QStringLiteral("A");
+    LimpaRetornoPesquisa(1, 4);
+    PesquisaGeneralidadeND* dialogo = nullptr;
+    {
+        korv::ui::BusyCursor ampulheta;
+        dialogo = new PesquisaGeneralidadeND(CampoAtual(nd, QStringLiteral("SIG_GRUPOGENERALIDADE")), excluido);
+    }
+    MostraFormulario(dialogo, true);
+    ND->AplicaModeloGeneralidadeND(RetornoPesquisa1, RetornoPesquisa3);
+    QWidget* caixaEmergencia = CaixasComponente.at(QStringLiteral("EMERGENCIA"));
+    QWidget* valorEmergencia = ValoresComponente.at(QStringLiteral("EMERGENCIA"));
+    const bool emergenciaCalculada = CampoAtual(nd, QStringLiteral("EMERGENCIA_CALC")) == QLatin1String("S");
+    caixaEmergencia->setEnabled(!emergenciaCalculada);
+    valorEmergencia->setEnabled(!emergenciaCalculada);
+}
+
+void TFCadNotaDespacho::DBRGr_TipoClick()
+{
+    ND->AlteraTipoTabelaND();
+}
+
+void TFCadNotaDespacho::DBChk_PreEmissaoExit()
+{
+    ND->DefinePreEmissaoManualND(DBChk_PreEmissao->isChecked());
+}
+
+void TFCadNotaDespacho::PageControl_PrincipalEnter()
+{
+    if (!ND->Aberta())
+        return;
+    AtualizaAbasTarifaND(ND->Contexto(), *ND->Qry_NotaDespacho);
+    MostraEscolhaTarifa();
 }

@@ -87,6 +87,25 @@ public:
     QPushButton* Bit_Calcular;
     korv::ui::DataSource* DS_NotaDespacho;
 
+    // --- Calculated state, charges, tariff and surcharge models ------------------------------------
+    QPushButton* Bit_Aerea;
+    QPushButton* Bit_Rodoviaria;
+    QPushButton* Bit_Correio;
+    QPushButton* Bit_Expressa;
+    QPushButton* Bit_Generalidade;
+    korv::ui::DBCheckBox* DBChk_PreEmissao;
+    void Bit_AereaClick();
+    void Bit_RodoviariaClick();
+    void Bit_CorreioClick();
+    void Bit_ExpressaClick();
+    void Bit_GeneralidadeClick();
+    void DBRGr_TipoClick();
+    void DBChk_PreEmissaoExit();
+    void PageControl_PrincipalEnter();
+    // The payer's tariff kinds and groups, and the payer's tariff written into the ND.
+    void DefineTarifaPagadorND();
+    void CarregaTarifaPagadorND();
+
 protected:
     bool previewKeyDown(QKeyEvent& event) override;
     void startMessage(const korv::ui::StartMessageEvent& message) override;
@@ -109,6 +128,12 @@ private:
     void MostraCalculada(bool calculada);
     void FocaNovaND(bool herdouColeta);
     void SelecionaAba(int indice);
+
+    void ligaEstadoCalculo();
+    void garanteEntradasPreco(QWidget* aba);
+    void escolheModeloTarifa(const QString& letra);
+    void MostraCobranca(const QString& componente);
+    void MostraTarifaPagadorRecarregada();
 
     TNotaDespacho* ND;
     bool m_primeiroResize = true;

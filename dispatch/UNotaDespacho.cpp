@@ -126,6 +126,7 @@ TNotaDespacho::TNotaDespacho(korv::db::Connection* conexao, QObject* parent) : Q
         m_contexto.Escolha.itens << QString::fromUtf8(tipo.item);
         m_contexto.Escolha.valores << QLatin1String(tipo.letra);
     }
+    ligaRegrasCalculo();
 }
 
 TNotaDespacho::~TNotaDespacho() = default;
@@ -226,7 +227,17 @@ void TNotaDespacho::NovaND()
     abreDetalhes(Variant(), Variant());
     Acao = QStringLiteral("I");
     ExigeQtdePecas = false;
-    Qry_NotaDespacho->append();
+    {
+        // The defaults of a new ND are not changes of its pricing inputs.
+        RegrasSuspensas suspensas(*this);
+        Qry_NotaDespacho->append();
+    }
+    NDCalculada = false;
+    DefineCalculada(false);
+    TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
+    TarifaPagador.UsaTarifaAlternativa = false;
+    PerguntaRedespachoSedex = QStringLiteral("S");
+    PreEmissaoManual = false;
 }
 
 void TNotaDespacho::preencheNovaND(Dataset& nd)
@@ -426,7 +437,16 @@ void TNotaDespacho::Calcular()
                         MB_ICONINFORMATION);
         throw korv::db::Abort();
     }
-    ExecutaCalculo(*this);
+    // Values the run writes are its results, not changes of its inputs.
+    const bool calculando = m_calculando;
+    m_calculando = true;
+    try {
+        ExecutaCalculo(*this);
+    } catch (...) {
+        m_calculando = calculando;
+        throw;
+    }
+    m_calculando = calculando;
 }
 
 void TNotaDespacho::Gravar()

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "dispatch/UFuncoesND.h"
+#include "dispatch/UTarifaPagadorND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
@@ -113,8 +114,75 @@ public:
     void Calcular();
     void Gravar();
 
+    // --- Calculated state and its invalidation (UEstadoCalculoND.cpp) ---------------------------
+    // The run's own flag: set by the calculation run, cleared by InvalidaCalculoND; a run that
+    // finds it cleared at its end runs again. Calculada() is what the screen shows.
+    bool NDCalculada = false;
+    // Whether the taxed weight is typed (the user's right) rather than computed.
+    bool PesoTaxadoEditavel = false;
+    // Whether the logged user bills the ND's payer; asked again whenever a charge value is typed.
+    bool FaturistaDoPagador = false;
+    // Up to three letters from the description of the tariff model last chosen by hand.
+    QString SiglaModeloTarifa;
+    QString PerguntaRedespachoSedex = QStringLiteral("S");
+    EstadoTarifaPagadorND TarifaPagador;
+    // Steps of other parts of the note that the rules here call when they are installed: the
+    // sender-city and recipient-city exits, and the surcharge-set checks.
+    std::function<void(TNotaDespacho&)> SaidasCidadesND;
+    std::function<void(TNotaDespacho&)> VerificaModeloGeneralidadeND;
+
+    bool EmEdicao() const;
+    // "ND Calculada. [Não]" on the screen, without touching the values.
+    void MostraNaoCalculada();
+    // Clears the run's flag and zeroes what the calculation produced (charges it calculates,
+    // totals, taxes; weight and NF totals that come from rows). Values typed by hand stay.
+    void InvalidaCalculoND();
+    // Both of the above: what every change of a pricing input does.
+    void MarcaNaoCalculada();
+    // A key typed into the edit of a pricing input: the ND is not calculated any more, whether
+    // or not the key changes the value.
+    void EntradaPrecoDigitada(const QString& campo);
+    // A charge's "calculate" flag switched ("S" the system calculates it): the value goes to 0.
+    void AlternaCobrancaND(const QString& componente);
+    // The user picked a tariff kind (or a remittance kind): the payer's tariff is resolved again.
+    void AlteraTipoTabelaND();
+    // Before a tariff or surcharge model is chosen by hand: the chosen service is dropped.
+    void PreparaEscolhaModeloND();
+    // The answer of a tariff-model lookup of kind `letra` (sequence, description, cubage
+    // standard, group). A lookup left without a choice changes nothing.
+    void AplicaModeloTarifaND(const QString& letra, const QString& sequencia, const QString& descricao,
+                              const QString& padraoCubagem, const QString& grupo);
+    // The answer of the surcharge-model lookup (sequence and the set's charging basis).
+    void AplicaModeloGeneralidadeND(const QString& sequencia, const QString& tipoTarifa);
+    // The pre-issue box left by the user, and the automatic pre-issue of payers that recalculate.
+    void DefinePreEmissaoManualND(bool marcada);
+    void AplicaPreEmissaoAutomaticaND();
+    bool PreEmissaoManual = false;
+
+    // While alive, changes of fields do not trigger the rules (values written in code).
+    class RegrasSuspensas {
+    public:
+        explicit RegrasSuspensas(TNotaDespacho& documento) : m_documento(documento) { ++documento.m_suspensao; }
+        ~RegrasSuspensas() { --m_documento.m_suspensao; }
+        RegrasSuspensas(const RegrasSuspensas&) = delete;
+        RegrasSuspensas& operator=(const RegrasSuspensas&) = delete;
+    private:
+        TNotaDespacho& m_documento;
+    };
+    bool RegrasAtivas() const { return m_suspensao == 0; }
+
 signals:
     void calculadaMudou(bool calculada);
+    // A charge's flag changed: its box and value edit follow.
+    void cobrancaAlternada(const QString& componente);
+    // The payer's tariff was written again: km value editable, surcharge button enabled.
+    void tarifaPagadorRecarregada();
+    // A tariff model was chosen by hand: the service label is emptied.
+    void servicoDescartado();
+    // The surcharge set's charging basis is per unit: the km value becomes editable.
+    void kmEditavel(bool editavel);
+    // The pre-issue box's enabled state after the automatic rule.
+    void preEmissaoHabilitada(bool habilitada);
     void escolhaTarifaMudou();
     // A new ND was filled with its defaults; `herdouColeta` when it inherited a pick-up number.
     void novaNDPreenchida(bool herdouColeta);
@@ -128,9 +196,15 @@ private:
     void herdaUltimaND(korv::db::Dataset& nd);
     void abreDetalhes(const korv::db::Variant& grupo, const korv::db::Variant& numero);
 
+    void campoAlterado(korv::db::Field* campo);
+    void ligaRegrasCalculo();
+
     korv::db::Connection* m_conexao;
     ContextoFreteND m_contexto;
-    bool m_calculada = true;
+    bool m_calculada = false;
+    int m_suspensao = 0;
+    bool m_calculando = false;
+    QString m_campoDigitado;  // the input whose own value an invalidation keeps
 };
 
 // Fills the header's record procedure (STORED_IAE_NOTA_DESPACHO) from the ND: "@TIPO" the
