@@ -30,6 +30,9 @@ protected:
         SessaoTest::SetUp();
         nd = std::make_unique<TNotaDespacho>(&main());
         nd->NovaND();
+        // The steps run inside the calculation run, where what they write is a result, not a
+        // change of a pricing input that marks the ND not calculated.
+        calculando = std::make_unique<TNotaDespacho::RegrasSuspensas>(*nd);
         define("CIF_FOB", QStringLiteral("C"));
         define("REM_COD_CNPJ_CPF", QStringLiteral("11222333000181"));
         define("REM_SIGLAAEREA", QStringLiteral("GRU"));
@@ -59,6 +62,7 @@ protected:
     void calculaCubagem() { CalculaCubagemND(nd->Contexto(), main(), cab(), cub()); }
 
     std::unique_ptr<TNotaDespacho> nd;
+    std::unique_ptr<TNotaDespacho::RegrasSuspensas> calculando;
 };
 
 // --- Cubage and weights --------------------------------------------------------------------------

@@ -203,6 +203,9 @@ protected:
         TarifaNDTest::SetUp();
         nota = std::make_unique<TNotaDespacho>(&main());
         nota->NovaND();
+        // The step runs inside the calculation run, where what it writes is a result, not a
+        // change of a pricing input that marks the ND not calculated.
+        calculando = std::make_unique<TNotaDespacho::RegrasSuspensas>(*nota);
         auto& nd = *nota->Qry_NotaDespacho;
         define("TIPO_TABELA", "A");
         define("SIG_GRUPOAEREA", "TTT");
@@ -239,6 +242,7 @@ protected:
     }
 
     std::unique_ptr<TNotaDespacho> nota;
+    std::unique_ptr<TNotaDespacho::RegrasSuspensas> calculando;
     OpcoesTarifaND opcoes;
     int reabilitado = 0;
 };
