@@ -22,6 +22,7 @@
 // cbEscoltaUrbana, Edt_VlSuperior, Edt_VlMinimo, Edt_KmAcima, Edt_VlKmAcima, cbColetaRateio,
 // cbEntregaRateio. Sair.
 
+#include <QPushButton>
 #include <QString>
 #include <array>
 
