@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -25,12 +27,24 @@
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
 #include "forms/ULogAlteracaoTarifas.h"
+#include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "tariffs/UCadGeneralidadeClienteClassificacao.h"
+#include "tariffs/UCadGeneralidadeDoctoDiversos.h"
+#include "tariffs/UCadGeneralidadeEntregaColetaSiglaAerea.h"
+#include "tariffs/UCadGeneralidadeItemCidade.h"
+#include "tariffs/UCadGeneralidadeItemSiglaAerea.h"
+#include "tariffs/UCadGeneralidadeItemVeiculoClassificacao.h"
+#include "tariffs/UCadGeneralidadeItemVeiculoClassificacaoCarregamento.h"
+#include "tariffs/UCadGeneralidadeSeguro.h"
+#include "tariffs/UCadGeneralidadeTxEntrega.h"
+#include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
+#include "tariffs/UEditorGeneralidade.h"
 #include "tariffs/UTarifaComum.h"
 
 using korv::db::Dataset;
@@ -111,10 +125,28 @@ void TFCadGeneralidade::montaDatasets()
     STORED_IAE_Vigencia = new korv::db::StoredProc(conexao, QStringLiteral("STORED_IAE_GENERALIDADEITEM"), this);
     STORED_IAE_Vigencia->setObjectName(QStringLiteral("STORED_IAE_Vigencia"));
 
-    for (korv::ui::DataSource* fonte : {ds_Generalidade, ds_Vigencia})
+    qryGeneralidadeTipoValor = new Dataset(
+        conexao,
+        QStringLiteral("select v.sig_generalidade, v.mod_generalidade, v.id_gen_tipo, t.ds_gen_tipo, v.vl_generalidade, "
+                       "v.usuario, v.dt_inclusao from dbo.generalidade_tipo_valor v "
+                       "join dbo.generalidade_tipo t on t.id_gen_tipo = v.id_gen_tipo "
+                       "where v.sig_generalidade = :sig_generalidade and v.mod_generalidade = :mod_generalidade "
+                       "order by t.ds_gen_tipo"),
+        this);
+    qryGeneralidadeTipoValor->setObjectName(QStringLiteral("qryGeneralidadeTipoValor"));
+    m_dsTipoValor = new korv::ui::DataSource(qryGeneralidadeTipoValor, this);
+    m_dsTipoValor->setAutoEdit(false);
+    STORED_IAE_GENERALIDADE_TIPO_VALOR =
+        new korv::db::StoredProc(conexao, QStringLiteral("STORED_IAE_GENERALIDADE_TIPO_VALOR"), this);
+    STORED_IAE_GENERALIDADE_TIPO_VALOR->setObjectName(QStringLiteral("STORED_IAE_GENERALIDADE_TIPO_VALOR"));
+
+    for (korv::ui::DataSource* fonte : {ds_Generalidade, ds_Vigencia, m_dsTipoValor})
         for (auto sinal : {&korv::ui::DataSource::stateChanged, &korv::ui::DataSource::rowsChanged})
             connect(fonte, sinal, this, &TFCadGeneralidade::AtualizaEstado);
-    connect(Qry_Vigencia, &Dataset::scrolled, this, [this] { mostraPassagem(); });
+    connect(Qry_Vigencia, &Dataset::scrolled, this, [this] {
+        mostraPassagem();
+        ExecutaAcao(this, [this] { mostraTxEntrega(); });
+    });
     connect(Qry_Vigencia, &Dataset::dataChanged, this, [this](korv::db::Field* field) {
         if (!field)
             return;
@@ -141,6 +173,14 @@ void TFCadGeneralidade::montaTela()
     PageControl->addTab(TabGeneralidade, QStringLiteral("Generalidade"));
     PageControl->addTab(TabVigencia, QStringLiteral("Vigência"));
     PageControl->addTab(TabLog, QStringLiteral("Log-Alterações"));
+    TabTaxaExtra = montaPaginaTaxaExtra();
+    TabTaxaLocal = montaPaginaTaxaLocal();
+    TabSeguro = new QWidget(PageControl);
+    TabSeguro->setObjectName(QStringLiteral("TabSeguro"));
+    new QVBoxLayout(TabSeguro);
+    PageControl->addTab(TabTaxaExtra, QStringLiteral("Taxa Extra"));
+    PageControl->addTab(TabTaxaLocal, QStringLiteral("Taxa Local"));
+    PageControl->addTab(TabSeguro, QStringLiteral("Condições de Seguro"));
     layout->addWidget(PageControl, 1);
 }
 
@@ -184,6 +224,12 @@ QWidget* TFCadGeneralidade::montaCabecalho()
         botao(QStringLiteral("Bit_Vigencia"), QStringLiteral("Vigência"), &TFCadGeneralidade::Bit_VigenciaClick);
     Bit_LogAlteracoes = botao(QStringLiteral("Bit_LogAlteracoes"), QStringLiteral("Log-Alterações"),
                               &TFCadGeneralidade::Bit_LogAlteracoesClick);
+    Bit_TaxaExtra = botao(QStringLiteral("Bit_TaxaExtra"), QStringLiteral("Taxa Extra"),
+                          &TFCadGeneralidade::Bit_TaxaExtraClick);
+    Bit_TaxaLocal = botao(QStringLiteral("Bit_TaxaLocal"), QStringLiteral("Taxa Local"),
+                          &TFCadGeneralidade::Bit_TaxaLocalClick);
+    Bit_Seguro = botao(QStringLiteral("Bit_Seguro"), QStringLiteral("Condições de Seguro"),
+                       &TFCadGeneralidade::Bit_SeguroClick);
     linhaBotoes->addStretch(1);
     layout->addLayout(linhaBotoes);
 
@@ -303,6 +349,9 @@ QWidget* TFCadGeneralidade::montaPaginaVigencia()
     cbPassagem = new QComboBox(painel);
     cbPassagem->setObjectName(QStringLiteral("cbPassagem"));
     cbPassagem->addItems({QStringLiteral("Não"), QStringLiteral("Sim")});
+    ckTxEnt = new QCheckBox(painel);
+    ckTxEnt->setObjectName(QStringLiteral("ckTxEnt"));
+    AoClicar(ckTxEnt, this, [this] { ckTxEntClick(); });
     QWidget* pedagio = campoModelo(painel, QStringLiteral("ID_TARIFA_PEDAGIO"), QStringLiteral("SB_Pedagio"),
                                    QStringLiteral("Pedágio"), SB_Pedagio, &TFCadGeneralidade::SB_PedagioClick);
     QWidget* kmRodado = campoModelo(painel, QStringLiteral("ID_TARIFA_KM_RODADO"), QStringLiteral("SB_KmRodadoPeso"),
@@ -342,7 +391,7 @@ QWidget* TFCadGeneralidade::montaPaginaVigencia()
           valor("ADVALOREM", "Ad.C %"),
           valor("ADVALOREM_NF", "Ad. Isento")},
          {grupo("COLETA", "Coleta", {taxas("COL"), foraHorario("COL")}, 3),
-          grupo("ENTREGA", "Entrega", {taxas("ENT"), entrega2}, 3)},
+          grupo("ENTREGA", "Entrega", {{{.campo = "TXENTREGA", .pronto = ckTxEnt}}, taxas("ENT"), entrega2}, 3)},
          {grupo("EMERGENCIA", "Emerg.", {taxas("EMER"), emergencia2}, 3),
           grupo("REDESPACHO", "Redespacho",
                 {{{.campo = "LIMITE_REDESP", .rotulo = "Limite Kg", .tipo = TipoCampo::Numero, .largura = 6},
@@ -401,6 +450,105 @@ QWidget* TFCadGeneralidade::montaPaginaVigencia()
     return pagina;
 }
 
+// The extra fees of the validity shown: one tab per editor, the vehicle classes in inner tabs,
+// and the typed extra values of the set.
+QWidget* TFCadGeneralidade::montaPaginaTaxaExtra()
+{
+    auto* pagina = new QWidget(this);
+    pagina->setObjectName(QStringLiteral("TabTaxaExtra"));
+    auto* layout = new QVBoxLayout(pagina);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto aba = [](QTabWidget* abas, const QString& nome, const QString& titulo) {
+        auto* tab = new QWidget(abas);
+        tab->setObjectName(nome);
+        new QVBoxLayout(tab);
+        abas->addTab(tab, titulo);
+        return tab;
+    };
+    PC_TaxaExtra = new QTabWidget(pagina);
+    PC_TaxaExtra->setObjectName(QStringLiteral("PC_TaxaExtra"));
+    TabClienteClassificacao = aba(PC_TaxaExtra, QStringLiteral("TabClienteClassificacao"),
+                                  QStringLiteral("Taxa Extra por Classificação de Cliente"));
+    TabDoctoDiversos =
+        aba(PC_TaxaExtra, QStringLiteral("TabDoctoDiversos"), QStringLiteral("Taxa Extra por Tipo de Documento"));
+    QWidget* veiculo =
+        aba(PC_TaxaExtra, QStringLiteral("TabVeiculo"), QStringLiteral("Taxa Extra por Classificação de Veículo"));
+    PC_Veiculo = new QTabWidget(veiculo);
+    PC_Veiculo->setObjectName(QStringLiteral("PC_Veiculo"));
+    veiculo->layout()->addWidget(PC_Veiculo);
+    TabVeiculoClassificacao =
+        aba(PC_Veiculo, QStringLiteral("TabVeiculoClassificacao"), QStringLiteral("Classificação de Veículo"));
+    TabVeiculoCarregamento = aba(PC_Veiculo, QStringLiteral("TabVeiculoCarregamento"),
+                                 QStringLiteral("Classificação de Veículo e Carregamento"));
+    TabVeiculoKM = aba(PC_Veiculo, QStringLiteral("TabVeiculoKM"), QStringLiteral("Classificação de Veículo e KM"));
+    TabDiversos = aba(PC_TaxaExtra, QStringLiteral("TabDiversos"), QStringLiteral("Diversos"));
+    montaDiversos(TabDiversos);
+    connect(PC_TaxaExtra, &QTabWidget::currentChanged, this,
+            [this] { ExecutaAcao(this, [this] { PC_TaxaExtraChange(); }); });
+    layout->addWidget(PC_TaxaExtra);
+    return pagina;
+}
+
+// "Diversos": the type, the value, "+" and "-" over the list of the set's values.
+QWidget* TFCadGeneralidade::montaDiversos(QWidget* pai)
+{
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(CriaRotulo(pai, QStringLiteral("Lbl_Tipo"), QStringLiteral("Tipo")));
+    cbTipo = new QComboBox(pai);
+    cbTipo->setObjectName(QStringLiteral("cbTipo"));
+    cbTipo->setMinimumWidth(260);
+    linha->addWidget(cbTipo);
+    linha->addWidget(CriaRotulo(pai, QStringLiteral("Lbl_Valor"), QStringLiteral("Valor")));
+    Edt_Valor = new QLineEdit(pai);
+    Edt_Valor->setObjectName(QStringLiteral("Edt_Valor"));
+    Edt_Valor->setMaximumWidth(120);
+    linha->addWidget(Edt_Valor);
+    Bit_Mais = new QPushButton(QStringLiteral("+"), pai);
+    Bit_Mais->setObjectName(QStringLiteral("Bit_Mais"));
+    AoClicar(Bit_Mais, this, [this] { Bit_MaisClick(); });
+    Bit_Menos = new QPushButton(QStringLiteral("-"), pai);
+    Bit_Menos->setObjectName(QStringLiteral("Bit_Menos"));
+    AoClicar(Bit_Menos, this, [this] { Bit_MenosClick(); });
+    linha->addWidget(Bit_Mais);
+    linha->addWidget(Bit_Menos);
+    linha->addStretch(1);
+    auto* layout = static_cast<QVBoxLayout*>(pai->layout());
+    layout->addLayout(linha);
+    DBGridDiversos = CriaGradeLista(pai, QStringLiteral("DBGridDiversos"), m_dsTipoValor,
+                                    {{.fieldName = "DS_GEN_TIPO", .title = "Tipo", .width = 260},
+                                     {.fieldName = "VL_GENERALIDADE", .title = "Valor", .width = 100},
+                                     {.fieldName = "USUARIO", .title = "Responsável", .width = 110},
+                                     {.fieldName = "DT_INCLUSAO", .title = "Dt.Inclusão", .width = 130}});
+    layout->addWidget(DBGridDiversos, 1);
+    return pai;
+}
+
+// The local fees of the validity shown: the airport pairs (ad valorem above, pick-up and
+// delivery models below) and the city pairs.
+QWidget* TFCadGeneralidade::montaPaginaTaxaLocal()
+{
+    auto* pagina = new QWidget(this);
+    pagina->setObjectName(QStringLiteral("TabTaxaLocal"));
+    auto* layout = new QVBoxLayout(pagina);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PC_TaxaLocal = new QTabWidget(pagina);
+    PC_TaxaLocal->setObjectName(QStringLiteral("PC_TaxaLocal"));
+    auto* local = new QSplitter(Qt::Vertical, PC_TaxaLocal);
+    local->setObjectName(QStringLiteral("TabLocal"));
+    PainelSiglaAerea = new QWidget(local);
+    PainelSiglaAerea->setObjectName(QStringLiteral("PainelSiglaAerea"));
+    PainelEntregaColeta = new QWidget(local);
+    PainelEntregaColeta->setObjectName(QStringLiteral("PainelEntregaColeta"));
+    local->addWidget(PainelSiglaAerea);
+    local->addWidget(PainelEntregaColeta);
+    PC_TaxaLocal->addTab(local, QStringLiteral("Taxa Local"));
+    TabCidade = new QWidget(PC_TaxaLocal);
+    TabCidade->setObjectName(QStringLiteral("TabCidade"));
+    PC_TaxaLocal->addTab(TabCidade, QStringLiteral("Cidade"));
+    layout->addWidget(PC_TaxaLocal);
+    return pagina;
+}
+
 // ---- State ----------------------------------------------------------------------------------
 
 bool TFCadGeneralidade::inverteColeta() const
@@ -417,11 +565,17 @@ void TFCadGeneralidade::AtualizaEstado()
         return;
     const bool editandoGeneralidade = EmEdicao(*Qry_Generalidade);
     const bool editandoVigencia = EmEdicao(*Qry_Vigencia);
-    const bool livre = !editandoGeneralidade && !editandoVigencia;
+    const bool livre = !editandoGeneralidade && !editandoVigencia && !editorEmEdicao();
     const bool temGrupo = !m_grupoAtual.isEmpty();
     Bit_Generalidade->setEnabled(livre && temGrupo);
     Bit_Vigencia->setEnabled(livre && temGrupo);
     Bit_LogAlteracoes->setEnabled(livre && m_temLog && PageControl->currentWidget() != TabGeneralidade);
+    Bit_TaxaExtra->setEnabled(livre && temVigencias());
+    Bit_TaxaLocal->setEnabled(livre && temVigencias());
+    Bit_Seguro->setEnabled(livre && temGrupo && !m_modeloAtual.isEmpty() && Qry_Vigencia->isActive());
+    const bool listaTipos = qryGeneralidadeTipoValor->isActive();
+    Bit_Mais->setEnabled(listaTipos && temVigencias());
+    Bit_Menos->setEnabled(listaTipos && !qryGeneralidadeTipoValor->isEmpty() && temVigencias());
     SB_PesqGrupoCliente->setEnabled(livre);
     Sair->setEnabled(livre);
     DBGrid1->setEnabled(!editandoGeneralidade);
@@ -442,6 +596,7 @@ void TFCadGeneralidade::AtualizaEstado()
     HabilitaControles(TabVigencia->findChild<QWidget*>(QStringLiteral("PainelVigencia")), editandoVigencia);
     if (editandoVigencia) {
         const bool inserindo = Qry_Vigencia->state() == DatasetState::Insert;
+        ckTxEnt->setEnabled(!inserindo);
         CamposVigencia->controle(QStringLiteral("VIGENCIA"))->setEnabled(inserindo);
         const bool sigla = inverteColeta();
         for (QWidget* controle : {static_cast<QWidget*>(CamposVigencia->controle(QStringLiteral("SIG_SIGLAAEREA"))),
@@ -450,6 +605,8 @@ void TFCadGeneralidade::AtualizaEstado()
             if (controle)
                 controle->setEnabled(sigla);
     }
+    if (!editandoVigencia)
+        ckTxEnt->setEnabled(false);
     for (QWidget* leitura : {static_cast<QWidget*>(m_edtGrupo[0]), static_cast<QWidget*>(m_edtGrupo[1]),
                              static_cast<QWidget*>(m_edtDescricao2)})
         leitura->setEnabled(true);
@@ -459,10 +616,48 @@ void TFCadGeneralidade::mostraPagina(QWidget* pagina, QPushButton* botao, const 
 {
     PageControl->setCurrentWidget(pagina);
     m_paginaDestacada = botao;
-    for (QPushButton* b : {Bit_Generalidade, Bit_Vigencia, Bit_LogAlteracoes})
+    for (QPushButton* b : {Bit_Generalidade, Bit_Vigencia, Bit_LogAlteracoes, Bit_TaxaExtra, Bit_TaxaLocal, Bit_Seguro})
         b->setStyleSheet(b == botao ? QStringLiteral("color: maroon") : QStringLiteral("color: black"));
     if (!titulo.isNull())
         Panel_Titulo->setText(titulo);
+}
+
+// The validity list is browsed and has rows: the pages of a validity can be shown.
+bool TFCadGeneralidade::temVigencias() const
+{
+    return Qry_Vigencia->isActive() && Qry_Vigencia->state() == DatasetState::Browse && !Qry_Vigencia->isEmpty();
+}
+
+// The box shows whether the validity under the cursor has delivery fees by weight; a row being
+// changed keeps what it showed.
+void TFCadGeneralidade::mostraTxEntrega()
+{
+    if (EmEdicao(*Qry_Vigencia))
+        return;
+    ckTxEnt->setChecked(temTxEntrega());
+}
+
+bool TFCadGeneralidade::temTxEntrega() const
+{
+    if (!Qry_Vigencia->isActive() || Qry_Vigencia->isEmpty())
+        return false;
+    return korv::db::valueToInteger(ConsultaValor(
+               QStringLiteral("select count(*) from dbo.generalidadeitem_txentrega "
+                              "where sig_grupocliente = :g and seq_generalidade = :m and vigencia = :v"),
+               {CampoAtual(*Qry_Vigencia, QStringLiteral("SIG_GRUPOCLIENTE")),
+                Qry_Vigencia->fieldByName(QStringLiteral("SEQ_GENERALIDADE")).asInteger(),
+                Qry_Vigencia->fieldByName(QStringLiteral("VIGENCIA")).asDate()})) > 0;
+}
+
+// A row of an embedded editor is being typed.
+bool TFCadGeneralidade::editorEmEdicao() const
+{
+    for (const TFCadModel* editor : std::initializer_list<const TFCadModel*>{
+             ClienteClassificacao, DoctoDiversos, VeiculoClassificacao, VeiculoCarregamento, VeiculoKM, ItemSiglaAerea,
+             EntregaColetaSiglaAerea, ItemCidade})
+        if (editor && EmEdicao(*editor->Qry))
+            return true;
+    return false;
 }
 
 // The "Passagem" choice shows the row's air-ticket requirement while the validities are browsed.
@@ -546,6 +741,8 @@ void TFCadGeneralidade::entraNivelVigencia()
     m_edtGrupo[1]->setText(m_grupoAtual);
     m_edtDescricao2->setText(m_descricaoAtual);
     mostraPassagem();
+    mostraTxEntrega();
+    abreTiposValor();
 }
 
 // ---- Handlers -------------------------------------------------------------------------------
@@ -609,6 +806,156 @@ void TFCadGeneralidade::Bit_LogAlteracoesClick()
                                                                .destino = kLogGeneralidade});
     viewer->ExecutarClick();
     AtualizaEstado();
+}
+
+// The key of the set and validity shown: the screen's group and set, the date of the validity
+// under the cursor.
+ChaveGeneralidade TFCadGeneralidade::chaveAtual() const
+{
+    QString vigencia = m_vigenciaAtual;
+    if (Qry_Vigencia->isActive() && !Qry_Vigencia->isEmpty())
+        vigencia = Qry_Vigencia->fieldByName(QStringLiteral("VIGENCIA")).asDate().toString(kFormatoData);
+    return {.grupo = m_grupoAtual, .vigencia = vigencia, .modelo = m_modeloAtual};
+}
+
+// An editor of the page: created the first time, owned by the screen, then re-keyed and shown
+// in `pai` on every visit. While one of its rows is being typed the page buttons stay put, so
+// that leaving the page cannot drop it.
+template <class Editor>
+void TFCadGeneralidade::embute(Editor*& editor, QWidget* pai)
+{
+    if (!editor) {
+        editor = new Editor(this);
+        if constexpr (std::is_base_of_v<TFCadModel, Editor>)
+            for (auto sinal : {&korv::ui::DataSource::stateChanged, &korv::ui::DataSource::rowsChanged})
+                connect(editor->ds, sinal, this, &TFCadGeneralidade::AtualizaEstado);
+    }
+    IEditorGeneralidade& embutido = *editor;
+    embutido.setParametros(chaveAtual());
+    embutido.EmbuteEm(pai);
+}
+
+void TFCadGeneralidade::Bit_TaxaExtraClick()
+{
+    if (!temVigencias())
+        return;
+    mostraPagina(TabTaxaExtra, Bit_TaxaExtra, QStringLiteral("Taxa Extra - Por Tipo de Cliente e Tipo de Documento"));
+    embute(ClienteClassificacao, TabClienteClassificacao);
+    embute(DoctoDiversos, TabDoctoDiversos);
+    embute(VeiculoClassificacao, TabVeiculoClassificacao);
+    embute(VeiculoCarregamento, TabVeiculoCarregamento);
+    embute(VeiculoKM, TabVeiculoKM);
+    PC_TaxaExtraChange();
+    AtualizaEstado();
+}
+
+void TFCadGeneralidade::Bit_TaxaLocalClick()
+{
+    if (!temVigencias())
+        return;
+    mostraPagina(TabTaxaLocal, Bit_TaxaLocal, QStringLiteral("Taxa Local"));
+    embute(ItemSiglaAerea, PainelSiglaAerea);
+    embute(EntregaColetaSiglaAerea, PainelEntregaColeta);
+    embute(ItemCidade, TabCidade);
+    AtualizaEstado();
+}
+
+void TFCadGeneralidade::Bit_SeguroClick()
+{
+    if (m_modeloAtual.isEmpty())
+        return;
+    mostraPagina(TabSeguro, Bit_Seguro, QStringLiteral("Condições de Seguro"));
+    embute(Seguro, TabSeguro);
+    AtualizaEstado();
+}
+
+// Entering "Diversos" offers the types again.
+void TFCadGeneralidade::PC_TaxaExtraChange()
+{
+    if (PC_TaxaExtra->currentWidget() == TabDiversos)
+        preencheTipos();
+}
+
+void TFCadGeneralidade::preencheTipos()
+{
+    cbTipo->clear();
+    Dataset tipos(Qry_Vigencia->connection(),
+                  QStringLiteral("select id_gen_tipo, ds_gen_tipo from dbo.generalidade_tipo where tp_modelo = 1 "
+                                 "order by id_gen_tipo"));
+    tipos.open();
+    for (tipos.first(); !tipos.eof(); tipos.next())
+        cbTipo->addItem(tipos.fieldByName(QStringLiteral("ID_GEN_TIPO")).asString() + QStringLiteral(" - ") +
+                        tipos.fieldByName(QStringLiteral("DS_GEN_TIPO")).asString());
+    cbTipo->setCurrentIndex(cbTipo->count() > 0 ? 0 : -1);
+}
+
+// The typed extra values of the current set, whatever its validity.
+void TFCadGeneralidade::abreTiposValor()
+{
+    qryGeneralidadeTipoValor->close();
+    qryGeneralidadeTipoValor->setParamValues({m_grupoAtual, inteiroOuNulo(m_modeloAtual)});
+    qryGeneralidadeTipoValor->open();
+}
+
+void TFCadGeneralidade::Bit_MaisClick()
+{
+    if (!temVigencias())
+        return;
+    const std::optional<korv::db::Currency> valor = korv::db::Currency::fromText(Edt_Valor->text());
+    if (!EhNumerico(Edt_Valor->text()) || !valor) {
+        MensagemSistema(this, QStringLiteral("Valor inválido!"), MB_ICONWARNING);
+        return;
+    }
+    const QString idTipo = cbTipo->currentText().section(QLatin1Char('-'), 0, 0).trimmed();
+    if (gravaTipoValor(QStringLiteral("I"), inteiroOuNulo(idTipo), QVariant::fromValue(*valor)))
+        abreTiposValor();
+}
+
+void TFCadGeneralidade::Bit_MenosClick()
+{
+    if (!temVigencias() || !qryGeneralidadeTipoValor->isActive() || qryGeneralidadeTipoValor->isEmpty())
+        return;
+    const Dataset& linha = *qryGeneralidadeTipoValor;
+    if (gravaTipoValor(QStringLiteral("E"), linha.fieldByName(QStringLiteral("ID_GEN_TIPO")).value(),
+                       linha.fieldByName(QStringLiteral("VL_GENERALIDADE")).value()))
+        abreTiposValor();
+}
+
+// Runs the typed-value procedure for the validity under the cursor; a refusal is shown and the
+// list stays as it was.
+bool TFCadGeneralidade::gravaTipoValor(const QString& tipo, const QVariant& idTipo, const QVariant& valor)
+{
+    korv::db::StoredProc& stored = *STORED_IAE_GENERALIDADE_TIPO_VALOR;
+    try {
+        stored.close();
+        korv::db::Params& params = stored.parameters();
+        params.setValue(QStringLiteral("@tipo"), tipo);
+        params.setValue(QStringLiteral("@sig_generalidade"), CampoAtual(*Qry_Vigencia, QStringLiteral("SIG_GRUPOCLIENTE")));
+        params.setValue(QStringLiteral("@mod_generalidade"),
+                        Qry_Vigencia->fieldByName(QStringLiteral("SEQ_GENERALIDADE")).asInteger());
+        params.setValue(QStringLiteral("@dt_vigencia"), Qry_Vigencia->fieldByName(QStringLiteral("VIGENCIA")).asDate());
+        params.setValue(QStringLiteral("@id_gen_tipo"), idTipo);
+        params.setValue(QStringLiteral("@vl_generalidade"), valor);
+        stored.execute();
+    } catch (const korv::db::DbError& erro) {
+        MensagemSistema(this, erro.userMessage(), MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+// Opens the delivery fees by weight of the validity being changed; the box then shows again
+// whether it has any.
+void TFCadGeneralidade::ckTxEntClick()
+{
+    if (Qry_Vigencia->state() != DatasetState::Edit) {
+        ckTxEnt->setChecked(!ckTxEnt->isChecked());
+        return;
+    }
+    TFCadGeneralidadeTxEntrega::Mostra(this, CampoAtual(*Qry_Vigencia, QStringLiteral("SIG_GRUPOCLIENTE")),
+                                       Qry_Vigencia->fieldByName(QStringLiteral("VIGENCIA")).asDate().toString(kFormatoData),
+                                       Qry_Vigencia->fieldByName(QStringLiteral("SEQ_GENERALIDADE")).asInteger());
+    ckTxEnt->setChecked(temTxEntrega());
 }
 
 void TFCadGeneralidade::IncluirClick(int pagina)

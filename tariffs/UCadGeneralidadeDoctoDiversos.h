@@ -15,6 +15,7 @@
 // ckCriterioInverso, Bit_IncluirExcecao, Bit_ExcluirExcecao and DBGridExcecao; qryExcecao.
 
 #include "forms/UCadModel.h"
+#include "tariffs/UEditorGeneralidade.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -24,7 +25,7 @@ namespace korv::ui {
 class DBGrid;
 }  // namespace korv::ui
 
-class TFCadGeneralidadeDoctoDiversos : public TFCadModel {
+class TFCadGeneralidadeDoctoDiversos : public TFCadModel, public IEditorGeneralidade {
     Q_OBJECT
 public:
     explicit TFCadGeneralidadeDoctoDiversos(QWidget* parent = nullptr);
@@ -32,6 +33,12 @@ public:
     // The validity whose fees are shown: client group, validity date ("dd/mm/yyyy") and set
     // number. Reopens the list.
     void setParametros(const QString& grupo, const QString& vigencia, const QString& modelo);
+    void setParametros(const ChaveGeneralidade& chave) override
+    {
+        setParametros(chave.grupo, chave.vigencia, chave.modelo);
+    }
+    // Embedded in a page of the surcharge screen, without its own Sair.
+    void EmbuteEm(QWidget* pai) override { EmbuteEditorGeneralidade(this, pai, Sair); }
     bool MotivoDado() const { return m_motivoDado; }
 
     void IncluirClick() override;

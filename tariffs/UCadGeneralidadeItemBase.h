@@ -17,14 +17,21 @@
 
 #include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UCadModel.h"
+#include "tariffs/UEditorGeneralidade.h"
 
-class TFCadGeneralidadeItemBase : public TFCadModel {
+class TFCadGeneralidadeItemBase : public TFCadModel, public IEditorGeneralidade {
     Q_OBJECT
 public:
     explicit TFCadGeneralidadeItemBase(QWidget* parent = nullptr);
 
     // Keeps the key of the validity and reopens the list for it.
     void setParametros(const QString& grupo, const QString& vigencia, const QString& modelo);
+    void setParametros(const ChaveGeneralidade& chave) override
+    {
+        setParametros(chave.grupo, chave.vigencia, chave.modelo);
+    }
+    // Embedded in a page of the surcharge screen, without its own Sair.
+    void EmbuteEm(QWidget* pai) override { EmbuteEditorGeneralidade(this, pai, Sair); }
     const QString& Grupo() const { return m_grupo; }
     const QString& Modelo() const { return m_modelo; }
     const QDate& Vigencia() const { return m_vigencia; }

@@ -113,17 +113,7 @@ void TFCadGeneralidadeListaVigencia::AtualizaBotoes()
 
 void TFCadGeneralidadeListaVigencia::EmbuteEm(QWidget* pai)
 {
-    if (parentWidget() != pai) {
-        setParent(pai);
-        setWindowFlags(Qt::Widget);
-        if (!pai->layout()) {
-            auto* layout = new QVBoxLayout(pai);
-            layout->setContentsMargins(0, 0, 0, 0);
-        }
-        pai->layout()->addWidget(this);
-    }
-    EscondeBotaoBarra(Sair);
-    show();
+    EmbuteEditorGeneralidade(this, pai, Sair);
 }
 
 // A new row belongs to the validity of the key.

@@ -24,6 +24,7 @@
 
 #include "forms/UCadModel.h"
 #include "platform/ui/DBGrid.h"
+#include "tariffs/UEditorGeneralidade.h"
 
 struct MembroListaVigencia {
     QString classe;        // object name ("FCadGeneralidadeTxEntrega")
@@ -40,13 +41,17 @@ struct MembroListaVigencia {
     std::vector<std::pair<QString, QVariant>> valoresIniciais = {};
 };
 
-class TFCadGeneralidadeListaVigencia : public TFCadModel {
+class TFCadGeneralidadeListaVigencia : public TFCadModel, public IEditorGeneralidade {
     Q_OBJECT
 public:
     const MembroListaVigencia& Membro() const { return m_membro; }
 
     // Keeps the key and reopens the list for it (a blank group leaves it empty).
     void setParametros(const QString& grupo, const QString& vigencia, int modelo);
+    void setParametros(const ChaveGeneralidade& chave) override
+    {
+        setParametros(chave.grupo, chave.vigencia, chave.modelo.trimmed().toInt());
+    }
     const QString& Grupo() const { return m_grupo; }
     const QDate& Vigencia() const { return m_vigencia; }
     int Modelo() const { return m_modelo; }
@@ -55,7 +60,7 @@ public:
     bool MotivoDado() const { return m_motivoDado; }
 
     // Puts the editor in `pai` as a child widget without its own Sair (the host closes it).
-    void EmbuteEm(QWidget* pai);
+    void EmbuteEm(QWidget* pai) override;
 
     void IncluirClick() override;
     void GravarClick() override;

@@ -22,10 +22,12 @@
 // cbEscoltaUrbana, Edt_VlSuperior, Edt_VlMinimo, Edt_KmAcima, Edt_VlKmAcima, cbColetaRateio,
 // cbEntregaRateio. Sair.
 
+#include <QPushButton>
 #include <QString>
 #include <array>
 
 #include "platform/ui/Screen.h"
+#include "tariffs/UEditorGeneralidade.h"
 
 class QComboBox;
 class QDateEdit;
@@ -41,7 +43,7 @@ namespace korv::ui {
 class DBGrid;
 }  // namespace korv::ui
 
-class TFCadGeneralidadeSeguro : public korv::ui::Form {
+class TFCadGeneralidadeSeguro : public korv::ui::Form, public IEditorGeneralidade {
     Q_OBJECT
 public:
     enum Tipo : int { FreteValor = 0, CargaValor = 1, OpeEscolta = 2 };
@@ -68,6 +70,10 @@ public:
 
     // The set whose conditions are shown: client group and set number. Reloads the validities.
     void setParametros(const QString& grupo, const QString& modelo);
+    // The conditions belong to the whole set: the validity of the key is not used.
+    void setParametros(const ChaveGeneralidade& chave) override { setParametros(chave.grupo, chave.modelo); }
+    // Embedded in a page of the surcharge screen, without its own Sair.
+    void EmbuteEm(QWidget* pai) override { EmbuteEditorGeneralidade(this, pai, Sair); }
     const QString& Grupo() const { return m_grupo; }
     const QString& Modelo() const { return m_modelo; }
     Condicao& condicao(Tipo tipo) { return Condicoes[std::size_t(tipo)]; }

@@ -65,14 +65,12 @@ protected:
         korv::ui::user::click(importar);
     }
 
-    // Types into an edit and ends its editing. (A synthetic focus-out on these editors' edits
-    // loses the typed text in the offscreen harness; see the branch notes.)
+    // Types into an edit as a clerk does: clears it, types, and leaves it.
     void digita(QWidget& tela, const QString& nome, const QString& texto)
     {
         auto* edit = korv::ui::user::control<QLineEdit>(&tela, nome);
-        edit->clear();
-        korv::ui::user::typeText(edit, texto, false);
-        emit edit->editingFinished();
+        korv::ui::user::clearText(edit);
+        korv::ui::user::typeText(edit, texto);
     }
 
     QTemporaryDir m_pasta;
