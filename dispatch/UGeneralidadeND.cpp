@@ -1,0 +1,229 @@
+#include "dispatch/UGeneralidadeND.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "FuncaoGlobal/UIniFiles.h"
+#include "dispatch/UCamposND.h"
+#include "platform/db/StoredProc.h"
+
+using korv::db::Connection;
+using korv::db::Currency;
+using korv::db::Dataset;
+using korv::db::Variant;
+
+namespace {
+
+// Attaches the ND's change handlers again however the step ends.
+class AvisosDesligadosGeneralidade {
+public:
+    explicit AvisosDesligadosGeneralidade(const TelaGeneralidadeND& tela) : m_tela(tela)
+    {
+        if (m_tela.desligaAvisos)
+            m_tela.desligaAvisos();
+    }
+    ~AvisosDesligadosGeneralidade()
+    {
+        if (m_tela.religaAvisos)
+            m_tela.religaAvisos();
+    }
+    AvisosDesligadosGeneralidade(const AvisosDesligadosGeneralidade&) = delete;
+    AvisosDesligadosGeneralidade& operator=(const AvisosDesligadosGeneralidade&) = delete;
+
+private:
+    const TelaGeneralidadeND& m_tela;
+};
+
+Variant campoGeneralidade(const Dataset& nd, const char* campo)
+{
+    return nd.fieldByName(QLatin1String(campo)).value();
+}
+
+bool flagGeneralidade(const Dataset& nd, const char* campo)
+{
+    return TextoCampoND(nd, campo) == QLatin1String("S");
+}
+
+// The city code of a separate place, else that of the party's city by name.
+Variant cidadeGeneralidade(Connection& conexao, const Dataset& nd, const char* codigo, const char* cidade,
+                           const char* uf)
+{
+    if (!CampoVazioND(nd, codigo))
+        return campoGeneralidade(nd, codigo);
+    return CodigoCidadeND(conexao, TextoCampoND(nd, cidade), TextoCampoND(nd, uf));
+}
+
+// The ND's vehicle classes as the JSON array the database function reads; null without rows.
+Variant veiculosGeneralidade(Dataset* veiculos)
+{
+    if (!veiculos || !veiculos->isActive() || veiculos->isEmpty())
+        return Variant();
+    QJsonArray lista;
+    for (veiculos->first(); !veiculos->eof(); veiculos->next()) {
+        QJsonObject linha{{QStringLiteral("sig"), TextoCampoND(*veiculos, "SIG_VEICULO_CLASSIFICACAO")},
+                          {QStringLiteral("qtde"), qint64(InteiroCampoND(*veiculos, "QTDE"))}};
+        if (!CampoVazioND(*veiculos, "NR_VIAGEM"))
+            linha.insert(QStringLiteral("nr_viagem"), qint64(InteiroCampoND(*veiculos, "NR_VIAGEM")));
+        lista.append(linha);
+    }
+    veiculos->first();
+    return QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact));
+}
+
+bool baseGeneralidade(const ContextoFreteND& contexto, const char* letra)
+{
+    return contexto.TipoTarifaGeneralidadeND == QLatin1String(letra);
+}
+
+void preencheGeneralidade(korv::db::Params& p, const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
+                          const Dataset& notasFiscais, Dataset* veiculos, const QDateTime& emissao)
+{
+    auto define = [&p](const char* nome, const Variant& valor) { p.byName(QLatin1String(nome)).value = valor; };
+    define("@SIG_GRUPOCLIENTE", campoGeneralidade(nd, "SIG_GRUPOGENERALIDADE"));
+    define("@SEQ_GENERALIDADE", campoGeneralidade(nd, "MOD_GENERALIDADE"));
+    define("@VIGENCIA", emissao);
+    define("@SIG_ORIGEM", campoGeneralidade(nd, "REM_SIGLAAEREA"));
+    define("@SIG_DESTINO", campoGeneralidade(nd, "DEST_SIGLAAEREA"));
+    define("@DESC_ADVALOREM", QVariant::fromValue(contexto.DescontoAdValoremND));
+    for (const char* flag : {"ADVALOREM_CALC", "COLETA_CALC", "ENTREGA_CALC", "DESPACHO_CALC", "EMERGENCIA_CALC",
+                             "HOTSITUATION_CALC", "SUFRAMA_CALC", "OUTROS_CALC", "DESCONTO_CALC"})
+        define(qPrintable(QLatin1Char('@') + QLatin1String(flag)), campoGeneralidade(nd, flag));
+    const bool produto = baseGeneralidade(contexto, "P");
+    define("@REDESPACHO_CALC", produto ? Variant(QStringLiteral("S")) : campoGeneralidade(nd, "REDESPACHO_CALC"));
+    Variant peso = campoGeneralidade(nd, "QUANT_TOT_PESOTAXADO");
+    if (produto)
+        peso = InteiroCampoND(nd, "KMRODADO_VALOR") >= 1 ? campoGeneralidade(nd, "KMRODADO_VALOR")
+                                                          : campoGeneralidade(nd, "QUANT_PECAS");
+    define("@PESO_TAXADO", peso);
+    define("@VALOR_NOTAFISCAL", campoGeneralidade(nd, "VALOR_TOT_NOTA_FISCAL"));
+    define("@KM_RODADO", campoGeneralidade(nd, "KMRODADO_VALOR"));
+    define("@ID_CLIENTE_CLASSIFICACAO_CNPJ", ClassificacaoClienteND(contexto, conexao, nd));
+    define("@ID_SERVICO", campoGeneralidade(nd, "EXT_ID_SERVICO"));
+    define("@AWB", campoGeneralidade(nd, "EXT_COD_AWB"));
+    define("@SIG_TRANSPORTADORA", campoGeneralidade(nd, "EXT_SIGTRANSPORTADORA_AWB"));
+    define("@COD_COLETA", campoGeneralidade(nd, "COD_COLETA"));
+    define("@COD_GRUPOEMPRESA_COLETA", campoGeneralidade(nd, "COD_GRUPOEMPRESA_COLETA"));
+    define("@CNPJ_PAGADOR", DadoPagadorND(contexto, nd, QStringLiteral("C"), true));
+    define("@LOC_ORIGEM", campoGeneralidade(nd, "REM_LOCALIZACAO"));
+    define("@LOC_DESTINO", campoGeneralidade(nd, "DEST_LOCALIZACAO"));
+    define("@QUANT_PECAS", campoGeneralidade(nd, "QUANT_PECAS"));
+    define("@COD_CID_ORIGEM", cidadeGeneralidade(conexao, nd, "LOCAL_COLETA_COD_CIDADE", "REM_CIDADE", "REM_ESTADO"));
+    define("@COD_CID_DESTINO",
+           cidadeGeneralidade(conexao, nd, "LOCAL_ENTREGA_COD_CIDADE", "DEST_CIDADE", "DEST_ESTADO"));
+    for (const char* campo : {"CIF_FOB", "STATUS_CARGA", "NUM_GRUPO_ORIGEM", "NUM_ND_ORIGEM", "TP_DIFICULDADE_ENTREGA",
+                              "DEST_COD_CNPJ_CPF", "COD_GRUPOEMPRESA", "NUMERO_ND"})
+        define(qPrintable(QLatin1Char('@') + QLatin1String(campo)), campoGeneralidade(nd, campo));
+    define("@QT_NFS", notasFiscais.isActive() ? notasFiscais.recordCount() : 0);
+    define("@VEICULOS", veiculosGeneralidade(veiculos));
+    define("@COLETA_IMPRODUTIVA", ColetaImprodutivaND(nd));
+}
+
+Currency respostaGeneralidade(korv::db::Params& p, const char* nome)
+{
+    const Variant valor = p.byName(QLatin1String(nome)).value;
+    return korv::db::isNullValue(valor) ? Currency() : korv::db::valueToCurrency(valor);
+}
+
+bool positivoGeneralidade(korv::db::Params& p, const char* nome)
+{
+    return respostaGeneralidade(p, nome) > Currency();
+}
+
+void escreveRespostasGeneralidade(korv::db::Params& p, const ContextoFreteND& contexto, Dataset& nd,
+                                  const TelaGeneralidadeND& tela)
+{
+    auto escreve = [&](const char* campo, const char* parametro) {
+        DefineMoedaND(nd, campo, respostaGeneralidade(p, parametro));
+    };
+    auto marca = [&nd](const char* campo) { nd.fieldByName(QLatin1String(campo)).setAsString(QStringLiteral("S")); };
+
+    if (positivoGeneralidade(p, "@T_HOTSITUATION"))
+        marca("HOTSITUATION_CALC");
+    if (positivoGeneralidade(p, "@T_EMERGENCIA"))
+        marca("EMERGENCIA_CALC");
+    if (flagGeneralidade(nd, "ADVALOREM_CALC"))
+        escreve("ADVALOREM_VALOR", "@T_ADVALOREM");
+    if (flagGeneralidade(nd, "COLETA_CALC"))
+        escreve("COLETA_VALOR", "@T_COLETA");
+    if (flagGeneralidade(nd, "ENTREGA_CALC"))
+        escreve("ENTREGA_VALOR", "@T_ENTREGA");
+    nd.fieldByName(QStringLiteral("OUTROS_CALC")).setValue(p.byName(QStringLiteral("@OUTROS_CALC")).value);
+    nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).setValue(p.byName(QStringLiteral("@KM_RODADO")).value);
+    escreve("ACRESCIMO_VALOR", "@ACRESCIMO_VALOR");
+
+    if (baseGeneralidade(contexto, "P")) {
+        if (flagGeneralidade(nd, "TARIFA_CALC"))
+            escreve("TARIFA_VALOR", "@T_REDESP");
+    } else if (baseGeneralidade(contexto, "V")) {
+        if (flagGeneralidade(nd, "TARIFA_CALC"))
+            escreve("TARIFA_VALOR", "@TX_VEICULOCLASSIFICACAO");
+    } else if (positivoGeneralidade(p, "@T_REDESP")) {
+        escreve("REDESPACHO_VALOR", "@T_REDESP");
+    }
+
+    if (flagGeneralidade(nd, "DESPACHO_CALC"))
+        escreve("DESPACHO_VALOR", "@T_DESPACHO");
+    if (flagGeneralidade(nd, "HOTSITUATION_CALC"))
+        escreve("HOTSITUATION_VALOR", "@T_HOTSITUATION");
+    if (positivoGeneralidade(p, "@T_SUFRAMA")) {
+        marca("SUFRAMA_CALC");
+        escreve("SUFRAMA_VALOR", "@T_SUFRAMA");
+    }
+    if (flagGeneralidade(nd, "EMERGENCIA_CALC"))
+        escreve("EMERGENCIA_VALOR", "@T_EMERGENCIA");
+
+    if (flagGeneralidade(nd, "OUTROS_CALC")) {
+        Currency outros = respostaGeneralidade(p, "@T_OUTROS");
+        const Currency sobreTarifa = respostaGeneralidade(p, "@T_VALOR_OUTROS_TARIFA");
+        if (sobreTarifa != Currency()) {
+            if (tela.calculaTarifa)
+                tela.calculaTarifa();
+            outros += ArredondaParND(sobreTarifa * MoedaCampoND(nd, "TARIFA_VALOR"), 2);
+        }
+        DefineMoedaND(nd, "OUTROS_VALOR", outros);
+    }
+    if (flagGeneralidade(nd, "DESCONTO_CALC"))
+        escreve("DESCONTO_VALOR", "@T_DESCONTO");
+    if (flagGeneralidade(nd, "EMBALAGEM_CALC"))
+        escreve("EMBALAGEM_VALOR", "@T_EMBALAGEM");
+    escreve("EXT_VALOR_ISS", "@T_VL_ISS");
+    escreve("EXT_VALOR_ICMS", "@T_VL_ICMS");
+}
+
+}  // namespace
+
+Variant CodigoCidadeND(Connection& conexao, const QString& cidade, const QString& uf)
+{
+    return conexao.queryValue(
+        QStringLiteral("select codigo from dbo.cidade where descricao = :descricao and sig_estado = :estado "
+                       "order by codigo limit 1"),
+        {cidade, uf});
+}
+
+Variant ClassificacaoClienteND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+{
+    return conexao.queryValue(QStringLiteral("select dbo.getclassclientecnpj(:rem_cnpj, :dest_cnpj, :pagador)"),
+                              {TextoCampoND(nd, "REM_COD_CNPJ_CPF"), TextoCampoND(nd, "DEST_COD_CNPJ_CPF"),
+                               DadoPagadorND(contexto, nd, QStringLiteral("C"), true)});
+}
+
+bool ColetaImprodutivaND(const Dataset& nd)
+{
+    bool ok = false;
+    const int grupo = LeIni(QStringLiteral("CALCULO"), QStringLiteral("GRUPO COLETA IMPRODUTIVA"), QStringLiteral("100"))
+                          .trimmed()
+                          .toInt(&ok);
+    return ok && !CampoVazioND(nd, "COD_GRUPOEMPRESA") && InteiroCampoND(nd, "COD_GRUPOEMPRESA") == grupo;
+}
+
+void CalculaGeneralidadesND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const Dataset& notasFiscais,
+                            Dataset* veiculos, const QDateTime& emissao, const TelaGeneralidadeND& tela)
+{
+    korv::db::StoredProc stored(&conexao, QStringLiteral("STORED_CALCULA_GENERALIDADE"));
+    korv::db::Params& p = stored.parameters();
+    preencheGeneralidade(p, contexto, conexao, nd, notasFiscais, veiculos, emissao);
+    AvisosDesligadosGeneralidade avisos(tela);
+    stored.execute();
+    escreveRespostasGeneralidade(p, contexto, nd, tela);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The surcharges step of the freight calculation: the charges beside the tariff (ad valorem,
+// pick-up, delivery, dispatch, emergency, redispatch, escort, Suframa, others, discount,
+// packing, increase) priced by dbo.stored_calcula_generalidade from the ND's surcharge set and
+// written into the ND's charge components. The rules are in
+// database/dispatch/PRICING-GENERALIDADE.md.
+
+#include <QDateTime>
+#include <functional>
+
+#include "dispatch/UFuncoesND.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+// What the step asks of its host (each may be empty).
+struct TelaGeneralidadeND {
+    std::function<void()> reabilitaCalcular;
+    // Detach and attach again the handlers that mark the ND not calculated when a priced field
+    // changes; they are attached again however the step ends.
+    std::function<void()> desligaAvisos;
+    std::function<void()> religaAvisos;
+    // The tariff step with discount 0 and partial freight 0, run when the others are a share of
+    // the tariff so that TARIFA_VALOR is current. Without it the ND's TARIFA_VALOR is used.
+    std::function<void()> calculaTarifa;
+};
+
+// Prices the ND's surcharges. `notasFiscais` gives only its number of rows; `veiculos` (the
+// ND's vehicle classes, may be null or closed) is sent with the call, so an ND without classes
+// is priced without any. `emissao` picks the validity of the surcharge set in force.
+void CalculaGeneralidadesND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
+                            const korv::db::Dataset& notasFiscais, korv::db::Dataset* veiculos,
+                            const QDateTime& emissao, const TelaGeneralidadeND& tela = {});
+
+// The payer classification of the ND (null when the payer has none).
+korv::db::Variant ClassificacaoClienteND(const ContextoFreteND& contexto, korv::db::Connection& conexao,
+                                         const korv::db::Dataset& nd);
+
+// Whether the ND's pick-ups are priced as unproductive: its company group is the one of the
+// workstation setting [CALCULO] "GRUPO COLETA IMPRODUTIVA" (100 when unset). Decided on every
+// calculation from the ND itself, never kept in the database session.
+bool ColetaImprodutivaND(const korv::db::Dataset& nd);
+
+// The city code of a city name in a state, null when there is none.
+korv::db::Variant CodigoCidadeND(korv::db::Connection& conexao, const QString& cidade, const QString& uf);
