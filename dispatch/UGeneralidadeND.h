@@ -4,7 +4,7 @@
 // pick-up, delivery, dispatch, emergency, redispatch, escort, Suframa, others, discount,
 // packing, increase) priced by dbo.stored_calcula_generalidade from the ND's surcharge set and
 // written into the ND's charge components. The rules are in
-// database/dispatch/PRICING-GENERALIDADE.md.
+// database/dispatch/PRICING.md.
 
 #include <QDateTime>
 #include <functional>

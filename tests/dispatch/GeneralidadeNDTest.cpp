@@ -1,5 +1,5 @@
 // The surcharges step: the database function's components over the surcharge tables (the worked
-// examples of database/dispatch/PRICING-GENERALIDADE.md) and how the step writes them into the
+// examples of database/dispatch/PRICING.md) and how the step writes them into the
 // ND. The demo set "PAD" 1 (validity of 01/01/2026) is the fixture; each test changes what it
 // needs.
 #include <gtest/gtest.h>
@@ -28,6 +28,9 @@ protected:
         SessaoTest::SetUp();
         nd = std::make_unique<TNotaDespacho>(&main());
         nd->NovaND();
+        // The step runs inside the calculation run, where what it writes is a result, not a
+        // change of a pricing input that marks the ND not calculated.
+        calculando = std::make_unique<TNotaDespacho::RegrasSuspensas>(*nd);
         campo("CIF_FOB", QStringLiteral("C"));
         campo("REM_COD_CNPJ_CPF", QStringLiteral("33987654000100"));
         campo("REM_SIGLAAEREA", QStringLiteral("GRU"));
@@ -58,6 +61,7 @@ protected:
     void pagadorClassificado() { campo("REM_COD_CNPJ_CPF", QStringLiteral("11222333000181")); }
 
     std::unique_ptr<TNotaDespacho> nd;
+    std::unique_ptr<TNotaDespacho::RegrasSuspensas> calculando;
 };
 
 // --- The database function: one value per component ------------------------------------------------

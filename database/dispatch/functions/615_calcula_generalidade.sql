@@ -1,6 +1,6 @@
 -- The surcharges of a dispatch note: the charges beside the tariff, priced from the ND's
 -- surcharge set (dbo.generalidade / dbo.generalidadeitem and the lists that hang on a validity).
--- The rules, with worked examples, are in database/dispatch/PRICING-GENERALIDADE.md.
+-- The rules, with worked examples, are in database/dispatch/PRICING.md.
 
 -- A fee with a weight limit: nothing up to the exempt weight (`isento` above 0); else the fee,
 -- plus `exced` for each unit of weight above `limite` when a limit is set. Nulls count 0.
