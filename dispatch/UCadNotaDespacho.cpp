@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -789,11 +790,15 @@ void TFCadNotaDespacho::ligaEstadoCalculo()
         grade->addWidget(DBChk_PreEmissao, grade->rowCount(), 0);
     connect(DBChk_PreEmissao, &QCheckBox::clicked, this, [this] { executa(&TFCadNotaDespacho::DBChk_PreEmissaoExit); });
 
-    // A kind picked by the user resolves the payer's tariff for it.
+    // A kind picked by the user resolves the payer's tariff for it. The choice is rebuilt with new
+    // buttons when the kinds change; each button is connected once (a unique connection does
+    // not tell two lambdas apart).
     auto ligaTipoTabela = [this] {
-        for (int i = 0; DBRGr_Tipo->button(i); ++i) {
-            connect(DBRGr_Tipo->button(i), &QAbstractButton::clicked, this,
-                    [this] { executa(&TFCadNotaDespacho::DBRGr_TipoClick); }, Qt::UniqueConnection);
+        for (int i = 0; QRadioButton* botao = DBRGr_Tipo->button(i); ++i) {
+            if (botao->property("ligadoTipoTabela").toBool())
+                continue;
+            botao->setProperty("ligadoTipoTabela", true);
+            connect(botao, &QAbstractButton::clicked, this, [this] { executa(&TFCadNotaDespacho::DBRGr_TipoClick); });
         }
     };
     ligaTipoTabela();
