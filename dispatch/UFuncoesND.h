@@ -41,6 +41,14 @@ struct EscolhaTarifaND {
     QString abaVisivel;
 };
 
+// Which charge controls the applied service locks (the screen shows them so).
+struct TravasServicoND {
+    bool outrosTravado = false;      // DBCheck9
+    bool kmTravado = false;          // DBEdt_V12
+    bool redespachoTravado = false;  // DBCheck6 and DBEdt_V6
+    bool emergenciaTravada = false;  // DBCheck5 and DBEdt_V5
+};
+
 // What the pricing steps keep between steps, for one ND.
 struct ContextoFreteND {
     QString FobDirigidoND = QStringLiteral("N");
@@ -62,6 +70,9 @@ struct ContextoFreteND {
     bool ClassificacaoVeiculoPendenteND = false;
     bool ArredondaVolumeAtual = false;
     EscolhaTarifaND Escolha;
+    TravasServicoND Travas;
+    // The screen fixed the pre-issue state itself; applying a service leaves it alone.
+    bool PreEmissaoFixadaND = false;
 
     // The chosen offered service (null when none is chosen).
     const ServicoOferecidoND* ServicoEscolhido() const;
