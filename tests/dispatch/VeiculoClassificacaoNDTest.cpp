@@ -2,7 +2,13 @@
 // the vehicle classes, with the class rows of saved and new notes.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QToolButton>
+
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/DbError.h"
@@ -239,6 +245,30 @@ TEST_F(ClassificacaoVeiculoNDTest, NDNovaGuardaNoCacheComNumeroZero)
     dialogo.Remove();
     EXPECT_EQ(classes.recordCount(), 0);
     EXPECT_EQ(ClassificacaoVeiculoJsonND(classes), QStringLiteral("[]"));
+}
+
+TEST_F(ClassificacaoVeiculoNDTest, DialogoDaNDGravadaPeloFluxoDaVerificacao)
+{
+    gravadaEmEdicao();
+    QStringList oferecidas;
+    hook.answerDialog(QStringLiteral("TFCadNotaDespachoVeiculoClassificacao"), [&](QWidget& dialogo) {
+        auto* classes = dialogo.findChild<QComboBox*>(QStringLiteral("cbTpVeiculo"));
+        for (int i = 0; i < classes->count(); ++i)
+            oferecidas << classes->itemText(i);
+        classes->setCurrentText(QStringLiteral("TRUCK"));
+        dialogo.findChild<QLineEdit*>(QStringLiteral("edtQtde"))->setText(QStringLiteral("3"));
+        dialogo.findChild<QToolButton*>(QStringLiteral("btnAddBanco"))->click();
+        return int(QDialog::Accepted);
+    });
+    TelaServicoND tela;
+    tela.abreClassificacaoVeiculo = [&] { return AbreClassificacaoVeiculoND(nullptr, *nd); };
+    verifica(tela);
+    EXPECT_TRUE(oferecidas.contains(QStringLiteral("TRUCK"))) << oferecidas.join(',').toStdString();
+    EXPECT_EQ(main().queryValue(QStringLiteral("select qtde from dbo.nota_despacho_veiculo_classificacao where "
+                                               "numero_nd = 990002 and sig_veiculo_classificacao = 'TRUCK'"))
+                  .toInt(),
+              3);
+    EXPECT_TRUE(hook.unanswered().empty());
 }
 
 }  // namespace
