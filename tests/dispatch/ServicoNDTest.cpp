@@ -356,4 +356,27 @@ TEST_F(ServicoRotaNDTest, LimiteDeTarifaReaplicaOServicoComATarifaAlternativa)
     EXPECT_EQ(texto("DESPACHO_CALC"), QStringLiteral("S"));
 }
 
+// --- The offer of services ----------------------------------------------------------------------
+
+TEST_F(ServicoRotaNDTest, OfertaPorLocalizacaoELimiteDePeso)
+{
+    runScript("update dbo.servico set loc_destino_interior = false where cd_cnpj_cpf = '33987654000100' and "
+              "tp_servico = 'EMERG'");
+    const auto oferta = [&](const char* destino, const char* peso) {
+        Dataset servicos(&main(), QStringLiteral("select tp_servico from dbo.stored_fk_servico(:cnpj, locdest => :loc, "
+                                                 "peso_real => cast(:peso as numeric)) order by 1"));
+        servicos.setParamValues({QStringLiteral("33987654000100"), QLatin1String(destino), QLatin1String(peso)});
+        servicos.open();
+        QStringList tipos;
+        for (servicos.first(); !servicos.eof(); servicos.next())
+            tipos << servicos.field(0).asString();
+        return tipos.join(',');
+    };
+    EXPECT_EQ(oferta("C", "10"), QStringLiteral("CONV,EMERG,ROD"));
+    EXPECT_EQ(oferta("I", "10"), QStringLiteral("CONV,ROD"));
+    // The emergency service takes up to 300 kg, the conventional one 1000.
+    EXPECT_EQ(oferta("C", "500"), QStringLiteral("CONV,ROD"));
+    EXPECT_EQ(oferta("C", "2000"), QStringLiteral("ROD"));
+}
+
 }  // namespace

@@ -193,3 +193,49 @@ language sql stable as $$
       or not exists (select 1 from usadas)
    order by c.sig_veiculo_classificacao
 $$;
+
+-- STORED_FK_SERVICO: the services offered for a shipment, one row per service: the text shown
+-- ("description - id"), the service type (the offer's filter), the service id and the columns of
+-- the offered-service row. Offered are the active, shown services of the payer `cnpj` that have a
+-- tariff kind, that apply to the locations of both ends (`locorig`, `locdest`: "C" capital, "I"
+-- interior; another value applies to any) and whose weight limit, when they have one, takes the
+-- shipment's real weight. The further shipment data are accepted as the screens send them; no
+-- rule of the offer reads them yet.
+create function dbo.stored_fk_servico(
+    cnpj varchar(14), sig_origem varchar(3) default null, sig_destino varchar(3) default null,
+    preemissao varchar(1) default null, locorig varchar(1) default null, locdest varchar(1) default null,
+    vigencia timestamp default null, id_conteudo integer default 0, retdataset boolean default true,
+    cod_grupoempresa_coleta integer default null, numero_coleta integer default null,
+    cnpj_rem varchar(14) default null, cnpj_dest varchar(14) default null,
+    cid_origem integer default null, cid_destino integer default null, cnpj_loc_col varchar(14) default null,
+    cod_grupoempresa_nd_original integer default null, numero_nd_original integer default null,
+    tp_status_carga varchar(1) default null, cid_loc_col integer default null, cid_loc_ent integer default null,
+    vl_declarado numeric(19,4) default null, peso_real numeric(19,4) default null,
+    cod_grupoempresa_nd integer default null, numero_nd integer default null)
+returns table (servico text, tp_servico varchar(5), id_servico integer, tp_tarifa varchar(3),
+               sig_grupocliente varchar(3), mod_tarifa integer, tx_emergencia boolean, recalc_nd_confrete boolean,
+               tx_entrega boolean, tx_embalagem boolean, tx_outros boolean, tx_kmrodado boolean,
+               permite_redespacho_via_sedex boolean, desativa_tx_emergencia boolean, exige_km_rodado boolean,
+               exige_qt_pecas boolean, exige_km_rodado_somente_interior boolean,
+               tx_emergencia_somente_interior boolean)
+language sql stable as $$
+  select s.ds_servico || ' - ' || s.id_servico, s.tp_servico, s.id_servico, s.tp_tarifa, s.sig_tarifa, s.mod_tarifa,
+         coalesce(s.tx_emergencia, false), coalesce(s.recalc_nd_confrete, false), coalesce(s.tx_entrega, false),
+         coalesce(s.tx_embalagem, false), coalesce(s.tx_outros, false), coalesce(s.tx_kmrodado, false),
+         coalesce(s.permite_redespacho_via_sedex, false), coalesce(s.desativa_tx_emergencia, false),
+         coalesce(s.exige_km_rodado, false), coalesce(s.exige_qt_pecas, false),
+         coalesce(s.exige_km_rodado_somente_interior, false), coalesce(s.tx_emergencia_somente_interior, false)
+    from dbo.servico s
+   where s.cd_cnpj_cpf = btrim(stored_fk_servico.cnpj)
+     and not s.inativo and coalesce(s.exibir, true) and s.tp_tarifa is not null
+     and case upper(btrim(coalesce(stored_fk_servico.locorig, '')))
+           when 'C' then coalesce(s.loc_origem_capital, true)
+           when 'I' then coalesce(s.loc_origem_interior, true)
+           else true end
+     and case upper(btrim(coalesce(stored_fk_servico.locdest, '')))
+           when 'C' then coalesce(s.loc_destino_capital, true)
+           when 'I' then coalesce(s.loc_destino_interior, true)
+           else true end
+     and (coalesce(s.limite_peso, 0) = 0 or coalesce(stored_fk_servico.peso_real, 0) <= s.limite_peso)
+   order by s.ds_servico, s.id_servico
+$$;
