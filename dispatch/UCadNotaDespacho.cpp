@@ -14,6 +14,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -58,6 +59,8 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
     montaTela();
     FormCreate();
+    ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
+    ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()

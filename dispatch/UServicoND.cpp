@@ -256,6 +256,11 @@ bool AplicaServicoND(TNotaDespacho& nota, const TelaServicoND& tela)
     return true;
 }
 
+bool AplicaServicoND(TNotaDespacho& nota)
+{
+    return AplicaServicoND(nota, nota.TelaServico);
+}
+
 void DefineServicoCidadeND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd)
 {
     if (!emEdicao(nd))
@@ -337,4 +342,9 @@ TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota, const TelaS
     limite.reabilitaCalcular = tela.reabilitaCalcular;
     limite.aplicaServico = [&nota, tela] { AplicaServicoND(nota, tela); };
     return limite;
+}
+
+TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota)
+{
+    return TelaTarifaLimiteComServicoND(nota, nota.TelaServico);
 }

@@ -34,7 +34,9 @@ public:
 
 // Applies the chosen offered service to the ND. False (after the message) when the service
 // could not be applied: the charge switches and pre-issue are then left as they were.
-bool AplicaServicoND(TNotaDespacho& nota, const TelaServicoND& tela = {});
+bool AplicaServicoND(TNotaDespacho& nota, const TelaServicoND& tela);
+// The same with the hooks of the screen that shows the ND (TNotaDespacho::TelaServico).
+bool AplicaServicoND(TNotaDespacho& nota);
 // Airports, locations, redispatch and kilometres of the ND for its service; only while the ND
 // is being edited or inserted.
 void DefineServicoCidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
@@ -44,7 +46,8 @@ void DefineLocalizacaoServicoND(korv::db::Connection& conexao, korv::db::Dataset
 void DefineGeneralidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
                           const QString& letra, int modelo, const QString& grupo);
 // The tariff-limit step's hooks for this ND: a switched tariff is applied through the service.
-TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota, const TelaServicoND& tela = {});
+TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota, const TelaServicoND& tela);
+TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota);
 
 // The message shown when a service cannot be applied.
 extern const char* const kMensagemServicoInvalidoND;
