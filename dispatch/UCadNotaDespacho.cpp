@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
@@ -67,6 +68,8 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     montaTela();
     FormCreate();
     ligaEstadoCalculo();
+    ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
+    ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()

@@ -41,6 +41,14 @@ struct EscolhaTarifaND {
     QString abaVisivel;
 };
 
+// Which charge controls the applied service locks (the screen shows them so).
+struct TravasServicoND {
+    bool outrosTravado = false;      // DBCheck9
+    bool kmTravado = false;          // DBEdt_V12
+    bool redespachoTravado = false;  // DBCheck6 and DBEdt_V6
+    bool emergenciaTravada = false;  // DBCheck5 and DBEdt_V5
+};
+
 // What the pricing steps keep between steps, for one ND.
 struct ContextoFreteND {
     QString FobDirigidoND = QStringLiteral("N");
@@ -66,6 +74,9 @@ struct ContextoFreteND {
     // values it left there, so that a further pass replaces its share instead of adding it again.
     korv::db::Currency AcrescimoTarifaND, AcrescimoDeixadoND, OutrosTarifaND, OutrosDeixadoND;
     bool ParcelasTarifaND = false;
+    TravasServicoND Travas;
+    // The screen fixed the pre-issue state itself; applying a service leaves it alone.
+    bool PreEmissaoFixadaND = false;
 
     // The chosen offered service (null when none is chosen).
     const ServicoOferecidoND* ServicoEscolhido() const;

@@ -14,6 +14,7 @@
 
 #include "dispatch/UFuncoesND.h"
 #include "dispatch/UTarifaPagadorND.h"
+#include "dispatch/UServicoND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
@@ -67,6 +68,9 @@ public:
     bool BuscaInterativa = true;
     QString NDPredefinidaNumero;
     QString NDPredefinidaGrupo;
+    // What the service step and the surcharge-set checks ask of the screen showing this ND;
+    // empty for a hidden ND.
+    TelaServicoND TelaServico;
 
     // --- Opening and closing -----------------------------------------------------------------
     // Opens the ND and its details; false (everything closed) when there is no such ND.

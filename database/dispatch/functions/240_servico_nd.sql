@@ -1,0 +1,241 @@
+-- Applying a service to a dispatch note: the airports, locations, redispatch and kilometres of
+-- the route for the service; the surcharge set the note is priced with; what a surcharge set or
+-- a tariff asks of the note (vehicle classes) and the classes it may name.
+
+-- Road kilometres from airport `sigla` to city `cod_cidade`: the distance kept for the pair
+-- (cidade_competencia_km), else the city's distance to the airport that serves it (km_base) when
+-- that airport is `sigla`; 0 when neither is known.
+create function dbo.km_cidade_siglaaerea_nd(cod_cidade integer, sigla varchar(3))
+returns numeric(19,4)
+language sql stable as $$
+  select coalesce(
+    (select k.km_rodado from dbo.cidade_competencia_km k where k.cod_cidade = $1 and k.sig_competencia = $2),
+    (select c.km_base from dbo.cidade c where c.codigo = $1 and c.sig_siglaaerea = $2),
+    0)
+$$;
+
+-- STORED_DEFINE_SERVICO_CIDADE_SIGLAAEREA: the airport codes, locations, redispatch switch and
+-- kilometres of a note for service `id_servico`, paid by `cod_cnpj_cpf`, collected in
+-- `cidade_origem`/`uf_origem` and delivered in `cidade_destino`/`uf_destino`. The in-out values
+-- come in as the note has them and go out as follows:
+--   - each end's airport is the one that serves its city (cidade.sig_siglaaerea); an unknown
+--     city or a city without airport keeps the note's;
+--   - each end's location is the client's rule for the route (dbo.stored_define_localizacao);
+--     none keeps the note's;
+--   - redispatch is the route's answer (dbo.getredespachondorig, which follows the ND of origin of
+--     a return, redelivery or complement); an unknown destination keeps the note's switch;
+--   - kilometres, for a service charged by kilometre, are the road kilometres from the serving
+--     airport to each end that is in the interior (dbo.km_cidade_siglaaerea_nd); for other
+--     services the note's value stays.
+-- An unknown service is refused.
+create function dbo.stored_define_servico_cidade_siglaaerea(
+    id_servico integer, cod_cnpj_cpf varchar(14), cidade_origem varchar(50), uf_origem varchar(2),
+    cidade_destino varchar(50), uf_destino varchar(2),
+    inout rem_siglaaerea varchar(3), inout rem_localizacao varchar(1),
+    inout dest_siglaaerea varchar(3), inout dest_localizacao varchar(1),
+    inout redespacho_calc varchar(1), inout kmrodado_valor numeric(19,4),
+    status_carga varchar(1) default 'N', num_grupo_origem integer default null, num_nd_origem integer default null)
+language plpgsql stable as $$
+declare
+  servico dbo.servico;
+  cid_o integer := dbo.getcidade(cidade_origem, uf_origem);
+  cid_d integer := dbo.getcidade(cidade_destino, uf_destino);
+  aeroporto varchar(3);
+  local varchar(1);
+  km numeric(19,4) := 0;
+begin
+  select * into servico from dbo.servico s where s.id_servico = stored_define_servico_cidade_siglaaerea.id_servico;
+  if not found then
+    raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
+  end if;
+
+  select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_o;
+  rem_siglaaerea := coalesce(aeroporto, rem_siglaaerea);
+  aeroporto := null;
+  select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_d;
+  dest_siglaaerea := coalesce(aeroporto, dest_siglaaerea);
+
+  local := dbo.stored_define_localizacao(cid_o, cid_d, cod_cnpj_cpf, false, null);
+  rem_localizacao := coalesce(local, rem_localizacao);
+  local := dbo.stored_define_localizacao(cid_o, cid_d, cod_cnpj_cpf, true, null);
+  dest_localizacao := coalesce(local, dest_localizacao);
+
+  if cid_d is not null then
+    redespacho_calc := dbo.getredespachondorig(cid_d, cod_cnpj_cpf, cid_o, status_carga,
+                                               num_grupo_origem, num_nd_origem);
+  end if;
+
+  if coalesce(servico.tx_kmrodado, false) then
+    if rem_localizacao = 'I' then
+      km := km + dbo.km_cidade_siglaaerea_nd(cid_o, rem_siglaaerea);
+    end if;
+    if dest_localizacao = 'I' then
+      km := km + dbo.km_cidade_siglaaerea_nd(cid_d, dest_siglaaerea);
+    end if;
+    kmrodado_valor := km;
+  end if;
+end;
+$$;
+
+-- STORED_PESQUISA_TARIFA_GENERALIDADE: the surcharge set (group, number) and its kind
+-- (generalidade.tipo_tarifa) a note is priced with: payer `cod_cnpj_cpf`, tariff `tipo_tarifa`
+-- `sig_tarifa` `mod_tarifa`, pick-up and delivery cities, the waybill's `via` ("000" none).
+--   - A return, redelivery or complement (`status_carga` D, R or C) that names its ND of origin
+--     keeps the set that ND was priced with.
+--   - Otherwise the set is the one the client's surcharge tables give for the route
+--     (dbo.stored_localiza_generalidade), with the airports serving the two cities, their
+--     locations for the client, the route's redispatch and the FOB-dirigido switch as FOB.
+-- The two in-out values return the set as well; nothing found: one row of nulls. `id_servico` and
+-- `reservado` are accepted for the callers' sake and do not change the answer.
+create function dbo.stored_pesquisa_tarifa_generalidade(
+    cod_cnpj_cpf varchar(14), tipo_tarifa varchar(1), sig_tarifa varchar(3), mod_tarifa integer,
+    cod_cidade_origem integer, cod_cidade_destino integer, via varchar(3),
+    inout ret_sig_generalidade varchar(3), inout ret_mod_generalidade integer,
+    id_servico integer default null, reservado varchar default null, fob_dirigido boolean default false,
+    num_grupo_origem integer default null, num_nd_origem integer default null, status_carga varchar(1) default 'N',
+    out tipo_tarifa_generalidade varchar(1))
+language plpgsql stable as $$
+declare
+  origem varchar(3);
+  destino varchar(3);
+  redespacho boolean;
+begin
+  ret_sig_generalidade := null;
+  ret_mod_generalidade := null;
+  if upper(coalesce(status_carga, 'N')) in ('D', 'R', 'C') and num_grupo_origem is not null
+     and num_nd_origem is not null then
+    select n.sig_grupogeneralidade, n.mod_generalidade into ret_sig_generalidade, ret_mod_generalidade
+      from dbo.nota_despacho n
+     where n.cod_grupoempresa = stored_pesquisa_tarifa_generalidade.num_grupo_origem
+       and n.numero_nd = stored_pesquisa_tarifa_generalidade.num_nd_origem;
+  end if;
+  if ret_sig_generalidade is null or ret_mod_generalidade is null then
+    select c.sig_siglaaerea into origem from dbo.cidade c where c.codigo = cod_cidade_origem;
+    select c.sig_siglaaerea into destino from dbo.cidade c where c.codigo = cod_cidade_destino;
+    redespacho := cod_cidade_destino is not null
+                  and dbo.getredespachondorig(cod_cidade_destino, cod_cnpj_cpf, cod_cidade_origem, status_carga,
+                                              num_grupo_origem, num_nd_origem) = 'S';
+    select l.sig_grupogeneralidade, l.mod_generalidade into ret_sig_generalidade, ret_mod_generalidade
+      from dbo.stored_localiza_generalidade(
+             cod_cnpj_cpf, tipo_tarifa, origem, destino, null, null, sig_tarifa, mod_tarifa,
+             dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, false, null),
+             dbo.stored_define_localizacao(cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf, true, null),
+             coalesce(nullif(btrim(via), ''), '000'), cod_cidade_origem, cod_cidade_destino, redespacho,
+             coalesce(fob_dirigido, false)) l;
+  end if;
+  select g.tipo_tarifa into tipo_tarifa_generalidade
+    from dbo.generalidade g
+   where g.sig_grupocliente = ret_sig_generalidade and g.sequencia = ret_mod_generalidade;
+end;
+$$;
+
+-- Whether the validity of surcharge set `sig_grupocliente`/`seq_generalidade` in force on
+-- `vigencia` asks for the vehicle classes of the note: the set is of the vehicle-type kind ("V")
+-- or that validity prices vehicle classes (per class, per loading or per kilometre band).
+-- False when no validity is in force.
+create function dbo.exigeveiculoclassificacao(sig_grupocliente varchar(3), seq_generalidade integer,
+                                              vigencia timestamp)
+returns boolean
+language sql stable as $$
+  select coalesce((
+    select g.tipo_tarifa = 'V'
+           or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao v
+                       where (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia))
+           or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_carregamento v
+                       where (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia))
+           or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_km v
+                       where (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia))
+      from dbo.getgeneralidadeitem($1, $2, $3::date) i
+      join dbo.generalidade g on g.sig_grupocliente = i.sig_grupocliente and g.sequencia = i.seq_generalidade),
+    false)
+$$;
+
+-- The same question asked for a note of company group `cod_grupoempresa`: the classes are asked
+-- for only of notes of an existing company group.
+create function dbo.exigeveiculoclassificacaoext(sig_grupocliente varchar(3), seq_generalidade integer,
+                                                 vigencia timestamp, cod_grupoempresa integer)
+returns boolean
+language sql stable as $$
+  select dbo.exigeveiculoclassificacao($1, $2, $3)
+         and exists (select 1 from dbo.grupoempresa e where e.codigo = $4)
+$$;
+
+-- Whether client tariff `tp_tarifa`/`sig_tarifa`/`mod_tarifa` is priced by vehicle class: only a
+-- road model marked so (tarrodmod.tp_class_veiculo); model 0 or null asks whether any road model
+-- of the group is.
+create function dbo.tarifaexigeclassveiculo(tp_tarifa varchar(1), sig_tarifa varchar(3), mod_tarifa integer)
+returns boolean
+language sql stable as $$
+  select upper(btrim(coalesce($1, ''))) = 'R'
+         and exists (select 1 from dbo.tarrodmod m
+                      where m.sig_grupocliente = upper(btrim($2)) and m.tp_class_veiculo
+                        and (coalesce($3, 0) = 0 or m.sequencia = $3))
+$$;
+
+-- The vehicle classes a note priced with surcharge set `sig`/`mod` on `vig` may name: those its
+-- validity in force prices; every class when it prices none.
+create function dbo.getveiculoclassificacaogeneralidade(sig varchar(3), mod integer, vig timestamp)
+returns table (sig_veiculo_classificacao varchar(5), ds_veiculo_classificacao varchar(50))
+language sql stable as $$
+  with item as (select * from dbo.getgeneralidadeitem($1, $2, $3::date)),
+  usadas as (
+    select v.sig_veiculo_classificacao from dbo.generalidadeitem_veiculo_classificacao v join item i
+        on (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia)
+    union
+    select v.sig_veiculo_classificacao from dbo.generalidadeitem_veiculo_classificacao_carregamento v join item i
+        on (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia)
+    union
+    select v.sig_veiculo_classificacao from dbo.generalidadeitem_veiculo_classificacao_km v join item i
+        on (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia))
+  select c.sig_veiculo_classificacao, c.ds_veiculo_classificacao
+    from dbo.veiculo_classificacao c
+   where c.sig_veiculo_classificacao in (select sig_veiculo_classificacao from usadas)
+      or not exists (select 1 from usadas)
+   order by c.sig_veiculo_classificacao
+$$;
+
+-- STORED_FK_SERVICO: the services offered for a shipment, one row per service: the text shown
+-- ("description - id"), the service type (the offer's filter), the service id and the columns of
+-- the offered-service row. Offered are the active, shown services of the payer `cnpj` that have a
+-- tariff kind, that apply to the locations of both ends (`locorig`, `locdest`: "C" capital, "I"
+-- interior; another value applies to any) and whose weight limit, when they have one, takes the
+-- shipment's real weight. The further shipment data are accepted as the screens send them; no
+-- rule of the offer reads them yet.
+create function dbo.stored_fk_servico(
+    cnpj varchar(14), sig_origem varchar(3) default null, sig_destino varchar(3) default null,
+    preemissao varchar(1) default null, locorig varchar(1) default null, locdest varchar(1) default null,
+    vigencia timestamp default null, id_conteudo integer default 0, retdataset boolean default true,
+    cod_grupoempresa_coleta integer default null, numero_coleta integer default null,
+    cnpj_rem varchar(14) default null, cnpj_dest varchar(14) default null,
+    cid_origem integer default null, cid_destino integer default null, cnpj_loc_col varchar(14) default null,
+    cod_grupoempresa_nd_original integer default null, numero_nd_original integer default null,
+    tp_status_carga varchar(1) default null, cid_loc_col integer default null, cid_loc_ent integer default null,
+    vl_declarado numeric(19,4) default null, peso_real numeric(19,4) default null,
+    cod_grupoempresa_nd integer default null, numero_nd integer default null)
+returns table (servico text, tp_servico varchar(5), id_servico integer, tp_tarifa varchar(3),
+               sig_grupocliente varchar(3), mod_tarifa integer, tx_emergencia boolean, recalc_nd_confrete boolean,
+               tx_entrega boolean, tx_embalagem boolean, tx_outros boolean, tx_kmrodado boolean,
+               permite_redespacho_via_sedex boolean, desativa_tx_emergencia boolean, exige_km_rodado boolean,
+               exige_qt_pecas boolean, exige_km_rodado_somente_interior boolean,
+               tx_emergencia_somente_interior boolean)
+language sql stable as $$
+  select s.ds_servico || ' - ' || s.id_servico, s.tp_servico, s.id_servico, s.tp_tarifa, s.sig_tarifa, s.mod_tarifa,
+         coalesce(s.tx_emergencia, false), coalesce(s.recalc_nd_confrete, false), coalesce(s.tx_entrega, false),
+         coalesce(s.tx_embalagem, false), coalesce(s.tx_outros, false), coalesce(s.tx_kmrodado, false),
+         coalesce(s.permite_redespacho_via_sedex, false), coalesce(s.desativa_tx_emergencia, false),
+         coalesce(s.exige_km_rodado, false), coalesce(s.exige_qt_pecas, false),
+         coalesce(s.exige_km_rodado_somente_interior, false), coalesce(s.tx_emergencia_somente_interior, false)
+    from dbo.servico s
+   where s.cd_cnpj_cpf = btrim(stored_fk_servico.cnpj)
+     and not s.inativo and coalesce(s.exibir, true) and s.tp_tarifa is not null
+     and case upper(btrim(coalesce(stored_fk_servico.locorig, '')))
+           when 'C' then coalesce(s.loc_origem_capital, true)
+           when 'I' then coalesce(s.loc_origem_interior, true)
+           else true end
+     and case upper(btrim(coalesce(stored_fk_servico.locdest, '')))
+           when 'C' then coalesce(s.loc_destino_capital, true)
+           when 'I' then coalesce(s.loc_destino_interior, true)
+           else true end
+     and (coalesce(s.limite_peso, 0) = 0 or coalesce(stored_fk_servico.peso_real, 0) <= s.limite_peso)
+   order by s.ds_servico, s.id_servico
+$$;

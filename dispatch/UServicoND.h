@@ -1,0 +1,53 @@
+#pragma once
+
+// Applying a freight service to a dispatch note: its tariff, the airports, locations, redispatch
+// and kilometres of the route, the freight agreement of the waybill the ND travels on, the
+// surcharge set and the charge switches. Works on the document model; what needs the user goes
+// through the screen's hooks, and a hidden ND (no hooks, or the silent mode) never waits on one.
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+#include "dispatch/UFuncoesND.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+class TNotaDespacho;
+struct TelaTarifaLimiteND;
+
+// What applying a service and the surcharge-set checks ask of the screen (each may be empty).
+struct TelaServicoND {
+    std::function<void()> reabilitaCalcular;
+    // The air-ticket lookup, its filters prefilled with airline and ticket number: the chosen
+    // ticket's id, empty when the lookup was cancelled.
+    std::function<QString(const QString& cia, const QString& bilhete)> pesquisaPassagem;
+    // The vehicle-class dialog of the ND; its modal result.
+    std::function<int()> abreClassificacaoVeiculo;
+};
+
+// Freight-agreement rules that lead back to a service already applied in the same operation.
+class CicloConfreteND : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Applies the chosen offered service to the ND. False (after the message) when the service
+// could not be applied: the charge switches and pre-issue are then left as they were.
+bool AplicaServicoND(TNotaDespacho& nota, const TelaServicoND& tela);
+// The same with the hooks of the screen that shows the ND (TNotaDespacho::TelaServico).
+bool AplicaServicoND(TNotaDespacho& nota);
+// Airports, locations, redispatch and kilometres of the ND for its service; only while the ND
+// is being edited or inserted.
+void DefineServicoCidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
+// Locations that the ND's service gives to its airports (none: unchanged).
+void DefineLocalizacaoServicoND(korv::db::Connection& conexao, korv::db::Dataset& nd);
+// The ND's surcharge set for the tariff `letra`/`modelo`/`grupo`, and its kind in the context.
+void DefineGeneralidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
+                          const QString& letra, int modelo, const QString& grupo);
+// The tariff-limit step's hooks for this ND: a switched tariff is applied through the service.
+TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota, const TelaServicoND& tela);
+TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota);
+
+// The message shown when a service cannot be applied.
+extern const char* const kMensagemServicoInvalidoND;
