@@ -1,11 +1,8 @@
 #include "dispatch/UGeneralidadeND.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "FuncaoGlobal/UIniFiles.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/StoredProc.h"
 
 using korv::db::Connection;
@@ -59,16 +56,7 @@ Variant veiculosGeneralidade(Dataset* veiculos)
 {
     if (!veiculos || !veiculos->isActive() || veiculos->isEmpty())
         return Variant();
-    QJsonArray lista;
-    for (veiculos->first(); !veiculos->eof(); veiculos->next()) {
-        QJsonObject linha{{QStringLiteral("sig"), TextoCampoND(*veiculos, "SIG_VEICULO_CLASSIFICACAO")},
-                          {QStringLiteral("qtde"), qint64(InteiroCampoND(*veiculos, "QTDE"))}};
-        if (!CampoVazioND(*veiculos, "NR_VIAGEM"))
-            linha.insert(QStringLiteral("nr_viagem"), qint64(InteiroCampoND(*veiculos, "NR_VIAGEM")));
-        lista.append(linha);
-    }
-    veiculos->first();
-    return QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact));
+    return ClassificacaoVeiculoJsonND(*veiculos);
 }
 
 bool baseGeneralidade(const ContextoFreteND& contexto, const char* letra)

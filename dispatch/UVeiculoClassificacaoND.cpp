@@ -215,12 +215,13 @@ QString ClassificacaoVeiculoJsonND(Dataset& classes)
     if (classes.isActive()) {
         for (classes.first(); !classes.eof(); classes.next()) {
             QJsonObject linha;
-            linha[QStringLiteral("sig_veiculo_classificacao")] = TextoCampoND(classes, "SIG_VEICULO_CLASSIFICACAO");
+            linha[QStringLiteral("sig")] = TextoCampoND(classes, "SIG_VEICULO_CLASSIFICACAO");
             linha[QStringLiteral("qtde")] = qint64(InteiroCampoND(classes, "QTDE"));
             linha[QStringLiteral("nr_viagem")] =
                 CampoVazioND(classes, "NR_VIAGEM") ? QJsonValue() : QJsonValue(qint64(InteiroCampoND(classes, "NR_VIAGEM")));
             linhas.append(linha);
         }
+        classes.first();
     }
     return QString::fromUtf8(QJsonDocument(linhas).toJson(QJsonDocument::Compact));
 }

@@ -63,7 +63,7 @@ private:
     QStringList m_opcoes;
 };
 
-// The ND's vehicle classes as a JSON array of {sig_veiculo_classificacao, qtde, nr_viagem}, for
-// a pricing function that takes them as a parameter: each calculation hands over the classes of
+// The ND's vehicle classes as a JSON array of {sig, qtde, nr_viagem} (the surcharge
+// calculation's parameter), for a pricing function that takes them as a parameter: each calculation hands over the classes of
 // its own ND, so nothing of an earlier ND remains in the session.
 QString ClassificacaoVeiculoJsonND(korv::db::Dataset& classes);

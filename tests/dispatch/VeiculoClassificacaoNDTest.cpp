@@ -224,7 +224,7 @@ TEST_F(ClassificacaoVeiculoNDTest, NDGravadaGravaNaHoraComQuantidadeInvalidaUm)
     EXPECT_THROW(dialogo.Adiciona(QStringLiteral("VAN"), QStringLiteral("1"), QStringLiteral("1")), korv::db::DbError);
 
     EXPECT_EQ(ClassificacaoVeiculoJsonND(classes),
-              QStringLiteral(R"([{"nr_viagem":2,"qtde":1,"sig_veiculo_classificacao":"VAN"}])"));
+              QStringLiteral(R"([{"nr_viagem":2,"qtde":1,"sig":"VAN"}])"));
     classes.first();
     dialogo.Remove();
     EXPECT_EQ(classes.recordCount(), 0);
