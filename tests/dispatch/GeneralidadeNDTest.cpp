@@ -8,7 +8,7 @@
 #include "dispatch/UGeneralidadeND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "platform/db/DbError.h"
-#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/dispatch/PassoCalculoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -18,19 +18,14 @@ using korv::db::Dataset;
 
 Currency reais(const char* texto)
 {
-    return *Currency::fromSqlText(texto);
+    return dispatchtest::decimal(texto);
 }
 
-class GeneralidadeNDBase : public cadtest::SessaoTest {
+class GeneralidadeNDBase : public dispatchtest::PassoCalculoNDTest {
 protected:
     void SetUp() override
     {
-        SessaoTest::SetUp();
-        nd = std::make_unique<TNotaDespacho>(&main());
-        nd->NovaND();
-        // The step runs inside the calculation run, where what it writes is a result, not a
-        // change of a pricing input that marks the ND not calculated.
-        calculando = std::make_unique<TNotaDespacho::RegrasSuspensas>(*nd);
+        PassoCalculoNDTest::SetUp();
         campo("CIF_FOB", QStringLiteral("C"));
         campo("REM_COD_CNPJ_CPF", QStringLiteral("33987654000100"));
         campo("REM_SIGLAAEREA", QStringLiteral("GRU"));
@@ -47,9 +42,8 @@ protected:
             campo(flag, QStringLiteral("N"));
         nd->Contexto().TipoTarifaGeneralidadeND = QStringLiteral("T");
     }
-    Dataset& cab() { return *nd->Qry_NotaDespacho; }
-    void campo(const char* nome, const QVariant& valor) { cab().fieldByName(QLatin1String(nome)).setValue(valor); }
-    Currency valor(const char* nome) { return cab().fieldByName(QLatin1String(nome)).asCurrency(); }
+    void campo(const char* nome, const QVariant& valor) { define(nome, valor); }
+    Currency valor(const char* nome) { return moeda(nome); }
     QString texto(const char* nome) { return cab().fieldByName(QLatin1String(nome)).asString(); }
     void calcula(const TelaGeneralidadeND& tela = {})
     {
@@ -59,9 +53,6 @@ protected:
     }
     // This payer's classification is listed in the demo validity: it adds the out-of-hours extra.
     void pagadorClassificado() { campo("REM_COD_CNPJ_CPF", QStringLiteral("11222333000181")); }
-
-    std::unique_ptr<TNotaDespacho> nd;
-    std::unique_ptr<TNotaDespacho::RegrasSuspensas> calculando;
 };
 
 // --- The database function: one value per component ------------------------------------------------

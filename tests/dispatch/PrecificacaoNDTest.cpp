@@ -10,7 +10,7 @@
 #include "dispatch/UTarifaLimiteND.h"
 #include "dispatch/UTotaisND.h"
 #include "platform/db/DbError.h"
-#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/dispatch/PassoCalculoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -20,19 +20,14 @@ using korv::db::Dataset;
 
 Currency kg(const char* texto)
 {
-    return *Currency::fromSqlText(texto);
+    return dispatchtest::decimal(texto);
 }
 
-class PrecificacaoNDBase : public cadtest::SessaoTest {
+class PrecificacaoNDBase : public dispatchtest::PassoCalculoNDTest {
 protected:
     void SetUp() override
     {
-        SessaoTest::SetUp();
-        nd = std::make_unique<TNotaDespacho>(&main());
-        nd->NovaND();
-        // The steps run inside the calculation run, where what they write is a result, not a
-        // change of a pricing input that marks the ND not calculated.
-        calculando = std::make_unique<TNotaDespacho::RegrasSuspensas>(*nd);
+        PassoCalculoNDTest::SetUp();
         define("CIF_FOB", QStringLiteral("C"));
         define("REM_COD_CNPJ_CPF", QStringLiteral("11222333000181"));
         define("REM_SIGLAAEREA", QStringLiteral("GRU"));
@@ -40,10 +35,7 @@ protected:
         define("DATA_EMISSAO", QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         tarifa("A", "PAD", 1);
     }
-    Dataset& cab() { return *nd->Qry_NotaDespacho; }
     Dataset& cub() { return *nd->Qry_Cubagem; }
-    void define(const char* campo, const QVariant& valor) { cab().fieldByName(QLatin1String(campo)).setValue(valor); }
-    Currency moeda(const char* campo) { return cab().fieldByName(QLatin1String(campo)).asCurrency(); }
     void tarifa(const char* tipo, const char* grupo, int modelo)
     {
         AtribuiTarifaND(nd->Contexto(), cab(), QLatin1String(tipo), modelo, QLatin1String(grupo));
@@ -60,9 +52,6 @@ protected:
     }
     Currency linha(const char* campo) { return cub().fieldByName(QLatin1String(campo)).asCurrency(); }
     void calculaCubagem() { CalculaCubagemND(nd->Contexto(), main(), cab(), cub()); }
-
-    std::unique_ptr<TNotaDespacho> nd;
-    std::unique_ptr<TNotaDespacho::RegrasSuspensas> calculando;
 };
 
 // --- Cubage and weights --------------------------------------------------------------------------
