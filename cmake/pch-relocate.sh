@@ -32,7 +32,11 @@ for arg in "$@"; do
 done
 key=$( { printf '%s\n' "${relocated[@]}"; cat "${inputs[@]}"; } | md5sum | cut -c1-20)
 dir=$root/$key
-mkdir -p "$dir"
+if ! mkdir -p "$dir" 2>/dev/null; then
+  # No writable cache folder (a read-only home): a private one under the temporary folder.
+  dir=${TMPDIR:-/tmp}/korvelta-pch-$(id -u)/$key
+  mkdir -p "$dir"
+fi
 
 # The inputs, at the same place under the fixed folder (written whole, then renamed: another
 # clone may be doing the same at this moment).
