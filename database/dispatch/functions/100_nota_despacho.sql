@@ -94,7 +94,7 @@ $$;
 -- (dbo.nota_despacho_coluna_externa) are never written here. A new ND without a number takes
 -- the next one of its group; one with a typed number must not exist yet. The in-out
 -- parameters carry their columns both ways; the outputs give the saved key, the payer's
--- client specification and whether redispatch is calculated at origin and destination (the
+-- particular instructions (especifica_cliente) and whether redispatch is calculated at origin and destination (the
 -- sender's and recipient's clients that do not block redispatch).
 create function dbo.stored_iae_nota_despacho(
   tipo varchar(1), linha jsonb, session varchar(50) default null, acao_web varchar(1) default null,
