@@ -19,6 +19,7 @@
 #include "tariffs/UCadGeneralidadeDoctoDiversos.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/tariffs/MotivoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -59,23 +60,8 @@ protected:
         m_tela->show();
         return *m_tela;
     }
-    void respondeMotivo()
-    {
-        hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
-            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
-            dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("REAJUSTE ANUAL - 1")));
-            dialogo.Memo_Observacao->setPlainText(QStringLiteral("TAXA DOCUMENTO"));
-            user::click(dialogo.Btn_OK);
-            return dialogo.result();
-        });
-    }
-    int motivosPedidos() const
-    {
-        int vezes = 0;
-        for (const auto& dialogo : hook.shown())
-            vezes += dialogo.className == QLatin1String("TFLogAlteracao");
-        return vezes;
-    }
+    void respondeMotivo() { tarifastest::respondeMotivo(hook, QStringLiteral("TAXA DOCUMENTO")); }
+    int motivosPedidos() const { return tarifastest::dialogosMostrados(hook, "TFLogAlteracao"); }
     void digita(const QString& nome, const QString& texto)
     {
         auto* edit = user::control<QLineEdit>(m_tela.data(), nome);

@@ -26,6 +26,7 @@
 #include "tariffs/UCadTarifaPedagio.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/tariffs/MotivoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -70,23 +71,8 @@ protected:
         korvtest::escolheNaPesquisa(hook, "TFPesqSimplesGrupoCliente", sigla);
         user::click(tela.SB_PesqGrupoCliente);
     }
-    void respondeMotivo()
-    {
-        hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
-            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
-            dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("REAJUSTE ANUAL - 1")));
-            dialogo.Memo_Observacao->setPlainText(QStringLiteral("TAXAS 2026"));
-            user::click(dialogo.Btn_OK);
-            return dialogo.result();
-        });
-    }
-    int motivosPedidos() const
-    {
-        int vezes = 0;
-        for (const auto& dialogo : hook.shown())
-            vezes += dialogo.className == QLatin1String("TFLogAlteracao");
-        return vezes;
-    }
+    void respondeMotivo() { tarifastest::respondeMotivo(hook, QStringLiteral("TAXAS 2026")); }
+    int motivosPedidos() const { return tarifastest::dialogosMostrados(hook, "TFLogAlteracao"); }
     void digita(QWidget& tela, const QString& nome, const QString& texto)
     {
         auto* edit = user::control<QLineEdit>(&tela, nome);

@@ -24,6 +24,7 @@
 #include "tariffs/UCadServico.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tariffs/UServicos.h"
+#include "tests/tariffs/MotivoTeste.h"
 #include "tests/tariffs/ServicosSessao.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
@@ -76,13 +77,7 @@ protected:
     {
         return valor(QStringLiteral("select count(*) from dbo.servico where cd_cnpj_cpf = :c"), {cnpj}).toInt();
     }
-    int dialogos(const char* classe) const
-    {
-        int vezes = 0;
-        for (const auto& dialogo : hook.shown())
-            vezes += dialogo.className == QLatin1String(classe);
-        return vezes;
-    }
+    int dialogos(const char* classe) const { return tarifastest::dialogosMostrados(hook, classe); }
     QString texto(const QString& sql, const QVariantList& valores = {}) { return valor(sql, valores).toString(); }
 
 };

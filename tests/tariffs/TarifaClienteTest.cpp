@@ -31,6 +31,7 @@
 #include "tariffs/UCadTarifaVigenciaTipo.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/tariffs/MotivoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -85,21 +86,9 @@ protected:
     void respondeMotivos(int vezes = 1)
     {
         for (int i = 0; i < vezes; ++i)
-            hook.answerDialog("TFLogAlteracao", [](QWidget& tela) {
-                auto& dialogo = static_cast<TFLogAlteracao&>(tela);
-                dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("REAJUSTE ANUAL - 1")));
-                dialogo.Memo_Observacao->setPlainText(QStringLiteral("TABELA 2026"));
-                user::click(dialogo.Btn_OK);
-                return dialogo.result();
-            });
+            tarifastest::respondeMotivo(hook, QStringLiteral("TABELA 2026"));
     }
-    int motivosPedidos() const
-    {
-        int vezes = 0;
-        for (const auto& dialogo : hook.shown())
-            vezes += dialogo.className == QLatin1String("TFLogAlteracao");
-        return vezes;
-    }
+    int motivosPedidos() const { return tarifastest::dialogosMostrados(hook, "TFLogAlteracao"); }
     QLineEdit* edit(QWidget& tela, const char* nome) { return user::control<QLineEdit>(&tela, QLatin1String(nome)); }
     void digita(QWidget& tela, const char* nome, const QString& texto)
     {
