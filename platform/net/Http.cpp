@@ -1,21 +1,14 @@
 #include "platform/net/Http.h"
 
-#include <curl/curl.h>
+#include "platform/net/Curl.h"
 
 #include <QUrl>
 #include <QUrlQuery>
 #include <memory>
-#include <mutex>
 
 namespace korv::net {
 
 namespace {
-
-void iniciaCurlHttp()
-{
-    static std::once_flag iniciado;
-    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Bodies larger than this are not a short text answer: the request fails.
 constexpr std::size_t kTamanhoMaximoCorpo = 1024 * 1024;
@@ -29,11 +22,6 @@ std::size_t acumulaCorpo(char* dados, std::size_t tamanho, std::size_t quantidad
     corpo->append(dados, qsizetype(bytes));
     return bytes;
 }
-
-struct CabecalhosHttp {
-    curl_slist* lista = nullptr;
-    ~CabecalhosHttp() { curl_slist_free_all(lista); }
-};
 
 }  // namespace
 
@@ -57,15 +45,15 @@ RespostaHttp HttpGet(const QString& url, int tempoLimiteSegundos, const QByteArr
         (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
         throw ErroHttp(QStringLiteral("Endereço inválido: %1").arg(url).toStdString());
 
-    iniciaCurlHttp();
+    IniciaCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         throw ErroHttp("Não foi possível iniciar o cliente HTTP.");
     CURL* c = curl.get();
     char erro[CURL_ERROR_SIZE] = {};
     RespostaHttp resposta;
-    CabecalhosHttp cabecalhos;
-    cabecalhos.lista = curl_slist_append(cabecalhos.lista, ("Accept: " + aceita).constData());
+    ListaCurl cabecalhos;
+    cabecalhos.adiciona("Accept: " + aceita);
     const QByteArray urlBytes = endereco.toEncoded();
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
@@ -80,13 +68,17 @@ RespostaHttp HttpGet(const QString& url, int tempoLimiteSegundos, const QByteArr
 
     const CURLcode codigo = curl_easy_perform(c);
     if (codigo != CURLE_OK) {
-        const QString detalhe = erro[0] ? QString::fromUtf8(erro).trimmed() : QString::fromUtf8(curl_easy_strerror(codigo));
-        throw ErroHttp(QStringLiteral("Falha na requisição a %1: %2").arg(endereco.host(), detalhe).toStdString());
+        const QString detalhe =
+            erro[0] ? QString::fromUtf8(erro).trimmed() : QString::fromUtf8(curl_easy_strerror(codigo));
+        throw ErroHttp(
+            QStringLiteral("Falha na requisição a %1: %2").arg(endereco.host(), detalhe).toStdString());
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
     if (resposta.status < 200 || resposta.status > 299)
-        throw ErroHttp(
-            QStringLiteral("O serviço em %1 respondeu com o código %2.").arg(endereco.host()).arg(resposta.status).toStdString());
+        throw ErroHttp(QStringLiteral("O serviço em %1 respondeu com o código %2.")
+                           .arg(endereco.host())
+                           .arg(resposta.status)
+                           .toStdString());
     return resposta;
 }
 

@@ -1,28 +1,15 @@
 #include "platform/net/Smtp.h"
 
-#include <curl/curl.h>
+#include "platform/net/Curl.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QUuid>
 #include <memory>
-#include <mutex>
 
 namespace korv::net {
 
 namespace {
-
-void iniciaCurlUmaVez()
-{
-    static std::once_flag iniciado;
-    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct ListaCurl {
-    curl_slist* lista = nullptr;
-    ~ListaCurl() { curl_slist_free_all(lista); }
-    void adiciona(const QByteArray& item) { lista = curl_slist_append(lista, item.constData()); }
-};
 
 bool soAsciiImprimivel(const QString& texto)
 {
@@ -51,10 +38,9 @@ QByteArray dataRfc5322(const QDateTime& momento)
     const QLocale c(QLocale::C);
     const int segundos = momento.offsetFromUtc();
     const int minutos = qAbs(segundos) / 60;
-    return c.toString(momento, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")).toLatin1()
-           + (segundos < 0 ? "-" : "+")
-           + QByteArray::number(minutos / 60).rightJustified(2, '0')
-           + QByteArray::number(minutos % 60).rightJustified(2, '0');
+    return c.toString(momento, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")).toLatin1() +
+           (segundos < 0 ? "-" : "+") + QByteArray::number(minutos / 60).rightJustified(2, '0') +
+           QByteArray::number(minutos % 60).rightJustified(2, '0');
 }
 
 QByteArray dominioRemetente(const QString& remetente)
@@ -127,7 +113,7 @@ ResultadoEnvio EnviaSmtp(const ConfigSmtp& config, const MensagemEmail& mensagem
         return resultado;
     }
 
-    iniciaCurlUmaVez();
+    IniciaCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
         resultado.erro = QStringLiteral("Falha ao iniciar o cliente de e-mail.");
@@ -169,8 +155,8 @@ ResultadoEnvio EnviaSmtp(const ConfigSmtp& config, const MensagemEmail& mensagem
     if (!mensagem.cc.isEmpty())
         cabecalhos.adiciona("Cc: " + listaCabecalho(mensagem.cc));
     cabecalhos.adiciona("Subject: " + CodificaCabecalho(mensagem.assunto));
-    cabecalhos.adiciona("Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@"
-                        + dominioRemetente(mensagem.remetente) + ">");
+    cabecalhos.adiciona("Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@" +
+                        dominioRemetente(mensagem.remetente) + ">");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.lista);
 
     std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(curl_mime_init(c), &curl_mime_free);
