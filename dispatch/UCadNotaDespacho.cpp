@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -793,19 +792,9 @@ void TFCadNotaDespacho::ligaEstadoCalculo()
         grade->addWidget(DBChk_PreEmissao, grade->rowCount(), 0);
     connect(DBChk_PreEmissao, &QCheckBox::clicked, this, [this] { executa(&TFCadNotaDespacho::DBChk_PreEmissaoExit); });
 
-    // A kind picked by the user resolves the payer's tariff for it. The choice is rebuilt with new
-    // buttons when the kinds change; each button is connected once (a unique connection does
-    // not tell two lambdas apart).
-    auto ligaTipoTabela = [this] {
-        for (int i = 0; QRadioButton* botao = DBRGr_Tipo->button(i); ++i) {
-            if (botao->property("ligadoTipoTabela").toBool())
-                continue;
-            botao->setProperty("ligadoTipoTabela", true);
-            connect(botao, &QAbstractButton::clicked, this, [this] { executa(&TFCadNotaDespacho::DBRGr_TipoClick); });
-        }
-    };
-    ligaTipoTabela();
-    connect(ND, &TNotaDespacho::escolhaTarifaMudou, this, ligaTipoTabela);
+    // A kind picked by the user resolves the payer's tariff for it.
+    connect(DBRGr_Tipo, &korv::ui::DBRadioGroup::itemClicked, this,
+            [this] { executa(&TFCadNotaDespacho::DBRGr_TipoClick); });
     connect(ND, &TNotaDespacho::cobrancaAlternada, this, &TFCadNotaDespacho::MostraCobranca);
     connect(ND, &TNotaDespacho::tarifaPagadorRecarregada, this, &TFCadNotaDespacho::MostraTarifaPagadorRecarregada);
     connect(ND, &TNotaDespacho::servicoDescartado, this, [this] { lblServico->clear(); });

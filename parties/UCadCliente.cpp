@@ -351,19 +351,17 @@ QWidget* TFCadCliente::montaAcordoCredito(QWidget* pai)
                     {.campo = "MOTIVO_CREDITO", .rotulo = "Motivo Autorização / Cancelamento",
                      .nome = "DbEdt_MotivoCredito"}}},
                   grupo);
-    for (int i = 0; i < 2; ++i) {
-        // A change of the credit standing (even to the same answer) is dated now and must be
-        // authorised again in writing.
-        connect(RG_Credito->button(i), &QAbstractButton::clicked, this, [this] {
-            if (!editando())
-                return;
-            Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
-            Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
-            Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
-        });
-        connect(RG_AcordoComercial->button(i), &QAbstractButton::clicked, this,
-                [this, i] { ExecutaAcao(this, [this, i] { acordoClicado(i == 0); }); });
-    }
+    // A change of the credit standing (even to the same answer) is dated now and must be
+    // authorised again in writing.
+    connect(RG_Credito, &korv::ui::DBRadioGroup::itemClicked, this, [this] {
+        if (!editando())
+            return;
+        Qry->fieldByName(QStringLiteral("DATA_CREDITO")).setAsDateTime(QDateTime::currentDateTime());
+        Qry->fieldByName(QStringLiteral("AUTORIZADO_CREDITO")).clear();
+        Qry->fieldByName(QStringLiteral("MOTIVO_CREDITO")).clear();
+    });
+    connect(RG_AcordoComercial, &korv::ui::DBRadioGroup::itemClicked, this,
+            [this](int i) { ExecutaAcao(this, [this, i] { acordoClicado(i == 0); }); });
     return grupo;
 }
 

@@ -241,6 +241,7 @@ void DBRadioGroup::clickedByUser(int index)
 {
     if (index < 0 || index >= m_values.size() || !m_link.writeText(m_values.at(index)))
         showField(field());
+    emit itemClicked(index);
 }
 
 // ---- DBComboBox ---------------------------------------------------------------------------

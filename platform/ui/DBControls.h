@@ -125,6 +125,11 @@ public:
     QString value() const;
     QRadioButton* button(int index) const;
 
+signals:
+    // The user clicked item `index` (after its value was written to the field), also when it
+    // was already the chosen one; it survives a new set of items.
+    void itemClicked(int index);
+
 private:
     void showField(korv::db::Field* field);
     void clickedByUser(int index);
