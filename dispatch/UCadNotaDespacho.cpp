@@ -15,7 +15,9 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespachoCiclo.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/UCicloND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
@@ -69,6 +71,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ligaEstadoCalculo();
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
+    LigaCicloND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
@@ -617,7 +620,10 @@ void TFCadNotaDespacho::HabilitaColetaND(bool editavel)
 void TFCadNotaDespacho::IncluirClick()
 {
     ND->ModoAutomatico = false;
-    ND->NovaND();
+    // Screens that drive a hidden one in code get no payer dialog.
+    IncluiND(*ND, isVisible());
+    pnInadimplente->hide();
+    PageControlND->setCurrentWidget(TabLancamento);
     HabilitaColetaND(true);
     MostraCalculada(false);
     HabilitaBotoesND();
@@ -626,13 +632,17 @@ void TFCadNotaDespacho::IncluirClick()
 void TFCadNotaDespacho::AlterarClick()
 {
     ND->ModoAutomatico = false;
-    ND->AlteraND();
+    if (AlteraNDCiclo(*ND))
+        PageControlND->setCurrentWidget(TabLancamento);
     HabilitaBotoesND();
 }
 
 void TFCadNotaDespacho::CancelarClick()
 {
-    ND->CancelaND();
+    CancelaNDCiclo(*ND);
+    pnInadimplente->hide();
+    MostraCalculada(true);
+    PageControlND->setCurrentWidget(TabLancamento);
     HabilitaBotoesND();
 }
 
@@ -656,7 +666,9 @@ void TFCadNotaDespacho::ImprimirClick()
 
 void TFCadNotaDespacho::ExcluirClick()
 {
-    MensagemSistema(this, QStringLiteral("O estorno da ND não está disponível nesta versão."), MB_ICONINFORMATION);
+    if (EstornaND(*ND))
+        PageControlND->setCurrentWidget(TabLancamento);
+    HabilitaBotoesND();
 }
 
 void TFCadNotaDespacho::SairClick()

@@ -15,6 +15,7 @@
 #include "dispatch/UFuncoesND.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/UServicoND.h"
+#include "dispatch/UTelaGravacaoND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
@@ -71,6 +72,8 @@ public:
     // What the service step and the surcharge-set checks ask of the screen showing this ND;
     // empty for a hidden ND.
     TelaServicoND TelaServico;
+    // What the save and the lifecycle actions keep, and their hooks (UTelaGravacaoND.h).
+    GravacaoND Gravacao;
 
     // --- Opening and closing -----------------------------------------------------------------
     // Opens the ND and its details; false (everything closed) when there is no such ND.

@@ -1,0 +1,90 @@
+-- What the save of a dispatch note (ND) runs in the database besides the record procedures: the
+-- check of notes that already carry a transport document, the removal of the old rows of a
+-- changed note, the realisation of the linked pick-up and the mark of issues by billing users.
+-- The save runs all of its writes in one transaction, so these functions take part in it.
+
+-- The realisation of a pick-up by the ND issued for it: its status, when and web flag.
+alter table dbo.coleta
+  add column if not exists status varchar(1) not null default 'L',
+  add column if not exists data_hora_realizada timestamp,
+  add column if not exists acao_web varchar(1) not null default 'N';
+
+-- Whether an ND may be saved with the total freight `valor_tot_frete_nd`: a note that already has
+-- a road or air transport document keeps the freight that document was issued with. A new note
+-- (no such row) and an unchanged total are always allowed. `tipo` is kept for the callers that
+-- pass it and is not used.
+create function dbo.permiteeditarnddoctofiscal(
+  cod_grupoempresa integer, numero_nd integer, valor_tot_frete_nd numeric(19,4), tipo integer,
+  out permite_editar_nd boolean, out msg varchar(255))
+language plpgsql stable as $$
+declare
+  nota dbo.nota_despacho;
+begin
+  permite_editar_nd := true;
+  msg := null;
+  select * into nota from dbo.nota_despacho nd
+   where nd.cod_grupoempresa = permiteeditarnddoctofiscal.cod_grupoempresa
+     and nd.numero_nd = permiteeditarnddoctofiscal.numero_nd;
+  if not found then
+    return;
+  end if;
+  if (nota.ext_cod_ctrc is not null or nullif(btrim(nota.ext_cod_house), '') is not null)
+     and coalesce(nota.valor_tot_frete_nd, 0) <> coalesce(permiteeditarnddoctofiscal.valor_tot_frete_nd, 0) then
+    permite_editar_nd := false;
+    msg := format('A ND %s já possui documento de transporte (%s). O valor do frete não pode ser alterado.',
+                  dbo.chave_nd_texto(nota.cod_grupoempresa, nota.numero_nd),
+                  coalesce('CT-e Rod. ' || nota.ext_cod_ctrc::text, 'CT-e Aer. ' || btrim(nota.ext_cod_house)));
+  end if;
+end;
+$$;
+
+-- Removes every NF and cubage row of a changed ND before its current rows are written again.
+create function dbo.stored_exclui_detalhes_nd(grupo integer, numero integer)
+returns void
+language plpgsql as $$
+begin
+  perform dbo.trava_nota_despacho(grupo, numero);
+  delete from dbo.nota_despacho_cubagem c where c.cod_grupoempresa = grupo and c.numero_nd = numero;
+  delete from dbo.nota_despacho_notafiscal n where n.cod_grupoempresa = grupo and n.numero_nd = numero;
+end;
+$$;
+
+-- Closes the open pick-up ("L") that an ND was issued for: carried out ("E") at `realizada`.
+-- Answers whether it was closed now; a pick-up already carried out or cancelled is left alone.
+create function dbo.realiza_coleta_nd(grupo integer, numero integer, realizada timestamp)
+returns boolean
+language plpgsql as $$
+begin
+  if realizada is null then
+    raise exception 'Por favor verifique as informações de Data/Hora de Realização da Coleta !';
+  end if;
+  update dbo.coleta c set status = 'E', data_hora_realizada = realizada, acao_web = 'N'
+   where c.cod_grupoempresa = grupo and c.numero_coleta = numero and c.status = 'L';
+  return found;
+end;
+$$;
+
+-- Issues of an ND with freight by users whose function (1 or 3) marks them: the session's reason
+-- of change becomes reason 2 of type 1, and the row goes through the web publication marks
+-- (tag 0 and web action "I", then tag 1 and "N"). Answers whether the ND was marked.
+create function dbo.marca_emissao_funcao_nd(grupo integer, numero integer, usuario varchar(10),
+                                            grupo_usuario integer)
+returns boolean
+language plpgsql as $$
+begin
+  if not exists (select 1 from dbo.modulousua m
+                  where m.cod_grupoempresa = grupo_usuario and upper(m.usuario) = upper(marca_emissao_funcao_nd.usuario)
+                    and m.id_funcao in (1, 3))
+     or not exists (select 1 from dbo.nota_despacho nd
+                     where nd.cod_grupoempresa = grupo and nd.numero_nd = numero and nd.valor_tot_frete_nd > 0) then
+    return false;
+  end if;
+  create temp table if not exists usuario (
+    nome varchar(10), observacao varchar(500), id_motivo integer, id_tp_motivo integer,
+    cod_grupoempresa integer, numero_nd integer, cod_grupoempresa_nd integer);
+  update pg_temp.usuario set id_motivo = 2, id_tp_motivo = 1, observacao = null;
+  update dbo.nota_despacho nd set tag = '0', acao_web = 'I' where nd.cod_grupoempresa = grupo and nd.numero_nd = numero;
+  update dbo.nota_despacho nd set tag = '1', acao_web = 'N' where nd.cod_grupoempresa = grupo and nd.numero_nd = numero;
+  return true;
+end;
+$$;

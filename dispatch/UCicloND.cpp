@@ -1,0 +1,273 @@
+#include "dispatch/UCicloND.h"
+
+#include <QDateTime>
+
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCamposND.h"
+#include "dispatch/UCubagemND.h"
+#include "dispatch/UNotaDespacho.h"
+#include "dispatch/UTarifaPagadorND.h"
+#include "dispatch/UVeiculoClassificacaoND.h"
+#include "platform/db/DbError.h"
+#include "platform/db/StoredProc.h"
+
+using korv::db::Dataset;
+
+namespace {
+
+QString campoCiclo(const Dataset& nd, const char* campo)
+{
+    return TextoCampoND(nd, campo).trimmed();
+}
+
+QString textoFatura(const Dataset& nd)
+{
+    return QStringLiteral("\rNº. da Fatura: ") + campoCiclo(nd, "EXT_COD_FATURA");
+}
+
+bool mostraRecusa(const RecusaCicloND& recusa)
+{
+    if (!recusa.recusada())
+        return false;
+    MensagemSistema(nullptr, recusa.mensagem, recusa.icone);
+    return true;
+}
+
+// Company groups whose notes take their number from a series of their own.
+bool grupoComSeriePropria(int grupo)
+{
+    return grupo == 4 || grupo == 5;
+}
+
+}  // namespace
+
+void IncluiND(TNotaDespacho& nota, bool comDialogoPagador)
+{
+    ContextoFreteND& contexto = nota.Contexto();
+    GravacaoND& gravacao = nota.Gravacao;
+    contexto.ClassificacaoVeiculoPendenteND = false;
+    contexto.PermiteRedespachoSedexND = true;
+    contexto.ServicosOferecidosND.clear();
+    contexto.TipoTarifaGeneralidadeND.clear();
+    nota.ModoAutomatico = false;
+    gravacao.TotalMantido = 0;
+    gravacao.UltimaColetaND.clear();
+    gravacao.VerificaInadimplencia = QStringLiteral("S");
+    gravacao.PainelInadimplenteVisivel = false;
+    gravacao.AvisoInadimplentePendente = false;
+    gravacao.IdPrefixoND = 0;
+    gravacao.DataHoraRealizacaoColeta.clear();
+    // A new note takes the first tariff kind of the choice, not the last one saved.
+    nota.UltimaNDGravada.tipoTabela.clear();
+    nota.TarifaPagador.TipoTabelaMantido.clear();
+
+    nota.NovaND();
+    // The number following a note typed with its own number is proposed once.
+    nota.NumeracaoSequencial = false;
+
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    nd.fieldByName(QStringLiteral("STATUS")).setAsString(QStringLiteral("L"));
+    nd.fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(QStringLiteral("N"));
+    nd.fieldByName(QStringLiteral("CIF_FOB")).clear();
+    // The groups with a series of their own are numbered by the save, so that a note dropped
+    // before it is saved takes no number from the series.
+    gravacao.NumeroPelaGravacao = grupoComSeriePropria(GrupoEmpresaLogado);
+    if (gravacao.NumeroPelaGravacao)
+        nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    if (comDialogoPagador && gravacao.dialogoPagador)
+        gravacao.dialogoPagador(nota);
+}
+
+RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString status = campoCiclo(nd, "STATUS");
+    if (status != QLatin1String("L") && campoCiclo(nd, "PREEMISSAO") == QLatin1String("N") &&
+        SetorUsuario.startsWith(QLatin1Char('O')))
+        return {QStringLiteral("Impossível Alterar . Nota de Despacho não está liberada."), MB_ICONINFORMATION};
+    if (!campoCiclo(nd, "EXT_COD_FATURA").isEmpty() && !ModoDebug)
+        return {QStringLiteral("Impossível Alterar. A Nota de Despacho está Faturada.") + textoFatura(nd), MB_ICONWARNING};
+    if (status == QLatin1String("C"))
+        return {QStringLiteral("Impossível Alterar. A Nota de Despacho esta Cancelada."), MB_ICONWARNING};
+    if (campoCiclo(nd, "CORTESIA") == QLatin1String("S") && !ModoDebug)
+        return {QStringLiteral("Impossível Alterar. A Nota de Despacho é uma Cortesia."), MB_ICONWARNING};
+    if (!ModoDebug && nota.Gravacao.ndHomologada) {
+        const QString mensagem = nota.Gravacao.ndHomologada(nota);
+        if (!mensagem.isEmpty())
+            return {mensagem, MB_ICONWARNING};
+    }
+    return {};
+}
+
+bool AlteraNDCiclo(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (!nota.Aberta() || nd.isEmpty())
+        return false;
+    ContextoFreteND& contexto = nota.Contexto();
+    GravacaoND& gravacao = nota.Gravacao;
+    contexto.ClassificacaoVeiculoPendenteND = false;
+    contexto.ArredondaVolumeAtual = ArredondaVolumeND(contexto, nota.Conexao(), nd);
+    contexto.PermiteRedespachoSedexND = true;
+    contexto.TipoTarifaPadraoND = QStringLiteral("A");
+    contexto.GrupoTarifaPadraoND.clear();
+    contexto.ModeloTarifaPadraoND = QStringLiteral("0");
+    const QString tipo = campoCiclo(nd, "TIPO_TABELA");
+    const QString grupo = CampoGrupoTarifa(nd);
+    const QString modelo = CampoModeloTarifa(nd);
+    nota.TarifaPagador.TipoTabelaMantido = tipo;
+    nota.TarifaPagador.GrupoTarifaMantido = grupo;
+    nota.TarifaPagador.ModeloTarifaMantido = modelo;
+    if (!modelo.isEmpty()) {
+        contexto.TipoTarifaPadraoND = tipo;
+        contexto.GrupoTarifaPadraoND = grupo;
+        contexto.ModeloTarifaPadraoND = modelo;
+    }
+    contexto.ServicosOferecidosND.clear();
+    nota.ModoAutomatico = false;
+    gravacao.UltimaColetaND.clear();
+
+    if (mostraRecusa(RecusaAlteracaoND(nota)))
+        return false;
+    if (campoCiclo(nd, "STATUS") == QLatin1String("A") && !nota.ModoSilencioso) {
+        MensagemSistema(nullptr, QStringLiteral("Atenção!!!\rHaverá divergência de valores no Relatório de Cargas\r"
+                                                "caso seja alterado o valor declarado desta ND!"),
+                        MB_ICONWARNING);
+    }
+    const QString grupoGeneralidade = campoCiclo(nd, "SIG_GRUPOGENERALIDADE");
+    const korv::db::Variant modeloGeneralidade = nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value();
+    contexto.TipoTarifaGeneralidadeND.clear();
+    gravacao.VerificaInadimplencia = QStringLiteral("S");
+    gravacao.PainelInadimplenteVisivel = false;
+    gravacao.AvisoInadimplentePendente = false;
+    gravacao.DataHoraRealizacaoColeta.clear();
+    nota.TarifaPagador.UsaTarifaAlternativa = false;
+    nota.PerguntaRedespachoSedex = QStringLiteral("S");
+    gravacao.TotalMantido = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND").toDouble();
+    nota.AlteraND();
+
+    if (campoCiclo(nd, "PREEMISSAO") == QLatin1String("S")) {
+        if (!nota.ModoSilencioso) {
+            MensagemSistema(nullptr, QStringLiteral("Esta ND foi Pré-Emitida. Favor verificar e alterar todos os dados "
+                                                    "necessários para sua emissão."),
+                            MB_ICONINFORMATION);
+        }
+        TNotaDespacho::RegrasSuspensas suspensas(nota);
+        nd.fieldByName(QStringLiteral("PREEMISSAO")).setAsString(QStringLiteral("N"));
+        nd.fieldByName(QStringLiteral("OPERADOR")).setAsString(UsuarioLogado.left(10));
+        if (!EhFaturista(false))
+            nd.fieldByName(QStringLiteral("TARIFA_CALC")).setAsString(QStringLiteral("S"));
+    }
+    if (gravacao.mensagensAlteracao) {
+        for (const QString& mensagem : gravacao.mensagensAlteracao(nota)) {
+            if (!mensagem.trimmed().isEmpty())
+                MensagemSistema(nullptr, mensagem, MB_ICONINFORMATION);
+        }
+    }
+    DefineTarifaPagadorND(nota);
+    BuscaTipoTarifaGeneralidade(contexto, nota.Conexao(), nd);
+    // The payer's tariff may have rewritten them: the note keeps its own tariff and surcharge set.
+    TNotaDespacho::RegrasSuspensas suspensas(nota);
+    if (!tipo.isEmpty())
+        AtribuiTarifaND(contexto, nd, tipo, modelo.toInt(), grupo);
+    nd.fieldByName(QStringLiteral("SIG_GRUPOGENERALIDADE")).setAsString(grupoGeneralidade);
+    nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).setValue(modeloGeneralidade);
+    return true;
+}
+
+RecusaCicloND RecusaEstornoND(const TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString status = campoCiclo(nd, "STATUS");
+    if (!campoCiclo(nd, "EXT_COD_FATURA").isEmpty())
+        return {QStringLiteral("Impossível Extornar. A Nota de Despacho está Faturada.") + textoFatura(nd), MB_ICONWARNING};
+    if (status == QLatin1String("C"))
+        return {QStringLiteral("Impossível Extornar. Nota de Despacho já Cancelada."), MB_ICONWARNING};
+    if (status == QLatin1String("A"))
+        return {QStringLiteral("Impossível Extornar. Nota de Despacho consta em AWB."), MB_ICONWARNING};
+    if (campoCiclo(nd, "CORTESIA") == QLatin1String("S"))
+        return {QStringLiteral("Impossível Extornar. A Nota de Despacho é uma Cortesia."), MB_ICONWARNING};
+    if (status != QLatin1String("L"))
+        return {QStringLiteral("Impossível Extornar. A Nota de Despacho não esta liberada."), MB_ICONWARNING};
+    return {};
+}
+
+bool EstornaND(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (!nota.Aberta() || nd.isEmpty() || mostraRecusa(RecusaEstornoND(nota)))
+        return false;
+    GravacaoND& gravacao = nota.Gravacao;
+    if (!gravacao.pergunta || !gravacao.pergunta(QStringLiteral("- Confirma Extorno ?")))
+        return false;
+    nota.Acao = QStringLiteral("A");
+    nota.AlteraND();
+    const std::optional<MotivoND> motivo = gravacao.motivo ? gravacao.motivo(3) : std::nullopt;
+    if (!motivo)
+        return false;
+    const std::optional<AutorizacaoND> autorizacao =
+        gravacao.autoriza ? gravacao.autoriza(QStringLiteral("Autoriza Extorno"), motivo->observacao.left(60), 60)
+                          : std::nullopt;
+    if (!autorizacao || autorizacao->usuario.trimmed().isEmpty())
+        return false;
+    {
+        TNotaDespacho::RegrasSuspensas suspensas(nota);
+        nd.fieldByName(QStringLiteral("STATUS")).setAsString(QStringLiteral("C"));
+        nd.fieldByName(QStringLiteral("CANCEL_USUA")).setAsString(autorizacao->usuario.left(10));
+        nd.fieldByName(QStringLiteral("CANCEL_MOTIVO"))
+            .setAsString((motivo->texto + QLatin1Char(' ') + autorizacao->justificativa).left(60));
+    }
+    // The reversed note is a complete save: its header and completion mark go together.
+    korv::db::Transaction transacao(nota.Conexao());
+    korv::db::StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
+    PreencheStoredND(stored, nd, QStringLiteral("A"));
+    stored.execute();
+    const QString grupo = stored.parameters().byName(QStringLiteral("@RETORNAGRUPO")).asString();
+    const QString numero = stored.parameters().byName(QStringLiteral("@RETORNANUMERO_ND")).asString();
+    nota.Conexao().execute(QStringLiteral("select dbo.stored_iae_nota_despacho_transacao(:g, :n, 'OK')"),
+                           {grupo.toInt(), numero.toInt()});
+    transacao.commit();
+    nota.CarregaND(grupo, numero);
+    return true;
+}
+
+void CancelaNDCiclo(TNotaDespacho& nota)
+{
+    GravacaoND& gravacao = nota.Gravacao;
+    if (gravacao.liberaReservaCubagem)
+        gravacao.liberaReservaCubagem(nota);
+    gravacao.UltimaColetaND.clear();
+    gravacao.PainelInadimplenteVisivel = false;
+    gravacao.AvisoInadimplentePendente = false;
+    gravacao.DataHoraRealizacaoColeta.clear();
+    gravacao.TotalMantido = 0;
+    nota.CancelaND();
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (nota.Aberta() && !nd.isEmpty())
+        nota.CarregaND(campoCiclo(nd, "COD_GRUPOEMPRESA"), campoCiclo(nd, "NUMERO_ND"));
+    else
+        nota.FechaND();
+    nota.DefineCalculada(true);
+}
+
+bool LiberaInadimplenteND(TNotaDespacho& nota)
+{
+    GravacaoND& gravacao = nota.Gravacao;
+    gravacao.VerificaInadimplencia = QStringLiteral("N");
+    gravacao.PainelInadimplenteVisivel = false;
+    const std::optional<AutorizacaoND> autorizacao =
+        gravacao.autoriza ? gravacao.autoriza(QStringLiteral("Autoriza Inadimplente"), QString(), 255) : std::nullopt;
+    if (!autorizacao || autorizacao->usuario.trimmed().isEmpty()) {
+        CancelaNDCiclo(nota);
+        return false;
+    }
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    TNotaDespacho::RegrasSuspensas suspensas(nota);
+    nd.fieldByName(QStringLiteral("USUA_AUTORIZA_EMI")).setAsString(autorizacao->usuario.left(10));
+    nd.fieldByName(QStringLiteral("DH_AUTORIZA_EMI")).setValue(QDateTime::currentDateTime());
+    nd.fieldByName(QStringLiteral("OBS_AUTORIZA_EMI")).setAsString(autorizacao->justificativa.left(255));
+    gravacao.AvisoInadimplentePendente = true;
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The lifecycle actions of a dispatch note (ND) besides saving: a new note, opening a saved one
+// for change, the reversal (cancellation) of a saved note, dropping the pending change, and the
+// release of a payer in default. Which statuses and sectors may change or reverse a note is
+// decided here; the screen only shows the outcome.
+
+#include <QString>
+
+class TNotaDespacho;
+
+// Why an action is refused: the message and its icon (MB_ICON...); empty when allowed.
+struct RecusaCicloND {
+    QString mensagem;
+    int icone = 0;
+    bool recusada() const { return !mensagem.isEmpty(); }
+};
+
+// Starts a new ND. `comDialogoPagador`: the action came from the user (the payer dialog opens).
+void IncluiND(TNotaDespacho& nota, bool comDialogoPagador);
+
+// Why the loaded ND may not be opened for change (status, invoice, courtesy, sector).
+RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota);
+// Opens the loaded ND for change; false (after the message) when refused.
+bool AlteraNDCiclo(TNotaDespacho& nota);
+
+// Why the loaded ND may not be reversed.
+RecusaCicloND RecusaEstornoND(const TNotaDespacho& nota);
+// Reverses the loaded ND: confirmation, reason, authorisation, then the note is stored with
+// status "C". False when refused or not confirmed; a note whose reason or authorisation is
+// missing stays in edit state until it is cancelled.
+bool EstornaND(TNotaDespacho& nota);
+
+// Drops the pending insert or change and reopens the stored note's rows.
+void CancelaNDCiclo(TNotaDespacho& nota);
+
+// Releases the payer in default: the authorisation is recorded in the note (the alert mail goes
+// out when the note is saved). Not authorised: the pending change is dropped. Answers whether
+// it was authorised.
+bool LiberaInadimplenteND(TNotaDespacho& nota);

@@ -1,0 +1,665 @@
+#include "dispatch/UGravacaoND.h"
+
+#include <QDateTime>
+
+#include "FuncaoGlobal/UEmail.h"
+#include "FuncaoGlobal/UFuncoesNegocio.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
+#include "dispatch/UCamposND.h"
+#include "dispatch/UCubagemND.h"
+#include "dispatch/UNotaDespacho.h"
+#include "platform/db/DbError.h"
+#include "platform/db/StoredProc.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+using korv::db::DbError;
+using korv::db::StoredProc;
+using korv::db::Variant;
+
+namespace {
+
+constexpr int kAbaLancamento = 0;
+constexpr int kAbaValores = 1;
+const char* const kMensagemCampos = "Preenchimento obrigatório dos campos em Vermelho.";
+
+// A refusal of the save: its message, the tab that shows the offending field, and the end of
+// the action (the note stays as typed).
+[[noreturn]] void recusaGravacao(TNotaDespacho& nota, const QString& mensagem, int icone, int aba = -1)
+{
+    if (!mensagem.isEmpty())
+        MensagemSistema(nullptr, mensagem, icone);
+    if (aba >= 0 && nota.Gravacao.selecionaAba)
+        nota.Gravacao.selecionaAba(aba);
+    throw korv::db::Abort();
+}
+
+QString textoND(const Dataset& nd, const char* campo)
+{
+    return TextoCampoND(nd, campo).trimmed();
+}
+
+bool algumVazio(const Dataset& nd, std::initializer_list<const char*> campos)
+{
+    for (const char* campo : campos) {
+        if (textoND(nd, campo).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool perguntaND(TNotaDespacho& nota, const QString& texto)
+{
+    return nota.Gravacao.pergunta && nota.Gravacao.pergunta(texto);
+}
+
+// --- Checks ----------------------------------------------------------------------------------------
+
+void confereCabecalho(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (nd.fieldByName(QStringLiteral("DATA_EMISSAO")).isNull() || algumVazio(nd, {"EMBALAGEM", "CONTEUDO"})) {
+        recusaGravacao(nota, QString::fromUtf8(kMensagemCampos) + QStringLiteral("[Cabecalho]"), MB_ICONWARNING,
+                       kAbaLancamento);
+    }
+    if (nota.Gravacao.conteudoEmbalagemValidos && !nota.Gravacao.conteudoEmbalagemValidos(nota))
+        recusaGravacao(nota, QStringLiteral("Conteúdo/Tipo de Embalagem   inválido !"), MB_ICONWARNING, kAbaLancamento);
+}
+
+void conferePartes(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString pagador = textoND(nd, "CIF_FOB");
+    const bool remetenteIncompleto =
+        pagador == QLatin1String("C")
+            ? algumVazio(nd, {"REM_COD_CNPJ_CPF", "REM_NOME", "REM_ENDERECO", "REM_ESTADO", "REM_SIGLAAEREA", "REM_CIDADE"})
+            : algumVazio(nd, {"REM_NOME", "REM_ENDERECO", "REM_ESTADO", "REM_CIDADE"});
+    if (remetenteIncompleto)
+        recusaGravacao(nota, QString::fromUtf8(kMensagemCampos) + QStringLiteral("[Remetente]"), MB_ICONWARNING, kAbaLancamento);
+    const bool destinatarioIncompleto =
+        pagador == QLatin1String("F")
+            ? algumVazio(nd, {"DEST_COD_CNPJ_CPF", "DEST_NOME", "DEST_ENDERECO", "DEST_ESTADO", "DEST_SIGLAAEREA", "DEST_CIDADE"})
+            : algumVazio(nd, {"DEST_NOME", "DEST_ENDERECO", "DEST_ESTADO", "DEST_CIDADE"});
+    if (destinatarioIncompleto)
+        recusaGravacao(nota, QString::fromUtf8(kMensagemCampos) + QStringLiteral("[Destinatário]"), MB_ICONWARNING, kAbaLancamento);
+    if (pagador == QLatin1String("T") && algumVazio(nd, {"TER_COD_CNPJ_CPF", "TER_NOME"}))
+        recusaGravacao(nota, QString::fromUtf8(kMensagemCampos) + QStringLiteral("[Terceiro]"), MB_ICONWARNING, kAbaLancamento);
+}
+
+void confereTarifas(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (textoND(nd, "PREEMISSAO") != QLatin1String("N"))
+        return;
+    struct Exigencia {
+        const char* tipo;
+        const char* grupo;
+        const char* modelo;
+        const char* nome;
+    };
+    static const Exigencia exigencias[] = {{"A", "SIG_GRUPOAEREA", "MOD_AEREA", "[Tarifa Aéra]"},
+                                           {"R", "SIG_GRUPORODOVIARIO", "MOD_RODOVIARIO", "[Tarifa Rodoviária]"},
+                                           {"E", "SIG_GRUPOEXPRESSA", "MOD_EXPRESSA", "[Carga Expressa]"},
+                                           {"C", "SIG_GRUPOCORREIO", "MOD_CORREIO", "[Fracionada]"}};
+    const QString tipo = textoND(nd, "TIPO_TABELA");
+    for (const Exigencia& exigencia : exigencias) {
+        if (tipo == QLatin1String(exigencia.tipo) && algumVazio(nd, {exigencia.grupo, exigencia.modelo})) {
+            recusaGravacao(nota, QString::fromUtf8(kMensagemCampos) + QString::fromUtf8(exigencia.nome),
+                           MB_ICONWARNING, kAbaValores);
+        }
+    }
+    if (tipo != QLatin1String("C") && algumVazio(nd, {"SIG_GRUPOGENERALIDADE", "MOD_GENERALIDADE"}))
+        recusaGravacao(nota, QString::fromUtf8(kMensagemCampos) + QStringLiteral("[Generalidade]"), MB_ICONWARNING, kAbaValores);
+}
+
+void confereDocumentoFiscal(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    korv::db::Dataset consulta(&nota.Conexao(),
+                               QStringLiteral("select permite_editar_nd, msg from dbo.permiteeditarnddoctofiscal("
+                                              ":grp, :nd, :valor, 0)"));
+    consulta.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value(),
+                             nd.fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).value()});
+    consulta.open();
+    if (!consulta.isEmpty() && !consulta.field(0).isNull() && !consulta.field(0).asBoolean())
+        recusaGravacao(nota, consulta.field(1).asString(), MB_ICONINFORMATION);
+}
+
+void confereLocais(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const bool cidadeEntrega = InteiroCampoND(nd, "LOCAL_ENTREGA_COD_CIDADE") != 0;
+    if (!textoND(nd, "LOCAL_ENTREGA").isEmpty() && !cidadeEntrega)
+        recusaGravacao(nota, QStringLiteral("Informe a Cidade de Entrega!"), MB_ICONINFORMATION);
+    if (cidadeEntrega && algumVazio(nd, {"LOCAL_ENTREGA", "LOCAL_ENTREGA_ENDERECO"}))
+        recusaGravacao(nota, QStringLiteral("Informe o Local e Endereço de Entrega!"), MB_ICONINFORMATION);
+    const bool cidadeColeta = InteiroCampoND(nd, "LOCAL_COLETA_COD_CIDADE") != 0;
+    if (!textoND(nd, "LOCAL_COLETA").isEmpty() && !cidadeColeta)
+        recusaGravacao(nota, QStringLiteral("Informe a Cidade de Coleta!"), MB_ICONINFORMATION);
+    if (cidadeColeta && algumVazio(nd, {"LOCAL_COLETA", "LOCAL_COLETA_ENDERECO"}))
+        recusaGravacao(nota, QStringLiteral("Informe o Local e Endereço de Coleta!"), MB_ICONINFORMATION);
+}
+
+void confereClassesVeiculo(TNotaDespacho& nota, bool nova)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (algumVazio(nd, {"SIG_GRUPOGENERALIDADE", "MOD_GENERALIDADE"}))
+        return;
+    const Variant exige = nota.Conexao().queryValue(
+        QStringLiteral("select dbo.exigeveiculoclassificacao(:sig, :seq, :vigencia)"),
+        {textoND(nd, "SIG_GRUPOGENERALIDADE"), nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value(),
+         nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value()});
+    if (korv::db::isNullValue(exige) || !exige.toBool())
+        return;
+    ContextoFreteND& contexto = nota.Contexto();
+    if (nova) {
+        contexto.ClassificacaoVeiculoPendenteND = true;
+        return;
+    }
+    contexto.ClassificacaoVeiculoPendenteND = false;
+    const Variant classes = nota.Conexao().queryValue(
+        QStringLiteral("select count(*) from dbo.nota_despacho_veiculo_classificacao "
+                       "where cod_grupoempresa = :g and numero_nd = :n"),
+        {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
+    if (classes.toInt() > 0)
+        return;
+    MensagemSistema(nullptr, QStringLiteral("Informe o tipo de veículo utilizado!"), MB_ICONINFORMATION);
+    if (nota.TelaServico.abreClassificacaoVeiculo)
+        nota.TelaServico.abreClassificacaoVeiculo();
+    throw korv::db::Abort();
+}
+
+// Notices that do not stop the save: the pick-up's delivery plan and missing payments.
+void avisosSemParada(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (!CampoVazioND(nd, "COD_COLETA") && nota.Gravacao.avisoColeta) {
+        const QString aviso = nota.Gravacao.avisoColeta(nota);
+        if (!aviso.isEmpty() && textoND(nd, "STATUS") != QLatin1String("E"))
+            MensagemSistema(nullptr, aviso, MB_ICONWARNING);
+    }
+    if (textoND(nd, "STATUS_CARGA") == QLatin1String("V")) {
+        const Variant parcelas = nota.Conexao().queryValue(
+            QStringLiteral("select count(*) from dbo.nota_despacho_pgto where cod_grupoempresa = :g and numero_nd = :n"),
+            {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
+        if (parcelas.toInt() == 0)
+            MensagemSistema(nullptr, QStringLiteral("Informe os pagamentos!"), MB_ICONERROR);
+    }
+}
+
+void confereDocumentosPartes(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const std::pair<const char*, const char*> documentos[] = {
+        {"REM_COD_CNPJ_CPF", "CNPJ / CPF do Remetente Inválido !!!."},
+        {"DEST_COD_CNPJ_CPF", "CNPJ / CPF do Destinatário Inválido !!!."},
+        {"TER_COD_CNPJ_CPF", "CNPJ / CPF do Terceiro Inválido !!!."}};
+    for (const auto& [campo, mensagem] : documentos) {
+        const QString documento = textoND(nd, campo);
+        if (!documento.isEmpty() && !ValidaCNPJCPFColeta(documento))
+            recusaGravacao(nota, QString::fromUtf8(mensagem), MB_ICONWARNING);
+    }
+    const QString remetente = textoND(nd, "REM_COD_CNPJ_CPF");
+    if (remetente.isEmpty() && !textoND(nd, "REM_INSEST").isEmpty())
+        recusaGravacao(nota, QStringLiteral("Informe o CNPJ/CPF do Remetente!"), MB_ICONWARNING, kAbaLancamento);
+    if (remetente.size() == 14 && !ValidaInscricaoEstadual(textoND(nd, "REM_INSEST"), textoND(nd, "REM_ESTADO")))
+        recusaGravacao(nota, QStringLiteral("Verifique a Inscrição Estadual do Remetente!"), MB_ICONWARNING, kAbaLancamento);
+    const QString destinatario = textoND(nd, "DEST_COD_CNPJ_CPF");
+    const QString inscricaoDestino = textoND(nd, "DEST_INSEST");
+    if (destinatario.isEmpty() && !inscricaoDestino.isEmpty() && inscricaoDestino != QLatin1String("ISENTO"))
+        recusaGravacao(nota, QStringLiteral("Informe o CNPJ/CPF do Destinatário!"), MB_ICONWARNING, kAbaLancamento);
+    if (destinatario.size() == 14 && !ValidaInscricaoEstadual(inscricaoDestino, textoND(nd, "DEST_ESTADO")))
+        recusaGravacao(nota, QStringLiteral("Verifique a Inscrição Estadual do Destinatário!"), MB_ICONWARNING, kAbaLancamento);
+}
+
+void conferePecas(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (!nota.ExigeQtdePecas || InteiroCampoND(nd, "QUANT_PECAS") >= 1)
+        return;
+    if (textoND(nd, "STATUS_CARGA") == QLatin1String("R")) {
+        nota.ExigeQtdePecas = false;
+        return;
+    }
+    recusaGravacao(nota, QStringLiteral("Informe a Qtde de Peças!"), MB_ICONINFORMATION);
+}
+
+// A new ND whose payer's client numbers its notes in a company group of its own may move there.
+void confereGrupoDoCliente(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    GravacaoND& gravacao = nota.Gravacao;
+    gravacao.CnpjRemetenteND = textoND(nd, "REM_COD_CNPJ_CPF");
+    gravacao.CnpjDestinatarioND = textoND(nd, "DEST_COD_CNPJ_CPF");
+    gravacao.CnpjTerceiroND = textoND(nd, "TER_COD_CNPJ_CPF");
+    gravacao.UltimaColetaND = textoND(nd, "COD_COLETA");
+    QString identificador;
+    const int grupo = IdentificaGrupoCliente(DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false), identificador);
+    if (grupo == 0 || grupo == InteiroCampoND(nd, "COD_GRUPOEMPRESA"))
+        return;
+    if (!perguntaND(nota, QStringLiteral("Esta Remessa Possue Número de ") + identificador + QStringLiteral(" ?")))
+        return;
+    if (!perguntaND(nota, QStringLiteral("Confirma o Número da ") + identificador + QStringLiteral(": ") +
+                              textoND(nd, "NUMERO_ND") + QStringLiteral(" ?")))
+        throw korv::db::Abort();
+    nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(grupo);
+    nd.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA"))
+        .setValue(nota.Conexao().queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :c"), {grupo}));
+}
+
+void confereServico(TNotaDespacho& nota)
+{
+    if (nota.Contexto().ServicosOferecidosND.empty() || !CampoVazioND(*nota.Qry_NotaDespacho, "EXT_ID_SERVICO"))
+        return;
+    recusaGravacao(nota, QStringLiteral("Por favor, Informe o Tipo de Serviço!"), MB_ICONINFORMATION, kAbaValores);
+}
+
+// The agreed value of a tariff typed by hand, and the reason for a changed total. A refusal of
+// either drops the pending change.
+void confereValores(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (textoND(nd, "TARIFA_CALC") == QLatin1String("N")) {
+        bool aceita = false;
+        if (SetorUsuario.startsWith(QLatin1Char('D'))) {
+            if (!perguntaND(nota, QStringLiteral("Aceitar Valor Combinado?"))) {
+                nota.CancelaND();
+                throw korv::db::Abort();
+            }
+            aceita = true;
+        }
+        nd.fieldByName(QStringLiteral("ACEITA_VALOR_COMBINADO")).setValue(aceita);
+        nd.fieldByName(QStringLiteral("USUA_VALOR_COMBINADO")).setAsString(UsuarioLogado.left(10));
+        nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).setValue(QDateTime::currentDateTime());
+    }
+    const double total = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND").toDouble();
+    const double mantido = nota.Gravacao.TotalMantido;
+    if (total == mantido || mantido == 0 || nota.ModoSilencioso || !nota.Gravacao.motivo)
+        return;
+    if (!nota.Gravacao.motivo(1)) {
+        nota.CancelaND();
+        throw korv::db::Abort();
+    }
+}
+
+// The realisation date and time of the linked pick-up, when the save will close it.
+std::optional<QDateTime> realizacaoColeta(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (CampoVazioND(nd, "COD_COLETA"))
+        return std::nullopt;
+    const Variant status = nota.Conexao().queryValue(
+        QStringLiteral("select status from dbo.coleta where numero_coleta = :n and cod_grupoempresa = :g"),
+        {nd.fieldByName(QStringLiteral("COD_COLETA")).value(), nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value()});
+    if (korv::db::isNullValue(status) || status.toString() != QLatin1String("L"))
+        return std::nullopt;
+    const QDateTime realizada =
+        QDateTime::fromString(nota.Gravacao.DataHoraRealizacaoColeta.trimmed(), QStringLiteral("dd/MM/yyyy hh:mm"));
+    if (!realizada.isValid()) {
+        MensagemSistema(nullptr, QStringLiteral("Por favor verifique as informações de Data/Hora de Realização da Coleta !"),
+                        MB_ICONINFORMATION);
+        if (nota.Gravacao.criaDadosColeta)
+            nota.Gravacao.criaDadosColeta(nota);
+        throw korv::db::Abort();
+    }
+    return realizada;
+}
+
+void confereNotasFiscais(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    Dataset& notas = *nota.Qry_NotaFiscal;
+    if (!notas.isActive() || notas.isEmpty())
+        return;
+    notas.first();
+    const bool declaracao = textoND(notas, "NUMERO_NOTAFISCAL").toUpper().startsWith(QLatin1String("DECL"));
+    nd.fieldByName(QStringLiteral("TP_DOC_FISCAL_INF")).setValue(declaracao ? Variant(-1) : Variant());
+    if (nota.Gravacao.consisteNotasFiscais) {
+        const QString mensagem = nota.Gravacao.consisteNotasFiscais(nota);
+        if (!mensagem.isEmpty())
+            recusaGravacao(nota, mensagem, MB_ICONINFORMATION);
+    }
+    // The repeated-NF check may ask the user: it runs for every row before anything is written.
+    if (nota.Gravacao.verificaNotaFiscalRepetida) {
+        for (notas.first(); !notas.eof(); notas.next()) {
+            if (!nota.Gravacao.verificaNotaFiscalRepetida(nota))
+                throw korv::db::Abort();
+        }
+    }
+}
+
+// --- Writing -----------------------------------------------------------------------------------------
+
+// A record procedure's refusal of one row: the save stops and nothing of it is kept.
+class RecusaLinha : public std::runtime_error {
+public:
+    explicit RecusaLinha(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+};
+
+struct ChaveND {
+    int grupo = 0;
+    int numero = 0;
+};
+
+ChaveND gravaCabecalho(TNotaDespacho& nota, const QString& acao, QString& especificaCliente)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    Connection& conexao = nota.Conexao();
+    StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
+    PreencheStoredND(stored, nd, acao);
+    korv::db::Params& params = stored.parameters();
+    // A changed note keeps its number prefix; only a new one takes the prefix chosen for it.
+    params.byName(QStringLiteral("@ID_PREFIXO")).value =
+        acao == QLatin1String("I") ? Variant(nota.Gravacao.IdPrefixoND) : nd.fieldByName(QStringLiteral("ID_PREFIXO")).value();
+    params.byName(QStringLiteral("@RETORNANUMERO_ND")).value = nd.fieldByName(QStringLiteral("NUMERO_ND")).value();
+    params.byName(QStringLiteral("@RETORNAGRUPO")).value = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value();
+    conexao.execute(QStringLiteral("create temp table if not exists calculo_cliente_servidor as select 1 as campo"));
+    stored.execute();
+    conexao.execute(QStringLiteral("drop table if exists pg_temp.calculo_cliente_servidor"));
+    const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
+    if (!mensagem.isEmpty())
+        throw RecusaLinha(mensagem);
+    especificaCliente = params.byName(QStringLiteral("@ESPECIFICA_CLIENTE")).asString().trimmed();
+    return {int(params.byName(QStringLiteral("@RETORNAGRUPO")).asInteger()),
+            int(params.byName(QStringLiteral("@RETORNANUMERO_ND")).asInteger())};
+}
+
+void gravaCubagens(TNotaDespacho& nota, const ChaveND& chave)
+{
+    Dataset& cubagens = *nota.Qry_Cubagem;
+    if (!cubagens.isActive())
+        return;
+    StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO_CUBAGEM"));
+    for (cubagens.first(); !cubagens.eof(); cubagens.next()) {
+        korv::db::Params& params = stored.parameters();
+        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
+        params.byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
+        for (const char* campo : {"SEQUENCIA_CUBAGEM", "SIG_CUBAGEM", "PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA",
+                                  "QTDE_VOLUME", "PADRAO_CUBAGEM", "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"})
+            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = cubagens.fieldByName(QLatin1String(campo)).value();
+        stored.execute();
+    }
+}
+
+void gravaNotasFiscais(TNotaDespacho& nota, const ChaveND& chave)
+{
+    Dataset& notas = *nota.Qry_NotaFiscal;
+    if (!notas.isActive())
+        return;
+    StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO_NOTAFISCAL"));
+    for (notas.first(); !notas.eof(); notas.next()) {
+        korv::db::Params& params = stored.parameters();
+        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
+        params.byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
+        for (const char* campo : {"SEQUENCIA_NOTAFISCAL", "NUMERO_NOTAFISCAL", "DATA_NOTAFISCAL", "VALOR_NOTAFISCAL",
+                                  "SERIE_NF", "NOTAS", "NF", "CD_DANFE", "DT_INCLUSAO", "TP_COMPLEMENTO", "QT_VOLUMES",
+                                  "NR_DOCTOVOL"})
+            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = notas.fieldByName(QLatin1String(campo)).value();
+        params.byName(QStringLiteral("@RET_MSG")).value = Variant();
+        stored.execute();
+        const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
+        if (!mensagem.isEmpty())
+            throw RecusaLinha(mensagem);
+    }
+}
+
+void gravaClassesVeiculo(TNotaDespacho& nota, const ChaveND& chave)
+{
+    Dataset& classes = *nota.QryNotaDespachoVeiculoClassificacao;
+    if (!classes.isActive())
+        return;
+    StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO_VEICULO_CLASSIFICACAO"));
+    for (classes.first(); !classes.eof(); classes.next()) {
+        korv::db::Params& params = stored.parameters();
+        params.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+        params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
+        params.byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
+        for (const char* campo : {"SIG_VEICULO_CLASSIFICACAO", "QTDE", "NR_VIAGEM"})
+            params.byName(QLatin1Char('@') + QLatin1String(campo)).value = classes.fieldByName(QLatin1String(campo)).value();
+        stored.execute();
+    }
+}
+
+struct ResultadoGravacao {
+    ChaveND chave;
+    QString especificaCliente;
+};
+
+// Every write of the save, in one transaction: on any failure nothing of it is kept.
+ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std::optional<QDateTime>& realizacao)
+{
+    Connection& conexao = nota.Conexao();
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    ResultadoGravacao resultado;
+    korv::db::Transaction transacao(conexao);
+    conexao.execute(QStringLiteral("select dbo.gravastatequery(:s)"), {acao});
+    resultado.chave = gravaCabecalho(nota, acao, resultado.especificaCliente);
+    if (nota.Gravacao.aposCabecalho)
+        nota.Gravacao.aposCabecalho(conexao);
+    const ChaveND& chave = resultado.chave;
+    conexao.execute(QStringLiteral("select dbo.marca_emissao_funcao_nd(:g, :n, :usua, :grpusua)"),
+                    {chave.grupo, chave.numero, UsuarioLogado.left(10), GrupoEmpresaLogado});
+    if (acao == QLatin1String("A"))
+        conexao.execute(QStringLiteral("select dbo.stored_exclui_detalhes_nd(:g, :n)"), {chave.grupo, chave.numero});
+    gravaCubagens(nota, chave);
+    gravaNotasFiscais(nota, chave);
+    if (acao == QLatin1String("I"))
+        gravaClassesVeiculo(nota, chave);
+    if (realizacao) {
+        conexao.execute(QStringLiteral("select dbo.realiza_coleta_nd(:g, :n, :dt)"),
+                        {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value(),
+                         nd.fieldByName(QStringLiteral("COD_COLETA")).value(), *realizacao});
+    }
+    if (nota.Gravacao.confirmaReservaCubagem)
+        nota.Gravacao.confirmaReservaCubagem(conexao, chave.grupo, chave.numero);
+    StoredProc marca(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_TRANSACAO"));
+    marca.parameters().byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
+    marca.parameters().byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
+    marca.parameters().byName(QStringLiteral("@STATUS_TRANSACAO")).value = QStringLiteral("OK");
+    marca.execute();
+    transacao.commit();
+    return resultado;
+}
+
+// --- After the save ------------------------------------------------------------------------------------
+
+void avisoProjetoCliente(TNotaDespacho& nota)
+{
+    if (!nota.Gravacao.respostaProjetoId)
+        return;
+    const QString resposta = nota.Gravacao.respostaProjetoId(nota);
+    if (resposta.isEmpty())
+        return;
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString assunto = resposta + QStringLiteral(" na ND - ") + textoND(nd, "NUMERO_ND");
+    QString para;
+    QString copia;
+    BuscaListaEmail(QStringLiteral("FCadNotaDespacho"), QStringLiteral("ProjetoId"), false, para);
+    BuscaListaEmail(QStringLiteral("SACOPER"), QStringLiteral("SACOPER"), false, copia);
+    QString corpo = textoND(nd, "OBS_DESTINARIO") + QStringLiteral("\rRemetente : ") + textoND(nd, "REM_NOME") +
+                    QStringLiteral(" Sig.Aérea : ") + textoND(nd, "REM_SIGLAAEREA") + QStringLiteral("\rDestinatário : ") +
+                    textoND(nd, "DEST_NOME") + QStringLiteral(" Sig.Aérea : ") + textoND(nd, "DEST_SIGLAAEREA") +
+                    QStringLiteral("\r\rNotas fiscais:");
+    Dataset& notas = *nota.Qry_NotaFiscal;
+    if (notas.isActive()) {
+        for (notas.first(); !notas.eof(); notas.next())
+            corpo += QLatin1Char('\r') + textoND(notas, "NUMERO_NOTAFISCAL");
+    }
+    bool enviado = false;
+    try {
+        enviado = EnviaEmailSimples(assunto, para, copia, true, corpo, QString());
+    } catch (const std::exception&) {
+    }
+    if (!enviado) {
+        MensagemSistema(nullptr, QStringLiteral("Não Foi possível enviar \"") + assunto +
+                                     QStringLiteral("\" !\rVerifique sua conexão com a Internet."),
+                        MB_ICONWARNING);
+    }
+}
+
+void avisoTarifaNaoLocalizada(TNotaDespacho& nota, const QString& servico)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (MoedaCampoND(nd, "TARIFA_VALOR") > korv::db::Currency())
+        return;
+    QString destinatarios;
+    BuscaListaEmail(QStringLiteral("FCadNotaDespacho"), QStringLiteral("TarifaNaoLocalizada"), false, destinatarios);
+    if (destinatarios.trimmed().isEmpty())
+        return;
+    auto linha = [](const QString& texto) { return texto + QStringLiteral("<br>"); };
+    const QString mensagem =
+        linha(QStringLiteral("Remetente: ") + textoND(nd, "REM_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "REM_NOME")) +
+        linha(QStringLiteral("Destinatário: ") + textoND(nd, "DEST_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "DEST_NOME")) +
+        linha(QStringLiteral("Terceiro: ") + textoND(nd, "TER_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "TER_NOME")) +
+        linha(QStringLiteral("Tipo de Frete: ") + textoND(nd, "CIF_FOB")) +
+        linha(QStringLiteral("ND : ") + textoND(nd, "COD_GRUPOEMPRESA") + QStringLiteral(" - ") + textoND(nd, "NUMERO_ND")) +
+        linha(QStringLiteral("Trecho : ") + textoND(nd, "REM_SIGLAAEREA") + QStringLiteral("/") + textoND(nd, "DEST_SIGLAAEREA")) +
+        linha(QStringLiteral("Serviço : ") + servico) + linha(QStringLiteral("Tarifa : ") + textoND(nd, "TIPO_TABELA")) +
+        linha(QStringLiteral("Sigla da Tarifa : ") + CampoGrupoTarifa(nd)) +
+        linha(QStringLiteral("Modelo da Tarifa : ") + CampoModeloTarifa(nd));
+    try {
+        EnviaEmailAlerta(QStringLiteral("Tarifa não Localizada"), mensagem, destinatarios, false);
+    } catch (const std::exception&) {
+        // The alert goes out silently, or not at all.
+    }
+}
+
+void avisoInadimplente(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    QString destinatarios;
+    BuscaListaEmail(QStringLiteral("FCadNotaDespacho"), QStringLiteral("Emissaoinadimplente"), false, destinatarios);
+    if (destinatarios.trimmed().isEmpty())
+        return;
+    const QString mensagem =
+        QStringLiteral("Remetente: ") + textoND(nd, "REM_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "REM_NOME") +
+        QStringLiteral("<br>Destinatário: ") + textoND(nd, "DEST_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "DEST_NOME") +
+        QStringLiteral("<br>Terceiro: ") + textoND(nd, "TER_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "TER_NOME") +
+        QStringLiteral("<br>Tipo de Frete: ") + textoND(nd, "CIF_FOB") + QStringLiteral("<br>ND : ") +
+        textoND(nd, "COD_GRUPOEMPRESA") + QStringLiteral(" - ") + textoND(nd, "NUMERO_ND");
+    try {
+        EnviaEmailAlerta(QStringLiteral("Emissão de ND para Cliente inadimplente"), mensagem, destinatarios, false);
+    } catch (const std::exception&) {
+    }
+}
+
+void avisosAposGravacao(TNotaDespacho& nota, const ResultadoGravacao& resultado, const QString& servico)
+{
+    GravacaoND& gravacao = nota.Gravacao;
+    avisoProjetoCliente(nota);
+    if (gravacao.AvisoInadimplentePendente) {
+        gravacao.AvisoInadimplentePendente = false;
+        avisoInadimplente(nota);
+    }
+    if (!nota.ModoSilencioso && !resultado.especificaCliente.isEmpty() && gravacao.especificacaoCliente) {
+        try {
+            gravacao.especificacaoCliente(resultado.especificaCliente);
+        } catch (const std::exception&) {
+            MensagemSistema(nullptr, QStringLiteral("Não foi possível definir as Especificações exigidas pelo cliente!"),
+                            MB_ICONERROR);
+        }
+    }
+    avisoTarifaNaoLocalizada(nota, servico);
+    if (gravacao.avisoKmRodado)
+        gravacao.avisoKmRodado(nota);
+}
+
+}  // namespace
+
+void GravaND(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (!nota.EmEdicao())
+        throw korv::db::Abort();
+    GravacaoND& gravacao = nota.Gravacao;
+    nota.Conexao().execute(QStringLiteral(
+        "do $$ begin if to_regclass('pg_temp.usuario') is not null then "
+        "update pg_temp.usuario set id_motivo = null, id_tp_motivo = null; end if; end $$"));
+    const bool nova = nd.state() == korv::db::DatasetState::Insert;
+    const QString acao = nova ? QStringLiteral("I") : QStringLiteral("A");
+    if (nota.Acao == QLatin1String("E") || nota.Acao.isEmpty())
+        nota.Acao = acao;
+
+    if (!nota.Calculada())
+        recusaGravacao(nota, QStringLiteral("Impossível Gravar ND. Favor Recalcular a ND"), MB_ICONWARNING);
+    if (gravacao.PainelInadimplenteVisivel)
+        recusaGravacao(nota, QStringLiteral("Informe a autorização!"), MB_ICONERROR);
+    confereCabecalho(nota);
+    conferePartes(nota);
+    confereTarifas(nota);
+    confereDocumentoFiscal(nota);
+    confereLocais(nota);
+    confereClassesVeiculo(nota, nova);
+    avisosSemParada(nota);
+    if (gravacao.painelProjetoVisivel && gravacao.painelProjetoVisivel(nota))
+        recusaGravacao(nota, QString(), 0, kAbaLancamento);
+
+    // A number typed by hand is kept; the next new note then proposes the one after it.
+    const bool numeroDigitado = !textoND(nd, "NUMERO_ND").isEmpty() && InteiroCampoND(nd, "NUMERO_ND") != 0;
+    if (!numeroDigitado)
+        nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    confereDocumentosPartes(nota);
+    conferePecas(nota);
+    if (nova)
+        confereGrupoDoCliente(nota);
+    confereServico(nota);
+    confereValores(nota);
+    const std::optional<QDateTime> realizacao = realizacaoColeta(nota);
+    confereNotasFiscais(nota);
+    if (textoND(nd, "OUTROS").isEmpty() && !nota.SiglaModeloTarifa.trimmed().isEmpty())
+        nd.fieldByName(QStringLiteral("OUTROS")).setAsString(nota.SiglaModeloTarifa.trimmed());
+    const QString servico = nota.Conexao()
+                                .queryValue(QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"),
+                                            {nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()})
+                                .toString();
+
+    ResultadoGravacao resultado;
+    {
+        TNotaDespacho::RegrasSuspensas suspensas(nota);
+        try {
+            resultado = gravaTudo(nota, acao, realizacao);
+        } catch (const RecusaLinha& recusa) {
+            recusaGravacao(nota, QString::fromStdString(recusa.what()), MB_ICONINFORMATION);
+        } catch (const DbError& erro) {
+            recusaGravacao(nota, erro.userMessage(), MB_ICONERROR);
+        }
+    }
+
+    nota.NumeracaoSequencial = nova && numeroDigitado;
+    const QString grupoSalvo = QString::number(resultado.chave.grupo);
+    const QString numeroSalvo = QString::number(resultado.chave.numero);
+    try {
+        nota.CarregaND(grupoSalvo, numeroSalvo);
+    } catch (const DbError&) {
+        // The note is stored: it must not stay in insert state, where a second save would store
+        // it again.
+        nota.FechaND();
+        recusaGravacao(nota, QStringLiteral("A ND %1-%2 foi gravada, mas não pôde ser aberta novamente.")
+                                 .arg(grupoSalvo, numeroSalvo), MB_ICONWARNING);
+    }
+    nota.Contexto().ArredondaVolumeAtual = ArredondaVolumeND(nota.Contexto(), nota.Conexao(), nd);
+    if (nova) {
+        nota.GuardaUltimaNDGravada();
+    } else {
+        nota.UltimaNDGravada = {};
+        gravacao.CnpjRemetenteND.clear();
+        gravacao.CnpjDestinatarioND.clear();
+        gravacao.CnpjTerceiroND.clear();
+        gravacao.UltimaColetaND.clear();
+    }
+    gravacao.TotalMantido = 0;
+    gravacao.DataHoraRealizacaoColeta.clear();
+    avisosAposGravacao(nota, resultado, servico);
+    if (nova && nota.Contexto().ClassificacaoVeiculoPendenteND) {
+        if (gravacao.alteraECalcula)
+            gravacao.alteraECalcula();
+        return;
+    }
+    if (gravacao.selecionaAba)
+        gravacao.selecionaAba(kAbaLancamento);
+}

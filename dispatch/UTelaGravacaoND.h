@@ -1,0 +1,103 @@
+#pragma once
+
+// What the save and the lifecycle actions of a dispatch note (new, change, reversal, cancel,
+// release of a payer in default) keep between the actions, and the hooks through which they
+// reach the user and the rules of the other parts of the note. Every hook may be empty: a
+// hidden or batch ND then takes the answer written beside the hook and never waits on a dialog.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TNotaDespacho;
+namespace korv::db {
+class Connection;
+}
+
+// The answer of the authorisation dialog: the authorising company group and user and the
+// justification typed.
+struct AutorizacaoND {
+    QString grupo;
+    QString usuario;
+    QString justificativa;
+};
+
+// The answer of the reason-for-change dialog: the reason chosen, its text and the remark typed,
+// and, for a complement, the origin ND (group 0 when none was given).
+struct MotivoND {
+    int idMotivo = 0;
+    QString texto;
+    QString observacao;
+    int grupoOrigem = 0;
+    int numeroOrigem = 0;
+    bool semOrigem = false;  // "NÃO INFORMA ND ORIGINAL"
+};
+
+struct GravacaoND {
+    // --- Held state -------------------------------------------------------------------------------
+    // The total freight when the change began (0 for a new ND): a changed total asks a reason.
+    double TotalMantido = 0;
+    // "S" while the payer's debts must still be tested; the release of the payer sets "N".
+    QString VerificaInadimplencia = QStringLiteral("S");
+    // The panel "Pagador Inadimplente." is shown (the save refuses until it is settled).
+    bool PainelInadimplenteVisivel = false;
+    int IdPrefixoND = 0;
+    // The realisation date and time typed for the linked pick-up ("dd/mm/yyyy hh:mm").
+    QString DataHoraRealizacaoColeta;
+    // The tax ids and pick-up key tested last, and the key of the note saved last.
+    QString CnpjRemetenteND, CnpjDestinatarioND, CnpjTerceiroND, UltimaColetaND;
+    // The number of a new note is given by the save (company groups with their own series).
+    bool NumeroPelaGravacao = false;
+    // A payer in default was released for this note: the alert goes out once the note is saved.
+    bool AvisoInadimplentePendente = false;
+
+    // --- The user ----------------------------------------------------------------------------------
+    // A Yes/No question; without a hook the answer is No.
+    std::function<bool(const QString& pergunta)> pergunta;
+    // The reason-for-change dialog of `tipoMotivo`; nullopt when not confirmed. Without a hook a
+    // changed total needs no reason and a reversal is not possible.
+    std::function<std::optional<MotivoND>(int tipoMotivo)> motivo;
+    // The complement's reason and origin ND (reason type 10), with the stored origin preselected.
+    std::function<std::optional<MotivoND>(int grupoOrigem, int numeroOrigem)> motivoComplemento;
+    // The authorisation dialog for a right of "Lançamento ND" with the justification proposed and
+    // its greatest length; nullopt when not authorised (also without a hook).
+    std::function<std::optional<AutorizacaoND>(const QString& direito, const QString& justificativa,
+                                               int tamanhoMaximo)> autoriza;
+    // The tab to show after a refusal: 0 "Lançamento", 1 "Valores".
+    std::function<void(int aba)> selecionaAba;
+    // The client's specification page, opened modally after the save (visible screens only).
+    std::function<void(const QString& endereco)> especificacaoCliente;
+
+    // --- The rules of other parts of the note ----------------------------------------------------
+    // Content and packing are items of their lists (true without a hook).
+    std::function<bool(TNotaDespacho&)> conteudoEmbalagemValidos;
+    // The project-id panel is shown (the save stops without a message).
+    std::function<bool(TNotaDespacho&)> painelProjetoVisivel;
+    // The project-id panel's answer ("ID não especificado" ...), empty when there is nothing to tell.
+    std::function<QString(TNotaDespacho&)> respostaProjetoId;
+    // The pick-up's delivery notice (empty: none).
+    std::function<QString(TNotaDespacho&)> avisoColeta;
+    // The server-side checks of the NF rows; the message that refuses the save (empty: accepted).
+    std::function<QString(TNotaDespacho&)> consisteNotasFiscais;
+    // The repeated-NF check of the current NF row; false stops the save (after its own message).
+    std::function<bool(TNotaDespacho&)> verificaNotaFiscalRepetida;
+    // The pick-up data dialog, opened when the realisation date and time are missing.
+    std::function<void(TNotaDespacho&)> criaDadosColeta;
+    // Inside the save's transaction: the reserved imported cubage moves to the saved key.
+    std::function<void(korv::db::Connection&, int grupo, int numero)> confirmaReservaCubagem;
+    // Inside the save's transaction, after the header and before the rows (for diagnostics).
+    std::function<void(korv::db::Connection&)> aposCabecalho;
+    // After the save: the km-run notice.
+    std::function<void(TNotaDespacho&)> avisoKmRodado;
+    // After a new ND's save when its vehicle classes are still to be given: change and calculate.
+    std::function<void()> alteraECalcula;
+    // The lifecycle's questions to the database of other subsystems (empty: nothing to say):
+    // whether a homologated ND may change, and the automatic CT-e cancellation and other notices
+    // of a note opened for change.
+    std::function<QString(TNotaDespacho&)> ndHomologada;
+    std::function<QStringList(TNotaDespacho&)> mensagensAlteracao;
+    // After a new ND is started: the payer dialog and the contents allowed for the payer.
+    std::function<void(TNotaDespacho&)> dialogoPagador;
+    // Releases (on cancel) the imported cubage reserved for the ND being entered.
+    std::function<void(TNotaDespacho&)> liberaReservaCubagem;
+};

@@ -1,0 +1,495 @@
+// The save of a dispatch note (one transaction: all or nothing, numbers never repeated), its
+// checks in their order, and the lifecycle rules (change, reversal, cancel) by status and sector.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "FuncaoGlobal/UGlobais.h"
+#include "dispatch/UCicloND.h"
+#include "dispatch/UGravacaoND.h"
+#include "dispatch/UNotaDespacho.h"
+#include "platform/db/DbError.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+class GravacaoNDTest : public cadtest::SessaoTest {
+public:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        SetorUsuario = QStringLiteral("OP");
+        ModoDebug = false;
+        nd = std::make_unique<TNotaDespacho>(&main());
+    }
+    void TearDown() override
+    {
+        nd.reset();
+        SessaoTest::TearDown();
+    }
+    korv::db::Dataset& cab() { return *nd->Qry_NotaDespacho; }
+    void define(const char* campo, const QVariant& valor) { cab().fieldByName(QLatin1String(campo)).setValue(valor); }
+    QString campo(const char* nome) { return cab().fieldByName(QLatin1String(nome)).asString(); }
+
+    // A new pre-issued ND paid by the sender, complete and calculated: the save accepts it.
+    void novaNDValida()
+    {
+        IncluiND(*nd, false);
+        TNotaDespacho::RegrasSuspensas suspensas(*nd);
+        define("CIF_FOB", "C");
+        define("PREEMISSAO", "S");
+        define("EMBALAGEM", "CAIXA");
+        define("CONTEUDO", "PECAS");
+        for (const char* parte : {"REM", "DEST"}) {
+            const QString prefixo = QLatin1String(parte) + QLatin1Char('_');
+            cab().fieldByName(prefixo + "NOME").setValue(prefixo + "NOME");
+            cab().fieldByName(prefixo + "ENDERECO").setValue("RUA A");
+            cab().fieldByName(prefixo + "ESTADO").setValue("SP");
+            cab().fieldByName(prefixo + "CIDADE").setValue("SAO PAULO");
+            cab().fieldByName(prefixo + "SIGLAAEREA").setValue("SAO");
+        }
+        define("REM_COD_CNPJ_CPF", "52998224725");
+        define("DEST_COD_CNPJ_CPF", "11144477735");
+        define("VALOR_TOT_FRETE_ND", 100);
+        nd->DefineCalculada(true);
+    }
+    void adicionaNF(const QString& numero, double valor)
+    {
+        korv::db::Dataset& notas = *nd->Qry_NotaFiscal;
+        notas.append();
+        notas.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).setValue(numero);
+        notas.fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).setValue(valor);
+        notas.fieldByName(QStringLiteral("DATA_NOTAFISCAL")).setValue(QDate(2026, 12, 1));
+        notas.post();
+    }
+    void adicionaCubagem(int comprimento)
+    {
+        korv::db::Dataset& cubagens = *nd->Qry_Cubagem;
+        cubagens.append();
+        for (const char* medida : {"COMPRIMENTO", "ALTURA", "LARGURA", "QTDE_VOLUME"})
+            cubagens.fieldByName(QLatin1String(medida)).setValue(QLatin1String(medida) == QLatin1String("COMPRIMENTO") ? comprimento : 1);
+        cubagens.post();
+    }
+    // Saves; the message of a refusal (empty when stored). `calculada`: the calculation ran just
+    // before (the rows typed since marked the note not calculated).
+    QString grava(bool calculada = true)
+    {
+        hook.clear();
+        if (calculada)
+            nd->DefineCalculada(true);
+        try {
+            nd->Gravar();
+            return {};
+        } catch (const korv::db::Abort&) {
+            const QStringList mensagens = hook.messages();
+            return mensagens.isEmpty() ? QStringLiteral("(sem mensagem)") : mensagens.first();
+        }
+    }
+    int contaNDs() { return valor(QStringLiteral("select count(*) from dbo.nota_despacho")).toInt(); }
+    QStringList notasGravadas(int numero)
+    {
+        korv::db::Dataset linhas(&main(), QStringLiteral("select numero_notafiscal from dbo.nota_despacho_notafiscal "
+                                                         "where cod_grupoempresa = 1 and numero_nd = :n "
+                                                         "order by sequencia_notafiscal"));
+        linhas.setParamValues({numero});
+        linhas.open();
+        QStringList numeros;
+        for (linhas.first(); !linhas.eof(); linhas.next())
+            numeros << linhas.field(0).asString();
+        return numeros;
+    }
+    int gravaNDValida(const QStringList& notas = {})
+    {
+        novaNDValida();
+        for (const QString& numero : notas)
+            adicionaNF(numero, 10);
+        const QString recusa = grava();
+        EXPECT_TRUE(recusa.isEmpty()) << recusa.toStdString();
+        return cab().fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    }
+
+    std::unique_ptr<TNotaDespacho> nd;
+};
+
+TEST_F(GravacaoNDTest, NovaNDGravaCabecalhoLinhasEColetaJuntosEReabreNaChaveDada)
+{
+    runScript("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status) values (1, 77, 'L')");
+    novaNDValida();
+    define("COD_COLETA", 77);
+    define("COD_GRUPOEMPRESA_COLETA", 1);
+    nd->Gravacao.DataHoraRealizacaoColeta = QStringLiteral("15/12/2026 10:30");
+    adicionaNF(QStringLiteral("1001"), 50);
+    adicionaNF(QStringLiteral("1002"), 70);
+    adicionaCubagem(40);
+
+    ASSERT_EQ(grava(), QString());
+    const int numero = cab().fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    EXPECT_GT(numero, 0);
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Browse);
+    EXPECT_EQ(campo("STATUS_TRANSACAO"), QStringLiteral("OK"));
+    EXPECT_EQ(notasGravadas(numero), (QStringList{"1001", "1002"}));
+    EXPECT_EQ(nd->Qry_Cubagem->recordCount(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select status || to_char(data_hora_realizada, ' DD/MM HH24:MI') from dbo.coleta "
+                                   "where numero_coleta = 77")).toString(),
+              QStringLiteral("E 15/12 10:30"));
+    EXPECT_FALSE(nd->UltimaNDGravada.vazia);
+}
+
+TEST_F(GravacaoNDTest, ConexaoEncerradaEntreCabecalhoELinhasNaoDeixaNadaESegundaGravacaoGravaUmaVez)
+{
+    runScript("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status) values (1, 78, 'L')");
+    const int antes = contaNDs();
+    novaNDValida();
+    define("COD_COLETA", 78);
+    define("COD_GRUPOEMPRESA_COLETA", 1);
+    nd->Gravacao.DataHoraRealizacaoColeta = QStringLiteral("15/12/2026 10:30");
+    adicionaNF(QStringLiteral("2001"), 50);
+    nd->Gravacao.aposCabecalho = [](korv::db::Connection& conexao) {
+        const int pid = conexao.backendPid();
+        korv::db::ConnectionSettings settings;
+        settings.extraConnInfo = connInfo();
+        korv::db::Connection outra(settings);
+        outra.execute(QStringLiteral("select pg_terminate_backend(:pid)"), {pid});
+    };
+
+    EXPECT_FALSE(grava().isEmpty());
+    EXPECT_EQ(contaNDs(), antes);
+    EXPECT_EQ(valor(QStringLiteral("select status from dbo.coleta where numero_coleta = 78")).toString(), QStringLiteral("L"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_notafiscal where numero_notafiscal = '2001'")).toInt(), 0);
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Insert) << "the typed note stays to be saved again";
+
+    nd->Gravacao.aposCabecalho = nullptr;
+    CriaTabelasSessao(&main());
+    EXPECT_EQ(grava(), QString());
+    EXPECT_EQ(grava(false), QStringLiteral("(sem mensagem)")) << "a second Gravar on the stored note inserts nothing";
+    EXPECT_EQ(contaNDs(), antes + 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_notafiscal where numero_notafiscal = '2001'")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select status from dbo.coleta where numero_coleta = 78")).toString(), QStringLiteral("E"));
+}
+
+TEST_F(GravacaoNDTest, NDAlteradaCujaSegundaNFERecusadaMantemAsLinhasGravadas)
+{
+    const int numero = gravaNDValida({"3001", "3002", "3003"});
+    runScript(
+        "create function pg_temp_recusa_nf() returns trigger language plpgsql as $$ begin "
+        "  if new.numero_notafiscal = 'RECUSA' then raise exception 'Nota fiscal recusada.'; end if; "
+        "  return new; end $$;"
+        "create trigger recusa_nf before insert on dbo.nota_despacho_notafiscal "
+        "  for each row execute function pg_temp_recusa_nf();");
+    ASSERT_TRUE(AlteraNDCiclo(*nd));
+    define("PREEMISSAO", "S");
+    korv::db::Dataset& notas = *nd->Qry_NotaFiscal;
+    notas.first();
+    notas.next();
+    notas.edit();
+    notas.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).setValue(QStringLiteral("RECUSA"));
+    notas.post();
+
+    const QString recusa = grava();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("Nota fiscal recusada."))) << recusa.toStdString();
+    EXPECT_EQ(notasGravadas(numero), (QStringList{"3001", "3002", "3003"}));
+    EXPECT_EQ(valor(QStringLiteral("select status_transacao from dbo.nota_despacho where numero_nd = :n and "
+                                   "cod_grupoempresa = 1"), {numero}).toString(), QStringLiteral("OK"));
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Edit);
+    runScript("drop trigger recusa_nf on dbo.nota_despacho_notafiscal; drop function pg_temp_recusa_nf();");
+}
+
+TEST_F(GravacaoNDTest, OitoGravacoesSimultaneasDoMesmoGrupoRecebemNumerosDistintos)
+{
+    constexpr int kGravacoes = 8;
+    std::vector<int> numeros(kGravacoes, 0);
+    std::atomic<int> erros{0};
+    std::vector<std::thread> threads;
+    const QString linha = QStringLiteral(R"({"cod_grupoempresa": 1, "cif_fob": "C", "status": "L"})");
+    for (int i = 0; i < kGravacoes; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                korv::db::ConnectionSettings settings;
+                settings.extraConnInfo = connInfo();
+                korv::db::Connection conexao(settings);
+                korv::db::Transaction transacao(conexao);
+                numeros[i] = conexao.queryValue(QStringLiteral("select retornanumero_nd from "
+                                                               "dbo.stored_iae_nota_despacho('I', :linha::jsonb)"),
+                                                {linha}).toInt();
+                conexao.execute(QStringLiteral("select pg_sleep(0.02)"));
+                transacao.commit();
+            } catch (...) {
+                ++erros;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(erros.load(), 0);
+    EXPECT_EQ(std::set<int>(numeros.begin(), numeros.end()).size(), size_t(kGravacoes));
+    EXPECT_EQ(std::count(numeros.begin(), numeros.end(), 0), 0);
+}
+
+// Each check refuses with its own message, before anything is written; the first failing
+// check in the order is the one shown.
+TEST_F(GravacaoNDTest, VerificacoesRecusamNaOrdemSemGravarNada)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(GravacaoNDTest&)> prepara;
+        const char* mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"não calculada antes de tudo", [](GravacaoNDTest& t) { t.nd->DefineCalculada(false); t.define("CONTEUDO", QVariant()); },
+         "Impossível Gravar ND. Favor Recalcular a ND"},
+        {"painel de inadimplente", [](GravacaoNDTest& t) { t.nd->Gravacao.PainelInadimplenteVisivel = true; },
+         "Informe a autorização!"},
+        {"conteúdo vazio", [](GravacaoNDTest& t) { t.define("CONTEUDO", QVariant()); }, "[Cabecalho]"},
+        {"remetente do pagador C", [](GravacaoNDTest& t) { t.define("REM_SIGLAAEREA", QVariant()); }, "[Remetente]"},
+        {"destinatário de outro pagador", [](GravacaoNDTest& t) { t.define("DEST_CIDADE", QVariant()); }, "[Destinatário]"},
+        {"terceiro pagador", [](GravacaoNDTest& t) { t.define("CIF_FOB", "T"); }, "[Terceiro]"},
+        {"tarifa aérea", [](GravacaoNDTest& t) { t.define("PREEMISSAO", "N"); t.define("TIPO_TABELA", "A"); }, "[Tarifa Aéra]"},
+        {"fracionada sem generalidade passa à tarifa",
+         [](GravacaoNDTest& t) { t.define("PREEMISSAO", "N"); t.define("TIPO_TABELA", "C"); }, "[Fracionada]"},
+        {"generalidade fora da fracionada",
+         [](GravacaoNDTest& t) {
+             t.define("PREEMISSAO", "N");
+             t.define("TIPO_TABELA", "R");
+             t.define("SIG_GRUPORODOVIARIO", "PAD");
+             t.define("MOD_RODOVIARIO", 1);
+         },
+         "[Generalidade]"},
+        {"local de entrega sem cidade", [](GravacaoNDTest& t) { t.define("LOCAL_ENTREGA", "DEPOSITO"); },
+         "Informe a Cidade de Entrega!"},
+        {"local de coleta sem endereço", [](GravacaoNDTest& t) { t.define("LOCAL_COLETA_COD_CIDADE", 1); },
+         "Informe o Local e Endereço de Coleta!"},
+        {"CPF do remetente", [](GravacaoNDTest& t) { t.define("REM_COD_CNPJ_CPF", "52998224700"); },
+         "CNPJ / CPF do Remetente Inválido !!!."},
+        {"peças exigidas", [](GravacaoNDTest& t) { t.nd->ExigeQtdePecas = true; }, "Informe a Qtde de Peças!"},
+        {"serviço oferecido e não escolhido",
+         [](GravacaoNDTest& t) { t.nd->Contexto().ServicosOferecidosND.resize(1); },
+         "Por favor, Informe o Tipo de Serviço!"},
+        {"consistência das NFs", [](GravacaoNDTest& t) {
+             t.adicionaNF(QStringLiteral("9"), 1);
+             t.nd->Gravacao.consisteNotasFiscais = [](TNotaDespacho&) { return QStringLiteral("NF 9 já emitida."); };
+             t.nd->DefineCalculada(true);
+         }, "NF 9 já emitida."},
+        {"data de realização da coleta", [](GravacaoNDTest& t) {
+             runScript("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status) values (1, 90, 'L') "
+                       "on conflict do nothing");
+             t.define("COD_COLETA", 90);
+             t.define("COD_GRUPOEMPRESA_COLETA", 1);
+         }, "Por favor verifique as informações de Data/Hora de Realização da Coleta !"},
+    };
+    const int antes = contaNDs();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        nd = std::make_unique<TNotaDespacho>(&main());
+        novaNDValida();
+        {
+            TNotaDespacho::RegrasSuspensas suspensas(*nd);
+            caso.prepara(*this);
+        }
+        EXPECT_TRUE(grava(false).contains(QString::fromUtf8(caso.mensagem))) << hook.messages().join(" | ").toStdString();
+        EXPECT_EQ(cab().state(), korv::db::DatasetState::Insert);
+    }
+    EXPECT_EQ(contaNDs(), antes);
+    EXPECT_EQ(valor(QStringLiteral("select status from dbo.coleta where numero_coleta = 90")).toString(), QStringLiteral("L"))
+        << "a refused save leaves the pick-up open";
+}
+
+TEST_F(GravacaoNDTest, AvisosDePagamentoNaoParamAGravacao)
+{
+    novaNDValida();
+    define("STATUS_CARGA", "V");
+    EXPECT_EQ(grava(), QString());
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Informe os pagamentos!")));
+}
+
+TEST_F(GravacaoNDTest, PagadorComGrupoProprioPerguntaDuasVezesAntesDeMudarOGrupo)
+{
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma);
+        nd = std::make_unique<TNotaDespacho>(&main());
+        QStringList perguntas;
+        nd->Gravacao.pergunta = [&](const QString& texto) {
+            perguntas << texto;
+            return confirma;
+        };
+        novaNDValida();
+        {
+            TNotaDespacho::RegrasSuspensas suspensas(*nd);
+            define("REM_COD_CNPJ_CPF", "11222333000181");
+            define("REM_INSEST", "ISENTO");
+            define("NUMERO_ND", 4321 + int(confirma));
+        }
+        EXPECT_EQ(grava(), QString());
+        EXPECT_EQ(perguntas.size(), confirma ? 2 : 1);
+        EXPECT_EQ(campo("COD_GRUPOEMPRESA"), confirma ? QStringLiteral("2") : QStringLiteral("1"));
+    }
+}
+
+TEST_F(GravacaoNDTest, TotalAlteradoPedeMotivoSoComTotalAnteriorDiferenteDeZero)
+{
+    const int numero = gravaNDValida();
+    int pedidos = 0;
+    nd->Gravacao.motivo = [&](int tipo) -> std::optional<MotivoND> {
+        ++pedidos;
+        EXPECT_EQ(tipo, 1);
+        return std::nullopt;
+    };
+    // Opened for change, the pre-issued note became a normal one; it is issued as pre-issued again.
+    auto alteraPreEmitida = [this] {
+        ASSERT_TRUE(AlteraNDCiclo(*nd));
+        TNotaDespacho::RegrasSuspensas suspensas(*nd);
+        define("PREEMISSAO", "S");
+    };
+    alteraPreEmitida();
+    EXPECT_EQ(grava(), QString()) << "same total: no reason asked";
+    EXPECT_EQ(pedidos, 0);
+
+    alteraPreEmitida();
+    define("VALOR_TOT_FRETE_ND", 150);
+    EXPECT_FALSE(grava().isEmpty());
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Browse) << "a reason not given drops the change";
+    EXPECT_EQ(valor(QStringLiteral("select valor_tot_frete_nd::int from dbo.nota_despacho where numero_nd = :n and "
+                                   "cod_grupoempresa = 1"), {numero}).toInt(), 100);
+}
+
+// --- Lifecycle -------------------------------------------------------------------------------------
+
+TEST_F(GravacaoNDTest, AlteracaoPorStatusSetorFaturaCortesiaEDepuracao)
+{
+    const int numero = gravaNDValida();
+    struct Caso {
+        const char* status;
+        const char* preemissao;
+        const char* setor;
+        const char* fatura;
+        const char* cortesia;
+        bool debug;
+        const char* recusa;  // empty: allowed
+    };
+    const Caso casos[] = {
+        {"L", "N", "OP", nullptr, "N", false, ""},
+        {"A", "N", "OP", nullptr, "N", false, "Nota de Despacho não está liberada."},
+        {"A", "S", "OP", nullptr, "N", false, ""},
+        {"A", "N", "FA", nullptr, "N", false, ""},
+        {"E", "N", "DI", nullptr, "N", false, ""},
+        {"L", "N", "OP", "123", "N", false, "está Faturada.\rNº. da Fatura: 123"},
+        {"L", "N", "OP", "123", "N", true, ""},
+        {"C", "N", "FA", nullptr, "N", true, "esta Cancelada."},
+        {"L", "N", "OP", nullptr, "S", false, "é uma Cortesia."},
+        {"L", "N", "OP", nullptr, "S", true, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3/%4/%5/%6").arg(caso.status, caso.preemissao, caso.setor,
+                                                                 caso.fatura ? caso.fatura : "-", caso.cortesia)
+                         .arg(caso.debug).toStdString());
+        main().execute(QStringLiteral("update dbo.nota_despacho set status = :s, preemissao = :p, ext_cod_fatura = :f, "
+                                      "cortesia = :c where cod_grupoempresa = 1 and numero_nd = :n"),
+                       {caso.status, caso.preemissao, caso.fatura ? QVariant(caso.fatura) : QVariant(), caso.cortesia, numero});
+        ASSERT_TRUE(nd->CarregaND(QStringLiteral("1"), QString::number(numero)));
+        SetorUsuario = QLatin1String(caso.setor);
+        ModoDebug = caso.debug;
+        EXPECT_EQ(RecusaAlteracaoND(*nd).mensagem.contains(QString::fromUtf8(caso.recusa)) &&
+                      RecusaAlteracaoND(*nd).recusada() == (caso.recusa[0] != '\0'),
+                  true)
+            << RecusaAlteracaoND(*nd).mensagem.toStdString();
+    }
+}
+
+TEST_F(GravacaoNDTest, EstornoSoDeNDLiberadaNaoFaturadaNemCortesia)
+{
+    const int numero = gravaNDValida();
+    struct Caso {
+        const char* status;
+        const char* fatura;
+        const char* cortesia;
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {"L", nullptr, "N", ""},
+        {"L", "77", "N", "Impossível Extornar. A Nota de Despacho está Faturada.\rNº. da Fatura: 77"},
+        {"C", nullptr, "N", "Impossível Extornar. Nota de Despacho já Cancelada."},
+        {"A", nullptr, "N", "Impossível Extornar. Nota de Despacho consta em AWB."},
+        {"L", nullptr, "S", "Impossível Extornar. A Nota de Despacho é uma Cortesia."},
+        {"E", nullptr, "N", "Impossível Extornar. A Nota de Despacho não esta liberada."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.recusa);
+        main().execute(QStringLiteral("update dbo.nota_despacho set status = :s, ext_cod_fatura = :f, cortesia = :c "
+                                      "where cod_grupoempresa = 1 and numero_nd = :n"),
+                       {caso.status, caso.fatura ? QVariant(caso.fatura) : QVariant(), caso.cortesia, numero});
+        ASSERT_TRUE(nd->CarregaND(QStringLiteral("1"), QString::number(numero)));
+        EXPECT_EQ(RecusaEstornoND(*nd).mensagem, QString::fromUtf8(caso.recusa));
+    }
+}
+
+TEST_F(GravacaoNDTest, EstornoAutorizadoCancelaANDENaoAutorizadoNaoGravaNada)
+{
+    const int numero = gravaNDValida();
+    nd->Gravacao.pergunta = [](const QString&) { return true; };
+    nd->Gravacao.motivo = [](int tipo) -> std::optional<MotivoND> {
+        EXPECT_EQ(tipo, 3);
+        return MotivoND{.idMotivo = 1, .texto = QStringLiteral("ERRO DE DIGITACAO"), .observacao = QStringLiteral("duplicada")};
+    };
+    nd->Gravacao.autoriza = [](const QString& direito, const QString& justificativa, int tamanho)
+        -> std::optional<AutorizacaoND> {
+        EXPECT_EQ(direito, QStringLiteral("Autoriza Extorno"));
+        EXPECT_EQ(tamanho, 60);
+        Q_UNUSED(justificativa);
+        return std::nullopt;
+    };
+    EXPECT_FALSE(EstornaND(*nd));
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Edit) << "stays in edit until Cancelar";
+    CancelaNDCiclo(*nd);
+    EXPECT_EQ(campo("STATUS"), QStringLiteral("L"));
+
+    nd->Gravacao.autoriza = [](const QString&, const QString& justificativa, int) -> std::optional<AutorizacaoND> {
+        return AutorizacaoND{QStringLiteral("1"), QStringLiteral("SUPERVISOR"), justificativa};
+    };
+    EXPECT_TRUE(EstornaND(*nd));
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Browse);
+    korv::db::Dataset gravada(&main(), QStringLiteral("select status, cancel_usua, cancel_motivo, status_transacao "
+                                                      "from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :n"));
+    gravada.setParamValues({numero});
+    gravada.open();
+    EXPECT_EQ(gravada.field(0).asString(), QStringLiteral("C"));
+    EXPECT_EQ(gravada.field(1).asString(), QStringLiteral("SUPERVISOR"));
+    EXPECT_EQ(gravada.field(2).asString(), QStringLiteral("ERRO DE DIGITACAO duplicada"));
+    EXPECT_EQ(gravada.field(3).asString(), QStringLiteral("OK"));
+}
+
+TEST_F(GravacaoNDTest, GrupoDeSeriePropriaNumeraNaGravacaoENaoConsomeNumeroAoCancelar)
+{
+    runScript("insert into dbo.grupoempresa (codigo, nome, sigla) values (4, 'Vexa', 'VXA');"
+              "insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero) values (4, 500);");
+    GrupoEmpresaLogado = 4;
+    IncluiND(*nd, false);
+    EXPECT_TRUE(cab().fieldByName(QStringLiteral("NUMERO_ND")).isNull());
+    CancelaNDCiclo(*nd);
+    EXPECT_FALSE(nd->Aberta());
+    EXPECT_EQ(valor(QStringLiteral("select ultimo_numero from dbo.nota_despacho_numero where cod_grupoempresa = 4")).toInt(), 500);
+
+    novaNDValida();
+    EXPECT_EQ(grava(), QString());
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("501"));
+    EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("4"));
+}
+
+TEST_F(GravacaoNDTest, NDPreEmitidaAbertaParaAlteracaoViraNormalDoUsuarioAtual)
+{
+    const int numero = gravaNDValida();
+    main().execute(QStringLiteral("update dbo.nota_despacho set operador = 'OUTRO', tarifa_calc = 'N' "
+                                  "where cod_grupoempresa = 1 and numero_nd = :n"), {numero});
+    ASSERT_TRUE(nd->CarregaND(QStringLiteral("1"), QString::number(numero)));
+    ASSERT_TRUE(AlteraNDCiclo(*nd));
+    EXPECT_EQ(campo("PREEMISSAO"), QStringLiteral("N"));
+    EXPECT_EQ(campo("OPERADOR"), UsuarioLogado.left(10));
+    EXPECT_EQ(campo("TARIFA_CALC"), QStringLiteral("S"));
+    EXPECT_TRUE(hook.messages().join(' ').contains(QStringLiteral("Esta ND foi Pré-Emitida.")));
+}
+
+}  // namespace
