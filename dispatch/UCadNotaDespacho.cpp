@@ -648,6 +648,7 @@ void TFCadNotaDespacho::CancelarClick()
 
 void TFCadNotaDespacho::GravarClick()
 {
+    ND->Gravacao.PainelInadimplenteVisivel = !pnInadimplente->isHidden();
     ND->Gravar();
     HabilitaBotoesND();
 }

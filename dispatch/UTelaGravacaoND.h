@@ -92,8 +92,9 @@ struct GravacaoND {
     // After a new ND's save when its vehicle classes are still to be given: change and calculate.
     std::function<void()> alteraECalcula;
     // The lifecycle's questions to the database of other subsystems (empty: nothing to say):
-    // whether a homologated ND may change, and the automatic CT-e cancellation and other notices
-    // of a note opened for change.
+    // whether a homologated ND may change, and the notices of a note opened for change (its
+    // CT-e to be cancelled automatically and others). They only read: Cancelar does not undo
+    // anything, so what a change does to other documents belongs to its save.
     std::function<QString(TNotaDespacho&)> ndHomologada;
     std::function<QStringList(TNotaDespacho&)> mensagensAlteracao;
     // After a new ND is started: the payer dialog and the contents allowed for the payer.

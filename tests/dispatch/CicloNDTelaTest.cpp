@@ -1,0 +1,134 @@
+// The dispatch-note screen's reversal and cancel, driven through its tool bar and the real
+// reason and authorisation dialogs.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "FuncaoGlobal/UGlobais.h"
+#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/URegistroFormsDespacho.h"
+#include "forms/UAutorizacao.h"
+#include "forms/ULogAlteracao.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+class CicloNDTelaTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsDespacho();
+        SetorUsuario = QStringLiteral("OP");
+        runScript(
+            "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'SUPERV', 'Supervisor') "
+            "  on conflict do nothing;"
+            "insert into dbo.acessonivel4menu values "
+            "  (1, 'SUPERV', 'OPERACIONAL', 'Operação', 'Lançamento ND', 'Autoriza Extorno', 'S') on conflict do nothing;");
+        defineSenha(1, QStringLiteral("SUPERV"), QStringLiteral("SEGREDO"));
+        tela = new TFCadNotaDespacho;
+        todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"));
+        RetornoPesquisa1 = QStringLiteral("1");
+        RetornoPesquisa2 = QString::number(numeroLiberado());
+        tela->CarregaND();
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    int numeroLiberado()
+    {
+        return valor(QStringLiteral("select min(numero_nd) from dbo.nota_despacho where cod_grupoempresa = 1 "
+                                    "and status = 'L'")).toInt();
+    }
+    void respondeMotivo(const QString& observacao)
+    {
+        hook.answerDialog("TFLogAlteracao", [observacao](QWidget& janela) {
+            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+            dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("PESO DIVERGENTE - 1")));
+            dialogo.Memo_Observacao->setPlainText(observacao);
+            user::click(dialogo.Btn_OK);
+            return dialogo.result();
+        });
+    }
+    void respondeAutorizacao(const QString& senha)
+    {
+        hook.answerDialog("TFAutorizacao", [senha](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFAutorizacao&>(janela);
+            dialogo.Edt_Grupo->setText(QStringLiteral("1"));
+            dialogo.Ed_Usuario->setText(QStringLiteral("SUPERV"));
+            dialogo.Ed_Senha->setText(senha);
+            user::click(dialogo.BtnOkEstorno);
+            if (dialogo.result() != QDialog::Accepted)
+                user::click(dialogo.BitBtn1);
+            return dialogo.result();
+        });
+    }
+    QString status(int numero)
+    {
+        return valor(QStringLiteral("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :n"),
+                     {numero}).toString();
+    }
+    QPointer<TFCadNotaDespacho> tela;
+};
+
+TEST_F(CicloNDTelaTest, EstornaAutorizadoPeloSupervisorEGravaStatusC)
+{
+    const int numero = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    ASSERT_GT(numero, 0);
+    hook.answerMessageContaining(QStringLiteral("Confirma Extorno"), QMessageBox::Yes);
+    respondeMotivo(QStringLiteral("pesada de novo"));
+    respondeAutorizacao(QStringLiteral("SEGREDO"));
+    user::click(tela->Excluir);
+
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    EXPECT_EQ(status(numero), QStringLiteral("C"));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Browse);
+    EXPECT_EQ(tela->Edt_Status->text(), QStringLiteral("CANCELADA"));
+    EXPECT_TRUE(valor(QStringLiteral("select cancel_motivo from dbo.nota_despacho where cod_grupoempresa = 1 and "
+                                     "numero_nd = :n"), {numero}).toString().endsWith(QStringLiteral("pesada de novo")));
+
+    hook.clear();
+    user::click(tela->Excluir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Impossível Extornar. Nota de Despacho já Cancelada.")});
+}
+
+TEST_F(CicloNDTelaTest, EstornoNaoAutorizadoFicaEmEdicaoAteCancelar)
+{
+    const int numero = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    hook.answerMessageContaining(QStringLiteral("Confirma Extorno"), QMessageBox::Yes);
+    respondeMotivo(QStringLiteral("x"));
+    respondeAutorizacao(QStringLiteral("ERRADA"));
+    user::click(tela->Excluir);
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+    EXPECT_EQ(status(numero), QStringLiteral("L"));
+
+    user::click(tela->Cancelar);
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Browse);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+    EXPECT_EQ(status(numero), QStringLiteral("L"));
+}
+
+TEST_F(CicloNDTelaTest, GravarNDNaoCalculadaERecusadoPelaTela)
+{
+    user::click(tela->Alterar);
+    ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+    tela->Documento().MarcaNaoCalculada();
+    hook.clear();
+    user::click(tela->Gravar);
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Impossível Gravar ND. Favor Recalcular a ND")));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+}
+
+}  // namespace
