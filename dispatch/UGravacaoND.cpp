@@ -548,14 +548,44 @@ void avisoInadimplente(TNotaDespacho& nota)
     }
 }
 
+// A service complement names the ND it complements, asked until an existing one is given or the
+// user says there is none.
+void vinculaComplemento(TNotaDespacho& nota, const QString& acao)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (textoND(nd, "TIPO_ND_CTRC") != QLatin1String("T") || !nota.Gravacao.motivoComplemento)
+        return;
+    int grupoOrigem = int(InteiroCampoND(nd, "NUM_GRUPO_ORIGEM"));
+    int numeroOrigem = int(InteiroCampoND(nd, "NUM_ND_ORIGEM"));
+    for (;;) {
+        const std::optional<MotivoND> motivo = nota.Gravacao.motivoComplemento(grupoOrigem, numeroOrigem);
+        if (motivo && motivo->semOrigem)
+            return;
+        if (!motivo || motivo->grupoOrigem == 0 || motivo->numeroOrigem == 0) {
+            recusaGravacao(nota, QStringLiteral("NDs de complemento devem ter obrigatoriamente os campos de ND Original e "
+                                                "Grupo Original! Por favor verifique!"), MB_ICONINFORMATION);
+        }
+        const Variant existe = nota.Conexao().queryValue(
+            QStringLiteral("select 1 from dbo.nota_despacho where cod_grupoempresa = :g and numero_nd = :n"),
+            {motivo->grupoOrigem, motivo->numeroOrigem});
+        if (korv::db::isNullValue(existe)) {
+            MensagemSistema(nullptr, QStringLiteral("A ND selecionada não consta no sistema. Por favor verifique!!"),
+                            MB_ICONWARNING);
+            grupoOrigem = numeroOrigem = 0;
+            continue;
+        }
+        const int grupo = int(InteiroCampoND(nd, "COD_GRUPOEMPRESA"));
+        const int numero = int(InteiroCampoND(nd, "NUMERO_ND"));
+        nota.Conexao().execute(QStringLiteral("select dbo.stored_iae_nota_despacho_complemento(:tipo, :g, :n, :gc, :nc)"),
+                               {acao, motivo->grupoOrigem, motivo->numeroOrigem, grupo, numero});
+        nota.CarregaND(QString::number(grupo), QString::number(numero));
+        return;
+    }
+}
+
 void avisosAposGravacao(TNotaDespacho& nota, const ResultadoGravacao& resultado, const QString& servico)
 {
     GravacaoND& gravacao = nota.Gravacao;
-    avisoProjetoCliente(nota);
-    if (gravacao.AvisoInadimplentePendente) {
-        gravacao.AvisoInadimplentePendente = false;
-        avisoInadimplente(nota);
-    }
     if (!nota.ModoSilencioso && !resultado.especificaCliente.isEmpty() && gravacao.especificacaoCliente) {
         try {
             gravacao.especificacaoCliente(resultado.especificaCliente);
@@ -654,7 +684,12 @@ void GravaND(TNotaDespacho& nota)
     }
     gravacao.TotalMantido = 0;
     gravacao.DataHoraRealizacaoColeta.clear();
-    avisosAposGravacao(nota, resultado, servico);
+    // The mails about the note itself go out with every stored save.
+    avisoProjetoCliente(nota);
+    if (gravacao.AvisoInadimplentePendente) {
+        gravacao.AvisoInadimplentePendente = false;
+        avisoInadimplente(nota);
+    }
     if (nova && nota.Contexto().ClassificacaoVeiculoPendenteND) {
         if (gravacao.alteraECalcula)
             gravacao.alteraECalcula();
@@ -662,4 +697,6 @@ void GravaND(TNotaDespacho& nota)
     }
     if (gravacao.selecionaAba)
         gravacao.selecionaAba(kAbaLancamento);
+    avisosAposGravacao(nota, resultado, servico);
+    vinculaComplemento(nota, acao);
 }

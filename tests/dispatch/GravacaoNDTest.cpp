@@ -357,6 +357,29 @@ TEST_F(GravacaoNDTest, TotalAlteradoPedeMotivoSoComTotalAnteriorDiferenteDeZero)
                                    "cod_grupoempresa = 1"), {numero}).toInt(), 100);
 }
 
+TEST_F(GravacaoNDTest, ComplementoPedeOrigemAteExistirOuNaoSerInformada)
+{
+    const int origem = gravaNDValida();
+    std::vector<MotivoND> respostas = {MotivoND{.grupoOrigem = 1, .numeroOrigem = 99999},
+                                       MotivoND{.grupoOrigem = 1, .numeroOrigem = origem}};
+    int perguntas = 0;
+    nd->Gravacao.motivoComplemento = [&](int, int) -> std::optional<MotivoND> { return respostas[perguntas++]; };
+    novaNDValida();
+    define("TIPO_ND_CTRC", "T");
+    EXPECT_EQ(grava(), QString());
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("A ND selecionada não consta no sistema. Por favor verifique!!")));
+    EXPECT_EQ(campo("NUM_ND_ORIGEM"), QString::number(origem));
+
+    respostas = {MotivoND{.semOrigem = true}};
+    perguntas = 0;
+    novaNDValida();
+    define("TIPO_ND_CTRC", "T");
+    EXPECT_EQ(grava(), QString());
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_TRUE(cab().fieldByName(QStringLiteral("NUM_ND_ORIGEM")).isNull()) << "saved without a link";
+}
+
 // --- Lifecycle -------------------------------------------------------------------------------------
 
 TEST_F(GravacaoNDTest, AlteracaoPorStatusSetorFaturaCortesiaEDepuracao)

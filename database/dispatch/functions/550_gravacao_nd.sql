@@ -88,3 +88,37 @@ begin
   return true;
 end;
 $$;
+
+-- Ties a service complement (`cod_grupoempresa_compl`/`numero_nd_compl`) to the ND it
+-- complements: the complement names that ND as its origin. 'E' unties it. Both notes must exist
+-- and a note may not complement itself.
+create function dbo.stored_iae_nota_despacho_complemento(
+  tipo varchar(1), cod_grupoempresa integer, numero_nd integer, cod_grupoempresa_compl integer,
+  numero_nd_compl integer)
+returns void
+language plpgsql as $$
+declare
+  grupo integer := stored_iae_nota_despacho_complemento.cod_grupoempresa;
+  numero integer := stored_iae_nota_despacho_complemento.numero_nd;
+  grupo_compl integer := stored_iae_nota_despacho_complemento.cod_grupoempresa_compl;
+  numero_compl integer := stored_iae_nota_despacho_complemento.numero_nd_compl;
+begin
+  if tipo not in ('I', 'A', 'E') then
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+  perform dbo.trava_nota_despacho(grupo_compl, numero_compl);
+  if tipo = 'E' then
+    update dbo.nota_despacho nd set num_grupo_origem = null, num_nd_origem = null
+     where nd.cod_grupoempresa = grupo_compl and nd.numero_nd = numero_compl;
+    return;
+  end if;
+  if (grupo, numero) = (grupo_compl, numero_compl) then
+    raise exception 'A ND de complemento não pode complementar a si mesma.';
+  end if;
+  if not exists (select 1 from dbo.nota_despacho nd where nd.cod_grupoempresa = grupo and nd.numero_nd = numero) then
+    raise exception 'A ND selecionada não consta no sistema. Por favor verifique!!';
+  end if;
+  update dbo.nota_despacho nd set num_grupo_origem = grupo, num_nd_origem = numero
+   where nd.cod_grupoempresa = grupo_compl and nd.numero_nd = numero_compl;
+end;
+$$;
