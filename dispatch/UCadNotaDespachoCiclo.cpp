@@ -1,5 +1,6 @@
 #include "dispatch/UCadNotaDespachoCiclo.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "FuncaoGlobal/UAplicacao.h"
@@ -53,6 +54,20 @@ void ligaPainelInadimplente(TFCadNotaDespacho& tela)
     });
 }
 
+void ligaDataEmissao(TFCadNotaDespacho& tela)
+{
+    QObject::connect(tela.EdtDataEmissao, &QLineEdit::editingFinished, &tela, [&tela] {
+        if (tela.Documento().Qry_NotaDespacho->state() != korv::db::DatasetState::Insert)
+            return;
+        const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.EdtDataEmissao->text(), QDate::currentDate());
+        if (!recusa.recusada())
+            return;
+        MensagemSistema(&tela, recusa.mensagem, recusa.icone);
+        tela.EdtDataEmissao->setFocus();
+        tela.EdtDataEmissao->selectAll();
+    });
+}
+
 }  // namespace
 
 void LigaCicloND(TFCadNotaDespacho& tela)
@@ -72,4 +87,5 @@ void LigaCicloND(TFCadNotaDespacho& tela)
         tela.Bit_CalcularClick();
     };
     ligaPainelInadimplente(tela);
+    ligaDataEmissao(tela);
 }

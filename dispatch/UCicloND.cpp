@@ -233,6 +233,36 @@ bool EstornaND(TNotaDespacho& nota)
     return true;
 }
 
+RecusaCicloND DefineDataEmissaoND(TNotaDespacho& nota, const QString& texto, const QDate& hoje)
+{
+    const QDateTime emissao = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy hh:mm"));
+    if (!emissao.isValid())
+        return {QStringLiteral("Informe a data de emissão,"), MB_ICONINFORMATION};
+    if (!SetorUsuario.startsWith(QLatin1Char('D')) && !SetorUsuario.startsWith(QLatin1Char('F'))) {
+        if (emissao.date() > hoje)
+            return {QStringLiteral("A data de emissão informada é superior à data atual."), MB_ICONERROR};
+        if (emissao.date().daysTo(hoje) > 30)
+            return {QStringLiteral("A data de emissão informada é inferior à data atual em mais de 30 dias."), MB_ICONERROR};
+    }
+    nota.Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO")).setValue(emissao);
+    return {};
+}
+
+void LimpaNovaND(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    nota.TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
+    for (const char* campo : {"EMBALAGEM", "CONTEUDO", "COD_COLETA", "REM_COD_CNPJ_CPF", "REM_NOME", "REM_SIGLAAEREA",
+                              "REM_ENDERECO", "REM_FONE", "REM_ESTADO", "REM_CIDADE", "REM_BAIRRO", "REM_CEP",
+                              "DEST_COD_CNPJ_CPF", "DEST_NOME", "DEST_SIGLAAEREA", "DEST_ENDERECO", "DEST_FONE",
+                              "DEST_ESTADO", "DEST_CIDADE", "DEST_BAIRRO", "DEST_CEP", "TER_COD_CNPJ_CPF", "TER_INSEST",
+                              "TER_NOME", "COD_GRUPOEMPRESA_COLETA", "EXT_COD_CTRC"})
+        nd.fieldByName(QLatin1String(campo)).clear();
+    nd.fieldByName(QStringLiteral("CIF_FOB")).setAsString(QStringLiteral("C"));
+    nd.fieldByName(QStringLiteral("AVISTA")).setAsString(QStringLiteral("N"));
+    nd.fieldByName(QStringLiteral("TIPO_TABELA")).setAsString(QStringLiteral("A"));
+}
+
 void CancelaNDCiclo(TNotaDespacho& nota)
 {
     GravacaoND& gravacao = nota.Gravacao;

@@ -5,6 +5,7 @@
 // release of a payer in default. Which statuses and sectors may change or reverse a note is
 // decided here; the screen only shows the outcome.
 
+#include <QDate>
 #include <QString>
 
 class TNotaDespacho;
@@ -30,6 +31,14 @@ RecusaCicloND RecusaEstornoND(const TNotaDespacho& nota);
 // status "C". False when refused or not confirmed; a note whose reason or authorisation is
 // missing stays in edit state until it is cancelled.
 bool EstornaND(TNotaDespacho& nota);
+
+// The issue date typed for a new ND ("dd/mm/yyyy hh:mm"): refused when empty or not a date, and,
+// unless the user's sector begins with "D" or "F", when after `hoje` or more than 30 days before
+// it; otherwise DATA_EMISSAO takes it.
+RecusaCicloND DefineDataEmissaoND(TNotaDespacho& nota, const QString& texto, const QDate& hoje);
+
+// Empties what a new ND inherited from the last one saved (payer, parties, pick-up, packing).
+void LimpaNovaND(TNotaDespacho& nota);
 
 // Drops the pending insert or change and reopens the stored note's rows.
 void CancelaNDCiclo(TNotaDespacho& nota);

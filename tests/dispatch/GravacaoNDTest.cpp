@@ -485,6 +485,32 @@ TEST_F(GravacaoNDTest, EstornoAutorizadoCancelaANDENaoAutorizadoNaoGravaNada)
     EXPECT_EQ(gravada.field(3).asString(), QStringLiteral("OK"));
 }
 
+TEST_F(GravacaoNDTest, DataDeEmissaoPorSetor)
+{
+    const QDate hoje(2026, 12, 17);
+    struct Caso {
+        const char* setor;
+        const char* texto;
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {"OP", "", "Informe a data de emissão,"},
+        {"OP", "17/12/2026 08:00", ""},
+        {"OP", "18/12/2026 08:00", "A data de emissão informada é superior à data atual."},
+        {"OP", "17/11/2026 08:00", ""},
+        {"OP", "16/11/2026 08:00", "A data de emissão informada é inferior à data atual em mais de 30 dias."},
+        {"FA", "16/11/2026 08:00", ""},
+        {"DI", "18/12/2026 08:00", ""},
+    };
+    IncluiND(*nd, false);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.setor) + " " + caso.texto);
+        SetorUsuario = QLatin1String(caso.setor);
+        EXPECT_EQ(DefineDataEmissaoND(*nd, QString::fromUtf8(caso.texto), hoje).mensagem, QString::fromUtf8(caso.recusa));
+    }
+    EXPECT_EQ(cab().fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime(), QDateTime(QDate(2026, 12, 18), QTime(8, 0)));
+}
+
 TEST_F(GravacaoNDTest, GrupoDeSeriePropriaNumeraNaGravacaoENaoConsomeNumeroAoCancelar)
 {
     runScript("insert into dbo.grupoempresa (codigo, nome, sigla) values (4, 'Vexa', 'VXA');"
