@@ -622,6 +622,7 @@ void TFCadNotaDespacho::IncluirClick()
     ND->ModoAutomatico = false;
     // Screens that drive a hidden one in code get no payer dialog.
     IncluiND(*ND, isVisible());
+    HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroPelaGravacao);
     pnInadimplente->hide();
     PageControlND->setCurrentWidget(TabLancamento);
     HabilitaColetaND(true);
@@ -649,6 +650,10 @@ void TFCadNotaDespacho::CancelarClick()
 void TFCadNotaDespacho::GravarClick()
 {
     ND->Gravacao.PainelInadimplenteVisivel = !pnInadimplente->isHidden();
+    if (ND->EmEdicao()) {
+        ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC"))
+            .setAsString(kLetrasTipoND.value(CbTipoND->currentIndex(), QStringLiteral("N")));
+    }
     ND->Gravar();
     HabilitaBotoesND();
 }

@@ -630,8 +630,9 @@ void GravaND(TNotaDespacho& nota)
         recusaGravacao(nota, QString(), 0, kAbaLancamento);
 
     // A number typed by hand is kept; the next new note then proposes the one after it.
-    const bool numeroDigitado = !textoND(nd, "NUMERO_ND").isEmpty() && InteiroCampoND(nd, "NUMERO_ND") != 0;
-    if (!numeroDigitado)
+    const bool numeroDigitado = !gravacao.NumeroPelaGravacao && !textoND(nd, "NUMERO_ND").isEmpty() &&
+                                InteiroCampoND(nd, "NUMERO_ND") != 0;
+    if (nova && !numeroDigitado)
         nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
     confereDocumentosPartes(nota);
     conferePecas(nota);

@@ -511,6 +511,29 @@ TEST_F(GravacaoNDTest, DataDeEmissaoPorSetor)
     EXPECT_EQ(cab().fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime(), QDateTime(QDate(2026, 12, 18), QTime(8, 0)));
 }
 
+TEST_F(GravacaoNDTest, LiberacaoDoInadimplenteAutorizadaGravaAutorizacaoENaoAutorizadaCancela)
+{
+    novaNDValida();
+    nd->Gravacao.PainelInadimplenteVisivel = true;
+    EXPECT_TRUE(grava().contains(QStringLiteral("Informe a autorização!")));
+    nd->Gravacao.autoriza = [](const QString& direito, const QString&, int tamanho) -> std::optional<AutorizacaoND> {
+        EXPECT_EQ(direito, QStringLiteral("Autoriza Inadimplente"));
+        EXPECT_EQ(tamanho, 255);
+        return AutorizacaoND{QStringLiteral("1"), QStringLiteral("GERENTE"), QStringLiteral("cliente pagou hoje")};
+    };
+    EXPECT_TRUE(LiberaInadimplenteND(*nd));
+    EXPECT_EQ(nd->Gravacao.VerificaInadimplencia, QStringLiteral("N"));
+    EXPECT_EQ(grava(), QString());
+    EXPECT_EQ(campo("USUA_AUTORIZA_EMI"), QStringLiteral("GERENTE"));
+    EXPECT_EQ(campo("OBS_AUTORIZA_EMI"), QStringLiteral("cliente pagou hoje"));
+    EXPECT_FALSE(nd->Gravacao.AvisoInadimplentePendente) << "the alert went with the save";
+
+    novaNDValida();
+    nd->Gravacao.autoriza = nullptr;
+    EXPECT_FALSE(LiberaInadimplenteND(*nd));
+    EXPECT_FALSE(nd->EmEdicao()) << "not authorised: the new note is dropped";
+}
+
 TEST_F(GravacaoNDTest, GrupoDeSeriePropriaNumeraNaGravacaoENaoConsomeNumeroAoCancelar)
 {
     runScript("insert into dbo.grupoempresa (codigo, nome, sigla) values (4, 'Vexa', 'VXA');"
@@ -526,6 +549,11 @@ TEST_F(GravacaoNDTest, GrupoDeSeriePropriaNumeraNaGravacaoENaoConsomeNumeroAoCan
     EXPECT_EQ(grava(), QString());
     EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("501"));
     EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("4"));
+
+    ASSERT_TRUE(AlteraNDCiclo(*nd));
+    define("PREEMISSAO", "S");
+    EXPECT_EQ(grava(), QString()) << "a changed note keeps its number";
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("501"));
 }
 
 TEST_F(GravacaoNDTest, NDPreEmitidaAbertaParaAlteracaoViraNormalDoUsuarioAtual)
