@@ -36,7 +36,7 @@ const char* const kMensagemCampos = "Preenchimento obrigatório dos campos em Ve
     throw korv::db::Abort();
 }
 
-QString textoND(const Dataset& nd, const char* campo)
+QString textoGravacao(const Dataset& nd, const char* campo)
 {
     return TextoCampoND(nd, campo).trimmed();
 }
@@ -44,7 +44,7 @@ QString textoND(const Dataset& nd, const char* campo)
 bool algumVazio(const Dataset& nd, std::initializer_list<const char*> campos)
 {
     for (const char* campo : campos) {
-        if (textoND(nd, campo).isEmpty())
+        if (textoGravacao(nd, campo).isEmpty())
             return true;
     }
     return false;
@@ -71,7 +71,7 @@ void confereCabecalho(TNotaDespacho& nota)
 void conferePartes(TNotaDespacho& nota)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
-    const QString pagador = textoND(nd, "CIF_FOB");
+    const QString pagador = textoGravacao(nd, "CIF_FOB");
     const bool remetenteIncompleto =
         pagador == QLatin1String("C")
             ? algumVazio(nd, {"REM_COD_CNPJ_CPF", "REM_NOME", "REM_ENDERECO", "REM_ESTADO", "REM_SIGLAAEREA", "REM_CIDADE"})
@@ -91,7 +91,7 @@ void conferePartes(TNotaDespacho& nota)
 void confereTarifas(TNotaDespacho& nota)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
-    if (textoND(nd, "PREEMISSAO") != QLatin1String("N"))
+    if (textoGravacao(nd, "PREEMISSAO") != QLatin1String("N"))
         return;
     struct Exigencia {
         const char* tipo;
@@ -103,7 +103,7 @@ void confereTarifas(TNotaDespacho& nota)
                                            {"R", "SIG_GRUPORODOVIARIO", "MOD_RODOVIARIO", "[Tarifa Rodoviária]"},
                                            {"E", "SIG_GRUPOEXPRESSA", "MOD_EXPRESSA", "[Carga Expressa]"},
                                            {"C", "SIG_GRUPOCORREIO", "MOD_CORREIO", "[Fracionada]"}};
-    const QString tipo = textoND(nd, "TIPO_TABELA");
+    const QString tipo = textoGravacao(nd, "TIPO_TABELA");
     for (const Exigencia& exigencia : exigencias) {
         if (tipo == QLatin1String(exigencia.tipo) && algumVazio(nd, {exigencia.grupo, exigencia.modelo})) {
             recusaGravacao(nota, QString::fromUtf8(kMensagemCampos) + QString::fromUtf8(exigencia.nome),
@@ -132,12 +132,12 @@ void confereLocais(TNotaDespacho& nota)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
     const bool cidadeEntrega = InteiroCampoND(nd, "LOCAL_ENTREGA_COD_CIDADE") != 0;
-    if (!textoND(nd, "LOCAL_ENTREGA").isEmpty() && !cidadeEntrega)
+    if (!textoGravacao(nd, "LOCAL_ENTREGA").isEmpty() && !cidadeEntrega)
         recusaGravacao(nota, QStringLiteral("Informe a Cidade de Entrega!"), MB_ICONINFORMATION);
     if (cidadeEntrega && algumVazio(nd, {"LOCAL_ENTREGA", "LOCAL_ENTREGA_ENDERECO"}))
         recusaGravacao(nota, QStringLiteral("Informe o Local e Endereço de Entrega!"), MB_ICONINFORMATION);
     const bool cidadeColeta = InteiroCampoND(nd, "LOCAL_COLETA_COD_CIDADE") != 0;
-    if (!textoND(nd, "LOCAL_COLETA").isEmpty() && !cidadeColeta)
+    if (!textoGravacao(nd, "LOCAL_COLETA").isEmpty() && !cidadeColeta)
         recusaGravacao(nota, QStringLiteral("Informe a Cidade de Coleta!"), MB_ICONINFORMATION);
     if (cidadeColeta && algumVazio(nd, {"LOCAL_COLETA", "LOCAL_COLETA_ENDERECO"}))
         recusaGravacao(nota, QStringLiteral("Informe o Local e Endereço de Coleta!"), MB_ICONINFORMATION);
@@ -150,7 +150,7 @@ void confereClassesVeiculo(TNotaDespacho& nota, bool nova)
         return;
     const Variant exige = nota.Conexao().queryValue(
         QStringLiteral("select dbo.exigeveiculoclassificacao(:sig, :seq, :vigencia)"),
-        {textoND(nd, "SIG_GRUPOGENERALIDADE"), nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value(),
+        {textoGravacao(nd, "SIG_GRUPOGENERALIDADE"), nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value(),
          nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value()});
     if (korv::db::isNullValue(exige) || !exige.toBool())
         return;
@@ -178,10 +178,10 @@ void avisosSemParada(TNotaDespacho& nota)
     const Dataset& nd = *nota.Qry_NotaDespacho;
     if (!CampoVazioND(nd, "COD_COLETA") && nota.Gravacao.avisoColeta) {
         const QString aviso = nota.Gravacao.avisoColeta(nota);
-        if (!aviso.isEmpty() && textoND(nd, "STATUS") != QLatin1String("E"))
+        if (!aviso.isEmpty() && textoGravacao(nd, "STATUS") != QLatin1String("E"))
             MensagemSistema(nullptr, aviso, MB_ICONWARNING);
     }
-    if (textoND(nd, "STATUS_CARGA") == QLatin1String("V")) {
+    if (textoGravacao(nd, "STATUS_CARGA") == QLatin1String("V")) {
         const Variant parcelas = nota.Conexao().queryValue(
             QStringLiteral("select count(*) from dbo.nota_despacho_pgto where cod_grupoempresa = :g and numero_nd = :n"),
             {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
@@ -198,20 +198,20 @@ void confereDocumentosPartes(TNotaDespacho& nota)
         {"DEST_COD_CNPJ_CPF", "CNPJ / CPF do Destinatário Inválido !!!."},
         {"TER_COD_CNPJ_CPF", "CNPJ / CPF do Terceiro Inválido !!!."}};
     for (const auto& [campo, mensagem] : documentos) {
-        const QString documento = textoND(nd, campo);
+        const QString documento = textoGravacao(nd, campo);
         if (!documento.isEmpty() && !ValidaCNPJCPFColeta(documento))
             recusaGravacao(nota, QString::fromUtf8(mensagem), MB_ICONWARNING);
     }
-    const QString remetente = textoND(nd, "REM_COD_CNPJ_CPF");
-    if (remetente.isEmpty() && !textoND(nd, "REM_INSEST").isEmpty())
+    const QString remetente = textoGravacao(nd, "REM_COD_CNPJ_CPF");
+    if (remetente.isEmpty() && !textoGravacao(nd, "REM_INSEST").isEmpty())
         recusaGravacao(nota, QStringLiteral("Informe o CNPJ/CPF do Remetente!"), MB_ICONWARNING, kAbaLancamento);
-    if (remetente.size() == 14 && !ValidaInscricaoEstadual(textoND(nd, "REM_INSEST"), textoND(nd, "REM_ESTADO")))
+    if (remetente.size() == 14 && !ValidaInscricaoEstadual(textoGravacao(nd, "REM_INSEST"), textoGravacao(nd, "REM_ESTADO")))
         recusaGravacao(nota, QStringLiteral("Verifique a Inscrição Estadual do Remetente!"), MB_ICONWARNING, kAbaLancamento);
-    const QString destinatario = textoND(nd, "DEST_COD_CNPJ_CPF");
-    const QString inscricaoDestino = textoND(nd, "DEST_INSEST");
+    const QString destinatario = textoGravacao(nd, "DEST_COD_CNPJ_CPF");
+    const QString inscricaoDestino = textoGravacao(nd, "DEST_INSEST");
     if (destinatario.isEmpty() && !inscricaoDestino.isEmpty() && inscricaoDestino != QLatin1String("ISENTO"))
         recusaGravacao(nota, QStringLiteral("Informe o CNPJ/CPF do Destinatário!"), MB_ICONWARNING, kAbaLancamento);
-    if (destinatario.size() == 14 && !ValidaInscricaoEstadual(inscricaoDestino, textoND(nd, "DEST_ESTADO")))
+    if (destinatario.size() == 14 && !ValidaInscricaoEstadual(inscricaoDestino, textoGravacao(nd, "DEST_ESTADO")))
         recusaGravacao(nota, QStringLiteral("Verifique a Inscrição Estadual do Destinatário!"), MB_ICONWARNING, kAbaLancamento);
 }
 
@@ -220,7 +220,7 @@ void conferePecas(TNotaDespacho& nota)
     const Dataset& nd = *nota.Qry_NotaDespacho;
     if (!nota.ExigeQtdePecas || InteiroCampoND(nd, "QUANT_PECAS") >= 1)
         return;
-    if (textoND(nd, "STATUS_CARGA") == QLatin1String("R")) {
+    if (textoGravacao(nd, "STATUS_CARGA") == QLatin1String("R")) {
         nota.ExigeQtdePecas = false;
         return;
     }
@@ -232,10 +232,10 @@ void confereGrupoDoCliente(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
     GravacaoND& gravacao = nota.Gravacao;
-    gravacao.CnpjRemetenteND = textoND(nd, "REM_COD_CNPJ_CPF");
-    gravacao.CnpjDestinatarioND = textoND(nd, "DEST_COD_CNPJ_CPF");
-    gravacao.CnpjTerceiroND = textoND(nd, "TER_COD_CNPJ_CPF");
-    gravacao.UltimaColetaND = textoND(nd, "COD_COLETA");
+    gravacao.CnpjRemetenteND = textoGravacao(nd, "REM_COD_CNPJ_CPF");
+    gravacao.CnpjDestinatarioND = textoGravacao(nd, "DEST_COD_CNPJ_CPF");
+    gravacao.CnpjTerceiroND = textoGravacao(nd, "TER_COD_CNPJ_CPF");
+    gravacao.UltimaColetaND = textoGravacao(nd, "COD_COLETA");
     QString identificador;
     const int grupo = IdentificaGrupoCliente(DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false), identificador);
     if (grupo == 0 || grupo == InteiroCampoND(nd, "COD_GRUPOEMPRESA"))
@@ -243,7 +243,7 @@ void confereGrupoDoCliente(TNotaDespacho& nota)
     if (!perguntaND(nota, QStringLiteral("Esta Remessa Possue Número de ") + identificador + QStringLiteral(" ?")))
         return;
     if (!perguntaND(nota, QStringLiteral("Confirma o Número da ") + identificador + QStringLiteral(": ") +
-                              textoND(nd, "NUMERO_ND") + QStringLiteral(" ?")))
+                              textoGravacao(nd, "NUMERO_ND") + QStringLiteral(" ?")))
         throw korv::db::Abort();
     nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(grupo);
     nd.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA"))
@@ -262,7 +262,7 @@ void confereServico(TNotaDespacho& nota)
 void confereValores(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
-    if (textoND(nd, "TARIFA_CALC") == QLatin1String("N")) {
+    if (textoGravacao(nd, "TARIFA_CALC") == QLatin1String("N")) {
         bool aceita = false;
         if (SetorUsuario.startsWith(QLatin1Char('D'))) {
             if (!perguntaND(nota, QStringLiteral("Aceitar Valor Combinado?"))) {
@@ -315,7 +315,7 @@ void confereNotasFiscais(TNotaDespacho& nota)
     if (!notas.isActive() || notas.isEmpty())
         return;
     notas.first();
-    const bool declaracao = textoND(notas, "NUMERO_NOTAFISCAL").toUpper().startsWith(QLatin1String("DECL"));
+    const bool declaracao = textoGravacao(notas, "NUMERO_NOTAFISCAL").toUpper().startsWith(QLatin1String("DECL"));
     nd.fieldByName(QStringLiteral("TP_DOC_FISCAL_INF")).setValue(declaracao ? Variant(-1) : Variant());
     if (nota.Gravacao.consisteNotasFiscais) {
         const QString mensagem = nota.Gravacao.consisteNotasFiscais(nota);
@@ -476,19 +476,19 @@ void avisoProjetoCliente(TNotaDespacho& nota)
     if (resposta.isEmpty())
         return;
     const Dataset& nd = *nota.Qry_NotaDespacho;
-    const QString assunto = resposta + QStringLiteral(" na ND - ") + textoND(nd, "NUMERO_ND");
+    const QString assunto = resposta + QStringLiteral(" na ND - ") + textoGravacao(nd, "NUMERO_ND");
     QString para;
     QString copia;
     BuscaListaEmail(QStringLiteral("FCadNotaDespacho"), QStringLiteral("ProjetoId"), false, para);
     BuscaListaEmail(QStringLiteral("SACOPER"), QStringLiteral("SACOPER"), false, copia);
-    QString corpo = textoND(nd, "OBS_DESTINARIO") + QStringLiteral("\rRemetente : ") + textoND(nd, "REM_NOME") +
-                    QStringLiteral(" Sig.Aérea : ") + textoND(nd, "REM_SIGLAAEREA") + QStringLiteral("\rDestinatário : ") +
-                    textoND(nd, "DEST_NOME") + QStringLiteral(" Sig.Aérea : ") + textoND(nd, "DEST_SIGLAAEREA") +
+    QString corpo = textoGravacao(nd, "OBS_DESTINARIO") + QStringLiteral("\rRemetente : ") + textoGravacao(nd, "REM_NOME") +
+                    QStringLiteral(" Sig.Aérea : ") + textoGravacao(nd, "REM_SIGLAAEREA") + QStringLiteral("\rDestinatário : ") +
+                    textoGravacao(nd, "DEST_NOME") + QStringLiteral(" Sig.Aérea : ") + textoGravacao(nd, "DEST_SIGLAAEREA") +
                     QStringLiteral("\r\rNotas fiscais:");
     Dataset& notas = *nota.Qry_NotaFiscal;
     if (notas.isActive()) {
         for (notas.first(); !notas.eof(); notas.next())
-            corpo += QLatin1Char('\r') + textoND(notas, "NUMERO_NOTAFISCAL");
+            corpo += QLatin1Char('\r') + textoGravacao(notas, "NUMERO_NOTAFISCAL");
     }
     bool enviado = false;
     try {
@@ -513,13 +513,13 @@ void avisoTarifaNaoLocalizada(TNotaDespacho& nota, const QString& servico)
         return;
     auto linha = [](const QString& texto) { return texto + QStringLiteral("<br>"); };
     const QString mensagem =
-        linha(QStringLiteral("Remetente: ") + textoND(nd, "REM_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "REM_NOME")) +
-        linha(QStringLiteral("Destinatário: ") + textoND(nd, "DEST_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "DEST_NOME")) +
-        linha(QStringLiteral("Terceiro: ") + textoND(nd, "TER_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "TER_NOME")) +
-        linha(QStringLiteral("Tipo de Frete: ") + textoND(nd, "CIF_FOB")) +
-        linha(QStringLiteral("ND : ") + textoND(nd, "COD_GRUPOEMPRESA") + QStringLiteral(" - ") + textoND(nd, "NUMERO_ND")) +
-        linha(QStringLiteral("Trecho : ") + textoND(nd, "REM_SIGLAAEREA") + QStringLiteral("/") + textoND(nd, "DEST_SIGLAAEREA")) +
-        linha(QStringLiteral("Serviço : ") + servico) + linha(QStringLiteral("Tarifa : ") + textoND(nd, "TIPO_TABELA")) +
+        linha(QStringLiteral("Remetente: ") + textoGravacao(nd, "REM_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoGravacao(nd, "REM_NOME")) +
+        linha(QStringLiteral("Destinatário: ") + textoGravacao(nd, "DEST_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoGravacao(nd, "DEST_NOME")) +
+        linha(QStringLiteral("Terceiro: ") + textoGravacao(nd, "TER_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoGravacao(nd, "TER_NOME")) +
+        linha(QStringLiteral("Tipo de Frete: ") + textoGravacao(nd, "CIF_FOB")) +
+        linha(QStringLiteral("ND : ") + textoGravacao(nd, "COD_GRUPOEMPRESA") + QStringLiteral(" - ") + textoGravacao(nd, "NUMERO_ND")) +
+        linha(QStringLiteral("Trecho : ") + textoGravacao(nd, "REM_SIGLAAEREA") + QStringLiteral("/") + textoGravacao(nd, "DEST_SIGLAAEREA")) +
+        linha(QStringLiteral("Serviço : ") + servico) + linha(QStringLiteral("Tarifa : ") + textoGravacao(nd, "TIPO_TABELA")) +
         linha(QStringLiteral("Sigla da Tarifa : ") + CampoGrupoTarifa(nd)) +
         linha(QStringLiteral("Modelo da Tarifa : ") + CampoModeloTarifa(nd));
     try {
@@ -537,11 +537,11 @@ void avisoInadimplente(TNotaDespacho& nota)
     if (destinatarios.trimmed().isEmpty())
         return;
     const QString mensagem =
-        QStringLiteral("Remetente: ") + textoND(nd, "REM_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "REM_NOME") +
-        QStringLiteral("<br>Destinatário: ") + textoND(nd, "DEST_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "DEST_NOME") +
-        QStringLiteral("<br>Terceiro: ") + textoND(nd, "TER_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoND(nd, "TER_NOME") +
-        QStringLiteral("<br>Tipo de Frete: ") + textoND(nd, "CIF_FOB") + QStringLiteral("<br>ND : ") +
-        textoND(nd, "COD_GRUPOEMPRESA") + QStringLiteral(" - ") + textoND(nd, "NUMERO_ND");
+        QStringLiteral("Remetente: ") + textoGravacao(nd, "REM_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoGravacao(nd, "REM_NOME") +
+        QStringLiteral("<br>Destinatário: ") + textoGravacao(nd, "DEST_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoGravacao(nd, "DEST_NOME") +
+        QStringLiteral("<br>Terceiro: ") + textoGravacao(nd, "TER_COD_CNPJ_CPF") + QStringLiteral(" - ") + textoGravacao(nd, "TER_NOME") +
+        QStringLiteral("<br>Tipo de Frete: ") + textoGravacao(nd, "CIF_FOB") + QStringLiteral("<br>ND : ") +
+        textoGravacao(nd, "COD_GRUPOEMPRESA") + QStringLiteral(" - ") + textoGravacao(nd, "NUMERO_ND");
     try {
         EnviaEmailAlerta(QStringLiteral("Emissão de ND para Cliente inadimplente"), mensagem, destinatarios, false);
     } catch (const std::exception&) {
@@ -553,7 +553,7 @@ void avisoInadimplente(TNotaDespacho& nota)
 void vinculaComplemento(TNotaDespacho& nota, const QString& acao)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
-    if (textoND(nd, "TIPO_ND_CTRC") != QLatin1String("T") || !nota.Gravacao.motivoComplemento)
+    if (textoGravacao(nd, "TIPO_ND_CTRC") != QLatin1String("T") || !nota.Gravacao.motivoComplemento)
         return;
     int grupoOrigem = int(InteiroCampoND(nd, "NUM_GRUPO_ORIGEM"));
     int numeroOrigem = int(InteiroCampoND(nd, "NUM_ND_ORIGEM"));
@@ -630,7 +630,7 @@ void GravaND(TNotaDespacho& nota)
         recusaGravacao(nota, QString(), 0, kAbaLancamento);
 
     // A number typed by hand is kept; the next new note then proposes the one after it.
-    const bool numeroDigitado = !gravacao.NumeroPelaGravacao && !textoND(nd, "NUMERO_ND").isEmpty() &&
+    const bool numeroDigitado = !gravacao.NumeroPelaGravacao && !textoGravacao(nd, "NUMERO_ND").isEmpty() &&
                                 InteiroCampoND(nd, "NUMERO_ND") != 0;
     if (nova && !numeroDigitado)
         nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
@@ -642,7 +642,7 @@ void GravaND(TNotaDespacho& nota)
     confereValores(nota);
     const std::optional<QDateTime> realizacao = realizacaoColeta(nota);
     confereNotasFiscais(nota);
-    if (textoND(nd, "OUTROS").isEmpty() && !nota.SiglaModeloTarifa.trimmed().isEmpty())
+    if (textoGravacao(nd, "OUTROS").isEmpty() && !nota.SiglaModeloTarifa.trimmed().isEmpty())
         nd.fieldByName(QStringLiteral("OUTROS")).setAsString(nota.SiglaModeloTarifa.trimmed());
     const QString servico = nota.Conexao()
                                 .queryValue(QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"),
