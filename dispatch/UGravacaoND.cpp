@@ -8,6 +8,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UCicloND.h"
 #include "dispatch/UCubagemND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "platform/db/DbError.h"
@@ -266,7 +267,7 @@ void confereValores(TNotaDespacho& nota)
         bool aceita = false;
         if (SetorUsuario.startsWith(QLatin1Char('D'))) {
             if (!perguntaND(nota, QStringLiteral("Aceitar Valor Combinado?"))) {
-                nota.CancelaND();
+                CancelaNDCiclo(nota);
                 throw korv::db::Abort();
             }
             aceita = true;
@@ -280,7 +281,7 @@ void confereValores(TNotaDespacho& nota)
     if (total == mantido || mantido == 0 || nota.ModoSilencioso || !nota.Gravacao.motivo)
         return;
     if (!nota.Gravacao.motivo(1)) {
-        nota.CancelaND();
+        CancelaNDCiclo(nota);
         throw korv::db::Abort();
     }
 }
@@ -442,6 +443,13 @@ ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std:
     if (nota.Gravacao.aposCabecalho)
         nota.Gravacao.aposCabecalho(conexao);
     const ChaveND& chave = resultado.chave;
+    // Who accepted a tariff typed by hand is kept beside the columns the header's procedure writes.
+    if (textoGravacao(nd, "TARIFA_CALC") == QLatin1String("N")) {
+        conexao.execute(QStringLiteral("update dbo.nota_despacho set usua_valor_combinado = :u, dh_valor_combinado = :dh "
+                                       "where cod_grupoempresa = :g and numero_nd = :n"),
+                        {nd.fieldByName(QStringLiteral("USUA_VALOR_COMBINADO")).value(),
+                         nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).value(), chave.grupo, chave.numero});
+    }
     conexao.execute(QStringLiteral("select dbo.marca_emissao_funcao_nd(:g, :n, :usua, :grpusua)"),
                     {chave.grupo, chave.numero, UsuarioLogado.left(10), GrupoEmpresaLogado});
     if (acao == QLatin1String("A"))

@@ -329,6 +329,39 @@ TEST_F(GravacaoNDTest, PagadorComGrupoProprioPerguntaDuasVezesAntesDeMudarOGrupo
     }
 }
 
+TEST_F(GravacaoNDTest, ValorCombinadoAceitoSoPeloSetorDEGuardadoComQuemAceitou)
+{
+    struct Caso {
+        const char* setor;
+        bool resposta;
+        bool gravada;
+        bool aceita;
+    };
+    for (const Caso caso : {Caso{"OP", false, true, false}, Caso{"DI", true, true, true}, Caso{"DI", false, false, false}}) {
+        SCOPED_TRACE(std::string(caso.setor) + (caso.resposta ? " sim" : " não"));
+        SetorUsuario = QLatin1String(caso.setor);
+        nd = std::make_unique<TNotaDespacho>(&main());
+        nd->Gravacao.pergunta = [&](const QString& texto) {
+            EXPECT_EQ(texto, QStringLiteral("Aceitar Valor Combinado?"));
+            return caso.resposta;
+        };
+        novaNDValida();
+        define("TARIFA_CALC", "N");
+        const QString recusa = grava();
+        EXPECT_EQ(recusa.isEmpty(), caso.gravada);
+        if (!caso.gravada) {
+            EXPECT_FALSE(nd->EmEdicao()) << "No drops the new note";
+            continue;
+        }
+        korv::db::Dataset gravada(&main(), QStringLiteral("select aceita_valor_combinado, usua_valor_combinado from "
+                                                          "dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :n"));
+        gravada.setParamValues({cab().fieldByName(QStringLiteral("NUMERO_ND")).value()});
+        gravada.open();
+        EXPECT_EQ(gravada.field(0).asBoolean(), caso.aceita);
+        EXPECT_EQ(gravada.field(1).asString(), UsuarioLogado.left(10));
+    }
+}
+
 TEST_F(GravacaoNDTest, TotalAlteradoPedeMotivoSoComTotalAnteriorDiferenteDeZero)
 {
     const int numero = gravaNDValida();
