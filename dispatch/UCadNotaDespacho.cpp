@@ -15,6 +15,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespachoAbas.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -67,6 +68,9 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     montaTela();
     FormCreate();
     ligaEstadoCalculo();
+    Abas = new TAbasNotaDespacho(*this);
+    connect(PageControlND, &QTabWidget::currentChanged, this,
+            [this] { executa(&TFCadNotaDespacho::PageControl_PrincipalChange); });
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
 }
@@ -377,6 +381,8 @@ void TFCadNotaDespacho::AtualizaVisibilidadeValores()
     DbEdt_TotalND->setVisible(mostra);
     PageControl1->setVisible(mostra && !ND->Contexto().Escolha.abaVisivel.isEmpty());
     PageControl2->setVisible(mostra && !ND->Contexto().Escolha.abaVisivel.isEmpty());
+    if (Abas)
+        Abas->MostraValoresHistorico(mostra);
 }
 
 // --- Keys, resize, start message, closing ------------------------------------------------------------
@@ -499,6 +505,7 @@ void TFCadNotaDespacho::CarregaND()
                                   .toString();
         CbGrpColeta->setCurrentIndex(std::max(0, CbGrpColeta->findText(sigla)));
     }
+    PageControl_PrincipalChange();
     MostraCalculada(true);
 }
 
@@ -525,6 +532,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
 
 void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
 {
+    if (Abas)
+        Abas->FechaHistoricoND();
     ModoSilencioso = false;
     EdtDataEmissao->clear();
     lblRota->clear();
@@ -956,4 +965,9 @@ void TFCadNotaDespacho::PageControl_PrincipalEnter()
         return;
     AtualizaAbasTarifaND(ND->Contexto(), *ND->Qry_NotaDespacho);
     MostraEscolhaTarifa();
+}
+
+void TFCadNotaDespacho::PageControl_PrincipalChange()
+{
+    Abas->PageControl_PrincipalChange();
 }

@@ -227,6 +227,7 @@ void TNotaDespacho::NovaND()
     abreDetalhes(Variant(), Variant());
     Acao = QStringLiteral("I");
     ExigeQtdePecas = false;
+    VerificaInadimplencia = QStringLiteral("S");
     {
         // The defaults of a new ND are not changes of its pricing inputs.
         RegrasSuspensas suspensas(*this);
@@ -340,6 +341,7 @@ void TNotaDespacho::AlteraND()
         defineTexto(*Qry_NotaDespacho, QStringLiteral("STATUS"), QStringLiteral("L"));
     Acao = QStringLiteral("A");
     ExigeQtdePecas = false;
+    VerificaInadimplencia = QStringLiteral("S");
 }
 
 void TNotaDespacho::CancelaND()

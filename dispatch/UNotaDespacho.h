@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+#include "dispatch/UAbasND.h"
 #include "dispatch/UFuncoesND.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/UServicoND.h"
@@ -71,6 +72,14 @@ public:
     // What the service step and the surcharge-set checks ask of the screen showing this ND;
     // empty for a hidden ND.
     TelaServicoND TelaServico;
+    // Leaving the first page (UAbasND.cpp): "S" while the payer's debts are to be looked at, on
+    // every page change until the operator releases the payer; whether the last look found
+    // overdue instalments; the tariff kind of the linked pick-up; what the page change asks of
+    // the screen.
+    QString VerificaInadimplencia = QStringLiteral("S");
+    bool PagadorInadimplente = false;
+    QString TipoTabelaColetaND;
+    TelaAbasND TelaAbas;
 
     // --- Opening and closing -----------------------------------------------------------------
     // Opens the ND and its details; false (everything closed) when there is no such ND.
