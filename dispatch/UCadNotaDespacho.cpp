@@ -15,6 +15,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespachoPartes.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -66,6 +67,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
     montaTela();
     FormCreate();
+    LigaPartesND(*this);
     ligaEstadoCalculo();
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
@@ -489,6 +491,8 @@ void TFCadNotaDespacho::PesquisarClick()
 void TFCadNotaDespacho::CarregaND()
 {
     ND->CarregaNDRetorno();
+    SaidaRemetenteND(*ND);
+    SaidaDestinatarioND(*ND);
     HabilitaBotoesND();
     const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
     CbGrpColeta->setCurrentIndex(0);
