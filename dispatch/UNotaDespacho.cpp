@@ -238,6 +238,7 @@ void TNotaDespacho::NovaND()
     TarifaPagador.UsaTarifaAlternativa = false;
     PerguntaRedespachoSedex = QStringLiteral("S");
     PreEmissaoManual = false;
+    IniciaPartesNovaND(*this);
 }
 
 void TNotaDespacho::preencheNovaND(Dataset& nd)
@@ -340,6 +341,7 @@ void TNotaDespacho::AlteraND()
         defineTexto(*Qry_NotaDespacho, QStringLiteral("STATUS"), QStringLiteral("L"));
     Acao = QStringLiteral("A");
     ExigeQtdePecas = false;
+    IniciaPartesAlteracaoND(*this);
 }
 
 void TNotaDespacho::CancelaND()

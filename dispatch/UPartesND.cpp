@@ -459,10 +459,11 @@ void SaidaRemetenteND(TNotaDespacho& nota)
     EstadoPartesND& partes = nota.Partes;
     const bool editando = nota.EmEdicao();
     const QString cnpj = textoParte(nd, ParteND::Remetente, "COD_CNPJ_CPF");
-    const bool mudou = cnpj != partes.CnpjRemetenteND.trimmed();
-    // The tax id the sender's data now belongs to (also while the ND is only shown).
-    partes.CnpjRemetenteND = cnpj;
+    const bool mudou = cnpj != partes.CnpjDadosRemetente;
+    // The tax id the sender's data now belong to (also while the ND is only shown).
+    partes.CnpjDadosRemetente = cnpj;
     if (editando) {
+        partes.CnpjRemetenteND = cnpj;
         if (cifFob(nd) == QLatin1String("C"))
             partes.CnpjPagadorND = cnpj;
         nota.MarcaNaoCalculada();
@@ -503,9 +504,10 @@ void SaidaDestinatarioND(TNotaDespacho& nota)
     EstadoPartesND& partes = nota.Partes;
     const bool editando = nota.EmEdicao();
     const QString cnpj = textoParte(nd, ParteND::Destinatario, "COD_CNPJ_CPF");
-    const bool mudou = cnpj != partes.CnpjDestinatarioND.trimmed();
-    partes.CnpjDestinatarioND = cnpj;
+    const bool mudou = cnpj != partes.CnpjDadosDestinatario;
+    partes.CnpjDadosDestinatario = cnpj;
     if (editando) {
+        partes.CnpjDestinatarioND = cnpj;
         if (cifFob(nd) == QLatin1String("F"))
             partes.CnpjPagadorND = cnpj;
         if (partes.Tela.travaNome)
@@ -604,7 +606,10 @@ void EscolheClienteParteND(TNotaDespacho& nota, ParteND parte, const QString& cn
     }
     defineTexto(campoParte(nd, parte, "COD_CNPJ_CPF"), cnpj.trimmed());
     // A client chosen in a dialog is always taken from the register, even the same one again.
-    cnpjMantido(nota.Partes, parte).clear();
+    if (parte == ParteND::Remetente)
+        nota.Partes.CnpjDadosRemetente.clear();
+    else if (parte == ParteND::Destinatario)
+        nota.Partes.CnpjDadosDestinatario.clear();
     if (cadastro && parte == ParteND::Destinatario) {
         // The recipient's name and address follow at the next exit of its edit.
         saidasCidades(nota);
@@ -642,4 +647,23 @@ void LiberaDestinatarioND(TNotaDespacho& nota)
     nd.fieldByName(QStringLiteral("DEST_COD_CNPJ_CPF")).setAsString(QString());
     LimpaDadosParteND(nota, ParteND::Destinatario);
     nota.Partes.CnpjDestinatarioND.clear();
+    nota.Partes.CnpjDadosDestinatario.clear();
+}
+
+void IniciaPartesNovaND(TNotaDespacho& nota)
+{
+    EstadoPartesND& partes = nota.Partes;
+    partes.MarcaTarifaRemetente = false;
+    partes.CnpjDadosRemetente.clear();
+    partes.CnpjDadosDestinatario.clear();
+}
+
+void IniciaPartesAlteracaoND(TNotaDespacho& nota)
+{
+    EstadoPartesND& partes = nota.Partes;
+    partes.MarcaTarifaRemetente = true;
+    if (!ndAberta(nota))
+        return;
+    partes.CnpjDadosRemetente = textoParte(*nota.Qry_NotaDespacho, ParteND::Remetente, "COD_CNPJ_CPF");
+    partes.CnpjDadosDestinatario = textoParte(*nota.Qry_NotaDespacho, ParteND::Destinatario, "COD_CNPJ_CPF");
 }

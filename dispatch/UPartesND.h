@@ -55,6 +55,9 @@ struct EstadoPartesND {
     int PreservaDadosPartes = 0;
     // The tax id each party's data was last filled for (set by the enter and exit of its edit).
     QString CnpjRemetenteND, CnpjDestinatarioND, CnpjTerceiroND;
+    // The tax id the sender's and the recipient's data were filled for: an exit with the same tax
+    // id keeps what the user typed or corrected since.
+    QString CnpjDadosRemetente, CnpjDadosDestinatario;
     // The paying party's tax id.
     QString CnpjPagadorND;
     bool RemetenteCadastrado = false;
@@ -82,6 +85,12 @@ inline const QStringList TiposMaterialND = {
     QStringLiteral("SUP"),        QStringLiteral("TMF"),     QStringLiteral("DHU"),       QStringLiteral("PC/DHU"),
     QStringLiteral("PC/TMF"),     QStringLiteral("TMF/DHU"), QStringLiteral("TMF/PC/DHU"), QStringLiteral("GCOS"),
     QStringLiteral("BANCOS"),     QStringLiteral("SETOR PÚBLICO"), QStringLiteral("OUTROS")};
+
+// A new ND: the sender-tariff mark is cleared and no party's data is kept.
+void IniciaPartesNovaND(TNotaDespacho& nota);
+// A saved ND put into change: the mark counts as set (its letter unchanged) and the parties'
+// data stay as saved until a tax id changes.
+void IniciaPartesAlteracaoND(TNotaDespacho& nota);
 
 // The exits of the three tax-id edits, callable from code.
 void SaidaRemetenteND(TNotaDespacho& nota);

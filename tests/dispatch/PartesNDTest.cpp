@@ -285,6 +285,37 @@ TEST_F(PartesNDTest, SaidaSemMudancaPreservaODigitado)
     EXPECT_TRUE(campo("REM_CIDADE").isEmpty());
 }
 
+TEST_F(PartesNDTest, DialogosDeClienteEAlteracaoDeNDGravada)
+{
+    texto("DEST_COD_CNPJ_CPF", kAcme);
+    SaidaDestinatarioND(*nd);
+    EscolheClienteParteND(*nd, ParteND::Destinatario, QString(), false);
+    EXPECT_EQ(campo("DEST_COD_CNPJ_CPF"), kAcme) << "a lookup left without a client changes nothing";
+
+    // The register gives only the tax id; the name and address follow at the edit's next exit.
+    EscolheClienteParteND(*nd, ParteND::Destinatario, kJose, true);
+    EXPECT_EQ(campo("DEST_COD_CNPJ_CPF"), kJose);
+    EXPECT_EQ(campo("DEST_NOME"), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"));
+    EntradaParteND(*nd, ParteND::Destinatario);
+    SaidaDestinatarioND(*nd);
+    EXPECT_EQ(campo("DEST_NOME"), QStringLiteral("JOSE DA SILVA"));
+
+    // A saved ND put into change keeps its saved parties, and a marked third party that does
+    // not pay is taken in (the mark counts as set) unless it was the third party's own.
+    main().execute(QStringLiteral("update dbo.nota_despacho set rem_nome = 'NOME DA EPOCA', cif_fob = 'C' "
+                                  "where cod_grupoempresa = 2 and numero_nd = 1"));
+    marcaTarifaRemetente(kAcmeBh);
+    ASSERT_TRUE(nd->CarregaND(QStringLiteral("2"), QStringLiteral("1")));
+    SaidaRemetenteND(*nd);
+    nd->AlteraND();
+    SaidaRemetenteND(*nd);
+    EXPECT_EQ(campo("REM_NOME"), QStringLiteral("NOME DA EPOCA"));
+    nd->Partes.LetraMarcaTarifa = QStringLiteral("C");
+    texto("TER_COD_CNPJ_CPF", kAcmeBh);
+    SaidaTerceiroND(*nd);
+    EXPECT_EQ(campo("TER_COD_CNPJ_CPF"), kAcmeBh);
+}
+
 TEST_F(PartesNDTest, LiberaDestinatarioRegistraELimpa)
 {
     nd->CarregaND(QStringLiteral("2"), QStringLiteral("1"));
