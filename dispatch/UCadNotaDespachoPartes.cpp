@@ -86,6 +86,8 @@ QPushButton* botaoParte(QWidget* pai, const QString& nome, const QString& legend
     botao->setObjectName(nome);
     botao->setToolTip(dica);
     botao->setEnabled(false);
+    // Like a speed button it takes no focus, so a click does not leave the edit being typed.
+    botao->setFocusPolicy(Qt::NoFocus);
     return botao;
 }
 
@@ -287,6 +289,8 @@ void LigaPartesND(TFCadNotaDespacho& tela)
     hooks.cadastraPab = [&tela](const QString& cnpj) { cadastraPab(tela, cnpj); };
     hooks.exibeTipoMaterial = [&tela] {
         QFrame* painel = painelTipoMaterial(tela);
+        const QRect area = tela.TabLancamento->rect();
+        painel->move(area.center() - QPoint(painel->width() / 2, painel->height() / 2));
         painel->show();
         painel->raise();
     };
