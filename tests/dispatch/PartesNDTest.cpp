@@ -155,14 +155,16 @@ TEST_F(PartesNDTest, MarcaDeTarifaDoRemetentePorParte)
         texto(campoCnpj, cliente);
         saida(caso.parte);
         EXPECT_EQ(campo("CIF_FOB"), QLatin1String(caso.cifEsperado));
-        if (qstrlen(caso.mensagem) > 0)
-            EXPECT_TRUE(hook.messages().contains(QString::fromUtf8(caso.mensagem))) << hook.messages().join('|').toStdString();
-        for (const char* aviso : {"Expedidor cadastrado", "Destinatário não permitido", "Terceiro não permitido"}) {
-            if (qstrlen(caso.mensagem) == 0)
-                EXPECT_FALSE(hook.messages().join('|').contains(QString::fromUtf8(aviso)));
+        const QString mostradas = hook.messages().join('|');
+        if (qstrlen(caso.mensagem) > 0) {
+            EXPECT_TRUE(hook.messages().contains(QString::fromUtf8(caso.mensagem))) << mostradas.toStdString();
+        } else {
+            for (const char* aviso : {"Expedidor cadastrado", "Destinatário não permitido", "Terceiro não permitido"})
+                EXPECT_FALSE(mostradas.contains(QString::fromUtf8(aviso))) << mostradas.toStdString();
         }
-        if (caso.parte == ParteND::Terceiro)
+        if (caso.parte == ParteND::Terceiro) {
             EXPECT_EQ(campo("TER_COD_CNPJ_CPF"), caso.terceiroAceito ? cliente : QString());
+        }
     }
 }
 
