@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCadNotaDespachoAbas.h"
+#include "dispatch/UCadNotaDespachoPartes.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -67,6 +68,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
     montaTela();
     FormCreate();
+    LigaPartesND(*this);
     ligaEstadoCalculo();
     Abas = new TAbasNotaDespacho(*this);
     connect(PageControlND, &QTabWidget::currentChanged, this,
@@ -495,6 +497,8 @@ void TFCadNotaDespacho::PesquisarClick()
 void TFCadNotaDespacho::CarregaND()
 {
     ND->CarregaNDRetorno();
+    SaidaRemetenteND(*ND);
+    SaidaDestinatarioND(*ND);
     HabilitaBotoesND();
     const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
     CbGrpColeta->setCurrentIndex(0);

@@ -239,6 +239,7 @@ void TNotaDespacho::NovaND()
     TarifaPagador.UsaTarifaAlternativa = false;
     PerguntaRedespachoSedex = QStringLiteral("S");
     PreEmissaoManual = false;
+    IniciaPartesNovaND(*this);
 }
 
 void TNotaDespacho::preencheNovaND(Dataset& nd)
@@ -342,6 +343,7 @@ void TNotaDespacho::AlteraND()
     Acao = QStringLiteral("A");
     ExigeQtdePecas = false;
     VerificaInadimplencia = QStringLiteral("S");
+    IniciaPartesAlteracaoND(*this);
 }
 
 void TNotaDespacho::CancelaND()

@@ -14,6 +14,7 @@
 
 #include "dispatch/UAbasND.h"
 #include "dispatch/UFuncoesND.h"
+#include "dispatch/UPartesND.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/UServicoND.h"
 #include "platform/db/Connection.h"
@@ -80,6 +81,8 @@ public:
     bool PagadorInadimplente = false;
     QString TipoTabelaColetaND;
     TelaAbasND TelaAbas;
+    // Sender, recipient and third party: what their exits keep, and the screen's hooks.
+    EstadoPartesND Partes;
 
     // --- Opening and closing -----------------------------------------------------------------
     // Opens the ND and its details; false (everything closed) when there is no such ND.
