@@ -14,16 +14,14 @@ begin
   if tp_pessoa is null or tp_pessoa not in ('R', 'D', 'C', 'E') then
     raise exception 'Tipo de pessoa inválido: %', coalesce(tp_pessoa, '(nulo)');
   end if;
-  if to_regclass('pg_temp.statuscarga_nd') is null then
-    execute 'create temp table statuscarga_nd (status_carga char(1), tp_pessoa char(1),
-               cod_grupoempresa_nd_orig integer, numero_nd_orig integer)';
-  else
-    execute 'delete from pg_temp.statuscarga_nd';
-  end if;
-  execute 'insert into pg_temp.statuscarga_nd values ($1, $2, $3, $4)'
-    using status_carga, tp_pessoa,
-          case when numero_nd_orig is null then 0 else coalesce(cod_grupoempresa_nd_orig, 0) end,
-          coalesce(numero_nd_orig, 0);
+  create temp table if not exists statuscarga_nd (status_carga char(1), tp_pessoa char(1),
+                                                  cod_grupoempresa_nd_orig integer, numero_nd_orig integer);
+  delete from pg_temp.statuscarga_nd;
+  insert into pg_temp.statuscarga_nd
+  values (registra_status_carga_nd.status_carga, registra_status_carga_nd.tp_pessoa,
+          case when registra_status_carga_nd.numero_nd_orig is null then 0
+               else coalesce(registra_status_carga_nd.cod_grupoempresa_nd_orig, 0) end,
+          coalesce(registra_status_carga_nd.numero_nd_orig, 0));
 end
 $$;
 
@@ -48,8 +46,12 @@ language plpgsql as $$
 declare
   documento varchar(14) := btrim(stored_fk_cliente_comp.cnpj_cpf);
   cli dbo.cliente%rowtype;
-  contexto record;
+  ctx_status varchar(1);
+  ctx_pessoa varchar(1);
+  ctx_grupo integer;
+  ctx_nd integer;
   origem record;
+  posto record;
   papel varchar(1);
 begin
   retorna := 'NÃO';
@@ -72,12 +74,13 @@ begin
   ret_pab_por_nf := cli.pab_por_nf;
 
   if to_regclass('pg_temp.statuscarga_nd') is not null then
-    execute 'select status_carga, tp_pessoa, cod_grupoempresa_nd_orig, numero_nd_orig
-               from pg_temp.statuscarga_nd limit 1' into contexto;
-    if contexto.status_carga in ('D', 'R') and contexto.tp_pessoa in ('R', 'D') and contexto.numero_nd_orig <> 0 then
+    select s.status_carga, s.tp_pessoa, s.cod_grupoempresa_nd_orig, s.numero_nd_orig
+      into ctx_status, ctx_pessoa, ctx_grupo, ctx_nd
+      from pg_temp.statuscarga_nd s limit 1;
+    if ctx_status in ('D', 'R') and ctx_pessoa in ('R', 'D') and ctx_nd <> 0 then
       -- The role the party had on the origin note.
-      papel := case when contexto.status_carga = 'R' then contexto.tp_pessoa
-                    when contexto.tp_pessoa = 'R' then 'D' else 'R' end;
+      papel := case when ctx_status = 'R' then ctx_pessoa
+                    when ctx_pessoa = 'R' then 'D' else 'R' end;
       select case when papel = 'R' then n.rem_cod_cnpj_cpf else n.dest_cod_cnpj_cpf end as cnpj,
              case when papel = 'R' then n.rem_nome else n.dest_nome end as nome,
              case when papel = 'R' then n.rem_endereco_log else n.dest_endereco_log end as endlog,
@@ -93,7 +96,7 @@ begin
              case when papel = 'R' then n.rem_fone else n.dest_fone end as fone
         into origem
         from dbo.nota_despacho n
-       where n.cod_grupoempresa = contexto.cod_grupoempresa_nd_orig and n.numero_nd = contexto.numero_nd_orig;
+       where n.cod_grupoempresa = ctx_grupo and n.numero_nd = ctx_nd;
       if found and origem.cnpj = documento then
         retnome := origem.nome;
         retendlog := origem.endlog; retendereco := origem.endereco; retendnr := origem.endnr;
@@ -111,15 +114,15 @@ begin
   if stored_fk_cliente_comp.id_pab is not null then
     select p.endereco_log, p.endereco, p.endereco_nr, p.endereco_compl, p.bairro, d.descricao, d.sig_estado,
            p.cep, p.fone1
-      into origem
+      into posto
       from dbo.cliente_pab p
       left join dbo.cidade d on d.codigo = p.cod_cidade
      where p.id_seq = stored_fk_cliente_comp.id_pab and p.cod_cnpj_cpf = documento;
     if found then
-      retendlog := origem.endereco_log; retendereco := origem.endereco; retendnr := origem.endereco_nr;
-      retendcompl := origem.endereco_compl; retbairro := origem.bairro; retcidade := origem.descricao;
-      retestado := origem.sig_estado; retcep := origem.cep;
-      rettelefone1 := coalesce(origem.fone1, rettelefone1);
+      retendlog := posto.endereco_log; retendereco := posto.endereco; retendnr := posto.endereco_nr;
+      retendcompl := posto.endereco_compl; retbairro := posto.bairro; retcidade := posto.descricao;
+      retestado := posto.sig_estado; retcep := posto.cep;
+      rettelefone1 := coalesce(posto.fone1, rettelefone1);
     end if;
   end if;
 end
