@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/UCadNotaDespachoLugares.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
@@ -69,6 +70,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ligaEstadoCalculo();
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
+    LigaLugaresND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
