@@ -5,6 +5,7 @@
 #include "dispatch/UCamposND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UPagadorND.h"
 #include "platform/db/DbError.h"
 
 using korv::db::Dataset;
@@ -71,6 +72,7 @@ TLugaresND& LugaresND(TNotaDespacho& documento)
 void InstalaLugaresND(TNotaDespacho& documento)
 {
     LugaresND(documento);
+    PagadorND(documento);
     documento.SaidasCidadesND = [](TNotaDespacho& nota) {
         TLugaresND& lugares = LugaresND(nota);
         lugares.SaidaCidadeOrigem();

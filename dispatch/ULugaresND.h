@@ -87,6 +87,6 @@ private:
 
 // The places of a note (created with it).
 TLugaresND& LugaresND(TNotaDespacho& documento);
-// Installs the places on a new note: the sender-city and recipient-city exits that other steps
-// run again (TNotaDespacho::SaidasCidadesND).
+// Installs the places and the payer rules on a new note, with the sender-city and recipient-city
+// exits that other steps run again (TNotaDespacho::SaidasCidadesND).
 void InstalaLugaresND(TNotaDespacho& documento);

@@ -76,29 +76,37 @@ void defineTextoPagador(Dataset& nd, const char* campo, const QString& valor)
 }
 
 // The payer's letter the note held before the radio wrote the new one, so that a choice the
-// user does not confirm can be undone.
+// user does not confirm can be undone: the letter before the last change of CIF_FOB since the
+// payer handling last ran (or since the note was opened or moved), else the current one.
 class MemoriaPagadorND : public QObject {
 public:
     MemoriaPagadorND(Dataset& nd, QObject* pai) : QObject(pai), m_nd(nd)
     {
         setObjectName(QStringLiteral("MemoriaPagadorND"));
-        const auto fotografa = [this] { m_anterior = m_atual = atual(); };
-        connect(&nd, &Dataset::stateChanged, this, fotografa);
-        connect(&nd, &Dataset::scrolled, this, fotografa);
-        connect(&nd, &Dataset::dataSetChanged, this, fotografa);
+        connect(&nd, &Dataset::stateChanged, this, [this] { consolida(); });
+        connect(&nd, &Dataset::scrolled, this, [this] { consolida(); });
+        connect(&nd, &Dataset::dataSetChanged, this, [this] { consolida(); });
         connect(&nd, &Dataset::dataChanged, this, [this](korv::db::Field* field) {
             if (field && field->name().compare(QLatin1String("CIF_FOB"), Qt::CaseInsensitive) != 0)
                 return;
-            m_anterior = m_atual;
+            if (!m_mudou)
+                m_anterior = m_atual;
+            m_mudou = true;
             m_atual = atual();
         });
     }
-    QString anterior() const { return m_anterior; }
+    QString anterior() const { return m_mudou ? m_anterior : m_atual; }
+    void consolida()
+    {
+        m_anterior = m_atual = atual();
+        m_mudou = false;
+    }
 
 private:
     QString atual() const { return m_nd.isActive() && !m_nd.isEmpty() ? TextoCampoND(m_nd, "CIF_FOB") : QString(); }
     Dataset& m_nd;
     QString m_anterior, m_atual;
+    bool m_mudou = false;
 };
 
 }  // namespace
@@ -181,14 +189,17 @@ bool TPagadorND::AplicaPagador(int indice)
     const QString novo = LetraDoIndice(indice);
     if (!novo.isEmpty()) {
         if (!confirmaPerdas(novo)) {
+            // Only a choice the radio already wrote is undone.
             const QString anterior = PagadorAnterior();
-            if (TextoCampoND(nd, "CIF_FOB") != anterior)
+            if (TextoCampoND(nd, "CIF_FOB") == novo && anterior != novo)
                 defineTextoPagador(nd, "CIF_FOB", anterior);
+            findChild<MemoriaPagadorND*>()->consolida();
             emit pagadorAplicado();
             return false;
         }
         defineTextoPagador(nd, "CIF_FOB", novo);
     }
+    findChild<MemoriaPagadorND*>()->consolida();
     const QString pagador = TextoCampoND(nd, "CIF_FOB");
     if (pagador.isEmpty())
         return false;
