@@ -60,10 +60,13 @@ void gravaTextoDigitado(DBEdit* edit)
     const QString texto = edit->text().trimmed();
     if (texto == (field->isNull() ? QString() : field->asString().trimmed()))
         return;
+    // Showing the field again must not move the cursor of the user typing.
+    const int cursor = edit->cursorPosition();
     if (texto.isEmpty())
         field->clear();
     else
         field->setAsString(texto);
+    edit->setCursorPosition(cursor);
 }
 
 ControlesLadoND montaLado(TFCadNotaDespacho& tela, QGridLayout* grade, int linha, LadoND lado)
