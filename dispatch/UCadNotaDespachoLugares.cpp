@@ -1,6 +1,8 @@
 #include "dispatch/UCadNotaDespachoLugares.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -231,8 +233,37 @@ void mostraPagador(TFCadNotaDespacho& tela)
             controle->setEnabled(editando && visao.terceiroHabilitado);
 }
 
+// Leaving the payer radio runs the payer handling, as a click does.
+class SaidaRadioPagadorND : public QObject {
+public:
+    SaidaRadioPagadorND(TFCadNotaDespacho& tela, DBRadioGroup* radio) : QObject(radio), m_tela(tela), m_radio(radio)
+    {
+        for (int i = 0; i < 3; ++i)
+            radio->button(i)->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::FocusOut) {
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || !m_radio->isAncestorOf(foco))
+                ExecutaAcao(&m_tela, [this] {
+                    if (m_tela.Documento().EmEdicao())
+                        PagadorND(m_tela.Documento()).AplicaPagador(m_radio->itemIndex());
+                });
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    TFCadNotaDespacho& m_tela;
+    DBRadioGroup* m_radio;
+};
+
 void ligaPagador(TFCadNotaDespacho& tela, DBRadioGroup* radio)
 {
+    new SaidaRadioPagadorND(tela, radio);
     TPagadorND& pagador = PagadorND(tela.Documento());
     QObject::connect(radio, &DBRadioGroup::itemClicked, &tela, [&tela](int indice) {
         ExecutaAcao(&tela, [&tela, indice] {
