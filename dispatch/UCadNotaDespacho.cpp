@@ -18,6 +18,7 @@
 #include "dispatch/UCadNotaDespachoAbas.h"
 #include "dispatch/UCadNotaDespachoPartes.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/UCadNotaDespachoLugares.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
@@ -75,6 +76,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
             [this] { executa(&TFCadNotaDespacho::PageControl_PrincipalChange); });
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
+    LigaLugaresND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
