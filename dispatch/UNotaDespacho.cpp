@@ -6,6 +6,8 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCubagemLinhasND.h"
+#include "dispatch/UNotasFiscaisND.h"
 #include "platform/db/DbError.h"
 
 using korv::db::Dataset;
@@ -127,9 +129,18 @@ TNotaDespacho::TNotaDespacho(korv::db::Connection* conexao, QObject* parent) : Q
         m_contexto.Escolha.valores << QLatin1String(tipo.letra);
     }
     ligaRegrasCalculo();
+    LigaNotasFiscaisND(*this);
+    LigaCubagemLinhasND(*this);
 }
 
-TNotaDespacho::~TNotaDespacho() = default;
+TNotaDespacho::~TNotaDespacho()
+{
+    // A note closed without being saved leaves its recorded cubage free.
+    try {
+        LiberaReservaCubagemND(*this);
+    } catch (const std::exception&) {
+    }
+}
 
 bool TNotaDespacho::Aberta() const
 {
@@ -188,6 +199,8 @@ bool TNotaDespacho::CarregaNDRetorno()
 
 void TNotaDespacho::FechaND()
 {
+    if (EmEdicao())
+        LiberaReservaCubagemND(*this);
     for (Dataset* dataset : {Qry_NotaDespacho, Qry_Cubagem, Qry_NotaFiscal, Qry_Pedido, Qry_Pgtos,
                              QryNotaDespachoVeiculoClassificacao})
         dataset->close();
@@ -225,6 +238,8 @@ void TNotaDespacho::NovaND()
     Qry_NotaDespacho->setParamValues({Variant(), Variant()});
     Qry_NotaDespacho->open();
     abreDetalhes(Variant(), Variant());
+    LiberaReservaCubagemND(*this);
+    Linhas.UltimaDataNotaFiscal.clear();
     Acao = QStringLiteral("I");
     ExigeQtdePecas = false;
     {
@@ -349,6 +364,7 @@ void TNotaDespacho::CancelaND()
         if (dataset->isActive())
             dataset->cancelBatch();
     }
+    LiberaReservaCubagemND(*this);
     Acao.clear();
 }
 
@@ -457,6 +473,7 @@ void TNotaDespacho::Gravar()
         throw korv::db::Abort();
     }
     ExecutaGravacao(*this);
+    ConfirmaReservaCubagemND(*this);
 }
 
 void PreencheStoredND(korv::db::StoredProc& stored, Dataset& nd, const QString& acao)

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "dispatch/UFuncoesND.h"
+#include "dispatch/ULinhasND.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/UServicoND.h"
 #include "platform/db/Connection.h"
@@ -71,6 +72,8 @@ public:
     // What the service step and the surcharge-set checks ask of the screen showing this ND;
     // empty for a hidden ND.
     TelaServicoND TelaServico;
+    // The NF and cubage rows' own state (UNotasFiscaisND, UCubagemLinhasND).
+    EstadoLinhasND Linhas;
 
     // --- Opening and closing -----------------------------------------------------------------
     // Opens the ND and its details; false (everything closed) when there is no such ND.
