@@ -15,6 +15,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespachoLinhas.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -67,6 +68,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     montaTela();
     FormCreate();
     ligaEstadoCalculo();
+    LigaLinhasNotaDespacho(*this);
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
 }
@@ -74,6 +76,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
 TFCadNotaDespacho::~TFCadNotaDespacho()
 {
     // The document's datasets go after this screen: nothing of theirs may reach it any more.
+    DesligaLinhasNotaDespacho(*this);
     DS_NotaDespacho->onStateChange = nullptr;
     DS_NotaDespacho->setDataset(nullptr);
     ND->Qry_NotaDespacho->afterOpen = nullptr;

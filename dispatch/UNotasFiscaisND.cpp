@@ -34,8 +34,11 @@ void novaLinhaNF(TNotaDespacho& nota, Dataset& notas)
     notas.fieldByName(QStringLiteral("TP_COMPLEMENTO")).setAsString(QStringLiteral("N"));
 }
 
-void confereLinhaNF(Dataset& notas)
+// Rows written by code with the rules suspended (the calculation, copies) are not user entry.
+void confereLinhaNF(TNotaDespacho& nota, Dataset& notas)
 {
+    if (!nota.RegrasAtivas())
+        return;
     if (CampoVazioND(notas, "VALOR_NOTAFISCAL"))
         DefineMoedaND(notas, "VALOR_NOTAFISCAL", korv::db::Currency());
     if (textoLinhaNF(notas, "NUMERO_NOTAFISCAL").isEmpty() || CampoVazioND(notas, "DATA_NOTAFISCAL")) {
@@ -112,7 +115,7 @@ void LigaNotasFiscaisND(TNotaDespacho& nota)
 {
     Dataset& notas = *nota.Qry_NotaFiscal;
     notas.onNewRecord = [&nota](Dataset& linha) { novaLinhaNF(nota, linha); };
-    notas.beforePost = [](Dataset& linha) { confereLinhaNF(linha); };
+    notas.beforePost = [&nota](Dataset& linha) { confereLinhaNF(nota, linha); };
     QObject::connect(&notas, &Dataset::stateChanged, &nota,
                      [&nota](DatasetState estado) { linhasNFEmEdicao(nota, estado); });
 }
