@@ -33,7 +33,6 @@ protected:
         runScript(QStringLiteral("delete from dbo.operacao_cubagem; delete from nfe.tbdimportanfecub; "
                                  "delete from dbo.nota_despacho_cel; delete from dbo.operacaonotafiscal; "
                                  "update dbo.cliente set serie_nf = null;"));
-        korv::ui::DialogHost::installHook(&hook);
         ModoSilencioso = false;
         nd = novaNota();
     }
@@ -41,7 +40,6 @@ protected:
     {
         nd.reset();
         outra.reset();
-        korv::ui::DialogHost::installHook(nullptr);
         ModoSilencioso = false;
         SessaoTest::TearDown();
     }
@@ -96,7 +94,6 @@ protected:
     }
     static int reservas() { return adminValue(QStringLiteral("select count(*) from dbo.nota_despacho_cel")).toInt(); }
 
-    korv::ui::DialogHook hook;
     std::unique_ptr<TNotaDespacho> nd;
     std::unique_ptr<TNotaDespacho> outra;
 };
