@@ -213,7 +213,9 @@ private:
 
     void saiColunaNF(const QModelIndex& atual, const QModelIndex& anterior)
     {
-        if (!anterior.isValid() || (atual.column() == anterior.column() && atual.row() == anterior.row()))
+        // Only a move to another column of the same row leaves a column; a move to another row
+        // has already taken the dataset to that row.
+        if (!anterior.isValid() || atual.row() != anterior.row() || atual.column() == anterior.column())
             return;
         const GridColumn coluna = m_gradeNF->column(anterior.column());
         ExecutaAcao(&m_tela, [this, coluna] { SaidaColunaNotaFiscalND(m_nota, coluna.fieldName); });
