@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCadNotaDespachoAbas.h"
 #include "dispatch/UCadNotaDespachoPartes.h"
+#include "dispatch/UCadNotaDespachoLinhas.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/UCadNotaDespachoLugares.h"
 #include "platform/db/DbError.h"
@@ -74,6 +75,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     Abas = new TAbasNotaDespacho(*this);
     connect(PageControlND, &QTabWidget::currentChanged, this,
             [this] { executa(&TFCadNotaDespacho::PageControl_PrincipalChange); });
+    LigaLinhasNotaDespacho(*this);
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
     LigaLugaresND(*this);
@@ -82,6 +84,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
 TFCadNotaDespacho::~TFCadNotaDespacho()
 {
     // The document's datasets go after this screen: nothing of theirs may reach it any more.
+    DesligaLinhasNotaDespacho(*this);
     DS_NotaDespacho->onStateChange = nullptr;
     DS_NotaDespacho->setDataset(nullptr);
     ND->Qry_NotaDespacho->afterOpen = nullptr;

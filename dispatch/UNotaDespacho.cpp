@@ -7,6 +7,8 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/ULugaresND.h"
+#include "dispatch/UCubagemLinhasND.h"
+#include "dispatch/UNotasFiscaisND.h"
 #include "platform/db/DbError.h"
 
 using korv::db::Dataset;
@@ -129,9 +131,18 @@ TNotaDespacho::TNotaDespacho(korv::db::Connection* conexao, QObject* parent) : Q
     }
     ligaRegrasCalculo();
     InstalaLugaresND(*this);
+    LigaNotasFiscaisND(*this);
+    LigaCubagemLinhasND(*this);
 }
 
-TNotaDespacho::~TNotaDespacho() = default;
+TNotaDespacho::~TNotaDespacho()
+{
+    // A note closed without being saved leaves its recorded cubage free.
+    try {
+        LiberaReservaCubagemND(*this);
+    } catch (const std::exception&) {
+    }
+}
 
 bool TNotaDespacho::Aberta() const
 {
@@ -190,6 +201,8 @@ bool TNotaDespacho::CarregaNDRetorno()
 
 void TNotaDespacho::FechaND()
 {
+    if (EmEdicao())
+        LiberaReservaCubagemND(*this);
     for (Dataset* dataset : {Qry_NotaDespacho, Qry_Cubagem, Qry_NotaFiscal, Qry_Pedido, Qry_Pgtos,
                              QryNotaDespachoVeiculoClassificacao})
         dataset->close();
@@ -227,6 +240,8 @@ void TNotaDespacho::NovaND()
     Qry_NotaDespacho->setParamValues({Variant(), Variant()});
     Qry_NotaDespacho->open();
     abreDetalhes(Variant(), Variant());
+    LiberaReservaCubagemND(*this);
+    Linhas.UltimaDataNotaFiscal.clear();
     Acao = QStringLiteral("I");
     ExigeQtdePecas = false;
     VerificaInadimplencia = QStringLiteral("S");
@@ -355,6 +370,7 @@ void TNotaDespacho::CancelaND()
         if (dataset->isActive())
             dataset->cancelBatch();
     }
+    LiberaReservaCubagemND(*this);
     Acao.clear();
 }
 
@@ -463,6 +479,7 @@ void TNotaDespacho::Gravar()
         throw korv::db::Abort();
     }
     ExecutaGravacao(*this);
+    ConfirmaReservaCubagemND(*this);
 }
 
 void PreencheStoredND(korv::db::StoredProc& stored, Dataset& nd, const QString& acao)

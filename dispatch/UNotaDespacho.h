@@ -15,6 +15,7 @@
 #include "dispatch/UAbasND.h"
 #include "dispatch/UFuncoesND.h"
 #include "dispatch/UPartesND.h"
+#include "dispatch/ULinhasND.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/UServicoND.h"
 #include "platform/db/Connection.h"
@@ -83,6 +84,8 @@ public:
     TelaAbasND TelaAbas;
     // Sender, recipient and third party: what their exits keep, and the screen's hooks.
     EstadoPartesND Partes;
+    // The NF and cubage rows' own state (UNotasFiscaisND, UCubagemLinhasND).
+    EstadoLinhasND Linhas;
 
     // --- Opening and closing -----------------------------------------------------------------
     // Opens the ND and its details; false (everything closed) when there is no such ND.
