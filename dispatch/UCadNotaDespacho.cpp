@@ -1,4 +1,5 @@
 #include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/UCadNotaDespachoCalculo.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -69,6 +70,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ligaEstadoCalculo();
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
+    LigaCalculoND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()

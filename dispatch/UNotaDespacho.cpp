@@ -6,6 +6,7 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCalculoND.h"
 #include "platform/db/DbError.h"
 
 using korv::db::Dataset;
@@ -127,6 +128,7 @@ TNotaDespacho::TNotaDespacho(korv::db::Connection* conexao, QObject* parent) : Q
         m_contexto.Escolha.valores << QLatin1String(tipo.letra);
     }
     ligaRegrasCalculo();
+    ExecutaCalculo = ExecutaCalculoND;
 }
 
 TNotaDespacho::~TNotaDespacho() = default;
