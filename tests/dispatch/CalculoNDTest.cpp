@@ -193,9 +193,10 @@ TEST_F(CalculoNDTest, CalcularOcultoENaTelaDaoOExemploDasRegras)
     }
     ASSERT_TRUE(nota->Calculada());
     const TotaisND oculto = totais(cab());
-    std::printf("tarifa %s total %s taxado %s cubado %s\n", qPrintable(oculto.tarifa.toSqlText()),
-                qPrintable(oculto.total.toSqlText()), qPrintable(oculto.taxado.toSqlText()),
-                qPrintable(oculto.cubado.toSqlText()));
+    EXPECT_EQ(oculto.cubado, valor("53.61"));
+    EXPECT_EQ(oculto.taxado, valor("53.61"));
+    EXPECT_EQ(oculto.tarifa, valor("174.77"));
+    EXPECT_EQ(oculto.total, valor("323.77"));
 
     auto* tela = new TFCadNotaDespacho;
     tela->IncluirClick();
