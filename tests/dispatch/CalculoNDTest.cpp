@@ -26,7 +26,7 @@ const char* const kJose = "12345678909";           // one service
 const char* const kAcme = "11222333000181";        // three services
 const char* const kAcmeBH = "11222333000262";      // no service
 
-Currency valor(const char* texto)
+Currency moedaTexto(const char* texto)
 {
     return *Currency::fromSqlText(texto);
 }
@@ -63,7 +63,7 @@ void linhasExemplo(TNotaDespacho& nota)
         for (int j = 0; j < 4; ++j)
             cub.fieldByName(QLatin1String(j == 0 ? "COMPRIMENTO" : j == 1 ? "ALTURA" : j == 2 ? "LARGURA" : "QTDE_VOLUME"))
                 .setAsInteger(linhas[i][j]);
-        cub.fieldByName(QStringLiteral("PESO_REAL")).setAsCurrency(valor(reais[i]));
+        cub.fieldByName(QStringLiteral("PESO_REAL")).setAsCurrency(moedaTexto(reais[i]));
         cub.post();
     }
 }
@@ -193,10 +193,10 @@ TEST_F(CalculoNDTest, CalcularOcultoENaTelaDaoOExemploDasRegras)
     }
     ASSERT_TRUE(nota->Calculada());
     const TotaisND oculto = totais(cab());
-    EXPECT_EQ(oculto.cubado, valor("53.61"));
-    EXPECT_EQ(oculto.taxado, valor("53.61"));
-    EXPECT_EQ(oculto.tarifa, valor("174.77"));
-    EXPECT_EQ(oculto.total, valor("323.77"));
+    EXPECT_EQ(oculto.cubado, moedaTexto("53.61"));
+    EXPECT_EQ(oculto.taxado, moedaTexto("53.61"));
+    EXPECT_EQ(oculto.tarifa, moedaTexto("174.77"));
+    EXPECT_EQ(oculto.total, moedaTexto("323.77"));
 
     auto* tela = new TFCadNotaDespacho;
     tela->IncluirClick();
