@@ -1,4 +1,5 @@
 #include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/UCadNotaDespachoCalculo.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -79,6 +80,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
     LigaLugaresND(*this);
+    LigaCalculoND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()

@@ -9,6 +9,7 @@
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UCubagemLinhasND.h"
 #include "dispatch/UNotasFiscaisND.h"
+#include "dispatch/UCalculoND.h"
 #include "platform/db/DbError.h"
 
 using korv::db::Dataset;
@@ -133,6 +134,7 @@ TNotaDespacho::TNotaDespacho(korv::db::Connection* conexao, QObject* parent) : Q
     InstalaLugaresND(*this);
     LigaNotasFiscaisND(*this);
     LigaCubagemLinhasND(*this);
+    ExecutaCalculo = ExecutaCalculoND;
 }
 
 TNotaDespacho::~TNotaDespacho()
