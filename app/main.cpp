@@ -6,6 +6,7 @@
 #include "geography/URegistroFormsGeografia.h"
 #include "parties/URegistroFormsClientes.h"
 #include "tariffs/URegistroFormsTarifas.h"
+#include "tracking/URegistroFormsAcompanhamento.h"
 
 // The program's entry point sits above every area: it registers the screens each area offers
 // by class name, then starts the application.
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     RegistraFormsDespacho();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
+    RegistraFormsAcompanhamento();
     return IniciaAplicativo(argc, argv);
 }

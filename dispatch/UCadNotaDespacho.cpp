@@ -1,4 +1,5 @@
 #include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/UCadNotaDespachoCalculo.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -18,6 +19,11 @@
 #include "dispatch/UCadNotaDespachoCiclo.h"
 #include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/UCicloND.h"
+#include "dispatch/UCadNotaDespachoAbas.h"
+#include "dispatch/UCadNotaDespachoPartes.h"
+#include "dispatch/UCadNotaDespachoLinhas.h"
+#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/UCadNotaDespachoLugares.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
@@ -68,15 +74,23 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
     montaTela();
     FormCreate();
+    LigaPartesND(*this);
     ligaEstadoCalculo();
+    Abas = new TAbasNotaDespacho(*this);
+    connect(PageControlND, &QTabWidget::currentChanged, this,
+            [this] { executa(&TFCadNotaDespacho::PageControl_PrincipalChange); });
+    LigaLinhasNotaDespacho(*this);
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
     LigaCicloND(*this);
+    LigaLugaresND(*this);
+    LigaCalculoND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
 {
     // The document's datasets go after this screen: nothing of theirs may reach it any more.
+    DesligaLinhasNotaDespacho(*this);
     DS_NotaDespacho->onStateChange = nullptr;
     DS_NotaDespacho->setDataset(nullptr);
     ND->Qry_NotaDespacho->afterOpen = nullptr;
@@ -380,6 +394,8 @@ void TFCadNotaDespacho::AtualizaVisibilidadeValores()
     DbEdt_TotalND->setVisible(mostra);
     PageControl1->setVisible(mostra && !ND->Contexto().Escolha.abaVisivel.isEmpty());
     PageControl2->setVisible(mostra && !ND->Contexto().Escolha.abaVisivel.isEmpty());
+    if (Abas)
+        Abas->MostraValoresHistorico(mostra);
 }
 
 // --- Keys, resize, start message, closing ------------------------------------------------------------
@@ -492,6 +508,8 @@ void TFCadNotaDespacho::PesquisarClick()
 void TFCadNotaDespacho::CarregaND()
 {
     ND->CarregaNDRetorno();
+    SaidaRemetenteND(*ND);
+    SaidaDestinatarioND(*ND);
     HabilitaBotoesND();
     const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
     CbGrpColeta->setCurrentIndex(0);
@@ -502,6 +520,7 @@ void TFCadNotaDespacho::CarregaND()
                                   .toString();
         CbGrpColeta->setCurrentIndex(std::max(0, CbGrpColeta->findText(sigla)));
     }
+    PageControl_PrincipalChange();
     MostraCalculada(true);
 }
 
@@ -528,6 +547,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
 
 void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
 {
+    if (Abas)
+        Abas->FechaHistoricoND();
     ModoSilencioso = false;
     EdtDataEmissao->clear();
     lblRota->clear();
@@ -620,8 +641,7 @@ void TFCadNotaDespacho::HabilitaColetaND(bool editavel)
 void TFCadNotaDespacho::IncluirClick()
 {
     ND->ModoAutomatico = false;
-    // Screens that drive a hidden one in code get no payer dialog.
-    IncluiND(*ND, isVisible());
+    IncluiND(*ND);
     HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroPelaGravacao);
     pnInadimplente->hide();
     PageControlND->setCurrentWidget(TabLancamento);
@@ -649,7 +669,6 @@ void TFCadNotaDespacho::CancelarClick()
 
 void TFCadNotaDespacho::GravarClick()
 {
-    ND->Gravacao.PainelInadimplenteVisivel = !pnInadimplente->isHidden();
     if (ND->EmEdicao()) {
         ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC"))
             .setAsString(kLetrasTipoND.value(CbTipoND->currentIndex(), QStringLiteral("N")));
@@ -974,4 +993,9 @@ void TFCadNotaDespacho::PageControl_PrincipalEnter()
         return;
     AtualizaAbasTarifaND(ND->Contexto(), *ND->Qry_NotaDespacho);
     MostraEscolhaTarifa();
+}
+
+void TFCadNotaDespacho::PageControl_PrincipalChange()
+{
+    Abas->PageControl_PrincipalChange();
 }

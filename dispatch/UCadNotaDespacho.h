@@ -21,6 +21,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class TAbasNotaDespacho;
+
 class TFCadNotaDespacho : public korv::ui::Form, public AbreDocumentoTela {
     Q_OBJECT
 public:
@@ -102,6 +104,9 @@ public:
     void DBRGr_TipoClick();
     void DBChk_PreEmissaoExit();
     void PageControl_PrincipalEnter();
+    // The page change with the first-page checks, and the pages beyond the first two.
+    void PageControl_PrincipalChange();
+    TAbasNotaDespacho* Abas = nullptr;
     // The payer's tariff kinds and groups, and the payer's tariff written into the ND.
     void DefineTarifaPagadorND();
     void CarregaTarifaPagadorND();

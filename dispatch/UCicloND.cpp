@@ -6,6 +6,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UCubagemLinhasND.h"
 #include "dispatch/UCubagemND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UTarifaPagadorND.h"
@@ -43,7 +44,7 @@ bool grupoComSeriePropria(int grupo)
 
 }  // namespace
 
-void IncluiND(TNotaDespacho& nota, bool comDialogoPagador)
+void IncluiND(TNotaDespacho& nota)
 {
     ContextoFreteND& contexto = nota.Contexto();
     GravacaoND& gravacao = nota.Gravacao;
@@ -54,8 +55,8 @@ void IncluiND(TNotaDespacho& nota, bool comDialogoPagador)
     nota.ModoAutomatico = false;
     gravacao.TotalMantido = 0;
     gravacao.UltimaColetaND.clear();
-    gravacao.VerificaInadimplencia = QStringLiteral("S");
-    gravacao.PainelInadimplenteVisivel = false;
+    nota.VerificaInadimplencia = QStringLiteral("S");
+    nota.PagadorInadimplente = false;
     gravacao.AvisoInadimplentePendente = false;
     gravacao.IdPrefixoND = 0;
     gravacao.DataHoraRealizacaoColeta.clear();
@@ -76,8 +77,6 @@ void IncluiND(TNotaDespacho& nota, bool comDialogoPagador)
     gravacao.NumeroPelaGravacao = grupoComSeriePropria(GrupoEmpresaLogado);
     if (gravacao.NumeroPelaGravacao)
         nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
-    if (comDialogoPagador && gravacao.dialogoPagador)
-        gravacao.dialogoPagador(nota);
 }
 
 RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota)
@@ -139,8 +138,8 @@ bool AlteraNDCiclo(TNotaDespacho& nota)
     const QString grupoGeneralidade = campoCiclo(nd, "SIG_GRUPOGENERALIDADE");
     const korv::db::Variant modeloGeneralidade = nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value();
     contexto.TipoTarifaGeneralidadeND.clear();
-    gravacao.VerificaInadimplencia = QStringLiteral("S");
-    gravacao.PainelInadimplenteVisivel = false;
+    nota.VerificaInadimplencia = QStringLiteral("S");
+    nota.PagadorInadimplente = false;
     gravacao.AvisoInadimplentePendente = false;
     gravacao.DataHoraRealizacaoColeta.clear();
     nota.TarifaPagador.UsaTarifaAlternativa = false;
@@ -266,10 +265,9 @@ void LimpaNovaND(TNotaDespacho& nota)
 void CancelaNDCiclo(TNotaDespacho& nota)
 {
     GravacaoND& gravacao = nota.Gravacao;
-    if (gravacao.liberaReservaCubagem)
-        gravacao.liberaReservaCubagem(nota);
+    LiberaReservaCubagemND(nota);
     gravacao.UltimaColetaND.clear();
-    gravacao.PainelInadimplenteVisivel = false;
+    nota.PagadorInadimplente = false;
     gravacao.AvisoInadimplentePendente = false;
     gravacao.DataHoraRealizacaoColeta.clear();
     gravacao.TotalMantido = 0;
@@ -285,8 +283,8 @@ void CancelaNDCiclo(TNotaDespacho& nota)
 bool LiberaInadimplenteND(TNotaDespacho& nota)
 {
     GravacaoND& gravacao = nota.Gravacao;
-    gravacao.VerificaInadimplencia = QStringLiteral("N");
-    gravacao.PainelInadimplenteVisivel = false;
+    nota.VerificaInadimplencia = QStringLiteral("N");
+    nota.PagadorInadimplente = false;
     const std::optional<AutorizacaoND> autorizacao =
         gravacao.autoriza ? gravacao.autoriza(QStringLiteral("Autoriza Inadimplente"), QString(), 255) : std::nullopt;
     if (!autorizacao || autorizacao->usuario.trimmed().isEmpty()) {

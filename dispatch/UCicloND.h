@@ -17,8 +17,8 @@ struct RecusaCicloND {
     bool recusada() const { return !mensagem.isEmpty(); }
 };
 
-// Starts a new ND. `comDialogoPagador`: the action came from the user (the payer dialog opens).
-void IncluiND(TNotaDespacho& nota, bool comDialogoPagador);
+// Starts a new ND (the screen's Incluir button then asks for its payer).
+void IncluiND(TNotaDespacho& nota);
 
 // Why the loaded ND may not be opened for change (status, invoice, courtesy, sector).
 RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota);

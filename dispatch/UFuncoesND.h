@@ -24,6 +24,9 @@ struct ServicoOferecidoND {
         QuantidadeColunas
     };
     std::array<QString, QuantidadeColunas> textos;
+    // What the service dialog shows: "description - id" and the service type.
+    QString descricao;
+    QString tipoServico;
 
     const QString& texto(Coluna coluna) const { return textos[coluna]; }
     // A flag is set only when its text is exactly "True".

@@ -11,6 +11,7 @@
 #include "dispatch/UCicloND.h"
 #include "dispatch/UCubagemND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UNotasFiscaisND.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 
@@ -324,12 +325,8 @@ void confereNotasFiscais(TNotaDespacho& nota)
             recusaGravacao(nota, mensagem, MB_ICONINFORMATION);
     }
     // The repeated-NF check may ask the user: it runs for every row before anything is written.
-    if (nota.Gravacao.verificaNotaFiscalRepetida) {
-        for (notas.first(); !notas.eof(); notas.next()) {
-            if (!nota.Gravacao.verificaNotaFiscalRepetida(nota))
-                throw korv::db::Abort();
-        }
-    }
+    for (notas.first(); !notas.eof(); notas.next())
+        VerificaNotaFiscalRepetidaND(nota, true);
 }
 
 // --- Writing -----------------------------------------------------------------------------------------
@@ -463,8 +460,11 @@ ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std:
                         {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value(),
                          nd.fieldByName(QStringLiteral("COD_COLETA")).value(), *realizacao});
     }
-    if (nota.Gravacao.confirmaReservaCubagem)
-        nota.Gravacao.confirmaReservaCubagem(conexao, chave.grupo, chave.numero);
+    // The cubage recorded at the warehouse and reserved for this note becomes its own.
+    if (nota.Linhas.NrReservaCubagem != 0) {
+        conexao.queryValue(QStringLiteral("select dbo.confirma_reserva_cubagem_nd(:reserva, :grupo, :nd)"),
+                           {nota.Linhas.NrReservaCubagem, chave.grupo, chave.numero});
+    }
     StoredProc marca(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_TRANSACAO"));
     marca.parameters().byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
     marca.parameters().byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
@@ -625,7 +625,7 @@ void GravaND(TNotaDespacho& nota)
 
     if (!nota.Calculada())
         recusaGravacao(nota, QStringLiteral("Impossível Gravar ND. Favor Recalcular a ND"), MB_ICONWARNING);
-    if (gravacao.PainelInadimplenteVisivel)
+    if (nota.PagadorInadimplente)
         recusaGravacao(nota, QStringLiteral("Informe a autorização!"), MB_ICONERROR);
     confereCabecalho(nota);
     conferePartes(nota);
@@ -669,6 +669,7 @@ void GravaND(TNotaDespacho& nota)
         }
     }
 
+    nota.Linhas.NrReservaCubagem = 0;
     nota.NumeracaoSequencial = nova && numeroDigitado;
     const QString grupoSalvo = QString::number(resultado.chave.grupo);
     const QString numeroSalvo = QString::number(resultado.chave.numero);

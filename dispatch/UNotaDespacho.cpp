@@ -7,6 +7,10 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UGravacaoND.h"
+#include "dispatch/ULugaresND.h"
+#include "dispatch/UCubagemLinhasND.h"
+#include "dispatch/UNotasFiscaisND.h"
+#include "dispatch/UCalculoND.h"
 #include "platform/db/DbError.h"
 
 using korv::db::Dataset;
@@ -129,9 +133,20 @@ TNotaDespacho::TNotaDespacho(korv::db::Connection* conexao, QObject* parent) : Q
     }
     ligaRegrasCalculo();
     ExecutaGravacao = GravaND;
+    InstalaLugaresND(*this);
+    LigaNotasFiscaisND(*this);
+    LigaCubagemLinhasND(*this);
+    ExecutaCalculo = ExecutaCalculoND;
 }
 
-TNotaDespacho::~TNotaDespacho() = default;
+TNotaDespacho::~TNotaDespacho()
+{
+    // A note closed without being saved leaves its recorded cubage free.
+    try {
+        LiberaReservaCubagemND(*this);
+    } catch (const std::exception&) {
+    }
+}
 
 bool TNotaDespacho::Aberta() const
 {
@@ -190,6 +205,8 @@ bool TNotaDespacho::CarregaNDRetorno()
 
 void TNotaDespacho::FechaND()
 {
+    if (EmEdicao())
+        LiberaReservaCubagemND(*this);
     for (Dataset* dataset : {Qry_NotaDespacho, Qry_Cubagem, Qry_NotaFiscal, Qry_Pedido, Qry_Pgtos,
                              QryNotaDespachoVeiculoClassificacao})
         dataset->close();
@@ -227,8 +244,11 @@ void TNotaDespacho::NovaND()
     Qry_NotaDespacho->setParamValues({Variant(), Variant()});
     Qry_NotaDespacho->open();
     abreDetalhes(Variant(), Variant());
+    LiberaReservaCubagemND(*this);
+    Linhas.UltimaDataNotaFiscal.clear();
     Acao = QStringLiteral("I");
     ExigeQtdePecas = false;
+    VerificaInadimplencia = QStringLiteral("S");
     {
         // The defaults of a new ND are not changes of its pricing inputs.
         RegrasSuspensas suspensas(*this);
@@ -240,6 +260,7 @@ void TNotaDespacho::NovaND()
     TarifaPagador.UsaTarifaAlternativa = false;
     PerguntaRedespachoSedex = QStringLiteral("S");
     PreEmissaoManual = false;
+    IniciaPartesNovaND(*this);
 }
 
 void TNotaDespacho::preencheNovaND(Dataset& nd)
@@ -342,6 +363,8 @@ void TNotaDespacho::AlteraND()
         defineTexto(*Qry_NotaDespacho, QStringLiteral("STATUS"), QStringLiteral("L"));
     Acao = QStringLiteral("A");
     ExigeQtdePecas = false;
+    VerificaInadimplencia = QStringLiteral("S");
+    IniciaPartesAlteracaoND(*this);
 }
 
 void TNotaDespacho::CancelaND()
@@ -351,6 +374,7 @@ void TNotaDespacho::CancelaND()
         if (dataset->isActive())
             dataset->cancelBatch();
     }
+    LiberaReservaCubagemND(*this);
     Acao.clear();
 }
 
@@ -459,6 +483,7 @@ void TNotaDespacho::Gravar()
         throw korv::db::Abort();
     }
     ExecutaGravacao(*this);
+    ConfirmaReservaCubagemND(*this);
 }
 
 void PreencheStoredND(korv::db::StoredProc& stored, Dataset& nd, const QString& acao)

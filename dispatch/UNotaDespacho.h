@@ -12,7 +12,10 @@
 #include <QString>
 #include <functional>
 
+#include "dispatch/UAbasND.h"
 #include "dispatch/UFuncoesND.h"
+#include "dispatch/UPartesND.h"
+#include "dispatch/ULinhasND.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/UServicoND.h"
 #include "dispatch/UTelaGravacaoND.h"
@@ -74,6 +77,18 @@ public:
     TelaServicoND TelaServico;
     // What the save and the lifecycle actions keep, and their hooks (UTelaGravacaoND.h).
     GravacaoND Gravacao;
+    // Leaving the first page (UAbasND.cpp): "S" while the payer's debts are to be looked at, on
+    // every page change until the operator releases the payer; whether the last look found
+    // overdue instalments; the tariff kind of the linked pick-up; what the page change asks of
+    // the screen.
+    QString VerificaInadimplencia = QStringLiteral("S");
+    bool PagadorInadimplente = false;
+    QString TipoTabelaColetaND;
+    TelaAbasND TelaAbas;
+    // Sender, recipient and third party: what their exits keep, and the screen's hooks.
+    EstadoPartesND Partes;
+    // The NF and cubage rows' own state (UNotasFiscaisND, UCubagemLinhasND).
+    EstadoLinhasND Linhas;
 
     // --- Opening and closing -----------------------------------------------------------------
     // Opens the ND and its details; false (everything closed) when there is no such ND.

@@ -6,6 +6,7 @@
 // through the screen's hooks, and a hidden ND (no hooks, or the silent mode) never waits on one.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -24,6 +25,16 @@ struct TelaServicoND {
     std::function<QString(const QString& cia, const QString& bilhete)> pesquisaPassagem;
     // The vehicle-class dialog of the ND; its modal result.
     std::function<int()> abreClassificacaoVeiculo;
+    // The service dialog ("Tipos de Serviço") over the offered services' display texts and types,
+    // one entry preselected (-1: none): the chosen entry, -1 when it was closed without OK.
+    std::function<int(const QStringList& servicos, const QStringList& tipos, int preselecionado)> escolheServico;
+    // The chosen service's description for the service label (empty: no service).
+    std::function<void(const QString& descricao)> mostraServico;
+    // Calcular disabled while a run is under way.
+    std::function<void()> desabilitaCalcular;
+    // The controls that follow the service: redispatch box, ad-valorem box, km button and edit,
+    // pieces edit.
+    std::function<void(bool redespacho, bool advalorem, bool km, bool pecas)> mostraBloqueiosServico;
 };
 
 // Freight-agreement rules that lead back to a service already applied in the same operation.

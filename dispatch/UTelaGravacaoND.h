@@ -37,10 +37,6 @@ struct GravacaoND {
     // --- Held state -------------------------------------------------------------------------------
     // The total freight when the change began (0 for a new ND): a changed total asks a reason.
     double TotalMantido = 0;
-    // "S" while the payer's debts must still be tested; the release of the payer sets "N".
-    QString VerificaInadimplencia = QStringLiteral("S");
-    // The panel "Pagador Inadimplente." is shown (the save refuses until it is settled).
-    bool PainelInadimplenteVisivel = false;
     int IdPrefixoND = 0;
     // The realisation date and time typed for the linked pick-up ("dd/mm/yyyy hh:mm").
     QString DataHoraRealizacaoColeta;
@@ -79,12 +75,8 @@ struct GravacaoND {
     std::function<QString(TNotaDespacho&)> avisoColeta;
     // The server-side checks of the NF rows; the message that refuses the save (empty: accepted).
     std::function<QString(TNotaDespacho&)> consisteNotasFiscais;
-    // The repeated-NF check of the current NF row; false stops the save (after its own message).
-    std::function<bool(TNotaDespacho&)> verificaNotaFiscalRepetida;
     // The pick-up data dialog, opened when the realisation date and time are missing.
     std::function<void(TNotaDespacho&)> criaDadosColeta;
-    // Inside the save's transaction: the reserved imported cubage moves to the saved key.
-    std::function<void(korv::db::Connection&, int grupo, int numero)> confirmaReservaCubagem;
     // Inside the save's transaction, after the header and before the rows (for diagnostics).
     std::function<void(korv::db::Connection&)> aposCabecalho;
     // After the save: the km-run notice.
@@ -97,8 +89,4 @@ struct GravacaoND {
     // anything, so what a change does to other documents belongs to its save.
     std::function<QString(TNotaDespacho&)> ndHomologada;
     std::function<QStringList(TNotaDespacho&)> mensagensAlteracao;
-    // After a new ND is started: the payer dialog and the contents allowed for the payer.
-    std::function<void(TNotaDespacho&)> dialogoPagador;
-    // Releases (on cancel) the imported cubage reserved for the ND being entered.
-    std::function<void(TNotaDespacho&)> liberaReservaCubagem;
 };

@@ -26,6 +26,7 @@
 #include "forms/UPesqSimplesCapacidade.h"
 #include "forms/UPesqSimplesCidade.h"
 #include "forms/UPesqSimplesConteudo.h"
+#include "forms/UPesqSimplesCubagem.h"
 #include "forms/UPesqSimplesEmbalagem.h"
 #include "forms/UPesqSimplesEstado.h"
 #include "forms/UPesqSimplesGeneralidade.h"
@@ -397,6 +398,7 @@ void RegistraFormsPesquisa()
     korv::ui::FormRegistry::add<TFPesqSimplesCapacidade>(QStringLiteral("TFPesqSimplesCapacidade"));
     korv::ui::FormRegistry::add<TFPesqSimplesCidade>(QStringLiteral("TFPesqSimplesCidade"));
     korv::ui::FormRegistry::add<TFPesqSimplesConteudo>(QStringLiteral("TFPesqSimplesConteudo"));
+    korv::ui::FormRegistry::add<TFPesqSimplesCubagem>(QStringLiteral("TFPesqSimplesCubagem"));
     korv::ui::FormRegistry::add<TFPesqSimplesEmbalagem>(QStringLiteral("TFPesqSimplesEmbalagem"));
     korv::ui::FormRegistry::add<TFPesqSimplesEstado>(QStringLiteral("TFPesqSimplesEstado"));
     korv::ui::FormRegistry::add<TFPesqSimplesGeneralidade>(QStringLiteral("TFPesqSimplesGeneralidade"));

@@ -159,6 +159,7 @@ void Connection::applySessionSettings()
     statements << QStringLiteral("set statement_timeout to %1").arg(m_settings.statementTimeoutMs);
     m_currentTimeoutMs = m_settings.statementTimeoutMs;
     const QByteArray sql = statements.join(QStringLiteral("; ")).toUtf8();
+    ++m_roundTrips;
     check(ResultPtr(PQexec(m_conn, sql.constData()), PQclear), sql);
 }
 
@@ -202,6 +203,7 @@ void Connection::check(const ResultPtr& result, const QByteArray& sql)
 ResultPtr Connection::exec(const QByteArray& sql)
 {
     ResultPtr result(PQexec(handle(), sql.constData()), PQclear);
+    ++m_roundTrips;
     check(result, sql);
     return result;
 }
@@ -218,6 +220,7 @@ const PreparedStatement& Connection::prepare(const QByteArray& sql)
     }
     PreparedStatement statement;
     statement.name = "korv_" + QByteArray::number(++m_nextStatementId);
+    m_roundTrips += 2;  // prepare and describe
     check(ResultPtr(PQprepare(conn, statement.name.constData(), sql.constData(), 0, nullptr), PQclear), sql);
     statement.description = ResultPtr(PQdescribePrepared(conn, statement.name.constData()), PQclear);
     check(statement.description, sql);
@@ -237,6 +240,7 @@ ResultPtr Connection::execPrepared(const PreparedStatement& statement, const std
         pointers[i] = nulls[i] ? nullptr : values[i].constData();
         lengths[i] = int(values[i].size());
     }
+    ++m_roundTrips;
     ResultPtr result(PQexecPrepared(handle(), statement.name.constData(), count, pointers.data(),
                                     lengths.data(), formats.empty() ? nullptr : formats.data(), 0),
                      PQclear);
@@ -353,6 +357,7 @@ qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVaria
 {
     const QByteArray sql = copyStatement.toUtf8();
     PGconn* conn = handle();
+    ++m_roundTrips;
     check(ResultPtr(PQexec(conn, sql.constData()), PQclear), sql);
     QByteArray line;
     bool failed = false;

@@ -113,6 +113,10 @@ public:
     }
     void putCached(const QString& key, std::shared_ptr<void> value) { m_catalogueCache.insert(key, value); }
 
+    // Requests sent to the server and answered by it (statements, prepares), since the object
+    // was made: what performance checks count.
+    quint64 roundTrips() const { return m_roundTrips; }
+
 signals:
     void notice(const QString& message);
     void connectionLost(const QString& message);
@@ -132,6 +136,7 @@ private:
     std::function<void(const QString&)> m_noticeHandler;
     std::function<void(Connection&)> m_sessionRestorer;
     bool m_sessionLost = false;
+    quint64 m_roundTrips = 0;
     QHash<QByteArray, PreparedStatement> m_statements;
     QHash<QString, std::shared_ptr<void>> m_catalogueCache;
 };

@@ -39,7 +39,7 @@ public:
     // A new pre-issued ND paid by the sender, complete and calculated: the save accepts it.
     void novaNDValida()
     {
-        IncluiND(*nd, false);
+        IncluiND(*nd);
         TNotaDespacho::RegrasSuspensas suspensas(*nd);
         define("CIF_FOB", "C");
         define("PREEMISSAO", "S");
@@ -242,7 +242,7 @@ TEST_F(GravacaoNDTest, VerificacoesRecusamNaOrdemSemGravarNada)
     const std::vector<Caso> casos = {
         {"não calculada antes de tudo", [](GravacaoNDTest& t) { t.nd->DefineCalculada(false); t.define("CONTEUDO", QVariant()); },
          "Impossível Gravar ND. Favor Recalcular a ND"},
-        {"painel de inadimplente", [](GravacaoNDTest& t) { t.nd->Gravacao.PainelInadimplenteVisivel = true; },
+        {"painel de inadimplente", [](GravacaoNDTest& t) { t.nd->PagadorInadimplente = true; },
          "Informe a autorização!"},
         {"conteúdo vazio", [](GravacaoNDTest& t) { t.define("CONTEUDO", QVariant()); }, "[Cabecalho]"},
         {"remetente do pagador C", [](GravacaoNDTest& t) { t.define("REM_SIGLAAEREA", QVariant()); }, "[Remetente]"},
@@ -535,7 +535,7 @@ TEST_F(GravacaoNDTest, DataDeEmissaoPorSetor)
         {"FA", "16/11/2026 08:00", ""},
         {"DI", "18/12/2026 08:00", ""},
     };
-    IncluiND(*nd, false);
+    IncluiND(*nd);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.setor) + " " + caso.texto);
         SetorUsuario = QLatin1String(caso.setor);
@@ -547,7 +547,7 @@ TEST_F(GravacaoNDTest, DataDeEmissaoPorSetor)
 TEST_F(GravacaoNDTest, LiberacaoDoInadimplenteAutorizadaGravaAutorizacaoENaoAutorizadaCancela)
 {
     novaNDValida();
-    nd->Gravacao.PainelInadimplenteVisivel = true;
+    nd->PagadorInadimplente = true;
     EXPECT_TRUE(grava().contains(QStringLiteral("Informe a autorização!")));
     nd->Gravacao.autoriza = [](const QString& direito, const QString&, int tamanho) -> std::optional<AutorizacaoND> {
         EXPECT_EQ(direito, QStringLiteral("Autoriza Inadimplente"));
@@ -555,7 +555,7 @@ TEST_F(GravacaoNDTest, LiberacaoDoInadimplenteAutorizadaGravaAutorizacaoENaoAuto
         return AutorizacaoND{QStringLiteral("1"), QStringLiteral("GERENTE"), QStringLiteral("cliente pagou hoje")};
     };
     EXPECT_TRUE(LiberaInadimplenteND(*nd));
-    EXPECT_EQ(nd->Gravacao.VerificaInadimplencia, QStringLiteral("N"));
+    EXPECT_EQ(nd->VerificaInadimplencia, QStringLiteral("N"));
     EXPECT_EQ(grava(), QString());
     EXPECT_EQ(campo("USUA_AUTORIZA_EMI"), QStringLiteral("GERENTE"));
     EXPECT_EQ(campo("OBS_AUTORIZA_EMI"), QStringLiteral("cliente pagou hoje"));
@@ -572,7 +572,7 @@ TEST_F(GravacaoNDTest, GrupoDeSeriePropriaNumeraNaGravacaoENaoConsomeNumeroAoCan
     runScript("insert into dbo.grupoempresa (codigo, nome, sigla) values (4, 'Vexa', 'VXA');"
               "insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero) values (4, 500);");
     GrupoEmpresaLogado = 4;
-    IncluiND(*nd, false);
+    IncluiND(*nd);
     EXPECT_TRUE(cab().fieldByName(QStringLiteral("NUMERO_ND")).isNull());
     CancelaNDCiclo(*nd);
     EXPECT_FALSE(nd->Aberta());

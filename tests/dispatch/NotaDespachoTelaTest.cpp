@@ -106,13 +106,14 @@ TEST_F(NotaDespachoTelaTest, F10CalculaSoNaAbaValores)
     EXPECT_EQ(calculos, 1);
 }
 
-TEST_F(NotaDespachoTelaTest, CalculoAindaNaoInstaladoERecusadoComMensagem)
+TEST_F(NotaDespachoTelaTest, CalculoInstaladoRecusaNotaSemPagadorEReabilitaCalcular)
 {
     cria().IncluirClick();
     hook.answerNextMessage(QMessageBox::Ok);
     tela->Bit_Calcular->click();
     ASSERT_EQ(hook.messages().size(), 1);
-    EXPECT_TRUE(hook.messages().front().contains(QStringLiteral("não está disponível")));
+    EXPECT_TRUE(hook.messages().front().contains(QStringLiteral("Informe o PAGADOR")));
+    EXPECT_TRUE(tela->Bit_Calcular->isEnabled());
 }
 
 TEST_F(NotaDespachoTelaTest, UsuarioSemVerValoresSoOsVeNosGrupos100e105)

@@ -379,6 +379,7 @@ TEST_F(FamiliaTest, EveryLookupIsRegisteredUnderItsClassName)
                                  "TFPesqSimplesCapacidade",
                                  "TFPesqSimplesPais",
                                  "TFPesqSimplesConteudo",
+                                 "TFPesqSimplesCubagem",
                                  "TFPesqSimplesEmbalagem",
                                  "TFPesqSimplesTarifaAWBExpressaVARIG",
                                  "TFPesqSimplesGrupoCliente",

@@ -33,7 +33,6 @@ declare
   valores numeric(19,4)[];
   bruto numeric(19,4) := 0;
   texto text := '';
-  i integer;
 begin
   acrescimo_valor := coalesce(acrescimo_valor, 0);
   tarifa_valor := coalesce(tarifa_valor, 0);

@@ -1,0 +1,172 @@
+-- What the calculation run of a dispatch note asks the database beside its pricing steps: the
+-- weights that documents fix for a note, ISS and ICMS, whether a payer locks redispatch, whether
+-- a service is conventional and the kilometres of a route for a service.
+
+-- STORED_CONSISTE_INFO: the weights a note's documents fix, by source, for note `grp`/`nd`:
+--   - EDI: when the payer applies the weights of its EDI files (cliente.edi_importa_kg) and the
+--     saved note carries the weights of its informing document (peso_real_inf, peso_cubado_inf);
+--   - NF-e and vehicle classification: no source of their own is kept; their switches answer false.
+-- A note not saved yet (or unknown) answers every switch false.
+create function dbo.stored_consiste_info(grp integer, nd integer)
+returns table (ret_msg text,
+               tp_aplicar_kg_edi boolean, vl_kg_real_edi numeric(19,4), vl_kg_cubado_edi numeric(19,4),
+               vl_frete_edi numeric(19,4),
+               tp_aplicar_kg_nfe boolean, vl_kg_real_nfe numeric(19,4), vl_kg_cubado_nfe numeric(19,4),
+               vl_frete_nfe numeric(19,4),
+               tp_aplicar_kg_class boolean, vl_kg_real_class numeric(19,4), vl_kg_cubado_class numeric(19,4),
+               vl_fator_cub_class numeric(19,4))
+language sql stable as $$
+  with nota as (
+    select n.*,
+           case n.cif_fob when 'C' then n.rem_cod_cnpj_cpf when 'F' then n.dest_cod_cnpj_cpf
+                          when 'T' then n.ter_cod_cnpj_cpf end as pagador
+      from dbo.nota_despacho n
+     where n.cod_grupoempresa = stored_consiste_info.grp and n.numero_nd = stored_consiste_info.nd)
+  select null::text,
+         coalesce(c.edi_importa_kg, false) and n.nr_docto_inf is not null and n.peso_real_inf is not null,
+         n.peso_real_inf::numeric(19,4), coalesce(n.peso_cubado_inf, 0)::numeric(19,4),
+         n.total_frete_inf::numeric(19,4),
+         false, null::numeric, null::numeric, null::numeric,
+         false, null::numeric, null::numeric, null::numeric
+    from (select 1) uma
+    left join nota n on true
+    left join dbo.cliente c on c.codigo_cnpj_cpf = n.pagador
+$$;
+
+-- STORED_CALCULA_ISS: the ISS of a freight `vl_frete` on a route from city `id_cidade_orig` to
+-- `id_cidade_dest`. ISS is due on a service inside one municipality: only when both cities are
+-- the same and that city has a rate (cidade.idiss -> aliquota_iss). A complement ("C") is
+-- charged on its own value like any other note. Value = freight x rate / 100, rounded to cents.
+-- Outside those cases the code and rate come back null and the value 0.
+create function dbo.stored_calcula_iss(cnpj_pagador varchar(14), id_cidade_orig integer, id_cidade_dest integer,
+                                       status_carga varchar(1), vl_frete numeric(19,4),
+                                       out ret_codigo_iss varchar(20), out ret_aliquota_iss numeric(10,4),
+                                       out ret_valor_iss numeric(19,4))
+language plpgsql stable as $$
+begin
+  ret_valor_iss := 0;
+  if id_cidade_orig is null or id_cidade_orig <> coalesce(id_cidade_dest, -1) then
+    return;
+  end if;
+  select a.codigo, a.aliquota into ret_codigo_iss, ret_aliquota_iss
+    from dbo.cidade c join dbo.aliquota_iss a on a.idiss = c.idiss
+   where c.codigo = id_cidade_orig;
+  if coalesce(ret_aliquota_iss, 0) > 0 then
+    ret_valor_iss := round(coalesce(vl_frete, 0) * ret_aliquota_iss / 100, 2);
+  end if;
+end;
+$$;
+
+-- The ISS step of a note in one call: the cities are the separate pick-up and delivery places
+-- when given, else the sender's and the recipient's by name; a note that came from a quotation
+-- (`precotada`) gets no ISS (no row).
+create function dbo.stored_calcula_iss_nd(cnpj_pagador varchar(14), cid_coleta integer, rem_cidade varchar(50),
+                                          rem_estado varchar(2), cid_entrega integer, dest_cidade varchar(50),
+                                          dest_estado varchar(2), status_carga varchar(1), vl_frete numeric(19,4),
+                                          precotada boolean default false)
+returns table (ret_codigo_iss varchar(20), ret_aliquota_iss numeric(10,4), ret_valor_iss numeric(19,4))
+language sql stable as $$
+  select i.ret_codigo_iss, i.ret_aliquota_iss, i.ret_valor_iss
+    from dbo.stored_calcula_iss(cnpj_pagador,
+                                coalesce(cid_coleta, dbo.getcidade(rem_cidade, rem_estado), 0),
+                                coalesce(cid_entrega, dbo.getcidade(dest_cidade, dest_estado), 0),
+                                status_carga, vl_frete) i
+   where not coalesce(precotada, false)
+$$;
+
+-- STORED_CALCULA_CTRC: the ICMS of a road transport document issued for a note of company
+-- group `cod_grupoempresa` from `cidade_remetente`/`uf_remetente` to
+-- `cidade_destinatario`/`uf_destinatario` with freight `valor_tot_frete`. The rate and the base
+-- reduction are the road rates of the state pair (estado_icms), else of the origin state
+-- (estado.ou_aliquota_rod/ou_redutor_rod); the fiscal code is 5353 inside one state and 6353
+-- between states; substitution and decree come from the origin state. Base = freight x
+-- (1 - reduction / 100); ICMS = base x rate / 100, both rounded to cents. ISS is not due on a
+-- freight that bears ICMS: 0.
+create function dbo.stored_calcula_ctrc(cod_grupoempresa integer, cidade_remetente varchar(50),
+                                        uf_remetente varchar(2), cidade_destinatario varchar(50),
+                                        uf_destinatario varchar(2), rem_cnpj_cpf varchar(14),
+                                        valor_tot_frete numeric(19,4), pagador varchar(1), ter_cnpj_cpf varchar(14),
+                                        out cod_cfo varchar(4), out subs_tributaria varchar(1),
+                                        out decreto varchar(80), out aliquota_icms numeric(19,4),
+                                        out base_icms_nd numeric(19,4), out valor_icms numeric(19,4),
+                                        out valor_iss numeric(19,4))
+language plpgsql stable as $$
+declare
+  origem dbo.estado;
+  redutor numeric(10,4);
+begin
+  select * into origem from dbo.estado e where e.sigla = upper(btrim(uf_remetente));
+  select i.aliquota_rod, i.redutor_rod into aliquota_icms, redutor
+    from dbo.estado_icms i
+   where i.sig_estado = upper(btrim(uf_remetente)) and i.sig_estado_dest = upper(btrim(uf_destinatario));
+  if not found then
+    aliquota_icms := coalesce(origem.ou_aliquota_rod, 0);
+    redutor := coalesce(origem.ou_redutor_rod, 0);
+  end if;
+  cod_cfo := case when upper(btrim(uf_remetente)) = upper(btrim(uf_destinatario)) then '5353' else '6353' end;
+  subs_tributaria := coalesce(origem.subst_tributaria, 'N');
+  decreto := origem.decreto;
+  base_icms_nd := round(coalesce(valor_tot_frete, 0) * (1 - coalesce(redutor, 0) / 100), 2);
+  valor_icms := round(base_icms_nd * coalesce(aliquota_icms, 0) / 100, 2);
+  valor_iss := 0;
+end;
+$$;
+
+-- Whether a note came from a quotation. Quotations are not kept in this database yet: no note did.
+create function dbo.isndprecotada(grp integer, nd integer)
+returns boolean
+language sql stable as $$
+  select false
+$$;
+
+-- Whether the payer `cpf` has redispatch locked (cliente.bloqueia_redespacho) for tariff kind
+-- `tarifa`; the lock holds for every kind. False for an unknown payer.
+create function dbo.getbloqueiaredespacho(cpf varchar(14), tarifa varchar(1))
+returns boolean
+language sql stable as $$
+  select coalesce((select c.bloqueia_redespacho from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cpf)), false)
+$$;
+
+-- Whether service `id_servico` is conventional on a note of kind `tipo_tabela`: a note priced
+-- without service, an express note and a service charged by the kilometre are not
+-- conventional; a service charged by the kilometre only in the interior is conventional on a
+-- route between capitals; an emergency (the flag, or a typed emergency value) makes a service
+-- marked conventional-or-emergency not conventional.
+create function dbo.getservicoverificaconvencionalext(tipo_tabela varchar(1), emergencia_calc varchar(1),
+                                                      emergencia_valor numeric, id_servico integer,
+                                                      rem_localizacao varchar(1), dest_localizacao varchar(1))
+returns boolean
+language sql stable as $$
+  select case
+           when s.id_servico is null then true
+           when upper(coalesce(tipo_tabela, '')) = 'E' then false
+           when coalesce(s.exige_km_rodado, false) and coalesce(s.exige_km_rodado_somente_interior, false) then
+             not (coalesce(rem_localizacao, '') = 'I' or coalesce(dest_localizacao, '') = 'I')
+           when coalesce(s.exige_km_rodado, false) then false
+           when coalesce(s.convencional_emergencial, false)
+                and (coalesce(emergencia_calc, 'N') = 'S' or coalesce(emergencia_valor, 0) > 0) then false
+           else true
+         end
+    from (select 1) uma
+    left join dbo.servico s on s.id_servico = getservicoverificaconvencionalext.id_servico
+$$;
+
+-- STORED_CALCULA_KM: the road kilometres of a note for its service: for each end in the
+-- interior, the distance from its airport to its city (dbo.km_cidade_siglaaerea_nd); an express
+-- or emergency note counts both ends whatever their location. A service with a km limit caps
+-- the answer. Whole kilometres.
+create function dbo.stored_calcula_km(ori_cidade varchar(50), ori_estado varchar(2), ori_sig varchar(3),
+                                      dst_cidade varchar(50), dst_estado varchar(2), dst_sig varchar(3),
+                                      id_servico integer, cnpj_pagador varchar(14), tp_emergencia varchar(1),
+                                      rem_localizacao varchar(1), dest_localizacao varchar(1),
+                                      cod_grupoempresa_coleta integer default 0, numero_coleta integer default 0)
+returns integer
+language sql stable as $$
+  select least(
+           round(case when coalesce(rem_localizacao, '') = 'I' or tp_emergencia = 'S'
+                      then dbo.km_cidade_siglaaerea_nd(dbo.getcidade(ori_cidade, ori_estado), ori_sig) else 0 end
+               + case when coalesce(dest_localizacao, '') = 'I' or tp_emergencia = 'S'
+                      then dbo.km_cidade_siglaaerea_nd(dbo.getcidade(dst_cidade, dst_estado), dst_sig) else 0 end)::integer,
+           coalesce((select nullif(s.limite_km, 0) from dbo.servico s
+                      where s.id_servico = stored_calcula_km.id_servico), 2147483647))
+$$;

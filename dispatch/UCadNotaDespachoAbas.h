@@ -1,0 +1,60 @@
+#pragma once
+
+// The main pages of the dispatch-note screen beyond the first two: the page change with its
+// first-page checks (UAbasND), the occurrence page with the embedded follow-up panel, the change
+// page (change log, invoice log, transport-document log) and the information page with the
+// redispatch log.
+
+#include <QObject>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "platform/db/Dataset.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+
+class TFCadNotaDespacho;
+
+class TAbasNotaDespacho : public QObject {
+    Q_OBJECT
+public:
+    explicit TAbasNotaDespacho(TFCadNotaDespacho& tela);
+
+    // The page change (only while an ND is open): for an ND being entered or changed the
+    // first-page checks, then what the page now shown needs.
+    void PageControl_PrincipalChange();
+    void CarregaOcorrenciasND();
+    void CarregaAlteracoesND();
+    void CarregaLogRedespachoND();
+    // The ND was closed: the follow-up panel goes and the history datasets close.
+    void FechaHistoricoND();
+    // Shows or hides the value columns of the change log.
+    void MostraValoresHistorico(bool mostra);
+
+    korv::db::Dataset* Qry_Alteracao;
+    korv::db::Dataset* QryFaturas;
+    korv::db::Dataset* QryLogCtrCta;
+    korv::db::StoredProc* STORED_LOG_REDESPACHO_ND;
+    korv::ui::DBGrid* dbGridLogAlteracoes;
+    korv::ui::DBGrid* DBGridFaturas;
+    korv::ui::DBGrid* DBGrid3;
+    korv::ui::DBGrid* DBGridRedespacho;
+    QTabWidget* PageControl5;  // inner pages of "Ocorrência ( F8 )"
+    QWidget* tsOcorrencia;
+    QWidget* Panel1;
+    QTabWidget* pgInformativo;  // inner pages of "Informativo ( F7 )"
+    QWidget* tsInformativo;
+    // The follow-up panel embedded in the occurrence page, while it is there.
+    QPointer<QWidget> Acompanhamento;
+
+private:
+    void montaOcorrencia();
+    void montaAlteracoes();
+    void montaInformativo();
+    void carregaAbaAtual();
+    void abreComChave(korv::db::Dataset& dataset, bool numeroPrimeiro);
+
+    TFCadNotaDespacho& m_tela;
+    bool m_trocando = false;
+};

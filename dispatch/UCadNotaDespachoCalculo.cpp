@@ -1,0 +1,97 @@
+#include "dispatch/UCadNotaDespachoCalculo.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/UEstadoCalculoND.h"
+
+namespace {
+
+void preencheServicosFiltrados(QComboBox& combo, const QStringList& servicos, const QStringList& tipos,
+                               const QString& filtro, int preselecionado)
+{
+    combo.clear();
+    for (int i = 0; i < servicos.size(); ++i) {
+        if (!filtro.trimmed().isEmpty() && tipos.value(i) != filtro.trimmed())
+            continue;
+        if (combo.findText(servicos[i]) < 0)
+            combo.addItem(servicos[i], i);
+    }
+    combo.setCurrentIndex(combo.count() == 1 ? 0 : combo.findData(preselecionado));
+}
+
+}  // namespace
+
+int EscolheServicoNaTela(QWidget* dono, const QStringList& servicos, const QStringList& tipos, int preselecionado)
+{
+    QDialog dialogo(dono);
+    dialogo.setObjectName(QStringLiteral("FTiposServico"));
+    dialogo.setWindowTitle(QStringLiteral("Tipos de Serviço"));
+    dialogo.setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    dialogo.setFixedSize(500, 133);
+    QFont negrito = dialogo.font();
+    negrito.setBold(true);
+    auto* rotulo = new QLabel(QStringLiteral("Informe o Tipo de Serviço:"), &dialogo);
+    rotulo->setFont(negrito);
+    rotulo->move(11, 11);
+    auto* cbServico = new QComboBox(&dialogo);
+    cbServico->setObjectName(QStringLiteral("cbServico"));
+    cbServico->setGeometry(11, 31, 430, 21);
+    auto* rotuloFiltro = new QLabel(QStringLiteral("Filtro"), &dialogo);
+    rotuloFiltro->setFont(negrito);
+    rotuloFiltro->move(445, 11);
+    auto* cbFiltro = new QComboBox(&dialogo);
+    cbFiltro->setObjectName(QStringLiteral("cbFiltro"));
+    cbFiltro->setGeometry(445, 31, 40, 21);
+    QStringList distintos;
+    for (const QString& tipo : tipos)
+        if (!distintos.contains(tipo))
+            distintos << tipo;
+    cbFiltro->addItems(distintos);
+    preencheServicosFiltrados(*cbServico, servicos, tipos, {}, preselecionado);
+    if (cbServico->count() == 1) {
+        cbFiltro->setCurrentIndex(0);
+    } else {
+        cbFiltro->addItem(QStringLiteral(" "));
+        cbFiltro->setCurrentIndex(-1);
+    }
+    QObject::connect(cbFiltro, &QComboBox::currentTextChanged, &dialogo, [&](const QString& filtro) {
+        preencheServicosFiltrados(*cbServico, servicos, tipos, filtro, preselecionado);
+    });
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialogo);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setGeometry(210, 69, 75, 25);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialogo, &QDialog::accept);
+    if (dialogo.exec() != QDialog::Accepted || cbServico->currentIndex() < 0 ||
+        cbServico->currentText().trimmed().isEmpty())
+        return -1;
+    return cbServico->currentData().toInt();
+}
+
+void LigaCalculoND(TFCadNotaDespacho& tela)
+{
+    TelaServicoND& hooks = tela.Documento().TelaServico;
+    TFCadNotaDespacho* t = &tela;
+    hooks.escolheServico = [t](const QStringList& servicos, const QStringList& tipos, int preselecionado) {
+        return EscolheServicoNaTela(t, servicos, tipos, preselecionado);
+    };
+    hooks.mostraServico = [t](const QString& descricao) {
+        t->lblServico->setText(descricao);
+        t->pnServico->setVisible(!descricao.isEmpty());
+    };
+    hooks.desabilitaCalcular = [t] { t->Bit_Calcular->setEnabled(false); };
+    hooks.mostraBloqueiosServico = [t](bool redespacho, bool advalorem, bool km, bool) {
+        const auto habilita = [t](const char* componente, bool ligado) {
+            if (auto it = t->CaixasComponente.find(QLatin1String(componente)); it != t->CaixasComponente.end())
+                it->second->setEnabled(ligado);
+        };
+        habilita("REDESPACHO", redespacho);
+        habilita("ADVALOREM", advalorem);
+        t->DBEdt_V12->setEnabled(km);
+    };
+}

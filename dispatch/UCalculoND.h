@@ -1,0 +1,23 @@
+#pragma once
+
+// The calculation run of a dispatch note: every pricing step, in its fixed order, over the
+// document, so that the screen and a hidden note price alike. The run writes its results with
+// the document's rules suspended; a stop leaves the note not calculated with Calcular enabled.
+
+#include <QString>
+
+class TNotaDespacho;
+
+// The run (installed as TNotaDespacho::ExecutaCalculo). A run that ends with the note marked not
+// calculated again (a tariff kind written by the run) starts over, at most kMaxPassadasCalculoND
+// times in all; beyond that it stops with a message.
+void ExecutaCalculoND(TNotaDespacho& nota);
+constexpr int kMaxPassadasCalculoND = 3;
+
+// Closes pending cubage and NF rows of a note being entered or changed, gives a note without
+// tariff the default one and, with `totaliza`, totals the NFs and computes the cubage.
+void FechaEdicaoGradesND(TNotaDespacho& nota, bool totaliza = true);
+
+// MOD_GENERALIDADE from the only active surcharge set of client group `grupo` that has items;
+// nothing is written with none or several.
+void BuscaModeloGeneralidadeND(TNotaDespacho& nota, const QString& grupo);

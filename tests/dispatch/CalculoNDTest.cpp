@@ -1,0 +1,224 @@
+// The calculation run of a dispatch note and its service choice: the services offered to the
+// payer (none, one, several; with and without someone to ask), and a whole Calcular on a hidden
+// note and on the screen, checked against the worked example of database/dispatch/PRICING.md.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTimer>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/UCalculoND.h"
+#include "dispatch/UEscolhaServicoND.h"
+#include "dispatch/UNotaDespacho.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+using korv::db::Currency;
+using korv::db::Dataset;
+
+const char* const kCampineira = "33987654000100";  // standard air tariff from VCP (service DC-01)
+const char* const kJose = "12345678909";           // one service
+const char* const kAcme = "11222333000181";        // three services
+const char* const kAcmeBH = "11222333000262";      // no service
+
+Currency moedaTexto(const char* texto)
+{
+    return *Currency::fromSqlText(texto);
+}
+
+// A new note paid by its sender, from the sender's city to Belo Horizonte.
+void preencheNota(TNotaDespacho& nota, const char* remetente, const char* cidade, const char* sigla,
+                  const char* uf = "SP")
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    const auto define = [&nd](const char* campo, const QVariant& valor) {
+        nd.fieldByName(QLatin1String(campo)).setValue(valor);
+    };
+    define("CIF_FOB", QStringLiteral("C"));
+    define("REM_COD_CNPJ_CPF", QLatin1String(remetente));
+    define("REM_CIDADE", QLatin1String(cidade));
+    define("REM_ESTADO", QLatin1String(uf));
+    define("REM_SIGLAAEREA", QLatin1String(sigla));
+    define("DEST_COD_CNPJ_CPF", QLatin1String(kAcmeBH));
+    define("DEST_CIDADE", QStringLiteral("BELO HORIZONTE"));
+    define("DEST_ESTADO", QStringLiteral("MG"));
+    define("DEST_SIGLAAEREA", QStringLiteral("CNF"));
+    define("DATA_EMISSAO", QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    define("VALOR_TOT_NOTA_FISCAL", QStringLiteral("10000"));
+}
+
+// The worked example's cubage: three rows (cm and kg).
+void linhasExemplo(TNotaDespacho& nota)
+{
+    Dataset& cub = *nota.Qry_Cubagem;
+    const int linhas[3][4] = {{50, 40, 30, 2}, {60, 50, 40, 1}, {30, 30, 30, 3}};
+    const char* reais[3] = {"12", "15", "9"};
+    for (int i = 0; i < 3; ++i) {
+        cub.append();
+        for (int j = 0; j < 4; ++j)
+            cub.fieldByName(QLatin1String(j == 0 ? "COMPRIMENTO" : j == 1 ? "ALTURA" : j == 2 ? "LARGURA" : "QTDE_VOLUME"))
+                .setAsInteger(linhas[i][j]);
+        cub.fieldByName(QStringLiteral("PESO_REAL")).setAsCurrency(moedaTexto(reais[i]));
+        cub.post();
+    }
+}
+
+class CalculoNDTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        nota = std::make_unique<TNotaDespacho>(&main());
+        nota->NovaND();
+    }
+    Dataset& cab() { return *nota->Qry_NotaDespacho; }
+    QString texto(const char* campo) { return cab().fieldByName(QLatin1String(campo)).asString(); }
+    qint64 idServico(const char* codigo)
+    {
+        return main().queryValue(QStringLiteral("select id_servico from dbo.servico where cd_servico = :c"),
+                                 {QLatin1String(codigo)}).toLongLong();
+    }
+    std::unique_ptr<TNotaDespacho> nota;
+};
+
+// --- Service choice ------------------------------------------------------------------------------
+
+TEST_F(CalculoNDTest, EscolhaDeServicoPorQuantidadeOferecida)
+{
+    struct Caso {
+        const char* pagador;
+        const char* cidade;
+        const char* sigla;
+        const char* uf;
+        EscolhaServicoND esperado;
+        const char* servico;  // cd_servico applied, empty: none
+        bool ofertado;
+    };
+    const Caso casos[] = {
+        {kAcmeBH, "BELO HORIZONTE", "CNF", "MG", EscolhaServicoND::SemServico, "", false},
+        {kJose, "RIO DE JANEIRO", "GIG", "RJ", EscolhaServicoND::Escolhida, "", true},
+        // Several and nobody to ask: nothing is guessed.
+        {kAcme, "SÃO PAULO", "GRU", "SP", EscolhaServicoND::Cancelada, "", true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.pagador);
+        nota = std::make_unique<TNotaDespacho>(&main());
+        nota->NovaND();
+        preencheNota(*nota, caso.pagador, caso.cidade, caso.sigla, caso.uf);
+        EXPECT_EQ(EscolheServicoND(*nota, true), caso.esperado);
+        EXPECT_EQ(cab().fieldByName(QStringLiteral("TP_OFERTADO_SERVICO")).asBoolean(), caso.ofertado);
+        if (caso.esperado == EscolhaServicoND::Escolhida)
+            EXPECT_EQ(cab().fieldByName(QStringLiteral("EXT_ID_SERVICO")).asLargeInt(),
+                      main().queryValue(QStringLiteral("select id_servico from dbo.servico where cd_cnpj_cpf = :c"),
+                                        {QLatin1String(caso.pagador)}).toLongLong());
+        else
+            EXPECT_TRUE(cab().fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull());
+    }
+}
+
+TEST_F(CalculoNDTest, VariosServicosDialogoEscolheOuFechaSemOK)
+{
+    preencheNota(*nota, kAcme, "SÃO PAULO", "GRU");
+    QStringList oferecidos, tiposOferecidos;
+    int resposta = -1;
+    nota->TelaServico.escolheServico = [&](const QStringList& servicos, const QStringList& tipos, int) {
+        oferecidos = servicos;
+        tiposOferecidos = tipos;
+        return resposta;
+    };
+    // Closed without OK: no service and the tariff left empty, never the standard table.
+    EXPECT_EQ(EscolheServicoND(*nota, true), EscolhaServicoND::Cancelada);
+    EXPECT_EQ(oferecidos.size(), 3);
+    EXPECT_TRUE(cab().fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull());
+
+    resposta = int(tiposOferecidos.indexOf(QStringLiteral("ROD")));
+    ASSERT_GE(resposta, 0);
+    EXPECT_EQ(EscolheServicoND(*nota, true), EscolhaServicoND::Escolhida);
+    EXPECT_EQ(cab().fieldByName(QStringLiteral("EXT_ID_SERVICO")).asLargeInt(), idServico("ACM-03"));
+    EXPECT_EQ(texto("TIPO_TABELA"), QStringLiteral("R"));
+    EXPECT_EQ(texto("SIG_GRUPORODOVIARIO"), QStringLiteral("ACM"));
+}
+
+TEST_F(CalculoNDTest, QuietoTomaOPreselecionadoSemPerguntar)
+{
+    preencheNota(*nota, kAcme, "SÃO PAULO", "GRU");
+    cab().fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("ACM-02"));
+    int perguntas = 0;
+    nota->TelaServico.escolheServico = [&](const QStringList&, const QStringList&, int) { return ++perguntas, -1; };
+    ModoSilencioso = true;
+    const EscolhaServicoND resultado = EscolheServicoND(*nota, true);
+    ModoSilencioso = false;
+    EXPECT_EQ(resultado, EscolhaServicoND::Escolhida);
+    EXPECT_EQ(perguntas, 0);
+    EXPECT_EQ(cab().fieldByName(QStringLiteral("EXT_ID_SERVICO")).asLargeInt(), idServico("ACM-02"));
+}
+
+TEST_F(CalculoNDTest, SemPagadorRecusaEReabilitaCalcular)
+{
+    int reabilitado = 0;
+    nota->TelaServico.reabilitaCalcular = [&] { ++reabilitado; };
+    EXPECT_THROW(nota->Calcular(), korv::db::Abort);
+    EXPECT_EQ(UltimaMensagemSilenciada, QStringLiteral("Informe o PAGADOR indicado na NOTA FISCAL!"));
+    EXPECT_GE(reabilitado, 1);
+    EXPECT_FALSE(nota->Calculada());
+}
+
+// --- The whole run -------------------------------------------------------------------------------
+
+struct TotaisND {
+    Currency tarifa, total, taxado, cubado;
+};
+
+TotaisND totais(const Dataset& nd)
+{
+    const auto moeda = [&nd](const char* campo) { return nd.fieldByName(QLatin1String(campo)).asCurrency(); };
+    return {moeda("TARIFA_VALOR"), moeda("VALOR_TOT_FRETE_ND"), moeda("QUANT_TOT_PESOTAXADO"),
+            moeda("QUANT_TOT_PESOCUBADO")};
+}
+
+TEST_F(CalculoNDTest, CalcularOcultoENaTelaDaoOExemploDasRegras)
+{
+    preencheNota(*nota, kCampineira, "CAMPINAS", "VCP");
+    cab().fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+    linhasExemplo(*nota);
+    try {
+        nota->Calcular();
+    } catch (const korv::db::Abort&) {
+        FAIL() << qPrintable(UltimaMensagemSilenciada);
+    }
+    ASSERT_TRUE(nota->Calculada());
+    const TotaisND oculto = totais(cab());
+    EXPECT_EQ(oculto.cubado, moedaTexto("53.61"));
+    EXPECT_EQ(oculto.taxado, moedaTexto("53.61"));
+    EXPECT_EQ(oculto.tarifa, moedaTexto("174.77"));
+    EXPECT_EQ(oculto.total, moedaTexto("323.77"));
+
+    auto* tela = new TFCadNotaDespacho;
+    tela->IncluirClick();
+    preencheNota(tela->Documento(), kCampineira, "CAMPINAS", "VCP");
+    tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+    linhasExemplo(tela->Documento());
+    // The user presses OK on the preselected service.
+    int perguntas = 0;
+    tela->Documento().TelaServico.escolheServico = [&](const QStringList&, const QStringList&, int preselecionado) {
+        ++perguntas;
+        return preselecionado;
+    };
+    tela->Bit_CalcularClick();
+    EXPECT_TRUE(tela->Documento().Calculada());
+    EXPECT_TRUE(tela->Bit_Calcular->isEnabled());
+    EXPECT_EQ(perguntas, 1);
+    const TotaisND naTela = totais(*tela->Documento().Qry_NotaDespacho);
+    EXPECT_EQ(naTela.tarifa, oculto.tarifa);
+    EXPECT_EQ(naTela.total, oculto.total);
+    EXPECT_EQ(naTela.taxado, oculto.taxado);
+    tela->close();
+    korv::ui::user::processEvents();
+}
+
+}  // namespace

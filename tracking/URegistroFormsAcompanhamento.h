@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the occurrences and delivery tracking desk.
+void RegistraFormsAcompanhamento();
