@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UAbasND.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/UCubagemND.h"
 #include "dispatch/UEscolhaServicoND.h"
@@ -239,6 +240,8 @@ void trocaParaGrupoAlternativo(TNotaDespacho& nota, bool aerea)
         if (nd.state() == DatasetState::Insert)
             nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).clear();
     }
+    // The first page is checked again for the new group, as on leaving it.
+    TrocaAbaND(nota);
     BuscaModeloGeneralidadeND(nota, grupo);
     if (CampoVazioND(nd, "MOD_GENERALIDADE"))
         paraCalculo(nota, QString(), 0);

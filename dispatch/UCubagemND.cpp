@@ -209,10 +209,7 @@ bool ArredondaPesoRealND(const ContextoFreteND& contexto, Connection& conexao, D
     if (contexto.CalculoEmAndamentoND)
         return false;
     const QString mensagem = QStringLiteral("Informe o Grupo e o Modelo da Tarifa!");
-    if (ModoSilencioso)
-        UltimaMensagemSilenciada = mensagem;
-    else
-        MensagemTitulo(nullptr, mensagem, QStringLiteral("Korvelta"), MB_ICONINFORMATION);
+    AvisoCalculoND(mensagem);
     PararCalculoND(QString(), 0, {});
 }
 

@@ -198,6 +198,14 @@ std::unique_ptr<Dataset> CriaNotaDespachoVazia(korv::db::Connection& conexao)
     return nd;
 }
 
+void AvisoCalculoND(const QString& texto, const QString& titulo)
+{
+    if (ModoSilencioso)
+        UltimaMensagemSilenciada = texto;
+    else
+        MensagemTitulo(nullptr, texto, titulo, MB_ICONINFORMATION);
+}
+
 void PararCalculoND(const QString& mensagem, int icone, const std::function<void()>& reabilita)
 {
     if (!mensagem.isEmpty())

@@ -136,3 +136,6 @@ std::unique_ptr<korv::db::Dataset> CriaNotaDespachoVazia(korv::db::Connection& c
 // message box, the run's `reabilita` action enables Calcular again, and a silent abort ends the
 // event. Nothing written is rolled back.
 [[noreturn]] void PararCalculoND(const QString& mensagem, int icone, const std::function<void()>& reabilita);
+// A notice of the calculation that does not stop it, under its own title: kept as the last
+// message in quiet mode, so a hidden or batch run never waits on a box.
+void AvisoCalculoND(const QString& texto, const QString& titulo = QStringLiteral("Korvelta"));

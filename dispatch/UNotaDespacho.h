@@ -97,6 +97,8 @@ public:
     bool CarregaNDRetorno();
     void FechaND();
     bool Aberta() const;
+    // A new ND is being entered (not yet saved).
+    bool Inserindo() const { return Qry_NotaDespacho->state() == korv::db::DatasetState::Insert; }
     // Resolves the preset key (NDPredefinida) into RetornoPesquisa1 and RetornoPesquisa2; both
     // empty when the ND does not exist.
     void ResolveNDPredefinida();

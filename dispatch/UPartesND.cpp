@@ -62,11 +62,6 @@ void mensagemParte(TNotaDespacho& nota, const QString& texto, int icone)
     MensagemSistema(nota.Partes.Tela.janelaMensagem, texto, icone);
 }
 
-bool inserindo(const TNotaDespacho& nota)
-{
-    return nota.Qry_NotaDespacho->state() == DatasetState::Insert;
-}
-
 bool ndAberta(const TNotaDespacho& nota)
 {
     return nota.Qry_NotaDespacho->isActive() && !nota.Qry_NotaDespacho->isEmpty();
@@ -334,8 +329,8 @@ bool consultaECopiaParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj
         }
     }
     const bool pagadorNaOpcao = cifFob(nd) == letra;
-    if (cliente.recalculaConfrete && pagadorNaOpcao && (remetente || inserindo(nota)))
-        marcaPreEmissaoParte(nota, inserindo(nota));
+    if (cliente.recalculaConfrete && pagadorNaOpcao && (remetente || nota.Inserindo()))
+        marcaPreEmissaoParte(nota, nota.Inserindo());
     saidasCidades(nota);
     nota.AplicaPreEmissaoAutomaticaND();
     return true;
@@ -484,7 +479,7 @@ void SaidaRemetenteND(TNotaDespacho& nota)
         if (partes.Tela.listaFones)
             partes.Tela.listaFones(ParteND::Remetente, {});
     }
-    if (inserindo(nota) && !cnpj.isEmpty() && partes.Tela.focaParte &&
+    if (nota.Inserindo() && !cnpj.isEmpty() && partes.Tela.focaParte &&
         !(partes.Tela.projetoIdVisivel && partes.Tela.projetoIdVisivel()))
         partes.Tela.focaParte(ParteND::Destinatario);
     if (editando) {
@@ -568,7 +563,7 @@ void SaidaTerceiroND(TNotaDespacho& nota)
                     defineTexto(nd.fieldByName(QStringLiteral("TER_INSEST")), cliente.inscricao);
                     if (!cliente.observacaoNd.isEmpty())
                         defineTexto(nd.fieldByName(QStringLiteral("OBS_DESTINARIO")), cliente.observacaoNd);
-                    if (cliente.recalculaConfrete && inserindo(nota) && cifFob(nd) == QLatin1String("T"))
+                    if (cliente.recalculaConfrete && nota.Inserindo() && cifFob(nd) == QLatin1String("T"))
                         marcaPreEmissaoParte(nota, true);
                     nota.AplicaPreEmissaoAutomaticaND();
                 }

@@ -31,11 +31,9 @@ void VerificaTarifaLimiteND(ContextoFreteND& contexto, Connection& conexao, Data
     const QString tipo = TextoCampoND(limite, "tp_tarifa_aux");
     const QString grupo = TextoCampoND(limite, "sig_tarifa_aux");
     const int modelo = int(InteiroCampoND(limite, "mod_tarifa_aux"));
-    MensagemTitulo(nullptr,
-                   QStringLiteral("Peso excedido para a tarifa selecionada!\rSerá utilizada a tarifa \"%1 - %2 - %3\".")
+    AvisoCalculoND(QStringLiteral("Peso excedido para a tarifa selecionada!\rSerá utilizada a tarifa \"%1 - %2 - %3\".")
                        .arg(tipo, grupo)
-                       .arg(modelo),
-                   QStringLiteral("Korvelta"), MB_ICONINFORMATION);
+                       .arg(modelo));
     const bool comServico = contexto.ServicoEscolhido() != nullptr;
     if (comServico) {
         ServicoOferecidoND& linha = contexto.ServicosOferecidosND[std::size_t(contexto.ServicoEscolhidoND)];

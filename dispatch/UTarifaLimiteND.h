@@ -19,8 +19,9 @@ struct TelaTarifaLimiteND {
 };
 
 // When the ND's taxed weight is above a limit of its tariff: tells the user which tariff will be
-// used (also in quiet mode), switches the ND to it and stops the run, for the user to calculate
-// again. Nothing happens below every limit.
+// used (kept as the last message in quiet mode, so a batch run never waits on a box), switches
+// the ND to it and stops the run, for the user to calculate again. Nothing happens below every
+// limit.
 void VerificaTarifaLimiteND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
                             const TelaTarifaLimiteND& tela = {});
 // Sets DescontoAdValoremND from the ND's tariff on its route, in force on `emissao` (0 when none).

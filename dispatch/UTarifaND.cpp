@@ -56,16 +56,6 @@ QString chaveND(const Dataset& nd)
     return textoTarifaND(nd, "COD_GRUPOEMPRESA") + QLatin1Char(' ') + textoTarifaND(nd, "NUMERO_ND");
 }
 
-// A notice that does not stop the run: shown under its title, kept as the last message in
-// quiet mode (a batch run never waits on a box).
-void avisoTarifaND(const QString& texto, const QString& titulo)
-{
-    if (ModoSilencioso)
-        UltimaMensagemSilenciada = texto;
-    else
-        MensagemTitulo(nullptr, texto, titulo, MB_ICONINFORMATION);
-}
-
 [[noreturn]] void paraTarifaND(const QString& texto, const OpcoesTarifaND& opcoes)
 {
     PararCalculoND(texto, MB_ICONINFORMATION, opcoes.reabilitaCalcular);
@@ -296,7 +286,7 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
             paraTarifaND({}, opcoes);
         }
         if (utilizada.startsWith(QLatin1Char('N')) && tipoTarifa) {
-            avisoTarifaND(QStringLiteral("Trecho não localizado na Tarifa. Tabela alternativa utilizada para cálculo."),
+            AvisoCalculoND(QStringLiteral("Trecho não localizado na Tarifa. Tabela alternativa utilizada para cálculo."),
                           QStringLiteral("Informação"));
             nd.fieldByName(QLatin1String(tipoTarifa->campoGrupo)).setAsString(utilizada.mid(1, 3));
             resultado.tabelaAlternativa = true;

@@ -27,11 +27,6 @@ void escreveTexto(Dataset& nd, const QString& campo, const QString& valor)
         nd.fieldByName(campo).setAsString(valor);
 }
 
-bool inserindo(const TNotaDespacho& documento)
-{
-    return documento.Qry_NotaDespacho->state() == DatasetState::Insert;
-}
-
 // The surcharge set of the payer's surcharge group for the selected kind.
 void escreveGeneralidade(TNotaDespacho& documento, const TarifaClienteND& tarifa)
 {
@@ -41,7 +36,7 @@ void escreveGeneralidade(TNotaDespacho& documento, const TarifaClienteND& tarifa
                                                          documento.Contexto().Escolha.selecionado);
     if (modelo.existe)
         nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).setValue(modelo.sequencia);
-    else if (inserindo(documento))
+    else if (documento.Inserindo())
         nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).clear();
 }
 
@@ -283,7 +278,7 @@ void DefineTarifaPagadorND(TNotaDespacho& documento)
                                                                      estado.GrupoAlternativoPagador, QStringLiteral("A"));
                 if (modelo.existe)
                     nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).setValue(modelo.sequencia);
-                else if (inserindo(documento))
+                else if (documento.Inserindo())
                     nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).clear();
             }
         }
@@ -306,7 +301,7 @@ void DefineTarifaPagadorND(TNotaDespacho& documento)
         PosicionaTipoTabelaND(documento, documento.UltimaNDGravada.tipoTabela);
     } else {
         escolha.selecionado = escolha.valores.value(0);
-        if (inserindo(documento))
+        if (documento.Inserindo())
             escreveTexto(nd, QStringLiteral("TIPO_TABELA"), escolha.selecionado);
     }
     AtualizaAbasTarifaND(contexto, nd);
@@ -345,7 +340,7 @@ void CarregaTarifaPagadorND(TNotaDespacho& documento)
         for (const QString& campo : kCamposTarifa)
             nd.fieldByName(campo).clear();
         contexto.PadraoCubagemND.clear();
-        if (inserindo(documento))
+        if (documento.Inserindo())
             nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).setAsInteger(0);
         emit documento.tarifaPagadorRecarregada();
     }

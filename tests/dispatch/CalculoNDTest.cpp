@@ -41,7 +41,7 @@ void preencheNota(TNotaDespacho& nota, const char* remetente, const char* cidade
     };
     define("CIF_FOB", QStringLiteral("C"));
     define("REM_COD_CNPJ_CPF", QLatin1String(remetente));
-    define("REM_CIDADE", QLatin1String(cidade));
+    define("REM_CIDADE", QString::fromUtf8(cidade));
     define("REM_ESTADO", QLatin1String(uf));
     define("REM_SIGLAAEREA", QLatin1String(sigla));
     define("DEST_COD_CNPJ_CPF", QLatin1String(kAcmeBH));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QRadioButton>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/UCadNotaDespacho.h"
@@ -13,6 +14,7 @@
 #include "dispatch/UPartesND.h"
 #include "dispatch/URegistroFormsDespacho.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -387,6 +389,8 @@ TEST_F(PartesNDTelaTest, DigitarEDeixarOCnpjRodaASaida)
     EXPECT_EQ(tela->DbEdt_DestNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA"));
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Não]"));
 
+    // The third party's edit is open only while the third party pays.
+    user::click(tela->findChild<korv::ui::DBRadioGroup*>(QStringLiteral("DbRGr_Paga"))->button(2));
     user::typeText(tela, QStringLiteral("DbEdt_ClienteTer"), kAcmeBh);
     EXPECT_EQ(campo("TER_NOME"), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA - FILIAL BH"));
 

@@ -166,12 +166,13 @@ TEST_F(TarifaLimiteNDTest, LimiteIgualMantemUmGramaAMaisTrocaETrocadaNaoTrocaDeN
 
     bool reabilitou = false;
     define("QUANT_TOT_PESOTAXADO", QVariant::fromValue(kg("100.001")));
-    hook.answerMessageContaining(QStringLiteral("Peso excedido"), QMessageBox::Ok);
-    ModoSilencioso = true;  // the switch is told even in quiet mode
+    const int mostradas = int(hook.messages().size());
+    ModoSilencioso = true;  // a quiet run keeps the switch as its last message and shows no box
     EXPECT_THROW(VerificaTarifaLimiteND(nd->Contexto(), main(), cab(), {.reabilitaCalcular = [&] { reabilitou = true; }}),
                  korv::db::Abort);
     ModoSilencioso = false;
-    EXPECT_EQ(hook.messages().last(),
+    EXPECT_EQ(int(hook.messages().size()), mostradas);
+    EXPECT_EQ(UltimaMensagemSilenciada,
               QStringLiteral("Peso excedido para a tarifa selecionada!\rSerá utilizada a tarifa \"A - ACM - 1\"."));
     EXPECT_TRUE(reabilitou);
     EXPECT_EQ(cab().fieldByName(QStringLiteral("SIG_GRUPOAEREA")).asString(), QStringLiteral("ACM"));
