@@ -3,12 +3,6 @@
 -- changed note, the realisation of the linked pick-up and the mark of issues by billing users.
 -- The save runs all of its writes in one transaction, so these functions take part in it.
 
--- The realisation of a pick-up by the ND issued for it: its status, when and web flag.
-alter table dbo.coleta
-  add column if not exists status varchar(1) not null default 'L',
-  add column if not exists data_hora_realizada timestamp,
-  add column if not exists acao_web varchar(1) not null default 'N';
-
 -- Whether an ND may be saved with the total freight `valor_tot_frete_nd`: a note that already has
 -- a road or air transport document keeps the freight that document was issued with. A new note
 -- (no such row) and an unchanged total are always allowed. `tipo` is kept for the callers that

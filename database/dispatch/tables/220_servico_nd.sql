@@ -25,10 +25,14 @@ alter table dbo.awb
   add column emergencia varchar(1) not null default 'N' check (emergencia in ('S', 'N')),
   add column via varchar(3);
 
--- Pick-up orders, as far as the dispatch note reads them: the emergency mark.
+-- Pick-up orders, as far as the dispatch note reads and writes them: the emergency mark, and the
+-- realisation by the ND issued for it (status, when, web flag).
 create table dbo.coleta (
-  cod_grupoempresa  integer not null,
-  numero_coleta     integer not null,
-  emergencia        varchar(1) not null default 'N' check (emergencia in ('S', 'N')),
+  cod_grupoempresa     integer not null,
+  numero_coleta        integer not null,
+  emergencia           varchar(1) not null default 'N' check (emergencia in ('S', 'N')),
+  status               varchar(1) not null default 'L',
+  data_hora_realizada  timestamp,
+  acao_web             varchar(1) not null default 'N',
   primary key (cod_grupoempresa, numero_coleta)
 );
