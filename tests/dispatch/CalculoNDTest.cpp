@@ -11,6 +11,7 @@
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UPartesND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -217,6 +218,66 @@ TEST_F(CalculoNDTest, CalcularOcultoENaTelaDaoOExemploDasRegras)
     EXPECT_EQ(naTela.tarifa, oculto.tarifa);
     EXPECT_EQ(naTela.total, oculto.total);
     EXPECT_EQ(naTela.taxado, oculto.taxado);
+    tela->close();
+    korv::ui::user::processEvents();
+}
+
+
+// A clerk's whole note on the screen: parties, an NF and the cubage, Calcular, then Gravar; the
+// stored note carries the worked example's totals. With KORVELTA_CAPTURA_ND set to a path prefix
+// the calculated values page and the saved note's main page are also saved as pictures.
+TEST_F(CalculoNDTest, NotaDaTelaCalculadaEGravada)
+{
+    auto* tela = new TFCadNotaDespacho;
+    tela->show();
+    tela->IncluirClick();
+    TNotaDespacho& documento = tela->Documento();
+    Dataset& nd = *documento.Qry_NotaDespacho;
+    preencheNota(documento, kCampineira, "CAMPINAS", "VCP");
+    // Leaving the parties' tax ids brings their names and addresses from the client register.
+    SaidaRemetenteND(documento);
+    SaidaDestinatarioND(documento);
+    nd.fieldByName(QStringLiteral("EMBALAGEM")).setAsString(QStringLiteral("CAIXA"));
+    nd.fieldByName(QStringLiteral("CONTEUDO")).setAsString(QStringLiteral("PECAS"));
+    nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+    Dataset& notas = *documento.Qry_NotaFiscal;
+    notas.append();
+    notas.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).setAsString(QStringLiteral("4711"));
+    notas.fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).setAsCurrency(moedaTexto("10000"));
+    notas.fieldByName(QStringLiteral("DATA_NOTAFISCAL")).setValue(QDate(2026, 3, 1));
+    notas.post();
+    linhasExemplo(documento);
+    documento.TelaServico.escolheServico = [](const QStringList&, const QStringList&, int preselecionado) {
+        return preselecionado;
+    };
+
+    // As a clerk does: the values page (leaving the first one runs its checks), then Calcular.
+    tela->PageControlND->setCurrentWidget(tela->TabValores);
+    tela->Bit_CalcularClick();
+    ASSERT_TRUE(documento.Calculada()) << hook.messages().join(QLatin1Char('\n')).toStdString();
+    const QString captura = qEnvironmentVariable("KORVELTA_CAPTURA_ND");
+    if (!captura.isEmpty()) {
+        tela->resize(1100, 760);
+        tela->grab().save(captura + QStringLiteral("-valores.png"));
+    }
+    korv::ui::user::click(tela->Gravar);
+    // Stored: never again in insert state (the demo set asks for vehicle classes, so the saved
+    // note comes back in change for them).
+    ASSERT_NE(nd.state(), korv::db::DatasetState::Insert) << hook.messages().join(QLatin1Char('\n')).toStdString();
+    const int numero = nd.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    EXPECT_GT(numero, 0);
+    Dataset gravada(&main(), QStringLiteral("select tarifa_valor, valor_tot_frete_nd, quant_tot_pesotaxado "
+                                            "from dbo.nota_despacho where cod_grupoempresa = :g and numero_nd = :n"));
+    gravada.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), numero});
+    gravada.open();
+    ASSERT_FALSE(gravada.isEmpty());
+    EXPECT_EQ(gravada.field(0).asCurrency(), moedaTexto("174.77"));
+    EXPECT_EQ(gravada.field(1).asCurrency(), moedaTexto("323.77"));
+    EXPECT_EQ(gravada.field(2).asCurrency(), moedaTexto("53.61"));
+    if (!captura.isEmpty()) {
+        tela->PageControlND->setCurrentWidget(tela->TabLancamento);
+        tela->grab().save(captura + QStringLiteral("-gravada.png"));
+    }
     tela->close();
     korv::ui::user::processEvents();
 }
