@@ -242,7 +242,8 @@ void CarregaServicoPorId(TNotaDespacho& nota, qint64 idServico)
     TNotaDespacho::RegrasSuspensas suspensas(nota);
     FechaEdicaoGradesND(nota, true);
     nota.Contexto().ServicoAplicadoND = false;
-    if (nota.SaidasCidadesND)
+    // Inside the calculation run the places were refreshed at its start.
+    if (!nota.Contexto().CalculoEmAndamentoND && nota.SaidasCidadesND)
         nota.SaidasCidadesND(nota);
     LimpaTarifaND(nd);
     Dataset servico(&nota.Conexao(),
