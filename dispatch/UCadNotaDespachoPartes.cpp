@@ -42,7 +42,10 @@ public:
 
     bool eventFilter(QObject* alvo, QEvent* evento) override
     {
-        auto* edit = static_cast<DBEdit*>(alvo);
+        // Events of an edit being destroyed reach the filter after its own part is gone.
+        auto* edit = qobject_cast<DBEdit*>(alvo);
+        if (!edit)
+            return false;
         TNotaDespacho& nota = m_tela.Documento();
         switch (evento->type()) {
         case QEvent::FocusIn:
