@@ -61,7 +61,8 @@ struct GravacaoND {
                                                int tamanhoMaximo)> autoriza;
     // The tab to show after a refusal: 0 "Lançamento", 1 "Valores".
     std::function<void(int aba)> selecionaAba;
-    // The page of the client's particular instructions, opened modally after the save (visible screens only).
+    // The page of the client's particular instructions, opened modally after the save (visible
+    // screens only).
     std::function<void(const QString& endereco)> especificacaoCliente;
 
     // --- The rules of other parts of the note ----------------------------------------------------
