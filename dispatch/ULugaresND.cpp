@@ -76,7 +76,10 @@ void InstalaLugaresND(TNotaDespacho& documento)
     documento.SaidasCidadesND = [](TNotaDespacho& nota) {
         TLugaresND& lugares = LugaresND(nota);
         lugares.SaidaCidadeOrigem();
-        lugares.SaidaCidadeDestino();
+        // The origin's exit runs the destination's whenever the note has a destination city.
+        if (lugares.CidadeEntrega.trimmed().isEmpty() &&
+            TextoCampoND(*nota.Qry_NotaDespacho, "DEST_CIDADE").trimmed().isEmpty())
+            lugares.SaidaCidadeDestino();
     };
 }
 
