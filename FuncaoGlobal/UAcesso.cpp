@@ -211,15 +211,27 @@ void DesabilitaBotoes(std::initializer_list<QWidget*> botoes)
         habilita(botao, false);
 }
 
+QString ExpressaoFaturistaSql()
+{
+    return QStringLiteral("dbo.isfaturista(:fat_grupo, :fat_usuario, :fat_cnpj)");
+}
+
+QVariantList ValoresExpressaoFaturista(const QString& cnpjCliente)
+{
+    return {GrupoEmpresaLogado, UsuarioLogadoCurto, cnpjCliente};
+}
+
+bool GuardaFaturista(const korv::db::Variant& resposta)
+{
+    const QString texto = korv::db::valueToString(resposta).trimmed().toUpper();
+    FaturistaLogado = texto == QLatin1String("S") || texto == QLatin1String("TRUE") || texto == QLatin1String("1");
+    return FaturistaLogado;
+}
+
 bool EhFaturista(bool atualiza, const QString& cnpjCliente)
 {
-    if (atualiza) {
-        const korv::db::Variant resposta =
-            ConsultaValor(QStringLiteral("select dbo.isfaturista(:grupo, :usuario, :cnpj)"),
-                          {GrupoEmpresaLogado, UsuarioLogadoCurto, cnpjCliente});
-        const QString texto = korv::db::valueToString(resposta).trimmed().toUpper();
-        FaturistaLogado =
-            texto == QLatin1String("S") || texto == QLatin1String("TRUE") || texto == QLatin1String("1");
-    }
+    if (atualiza)
+        GuardaFaturista(ConsultaValor(QStringLiteral("select %1").arg(ExpressaoFaturistaSql()),
+                                      ValoresExpressaoFaturista(cnpjCliente)));
     return FaturistaLogado;
 }

@@ -66,3 +66,8 @@ void DesabilitaBotoes(std::initializer_list<QWidget*> botoes);
 // id (empty for the general question) and keeps the answer in FaturistaLogado; without, answers
 // the kept value.
 bool EhFaturista(bool atualiza, const QString& cnpjCliente = {});
+// The same question asked inside another query, to spare a round trip: its SQL expression (three
+// markers) and their values, and GuardaFaturista keeps its answer as EhFaturista(true) does.
+QString ExpressaoFaturistaSql();
+QVariantList ValoresExpressaoFaturista(const QString& cnpjCliente);
+bool GuardaFaturista(const korv::db::Variant& resposta);

@@ -458,9 +458,11 @@ void ExecutaCalculoND(TNotaDespacho& nota)
     ContextoFreteND& contexto = nota.Contexto();
     SilencioCalculo silencio(!calculoInterativo(nota));
     bool terminou = false;
+    contexto.ConsultasDoCalculoND.emplace();
     // However the run ends, Calcular is usable again and a run that did not finish leaves the
     // note not calculated (the values written so far stay, as after any stop).
     const auto fim = qScopeGuard([&] {
+        contexto.ConsultasDoCalculoND.reset();
         contexto.CalculoEmAndamentoND = false;
         if (!terminou) {
             nota.NDCalculada = false;

@@ -87,6 +87,7 @@ struct ChavesCubagem {
     int decimais = 2;
     qint64 padrao = 167;
     Variant servico;
+    ArredondamentoCubagemND arredondaServico;
     bool expressa = false;
 };
 
@@ -110,7 +111,7 @@ Currency pesoCubadoLinha(Connection& conexao, const Dataset& nd, Dataset& cubage
     const bool comServico = !korv::db::isNullValue(chaves.servico);
     Currency cubado = w;
     if (chaves.expressa || chaves.arredondaVolume) {
-        const Currency doServico = comServico ? ArredondaCubagemServico(conexao, chaves.servico, w) : w;
+        const Currency doServico = comServico ? chaves.arredondaServico.aplica(w) : w;
         if (doServico != w) {
             cubado = doServico;
             marcaServico = true;
@@ -120,7 +121,7 @@ Currency pesoCubadoLinha(Connection& conexao, const Dataset& nd, Dataset& cubage
         if (!chaves.expressa && cubado == Currency())
             cubado = ArredondaParND(w, 0);
     } else if (comServico) {
-        cubado = ArredondaCubagemServico(conexao, chaves.servico, w);
+        cubado = chaves.arredondaServico.aplica(w);
         marcaServico = true;
     }
     DefineMoedaND(cubagem, "TOT_PESO_CUBADO", cubado);
@@ -249,6 +250,28 @@ Currency ArredondaCubagemServico(Connection& conexao, const Variant& idServico, 
     return korv::db::isNullValue(resposta) ? peso : korv::db::valueToCurrency(resposta);
 }
 
+Currency ArredondamentoCubagemND::aplica(Currency peso) const
+{
+    if (fracao <= 0)
+        return peso;
+    // Up to the next multiple: the quotient is rounded towards plus infinity (a negative
+    // quotient's truncation already is).
+    std::int64_t multiplos = peso.raw() / fracao;
+    if (peso.raw() > 0 && peso.raw() % fracao != 0)
+        ++multiplos;
+    return Currency::fromRaw(multiplos * fracao);
+}
+
+ArredondamentoCubagemND ArredondamentoCubagemServicoND(Connection& conexao, const Variant& idServico)
+{
+    if (korv::db::isNullValue(idServico))
+        return {};
+    const Variant fracao = conexao.queryValue(
+        QStringLiteral("select fracao_kg from dbo.servico_arredonda_cubagem where id_servico = cast(:id as integer)"),
+        {idServico});
+    return {korv::db::isNullValue(fracao) ? 0 : korv::db::valueToCurrency(fracao).raw()};
+}
+
 bool VerificaPesoRealUF(Connection& conexao, const Dataset& nd)
 {
     const QString modelo = CampoModeloTarifa(nd).trimmed();
@@ -292,6 +315,8 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
     chaves.padrao = contexto.PadraoCubagemND.toLongLong();
     chaves.servico = CampoVazioND(nd, "EXT_ID_SERVICO") ? Variant() : nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
     const bool comServico = !korv::db::isNullValue(chaves.servico);
+    if (comServico)
+        chaves.arredondaServico = ArredondamentoCubagemServicoND(conexao, chaves.servico);
 
     Currency real;
     Currency cubado;
@@ -338,8 +363,8 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
         }
     }
     if (!marcaServico && comServico) {
-        cubado = ArredondaCubagemServico(conexao, chaves.servico, cubado);
-        real = ArredondaCubagemServico(conexao, chaves.servico, real);
+        cubado = chaves.arredondaServico.aplica(cubado);
+        real = chaves.arredondaServico.aplica(real);
     }
     if (real == Currency())
         real = Currency(1);
@@ -354,7 +379,7 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
         if (chaves.arredondaVolume)
             fator = ArredondaMeioAcimaND(fator);
         if (comServico)
-            fator = ArredondaCubagemServico(conexao, chaves.servico, fator);
+            fator = chaves.arredondaServico.aplica(fator);
         const Currency diferenca = fator - MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO");
         if (contexto.ExigeFatorCubagemND && !contexto.CalculoEmAndamentoND &&
             (diferenca > Currency(1) || diferenca < Currency(-1)))

@@ -32,6 +32,15 @@ bool ArredondaVolumeND(const ContextoFreteND& contexto, korv::db::Connection& co
 bool AplicaCubagemExpressa(korv::db::Connection& conexao, const QString& cnpj);
 korv::db::Currency ArredondaCubagemServico(korv::db::Connection& conexao, const korv::db::Variant& idServico,
                                            korv::db::Currency peso);
+// A service's cubage rounding read once, for the many weights of one cubage step: up to the next
+// multiple of the service's fraction of a kilogram (dbo.servico_arredonda_cubagem, as
+// dbo.arredondacubagemext rounds); a weight stays as it is when the service has no rounding.
+struct ArredondamentoCubagemND {
+    std::int64_t fracao = 0;  // ten-thousandths of a kilogram; 0 when the service does not round
+    korv::db::Currency aplica(korv::db::Currency peso) const;
+};
+ArredondamentoCubagemND ArredondamentoCubagemServicoND(korv::db::Connection& conexao,
+                                                       const korv::db::Variant& idServico);
 // True when the taxed weight is the real weight whatever the cubage.
 bool VerificaPesoRealUF(korv::db::Connection& conexao, const korv::db::Dataset& nd);
 

@@ -3,10 +3,13 @@
 #include <cstdlib>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
+using korv::db::Connection;
 using korv::db::Currency;
 using korv::db::Dataset;
+using korv::db::Variant;
 
 namespace {
 
@@ -48,6 +51,25 @@ const ServicoOferecidoND* ContextoFreteND::ServicoEscolhido() const
     if (ServicoEscolhidoND < 0 || ServicoEscolhidoND >= int(ServicosOferecidosND.size()))
         return nullptr;
     return &ServicosOferecidosND[std::size_t(ServicoEscolhidoND)];
+}
+
+Variant ValorDoCalculoND(ContextoFreteND& contexto, Connection& conexao, const QString& sql,
+                         const QVariantList& valores)
+{
+    if (!contexto.ConsultasDoCalculoND)
+        return conexao.queryValue(sql, valores);
+    QString chave = sql;
+    for (const QVariant& valor : valores) {
+        // The type name keeps a null apart from an empty text and 1 apart from "1".
+        chave += QChar(0x1f) + QLatin1String(valor.typeName() ? valor.typeName() : "") + QChar(0x1e) +
+                 (valor.isNull() ? QString() : valor.toString());
+    }
+    const auto achado = contexto.ConsultasDoCalculoND->constFind(chave);
+    if (achado != contexto.ConsultasDoCalculoND->constEnd())
+        return *achado;
+    const Variant valor = conexao.queryValue(sql, valores);
+    contexto.ConsultasDoCalculoND->insert(chave, valor);
+    return valor;
 }
 
 Currency ArredondaMeioAcimaND(Currency valor)

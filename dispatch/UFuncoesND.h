@@ -5,11 +5,13 @@
 // lives between steps in the ND's own calculation context, so two ND screens and a hidden ND
 // never see each other's values.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db/Currency.h"
@@ -80,10 +82,18 @@ struct ContextoFreteND {
     TravasServicoND Travas;
     // The screen fixed the pre-issue state itself; applying a service leaves it alone.
     bool PreEmissaoFixadaND = false;
+    // Answers of look-ups that cannot change while one calculation runs (a service's description,
+    // its cubage rounding), kept for that run only: engaged by the run, empty outside it.
+    std::optional<QHash<QString, korv::db::Variant>> ConsultasDoCalculoND;
 
     // The chosen offered service (null when none is chosen).
     const ServicoOferecidoND* ServicoEscolhido() const;
 };
+
+// The single value a look-up answers, asked once per calculation run: inside a run a second ask
+// with the same text and values is answered from the run's memory; outside a run it is asked.
+korv::db::Variant ValorDoCalculoND(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& sql,
+                                   const QVariantList& valores);
 
 // --- Roundings: the two must not be confused ----------------------------------------------------
 // Half up to whole units: 0.5 is added and the fraction dropped (2.5 -> 3, 2.4 -> 2, -2.5 -> -2).

@@ -294,14 +294,19 @@ void DefineServicoCidadeND(ContextoFreteND& contexto, Connection& conexao, Datas
 
 void DefineLocalizacaoServicoND(Connection& conexao, Dataset& nd)
 {
-    const QString sql = QStringLiteral("select localizacao from dbo.servico_localizacao where id_servico = "
-                                       "cast(:id as integer) and sig_siglaaerea = :sig");
-    const Variant servico = nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
+    // Both airports in one question; an airport without a row keeps its location.
+    Dataset locais(&conexao, QStringLiteral("select sig_siglaaerea, localizacao from dbo.servico_localizacao "
+                                            "where id_servico = cast(:id as integer) and sig_siglaaerea in (:rem, :dest)"));
+    locais.setParamValues({nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(), TextoCampoND(nd, "REM_SIGLAAEREA"),
+                           TextoCampoND(nd, "DEST_SIGLAAEREA")});
+    locais.open();
     for (const auto& [sigla, local] : {std::pair{"REM_SIGLAAEREA", "REM_LOCALIZACAO"},
                                        std::pair{"DEST_SIGLAAEREA", "DEST_LOCALIZACAO"}}) {
-        const Variant resposta = conexao.queryValue(sql, {servico, TextoCampoND(nd, sigla)});
-        if (!korv::db::isNullValue(resposta))
-            defineTextoServico(nd, local, resposta.toString());
+        const QString aeroporto = TextoCampoND(nd, sigla);
+        for (locais.first(); !locais.eof(); locais.next()) {
+            if (TextoCampoND(locais, "sig_siglaaerea") == aeroporto && !CampoVazioND(locais, "localizacao"))
+                defineTextoServico(nd, local, TextoCampoND(locais, "localizacao"));
+        }
     }
 }
 

@@ -124,12 +124,13 @@ void preencheParametrosTarifa(korv::db::StoredProc& stored, TNotaDespacho& nota,
 }
 
 // The service's description for the screen's service panel.
-QString descricaoServicoND(korv::db::Connection& conexao, const Variant& servico)
+QString descricaoServicoND(TNotaDespacho& nota, const Variant& servico)
 {
     if (korv::db::isNullValue(servico))
         return {};
-    const Variant descricao = conexao.queryValue(
-        QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"), {servico.toInt()});
+    const Variant descricao =
+        ValorDoCalculoND(nota.Contexto(), nota.Conexao(),
+                         QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"), {servico.toInt()});
     return korv::db::isNullValue(descricao) ? QString() : descricao.toString();
 }
 
@@ -236,7 +237,7 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
 
     ResultadoTarifaND resultado;
     nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(saida("@ID_SERVICO").value);
-    resultado.descricaoServico = descricaoServicoND(nota.Conexao(), saida("@ID_SERVICO").value);
+    resultado.descricaoServico = descricaoServicoND(nota, saida("@ID_SERVICO").value);
 
     if (!saida("@EXIGE_NF").isNull() && saida("@EXIGE_NF").asBoolean() && nota.Qry_NotaFiscal->isEmpty() &&
         !contexto.ModoCotacaoND)

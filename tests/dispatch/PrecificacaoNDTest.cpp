@@ -137,6 +137,37 @@ TEST_F(CubagemNDTest, FatorDeCubagemMandaNoPesoCubadoEPesoRealUFNoTaxado)
     EXPECT_EQ(moeda("QUANT_TOT_PESOTAXADO"), kg("150")) << "except in the state of the exception";
 }
 
+TEST_F(CubagemNDTest, ArredondamentoDoServicoIgualAoDoBancoEMarcaALinha)
+{
+    const QVariant servico = main().queryValue(QStringLiteral("select id_servico from dbo.servico where cd_servico = 'DC-01'"));
+    struct Caso {
+        const char* fracao;
+        const char* peso;
+        const char* esperado;
+    };
+    for (const Caso& caso : {Caso{"0.5", "20.04", "20.5"}, Caso{"0.5", "20.5", "20.5"}, Caso{"1", "0.0001", "1"},
+                             Caso{"0.3", "1", "1.2"}, Caso{"2.5", "0", "0"}, Caso{"0.5", "-0.7", "-0.5"}}) {
+        SCOPED_TRACE(std::string(caso.peso) + " por " + caso.fracao);
+        runScript(QStringLiteral("insert into dbo.servico_arredonda_cubagem values (%1, %2) on conflict (id_servico) "
+                                 "do update set fracao_kg = excluded.fracao_kg")
+                      .arg(servico.toString(), QLatin1String(caso.fracao)));
+        const Currency doPasso = ArredondamentoCubagemServicoND(main(), servico).aplica(kg(caso.peso));
+        EXPECT_EQ(doPasso, kg(caso.esperado));
+        EXPECT_EQ(doPasso, ArredondaCubagemServico(main(), servico, kg(caso.peso))) << "the database rounds alike";
+    }
+    EXPECT_EQ(ArredondamentoCubagemServicoND(main(), QVariant()).aplica(kg("20.04")), kg("20.04"));
+
+    runScript("update dbo.servico_arredonda_cubagem set fracao_kg = 0.5;"
+              "update dbo.cliente set arredonda_peso_cubado = false where codigo_cnpj_cpf = '11222333000181'");
+    define("EXT_ID_SERVICO", servico);
+    linhaCubagem(50, 40, 30, 2, "5");
+    calculaCubagem();
+    EXPECT_EQ(linha("TOT_PESO_CUBADO"), kg("20.5")) << "20.04 kg up to the next half kilo";
+    EXPECT_EQ(linha("TOTAL_QTDE_CUB"), kg("20.5")) << "the service decided it: not rounded again";
+    EXPECT_EQ(moeda("QUANT_TOT_PESOCUBADO"), kg("20.5"));
+    EXPECT_EQ(moeda("QUANT_TOT_PESOREAL"), kg("5"));
+}
+
 TEST_F(CubagemNDTest, MedidasNegativasOuForaDoLimiteSaoRecusadas)
 {
     for (const auto& [c, volumes] : {std::pair{-50, 1}, std::pair{2000000000, 2000000000}}) {
