@@ -46,6 +46,9 @@ struct Dataset::Impl {
     ResultPtr result;
     std::vector<std::unique_ptr<Field>> fields;
     QHash<QString, int> fieldIndex;  // lower-case names
+    // The spellings callers asked for (most ask in upper case), so that a name asked again is
+    // found without lower-casing it anew.
+    QHash<QString, int> spellingIndex;
 
     std::vector<Row> rows;
     std::vector<int> order;  // row ids in natural order (without deleted ones)
@@ -247,6 +250,7 @@ void Dataset::buildFields(const ResultPtr& result)
     std::vector<std::unique_ptr<Field>> previous = std::move(d->fields);
     d->fields.clear();
     d->fieldIndex.clear();
+    d->spellingIndex.clear();
     for (int i = 0; i < count; ++i) {
         const QString name = QString::fromUtf8(PQfname(r, i));
         const pg::ColumnType type = pg::columnType(PQftype(r, i), PQfmod(r, i));
@@ -326,8 +330,14 @@ Field& Dataset::field(int index) const
 
 Field* Dataset::findField(const QString& name) const
 {
+    auto asked = d->spellingIndex.constFind(name);
+    if (asked != d->spellingIndex.constEnd())
+        return d->fields[std::size_t(*asked)].get();
     auto it = d->fieldIndex.constFind(name.toLower());
-    return it == d->fieldIndex.constEnd() ? nullptr : d->fields[std::size_t(*it)].get();
+    if (it == d->fieldIndex.constEnd())
+        return nullptr;
+    d->spellingIndex.insert(name, *it);
+    return d->fields[std::size_t(*it)].get();
 }
 
 Field& Dataset::fieldByName(const QString& name) const
