@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
+#include <mutex>
 #include <stdexcept>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -87,6 +88,26 @@ QString textoDoControle(const QWidget* control)
     return control->property("text").toString();
 }
 
+// The lines of the files read lately, with the bytes they came from: settings are read many
+// times in one calculation, and splitting the same text again each time shows in a profile.
+struct LinhasLidas {
+    QByteArray bytes;
+    QStringList linhas;
+};
+
+std::mutex guardaLinhasLidas;
+QHash<QString, LinhasLidas> linhasLidas;
+
+QStringList linhasDoTexto(const QByteArray& bytes)
+{
+    QString texto = QString::fromUtf8(bytes);
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList result = texto.split(QLatin1Char('\n'));
+    if (!result.isEmpty() && result.back().isEmpty())
+        result.removeLast();
+    return result;
+}
+
 }  // namespace
 
 QStringList ArquivoIni::linhas() const
@@ -94,12 +115,12 @@ QStringList ArquivoIni::linhas() const
     QFile file(m_caminho);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString texto = QString::fromUtf8(file.readAll());
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList result = texto.split(QLatin1Char('\n'));
-    if (!result.isEmpty() && result.back().isEmpty())
-        result.removeLast();
-    return result;
+    const QByteArray bytes = file.readAll();
+    const std::lock_guard<std::mutex> trava(guardaLinhasLidas);
+    auto lidas = linhasLidas.find(m_caminho);
+    if (lidas == linhasLidas.end() || lidas->bytes != bytes)
+        lidas = linhasLidas.insert(m_caminho, {bytes, linhasDoTexto(bytes)});
+    return lidas->linhas;
 }
 
 void ArquivoIni::salva(const QStringList& linhas) const
