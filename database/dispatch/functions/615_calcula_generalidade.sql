@@ -174,7 +174,6 @@ declare
   pagador varchar(14) := btrim(coalesce(cnpj_pagador, ''));
   perc numeric;
   valor numeric;
-  classificado boolean;
   uf_destino varchar(2);
   escolta record;
   faixa record;
@@ -226,11 +225,10 @@ begin
     end if;
   end if;
 
-  classificado := id_cliente_classificacao_cnpj is not null and exists (
-    select 1 from dbo.generalidade_cliente_classificacao c
-     where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
-       and c.id_cliente_classificacao_cnpj = stored_calcula_generalidade.id_cliente_classificacao_cnpj);
-  if classificado then
+  if id_cliente_classificacao_cnpj is not null and exists (
+       select 1 from dbo.generalidade_cliente_classificacao c
+        where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
+          and c.id_cliente_classificacao_cnpj = stored_calcula_generalidade.id_cliente_classificacao_cnpj) then
     t_coleta := t_coleta + tarifario.taxa_extra(t_coleta, g.taxa_col_extra, g.taxa_col_extra_fixo);
     t_entrega := t_entrega + tarifario.taxa_extra(t_entrega, g.taxa_ent_extra, g.taxa_ent_extra_fixo);
   end if;
