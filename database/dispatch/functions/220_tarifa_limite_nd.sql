@@ -26,14 +26,12 @@ create function dbo.stored_descontos_tarifario(tipo varchar(1), sig_grupocliente
 language plpgsql stable as $$
 declare
   letra varchar(1) := upper(btrim(coalesce(stored_descontos_tarifario.tipo, '')));
-  prefixo text := case letra when 'A' then 'taraerea' when 'R' then 'tarrod' when 'E' then 'tarexpressa'
-                             when 'C' then 'tarcorreio' end;
   grupo varchar(3) := upper(btrim(stored_descontos_tarifario.sig_grupocliente));
   origem varchar(3) := upper(btrim(stored_descontos_tarifario.sig_origem));
   destino varchar(3) := upper(btrim(stored_descontos_tarifario.sig_destino));
   data_vigencia date;
 begin
-  if prefixo is null or stored_descontos_tarifario.vigencia is null then
+  if letra not in ('A', 'R', 'E', 'C') or stored_descontos_tarifario.vigencia is null then
     return;
   end if;
   data_vigencia := dbo.getvigencia(letra, grupo, stored_descontos_tarifario.seq_modelo, origem, destino,
@@ -41,18 +39,28 @@ begin
   if data_vigencia is null then
     return;
   end if;
-  if letra = 'C' then
-    select v.desc_faixa, v.desc_total, v.advalorem into desc_faixa, desc_total, total_advalorem
-      from tarifario.tarcorreiovigencia v
-     where v.sig_grupocliente = grupo and v.seq_modelo = stored_descontos_tarifario.seq_modelo
-       and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia
-       and v.localizacao = 'C';
-  else
-    execute format('select v.desc_faixa, v.desc_advalorem, v.desc_total from tarifario.%I v '
-                   'where v.sig_grupocliente = $1 and v.seq_modelo = $2 and v.sig_origem = $3 '
-                   'and v.sig_destino = $4 and v.vigencia = $5', prefixo || 'vigencia')
-      into desc_faixa, desc_advalorem, desc_total
-      using grupo, stored_descontos_tarifario.seq_modelo, origem, destino, data_vigencia;
-  end if;
+  case letra
+    when 'A' then
+      select v.desc_faixa, v.desc_advalorem, v.desc_total into desc_faixa, desc_advalorem, desc_total
+        from tarifario.taraereavigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = stored_descontos_tarifario.seq_modelo
+         and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
+    when 'R' then
+      select v.desc_faixa, v.desc_advalorem, v.desc_total into desc_faixa, desc_advalorem, desc_total
+        from tarifario.tarrodvigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = stored_descontos_tarifario.seq_modelo
+         and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
+    when 'E' then
+      select v.desc_faixa, v.desc_advalorem, v.desc_total into desc_faixa, desc_advalorem, desc_total
+        from tarifario.tarexpressavigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = stored_descontos_tarifario.seq_modelo
+         and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
+    else
+      select v.desc_faixa, v.desc_total, v.advalorem into desc_faixa, desc_total, total_advalorem
+        from tarifario.tarcorreiovigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = stored_descontos_tarifario.seq_modelo
+         and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia
+         and v.localizacao = 'C';
+  end case;
 end;
 $$;

@@ -7,11 +7,18 @@
 -- that airport is `sigla`; 0 when neither is known.
 create function dbo.km_cidade_siglaaerea_nd(cod_cidade integer, sigla varchar(3))
 returns numeric(19,4)
-language sql stable as $$
-  select coalesce(
-    (select k.km_rodado from dbo.cidade_competencia_km k where k.cod_cidade = $1 and k.sig_competencia = $2),
-    (select c.km_base from dbo.cidade c where c.codigo = $1 and c.sig_siglaaerea = $2),
-    0)
+language plpgsql stable as $$
+declare
+  km numeric(19,4);
+begin
+  select k.km_rodado into km from dbo.cidade_competencia_km k
+   where k.cod_cidade = km_cidade_siglaaerea_nd.cod_cidade and k.sig_competencia = sigla;
+  if km is null then
+    select c.km_base into km from dbo.cidade c
+     where c.codigo = km_cidade_siglaaerea_nd.cod_cidade and c.sig_siglaaerea = sigla;
+  end if;
+  return coalesce(km, 0);
+end;
 $$;
 
 -- STORED_DEFINE_SERVICO_CIDADE_SIGLAAEREA: the airport codes, locations, redispatch switch and
@@ -136,18 +143,29 @@ $$;
 create function dbo.exigeveiculoclassificacao(sig_grupocliente varchar(3), seq_generalidade integer,
                                               vigencia timestamp)
 returns boolean
-language sql stable as $$
-  select coalesce((
-    select g.tipo_tarifa = 'V'
-           or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao v
-                       where (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia))
-           or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_carregamento v
-                       where (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia))
-           or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_km v
-                       where (v.sig_grupocliente, v.seq_generalidade, v.vigencia) = (i.sig_grupocliente, i.seq_generalidade, i.vigencia))
-      from dbo.getgeneralidadeitem($1, $2, $3::date) i
-      join dbo.generalidade g on g.sig_grupocliente = i.sig_grupocliente and g.sequencia = i.seq_generalidade),
-    false)
+language plpgsql stable as $$
+declare
+  item record;
+begin
+  select i.sig_grupocliente as grupo, i.seq_generalidade as seq, i.vigencia as data, g.tipo_tarifa into item
+    from dbo.getgeneralidadeitem(exigeveiculoclassificacao.sig_grupocliente, exigeveiculoclassificacao.seq_generalidade,
+                                 exigeveiculoclassificacao.vigencia::date) i
+    join dbo.generalidade g on g.sig_grupocliente = i.sig_grupocliente and g.sequencia = i.seq_generalidade;
+  if not found then
+    return false;
+  end if;
+  return coalesce(item.tipo_tarifa = 'V'
+                  or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao v
+                              where v.sig_grupocliente = item.grupo and v.seq_generalidade = item.seq
+                                and v.vigencia = item.data)
+                  or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_carregamento v
+                              where v.sig_grupocliente = item.grupo and v.seq_generalidade = item.seq
+                                and v.vigencia = item.data)
+                  or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_km v
+                              where v.sig_grupocliente = item.grupo and v.seq_generalidade = item.seq
+                                and v.vigencia = item.data),
+                  false);
+end;
 $$;
 
 -- The same question asked for a note of company group `cod_grupoempresa`: the classes are asked
@@ -155,9 +173,11 @@ $$;
 create function dbo.exigeveiculoclassificacaoext(sig_grupocliente varchar(3), seq_generalidade integer,
                                                  vigencia timestamp, cod_grupoempresa integer)
 returns boolean
-language sql stable as $$
-  select dbo.exigeveiculoclassificacao($1, $2, $3)
-         and exists (select 1 from dbo.grupoempresa e where e.codigo = $4)
+language plpgsql stable as $$
+begin
+  return exists (select 1 from dbo.grupoempresa e where e.codigo = exigeveiculoclassificacaoext.cod_grupoempresa)
+         and dbo.exigeveiculoclassificacao(sig_grupocliente, seq_generalidade, vigencia);
+end;
 $$;
 
 -- Whether client tariff `tp_tarifa`/`sig_tarifa`/`mod_tarifa` is priced by vehicle class: only a
@@ -165,11 +185,20 @@ $$;
 -- of the group is.
 create function dbo.tarifaexigeclassveiculo(tp_tarifa varchar(1), sig_tarifa varchar(3), mod_tarifa integer)
 returns boolean
-language sql stable as $$
-  select upper(btrim(coalesce($1, ''))) = 'R'
-         and exists (select 1 from dbo.tarrodmod m
-                      where m.sig_grupocliente = upper(btrim($2)) and m.tp_class_veiculo
-                        and (coalesce($3, 0) = 0 or m.sequencia = $3))
+language plpgsql stable as $$
+declare
+  grupo varchar(3) := upper(btrim(sig_tarifa));
+begin
+  if upper(btrim(coalesce(tp_tarifa, ''))) <> 'R' then
+    return false;
+  end if;
+  if coalesce(mod_tarifa, 0) = 0 then
+    return exists (select 1 from dbo.tarrodmod m where m.sig_grupocliente = grupo and m.tp_class_veiculo);
+  end if;
+  return exists (select 1 from dbo.tarrodmod m
+                  where m.sig_grupocliente = grupo and m.sequencia = tarifaexigeclassveiculo.mod_tarifa
+                    and m.tp_class_veiculo);
+end;
 $$;
 
 -- The vehicle classes a note priced with surcharge set `sig`/`mod` on `vig` may name: those its
@@ -218,7 +247,14 @@ returns table (servico text, tp_servico varchar(5), id_servico integer, tp_tarif
                permite_redespacho_via_sedex boolean, desativa_tx_emergencia boolean, exige_km_rodado boolean,
                exige_qt_pecas boolean, exige_km_rodado_somente_interior boolean,
                tx_emergencia_somente_interior boolean)
-language sql stable as $$
+language plpgsql stable as $$
+declare
+  cliente varchar(14) := btrim(stored_fk_servico.cnpj);
+  local_o varchar := upper(btrim(coalesce(stored_fk_servico.locorig, '')));
+  local_d varchar := upper(btrim(coalesce(stored_fk_servico.locdest, '')));
+  peso numeric := coalesce(stored_fk_servico.peso_real, 0);
+begin
+  return query
   select s.ds_servico || ' - ' || s.id_servico, s.tp_servico, s.id_servico, s.tp_tarifa, s.sig_tarifa, s.mod_tarifa,
          coalesce(s.tx_emergencia, false), coalesce(s.recalc_nd_confrete, false), coalesce(s.tx_entrega, false),
          coalesce(s.tx_embalagem, false), coalesce(s.tx_outros, false), coalesce(s.tx_kmrodado, false),
@@ -226,16 +262,17 @@ language sql stable as $$
          coalesce(s.exige_km_rodado, false), coalesce(s.exige_qt_pecas, false),
          coalesce(s.exige_km_rodado_somente_interior, false), coalesce(s.tx_emergencia_somente_interior, false)
     from dbo.servico s
-   where s.cd_cnpj_cpf = btrim(stored_fk_servico.cnpj)
+   where s.cd_cnpj_cpf = cliente
      and not s.inativo and coalesce(s.exibir, true) and s.tp_tarifa is not null
-     and case upper(btrim(coalesce(stored_fk_servico.locorig, '')))
+     and case local_o
            when 'C' then coalesce(s.loc_origem_capital, true)
            when 'I' then coalesce(s.loc_origem_interior, true)
            else true end
-     and case upper(btrim(coalesce(stored_fk_servico.locdest, '')))
+     and case local_d
            when 'C' then coalesce(s.loc_destino_capital, true)
            when 'I' then coalesce(s.loc_destino_interior, true)
            else true end
-     and (coalesce(s.limite_peso, 0) = 0 or coalesce(stored_fk_servico.peso_real, 0) <= s.limite_peso)
-   order by s.ds_servico, s.id_servico
+     and (coalesce(s.limite_peso, 0) = 0 or peso <= s.limite_peso)
+   order by s.ds_servico, s.id_servico;
+end;
 $$;

@@ -123,8 +123,13 @@ $$;
 -- `tarifa`; the lock holds for every kind. False for an unknown payer.
 create function dbo.getbloqueiaredespacho(cpf varchar(14), tarifa varchar(1))
 returns boolean
-language sql stable as $$
-  select coalesce((select c.bloqueia_redespacho from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cpf)), false)
+language plpgsql stable as $$
+declare
+  bloqueia boolean;
+begin
+  select c.bloqueia_redespacho into bloqueia from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cpf);
+  return coalesce(bloqueia, false);
+end;
 $$;
 
 -- Whether service `id_servico` is conventional on a note of kind `tipo_tabela`: a note priced
@@ -136,19 +141,30 @@ create function dbo.getservicoverificaconvencionalext(tipo_tabela varchar(1), em
                                                       emergencia_valor numeric, id_servico integer,
                                                       rem_localizacao varchar(1), dest_localizacao varchar(1))
 returns boolean
-language sql stable as $$
-  select case
-           when s.id_servico is null then true
-           when upper(coalesce(tipo_tabela, '')) = 'E' then false
-           when coalesce(s.exige_km_rodado, false) and coalesce(s.exige_km_rodado_somente_interior, false) then
-             not (coalesce(rem_localizacao, '') = 'I' or coalesce(dest_localizacao, '') = 'I')
-           when coalesce(s.exige_km_rodado, false) then false
-           when coalesce(s.convencional_emergencial, false)
-                and (coalesce(emergencia_calc, 'N') = 'S' or coalesce(emergencia_valor, 0) > 0) then false
-           else true
-         end
-    from (select 1) uma
-    left join dbo.servico s on s.id_servico = getservicoverificaconvencionalext.id_servico
+language plpgsql stable as $$
+declare
+  s record;
+begin
+  select coalesce(v.exige_km_rodado, false) as por_km,
+         coalesce(v.exige_km_rodado_somente_interior, false) as por_km_interior,
+         coalesce(v.convencional_emergencial, false) as convencional_emergencial
+    into s
+    from dbo.servico v where v.id_servico = getservicoverificaconvencionalext.id_servico;
+  if not found then
+    return true;
+  end if;
+  if upper(coalesce(tipo_tabela, '')) = 'E' then
+    return false;
+  end if;
+  if s.por_km and s.por_km_interior then
+    return not (coalesce(rem_localizacao, '') = 'I' or coalesce(dest_localizacao, '') = 'I');
+  end if;
+  if s.por_km then
+    return false;
+  end if;
+  return not (s.convencional_emergencial
+              and (coalesce(emergencia_calc, 'N') = 'S' or coalesce(emergencia_valor, 0) > 0));
+end;
 $$;
 
 -- STORED_CALCULA_KM: the road kilometres of a note for its service: for each end in the

@@ -30,15 +30,23 @@ $$;
 -- none.
 create function dbo.getclassclientecnpj(rem_cnpj varchar(14), dest_cnpj varchar(14), pagador varchar(14))
 returns integer
-language sql stable as $$
-  select p.id_cliente_classificacao_cnpj
+language plpgsql stable as $$
+declare
+  remetente varchar(14) := btrim(rem_cnpj);
+  destinatario varchar(14) := btrim(dest_cnpj);
+  cnpj_pagador varchar(14) := btrim(pagador);
+  resposta integer;
+begin
+  select p.id_cliente_classificacao_cnpj into resposta
     from dbo.cliente_classificacao_cnpj p
-   where p.cd_cnpj_cpf_pagador = btrim($3)
+   where p.cd_cnpj_cpf_pagador = cnpj_pagador
    order by exists (select 1 from dbo.cliente c
-                     where c.codigo_cnpj_cpf in (btrim($1), btrim($2))
+                     where c.codigo_cnpj_cpf in (remetente, destinatario)
                        and c.id_cliente_classificacao = p.id_cliente_classificacao) desc,
             p.id_cliente_classificacao_cnpj
-   limit 1
+   limit 1;
+  return resposta;
+end;
 $$;
 
 -- The value of the weight band of a toll, kilometre-run or unproductive pick-up model that
@@ -47,14 +55,28 @@ create function tarifario.valor_faixa_modelo(membro text, modelo integer, peso n
 returns numeric
 language plpgsql stable as $$
 declare
+  kg numeric := coalesce(peso, 0);
   resposta numeric;
 begin
-  if modelo is null or membro not in ('pedagio', 'km_rodado', 'coleta_improdutiva') then
+  if modelo is null then
     return null;
   end if;
-  execute format('select f.valor from dbo.%I f where f.%I = $1 and $2 between f.peso_ini and f.peso_fim '
-                 'order by f.peso_ini limit 1', 'tarifa_' || membro || '_peso', 'mod_' || membro)
-    into resposta using modelo, coalesce(peso, 0);
+  case membro
+    when 'pedagio' then
+      select f.valor into resposta from dbo.tarifa_pedagio_peso f
+       where f.mod_pedagio = modelo and kg between f.peso_ini and f.peso_fim
+       order by f.peso_ini limit 1;
+    when 'km_rodado' then
+      select f.valor into resposta from dbo.tarifa_km_rodado_peso f
+       where f.mod_km_rodado = modelo and kg between f.peso_ini and f.peso_fim
+       order by f.peso_ini limit 1;
+    when 'coleta_improdutiva' then
+      select f.valor into resposta from dbo.tarifa_coleta_improdutiva_peso f
+       where f.mod_coleta_improdutiva = modelo and kg between f.peso_ini and f.peso_fim
+       order by f.peso_ini limit 1;
+    else
+      resposta := null;
+  end case;
   return resposta;
 end;
 $$;
@@ -152,7 +174,6 @@ declare
   pagador varchar(14) := btrim(coalesce(cnpj_pagador, ''));
   perc numeric;
   valor numeric;
-  classificado boolean;
   uf_destino varchar(2);
   escolta record;
   faixa record;
@@ -204,11 +225,10 @@ begin
     end if;
   end if;
 
-  classificado := id_cliente_classificacao_cnpj is not null and exists (
-    select 1 from dbo.generalidade_cliente_classificacao c
-     where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
-       and c.id_cliente_classificacao_cnpj = stored_calcula_generalidade.id_cliente_classificacao_cnpj);
-  if classificado then
+  if id_cliente_classificacao_cnpj is not null and exists (
+       select 1 from dbo.generalidade_cliente_classificacao c
+        where c.sig_grupocliente = grupo and c.seq_generalidade = seq and c.vigencia = g.vigencia
+          and c.id_cliente_classificacao_cnpj = stored_calcula_generalidade.id_cliente_classificacao_cnpj) then
     t_coleta := t_coleta + tarifario.taxa_extra(t_coleta, g.taxa_col_extra, g.taxa_col_extra_fixo);
     t_entrega := t_entrega + tarifario.taxa_extra(t_entrega, g.taxa_ent_extra, g.taxa_ent_extra_fixo);
   end if;

@@ -40,29 +40,53 @@ $$;
 -- The validity in force on `data` of the route of a client tariff ("A" air, "R" road,
 -- "E" express, "C" fractional, with the delivery's localization, capital when not given): the
 -- latest validity date on or before `data` that is not deactivated, of a model that is not
--- deactivated. Null when there is none.
+-- deactivated. Null when there is none. One static statement per kind, so that each keeps its
+-- plan for the session.
 create function dbo.getvigencia(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
                                 sig_origem varchar(3), sig_destino varchar(3), data date,
                                 localizacao varchar(1) default null)
 returns date
 language plpgsql stable as $$
 declare
-  prefixo text := case upper(tipo) when 'A' then 'taraerea' when 'R' then 'tarrod'
-                                   when 'E' then 'tarexpressa' when 'C' then 'tarcorreio' end;
+  grupo varchar := upper(getvigencia.sig_grupocliente);
+  modelo integer := getvigencia.seq_modelo;
+  origem varchar := upper(getvigencia.sig_origem);
+  destino varchar := upper(getvigencia.sig_destino);
+  local varchar := upper(coalesce(nullif(btrim(getvigencia.localizacao), ''), 'C'));
   resposta date;
 begin
-  if prefixo is null then
-    return null;
-  end if;
-  execute format('select max(v.vigencia) from tarifario.%I v join dbo.%I m '
-                 'on m.sig_grupocliente = v.sig_grupocliente and m.sequencia = v.seq_modelo '
-                 'where v.sig_grupocliente = $1 and v.seq_modelo = $2 and v.sig_origem = $3 '
-                 'and v.sig_destino = $4 and v.vigencia <= $5 and not v.desativar and m.desativar = ''N'' %s',
-                 prefixo || 'vigencia', prefixo || 'mod',
-                 case when prefixo = 'tarcorreio' then 'and v.localizacao = $6' else '' end)
-    into resposta
-    using upper(sig_grupocliente), seq_modelo, upper(sig_origem), upper(sig_destino), data,
-          upper(coalesce(nullif(btrim(localizacao), ''), 'C'));
+  case upper(tipo)
+    when 'A' then
+      select v.vigencia into resposta from tarifario.taraereavigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = modelo and v.sig_origem = origem
+         and v.sig_destino = destino and v.vigencia <= data and not v.desativar
+         and exists (select 1 from dbo.taraereamod m where m.sig_grupocliente = grupo and m.sequencia = modelo
+                                                       and m.desativar = 'N')
+       order by v.vigencia desc limit 1;
+    when 'R' then
+      select v.vigencia into resposta from tarifario.tarrodvigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = modelo and v.sig_origem = origem
+         and v.sig_destino = destino and v.vigencia <= data and not v.desativar
+         and exists (select 1 from dbo.tarrodmod m where m.sig_grupocliente = grupo and m.sequencia = modelo
+                                                     and m.desativar = 'N')
+       order by v.vigencia desc limit 1;
+    when 'E' then
+      select v.vigencia into resposta from tarifario.tarexpressavigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = modelo and v.sig_origem = origem
+         and v.sig_destino = destino and v.vigencia <= data and not v.desativar
+         and exists (select 1 from dbo.tarexpressamod m where m.sig_grupocliente = grupo and m.sequencia = modelo
+                                                          and m.desativar = 'N')
+       order by v.vigencia desc limit 1;
+    when 'C' then
+      select v.vigencia into resposta from tarifario.tarcorreiovigencia v
+       where v.sig_grupocliente = grupo and v.seq_modelo = modelo and v.sig_origem = origem
+         and v.sig_destino = destino and v.localizacao = local and v.vigencia <= data and not v.desativar
+         and exists (select 1 from dbo.tarcorreiomod m where m.sig_grupocliente = grupo and m.sequencia = modelo
+                                                         and m.desativar = 'N')
+       order by v.vigencia desc limit 1;
+    else
+      resposta := null;
+  end case;
   return resposta;
 end;
 $$;

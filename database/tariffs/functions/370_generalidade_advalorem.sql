@@ -299,23 +299,37 @@ create function dbo.getadvaloremsiglaaerea(sig_grupocliente varchar(3), seq_gene
                                            sig_origem varchar(3), sig_destino varchar(3), loc_origem varchar(1),
                                            loc_destino varchar(1))
 returns numeric(10,4)
-language sql stable as $$
-  select t.advalorem
+language plpgsql stable as $$
+declare
+  local_o varchar := upper(loc_origem);
+  local_d varchar := upper(loc_destino);
+  resposta numeric(10,4);
+begin
+  select t.advalorem into resposta
     from dbo.generalidadeitem_siglaaerea t
-   where t.sig_grupocliente = $1 and t.seq_generalidade = $2 and t.vigencia = $3
-     and t.sig_origem = $4 and t.sig_destino = $5
-     and t.loc_origem in ('T', upper($6)) and t.loc_destino in ('T', upper($7))
+   where t.sig_grupocliente = getadvaloremsiglaaerea.sig_grupocliente
+     and t.seq_generalidade = getadvaloremsiglaaerea.seq_generalidade and t.vigencia = getadvaloremsiglaaerea.vigencia
+     and t.sig_origem = getadvaloremsiglaaerea.sig_origem and t.sig_destino = getadvaloremsiglaaerea.sig_destino
+     and t.loc_origem in ('T', local_o) and t.loc_destino in ('T', local_d)
    order by (t.loc_origem = 'T'), (t.loc_destino = 'T')
-   limit 1
+   limit 1;
+  return resposta;
+end;
 $$;
 
 -- The ad valorem of a city pair in a validity; null when the validity has no row for it.
 create function dbo.getadvaloremcidade(sig_grupocliente varchar(3), seq_generalidade integer, vigencia date,
                                        cod_cid_origem integer, cod_cid_destino integer)
 returns numeric(10,4)
-language sql stable as $$
-  select t.advalorem
+language plpgsql stable as $$
+declare
+  resposta numeric(10,4);
+begin
+  select t.advalorem into resposta
     from dbo.generalidadeitem_cidade t
-   where t.sig_grupocliente = $1 and t.seq_generalidade = $2 and t.vigencia = $3
-     and t.cid_origem = $4 and t.cid_destino = $5
+   where t.sig_grupocliente = getadvaloremcidade.sig_grupocliente
+     and t.seq_generalidade = getadvaloremcidade.seq_generalidade and t.vigencia = getadvaloremcidade.vigencia
+     and t.cid_origem = cod_cid_origem and t.cid_destino = cod_cid_destino;
+  return resposta;
+end;
 $$;

@@ -1,0 +1,103 @@
+// The tariff value of dbo.stored_calcula_tarifa in the cases the step's own tests leave out: a
+// road model priced by vehicle class (each class of the note on its own bands, times its
+// quantity), the real weight as taxed weight unless the destination's state is an exception of
+// the model, and a deactivated model, whose routes price nothing in any kind.
+#include <gtest/gtest.h>
+
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+const char* const kTarifasTipos = R"SQL(
+insert into dbo.grupocliente (sigla, descricao) values ('TVC', 'GRUPO TESTE TIPOS') on conflict do nothing;
+insert into dbo.tarrodmod (sig_grupocliente, sequencia, descricao_modelo, padrao_cubagem, tp_class_veiculo)
+values ('TVC', 1, 'RODO POR CLASSE', '300', true);
+insert into tarifario.tarrodorigem values ('TVC', 1, 'GRU');
+insert into tarifario.tarroddestino values ('TVC', 1, 'GRU', 'CNF');
+insert into tarifario.tarrodvigencia (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia)
+values ('TVC', 1, 'GRU', 'CNF', '2026-01-01');
+insert into tarifario.tarrodpeso (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, sequencia,
+                                  peso_de, peso_ate, valor, valor_fixo, desconto, sig_veiculo_classificacao) values
+  ('TVC', 1, 'GRU', 'CNF', '2026-01-01', 1, 0, 100, 100.00, 'S', 0, 'VUC'),
+  ('TVC', 1, 'GRU', 'CNF', '2026-01-01', 2, 101, 500, 300.00, 'S', 0, 'VUC'),
+  ('TVC', 1, 'GRU', 'CNF', '2026-01-01', 3, 0, 100, 2.00, 'N', 10, 'TRUCK');
+insert into dbo.taraereamod (sig_grupocliente, sequencia, descricao_modelo, padrao_cubagem, peso_real)
+values ('TVC', 1, 'AEREO PESO REAL', '167', 'S');
+insert into tarifario.taraereaorigem values ('TVC', 1, 'GRU');
+insert into tarifario.taraereadestino values ('TVC', 1, 'GRU', 'CNF');
+insert into tarifario.taraereavigencia (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia)
+values ('TVC', 1, 'GRU', 'CNF', '2026-01-01');
+insert into tarifario.taraereapeso (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, sequencia,
+                                   peso_de, peso_ate, valor, valor_fixo) values
+  ('TVC', 1, 'GRU', 'CNF', '2026-01-01', 1, 0, 100, 10.00, 'N');
+)SQL";
+
+class TarifaTiposNDTest : public cadtest::SessaoTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SessaoTest::SetUpTestSuite();
+        runScript(QString::fromUtf8(kTarifasTipos));
+    }
+
+    // "total taxed-weight tariff-used" of one call for 20 kg (real weight 12) on GRU-CNF; nothing
+    // priced leaves the taxed weight alone.
+    QString tarifa(const QString& tipo, int grupoEmpresa = 0, int nd = 0)
+    {
+        return main()
+            .queryValue(QStringLiteral(
+                            "select concat_ws(' ', total_tarifa::text, peso_taxado::text, tarifa_utilizada) "
+                            "from dbo.stored_calcula_tarifa(tipo => :tipo, sig_grupocliente => 'TVC', seq_modelo => 1, "
+                            "sig_origem => 'GRU', sig_destino => 'CNF', vigencia => '2026-03-10 10:00', "
+                            "peso_taxado => 20, peso_real => 12, cod_grupoempresa => cast(:grp as integer), "
+                            "numero_nd => cast(:nd as integer))"),
+                        {tipo, grupoEmpresa, nd})
+            .toString();
+    }
+};
+
+TEST_F(TarifaTiposNDTest, RoadByVehicleClassPricesEachClassOfTheNoteOnItsOwnBands)
+{
+    const QString primeira = QStringLiteral(" from dbo.nota_despacho order by cod_grupoempresa, numero_nd limit 1");
+    const int grupoEmpresa = main().queryValue(QStringLiteral("select cod_grupoempresa") + primeira).toInt();
+    const int nd = main().queryValue(QStringLiteral("select numero_nd") + primeira).toInt();
+    ASSERT_GT(nd, 0) << "the seed holds notes";
+    runScript(QStringLiteral("delete from dbo.nota_despacho_veiculo_classificacao where cod_grupoempresa = %1 "
+                             "and numero_nd = %2; insert into dbo.nota_despacho_veiculo_classificacao "
+                             "(cod_grupoempresa, numero_nd, sig_veiculo_classificacao, qtde) values "
+                             "(%1, %2, 'VUC', 2), (%1, %2, 'TRUCK', 1)")
+                  .arg(grupoEmpresa)
+                  .arg(nd));
+
+    // VUC 100.00 x 2 + TRUCK 2.00 x 20 less 10 % = 236.00.
+    EXPECT_EQ(tarifa("R", grupoEmpresa, nd), "236.00 20 STVC");
+
+    runScript(QStringLiteral("update dbo.tarrodmod set tp_class_veiculo = false where sig_grupocliente = 'TVC'"));
+    // Without the mark every band counts: the first reaching 20 kg is VUC's 0-100.
+    EXPECT_EQ(tarifa("R", grupoEmpresa, nd), "100.00 20 STVC");
+    runScript(QStringLiteral("update dbo.tarrodmod set tp_class_veiculo = true where sig_grupocliente = 'TVC'"));
+}
+
+TEST_F(TarifaTiposNDTest, RealWeightUnlessTheDestinationStateIsAnException)
+{
+    EXPECT_EQ(tarifa("A"), "120.00 12 STVC");
+    runScript(QStringLiteral(
+        "insert into tarifario.taraereamodpesorealexcecao select 'TVC', 1, c.sig_estado from dbo.siglaaerea s "
+        "join dbo.cidade c on c.codigo = s.cod_cidade where s.sigla = 'CNF'"));
+    EXPECT_EQ(tarifa("A"), "200.00 20 STVC");
+    runScript(QStringLiteral("delete from tarifario.taraereamodpesorealexcecao where sig_grupocliente = 'TVC'"));
+}
+
+TEST_F(TarifaTiposNDTest, DeactivatedModelPricesNothing)
+{
+    runScript(QStringLiteral("update dbo.taraereamod set desativar = 'S' where sig_grupocliente = 'TVC'"));
+    EXPECT_EQ(tarifa("A"), "20") << "taxed weight as sent, no tariff";
+    EXPECT_TRUE(main()
+                    .queryValue(QStringLiteral("select dbo.getvigencia('A', 'TVC', 1, 'GRU', 'CNF', '2026-03-10')"))
+                    .isNull());
+    runScript(QStringLiteral("update dbo.taraereamod set desativar = 'N' where sig_grupocliente = 'TVC'"));
+    EXPECT_EQ(tarifa("A"), "120.00 12 STVC");
+}
+
+}  // namespace
