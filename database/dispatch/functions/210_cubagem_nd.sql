@@ -12,9 +12,7 @@ create function dbo.stored_fk_padraocubagem(tipo varchar(1), sig_grupocliente va
                                             localizacao varchar(1), inout retpadraocubagem varchar(3) default null)
 language plpgsql stable as $$
 declare
-  prefixo text := case upper(btrim(coalesce(stored_fk_padraocubagem.tipo, '')))
-                    when 'A' then 'taraerea' when 'R' then 'tarrod'
-                    when 'E' then 'tarexpressa' when 'C' then 'tarcorreio' end;
+  prefixo text := tarifario.prefixo_tarifa(coalesce(stored_fk_padraocubagem.tipo, ''));
   grupo varchar(3) := upper(btrim(stored_fk_padraocubagem.sig_grupocliente));
   origem varchar(3) := upper(btrim(stored_fk_padraocubagem.sig_origem));
   destino varchar(3) := upper(btrim(stored_fk_padraocubagem.sig_destino));
@@ -26,14 +24,27 @@ begin
      and stored_fk_padraocubagem.vigencia is not null then
     data_vigencia := dbo.getvigencia(stored_fk_padraocubagem.tipo, grupo, stored_fk_padraocubagem.modelo_tarifa,
                                      origem, destino, stored_fk_padraocubagem.vigencia::date, local);
-    if data_vigencia is not null then
-      execute format('select nullif(btrim(v.padrao_cubagem), '''') from tarifario.%I v '
-                     'where v.sig_grupocliente = $1 and v.seq_modelo = $2 and v.sig_origem = $3 '
-                     'and v.sig_destino = $4 and v.vigencia = $5 %s',
-                     prefixo || 'vigencia', case when prefixo = 'tarcorreio' then 'and v.localizacao = $6' else '' end)
-        into retpadraocubagem
-        using grupo, stored_fk_padraocubagem.modelo_tarifa, origem, destino, data_vigencia, local;
-    end if;
+  end if;
+  if data_vigencia is not null then
+    case prefixo
+      when 'taraerea' then
+        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.taraereavigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+           and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
+      when 'tarrod' then
+        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.tarrodvigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+           and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
+      when 'tarexpressa' then
+        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.tarexpressavigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+           and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia;
+      else
+        select nullif(btrim(v.padrao_cubagem), '') into retpadraocubagem from tarifario.tarcorreiovigencia v
+         where v.sig_grupocliente = grupo and v.seq_modelo = stored_fk_padraocubagem.modelo_tarifa
+           and v.sig_origem = origem and v.sig_destino = destino and v.vigencia = data_vigencia
+           and v.localizacao = local;
+    end case;
   end if;
   if retpadraocubagem is null then
     retpadraocubagem := dbo.stored_fk_padraocubagem(stored_fk_padraocubagem.tipo, grupo,
@@ -69,19 +80,27 @@ $$;
 -- otherwise).
 create function dbo.getclientedecimospesos(cnpj varchar(14))
 returns integer
-language sql stable as $$
-  select coalesce((select c.qt_decimos_pesos from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj)), 2)
+language plpgsql stable as $$
+declare
+  decimais integer;
+begin
+  select c.qt_decimos_pesos into decimais from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
+  return coalesce(decimais, 2);
+end;
 $$;
 
 -- The cubed weight as the service rounds it: up to the next multiple of the service's fraction
 -- of a kilogram; unchanged for a service without cubage rounding (or no service).
 create function dbo.arredondacubagemext(id_servico integer, vl_cubagem numeric)
 returns numeric(19,4)
-language sql stable as $$
-  select coalesce((select ceil(vl_cubagem / s.fracao_kg) * s.fracao_kg
-                     from dbo.servico_arredonda_cubagem s
-                    where s.id_servico = arredondacubagemext.id_servico),
-                  vl_cubagem)::numeric(19,4)
+language plpgsql stable as $$
+declare
+  fracao numeric(19,4);
+begin
+  select s.fracao_kg into fracao from dbo.servico_arredonda_cubagem s
+   where s.id_servico = arredondacubagemext.id_servico;
+  return coalesce(ceil(vl_cubagem / fracao) * fracao, vl_cubagem)::numeric(19,4);
+end;
 $$;
 
 -- Whether a client tariff takes the real weight as taxed weight whatever the cubage: its model
@@ -90,20 +109,26 @@ create function dbo.aplicapesorealuf(tp varchar(1), sig varchar(3), mod integer,
 returns boolean
 language plpgsql stable as $$
 declare
-  prefixo text := case upper(btrim(coalesce(tp, ''))) when 'A' then 'taraerea' when 'R' then 'tarrod'
-                                                      when 'E' then 'tarexpressa' when 'C' then 'tarcorreio' end;
-  resposta boolean;
+  grupo varchar(3) := upper(btrim(sig));
+  peso_real varchar(1);
 begin
-  if prefixo is null or mod is null then
+  if mod is null then
     return false;
   end if;
-  execute format('select m.peso_real = ''S'' and not exists (select 1 from tarifario.%I x '
-                 'where x.sig_grupocliente = m.sig_grupocliente and x.mod_tarifa = m.sequencia and x.uf = $3) '
-                 'from dbo.%I m where m.sig_grupocliente = $1 and m.sequencia = $2',
-                 prefixo || 'modpesorealexcecao', prefixo || 'mod')
-    into resposta
-    using upper(btrim(sig)), mod, upper(btrim(coalesce(uf, '')));
-  return coalesce(resposta, false);
+  case tarifario.prefixo_tarifa(coalesce(tp, ''))
+    when 'taraerea' then
+      select m.peso_real into peso_real from dbo.taraereamod m where m.sig_grupocliente = grupo and m.sequencia = mod;
+    when 'tarrod' then
+      select m.peso_real into peso_real from dbo.tarrodmod m where m.sig_grupocliente = grupo and m.sequencia = mod;
+    when 'tarexpressa' then
+      select m.peso_real into peso_real from dbo.tarexpressamod m where m.sig_grupocliente = grupo and m.sequencia = mod;
+    when 'tarcorreio' then
+      select m.peso_real into peso_real from dbo.tarcorreiomod m where m.sig_grupocliente = grupo and m.sequencia = mod;
+    else
+      return false;
+  end case;
+  return coalesce(peso_real = 'S', false)
+         and not tarifario.excecao_peso_real(tp, grupo, mod, upper(btrim(coalesce(uf, ''))));
 end;
 $$;
 
@@ -115,18 +140,26 @@ create function dbo.arredonda_volume_nd(cnpj varchar(14), tipo varchar(1), sig_g
 returns boolean
 language plpgsql stable as $$
 declare
-  prefixo text := case upper(btrim(coalesce(tipo, ''))) when 'A' then 'taraerea' when 'R' then 'tarrod'
-                                                        when 'E' then 'tarexpressa' when 'C' then 'tarcorreio' end;
+  grupo varchar(3) := upper(btrim(sig_grupocliente));
+  cliente_arredonda boolean;
   resposta boolean;
 begin
-  if prefixo is null or not coalesce((select c.arredonda_peso_cubado from dbo.cliente c
-                                       where c.codigo_cnpj_cpf = btrim(cnpj)), false) then
+  select c.arredonda_peso_cubado into cliente_arredonda from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
+  if not coalesce(cliente_arredonda, false) then
     return false;
   end if;
-  execute format('select m.arredonda_volume from dbo.%I m where m.sig_grupocliente = $1 and m.sequencia = $2',
-                 prefixo || 'mod')
-    into resposta
-    using upper(btrim(sig_grupocliente)), modelo;
+  case tarifario.prefixo_tarifa(coalesce(tipo, ''))
+    when 'taraerea' then
+      select m.arredonda_volume into resposta from dbo.taraereamod m where m.sig_grupocliente = grupo and m.sequencia = modelo;
+    when 'tarrod' then
+      select m.arredonda_volume into resposta from dbo.tarrodmod m where m.sig_grupocliente = grupo and m.sequencia = modelo;
+    when 'tarexpressa' then
+      select m.arredonda_volume into resposta from dbo.tarexpressamod m where m.sig_grupocliente = grupo and m.sequencia = modelo;
+    when 'tarcorreio' then
+      select m.arredonda_volume into resposta from dbo.tarcorreiomod m where m.sig_grupocliente = grupo and m.sequencia = modelo;
+    else
+      return false;
+  end case;
   return coalesce(resposta, false);
 end;
 $$;
