@@ -80,6 +80,14 @@ struct ContextoFreteND {
     TravasServicoND Travas;
     // The screen fixed the pre-issue state itself; applying a service leaves it alone.
     bool PreEmissaoFixadaND = false;
+    // The city codes the last place refresh resolved (origin, destination), each with the exact
+    // name and state it is the code of: good only while the note still names that city.
+    struct CidadeResolvidaND {
+        QString cidade;
+        QString uf;
+        korv::db::Variant codigo;
+    };
+    std::vector<CidadeResolvidaND> CidadesResolvidasND;
 
     // The chosen offered service (null when none is chosen).
     const ServicoOferecidoND* ServicoEscolhido() const;
