@@ -82,9 +82,17 @@ struct ContextoFreteND {
     TravasServicoND Travas;
     // The screen fixed the pre-issue state itself; applying a service leaves it alone.
     bool PreEmissaoFixadaND = false;
-    // Answers of look-ups that cannot change while one calculation runs (a service's description,
-    // its cubage rounding), kept for that run only: engaged by the run, empty outside it.
+    // Answers of look-ups that cannot change while one calculation runs (such as a service's
+    // description), kept for that run only: engaged by the run, empty outside it.
     std::optional<QHash<QString, korv::db::Variant>> ConsultasDoCalculoND;
+    // The city codes the last place refresh resolved (origin, destination), each with the exact
+    // name and state it is the code of: good only while the note still names that city.
+    struct CidadeResolvidaND {
+        QString cidade;
+        QString uf;
+        korv::db::Variant codigo;
+    };
+    std::vector<CidadeResolvidaND> CidadesResolvidasND;
 
     // The chosen offered service (null when none is chosen).
     const ServicoOferecidoND* ServicoEscolhido() const;

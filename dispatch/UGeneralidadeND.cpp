@@ -43,12 +43,12 @@ bool flagGeneralidade(const Dataset& nd, const char* campo)
 }
 
 // The city code of a separate place, else that of the party's city by name.
-Variant cidadeGeneralidade(Connection& conexao, const Dataset& nd, const char* codigo, const char* cidade,
-                           const char* uf)
+Variant cidadeGeneralidade(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd, const char* codigo,
+                           const char* cidade, const char* uf)
 {
     if (!CampoVazioND(nd, codigo))
         return campoGeneralidade(nd, codigo);
-    return CodigoCidadeND(conexao, TextoCampoND(nd, cidade), TextoCampoND(nd, uf));
+    return CodigoCidadeND(contexto, conexao, TextoCampoND(nd, cidade), TextoCampoND(nd, uf));
 }
 
 // The ND's vehicle classes as the JSON array the database function reads; null without rows.
@@ -96,9 +96,10 @@ void preencheGeneralidade(korv::db::Params& p, const ContextoFreteND& contexto, 
     define("@LOC_ORIGEM", campoGeneralidade(nd, "REM_LOCALIZACAO"));
     define("@LOC_DESTINO", campoGeneralidade(nd, "DEST_LOCALIZACAO"));
     define("@QUANT_PECAS", campoGeneralidade(nd, "QUANT_PECAS"));
-    define("@COD_CID_ORIGEM", cidadeGeneralidade(conexao, nd, "LOCAL_COLETA_COD_CIDADE", "REM_CIDADE", "REM_ESTADO"));
+    define("@COD_CID_ORIGEM",
+           cidadeGeneralidade(contexto, conexao, nd, "LOCAL_COLETA_COD_CIDADE", "REM_CIDADE", "REM_ESTADO"));
     define("@COD_CID_DESTINO",
-           cidadeGeneralidade(conexao, nd, "LOCAL_ENTREGA_COD_CIDADE", "DEST_CIDADE", "DEST_ESTADO"));
+           cidadeGeneralidade(contexto, conexao, nd, "LOCAL_ENTREGA_COD_CIDADE", "DEST_CIDADE", "DEST_ESTADO"));
     for (const char* campo : {"CIF_FOB", "STATUS_CARGA", "NUM_GRUPO_ORIGEM", "NUM_ND_ORIGEM", "TP_DIFICULDADE_ENTREGA",
                               "DEST_COD_CNPJ_CPF", "COD_GRUPOEMPRESA", "NUMERO_ND"})
         define(qPrintable(QLatin1Char('@') + QLatin1String(campo)), campoGeneralidade(nd, campo));
@@ -187,6 +188,14 @@ Variant CodigoCidadeND(Connection& conexao, const QString& cidade, const QString
         QStringLiteral("select codigo from dbo.cidade where descricao = :descricao and sig_estado = :estado "
                        "order by codigo limit 1"),
         {cidade, uf});
+}
+
+Variant CodigoCidadeND(const ContextoFreteND& contexto, Connection& conexao, const QString& cidade, const QString& uf)
+{
+    for (const ContextoFreteND::CidadeResolvidaND& resolvida : contexto.CidadesResolvidasND)
+        if (resolvida.cidade == cidade && resolvida.uf == uf)
+            return resolvida.codigo;
+    return CodigoCidadeND(conexao, cidade, uf);
 }
 
 Variant ClassificacaoClienteND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)

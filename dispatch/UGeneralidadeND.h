@@ -43,3 +43,7 @@ bool ColetaImprodutivaND(const korv::db::Dataset& nd);
 
 // The city code of a city name in a state, null when there is none.
 korv::db::Variant CodigoCidadeND(korv::db::Connection& conexao, const QString& cidade, const QString& uf);
+// The same, taken from the codes the last place refresh of the ND resolved while the ND still
+// names that city and state; asked otherwise.
+korv::db::Variant CodigoCidadeND(const ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& cidade,
+                                 const QString& uf);

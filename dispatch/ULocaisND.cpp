@@ -57,16 +57,10 @@ QString codigoCidadeSql(const char* lado)
     return QString::fromLatin1(kCodigoCidadeLocal).arg(QLatin1String(lado));
 }
 
-QVariantList valoresCidade(const Dataset& nd, const char* campoCodigo, const char* campoCidade, const char* campoUF)
-{
-    return {nd.fieldByName(QLatin1String(campoCodigo)).value(), TextoCampoND(nd, campoCidade),
-            TextoCampoND(nd, campoUF)};
-}
-
 QVariantList valoresRota(const Dataset& nd)
 {
-    return valoresCidade(nd, "LOCAL_COLETA_COD_CIDADE", "REM_CIDADE", "REM_ESTADO") +
-           valoresCidade(nd, "LOCAL_ENTREGA_COD_CIDADE", "DEST_CIDADE", "DEST_ESTADO");
+    const RotaND rota = RotaDaND(nd);
+    return {rota.codigoOrigem, rota.cidadeOrigem, rota.ufOrigem, rota.codigoDestino, rota.cidadeDestino, rota.ufDestino};
 }
 
 }  // namespace
@@ -99,37 +93,57 @@ CidadeUFND CidadeSiglaAerea(Connection& conexao, const QString& sigla)
                             {sigla.trimmed().toUpper()});
 }
 
-void DefineLocalizacaoND(const ContextoFreteND& contexto, Connection& conexao, Dataset& nd, bool destino)
+RotaND RotaDaND(const Dataset& nd)
 {
-    // The separate place's code is used as it stands, so that a city name shared by two codes
-    // cannot pick the wrong one.
-    const QString sql = QStringLiteral("select dbo.stored_define_localizacao(%1, %2, :cnpj, :aplica, null)")
-                            .arg(codigoCidadeSql("o"), codigoCidadeSql("d"));
-    const Variant resposta =
-        conexao.queryValue(sql, valoresRota(nd) + QVariantList{DadoPagadorND(contexto, nd, QStringLiteral("C"), true), destino});
+    return {nd.fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(), TextoCampoND(nd, "REM_CIDADE"),
+            TextoCampoND(nd, "REM_ESTADO"), nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(),
+            TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO")};
+}
+
+std::pair<Variant, Variant> NDOrigemRedespachoND(const Dataset& nd)
+{
+    if (CampoVazioND(nd, "NUM_GRUPO_ORIGEM") || CampoVazioND(nd, "NUM_ND_ORIGEM"))
+        return {};
+    return {nd.fieldByName(QStringLiteral("NUM_GRUPO_ORIGEM")).value(), nd.fieldByName(QStringLiteral("NUM_ND_ORIGEM")).value()};
+}
+
+void EscreveLocalizacaoND(Dataset& nd, bool destino, const Variant& resposta)
+{
     if (korv::db::isNullValue(resposta))
         return;
     nd.fieldByName(destino ? QStringLiteral("DEST_LOCALIZACAO") : QStringLiteral("REM_LOCALIZACAO"))
         .setAsString(resposta.toString());
 }
 
+QString RedespachoDaRespostaND(const QString& resposta, const Dataset& nd)
+{
+    if (resposta == QLatin1String("S") && InteiroCampoND(nd, "KMRODADO_VALOR") > 0)
+        return QStringLiteral("N");
+    return resposta;
+}
+
+void DefineLocalizacaoND(const ContextoFreteND& contexto, Connection& conexao, Dataset& nd, bool destino)
+{
+    // The separate place's code is used as it stands, so that a city name shared by two codes
+    // cannot pick the wrong one.
+    const QString sql = QStringLiteral("select dbo.stored_define_localizacao(%1, %2, :cnpj, :aplica, null)")
+                            .arg(codigoCidadeSql("o"), codigoCidadeSql("d"));
+    EscreveLocalizacaoND(
+        nd, destino,
+        conexao.queryValue(sql, valoresRota(nd) + QVariantList{DadoPagadorND(contexto, nd, QStringLiteral("C"), true), destino}));
+}
+
 QString VerificaRedespachoOrigemND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
 {
-    const bool temOrigem = !CampoVazioND(nd, "NUM_GRUPO_ORIGEM") && !CampoVazioND(nd, "NUM_ND_ORIGEM");
     const QString sql = QStringLiteral("select dbo.getredespachondorig(%2, :cnpj, %1, :status, cast(:grp as integer), "
                                        "cast(:nd as integer))")
                             .arg(codigoCidadeSql("o"), codigoCidadeSql("d"));
     // The placeholders follow the order of the text: destination first, then the origin.
     const QVariantList rota = valoresRota(nd);
+    const auto [grupoOrigem, ndOrigem] = NDOrigemRedespachoND(nd);
     const QVariantList valores = rota.mid(3, 3) + QVariantList{DadoPagadorND(contexto, nd, QStringLiteral("C"), true)} +
-                                 rota.mid(0, 3) +
-                                 QVariantList{TextoCampoND(nd, "STATUS_CARGA"),
-                                              temOrigem ? nd.fieldByName(QStringLiteral("NUM_GRUPO_ORIGEM")).value() : Variant(),
-                                              temOrigem ? nd.fieldByName(QStringLiteral("NUM_ND_ORIGEM")).value() : Variant()};
-    QString resposta = conexao.queryValue(sql, valores).toString();
-    if (resposta == QLatin1String("S") && InteiroCampoND(nd, "KMRODADO_VALOR") > 0)
-        resposta = QStringLiteral("N");
-    return resposta;
+                                 rota.mid(0, 3) + QVariantList{TextoCampoND(nd, "STATUS_CARGA"), grupoOrigem, ndOrigem};
+    return RedespachoDaRespostaND(conexao.queryValue(sql, valores).toString(), nd);
 }
 
 std::unique_ptr<Dataset> BuscaRestricoesCliente(Connection& conexao, const QString& cnpj)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 #include "dispatch/UFuncoesND.h"
 #include "platform/db/Connection.h"
@@ -29,14 +30,35 @@ CidadeUFND CidadeDestinoAWB(korv::db::Connection& conexao, const QString& transp
 // The city of an airport code (empty when unknown).
 CidadeUFND CidadeSiglaAerea(korv::db::Connection& conexao, const QString& sigla);
 
+// The ends of the ND's route as the database look-ups take them: the city code of a separate
+// pick-up or delivery place (LOCAL_COLETA_COD_CIDADE, LOCAL_ENTREGA_COD_CIDADE), else the city by
+// the party's name and state.
+struct RotaND {
+    korv::db::Variant codigoOrigem;
+    QString cidadeOrigem;
+    QString ufOrigem;
+    korv::db::Variant codigoDestino;
+    QString cidadeDestino;
+    QString ufDestino;
+};
+RotaND RotaDaND(const korv::db::Dataset& nd);
+// The origin ND (group and number) whose redispatch a return, redelivery or complement follows:
+// both null unless both are set.
+std::pair<korv::db::Variant, korv::db::Variant> NDOrigemRedespachoND(const korv::db::Dataset& nd);
+
 // Writes the locality of the ND's destination (`destino`) into DEST_LOCALIZACAO, or of its
 // origin into REM_LOCALIZACAO, as the database answers it for the paying client; an unknown
 // answer leaves the field as it was.
 void DefineLocalizacaoND(const ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
                          bool destino);
+// Writes a locality as the database answered it (DefineLocalizacaoND without the look-up).
+void EscreveLocalizacaoND(korv::db::Dataset& nd, bool destino, const korv::db::Variant& resposta);
 // "S" when the route gets redispatch, else "N"; a route charged by kilometres never does.
 QString VerificaRedespachoOrigemND(const ContextoFreteND& contexto, korv::db::Connection& conexao,
                                    const korv::db::Dataset& nd);
+// The redispatch of the ND for the database's answer of its route (VerificaRedespachoOrigemND
+// without the look-up).
+QString RedespachoDaRespostaND(const QString& resposta, const korv::db::Dataset& nd);
 // The client's restriction rows (an open dataset).
 std::unique_ptr<korv::db::Dataset> BuscaRestricoesCliente(korv::db::Connection& conexao, const QString& cnpj);
 // The notes that may duplicate one being entered, as rows of Grupo and ND (an open dataset).

@@ -55,6 +55,57 @@ const QStringList& estadosSuframa()
     return estados;
 }
 
+// The key of a look-up's answer: its arguments, a null code apart from every number.
+QString chaveLugaresND(const QStringList& partes)
+{
+    return partes.join(QChar(0x1f));
+}
+
+QString codigoNaChaveLugares(const Variant& codigo)
+{
+    return korv::db::isNullValue(codigo) ? QStringLiteral("-") : QString::number(codigo.toLongLong());
+}
+
+QString chaveCidadeLugares(const QString& cidade, const QString& uf, const QString& pagador)
+{
+    return chaveLugaresND({cidade.trimmed(), uf.trimmed(), pagador});
+}
+
+QString chaveSiglaLugares(const QString& cidadeOrigem, const QString& ufOrigem, const QString& cidadeDestino,
+                          const QString& ufDestino, const QString& pagador, bool destino)
+{
+    return chaveLugaresND({cidadeOrigem, ufOrigem, cidadeDestino, ufDestino, pagador, destino ? QStringLiteral("D")
+                                                                                            : QStringLiteral("O")});
+}
+
+QString chaveRotaLugares(const RotaND& rota, const QString& pagador)
+{
+    return chaveLugaresND({codigoNaChaveLugares(rota.codigoOrigem), rota.cidadeOrigem, rota.ufOrigem,
+                           codigoNaChaveLugares(rota.codigoDestino), rota.cidadeDestino, rota.ufDestino, pagador});
+}
+
+QString chaveRedespachoLugares(const Dataset& nd, const RotaND& rota, const QString& pagador)
+{
+    const auto [grupo, numero] = NDOrigemRedespachoND(nd);
+    return chaveLugaresND({chaveRotaLugares(rota, pagador), TextoCampoND(nd, "STATUS_CARGA"), codigoNaChaveLugares(grupo),
+                           codigoNaChaveLugares(numero)});
+}
+
+QString chaveLocalizacaoLugares(const RotaND& rota, const QString& pagador, bool destino)
+{
+    return chaveLugaresND({chaveRotaLugares(rota, pagador), destino ? QStringLiteral("D") : QStringLiteral("O")});
+}
+
+QString pagadorDaRota(TNotaDespacho& documento)
+{
+    return DadoPagadorND(documento.Contexto(), *documento.Qry_NotaDespacho, QStringLiteral("C"), true);
+}
+
+Variant valorLugares(const Dataset& resposta, const char* campo)
+{
+    return resposta.fieldByName(QLatin1String(campo)).value();
+}
+
 }  // namespace
 
 TLugaresND::TLugaresND(TNotaDespacho& documento) : QObject(&documento), m_documento(documento)
@@ -73,18 +124,117 @@ void InstalaLugaresND(TNotaDespacho& documento)
 {
     LugaresND(documento);
     PagadorND(documento);
-    documento.SaidasCidadesND = [](TNotaDespacho& nota) {
-        TLugaresND& lugares = LugaresND(nota);
-        lugares.SaidaCidadeOrigem();
-        // The origin's exit runs the destination's whenever the note has a destination city.
-        if (lugares.CidadeEntrega.trimmed().isEmpty() &&
-            TextoCampoND(*nota.Qry_NotaDespacho, "DEST_CIDADE").trimmed().isEmpty())
-            lugares.SaidaCidadeDestino();
-    };
+    documento.SaidasCidadesND = [](TNotaDespacho& nota) { LugaresND(nota).AtualizaLugares(); };
+}
+
+void TLugaresND::AtualizaLugares()
+{
+    antecipaRespostas();
+    struct DescartaRespostas {
+        std::optional<RespostasLugaresND>& respostas;
+        ~DescartaRespostas() { respostas.reset(); }
+    } descarta{m_respostas};
+    SaidaCidadeOrigem();
+    // The origin's exit runs the destination's whenever the note has a destination city.
+    if (CidadeEntrega.trimmed().isEmpty() && TextoCampoND(*m_documento.Qry_NotaDespacho, "DEST_CIDADE").trimmed().isEmpty())
+        SaidaCidadeDestino();
+}
+
+// One call answers the look-ups the refresh is going to make, with the arguments it will make
+// them with; the exits then run as ever and find their answers here. Separate pick-up or
+// delivery places take the look-ups one by one.
+void TLugaresND::antecipaRespostas()
+{
+    ContextoFreteND& contexto = m_documento.Contexto();
+    contexto.CidadesResolvidasND.clear();
+    m_respostas.reset();
+    if (!m_documento.EmEdicao() || !CidadeColeta.trimmed().isEmpty() || !CidadeEntrega.trimmed().isEmpty())
+        return;
+    const Dataset& nd = *m_documento.Qry_NotaDespacho;
+    const RotaND rota = RotaDaND(nd);
+    const QString pagador = pagadorDoLugar(m_documento, true);
+    const QString pagadorRota = pagadorDaRota(m_documento);
+    const QString pagadorSuframa = pagadorDoLugar(m_documento, false);
+    const auto [grupoOrigem, ndOrigem] = NDOrigemRedespachoND(nd);
+    Dataset resposta(&m_documento.Conexao(),
+                     QStringLiteral("select * from dbo.stored_lugares_nd(:rem_cid, :rem_uf, :dest_cid, :dest_uf, "
+                                    "cast(:coleta as integer), cast(:entrega as integer), :cnpj, :cnpj_suframa, :status, "
+                                    "cast(:grp as integer), cast(:nd as integer))"));
+    resposta.setParamValues({rota.cidadeOrigem, rota.ufOrigem, rota.cidadeDestino, rota.ufDestino, rota.codigoOrigem,
+                             rota.codigoDestino, pagador, pagadorSuframa, TextoCampoND(nd, "STATUS_CARGA"), grupoOrigem,
+                             ndOrigem});
+    resposta.open();
+    RespostasLugaresND& respostas = m_respostas.emplace();
+    ContextoFreteND::CidadeResolvidaND origem, destino;
+    for (resposta.first(); !resposta.eof(); resposta.next()) {
+        const bool ladoDestino = TextoCampoND(resposta, "lado") == QLatin1String("D");
+        const QString uf = ladoDestino ? rota.ufDestino : rota.ufOrigem;
+        const bool conferida = !CampoVazioND(resposta, "retorna");
+        const bool existe = TextoCampoND(resposta, "retorna") != QStringLiteral("NÃO");
+        if (conferida)
+            respostas.cidades.insert(chaveCidadeLugares(TextoCampoND(resposta, "cidade"), uf, pagador),
+                                     existe ? CidadeRegistradaND{true, TextoCampoND(resposta, "retdescricao"),
+                                                                 TextoCampoND(resposta, "retestado"),
+                                                                 int(InteiroCampoND(resposta, "retcodigo")),
+                                                                 TextoCampoND(resposta, "retlocalizacao")}
+                                            : CidadeRegistradaND{});
+        RotaND rotaDaSaida = rota;
+        rotaDaSaida.cidadeOrigem = TextoCampoND(resposta, "rota_cidade_origem");
+        rotaDaSaida.cidadeDestino = TextoCampoND(resposta, "rota_cidade_destino");
+        (ladoDestino ? destino : origem) =
+            ContextoFreteND::CidadeResolvidaND{ladoDestino ? rotaDaSaida.cidadeDestino : rotaDaSaida.cidadeOrigem, uf,
+                                               valorLugares(resposta, "cod_cidade")};
+        // An origin not registered ends the refresh before its other look-ups.
+        if (!ladoDestino && conferida && !existe)
+            break;
+        if (!CampoVazioND(resposta, "redespacho"))
+            respostas.redespachos.insert(chaveRedespachoLugares(nd, rotaDaSaida, pagadorRota),
+                                         TextoCampoND(resposta, "redespacho"));
+        respostas.localizacoes.insert(chaveLocalizacaoLugares(rotaDaSaida, pagadorRota, ladoDestino),
+                                      valorLugares(resposta, "localizacao"));
+        respostas.siglas.insert(chaveSiglaLugares(TextoCampoND(resposta, "sigla_cidade_origem"), rota.ufOrigem,
+                                                  TextoCampoND(resposta, "sigla_cidade_destino"), rota.ufDestino,
+                                                  pagador, ladoDestino),
+                                {TextoCampoND(resposta, "sigaerea"), TextoCampoND(resposta, "sigaereaaux")});
+        if (!CampoVazioND(resposta, "raiz_suframa"))
+            respostas.suframa.insert(pagadorSuframa.trimmed(), resposta.fieldByName(QStringLiteral("raiz_suframa")).asBoolean());
+    }
+    contexto.CidadesResolvidasND = {origem, destino};
+}
+
+QString TLugaresND::redespachoDaRota() const
+{
+    const Dataset& nd = *m_documento.Qry_NotaDespacho;
+    if (m_respostas) {
+        const auto resposta =
+            m_respostas->redespachos.constFind(chaveRedespachoLugares(nd, RotaDaND(nd), pagadorDaRota(m_documento)));
+        if (resposta != m_respostas->redespachos.constEnd())
+            return RedespachoDaRespostaND(*resposta, nd);
+    }
+    return VerificaRedespachoOrigemND(m_documento.Contexto(), m_documento.Conexao(), nd);
+}
+
+void TLugaresND::defineLocalizacao(bool destino)
+{
+    Dataset& nd = *m_documento.Qry_NotaDespacho;
+    if (m_respostas) {
+        const auto resposta =
+            m_respostas->localizacoes.constFind(chaveLocalizacaoLugares(RotaDaND(nd), pagadorDaRota(m_documento), destino));
+        if (resposta != m_respostas->localizacoes.constEnd()) {
+            EscreveLocalizacaoND(nd, destino, *resposta);
+            return;
+        }
+    }
+    DefineLocalizacaoND(m_documento.Contexto(), m_documento.Conexao(), nd, destino);
 }
 
 CidadeRegistradaND TLugaresND::ConsultaCidade(const QString& cidade, const QString& uf, const QString& pagador) const
 {
+    if (m_respostas) {
+        const auto resposta = m_respostas->cidades.constFind(chaveCidadeLugares(cidade, uf, pagador));
+        if (resposta != m_respostas->cidades.constEnd())
+            return *resposta;
+    }
     Dataset resposta(&m_documento.Conexao(),
                      QStringLiteral("select retorna, retdescricao, retestado, retcodigo, retlocalizacao "
                                     "from dbo.stored_fk_cidade('IA', :cidade, :uf, 0, :pagador)"));
@@ -98,6 +248,11 @@ CidadeRegistradaND TLugaresND::ConsultaCidade(const QString& cidade, const QStri
 
 bool TLugaresND::RaizSuframaPorEstado(const QString& cnpj) const
 {
+    if (m_respostas) {
+        const auto resposta = m_respostas->suframa.constFind(cnpj.trimmed());
+        if (resposta != m_respostas->suframa.constEnd())
+            return *resposta;
+    }
     return m_documento.Conexao()
         .queryValue(QStringLiteral("select dbo.raiz_suframa_por_estado(:cnpj)"), {cnpj.trimmed()})
         .toBool();
@@ -142,7 +297,7 @@ void TLugaresND::resolveCidade(LadoND lado, AlvoCidadeND alvo)
         nd.fieldByName(origem ? QStringLiteral("REM_LOCALIZACAO") : QStringLiteral("DEST_LOCALIZACAO"))
             .setAsString(cidade.localizacao == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("I"));
     }
-    const QString redespacho = VerificaRedespachoOrigemND(m_documento.Contexto(), m_documento.Conexao(), nd);
+    const QString redespacho = redespachoDaRota();
     nd.fieldByName(QStringLiteral("REDESPACHO_CALC"))
         .setAsString(redespacho == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
     if (!origem)
@@ -196,13 +351,23 @@ void TLugaresND::DefineSiglaAereaND(const QString& cidadeOrigem, const QString& 
                                     const QString& ufDestino, LadoND lado)
 {
     const bool destino = lado == LadoND::Destino;
-    Dataset resposta(&m_documento.Conexao(),
-                     QStringLiteral("select s.sigaerea, s.sigaereaaux from dbo.stored_define_siglaaerea("
-                                    "dbo.getcidade(:cid, :uf), dbo.getcidade(:cidaux, :ufaux), :cnpj, :lado) s"));
-    resposta.setParamValues({cidadeOrigem, ufOrigem, cidadeDestino, ufDestino, pagadorDoLugar(m_documento, true), destino});
-    resposta.open();
-    const QString principal = TextoCampoND(resposta, "sigaerea").trimmed();
-    const QString auxiliar = TextoCampoND(resposta, "sigaereaaux").trimmed();
+    const QString pagador = pagadorDoLugar(m_documento, true);
+    QStringList siglas;
+    const auto antecipada = m_respostas ? m_respostas->siglas.constFind(chaveSiglaLugares(cidadeOrigem, ufOrigem, cidadeDestino,
+                                                                                         ufDestino, pagador, destino))
+                                        : QHash<QString, QStringList>::const_iterator();
+    if (m_respostas && antecipada != m_respostas->siglas.constEnd()) {
+        siglas = *antecipada;
+    } else {
+        Dataset resposta(&m_documento.Conexao(),
+                         QStringLiteral("select s.sigaerea, s.sigaereaaux from dbo.stored_define_siglaaerea("
+                                        "dbo.getcidade(:cid, :uf), dbo.getcidade(:cidaux, :ufaux), :cnpj, :lado) s"));
+        resposta.setParamValues({cidadeOrigem, ufOrigem, cidadeDestino, ufDestino, pagador, destino});
+        resposta.open();
+        siglas = {TextoCampoND(resposta, "sigaerea"), TextoCampoND(resposta, "sigaereaaux")};
+    }
+    const QString principal = siglas.at(0).trimmed();
+    const QString auxiliar = siglas.at(1).trimmed();
     QStringList& lista = Siglas(lado);
     lista.clear();
     lista << principal;
@@ -211,7 +376,7 @@ void TLugaresND::DefineSiglaAereaND(const QString& cidadeOrigem, const QString& 
     Dataset& nd = *m_documento.Qry_NotaDespacho;
     escreveTextoLugar(nd, destino ? QStringLiteral("DEST_SIGLAAEREA") : QStringLiteral("REM_SIGLAAEREA"), principal);
     emit siglasMudaram(lado);
-    DefineLocalizacaoND(m_documento.Contexto(), m_documento.Conexao(), nd, destino);
+    defineLocalizacao(destino);
 }
 
 bool TLugaresND::ConfereSiglaAerea(LadoND lado, const QString& texto)

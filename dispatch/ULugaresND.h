@@ -8,9 +8,13 @@
 // calculation run all come back to them. Widget-free: the screen shows what they leave in the
 // note's fields and in this object.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "platform/db/Value.h"
 
 class TNotaDespacho;
 
@@ -28,6 +32,16 @@ struct CidadeRegistradaND {
     QString localizacao;
 };
 
+// Answers of the place look-ups fetched in advance for one place refresh, each by the arguments
+// of its look-up: a look-up asked with other arguments than foreseen goes to the database.
+struct RespostasLugaresND {
+    QHash<QString, CidadeRegistradaND> cidades;
+    QHash<QString, QString> redespachos;
+    QHash<QString, QStringList> siglas;
+    QHash<QString, korv::db::Variant> localizacoes;
+    QHash<QString, bool> suframa;
+};
+
 class TLugaresND : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +53,12 @@ public:
     // The airport codes allowed for each end, as the last resolution of that end left them.
     QStringList SiglasOrigem, SiglasDestino;
     QStringList& Siglas(LadoND lado) { return lado == LadoND::Origem ? SiglasOrigem : SiglasDestino; }
+
+    // The place refresh of the whole note: the sender-city exit and, unless it ran it, the
+    // recipient-city exit. Where both ends are the parties' own cities, the look-ups of the
+    // refresh are answered by one call to the database, which also leaves the city codes of the
+    // two ends in the note's calculation context.
+    void AtualizaLugares();
 
     // City exits. They act only while the note is being entered or changed. The origin exit ends
     // the calling action (korv::db::Abort) after its warning when the city is not registered for
@@ -82,7 +102,12 @@ signals:
 
 private:
     void resolveCidade(LadoND lado, AlvoCidadeND alvo);
+    void antecipaRespostas();
+    QString redespachoDaRota() const;
+    void defineLocalizacao(bool destino);
     TNotaDespacho& m_documento;
+    // Set only while AtualizaLugares runs.
+    std::optional<RespostasLugaresND> m_respostas;
 };
 
 // The places of a note (created with it).

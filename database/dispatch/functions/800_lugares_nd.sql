@@ -50,8 +50,11 @@ $$;
 -- Whether an airport code can serve a shipment: it exists and is not inactive.
 create function dbo.siglaaerea_ativa(sigla varchar(3))
 returns boolean
-language sql stable as $$
-  select exists (select 1 from dbo.siglaaerea s where s.sigla = upper(btrim($1)) and not s.tp_inativo)
+language plpgsql stable as $$
+begin
+  return exists (select 1 from dbo.siglaaerea s
+                  where s.sigla = upper(btrim(siglaaerea_ativa.sigla)) and not s.tp_inativo);
+end;
 $$;
 
 -- The airport codes of one end of a route (`aplica_origem_destino`: true the destination, false
@@ -73,10 +76,12 @@ declare
 begin
   sigaerea := null;
   sigaereaaux := null;
-  select case when dbo.siglaaerea_ativa(c.sig_siglaaerea) then c.sig_siglaaerea end,
-         case when dbo.siglaaerea_ativa(c.sig_siglaaereaaux) then c.sig_siglaaereaaux end
+  select case when p.sigla is not null and not p.tp_inativo then c.sig_siglaaerea end,
+         case when a.sigla is not null and not a.tp_inativo then c.sig_siglaaereaaux end
     into principal, auxiliar
     from dbo.cidade c
+    left join dbo.siglaaerea p on p.sigla = upper(btrim(c.sig_siglaaerea))
+    left join dbo.siglaaerea a on a.sigla = upper(btrim(c.sig_siglaaereaaux))
    where c.codigo = cidade;
   sigaerea := coalesce(principal, auxiliar);
   if auxiliar is distinct from sigaerea then
@@ -129,4 +134,129 @@ create function dbo.raiz_suframa_por_estado(cnpj varchar(14))
 returns boolean
 language sql immutable as $$
   select left(btrim(coalesce($1, '')), 8) in ('11222333')
+$$;
+
+-- The place refresh of a dispatch note in one call, for a note whose ends are the sender's and
+-- the recipient's own cities (no separate pick-up or delivery place): the sender-city exit, then
+-- the recipient-city exit, as the note runs them. One row per exit, in the order they run: "O"
+-- the origin, then "D" the destination, and a second "D" when the recipient's city was not
+-- registered for its state and the emptied city is refreshed again. An origin not registered
+-- for its state ends the refresh with its row.
+-- Each row gives: the city text the exit checked with its state (`cidade`, `estado`) and the
+-- register's answer for the paying client (`retorna` "SIM" or "NÃO", null when the text is empty
+-- and nothing is checked; name, code and locality as dbo.stored_fk_cidade gives them); the city
+-- names of the route the exit leaves, the registered name replacing the text typed
+-- (`rota_cidade_origem`, `rota_cidade_destino`), with its redispatch (null when nothing was
+-- checked) and the locality of the exit's end; the city names the airport-code look-up takes
+-- (`sigla_cidade_origem`, `sigla_cidade_destino`: the destination as typed) with the codes it
+-- gives; for a checked destination whether the payer without the directed-FOB substitution
+-- (`cnpj_suframa`) has its SUFRAMA charge by state; and the code of the city the end finally
+-- names, the first code registered with exactly that name and state.
+create function dbo.stored_lugares_nd(rem_cidade varchar, rem_estado varchar, dest_cidade varchar,
+                                      dest_estado varchar, cod_cidade_coleta integer, cod_cidade_entrega integer,
+                                      cod_cnpj_cpf varchar(14), cnpj_suframa varchar(14),
+                                      status_carga varchar(1), grp_orig integer, nd_orig integer)
+returns table (lado varchar(1), cidade varchar, estado varchar, retorna varchar(3), retdescricao varchar(50),
+               retestado varchar(2), retcodigo integer, retlocalizacao varchar(1), rota_cidade_origem varchar,
+               rota_cidade_destino varchar, redespacho varchar(1), localizacao varchar(1),
+               sigla_cidade_origem varchar, sigla_cidade_destino varchar, sigaerea varchar(3),
+               sigaereaaux varchar(3), raiz_suframa boolean, cod_cidade integer)
+language plpgsql stable as $$
+declare
+  cnpj varchar(14) := stored_lugares_nd.cod_cnpj_cpf;
+  origem varchar := stored_lugares_nd.rem_cidade;
+  destino varchar := stored_lugares_nd.dest_cidade;
+  -- The codes of the city names as they stand (dbo.getcidade), and of the route's ends.
+  cidade_origem integer;
+  cidade_destino integer;
+  cidade_digitada integer;
+  codigo_origem integer;
+  codigo_destino integer;
+begin
+  -- The sender-city exit.
+  lado := 'O';
+  cidade := origem;
+  estado := stored_lugares_nd.rem_estado;
+  cidade_destino := dbo.getcidade(destino, stored_lugares_nd.dest_estado);
+  codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
+  if coalesce(btrim(origem), '') = '' then
+    origem := null;
+  else
+    select f.retorna, f.retdescricao, f.retestado, f.retcodigo, f.retlocalizacao
+      into retorna, retdescricao, retestado, retcodigo, retlocalizacao
+      from dbo.stored_fk_cidade('IA', btrim(origem), btrim(stored_lugares_nd.rem_estado), 0, cnpj) f;
+    if retorna = 'NÃO' then
+      rota_cidade_origem := null;
+      rota_cidade_destino := destino;
+      cod_cidade := null;
+      return next;
+      return;
+    end if;
+    origem := retdescricao;
+  end if;
+  cidade_origem := dbo.getcidade(origem, stored_lugares_nd.rem_estado);
+  codigo_origem := coalesce(stored_lugares_nd.cod_cidade_coleta, cidade_origem);
+  if retorna is not null then
+    redespacho := dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem, stored_lugares_nd.status_carga,
+                                          stored_lugares_nd.grp_orig, stored_lugares_nd.nd_orig);
+  end if;
+  rota_cidade_origem := origem;
+  rota_cidade_destino := destino;
+  sigla_cidade_origem := origem;
+  sigla_cidade_destino := destino;
+  select s.sigaerea, s.sigaereaaux into sigaerea, sigaereaaux
+    from dbo.stored_define_siglaaerea(cidade_origem, cidade_destino, cnpj, false) s;
+  localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, false, null);
+  select c.codigo into cod_cidade
+    from dbo.cidade c
+   where c.descricao = origem and c.sig_estado = stored_lugares_nd.rem_estado
+   order by c.codigo
+   limit 1;
+  return next;
+
+  -- The recipient-city exit, again for a city it emptied.
+  loop
+    lado := 'D';
+    cidade := destino;
+    estado := stored_lugares_nd.dest_estado;
+    cidade_digitada := cidade_destino;
+    retorna := null;
+    retdescricao := null;
+    retestado := null;
+    retcodigo := null;
+    retlocalizacao := null;
+    redespacho := null;
+    raiz_suframa := null;
+    if coalesce(btrim(cidade), '') = '' then
+      destino := null;
+      cidade_destino := null;
+    else
+      select f.retorna, f.retdescricao, f.retestado, f.retcodigo, f.retlocalizacao
+        into retorna, retdescricao, retestado, retcodigo, retlocalizacao
+        from dbo.stored_fk_cidade('IA', btrim(cidade), btrim(stored_lugares_nd.dest_estado), 0, cnpj) f;
+      destino := case when retorna = 'NÃO' then null else retdescricao end;
+      cidade_destino := dbo.getcidade(destino, stored_lugares_nd.dest_estado);
+    end if;
+    codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
+    if retorna is not null then
+      redespacho := dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem, stored_lugares_nd.status_carga,
+                                            stored_lugares_nd.grp_orig, stored_lugares_nd.nd_orig);
+      raiz_suframa := dbo.raiz_suframa_por_estado(stored_lugares_nd.cnpj_suframa);
+    end if;
+    rota_cidade_origem := origem;
+    rota_cidade_destino := destino;
+    sigla_cidade_origem := origem;
+    sigla_cidade_destino := cidade;
+    select s.sigaerea, s.sigaereaaux into sigaerea, sigaereaaux
+      from dbo.stored_define_siglaaerea(cidade_origem, cidade_digitada, cnpj, true) s;
+    localizacao := dbo.stored_define_localizacao(codigo_origem, codigo_destino, cnpj, true, null);
+    select c.codigo into cod_cidade
+      from dbo.cidade c
+     where c.descricao = destino and c.sig_estado = stored_lugares_nd.dest_estado
+     order by c.codigo
+     limit 1;
+    return next;
+    exit when destino is not null or coalesce(btrim(cidade), '') = '';
+  end loop;
+end;
 $$;

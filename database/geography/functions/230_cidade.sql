@@ -136,7 +136,13 @@ $$;
 -- but the one the airport code lies in, while the airport code is active.
 create function dbo.exigekmbase(codigo integer, sigaerea varchar)
 returns boolean
-language sql stable as $$
-  select coalesce((select s.cod_cidade <> $1 and not s.tp_inativo
-                     from dbo.siglaaerea s where s.sigla = upper(btrim($2))), false)
+language plpgsql stable as $$
+declare
+  exige boolean;
+begin
+  select s.cod_cidade <> exigekmbase.codigo and not s.tp_inativo into exige
+    from dbo.siglaaerea s
+   where s.sigla = upper(btrim(exigekmbase.sigaerea));
+  return coalesce(exige, false);
+end;
 $$;

@@ -6,13 +6,22 @@
 -- accents, and an active city over an inactive one of the same name.
 create function dbo.getcidade(nome varchar(50), uf varchar(2))
 returns integer
-language sql stable as $$
-  select c.codigo
+language plpgsql stable as $$
+declare
+  -- dbo.normaliza of the name, written out: a call of that SQL function is planned anew each
+  -- time. The column side keeps the call, as the index has it.
+  chave text := upper(public.unaccent('public.unaccent'::regdictionary, btrim(getcidade.nome)));
+  achada integer;
+begin
+  -- Static, so its plan is kept for the session: this runs many times in every calculation.
+  select c.codigo into achada
     from dbo.cidade c
    where c.sig_estado = upper(btrim(getcidade.uf))
-     and dbo.normaliza(c.descricao) = dbo.normaliza(btrim(getcidade.nome))
+     and dbo.normaliza(c.descricao) = chave
    order by (upper(c.descricao) = upper(btrim(getcidade.nome))) desc, c.inativo, c.codigo
-   limit 1
+   limit 1;
+  return achada;
+end;
 $$;
 
 -- The client-group sigla whose tables price a client in one tariff kind: "A" air, "R" road,

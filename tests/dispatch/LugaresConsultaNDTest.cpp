@@ -1,0 +1,187 @@
+// The place refresh of a whole note answered by one call to the database: the same note as the
+// exits leave it when they ask look-up by look-up, in one round trip; and the city codes it
+// resolves, which the surcharge step takes instead of asking again while the note names that city.
+#include <gtest/gtest.h>
+
+#include "dispatch/UGeneralidadeND.h"
+#include "dispatch/ULugaresND.h"
+#include "dispatch/UNotaDespacho.h"
+#include "platform/db/DbError.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+const char* const kRaizPorEstado = "11222333000181";  // SUFRAMA by the states
+const char* const kClienteCampinas = "33987654000100";
+
+struct CasoAtualizacao {
+    const char* nome;
+    const char* pagador;
+    const char* remCidade;
+    const char* remUF;
+    const char* destCidade;
+    const char* destUF;
+    qint64 kmRodado;
+};
+
+// What a place refresh leaves on the note.
+struct LugaresDaNota {
+    QStringList campos;
+    QStringList siglasOrigem, siglasDestino;
+    QStringList mensagens;
+    bool operator==(const LugaresDaNota&) const = default;
+};
+
+void PrintTo(const LugaresDaNota& lugares, std::ostream* os)
+{
+    *os << lugares.campos.join(QStringLiteral(" | ")).toStdString() << " / "
+        << lugares.siglasOrigem.join(QLatin1Char(',')).toStdString() << " / "
+        << lugares.siglasDestino.join(QLatin1Char(',')).toStdString() << " / "
+        << lugares.mensagens.join(QStringLiteral(" | ")).toStdString();
+}
+
+class LugaresConsultaNDTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        nd = std::make_unique<TNotaDespacho>(&main());
+        // The connection prepares a statement the first time it sends it: that is not counted.
+        nd->NovaND();
+        nd->SaidasCidadesND(*nd);
+    }
+    korv::db::Dataset& cab() { return *nd->Qry_NotaDespacho; }
+    void define(const char* campo, const QVariant& valor)
+    {
+        if (valor.isNull())
+            cab().fieldByName(QLatin1String(campo)).clear();
+        else
+            cab().fieldByName(QLatin1String(campo)).setValue(valor);
+    }
+    QString texto(const char* campo)
+    {
+        const korv::db::Field& field = cab().fieldByName(QLatin1String(campo));
+        return field.isNull() ? QString() : field.asString();
+    }
+    TLugaresND& lugares() { return LugaresND(*nd); }
+    void novaNota(const CasoAtualizacao& caso)
+    {
+        if (nd->EmEdicao())
+            nd->CancelaND();
+        nd->NovaND();
+        hook.clear();
+        define("CIF_FOB", "C");
+        define("REM_COD_CNPJ_CPF", caso.pagador);
+        define("REM_CIDADE", caso.remCidade);
+        define("REM_ESTADO", caso.remUF);
+        define("DEST_CIDADE", caso.destCidade);
+        define("DEST_ESTADO", caso.destUF);
+        define("KMRODADO_VALOR", caso.kmRodado);
+    }
+    LugaresDaNota lugaresDaNota()
+    {
+        LugaresDaNota lugaresNota;
+        for (const char* campo : {"REM_CIDADE", "REM_SIGLAAEREA", "REM_LOCALIZACAO", "DEST_CIDADE", "DEST_SIGLAAEREA",
+                                  "DEST_LOCALIZACAO", "REDESPACHO_CALC", "SUFRAMA_CALC"})
+            lugaresNota.campos << QLatin1String(campo) + QLatin1Char('=') + texto(campo);
+        lugaresNota.siglasOrigem = lugares().SiglasOrigem;
+        lugaresNota.siglasDestino = lugares().SiglasDestino;
+        lugaresNota.mensagens = hook.messages();
+        return lugaresNota;
+    }
+    // The exits as they run with every look-up asked on its own.
+    void saidasUmaAUma()
+    {
+        lugares().SaidaCidadeOrigem();
+        if (texto("DEST_CIDADE").trimmed().isEmpty())
+            lugares().SaidaCidadeDestino();
+    }
+    qint64 codigoCidade(const char* nome, const char* uf)
+    {
+        return main()
+            .queryValue(QStringLiteral("select codigo from dbo.cidade where descricao = :d and sig_estado = :e"),
+                        {QString::fromUtf8(nome), QLatin1String(uf)})
+            .toLongLong();
+    }
+    std::unique_ptr<TNotaDespacho> nd;
+};
+
+TEST_F(LugaresConsultaNDTest, AtualizacaoNumaIdaAoBancoDeixaANotaComoAsConsultasUmaAUma)
+{
+    runScript(QStringLiteral("insert into dbo.cidade_cliente_redespacho (cod_cidade, cod_cnpj_cpf, redespacho) "
+                             "select codigo, '%1', 'S' from dbo.cidade where descricao = 'CONFINS';"
+                             "insert into dbo.cidade_cliente_localizacao (cod_cidade, cod_cnpj_cpf, localizacao) "
+                             "select codigo, '%1', 'C' from dbo.cidade where descricao = 'CAMPINAS'")
+                  .arg(QLatin1String(kClienteCampinas)));
+    const std::vector<CasoAtualizacao> casos = {
+        {"grafia e estado digitados de outro jeito", kClienteCampinas, "sao paulo", "sp", "rio de janeiro", "RJ", 0},
+        {"regras do pagador: localização e redespacho", kClienteCampinas, "CAMPINAS", "SP", "CONFINS", "MG", 0},
+        {"redespacho de rota por quilômetro", kClienteCampinas, "CAMPINAS", "SP", "CONFINS", "MG", 120},
+        {"destino que não existe fica vazio", kClienteCampinas, "SÃO PAULO", "SP", "VILA INVENTADA", "PE", 0},
+        {"sem destino", kClienteCampinas, "SÃO PAULO", "SP", "", "PE", 0},
+        {"sem origem", kClienteCampinas, "", "SP", "RECIFE", "PE", 0},
+        {"SUFRAMA por cidade", kClienteCampinas, "MANAUS", "AM", "SÃO PAULO", "SP", 0},
+        {"SUFRAMA pelos estados", kRaizPorEstado, "MANAUS", "AM", "MANAUS", "AM", 0},
+    };
+    for (const CasoAtualizacao& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        novaNota(caso);
+        saidasUmaAUma();
+        const LugaresDaNota esperado = lugaresDaNota();
+
+        novaNota(caso);
+        const quint64 antes = main().roundTrips();
+        {
+            // As a calculation run refreshes the places.
+            TNotaDespacho::RegrasSuspensas suspensas(*nd);
+            nd->SaidasCidadesND(*nd);
+        }
+        EXPECT_EQ(main().roundTrips() - antes, 1u);
+        EXPECT_EQ(lugaresDaNota(), esperado);
+    }
+}
+
+TEST_F(LugaresConsultaNDTest, OrigemQueNaoExisteParaNumaIdaAoBanco)
+{
+    novaNota({"", kClienteCampinas, "VILA INVENTADA", "SP", "RECIFE", "PE", 0});
+    const quint64 antes = main().roundTrips();
+    {
+        TNotaDespacho::RegrasSuspensas suspensas(*nd);
+        EXPECT_THROW(nd->SaidasCidadesND(*nd), korv::db::Abort);
+    }
+    EXPECT_EQ(main().roundTrips() - antes, 1u);
+    EXPECT_TRUE(texto("REM_CIDADE").isEmpty());
+    EXPECT_TRUE(texto("DEST_SIGLAAEREA").isEmpty());
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Descrição da Cidade não Existe, com esse Estado.")});
+}
+
+TEST_F(LugaresConsultaNDTest, CodigosDaAtualizacaoValemSoParaACidadeQueANotaAindaNomeia)
+{
+    const qint64 campinas = codigoCidade("CAMPINAS", "SP");
+    const qint64 confins = codigoCidade("CONFINS", "MG");
+    const qint64 saoPaulo = codigoCidade("SÃO PAULO", "SP");
+    novaNota({"", kClienteCampinas, "campinas", "SP", "CONFINS", "MG", 0});
+    nd->SaidasCidadesND(*nd);
+    const ContextoFreteND& contexto = nd->Contexto();
+
+    quint64 antes = main().roundTrips();
+    EXPECT_EQ(CodigoCidadeND(contexto, main(), texto("REM_CIDADE"), texto("REM_ESTADO")).toLongLong(), campinas);
+    EXPECT_EQ(CodigoCidadeND(contexto, main(), texto("DEST_CIDADE"), texto("DEST_ESTADO")).toLongLong(), confins);
+    EXPECT_EQ(main().roundTrips() - antes, 0u) << "the refresh resolved both codes";
+
+    // The user changes the sender's city before the next run: the old code must not stand for it.
+    define("REM_CIDADE", "SÃO PAULO");
+    EXPECT_EQ(CodigoCidadeND(contexto, main(), texto("REM_CIDADE"), texto("REM_ESTADO")).toLongLong(), saoPaulo);
+    nd->SaidasCidadesND(*nd);
+    antes = main().roundTrips();
+    EXPECT_EQ(CodigoCidadeND(contexto, main(), texto("REM_CIDADE"), texto("REM_ESTADO")).toLongLong(), saoPaulo);
+    EXPECT_EQ(main().roundTrips() - antes, 0u);
+
+    // A state typed in small letters names no registered city, as the query answers.
+    define("REM_ESTADO", "sp");
+    nd->SaidasCidadesND(*nd);
+    EXPECT_TRUE(korv::db::isNullValue(CodigoCidadeND(contexto, main(), texto("REM_CIDADE"), texto("REM_ESTADO"))));
+}
+
+}  // namespace
