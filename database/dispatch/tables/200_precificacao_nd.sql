@@ -75,6 +75,9 @@ create table dbo.cidade_cliente_localizacao_excecao (
   data_hora                 timestamp,
   primary key (cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf)
 );
+-- A client's exceptions, as the localization of a note's places looks them up.
+create index cidade_cliente_localizacao_excecao_cliente
+  on dbo.cidade_cliente_localizacao_excecao (cod_cnpj_cpf, aplica_origem_destino);
 
 create table dbo.cidade_cliente_redespacho_excecao (
   cod_cidade_origem   integer not null references dbo.cidade (codigo),

@@ -39,3 +39,6 @@ alter table dbo.cidade
   add constraint cidade_sig_siglaaereaaux_fk foreign key (sig_siglaaereaaux)
       references dbo.siglaaerea (sigla) deferrable initially deferred,
   add constraint cidade_idiss_fk foreign key (idiss) references dbo.aliquota_iss (idiss);
+
+-- A city by its exact name and state, as the surcharges step finds the note's cities.
+create index cidade_descricao_estado on dbo.cidade (descricao, sig_estado);
