@@ -15,15 +15,21 @@
 
 -- @part helpers (no check: runs before any part that fills)
 -- A CNPJ of root 8 digits, branch 0001 and its two check digits.
-create or replace function pg_temp.korv_cnpj(raiz integer) returns varchar language sql immutable as $$
-  with base as (select lpad(raiz::text, 8, '0') || '0001' as d),
-  dv1 as (
-    select d || case when s % 11 < 2 then 0 else 11 - s % 11 end as d
-      from base, lateral (select sum(substr(d, i, 1)::integer * (array[5,4,3,2,9,8,7,6,5,4,3,2])[i]) as s
-                            from generate_series(1, 12) i) x)
-  select d || case when s % 11 < 2 then 0 else 11 - s % 11 end
-    from dv1, lateral (select sum(substr(d, i, 1)::integer * (array[6,5,4,3,2,9,8,7,6,5,4,3,2])[i]) as s
-                         from generate_series(1, 13) i) x
+create or replace function pg_temp.korv_cnpj(raiz integer) returns varchar language plpgsql immutable as $$
+declare
+  d text := lpad(raiz::text, 8, '0') || '0001';
+  pesos integer[] := array[6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2];
+  soma integer;
+begin
+  for digito in 1 .. 2 loop
+    soma := 0;
+    for i in 1 .. length(d) loop
+      soma := soma + substr(d, i, 1)::integer * pesos[i + 2 - digito];
+    end loop;
+    d := d || case when soma % 11 < 2 then 0 else 11 - soma % 11 end;
+  end loop;
+  return d;
+end;
 $$;
 
 -- The generated client groups: a digit followed by two base-36 characters (the demo's groups
