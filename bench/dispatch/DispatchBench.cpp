@@ -1,11 +1,23 @@
-// One Calcular of a dispatch note on a hidden document: a new air note from Campinas to Belo
-// Horizonte paid by its sender, with its service preset and three cubage rows, priced end to
-// end. Reports the time of the run and, as the counter "round_trips", the requests it sent to
-// the database. Runs on the Korvelta database the libpq environment names (PGHOST,
-// PGDATABASE ...; built by scripts/dbbuild.sh with its seed); it writes nothing there.
+// One Calcular of a dispatch note on a hidden document, at a large forwarder's volumes: a new air
+// note from Campinas to Belo Horizonte paid by its sender (a client of the demo seed), with its
+// service preset and three cubage rows, priced end to end. Reports the time of the run and, as
+// counters, the requests it sent to the database ("round_trips") and the note's total freight
+// ("valor_tot_frete", which must stay what the demo seed alone gives).
+// Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
+// scripts/dbbuild.sh with its seed). On its first run it fills that database up to real volumes
+// (volume.sql beside this file: every state's cities, ~150 airports, 300,000 clients in 3,000
+// groups with their tariffs, surcharge sets and services, 2,000,000 dispatch notes) and keeps
+// them; later runs only check they are there. With --demo_seed it runs on the database as it is
+// (the demo seed alone, for comparison). The calculation itself writes nothing there.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -17,6 +29,79 @@ using korv::db::Connection;
 using korv::db::Dataset;
 
 namespace {
+
+// A part of volume.sql: its name, the query telling it is there already (none for the helpers
+// every filling part needs) and its statements.
+struct ParteVolume {
+    QString nome;
+    QString feito;
+    QString sql;
+};
+
+std::vector<ParteVolume> partesVolume()
+{
+    QFile arquivo(QStringLiteral(":/bench/dispatch/volume.sql"));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error("volume.sql is missing from the program's resources");
+    static const QRegularExpression inicioParte(QStringLiteral("^-- @part (.*)$"));
+    static const QRegularExpression linhaFeito(QStringLiteral("^-- @done (.*)$"));
+    std::vector<ParteVolume> partes;
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'))) {
+        if (const auto parte = inicioParte.match(linha); parte.hasMatch())
+            partes.push_back({parte.captured(1).trimmed(), {}, {}});
+        else if (partes.empty())
+            continue;  // the file's header comment
+        else if (const auto feito = linhaFeito.match(linha); feito.hasMatch() && partes.back().feito.isEmpty())
+            partes.back().feito = feito.captured(1);
+        else
+            partes.back().sql += linha + QLatin1Char('\n');
+    }
+    return partes;
+}
+
+// Fills the database up to the volumes of volume.sql: each part that is not there yet runs whole
+// in one transaction, then the statistics are refreshed. Nothing runs when every part is there.
+void preparaVolumes()
+{
+    Connection conexao;
+    conexao.setStatementTimeout(0);
+    const auto partes = partesVolume();
+    std::vector<const ParteVolume*> faltam;
+    for (const auto& parte : partes)
+        if (!parte.feito.isEmpty() && !conexao.queryValue(parte.feito).toBool())
+            faltam.push_back(&parte);
+    if (faltam.empty())
+        return;
+    std::fprintf(stderr, "filling the database %s up to real volumes (a few minutes, once)...\n",
+                 qgetenv("PGDATABASE").constData());
+    const auto executa = [&conexao](const ParteVolume& parte) {
+        QElapsedTimer relogio;
+        relogio.start();
+        conexao.begin();
+        try {
+            conexao.executeScript(parte.sql);
+            conexao.commit();
+        } catch (...) {
+            conexao.rollback();
+            throw;
+        }
+        return relogio.elapsed() / 1000.0;
+    };
+    for (const auto& parte : partes)
+        if (parte.feito.isEmpty())
+            executa(parte);
+    for (const ParteVolume* parte : faltam) {
+        std::fprintf(stderr, "  %s...", qPrintable(parte->nome));
+        std::fflush(stderr);
+        std::fprintf(stderr, " %.0f s\n", executa(*parte));
+    }
+    std::fprintf(stderr, "  analyze...");
+    std::fflush(stderr);
+    QElapsedTimer relogio;
+    relogio.start();
+    conexao.executeScript(QStringLiteral("analyze"));
+    std::fprintf(stderr, " %.0f s\n", relogio.elapsed() / 1000.0);
+}
 
 // The data module the pricing steps reach, on the database the environment names.
 Connection& conexaoBench()
@@ -47,6 +132,7 @@ void preencheNotaBench(TNotaDespacho& nota)
     define("DATA_EMISSAO", QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
     define("VALOR_TOT_NOTA_FISCAL", QStringLiteral("10000"));
     define("EXT_ID_SERVICO", conexaoBench().queryValue(QStringLiteral("select id_servico from dbo.servico where "
+                                                                      "cd_cnpj_cpf = '33987654000100' and "
                                                                       "cd_servico = 'DC-01'")));
     Dataset& cub = *nota.Qry_Cubagem;
     const int linhas[3][4] = {{50, 40, 30, 2}, {60, 50, 40, 1}, {30, 30, 30, 3}};
@@ -65,6 +151,7 @@ void BM_CalcularNotaAereaOculta(benchmark::State& state)
 {
     UsuarioLogado = QStringLiteral("ADMIN");
     double viagens = 0;
+    double totalFrete = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TNotaDespacho nota(&conexaoBench());
@@ -75,12 +162,14 @@ void BM_CalcularNotaAereaOculta(benchmark::State& state)
         nota.Calcular();
         state.PauseTiming();
         viagens = double(conexaoBench().roundTrips() - antes);
+        totalFrete = nota.Qry_NotaDespacho->fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asFloat();
         if (!nota.Calculada())
             state.SkipWithError("a ND não ficou calculada");
         nota.CancelaND();
         state.ResumeTiming();
     }
     state.counters["round_trips"] = viagens;
+    state.counters["valor_tot_frete"] = totalFrete;
 }
 BENCHMARK(BM_CalcularNotaAereaOculta)->Unit(benchmark::kMillisecond);
 
@@ -89,7 +178,15 @@ BENCHMARK(BM_CalcularNotaAereaOculta)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const bool soSementeDemo = std::find(argv + 1, argv + argc, std::string_view("--demo_seed")) != argv + argc;
     benchmark::Initialize(&argc, argv);
+    try {
+        if (!soSementeDemo)
+            preparaVolumes();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot fill the database: %s\n", e.what());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -40,6 +40,7 @@ create table dbo.cliente_classificacao_cnpj (
   unique (id_cliente_classificacao, cd_cnpj_cpf_pagador)
 );
 select dbo.indexa_pesquisa('dbo.cliente_classificacao_cnpj', 'cd_cnpj_cpf_pagador');
+-- The classifications of a paying client (the surcharges step reads them on every calculation).
 create index cliente_classificacao_cnpj_pagador on dbo.cliente_classificacao_cnpj (cd_cnpj_cpf_pagador);
 
 -- The company groups that run the road operation: a client checked "Operação Rodoviária" belongs
