@@ -7,7 +7,7 @@
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "platform/db/DbError.h"
-#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/dispatch/NotaLugaresTeste.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -41,30 +41,14 @@ void PrintTo(const LugaresDaNota& lugares, std::ostream* os)
         << lugares.mensagens.join(QStringLiteral(" | ")).toStdString();
 }
 
-class LugaresConsultaNDTest : public cadtest::SessaoTest {
+class LugaresConsultaNDTest : public dispatchtest::NotaLugaresTest {
 protected:
     void SetUp() override
     {
-        SessaoTest::SetUp();
-        nd = std::make_unique<TNotaDespacho>(&main());
+        NotaLugaresTest::SetUp();
         // The connection prepares a statement the first time it sends it: that is not counted.
-        nd->NovaND();
         nd->SaidasCidadesND(*nd);
     }
-    korv::db::Dataset& cab() { return *nd->Qry_NotaDespacho; }
-    void define(const char* campo, const QVariant& valor)
-    {
-        if (valor.isNull())
-            cab().fieldByName(QLatin1String(campo)).clear();
-        else
-            cab().fieldByName(QLatin1String(campo)).setValue(valor);
-    }
-    QString texto(const char* campo)
-    {
-        const korv::db::Field& field = cab().fieldByName(QLatin1String(campo));
-        return field.isNull() ? QString() : field.asString();
-    }
-    TLugaresND& lugares() { return LugaresND(*nd); }
     void novaNota(const CasoAtualizacao& caso)
     {
         if (nd->EmEdicao())
@@ -104,7 +88,6 @@ protected:
                         {QString::fromUtf8(nome), QLatin1String(uf)})
             .toLongLong();
     }
-    std::unique_ptr<TNotaDespacho> nd;
 };
 
 TEST_F(LugaresConsultaNDTest, AtualizacaoNumaIdaAoBancoDeixaANotaComoAsConsultasUmaAUma)

@@ -9,7 +9,7 @@
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPagadorND.h"
 #include "platform/db/DbError.h"
-#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/dispatch/NotaLugaresTeste.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -17,30 +17,7 @@ namespace {
 const char* const kAcme = "11222333000181";         // São Paulo, on the SUFRAMA by-state list
 const char* const kCampineira = "33987654000100";  // Campinas
 
-class LugaresNDTest : public cadtest::SessaoTest {
-protected:
-    void SetUp() override
-    {
-        SessaoTest::SetUp();
-        nd = std::make_unique<TNotaDespacho>(&main());
-        nd->NovaND();
-    }
-    korv::db::Dataset& cab() { return *nd->Qry_NotaDespacho; }
-    void define(const char* campo, const QVariant& valor)
-    {
-        if (valor.isNull())
-            cab().fieldByName(QLatin1String(campo)).clear();
-        else
-            cab().fieldByName(QLatin1String(campo)).setValue(valor);
-    }
-    QString texto(const char* campo)
-    {
-        const korv::db::Field& field = cab().fieldByName(QLatin1String(campo));
-        return field.isNull() ? QString() : field.asString();
-    }
-    TLugaresND& lugares() { return LugaresND(*nd); }
-    std::unique_ptr<TNotaDespacho> nd;
-};
+class LugaresNDTest : public dispatchtest::NotaLugaresTest {};
 
 // --- City exits -------------------------------------------------------------------------------------
 
