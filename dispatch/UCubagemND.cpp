@@ -46,6 +46,22 @@ Variant modeloComoInteiro(const QString& modelo)
     return ok ? Variant(valor) : Variant();
 }
 
+// The model field of the note's own tariff kind (empty for an unknown kind).
+QString modeloDoTipo(const Dataset& nd)
+{
+    const TipoTarifaND* tipo = TipoTarifaPorLetra(TextoCampoND(nd, "TIPO_TABELA"));
+    return tipo ? TextoCampoND(nd, tipo->campoModelo).trimmed() : QString();
+}
+
+// Whether the cubed-weight rounding is asked of the payer and the model: only of a note being
+// entered or changed with a group and a model; otherwise the switch kept in the context holds.
+bool perguntaArredondaVolume(const Dataset& nd)
+{
+    const bool emEdicao =
+        nd.state() == korv::db::DatasetState::Edit || nd.state() == korv::db::DatasetState::Insert;
+    return emEdicao && !CampoGrupoTarifa(nd).trimmed().isEmpty() && !modeloDoTipo(nd).isEmpty();
+}
+
 // Half up to whole kilograms, or, when that gives 0, to nearest two decimals when that is above 0.
 Currency arredondaTotalCubagem(Currency peso)
 {
@@ -172,38 +188,52 @@ void AplicaCodigoCubagem(Connection& conexao, const Dataset& nd, Dataset& cubage
     }
 }
 
-void BuscaPadraoCubagemND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+RespostasCubagemND ConsultaCubagemND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+{
+    Dataset consulta(&conexao,
+                     QStringLiteral("select * from dbo.stored_consultas_cubagem_nd(:cnpj, :tipo, :grupo, "
+                                    "cast(:modelo as integer), cast(:modelo_volume as integer), cast(:peso as numeric), "
+                                    ":origem, :destino, cast(:vigencia as timestamp), :localizacao, "
+                                    "cast(:servico as integer), :uf)"));
+    const Variant servico =
+        CampoVazioND(nd, "EXT_ID_SERVICO") ? Variant() : nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
+    consulta.setParamValues({pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"),
+                             CampoGrupoTarifa(nd).trimmed(), modeloComoInteiro(CampoModeloTarifa(nd)),
+                             modeloComoInteiro(modeloDoTipo(nd)), nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).value(),
+                             TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
+                             nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value(), TextoCampoND(nd, "DEST_LOCALIZACAO"),
+                             servico, TextoCampoND(nd, "DEST_ESTADO")});
+    consulta.open();
+    RespostasCubagemND respostas;
+    respostas.pesoReal = consulta.fieldByName(QStringLiteral("peso")).value();
+    respostas.arredondaReal = consulta.fieldByName(QStringLiteral("arred")).asBoolean();
+    respostas.arredondaVolume = consulta.fieldByName(QStringLiteral("arredonda_volume")).asBoolean();
+    respostas.padraoCubagem = consulta.fieldByName(QStringLiteral("padrao_cubagem")).value();
+    respostas.decimais = int(InteiroCampoND(consulta, "decimais"));
+    respostas.servico.fracao = CampoVazioND(consulta, "fracao_kg") ? 0 : MoedaCampoND(consulta, "fracao_kg").raw();
+    respostas.cubagemExpressa = consulta.fieldByName(QStringLiteral("cubagem_expressa")).asBoolean();
+    respostas.pesoRealUF = consulta.fieldByName(QStringLiteral("peso_real_uf")).asBoolean();
+    return respostas;
+}
+
+void BuscaPadraoCubagemND(ContextoFreteND& contexto, const Dataset& nd, const RespostasCubagemND& respostas)
 {
     const QString grupo = CampoGrupoTarifa(nd).trimmed();
     const QString modelo = CampoModeloTarifa(nd).trimmed();
     contexto.PadraoCubagemND.clear();
     if (!TipoTarifaPorLetra(TextoCampoND(nd, "TIPO_TABELA")) || (grupo.isEmpty() && modelo.isEmpty()))
         return;
-    const Variant resposta = conexao.queryValue(
-        QStringLiteral("select dbo.stored_fk_padraocubagem(:tipo, :grupo, cast(:modelo as integer), :origem, :destino, "
-                       "cast(:vigencia as timestamp), :localizacao, null)"),
-        {TextoCampoND(nd, "TIPO_TABELA"), grupo, modeloComoInteiro(modelo), TextoCampoND(nd, "REM_SIGLAAEREA"),
-         TextoCampoND(nd, "DEST_SIGLAAEREA"), nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value(),
-         TextoCampoND(nd, "DEST_LOCALIZACAO")});
-    if (!korv::db::isNullValue(resposta))
-        contexto.PadraoCubagemND = resposta.toString();
+    if (!korv::db::isNullValue(respostas.padraoCubagem))
+        contexto.PadraoCubagemND = respostas.padraoCubagem.toString();
 }
 
-bool ArredondaPesoRealND(const ContextoFreteND& contexto, Connection& conexao, Dataset& nd)
+bool ArredondaPesoRealND(const ContextoFreteND& contexto, Dataset& nd, const RespostasCubagemND& respostas)
 {
     const QString grupo = CampoGrupoTarifa(nd).trimmed();
     const QString modelo = CampoModeloTarifa(nd).trimmed();
     if (!grupo.isEmpty() && !modelo.isEmpty()) {
-        Dataset lote(&conexao,
-                     QStringLiteral("select peso, arred from dbo.stored_arrendonda_peso_real(:cnpj, :tipo, :grupo, "
-                                    "cast(:modelo as integer), cast(:peso as numeric), null)"));
-        lote.setParamValues({pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"), grupo,
-                             modeloComoInteiro(modelo), nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).value()});
-        lote.open();
-        if (lote.isEmpty())
-            return true;
-        nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).setValue(lote.fieldByName(QStringLiteral("peso")).value());
-        return lote.fieldByName(QStringLiteral("arred")).asBoolean();
+        nd.fieldByName(QStringLiteral("QUANT_TOT_PESOREAL")).setValue(respostas.pesoReal);
+        return respostas.arredondaReal;
     }
     if (TextoCampoND(nd, "PREEMISSAO") == QLatin1String("S"))
         return true;
@@ -216,30 +246,22 @@ bool ArredondaPesoRealND(const ContextoFreteND& contexto, Connection& conexao, D
 
 bool ArredondaVolumeND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
 {
-    const bool emEdicao =
-        nd.state() == korv::db::DatasetState::Edit || nd.state() == korv::db::DatasetState::Insert;
-    const QString grupo = CampoGrupoTarifa(nd).trimmed();
-    const QString modelo = TipoTarifaPorLetra(TextoCampoND(nd, "TIPO_TABELA"))
-                               ? TextoCampoND(nd, TipoTarifaPorLetra(TextoCampoND(nd, "TIPO_TABELA"))->campoModelo).trimmed()
-                               : QString();
-    if (!emEdicao || grupo.isEmpty() || modelo.isEmpty())
+    if (!perguntaArredondaVolume(nd))
         return contexto.ArredondaVolumeAtual;
     try {
         return conexao
             .queryValue(QStringLiteral("select dbo.arredonda_volume_nd(:cnpj, :tipo, :grupo, cast(:modelo as integer))"),
-                        {pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"), grupo, modeloComoInteiro(modelo)})
+                        {pagadorCubagem(contexto, nd), TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd).trimmed(),
+                         modeloComoInteiro(modeloDoTipo(nd))})
             .toBool();
     } catch (const korv::db::DbError&) {
         return true;
     }
 }
 
-bool AplicaCubagemExpressa(Connection& conexao, const QString& cnpj)
+bool ArredondaVolumeND(const ContextoFreteND& contexto, const Dataset& nd, const RespostasCubagemND& respostas)
 {
-    return conexao
-        .queryValue(QStringLiteral("select aplica_cub_expressa from dbo.cliente where codigo_cnpj_cpf = :cnpj"),
-                    {cnpj.trimmed()})
-        .toBool();
+    return perguntaArredondaVolume(nd) ? respostas.arredondaVolume : contexto.ArredondaVolumeAtual;
 }
 
 Currency ArredondaCubagemServico(Connection& conexao, const Variant& idServico, Currency peso)
@@ -262,26 +284,9 @@ Currency ArredondamentoCubagemND::aplica(Currency peso) const
     return Currency::fromRaw(multiplos * fracao);
 }
 
-ArredondamentoCubagemND ArredondamentoCubagemServicoND(Connection& conexao, const Variant& idServico)
+bool VerificaPesoRealUF(const Dataset& nd, const RespostasCubagemND& respostas)
 {
-    if (korv::db::isNullValue(idServico))
-        return {};
-    const Variant fracao = conexao.queryValue(
-        QStringLiteral("select fracao_kg from dbo.servico_arredonda_cubagem where id_servico = cast(:id as integer)"),
-        {idServico});
-    return {korv::db::isNullValue(fracao) ? 0 : korv::db::valueToCurrency(fracao).raw()};
-}
-
-bool VerificaPesoRealUF(Connection& conexao, const Dataset& nd)
-{
-    const QString modelo = CampoModeloTarifa(nd).trimmed();
-    if (modelo.isEmpty())
-        return false;
-    return conexao
-        .queryValue(QStringLiteral("select dbo.aplicapesorealuf(:tp, :sig, cast(:mod as integer), :uf)"),
-                    {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloComoInteiro(modelo),
-                     TextoCampoND(nd, "DEST_ESTADO")})
-        .toBool();
+    return !CampoModeloTarifa(nd).trimmed().isEmpty() && respostas.pesoRealUF;
 }
 
 void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, Dataset& cubagem,
@@ -300,15 +305,14 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
         });
     }
 
+    const RespostasCubagemND respostas = ConsultaCubagemND(contexto, conexao, nd);
     ChavesCubagem chaves;
-    const QString pagador = pagadorCubagem(contexto, nd);
     chaves.expressa = TextoCampoND(nd, "TIPO_TABELA") == QLatin1String("E");
-    chaves.arredondaReal = ArredondaPesoRealND(contexto, conexao, nd);
-    chaves.cubagemExpressa = chaves.expressa ? AplicaCubagemExpressa(conexao, pagador) : true;
-    chaves.arredondaVolume = ArredondaVolumeND(contexto, conexao, nd);
-    BuscaPadraoCubagemND(contexto, conexao, nd);
-    chaves.decimais =
-        conexao.queryValue(QStringLiteral("select dbo.getclientedecimospesos(:cnpj) as ret"), {pagador}).toInt() == 3 ? 3 : 2;
+    chaves.arredondaReal = ArredondaPesoRealND(contexto, nd, respostas);
+    chaves.cubagemExpressa = chaves.expressa ? respostas.cubagemExpressa : true;
+    chaves.arredondaVolume = ArredondaVolumeND(contexto, nd, respostas);
+    BuscaPadraoCubagemND(contexto, nd, respostas);
+    chaves.decimais = respostas.decimais == 3 ? 3 : 2;
     contexto.PadraoCubagemND = contexto.PadraoCubagemND.trimmed();
     if (contexto.PadraoCubagemND.isEmpty())
         contexto.PadraoCubagemND = kPadraoCubagemAereo;
@@ -316,7 +320,7 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
     chaves.servico = CampoVazioND(nd, "EXT_ID_SERVICO") ? Variant() : nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
     const bool comServico = !korv::db::isNullValue(chaves.servico);
     if (comServico)
-        chaves.arredondaServico = ArredondamentoCubagemServicoND(conexao, chaves.servico);
+        chaves.arredondaServico = respostas.servico;
 
     Currency real;
     Currency cubado;
@@ -390,6 +394,6 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
 
     const Currency realTotal = MoedaCampoND(nd, "QUANT_TOT_PESOREAL");
     const Currency cubadoTotal = MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO");
-    const bool pesoReal = VerificaPesoRealUF(conexao, nd);
+    const bool pesoReal = VerificaPesoRealUF(nd, respostas);
     DefineMoedaND(nd, "QUANT_TOT_PESOTAXADO", pesoReal || cubadoTotal < realTotal ? realTotal : cubadoTotal);
 }

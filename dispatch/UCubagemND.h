@@ -23,26 +23,39 @@ void CalculaCubagemND(ContextoFreteND& contexto, korv::db::Connection& conexao, 
                       korv::db::Dataset& cubagem, const TelaCubagemND& tela = {});
 // Fills the current cubage row (in edit) from its box code, by the group of the ND's tariff.
 void AplicaCodigoCubagem(korv::db::Connection& conexao, const korv::db::Dataset& nd, korv::db::Dataset& cubagem);
-// Sets PadraoCubagemND from the ND's tariff on its route and date (empty when none).
-void BuscaPadraoCubagemND(ContextoFreteND& contexto, korv::db::Connection& conexao, const korv::db::Dataset& nd);
-// The real-weight rounding switch; QUANT_TOT_PESOREAL takes the weight as the client rounds it.
-bool ArredondaPesoRealND(const ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
-// The cubed-weight rounding switch.
-bool ArredondaVolumeND(const ContextoFreteND& contexto, korv::db::Connection& conexao, const korv::db::Dataset& nd);
-bool AplicaCubagemExpressa(korv::db::Connection& conexao, const QString& cnpj);
 korv::db::Currency ArredondaCubagemServico(korv::db::Connection& conexao, const korv::db::Variant& idServico,
                                            korv::db::Currency peso);
-// A service's cubage rounding read once, for the many weights of one cubage step: up to the next
-// multiple of the service's fraction of a kilogram (dbo.servico_arredonda_cubagem, as
-// dbo.arredondacubagemext rounds); a weight stays as it is when the service has no rounding.
+// A service's cubage rounding: up to the next multiple of the service's fraction of a kilogram
+// (dbo.servico_arredonda_cubagem, as dbo.arredondacubagemext rounds); a weight stays as it is
+// when the service has no rounding.
 struct ArredondamentoCubagemND {
     std::int64_t fracao = 0;  // ten-thousandths of a kilogram; 0 when the service does not round
     korv::db::Currency aplica(korv::db::Currency peso) const;
 };
-ArredondamentoCubagemND ArredondamentoCubagemServicoND(korv::db::Connection& conexao,
-                                                       const korv::db::Variant& idServico);
+
+// What the cubage step asks the database, in one call at its start (dbo.stored_consultas_cubagem_nd);
+// each answer counts only where the step's rules ask for it.
+struct RespostasCubagemND {
+    korv::db::Variant pesoReal;       // QUANT_TOT_PESOREAL as the payer rounds it
+    bool arredondaReal = false;       // the payer's real-weight rounding
+    bool arredondaVolume = false;     // the payer's and the model's cubed-weight rounding
+    korv::db::Variant padraoCubagem;  // the tariff's standard on the route and date
+    int decimais = 2;                 // the payer's weight decimals
+    ArredondamentoCubagemND servico;  // the note's service's cubage rounding
+    bool cubagemExpressa = false;     // the payer's express cubage
+    bool pesoRealUF = false;          // the tariff takes the real weight on the destination's state
+};
+RespostasCubagemND ConsultaCubagemND(const ContextoFreteND& contexto, korv::db::Connection& conexao,
+                                     const korv::db::Dataset& nd);
+// Sets PadraoCubagemND from the ND's tariff on its route and date (empty when none).
+void BuscaPadraoCubagemND(ContextoFreteND& contexto, const korv::db::Dataset& nd, const RespostasCubagemND& respostas);
+// The real-weight rounding switch; QUANT_TOT_PESOREAL takes the weight as the client rounds it.
+bool ArredondaPesoRealND(const ContextoFreteND& contexto, korv::db::Dataset& nd, const RespostasCubagemND& respostas);
+// The cubed-weight rounding switch, asked of the database or from the step's answers.
+bool ArredondaVolumeND(const ContextoFreteND& contexto, korv::db::Connection& conexao, const korv::db::Dataset& nd);
+bool ArredondaVolumeND(const ContextoFreteND& contexto, const korv::db::Dataset& nd, const RespostasCubagemND& respostas);
 // True when the taxed weight is the real weight whatever the cubage.
-bool VerificaPesoRealUF(korv::db::Connection& conexao, const korv::db::Dataset& nd);
+bool VerificaPesoRealUF(const korv::db::Dataset& nd, const RespostasCubagemND& respostas);
 
 // Volume weight of a cubage row in kilograms (four decimals, halves to even): length x height
 // x width in centimetres over 1,000,000 x standard x volumes, or, with `divisor6000`, length x

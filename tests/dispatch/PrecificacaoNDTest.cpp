@@ -151,11 +151,10 @@ TEST_F(CubagemNDTest, ArredondamentoDoServicoIgualAoDoBancoEMarcaALinha)
         runScript(QStringLiteral("insert into dbo.servico_arredonda_cubagem values (%1, %2) on conflict (id_servico) "
                                  "do update set fracao_kg = excluded.fracao_kg")
                       .arg(servico.toString(), QLatin1String(caso.fracao)));
-        const Currency doPasso = ArredondamentoCubagemServicoND(main(), servico).aplica(kg(caso.peso));
+        const Currency doPasso = ArredondamentoCubagemND{kg(caso.fracao).raw()}.aplica(kg(caso.peso));
         EXPECT_EQ(doPasso, kg(caso.esperado));
         EXPECT_EQ(doPasso, ArredondaCubagemServico(main(), servico, kg(caso.peso))) << "the database rounds alike";
     }
-    EXPECT_EQ(ArredondamentoCubagemServicoND(main(), QVariant()).aplica(kg("20.04")), kg("20.04"));
 
     runScript("update dbo.servico_arredonda_cubagem set fracao_kg = 0.5;"
               "update dbo.cliente set arredonda_peso_cubado = false where codigo_cnpj_cpf = '11222333000181'");

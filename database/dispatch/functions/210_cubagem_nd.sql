@@ -163,3 +163,33 @@ begin
   return coalesce(resposta, false);
 end;
 $$;
+
+-- Everything the cubage step of a note asks, in one call: the paying client's real-weight
+-- rounding of `peso_real` (as dbo.stored_arrendonda_peso_real), the cubed-weight rounding of the
+-- client and of the model `modelo_volume` (dbo.arredonda_volume_nd), the standard cubage factor
+-- of the tariff on the route and date (dbo.stored_fk_padraocubagem), the client's weight decimals
+-- (dbo.getclientedecimospesos) and express cubage switch, the service's cubage fraction (null
+-- when it does not round) and whether the tariff takes the real weight as taxed weight on the
+-- destination's state (dbo.aplicapesorealuf). The step uses each answer only where its rules ask.
+create function dbo.stored_consultas_cubagem_nd(
+  cnpj varchar(14), tipo varchar(1), sig_grupocliente varchar(3), modelo integer, modelo_volume integer,
+  peso_real numeric, sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp, localizacao varchar(1),
+  id_servico integer, uf_destino varchar(2),
+  out peso numeric(19,4), out arred boolean, out arredonda_volume boolean, out padrao_cubagem varchar(3),
+  out decimais integer, out fracao_kg numeric(19,4), out cubagem_expressa boolean, out peso_real_uf boolean)
+language plpgsql stable as $$
+begin
+  select r.peso, r.arred into peso, arred
+    from dbo.stored_arrendonda_peso_real(cnpj, tipo, sig_grupocliente, modelo, peso_real, null) r;
+  arredonda_volume := dbo.arredonda_volume_nd(cnpj, tipo, sig_grupocliente, modelo_volume);
+  padrao_cubagem := dbo.stored_fk_padraocubagem(tipo, sig_grupocliente, modelo, sig_origem, sig_destino, vigencia,
+                                                localizacao, null);
+  decimais := dbo.getclientedecimospesos(cnpj);
+  select c.aplica_cub_expressa into cubagem_expressa from dbo.cliente c where c.codigo_cnpj_cpf = btrim(cnpj);
+  if id_servico is not null then
+    select s.fracao_kg into fracao_kg from dbo.servico_arredonda_cubagem s
+     where s.id_servico = stored_consultas_cubagem_nd.id_servico;
+  end if;
+  peso_real_uf := dbo.aplicapesorealuf(tipo, sig_grupocliente, modelo, uf_destino);
+end;
+$$;
