@@ -14,24 +14,42 @@ using korv::db::Variant;
 
 namespace {
 
-// The validity of the ND's surcharge set in force on its emission date (no row: none).
-std::unique_ptr<Dataset> vigenciaGeneralidade(Connection& conexao, const Dataset& nd)
+// In one question: the validity of the ND's surcharge set in force on its emission date
+// (`existe` false and its columns null when there is none), and whether the set or the ND's own
+// tariff model asks for vehicle classes. The ND's own model of its tariff kind counts, so that a
+// group priced by vehicle class in one model only does not ask for classes on the others.
+std::unique_ptr<Dataset> consultaGeneralidade(Connection& conexao, const Dataset& nd)
 {
-    auto item = std::make_unique<Dataset>(
-        &conexao, QStringLiteral("select passagem_aerea, sig_grupocliente, seq_generalidade, vigencia, emergencia, "
-                                 "emergencia_fer from dbo.generalidadeitem where sig_grupocliente = :sig and "
-                                 "seq_generalidade = cast(:seq as integer) and vigencia <= cast(:emissao as timestamp) "
-                                 "order by vigencia desc limit 1"));
-    item->setParamValues({TextoCampoND(nd, "SIG_GRUPOGENERALIDADE"), nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value(),
-                          nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value()});
-    item->open();
-    return item;
+    auto consulta = std::make_unique<Dataset>(
+        &conexao,
+        QStringLiteral("select i.vigencia is not null as existe, i.passagem_aerea, i.emergencia, i.emergencia_fer, "
+                       "dbo.exigeveiculoclassificacaoext(:sig_classe, cast(:seq_classe as integer), "
+                       "cast(:vig_classe as timestamp), cast(:grupo as integer)) as exige_generalidade, "
+                       "dbo.tarifaexigeclassveiculo(:tp, :sig_tarifa, cast(:mod as integer)) as exige_tarifa "
+                       "from (select 1) uma left join lateral ("
+                       "select passagem_aerea, vigencia, emergencia, emergencia_fer from dbo.generalidadeitem "
+                       "where sig_grupocliente = :sig and seq_generalidade = cast(:seq as integer) "
+                       "and vigencia <= cast(:emissao as timestamp) order by vigencia desc limit 1) i on true"));
+    const QString sigla = TextoCampoND(nd, "SIG_GRUPOGENERALIDADE");
+    const Variant sequencia = nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value();
+    const Variant emissao = nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value();
+    const QString modelo = CampoModeloTarifa(nd);
+    consulta->setParamValues({sigla, sequencia, emissao, nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                              TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd),
+                              modelo.isEmpty() ? Variant(0) : Variant(modelo.toInt()), sigla, sequencia, emissao});
+    consulta->open();
+    return consulta;
+}
+
+bool temVigencia(const Dataset& consulta)
+{
+    return consulta.fieldByName(QStringLiteral("existe")).asBoolean();
 }
 
 void verificaPassagem(Connection& conexao, Dataset& nd, const Dataset& item, const TelaServicoND& tela)
 {
     korv::db::Field& passagem = nd.fieldByName(QStringLiteral("EXT_COD_PASS"));
-    if (item.isEmpty() || !item.fieldByName(QStringLiteral("passagem_aerea")).asBoolean()) {
+    if (!temVigencia(item) || !item.fieldByName(QStringLiteral("passagem_aerea")).asBoolean()) {
         passagem.clear();
         return;
     }
@@ -46,7 +64,7 @@ void verificaPassagem(Connection& conexao, Dataset& nd, const Dataset& item, con
 
 void verificaEmergenciaExpressa(Dataset& nd, const Dataset& item)
 {
-    if (item.isEmpty() || TextoCampoND(nd, "TIPO_TABELA") != QLatin1String("E") ||
+    if (!temVigencia(item) || TextoCampoND(nd, "TIPO_TABELA") != QLatin1String("E") ||
         TextoCampoND(nd, "PREEMISSAO") == QLatin1String("S"))
         return;
     if (MoedaCampoND(item, "emergencia") != korv::db::Currency() ||
@@ -54,22 +72,10 @@ void verificaEmergenciaExpressa(Dataset& nd, const Dataset& item)
         nd.fieldByName(QStringLiteral("EMERGENCIA_CALC")).setAsString(QStringLiteral("S"));
 }
 
-bool exigeClassificacao(Connection& conexao, const Dataset& nd)
+bool exigeClassificacao(const Dataset& consulta)
 {
-    const Variant generalidade = conexao.queryValue(
-        QStringLiteral("select dbo.exigeveiculoclassificacaoext(:sig, cast(:seq as integer), cast(:vig as timestamp), "
-                       "cast(:grupo as integer))"),
-        {TextoCampoND(nd, "SIG_GRUPOGENERALIDADE"), nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value(),
-         nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value(), nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value()});
-    if (generalidade.toBool())
-        return true;
-    // The ND's own model of its tariff kind: a group priced by vehicle class in one model only
-    // must not ask for classes on the others.
-    const QString modelo = CampoModeloTarifa(nd);
-    const Variant tarifa = conexao.queryValue(
-        QStringLiteral("select dbo.tarifaexigeclassveiculo(:tp, :sig, cast(:mod as integer))"),
-        {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modelo.isEmpty() ? Variant(0) : Variant(modelo.toInt())});
-    return tarifa.toBool();
+    return consulta.fieldByName(QStringLiteral("exige_generalidade")).asBoolean() ||
+           consulta.fieldByName(QStringLiteral("exige_tarifa")).asBoolean();
 }
 
 int inteiroOuUm(const QString& texto)
@@ -83,10 +89,10 @@ int inteiroOuUm(const QString& texto)
 
 void VerificaModeloGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const TelaServicoND& tela)
 {
-    const std::unique_ptr<Dataset> item = vigenciaGeneralidade(conexao, nd);
-    verificaPassagem(conexao, nd, *item, tela);
-    verificaEmergenciaExpressa(nd, *item);
-    if (!exigeClassificacao(conexao, nd))
+    const std::unique_ptr<Dataset> consulta = consultaGeneralidade(conexao, nd);
+    verificaPassagem(conexao, nd, *consulta, tela);
+    verificaEmergenciaExpressa(nd, *consulta);
+    if (!exigeClassificacao(*consulta))
         return;
     if (nd.state() == DatasetState::Insert || !tela.abreClassificacaoVeiculo) {
         contexto.ClassificacaoVeiculoPendenteND = true;
