@@ -31,8 +31,8 @@ declare
   nomes text[] := array['TARIFA', 'ADVALOREM', 'COLETA', 'DESPACHO', 'ENTREGA', 'HOTSITUATION', 'REDESPACHO',
                         'SUFRAMA', 'OUTROS', 'EMERGENCIA', 'EMBALAGEM', 'ACRESCIMO'];
   valores numeric(19,4)[];
-  bruto numeric(19,4);
-  texto text;
+  bruto numeric(19,4) := 0;
+  texto text := '';
 begin
   acrescimo_valor := coalesce(acrescimo_valor, 0);
   tarifa_valor := coalesce(tarifa_valor, 0);
@@ -47,33 +47,17 @@ begin
   emergencia_valor := coalesce(emergencia_valor, 0);
   embalagem_valor := coalesce(embalagem_valor, 0);
   ext_valor_iss := coalesce(ext_valor_iss, 0);
-  if least(tarifa_valor, advalorem_valor, coleta_valor, despacho_valor, entrega_valor, hotsituation_valor,
-           redespacho_valor, suframa_valor, outros_valor, emergencia_valor, embalagem_valor, acrescimo_valor) < 0 then
-    valores := array[tarifa_valor, advalorem_valor, coleta_valor, despacho_valor, entrega_valor, hotsituation_valor,
-                     redespacho_valor, suframa_valor, outros_valor, emergencia_valor, embalagem_valor, acrescimo_valor];
-    for i in 1 .. array_length(nomes, 1) loop
-      if valores[i] < 0 then
-        raise exception 'O valor de % da ND não pode ser negativo (%).', nomes[i], valores[i];
-      end if;
-    end loop;
-  end if;
-  -- One expression each rather than a loop over the components: this runs twice in every
-  -- calculation.
-  bruto := tarifa_valor + advalorem_valor + coleta_valor + despacho_valor + entrega_valor + hotsituation_valor
-           + redespacho_valor + suframa_valor + outros_valor + emergencia_valor + embalagem_valor + acrescimo_valor;
-  texto := concat_ws(' + ',
-             case when tarifa_valor <> 0 then 'TARIFA ' || to_char(tarifa_valor, 'FM999999999990.00') end,
-             case when advalorem_valor <> 0 then 'ADVALOREM ' || to_char(advalorem_valor, 'FM999999999990.00') end,
-             case when coleta_valor <> 0 then 'COLETA ' || to_char(coleta_valor, 'FM999999999990.00') end,
-             case when despacho_valor <> 0 then 'DESPACHO ' || to_char(despacho_valor, 'FM999999999990.00') end,
-             case when entrega_valor <> 0 then 'ENTREGA ' || to_char(entrega_valor, 'FM999999999990.00') end,
-             case when hotsituation_valor <> 0 then 'HOTSITUATION ' || to_char(hotsituation_valor, 'FM999999999990.00') end,
-             case when redespacho_valor <> 0 then 'REDESPACHO ' || to_char(redespacho_valor, 'FM999999999990.00') end,
-             case when suframa_valor <> 0 then 'SUFRAMA ' || to_char(suframa_valor, 'FM999999999990.00') end,
-             case when outros_valor <> 0 then 'OUTROS ' || to_char(outros_valor, 'FM999999999990.00') end,
-             case when emergencia_valor <> 0 then 'EMERGENCIA ' || to_char(emergencia_valor, 'FM999999999990.00') end,
-             case when embalagem_valor <> 0 then 'EMBALAGEM ' || to_char(embalagem_valor, 'FM999999999990.00') end,
-             case when acrescimo_valor <> 0 then 'ACRESCIMO ' || to_char(acrescimo_valor, 'FM999999999990.00') end);
+  valores := array[tarifa_valor, advalorem_valor, coleta_valor, despacho_valor, entrega_valor, hotsituation_valor,
+                   redespacho_valor, suframa_valor, outros_valor, emergencia_valor, embalagem_valor, acrescimo_valor];
+  for i in 1 .. array_length(nomes, 1) loop
+    if valores[i] < 0 then
+      raise exception 'O valor de % da ND não pode ser negativo (%).', nomes[i], valores[i];
+    end if;
+    bruto := bruto + valores[i];
+    if valores[i] <> 0 then
+      texto := texto || case when texto = '' then '' else ' + ' end || nomes[i] || ' ' || to_char(valores[i], 'FM999999999990.00');
+    end if;
+  end loop;
 
   desconto_calc := coalesce(nullif(btrim(desconto_calc), ''), 'N');
   if upper(desconto_calc) = 'S' then
