@@ -94,8 +94,9 @@ TEST_F(LugaresTelaNDTest, IncluirAbreODialogoDoPagadorQueEscreveNaNovaND)
     EXPECT_FALSE(grupoVisivelNoNormal);
     EXPECT_TRUE(grupoVisivelNaDevolucao);
     EXPECT_TRUE(PagadorND(nd()).Visao.terceiroHabilitado) << "the payer handling ran after the dialog";
-    if (auto* terceiro = tela->findChild<QWidget*>(QStringLiteral("DbEdt_ClienteTer")))
-        EXPECT_TRUE(terceiro->isEnabled());
+    auto* terceiro = tela->findChild<QWidget*>(QStringLiteral("DbEdt_ClienteTer"));
+    ASSERT_NE(terceiro, nullptr);
+    EXPECT_TRUE(terceiro->isEnabled());
 }
 
 TEST_F(LugaresTelaNDTest, ComplementoNoDialogoMarcaOTipoDoDocumento)

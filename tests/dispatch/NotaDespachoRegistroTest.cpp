@@ -186,8 +186,9 @@ TEST(NotaDespachoArredondamentoTest, MeioAcimaEParSaoDistintos)
     for (const Caso& caso : {Caso{2.5, 0, 3, 2}, Caso{3.5, 0, 4, 4}, Caso{2.4, 0, 2, 2}, Caso{2.6, 0, 3, 3},
                              Caso{0.125, 2, 0, 0.12}, Caso{0.135, 2, 0, 0.14}, Caso{-2.5, 0, -2, -2}}) {
         const Currency valor = Currency::fromDouble(caso.valor);
-        if (caso.decimais == 0)
+        if (caso.decimais == 0) {
             EXPECT_EQ(ArredondaMeioAcimaND(valor), Currency::fromDouble(caso.meioAcima)) << caso.valor;
+        }
         EXPECT_EQ(ArredondaParND(valor, caso.decimais), Currency::fromDouble(caso.par)) << caso.valor;
     }
 }

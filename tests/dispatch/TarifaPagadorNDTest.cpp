@@ -121,8 +121,9 @@ TEST_F(TarifaPagadorNDTest, ModeloDoGrupoPorTabela)
         const ModeloTarifaND m = ConsultaModeloTarifaND(main(), QLatin1String(caso.tabela), QLatin1String(caso.grupo),
                                                         QLatin1String(caso.tipoTarifa));
         EXPECT_EQ(m.existe, caso.sequencia.isValid());
-        if (caso.sequencia.isValid())
+        if (caso.sequencia.isValid()) {
             EXPECT_EQ(m.sequencia.toInt(), caso.sequencia.toInt());
+        }
         EXPECT_EQ(m.padraoCubagem, QLatin1String(caso.padrao));
     }
     EXPECT_TRUE(RemetenteFobDirigidoND(main(), QStringLiteral("44444444000191")));

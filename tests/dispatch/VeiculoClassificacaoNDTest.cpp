@@ -96,8 +96,9 @@ TEST_F(PassagemEmergenciaNDTest, PassagemAereaConformeConjuntoEPesquisa)
             };
         verifica(tela);
         EXPECT_EQ(cab().fieldByName(QStringLiteral("EXT_COD_PASS")).value(), caso.esperado);
-        if (caso.comPesquisa && caso.modelo == 1)
+        if (caso.comPesquisa && caso.modelo == 1) {
             EXPECT_EQ(filtros, (QStringList{QStringLiteral("CAN"), QStringLiteral("9570001")}));
+        }
     }
 }
 
