@@ -7,6 +7,7 @@
 
 #include "dispatch/UCadNotaDespacho.h"
 #include "dispatch/UEstadoCalculoND.h"
+#include "platform/ui/DialogHost.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int EscolheServicoNaTela(QWidget* dono, const QStringList& servicos, const QStri
     ok->setGeometry(210, 69, 75, 25);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialogo, &QDialog::accept);
-    if (dialogo.exec() != QDialog::Accepted || cbServico->currentIndex() < 0 ||
+    if (korv::ui::DialogHost::exec(dialogo) != QDialog::Accepted || cbServico->currentIndex() < 0 ||
         cbServico->currentText().trimmed().isEmpty())
         return -1;
     return cbServico->currentData().toInt();

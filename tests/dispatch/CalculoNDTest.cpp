@@ -3,7 +3,9 @@
 // note and on the screen, checked against the worked example of database/dispatch/PRICING.md.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include "FuncaoGlobal/UMensagem.h"
@@ -51,6 +53,13 @@ void preencheNota(TNotaDespacho& nota, const char* remetente, const char* cidade
     define("DEST_SIGLAAEREA", QStringLiteral("CNF"));
     define("DATA_EMISSAO", QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
     define("VALOR_TOT_NOTA_FISCAL", QStringLiteral("10000"));
+}
+
+// Presses OK on the service dialog; its result is what the dialog ends with.
+int pressionaOK(QWidget& dialogo)
+{
+    dialogo.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    return static_cast<QDialog&>(dialogo).result();
 }
 
 // The worked example's cubage: three rows (cm and kg).
@@ -145,6 +154,38 @@ TEST_F(CalculoNDTest, VariosServicosDialogoEscolheOuFechaSemOK)
     EXPECT_EQ(texto("SIG_GRUPORODOVIARIO"), QStringLiteral("ACM"));
 }
 
+TEST_F(CalculoNDTest, DialogoDeServicosNaTelaFiltraPorTipoOuFechaSemOK)
+{
+    auto* tela = new TFCadNotaDespacho;
+    tela->IncluirClick();
+    TNotaDespacho& documento = tela->Documento();
+    preencheNota(documento, kAcme, "SÃO PAULO", "GRU");
+    Dataset& nd = *documento.Qry_NotaDespacho;
+
+    // Closed by its window button: nothing chosen.
+    int listados = 0;
+    hook.answerDialog(QStringLiteral("FTiposServico"), [&](QWidget& dialogo) {
+        listados = dialogo.findChild<QComboBox*>(QStringLiteral("cbServico"))->count();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(EscolheServicoND(documento, true), EscolhaServicoND::Cancelada);
+    EXPECT_EQ(listados, 3);
+    EXPECT_TRUE(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull());
+
+    // The type filter leaves the one road service, already selected; OK applies it.
+    hook.answerDialog(QStringLiteral("FTiposServico"), [&](QWidget& dialogo) {
+        dialogo.findChild<QComboBox*>(QStringLiteral("cbFiltro"))->setCurrentText(QStringLiteral("ROD"));
+        listados = dialogo.findChild<QComboBox*>(QStringLiteral("cbServico"))->count();
+        return pressionaOK(dialogo);
+    });
+    EXPECT_EQ(EscolheServicoND(documento, true), EscolhaServicoND::Escolhida);
+    EXPECT_EQ(listados, 1);
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).asLargeInt(), idServico("ACM-03"));
+    EXPECT_TRUE(hook.unanswered().empty());
+    tela->close();
+    korv::ui::user::processEvents();
+}
+
 TEST_F(CalculoNDTest, QuietoTomaOPreselecionadoSemPerguntar)
 {
     preencheNota(*nota, kAcme, "SÃO PAULO", "GRU");
@@ -205,15 +246,16 @@ TEST_F(CalculoNDTest, CalcularOcultoENaTelaDaoOExemploDasRegras)
     tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
     linhasExemplo(tela->Documento());
     // The user presses OK on the preselected service.
-    int perguntas = 0;
-    tela->Documento().TelaServico.escolheServico = [&](const QStringList&, const QStringList&, int preselecionado) {
-        ++perguntas;
-        return preselecionado;
-    };
+    QString oferecido;
+    hook.answerDialog(QStringLiteral("FTiposServico"), [&](QWidget& dialogo) {
+        oferecido = dialogo.findChild<QComboBox*>(QStringLiteral("cbServico"))->currentText();
+        return pressionaOK(dialogo);
+    });
     tela->Bit_CalcularClick();
     EXPECT_TRUE(tela->Documento().Calculada());
     EXPECT_TRUE(tela->Bit_Calcular->isEnabled());
-    EXPECT_EQ(perguntas, 1);
+    EXPECT_TRUE(oferecido.endsWith(QStringLiteral(" - %1").arg(idServico("DC-01")))) << oferecido.toStdString();
+    EXPECT_TRUE(hook.unanswered().empty());
     const TotaisND naTela = totais(*tela->Documento().Qry_NotaDespacho);
     EXPECT_EQ(naTela.tarifa, oculto.tarifa);
     EXPECT_EQ(naTela.total, oculto.total);
