@@ -289,9 +289,8 @@ TEST_F(CalculoNDTest, NotaDaTelaCalculadaEGravada)
     notas.fieldByName(QStringLiteral("DATA_NOTAFISCAL")).setValue(QDate(2026, 3, 1));
     notas.post();
     linhasExemplo(documento);
-    documento.TelaServico.escolheServico = [](const QStringList&, const QStringList&, int preselecionado) {
-        return preselecionado;
-    };
+    // OK on the service dialog, which shows the note's service selected.
+    hook.answerDialog(QStringLiteral("FTiposServico"), pressionaOK);
 
     // As a clerk does: the values page (leaving the first one runs its checks), then Calcular.
     tela->PageControlND->setCurrentWidget(tela->TabValores);
