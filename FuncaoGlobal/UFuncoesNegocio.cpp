@@ -119,7 +119,7 @@ void CarregaEmbalagemCliente(QComboBox* combo, const QString& tpDoc, int idConte
 int IdentificaGrupoCliente(const QString& cnpj, QString& identificador)
 {
     identificador.clear();
-    const QString chave = cnpj.trimmed();
+    const QString chave = cnpj.trimmed().toUpper();
     if (chave.isEmpty())
         return 0;
     // The row of the tax id itself wins over a row that covers its CNPJ root; a CPF has no root.

@@ -17,7 +17,8 @@ int digito(const QString& numero, int posicao)
 
 bool soDigitos(const QString& texto)
 {
-    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
+    return !texto.isEmpty() &&
+           std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // The sum of the digits from `inicio` on, each times its weight.
@@ -105,9 +106,9 @@ Formato noveDigitos(QStringList prefixos = {})
 }
 
 // Thirteen digits with two check digits (Acre, Distrito Federal).
-Formato trezeDigitos(const QString& prefixo)
+Formato trezeDigitos(QStringList prefixos)
 {
-    return {13, {prefixo}, {{4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}}};
+    return {13, std::move(prefixos), {{4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}}};
 }
 
 // --- The states whose rules do not fit the shared shape ----------------------------------------
@@ -246,7 +247,7 @@ bool tocantins(const QString& numero)
 const std::map<QString, Regra>& regras()
 {
     static const std::map<QString, Regra> tabela = {
-        {QStringLiteral("AC"), formatos({trezeDigitos(QStringLiteral("01"))})},
+        {QStringLiteral("AC"), formatos({trezeDigitos({QStringLiteral("01")})})},
         // Alagoas: the third digit is the kind of company (0, 3, 5, 7 or 8).
         {QStringLiteral("AL"), formatos({noveDigitos({QStringLiteral("240"), QStringLiteral("243"),
                                                       QStringLiteral("245"), QStringLiteral("247"),
@@ -255,7 +256,7 @@ const std::map<QString, Regra>& regras()
         {QStringLiteral("AP"), amapa},
         {QStringLiteral("BA"), bahia},
         {QStringLiteral("CE"), formatos({noveDigitos()})},
-        {QStringLiteral("DF"), formatos({trezeDigitos(QStringLiteral("07"))})},
+        {QStringLiteral("DF"), formatos({trezeDigitos({QStringLiteral("07"), QStringLiteral("08")})})},
         {QStringLiteral("ES"), formatos({noveDigitos()})},
         {QStringLiteral("GO"), goias},
         {QStringLiteral("MA"), formatos({noveDigitos({QStringLiteral("12")})})},

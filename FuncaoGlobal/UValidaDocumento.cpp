@@ -13,36 +13,63 @@
 
 namespace {
 
+// In a mask "9" stands for a digit 0-9 and "A" for a digit or an upper-case letter; any other
+// character must be there as it is.
 const QString kMascaraCPF = QStringLiteral("999.999.999-99");
-const QString kMascaraCNPJ = QStringLiteral("99.999.999/9999-99");
+const QString kMascaraCNPJ = QStringLiteral("AA.AAA.AAA/AAAA-99");
 
-// The digits of an id written either as `tamanho` digits or in its mask (a "9" stands for a
-// digit, any other character must be there as it is); nothing for any other text.
-std::optional<QString> digitosDoDocumento(const QString& texto, int tamanho, const QString& mascara)
+bool digitoAscii(QChar c)
 {
-    const QString id = texto.trimmed();
-    if (id.size() == tamanho)
-        return std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit(); }) ? std::optional(id)
-                                                                                        : std::nullopt;
-    if (id.size() != mascara.size())
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool letraOuDigito(QChar c)
+{
+    return digitoAscii(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool cabeNaPosicao(QChar posicao, QChar c)
+{
+    if (posicao == QLatin1Char('9'))
+        return digitoAscii(c);
+    if (posicao == QLatin1Char('A'))
+        return letraOuDigito(c);
+    return c == posicao;
+}
+
+// The characters of an id written either bare or in its mask (the bare form takes the mask's
+// "9" and "A" positions in order); nothing for any other text. Letters count in upper case.
+std::optional<QString> digitosDoDocumento(const QString& texto, const QString& mascara)
+{
+    const QString id = texto.trimmed().toUpper();
+    QString posicoes = mascara;
+    posicoes.remove(QRegularExpression(QStringLiteral("[^9A]")));
+    const QString& forma = id.size() == posicoes.size() ? posicoes : mascara;
+    if (id.size() != forma.size())
         return std::nullopt;
     QString digitos;
     for (int i = 0; i < id.size(); ++i) {
-        const bool esperaDigito = mascara.at(i) == QLatin1Char('9');
-        if (esperaDigito != id.at(i).isDigit() || (!esperaDigito && id.at(i) != mascara.at(i)))
+        if (!cabeNaPosicao(forma.at(i), id.at(i)))
             return std::nullopt;
-        if (esperaDigito)
+        if (forma.at(i) == QLatin1Char('9') || forma.at(i) == QLatin1Char('A'))
             digitos += id.at(i);
     }
     return digitos;
 }
 
-// Modulo 11 over the first weights.size() digits: 0 for a remainder below 2, else 11 minus it.
+// What a character weighs in the check-digit sums: its code minus that of "0" (so a digit
+// weighs its value and "A" weighs 17).
+int valorDoCaractere(QChar c)
+{
+    return c.unicode() - u'0';
+}
+
+// Modulo 11 over the first weights.size() characters: 0 for a remainder below 2, else 11 minus it.
 int digitoVerificador(const QString& digitos, const std::vector<int>& pesos)
 {
     int soma = 0;
     for (std::size_t i = 0; i < pesos.size(); ++i)
-        soma += digitos.at(int(i)).digitValue() * pesos[i];
+        soma += valorDoCaractere(digitos.at(int(i))) * pesos[i];
     const int resto = soma % 11;
     return resto < 2 ? 0 : 11 - resto;
 }
@@ -52,34 +79,34 @@ bool todosIguais(const QString& digitos)
     return digitos.count(digitos.front()) == digitos.size();
 }
 
-// Both check digits: the first from the digits before it, the second from those and the first.
+// Both check digits: the first from the characters before it, the second from those and the first.
 bool confereDigitos(const QString& digitos, const std::vector<int>& pesosPrimeiro,
                     const std::vector<int>& pesosSegundo)
 {
     const int tamanho = int(digitos.size());
     return !todosIguais(digitos) &&
-           digitoVerificador(digitos, pesosPrimeiro) == digitos.at(tamanho - 2).digitValue() &&
-           digitoVerificador(digitos, pesosSegundo) == digitos.at(tamanho - 1).digitValue();
+           digitoVerificador(digitos, pesosPrimeiro) == valorDoCaractere(digitos.at(tamanho - 2)) &&
+           digitoVerificador(digitos, pesosSegundo) == valorDoCaractere(digitos.at(tamanho - 1));
 }
 
 }  // namespace
 
 bool ValidaCPF(const QString& texto)
 {
-    const auto digitos = digitosDoDocumento(texto, 11, kMascaraCPF);
+    const auto digitos = digitosDoDocumento(texto, kMascaraCPF);
     return digitos && confereDigitos(*digitos, {10, 9, 8, 7, 6, 5, 4, 3, 2}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
 }
 
 bool ValidaCNPJ(const QString& texto)
 {
-    const auto digitos = digitosDoDocumento(texto, 14, kMascaraCNPJ);
+    const auto digitos = digitosDoDocumento(texto, kMascaraCNPJ);
     return digitos && confereDigitos(*digitos, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
                                      {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
 }
 
 bool ValidaCNPJCPFColeta(const QString& documento)
 {
-    const bool temFormaDeCNPJ = digitosDoDocumento(documento, 14, kMascaraCNPJ).has_value();
+    const bool temFormaDeCNPJ = digitosDoDocumento(documento, kMascaraCNPJ).has_value();
     const bool valido = temFormaDeCNPJ ? ValidaCNPJ(documento) : ValidaCPF(documento);
     ExecutaSql(valido ? QStringLiteral("select dbo.Stored_Autorizar_Emissao_ND_Coleta_CNPJ(:cnpj)")
                       : QStringLiteral("select dbo.Stored_Impedir_Emissao_ND_Coleta_CNPJ(:cnpj)"),

@@ -6,13 +6,15 @@
 
 #include <QString>
 
-// CPF: 11 digits, or "ddd.ddd.ddd-dd". CNPJ: 14 digits, or "dd.ddd.ddd/dddd-dd". Both by their
-// two modulo-11 check digits; anything else, and an id whose digits are all equal, is invalid.
-// Blanks around the id are ignored. They never raise.
+// CPF: 11 digits, or "ddd.ddd.ddd-dd". CNPJ: 14 characters, or "AA.AAA.AAA/AAAA-DD", whose
+// first twelve may be letters or digits and whose last two are digits. Both by their two
+// modulo-11 check digits, each character counting as its code minus that of "0"; anything else,
+// and an id whose characters are all equal, is invalid. Digits are 0-9 only; letters count in
+// upper case; blanks around the id are ignored. They never raise.
 bool ValidaCPF(const QString& texto);
 bool ValidaCNPJ(const QString& texto);
 
-// The general tax-id check: a CNPJ when the id has the shape of one (14 digits or the CNPJ
+// The general tax-id check: a CNPJ when the id has the shape of one (14 characters or the CNPJ
 // mask), else a CPF. The verdict is recorded for the id in the database (allowed or barred
 // from pick-up and dispatch-note issue); returns the validity.
 bool ValidaCNPJCPFColeta(const QString& documento);

@@ -754,8 +754,11 @@ void TFCadCliente::saiCnpjCpf()
         edit->setFocus();
         return;
     }
+    // The letters of a CNPJ are kept in upper case, however they were typed.
+    if (cnpj != cnpj.toUpper())
+        GravaRetorno(*Qry, QStringLiteral("CODIGO_CNPJ_CPF"), cnpj.toUpper());
     if (Acao() == QLatin1String("I") &&
-        ChaveExiste(QStringLiteral("STORED_FK_CLIENTE"), QStringLiteral("@CODIGO_CNPJ_CPF"), cnpj)) {
+        ChaveExiste(QStringLiteral("STORED_FK_CLIENTE"), QStringLiteral("@CODIGO_CNPJ_CPF"), cnpj.toUpper())) {
         MensagemSistema(this, QStringLiteral("Cliente Já Existe."), MB_ICONINFORMATION);
         edit->setFocus();
         return;

@@ -26,6 +26,8 @@ TEST(DocumentoTest, Cpf)
         {"529-982-247.25", false},    // separators in the wrong places
         {"5299822472A", false},
         {"5299822472", false},
+        {"５２９９８２２４７２５", false},  // full-width digits
+        {"٥٢٩٩٨٢٢٤٧٢٥", false},          // Arabic-Indic digits
         {"", false},
     };
     for (const Caso& caso : casos)
@@ -40,8 +42,18 @@ TEST(DocumentoTest, Cnpj)
         {"09296295000160", true},
         {"11222333000182", false},
         {"11222333000191", false},
-        {"11.222.333/0001-8A", false},   // a letter is invalid, not an error
+        {"12.ABC.345/01DE-35", true},    // letters in the first twelve places count code minus 48
+        {"12ABC34501DE35", true},
+        {"12.abc.345/01de-35", true},    // typed in lower case
+        {"AB1CD2EF000170", true},
+        {"12ABC34501DE36", false},
+        {"12ABC34501DF35", false},
+        {"11.222.333/0001-8A", false},   // a letter in a check digit is invalid, not an error
         {"1122233300018A", false},
+        {"12ABC34501DE3Z", false},
+        {"12ABC-34501DE35", false},
+        {"１１２２２３３３０００１８１", false},  // full-width digits
+        {"١١٢٢٢٣٣٣٠٠٠١٨١", false},          // Arabic-Indic digits
         {"11222333/000181", false},
         {"11-222-333.0001/81", false},
         {"22222222222222", false},
@@ -75,6 +87,7 @@ const Inscricao kValidas[] = {
     {"CE", "06000001-5"},
     {"CE", "061234567"},
     {"DF", "07300001001-09"},
+    {"DF", "08123456001-71"},      // issued since the "08" series
     {"ES", "082.560.67-6"},
     {"GO", "10.987.654-7"},
     {"GO", "101031051"},           // remainder 1 inside the range gives 1
@@ -145,6 +158,8 @@ TEST(DocumentoTest, StateRegistrationShapes)
         {"GO", "120000008", false},         // right check digit, prefix 12
         {"AC", "0200482300194", false},     // prefix 02
         {"DF", "0130000100160", false},     // prefix 01
+        {"SP", "１１００４２４９０１１４", false},  // full-width digits
+        {"RJ", "٩٩٩٩٩٩٩٣", false},              // Arabic-Indic digits
         {"AL", "241000009", false},         // kind of company 1
         {"MA", "130000302", false},
         {"RR", "250066202", false},

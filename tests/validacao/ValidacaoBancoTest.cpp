@@ -63,12 +63,29 @@ TEST_F(ValidacaoBancoTest, ColetaCheckTellsCpfFromCnpjByShape)
         {"11222333000181", true},
         {"111.111.111-11", false},
         {"1122233300018", false},
+        {"12.ABC.345/01DE-35", true},  // alphanumeric CNPJ: not taken for a CPF
+        {"12ABC34501DE35", true},
+        {"12ABC34501DE36", false},
         {"ABC", false},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(ValidaCNPJCPFColeta(QString::fromUtf8(caso.documento)), caso.valido) << caso.documento;
         EXPECT_EQ(impedido(QString::fromUtf8(caso.documento)), !caso.valido) << caso.documento;
     }
+}
+
+TEST_F(ValidacaoBancoTest, AlphanumericCnpjIsAClientAndMatchesByRoot)
+{
+    main().execute(QStringLiteral("insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('12ABC34501DE35', 'NOVA')"));
+    main().execute(QStringLiteral("insert into dbo.cliente_lista_raiz (lista, raiz) values ('TIPO_MATERIAL', '12ABC345')"));
+    EXPECT_TRUE(valor(QStringLiteral("select dbo.isclientelista('TIPO_MATERIAL', '12abc34599XY10')")).toBool())
+        << "the root matches whatever the case it is typed in";
+    EXPECT_EQ(valor(QStringLiteral("select dbo.radical_cnpj(' 12abc34501de35')")).toString(), "12ABC345");
+    for (const char* recusado : {"12abc34501de35", "12ABC34501DE3X", "12.ABC.345/01DE-35"})
+        EXPECT_THROW(main().execute(QStringLiteral("insert into dbo.cliente (codigo_cnpj_cpf, nome) values (:c, 'X')"),
+                                    {QString::fromLatin1(recusado)}),
+                     korv::db::DbError)
+            << recusado;
 }
 
 TEST_F(ValidacaoBancoTest, PostalCodeFillsTheAddressOfItsCity)

@@ -133,7 +133,7 @@ create function dbo.isclientelista(lista varchar(20), cnpj_cpf varchar(14)) retu
 language sql stable as $$
   select length(btrim(cnpj_cpf)) >= 8
      and exists (select 1 from dbo.cliente_lista_raiz l
-                  where l.lista = isclientelista.lista and l.raiz = left(btrim(isclientelista.cnpj_cpf), 8))
+                  where l.lista = isclientelista.lista and l.raiz = upper(left(btrim(isclientelista.cnpj_cpf), 8)))
 $$;
 
 -- Releases the recipient of a saved dispatch note for editing: records who released which

@@ -1,7 +1,8 @@
 -- Parties of a dispatch note: the customer lists that switch behaviour by CNPJ root, and the
 -- log of the releases of a recipient's data for editing.
 
--- Customer lists: each row puts one CNPJ root (the first eight digits of a tax id) on a list.
+-- Customer lists: each row puts one CNPJ root (the first eight characters of a tax id, digits
+-- or upper-case letters) on a list.
 --   AVISO_HOUSE_CTRC    sender or recipient: the house or CTRC document must be issued
 --   PROTOCOLO_ASSINADO  any party: the client's signed protocol goes back with the cargo
 --   TIPO_MATERIAL       the paying party: the kind of material is asked for
@@ -9,7 +10,7 @@
 create table dbo.cliente_lista_raiz (
   lista          varchar(20) not null check (lista in ('AVISO_HOUSE_CTRC', 'PROTOCOLO_ASSINADO',
                                                    'TIPO_MATERIAL', 'PROJETO_ID')),
-  raiz           varchar(8) not null check (raiz ~ '^[0-9]{8}$'),
+  raiz           varchar(8) not null check (raiz ~ '^[0-9A-Z]{8}$'),
   usua_inclusao  varchar(10),
   dt_inclusao    timestamp not null default localtimestamp,
   primary key (lista, raiz)

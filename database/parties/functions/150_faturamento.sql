@@ -1,10 +1,10 @@
 -- Record procedures of a client's billing settings and the questions the billing tab asks.
 
--- The CNPJ root of a tax id: the first eight characters, shared by every establishment of one
--- company.
+-- The CNPJ root of a tax id: the first eight characters (digits or letters, in upper case),
+-- shared by every establishment of one company.
 create function dbo.radical_cnpj(codigo varchar) returns varchar
 language sql immutable as $$
-  select left(btrim(codigo), 8)
+  select upper(left(btrim(codigo), 8))
 $$;
 
 -- Whether the client has active freight services of its own (its dispatch notes are then priced

@@ -1,5 +1,6 @@
 -- Clients: every company or person named on a shipment (sender, recipient, payer, billing
--- party), keyed by its tax id (a CNPJ of 14 digits or a CPF of 11). The row carries the three
+-- party), keyed by its tax id (a CNPJ of 14 characters, the first twelve digits or upper-case
+-- letters, or a CPF of 11 digits). The row carries the three
 -- addresses, the tariff groups of each mode with their percentages, the credit standing and the
 -- operational, billing and document settings that the freight calculation and the invoicing
 -- read. Flags are booleans unless the screens keep the letter ("S"/"N").
@@ -187,7 +188,7 @@ create table dbo.cliente (
   pab_ativo                          boolean not null default false,
   pab_por_nf                         boolean not null default false,
 
-  constraint cliente_codigo_somente_digitos check (codigo_cnpj_cpf !~ '[^0-9]'),
+  constraint cliente_codigo_somente_digitos check (codigo_cnpj_cpf ~ '^([0-9]*|[0-9A-Z]{12}[0-9]{2})$'),
   constraint cliente_percentuais_nao_negativos check (
     coalesce(perc_aerea, 0) >= 0 and coalesce(perc_rodoviaria, 0) >= 0 and coalesce(perc_correio, 0) >= 0
     and coalesce(perc_expressa, 0) >= 0 and coalesce(perc_generalidade, 0) >= 0

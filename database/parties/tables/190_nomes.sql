@@ -2,7 +2,7 @@
 -- messages), and the texts of the rules a value can break.
 
 comment on constraint cliente_codigo_somente_digitos on dbo.cliente is
-  'O CNPJ/CPF do cliente deve conter apenas números.';
+  'O CNPJ/CPF do cliente deve conter apenas números (no CNPJ, letras maiúsculas nas 12 primeiras posições).';
 comment on constraint cliente_percentuais_nao_negativos on dbo.cliente is
   'Os percentuais do cliente não podem ser negativos.';
 
