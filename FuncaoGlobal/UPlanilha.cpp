@@ -419,17 +419,19 @@ bool ehNumero(korv::db::FieldType tipo)
         || tipo == FieldType::Float || tipo == FieldType::Currency;
 }
 
-QVariant valorParaPlanilha(const korv::db::Field& campo)
+// The value of a field in a row, read without moving the dataset (a row being typed shows its
+// edit buffer and stays in edit).
+QVariant valorParaPlanilha(const korv::db::Dataset& dados, int linha, const korv::db::Field& campo)
 {
-    if (campo.isNull())
+    const QVariant v = dados.valueAt(linha, campo.index());
+    if (korv::db::isNullValue(v))
         return {};
     if (ehNumero(campo.dataType())) {
-        const QVariant v = campo.value();
-        if (v.canConvert<korv::db::Currency>() && v.metaType() == QMetaType::fromType<korv::db::Currency>())
+        if (v.metaType() == QMetaType::fromType<korv::db::Currency>())
             return v.value<korv::db::Currency>().toDouble();
         return v.toDouble();
     }
-    return campo.displayText();
+    return dados.displayTextAt(linha, campo.index());
 }
 
 QString novoArquivoExportacao(const QString& prefixo)
@@ -532,8 +534,6 @@ QString ExportaGrid(korv::ui::DBGrid* grid, bool paraExcel)
             colunas.push_back(coluna);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    dados->disableControls();
-    const auto marcador = dados->bookmark();
     QString texto;
     std::vector<std::vector<QVariant>> linhas;
     std::vector<QVariant> titulos;
@@ -543,19 +543,19 @@ QString ExportaGrid(korv::ui::DBGrid* grid, bool paraExcel)
     }
     texto += u'\n';
     linhas.push_back(std::move(titulos));
-    for (dados->first(); !dados->eof(); dados->next()) {
+    // Rows are read in place: walking the dataset would post a row that is being typed.
+    std::vector<const korv::db::Field*> campos;
+    for (const auto& coluna : colunas)
+        campos.push_back(dados->findField(coluna.fieldName));
+    for (int linha = 0; linha < dados->recordCount(); ++linha) {
         std::vector<QVariant> valores;
-        for (const auto& coluna : colunas) {
-            const korv::db::Field* campo = dados->findField(coluna.fieldName);
-            texto += (campo ? campo->displayText() : QString()) + u'\t';
-            valores.push_back(campo ? valorParaPlanilha(*campo) : QVariant());
+        for (const korv::db::Field* campo : campos) {
+            texto += (campo ? dados->displayTextAt(linha, campo->index()) : QString()) + u'\t';
+            valores.push_back(campo ? valorParaPlanilha(*dados, linha, *campo) : QVariant());
         }
         texto += u'\n';
         linhas.push_back(std::move(valores));
     }
-    if (dados->bookmarkValid(marcador))
-        dados->gotoBookmark(marcador);
-    dados->enableControls();
     QGuiApplication::clipboard()->setText(texto);
 
     QString caminho;
@@ -599,22 +599,20 @@ bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, co
     if (linhaTitulo2 > 0)
         linhas[linhaTitulo2] = {titulo2};
     korv::ui::Progress andamento(nullptr, QStringLiteral("Andamento da Exportação"), consulta.recordCount());
-    consulta.disableControls();
-    const auto marcador = consulta.bookmark();
     int numero = std::max(1, linhaDados);
-    int feitos = 0;
-    for (consulta.first(); !consulta.eof() && !andamento.wasCanceled(); consulta.next()) {
+    for (int linha = 0; linha < consulta.recordCount(); ++linha) {
+        if (andamento.wasCanceled())
+            return false;  // a cancelled export leaves no file behind
         std::vector<QVariant> valores;
         for (int i = 0; i < consulta.fieldCount(); ++i) {
-            const QVariant v = valorParaPlanilha(consulta.field(i));
+            const QVariant v = valorParaPlanilha(consulta, linha, consulta.field(i));
             valores.push_back(v.metaType().id() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
         }
         linhas[numero++] = std::move(valores);
-        andamento.setValue(++feitos);
+        andamento.setValue(linha + 1);
     }
-    if (consulta.bookmarkValid(marcador))
-        consulta.gotoBookmark(marcador);
-    consulta.enableControls();
+    if (andamento.wasCanceled())
+        return false;
     try {
         if (!modelo.isEmpty()) {
             korv::office::ModeloXlsx pasta(modelo);

@@ -54,8 +54,8 @@ bool ImportaPlanilhaTela(QWidget* tela, korv::db::Connection& conexao, const Lay
 // Writes the import template: row 1 holds the layout's column names.
 void GeraModeloImportacao(const QString& caminho, const LayoutImportacao& layout);
 
-// Copies the grid (titles, then one line per record, every value followed by a tab) to the
-// clipboard and, with `paraExcel`, into a new workbook with one sheet "Grid Data" that is then
+// Copies the grid (titles, then one line per record, every value followed by a tab; a row being
+// typed as it stands, left in edit) to the clipboard and, with `paraExcel`, into a new workbook with one sheet "Grid Data" that is then
 // opened in the desktop's spreadsheet program. Returns the workbook's path (empty without one).
 QString ExportaGrid(korv::ui::DBGrid* grid, bool paraExcel);
 // ExportaGrid into a workbook for every grid of `form` whose popup menu is `menu` (every grid of
@@ -65,7 +65,8 @@ void ExportaGridsDoMenu(QWidget* form, QMenu* menu);
 // Writes a query's rows into a copy of a report template (.xlsx, its first sheet; without a
 // template, a new workbook): titles in column A of their rows, records from `linhaDados` on
 // (rows from 1), every field trimmed; the template file itself is not changed. With `soMostrar`
-// the target file is only opened. Returns false (after a message) when it could not be written.
+// the target file is only opened. Returns false (after a message) when it could not be written,
+// and false with nothing written when the user cancelled it.
 bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, const QString& destino, bool soMostrar,
                           int linhaDados, int linhaTitulo2, const QString& titulo2, int linhaTitulo1,
                           const QString& titulo1);

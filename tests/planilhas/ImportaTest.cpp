@@ -272,6 +272,37 @@ TEST_F(ImportaPlanilhaTest, GridsOfTheMenuExportToClipboardAndWorkbook)
     EXPECT_DOUBLE_EQ(p.celula(2, 0).numero, 2);
 }
 
+TEST_F(ImportaPlanilhaTest, CancelledQueryExportWritesNothing)
+{
+    korv::db::Dataset consulta(&main(), QStringLiteral("select g from generate_series(1, 5) g"));
+    consulta.open();
+    const QString destino = m_pasta.filePath(QStringLiteral("cancelado.xlsx"));
+    korv::ui::ScopedDialogHook hook;
+    hook.cancelProgressAt(2);
+    EXPECT_FALSE(ExportaConsultaExcel(consulta, {}, destino, false, 1, 0, {}, 0, {}));
+    EXPECT_FALSE(QFile::exists(destino));
+}
+
+TEST_F(ImportaPlanilhaTest, ExportLeavesARowBeingTypedInEdit)
+{
+    korv::db::Dataset dados(&main(), QStringLiteral("select * from (values (1, 'Caixa'::varchar)) as v(codigo, descricao)"));
+    dados.open();
+    QWidget tela;
+    korv::ui::DataSource fonte(&dados);
+    auto* grade = new korv::ui::DBGrid(&tela);
+    grade->setDataSource(&fonte);
+    grade->setColumns({{"codigo", "Código"}, {"descricao", "Descrição"}});
+    dados.append();
+    dados.fieldByName(QStringLiteral("codigo")).setValue(2);
+    dados.fieldByName(QStringLiteral("descricao")).setValue(QStringLiteral("Envelope"));
+
+    ExportaGridsDoMenu(&tela, nullptr);
+    EXPECT_EQ(dados.state(), korv::db::DatasetState::Insert) << "the row is not posted by the export";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("2\tEnvelope\t")));
+    dados.cancel();
+    EXPECT_EQ(dados.recordCount(), 1);
+}
+
 TEST(ColunasExcel, LettersFromAToIU)
 {
     const QStringList colunas = MontaColunasExcel();
