@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/db/StoredProc.h"
 #include "platform/net/Mime.h"
+#include "platform/ui/Progress.h"
 
 namespace {
 
@@ -303,6 +304,30 @@ bool TThreadIdSMTP::AguardaEnvios(int milissegundos)
         if (!fimDeEnvio.wait(&travaEnvios, prazo))
             return false;
     return true;
+}
+
+int TThreadIdSMTP::EnviosEmCurso()
+{
+    QMutexLocker trava(&travaEnvios);
+    return enviosEmCurso;
+}
+
+bool AguardaEnviosNaSaida(int milissegundos)
+{
+    if (TThreadIdSMTP::EnviosEmCurso() == 0)
+        return true;
+    bool terminaram = false;
+    {
+        korv::ui::Progress andamento(nullptr, QStringLiteral("Aguardando o término do envio de e-mails..."), 0,
+                                     QString());
+        korv::ui::runOffUiThread([&] { terminaram = TThreadIdSMTP::AguardaEnvios(milissegundos); });
+    }
+    if (!terminaram)
+        MensagemSistema(nullptr,
+                        QStringLiteral("O envio de %1 e-mail(s) não terminou; eles podem não ter sido enviados.")
+                            .arg(TThreadIdSMTP::EnviosEmCurso()),
+                        MB_ICONWARNING);
+    return terminaram;
 }
 
 // --- Other ways out -------------------------------------------------------------------------

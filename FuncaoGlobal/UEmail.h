@@ -70,6 +70,7 @@ public:
     const korv::net::ResultadoEnvio& resultado() const { return m_resultado; }
     // Running direct sends of this process; waits until none is left or the time is up.
     static bool AguardaEnvios(int milissegundos = 30000);
+    static int EnviosEmCurso();
 
 Q_SIGNALS:
     void terminou(bool enviado, const QString& erro);
@@ -85,6 +86,12 @@ private:
     korv::net::ResultadoEnvio m_resultado;
     bool m_emCurso = false;  // counted among the running sends until run() ends
 };
+
+// At the program's end: waits for the direct sends still running, up to `milissegundos`, with a
+// window that says so; when some are still running then, says that they may not have gone.
+// Returns whether every send ended.
+bool AguardaEnviosNaSaida(int milissegundos = 30000);
+
 
 // --- Other ways out -------------------------------------------------------------------------
 // Hands the message to the desktop's mail program (xdg-email), which sends it from the user's

@@ -7,6 +7,7 @@
 
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "app/AppInfo.h"
@@ -73,6 +74,8 @@ int IniciaAplicativo(int argc, char** argv)
     // An out-of-date program has started its updater during the login and ends here.
     if (logged && !menu->Encerrando())
         exitCode = TAplicacao::exec();
+    // Mail handed to the direct sender goes out before the process ends.
+    AguardaEnviosNaSaida();
     delete principal.data();
     DefineTratadorExcecao({});
     return exitCode;

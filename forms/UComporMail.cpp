@@ -355,6 +355,12 @@ void TFComporMail::ToolButton1Click()
         MensagemSistema(this, QStringLiteral("É necessário informar o campo Assunto: !"), MB_ICONINFORMATION);
         return;
     }
+    // The queue refuses a mail without recipients: say so while the typed text is still here.
+    if (itensDoCampo(EdtPara).isEmpty() && itensDoCampo(EdtCC).isEmpty() && itensDoCampo(EdtBcc).isEmpty()) {
+        MensagemSistema(this, QStringLiteral("E-mail sem destinatário."), MB_ICONINFORMATION);
+        EdtPara->setFocus();
+        return;
+    }
     ConfirmaEnvio = true;
     done(QDialog::Accepted);
 }

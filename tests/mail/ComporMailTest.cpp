@@ -119,6 +119,23 @@ TEST_F(ComporMailTest, PickerFillsTheRecipientFields)
     EXPECT_EQ(tela->EdtCC->text(), "admin@korvelta.test");
 }
 
+TEST_F(ComporMailTest, EnviarWithoutRecipientKeepsTheWindowOpen)
+{
+    korv::ui::ScopedDialogHook hook;
+    TFComporMail tela;
+    tela.EdtAssunto->setText("Proposta");
+    tela.EdtMensagem->setPlainText("texto digitado");
+    tela.EdtPara->setText(" ; ");
+    tela.ToolButton1->click();
+    EXPECT_FALSE(tela.ConfirmaEnvio);
+    EXPECT_EQ(hook.messages(), QStringList{"E-mail sem destinatário."});
+    EXPECT_EQ(tela.EdtMensagem->toPlainText(), "texto digitado");
+
+    tela.EdtBcc->setText("oculto@x.test");  // any of the three headers will do
+    tela.ToolButton1->click();
+    EXPECT_TRUE(tela.ConfirmaEnvio);
+}
+
 TEST_F(ComporMailTest, EditaEmailQueuesWhatTheWindowSends)
 {
     korv::ui::ScopedDialogHook hook;

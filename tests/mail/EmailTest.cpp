@@ -4,6 +4,11 @@
 // the desktop's mail program, the default server written back and the recipient lists.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -174,6 +179,30 @@ TEST_F(EmailTest, DirectMailReachesTheServerAndARefusalIsReported)
     ASSERT_EQ(fim.count(), 1);
     EXPECT_FALSE(fim.front().at(0).toBool());
     EXPECT_EQ(m_servidor.mensagens().size(), 1u);
+}
+
+TEST_F(EmailTest, ExitWaitsForDirectSendsAndSaysWhenTimeRunsOut)
+{
+    korv::ui::ScopedDialogHook hook;
+    EXPECT_TRUE(AguardaEnviosNaSaida(1000)) << "nothing running: no wait, no message";
+    EXPECT_TRUE(hook.messages().isEmpty());
+
+    // A server that takes the connection and never greets keeps the send running.
+    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+    ASSERT_EQ(::listen(mudo, 4), 0);
+    socklen_t tamanho = sizeof endereco;
+    ::getsockname(mudo, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    GravaIni("Mail", "Porta", QString::number(ntohs(endereco.sin_port)));
+    ASSERT_TRUE(EnviaEmail("Aviso", {"ana@x.test"}, {}, true, {"oi"}));
+    EXPECT_FALSE(AguardaEnviosNaSaida(300));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().front().contains("não terminou"));
+    ::close(mudo);  // the connection is reset and the send ends
+    EXPECT_TRUE(TThreadIdSMTP::AguardaEnvios());
 }
 
 TEST_F(EmailTest, AlertWithoutRecipientSendsNothing)
