@@ -1,6 +1,8 @@
 #include "forms/UFuncoesTela.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QToolButton>
 #include <memory>
@@ -166,9 +168,53 @@ void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao)
     QObject::connect(botao, &QAbstractButton::clicked, tela, [tela, acao] { ExecutaAcao(tela, acao); });
 }
 
+namespace {
+
+// Runs a field's exit handler when the user really leaves the field: the focus goes to another
+// control by Tab, a click or the program. A message box or another window taking the focus is
+// no leaving (the handler's own message box would otherwise run it again), and neither is the
+// Return key. The edit handles its focus-out first (a data-aware edit writes its field), then
+// the handler runs, once at a time.
+class SaidaDoCampo : public QObject {
+public:
+    SaidaDoCampo(QLineEdit* edit, QObject* tela, std::function<void()> acao)
+        : QObject(edit), m_tela(tela), m_acao(std::move(acao))
+    {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::FocusOut || m_entregando || m_executando)
+            return false;
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+            return false;
+        m_entregando = true;
+        QCoreApplication::sendEvent(objeto, evento);
+        m_entregando = false;
+        if (m_tela.isNull())
+            return true;
+        QPointer<SaidaDoCampo> vivo(this);  // the handler may close the screen
+        m_executando = true;
+        ExecutaAcao(m_tela, m_acao);
+        if (vivo)
+            m_executando = false;
+        return true;
+    }
+
+private:
+    QPointer<QObject> m_tela;
+    std::function<void()> m_acao;
+    bool m_entregando = false;
+    bool m_executando = false;
+};
+
+}  // namespace
+
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao)
 {
-    QObject::connect(edit, &QLineEdit::editingFinished, tela, [tela, acao] { ExecutaAcao(tela, acao); });
+    new SaidaDoCampo(edit, tela, std::move(acao));
 }
 
 korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::ui::DataSource* ds,

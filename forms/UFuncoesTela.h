@@ -77,7 +77,9 @@ QString AbrePesquisaConfiguravel(QWidget* dono, const PesquisaConfiguravel& pesq
 // Runs a handler of a screen as a user's action does: an error stops it and reaches the
 // application's error handler (a silent abort shows nothing).
 void ExecutaAcao(QObject* tela, const std::function<void()>& acao);
-// Connects a handler to a button's click and to an edit's leaving, run as user actions.
+// Connects a handler to a button's click and to an edit's leaving, run as user actions. Leaving
+// is the focus moving on to another control (Tab, a click, the program), not Return nor a
+// message box or another window taking the focus.
 void AoClicar(QAbstractButton* botao, QObject* tela, std::function<void()> acao);
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao);
 
