@@ -172,19 +172,22 @@ void TFLogAlteracao::CarregaMotivos()
     CB_Motivo->setCurrentIndex(-1);
 }
 
-// The complementary note given for preselection brings the reason recorded for it. The notes
-// belong to the dispatch area: without its table there is nothing to preselect.
+// The complementary note given for preselection brings the complement reason last recorded in
+// its change log, when the note complements another one.
 void TFLogAlteracao::preselecionaMotivoComplemento()
 {
-    if (m_ndPreselecao == 0 ||
-        ConsultaValor(QStringLiteral("select to_regclass('dbo.nota_despacho_complemento') is not null")).toBool() ==
-            false)
+    if (m_ndPreselecao == 0)
         return;
     const QString item =
-        ConsultaValor(QStringLiteral("select m.ds_motivo || ' - ' || m.seq from dbo.nota_despacho_complemento c "
-                                     "join dbo.motivos m on m.tp_motivo = c.id_tp_motivo and m.seq = c.id_motivo "
-                                     "where c.cod_grupoempresa_compl = :grupo and c.numero_nd_compl = :nd"),
-                      {m_grupoEmpresa >= 0 ? m_grupoEmpresa : GrupoEmpresaLogado, m_ndPreselecao})
+        ConsultaValor(QStringLiteral("select m.ds_motivo || ' - ' || m.seq from dbo.nota_despacho nd "
+                                     "join lateral (select a.id_tp_motivo, a.id_motivo from dbo.nota_despacho_alteracoes a "
+                                     "  where a.cod_grupoempresa = nd.cod_grupoempresa and a.numero_nd = nd.numero_nd "
+                                     "    and a.id_tp_motivo = :tipo and a.id_motivo is not null "
+                                     "  order by a.data_hora desc, a.id desc limit 1) a on true "
+                                     "join dbo.motivos m on m.tp_motivo = a.id_tp_motivo and m.seq = a.id_motivo "
+                                     "where nd.cod_grupoempresa = :grupo and nd.numero_nd = :nd "
+                                     "and nd.num_nd_origem is not null"),
+                      {m_tipoMotivo, m_grupoEmpresa >= 0 ? m_grupoEmpresa : GrupoEmpresaLogado, m_ndPreselecao})
             .toString();
     const int indice = CB_Motivo->findText(item);
     if (indice >= 0)

@@ -195,6 +195,27 @@ TEST_F(MotivoTest, AComplementReasonAsksForTheOriginalNdOnlyWhenItRequiresIt)
     EXPECT_EQ(sessao(), (QVariantList{"", 2, 10, 4567, 2}));
 }
 
+TEST_F(MotivoTest, AComplementBringsTheReasonRecordedForIt)
+{
+    runScript("delete from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd in (880001, 880002);"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd) values (1, 880001);"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, num_grupo_origem, num_nd_origem) "
+              "values (1, 880002, 1, 880001);"
+              "insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, data_hora, id_tp_motivo, id_motivo) "
+              "values (1, 880002, '2026-01-01', 10, 1), (1, 880002, '2026-02-01', 10, 2),"
+              "       (1, 880002, '2026-03-01', 4, 1)");
+    QString escolhido;
+    hook.answerDialog("TFLogAlteracao", [&](QWidget& tela) {
+        escolhido = static_cast<TFLogAlteracao&>(tela).CB_Motivo->currentText();
+        return int(QDialog::Rejected);
+    });
+    TFLogAlteracao::CriaLogAlteracao(nullptr, {.tipoMotivo = 10, .pedeNdOriginal = true, .grupoEmpresa = 1,
+                                               .ndPreselecao = 880002});
+    EXPECT_EQ(escolhido, QStringLiteral("TAXA NÃO COBRADA - ARMAZENAGEM - 2")) << "the latest complement reason of the note";
+    runScript("delete from dbo.nota_despacho_alteracoes where numero_nd = 880002;"
+              "delete from dbo.nota_despacho where numero_nd in (880001, 880002)");
+}
+
 TEST_F(MotivoTest, AReasonAskedAlreadyIsNotAskedAgain)
 {
     EXPECT_EQ(SolicitaMotivoAlteracao(4, 1, {true, true}), "");
