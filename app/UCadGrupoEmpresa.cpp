@@ -41,6 +41,7 @@ void TFCadGrupoEmpresa::liberaListas()
 {
     Capacidades->setEnabled(true);
     Capacidades->Atualiza();
+    mostraAbas();
     // The client policies are kept apart from the group's save, while it is shown.
     const bool comGrupo = !CampoAtual(*Qry, QStringLiteral("CODIGO")).isEmpty() && !EmEdicao(*Qry);
     for (QWidget* controle : Grp_Apolices->findChildren<QWidget*>())
@@ -188,16 +189,23 @@ void TFCadGrupoEmpresa::montaTela()
                                            QStringLiteral("select * from dbo.stored_fk_grupoempresa_alteracoes(:codigo)"), this);
     Qry_Alteracoes->setObjectName(QStringLiteral("Qry_Alteracoes"));
     Qry_Alteracoes->setReadOnly(true);
+    // Every column of the history, under the names the function gives them.
     Grade_Alteracoes = CriaGradeLista(abaAlteracoes, QStringLiteral("Grade_Alteracoes"), Qry_Alteracoes, {});
     layoutAlteracoes->addWidget(Grade_Alteracoes);
     AoSair(Edit(QStringLiteral("CEP")), this, [this] { CepSair(); });
     AoSair(Edit(QStringLiteral("ENDERECO")), this, [this] { EnderecoSair(); });
     connect(Qry, &korv::db::Dataset::dataSetChanged, this, [this] { abreListas(); });
-    connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {
-        const bool editando = EmEdicao(*Qry);
-        PageControl->setTabVisible(1, !editando);
-        PageControl->setTabVisible(0, !Capacidades->EmEdicao());
-    });
+    connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { mostraAbas(); });
+    connect(Capacidades, &TListaDetalhe::estadoMudou, this, [this] { mostraAbas(); });
+}
+
+// The group and a capacity row are typed one at a time: while either is edited the other's tab
+// is hidden, and the capacity grid takes no clicks while a row is typed.
+void TFCadGrupoEmpresa::mostraAbas()
+{
+    PageControl->setTabVisible(1, !EmEdicao(*Qry));
+    PageControl->setTabVisible(0, !Capacidades->EmEdicao());
+    Capacidades->Grade->setEnabled(!Capacidades->EmEdicao());
 }
 
 // The policies that clients of the branch are insured under, added and removed one by one.
@@ -297,6 +305,7 @@ void TFCadGrupoEmpresa::IncluirClick()
 {
     TFCadModel::IncluirClick();
     Qry->fieldByName(QStringLiteral("APRESENTAR_VALOR")).setValue(QStringLiteral("N"));
+    Qry->fieldByName(QStringLiteral("IMP_ROL_MATRICIAL")).setValue(QStringLiteral("N"));  // "Jato de Tinta / Laser"
     Qry->fieldByName(QStringLiteral("PERMITE_INCLUSAO_EM_FATURA_COM_NDS_DE_OUTRO_GRUPO")).setValue(true);
     for (const char* custo : {"CUS_AJUDANTE", "CUS_MOTORISTA", "CUS_CONFERENTE", "CUS_AVULSO"})
         Qry->fieldByName(QLatin1String(custo)).setValue(0);

@@ -54,6 +54,7 @@ public:
 private:
     void montaTela();
     void focaNumero();
+    void mostraAbas();
     QWidget* montaApolices(QWidget* pai);
     void abreListas();
     void liberaListas();

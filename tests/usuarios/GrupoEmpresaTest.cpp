@@ -11,6 +11,7 @@
 #include "forms/UEstadoCidade.h"
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
+#include <QTabWidget>
 #include "platform/db/Connection.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/UserActions.h"
@@ -117,10 +118,14 @@ TEST_F(GrupoEmpresaTest, ANewGroupGetsTheNextCodeUnlessTheOperatorMayTypeIt)
     EXPECT_EQ(valor("select codigo from dbo.grupoempresa where sigla = 'CWB'").toInt(), 4);
     EXPECT_EQ(tela->Qry->fieldByName("CODIGO").asInteger(), 4);
     EXPECT_EQ(valor("select apresentar_valor || permite_inclusao_em_fatura_com_nds_de_outro_grupo::text "
-                    "from dbo.grupoempresa where codigo = 4")
+                    "|| coalesce(imp_rol_matricial, '-') from dbo.grupoempresa where codigo = 4")
                   .toString(),
-              "Ntrue");
+              "NtrueN")
+        << "the manifest print model starts at \"Jato de Tinta / Laser\"";
     EXPECT_GE(tela->Qry_Alteracoes->recordCount(), 1);
+    EXPECT_EQ(tela->Qry_Alteracoes->fieldCount(), 41) << "every column of the history";
+    EXPECT_EQ(tela->Qry_Alteracoes->fieldByName("Cidade").asString().toUpper(), "SÃO PAULO");
+    EXPECT_EQ(tela->Qry_Alteracoes->fieldByName("Modelo de Impressão de Romaneios").asString(), "N");
 
     main().execute("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', "
                    "'Grupo de Empresa', 'Permite Informar Codigo', 'S')");
@@ -134,6 +139,8 @@ TEST_F(GrupoEmpresaTest, TheCostFiguresOfAGroupAreKeptPerExistingCapacity)
     tela->Editor().abrePorChaves({"2"});
     tela->Botoes();
     user::click(tela.data(), "IncluirCapacidade");
+    EXPECT_FALSE(tela->PageControl->isTabVisible(0)) << "the group's tab hides while a capacity is typed";
+    EXPECT_FALSE(tela->Capacidades->Grade->isEnabled());
     digita("DbEdt_Capacidade", "999");
     EXPECT_EQ(hook.messages(), QStringList{"Capacidade não Existe."});
     digita("DbEdt_Capacidade", "3000");
@@ -144,6 +151,8 @@ TEST_F(GrupoEmpresaTest, TheCostFiguresOfAGroupAreKeptPerExistingCapacity)
                   .toString(),
               "12/0.0000");
     EXPECT_EQ(tela->Capacidades->Editor().config().consulta->recordCount(), 1);
+    EXPECT_TRUE(tela->PageControl->isTabVisible(0));
+    EXPECT_TRUE(tela->Capacidades->Grade->isEnabled());
 }
 
 TEST_F(GrupoEmpresaTest, AClientPolicyIsAddedWithItsModeAndRemoved)

@@ -54,15 +54,34 @@ language sql as $$
   update dbo.grupoempresa g set nr_fatura = g.nr_fatura + 1 where g.codigo = $1 returning g.nr_fatura - 1
 $$;
 
--- The recorded changes of a group, newest first, under the captions of the history grid.
+-- The recorded changes of a group, newest first, under the captions of the history grid: each
+-- saved row with its city and state by name and its flags as "S"/"N".
 create function dbo.stored_fk_grupoempresa_alteracoes(codigo integer)
 returns table ("ID" bigint, "DT. Alteração" timestamp, "Usuário Alteração" varchar, "Código" integer,
-               "Nome" varchar, "Sigla" varchar, "Endereço" varchar, "Próxima ND" integer,
-               "Próxima Fatura" integer, "Série de NF" varchar, "URL Relatórios" varchar)
+               "Nome" varchar, "Sigla" varchar, "Log." varchar, "Endereço" varchar, "Nr." varchar,
+               "Complemento" varchar, "Bairro" varchar, "Cidade" varchar, "Cidade_1" varchar, "CEP" varchar,
+               "CGC" varchar, "Insc. Estadual" varchar, "Fone Residencial" varchar, "Fone Comercial" varchar,
+               "Celular" varchar, "BIP" varchar, "E-Mail" varchar, "FAX" varchar, "Seguradora" varchar,
+               "Apólice" varchar, "Custo Ajudante" numeric(19,4), "Custo Motorista" numeric(19,4),
+               "Custo Conferente" numeric(19,4), "Custo Avulso" numeric(19,4), "Alíquota ISS" numeric(19,4),
+               "Apresentar Valor" varchar, "Modelo de Impressão de Romaneios" varchar, "Próxima ND" integer,
+               "Próxima Fatura" integer, "Série de NF" varchar, "Série de CTA" varchar, "Série de CTR" varchar,
+               "Permite faturar com NDs de outros Grupos" varchar, "Impressão de CTA" varchar,
+               "Impressão de CTR" varchar, "URL Relatórios" varchar, "Grp.Consol.CT-e" integer)
 language sql stable as $$
   select a.id, a.dt_alteracao, a.usuario_alteracao, (a.linha).codigo, (a.linha).nome, (a.linha).sigla,
-         (a.linha).endereco, (a.linha).numero_nd, (a.linha).nr_fatura, (a.linha).serie_nf, (a.linha).relatorio
+         (a.linha).endereco_log, (a.linha).endereco, (a.linha).endereco_nr, (a.linha).endereco_compl,
+         (a.linha).bairro, c.descricao, c.sig_estado, (a.linha).cep, (a.linha).cgc, (a.linha).insc_est,
+         (a.linha).fone_res, (a.linha).fone_com, (a.linha).celular, (a.linha).bip, (a.linha).mail, (a.linha).fax,
+         (a.linha).seguradora, (a.linha).apolice, (a.linha).cus_ajudante, (a.linha).cus_motorista,
+         (a.linha).cus_conferente, (a.linha).cus_avulso, (a.linha).aliquota_iss, (a.linha).apresentar_valor,
+         (a.linha).imp_rol_matricial, (a.linha).numero_nd, (a.linha).nr_fatura, (a.linha).serie_nf,
+         (a.linha).serie_cta, (a.linha).serie_ctr,
+         case when (a.linha).permite_inclusao_em_fatura_com_nds_de_outro_grupo then 'S' else 'N' end::varchar,
+         (a.linha).modelo_cta, (a.linha).modelo_ctrc, (a.linha).relatorio,
+         (a.linha).cod_grupoempresa_emissor_cte_korvelta
     from dbo.grupoempresa_alteracoes a
+    left join dbo.cidade c on c.codigo = (a.linha).cod_cidade
    where (a.linha).codigo = $1
    order by a.id desc
 $$;
