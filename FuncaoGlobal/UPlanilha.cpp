@@ -18,6 +18,7 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
@@ -238,7 +239,7 @@ struct LeituraCancelada {};
 // Reads the workbook on the background worker while the progress window shows the rows read
 // and takes the Cancel click, which stops the reading at its next pause (the .ods reader has
 // none: it is only told at the end).
-Planilha lePlanilhaComAndamento(const QString& arquivo, korv::ui::Progress& andamento)
+Planilha lePlanilhaComAndamento(const QString& arquivo, TFVerAndamento& andamento)
 {
     std::atomic_int lidas{0};
     std::atomic_bool cancelar{false};
@@ -277,7 +278,7 @@ public:
 private:
     bool confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna);
     QString montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas) const;
-    bool encena(const LinhasCopy& linhas, korv::ui::Progress& andamento);
+    bool encena(const LinhasCopy& linhas, TFVerAndamento& andamento);
     bool falha(const QString& texto, int icone = MB_ICONERROR)
     {
         MensagemSistema(m_owner, texto, icone);
@@ -339,7 +340,7 @@ QString ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColu
     return {};
 }
 
-bool ImportacaoPlanilha::encena(const LinhasCopy& linhas, korv::ui::Progress& andamento)
+bool ImportacaoPlanilha::encena(const LinhasCopy& linhas, TFVerAndamento& andamento)
 {
     const QByteArray copy =
         QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u',')).toUtf8();
@@ -373,7 +374,8 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
 {
     if (ultimaColuna < 0 || ultimaColuna >= 255)
         return falha(QStringLiteral("Última coluna da importação inválida."));
-    korv::ui::Progress andamento(m_owner, QStringLiteral("Lendo a planilha..."), 0);
+    TFVerAndamento andamento(m_owner);
+    andamento.setLabelText(QStringLiteral("Lendo a planilha..."));
     try {
         const Planilha planilha = lePlanilhaComAndamento(arquivo, andamento);
         if (andamento.wasCanceled())
@@ -598,7 +600,8 @@ bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, co
         linhas[linhaTitulo1] = {titulo1};
     if (linhaTitulo2 > 0)
         linhas[linhaTitulo2] = {titulo2};
-    korv::ui::Progress andamento(nullptr, QStringLiteral("Andamento da Exportação"), consulta.recordCount());
+    TFVerAndamento andamento(nullptr, QStringLiteral("Andamento da Exportação"));
+    andamento.setMaximum(consulta.recordCount());
     int numero = std::max(1, linhaDados);
     for (int linha = 0; linha < consulta.recordCount(); ++linha) {
         if (andamento.wasCanceled())

@@ -13,6 +13,9 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UPlanilhaModelo.h"
+#include "FuncaoGlobal/UVerAndamento.h"
+#include <QLabel>
+#include <QProgressBar>
 #include "platform/db/Dataset.h"
 #include "platform/office/ModeloXlsx.h"
 #include "platform/office/Planilha.h"
@@ -301,6 +304,24 @@ TEST_F(ImportaPlanilhaTest, ExportLeavesARowBeingTypedInEdit)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("2\tEnvelope\t")));
     dados.cancel();
     EXPECT_EQ(dados.recordCount(), 1);
+}
+
+TEST(VerAndamento, CountsRecordsAndTheirPercentageAndStaysOpen)
+{
+    korv::ui::ScopedDialogHook hook;
+    TFVerAndamento janela;
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Andamento da Importação"));
+    EXPECT_EQ(janela.LblMensagem->text(), QStringLiteral("Aguarde..."));
+    janela.setMaximum(8);
+    janela.setValue(3);
+    EXPECT_EQ(janela.LblTotReg->text(), QStringLiteral("8"));
+    EXPECT_EQ(janela.LblNrReg->text(), QStringLiteral("3"));
+    EXPECT_EQ(janela.PgBar->value(), 38) << "3 of 8, rounded";
+    EXPECT_FALSE(janela.close()) << "the user cannot close it";
+    EXPECT_FALSE(janela.wasCanceled());
+    hook.cancelProgressAt(5);
+    janela.setValue(5);
+    EXPECT_TRUE(janela.wasCanceled());
 }
 
 TEST(ColunasExcel, LettersFromAToIU)
