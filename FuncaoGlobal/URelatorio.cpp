@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -128,7 +129,14 @@ void ImprimeHouse(int house, int grupo, int nd, bool dialogoImpressora, const QS
     if (house == 0)
         return;
 
-    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(modelo));
+    std::optional<korv::report::Relatorio> carregado;
+    try {
+        carregado.emplace(korv::report::CarregaDefinicao(modelo));
+    } catch (const korv::report::ErroFormula& erro) {
+        MensagemSistema(nullptr, QString::fromUtf8(erro.what()), MB_ICONERROR);
+        return;
+    }
+    korv::report::Relatorio& relatorio = *carregado;
     const QString notas = saidaDaProcedure(procNotas, "@RETORNA_NOTAFISCAL", grupo, nd);
     const QString cubagem = saidaDaProcedure(procCubagem, "@RETORNA_CUBAGEM", grupo, nd);
     QStringList formulas{

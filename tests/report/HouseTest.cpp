@@ -18,32 +18,13 @@ namespace {
 
 class HouseTest : public frametest::FrameDatabaseTest {
 protected:
-    // The house sequence, the report's view and its two text procedures, as small stand-ins;
-    // the dispatch notes and their invoices are the real tables.
-    static void SetUpTestSuite()
-    {
-        DatabaseTest::SetUpTestSuite();
-        runAsAdmin(
-            "create table dbo.house_seq (cod_grupoempresa integer, numero_nd integer, data_hora timestamp);"
-            "create table dbo.view_relatorio_awb_house (cod_grupoempresa integer, numero_nd integer, numero_house integer, "
-            "  sigla varchar(3), cfop varchar(5), remetente_nome varchar(60), remetente_endereco varchar(60), "
-            "  remetente_bairro varchar(30), remetente_cidade varchar(30), remetente_uf varchar(2), "
-            "  destinatario_nome varchar(60), destinatario_endereco varchar(60), destinatario_bairro varchar(30), "
-            "  destinatario_cidade varchar(30), destinatario_uf varchar(2), volumes integer, peso numeric(19,4), "
-            "  valor_frete numeric(19,4), cif_fob varchar(1));"
-            "create function dbo.stored_traz_cubagem_house(cod_grupoempresa integer, num_nd integer, "
-            "  out retorna_cubagem varchar) language sql as $$ select '  2 X 0,40 X 0,30 X 0,20  '::varchar $$;"
-            "create function dbo.stored_traz_notafiscal_house(cod_grupoempresa integer, num_nd integer, "
-            "  out retorna_notafiscal varchar) language sql as $$ select repeat('1234/', 52)::varchar || 'FIM' $$;");
-    }
     void SetUp() override
     {
         FrameDatabaseTest::SetUp();
         GrupoEmpresaLogado = 1;
         UsuarioLogadoCurto = "OPERADOR";
         korv::report::DefineImpressoraArquivo(m_impresso);
-        runScript("delete from dbo.nota_despacho_notafiscal; delete from dbo.house_seq; delete from dbo.nota_despacho;"
-                  "delete from dbo.view_relatorio_awb_house;");
+        runScript("delete from dbo.nota_despacho_notafiscal; delete from dbo.house_seq; delete from dbo.nota_despacho;");
     }
     void TearDown() override
     {
@@ -51,16 +32,23 @@ protected:
         UsuarioLogadoCurto.clear();
         FrameDatabaseTest::TearDown();
     }
+    // A dispatch note with its house document, one cubage row and 52 invoices "1234" and one
+    // "FIM", all dated `dataNota`.
     static void nd(int numero, const char* dataNota, const char* cifFob = "C")
     {
-        runScript(QStringLiteral("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cif_fob, ter_cod_cnpj_cpf, ter_nome) "
-                                 "values (1, %1, '%3', '12345678000199', 'TERCEIRO LTDA');"
-                                 "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
-                                 "data_notafiscal) values (1, %1, 1, '%2');"
-                                 "insert into dbo.house_seq values (1, %1, null);"
-                                 "insert into dbo.view_relatorio_awb_house values (1, %1, 101, 'SAO', '6353', "
-                                 "'ACME LTDA', 'RUA A 1', 'CENTRO', 'SAO PAULO', 'SP', 'BETA SA', 'AV B 2', 'BAIRRO', "
-                                 "'RECIFE', 'PE', 3, 12.5, 1234.56, '%3');")
+        runScript(QStringLiteral(
+                      "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cif_fob, ter_cod_cnpj_cpf, ter_nome, "
+                      "  rem_nome, rem_endereco, rem_endereco_nr, rem_bairro, rem_cidade, rem_estado, dest_nome, "
+                      "  dest_endereco, dest_endereco_nr, dest_bairro, dest_cidade, dest_estado, quant_tot_volume, "
+                      "  quant_tot_pesotaxado, valor_tot_frete_nd) "
+                      "values (1, %1, '%3', '12345678000199', 'TERCEIRO LTDA', 'ACME LTDA', 'RUA A', '1', 'CENTRO', "
+                      "  'SAO PAULO', 'SP', 'BETA SA', 'AV B', '2', 'BAIRRO', 'RECIFE', 'PE', 3, 12.5, 1234.56);"
+                      "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
+                      "  numero_notafiscal, data_notafiscal) "
+                      "select 1, %1, g, case when g = 53 then 'FIM' else '1234' end, '%2' from generate_series(1, 53) g;"
+                      "insert into dbo.nota_despacho_cubagem (cod_grupoempresa, numero_nd, sequencia_cubagem, qtde_volume, "
+                      "  comprimento, altura, largura) values (1, %1, 1, 2, 40, 30, 20);"
+                      "insert into dbo.house_seq (cod_grupoempresa, numero_nd, numero_house, cfop) values (1, %1, 101, '6353');")
                       .arg(numero)
                       .arg(QLatin1String(dataNota), QLatin1String(cifFob)));
     }
@@ -123,6 +111,18 @@ TEST_F(HouseTest, CommonModelPrintsTheFormulasOfTheNd)
     nd(505, "2020-05-05");
     imprime(7, 505);
     EXPECT_FALSE(impresso().contains("ND 504"));
+}
+
+TEST_F(HouseTest, AModelWithoutDefinitionSaysSo)
+{
+    korv::ui::ScopedDialogHook hook;
+    nd(507, "2020-05-05");
+    runScript("update dbo.grupoempresa set modelo_cta = 'MODELO_INEXISTENTE' where codigo = 1");
+    imprime(7, 507);
+    runScript("update dbo.grupoempresa set modelo_cta = null where codigo = 1");
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().front().contains("MODELO_INEXISTENTE"));
+    EXPECT_FALSE(QFile::exists(m_impresso));
 }
 
 TEST_F(HouseTest, ConfiguredCompanyGroupsUseTheirOwnPrint)
