@@ -11,10 +11,14 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <utility>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
@@ -35,9 +39,6 @@ using korv::office::Celula;
 using korv::office::Planilha;
 
 namespace {
-
-// Rows sent per COPY: the progress window moves and the Cancel button is looked at in between.
-constexpr int kLinhasPorLote = 5000;
 
 AbridorPlanilha& abridorPlanilha()
 {
@@ -164,6 +165,51 @@ void acrescentaTextoCopy(QByteArray& destino, QStringView texto)
     }
 }
 
+bool soDigitosAscii(QStringView texto)
+{
+    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A number typed as text, as korv::office::NumeroPtBrTexto reads it ("1.234,56" with points
+// between groups of three and a decimal comma, or "12.5" with a decimal point), written into the
+// COPY text without a regular expression per cell; false when the text is no number. Texts with
+// other characters than ASCII go the general way.
+bool acrescentaNumeroTextoCopy(QByteArray& destino, const QString& celula)
+{
+    const QStringView texto = QStringView(celula).trimmed();
+    if (std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        const auto normal = korv::office::NumeroPtBrTexto(celula);
+        if (normal)
+            destino.append(normal->toUtf8());
+        return normal.has_value();
+    }
+    const bool sinal = !texto.isEmpty() && (texto.front() == u'-' || texto.front() == u'+');
+    const QStringView numero = texto.mid(sinal ? 1 : 0);
+    const qsizetype virgula = numero.indexOf(u',');
+    const QStringView inteiro = virgula < 0 ? numero : numero.left(virgula);
+    const QStringView decimais = virgula < 0 ? QStringView() : numero.mid(virgula + 1);
+    if (virgula >= 0 && !soDigitosAscii(decimais))
+        return false;
+    const auto grupos = inteiro.split(u'.');
+    bool milhares = soDigitosAscii(grupos.front()) && (grupos.size() == 1 || grupos.front().size() <= 3);
+    for (qsizetype g = 1; g < grupos.size() && milhares; ++g)
+        milhares = grupos[g].size() == 3 && soDigitosAscii(grupos[g]);
+    if (!milhares) {
+        // "12.5": one decimal point, digits on both sides, no comma.
+        if (virgula >= 0 || grupos.size() != 2 || !soDigitosAscii(grupos[0]) || !soDigitosAscii(grupos[1]))
+            return false;
+        destino.append(texto.toLatin1());
+        return true;
+    }
+    if (sinal)
+        destino.append(char(texto.front().unicode()));
+    for (const QStringView grupo : grupos)
+        destino.append(grupo.toLatin1());
+    if (virgula >= 0)
+        destino.append('.').append(decimais.toLatin1());
+    return true;
+}
+
 // Appends the cell as the COPY value of its staging column; an error text when it cannot be one.
 QString acrescentaCelulaCopy(QByteArray& destino, const Celula& celula, const ColunaStaging& coluna)
 {
@@ -177,10 +223,8 @@ QString acrescentaCelulaCopy(QByteArray& destino, const Celula& celula, const Co
             acrescentaNumeroCopy(destino, celula.numero);
             return {};
         }
-        if (auto texto = korv::office::NumeroPtBrTexto(celula.texto)) {
-            destino.append(texto->toLatin1());
+        if (acrescentaNumeroTextoCopy(destino, celula.texto))
             return {};
-        }
         return QStringLiteral("o valor \"%1\" da coluna %2 não é um número").arg(celula.texto, coluna.nome);
     }
     if (coluna.categoria == u'D') {
@@ -211,56 +255,84 @@ QString acrescentaCelulaCopy(QByteArray& destino, const Celula& celula, const Co
     return {};
 }
 
-// The staged rows as COPY text, one line per sheet row, and where each batch of lines starts.
-struct LinhasCopy {
-    QByteArray texto;
-    std::vector<qsizetype> lotes;
-    int quantidade = 0;
-};
+// Rows whose COPY text the background worker hands over at a time: the interface thread sends
+// one block while the worker writes the next, and moves the progress window in between.
+constexpr int kLinhasPorBloco = 1000;
 
-// Sends one COPY ... FROM STDIN with its text on the session's connection, in blocks.
-void enviaCopy(korv::db::Connection& conexao, const QByteArray& comando, const char* dados, qsizetype tamanho)
-{
-    constexpr qsizetype kBloco = 256 * 1024;
-    conexao.exec(comando);
-    PGconn* sessao = conexao.handle();
-    bool falhou = false;
-    for (qsizetype inicio = 0; inicio < tamanho && !falhou; inicio += kBloco)
-        falhou = PQputCopyData(sessao, dados + inicio, int(std::min(kBloco, tamanho - inicio))) != 1;
-    PQputCopyEnd(sessao, falhou ? "the program could not send the rows" : nullptr);
-    korv::db::ResultPtr resultado(PQgetResult(sessao), PQclear);
-    while (PGresult* outro = PQgetResult(sessao))
-        PQclear(outro);
-    conexao.check(resultado, comando);
-}
+// One COPY ... FROM STDIN on the session's connection, fed block by block and then ended. An
+// abort (a refused or cancelled import) ends it with an error, so that nothing is staged.
+class CopyEmCurso {
+public:
+    CopyEmCurso(korv::db::Connection& conexao, QByteArray comando) : m_conexao(conexao), m_comando(std::move(comando))
+    {
+        m_conexao.exec(m_comando);
+    }
+    ~CopyEmCurso()
+    {
+        if (m_aberto)
+            termina("the import was abandoned");
+    }
+
+    bool envia(const QByteArray& bloco)
+    {
+        return PQputCopyData(m_conexao.handle(), bloco.constData(), int(bloco.size())) == 1;
+    }
+    // Ends the COPY; the server's error when `erro` is null, otherwise the COPY is abandoned.
+    void termina(const char* erro = nullptr)
+    {
+        m_aberto = false;
+        PGconn* sessao = m_conexao.handle();
+        PQputCopyEnd(sessao, erro);
+        korv::db::ResultPtr resultado(PQgetResult(sessao), PQclear);
+        while (PGresult* outro = PQgetResult(sessao))
+            PQclear(outro);
+        if (!erro)
+            m_conexao.check(resultado, m_comando);
+    }
+
+private:
+    korv::db::Connection& m_conexao;
+    QByteArray m_comando;
+    bool m_aberto = true;
+};
 
 struct LeituraCancelada {};
 
-// Reads the workbook on the background worker while the progress window shows the rows read
-// and takes the Cancel click, which stops the reading at its next pause (the .ods reader has
-// none: it is only told at the end).
-Planilha lePlanilhaComAndamento(const QString& arquivo, TFVerAndamento& andamento)
-{
+// The blocks of COPY text between the background worker, which writes them, and the interface
+// thread, which sends them; and what each side tells the other.
+struct FilaCopy {
+    std::mutex trava;
+    std::deque<QByteArray> blocos;
+    std::atomic_bool parar{false};  // the interface thread wants no more blocks
+    QString erro;                   // the worker's, of the first cell that cannot be staged
+    int prontas = 0;                // rows written, under the lock
+
+    void entrega(QByteArray bloco, int linhas)
+    {
+        std::lock_guard guarda(trava);
+        blocos.push_back(std::move(bloco));
+        prontas += linhas;
+    }
+    std::deque<QByteArray> retira(int& linhas)
+    {
+        std::lock_guard guarda(trava);
+        linhas = prontas;
+        return std::exchange(blocos, {});
+    }
+};
+
+// Where the reading on the background worker is, for the progress window.
+struct LeituraEmCurso {
     std::atomic_int lidas{0};
     std::atomic_bool cancelar{false};
-    std::optional<Planilha> planilha;
-    korv::ui::runOnBackgroundWorker(
-        [&] {
-            planilha = korv::office::LePlanilha(arquivo, [&](int linhas) {
-                lidas = linhas;
-                if (cancelar)
-                    throw LeituraCancelada{};
-            });
-        },
-        [&] {
-            if (lidas > 0)
-                andamento.setLabelText(QStringLiteral("Lendo a planilha... %L1 linhas").arg(lidas.load()));
-            andamento.setValue(lidas);
-            if (andamento.wasCanceled())
-                cancelar = true;
-        });
-    return std::move(*planilha);
-}
+};
+
+// What the reading ends with: an error text, shown with no owner when it is the header's refusal
+// (as the import of every screen shows it).
+struct ResultadoLeitura {
+    QString erro;
+    bool semDono = false;
+};
 
 int linhaDoErroCopy(const korv::db::DbError& erro)
 {
@@ -276,9 +348,9 @@ public:
     bool executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp, int ultimaColuna);
 
 private:
-    bool confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna);
-    QString montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas) const;
-    bool encena(const LinhasCopy& linhas, TFVerAndamento& andamento);
+    ResultadoLeitura confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna);
+    void escreveBlocos(const Planilha& planilha, int ultimaColuna, FilaCopy& fila) const;
+    bool encena(const Planilha& planilha, int ultimaColuna, int total, TFVerAndamento& andamento);
     bool falha(const QString& texto, int icone = MB_ICONERROR)
     {
         MensagemSistema(m_owner, texto, icone);
@@ -292,7 +364,8 @@ private:
     QStringList m_colunasCopy;
 };
 
-bool ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna)
+ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QString& esperado,
+                                                     int ultimaColuna)
 {
     QString juntos;
     bool celulaVazia = false;
@@ -305,67 +378,87 @@ bool ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QStrin
     // expected one would stage rows without the columns they need.
     const bool confere = !juntos.isEmpty() && !celulaVazia
         && (esperado.isEmpty() || juntos.toUpper() == esperado.trimmed().toUpper());
-    if (!confere) {
-        MensagemSistema(nullptr, QStringLiteral("Campos da Planilha não conferem com o esperado!"), MB_ICONERROR);
-        return false;
-    }
+    if (!confere)
+        return {QStringLiteral("Campos da Planilha não conferem com o esperado!"), true};
     for (int c = 0; c <= ultimaColuna; ++c) {
         const QString nome = planilha.celula(0, c).comoTexto().trimmed();
         const ColunaStaging* coluna = m_staging.coluna(nome);
         if (!coluna)
-            return falha(QStringLiteral("A coluna %1 da planilha não existe na tabela de importação.").arg(nome));
+            return {QStringLiteral("A coluna %1 da planilha não existe na tabela de importação.").arg(nome)};
         m_colunasPlanilha.push_back(coluna);
         m_colunasCopy << aspasIdentificador(coluna->nome);
-    }
-    return true;
-}
-
-// The rows as COPY text; the error text of the first cell that cannot be staged.
-QString ImportacaoPlanilha::montaLinhas(const Planilha& planilha, int ultimaColuna, LinhasCopy& linhas) const
-{
-    for (int l = 1; l < planilha.linhas() && !linhaVazia(planilha, l, ultimaColuna); ++l) {
-        if (linhas.quantidade % kLinhasPorLote == 0)
-            linhas.lotes.push_back(linhas.texto.size());
-        for (int c = 0; c <= ultimaColuna; ++c) {
-            if (c > 0)
-                linhas.texto.append('\t');
-            const QString erro =
-                acrescentaCelulaCopy(linhas.texto, planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
-            if (!erro.isEmpty())
-                return QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro);
-        }
-        linhas.texto.append('\n');
-        ++linhas.quantidade;
     }
     return {};
 }
 
-bool ImportacaoPlanilha::encena(const LinhasCopy& linhas, TFVerAndamento& andamento)
+// On the background worker: the data rows as COPY text, one line per sheet row, handed over
+// in blocks; stops at the first cell that cannot be staged (its error in the queue) or when the
+// interface thread asks it to.
+void ImportacaoPlanilha::escreveBlocos(const Planilha& planilha, int ultimaColuna, FilaCopy& fila) const
 {
-    const QByteArray copy =
-        QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u',')).toUtf8();
+    QByteArray bloco;
+    int linhasNoBloco = 0;
+    for (int l = 1; l < planilha.linhas() && !linhaVazia(planilha, l, ultimaColuna) && !fila.parar; ++l) {
+        for (int c = 0; c <= ultimaColuna; ++c) {
+            if (c > 0)
+                bloco.append('\t');
+            const QString erro = acrescentaCelulaCopy(bloco, planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
+            if (!erro.isEmpty()) {
+                std::lock_guard guarda(fila.trava);
+                fila.erro = QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro);
+                return;
+            }
+        }
+        bloco.append('\n');
+        if (++linhasNoBloco == kLinhasPorBloco) {
+            fila.entrega(std::exchange(bloco, {}), linhasNoBloco);
+            linhasNoBloco = 0;
+        }
+    }
+    if (linhasNoBloco > 0)
+        fila.entrega(std::move(bloco), linhasNoBloco);
+}
+
+// Empties the staging table and COPYs the rows into it while the background worker writes them.
+bool ImportacaoPlanilha::encena(const Planilha& planilha, int ultimaColuna, int total, TFVerAndamento& andamento)
+{
     andamento.setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar..."));
     m_conexao.execute(QStringLiteral("truncate table ") + m_staging.nomeSql);
     andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
-    for (size_t lote = 0; lote < linhas.lotes.size(); ++lote) {
-        const int primeira = int(lote) * kLinhasPorLote;
-        andamento.setValue(primeira);
-        if (andamento.wasCanceled())
-            return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
-        const qsizetype inicio = linhas.lotes[lote];
-        const qsizetype fim = lote + 1 < linhas.lotes.size() ? linhas.lotes[lote + 1] : linhas.texto.size();
-        try {
-            enviaCopy(m_conexao, copy, linhas.texto.constData() + inicio, fim - inicio);
-        } catch (const korv::db::DbError& erro) {
-            const int linhaLote = linhaDoErroCopy(erro);
-            if (linhaLote <= 0)
-                throw;
-            return falha(QStringLiteral("Linha %1 da planilha: %2")
-                             .arg(primeira + linhaLote + 1)
-                             .arg(erro.userMessage()));
-        }
+    CopyEmCurso copy(m_conexao,
+                     QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u',')).toUtf8());
+    FilaCopy fila;
+    bool envioFalhou = false;
+    bool cancelado = false;
+    korv::ui::runOnBackgroundWorker(
+        [&] { escreveBlocos(planilha, ultimaColuna, fila); },
+        [&] {
+            int prontas = 0;
+            for (const QByteArray& bloco : fila.retira(prontas))
+                if (!envioFalhou && !cancelado)
+                    envioFalhou = !copy.envia(bloco);
+            andamento.setValue(prontas);
+            cancelado = cancelado || andamento.wasCanceled();
+            if (envioFalhou || cancelado)
+                fila.parar = true;
+        },
+        2);
+    if (!fila.erro.isEmpty() || cancelado || envioFalhou) {
+        copy.termina("the import was stopped");
+        if (!fila.erro.isEmpty())
+            return falha(fila.erro);
+        return cancelado ? falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING)
+                         : falha(QString::fromUtf8(PQerrorMessage(m_conexao.handle())).trimmed());
     }
-    andamento.setValue(linhas.quantidade);
+    try {
+        copy.termina();
+    } catch (const korv::db::DbError& erro) {
+        const int linhaCopy = linhaDoErroCopy(erro);
+        if (linhaCopy <= 0)
+            throw;
+        return falha(QStringLiteral("Linha %1 da planilha: %2").arg(linhaCopy + 1).arg(erro.userMessage()));
+    }
+    andamento.setValue(total);
     return true;
 }
 
@@ -377,30 +470,50 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
     TFVerAndamento andamento(m_owner);
     andamento.setLabelText(QStringLiteral("Lendo a planilha..."));
     try {
-        const Planilha planilha = lePlanilhaComAndamento(arquivo, andamento);
-        if (andamento.wasCanceled())
-            return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
         auto staging = leTabelaStaging(m_conexao, tabelaTemp);
         if (!staging)
             return falha(QStringLiteral("A tabela auxiliar %1 não existe nesta sessão.").arg(tabelaTemp));
         m_staging = *staging;
-        if (!confereCabecalho(planilha, cabecalhoEsperado, ultimaColuna))
+        // The workbook is read and its header checked on the background worker.
+        std::optional<Planilha> planilha;
+        LeituraEmCurso leitura;
+        ResultadoLeitura resultado;
+        korv::ui::runOnBackgroundWorker(
+            [&] {
+                planilha = korv::office::LePlanilha(arquivo, [&](int lidas) {
+                    leitura.lidas = lidas;
+                    if (leitura.cancelar)
+                        throw LeituraCancelada{};
+                });
+                resultado = confereCabecalho(*planilha, cabecalhoEsperado, ultimaColuna);
+            },
+            [&] {
+                if (leitura.lidas > 0)
+                    andamento.setLabelText(QStringLiteral("Lendo a planilha... %L1 linhas").arg(leitura.lidas.load()));
+                andamento.setValue(leitura.lidas);
+                if (andamento.wasCanceled())
+                    leitura.cancelar = true;
+            });
+        if (andamento.wasCanceled())
+            return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
+        if (!resultado.erro.isEmpty()) {
+            MensagemSistema(resultado.semDono ? nullptr : m_owner, resultado.erro, MB_ICONERROR);
             return false;
+        }
         andamento.setLabelText(QStringLiteral("Determinando total de registros..."));
-        LinhasCopy linhas;
-        QString erroLinha;
-        korv::ui::runOnBackgroundWorker([&] { erroLinha = montaLinhas(planilha, ultimaColuna, linhas); });
-        if (!erroLinha.isEmpty())
-            return falha(erroLinha);
-        andamento.setMaximum(linhas.quantidade);
+        int total = 0;
+        while (total + 1 < planilha->linhas() && !linhaVazia(*planilha, total + 1, ultimaColuna))
+            ++total;
+        andamento.setMaximum(total);
+        andamento.setValue(0);
         // All or nothing: the caller's transaction when it has one, otherwise our own.
         const bool transacaoPropria = !m_conexao.inTransaction();
         if (transacaoPropria) {
             korv::db::Transaction transacao(m_conexao);
-            if (!encena(linhas, andamento))
+            if (!encena(*planilha, ultimaColuna, total, andamento))
                 return false;
             transacao.commit();
-        } else if (!encena(linhas, andamento)) {
+        } else if (!encena(*planilha, ultimaColuna, total, andamento)) {
             return false;
         }
         andamento.setLabelText(QStringLiteral("Pronto."));

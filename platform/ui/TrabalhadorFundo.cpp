@@ -8,10 +8,26 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace korv::ui {
 
 namespace {
+
+// The allocator gives a thread of its own an arena of its own, which it hands back to the system
+// after each large piece of work and must fault in again for the next: a workbook read there
+// took three times as long as on the interface thread. Threads created from here on share the
+// process's main arena instead (the program has few threads, so they rarely wait for it).
+bool compartilhaArenaPrincipal()
+{
+#if defined(__GLIBC__)
+    return mallopt(M_ARENA_MAX, 1) == 1;
+#else
+    return false;
+#endif
+}
 
 // One thread for the whole program: starting a thread per piece of work costs more than short
 // works take on some machines.
@@ -58,6 +74,7 @@ private:
     std::condition_variable m_aviso;
     std::deque<std::function<void()>> m_tarefas;
     bool m_parar = false;
+    [[maybe_unused]] bool m_arenaPrincipal = compartilhaArenaPrincipal();  // before the thread's first allocation
     std::thread m_thread;  // last: it starts once the rest is ready
 };
 

@@ -275,6 +275,29 @@ TEST_F(ImportaPlanilhaTest, GridsOfTheMenuExportToClipboardAndWorkbook)
     EXPECT_DOUBLE_EQ(p.celula(2, 0).numero, 2);
 }
 
+TEST_F(ImportaPlanilhaTest, NumbersTypedAsTextInEveryWayTheyAreWritten)
+{
+    const struct {
+        const char* celula;
+        const char* guardado;  // nullptr: refused
+    } casos[] = {
+        {"1.234.567,89", "1234567.8900"}, {"1.234", "1234.0000"},   {"1234,5", "1234.5000"},
+        {"12.5", "12.5000"},              {"1234.567", "1234.5670"}, {"-1.5", "-1.5000"},
+        {"+5", "5.0000"},                 {" 7 ", "7.0000"},         {"1.23,5", nullptr},
+        {"5,", nullptr},                  {",5", nullptr},           {"1..2", nullptr},
+        {"12,5,1", nullptr},              {"１２", nullptr},
+    };
+    for (const auto& caso : casos) {
+        korv::ui::ScopedDialogHook hook;
+        const bool importou = importa(csv(QByteArray("CODIGO;DESCRICAO;VALOR\n1;x;") + caso.celula + "\n"));
+        EXPECT_EQ(importou, caso.guardado != nullptr) << caso.celula;
+        if (importou)
+            EXPECT_EQ(staged(), QStringList{QStringLiteral("1|x|") + QLatin1String(caso.guardado)}) << caso.celula;
+        else
+            EXPECT_TRUE(hook.messages().value(0).startsWith(QStringLiteral("Linha 2 da planilha"))) << caso.celula;
+    }
+}
+
 TEST_F(ImportaPlanilhaTest, CancelledQueryExportWritesNothing)
 {
     korv::db::Dataset consulta(&main(), QStringLiteral("select g from generate_series(1, 5) g"));
