@@ -1,0 +1,7 @@
+#include "pickups/tela/URegistroFormsColeta.h"
+
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsColeta()
+{
+}
