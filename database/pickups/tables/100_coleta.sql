@@ -274,3 +274,4 @@ create table dbo.cotacao_cubagem (
 
 comment on table dbo.coleta is 'Coleta';
 comment on table dbo.voo_programado is 'Vôo Programado';
+select dbo.indexa_pesquisa('dbo.coleta', 'cod_cnpj_cpf_remetente');
