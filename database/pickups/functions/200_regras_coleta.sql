@@ -85,7 +85,7 @@ begin
   select nd.numero_nd into nota from dbo.nota_despacho nd
    where nd.cod_grupoempresa_coleta = stored_verifica_coleta_com_nds_docto_diversos.cod_grupoempresa
      and nd.cod_coleta = stored_verifica_coleta_com_nds_docto_diversos.numero_coleta
-     and nd.status <> 'C'
+     and coalesce(nd.status, '') <> 'C'
    limit 1;
   if nota is not null then
     ret_msg := 'Coleta já possui ND emitida (' || nota || '). Os documentos não podem ser alterados.';

@@ -66,7 +66,7 @@ language sql stable as $$
            select 1 from dbo.coleta c
              join dbo.nota_despacho n on n.cod_grupoempresa_coleta = c.cod_grupoempresa and n.cod_coleta = c.numero_coleta
             where c.cod_grupoempresa = $1 and c.numero_coleta = $2 and c.dest_informado = 'S'
-              and n.status <> 'C' and (n.cod_grupoempresa <> coalesce($3, 0) or n.numero_nd <> coalesce($4, 0)))
+              and coalesce(n.status, '') <> 'C' and (n.cod_grupoempresa <> coalesce($3, 0) or n.numero_nd <> coalesce($4, 0)))
          then 'N' else 'S' end
 $$;
 
@@ -110,7 +110,7 @@ end;
 $$;
 
 -- Checks the realisation time of an order before a dispatch note records it: not before the
--- order's issue and not in the future. Writes nothing: the note's save records it.
+-- order's issue (to the minute) and not in the future. Writes nothing: the note's save records it.
 create function dbo.stored_atualiza_coleta_data_hora_realizada_ext(cod_grupoempresa integer, numero_coleta integer,
                                                                    data_hora_realizada timestamp, inout ret_msg varchar(255))
 language plpgsql stable as $$
@@ -122,7 +122,7 @@ begin
    where c.cod_grupoempresa = stored_atualiza_coleta_data_hora_realizada_ext.cod_grupoempresa
      and c.numero_coleta = stored_atualiza_coleta_data_hora_realizada_ext.numero_coleta;
   if data_hora_realizada is null or data_hora_realizada > localtimestamp + interval '1 hour'
-     or (emissao is not null and data_hora_realizada < emissao) then
+     or (emissao is not null and data_hora_realizada < date_trunc('minute', emissao)) then
     ret_msg := 'Por favor verifique as informações de Data/Hora de Realização da Coleta !';
   end if;
 end;
