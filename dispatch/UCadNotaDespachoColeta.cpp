@@ -40,6 +40,11 @@ void LigaColetaND(TFCadNotaDespacho& tela)
         tela.pnServico->show();
     };
     nota.Gravacao.criaDadosColeta = [&tela](TNotaDespacho& documento) { CriaDadosColetaND(&tela, documento); };
+    nota.Gravacao.avisoColeta = [](TNotaDespacho& documento) {
+        const korv::db::Dataset& nd = *documento.Qry_NotaDespacho;
+        return ColetaND(documento).AvisoEntregaProgramada(nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).asInteger(),
+                                                          nd.fieldByName(QStringLiteral("COD_COLETA")).asInteger());
+    };
     AoSair(tela.DbEdt_Coleta, &tela, [&tela] { saidaColeta(tela); });
     AcoesPagadorND().saidaColeta = [](TFCadNotaDespacho& dono) { saidaColeta(dono); };
     AcoesPagadorND().copiaNDOrigem = [](TFCadNotaDespacho& dono, const QString&) {

@@ -74,6 +74,27 @@ bool TColetaND::confereUnicoEVerificacao(int grupo, const QString& sigla, int nu
     return true;
 }
 
+QString TColetaND::AvisoEntregaProgramada(int grupo, int numero)
+{
+    Dataset observacao(&m_nota.Conexao(), QStringLiteral("select * from dbo.stored_fk_coleta_observacao(:g, :n)"));
+    observacao.setParamValues({grupo, numero});
+    observacao.open();
+    const Field& limite = observacao.fieldByName(QStringLiteral("RET_DATA_LIMITE_ENTREGA"));
+    if (observacao.isEmpty() || limite.isNull())
+        return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy hh:mm");
+    QString aviso = QStringLiteral("Coleta com entrega programada para ") + limite.asDateTime().toString(formato);
+    if (!observacao.fieldByName(QStringLiteral("RET_VOO")).isNull())
+        aviso += QStringLiteral(" e Vôo ") + texto(observacao, "RET_SIG_TRANSPORTADORA") + QStringLiteral(" Nr. ") +
+                 texto(observacao, "RET_VOO") + QStringLiteral(" com previsão de saída em ") +
+                 observacao.fieldByName(QStringLiteral("RET_DATA_PREVISAO_VOO")).asDateTime().toString(formato) +
+                 QStringLiteral(" e chegada em ") +
+                 observacao.fieldByName(QStringLiteral("RET_DATA_CHEGADA_VOO")).asDateTime().toString(formato) +
+                 QStringLiteral(" via ") + texto(observacao, "RET_VIA_VOO_ORIGEM") + QLatin1Char('/') +
+                 texto(observacao, "RET_VIA_VOO") + QLatin1Char('.');
+    return aviso;
+}
+
 bool TColetaND::VinculaColeta(const QString& siglaGrupo, const QString& numeroTexto)
 {
     Dataset& nd = *m_nota.Qry_NotaDespacho;
@@ -111,7 +132,7 @@ bool TColetaND::VinculaColeta(const QString& siglaGrupo, const QString& numeroTe
             Tela.focaColeta();
         return false;
     }
-    ImportaCotacaoColeta(siglaGrupo, numeroTexto, false);
+    ImportaCotacaoColetaND(siglaGrupo, numeroTexto, false);
     Dataset situacao(&conexao, QStringLiteral("select status, numero_seq_rol from dbo.coleta where cod_grupoempresa = :g and "
                                               "numero_coleta = :n"));
     situacao.setParamValues({grupo, numero});
@@ -139,18 +160,8 @@ bool TColetaND::VinculaColeta(const QString& siglaGrupo, const QString& numeroTe
         }
     }
     copia(nd, QStringLiteral("OBSERVACAO_COLETA"), observacao.fieldByName(QStringLiteral("RETORNA_OBSERVACAO")).value());
-    const Field& limite = observacao.fieldByName(QStringLiteral("RET_DATA_LIMITE_ENTREGA"));
-    if (!limite.isNull() && texto(nd, "STATUS") != QLatin1String("E")) {
-        const QString formato = QStringLiteral("dd/MM/yyyy hh:mm");
-        QString aviso = QStringLiteral("Coleta com entrega programada para ") + limite.asDateTime().toString(formato);
-        if (!observacao.fieldByName(QStringLiteral("RET_VOO")).isNull())
-            aviso += QStringLiteral(" e Vôo ") + texto(observacao, "RET_SIG_TRANSPORTADORA") + QStringLiteral(" Nr. ") +
-                     texto(observacao, "RET_VOO") + QStringLiteral(" com previsão de saída em ") +
-                     observacao.fieldByName(QStringLiteral("RET_DATA_PREVISAO_VOO")).asDateTime().toString(formato) +
-                     QStringLiteral(" e chegada em ") +
-                     observacao.fieldByName(QStringLiteral("RET_DATA_CHEGADA_VOO")).asDateTime().toString(formato) +
-                     QStringLiteral(" via ") + texto(observacao, "RET_VIA_VOO_ORIGEM") + QLatin1Char('/') +
-                     texto(observacao, "RET_VIA_VOO") + QLatin1Char('.');
+    const QString aviso = texto(nd, "STATUS") == QLatin1String("E") ? QString() : AvisoEntregaProgramada(grupo, numero);
+    if (!aviso.isEmpty()) {
         // The notice is put before the note once: a note that already begins with it stays.
         const QString nota = texto(nd, "OBSERVACAO");
         if (!nota.startsWith(aviso))
@@ -263,7 +274,7 @@ bool TColetaND::VinculaColeta(const QString& siglaGrupo, const QString& numeroTe
     return true;
 }
 
-void TColetaND::ImportaCotacaoColeta(const QString& siglaGrupo, const QString& numero, bool visualizando)
+void TColetaND::ImportaCotacaoColetaND(const QString& siglaGrupo, const QString& numero, bool visualizando)
 {
     if (numero.trimmed().isEmpty() || siglaGrupo.trimmed().isEmpty())
         return;
@@ -333,7 +344,7 @@ void TColetaND::ImportaCotacaoColeta(const QString& siglaGrupo, const QString& n
                                               "order by sequencia_cubagem"));
     cubagens.setParamValues({CotacaoImportadaND, valor("COD_CNPJ_CPF")});
     cubagens.open();
-    copiaCubagem(cubagens);
+    CopiaCubagemND(cubagens);
     for (const auto& [origem, destino] : {std::pair{"PESO_REAL", "QUANT_TOT_PESOREAL"}, {"PESO_CUBADO", "QUANT_TOT_PESOCUBADO"},
                                           {"PESO_TAXADO", "QUANT_TOT_PESOTAXADO"}, {"QTDE_VOL", "QUANT_TOT_VOLUME"},
                                           {"VL_DECLARADO", "VALOR_TOT_NOTA_FISCAL"}, {"TOTAL_FRETE", "VALOR_TOT_FRETE_ND"}})
@@ -353,7 +364,7 @@ void TColetaND::ImportaCotacaoColeta(const QString& siglaGrupo, const QString& n
 
 // The ND's cubage rows become the source's, numbered from 1; their weights are computed again by
 // the rows' own posting rules.
-void TColetaND::copiaCubagem(Dataset& origem)
+void TColetaND::CopiaCubagemND(Dataset& origem)
 {
     if (origem.isEmpty())
         return;
@@ -373,6 +384,25 @@ void TColetaND::copiaCubagem(Dataset& origem)
         linhas.fieldByName(QStringLiteral("TOT_PESO_CUBADO")).setValue(0);
         linhas.fieldByName(QStringLiteral("TOTAL_QTDE_CUB")).setValue(0);
         linhas.post();
+    }
+}
+
+// The source's NF rows are appended to the ND's, numbered from 1 (the ND's saved rows come back
+// first); each row goes through the NF rows' own posting rules.
+void TColetaND::CopiaNFsND(Dataset& origem)
+{
+    if (origem.isEmpty())
+        return;
+    Dataset& notas = *m_nota.Qry_NotaFiscal;
+    if (!notas.isActive())
+        notas.open();
+    int sequencia = 0;
+    for (origem.first(); !origem.eof(); origem.next()) {
+        notas.append();
+        notas.fieldByName(QStringLiteral("SEQUENCIA_NOTAFISCAL")).setValue(++sequencia);
+        for (const char* campo : {"NUMERO_NOTAFISCAL", "DATA_NOTAFISCAL", "VALOR_NOTAFISCAL", "SERIE_NF", "NOTAS"})
+            notas.fieldByName(QLatin1String(campo)).setValue(origem.fieldByName(QLatin1String(campo)).value());
+        notas.post();
     }
 }
 
@@ -402,7 +432,7 @@ bool TColetaND::AtualizaRealizacaoColeta(const QString& textoDigitado)
     return false;
 }
 
-std::unique_ptr<Dataset> TColetaND::ColetasDoRemetente()
+std::unique_ptr<Dataset> TColetaND::PesquisaColetasRemetente()
 {
     const Dataset& nd = *m_nota.Qry_NotaDespacho;
     const QString remetente = texto(nd, "REM_COD_CNPJ_CPF");
@@ -481,6 +511,12 @@ bool TColetaND::CopiaNDOrigem()
     if (Tela.mostraCidades)
         Tela.mostraCidades(texto(resposta, "CID_COLETA"), texto(resposta, "UF_COLETA"), texto(resposta, "CID_ENTREGA"),
                            texto(resposta, "UF_ENTREGA"));
+    // The cities, then the parties, as their own exits would take them.
+    if (m_nota.SaidasCidadesND)
+        m_nota.SaidasCidadesND(m_nota);
+    SaidaRemetenteND(m_nota);
+    SaidaDestinatarioND(m_nota);
+    SaidaTerceiroND(m_nota);
     if (tipo == QLatin1String("D") || tipo == QLatin1String("R")) {
         for (Dataset* linhas : {m_nota.Qry_NotaFiscal, m_nota.Qry_Cubagem}) {
             linhas->close();

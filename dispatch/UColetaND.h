@@ -43,12 +43,17 @@ public:
     bool VinculaColeta(const QString& siglaGrupo, const QString& numero);
     // Offers and applies the linked pick-up's quotation; `visualizando` imports without a
     // question and changes nothing of the ND.
-    void ImportaCotacaoColeta(const QString& siglaGrupo, const QString& numero, bool visualizando);
+    void ImportaCotacaoColetaND(const QString& siglaGrupo, const QString& numero, bool visualizando);
+    // The delivery programming and flight of a pick-up as the note tells it (empty: none).
+    QString AvisoEntregaProgramada(int grupo, int numero);
+    // Row copies from another dataset: NF rows appended, cubage rows replacing the note's.
+    void CopiaNFsND(korv::db::Dataset& origem);
+    void CopiaCubagemND(korv::db::Dataset& origem);
     // The realisation typed for the pick-up ("dd/mm/yyyy hh:mm"; empty: none). Checked now by the
     // database and kept for the save, which records it; false (the text emptied) when refused.
     bool AtualizaRealizacaoColeta(const QString& texto);
     // The sender's open orders to be collected up to the ND's issue (null without sender or date).
-    std::unique_ptr<korv::db::Dataset> ColetasDoRemetente();
+    std::unique_ptr<korv::db::Dataset> PesquisaColetasRemetente();
     // The refusals of the link, asked again by the save: the text that refuses it (empty: none).
     QString RecusaColetaNaGravacao();
     // The origin note of a return ("D"), redelivery ("R") or complement ("C"): the question when
@@ -59,7 +64,6 @@ public:
 
 private:
     bool confereUnicoEVerificacao(int grupo, const QString& sigla, int numero);
-    void copiaCubagem(korv::db::Dataset& origem);
     QString m_ultimaOrigem;
     TNotaDespacho& m_nota;
 };

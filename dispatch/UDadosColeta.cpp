@@ -17,7 +17,7 @@ TFDadosColeta::TFDadosColeta(QWidget* owner, TNotaDespacho& nota)
     auto* layout = new QVBoxLayout(this);
     auto* caixa = new QGroupBox(QStringLiteral("Informe a Data e Hora da Realização da Coleta"), this);
     auto* linha = new QHBoxLayout(caixa);
-    EdtDataHora = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000 !90:00;1; "), caixa);
+    EdtDataHora = new korv::ui::MaskEdit(QStringLiteral("!99/99/0000 00:00;1; "), caixa);
     EdtDataHora->setObjectName(QStringLiteral("EdtDataHora"));
     linha->addWidget(EdtDataHora);
     layout->addWidget(caixa);
@@ -36,7 +36,7 @@ TFDadosColeta::TFDadosColeta(QWidget* owner, TNotaDespacho& nota)
 void TFDadosColeta::BtnOkClick()
 {
     // An incomplete or unreadable date counts as no realisation.
-    const QString texto = EdtDataHora->text().trimmed();
+    const QString texto = EdtDataHora->value().simplified();
     const bool legivel = QDateTime::fromString(texto, QStringLiteral("dd/MM/yyyy hh:mm")).isValid();
     if (!legivel || !ColetaND(m_nota).AtualizaRealizacaoColeta(texto))
         ColetaND(m_nota).AtualizaRealizacaoColeta(QString());

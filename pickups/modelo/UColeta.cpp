@@ -841,6 +841,25 @@ void TColeta::ConfereDestino()
     }
 }
 
+void TColeta::SaidaEmergencia()
+{
+    if (!EmEdicao() || texto("EMERGENCIA") != QLatin1String("N") || Qry_Coleta->fieldByName(QStringLiteral("DATA_LIMITE_ENTREGA")).isNull())
+        return;
+    if (pergunta(QStringLiteral("Excluir a programação de entrega para esta Coleta convencional?")))
+        define("DATA_LIMITE_ENTREGA", QVariant());
+    atualizaTela();
+}
+
+QString TColeta::DicaCidadeDestino() const
+{
+    if (!Qry_Destino->isActive() || Qry_Destino->isEmpty() || Qry_Destino->fieldByName(QStringLiteral("COD_CID_DEST")).isNull())
+        return {};
+    return QStringLiteral("Cidade de Destino: ") +
+           m_conexao->queryValue(QStringLiteral("select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cod"),
+                                 {Qry_Destino->fieldByName(QStringLiteral("COD_CID_DEST")).value()})
+               .toString();
+}
+
 bool TColeta::ConfereDataColeta()
 {
     if (!EmEdicao())

@@ -153,6 +153,10 @@ public:
     bool VerificaDevedor(const QString& cnpj);
     // A destination row about to be posted: the check of its fields and its typed flight.
     void ConfereDestino();
+    // The emergency left at "Não" with a delivery programming: asks whether to drop it.
+    void SaidaEmergencia();
+    // The grid's hint for the current destination row (empty without a city).
+    QString DicaCidadeDestino() const;
     // The pick-up time must come after the issue; false (with the message) otherwise.
     bool ConfereDataColeta();
 

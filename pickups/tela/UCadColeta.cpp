@@ -1,6 +1,7 @@
 #include "pickups/tela/UCadColeta.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QBuffer>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -292,8 +293,10 @@ QWidget* TFCadColeta::montaLancamento()
     DBEdtCia = editLivre(GbVoo, QStringLiteral("DBEdtCia"));
     DBEdtViaVooOrig = editLivre(GbVoo, QStringLiteral("DBEdtViaVooOrig"));
     DBEdtViaVooDest = editLivre(GbVoo, QStringLiteral("DBEdtViaVooDest"));
-    for (QLineEdit* via : {DBEdtViaVooOrig, DBEdtViaVooDest})
+    for (QLineEdit* via : {DBEdtViaVooOrig, DBEdtViaVooDest}) {
         via->setToolTip(QStringLiteral("Clique duas vezes para exibir pesquisa de Vias"));
+        via->installEventFilter(this);
+    }
     voo->addWidget(DbEdt_DataLimite, 0, 0, 1, 2);
     voo->addWidget(new QLabel(QStringLiteral("Vôo"), GbVoo), 0, 2);
     voo->addWidget(DBEdtVoo, 0, 3);
@@ -408,6 +411,9 @@ QWidget* TFCadColeta::montaLancamento()
     connect(DbRGr_Paga, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DbRGr_PagaClick(); }); });
     connect(DbRGr_Informacao, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DbRGr_InformacaoClick(); }); });
     AoClicar(SB_Modal, this, [this] { SB_ModalClick(); });
+    connect(DbRGr_Emergencia, &DBRadioGroup::itemClicked, this, [this] { executa([this] { DbRGr_EmergenciaExit(); }); });
+    connect(DBGridDestino->dataSource(), &korv::ui::DataSource::dataChanged, this,
+            [this] { DBGridDestino->setToolTip(Coleta->DicaCidadeDestino()); });
     AoClicar(SB_TipoDocto, this, [this] { SB_TipoDoctoClick(); });
     AoClicar(SB_AdicionaDocto, this, [this] { SB_AdicionaDoctoClick(); });
     AoClicar(SB_RemoveDocto, this, [this] { SB_RemoveDoctoClick(); });
@@ -678,8 +684,7 @@ void TFCadColeta::IncluirClick(QObject* sender)
     m_editAlvo = nullptr;
     perguntaImpressao();
     PnlInadimplente->hide();
-    EdtCidadeColeta->clear();
-    EdtUFColeta->clear();
+    LimpaLocalColeta();
     EdtCidadeEntrega->clear();
     EdtUFEntrega->clear();
     Coleta->Incluir();
@@ -713,8 +718,7 @@ void TFCadColeta::CancelarClick()
 {
     Coleta->Cancelar();
     PnlInadimplente->hide();
-    EdtCidadeColeta->clear();
-    EdtUFColeta->clear();
+    LimpaLocalColeta();
 }
 
 void TFCadColeta::fechaEmbutidos()
@@ -954,6 +958,44 @@ void TFCadColeta::DBEdtDtPrevVooChange()
     Coleta->Voo.viaOrigem = DBEdtViaVooOrig->text().trimmed();
     Coleta->Voo.viaDestino = DBEdtViaVooDest->text().trimmed();
     Coleta->DatasVooAlteradas();
+}
+
+bool TFCadColeta::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == DBEdtViaVooOrig || watched == DBEdtViaVooDest)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        executa([this, edit] { DBEdtViaVooOrigDblClick(edit); });
+        return true;
+    }
+    return korv::ui::Form::eventFilter(watched, event);
+}
+
+void TFCadColeta::DBEdtViaVooOrigDblClick(QLineEdit* edit)
+{
+    PesquisaConfiguravel pesquisa;
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de vias");
+    pesquisa.config.tabela = QStringLiteral("MALHA_AEREA_VIA");
+    pesquisa.config.campos = QStringLiteral("SIG_VIA,DS_VIA");
+    pesquisa.config.campoChave = QStringLiteral("SIG_VIA");
+    pesquisa.config.ordem = QStringLiteral("SIG_VIA");
+    pesquisa.config.retornos = {QStringLiteral("SIG_VIA")};
+    pesquisa.rotulos = {QStringLiteral("VIA"), QStringLiteral("Descrição")};
+    edit->setText(AbrePesquisaConfiguravel(this, pesquisa).trimmed());
+    DBEdtDtPrevVooChange();
+}
+
+void TFCadColeta::DbRGr_EmergenciaExit()
+{
+    Coleta->SaidaEmergencia();
+}
+
+void TFCadColeta::LimpaLocalColeta()
+{
+    for (const char* campo : {"", "_CEP", "_ENDERECO_LOG", "_ENDERECO", "_ENDERECO_NR", "_ENDERECO_COMPL", "_BAIRRO", "_FONE"})
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("DbEdt_LocalColeta") + QLatin1String(campo)))
+            edit->clear();
+    EdtCidadeColeta->clear();
+    EdtUFColeta->clear();
 }
 
 void TFCadColeta::btnLiberarClick()

@@ -71,6 +71,11 @@ public:
     void BtnOkCubagemClick();
     void BtnColetaComplementarClick();
     void DBEdtVooExit();
+    // Both via edits: the via lookup; its answer (empty when cancelled) replaces the edit's text.
+    void DBEdtViaVooOrigDblClick(QLineEdit* edit);
+    void DbRGr_EmergenciaExit();
+    // Blanks the pick-up place's edits and its city and state.
+    void LimpaLocalColeta();
     void DBEdtDtPrevVooChange();
     void btnLiberarClick();
     void btnCancelarInadimplenteClick();
@@ -106,6 +111,9 @@ public:
     QWidget* PnlInadimplente;
     korv::ui::DBGrid* DBGridFaturas;
     QPushButton *btnLiberar, *btnCancelarInadimplente;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void montaTela();

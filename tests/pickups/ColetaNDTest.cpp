@@ -148,13 +148,13 @@ TEST_F(ColetaNDTest, CotacaoDaColetaImportadaOuRecusada)
     IncluiND(*nd);
     hook.answerMessageContaining(QStringLiteral("Deseja importar os dados desta cotação?"), QMessageBox::No);
     cab().fieldByName(QStringLiteral("HOTSITUATION_CALC")).setValue("N");
-    ColetaND(*nd).ImportaCotacaoColeta(QStringLiteral("SAO"), QStringLiteral("40"), false);
+    ColetaND(*nd).ImportaCotacaoColetaND(QStringLiteral("SAO"), QStringLiteral("40"), false);
     EXPECT_EQ(campo("TARIFA_CALC"), QStringLiteral("S"));
     EXPECT_EQ(campo("HOTSITUATION_CALC"), QStringLiteral("N"));  // the quotation's escort value is 0
     EXPECT_EQ(ColetaND(*nd).CotacaoImportadaND, 0);
 
     hook.answerMessageContaining(QStringLiteral("Deseja importar os dados desta cotação?"), QMessageBox::Yes);
-    ColetaND(*nd).ImportaCotacaoColeta(QStringLiteral("SAO"), QStringLiteral("40"), false);
+    ColetaND(*nd).ImportaCotacaoColetaND(QStringLiteral("SAO"), QStringLiteral("40"), false);
     EXPECT_EQ(ColetaND(*nd).CotacaoImportadaND, 123);
     EXPECT_TRUE(nd->ModoAutomatico);
     EXPECT_EQ(campo("TARIFA_CALC"), QStringLiteral("N"));

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "forms/UAutorizacao.h"
+#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/UDadosColeta.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/URegistroFormsColeta.h"
@@ -68,11 +70,16 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     user::click(tela->SB_PesqDestinatario);
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesSiglaAerea"), QStringLiteral("CNF"));
     user::click(tela->SB_PesqSiglaDestino);
-    user::typeText(tela->DbEdt_Volume, QStringLiteral("3"));
-    user::typeText(tela->DbEdt_Peso, QStringLiteral("12,5"));
-    user::typeText(tela->DbEdt_Valor, QStringLiteral("1500"));
-    user::typeText(tela->DBCb_Conteudo->lineEdit(), QStringLiteral("ELETRONICOS"));
-    user::typeText(tela->DBCb_Embalagem->lineEdit(), QStringLiteral("CAIXA"));
+    for (auto [edit, texto] : {std::pair{tela->DbEdt_Volume, "3"}, {tela->DbEdt_Peso, "12,5"}, {tela->DbEdt_Valor, "1500"}}) {
+        user::clearText(edit);
+        user::typeText(edit, QLatin1String(texto));
+    }
+    for (auto [combo, texto] : {std::pair{tela->DBCb_Conteudo, "ELETRONICOS"}, {tela->DBCb_Embalagem, "CAIXA"}}) {
+        const int item = combo->findText(QLatin1String(texto));
+        ASSERT_GE(item, 0) << texto;
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+    }
     user::typeText(tela->DbEdt_Contato, QStringLiteral("MARIA"));
     user::typeText(tela->DbEdt_Observacao, QStringLiteral("RETIRAR NA DOCA 3"));
     const QString amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
@@ -80,9 +87,9 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
     user::click(tela->SB_Modal);
     EXPECT_EQ(tela->EdtModal->text(), QStringLiteral("AÉREO"));
-    user::typeText(tela->EdtCidadeColeta, QStringLiteral("SAO PAULO"), false);
     user::typeText(tela->EdtUFColeta, QStringLiteral("SP"));
     user::typeText(tela->EdtCidadeColeta, QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).asInteger(), 1);
     EXPECT_EQ(tela->CbCompetencia->currentText(), QStringLiteral("GRU"));
 
     // The payer is in default: the first Gravar shows the open invoices and writes nothing.
@@ -99,6 +106,7 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_TRUE(tela->LblAutorizado->text().startsWith(QStringLiteral("Autorizado por : SUPERV em ")));
 
     // Leaving asks to print the new order; the key goes back through the registers.
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
     const QString numero = tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asString();
     user::click(tela->Sair);
@@ -111,9 +119,38 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     tela->PesquisarClick(tela);
     EXPECT_EQ(tela->DbEdt_ClienteRem->text(), QStringLiteral("11222333000181"));
     EXPECT_EQ(tela->DbEdt_SiglaDestino->text(), QStringLiteral("CNF"));
+    EXPECT_EQ(tela->DbEdt_Peso->text(), QStringLiteral("12,50"));
     EXPECT_EQ(tela->DbEdt_Observacao->text(), QStringLiteral("RETIRAR NA DOCA 3"));
     EXPECT_EQ(tela->DbEdt_DataColeta->text().left(10), amanha);
     EXPECT_EQ(tela->CbCompetencia->currentText(), QStringLiteral("GRU"));
+    tela->close();
+    user::processEvents();
+
+    // An operator enters a dispatch note for that order: leaving the pick-up number links it and
+    // asks when it was carried out.
+    QPointer<TFCadNotaDespacho> nota = new TFCadNotaDespacho;
+    nota->show();
+    nota->IncluirClick();
+    nota->CbGrpColeta->setCurrentText(QStringLiteral("SAO"));
+    const QString realizada = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    hook.answerDialog("TFDadosColeta", [realizada](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFDadosColeta&>(janela);
+        user::clearText(dialogo.EdtDataHora);
+        user::typeText(dialogo.EdtDataHora, realizada, false);
+        user::click(dialogo.BtnOk);
+        return dialogo.result();
+    });
+    user::typeText(nota->DbEdt_Coleta, numero);
+    korv::db::Dataset& nd = *nota->Documento().Qry_NotaDespacho;
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).asString(), QStringLiteral("1"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("REM_COD_CNPJ_CPF")).asString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("DEST_COD_CNPJ_CPF")).asString(), QStringLiteral("11222333000262"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("CIF_FOB")).asString(), QStringLiteral("C"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("CONTEUDO")).asString(), QStringLiteral("ELETRONICOS"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("OBSERVACAO_COLETA")).asString(), QStringLiteral("RETIRAR NA DOCA 3"));
+    EXPECT_EQ(nota->Documento().Gravacao.DataHoraRealizacaoColeta, realizada);
+    nota->close();
+    user::processEvents();
 }
 
 }  // namespace
