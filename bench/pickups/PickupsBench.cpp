@@ -24,7 +24,11 @@ constexpr int kOrdens = 1000000;
 
 Connection& conexaoBench()
 {
-    static Connection conexao;
+    static Connection conexao([] {
+        korv::db::ConnectionSettings settings;
+        settings.searchPath = QStringLiteral("dbo, public");
+        return settings;
+    }());
     if (!conexao.isOpen())
         conexao.open();
     return conexao;
@@ -42,13 +46,14 @@ void preencheVolume(Connection& conexao)
         "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, pagador, "
         "  cod_cnpj_cpf_remetente, cod_cnpj_cpf_destinatario, data_hora_emissao, data_hora_para_coleta, tipo_tabela, "
         "  conteudo, embalagem, contato, observacao, local_coleta_cod_cidade, status_transacao, usuario) "
-        "select 1 + i % 3, 100000 + i, 'SAO', case when i % 10 = 0 then 'E' else 'L' end, 'C', c.codigo_cnpj_cpf, "
-        "  null, localtimestamp - make_interval(days => i % 100), "
+        "select 1 + i % 3, 100000 + i, 'SAO', case when i % 10 = 0 then 'E' else 'L' end, 'C', "
+        "  c.cnpjs[1 + i % c.n], null, localtimestamp - make_interval(days => i % 100), "
         "  localtimestamp - make_interval(days => i % 100) + interval '10 days', 'A', 'ELETRONICOS', 'CAIXA', 'BENCH', "
-        "  'BENCH', c.cod_cidade, 'OK', 'BENCH' "
+        "  'BENCH', c.cidades[1 + i % c.n], 'OK', 'BENCH' "
         "  from generate_series(1, %1) i "
-        "  join lateral (select codigo_cnpj_cpf, cod_cidade from dbo.cliente "
-        "                 order by codigo_cnpj_cpf offset i % (select count(*) from dbo.cliente) limit 1) c on true "
+        "  cross join (select array_agg(codigo_cnpj_cpf order by codigo_cnpj_cpf) as cnpjs, "
+        "                     array_agg(cod_cidade order by codigo_cnpj_cpf) as cidades, count(*)::integer as n "
+        "                from dbo.cliente) c "
         "on conflict do nothing;"
         "alter table dbo.coleta enable trigger coleta_log;"
         "analyze dbo.coleta;")

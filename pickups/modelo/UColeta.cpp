@@ -659,6 +659,18 @@ QString TColeta::LinhaRemetente() const
            detalhes.fieldByName(QStringLiteral("RETFONE1")).asString();
 }
 
+// The client's PAB, chosen in the lookup when the client keeps active points; null otherwise.
+QVariant TColeta::escolhePab(const QString& cnpj)
+{
+    const bool temPab = m_conexao->queryValue(QStringLiteral("select exists (select 1 from dbo.cliente c join dbo.cliente_pab p "
+                                                             "on p.cod_cnpj_cpf = c.codigo_cnpj_cpf where c.codigo_cnpj_cpf = :c "
+                                                             "and c.pab_ativo)"),
+                                              {cnpj})
+                            .toBool();
+    const std::optional<int> pab = temPab && Tela.escolhePAB ? Tela.escolhePAB(cnpj) : std::nullopt;
+    return pab ? QVariant(*pab) : QVariant();
+}
+
 void TColeta::SaidaRemetente()
 {
     const QString remetente = texto("COD_CNPJ_CPF_REMETENTE");
@@ -666,15 +678,7 @@ void TColeta::SaidaRemetente()
         atualizaTela();
         return;
     }
-    const bool temPab = m_conexao->queryValue(QStringLiteral("select exists (select 1 from dbo.cliente c join dbo.cliente_pab p "
-                                                             "on p.cod_cnpj_cpf = c.codigo_cnpj_cpf where c.codigo_cnpj_cpf = :c "
-                                                             "and c.pab_ativo)"),
-                                              {remetente})
-                            .toBool();
-    std::optional<int> pab;
-    if (temPab && Tela.escolhePAB)
-        pab = Tela.escolhePAB(remetente);
-    define("ID_PAB", pab ? QVariant(*pab) : QVariant());
+    define("ID_PAB", escolhePab(remetente));
     OfereceCotacoes();
     AtualizaCompetencias();
     atualizaTela();
@@ -801,15 +805,7 @@ bool TColeta::SaidaDestinatario()
         return false;
     }
     define("NOME_DESTINATARIO", nome.toString().left(40));
-    const bool temPab = m_conexao->queryValue(QStringLiteral("select exists (select 1 from dbo.cliente c join dbo.cliente_pab p "
-                                                             "on p.cod_cnpj_cpf = c.codigo_cnpj_cpf where c.codigo_cnpj_cpf = :c "
-                                                             "and c.pab_ativo)"),
-                                              {destinatario})
-                            .toBool();
-    std::optional<int> pab;
-    if (temPab && Tela.escolhePAB)
-        pab = Tela.escolhePAB(destinatario);
-    define("ID_PAB_DEST", pab ? QVariant(*pab) : QVariant());
+    define("ID_PAB_DEST", escolhePab(destinatario));
     define("DEST_CEP", m_conexao->queryValue(QStringLiteral("select cep from dbo.cliente where codigo_cnpj_cpf = :c"), {destinatario}));
     atualizaTela();
     return true;
@@ -1001,17 +997,24 @@ QStringList TColeta::ItensDocumentos() const
     return itens;
 }
 
-bool TColeta::AdicionaDocumento(int idDocto, const QString& numero)
+// Once a dispatch note names the order its documents stay as they are: the database's text is shown.
+bool TColeta::documentosTravados()
 {
     const QString recusaDocumentos =
         m_conexao->queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_coleta_com_nds_docto_diversos(:g, :n)"),
                               {Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
                                Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value()})
             .toString();
-    if (!recusaDocumentos.trimmed().isEmpty()) {
-        mensagem(recusaDocumentos, IconeNenhum);
+    if (recusaDocumentos.trimmed().isEmpty())
         return false;
-    }
+    mensagem(recusaDocumentos, IconeNenhum);
+    return true;
+}
+
+bool TColeta::AdicionaDocumento(int idDocto, const QString& numero)
+{
+    if (documentosTravados())
+        return false;
     const QString sigla = m_conexao->queryValue(QStringLiteral("select sigla_docto from dbo.docto_diversos where id_docto = :id"),
                                                 {idDocto})
                               .toString();
@@ -1026,15 +1029,8 @@ bool TColeta::AdicionaDocumento(int idDocto, const QString& numero)
 
 bool TColeta::RemoveDocumento(const QString& texto)
 {
-    const QString recusaDocumentos =
-        m_conexao->queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_coleta_com_nds_docto_diversos(:g, :n)"),
-                              {Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                               Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value()})
-            .toString();
-    if (!recusaDocumentos.trimmed().isEmpty()) {
-        mensagem(recusaDocumentos, IconeNenhum);
+    if (documentosTravados())
         return false;
-    }
     const int espaco = texto.indexOf(QLatin1Char(' '));
     const QString numero = (espaco < 0 ? texto : texto.mid(espaco + 1)).trimmed();
     if (QryOutros_Item->locate(QStringLiteral("NUM_DOCTO_DIV"), numero))

@@ -210,6 +210,8 @@ private:
     ChaveColeta gravaTudo(const QString& acao, bool criaVoo);
     std::optional<int> procuraVoo(const QString& numero);
     void atualizaTela();
+    QVariant escolhePab(const QString& cnpj);
+    bool documentosTravados();
 
     korv::db::Connection* m_conexao;
     SessaoColeta m_sessao;
