@@ -119,6 +119,9 @@ alter table dbo.coleta
   add column cep varchar(8);
 -- The sender's search (the dispatch note's pick-up search) and the consolidation look by sender.
 create index coleta_remetente on dbo.coleta (cod_cnpj_cpf_remetente, data_hora_para_coleta);
+-- The link of a dispatch note lists the sender's open emergency orders.
+create index coleta_emergencia_aberta on dbo.coleta (cod_cnpj_cpf_remetente)
+  where emergencia <> 'N' and status in ('L', 'X');
 
 -- Destinations of an order with several ("DEST_INFORMADO" "N").
 create table dbo.coletadestino (
