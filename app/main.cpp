@@ -5,6 +5,7 @@
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
 #include "parties/URegistroFormsClientes.h"
+#include "pickups/tela/URegistroFormsColeta.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     RegistraFormsClientes();
     RegistraFormsTarifas();
     RegistraFormsDespacho();
+    RegistraFormsColeta();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     RegistraFormsAcompanhamento();

@@ -1,3 +1,4 @@
+#include "dispatch/UCadNotaDespachoColeta.h"
 #include "dispatch/UCadNotaDespacho.h"
 #include "dispatch/UCadNotaDespachoCalculo.h"
 
@@ -85,6 +86,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     LigaCicloND(*this);
     LigaLugaresND(*this);
     LigaCalculoND(*this);
+    LigaColetaND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()

@@ -9,6 +9,7 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/UCicloND.h"
+#include "dispatch/UColetaND.h"
 #include "dispatch/UCubagemND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UNotasFiscaisND.h"
@@ -648,6 +649,9 @@ void GravaND(TNotaDespacho& nota)
         confereGrupoDoCliente(nota);
     confereServico(nota);
     confereValores(nota);
+    // The pick-up's refusals of the link hold at the save too (another note may have taken it).
+    if (const QString recusaColeta = ColetaND(nota).RecusaColetaNaGravacao(); !recusaColeta.isEmpty())
+        recusaGravacao(nota, recusaColeta, MB_ICONINFORMATION, kAbaLancamento);
     const std::optional<QDateTime> realizacao = realizacaoColeta(nota);
     confereNotasFiscais(nota);
     if (textoGravacao(nd, "OUTROS").isEmpty() && !nota.SiglaModeloTarifa.trimmed().isEmpty())

@@ -1,0 +1,175 @@
+// Pick-up orders at a forwarder's volumes: the save of a new order (header, two cubage rows, a
+// document, in one transaction), the consolidation check of a new order, the sender's open orders
+// that a dispatch note offers, and what the dispatch note asks when it links an order. Reports
+// the time of each and, as a counter, the requests sent to the database ("round_trips").
+// Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
+// scripts/dbbuild.sh with its seed). On its first run it adds 1,000,000 orders of its clients
+// (the dispatch bench's volumes, when that bench filled the database first, give 300,000 of
+// them) and keeps them; later runs only check they are there.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "pickups/modelo/UColeta.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+
+namespace {
+
+constexpr int kOrdens = 1000000;
+
+Connection& conexaoBench()
+{
+    static Connection conexao([] {
+        korv::db::ConnectionSettings settings;
+        settings.searchPath = QStringLiteral("dbo, public");
+        return settings;
+    }());
+    if (!conexao.isOpen())
+        conexao.open();
+    return conexao;
+}
+
+// Orders spread over every client as sender, three groups, the last 90 days and the next 10.
+void preencheVolume(Connection& conexao)
+{
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.coleta")).toLongLong() >= kOrdens)
+        return;
+    std::fprintf(stderr, "bench_pickups: adding %d pick-up orders (once)...\n", kOrdens);
+    conexao.setStatementTimeout(0);
+    conexao.executeScript(QStringLiteral(
+        "alter table dbo.coleta disable trigger coleta_log;"
+        "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, pagador, "
+        "  cod_cnpj_cpf_remetente, cod_cnpj_cpf_destinatario, data_hora_emissao, data_hora_para_coleta, tipo_tabela, "
+        "  conteudo, embalagem, contato, observacao, local_coleta_cod_cidade, status_transacao, usuario) "
+        "select 1 + i % 3, 100000 + i, 'SAO', case when i % 10 = 0 then 'E' else 'L' end, 'C', "
+        "  c.cnpjs[1 + i % c.n], null, localtimestamp - make_interval(days => i % 100), "
+        "  localtimestamp - make_interval(days => i % 100) + interval '10 days', 'A', 'ELETRONICOS', 'CAIXA', 'BENCH', "
+        "  'BENCH', c.cidades[1 + i % c.n], 'OK', 'BENCH' "
+        "  from generate_series(1, %1) i "
+        "  cross join (select array_agg(codigo_cnpj_cpf order by codigo_cnpj_cpf) as cnpjs, "
+        "                     array_agg(cod_cidade order by codigo_cnpj_cpf) as cidades, count(*)::integer as n "
+        "                from dbo.cliente) c "
+        "on conflict do nothing;"
+        "alter table dbo.coleta enable trigger coleta_log;"
+        "analyze dbo.coleta;")
+                              .arg(kOrdens));
+}
+
+QString remetenteOcupado(Connection& conexao)
+{
+    return conexao
+        .queryValue(QStringLiteral("select cod_cnpj_cpf_remetente from dbo.coleta group by 1 order by count(*) desc limit 1"))
+        .toString();
+}
+
+template <class Acao>
+void mede(benchmark::State& state, Acao acao)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        acao(conexao);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+
+void BM_GravaColetaNova(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    const QString remetente = remetenteOcupado(conexao);
+    TColeta coleta(&conexao, SessaoColeta{QStringLiteral("BENCH"), 1, QStringLiteral("SAO")});
+    mede(state, [&](Connection&) {
+        state.PauseTiming();
+        coleta.Incluir();
+        auto define = [&coleta](const char* campo, const QVariant& valor) {
+            coleta.Qry_Coleta->fieldByName(QLatin1String(campo)).setValue(valor);
+        };
+        define("COD_CNPJ_CPF_REMETENTE", remetente);
+        define("NOME_DESTINATARIO", "BENCH");
+        define("SIG_DEST_AEREA", "GRU");
+        define("VOLUME_TOTAL", 2);
+        define("PESO_TOTAL", 10);
+        define("VALOR", 100);
+        define("CONTEUDO", "ELETRONICOS");
+        define("EMBALAGEM", "CAIXA");
+        define("CONTATO", "BENCH");
+        define("OBSERVACAO", "BENCH");
+        define("ID_MODAL", 1);
+        define("AUTORIZADO_POR", "BENCH");
+        define("DATA_HORA_PARA_COLETA", QDateTime::currentDateTime().addDays(1));
+        for (int comprimento : {50, 60}) {
+            coleta.Qry_Cubagem->append();
+            coleta.Qry_Cubagem->fieldByName(QStringLiteral("COMPRIMENTO")).setValue(comprimento);
+            coleta.Qry_Cubagem->fieldByName(QStringLiteral("QTDE_VOLUME")).setValue(1);
+            coleta.Qry_Cubagem->post();
+        }
+        state.ResumeTiming();
+        coleta.Gravar(false);
+    });
+}
+BENCHMARK(BM_GravaColetaNova)->Unit(benchmark::kMillisecond);
+
+void BM_ConsolidacaoDeNovaColeta(benchmark::State& state)
+{
+    const QString remetente = remetenteOcupado(conexaoBench());
+    mede(state, [&](Connection& conexao) {
+        Dataset ordens(&conexao, QStringLiteral("select * from dbo.stored_fk_coleta_consolidada(:r, null, 'C', null, null, :dt)"));
+        ordens.setParamValues({remetente, QDateTime::currentDateTime().addDays(5)});
+        ordens.open();
+        benchmark::DoNotOptimize(ordens.recordCount());
+    });
+}
+BENCHMARK(BM_ConsolidacaoDeNovaColeta)->Unit(benchmark::kMillisecond);
+
+void BM_ColetasDoRemetente(benchmark::State& state)
+{
+    const QString remetente = remetenteOcupado(conexaoBench());
+    mede(state, [&](Connection& conexao) {
+        Dataset ordens(&conexao, QStringLiteral("select * from dbo.stored_pesquisa_coletas_por_remetente(:r, :dt)"));
+        ordens.setParamValues({remetente, QDateTime::currentDateTime()});
+        ordens.open();
+        benchmark::DoNotOptimize(ordens.recordCount());
+    });
+}
+BENCHMARK(BM_ColetasDoRemetente)->Unit(benchmark::kMillisecond);
+
+// The questions of the dispatch note's link, in its order: the order, its unique recipient, the
+// other refusals, status and manifest, notes and flight, the emergency orders of the sender.
+void BM_VinculoDaNotaDespacho(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        const QVariantList chave{1, 100003};
+        Dataset coleta(&conexao, QStringLiteral("select * from dbo.stored_fk_coleta(:g, :n)"));
+        coleta.setParamValues(chave);
+        coleta.open();
+        conexao.queryValue(QStringLiteral("select dbo.stored_coleta_destinatario_unico(:g, :c, 1, 0)"), chave);
+        conexao.queryValue(QStringLiteral("select dbo.stored_verifica_coleta_nd(1, 0, :g, :c)"), chave);
+        conexao.queryValue(QStringLiteral("select status from dbo.coleta where cod_grupoempresa = :g and numero_coleta = :n"), chave);
+        Dataset observacao(&conexao, QStringLiteral("select * from dbo.stored_fk_coleta_observacao(:g, :n)"));
+        observacao.setParamValues(chave);
+        observacao.open();
+        conexao.queryValue(QStringLiteral("select dbo.stored_verifica_coleta_emergencial_sem_nd_emitida(:r, :g, :n, null)"),
+                           {coleta.fieldByName(QStringLiteral("COD_CNPJ_CPF_REMETENTE")).value(), 1, 100003});
+    });
+}
+BENCHMARK(BM_VinculoDaNotaDespacho)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplicacao(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,14 @@
+#include "pickups/tela/URegistroFormsColeta.h"
+
+#include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/UCadVooProgramado.h"
+#include "pickups/tela/UPesqComplexaColeta.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsColeta()
+{
+    korv::ui::FormRegistry::add<TFCadColeta>();
+    korv::ui::FormRegistry::add<TFCadVooProgramado>();
+    korv::ui::FormRegistry::add<TFPesqComplexaColeta>(QStringLiteral("TFPesqComplexaColeta"));
+    korv::ui::FormRegistry::add<TFPesqComplexaVooProgramado>(QStringLiteral("TFPesqComplexaVooProgramado"));
+}

@@ -1,0 +1,156 @@
+// A clerk takes a pick-up order on the screen, only through its widgets and the real lookups: the
+// payer is in default, a supervisor releases it, the order is saved and opened again.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "forms/UAutorizacao.h"
+#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/UDadosColeta.h"
+#include "forms/UPesqSimples.h"
+#include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/URegistroFormsColeta.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace user = korv::ui::user;
+
+namespace {
+
+class ColetaTelaTest : public cadtest::SessaoTest {
+public:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsColeta();
+        runScript("delete from dbo.coleta_log; delete from dbo.coleta; delete from dbo.titulo_receber;"
+                  "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'SUPERV', 'Supervisor') "
+                  "  on conflict do nothing;"
+                  "insert into dbo.acessonivel4menu values (1, 'SUPERV', 'OPERACIONAL', 'Sac', 'Lançamento Coleta', "
+                  "  'Autoriza Inadimplente', 'S') on conflict do nothing;"
+                  "insert into dbo.titulo_receber (cod_cnpj_cpf, cod_grupoempresa, numero_fat, dt_vencimento, valor) "
+                  "  values ('11222333000181', 1, 501, current_date - 20, 900);");
+        defineSenha(1, QStringLiteral("SUPERV"), QStringLiteral("SEGREDO"));
+        todosDireitosNivel3(QStringLiteral("Sac"), QStringLiteral("Lançamento Coleta"));
+        tela = new TFCadColeta;
+        tela->show();
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    void respondeAutorizacao()
+    {
+        hook.answerDialog("TFAutorizacao", [](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFAutorizacao&>(janela);
+            dialogo.Edt_Grupo->setText(QStringLiteral("1"));
+            dialogo.Ed_Usuario->setText(QStringLiteral("SUPERV"));
+            dialogo.Ed_Senha->setText(QStringLiteral("SEGREDO"));
+            dialogo.Memo->setPlainText(QStringLiteral("CLIENTE PAGOU HOJE"));
+            user::click(dialogo.BtnOkEstorno);
+            return dialogo.result();
+        });
+    }
+    QPointer<TFCadColeta> tela;
+};
+
+TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
+{
+    user::click(tela->Incluir);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("11222333000181"));
+    user::click(tela->SB_PesqRemetente);
+    EXPECT_TRUE(tela->EdtNomeRemetente->text().startsWith(QStringLiteral("ACME COMPONENTES ELE")));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("11222333000262"));
+    user::click(tela->SB_PesqDestinatario);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesSiglaAerea"), QStringLiteral("CNF"));
+    user::click(tela->SB_PesqSiglaDestino);
+    for (auto [edit, texto] : {std::pair{tela->DbEdt_Volume, "3"}, {tela->DbEdt_Peso, "12,5"}, {tela->DbEdt_Valor, "1500"}}) {
+        user::clearText(edit);
+        user::typeText(edit, QLatin1String(texto));
+    }
+    for (auto [combo, texto] : {std::pair{tela->DBCb_Conteudo, "ELETRONICOS"}, {tela->DBCb_Embalagem, "CAIXA"}}) {
+        const int item = combo->findText(QLatin1String(texto));
+        ASSERT_GE(item, 0) << texto;
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+    }
+    user::typeText(tela->DbEdt_Contato, QStringLiteral("MARIA"));
+    user::typeText(tela->DbEdt_Observacao, QStringLiteral("RETIRAR NA DOCA 3"));
+    const QString amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+    user::typeText(tela->DbEdt_DataColeta, amanha + QStringLiteral(" 14:00"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
+    user::click(tela->SB_Modal);
+    EXPECT_EQ(tela->EdtModal->text(), QStringLiteral("AÉREO"));
+    user::typeText(tela->EdtUFColeta, QStringLiteral("SP"));
+    user::typeText(tela->EdtCidadeColeta, QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).asInteger(), 1);
+    EXPECT_EQ(tela->CbCompetencia->currentText(), QStringLiteral("GRU"));
+
+    // The payer is in default: the first Gravar shows the open invoices and writes nothing.
+    user::click(tela->Gravar);
+    EXPECT_TRUE(tela->PnlInadimplente->isVisible());
+    EXPECT_EQ(tela->DBGridFaturas->dataset()->recordCount(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta")).toInt(), 0);
+    respondeAutorizacao();
+    user::click(tela->btnLiberar);
+    EXPECT_FALSE(tela->PnlInadimplente->isVisible());
+    user::click(tela->Gravar);
+    ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta where status_transacao = 'OK'")).toInt(), 1);
+    EXPECT_EQ(tela->LblStatus->text(), QStringLiteral("LIBERADA"));
+    EXPECT_TRUE(tela->LblAutorizado->text().startsWith(QStringLiteral("Autorizado por : SUPERV em ")));
+
+    // Leaving asks to print the new order; the key goes back through the registers.
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
+    const QString numero = tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asString();
+    user::click(tela->Sair);
+    user::processEvents();
+    EXPECT_EQ(RetornoPesquisa1, QStringLiteral("1"));
+    EXPECT_EQ(RetornoPesquisa2, numero);
+
+    tela = new TFCadColeta;
+    tela->setChaveColeta(1, numero.toInt());
+    tela->PesquisarClick(tela);
+    EXPECT_EQ(tela->DbEdt_ClienteRem->text(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(tela->DbEdt_SiglaDestino->text(), QStringLiteral("CNF"));
+    EXPECT_EQ(tela->DbEdt_Peso->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(tela->DbEdt_Observacao->text(), QStringLiteral("RETIRAR NA DOCA 3"));
+    EXPECT_EQ(tela->DbEdt_DataColeta->text().left(10), amanha);
+    EXPECT_EQ(tela->CbCompetencia->currentText(), QStringLiteral("GRU"));
+    tela->close();
+    user::processEvents();
+
+    // An operator enters a dispatch note for that order: leaving the pick-up number links it and
+    // asks when it was carried out.
+    QPointer<TFCadNotaDespacho> nota = new TFCadNotaDespacho;
+    nota->show();
+    nota->IncluirClick();
+    nota->CbGrpColeta->setCurrentText(QStringLiteral("SAO"));
+    const QString realizada = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    hook.answerDialog("TFDadosColeta", [realizada](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFDadosColeta&>(janela);
+        user::clearText(dialogo.EdtDataHora);
+        user::typeText(dialogo.EdtDataHora, realizada, false);
+        user::click(dialogo.BtnOk);
+        return dialogo.result();
+    });
+    user::typeText(nota->DbEdt_Coleta, numero);
+    korv::db::Dataset& nd = *nota->Documento().Qry_NotaDespacho;
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).asString(), QStringLiteral("1"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("REM_COD_CNPJ_CPF")).asString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("DEST_COD_CNPJ_CPF")).asString(), QStringLiteral("11222333000262"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("CIF_FOB")).asString(), QStringLiteral("C"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("CONTEUDO")).asString(), QStringLiteral("ELETRONICOS"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("OBSERVACAO_COLETA")).asString(), QStringLiteral("RETIRAR NA DOCA 3"));
+    EXPECT_EQ(nota->Documento().Gravacao.DataHoraRealizacaoColeta, realizada);
+    nota->close();
+    user::processEvents();
+}
+
+}  // namespace
