@@ -1,7 +1,6 @@
 #include "forms/UListaDetalhe.h"
 
 #include <QStackedWidget>
-
 #include <QToolBar>
 #include <QVBoxLayout>
 
