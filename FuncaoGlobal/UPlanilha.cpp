@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>
@@ -685,9 +687,22 @@ QString ExportaGrid(korv::ui::DBGrid* grid, bool paraExcel)
         }
     }
     QApplication::restoreOverrideCursor();
-    if (!caminho.isEmpty())
+    if (!caminho.isEmpty()) {
         AbrePlanilhaNoPrograma(caminho);
+        AvisaArquivoExportado(grid, caminho);
+    }
     return caminho;
+}
+
+// The file goes to the user's data folder, and a workstation may have no spreadsheet program:
+// the user learns where the file is and may open its folder.
+void AvisaArquivoExportado(QWidget* tela, const QString& caminho)
+{
+    const QString pergunta =
+        QStringLiteral("Planilha gravada em:\n%1\n\nDeseja abrir a pasta onde ela está?")
+            .arg(QDir::toNativeSeparators(caminho));
+    if (MensagemSistema(tela, pergunta, MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        AbrePlanilhaNoPrograma(QFileInfo(caminho).absolutePath());
 }
 
 void ExportaGridsDoMenu(QWidget* form, QMenu* menu)

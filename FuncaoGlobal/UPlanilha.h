@@ -75,3 +75,5 @@ bool ExportaConsultaExcel(korv::db::Dataset& consulta, const QString& modelo, co
 using AbridorPlanilha = std::function<void(const QString& caminho)>;
 void DefineAbridorPlanilha(AbridorPlanilha abridor);
 void AbrePlanilhaNoPrograma(const QString& caminho);
+// Says where an exported file was written and offers to open its folder (with the same opener).
+void AvisaArquivoExportado(QWidget* tela, const QString& caminho);

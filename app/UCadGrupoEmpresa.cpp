@@ -282,7 +282,7 @@ void TFCadGrupoEmpresa::AlteraApolice(const QString& acao)
                {acao, acao == QLatin1String("E") ? Qry_Apolices->fieldByName(QStringLiteral("ID")).value() : QVariant(),
                 Qry->fieldByName(QStringLiteral("CODIGO")).value(), CB_Apolice->currentData(),
                 Edt_CnpjCliente->text().trimmed(),
-                CB_Modal->currentText() == QLatin1String("Aéreo") ? QStringLiteral("A") : QStringLiteral("R")});
+                CB_Modal->currentText() == QStringLiteral("Aéreo") ? QStringLiteral("A") : QStringLiteral("R")});
     abreListas();
 }
 

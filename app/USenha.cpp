@@ -116,11 +116,14 @@ void TFSenha::montaTela()
     // Only the form's own labels and edits: its message boxes are its children too and keep
     // the standard look.
     setStyleSheet(QStringLiteral(
-        "TFSenha { background-color: black; } #FSenha > QLabel, #P_Confirma > QLabel { color: white; } "
-        "#FSenha > QLineEdit[echoMode=\"2\"], #P_Confirma > QLineEdit { lineedit-password-character: 35; }"));
+        "TFSenha { background-color: black; } "
+        "#FSenha > QLabel, #P_NovaSenha > QLabel, #P_Confirma > QLabel { color: white; } "
+        "#FSenha > QLineEdit, #P_NovaSenha > QLineEdit, #P_Confirma > QLineEdit "
+        "{ lineedit-password-character: 35; }"));
     auto* layout = new QVBoxLayout(this);
 
     auto* title = new QLabel(QStringLiteral("Senha para Acesso"), this);
+    title->setObjectName(QStringLiteral("LblTitulo"));
     title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
     auto* bar = new QHBoxLayout;
     bar->addWidget(title, 1);
@@ -224,6 +227,9 @@ bool TFSenha::AlteraSenha(TFMenuOperacional* menu)
 void TFSenha::preparaAlteracaoSenha()
 {
     setWindowTitle(QStringLiteral("Alterar Senha"));
+    findChild<QLabel*>(QStringLiteral("LblTitulo"))->setText(QStringLiteral("Alterar Senha"));
+    // The account has a password: the notice of a first password does not apply.
+    findChild<QLabel*>(QStringLiteral("LblNovaSenha"))->setVisible(false);
     Edt_Grupo->setText(QString::number(GrupoEmpresaLogado));
     Ed_Usuario->setText(UsuarioLogadoCurto);
     for (QWidget* fixo : std::initializer_list<QWidget*>{Edt_Grupo, Ed_Usuario, BtnLoc})
@@ -312,10 +318,9 @@ void TFSenha::Ok()
     }
     try {
         if (!m_confirmacaoDigitada) {
-            if (!TrataUsuario()) {
-                Ed_Usuario->setFocus();
+            // A refusal has put the focus on the field its message names.
+            if (!TrataUsuario())
                 return;
-            }
             if (!TrataSenha(Ed_Senha->text())) {
                 Ed_Senha->setFocus();
                 return;
@@ -383,8 +388,10 @@ int TFSenha::grupoDigitado() const
 bool TFSenha::TrataUsuario()
 {
     const QString reserved = contaSuporte();
-    if (!reserved.isEmpty() && UsuarioLogado.compare(reserved, Qt::CaseInsensitive) == 0)
+    if (!reserved.isEmpty() && UsuarioLogado.compare(reserved, Qt::CaseInsensitive) == 0) {
+        Ed_Usuario->setFocus();
         return false;
+    }
     if (Edt_Grupo->text().isEmpty()) {
         erro(this, QStringLiteral("- Obrigatório Preencher o campo Grupo."));
         Edt_Grupo->setFocus();
@@ -413,6 +420,7 @@ bool TFSenha::TrataUsuario()
                 .toString();
     } else {
         erro(this, QStringLiteral("- Usuário não cadastrado."));
+        Ed_Usuario->setFocus();
     }
     ExecutaSql(QStringLiteral("update dbo.modulousua set dt_acesso = localtimestamp where ") + kFiltroUsuarioLogado,
                {grupo, UsuarioLogado}, EXECUTA_COMANDO);

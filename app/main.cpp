@@ -1,26 +1,10 @@
 #include "app/UInicio.h"
-#include "app/URegistroFormsUsuario.h"
-#include "dispatch/URegistroFormsDespacho.h"
-#include "forms/UCadMotivo.h"
-#include "forms/UPesqSimples.h"
-#include "geography/URegistroFormsGeografia.h"
-#include "parties/URegistroFormsClientes.h"
-#include "pickups/tela/URegistroFormsColeta.h"
-#include "tariffs/URegistroFormsTarifas.h"
-#include "tracking/URegistroFormsAcompanhamento.h"
+#include "app/URegistroTelas.h"
 
 // The program's entry point sits above every area: it registers the screens each area offers
 // by class name, then starts the application.
 int main(int argc, char** argv)
 {
-    RegistraFormsPesquisa();
-    RegistraFormsGeografia();
-    RegistraFormsClientes();
-    RegistraFormsTarifas();
-    RegistraFormsDespacho();
-    RegistraFormsColeta();
-    RegistraFormsMotivo();
-    RegistraFormsUsuario();
-    RegistraFormsAcompanhamento();
+    RegistraTodasAsTelas();
     return IniciaAplicativo(argc, argv);
 }

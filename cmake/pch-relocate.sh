@@ -30,7 +30,9 @@ for arg in "$@"; do
   arg=${arg//"$build"/@BUILD@}
   relocated+=("${arg//"$source"/@SOURCE@}")
 done
-key=$( { printf '%s\n' "${relocated[@]}"; cat "${inputs[@]}"; } | md5sum | cut -c1-20)
+# The compiler's own version too: a header built by another version cannot be reused.
+key=$( { printf '%s\n' "${relocated[@]}"; cat "${inputs[@]}"; "$1" --version 2>/dev/null || true; } |
+       md5sum | cut -c1-20)
 dir=$root/$key
 if ! mkdir -p "$dir" 2>/dev/null; then
   # No writable cache folder (a read-only home): a private one under the temporary folder.
@@ -39,9 +41,12 @@ if ! mkdir -p "$dir" 2>/dev/null; then
 fi
 
 # The inputs, at the same place under the fixed folder (written whole, then renamed: another
-# clone may be doing the same at this moment).
+# clone may be doing the same at this moment). A copy already there is left alone: the key holds
+# its contents, and a rewrite would give it a new time, after which every clone whose files
+# depend on it would build them again.
 for file in "${inputs[@]}"; do
   target=$dir/${file#"$build"/}
+  if [ -f "$target" ] && cmp -s "$file" "$target"; then continue; fi
   mkdir -p "$(dirname "$target")"
   tmp=$(mktemp "$target.XXXXXX")
   cp "$file" "$tmp"
@@ -68,6 +73,21 @@ for arg in "${relocated[@]}"; do
 done
 [[ $output == /* ]] || output=$PWD/$output
 [[ -z $depfile || $depfile == /* ]] || depfile=$PWD/$depfile
+
+# A header another clone has built with this very command is taken as it is.
+built=$dir/built.pch
+built_dep=$dir/built.d
+if [ -f "$built" ] && { [ -z "$depfile" ] || [ -f "$built_dep" ]; }; then
+  mkdir -p "$(dirname "$output")"
+  tmp=$(mktemp "$output.XXXXXX")
+  cp "$built" "$tmp"
+  mv -f "$tmp" "$output"
+  if [ -n "$depfile" ]; then
+    mkdir -p "$(dirname "$depfile")"
+    sed -e "s|@OUTPUT@|$output|g" "$built_dep" >"$depfile"
+  fi
+  exit 0
+fi
 tmp_out=$(mktemp "$dir/pch.XXXXXX")
 tmp_dep=$(mktemp "$dir/dep.XXXXXX")
 trap 'rm -f "$tmp_out" "$tmp_dep"' EXIT
@@ -79,6 +99,15 @@ for i in "${!args[@]}"; do
 done
 
 (cd "$dir" && "${args[@]}")
+# Kept for the other clones (the dependencies first: the header is what they look for).
+if [ ! -f "$built" ]; then
+  keep=$(mktemp "$dir/keep.XXXXXX")
+  sed -e "s|$tmp_out|@OUTPUT@|g" "$tmp_dep" >"$keep"
+  mv -f "$keep" "$built_dep"
+  keep=$(mktemp "$dir/keep.XXXXXX")
+  cp "$tmp_out" "$keep"
+  mv -f "$keep" "$built"
+fi
 mkdir -p "$(dirname "$output")"
 mv -f "$tmp_out" "$output"
 if [ -n "$depfile" ]; then

@@ -23,6 +23,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/ScreenFit.h"
 
 TFCadModel::TFCadModel(QWidget* parent) : korv::ui::Form(parent)
 {
@@ -58,9 +59,13 @@ void TFCadModel::montaTela()
     Sair = botao(QStringLiteral("Sair"), QStringLiteral("&Sair"), &TFCadModel::SairClick);
     layout->addWidget(ToolBar);
 
-    Painel = new QWidget(this);
+    // The fields scroll on a display too small for them.
+    auto* rolagem = new korv::ui::ScrollPanel(this);
+    rolagem->setObjectName(QStringLiteral("RolagemPainel"));
+    Painel = new QWidget;
     Painel->setObjectName(QStringLiteral("Painel"));
-    layout->addWidget(Painel, 1);
+    rolagem->setWidget(Painel);
+    layout->addWidget(rolagem, 1);
 
     korv::db::Connection* conexao = FDMDataBase ? FDMDataBase->ADODatabase : nullptr;
     Qry = new korv::db::Dataset(this);

@@ -53,6 +53,49 @@ TCamposTela::TCamposTela(QWidget* tela, korv::ui::DataSource* ds, QWidget* paine
     }
     m_grade->setColumnStretch(std::max(ultimaColuna - 1, 0), 1);
     m_grade->setRowStretch(linhaGrade, 1);
+    ordenaTabulacao(linhas);
+}
+
+namespace {
+
+// The controls of a field that Tab stops at: the control itself, or those inside a control made
+// of several (a state and city pair).
+QList<QWidget*> paradasTab(QWidget* widget)
+{
+    if (widget->focusPolicy() & Qt::TabFocus)
+        return {widget};
+    QList<QWidget*> paradas;
+    for (QWidget* filho : widget->findChildren<QWidget*>())
+        if (filho->focusPolicy() & Qt::TabFocus)
+            paradas << filho;
+    return paradas;
+}
+
+}  // namespace
+
+// Tab goes through the fields as they are declared, row by row, whatever order their controls
+// were created in (a state and city made before the row that holds them).
+void TCamposTela::ordenaTabulacao(const std::vector<LinhaCampos>& linhas)
+{
+    QWidget* anterior = nullptr;
+    for (const LinhaCampos& linha : linhas) {
+        for (const CampoTela& campo : linha) {
+            const Controles* controles = achado(campo.campo);
+            if (!controles || !campo.grupo.empty())
+                continue;
+            for (QWidget* widget : {static_cast<QWidget*>(controles->controle),
+                                    static_cast<QWidget*>(controles->pesquisa),
+                                    static_cast<QWidget*>(controles->cadastro)}) {
+                if (!widget)
+                    continue;
+                for (QWidget* parada : paradasTab(widget)) {
+                    if (anterior)
+                        QWidget::setTabOrder(anterior, parada);
+                    anterior = parada;
+                }
+            }
+        }
+    }
 }
 
 TCamposTela::Controles TCamposTela::monta(const CampoTela& campo, QWidget* pai)

@@ -105,6 +105,7 @@ private:
     QWidget* criaControle(const CampoTela& campo, QWidget* pai);
     QAbstractButton* botao(const CampoTela& campo, QWidget* pai, const QString& prefixo, const QString& classe);
     const Controles* achado(const QString& campo) const;
+    void ordenaTabulacao(const std::vector<LinhaCampos>& linhas);
     korv::ui::DataSource* fonte(const CampoTela& campo) const { return campo.fonte ? campo.fonte : m_ds; }
 
     QWidget* m_tela;

@@ -1,5 +1,6 @@
 #include "forms/UListaDetalhe.h"
 
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -30,11 +31,11 @@ TListaDetalhe::TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent)
 
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar") + s);
-    Incluir = botao(QStringLiteral("Incluir") + s, QStringLiteral("Incluir"), &TListaDetalhe::IncluirClick);
-    Alterar = botao(QStringLiteral("Alterar") + s, QStringLiteral("Alterar"), &TListaDetalhe::AlterarClick);
-    Excluir = botao(QStringLiteral("Excluir") + s, QStringLiteral("Excluir"), &TListaDetalhe::ExcluirClick);
-    Gravar = botao(QStringLiteral("Gravar") + s, QStringLiteral("Gravar"), &TListaDetalhe::GravarClick);
-    Cancelar = botao(QStringLiteral("Cancelar") + s, QStringLiteral("Cancelar"), &TListaDetalhe::CancelarClick);
+    Incluir = botao(QStringLiteral("Incluir") + s, QStringLiteral("&Incluir"), &TListaDetalhe::IncluirClick);
+    Alterar = botao(QStringLiteral("Alterar") + s, QStringLiteral("&Alterar"), &TListaDetalhe::AlterarClick);
+    Excluir = botao(QStringLiteral("Excluir") + s, QStringLiteral("&Excluir"), &TListaDetalhe::ExcluirClick);
+    Gravar = botao(QStringLiteral("Gravar") + s, QStringLiteral("&Gravar"), &TListaDetalhe::GravarClick);
+    Cancelar = botao(QStringLiteral("Cancelar") + s, QStringLiteral("&Cancelar"), &TListaDetalhe::CancelarClick);
     Grade = CriaGradeLista(this, QStringLiteral("DBGrid") + s, ds, m_config.colunas);
     Painel = new QWidget(this);
     Painel->setObjectName(QStringLiteral("Painel") + s);
@@ -87,6 +88,31 @@ QPushButton* TListaDetalhe::botao(const QString& nome, const QString& legenda, v
     ToolBar->addWidget(button);
     AoClicar(button, m_tela, [this, handler] { (this->*handler)(); });
     return button;
+}
+
+void TListaDetalhe::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    tomaAtalhos(true);
+}
+
+void TListaDetalhe::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    tomaAtalhos(false);
+}
+
+void TListaDetalhe::tomaAtalhos(bool toma)
+{
+    if (!qobject_cast<QStackedWidget*>(parentWidget()))
+        return;  // beside the record's fields: the tool bar keeps its letters
+    for (QPushButton* proprio : {Incluir, Alterar, Excluir, Gravar, Cancelar}) {
+        const QKeySequence atalho = QKeySequence::mnemonic(proprio->text());
+        for (QPushButton* daTela : m_tela->ToolBar->findChildren<QPushButton*>()) {
+            if (QKeySequence::mnemonic(daTela->text()) == atalho)
+                daTela->setShortcut(toma ? QKeySequence() : atalho);
+        }
+    }
 }
 
 QString TListaDetalhe::chaveMestre() const

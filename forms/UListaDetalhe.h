@@ -100,8 +100,15 @@ signals:
     // The list started or ended editing a row, or was opened or closed.
     void estadoMudou();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QPushButton* botao(const QString& nome, const QString& legenda, void (TListaDetalhe::*handler)());
+    // A list on a tab of its own takes the Alt letters of the screen's tool bar while its tab is
+    // shown, so that Alt+I adds a row of the list rather than a new record.
+    void tomaAtalhos(bool toma);
     QString chaveMestre() const;
     void copiaLigacoes();
     void AcompanhaMestre();

@@ -31,7 +31,6 @@ TFPesqComplexa::TFPesqComplexa(QWidget* parent) : TFPesqBase(parent, QStringLite
     for (int n = 1; n <= 3; ++n)
         RotuloEdit(n)->setObjectName(QStringLiteral("Lbl%1").arg(n));
     DefineEditsVisiveis({QString(), QString(), QString()});
-    BotaoPesquisa->setToolTip(QStringLiteral("Pressione F10 para efetuar pesquisa"));
     ckAtivas = new QCheckBox(QStringLiteral("Exibir Apenas Ativas"), pnlPesquisa);
     ckAtivas->setObjectName(QStringLiteral("ckAtivas"));
     ckAtivas->setVisible(false);
@@ -194,7 +193,7 @@ bool TFPesqComplexa::FormKeyDown(QKeyEvent& event)
 
 bool TFPesqComplexa::previewKeyDown(QKeyEvent& event)
 {
-    return FormKeyDown(event);
+    return FormKeyDown(event) || TFPesqBase::previewKeyDown(event);
 }
 
 void TFPesqComplexa::FormKeyPress(QChar& key)

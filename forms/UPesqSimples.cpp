@@ -113,8 +113,9 @@ void TFPesqBase::montaTela(const QString& nomeBotaoPesquisa)
     CbContem = new QCheckBox(QStringLiteral("&Contém"), pnlPesquisa);
     CbContem->setObjectName(QStringLiteral("CbContem"));
     m_layoutEdits->addWidget(CbContem, 1, 3);
-    BotaoPesquisa = new QPushButton(QStringLiteral("Localizar"), pnlPesquisa);
+    BotaoPesquisa = new QPushButton(QStringLiteral("Localizar (F10)"), pnlPesquisa);
     BotaoPesquisa->setObjectName(nomeBotaoPesquisa);
+    BotaoPesquisa->setToolTip(QStringLiteral("Pressione F10 para efetuar pesquisa"));
     BotaoPesquisa->setAutoDefault(false);
     m_layoutEdits->addWidget(BotaoPesquisa, 1, 5);
     m_layoutEdits->setColumnStretch(6, 1);
@@ -225,6 +226,40 @@ void TFPesqBase::showEvent(QShowEvent* event)
         return;
     m_mostrado = true;
     executa([this] { FormShow(); });
+}
+
+bool TFPesqBase::previewKeyDown(QKeyEvent& event)
+{
+    const int tecla = event.key();
+    if (tecla == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (tecla == Qt::Key_F10) {
+        PesquisaPorTecla();
+        return true;
+    }
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        return false;
+    QWidget* foco = focusWidget();
+    if (foco && pnlPesquisa->isAncestorOf(foco) && qobject_cast<QLineEdit*>(foco)) {
+        PesquisaPorTecla();
+        return true;
+    }
+    if (foco == DBGrid_Nivel1 || (foco && DBGrid_Nivel1->isAncestorOf(foco))) {
+        if (btnConfirma->isEnabled())
+            btnConfirma->click();
+        return true;
+    }
+    return false;
+}
+
+void TFPesqBase::PesquisaPorTecla()
+{
+    BotaoPesquisa->click();
+    // The user goes on in the list found.
+    if (QrySelecao->isActive() && !QrySelecao->isEmpty())
+        DBGrid_Nivel1->setFocus();
 }
 
 void TFPesqBase::reject()

@@ -66,6 +66,8 @@ public:
     virtual void btnFecharClick() = 0;
     // Escape and the window's close button cancel, as Cancela does.
     void reject() override;
+    // Searches as Localizar does (what F10 and Enter in a filter edit do).
+    virtual void PesquisaPorTecla();
 
 protected:
     TFPesqBase(QWidget* parent, const QString& nomeBotaoPesquisa);
@@ -87,6 +89,8 @@ protected:
     // Closes the query and the dialog.
     void Encerra(int resultado);
     void showEvent(QShowEvent* event) override;
+    // Enter in a filter edit and F10 search, Enter in the grid picks its row, Escape cancels.
+    bool previewKeyDown(QKeyEvent& event) override;
     // Runs a handler as a user's click does: a typed value that does not fit is a warning, any
     // other error goes to the application's error handler.
     void executa(const std::function<void()>& acao);

@@ -296,7 +296,7 @@ QWidget* TFCadCliente::montaGrupos(QWidget* pai)
     grupo->setObjectName(QStringLiteral("GB_Grupos"));
     auto par = [](const char* sigla, const char* perc, const char* rotulo, bool obrigatorio) {
         return LinhaCampos{{.campo = QLatin1String(sigla),
-                            .rotulo = QLatin1String(rotulo),
+                            .rotulo = QString::fromUtf8(rotulo),
                             .obrigatorio = obrigatorio,
                             .largura = 3,
                             .pesquisa = kPesquisaGrupo},

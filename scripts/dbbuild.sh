@@ -46,9 +46,12 @@ trap 'rm -f "$master"' EXIT
   echo "\\i '$root/roles.sql'"
 } >"$master"
 
+# What the statements print (the results of the seed's selects) goes to a log, not the terminal;
+# errors still reach it.
+log=${KORVELTA_DBBUILD_LOG:-${TMPDIR:-/tmp}/korvelta-dbbuild-$db.log}
 psql_admin -c "create database \"$db\" encoding 'UTF8' template template0"
-if ! psql -X -q -d "$db" -1 -f "$master"; then
+if ! psql -X -q -d "$db" -1 -f "$master" >"$log"; then
   psql_admin -c "drop database \"$db\" with (force)" >/dev/null 2>&1 || true
-  echo "dbbuild: the database build failed (file and line above)" >&2
+  echo "dbbuild: the database build failed (file and line above; its output in $log)" >&2
   exit 1
 fi

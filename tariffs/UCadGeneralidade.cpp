@@ -31,6 +31,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -193,14 +194,14 @@ QWidget* TFCadGeneralidade::montaCabecalho()
     auto* linhaGrupo = new QHBoxLayout;
     linhaGrupo->addWidget(CriaRotulo(cabecalho, QStringLiteral("Lbl_Grupo"), QStringLiteral("Grupo Cliente")));
     auto* sigla = CriaDBEdit(cabecalho, m_dsGrupo, QStringLiteral("Edt_SiglaGrupo"), QStringLiteral("SIGLA"));
-    sigla->setReadOnly(true);
+    sigla->setReadOnlyField(true);
     sigla->setMaximumWidth(60);
     SB_PesqGrupoCliente =
         CriaBotaoPesquisa(cabecalho, QStringLiteral("SB_PesqGrupoCliente"), QStringLiteral("Pesquisa Grupo Cliente"));
     AoClicar(SB_PesqGrupoCliente, this, [this] { SB_PesqGrupoClienteClick(); });
     auto* descricao =
         CriaDBEdit(cabecalho, m_dsGrupo, QStringLiteral("Edt_DescricaoGrupo"), QStringLiteral("DESCRICAO"));
-    descricao->setReadOnly(true);
+    descricao->setReadOnlyField(true);
     Sair = new QPushButton(QStringLiteral("Sair"), cabecalho);
     Sair->setObjectName(QStringLiteral("Sair"));
     AoClicar(Sair, this, [this] { SairClick(); });
@@ -272,7 +273,7 @@ QWidget* TFCadGeneralidade::montaPaginaGeneralidade()
     painel->setObjectName(QStringLiteral("PainelGeneralidade"));
     m_edtGrupo[0] = new QLineEdit(painel);
     m_edtGrupo[0]->setObjectName(QStringLiteral("Edt_Grupo1"));
-    m_edtGrupo[0]->setReadOnly(true);
+    korv::ui::makeReadOnly(m_edtGrupo[0]);
     m_edtGrupo[0]->setMaximumWidth(60);
     auto* tipo = new korv::ui::DBRadioGroup(QStringLiteral("Tipo"), painel);
     tipo->setObjectName(QStringLiteral("RG_TipoTarifa"));
@@ -335,11 +336,11 @@ QWidget* TFCadGeneralidade::montaPaginaVigencia()
     painel->setObjectName(QStringLiteral("PainelVigencia"));
     m_edtGrupo[1] = new QLineEdit(painel);
     m_edtGrupo[1]->setObjectName(QStringLiteral("Edt_Grupo2"));
-    m_edtGrupo[1]->setReadOnly(true);
+    korv::ui::makeReadOnly(m_edtGrupo[1]);
     m_edtGrupo[1]->setMaximumWidth(60);
     m_edtDescricao2 = new QLineEdit(painel);
     m_edtDescricao2->setObjectName(QStringLiteral("Edt_Descricao2"));
-    m_edtDescricao2->setReadOnly(true);
+    korv::ui::makeReadOnly(m_edtDescricao2);
 
     auto* inverte = new korv::ui::DBRadioGroup(QStringLiteral("Inverter Coleta"), painel);
     inverte->setObjectName(QStringLiteral("RG_Inverte"));

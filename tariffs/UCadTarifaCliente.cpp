@@ -119,7 +119,6 @@ std::array<NivelTarifaConfig, 5> NiveisTarifaPadrao(const QString& prefixo)
           .nome = "DBCk_AplicaQtPecas"}},
     };
     modelo.escolhas = {{"DESATIVAR", "Desativar Tabela", "RG_Desativar", {"Sim", "Não"}, {"S", "N"}}};
-    modelo.obrigatorios = {"DESCRICAO_MODELO", "PADRAO_CUBAGEM"};
     modelo.padroes = {{"DESATIVAR", "N"},       {"APLICA_QTPECAS", false}, {"ARREDONDA_VOLUME", true},
                       {"PESO_REAL", "N"},       {"PESO_REAL_INVERSO", "N"}};
 
@@ -130,7 +129,6 @@ std::array<NivelTarifaConfig, 5> NiveisTarifaPadrao(const QString& prefixo)
     origem.lista = {ColunaTarifa("SIG_ORIGEM", "Origem", 90)};
     origem.campos = {{{.campo = "SIG_ORIGEM", .rotulo = "Origem", .obrigatorio = true, .nome = "DbEdt_Origem",
                        .largura = 5, .pesquisa = "TFPesqSimplesSiglaAerea", .cadastro = "TFCadSiglaAerea"}}};
-    origem.obrigatorios = {"SIG_ORIGEM"};
 
     auto& destino = niveis[2];
     destino.tabela = QStringLiteral("tarifario.%1destino").arg(prefixo);
@@ -139,7 +137,6 @@ std::array<NivelTarifaConfig, 5> NiveisTarifaPadrao(const QString& prefixo)
     destino.lista = {ColunaTarifa("SIG_DESTINO", "Destino", 90)};
     destino.campos = {{{.campo = "SIG_DESTINO", .rotulo = "Destino", .obrigatorio = true, .nome = "DbEdt_Destino",
                         .largura = 5, .pesquisa = "TFPesqSimplesSiglaAerea", .cadastro = "TFCadSiglaAerea"}}};
-    destino.obrigatorios = {"SIG_DESTINO"};
 
     auto& vigencia = niveis[3];
     vigencia.tabela = QStringLiteral("tarifario.%1vigencia").arg(prefixo);
@@ -161,7 +158,6 @@ std::array<NivelTarifaConfig, 5> NiveisTarifaPadrao(const QString& prefixo)
         {{.campo = "DESATIVAR", .rotulo = "Desativa Vigência", .tipo = TipoCampo::Marca,
           .nome = "DBCk_DesativarVigencia"}},
     };
-    vigencia.obrigatorios = {"VIGENCIA"};
     vigencia.padroes = {{"EXCED_KILO", 0}, {"TAXA_MIN_FAIXA", 0}, {"DESC_FAIXA", 0},
                         {"DESC_ADVALOREM", 0}, {"DESC_TOTAL", 0}, {"DESATIVAR", false}};
 
@@ -183,7 +179,6 @@ std::array<NivelTarifaConfig, 5> NiveisTarifaPadrao(const QString& prefixo)
          CampoValor("TAXA_MINIMA", "Tx.Mínima", "DbEdt_TaxaMinima")},
     };
     peso.escolhas = {{"VALOR_FIXO", "Valor Fixo", "RG_ValorFixo", {"S", "N", "EXCED."}, {"S", "N", "E"}}};
-    peso.obrigatorios = {"PESO_DE", "PESO_ATE"};
     peso.padroes = {{"VALOR_FIXO", "N"}};
     return niveis;
 }
@@ -313,12 +308,14 @@ QWidget* TFCadTarifaCliente::montaCabecalho()
 
     auto* linhaGrupo = new QHBoxLayout;
     linhaGrupo->addWidget(CriaRotulo(cabecalho, QStringLiteral("Lbl_Grupo"), QStringLiteral("Grupo Cliente")));
-    m_siglaGrupo = CriaDBEdit(cabecalho, m_dsGrupo, QStringLiteral("Edt_SiglaGrupo"), QStringLiteral("SIGLA"));
-    m_siglaGrupo->setReadOnly(true);
-    m_siglaGrupo->setMaximumWidth(60);
-    m_descricaoGrupo =
+    korv::ui::DBEdit* sigla = CriaDBEdit(cabecalho, m_dsGrupo, QStringLiteral("Edt_SiglaGrupo"), QStringLiteral("SIGLA"));
+    sigla->setReadOnlyField(true);
+    sigla->setMaximumWidth(60);
+    m_siglaGrupo = sigla;
+    korv::ui::DBEdit* descricao =
         CriaDBEdit(cabecalho, m_dsGrupo, QStringLiteral("Edt_DescricaoGrupo"), QStringLiteral("DESCRICAO"));
-    m_descricaoGrupo->setReadOnly(true);
+    descricao->setReadOnlyField(true);
+    m_descricaoGrupo = descricao;
     SB_PesqGrupoCliente =
         CriaBotaoPesquisa(cabecalho, QStringLiteral("SB_PesqGrupoCliente"), QStringLiteral("Pesquisa Grupo Cliente"));
     AoClicar(SB_PesqGrupoCliente, this, [this] { SB_PesqGrupoClienteClick(); });
@@ -789,7 +786,7 @@ void TFCadTarifaCliente::GravarClick(int n)
 {
     Dataset& qry = *Qry(n);
     qry.updateRecord();
-    ExigeCampos(this, qry, m_modo.niveis[std::size_t(n - 1)].obrigatorios);
+    ExigeCampos(this, qry, Campos(n)->obrigatorios());
     CursorEspera espera;
     if (n >= NivelVigencia)
         pedeMotivo(n);

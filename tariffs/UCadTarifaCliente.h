@@ -75,7 +75,6 @@ struct NivelTarifaConfig {
     std::vector<korv::ui::GridColumn> lista;
     std::vector<LinhaCampos> campos;
     std::vector<EscolhaTarifa> escolhas;
-    QStringList obrigatorios;
     // Values of a new row (besides the keys of the path).
     std::vector<std::pair<QString, QVariant>> padroes;
 };

@@ -55,12 +55,12 @@ QGroupBox* TFCadTarifaGeneralidadeBase::criaCaixaGeneralidade(CaixaGeneralidade&
     grupo->setObjectName(QStringLiteral("GB_Generalidade") + sufixo);
     auto* fila = new QHBoxLayout(grupo);
     auto* sigla = CriaDBEdit(grupo, ds, QStringLiteral("DbEdt_SigGeneralidade") + sufixo, caixa.campoSigla);
-    sigla->setReadOnly(true);
+    sigla->setReadOnlyField(true);
     sigla->setMaximumWidth(50);
     fila->addWidget(sigla);
     caixa.modelo = new QLineEdit(grupo);
     caixa.modelo->setObjectName(QStringLiteral("Edt_ModGeneralidade") + sufixo);
-    caixa.modelo->setReadOnly(true);
+    korv::ui::makeReadOnly(caixa.modelo);
     caixa.modelo->setMinimumWidth(220);
     fila->addWidget(caixa.modelo, 1);
     caixa.pesquisa = CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqGeneralidade") + sufixo,

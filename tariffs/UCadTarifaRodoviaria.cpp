@@ -45,7 +45,7 @@ ModoTarifaCliente modoRodoviario()
                                   .largura = 6});
     peso.lista.insert(peso.lista.begin() + 6, ColunaTarifa(QStringLiteral("SIG_VEICULO_CLASSIFICACAO"),
                                                            QStringLiteral("Class.Veículo"), 80));
-    peso.obrigatorios << QStringLiteral("DESCONTO");
+    CampoDoNivel(peso, QStringLiteral("DESCONTO")).obrigatorio = true;
     return modo;
 }
 

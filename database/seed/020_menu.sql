@@ -23,7 +23,7 @@ insert into dbo.modulomenunivel2 (desc_nivel1, desc_nivel2, seqmenu) values
   ('OPERACIONAL', 'SGI', 17);
 
 insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec, seqmenu) values
-  ('OPERACIONAL', 'Tabela', 'Cidade', 'N', 1),
+  ('OPERACIONAL', 'Tabela', 'Cidade', 'S', 1),
   ('OPERACIONAL', 'Tabela', 'Estado', 'S', 2),
   ('OPERACIONAL', 'Tabela', 'País', 'S', 3),
   ('OPERACIONAL', 'Tabela', 'Sigla Aérea', 'S', 4),
@@ -240,7 +240,7 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Tarifa', 'Clientes', 'Fracionada', 'S', 3),
   ('OPERACIONAL', 'Tarifa', 'Clientes', 'Expressa', 'S', 4),
   ('OPERACIONAL', 'Tarifa', 'Clientes', 'Generalidade', 'S', 5),
-  ('OPERACIONAL', 'Tarifa', 'Serviços', 'Cadastro de Serviços', 'N', 1),
+  ('OPERACIONAL', 'Tarifa', 'Serviços', 'Cadastro de Serviços', 'S', 1),
   ('OPERACIONAL', 'Tarifa', 'CIA', 'Convencional/Charter/Específica', 'S', 1),
   ('OPERACIONAL', 'Tarifa', 'CIA', 'Serviços Diversos', 'S', 2),
   ('OPERACIONAL', 'Tarifa', 'CIA', 'Rodoviária/Redespacho', 'S', 3),
@@ -359,8 +359,13 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
 -- Screens that are not items of the menu but carry named rights.
 insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) values
   ('OPERACIONAL', 'Cadastro', 'Grupo de Empresa', 'N'),
-  ('OPERACIONAL', 'Cadastro', 'Cliente', 'N'),
-  ('OPERACIONAL', 'Cadastro', 'Grupo de Cliente', 'S');
+  ('OPERACIONAL', 'Cadastro', 'Cliente', 'S'),
+  ('OPERACIONAL', 'Cadastro', 'Grupo de Cliente', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Aérea', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Rodoviária', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Fracionada', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Expressa', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Generalidade', 'S');
 
 -- Named rights inside screens.
 insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4) values

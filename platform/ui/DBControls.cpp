@@ -1,9 +1,13 @@
 #include "platform/ui/DBControls.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "platform/ui/DialogHost.h"
@@ -57,8 +61,23 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 void DBEdit::showField(Field* f)
 {
     setMaxLength(f && isTextType(f->dataType()) && f->size() > 0 ? f->size() : 32767);
+    if (f && f->dataType() == FieldType::DateTime)
+        fitsDateTime();
     setText(editText(f));
     setCursorPosition(0);
+}
+
+// A date and time shows all its digits, whatever width the screen gave the field.
+void DBEdit::fitsDateTime()
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00"));
+    const int width = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text + 8, 0), this).width();
+    if (minimumWidth() < width) {
+        setMaximumWidth(std::max(maximumWidth(), width));
+        setMinimumWidth(width);
+    }
 }
 
 void DBEdit::typed(const QString& text)
@@ -377,33 +396,93 @@ void DBLookupCombo::chosen(int index)
 
 // ---- DBDateEdit ---------------------------------------------------------------------------
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent)
+DBDateEdit::DBDateEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    // The lowest date stands for an empty field and shows blank.
-    setMinimumDate(QDate(1900, 1, 1));
-    setSpecialValueText(QStringLiteral(" "));
+    setMaxLength(10);
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40;
+    setMinimumWidth(width);
+    m_calendarAction = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), TrailingPosition);
+    m_calendarAction->setObjectName(QStringLiteral("Calendario"));
+    m_calendarAction->setToolTip(QStringLiteral("Calendário"));
+    connect(m_calendarAction, &QAction::triggered, this, &DBDateEdit::showCalendar);
     m_link.showValue = [this](Field* f) { showField(f); };
-    m_link.setEditable = [this](bool editable) { setReadOnly(!editable); };
-    connect(this, &QDateEdit::dateChanged, this, &DBDateEdit::changedByUser);
+    m_link.setEditable = [this](bool editable) {
+        setReadOnly(!editable);
+        m_calendarAction->setEnabled(editable);
+    };
+    // A record posted while the field still has the focus takes what was typed, in full form.
+    m_link.typedText = [this] {
+        const QDate typed = parseTypedDate(text());
+        return typed.isValid() ? formatDate(typed) : text();
+    };
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link.markModified(); });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (!isReadOnly() && text() != formatDate(m_date))
+            acceptTyped();
+    });
     m_link.refresh();
+}
+
+QDate DBDateEdit::date() const
+{
+    return m_date;
+}
+
+void DBDateEdit::setDate(const QDate& date)
+{
+    const QDate shown = date.isValid() ? date : QDate();
+    setText(formatDate(shown));
+    if (shown == m_date)
+        return;
+    m_date = shown;
+    emit dateChanged(m_date);
 }
 
 void DBDateEdit::showField(Field* f)
 {
-    m_loading = true;
-    setDate(f && !f->isNull() ? f->asDate() : minimumDate());
-    m_loading = false;
+    const QSignalBlocker quiet(this);
+    m_date = f && !f->isNull() ? f->asDate() : QDate();
+    setText(formatDate(m_date));
 }
 
-void DBDateEdit::changedByUser(const QDate& date)
+bool DBDateEdit::acceptTyped()
 {
-    if (m_loading)
-        return;
-    const korv::db::Variant value = date == minimumDate() ? korv::db::Variant() : korv::db::Variant(date);
+    const QString typed = text().trimmed();
+    const QDate parsed = parseTypedDate(typed);
+    if (!typed.isEmpty() && !parsed.isValid()) {
+        showWarning(this, QStringLiteral("\"%1\" não é uma data válida: digite dd/mm/aaaa.").arg(typed));
+        setText(formatDate(m_date));
+        selectAll();
+        return false;
+    }
+    write(parsed);
+    return true;
+}
+
+void DBDateEdit::write(const QDate& date)
+{
+    setDate(date);
+    const korv::db::Variant value = date.isValid() ? korv::db::Variant(date) : korv::db::Variant();
     if (!m_link.write(value))
         showField(field());
+}
+
+void DBDateEdit::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    auto* calendario = new QCalendarWidget(this);
+    calendario->setWindowFlags(Qt::Popup);
+    calendario->setObjectName(QStringLiteral("CalendarioPopup"));
+    calendario->setAttribute(Qt::WA_DeleteOnClose);
+    calendario->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
+    connect(calendario, &QCalendarWidget::clicked, this, [this, calendario](const QDate& escolhida) {
+        calendario->close();
+        write(escolhida);
+    });
+    calendario->move(mapToGlobal(QPoint(0, height())));
+    calendario->show();
 }
 
 }  // namespace korv::ui

@@ -6,7 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,6 +53,7 @@ public:
 
 private:
     void showField(korv::db::Field* field);
+    void fitsDateTime();
     void typed(const QString& text);
     bool m_upperCase = false;
 };
@@ -175,17 +176,30 @@ private:
     bool m_loading = false;
 };
 
-// Date picker with a calendar; an empty field shows blank.
-class DBDateEdit : public QDateEdit, public DataAware {
+// A date typed as clerks write it (d/m/yy, d/m/yyyy, dd/mm/yyyy or ddmmyyyy, over any
+// selection, pasted too) or picked from the calendar of its button; shown as dd/mm/yyyy. An empty
+// field is a null date; anything else is refused with a message when the field is left.
+class DBDateEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget* parent = nullptr);
-    bool isNull() const { return date() == minimumDate(); }
+    // The date shown; null when the field is empty.
+    QDate date() const;
+    void setDate(const QDate& date);
+    bool isNull() const { return !date().isValid(); }
+    // Opens the calendar under the field (its button does the same).
+    void showCalendar();
+
+signals:
+    void dateChanged(const QDate& date);
 
 private:
     void showField(korv::db::Field* field);
-    void changedByUser(const QDate& date);
-    bool m_loading = false;
+    // What was typed becomes the date, or is refused; false when refused.
+    bool acceptTyped();
+    void write(const QDate& date);
+    QAction* m_calendarAction = nullptr;
+    QDate m_date;
 };
 
 }  // namespace korv::ui

@@ -1,5 +1,8 @@
 #include "platform/ui/DBGrid.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -52,8 +55,12 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data(Qt::EditRole).toString();
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setEditText(text);
+            // What the user types replaces the value, as in the other cells.
+            if (combo->lineEdit())
+                combo->lineEdit()->selectAll();
+        }
         else if (auto* mask = qobject_cast<MaskEdit*>(editor))
             mask->setValue(text);
         else if (auto* line = qobject_cast<QLineEdit*>(editor))
@@ -85,6 +92,55 @@ private:
 
 }  // namespace
 
+// ---- Column captions ----------------------------------------------------------------------
+
+QString columnCaption(const QString& fieldName)
+{
+    // The abbreviations and words of the database's column names, as the clerks read them.
+    static const QHash<QString, QString> words = {
+        {"id", "Código"},       {"cd", "Código"},         {"cod", "Código"},       {"codigo", "Código"},
+        {"ds", "Descrição"},    {"desc", "Descrição"},    {"descricao", "Descrição"}, {"nm", "Nome"},
+        {"dt", "Data"},         {"vl", "Valor"},          {"sig", "Sigla"},        {"tp", "Tipo"},
+        {"nr", "Número"},       {"qt", "Qtd."},           {"qtd", "Qtd."},         {"perc", "%"},
+        {"obs", "Observação"},  {"cnpj", "CNPJ"},         {"cpf", "CPF"},          {"uf", "UF"},
+        {"cep", "CEP"},         {"ie", "Inscrição Estadual"}, {"servico", "Serviço"}, {"razao", "Razão"},
+        {"endereco", "Endereço"}, {"numero", "Número"},   {"inclusao", "Inclusão"}, {"alteracao", "Alteração"},
+        {"usuario", "Usuário"}, {"vigencia", "Vigência"}, {"aerea", "Aérea"},      {"rodoviaria", "Rodoviária"},
+        {"classificacao", "Classificação"}, {"veiculo", "Veículo"}, {"conteudo", "Conteúdo"},
+        {"pais", "País"},       {"sequencia", "Sequência"}, {"minimo", "Mínimo"},  {"maximo", "Máximo"},
+        {"generalidade", "Generalidade"}, {"grupocliente", "Grupo Cliente"},
+        {"grupoempresa", "Grupo Empresa"}, {"transportadora", "Transportadora"},
+    };
+    // A caption the query gave ("AS [Descrição]") stands as it is.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!identifier.match(fieldName).hasMatch())
+        return fieldName;
+    QStringList parts;
+    const QStringList names = fieldName.toLower().split(QLatin1Char('_'), Qt::SkipEmptyParts);
+    for (int i = 0; i < names.size(); ++i) {
+        // "cnpj_cpf": one document, either kind.
+        if (names[i] == QLatin1String("cnpj") && i + 1 < names.size() && names[i + 1] == QLatin1String("cpf")) {
+            parts << QStringLiteral("CNPJ/CPF");
+            ++i;
+            continue;
+        }
+        const QString word = words.value(names[i]);
+        if (!word.isEmpty()) {
+            if (parts.isEmpty() || parts.last() != word)
+                parts << word;
+        } else {
+            QString plain = names[i];
+            plain[0] = plain[0].toUpper();
+            parts << plain;
+        }
+    }
+    // A code or description followed by what it is of reads "Código CNPJ/CPF" -> "CNPJ/CPF".
+    if (parts.size() > 1 && parts.first() == QLatin1String("Código") &&
+        (parts[1] == QLatin1String("CNPJ/CPF") || parts[1] == QLatin1String("CNPJ") || parts[1] == QLatin1String("CPF")))
+        parts.removeFirst();
+    return parts.isEmpty() ? fieldName : parts.join(QLatin1Char(' '));
+}
+
 // ---- DatasetModel -------------------------------------------------------------------------
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -97,7 +153,7 @@ void DatasetModel::setDataSource(DataSource* source)
     m_source = source;
     if (source) {
         m_connections << connect(source, &DataSource::rowsChanged, this, &DatasetModel::reset)
-                      << connect(source, &DataSource::stateChanged, this, &DatasetModel::reset)
+                      << connect(source, &DataSource::stateChanged, this, &DatasetModel::stateChanged)
                       << connect(source, &DataSource::dataChanged, this, [this](Field* field) {
                              if (field)
                                  rowChanged();
@@ -129,7 +185,8 @@ std::vector<GridColumn> DatasetModel::effectiveColumns() const
                 continue;
             GridColumn column;
             column.fieldName = field.name();
-            column.title = field.displayLabel().isEmpty() ? field.name() : field.displayLabel();
+            const bool named = !field.displayLabel().isEmpty() && field.displayLabel() != field.name();
+            column.title = named ? field.displayLabel() : columnCaption(field.name());
             columns.push_back(column);
         }
     }
@@ -140,7 +197,21 @@ void DatasetModel::reset()
 {
     beginResetModel();
     m_shown = effectiveColumns();
+    m_shownRows = rowCount();
     endResetModel();
+}
+
+// A record that starts or ends an edit keeps the rows as they are: a reset would close the cell
+// being edited and lose the grid's current cell. Only a row added or dropped, or a dataset opened
+// or closed, changes the rows.
+void DatasetModel::stateChanged()
+{
+    if (!dataset() || rowCount() != m_shownRows) {
+        reset();
+        return;
+    }
+    if (m_shownRows > 0)
+        emit dataChanged(index(0, 0), index(m_shownRows - 1, columnCount() - 1));
 }
 
 void DatasetModel::rowChanged()

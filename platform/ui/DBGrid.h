@@ -11,6 +11,10 @@
 
 namespace korv::ui {
 
+// The caption of a column that was given none, from its field name ("ID_SERVICO" is "Código
+// Serviço", "CD_CNPJ_CPF" is "CNPJ/CPF"): grids never show raw column names.
+QString columnCaption(const QString& fieldName);
+
 // One column of a grid: the field it shows and how.
 struct GridColumn {
     QString fieldName;
@@ -66,10 +70,12 @@ public:
 
 private:
     void rowChanged();
+    void stateChanged();
 
     QPointer<DataSource> m_source;
     std::vector<GridColumn> m_columns;
     std::vector<GridColumn> m_shown;  // cache of effectiveColumns()
+    int m_shownRows = 0;              // the rows the views were last told of
     bool m_readOnly = false;
     QString m_lastError;
     QList<QMetaObject::Connection> m_connections;

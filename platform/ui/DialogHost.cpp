@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/ui/StartMessage.h"
 
@@ -174,18 +176,22 @@ QMessageBox::StandardButton DialogHost::message(QWidget* parent, const MessageSp
 {
     if (s_hook)
         return QMessageBox::StandardButton(s_hook->answerMessage(spec));
-    QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, parent);
+    QWidget* owner = ownerWindow(parent);
+    QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, owner);
     if (spec.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(spec.defaultButton);
     if (spec.topMost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    keepAbove(box, owner);
     return QMessageBox::StandardButton(box.exec());
 }
 
 int DialogHost::exec(QDialog& dialog)
 {
-    if (!s_hook)
+    if (!s_hook) {
+        keepAbove(dialog, ownerWindow(dialog.parentWidget()));
         return dialog.exec();
+    }
     deliverPostedStartMessages(&dialog);
     QPointer<QDialog> guard(&dialog);
     const int result = s_hook->answerDialog(dialog);
@@ -202,6 +208,7 @@ int DialogHost::execWidget(QWidget& screen)
     }
     QPointer<QWidget> guard(&screen);
     screen.setWindowModality(Qt::ApplicationModal);
+    keepAbove(screen, ownerWindow(screen.parentWidget()));
     screen.show();
     QEventLoop loop;
     // A screen that hides without being freed ends the modal run as well.
@@ -215,7 +222,7 @@ QString DialogHost::openFileName(QWidget* parent, const QString& caption, const 
 {
     if (s_hook)
         return s_hook->answerFileName(caption, dir, filter);
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(ownerWindow(parent), caption, dir, filter);
 }
 
 QString DialogHost::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -223,7 +230,43 @@ QString DialogHost::saveFileName(QWidget* parent, const QString& caption, const 
 {
     if (s_hook)
         return s_hook->answerFileName(caption, dir, filter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(ownerWindow(parent), caption, dir, filter);
+}
+
+QWidget* ownerWindow(QWidget* parent)
+{
+    // A screen driven hidden (a calculator, a picker being filled) owns no visible window: its
+    // boxes belong where the user is.
+    if (parent && parent->window()->isVisible())
+        return parent->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent ? parent->window() : nullptr;
+}
+
+void keepAbove(QWidget& dialog, QWidget* owner)
+{
+    if (owner && owner != &dialog && owner->window() != &dialog) {
+        QWidget* window = owner->window();
+        // Before the window handle is made: changing the flags makes it again.
+        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (dialog.parentWidget() != window) {
+            // A transient child, not a child widget: who frees the dialog stays as it was.
+            dialog.winId();
+            window->winId();
+            dialog.windowHandle()->setTransientParent(window->windowHandle());
+        }
+    }
+    QPointer<QWidget> guard(&dialog);
+    QTimer::singleShot(0, &dialog, [guard] {
+        if (guard && guard->isVisible()) {
+            guard->raise();
+            guard->activateWindow();
+        }
+    });
 }
 
 void showWarning(QWidget* parent, const QString& text)

@@ -115,6 +115,14 @@ private:
     static DialogHook* s_hook;
 };
 
+// The window a box or dialog belongs to: the window of `parent` while it is shown, else the window
+// the user is working in (a modal one first). Null when no window is shown.
+QWidget* ownerWindow(QWidget* parent);
+// Keeps a box or dialog that is about to be shown above the window it belongs to: it becomes that
+// window's transient child, stays on top when that window does, and is raised and activated once
+// shown, so that Enter answers a box the user sees.
+void keepAbove(QWidget& dialog, QWidget* owner);
+
 // A warning under the application's title (the controls' refusals of what was typed); an empty
 // text shows nothing.
 void showWarning(QWidget* parent, const QString& text);

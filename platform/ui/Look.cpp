@@ -99,6 +99,21 @@ QDate parseDate(const QString& text)
     return value.isValid() && value.time() == QTime(0, 0) ? value.date() : QDate();
 }
 
+QDate parseTypedDate(const QString& text)
+{
+    static const QRegularExpression separated(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    QRegularExpressionMatch match = separated.match(text.trimmed());
+    if (!match.hasMatch())
+        match = digits.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    int year = match.captured(3).toInt();
+    if (match.captured(3).size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    return QDate(year, match.captured(2).toInt(), match.captured(1).toInt());
+}
+
 QDateTime parseDateTime(const QString& text)
 {
     // Day and month of one or two digits; a year of four digits, of one or two (the years 00 to
@@ -181,13 +196,23 @@ void setReadOnlyLook(QWidget* control, bool readOnly)
         return;
     QPalette palette = control->palette();
     const QPalette standard = QApplication::palette(control);
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    // Shown in the window's colour with the normal text, also while the screen is browsing (its
+    // controls disabled): pale text on a pale field cannot be read.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Base,
                          standard.color(group, readOnly ? QPalette::Window : QPalette::Base));
+        palette.setColor(group, QPalette::Text,
+                         standard.color(readOnly ? QPalette::Active : group, QPalette::Text));
     }
     control->setPalette(palette);
     control->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
     control->setProperty(kReadOnlyProperty, readOnly);
+}
+
+void makeReadOnly(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    setReadOnlyLook(edit, true);
 }
 
 bool hasReadOnlyLook(const QWidget* control)

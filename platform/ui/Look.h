@@ -9,6 +9,8 @@
 
 #include "platform/db/Currency.h"
 
+class QLineEdit;
+
 class QWidget;
 
 namespace korv::ui {
@@ -31,6 +33,9 @@ QString formatDateTime(const QDateTime& value, bool seconds = false);  // "07/03
 // month of one digit, a year of two digits ("1/1/25" is 01/01/2025; 50 to 99 are 19xx) or no
 // year (this year). An invalid result for anything else.
 QDate parseDate(const QString& text);
+// A date as clerks type it: d/m/yy, d/m/yyyy, dd/mm/yyyy or ddmmyyyy (the years 00 to 49 of two
+// digits are 2000 to 2049, 50 to 99 are 1950 to 1999); null for anything else.
+QDate parseTypedDate(const QString& text);
 QDateTime parseDateTime(const QString& text);
 
 // ---- Button pictures ------------------------------------------------------------------------
@@ -50,6 +55,8 @@ bool hasLockedLook(const QWidget* control);
 // the look: whether it takes typing is the control's own switch.
 void setReadOnlyLook(QWidget* control, bool readOnly);
 bool hasReadOnlyLook(const QWidget* control);
+// A plain edit that takes no typing, with the look that says so.
+void makeReadOnly(QLineEdit* edit);
 
 // ---- Busy cursor ------------------------------------------------------------------------------
 // The hourglass for long work, restored when the object goes away (nesting allowed).

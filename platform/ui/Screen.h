@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/StartMessage.h"
 
 namespace korv::ui {
@@ -91,7 +92,11 @@ protected:
             startMessage(static_cast<const StartMessageEvent&>(*event));
             return true;
         }
-        return Base::event(event);
+        const bool handled = Base::event(event);
+        // After the screen's own show handler, which may have sized it.
+        if (event->type() == QEvent::Show && this->isWindow())
+            fitOnScreen(this);
+        return handled;
     }
 
 private:

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -132,21 +135,24 @@ TEST_F(LoginTest, RefusalsStopWithTheirMessage)
         const char* usuario;
         const char* senha;
         const char* message;
+        const char* foco;  // the field the message names
     } cases[] = {
-        {"", "OPERADOR", "certa", "- Obrigatório Preencher o campo Grupo."},
-        {"1", "", "certa", "- Obrigatório Preencher o campo Usuário."},
-        {"1", "NINGUEM", "x", "- Usuário não cadastrado."},
-        {"2", "OPERADOR", "certa", "- Usuário não cadastrado."},
-        {"1", "OPERADOR", "", "- Obrigatório Preencher o campo Senha."},
-        {"1", "OPERADOR", "errada", "- Senha Inválida."},
-        {"1", "OPERADOR", "CERTA", "- Senha Inválida."},
-        {"1", "BLOQUEADO", "certa", "- Senha Inválida."},
+        {"", "OPERADOR", "certa", "- Obrigatório Preencher o campo Grupo.", "Edt_Grupo"},
+        {"1", "", "certa", "- Obrigatório Preencher o campo Usuário.", "Ed_Usuario"},
+        {"1", "NINGUEM", "x", "- Usuário não cadastrado.", "Ed_Usuario"},
+        {"2", "OPERADOR", "certa", "- Usuário não cadastrado.", "Ed_Usuario"},
+        {"1", "OPERADOR", "", "- Obrigatório Preencher o campo Senha.", "Ed_Senha"},
+        {"1", "OPERADOR", "errada", "- Senha Inválida.", "Ed_Senha"},
+        {"1", "OPERADOR", "CERTA", "- Senha Inválida.", "Ed_Senha"},
+        {"1", "BLOQUEADO", "certa", "- Senha Inválida.", "Ed_Senha"},
     };
     for (const auto& c : cases) {
         hook.clear();
         tenta(c.grupo, c.usuario, c.senha);
         EXPECT_FALSE(UsuarioAutenticado) << c.usuario << "/" << c.senha;
         EXPECT_EQ(hook.messages(), QStringList{c.message}) << c.usuario << "/" << c.senha;
+        ASSERT_NE(senha->focusWidget(), nullptr);
+        EXPECT_EQ(senha->focusWidget()->objectName(), c.foco) << c.message;
         ASSERT_FALSE(hook.shown().empty());
         EXPECT_EQ(hook.shown().back().icon, QMessageBox::Critical);
     }
@@ -227,6 +233,21 @@ TEST_F(LoginTest, ChangingThePasswordAsksForTheCurrentOneAndNeverClearsIt)
         hook.clear();
         hook.answerDialog("TFSenha", [t](QWidget& widget) {
             auto& form = static_cast<TFSenha&>(widget);
+            EXPECT_EQ(form.windowTitle(), "Alterar Senha");
+            EXPECT_EQ(form.findChild<QLabel*>("LblTitulo")->text(), "Alterar Senha");
+            EXPECT_TRUE(form.findChild<QLabel*>("LblNovaSenha")->isHidden()) << "no first-login notice";
+            form.ensurePolished();
+            for (QLineEdit* senha : {form.Ed_Senha, form.Ed_NovaSenha, form.Ed_Confirma}) {
+                senha->ensurePolished();
+                EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+                EXPECT_EQ(senha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, senha), '#')
+                    << senha->objectName().toStdString();
+            }
+            for (QLabel* rotulo : form.P_NovaSenha->findChildren<QLabel*>()) {
+                rotulo->ensurePolished();
+                EXPECT_EQ(rotulo->palette().color(QPalette::WindowText), QColor(Qt::white))
+                    << rotulo->text().toStdString();
+            }
             EXPECT_EQ(form.Edt_Grupo->text(), "1");
             EXPECT_EQ(form.Ed_Usuario->text(), "TROCA");
             EXPECT_FALSE(form.Edt_Grupo->isEnabled());

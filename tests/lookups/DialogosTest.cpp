@@ -403,4 +403,31 @@ TEST_F(FamiliaTest, EveryLookupIsRegisteredUnderItsClassName)
     EXPECT_EQ(titulos.size(), classes.size()) << "each lookup remembers its filters in a section of its own";
 }
 
+// The keys of every lookup: Enter in a filter searches and goes to the list, Enter in the list
+// picks its row, F10 searches (and says so on its button), Escape cancels.
+TEST_F(DialogosTest, EnterSearchesFromAFilterAndPicksFromTheListEscapeCancels)
+{
+    auto estados = abre<TFPesqSimplesEstado>();
+    EXPECT_TRUE(estados->BotaoPesquisa->text().contains("F10"));
+    estados->Edt(1)->setFocus();
+    estados->Edt(1)->setText(QStringLiteral("MG"));
+    user::pressKey(estados->Edt(1), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_EQ(linhas(estados), 1) << "Enter in the filter searched";
+    EXPECT_EQ(estados->focusWidget(), estados->DBGrid_Nivel1);
+    user::pressKey(estados->DBGrid_Nivel1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    libera();
+    EXPECT_TRUE(estados.isNull()) << "Enter in the list picked its row";
+    EXPECT_EQ(RetornoPesquisa1, "MG");
+
+    estados = abre<TFPesqSimplesEstado>();
+    estados->Edt(1)->setFocus();
+    estados->Edt(1)->setText(QStringLiteral("SP"));
+    user::pressKey(estados->Edt(1), Qt::Key_F10);
+    ASSERT_EQ(linhas(estados), 1) << "F10 searched";
+    user::pressKey(estados->DBGrid_Nivel1, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    libera();
+    EXPECT_TRUE(estados.isNull()) << "Escape closed the dialog";
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty()) << "nothing chosen";
+}
+
 }  // namespace

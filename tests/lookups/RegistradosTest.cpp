@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QRegularExpression>
 #include <memory>
 
 #include "forms/UPesqComplexa.h"
@@ -87,6 +88,13 @@ TEST_F(RegistradosTest, EveryRegisteredLookupSearchesItsSourceOrIsListedAsMissin
                 << resultado.texto.toStdString();
         } else {
             EXPECT_EQ(resultado.tipo, Resultado::Rodou) << resultado.texto.toStdString();
+        }
+        // Every column shown has a caption, never the column's raw name.
+        static const QRegularExpression cru(QStringLiteral("_|^[a-z0-9]+$"));
+        const QAbstractItemModel* modelo = dialogo->DBGrid_Nivel1->model();
+        for (int coluna = 0; coluna < modelo->columnCount(); ++coluna) {
+            const QString titulo = modelo->headerData(coluna, Qt::Horizontal).toString();
+            EXPECT_FALSE(titulo.isEmpty() || cru.match(titulo).hasMatch()) << titulo.toStdString();
         }
     }
 }

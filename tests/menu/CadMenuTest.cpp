@@ -235,4 +235,35 @@ TEST_F(CadMenuTest, AnEntryEditedInPlaceIsSavedWhenTheGridLeavesItAndItsRightsFo
     EXPECT_EQ(abasVisiveis().size(), 5);
 }
 
+TEST_F(CadMenuTest, TypingInTheRightsCellOfARowChangesThatRowOnly)
+{
+    escolhe(2, "Cadastro");
+    korv::ui::DBGrid* grade = nivel(3).Grade;
+    ASSERT_GE(nivel(3).Qry->recordCount(), 3);
+    grade->setCurrentIndex(grade->model()->index(2, 1));
+    const QString alvo = texto(3);
+    const QString primeiro = grade->model()->index(0, 0).data().toString();
+    const QString iaecPrimeiro = grade->model()->index(0, 1).data().toString();
+    const QString novo = grade->model()->index(2, 1).data().toString() == "S" ? "N" : "S";
+
+    user::pressKey(grade, novo == "S" ? Qt::Key_S : Qt::Key_N, Qt::NoModifier, novo);
+    EXPECT_EQ(grade->currentIndex().row(), 2) << "the edit stays on the row typed in";
+    ASSERT_NE(grade->activeEditor(), nullptr);
+    grade->closeEditor(true);
+    EXPECT_EQ(grade->currentIndex().row(), 2);
+    user::pickGridRow(grade, 0);
+
+    EXPECT_EQ(main().queryValue("select iaec from dbo.modulomenunivel3 where desc_nivel2 = 'Cadastro' and "
+                                "desc_nivel3 = :d",
+                                {alvo})
+                  .toString(),
+              novo);
+    EXPECT_EQ(main().queryValue("select iaec from dbo.modulomenunivel3 where desc_nivel2 = 'Cadastro' and "
+                                "desc_nivel3 = :d",
+                                {primeiro})
+                  .toString(),
+              iaecPrimeiro)
+        << "the first row is untouched";
+}
+
 }  // namespace

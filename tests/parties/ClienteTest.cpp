@@ -3,6 +3,8 @@
 // is left, the billing party taken from another client, the guard on clients under a commercial
 // agreement, a preset client shown once, and the picker registers.
 #include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QDir>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -426,6 +428,8 @@ TEST_F(ClienteTest, TheAgreementSetsTheGroupsAndATypedGroupMustExist)
     RecarregaDireitosSessao(&main());
     auto& tela = novo();
     auto grupo = [&](const char* campo) { return tela.Qry->fieldByName(QLatin1String(campo)).asString(); };
+    EXPECT_EQ(tela.Rotulo("SIG_GRUPOAEREA")->text(), "Aérea");
+    EXPECT_EQ(tela.Rotulo("SIG_GRUPORODOVIARIO")->text(), "Rodoviária");
     digita(tela, "DbEdt_SIG_GRUPOALTERNATIVA", "");
     EXPECT_FALSE(c<QWidget>(tela, "DbEdt_SIG_GRUPOALTERNATIVA")->isEnabled());
     user::click(tela.RG_AcordoComercial->button(0));
@@ -524,9 +528,12 @@ TEST_F(ClienteTest, TheHistoryIsExportedWhenShown)
     tela.pgCtrlComprovEntrega->setCurrentWidget(c<QWidget>(tela, "tsAlteracoes"));
     EXPECT_EQ(tela.Grade_Alteracoes->popupMenu(), tela.PopupAlteracoes);
     hook.clear();
+    hook.answerMessageContaining("Planilha gravada em", QMessageBox::Yes);
     tela.PopupAlteracoes->actions().front()->trigger();
-    EXPECT_TRUE(mensagens().isEmpty()) << msgs();
-    EXPECT_EQ(abertos.size(), 1);
+    ASSERT_EQ(abertos.size(), 2) << "the workbook, then its folder";
+    EXPECT_EQ(QFileInfo(abertos[0]).absolutePath(), abertos[1]);
+    EXPECT_EQ(mensagens(), QStringList{"Planilha gravada em:\n" + QDir::toNativeSeparators(abertos[0]) +
+                                       "\n\nDeseja abrir a pasta onde ela está?"});
     DefineAbridorPlanilha({});
     qunsetenv("KORVELTA_PASTA_SISTEMA");
 }

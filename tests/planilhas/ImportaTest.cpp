@@ -263,8 +263,12 @@ TEST_F(ImportaPlanilhaTest, GridsOfTheMenuExportToClipboardAndWorkbook)
     auto* outra = new korv::ui::DBGrid(&tela);  // another menu: not exported
     outra->setDataSource(&fonte);
 
+    korv::ui::ScopedDialogHook hook;
+    hook.answerMessageContaining("Planilha gravada em", QMessageBox::No);
     ExportaGridsDoMenu(&tela, &menu);
-    ASSERT_EQ(m_abertos.size(), 1);
+    ASSERT_EQ(m_abertos.size(), 1) << "the workbook; its folder only when asked";
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().contains(m_abertos.first())) << "says where the file went";
     EXPECT_EQ(dados.recNo(), 2) << "the current row is kept";
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Código\tDescrição\tValor\t\n1\tCaixa, grande\t")));
     const auto p = korv::office::LePlanilha(m_abertos.first());

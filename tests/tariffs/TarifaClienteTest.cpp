@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -348,6 +349,9 @@ TEST_F(TarifaClienteTest, RoadBandsNeedTheDiscountAndKeepTheirDecimals)
     digita(tela, "DbEdt_PesoAte", "100");
     clica(tela, "Gravar", 5);
     EXPECT_EQ(hook.messages().last(), "Preenchimento obrigatório dos campos em Vermelho.");
+    for (const char* rotulo : {"Lbl_PesoDe", "Lbl_PesoAte", "Lbl_Desconto"})
+        EXPECT_EQ(user::control<QLabel>(&tela, rotulo)->styleSheet(), "color: red") << rotulo;
+    EXPECT_EQ(user::control<QLabel>(&tela, "Lbl_Valor")->styleSheet(), "") << "not required";
     digita(tela, "DbEdt_Desconto", "0");
     digita(tela, "DbEdt_TarifaAdicional", "12,75");
     digita(tela, "DbEdt_TaxaMinima", "80,5");

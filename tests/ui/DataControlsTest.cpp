@@ -206,6 +206,70 @@ TEST_F(DataControlsTest, TypedTextReachesTheFieldWholeWhenLeftOrPosted)
     EXPECT_EQ(entrega.value(), QStringLiteral("10/03/2025"));
 }
 
+// A date is typed over whatever is selected, in the forms clerks use; anything else is refused
+// with a message and the field keeps its date.
+TEST_F(DataControlsTest, DateEditTakesTheTypedFormsOverASelectionAndRefusesTheRest)
+{
+    ScopedDialogHook hook;
+    DataSource source(nota.get());
+    source.setAutoEdit(true);
+    DBDateEdit entrega;
+    entrega.bind(&source, QStringLiteral("DATA_ENTREGA"));
+    ASSERT_EQ(entrega.text(), QStringLiteral("10/03/2025"));
+    // Ctrl+A and the keys, as a clerk types them, then the field is left.
+    auto digita = [&](const QString& texto) {
+        entrega.setFocus();
+        user::pressKey(&entrega, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : texto)
+            user::pressKey(&entrega, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_Slash, Qt::NoModifier,
+                           QString(c));
+        user::typeText(&entrega, QString());
+    };
+    const struct {
+        const char* digitado;
+        QDate data;
+    } aceitos[] = {
+        {"1/1/26", QDate(2026, 1, 1)},      {"01/01/2027", QDate(2027, 1, 1)},
+        {"1/2/2027", QDate(2027, 2, 1)},    {"15032027", QDate(2027, 3, 15)},
+        {"31/12/75", QDate(1975, 12, 31)},  {"29/2/2028", QDate(2028, 2, 29)},
+    };
+    for (const auto& caso : aceitos) {
+        hook.clear();
+        digita(QString::fromLatin1(caso.digitado));
+        EXPECT_TRUE(hook.messages().isEmpty()) << caso.digitado;
+        EXPECT_EQ(nota->fieldByName(QStringLiteral("DATA_ENTREGA")).asDate(), caso.data) << caso.digitado;
+        EXPECT_EQ(entrega.text(), formatDate(caso.data)) << caso.digitado;
+    }
+    for (const char* recusado : {"32/01/2026", "29/2/2027", "010126", "1/1", "1//26", "123"}) {
+        hook.clear();
+        digita(QString::fromLatin1(recusado));
+        ASSERT_EQ(hook.messages().size(), 1) << recusado;
+        EXPECT_TRUE(hook.messages().first().contains(QString::fromLatin1(recusado))) << recusado;
+        EXPECT_EQ(nota->fieldByName(QStringLiteral("DATA_ENTREGA")).asDate(), QDate(2028, 2, 29)) << recusado;
+        EXPECT_EQ(entrega.text(), QStringLiteral("29/02/2028")) << recusado;
+    }
+    entrega.setFocus();
+    user::pressKey(&entrega, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(entrega.selectedText(), QStringLiteral("29/02/2028")) << "Ctrl+A selects the whole date";
+    user::pressKey(&entrega, Qt::Key_Delete);
+    user::typeText(&entrega, QString());
+    EXPECT_TRUE(nota->fieldByName(QStringLiteral("DATA_ENTREGA")).isNull()) << "an emptied field is no date";
+    nota->cancel();
+}
+
+TEST_F(DataControlsTest, ADateAndTimeShowsAllItsDigitsInANarrowField)
+{
+    korv::db::Dataset quando(s_connection, QStringLiteral("select timestamp '2026-12-17 23:45:59' as quando"));
+    quando.open();
+    DataSource source(&quando);
+    DBEdit edit;
+    edit.setMaximumWidth(60);  // the width a screen gave it for a date
+    edit.bind(&source, QStringLiteral("QUANDO"));
+    ASSERT_TRUE(edit.text().startsWith(QStringLiteral("17/12/2026 23:45"))) << edit.text().toStdString();
+    EXPECT_GE(edit.minimumWidth(), edit.fontMetrics().horizontalAdvance(edit.text()));
+    EXPECT_GE(edit.maximumWidth(), edit.minimumWidth());
+}
+
 TEST_F(DataControlsTest, ChoiceControlsStoreTheirValues)
 {
     DataSource source(nota.get());

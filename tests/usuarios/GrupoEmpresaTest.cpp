@@ -179,6 +179,21 @@ TEST_F(GrupoEmpresaTest, AClientPolicyIsAddedWithItsModeAndRemoved)
     EXPECT_EQ(tela->Qry_Apolices->recordCount(), 0);
 }
 
+TEST_F(GrupoEmpresaTest, AnAirPolicyIsKeptAsAir)
+{
+    tela->Editor().abrePorChaves({"2"});
+    tela->Botoes();
+    user::typeText(tela->Edt_CnpjCliente, "11222333000181");
+    tela->CB_Apolice->setCurrentIndex(2);
+    tela->CB_Modal->setCurrentIndex(tela->CB_Modal->findText("Aéreo"));
+    user::click(tela->Btn_AdicionaApolice);
+    EXPECT_EQ(valor("select modal from dbo.grupoempresa_seguradora_apolice_cliente where cod_grupoempresa = 2")
+                  .toString(),
+              "A");
+    user::click(tela->Btn_RemoveApolice);
+    EXPECT_EQ(valor("select count(*) from dbo.grupoempresa_seguradora_apolice_cliente").toInt(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,77 @@
+#include "platform/ui/ScreenFit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+namespace korv::ui {
+
+namespace {
+
+// A window whose layout cannot shrink to the room gets its contents in a scrolled panel: the
+// layout moves, with the controls it holds, into the panel's page.
+void scrollContents(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (!layout || window->property("korvScrolled").toBool())
+        return;
+    window->setProperty("korvScrolled", true);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("PaginaRolagem"));
+    page->setLayout(layout);  // takes the layout and its controls from the window
+    auto* panel = new ScrollPanel(window);
+    panel->setObjectName(QStringLiteral("RolagemTela"));
+    panel->setWidget(page);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+    window->setMinimumSize(0, 0);
+}
+
+}  // namespace
+
+void fitOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize room = area.size() - frame;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() > room.width() || least.height() > room.height())
+        scrollContents(window);
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+
+    const QRect wanted(window->frameGeometry().topLeft(), window->size() + frame);
+    if (area.contains(wanted))
+        return;
+    const int x = std::clamp(wanted.x(), area.left(), std::max(area.left(), area.right() + 1 - wanted.width()));
+    const int y = std::clamp(wanted.y(), area.top(), std::max(area.top(), area.bottom() + 1 - wanted.height()));
+    window->move(x, y);
+}
+
+ScrollPanel::ScrollPanel(QWidget* parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    // The fields inside take the focus, not the panel.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize ScrollPanel::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+}
+
+}  // namespace korv::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+// Screens that open whole on the user's display: a window larger than the free area of its
+// screen is cut down to it, and one that would start outside it (its title bar above the top
+// edge) is moved inside. What no longer fits scrolls (ScrollPanel).
+
+#include <QScrollArea>
+
+class QWidget;
+
+namespace korv::ui {
+
+// Sizes and places a window inside the available area of its screen.
+void fitOnScreen(QWidget* window);
+
+// A scrolled panel that asks for the whole size of what it holds: the window opens as large as
+// its contents where the display allows, and scrolls where it does not.
+class ScrollPanel : public QScrollArea {
+public:
+    explicit ScrollPanel(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+};
+
+}  // namespace korv::ui
