@@ -32,6 +32,18 @@ void CalculaGeneralidadesND(ContextoFreteND& contexto, korv::db::Connection& con
                             const korv::db::Dataset& notasFiscais, korv::db::Dataset* veiculos,
                             const QDateTime& emissao, const TelaGeneralidadeND& tela = {});
 
+// The kilometres of an ND whose tariff is charged by distance (VerificaTarifaKmRodado): the road
+// distance from the city of its destination airport to its delivery city (BuscaKmRodado) goes to
+// KMRODADO_VALOR; a distance of 0 (unknown) leaves the field as it is. The first thing the
+// surcharges step does.
+void AtualizaKmRodadoND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
+// Whether the ND's tariff (kind, group and model) is charged by the kilometre.
+bool VerificaTarifaKmRodado(ContextoFreteND& contexto, korv::db::Connection& conexao, const korv::db::Dataset& nd);
+// The road kilometres from the city of airport `siglaAerea` to city `cidade`/`uf` for payer
+// `cnpj`; 0 when unknown.
+int BuscaKmRodado(korv::db::Connection& conexao, const QString& siglaAerea, const QString& cidade, const QString& uf,
+                  const QString& cnpj);
+
 // The payer classification of the ND (null when the payer has none).
 korv::db::Variant ClassificacaoClienteND(const ContextoFreteND& contexto, korv::db::Connection& conexao,
                                          const korv::db::Dataset& nd);

@@ -45,6 +45,7 @@ PedidoCotacaoCorreios PedidoCotacaoDaND(const korv::db::Dataset& nd);
 // The quote screen, shown modal with the request's fields locked where filled.
 std::optional<korv::db::Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido);
 
-// Forgets the tariff step's share of ACRESCIMO_VALOR and OUTROS_VALOR (a new calculation whose
-// surcharge step wrote them afresh).
-void EsqueceParcelasTarifaND(ContextoFreteND& contexto);
+// Forgets the tariff step's share of ACRESCIMO_VALOR, of OUTROS_VALOR or of both: the component
+// was written afresh by something else, so the step's next pass adds to it.
+enum class ParcelasND { Acrescimo, Outros, Ambas };
+void EsqueceParcelasTarifaND(ContextoFreteND& contexto, ParcelasND quais = ParcelasND::Ambas);
