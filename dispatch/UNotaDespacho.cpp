@@ -259,6 +259,8 @@ void TNotaDespacho::NovaND()
     m_contexto.TrocaTarifaLimite.reset();
     Acao = QStringLiteral("I");
     ExigeQtdePecas = false;
+    FaturistaDoPagador = false;
+    KmInformadoND = 0;
     VerificaInadimplencia = QStringLiteral("S");
     {
         // The defaults of a new ND are not changes of its pricing inputs.
@@ -378,6 +380,8 @@ void TNotaDespacho::AlteraND()
         defineTexto(*Qry_NotaDespacho, QStringLiteral("STATUS"), QStringLiteral("L"));
     Acao = QStringLiteral("A");
     ExigeQtdePecas = false;
+    FaturistaDoPagador = false;
+    KmInformadoND = 0;
     VerificaInadimplencia = QStringLiteral("S");
     IniciaPartesAlteracaoND(*this);
 }

@@ -153,6 +153,9 @@ public:
     bool PesoTaxadoEditavel = false;
     // Whether the logged user bills the ND's payer; asked again whenever a charge value is typed.
     bool FaturistaDoPagador = false;
+    // The kilometres a billing clerk of the payer typed: the note's distance from then on, until
+    // a new note or a change starts (UKmRodadoND).
+    int KmInformadoND = 0;
     // Up to three letters from the description of the tariff model last chosen by hand.
     QString SiglaModeloTarifa;
     QString PerguntaRedespachoSedex = QStringLiteral("S");
