@@ -1,12 +1,11 @@
 // Pricing inputs that come from beside the tariff: the switch to another tariff above a weight
-// limit when the note has a service, the vehicle classes of a note not saved yet, the kilometres
-// of a tariff charged by distance, and the weights read from the note's electronic NFs.
+// limit when the note has a service, the kilometres of a tariff charged by distance, and the
+// weights read from the note's electronic NFs.
 #include <gtest/gtest.h>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UGeneralidadeND.h"
-#include "dispatch/UTarifaND.h"
 #include "platform/db/DbError.h"
 #include "tests/dispatch/PassoCalculoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -17,9 +16,9 @@ using dispatchtest::decimal;
 using korv::db::Dataset;
 
 // The air tariff PAD 1 copied as TLM 1, and PAD 1 limited to 50 kg with TLM 1 above it; the
-// road model TVC 1 priced by vehicle class; a surcharge set of TVC charged per kilometre.
+// road model TKM 1 whose group's surcharge set is charged per kilometre.
 const char* const kFixture = R"SQL(
-insert into dbo.grupocliente (sigla, descricao) values ('TLM', 'GRUPO LIMITE'), ('TVC', 'GRUPO CLASSES')
+insert into dbo.grupocliente (sigla, descricao) values ('TLM', 'GRUPO LIMITE'), ('TKM', 'GRUPO POR KM')
 on conflict do nothing;
 insert into dbo.taraereamod (sig_grupocliente, sequencia, descricao_modelo, padrao_cubagem)
 select 'TLM', sequencia, descricao_modelo, padrao_cubagem from dbo.taraereamod where sig_grupocliente = 'PAD' and sequencia = 1;
@@ -34,17 +33,9 @@ insert into tarifario.taraereapeso select (jsonb_populate_record(null::tarifario
 insert into dbo.tarifa_limite (tp_tarifa, sig_tarifa, mod_tarifa, kg_limite, tp_tarifa_aux, sig_tarifa_aux, mod_tarifa_aux)
 values ('A', 'PAD', 1, 50, 'A', 'TLM', 1);
 
-insert into dbo.tarrodmod (sig_grupocliente, sequencia, descricao_modelo, padrao_cubagem, tp_class_veiculo)
-values ('TVC', 1, 'RODO POR CLASSE', '300', true);
-insert into tarifario.tarrodorigem values ('TVC', 1, 'GRU');
-insert into tarifario.tarroddestino values ('TVC', 1, 'GRU', 'CNF');
-insert into tarifario.tarrodvigencia (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia)
-values ('TVC', 1, 'GRU', 'CNF', '2026-01-01');
-insert into tarifario.tarrodpeso (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, sequencia,
-                                  peso_de, peso_ate, valor, valor_fixo, desconto, sig_veiculo_classificacao) values
-  ('TVC', 1, 'GRU', 'CNF', '2026-01-01', 1, 0, 100, 100.00, 'S', 0, 'VUC'),
-  ('TVC', 1, 'GRU', 'CNF', '2026-01-01', 2, 0, 100, 2.00, 'N', 10, 'TRUCK');
-insert into dbo.generalidade (sig_grupocliente, sequencia, descricao, tipo_tarifa) values ('TVC', 1, 'POR KM', 'I');
+insert into dbo.tarrodmod (sig_grupocliente, sequencia, descricao_modelo, padrao_cubagem)
+values ('TKM', 1, 'RODO POR KM', '300');
+insert into dbo.generalidade (sig_grupocliente, sequencia, descricao, tipo_tarifa) values ('TKM', 1, 'POR KM', 'I');
 )SQL";
 
 class FreteNDTest : public dispatchtest::PassoCalculoNDTest {
@@ -127,32 +118,6 @@ TEST_F(LimiteComServicoNDTest, TrocaMantidaEnquantoServicoEPesoNaoMudam)
     EXPECT_EQ(texto("SIG_GRUPOAEREA"), QStringLiteral("PAD"));
 }
 
-// --- Vehicle classes as the note holds them -----------------------------------------------------------
-
-TEST_F(FreteNDTest, ClassesDeVeiculoDaNotaNaoGravadaPrecificamATarifa)
-{
-    define("TIPO_TABELA", "R");
-    define("SIG_GRUPORODOVIARIO", "TVC");
-    define("MOD_RODOVIARIO", 1);
-    define("REM_SIGLAAEREA", "GRU");
-    define("DEST_SIGLAAEREA", "CNF");
-    define("TARIFA_CALC", "S");
-    define("QUANT_TOT_PESOTAXADO", 20);
-    define("QUANT_TOT_PESOFAIXA", 20);
-    Dataset& classes = *nd->QryNotaDespachoVeiculoClassificacao;
-    for (const auto& [classe, quantidade] : {std::pair{"VUC", 2}, std::pair{"TRUCK", 1}}) {
-        classes.append();
-        classes.fieldByName(QStringLiteral("SIG_VEICULO_CLASSIFICACAO")).setValue(QLatin1String(classe));
-        classes.fieldByName(QStringLiteral("QTDE")).setValue(quantidade);
-        classes.post();
-    }
-    OpcoesTarifaND opcoes;
-    opcoes.emissao = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
-    CalculaTarifaND(*nd, opcoes);
-    // VUC 100.00 x 2 + TRUCK 2.00 x 20 less 10 % = 236.00.
-    EXPECT_EQ(moeda("TARIFA_VALOR"), decimal("236"));
-}
-
 // --- Kilometres of a tariff charged by distance ----------------------------------------------------------
 
 TEST_F(FreteNDTest, KmRodadoDaTarifaPorDistancia)
@@ -176,7 +141,7 @@ TEST_F(FreteNDTest, KmRodadoDaTarifaPorDistancia)
               38);
 
     define("TIPO_TABELA", "R");
-    define("SIG_GRUPORODOVIARIO", "TVC");
+    define("SIG_GRUPORODOVIARIO", "TKM");
     define("MOD_RODOVIARIO", 1);
     define("DEST_SIGLAAEREA", "CNF");
     define("DEST_CIDADE", "BELO HORIZONTE");
@@ -186,11 +151,11 @@ TEST_F(FreteNDTest, KmRodadoDaTarifaPorDistancia)
     EXPECT_EQ(cab().fieldByName(QStringLiteral("KMRODADO_VALOR")).asInteger(), 38);
 
     // A tariff not charged by distance keeps the note's kilometres.
-    runScript(QStringLiteral("update dbo.generalidade set desativar = 'S' where sig_grupocliente = 'TVC'"));
+    runScript(QStringLiteral("update dbo.generalidade set desativar = 'S' where sig_grupocliente = 'TKM'"));
     define("KMRODADO_VALOR", 5);
     AtualizaKmRodadoND(nd->Contexto(), main(), cab());
     EXPECT_EQ(cab().fieldByName(QStringLiteral("KMRODADO_VALOR")).asInteger(), 5);
-    runScript(QStringLiteral("update dbo.generalidade set desativar = 'N' where sig_grupocliente = 'TVC'"));
+    runScript(QStringLiteral("update dbo.generalidade set desativar = 'N' where sig_grupocliente = 'TKM'"));
 }
 
 // --- Weights from the note's electronic NFs ---------------------------------------------------------------

@@ -4,6 +4,8 @@
 // the model, and a deactivated model, whose routes price nothing in any kind.
 #include <gtest/gtest.h>
 
+#include "dispatch/UNotaDespacho.h"
+#include "dispatch/UTarifaND.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -66,6 +68,31 @@ TEST_F(TarifaTiposNDTest, RoadByVehicleClassPricesEachClassOfTheNoteOnItsOwnBand
     // Without the mark every band counts: the first reaching 20 kg is VUC's 0-100.
     EXPECT_EQ(tarifa("R", classes), "100.00 20 STVC");
     runScript(QStringLiteral("update dbo.tarrodmod set tp_class_veiculo = true where sig_grupocliente = 'TVC'"));
+}
+
+// The tariff step sends the classes the note holds, saved or not: a new note is priced with them.
+TEST_F(TarifaTiposNDTest, TheStepPricesTheClassesOfANoteNotSavedYet)
+{
+    TNotaDespacho nota(&main());
+    nota.NovaND();
+    TNotaDespacho::RegrasSuspensas calculando(nota);
+    korv::db::Dataset& nd = *nota.Qry_NotaDespacho;
+    const QVariantList valores{"R", "TVC", 1, "GRU", "CNF", "S", 20, 20};
+    const char* campos[] = {"TIPO_TABELA", "SIG_GRUPORODOVIARIO", "MOD_RODOVIARIO", "REM_SIGLAAEREA",
+                            "DEST_SIGLAAEREA", "TARIFA_CALC", "QUANT_TOT_PESOTAXADO", "QUANT_TOT_PESOFAIXA"};
+    for (int i = 0; i < valores.size(); ++i)
+        nd.fieldByName(QLatin1String(campos[i])).setValue(valores[i]);
+    korv::db::Dataset& classes = *nota.QryNotaDespachoVeiculoClassificacao;
+    for (const auto& [classe, quantidade] : {std::pair{"VUC", 2}, std::pair{"TRUCK", 1}}) {
+        classes.append();
+        classes.fieldByName(QStringLiteral("SIG_VEICULO_CLASSIFICACAO")).setValue(QLatin1String(classe));
+        classes.fieldByName(QStringLiteral("QTDE")).setValue(quantidade);
+        classes.post();
+    }
+    OpcoesTarifaND opcoes;
+    opcoes.emissao = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+    CalculaTarifaND(nota, opcoes);
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("TARIFA_VALOR")).asCurrency(), korv::db::Currency(236));
 }
 
 TEST_F(TarifaTiposNDTest, RealWeightUnlessTheDestinationStateIsAnException)
