@@ -17,9 +17,11 @@
 struct TelaGeneralidadeND {
     std::function<void()> reabilitaCalcular;
     // Detach and attach again the handlers that mark the ND not calculated when a priced field
-    // changes; they are attached again however the step ends.
+    // changes; they are attached again however the step ends. The program has both left empty: the
+    // calculation run holds the note's rules suspended for its whole length, so nothing the step
+    // writes marks the note not calculated; a host pricing without that suspension sets them.
     std::function<void()> desligaAvisos;
-    std::function<void()> religaAvisos;
+    std::function<void()> religaAvisos;  // left empty with desligaAvisos, for the same reason
     // The tariff step with discount 0 and partial freight 0, run when the others are a share of
     // the tariff so that TARIFA_VALOR is current. Without it the ND's TARIFA_VALOR is used.
     std::function<void()> calculaTarifa;

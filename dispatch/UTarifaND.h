@@ -19,7 +19,8 @@ struct OpcoesTarifaND {
     korv::db::Currency descontoGeneralidade;  // the surcharge discount (0 in the first pass)
     korv::db::Currency totalFreteParcial;     // the partial total freight (0 in the first pass)
     QDateTime emissao;
-    // Empty: the quote screen TFCalcCorreios, shown modal.
+    // Empty: the quote screen TFCalcCorreios, shown modal. The program has it left empty (the
+    // screen is the quote); a caller that quotes by other means sets it.
     CotacaoCorreiosND cotacaoCorreios;
     // Enables Calcular again when the step stops the run.
     std::function<void()> reabilitaCalcular;

@@ -161,10 +161,11 @@ create function dbo.isndprecotada(grp integer, nd integer)
 returns boolean
 language plpgsql stable as $$
 declare
+  historico regclass := to_regclass('dbo.cotacao_historico');
   coleta record;
   precotada boolean;
 begin
-  if to_regclass('dbo.cotacao_historico') is null then
+  if historico is null then
     return false;
   end if;
   select n.cod_grupoempresa_coleta, n.cod_coleta into coleta
@@ -172,8 +173,8 @@ begin
   if coleta.cod_coleta is null then
     return false;
   end if;
-  execute 'select exists (select 1 from dbo.cotacao_historico h where h.cod_grupoempresa_coleta = $1 '
-          'and h.numero_coleta = $2 and h.aceita::integer = 1)'
+  execute format('select exists (select 1 from %s h where h.cod_grupoempresa_coleta = $1 '
+                 'and h.numero_coleta = $2 and h.aceita::integer = 1)', historico)
     into precotada using coleta.cod_grupoempresa_coleta, coleta.cod_coleta;
   return coalesce(precotada, false);
 end;
