@@ -17,10 +17,6 @@ Variant modeloTarifaLimite(const Dataset& nd)
     return ok ? Variant(modelo) : Variant();
 }
 
-}  // namespace
-
-namespace {
-
 struct TarifaND {
     QString tipo, grupo, modelo;
     bool operator==(const TarifaND&) const = default;
