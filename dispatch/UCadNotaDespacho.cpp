@@ -28,6 +28,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
+#include "dispatch/UKmRodadoND.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimplesGeneralidade.h"
@@ -269,7 +270,17 @@ QWidget* TFCadNotaDespacho::montaValores()
     }
     DBEdt_V12 = editCampo(aba, DS_NotaDespacho, QStringLiteral("DBEdt_V12"), QStringLiteral("KMRODADO_VALOR"));
     componentes->addWidget(new QLabel(QStringLiteral("Km Rodado"), aba), linha, 0);
-    componentes->addWidget(DBEdt_V12, linha++, 1);
+    componentes->addWidget(DBEdt_V12, linha, 1);
+    auto* btnKmRodado = new QPushButton(QStringLiteral("Km Rod"), aba);
+    btnKmRodado->setObjectName(QStringLiteral("btnKmRodado"));
+    componentes->addWidget(btnKmRodado, linha++, 2);
+    connect(btnKmRodado, &QPushButton::clicked, this, [this] { KmRodadoND(*ND); });
+    connect(DBEdt_V12, &QLineEdit::editingFinished, this, [this] {
+        if (const std::optional<bool> livre = SaidaKmRodadoND(*ND, DBEdt_V12->text()))
+            for (auto* controle : {static_cast<QWidget*>(CaixasComponente.at(QStringLiteral("REDESPACHO"))),
+                                   static_cast<QWidget*>(ValoresComponente.at(QStringLiteral("REDESPACHO")))})
+                controle->setEnabled(*livre);
+    });
     DbEdt_PesoTaxado = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_PesoTaxado"), QStringLiteral("QUANT_TOT_PESOTAXADO"));
     componentes->addWidget(new QLabel(QStringLiteral("Peso Taxado"), aba), linha, 0);
     componentes->addWidget(DbEdt_PesoTaxado, linha++, 1);

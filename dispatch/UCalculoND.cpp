@@ -285,63 +285,6 @@ void calculaTarifaETotais(TNotaDespacho& nota, const QDateTime& emissao, Currenc
     CalculaTotalND(nota.Contexto(), nota.Conexao(), *nota.Qry_NotaDespacho, nota.TelaServico.reabilitaCalcular);
 }
 
-// ISS of a saved note being changed that did not come from a quotation: one call.
-void calculaIss(TNotaDespacho& nota)
-{
-    Dataset& nd = *nota.Qry_NotaDespacho;
-    if (nota.Acao != QLatin1String("A"))
-        return;
-    Dataset iss(&nota.Conexao(),
-                QStringLiteral("select * from dbo.stored_calcula_iss_nd(:cnpj, cast(:cid_col as integer), :rem_cid, "
-                               ":rem_uf, cast(:cid_ent as integer), :dest_cid, :dest_uf, :status, "
-                               "cast(:frete as numeric), dbo.isndprecotada(cast(:grp as integer), cast(:nd as integer)))"));
-    iss.setParamValues({DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false),
-                        nd.fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(), TextoCampoND(nd, "REM_CIDADE"),
-                        TextoCampoND(nd, "REM_ESTADO"), nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(),
-                        TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO"), TextoCampoND(nd, "STATUS_CARGA"),
-                        MoedaCampoND(nd, "VALOR_TOT_FRETE_ND").toSqlText(),
-                        nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                        nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
-    iss.open();
-    if (iss.isEmpty() || CampoVazioND(iss, "ret_aliquota_iss") || MoedaCampoND(iss, "ret_aliquota_iss") <= Currency())
-        return;
-    DefineMoedaND(nd, "EXT_VALOR_ISS", MoedaCampoND(iss, "ret_valor_iss"));
-    DefineMoedaND(nd, "VALOR_TOT_FRETE_ND", MoedaCampoND(nd, "VALOR_TOT_FRETE_ND") + MoedaCampoND(nd, "EXT_VALOR_ISS"));
-}
-
-void calculaIcms(TNotaDespacho& nota)
-{
-    Dataset& nd = *nota.Qry_NotaDespacho;
-    if (TextoCampoND(nd, "TIPO_ND_CTRC") != QLatin1String("C")) {
-        if (CampoVazioND(nd, "EXT_COD_HOUSE"))
-            for (const char* campo : {"EXT_COD_FISCAL", "EXT_SUBST_TRIBUTARIA", "EXT_DECRETO", "EXT_ALIQ_ICMS",
-                                      "EXT_BASE_CALCULO"})
-                nd.fieldByName(QLatin1String(campo)).clear();
-        return;
-    }
-    const CidadeUFND entrega = CidadeEntregaND(nota.Conexao(), nd);
-    Dataset ctrc(&nota.Conexao(),
-                 QStringLiteral("select * from dbo.stored_calcula_ctrc(cast(:grp as integer), :rc, :ru, :dc, :du, :rem, "
-                                "cast(:frete as numeric), :pagador, :ter)"));
-    ctrc.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), TextoCampoND(nd, "REM_CIDADE"),
-                         TextoCampoND(nd, "REM_ESTADO"), entrega.cidade, entrega.uf, TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
-                         MoedaCampoND(nd, "VALOR_TOT_FRETE_ND").toSqlText(), TextoCampoND(nd, "CIF_FOB"),
-                         TextoCampoND(nd, "TER_COD_CNPJ_CPF")});
-    ctrc.open();
-    const auto copia = [&](const char* campo, const char* saida) {
-        nd.fieldByName(QLatin1String(campo)).setValue(ctrc.fieldByName(QLatin1String(saida)).value());
-    };
-    copia("EXT_COD_FISCAL", "cod_cfo");
-    copia("EXT_SUBST_TRIBUTARIA", "subs_tributaria");
-    copia("EXT_DECRETO", "decreto");
-    copia("EXT_ALIQ_ICMS", "aliquota_icms");
-    copia("EXT_BASE_CALCULO", "base_icms_nd");
-    copia("EXT_VALOR_ICMS", "valor_icms");
-    copia("EXT_VALOR_ISS", "valor_iss");
-    if (nd.state() == DatasetState::Insert)
-        nd.fieldByName(QStringLiteral("EXT_COD_CTRC")).setValue(nd.fieldByName(QStringLiteral("NUMERO_ND")).value());
-}
-
 void anotaOutros(Dataset& nd)
 {
     const qint64 km = MoedaCampoND(nd, "KMRODADO_VALOR").raw() / Currency::Scale;
@@ -423,9 +366,9 @@ bool passadaCalculo(TNotaDespacho& nota)
 
         if (TextoCampoND(nd, "PREEMISSAO") == QLatin1String("S"))
             nd.fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).setAsInteger(0);
-        calculaIss(nota);
+        CalculaIssND(nota);
         deixaMensagensCorrer(nota);
-        calculaIcms(nota);
+        CalculaIcmsND(nota);
         anotaOutros(nd);
     } else {
         nota.DefineCalculada(true);
@@ -528,4 +471,60 @@ void BuscaModeloGeneralidadeND(TNotaDespacho& nota, const QString& grupo)
     if (modelos.recordCount() == 1)
         nota.Qry_NotaDespacho->fieldByName(QStringLiteral("MOD_GENERALIDADE"))
             .setValue(modelos.fieldByName(QStringLiteral("sequencia")).value());
+}
+
+void CalculaIssND(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (nota.Acao != QLatin1String("A"))
+        return;
+    Dataset iss(&nota.Conexao(),
+                QStringLiteral("select * from dbo.stored_calcula_iss_nd(:cnpj, cast(:cid_col as integer), :rem_cid, "
+                               ":rem_uf, cast(:cid_ent as integer), :dest_cid, :dest_uf, :status, "
+                               "cast(:frete as numeric), dbo.isndprecotada(cast(:grp as integer), cast(:nd as integer)))"));
+    iss.setParamValues({DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false),
+                        nd.fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(), TextoCampoND(nd, "REM_CIDADE"),
+                        TextoCampoND(nd, "REM_ESTADO"), nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(),
+                        TextoCampoND(nd, "DEST_CIDADE"), TextoCampoND(nd, "DEST_ESTADO"), TextoCampoND(nd, "STATUS_CARGA"),
+                        Variant::fromValue(MoedaCampoND(nd, "VALOR_TOT_FRETE_ND")),
+                        nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                        nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
+    iss.open();
+    if (iss.isEmpty() || CampoVazioND(iss, "ret_aliquota_iss") || MoedaCampoND(iss, "ret_aliquota_iss") <= Currency())
+        return;
+    DefineMoedaND(nd, "EXT_VALOR_ISS", MoedaCampoND(iss, "ret_valor_iss"));
+    DefineMoedaND(nd, "VALOR_TOT_FRETE_ND", MoedaCampoND(nd, "VALOR_TOT_FRETE_ND") + MoedaCampoND(nd, "EXT_VALOR_ISS"));
+}
+
+void CalculaIcmsND(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (TextoCampoND(nd, "TIPO_ND_CTRC") != QLatin1String("C")) {
+        if (CampoVazioND(nd, "EXT_COD_HOUSE"))
+            for (const char* campo : {"EXT_COD_FISCAL", "EXT_SUBST_TRIBUTARIA", "EXT_DECRETO", "EXT_ALIQ_ICMS",
+                                      "EXT_BASE_CALCULO"})
+                nd.fieldByName(QLatin1String(campo)).clear();
+        return;
+    }
+    const CidadeUFND entrega = CidadeEntregaND(nota.Conexao(), nd);
+    Dataset ctrc(&nota.Conexao(),
+                 QStringLiteral("select * from dbo.stored_calcula_ctrc(cast(:grp as integer), :rc, :ru, :dc, :du, :rem, "
+                                "cast(:frete as numeric), :pagador, :ter)"));
+    ctrc.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), TextoCampoND(nd, "REM_CIDADE"),
+                         TextoCampoND(nd, "REM_ESTADO"), entrega.cidade, entrega.uf, TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
+                         Variant::fromValue(MoedaCampoND(nd, "VALOR_TOT_FRETE_ND")), TextoCampoND(nd, "CIF_FOB"),
+                         TextoCampoND(nd, "TER_COD_CNPJ_CPF")});
+    ctrc.open();
+    const auto copia = [&](const char* campo, const char* saida) {
+        nd.fieldByName(QLatin1String(campo)).setValue(ctrc.fieldByName(QLatin1String(saida)).value());
+    };
+    copia("EXT_COD_FISCAL", "cod_cfo");
+    copia("EXT_SUBST_TRIBUTARIA", "subs_tributaria");
+    copia("EXT_DECRETO", "decreto");
+    copia("EXT_ALIQ_ICMS", "aliquota_icms");
+    copia("EXT_BASE_CALCULO", "base_icms_nd");
+    copia("EXT_VALOR_ICMS", "valor_icms");
+    copia("EXT_VALOR_ISS", "valor_iss");
+    if (nd.state() == DatasetState::Insert)
+        nd.fieldByName(QStringLiteral("EXT_COD_CTRC")).setValue(nd.fieldByName(QStringLiteral("NUMERO_ND")).value());
 }

@@ -21,3 +21,12 @@ void FechaEdicaoGradesND(TNotaDespacho& nota, bool totaliza = true);
 // MOD_GENERALIDADE from the only active surcharge set of client group `grupo` that has items;
 // nothing is written with none or several.
 void BuscaModeloGeneralidadeND(TNotaDespacho& nota, const QString& grupo);
+
+// The taxes of the run, in its order. ISS, for a saved note being changed that did not come
+// from a quotation: the rate of the route (the pick-up and delivery places' cities, else the
+// sender's and recipient's) on the total freight, added to the total. ICMS, for a CTRC entered
+// as ND: the rate, base, fiscal code and decree of the route on the total freight; any other note
+// without a house document loses its ICMS fields. The rules and figures are in
+// database/dispatch/PRICING.md.
+void CalculaIssND(TNotaDespacho& nota);
+void CalculaIcmsND(TNotaDespacho& nota);

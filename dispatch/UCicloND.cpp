@@ -220,6 +220,7 @@ bool EstornaND(TNotaDespacho& nota)
     }
     // The reversed note is a complete save: its header and completion mark go together.
     korv::db::Transaction transacao(nota.Conexao());
+    nota.ConfereVersaoND();
     korv::db::StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
     PreencheStoredND(stored, nd, QStringLiteral("A"));
     stored.execute();

@@ -343,7 +343,7 @@ int CalculaKmND(TNotaDespacho& nota)
     Dataset& nd = *nota.Qry_NotaDespacho;
     // A billing clerk of the payer types the kilometres.
     if (nota.FaturistaDoPagador)
-        return int(InteiroCampoND(nd, "KMRODADO_VALOR"));
+        return nota.KmInformadoND;
     const CidadeUFND coleta = CidadeColetaND(nota.Conexao(), nd);
     const CidadeUFND entrega = CidadeEntregaND(nota.Conexao(), nd);
     const QString emergencia = TextoCampoND(nd, "TIPO_TABELA") == QLatin1String("E") ||

@@ -3,6 +3,7 @@
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UTarifaND.h"
 #include "dispatch/UTarifaPagadorND.h"
 
 using korv::db::Dataset;
@@ -112,6 +113,11 @@ void TNotaDespacho::campoAlterado(korv::db::Field* field)
     // What the calculation run writes is its result.
     if (m_calculando)
         return;
+    // A value the user puts into a component the tariff step adds to is the new base of its share.
+    if (campo == QLatin1String("ACRESCIMO_VALOR"))
+        EsqueceParcelasTarifaND(m_contexto, ParcelasND::Acrescimo);
+    else if (campo == QLatin1String("OUTROS_VALOR"))
+        EsqueceParcelasTarifaND(m_contexto, ParcelasND::Outros);
     if (componenteDoCampo(campo, QStringLiteral("_CALC"))) {
         AlternaCobrancaND(campo.left(campo.size() - 5));
         return;
@@ -162,6 +168,10 @@ void TNotaDespacho::InvalidaCalculoND()
     }
     for (const char* campo : {"VALOR_TOT_FRETE_ND", "ACRESCIMO_VALOR", "EXT_VALOR_ICMS", "EXT_VALOR_ISS"})
         zera(nd, QLatin1String(campo), exceto);
+    // Zeroed components hold no share of the tariff step any more.
+    EsqueceParcelasTarifaND(m_contexto, textoDe(nd, QStringLiteral("OUTROS_CALC")) == QLatin1String("S")
+                                            ? ParcelasND::Ambas
+                                            : ParcelasND::Acrescimo);
 }
 
 void TNotaDespacho::MarcaNaoCalculada()

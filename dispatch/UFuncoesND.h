@@ -75,11 +75,27 @@ struct ContextoFreteND {
     bool ClassificacaoVeiculoPendenteND = false;
     bool ArredondaVolumeAtual = false;
     EscolhaTarifaND Escolha;
-    // What the tariff step added to ACRESCIMO_VALOR and OUTROS_VALOR in its last pass and the
-    // values it left there, so that a further pass replaces its share instead of adding it again.
-    korv::db::Currency AcrescimoTarifaND, AcrescimoDeixadoND, OutrosTarifaND, OutrosDeixadoND;
-    bool ParcelasTarifaND = false;
+    // What the tariff step's last pass added to ACRESCIMO_VALOR and to OUTROS_VALOR, so that a
+    // further pass replaces its share instead of adding it again. A share is forgotten
+    // (EsqueceParcelasTarifaND) when something else writes the component afresh: the surcharges
+    // step, the user, another note.
+    struct ParcelaTarifaND {
+        bool somada = false;
+        korv::db::Currency valor;
+    };
+    ParcelaTarifaND AcrescimoTarifaND, OutrosTarifaND;
     TravasServicoND Travas;
+    // A tariff a chosen service was switched to above a weight limit: the service choice puts the
+    // service's own tariff back at the start of every run, and the switch is made again, without
+    // stopping, while the service and the taxed weight are the ones it was made for.
+    struct TrocaTarifaLimiteND {
+        QString servico;
+        korv::db::Currency peso;
+        QString tipo, grupo, modelo;           // the service's own tariff
+        QString tipoAux, grupoAux;             // the tariff used instead
+        int modeloAux = 0;
+    };
+    std::optional<TrocaTarifaLimiteND> TrocaTarifaLimite;
     // The screen fixed the pre-issue state itself; applying a service leaves it alone.
     bool PreEmissaoFixadaND = false;
     // Answers of look-ups that cannot change while one calculation runs (such as a service's

@@ -2,6 +2,8 @@
 
 #include "FuncaoGlobal/UIniFiles.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/ULocaisND.h"
+#include "dispatch/UTarifaND.h"
 #include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/StoredProc.h"
 
@@ -119,7 +121,7 @@ bool positivoGeneralidade(korv::db::Params& p, const char* nome)
     return respostaGeneralidade(p, nome) > Currency();
 }
 
-void escreveRespostasGeneralidade(korv::db::Params& p, const ContextoFreteND& contexto, Dataset& nd,
+void escreveRespostasGeneralidade(korv::db::Params& p, ContextoFreteND& contexto, Dataset& nd,
                                   const TelaGeneralidadeND& tela)
 {
     auto escreve = [&](const char* campo, const char* parametro) {
@@ -140,6 +142,7 @@ void escreveRespostasGeneralidade(korv::db::Params& p, const ContextoFreteND& co
     nd.fieldByName(QStringLiteral("OUTROS_CALC")).setValue(p.byName(QStringLiteral("@OUTROS_CALC")).value);
     nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).setValue(p.byName(QStringLiteral("@KM_RODADO")).value);
     escreve("ACRESCIMO_VALOR", "@ACRESCIMO_VALOR");
+    EsqueceParcelasTarifaND(contexto, ParcelasND::Acrescimo);
 
     if (baseGeneralidade(contexto, "P")) {
         if (flagGeneralidade(nd, "TARIFA_CALC"))
@@ -171,6 +174,7 @@ void escreveRespostasGeneralidade(korv::db::Params& p, const ContextoFreteND& co
             outros += ArredondaParND(sobreTarifa * MoedaCampoND(nd, "TARIFA_VALOR"), 2);
         }
         DefineMoedaND(nd, "OUTROS_VALOR", outros);
+        EsqueceParcelasTarifaND(contexto, ParcelasND::Outros);
     }
     if (flagGeneralidade(nd, "DESCONTO_CALC"))
         escreve("DESCONTO_VALOR", "@T_DESCONTO");
@@ -198,6 +202,39 @@ Variant CodigoCidadeND(const ContextoFreteND& contexto, Connection& conexao, con
     return CodigoCidadeND(conexao, cidade, uf);
 }
 
+bool VerificaTarifaKmRodado(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+{
+    bool ok = false;
+    const int modelo = CampoModeloTarifa(nd).trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    const Variant aplica = ValorDoCalculoND(
+        contexto, conexao, QStringLiteral("select dbo.tarifaaplicakmrodado(:tipo, :sig, cast(:mod as integer))"),
+        {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modelo});
+    return !korv::db::isNullValue(aplica) && aplica.toBool();
+}
+
+int BuscaKmRodado(Connection& conexao, const QString& siglaAerea, const QString& cidade, const QString& uf,
+                  const QString& cnpj)
+{
+    const Variant km = conexao.queryValue(
+        QStringLiteral("select dbo.getkm(dbo.getcidadesiglaaerea(:sigla), dbo.getcidade(:dest_cidade, :dest_estado), "
+                       ":cnpj)"),
+        {siglaAerea, cidade, uf, cnpj});
+    return korv::db::isNullValue(km) ? 0 : km.toInt();
+}
+
+void AtualizaKmRodadoND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd)
+{
+    if (!VerificaTarifaKmRodado(contexto, conexao, nd))
+        return;
+    const CidadeUFND entrega = CidadeEntregaND(conexao, nd);
+    const int km = BuscaKmRodado(conexao, TextoCampoND(nd, "DEST_SIGLAAEREA"), entrega.cidade, entrega.uf,
+                                 DadoPagadorND(contexto, nd, QStringLiteral("C"), false));
+    if (km != 0)
+        nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).setAsInteger(km);
+}
+
 Variant ClassificacaoClienteND(const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
 {
     return conexao.queryValue(QStringLiteral("select dbo.getclassclientecnpj(:rem_cnpj, :dest_cnpj, :pagador)"),
@@ -217,6 +254,7 @@ bool ColetaImprodutivaND(const Dataset& nd)
 void CalculaGeneralidadesND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const Dataset& notasFiscais,
                             Dataset* veiculos, const QDateTime& emissao, const TelaGeneralidadeND& tela)
 {
+    AtualizaKmRodadoND(contexto, conexao, nd);
     korv::db::StoredProc stored(&conexao, QStringLiteral("STORED_CALCULA_GENERALIDADE"));
     korv::db::Params& p = stored.parameters();
     preencheGeneralidade(p, contexto, conexao, nd, notasFiscais, veiculos, emissao);

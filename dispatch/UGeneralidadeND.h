@@ -17,9 +17,11 @@
 struct TelaGeneralidadeND {
     std::function<void()> reabilitaCalcular;
     // Detach and attach again the handlers that mark the ND not calculated when a priced field
-    // changes; they are attached again however the step ends.
+    // changes; they are attached again however the step ends. The program has both left empty: the
+    // calculation run holds the note's rules suspended for its whole length, so nothing the step
+    // writes marks the note not calculated; a host pricing without that suspension sets them.
     std::function<void()> desligaAvisos;
-    std::function<void()> religaAvisos;
+    std::function<void()> religaAvisos;  // left empty with desligaAvisos, for the same reason
     // The tariff step with discount 0 and partial freight 0, run when the others are a share of
     // the tariff so that TARIFA_VALOR is current. Without it the ND's TARIFA_VALOR is used.
     std::function<void()> calculaTarifa;
@@ -31,6 +33,18 @@ struct TelaGeneralidadeND {
 void CalculaGeneralidadesND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
                             const korv::db::Dataset& notasFiscais, korv::db::Dataset* veiculos,
                             const QDateTime& emissao, const TelaGeneralidadeND& tela = {});
+
+// The kilometres of an ND whose tariff is charged by distance (VerificaTarifaKmRodado): the road
+// distance from the city of its destination airport to its delivery city (BuscaKmRodado) goes to
+// KMRODADO_VALOR; a distance of 0 (unknown) leaves the field as it is. The first thing the
+// surcharges step does.
+void AtualizaKmRodadoND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
+// Whether the ND's tariff (kind, group and model) is charged by the kilometre.
+bool VerificaTarifaKmRodado(ContextoFreteND& contexto, korv::db::Connection& conexao, const korv::db::Dataset& nd);
+// The road kilometres from the city of airport `siglaAerea` to city `cidade`/`uf` for payer
+// `cnpj`; 0 when unknown.
+int BuscaKmRodado(korv::db::Connection& conexao, const QString& siglaAerea, const QString& cidade, const QString& uf,
+                  const QString& cnpj);
 
 // The payer classification of the ND (null when the payer has none).
 korv::db::Variant ClassificacaoClienteND(const ContextoFreteND& contexto, korv::db::Connection& conexao,

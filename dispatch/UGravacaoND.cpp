@@ -436,6 +436,9 @@ ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std:
     const Dataset& nd = *nota.Qry_NotaDespacho;
     ResultadoGravacao resultado;
     korv::db::Transaction transacao(conexao);
+    // A changed note is written only over the row it was changed from.
+    if (acao == QLatin1String("A"))
+        nota.ConfereVersaoND();
     conexao.execute(QStringLiteral("select dbo.gravastatequery(:s)"), {acao});
     resultado.chave = gravaCabecalho(nota, acao, resultado.especificaCliente);
     if (nota.Gravacao.aposCabecalho)

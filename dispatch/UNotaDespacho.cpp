@@ -6,11 +6,13 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "forms/UEditorRegistro.h"
 #include "dispatch/UGravacaoND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UCubagemLinhasND.h"
 #include "dispatch/UNotasFiscaisND.h"
 #include "dispatch/UCalculoND.h"
+#include "dispatch/UTarifaND.h"
 #include "platform/db/DbError.h"
 
 using korv::db::Dataset;
@@ -93,6 +95,8 @@ QJsonValue valorJson(const Field& field)
         case korv::db::FieldType::Float:
             return field.asFloat();
         case korv::db::FieldType::Currency:
+            // SQL's own number text ("243.0000"): the record procedure reads the row with
+            // jsonb_populate_record, never through the data layer's reading of typed texts.
             return field.asCurrency().toSqlText();
         case korv::db::FieldType::DateTime:
             return field.asDateTime().toString(Qt::ISODateWithMs);
@@ -126,6 +130,9 @@ TNotaDespacho::TNotaDespacho(korv::db::Connection* conexao, QObject* parent) : Q
         conexao, detalheSql("nota_despacho_veiculo_classificacao", "sig_veiculo_classificacao", "NUMERO_ND"), this);
     QryNotaDespachoVeiculoClassificacao->setObjectName(QStringLiteral("QryNotaDespachoVeiculoClassificacao"));
     Qry_NotaDespacho->onNewRecord = [this](Dataset& nd) { preencheNovaND(nd); };
+    TEditorRegistro::Config versao;
+    versao.consulta = Qry_NotaDespacho;
+    m_versao = std::make_unique<TEditorRegistro>(versao);
 
     for (const TipoTarifaND& tipo : TiposTarifaND()) {
         m_contexto.Escolha.itens << QString::fromUtf8(tipo.item);
@@ -179,6 +186,8 @@ bool TNotaDespacho::CarregaND(const QString& grupo, const QString& numero)
     }
     abreDetalhes(codigoGrupo, numeroND);
     Acao.clear();
+    EsqueceParcelasTarifaND(m_contexto);
+    m_contexto.TrocaTarifaLimite.reset();
     DefineCalculada(true);
     const QString tipo = texto(*Qry_NotaDespacho, QStringLiteral("TIPO_TABELA"));
     if (!tipo.isEmpty()) {
@@ -246,8 +255,12 @@ void TNotaDespacho::NovaND()
     abreDetalhes(Variant(), Variant());
     LiberaReservaCubagemND(*this);
     Linhas.UltimaDataNotaFiscal.clear();
+    EsqueceParcelasTarifaND(m_contexto);
+    m_contexto.TrocaTarifaLimite.reset();
     Acao = QStringLiteral("I");
     ExigeQtdePecas = false;
+    FaturistaDoPagador = false;
+    KmInformadoND = 0;
     VerificaInadimplencia = QStringLiteral("S");
     {
         // The defaults of a new ND are not changes of its pricing inputs.
@@ -358,13 +371,24 @@ void TNotaDespacho::AlteraND()
 {
     if (!Aberta() || Qry_NotaDespacho->isEmpty())
         return;
+    // The change starts from the row as stored now; its rows are read again with it.
+    m_versao->guardaVersao();
+    abreDetalhes(Qry_NotaDespacho->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                 Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).value());
     Qry_NotaDespacho->edit();
     if (texto(*Qry_NotaDespacho, QStringLiteral("STATUS")) == QLatin1String("W"))
         defineTexto(*Qry_NotaDespacho, QStringLiteral("STATUS"), QStringLiteral("L"));
     Acao = QStringLiteral("A");
     ExigeQtdePecas = false;
+    FaturistaDoPagador = false;
+    KmInformadoND = 0;
     VerificaInadimplencia = QStringLiteral("S");
     IniciaPartesAlteracaoND(*this);
+}
+
+void TNotaDespacho::ConfereVersaoND()
+{
+    m_versao->confereVersaoGuardada();
 }
 
 void TNotaDespacho::CancelaND()

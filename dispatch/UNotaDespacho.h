@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "dispatch/UAbasND.h"
 #include "dispatch/UFuncoesND.h"
@@ -40,6 +41,8 @@ struct UltimaNDGravadaND {
     // The paying party's columns, by field name (sender, recipient or third party).
     QMap<QString, korv::db::Variant> pagador;
 };
+
+class TEditorRegistro;
 
 class TNotaDespacho : public QObject {
     Q_OBJECT
@@ -108,8 +111,12 @@ public:
     // --- New note and change ---------------------------------------------------------------------
     // Opens the header and details empty and appends a new ND filled with the defaults.
     void NovaND();
-    // Puts the loaded ND in edit; a stored "W" becomes "L".
+    // Puts the loaded ND in edit, as it is stored now, and keeps the version of its stored row;
+    // a stored "W" becomes "L".
     void AlteraND();
+    // Inside the save's transaction: locks the stored row and refuses (the screen kit's message,
+    // silent abort, nothing written) when another session changed it since AlteraND.
+    void ConfereVersaoND();
     // Cancels the edit of header and details.
     void CancelaND();
     // The tariff kinds the ND may take, in the order of the choice.
@@ -146,6 +153,9 @@ public:
     bool PesoTaxadoEditavel = false;
     // Whether the logged user bills the ND's payer; asked again whenever a charge value is typed.
     bool FaturistaDoPagador = false;
+    // The kilometres a billing clerk of the payer typed: the note's distance from then on, until
+    // a new note or a change starts (UKmRodadoND).
+    int KmInformadoND = 0;
     // Up to three letters from the description of the tariff model last chosen by hand.
     QString SiglaModeloTarifa;
     QString PerguntaRedespachoSedex = QStringLiteral("S");
@@ -225,6 +235,7 @@ private:
 
     korv::db::Connection* m_conexao;
     ContextoFreteND m_contexto;
+    std::unique_ptr<TEditorRegistro> m_versao;  // the version check of the stored header row
     bool m_calculada = false;
     int m_suspensao = 0;
     bool m_calculando = false;

@@ -17,10 +17,57 @@ Variant modeloTarifaLimite(const Dataset& nd)
     return ok ? Variant(modelo) : Variant();
 }
 
+struct TarifaND {
+    QString tipo, grupo, modelo;
+    bool operator==(const TarifaND&) const = default;
+};
+
+TarifaND tarifaDaND(const Dataset& nd)
+{
+    return {TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), CampoModeloTarifa(nd)};
+}
+
+// Puts the tariff used above the limit into the ND: through the chosen service's row when there
+// is one (so that the service's other settings go with it), else directly.
+void aplicaTarifaAlternativa(ContextoFreteND& contexto, Dataset& nd, const TelaTarifaLimiteND& tela,
+                             const QString& tipo, const QString& grupo, int modelo)
+{
+    const bool comServico = contexto.ServicoEscolhido() != nullptr;
+    if (comServico) {
+        ServicoOferecidoND& linha = contexto.ServicosOferecidosND[std::size_t(contexto.ServicoEscolhidoND)];
+        linha.textos[ServicoOferecidoND::TP_TARIFA] = tipo;
+        linha.textos[ServicoOferecidoND::SIG_GRUPOCLIENTE] = grupo;
+        linha.textos[ServicoOferecidoND::MOD_TARIFA] = QString::number(modelo);
+    }
+    if (comServico && tela.aplicaServico)
+        tela.aplicaServico();
+    else
+        AtribuiTarifaND(contexto, nd, tipo, modelo, grupo);
+}
+
+// The switch made on an earlier run for the chosen service, made again while the service, the
+// service's tariff and the taxed weight are unchanged. True when it was.
+bool refazTrocaDoServico(ContextoFreteND& contexto, Dataset& nd, const TelaTarifaLimiteND& tela)
+{
+    const ServicoOferecidoND* servico = contexto.ServicoEscolhido();
+    const auto& troca = contexto.TrocaTarifaLimite;
+    if (!servico || !troca || troca->servico != servico->texto(ServicoOferecidoND::ID_SERVICO) ||
+        troca->peso != MoedaCampoND(nd, "QUANT_TOT_PESOTAXADO") ||
+        !(TarifaND{troca->tipo, troca->grupo, troca->modelo} == tarifaDaND(nd)))
+        return false;
+    const ContextoFreteND::TrocaTarifaLimiteND feita = *troca;
+    aplicaTarifaAlternativa(contexto, nd, tela, feita.tipoAux, feita.grupoAux, feita.modeloAux);
+    return true;
+}
+
 }  // namespace
 
 void VerificaTarifaLimiteND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const TelaTarifaLimiteND& tela)
 {
+    const bool refeita = refazTrocaDoServico(contexto, nd, tela);
+    const TarifaND original = refeita ? TarifaND{contexto.TrocaTarifaLimite->tipo, contexto.TrocaTarifaLimite->grupo,
+                                                 contexto.TrocaTarifaLimite->modelo}
+                                      : tarifaDaND(nd);
     Dataset limite(&conexao, QStringLiteral("select tp_tarifa_aux, sig_tarifa_aux, mod_tarifa_aux from "
                                             "dbo.tarifa_limite_nd(:tp, :sig, cast(:mod as integer), cast(:kg as numeric))"));
     limite.setParamValues({TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloTarifaLimite(nd),
@@ -34,18 +81,14 @@ void VerificaTarifaLimiteND(ContextoFreteND& contexto, Connection& conexao, Data
     AvisoCalculoND(QStringLiteral("Peso excedido para a tarifa selecionada!\rSerá utilizada a tarifa \"%1 - %2 - %3\".")
                        .arg(tipo, grupo)
                        .arg(modelo));
-    const bool comServico = contexto.ServicoEscolhido() != nullptr;
-    if (comServico) {
-        ServicoOferecidoND& linha = contexto.ServicosOferecidosND[std::size_t(contexto.ServicoEscolhidoND)];
-        linha.textos[ServicoOferecidoND::TP_TARIFA] = tipo;
-        linha.textos[ServicoOferecidoND::SIG_GRUPOCLIENTE] = grupo;
-        linha.textos[ServicoOferecidoND::MOD_TARIFA] = QString::number(modelo);
-    }
-    if (comServico && tela.aplicaServico) {
-        tela.aplicaServico();
+    if (const ServicoOferecidoND* servico = contexto.ServicoEscolhido()) {
+        contexto.TrocaTarifaLimite = ContextoFreteND::TrocaTarifaLimiteND{
+            servico->texto(ServicoOferecidoND::ID_SERVICO), MoedaCampoND(nd, "QUANT_TOT_PESOTAXADO"), original.tipo,
+            original.grupo, original.modelo, tipo, grupo, modelo};
     } else {
-        AtribuiTarifaND(contexto, nd, tipo, modelo, grupo);
+        contexto.TrocaTarifaLimite.reset();
     }
+    aplicaTarifaAlternativa(contexto, nd, tela, tipo, grupo, modelo);
     PararCalculoND(QString(), 0, tela.reabilitaCalcular);
 }
 

@@ -6,6 +6,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCalcCorreios.h"
+#include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 
@@ -61,14 +62,13 @@ QString chaveND(const Dataset& nd)
     PararCalculoND(texto, MB_ICONINFORMATION, opcoes.reabilitaCalcular);
 }
 
-// Adds the step's share to a component: the share of the previous pass is taken out first while
-// the component still holds what that pass left.
-Currency somaParcela(Currency atual, Currency& parcelaAnterior, Currency& deixado, bool valida, Currency parcela)
+// Adds the step's share to a component: the share of the previous pass, while it is still in
+// the component, is taken out first.
+Currency somaParcela(Currency atual, ContextoFreteND::ParcelaTarifaND& parcela, Currency nova)
 {
-    const Currency base = valida && atual == deixado ? atual - parcelaAnterior : atual;
-    parcelaAnterior = parcela;
-    deixado = base + parcela;
-    return deixado;
+    const Currency base = parcela.somada ? atual - parcela.valor : atual;
+    parcela = {true, nova};
+    return base + nova;
 }
 
 void preencheParametrosTarifa(korv::db::StoredProc& stored, TNotaDespacho& nota, const OpcoesTarifaND& opcoes,
@@ -121,6 +121,11 @@ void preencheParametrosTarifa(korv::db::StoredProc& stored, TNotaDespacho& nota,
     p.byName(QStringLiteral("@PESO_REAL")).value = valorTarifaND(nd, "QUANT_TOT_PESOREAL");
     p.byName(QStringLiteral("@UF_ORIGEM")).value = Variant();
     p.byName(QStringLiteral("@UF_DESTINO")).value = Variant();
+    // The vehicle classes as the note holds them now, saved or not: the surcharges step sends
+    // the same rows.
+    Dataset* classes = nota.QryNotaDespachoVeiculoClassificacao;
+    p.byName(QStringLiteral("@VEICULOS")).value =
+        classes && classes->isActive() && !classes->isEmpty() ? Variant(ClassificacaoVeiculoJsonND(*classes)) : Variant();
 }
 
 // The service's description for the screen's service panel.
@@ -192,11 +197,12 @@ std::optional<Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido)
     return valor;
 }
 
-void EsqueceParcelasTarifaND(ContextoFreteND& contexto)
+void EsqueceParcelasTarifaND(ContextoFreteND& contexto, ParcelasND quais)
 {
-    contexto.ParcelasTarifaND = false;
-    contexto.AcrescimoTarifaND = contexto.AcrescimoDeixadoND = Currency();
-    contexto.OutrosTarifaND = contexto.OutrosDeixadoND = Currency();
+    if (quais != ParcelasND::Outros)
+        contexto.AcrescimoTarifaND = {};
+    if (quais != ParcelasND::Acrescimo)
+        contexto.OutrosTarifaND = {};
 }
 
 ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opcoes)
@@ -245,8 +251,7 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
 
     const Currency acrescimo = saida("@ACRESCIMO_VALOR").isNull() ? Currency() : saida("@ACRESCIMO_VALOR").asCurrency();
     nd.fieldByName(QStringLiteral("ACRESCIMO_VALOR"))
-        .setAsCurrency(somaParcela(moedaTarifaND(nd, "ACRESCIMO_VALOR"), contexto.AcrescimoTarifaND,
-                                   contexto.AcrescimoDeixadoND, contexto.ParcelasTarifaND, acrescimo));
+        .setAsCurrency(somaParcela(moedaTarifaND(nd, "ACRESCIMO_VALOR"), contexto.AcrescimoTarifaND, acrescimo));
 
     const QString base = contexto.TipoTarifaGeneralidadeND;
     if (base != QLatin1String("P") && base != QLatin1String("V") && calculaTarifa)
@@ -262,9 +267,7 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
     if (textoTarifaND(nd, "OUTROS_CALC") == QLatin1String("S") && !saida("@OUTROS").isNull())
         outros += saida("@OUTROS").asCurrency();
     nd.fieldByName(QStringLiteral("OUTROS_VALOR"))
-        .setAsCurrency(somaParcela(moedaTarifaND(nd, "OUTROS_VALOR"), contexto.OutrosTarifaND,
-                                   contexto.OutrosDeixadoND, contexto.ParcelasTarifaND, outros));
-    contexto.ParcelasTarifaND = true;
+        .setAsCurrency(somaParcela(moedaTarifaND(nd, "OUTROS_VALOR"), contexto.OutrosTarifaND, outros));
 
     if (!saida("@DESC_TOTAL").isNull())
         contexto.DescontoTotalND = saida("@DESC_TOTAL").asCurrency();

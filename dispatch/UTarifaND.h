@@ -19,7 +19,8 @@ struct OpcoesTarifaND {
     korv::db::Currency descontoGeneralidade;  // the surcharge discount (0 in the first pass)
     korv::db::Currency totalFreteParcial;     // the partial total freight (0 in the first pass)
     QDateTime emissao;
-    // Empty: the quote screen TFCalcCorreios, shown modal.
+    // Empty: the quote screen TFCalcCorreios, shown modal. The program has it left empty (the
+    // screen is the quote); a caller that quotes by other means sets it.
     CotacaoCorreiosND cotacaoCorreios;
     // Enables Calcular again when the step stops the run.
     std::function<void()> reabilitaCalcular;
@@ -45,6 +46,7 @@ PedidoCotacaoCorreios PedidoCotacaoDaND(const korv::db::Dataset& nd);
 // The quote screen, shown modal with the request's fields locked where filled.
 std::optional<korv::db::Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido);
 
-// Forgets the tariff step's share of ACRESCIMO_VALOR and OUTROS_VALOR (a new calculation whose
-// surcharge step wrote them afresh).
-void EsqueceParcelasTarifaND(ContextoFreteND& contexto);
+// Forgets the tariff step's share of ACRESCIMO_VALOR, of OUTROS_VALOR or of both: the component
+// was written afresh by something else, so the step's next pass adds to it.
+enum class ParcelasND { Acrescimo, Outros, Ambas };
+void EsqueceParcelasTarifaND(ContextoFreteND& contexto, ParcelasND quais = ParcelasND::Ambas);

@@ -196,6 +196,12 @@ void TEditorRegistro::confereVersao()
     }
 }
 
+void TEditorRegistro::confereVersaoGuardada()
+{
+    if (m_versao && m_linhaVersao)
+        confereVersao();
+}
+
 void TEditorRegistro::gravar()
 {
     Dataset& consulta = *m_config.consulta;

@@ -80,6 +80,10 @@ public:
     const std::optional<QString>& versao() const { return m_versao; }
     // Reads the version of the shown row again (after the query was opened by other means).
     void guardaVersao();
+    // For a save run by other means: locks the shown row until the end of the caller's
+    // transaction and refuses (message, silent abort) when another session changed or deleted it
+    // since its version was kept. Nothing is checked while no version is kept.
+    void confereVersaoGuardada();
 
 private:
     struct LinhaTabela {

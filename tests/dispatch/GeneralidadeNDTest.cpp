@@ -205,7 +205,12 @@ TEST_F(GeneralidadeNDTest, EscreveOsComponentesCalculadosEGuardaOsDigitados)
 {
     campo("ENTREGA_CALC", QStringLiteral("N"));
     campo("ENTREGA_VALOR", QVariant::fromValue(reais("99.99")));
+    // What the tariff step's last pass added: the components written afresh hold it no more.
+    nd->Contexto().AcrescimoTarifaND = {true, reais("9.45")};
+    nd->Contexto().OutrosTarifaND = {true, reais("1")};
     calcula();
+    EXPECT_FALSE(nd->Contexto().AcrescimoTarifaND.somada);
+    EXPECT_FALSE(nd->Contexto().OutrosTarifaND.somada);
     EXPECT_EQ(valor("ADVALOREM_VALOR"), reais("30"));
     EXPECT_EQ(valor("COLETA_VALOR"), reais("47.50"));
     EXPECT_EQ(valor("ENTREGA_VALOR"), reais("99.99")) << "typed value kept";

@@ -48,7 +48,7 @@ TEST_F(NotaDespachoRegistroTest, NumeracaoPorContadorSegueNumeroDigitadoERecusaR
     nd.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).setAsInteger(500);
     EXPECT_EQ(gravaCabecalho(nd), 500);
     nd.NovaND();
-    EXPECT_EQ(gravaCabecalho(nd), 501) << "the counter follows a number typed by hand";
+    EXPECT_EQ(gravaCabecalho(nd), primeiro + 2) << "a number typed by hand does not move the series";
 
     nd.NovaND();
     nd.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).setAsInteger(500);
@@ -58,7 +58,8 @@ TEST_F(NotaDespachoRegistroTest, NumeracaoPorContadorSegueNumeroDigitadoERecusaR
     } catch (const korv::db::DbError& erro) {
         EXPECT_TRUE(QString::fromUtf8(erro.what()).contains(QStringLiteral("RIO-500 já cadastrada")));
     }
-    EXPECT_EQ(valor("select status_transacao from dbo.nota_despacho where cod_grupoempresa = 3 and numero_nd = 501")
+    EXPECT_EQ(valor(QStringLiteral("select status_transacao from dbo.nota_despacho where cod_grupoempresa = 3 and "
+                                   "numero_nd = %1").arg(primeiro + 2))
                   .toString(),
               QStringLiteral("ERRO"));
 }

@@ -260,9 +260,18 @@ TEST_F(TarifaNDPassoTest, CadaPassadaCalculaSemSomarAAnterior)
     EXPECT_EQ(moedaND("DESCONTO_VALOR"), QStringLiteral("10.0000"));
     EXPECT_FALSE(nota->Contexto().CalculoEmAndamentoND);
 
-    nota->Qry_NotaDespacho->fieldByName("ACRESCIMO_VALOR").setAsCurrency(Currency(2));  // surcharges again
+    // The surcharges step of the next run writes the component afresh (and forgets the share).
+    const auto surcharges = [this](const char* valor) {
+        nota->Qry_NotaDespacho->fieldByName("ACRESCIMO_VALOR").setAsCurrency(*Currency::fromSqlText(valor));
+        EsqueceParcelasTarifaND(nota->Contexto(), ParcelasND::Acrescimo);
+    };
+    surcharges("2");
     ASSERT_TRUE(passo());
     EXPECT_EQ(moedaND("ACRESCIMO_VALOR"), QStringLiteral("11.4500")) << "a value written afresh is the new base";
+    // A fresh value equal to what the last pass left is a new base like any other.
+    surcharges("11.45");
+    ASSERT_TRUE(passo());
+    EXPECT_EQ(moedaND("ACRESCIMO_VALOR"), QStringLiteral("20.9000"));
 }
 
 TEST_F(TarifaNDPassoTest, ParadasDoPasso)

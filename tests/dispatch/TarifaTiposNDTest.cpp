@@ -4,6 +4,8 @@
 // the model, and a deactivated model, whose routes price nothing in any kind.
 #include <gtest/gtest.h>
 
+#include "dispatch/UNotaDespacho.h"
+#include "dispatch/UTarifaND.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -41,42 +43,56 @@ protected:
         runScript(QString::fromUtf8(kTarifasTipos));
     }
 
-    // "total taxed-weight tariff-used" of one call for 20 kg (real weight 12) on GRU-CNF; nothing
-    // priced leaves the taxed weight alone.
-    QString tarifa(const QString& tipo, int grupoEmpresa = 0, int nd = 0)
+    // "total taxed-weight tariff-used" of one call for 20 kg (real weight 12) on GRU-CNF with the
+    // note's vehicle classes `veiculos`; nothing priced leaves the taxed weight alone.
+    QString tarifa(const QString& tipo, const QString& veiculos = QString())
     {
         return main()
             .queryValue(QStringLiteral(
                             "select concat_ws(' ', total_tarifa::text, peso_taxado::text, tarifa_utilizada) "
                             "from dbo.stored_calcula_tarifa(tipo => :tipo, sig_grupocliente => 'TVC', seq_modelo => 1, "
                             "sig_origem => 'GRU', sig_destino => 'CNF', vigencia => '2026-03-10 10:00', "
-                            "peso_taxado => 20, peso_real => 12, cod_grupoempresa => cast(:grp as integer), "
-                            "numero_nd => cast(:nd as integer))"),
-                        {tipo, grupoEmpresa, nd})
+                            "peso_taxado => 20, peso_real => 12, veiculos => cast(:veiculos as jsonb))"),
+                        {tipo, veiculos.isEmpty() ? QVariant() : QVariant(veiculos)})
             .toString();
     }
 };
 
 TEST_F(TarifaTiposNDTest, RoadByVehicleClassPricesEachClassOfTheNoteOnItsOwnBands)
 {
-    const QString primeira = QStringLiteral(" from dbo.nota_despacho order by cod_grupoempresa, numero_nd limit 1");
-    const int grupoEmpresa = main().queryValue(QStringLiteral("select cod_grupoempresa") + primeira).toInt();
-    const int nd = main().queryValue(QStringLiteral("select numero_nd") + primeira).toInt();
-    ASSERT_GT(nd, 0) << "the seed holds notes";
-    runScript(QStringLiteral("delete from dbo.nota_despacho_veiculo_classificacao where cod_grupoempresa = %1 "
-                             "and numero_nd = %2; insert into dbo.nota_despacho_veiculo_classificacao "
-                             "(cod_grupoempresa, numero_nd, sig_veiculo_classificacao, qtde) values "
-                             "(%1, %2, 'VUC', 2), (%1, %2, 'TRUCK', 1)")
-                  .arg(grupoEmpresa)
-                  .arg(nd));
-
+    const QString classes = QStringLiteral(R"([{"sig":"VUC","qtde":2},{"sig":"TRUCK","qtde":1}])");
     // VUC 100.00 x 2 + TRUCK 2.00 x 20 less 10 % = 236.00.
-    EXPECT_EQ(tarifa("R", grupoEmpresa, nd), "236.00 20 STVC");
+    EXPECT_EQ(tarifa("R", classes), "236.00 20 STVC");
 
     runScript(QStringLiteral("update dbo.tarrodmod set tp_class_veiculo = false where sig_grupocliente = 'TVC'"));
     // Without the mark every band counts: the first reaching 20 kg is VUC's 0-100.
-    EXPECT_EQ(tarifa("R", grupoEmpresa, nd), "100.00 20 STVC");
+    EXPECT_EQ(tarifa("R", classes), "100.00 20 STVC");
     runScript(QStringLiteral("update dbo.tarrodmod set tp_class_veiculo = true where sig_grupocliente = 'TVC'"));
+}
+
+// The tariff step sends the classes the note holds, saved or not: a new note is priced with them.
+TEST_F(TarifaTiposNDTest, TheStepPricesTheClassesOfANoteNotSavedYet)
+{
+    TNotaDespacho nota(&main());
+    nota.NovaND();
+    TNotaDespacho::RegrasSuspensas calculando(nota);
+    korv::db::Dataset& nd = *nota.Qry_NotaDespacho;
+    const QVariantList valores{"R", "TVC", 1, "GRU", "CNF", "S", 20, 20};
+    const char* campos[] = {"TIPO_TABELA", "SIG_GRUPORODOVIARIO", "MOD_RODOVIARIO", "REM_SIGLAAEREA",
+                            "DEST_SIGLAAEREA", "TARIFA_CALC", "QUANT_TOT_PESOTAXADO", "QUANT_TOT_PESOFAIXA"};
+    for (int i = 0; i < valores.size(); ++i)
+        nd.fieldByName(QLatin1String(campos[i])).setValue(valores[i]);
+    korv::db::Dataset& classes = *nota.QryNotaDespachoVeiculoClassificacao;
+    for (const auto& [classe, quantidade] : {std::pair{"VUC", 2}, std::pair{"TRUCK", 1}}) {
+        classes.append();
+        classes.fieldByName(QStringLiteral("SIG_VEICULO_CLASSIFICACAO")).setValue(QLatin1String(classe));
+        classes.fieldByName(QStringLiteral("QTDE")).setValue(quantidade);
+        classes.post();
+    }
+    OpcoesTarifaND opcoes;
+    opcoes.emissao = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+    CalculaTarifaND(nota, opcoes);
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("TARIFA_VALOR")).asCurrency(), korv::db::Currency(236));
 }
 
 TEST_F(TarifaTiposNDTest, RealWeightUnlessTheDestinationStateIsAnException)

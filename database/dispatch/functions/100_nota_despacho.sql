@@ -2,7 +2,9 @@
 
 -- The next free ND number of a company group. The group's counter row is updated in place
 -- (update ... returning), so concurrent sessions queue on that row and never take the same
--- number; a number already used by a note typed with its own number is skipped.
+-- number; a number already used by a note typed with its own number is skipped. Only this
+-- function moves the counter: a typed number never does, so one note typed far ahead of the
+-- series leaves the automatic numbering where it was.
 create function dbo.proximo_numero_nd(grupo integer)
 returns integer
 language plpgsql as $$
@@ -25,18 +27,6 @@ begin
                            where nd.cod_grupoempresa = proximo_numero_nd.grupo and nd.numero_nd = numero);
   end loop;
   return numero;
-end;
-$$;
-
--- Keeps the counter of a group at or above a number typed by hand, so that the numbers given
--- later follow it instead of running into it.
-create function dbo.reserva_numero_nd(grupo integer, numero integer)
-returns void
-language plpgsql as $$
-begin
-  insert into dbo.nota_despacho_numero as n (cod_grupoempresa, ultimo_numero)
-  values (reserva_numero_nd.grupo, reserva_numero_nd.numero)
-  on conflict (cod_grupoempresa) do update set ultimo_numero = greatest(n.ultimo_numero, excluded.ultimo_numero);
 end;
 $$;
 
@@ -92,7 +82,8 @@ $$;
 -- keyed by column names (the header has more columns than a function may have arguments);
 -- keys that are not columns are ignored, and columns kept by other documents
 -- (dbo.nota_despacho_coluna_externa) are never written here. A new ND without a number takes
--- the next one of its group; one with a typed number must not exist yet. The in-out
+-- the next one of its group; one with a typed number must not exist yet, and of two sessions
+-- saving the same typed number at once the second is refused the same way. The in-out
 -- parameters carry their columns both ways; the outputs give the saved key, the payer's
 -- particular instructions (especifica_cliente) and whether redispatch is calculated at origin and destination (the
 -- sender's and recipient's clients that do not block redispatch).
@@ -112,6 +103,7 @@ declare
   atual dbo.nota_despacho;
   colunas text;
   pagador varchar(14);
+  numero_digitado boolean;
 begin
   if tipo not in ('I', 'A', 'E') then
     raise exception 'Tipo de operação inválido: %.', tipo;
@@ -142,16 +134,24 @@ begin
     delete from dbo.nota_despacho nd
      where nd.cod_grupoempresa = registro.cod_grupoempresa and nd.numero_nd = registro.numero_nd;
   elsif tipo = 'I' then
-    if registro.numero_nd is null then
-      registro.numero_nd := dbo.proximo_numero_nd(registro.cod_grupoempresa);
-    elsif exists (select 1 from dbo.nota_despacho nd
-                   where nd.cod_grupoempresa = registro.cod_grupoempresa and nd.numero_nd = registro.numero_nd) then
-      raise exception 'ND % já cadastrada.', dbo.chave_nd_texto(registro.cod_grupoempresa, registro.numero_nd);
-    else
-      perform dbo.reserva_numero_nd(registro.cod_grupoempresa, registro.numero_nd);
-    end if;
     registro.data_prevista_entrega := coalesce(registro.data_prevista_entrega, localtimestamp(0));
-    insert into dbo.nota_despacho select (registro).*;
+    numero_digitado := registro.numero_nd is not null;
+    loop
+      if not numero_digitado then
+        registro.numero_nd := dbo.proximo_numero_nd(registro.cod_grupoempresa);
+      end if;
+      begin
+        insert into dbo.nota_despacho select (registro).*;
+        exit;
+      exception when unique_violation then
+        -- A typed number taken by another session (also one that committed while this insert
+        -- waited for it) is refused as any taken number; an automatic number that a typed one
+        -- took meanwhile gives way to the next of the series.
+        if numero_digitado then
+          raise exception 'ND % já cadastrada.', dbo.chave_nd_texto(registro.cod_grupoempresa, registro.numero_nd);
+        end if;
+      end;
+    end loop;
   else
     select string_agg(quote_ident(a.attname), ', ' order by a.attnum) into colunas
       from pg_attribute a
@@ -161,6 +161,12 @@ begin
     execute format('update dbo.nota_despacho t set (%1$s) = (select %1$s from jsonb_populate_record('
                    'null::dbo.nota_despacho, $1)) where t.cod_grupoempresa = $2 and t.numero_nd = $3', colunas)
       using to_jsonb(registro), registro.cod_grupoempresa, registro.numero_nd;
+    -- The status belongs to the processes that move the note on (AWB, manifest, delivery...);
+    -- this screen writes it only for a reversal ("C") and for a stored "W" opened for change.
+    if registro.status = 'C' or atual.status = 'W' then
+      update dbo.nota_despacho nd set status = registro.status
+       where nd.cod_grupoempresa = registro.cod_grupoempresa and nd.numero_nd = registro.numero_nd;
+    end if;
   end if;
 
   retornagrupo := registro.cod_grupoempresa;

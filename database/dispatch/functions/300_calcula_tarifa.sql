@@ -349,7 +349,8 @@ $$;
 --     Taxado") and the destination's state is not one of its exceptions, else as sent;
 --   - `total_tarifa`: the band price of `peso_faixa` (rules of tarifario.preco_por_faixa), less
 --     the band's discount (%); a road model priced by vehicle class sums, per vehicle class of the
---     note, the price of that class's bands times its quantity; then, when below the minimum
+--     note, the price of that class's bands times its quantity (`veiculos`: the note's classes as
+--     its screen holds them, saved or not, a JSON array of {"sig", "qtde"}); then, when below the minimum
 --     (the larger of the validity's and the band's), the minimum less the validity's discount on
 --     the minimum (%), and `retorna_calctxminima` "S"; rounded to cents;
 --   - `acrescimo_valor`: the validity's increase (%) of the tariff;
@@ -373,7 +374,7 @@ create function dbo.stored_calcula_tarifa(
   status_carga varchar(1) default null, num_grupo_origem integer default null, num_nd_origem integer default null,
   inout quant_pecas integer default null, total_frete_parcial numeric(19,4) default 0,
   vl_desconto_generalidade numeric(19,4) default 0, peso_real numeric(19,4) default null,
-  uf_origem varchar(2) default null, uf_destino varchar(2) default null,
+  uf_origem varchar(2) default null, uf_destino varchar(2) default null, veiculos jsonb default null,
   out total_tarifa numeric(19,4), out acrescimo_valor numeric(19,4), out retorna_calctxminima varchar(1),
   out retorna_logcalculo varchar(250), out desconto numeric(19,4), out outros numeric(19,4),
   out desc_total numeric(19,4), out advalorem_correio numeric(19,4), out exige_nf boolean,
@@ -479,10 +480,11 @@ begin
 
   por_classe := kind = 'R' and coalesce(vig.tp_class_veiculo, false);
   if por_classe then
-    for classe in select v.sig_veiculo_classificacao, v.qtde from dbo.nota_despacho_veiculo_classificacao v
-                   where v.cod_grupoempresa = stored_calcula_tarifa.cod_grupoempresa
-                     and v.numero_nd = stored_calcula_tarifa.numero_nd
-                   order by v.sig_veiculo_classificacao
+    for classe in select upper(btrim(e.value ->> 'sig')) as sig_veiculo_classificacao,
+                         coalesce((e.value ->> 'qtde')::integer, 0) as qtde
+                    from jsonb_array_elements(coalesce(stored_calcula_tarifa.veiculos, '[]'::jsonb)) e
+                   where coalesce(btrim(e.value ->> 'sig'), '') <> ''
+                   order by 1
     loop
       ha_classe := true;
       faixa := tarifario.faixa_do_peso(kind, vig, classe.sig_veiculo_classificacao, peso);

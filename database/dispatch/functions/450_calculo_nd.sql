@@ -5,7 +5,15 @@
 -- STORED_CONSISTE_INFO: the weights a note's documents fix, by source, for note `grp`/`nd`:
 --   - EDI: when the payer applies the weights of its EDI files (cliente.edi_importa_kg) and the
 --     saved note carries the weights of its informing document (peso_real_inf, peso_cubado_inf);
---   - NF-e and vehicle classification: no source of their own is kept; their switches answer false.
+--   - NF-e: when the saved note has NF rows and every one of them is an electronic NF whose
+--     cubage was read into the NF-e catalog (nfe.tbdimportanfecub, rows free or already the
+--     note's): the real weight is the sum of those rows' weights, the cubed weight the sum of
+--     length x height x width (cm) / 1,000,000 x volumes times the cubage standard of the note's
+--     tariff (dbo.stored_fk_padraocubagem on its route and date; 167 without one), to four
+--     decimals;
+--   - classification: the cubage factor of a vehicle or client classification is not kept by
+--     any table of this database (the registers that would hold it are not built): its switch
+--     answers false.
 -- A note not saved yet (or unknown) answers every switch false.
 create function dbo.stored_consiste_info(grp integer, nd integer)
 returns table (ret_msg text,
@@ -21,16 +29,49 @@ language sql stable as $$
            case n.cif_fob when 'C' then n.rem_cod_cnpj_cpf when 'F' then n.dest_cod_cnpj_cpf
                           when 'T' then n.ter_cod_cnpj_cpf end as pagador
       from dbo.nota_despacho n
-     where n.cod_grupoempresa = stored_consiste_info.grp and n.numero_nd = stored_consiste_info.nd)
+     where n.cod_grupoempresa = stored_consiste_info.grp and n.numero_nd = stored_consiste_info.nd),
+  notas as (
+    select nf.cd_danfe,
+           exists (select 1 from nfe.tbdimportanfecub c
+                    where c.cd_danfe = nf.cd_danfe
+                      and (c.numero_nd is null or (c.cod_grupoempresa = nf.cod_grupoempresa
+                                                   and c.numero_nd = nf.numero_nd))) as lida
+      from dbo.nota_despacho_notafiscal nf
+     where nf.cod_grupoempresa = stored_consiste_info.grp and nf.numero_nd = stored_consiste_info.nd),
+  eletronica as (
+    select count(*) > 0 and bool_and(coalesce(btrim(cd_danfe), '') <> '' and lida) as aplica
+      from notas),
+  cubagem_nfe as (
+    select sum(c.peso_real) as real,
+           sum(c.comprimento::numeric * c.altura * c.largura * c.qtde_volume) / 1000000 as m3
+      from nfe.tbdimportanfecub c
+     where c.cd_danfe in (select n.cd_danfe from notas n)
+       and (c.numero_nd is null or (c.cod_grupoempresa = stored_consiste_info.grp
+                                    and c.numero_nd = stored_consiste_info.nd))),
+  padrao as (
+    select coalesce(nullif(btrim(p.retpadraocubagem), '')::numeric, 167) as fator
+      from nota n
+      cross join lateral dbo.stored_fk_padraocubagem(
+             n.tipo_tabela,
+             case n.tipo_tabela when 'A' then n.sig_grupoaerea when 'R' then n.sig_gruporodoviario
+                                when 'C' then n.sig_grupocorreio when 'E' then n.sig_grupoexpressa end,
+             case n.tipo_tabela when 'A' then n.mod_aerea when 'R' then n.mod_rodoviario
+                                when 'C' then n.mod_correio when 'E' then n.mod_expressa end,
+             n.rem_siglaaerea, n.dest_siglaaerea, n.data_emissao, n.dest_localizacao) p)
   select null::text,
          coalesce(c.edi_importa_kg, false) and n.nr_docto_inf is not null and n.peso_real_inf is not null,
          n.peso_real_inf::numeric(19,4), coalesce(n.peso_cubado_inf, 0)::numeric(19,4),
          n.total_frete_inf::numeric(19,4),
-         false, null::numeric, null::numeric, null::numeric,
+         n.numero_nd is not null and coalesce(e.aplica, false),
+         case when e.aplica then coalesce(k.real, 0) end::numeric(19,4),
+         case when e.aplica then round(coalesce(k.m3, 0) * coalesce((select fator from padrao), 167), 4) end::numeric(19,4),
+         null::numeric,
          false, null::numeric, null::numeric, null::numeric
     from (select 1) uma
     left join nota n on true
     left join dbo.cliente c on c.codigo_cnpj_cpf = n.pagador
+    cross join eletronica e
+    cross join cubagem_nfe k
 $$;
 
 -- STORED_CALCULA_ISS: the ISS of a freight `vl_frete` on a route from city `id_cidade_orig` to
@@ -112,11 +153,31 @@ begin
 end;
 $$;
 
--- Whether a note came from a quotation. Quotations are not kept in this database yet: no note did.
+-- Whether a note came from a quotation: its pick-up order has a quotation accepted by the client
+-- (cotacao_historico, aceita = 1, naming the pick-up). The quotation history belongs to the
+-- quotation screen of the pick-up area, which this database does not hold yet; until that table
+-- exists no note came from a quotation and the answer is false.
 create function dbo.isndprecotada(grp integer, nd integer)
 returns boolean
-language sql stable as $$
-  select false
+language plpgsql stable as $$
+declare
+  historico regclass := to_regclass('dbo.cotacao_historico');
+  coleta record;
+  precotada boolean;
+begin
+  if historico is null then
+    return false;
+  end if;
+  select n.cod_grupoempresa_coleta, n.cod_coleta into coleta
+    from dbo.nota_despacho n where n.cod_grupoempresa = grp and n.numero_nd = nd;
+  if coleta.cod_coleta is null then
+    return false;
+  end if;
+  execute format('select exists (select 1 from %s h where h.cod_grupoempresa_coleta = $1 '
+                 'and h.numero_coleta = $2 and h.aceita::integer = 1)', historico)
+    into precotada using coleta.cod_grupoempresa_coleta, coleta.cod_coleta;
+  return coalesce(precotada, false);
+end;
 $$;
 
 -- Whether the payer `cpf` has redispatch locked (cliente.bloqueia_redespacho) for tariff kind

@@ -242,6 +242,16 @@ insert into dbo.nota_despacho_coluna_externa (coluna) values
   ('cod_grupoempresa_doc_fiscal'),
   ('ext_cod_fatura'),
   ('ext_cod_romaneio_distr_item'),
+  -- Kept by the documents that take the note on (AWB, transport documents, manifests);
+  -- the status has its own rule in the record procedure.
+  ('status'),
+  ('status_ant'),
+  ('ext_sigtransportadora_awb'),
+  ('ext_cod_awb'),
+  ('ext_cod_ctrc'),
+  ('ext_cod_house'),
+  ('ext_sig_empresa_romaneio_distr'),
+  ('ext_cod_romaneio_distr'),
   ('ext_sig_relacao_carga'),
   ('ext_cod_relacao_carga'),
   ('ext_arq_envio');

@@ -1,0 +1,70 @@
+-- The kilometres of a dispatch note whose tariff is charged by distance: whether a tariff is, the
+-- city of an airport, and the road distance between two cities.
+
+-- TarifaAplicaKmRodado: whether the client tariff of kind `tipo` (A, R, C, E), group `sig` and
+-- model `mod` is charged by the kilometre: the model exists and is not deactivated, and an
+-- active surcharge set of the same client group charges by distance: its basis is per unit of
+-- distance ("I"), or a validity in force prices the kilometre run by a weight model, a special
+-- trip or an escort per kilometre, or prices a vehicle class per kilometre or by kilometre bands.
+create function dbo.tarifaaplicakmrodado(tipo varchar(1), sig varchar(3), mod integer)
+returns boolean
+language sql stable as $$
+  with tarifa as (
+    select upper(btrim(coalesce(tipo, ''))) as kind, upper(btrim(coalesce(sig, ''))) as grupo, mod as modelo)
+  select exists (
+           select 1 from tarifa t
+            where (t.kind = 'A' and exists (select 1 from dbo.taraereamod m where m.sig_grupocliente = t.grupo
+                                              and m.sequencia = t.modelo and m.desativar = 'N'))
+               or (t.kind = 'R' and exists (select 1 from dbo.tarrodmod m where m.sig_grupocliente = t.grupo
+                                              and m.sequencia = t.modelo and m.desativar = 'N'))
+               or (t.kind = 'C' and exists (select 1 from dbo.tarcorreiomod m where m.sig_grupocliente = t.grupo
+                                              and m.sequencia = t.modelo and m.desativar = 'N'))
+               or (t.kind = 'E' and exists (select 1 from dbo.tarexpressamod m where m.sig_grupocliente = t.grupo
+                                              and m.sequencia = t.modelo and m.desativar = 'N')))
+     and exists (
+           select 1
+             from tarifa t
+             join dbo.generalidade g on g.sig_grupocliente = t.grupo and g.desativar = 'N'
+            where g.tipo_tarifa = 'I'
+               or exists (select 1 from dbo.generalidadeitem i
+                           where i.sig_grupocliente = g.sig_grupocliente and i.seq_generalidade = g.sequencia
+                             and not i.desativar
+                             and (i.id_tarifa_km_rodado is not null or coalesce(i.viagem_especial, 0) > 0
+                                  or coalesce(i.tx_escolta_km, 0) > 0))
+               or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao c
+                           where c.sig_grupocliente = g.sig_grupocliente and c.seq_generalidade = g.sequencia
+                             and coalesce(c.vl_kmrodado, 0) > 0)
+               or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_km k
+                           where k.sig_grupocliente = g.sig_grupocliente and k.seq_generalidade = g.sequencia))
+$$;
+
+-- getCidadeSiglaAerea: the city of airport code `sigla`; null for an unknown code.
+create function dbo.getcidadesiglaaerea(sigla varchar(3))
+returns integer
+language sql stable as $$
+  select s.cod_cidade from dbo.siglaaerea s where s.sigla = upper(btrim(getcidadesiglaaerea.sigla))
+$$;
+
+-- getKM: the road kilometres from city `cidade_origem` to city `cidade_destino`: 0 inside one
+-- city; else the distance kept from an airport of one city to the other city
+-- (cidade_competencia_km, either way round, the shortest when several airports serve it); else
+-- the distance from a city to the airport that serves it (cidade.km_base) when that airport is in
+-- the other city; null when none is known, or a city is missing. The distance does not depend on
+-- the payer: `cnpj` is taken so that every caller asks alike.
+create function dbo.getkm(cidade_origem integer, cidade_destino integer, cnpj varchar(14))
+returns integer
+language sql stable as $$
+  select case
+           when cidade_origem is null or cidade_destino is null then null
+           when cidade_origem = cidade_destino then 0
+           else round(coalesce(
+             (select min(k.km_rodado) from dbo.cidade_competencia_km k
+                join dbo.siglaaerea s on s.sigla = k.sig_competencia
+               where (k.cod_cidade = cidade_destino and s.cod_cidade = cidade_origem)
+                  or (k.cod_cidade = cidade_origem and s.cod_cidade = cidade_destino)),
+             (select min(c.km_base) from dbo.cidade c
+                join dbo.siglaaerea s on s.sigla = c.sig_siglaaerea
+               where (c.codigo = cidade_destino and s.cod_cidade = cidade_origem)
+                  or (c.codigo = cidade_origem and s.cod_cidade = cidade_destino))))::integer
+         end
+$$;
