@@ -154,9 +154,9 @@ end;
 $$;
 
 -- Whether a note came from a quotation: its pick-up order has a quotation accepted by the client
--- (cotacao_historico, aceita = 1, naming the pick-up). The quotation history belongs to the
--- quotation screen of the pick-up area, which this database does not hold yet; until that table
--- exists no note came from a quotation and the answer is false.
+-- (cotacao_historico, aceita = 1, naming the pick-up). The quotation history is created by the
+-- pick-up area, which the database build loads after this one, so it is looked up when called;
+-- a database without it has no quotations and the answer is false.
 create function dbo.isndprecotada(grp integer, nd integer)
 returns boolean
 language plpgsql stable as $$
