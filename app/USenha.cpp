@@ -414,8 +414,6 @@ bool TFSenha::TrataUsuario()
     } else {
         erro(this, QStringLiteral("- Usuário não cadastrado."));
     }
-    ExecutaSql(QStringLiteral("update dbo.modulousua set dt_acesso = localtimestamp where ") + kFiltroUsuarioLogado,
-               {grupo, UsuarioLogado}, EXECUTA_COMANDO);
     const korv::db::Variant exibe =
         ConsultaValor(QStringLiteral("select * from dbo.stored_exibevalores(:usuario)"), {UsuarioLogado});
     ExibeValores = korv::db::isNullValue(exibe) ? QStringLiteral("N") : exibe.toString().left(1);
