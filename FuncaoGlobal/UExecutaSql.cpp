@@ -183,8 +183,17 @@ QString portaEtiquetasEstacao()
 
 }  // namespace
 
+QString VinculaSessao(Connection& conexao, const QString& usuario, int grupo, const QString& credencial)
+{
+    return conexao
+        .queryValue(QStringLiteral("select dbo.vincula_sessao_programa(:credencial, :grupo, :usuario)"),
+                    {credencial.isEmpty() ? QVariant() : QVariant(credencial), grupo, usuario})
+        .toString();
+}
+
 bool CriaTabelasSessao(Connection* conexao)
 {
+    CredencialSessao = VinculaSessao(*conexao, UsuarioLogadoCurto, GrupoEmpresaLogado, CredencialSessao);
     Dataset session(conexao, QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"));
     session.setCommandTimeout(999999);
     session.setParamValues({UsuarioLogadoCurto, GrupoEmpresaLogado});
@@ -222,6 +231,10 @@ void RestauraSessao(Connection& conexao)
     // The tariff connection holds a session of its own only when datasets are routed to it.
     if (FDMDataBase && &conexao == FDMDataBase->AdoDataBaseTarifario && !RedirecionaTarifario)
         return;
+    // Only through the credential the login issued: a lost session is never re-bound by name.
+    if (CredencialSessao.isEmpty())
+        return;
+    VinculaSessao(conexao, UsuarioLogadoCurto, GrupoEmpresaLogado, CredencialSessao);
     conexao.queryValue(QStringLiteral("select dbo.criatabelassessao(:nome, :cod_grupoempresa)"),
                        {UsuarioLogadoCurto, GrupoEmpresaLogado});
 }

@@ -59,6 +59,11 @@ void GravaStateQuery(QChar estado);
 // stored procedures must never run on a session without them.
 bool CriaTabelasSessao(korv::db::Connection* conexao);
 bool CriaTabelasSessaoPrincipal();
+// Binds the database session of the connection to the logged user: the session that verified
+// the password keeps its user and issues the credential, any other presents it. Answers the
+// credential to keep. The database refuses a session bound to nobody or to another user.
+QString VinculaSessao(korv::db::Connection& conexao, const QString& usuario, int grupo,
+                      const QString& credencial);
 // Fills the session copies of the button rights again with the logged user's rows.
 void RecarregaDireitosSessao(korv::db::Connection* conexao);
 // Puts the logged user's session (the session tables with the user, the company group and the

@@ -13,6 +13,7 @@ std::atomic<int> ProcessosParalelos{0};
 QString UsuarioLogado;
 QString UsuarioLogadoCurto;
 QString SenhaLogada;
+QString CredencialSessao;
 int GrupoEmpresaLogado = 0;
 int IdUsuarioLogado = 0;
 QString SetorUsuario;
@@ -108,6 +109,7 @@ void LimpaSessao()
     UsuarioLogado.clear();
     UsuarioLogadoCurto.clear();
     SenhaLogada.clear();
+    CredencialSessao.clear();
     GrupoEmpresaLogado = IdUsuarioLogado = CodGrupoConfiguracao = GrupoMinuta = 0;
     for (QString* value : {&SetorUsuario,
                            &DepartamentoUsuario,

@@ -33,6 +33,9 @@ extern std::atomic<int> ProcessosParalelos;
 extern QString UsuarioLogado;
 extern QString UsuarioLogadoCurto;
 extern QString SenhaLogada;  // kept in memory only, to open web sessions
+// What binds another database session to the logged user (the tariff connection, background
+// work, a reconnect): issued by the database after the login, kept in memory only.
+extern QString CredencialSessao;
 extern int GrupoEmpresaLogado;
 extern int IdUsuarioLogado;
 extern QString SetorUsuario;

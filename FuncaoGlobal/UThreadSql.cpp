@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/db/Connection.h"
@@ -29,8 +30,10 @@ std::unique_ptr<korv::db::Connection> conexaoPropria(const korv::db::ConnectionS
     return std::make_unique<korv::db::Connection>(settings);
 }
 
-void criaSessaoUsuario(korv::db::Connection& conexao, const QString& usuario, int grupo)
+void criaSessaoUsuario(korv::db::Connection& conexao, const QString& usuario, int grupo,
+                       const QString& credencial)
 {
+    VinculaSessao(conexao, usuario, grupo, credencial);
     conexao.execute(QStringLiteral("select dbo.criatabelassessao(:nome, :grupo)"), {usuario, grupo});
 }
 
@@ -64,6 +67,7 @@ void TExecSQLCMD::DefineComando(const QString& sql, const QVariantList& valores)
     m_valores = valores;
     m_usuario = UsuarioLogadoCurto;
     m_grupo = GrupoEmpresaLogado;
+    m_credencial = CredencialSessao;
 }
 
 void TExecSQLCMD::run()
@@ -71,7 +75,7 @@ void TExecSQLCMD::run()
     try {
         auto conexao = conexaoPropria(FDMDataBase->ADODatabase->settings());
         conexao->setStatementTimeout(tempoLimiteComando * 1000);
-        criaSessaoUsuario(*conexao, m_usuario, m_grupo);
+        criaSessaoUsuario(*conexao, m_usuario, m_grupo, m_credencial);
         conexao->execute(m_sql, m_valores);
     } catch (const std::exception& erro) {
         Q_EMIT falhou(textoDoErro(erro));
@@ -100,7 +104,7 @@ void TTExecStored::Prepara(korv::db::StoredProc& proc, const QString& usuario, c
             "Faltando Parâmetro \"Finaliza Semáforo\" ou \"Exception Semáforo\"!");
     m_titulo = titulo;
     m_conexao = conexaoPropria(proc.connection()->settings());
-    criaSessaoUsuario(*m_conexao, usuario, GrupoEmpresaLogado);
+    criaSessaoUsuario(*m_conexao, usuario, GrupoEmpresaLogado, CredencialSessao);
     m_proc = std::make_unique<korv::db::StoredProc>(m_conexao.get(), proc.procedureName());
     m_proc->copyFrom(proc);
     m_proc->setCommandTimeout(tempoLimiteComando);

@@ -43,6 +43,7 @@ private:
     QVariantList m_valores;
     QString m_usuario;
     int m_grupo = 0;
+    QString m_credencial;
     QString m_conexao;  // libpq settings of the main connection
 };
 

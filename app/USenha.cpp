@@ -422,8 +422,6 @@ bool TFSenha::TrataUsuario()
         erro(this, QStringLiteral("- Usuário não cadastrado."));
         Ed_Usuario->setFocus();
     }
-    ExecutaSql(QStringLiteral("update dbo.modulousua set dt_acesso = localtimestamp where ") + kFiltroUsuarioLogado,
-               {grupo, UsuarioLogado}, EXECUTA_COMANDO);
     const korv::db::Variant exibe =
         ConsultaValor(QStringLiteral("select * from dbo.stored_exibevalores(:usuario)"), {UsuarioLogado});
     ExibeValores = korv::db::isNullValue(exibe) ? QStringLiteral("N") : exibe.toString().left(1);

@@ -19,6 +19,38 @@ create temp table colunas_reservadas (coluna text primary key) on commit drop;
 insert into colunas_reservadas values
   ('dbo.modulousua.senha');
 
+-- Tables of identity, rights, passwords and their logs: the program's role reads them (`leitura`)
+-- or not at all, and never writes them; the security-definer functions that check the logged
+-- user's own right write them (frame/functions/005_identidade.sql, 010_senha.sql, 100_menu.sql,
+-- 170_autorizacao.sql, 210_usuarios.sql). The users' screen writes user rows through
+-- dbo.view_modulousua, whose trigger checks the same right.
+create temp table tabelas_reservadas (tabela text primary key, leitura boolean not null) on commit drop;
+insert into tabelas_reservadas values
+  ('dbo.modulousua', true),
+  ('dbo.acessonivel1menu', true), ('dbo.acessonivel2menu', true), ('dbo.acessonivel3menu', true),
+  ('dbo.acessonivel4menu', true), ('dbo.acessonivel5menu', true),
+  ('dbo.acessonivel3btn', true), ('dbo.acessonivel4btn', true),
+  ('dbo.modulousua_senha_log', true), ('dbo.copiadireitousu_log', true),
+  ('dbo.autorizacao_tentativa', true), ('dbo.autorizacao_log', true),
+  ('dbo.sessao_identidade', false), ('dbo.sessao_credencial', false);
+
+-- Functions only other functions of the owner call: they bind an identity or check a password
+-- without counting, and the program's role may not execute them.
+create temp table funcoes_internas (funcao text primary key) on commit drop;
+insert into funcoes_internas values
+  ('dbo.vincula_identidade(integer,character varying)'),
+  ('dbo.confere_senha(integer,character varying,character varying)'),
+  ('dbo.confere_senha_contada(integer,character varying,character varying,character varying)'),
+  ('dbo.revoga_credenciais(integer,character varying)'),
+  ('dbo.grava_tentativa_autonoma(integer,character varying,character,character varying)');
+-- The loopback writer keeps the administrator who builds as its owner: a loopback connection
+-- without a password is open to a superuser only. Without one it writes in the caller's
+-- transaction (see the function).
+create temp table funcoes_do_administrador (funcao text primary key) on commit drop;
+insert into funcoes_do_administrador
+select 'dbo.grava_tentativa_autonoma(integer,character varying,character,character varying)'
+ where (select rolsuper from pg_roles where rolname = current_user);
+
 do $$
 declare
   dono constant text := current_setting('korvelta.dono');
@@ -42,6 +74,9 @@ begin
   if pg_has_role(aplicacao, dono, 'member') then
     execute format('revoke %I from %I', dono, aplicacao);
   end if;
+  -- The identity of a backend session is keyed by its start time, which the owner's functions
+  -- read from the activity view for sessions of the program's role.
+  execute format('grant pg_read_all_stats to %I', dono);
 
   -- Every object of our schemas belongs to the owner (security-definer functions then run with
   -- the owner's rights, never with the administrator's). Extension members stay with their
@@ -79,6 +114,7 @@ begin
        and p.prokind in ('f', 'p', 'w')
        and not exists (select 1 from pg_depend d
                         where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')
+       and p.oid not in (select f.funcao::regprocedure from funcoes_do_administrador f)
   loop
     execute format('alter %s %s owner to %I', objeto.tipo, objeto.nome, dono);
   end loop;
@@ -124,7 +160,7 @@ begin
   execute format('grant connect, temporary on database %I to %I', current_database(), aplicacao);
   for objeto in
     select n.nspname from pg_namespace n
-     where n.nspname not like 'pg\_%' and n.nspname <> 'information_schema'
+     where n.nspname not like 'pg\_%' and n.nspname not in ('information_schema', 'dblink')
   loop
     execute format('grant usage on schema %I to %I', objeto.nspname, aplicacao);
   end loop;
@@ -166,6 +202,22 @@ begin
   loop
     execute format('revoke execute on function %s from public', objeto.nome);
     execute format('grant execute on function %s to %I', objeto.nome, aplicacao);
+  end loop;
+
+  -- Reserved tables: read at most, never written, by the program's role.
+  for objeto in select to_regclass(r.tabela) as nome, r.tabela, r.leitura from tabelas_reservadas r loop
+    if objeto.nome is null then
+      raise exception 'roles.sql: the reserved table % does not exist', objeto.tabela;
+    end if;
+    execute format('revoke insert, update, delete, truncate, references, trigger on %s from %I',
+                   objeto.nome, aplicacao);
+    if not objeto.leitura then
+      execute format('revoke select on %s from %I', objeto.nome, aplicacao);
+    end if;
+  end loop;
+  for objeto in select f.funcao::regprocedure as nome from funcoes_internas f loop
+    execute format('revoke execute on function %s from public, %I', objeto.nome, aplicacao);
+    execute format('grant execute on function %s to %I', objeto.nome, dono);
   end loop;
 
   -- Objects created later, by the owner or by the administrator who built the database.

@@ -1,8 +1,11 @@
 #include "platform/db/Currency.h"
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/db/DbError.h"
 
 namespace korv::db {
 
@@ -70,9 +73,57 @@ std::optional<Currency> parseDecimal(const QChar* p, const QChar* end, QChar dec
     }
     if (digits == 0)
         return std::nullopt;
-    const std::int64_t raw =
-        std::int64_t(whole * Currency::Scale) + divideHalfEven(fraction * Currency::Scale, fractionScale);
-    return Currency::fromRaw(negative ? -raw : raw);
+    const Wide raw = whole * Currency::Scale + divideHalfEven(fraction * Currency::Scale, fractionScale);
+    if (raw > Wide(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+    return Currency::fromRaw(std::int64_t(negative ? -raw : raw));
+}
+
+[[noreturn]] void outOfCurrencyRange(const QString& shown)
+{
+    throw DbError(DbError::Kind::InvalidValue,
+                  QStringLiteral("O valor %1 está fora do intervalo dos valores monetários "
+                                 "(até 922.337.203.685.477,5807 em módulo).")
+                      .arg(shown),
+                  QStringLiteral("22003"));
+}
+
+// Whether the text is a number as people here write it: an optional sign, the whole part either
+// plain ("1234") or grouped by "." in threes ("1.234"), and an optional "," with decimals.
+// "243.0000" is refused: reading it either way would be a guess.
+bool wellFormedLocalNumber(QStringView s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (i < n && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    qsizetype groupDigits = 0;
+    bool grouped = false;
+    qsizetype wholeDigits = 0;
+    for (; i < n && s[i] != u','; ++i) {
+        if (s[i] == u'.') {
+            if (groupDigits == 0 || (grouped && groupDigits != 3) || (!grouped && groupDigits > 3))
+                return false;
+            grouped = true;
+            groupDigits = 0;
+        } else if (s[i] >= u'0' && s[i] <= u'9') {
+            ++groupDigits;
+            ++wholeDigits;
+        } else {
+            return false;
+        }
+    }
+    if (grouped && groupDigits != 3)
+        return false;
+    if (i == n)
+        return wholeDigits > 0;
+    ++i;  // the decimal comma
+    if (i == n)
+        return false;
+    for (; i < n; ++i)
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+    return true;
 }
 
 std::int64_t roundAwayFromZero(std::int64_t raw, int decimals)
@@ -89,14 +140,39 @@ std::int64_t roundAwayFromZero(std::int64_t raw, int decimals)
 
 Currency Currency::fromDouble(double value)
 {
-    return fromRaw(std::int64_t(std::nearbyint(value * Scale)));
+    const double scaled = std::nearbyint(value * Scale);
+    // 2^63 is exact as a double; NaN fails both comparisons.
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+        outOfCurrencyRange(QString::number(value, 'g', 17));
+    return fromRaw(std::int64_t(scaled));
+}
+
+Currency Currency::fromWhole(std::int64_t whole)
+{
+    if (whole > std::numeric_limits<std::int64_t>::max() / Scale ||
+        whole < std::numeric_limits<std::int64_t>::min() / Scale)
+        outOfCurrencyRange(QString::number(whole));
+    return fromRaw(whole * Scale);
+}
+
+std::optional<QString> localNumberToSql(const QString& text)
+{
+    QString cleaned = text;
+    cleaned.remove(QStringLiteral("R$"));
+    cleaned = cleaned.trimmed();
+    if (!wellFormedLocalNumber(cleaned))
+        return std::nullopt;
+    cleaned.remove(QChar('.'));
+    cleaned.replace(QChar(','), QChar('.'));
+    return cleaned;
 }
 
 std::optional<Currency> Currency::fromText(const QString& text)
 {
-    QString cleaned = text;
-    cleaned.remove(QStringLiteral("R$"));
-    return parseDecimal(cleaned.constData(), cleaned.constData() + cleaned.size(), QChar(','), QChar('.'));
+    const std::optional<QString> sql = localNumberToSql(text);
+    if (!sql)
+        return std::nullopt;
+    return parseDecimal(sql->constData(), sql->constData() + sql->size(), QChar('.'), QChar(0));
 }
 
 std::optional<Currency> Currency::fromSqlText(const char* text, int length)
@@ -111,7 +187,9 @@ std::optional<Currency> Currency::fromSqlText(const char* text, int length)
         ++p;
     std::int64_t whole = 0;
     const char* digitsStart = p;
-    while (p < end && *p >= '0' && *p <= '9' && p - digitsStart < 15)
+    // Fourteen whole digits always fit the ten-thousandths in 64 bits; longer values take the
+    // checked path below.
+    while (p < end && *p >= '0' && *p <= '9' && p - digitsStart < 14)
         whole = whole * 10 + (*p++ - '0');
     std::int64_t fraction = 0;
     int decimals = 0;

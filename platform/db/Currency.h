@@ -23,10 +23,12 @@ public:
         c.m_raw = tenThousandths;
         return c;
     }
-    static Currency fromWhole(std::int64_t whole) { return fromRaw(whole * Scale); }
+    // Both raise DbError (InvalidValue) for a value outside the range (NaN included): never wrapped.
+    static Currency fromWhole(std::int64_t whole);
     static Currency fromDouble(double value);
-    // pt-BR text: optional sign, "." thousands separators, "," decimals (up to four), optional
-    // blanks around. Empty or malformed text gives nullopt.
+    // pt-BR text: optional sign, "." thousands separators in groups of three, "," decimals,
+    // optional blanks around ("1.234,56", "1234,56", "1234"). Empty, malformed ("243.0000",
+    // "nan") or out-of-range text gives nullopt.
     static std::optional<Currency> fromText(const QString& text);
     // Decimal text with a point ("1234.5", "-0.0001"), as PostgreSQL writes numeric values;
     // digits beyond the fourth decimal are rounded half to even.
@@ -56,6 +58,10 @@ public:
 private:
     std::int64_t m_raw = 0;
 };
+
+// A pt-BR number text as fromText accepts it, rewritten as a plain SQL decimal ("-1234.56");
+// nullopt for anything else.
+std::optional<QString> localNumberToSql(const QString& text);
 
 }  // namespace korv::db
 

@@ -33,12 +33,31 @@ enum Oid : unsigned {
 
 constexpr int VarHeader = 4;
 
+[[noreturn]] void unreadableNumber(const char* text, int length)
+{
+    throw DbError(DbError::Kind::InvalidValue,
+                  QStringLiteral("O servidor devolveu um número que não pode ser lido: '%1'.")
+                      .arg(QString::fromUtf8(text, std::min(length, 40))),
+                  QStringLiteral("22003"));
+}
+
+// A number the server sends is read whole or refused: a half-read value would pass as data.
 template <class T>
 T parseNumber(const char* text, int length)
 {
     T value{};
-    std::from_chars(text, text + length, value);
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error != std::errc() || end != text + length)
+        unreadableNumber(text, length);
     return value;
+}
+
+Currency parseCurrency(const char* text, int length)
+{
+    const std::optional<Currency> value = Currency::fromSqlText(text, length);
+    if (!value)
+        unreadableNumber(text, length);
+    return *value;
 }
 
 int digits(const char* p, int count)
@@ -179,7 +198,7 @@ Variant parseText(const char* text, int length, FieldType type)
         case FieldType::Float:
             return Variant(std::strtod(text, nullptr));
         case FieldType::Currency:
-            return Variant::fromValue(Currency::fromSqlText(text, length).value_or(Currency()));
+            return Variant::fromValue(parseCurrency(text, length));
         case FieldType::Boolean:
             return Variant(length > 0 && text[0] == 't');
         case FieldType::Date:
@@ -222,6 +241,11 @@ QByteArray paramText(const Variant& value, FieldType type, int maxLength)
             return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
         case QMetaType::QString: {
             const QString text = v.toString();
+            // The server ends a text at its first NUL: what follows would be lost unseen.
+            if (text.contains(QChar(0)))
+                throw DbError(DbError::Kind::InvalidValue,
+                              QStringLiteral("O texto contém um caractere nulo, que o banco de dados não aceita."),
+                              QStringLiteral("22021"));
             return (maxLength > 0 && text.size() > maxLength ? text.left(maxLength) : text).toUtf8();
         }
         default:

@@ -47,16 +47,10 @@ QString trimmedDecimals(QString text)
 
 double parseFloat(const QString& text)
 {
-    QString s = text.trimmed();
-    if (s.contains(QChar(','))) {
-        s.remove(QChar('.'));
-        s.replace(QChar(','), QChar('.'));
-    }
-    bool ok = false;
-    const double value = s.toDouble(&ok);
-    if (!ok)
+    const std::optional<QString> sql = localNumberToSql(text);
+    if (!sql)
         conversionError(text, "de ponto flutuante");
-    return value;
+    return sql->toDouble();
 }
 
 QDateTime parseDateTime(const QString& text)

@@ -87,6 +87,25 @@ void partesAnexos(curl_mime* mime, const QList<AnexoEmail>& lista)
     }
 }
 
+// A line break (or NUL) inside an address, a name or an attachment name would end its command or
+// header and start another one: an extra recipient, or headers of the attacker's choosing.
+bool quebraLinha(const QString& texto)
+{
+    return texto.contains(QChar('\r')) || texto.contains(QChar('\n')) || texto.contains(QChar(0));
+}
+
+QString textoComQuebraLinha(const MensagemEmail& mensagem)
+{
+    for (const QString& texto : QStringList{mensagem.remetente, mensagem.nomeRemetente, mensagem.assunto} +
+                                    mensagem.para + mensagem.cc + mensagem.cco)
+        if (quebraLinha(texto))
+            return texto;
+    for (const AnexoEmail& anexo : mensagem.anexos)
+        if (quebraLinha(anexo.nomeArquivo))
+            return anexo.nomeArquivo;
+    return {};
+}
+
 }  // namespace
 
 QByteArray CodificaCabecalho(const QString& texto)
@@ -106,6 +125,13 @@ ResultadoEnvio EnviaSmtp(const ConfigSmtp& config, const MensagemEmail& mensagem
                 destinatarios << endereco.trimmed();
     if (destinatarios.isEmpty()) {
         resultado.erro = QStringLiteral("Mensagem sem destinatário.");
+        return resultado;
+    }
+    if (const QString recusado = textoComQuebraLinha(mensagem); !recusado.isEmpty()) {
+        resultado.erro = QStringLiteral("Endereço, nome ou anexo com quebra de linha recusado: \"%1\".")
+                             .arg(QString(recusado).replace(QChar('\r'), QStringLiteral("\\r"))
+                                      .replace(QChar('\n'), QStringLiteral("\\n"))
+                                      .remove(QChar(0)));
         return resultado;
     }
     if (config.servidor.trimmed().isEmpty()) {

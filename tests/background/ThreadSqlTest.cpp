@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UThreadSql.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DialogHost.h"
@@ -34,12 +35,16 @@ protected:
         FrameDatabaseTest::SetUp();
         GrupoEmpresaLogado = 1;
         UsuarioLogadoCurto = "OPERADOR";
+        CredencialSessao.clear();
+        entraNoBanco(main(), 1, UsuarioLogadoCurto);
+        CriaTabelasSessao(&main());  // as the login does: the credential the threads present
         main().execute("delete from dbo.teste_trabalho");
         ProcessosParalelos = 0;
     }
     void TearDown() override
     {
         UsuarioLogadoCurto.clear();
+        CredencialSessao.clear();
         FrameDatabaseTest::TearDown();
     }
     static QString semaforo(const char* acao, const QString& nome)

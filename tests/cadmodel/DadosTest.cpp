@@ -169,7 +169,7 @@ TEST_F(DadosTest, LevelThreeButtonsFollowRightsAndTheDataset)
 
 TEST_F(DadosTest, LevelFourButtonsNeedTheMainFormAndChangeOnlyWhileBrowsing)
 {
-    main().execute(
+    adminExecute(
         "insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Tarifa', 'Geral AWB', "
         "'Exibe Valores', 'Incluir', 'S'), (1, 'OPERADOR', 'OPERACIONAL', 'Tarifa', 'Geral AWB', "
         "'Exibe Valores', 'Alterar', 'S')");
@@ -212,7 +212,7 @@ TEST_F(DadosTest, StateButtonsIgnoreRightsAndLockOnAnEmptyQuery)
 
 TEST_F(DadosTest, NamedRightsAndTheBillingClerkFlag)
 {
-    main().execute(
+    adminExecute(
         "insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
         "'Fatura', 'Exibe Valores', 'S')");
     EXPECT_TRUE(VerificaAcessoMenu("OPERACIONAL", "Faturamento", "Fatura", "Exibe Valores"));

@@ -43,6 +43,8 @@ protected:
         UsuarioLogado = usuario;
         UsuarioLogadoCurto = usuario;
         GrupoEmpresaLogado = 1;
+        CredencialSessao.clear();
+        entraNoBanco(main(), 1, usuario);
         CriaTabelasSessao(&main());
         RecarregaDireitosSessao(&main());
     }
@@ -50,7 +52,7 @@ protected:
     void direitoNivel3(const QString& nivel2, const QString& nivel3, const QString& botao,
                        const QString& valor)
     {
-        main().execute(
+        adminExecute(
             QStringLiteral("insert into dbo.acessonivel3btn values (1, :u, 'OPERACIONAL', :n2, :n3, "
                            ":b, :v) on conflict (cod_grupoempresa, usuario, desc_nivel1, "
                            "desc_nivel2, desc_nivel3, desc_btn) do update set enabled_btn = "

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
@@ -166,4 +167,58 @@ TEST(Values, IntegersOutsideTheirTypeAreRefusedNeverWrapped)
                   QStringLiteral("Campo \"CD_IBGE\": o valor 12345678901234 está fora do intervalo "
                                  "permitido (de -2147483648 a 2147483647)."));
     }
+}
+
+// Text bound to a number is read only when it is written as people here write numbers: a
+// dotted text such as "243.0000" once arrived as 2.430.000.
+TEST(Values, NumberTextIsReadOnlyWhenWellFormed)
+{
+    const struct {
+        const char* texto;
+        double valor;
+    } aceitos[] = {{"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"1234", 1234},       {"-1.234.567", -1234567},
+                   {"0,5", 0.5},          {"+12", 12},          {" 1.000 ", 1000}, {"R$ 1.234,5", 1234.5}};
+    for (const auto& caso : aceitos) {
+        const Variant texto(QString::fromUtf8(caso.texto));
+        EXPECT_DOUBLE_EQ(korv::db::valueToFloat(texto), caso.valor) << caso.texto;
+        EXPECT_EQ(korv::db::valueToCurrency(texto), Currency::fromDouble(caso.valor)) << caso.texto;
+    }
+    for (const char* ruim : {"243.0000", "243.5", "1.23", "1.2345", "12.34,5", ".123", "1..234", "1,", "1,2,3",
+                             "1.234.", "nan", "NaN", "inf", "-infinity", "1e5", "0x10", "", " "}) {
+        const Variant texto(QString::fromUtf8(ruim));
+        EXPECT_THROW(korv::db::valueToFloat(texto), DbError) << ruim;
+        EXPECT_THROW(korv::db::valueToCurrency(texto), DbError) << ruim;
+        EXPECT_THROW(korv::db::pg::paramText(texto, FieldType::Currency, 0), DbError) << ruim;
+    }
+}
+
+// Money outside the range of its fixed-point type is refused wherever it comes from, never wrapped
+// (999.999.999.999.999 once read back as -844.674.407.370.956,16) nor turned into zero.
+TEST(Values, MoneyOutsideItsRangeIsRefused)
+{
+    EXPECT_EQ(Currency::fromSqlText("922337203685477.5807")->raw(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Currency::fromSqlText("99999999999999.9999")->raw(), 999999999999999999LL);
+    for (const char* ruim : {"999999999999999", "922337203685477.5808", "-999999999999999.0000", "NaN"})
+        EXPECT_FALSE(Currency::fromSqlText(ruim)) << ruim;
+    EXPECT_FALSE(Currency::fromText(QStringLiteral("999.999.999.999.999")));
+    for (double ruim : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e20, -1e20})
+        EXPECT_THROW(Currency::fromDouble(ruim), DbError) << ruim;
+    EXPECT_THROW(Currency::fromWhole(1000000000000000LL), DbError);
+    EXPECT_THROW(korv::db::convertValue(Variant(std::nan("")), FieldType::Currency), DbError);
+
+    // What the server sends is read whole or refused.
+    using korv::db::pg::parseText;
+    EXPECT_EQ(parseText("-12.5", 5, FieldType::Currency).value<Currency>(), money("-12,5"));
+    EXPECT_THROW(parseText("999999999999999", 15, FieldType::Currency), DbError);
+    EXPECT_THROW(parseText("NaN", 3, FieldType::Currency), DbError);
+    EXPECT_THROW(parseText("99999999999", 11, FieldType::Integer), DbError);
+    EXPECT_THROW(parseText("12x", 3, FieldType::LargeInt), DbError);
+}
+
+// libpq ends a text parameter at its first NUL: the rest would vanish unseen.
+TEST(Values, TextWithNulIsRefusedNotCut)
+{
+    const QString comNulo = QStringLiteral("abc") + QChar(0) + QStringLiteral("def");
+    EXPECT_THROW(korv::db::pg::paramText(Variant(comNulo), FieldType::String, 0), DbError);
+    EXPECT_EQ(korv::db::pg::paramText(Variant(QStringLiteral("abcdef")), FieldType::String, 4), QByteArray("abcd"));
 }

@@ -38,6 +38,7 @@ protected:
         defineSenha(1, "OUTRO", "SEGREDO");
         UsuarioLogado = QStringLiteral("OPERADOR");
         GrupoEmpresaLogado = 2;
+        entraNoBanco(main(), 2, UsuarioLogado);  // the operator who asks
     }
 
     struct Tentativa {

@@ -51,15 +51,14 @@ TEST_F(AcessoBancoTest, TheProgramsRoleNeverReachesThePasswordColumn)
         "select count(*) from dbo.modulousua where senha is null",
         "update dbo.modulousua set senha = null where usuario = 'ACESSO'",
         "insert into dbo.modulousua (cod_grupoempresa, usuario, senha) values (1, 'NOVO', 'x')",
+        // The user rows themselves are written only through the users' screen's view, by a user
+        // who holds its right.
+        "update dbo.modulousua set dt_acesso = localtimestamp, email = 'a@b' where usuario = 'ACESSO'",
+        "insert into dbo.modulousua (cod_grupoempresa, usuario) values (1, 'NOVO')",
+        "delete from dbo.modulousua where usuario = 'ACESSO'",
     };
     for (const char* sql : recusadas)
         EXPECT_EQ(falha(sql), "42501") << sql;
-    EXPECT_EQ(
-        falha("update dbo.modulousua set dt_acesso = localtimestamp, email = 'a@b' where usuario = 'ACESSO'"),
-        "");
-    EXPECT_EQ(falha("insert into dbo.modulousua (cod_grupoempresa, usuario) values (1, 'NOVO');"
-                    "delete from dbo.modulousua where usuario = 'NOVO'"),
-              "");
     EXPECT_TRUE(programa->queryValue("select dbo.issenhavalida(1, 'ACESSO', 'certa')").toBool());
     EXPECT_FALSE(programa->queryValue("select dbo.issenhavalida(1, 'ACESSO', 'errada')").toBool());
 }
@@ -98,11 +97,15 @@ TEST_F(AcessoBancoTest, TheProgramsRoleOwnsNothingAndCreatesNothingButSessionTab
             .toInt(),
         0);
 
-    // Every function that runs with its owner's rights fixes its search_path, and no such owner
-    // is a superuser.
+    // Every function the program's role can run with its owner's rights fixes its search_path,
+    // and no such owner is a superuser (the loopback writer of failed password tries, which only
+    // the owner's functions call, is one).
     EXPECT_EQ(programa
                   ->queryValue("select string_agg(p.oid::regprocedure::text, ', ') from pg_proc p "
-                               "join pg_roles r on r.oid = p.proowner where p.prosecdef and "
+                               "join pg_roles r on r.oid = p.proowner "
+                               "join pg_namespace n on n.oid = p.pronamespace where p.prosecdef and "
+                               "has_function_privilege(p.oid, 'execute') and "
+                               "has_schema_privilege(n.oid, 'usage') and "
                                "(r.rolsuper or not exists (select 1 from unnest(p.proconfig) c "
                                "where c like 'search_path=%'))")
                   .toString(),

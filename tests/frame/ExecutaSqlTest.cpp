@@ -120,9 +120,8 @@ TEST_F(ExecutaSqlTest, StateQueryKeepsOneRowWithTheLastState)
 
 TEST_F(ExecutaSqlTest, WorkQueriesStartEmptyAfterBeingClosed)
 {
-    ExecutaComandoSql("update dbo.modulousua set email = 'admin@korvelta.local' where usuario = 'ADMIN'");
-    EXPECT_EQ(ConsultaValor("select email from dbo.modulousua where usuario = 'ADMIN'").toString(),
-              "admin@korvelta.local");
+    ExecutaComandoSql("create temp table contato as select 'admin@korvelta.local'::text as email");
+    EXPECT_EQ(ConsultaValor("select email from pg_temp.contato").toString(), "admin@korvelta.local");
     m_dataModule->qry2->setSql("select 1");
     m_dataModule->qry2->open();
     m_dataModule->qry2->close();
@@ -132,11 +131,12 @@ TEST_F(ExecutaSqlTest, WorkQueriesStartEmptyAfterBeingClosed)
 TEST_F(ExecutaSqlTest, SessionTablesAreCreatedOnceAndHoldOnlyTheUsersRights)
 {
     korv::db::Connection& connection = main();
-    connection.execute(
+    runScript(
         "insert into dbo.acessonivel3btn values (1, 'OUTRO', 'OPERACIONAL', 'Tabela', 'Capacidade', "
         "'Incluir', 'N')");
     UsuarioLogadoCurto = "ADMIN";
     GrupoEmpresaLogado = 1;
+    entraNoBanco(connection, 1, "ADMIN");
     EXPECT_TRUE(CriaTabelasSessao(&connection));
     EXPECT_EQ(
         connection.queryValue("select count(*) from pg_temp.acessonivel3btn").toInt(),
@@ -148,23 +148,21 @@ TEST_F(ExecutaSqlTest, SessionTablesAreCreatedOnceAndHoldOnlyTheUsersRights)
                   .toInt(),
               0);
 
-    UsuarioLogadoCurto = "OUTRO";
     EXPECT_FALSE(CriaTabelasSessao(&connection)) << "the tables exist on this session";
-    EXPECT_EQ(connection.queryValue("select nome from pg_temp.usuario").toString(), "OUTRO");
-    RecarregaDireitosSessao(&connection);
-    EXPECT_EQ(
-        connection.queryValue("select string_agg(enabled_btn, '') from pg_temp.acessonivel3btn").toString(),
-        "N");
+    // The session belongs to the user who logged in on it: another name is refused.
+    UsuarioLogadoCurto = "OUTRO";
+    EXPECT_THROW(CriaTabelasSessao(&connection), korv::db::DbError);
+    EXPECT_THROW(RecarregaDireitosSessao(&connection), korv::db::DbError);
+    EXPECT_EQ(connection.queryValue("select nome from pg_temp.usuario").toString(), "ADMIN");
     LimpaSessao();
 }
 
 // The billing-clerk question: the invoice-entry right, then the clients the user may see.
 TEST_F(ExecutaSqlTest, BillingClerkHoldsTheInvoiceRightAndSeesTheClient)
 {
-    main().execute(
+    runScript(
         "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'OPERADOR', 'Op') "
-        "on conflict do nothing");
-    main().execute("select dbo.completadireitosusuario(1, 'OPERADOR', 'N')");
+        "on conflict do nothing; select dbo.completadireitosusuario(1, 'OPERADOR', 'N')");
     main().execute(
         "insert into dbo.cliente_usuario_acesso (usuario, cod_cnpj_cpf) values ('admin', '12345678')");
     GrupoEmpresaLogado = 1;
@@ -191,10 +189,10 @@ TEST_F(ExecutaSqlTest, BillingClerkHoldsTheInvoiceRightAndSeesTheClient)
 // The archive rights of one user given to another: only that branch of the menu changes.
 TEST_F(ExecutaSqlTest, ArchiveRightsAreCopiedAndTheOtherRightsStay)
 {
-    main().execute(
+    runScript(
         "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'OPERADOR', 'Op') "
-        "on conflict do nothing");
-    main().execute("select dbo.completadireitosusuario(1, 'OPERADOR', 'N')");
+        "on conflict do nothing; select dbo.completadireitosusuario(1, 'OPERADOR', 'N')");
+    entraNoBanco(main(), 1, "ADMIN");  // who may change users
     const QString direitos =
         "select string_agg(desc_nivel2 || '>' || desc_nivel3 || '=' || enabled_menu, ',' order by "
         "desc_nivel3) "

@@ -1,6 +1,6 @@
-// Runs the fuzz target over a corpus of valid workbooks and deterministic damage done to them
-// (truncations, flipped bytes), so that every build checks what the fuzzer found safe. The
-// libFuzzer build of the same target (clang) explores further from the same corpus.
+// Replays the fuzz target over a fixed corpus of valid workbooks and a little deterministic damage
+// done to them (truncations, flipped bytes), so that every build checks in seconds what the
+// fuzzer found safe. Long fuzzing is scripts/fuzz.sh, on the instrumented libFuzzer build.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,7 +51,7 @@ TEST(FuzzPlanilhas, CorpusAndDamagedCopiesNeverCrash)
         for (int corte : {1, 4, 30, int(semente.size()) / 2, int(semente.size()) - 1})
             if (corte > 0 && corte < semente.size())
                 alimenta(semente.left(corte));
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 24; ++i) {
             QByteArray dano = semente;
             for (int n = 0; n < 1 + i % 8; ++n)
                 dano[qsizetype(sorte() % size_t(dano.size()))] = char(sorte() & 0xFF);

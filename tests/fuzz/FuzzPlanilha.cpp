@@ -3,16 +3,42 @@
 // its signature) must leave its decoder in a state, never out of bounds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/office/LeitorXls.h"
 #include "platform/office/Planilha.h"
 #include "platform/office/QuadrosXls.h"
 
+namespace {
+
+using korv::office::FormatoPlanilha;
+
+// The readers fed: all of them, or the one KORVELTA_FUZZ_FORMATO names (scripts/fuzz.sh fuzzes
+// one reader at a time, so that its time is spent on that reader).
+const std::vector<FormatoPlanilha>& formatosAlimentados()
+{
+    static const std::vector<FormatoPlanilha> formatos = [] {
+        const std::vector<std::pair<const char*, FormatoPlanilha>> nomes = {
+            {"xlsx", FormatoPlanilha::Xlsx}, {"ods", FormatoPlanilha::Ods},
+            {"xls", FormatoPlanilha::Xls},   {"csv", FormatoPlanilha::Csv}};
+        const char* escolhido = std::getenv("KORVELTA_FUZZ_FORMATO");
+        std::vector<FormatoPlanilha> lista;
+        for (const auto& [nome, formato] : nomes)
+            if (!escolhido || !*escolhido || std::strcmp(escolhido, nome) == 0)
+                lista.push_back(formato);
+        return lista;
+    }();
+    return formatos;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    using korv::office::FormatoPlanilha;
-    for (FormatoPlanilha formato : {FormatoPlanilha::Xlsx, FormatoPlanilha::Ods, FormatoPlanilha::Xls, FormatoPlanilha::Csv}) {
+    for (FormatoPlanilha formato : formatosAlimentados()) {
         try {
             const auto planilha = korv::office::LePlanilhaDeBytes(bytes, formato);
             (void)planilha.celula(0, 0).comoTexto();

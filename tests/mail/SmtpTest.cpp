@@ -3,6 +3,9 @@
 // unsent .eml file read back.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QDateTime>
 #include <algorithm>
 
@@ -101,6 +104,27 @@ TEST(SmtpTest, RefusedRecipientOrMissingStarttlsIsAFailure)
         EXPECT_FALSE(EnviaSmtp(config, mensagemComAnexo()).enviado);
     }
     EXPECT_FALSE(EnviaSmtp(ConfigSmtp{QStringLiteral("127.0.0.1")}, MensagemEmail{}).enviado) << "no recipient";
+}
+
+// A line break in an address would add a recipient ("RCPT TO"); in an attachment name, headers.
+TEST(SmtpTest, LineBreaksInAddressesAndAttachmentNamesAreRefusedBeforeSending)
+{
+    mailtest::ServidorSmtpTeste servidor;
+    const auto injeta = [](MensagemEmail& m) { m.para = {QStringLiteral("ana@cliente.test>\r\nRCPT TO:<x@fora.test")}; };
+    const auto injetaCc = [](MensagemEmail& m) { m.cc = {QStringLiteral("bia@cliente.test\n")}; };
+    const auto injetaAnexo = [](MensagemEmail& m) {
+        m.anexos.first().nomeArquivo = QStringLiteral("a.pdf\"\r\nContent-Type: text/html\r\n\r\n<b>x</b>");
+    };
+    const auto injetaRemetente = [](MensagemEmail& m) { m.remetente = QStringLiteral("eu@korvelta.test\rBcc: x"); };
+    for (const auto& estraga : std::vector<std::function<void(MensagemEmail&)>>{injeta, injetaCc, injetaAnexo,
+                                                                               injetaRemetente}) {
+        MensagemEmail mensagem = mensagemComAnexo();
+        estraga(mensagem);
+        const ResultadoEnvio resultado = EnviaSmtp(configDo(servidor), mensagem);
+        EXPECT_FALSE(resultado.enviado);
+        EXPECT_TRUE(resultado.erro.startsWith(QStringLiteral("Endereço, nome ou anexo com quebra de linha"))) << resultado.erro.toStdString();
+    }
+    EXPECT_TRUE(servidor.mensagens().empty());
 }
 
 TEST(SmtpTest, UnsentEmlHasAValidDateAndEncodedParts)

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         FrameDatabaseTest::SetUp();
+        entraNoBanco(main(), 1, QStringLiteral("ADMIN"));  // who may delete entries
         abreTela();
     }
     void abreTela()

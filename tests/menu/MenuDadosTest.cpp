@@ -56,7 +56,7 @@ TEST_F(MenuDadosTest, NamedRightsAnswerSOnlyForAGrantedRowWhateverTheLetterCase)
         "'Relatório Analítico de Faturas', 'não visualiza valores')");
     EXPECT_EQ(main().queryValue(nivel5, {"ADMIN"}).toString(), "N")
         << "a restriction the administrator lacks";
-    main().execute("update dbo.acessonivel5menu set enabled_menu = 'S' where usuario = 'ADMIN'");
+    adminExecute("update dbo.acessonivel5menu set enabled_menu = 'S' where usuario = 'ADMIN'");
     EXPECT_EQ(main().queryValue(nivel5, {"ADMIN"}).toString(), "S");
 }
 
@@ -84,7 +84,7 @@ TEST_F(MenuDadosTest, ANewEntryGivesEveryUserARefusedRow)
 
 TEST_F(MenuDadosTest, RenamingAnEntryCarriesItsRightsAndTheEntriesBelowIt)
 {
-    main().execute(
+    runScript(
         "insert into dbo.modulomenunivel2 (desc_nivel1, desc_nivel2) values ('OPERACIONAL', 'Menu Novo');"
         "insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) "
         "values ('OPERACIONAL', 'Menu Novo', 'Tela A Renomear', 'S');"
@@ -117,6 +117,7 @@ TEST_F(MenuDadosTest, RenamingAnEntryCarriesItsRightsAndTheEntriesBelowIt)
 
 TEST_F(MenuDadosTest, DeletingAnEntryRemovesEverythingBelowItAndTheRightsThatNameThem)
 {
+    entraNoBanco(main(), 1, QStringLiteral("ADMIN"));  // who may delete entries
     auto abaixoDe = [this](const char* tabela, const char* nivel2) {
         return conta(QStringLiteral("select count(*) from dbo.%1 where upper(desc_nivel2) = upper(:nivel2)")
                          .arg(QLatin1String(tabela)),
@@ -150,8 +151,8 @@ TEST_F(MenuDadosTest, DeletingAnEntryRemovesEverythingBelowItAndTheRightsThatNam
 
 TEST_F(MenuDadosTest, CopyingRightsReplacesTheDestinationUsersRows)
 {
-    main().execute("insert into dbo.acessonivel2menu values (2, 'OPERADOR', 'OPERACIONAL', 'Sobra', 'S')");
-    main().execute("select dbo.stored_copia_usuario_ext('admin', 'OPERADOR', 1, 2)");
+    adminExecute("insert into dbo.acessonivel2menu values (2, 'OPERADOR', 'OPERACIONAL', 'Sobra', 'S')");
+    adminExecute("select dbo.stored_copia_usuario_ext('admin', 'OPERADOR', 1, 2)");
     for (const char* tabela : {"acessonivel1menu", "acessonivel2menu", "acessonivel3menu", "acessonivel4menu",
                                "acessonivel5menu", "acessonivel3btn", "acessonivel4btn"}) {
         const QString sql =
@@ -166,7 +167,7 @@ TEST_F(MenuDadosTest, CopyingRightsReplacesTheDestinationUsersRows)
         conta("select count(*) from dbo.acessonivel3menu where cod_grupoempresa = 1 and usuario = 'ADMIN' "
               "and enabled_menu = 'S'"));
 
-    main().execute("select dbo.stored_deletar_usuario_cascata('operador', 2)");
+    adminExecute("select dbo.stored_deletar_usuario_cascata('operador', 2)");
     EXPECT_EQ(conta("select count(*) from dbo.acessonivel3menu where cod_grupoempresa = 2"), 0);
     EXPECT_GT(
         conta(

@@ -336,7 +336,7 @@ TEST_F(ClienteFaturamentoTest, RedispatchRuleAndLookupsOfTheTab)
         EXPECT_EQ(c<QCheckBox>(tela, "ck_BloqueiaRedespacho")->isEnabled(), livre) << cliente.toStdString();
         tela.close();
     }
-    main().execute(QStringLiteral("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, "
+    adminExecute(QStringLiteral("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, "
                                   "desc_nivel2, desc_nivel3, desc_nivel4, enabled_menu) values (1, 'OPERADOR', "
                                   "'OPERACIONAL', 'CADASTRO', 'CLIENTE', 'BLOQUEIA REDESPACHO', 'S')"));
     auto& tela = abreCliente(kMatriz);

@@ -224,7 +224,7 @@ TEST_F(ClienteTest, NamedRightsGuardTheAgreementAndTheCredit)
     semDireitos.close();
 
     for (const char* direito : {"Acordo Comercial", "Credito"})
-        main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
                                       "'Cadastro', 'Cliente', :d, 'Incluir', 'S')"),
                        {QString::fromUtf8(direito)});
     RecarregaDireitosSessao(&main());
@@ -423,7 +423,7 @@ TEST_F(ClienteTest, DeleteAsksAndRemoves)
 // standard group, locked; "Sim" empty, to be chosen. A typed group must be registered.
 TEST_F(ClienteTest, TheAgreementSetsTheGroupsAndATypedGroupMustExist)
 {
-    main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+    adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
                                   "'Cadastro', 'Cliente', 'Acordo Comercial', 'Incluir', 'S')"));
     RecarregaDireitosSessao(&main());
     auto& tela = novo();

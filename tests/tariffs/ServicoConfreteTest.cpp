@@ -57,7 +57,7 @@ protected:
     }
     void direito(const QString& botao, const QString& valorDireito)
     {
-        main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', 'Serviços', "
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', 'Serviços', "
                                       "'Cadastro de Confrete x Serviços', :b, :v) on conflict (cod_grupoempresa, usuario, "
                                       "desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn) "
                                       "do update set enabled_btn = excluded.enabled_btn"),

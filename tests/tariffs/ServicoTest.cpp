@@ -312,7 +312,7 @@ TEST_F(CopiaServicoTest, AFailedCopyLeavesNothingBehind)
 
 TEST_F(CopiaServicoTest, OnlyAnOperatorWhoMayIncludeServicesCopiesThem)
 {
-    main().execute(QStringLiteral("update dbo.acessonivel4btn set enabled_btn = 'N' where usuario = :u and desc_btn = 'Incluir'"),
+    adminExecute(QStringLiteral("update dbo.acessonivel4btn set enabled_btn = 'N' where usuario = :u and desc_btn = 'Incluir'"),
                    {UsuarioLogadoCurto});
     RecarregaDireitosSessao(&main());
     auto* tela = static_cast<TFCadServico*>(hub().TelaAtual());

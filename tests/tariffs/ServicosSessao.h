@@ -24,7 +24,7 @@ protected:
         RegistraFormsPesquisa();
         LimpaRetornoPesquisa(1, 10);
         for (const char* botao : {"Incluir", "Alterar", "Excluir"})
-            main().execute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', "
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', "
                                           "'Serviços', 'Cadastro de Serviços', :b, 'S') on conflict (cod_grupoempresa, usuario, "
                                           "desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn) "
                                           "do update set enabled_btn = 'S'"),

@@ -34,7 +34,7 @@ protected:
                   "update dbo.grupoempresa set numero_nd = 1001, nr_fatura = 501 where codigo = 1;"
                   "delete from dbo.acessonivel4menu where usuario = 'OPERADOR'");
         for (const char* botao : {"Incluir", "Alterar", "Excluir"})
-            main().execute("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', "
+            adminExecute("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', "
                            "'Grupos', 'Grupo de Empresa', :b, 'S') on conflict do nothing",
                            {QString::fromLatin1(botao)});
         RecarregaDireitosSessao(&main());
@@ -127,7 +127,7 @@ TEST_F(GrupoEmpresaTest, ANewGroupGetsTheNextCodeUnlessTheOperatorMayTypeIt)
     EXPECT_EQ(tela->Qry_Alteracoes->fieldByName("Cidade").asString().toUpper(), "SÃO PAULO");
     EXPECT_EQ(tela->Qry_Alteracoes->fieldByName("Modelo de Impressão de Romaneios").asString(), "N");
 
-    main().execute("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', "
+    adminExecute("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', "
                    "'Grupo de Empresa', 'Permite Informar Codigo', 'S')");
     user::click(tela.data(), "Incluir");
     EXPECT_TRUE(user::control<QWidget>(tela.data(), "DbEdt_Codigo")->isEnabled());

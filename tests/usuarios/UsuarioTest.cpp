@@ -38,6 +38,8 @@ protected:
             select dbo.completadireitosusuario(2, 'ANA', 'N');
             insert into dbo.internet_session (username) values ('ANA'), ('ANA'), ('ADMIN');
         )");
+        // The operator changes users: the screen's buttons are his.
+        todosDireitosNivel3(QStringLiteral("Manutenção"), QStringLiteral("Cadastro Usuário"));
         tela = std::make_unique<TFCadUsuario>();
         tela->setAttribute(Qt::WA_DeleteOnClose, false);
         tela->show();

@@ -1,4 +1,6 @@
--- Passwords of the users: stored as bcrypt hashes, set and checked only here. An inactivated
+-- Passwords of the users: stored as bcrypt hashes, set and checked only here; a password
+-- accepted at login binds the user to the backend session (frame/functions/005_identidade.sql),
+-- and every try is counted per account there. An inactivated
 -- account (senha_inativa) accepts no password and cannot set one until an administrator clears
 -- it. The program's
 -- role cannot read MODULOUSUA.SENHA; these functions run as their owner (security definer)
@@ -22,6 +24,8 @@ begin
      and m.senha is null
      and not m.senha_inativa;
   if found then
+    -- The first password was just chosen by whoever logs in with it: the login is done.
+    perform dbo.vincula_identidade(stored_iae_senha.cod_grupoempresa, stored_iae_senha.usuario);
     return;
   end if;
   if exists (select 1 from dbo.modulousua m
@@ -34,18 +38,30 @@ begin
 end;
 $$;
 
--- Replaces the password of a user with a new one, in one statement and only when the current
--- password matches the stored hash. True when the password was changed; false when the current
--- password is wrong (or the account has no usable password).
+-- Replaces the password of the logged user with a new one, in one statement and only when the
+-- current password matches the stored hash. True when the password was changed; false when the
+-- current password is wrong (or the account has no usable password). The user named must be the
+-- one bound to the session, and every try counts towards the account's lock-out.
 create function dbo.stored_altera_senha(cod_grupoempresa integer, usuario varchar(10),
                                         senha_atual varchar(10), senha_nova varchar(10))
 returns boolean
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem record;
 begin
   if coalesce(stored_altera_senha.senha_nova, '') = '' then
     raise exception 'A senha não pode ser vazia.';
   end if;
-  if coalesce(stored_altera_senha.senha_atual, '') = '' then
+  if not dbo.sessao_privilegiada() then
+    select * into quem from dbo.exige_identidade();
+    if quem.cod_grupoempresa is distinct from stored_altera_senha.cod_grupoempresa
+       or quem.usuario is distinct from upper(btrim(stored_altera_senha.usuario)) then
+      raise exception 'Só o próprio usuário pode trocar a sua senha.' using errcode = '42501';
+    end if;
+  end if;
+  if coalesce(stored_altera_senha.senha_atual, '') = ''
+     or not dbo.confere_senha_contada(stored_altera_senha.cod_grupoempresa, stored_altera_senha.usuario,
+                                      stored_altera_senha.senha_atual, 'TROCA') then
     return false;
   end if;
   update dbo.modulousua m
@@ -54,8 +70,7 @@ begin
    where m.cod_grupoempresa = stored_altera_senha.cod_grupoempresa
      and upper(m.usuario) = upper(stored_altera_senha.usuario)
      and m.senha like '$2%'
-     and not m.senha_inativa
-     and m.senha = public.crypt(stored_altera_senha.senha_atual, m.senha);
+     and not m.senha_inativa;
   return found;
 end;
 $$;
@@ -73,22 +88,23 @@ begin
 end;
 $$;
 
--- Whether the password typed matches the stored hash of the user. A null, inactivated or
+-- The login: whether the password typed matches the stored hash of the user. A match binds the
+-- user to this backend session and stamps his last access; every try is counted, and an account
+-- locked out by repeated failures is refused unchecked for a while. A null, inactivated or
 -- otherwise non-hash stored value matches nothing.
 create function dbo.issenhavalida(cod_grupoempresa integer, usuario varchar, senha varchar)
 returns boolean
-language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
-declare
-  guardada varchar;
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  select m.senha into guardada
-    from dbo.modulousua m
-   where m.cod_grupoempresa = issenhavalida.cod_grupoempresa
-     and upper(m.usuario) = upper(issenhavalida.usuario)
-     and not m.senha_inativa;
-  if guardada is null or guardada not like '$2%' or coalesce(issenhavalida.senha, '') = '' then
+  if not dbo.confere_senha_contada(issenhavalida.cod_grupoempresa, issenhavalida.usuario,
+                                   issenhavalida.senha, 'LOGIN') then
     return false;
   end if;
-  return guardada = public.crypt(issenhavalida.senha, guardada);
+  perform dbo.vincula_identidade(issenhavalida.cod_grupoempresa, issenhavalida.usuario);
+  update dbo.modulousua m
+     set dt_acesso = localtimestamp
+   where m.cod_grupoempresa = issenhavalida.cod_grupoempresa
+     and upper(m.usuario) = upper(issenhavalida.usuario);
+  return true;
 end;
 $$;

@@ -62,16 +62,20 @@ $$;
 
 -- Gives one user of a company group a row for every registered entry that has none yet (and,
 -- for the entries of levels 3 and 4 marked IAEC "S", a row per button Incluir, Alterar and
--- Excluir), all with the flag given. Rows that exist keep their flag.
+-- Excluir), all with the flag given. Rows that exist keep their flag. Refused rows are given to
+-- anyone (a new entry or user needs them); granted ones only by a user who may change users.
 create function dbo.completadireitosusuario(cod_grupoempresa integer, usuario varchar(10),
                                             enabled char(1) default 'N')
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   g integer := completadireitosusuario.cod_grupoempresa;
   u varchar(10) := completadireitosusuario.usuario;
   e char(1) := completadireitosusuario.enabled;
 begin
+  if e is distinct from 'N' then
+    perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Incluir', 'Alterar']);
+  end if;
   insert into dbo.acessonivel1menu (cod_grupoempresa, usuario, desc_nivel1, enabled_menu)
   select g, u, m.desc_nivel1, e
     from dbo.modulomenunivel1 m
@@ -153,7 +157,7 @@ $$;
 -- row for it (the users' screen then grants it); nobody gains a right by a new entry.
 create function dbo.trg_modulomenu_direitos()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   usuario record;
 begin
@@ -182,7 +186,7 @@ create trigger modulomenunivel5_direitos after insert or update on dbo.modulomen
 -- The level of the table is the trigger's argument.
 create function dbo.trg_modulomenu_renomeia()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   nivel integer := tg_argv[0]::integer;
   antigo text[];
@@ -221,11 +225,12 @@ create trigger modulomenunivel5_renomeia after update on dbo.modulomenunivel5
   for each row execute function dbo.trg_modulomenu_renomeia(5);
 
 -- Deleting an entry of the registry deletes every entry below it and every right row that
--- names any of them. The level-n procedure is the same statement set cut at level n.
+-- names any of them. The level-n procedure is the same statement set cut at level n. Only a user
+-- who may delete entries of the menu registry does it.
 create function dbo.deletamenucascata(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
                                       desc_nivel4 varchar, desc_nivel5 varchar)
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   n1 text := upper(deletamenucascata.desc_nivel1);
   n2 text := upper(deletamenucascata.desc_nivel2);
@@ -233,6 +238,7 @@ declare
   n4 text := upper(deletamenucascata.desc_nivel4);
   n5 text := upper(deletamenucascata.desc_nivel5);
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Menu', array['Excluir']);
   -- A null text below the level deleted matches every entry there.
   delete from dbo.modulomenunivel5 t
    where upper(t.desc_nivel1) = n1 and (n2 is null or upper(t.desc_nivel2) = n2)
@@ -325,14 +331,16 @@ language sql as $$
   select dbo.deletamenucascata($1, $2, $3, $4, $5);
 $$;
 
--- Deletes every right row of a user in a company group.
+-- Deletes every right row of a user in a company group (for a user who may change or delete
+-- users).
 create function dbo.stored_deletar_usuario_cascata(usuario varchar(10), cod_grupoempresa integer)
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   u text := upper(stored_deletar_usuario_cascata.usuario);
   g integer := stored_deletar_usuario_cascata.cod_grupoempresa;
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar', 'Excluir']);
   delete from dbo.acessonivel1menu a where a.cod_grupoempresa = g and upper(a.usuario) = u;
   delete from dbo.acessonivel2menu a where a.cod_grupoempresa = g and upper(a.usuario) = u;
   delete from dbo.acessonivel3menu a where a.cod_grupoempresa = g and upper(a.usuario) = u;
@@ -349,13 +357,14 @@ create function dbo.stored_copia_usuario_ext(usuario_origem varchar(10), usuario
                                              cod_grupoempresa_origem integer,
                                              cod_grupoempresa_destino integer)
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   uo text := upper(stored_copia_usuario_ext.usuario_origem);
   ud varchar(10) := stored_copia_usuario_ext.usuario_destino;
   go integer := stored_copia_usuario_ext.cod_grupoempresa_origem;
   gd integer := stored_copia_usuario_ext.cod_grupoempresa_destino;
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar']);
   perform dbo.stored_deletar_usuario_cascata(ud, gd);
   insert into dbo.acessonivel1menu
   select gd, ud, a.desc_nivel1, a.enabled_menu

@@ -6,7 +6,7 @@ create function dbo.stored_copia_usuario_ged(usuario_origem varchar(10), usuario
                                              cod_grupoempresa_origem integer,
                                              cod_grupoempresa_destino integer)
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   uo text := upper(stored_copia_usuario_ged.usuario_origem);
   ud varchar(10) := stored_copia_usuario_ged.usuario_destino;
@@ -14,6 +14,7 @@ declare
   gd integer := stored_copia_usuario_ged.cod_grupoempresa_destino;
   menu constant text := 'ARQUIVO';
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar']);
   if coalesce(btrim(ud), '') = '' or gd is null then
     raise exception 'Informe o usuário e o grupo de destino.';
   end if;

@@ -4,10 +4,12 @@
 
 -- Whether the supervisor (company group, user, password) holds the enabled level-4 right named
 -- by the four captions, and so authorises the operation. True records the authorisation with
--- the justification and the operator who asked. After 5 refused tries of the same group and user
--- within 10 minutes (counted since the account's last accepted try), every try is refused
--- unchecked for the next 10 minutes. Wrong password, unknown user, missing or disabled right and
--- lock-out all answer false alike.
+-- the justification and the operator who asked: the user bound to the session (the arguments
+-- naming the operator are kept for the callers and serve only scripts run by an administrator).
+-- The password check is counted with the login's (dbo.confere_senha_contada): after 5 refused
+-- tries of the same group and user within 10 minutes every try is refused unchecked for the next
+-- 10 minutes. Wrong password, unknown user, missing or disabled right and lock-out all answer
+-- false alike.
 create function dbo.stored_autoriza(cod_grupoempresa integer, usuario varchar(10), senha varchar(10),
                                     desc_nivel1 varchar(255), desc_nivel2 varchar(255),
                                     desc_nivel3 varchar(255), desc_nivel4 varchar(255),
@@ -16,51 +18,33 @@ create function dbo.stored_autoriza(cod_grupoempresa integer, usuario varchar(10
 returns boolean
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
-  maximo_falhas constant integer := 5;
-  janela constant interval := interval '10 minutes';
-  bloqueio constant interval := interval '10 minutes';
   grupo constant integer := stored_autoriza.cod_grupoempresa;
   conta constant varchar := upper(left(btrim(coalesce(stored_autoriza.usuario, '')), 10));
-  falhas timestamp[];
+  solicitante record;
   aceita boolean;
 begin
+  if dbo.sessao_privilegiada() then
+    select stored_autoriza.cod_grupoempresa_solicitante as cod_grupoempresa,
+           left(stored_autoriza.usuario_solicitante, 15)::varchar as usuario
+      into solicitante;
+  else
+    select * into solicitante from dbo.exige_identidade();
+  end if;
   if grupo is null or conta = '' then
     return false;
   end if;
-  -- Tries of one account run one after the other, so that simultaneous tries count each other.
-  perform pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('dbo.stored_autoriza'),
-                                           pg_catalog.hashtext(grupo::text || '/' || conta));
-  select array_agg(f.momento order by f.momento desc) into falhas
-    from (select t.momento
-            from dbo.autorizacao_tentativa t
-           where t.cod_grupoempresa = grupo and t.usuario = conta and t.resultado = 'R'
-             and t.momento > coalesce((select max(a.momento) from dbo.autorizacao_tentativa a
-                                        where a.cod_grupoempresa = grupo and a.usuario = conta
-                                          and a.resultado = 'A'), '-infinity'::timestamp)
-           order by t.momento desc
-           limit maximo_falhas) f;
-  if coalesce(cardinality(falhas), 0) = maximo_falhas
-     and falhas[1] - falhas[maximo_falhas] <= janela
-     and localtimestamp < falhas[1] + bloqueio then
-    insert into dbo.autorizacao_tentativa (cod_grupoempresa, usuario, resultado)
-    values (grupo, conta, 'B');
-    return false;
-  end if;
-
-  aceita := dbo.issenhavalida(grupo, conta, stored_autoriza.senha)
+  aceita := dbo.confere_senha_contada(grupo, conta, stored_autoriza.senha, 'SUPERVISOR')
             and dbo.getacessonivelmenu(grupo, conta, stored_autoriza.desc_nivel1,
                                        stored_autoriza.desc_nivel2, stored_autoriza.desc_nivel3,
                                        stored_autoriza.desc_nivel4) = 'S';
-  insert into dbo.autorizacao_tentativa (cod_grupoempresa, usuario, resultado)
-  values (grupo, conta, case when aceita then 'A' else 'R' end);
   if aceita then
     insert into dbo.autorizacao_log (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3,
                                      desc_nivel4, justificativa, cod_grupoempresa_solicitante,
                                      usuario_solicitante)
     values (grupo, conta, stored_autoriza.desc_nivel1, stored_autoriza.desc_nivel2,
             stored_autoriza.desc_nivel3, stored_autoriza.desc_nivel4,
-            left(stored_autoriza.justificativa, 500), stored_autoriza.cod_grupoempresa_solicitante,
-            left(stored_autoriza.usuario_solicitante, 15));
+            left(stored_autoriza.justificativa, 500), solicitante.cod_grupoempresa,
+            solicitante.usuario);
   end if;
   return aceita;
 end;

@@ -1,7 +1,18 @@
--- The users' screen: passwords cleared or inactivated by an administrator (security definer,
--- as the program's role cannot touch the password column), the registration number of a user,
--- a user removed with his rights, web sessions cleared, rights toggled with their cascade, and
--- rights copied from one user to another with the copy logged.
+-- The users' screen: passwords cleared or inactivated by an administrator, the registration
+-- number of a user, a user removed with his rights, web sessions cleared, rights toggled with
+-- their cascade, and rights copied from one user to another with the copy logged. The program's
+-- role cannot write users, rights or their logs (database/roles.sql): these functions run as the
+-- owner and act only for a logged user who holds the users' screen's button right, and the logs
+-- name that user, whatever the caller passes.
+
+-- Who a log row names as having acted: the user bound to the session; the name the caller passes
+-- only for an administrator's script.
+create function dbo.usuario_acao(informado varchar)
+returns varchar
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select case when dbo.sessao_privilegiada() then coalesce($1, dbo.getusuariosessao())
+              else (select i.usuario from dbo.exige_identidade() i) end
+$$;
 
 -- Clears the password of a user: he chooses a new one at the next login. An inactivated account
 -- becomes usable again this way. The act is logged with the administrator who did it.
@@ -10,6 +21,7 @@ create function dbo.stored_limpa_senha_usuario(usuario varchar(10), cod_grupoemp
 returns void
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar']);
   update dbo.modulousua m
      set senha = null, dt_senha = null, senha_inativa = false
    where m.cod_grupoempresa = stored_limpa_senha_usuario.cod_grupoempresa
@@ -18,9 +30,10 @@ begin
     raise exception 'Usuário % não cadastrado no grupo %.', stored_limpa_senha_usuario.usuario,
       stored_limpa_senha_usuario.cod_grupoempresa;
   end if;
+  perform dbo.revoga_credenciais(stored_limpa_senha_usuario.cod_grupoempresa, stored_limpa_senha_usuario.usuario);
   insert into dbo.modulousua_senha_log (cod_grupoempresa, usuario, acao, usuario_acao)
   values (stored_limpa_senha_usuario.cod_grupoempresa, upper(stored_limpa_senha_usuario.usuario), 'LIMPA',
-          stored_limpa_senha_usuario.usuario_acao);
+          dbo.usuario_acao(stored_limpa_senha_usuario.usuario_acao));
 end;
 $$;
 
@@ -28,8 +41,9 @@ $$;
 create function dbo.stored_inativar_senha_usuario(usuario varchar(10), cod_grupoempresa integer,
                                                   usuario_acao varchar(60) default null)
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar']);
   update dbo.modulousua m
      set senha_inativa = true
    where m.cod_grupoempresa = stored_inativar_senha_usuario.cod_grupoempresa
@@ -38,9 +52,10 @@ begin
     raise exception 'Usuário % não cadastrado no grupo %.', stored_inativar_senha_usuario.usuario,
       stored_inativar_senha_usuario.cod_grupoempresa;
   end if;
+  perform dbo.revoga_credenciais(stored_inativar_senha_usuario.cod_grupoempresa, stored_inativar_senha_usuario.usuario);
   insert into dbo.modulousua_senha_log (cod_grupoempresa, usuario, acao, usuario_acao)
   values (stored_inativar_senha_usuario.cod_grupoempresa, upper(stored_inativar_senha_usuario.usuario), 'INATIVA',
-          coalesce(stored_inativar_senha_usuario.usuario_acao, dbo.getusuariosessao()));
+          dbo.usuario_acao(stored_inativar_senha_usuario.usuario_acao));
 end;
 $$;
 
@@ -75,8 +90,9 @@ $$;
 -- Deletes a user of a company group with every right of his, in one transaction.
 create function dbo.stored_exclui_usuario(usuario varchar(10), cod_grupoempresa integer)
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Excluir']);
   perform dbo.stored_deletar_usuario_cascata(stored_exclui_usuario.usuario, stored_exclui_usuario.cod_grupoempresa);
   delete from dbo.modulousua m
    where m.cod_grupoempresa = stored_exclui_usuario.cod_grupoempresa
@@ -91,10 +107,11 @@ $$;
 -- Ends every web session of a user name; answers how many there were.
 create function dbo.limpa_sessao_usuario(usuario varchar(10))
 returns integer
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   removidas integer;
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar', 'Excluir']);
   delete from dbo.internet_session s where upper(s.username) = upper(limpa_sessao_usuario.usuario);
   get diagnostics removidas = row_count;
   return removidas;
@@ -112,7 +129,7 @@ create function dbo.alterna_direito_usuario(nivel integer, cod_grupoempresa inte
                                             desc_nivel5 varchar(255) default null,
                                             desc_btn varchar(10) default null)
 returns char
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   g integer := alterna_direito_usuario.cod_grupoempresa;
   u text := upper(alterna_direito_usuario.usuario);
@@ -124,6 +141,7 @@ declare
   b text := upper(alterna_direito_usuario.desc_btn);
   novo char(1);
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar']);
   if b is not null and nivel = 3 then
     update dbo.acessonivel3btn a set enabled_btn = case when a.enabled_btn = 'S' then 'N' else 'S' end
      where a.cod_grupoempresa = g and upper(a.usuario) = u and upper(a.desc_nivel1) = n1
@@ -193,11 +211,12 @@ create function dbo.copia_direitos_usuario(ged boolean, usuario_origem varchar(1
                                            sigla_origem varchar(3), sigla_destino varchar(3),
                                            usuario_acao varchar(10))
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   grupo_origem integer;
   grupo_destino integer;
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário', array['Alterar']);
   select g.codigo into grupo_origem from dbo.grupoempresa g where upper(g.sigla) = upper(copia_direitos_usuario.sigla_origem);
   select g.codigo into grupo_destino from dbo.grupoempresa g where upper(g.sigla) = upper(copia_direitos_usuario.sigla_destino);
   if grupo_origem is null or grupo_destino is null then
@@ -214,7 +233,32 @@ begin
     perform dbo.stored_copia_usuario_ext(btrim(copia_direitos_usuario.usuario_origem), btrim(copia_direitos_usuario.usuario_destino), grupo_origem, grupo_destino);
   end if;
   insert into dbo.copiadireitousu_log (usuario_origem, usuario_destino, usuario_acao, grupo_origem, grupo_destino, modo)
-  values (btrim(copia_direitos_usuario.usuario_origem), btrim(copia_direitos_usuario.usuario_destino), copia_direitos_usuario.usuario_acao, copia_direitos_usuario.sigla_origem, copia_direitos_usuario.sigla_destino,
+  values (btrim(copia_direitos_usuario.usuario_origem), btrim(copia_direitos_usuario.usuario_destino), left(dbo.usuario_acao(copia_direitos_usuario.usuario_acao), 10), copia_direitos_usuario.sigla_origem, copia_direitos_usuario.sigla_destino,
           case when copia_direitos_usuario.ged then 'GED' else 'EXT' end);
 end;
 $$;
+
+-- The users' screen writes the user rows through dbo.view_modulousua, which reaches the table
+-- with the owner's rights: the writer must be a logged user holding the screen's button right
+-- for the act. The owner's own functions (the login's stamp, a cleared password) pass.
+create function dbo.trg_modulousua_direito()
+returns trigger
+language plpgsql as $$
+begin
+  if not pg_catalog.pg_has_role(current_user,
+                                (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid),
+                                'MEMBER') then
+    perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário',
+                              array[case tg_op when 'INSERT' then 'Incluir' when 'UPDATE' then 'Alterar'
+                                               else 'Excluir' end]);
+  end if;
+  if tg_op = 'DELETE' then
+    return old;
+  end if;
+  return new;
+end;
+$$;
+
+create trigger modulousua_direito
+  before insert or update or delete on dbo.modulousua
+  for each row execute function dbo.trg_modulousua_direito();

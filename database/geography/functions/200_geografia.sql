@@ -1,20 +1,5 @@
--- Shared pieces of the geography procedures: the user of the session and the existence checks
+-- Shared pieces of the geography procedures: the existence checks
 -- that screens run when a key field is left ("SIM" or "NÃO" in retorna).
-
--- The user logged on this session (the session table the login prepares), or the database
--- user when the session has none (scripts, maintenance).
-create function dbo.getusuariosessao()
-returns varchar
-language plpgsql stable as $$
-declare
-  nome varchar;
-begin
-  if to_regclass('pg_temp.usuario') is not null then
-    execute 'select u.nome from pg_temp.usuario u limit 1' into nome;
-  end if;
-  return coalesce(nullif(btrim(nome), ''), session_user::varchar);
-end;
-$$;
 
 -- The action a change-log row records for a trigger operation.
 create function dbo.acaohistorico(operacao text)
