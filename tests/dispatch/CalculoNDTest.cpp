@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UNotaDespacho.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UAutorizacao.h"
 #include "forms/ULogAlteracao.h"
 #include "platform/ui/UserActions.h"

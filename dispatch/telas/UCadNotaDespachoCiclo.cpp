@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoCiclo.h"
+#include "dispatch/telas/UCadNotaDespachoCiclo.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -6,7 +6,7 @@
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCicloND.h"
 #include "forms/UAutorizacao.h"
 #include "forms/ULogAlteracao.h"

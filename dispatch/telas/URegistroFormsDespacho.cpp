@@ -1,0 +1,13 @@
+#include "dispatch/telas/URegistroFormsDespacho.h"
+
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCalcCorreios.h"
+#include "dispatch/UTarifaND.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsDespacho()
+{
+    korv::ui::FormRegistry::add<TFCadNotaDespacho>();
+    korv::ui::FormRegistry::add<TFCalcCorreios>();
+    CotacaoCorreiosInstaladaND() = CotaCorreiosNaTela;
+}
