@@ -1,6 +1,6 @@
 #include "app/UInicio.h"
 #include "app/URegistroFormsUsuario.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
