@@ -57,7 +57,7 @@ void ligaPainelInadimplente(TFCadNotaDespacho& tela)
 void ligaDataEmissao(TFCadNotaDespacho& tela)
 {
     QObject::connect(tela.EdtDataEmissao, &QLineEdit::editingFinished, &tela, [&tela] {
-        if (tela.Documento().Qry_NotaDespacho->state() != korv::db::DatasetState::Insert)
+        if (!tela.Documento().EmEdicao())
             return;
         const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.EdtDataEmissao->text(), QDate::currentDate());
         if (!recusa.recusada())

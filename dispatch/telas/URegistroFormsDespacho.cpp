@@ -2,6 +2,8 @@
 
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCalcCorreios.h"
+#include "dispatch/telas/UPesqComplexaNotaDespacho.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/UTarifaND.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -9,5 +11,7 @@ void RegistraFormsDespacho()
 {
     korv::ui::FormRegistry::add<TFCadNotaDespacho>();
     korv::ui::FormRegistry::add<TFCalcCorreios>();
+    korv::ui::FormRegistry::add<TFPesqRapidaNotaDespacho>();
+    korv::ui::FormRegistry::add<TFPesqComplexaNotaDespacho>();
     CotacaoCorreiosInstaladaND() = CotaCorreiosNaTela;
 }
