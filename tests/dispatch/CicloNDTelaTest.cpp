@@ -132,3 +132,20 @@ TEST_F(CicloNDTelaTest, GravarNDNaoCalculadaERecusadoPelaTela)
 }
 
 }  // namespace
+
+namespace {
+
+// The issue date typed during a change reaches the note (and is saved with it): it prices the
+// note, so the note must be calculated again.
+TEST_F(CicloNDTelaTest, DataDeEmissaoDigitadaNaAlteracaoVaiParaANota)
+{
+    const QDateTime nova(QDate::currentDate().addDays(-1), QTime(8, 30));
+    user::click(tela->Alterar);
+    ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+    user::clearText(tela->EdtDataEmissao);
+    user::typeText(tela->EdtDataEmissao, nova.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime(), nova);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Não]"));
+}
+
+}  // namespace
