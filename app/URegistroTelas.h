@@ -3,7 +3,7 @@
 // Every screen the program offers, registered by class name in the form registry: what the
 // program does at start-up, and what the tests that go through every screen do.
 #include "app/URegistroFormsUsuario.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"

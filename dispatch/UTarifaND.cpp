@@ -5,7 +5,6 @@
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCalcCorreios.h"
 #include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
@@ -176,25 +175,10 @@ PedidoCotacaoCorreios PedidoCotacaoDaND(const Dataset& nd)
     return pedido;
 }
 
-std::optional<Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido)
+CotacaoCorreiosND& CotacaoCorreiosInstaladaND()
 {
-    QPointer<TFCalcCorreios> tela = new TFCalcCorreios;
-    TFCalcCorreios::PreencheTravado(tela->txtceporigem, pedido.cepOrigem);
-    TFCalcCorreios::PreencheTravado(tela->txtcepdestino, pedido.cepDestino);
-    tela->txtPeso->setText(pedido.peso);
-    tela->txtPeso->setEnabled(false);
-    tela->txtValorDeclarado->setText(pedido.valorDeclarado);
-    tela->txtValorDeclarado->setEnabled(false);
-    RetornoPesquisa1.clear();
-    tela->execModal();
-    std::optional<Currency> valor;
-    if (tela) {
-        valor = tela->ValorFrete();
-        delete tela.data();
-    } else if (!RetornoPesquisa1.isEmpty()) {
-        valor = LeValorCotacaoCorreios(RetornoPesquisa1);
-    }
-    return valor;
+    static CotacaoCorreiosND cotacao;
+    return cotacao;
 }
 
 void EsqueceParcelasTarifaND(ContextoFreteND& contexto, ParcelasND quais)
@@ -226,8 +210,8 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
                 QStringLiteral("Trecho cotado pelos Correios: calcule a ND na tela. ND: ") + chaveND(nd);
             paraTarifaND({}, opcoes);
         }
-        const CotacaoCorreiosND cotacao = opcoes.cotacaoCorreios ? opcoes.cotacaoCorreios : CotaCorreiosNaTela;
-        const std::optional<Currency> cotado = cotacao(PedidoCotacaoDaND(nd));
+        const CotacaoCorreiosND cotacao = opcoes.cotacaoCorreios ? opcoes.cotacaoCorreios : CotacaoCorreiosInstaladaND();
+        const std::optional<Currency> cotado = cotacao ? cotacao(PedidoCotacaoDaND(nd)) : std::nullopt;
         if (!cotado)
             paraTarifaND(QStringLiteral("Cotação dos Correios não realizada: o frete da ND não foi calculado."), opcoes);
         valorCorreios = *cotado;

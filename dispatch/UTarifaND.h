@@ -19,8 +19,7 @@ struct OpcoesTarifaND {
     korv::db::Currency descontoGeneralidade;  // the surcharge discount (0 in the first pass)
     korv::db::Currency totalFreteParcial;     // the partial total freight (0 in the first pass)
     QDateTime emissao;
-    // Empty: the quote screen TFCalcCorreios, shown modal. The program has it left empty (the
-    // screen is the quote); a caller that quotes by other means sets it.
+    // Empty: the quote installed for the program (CotacaoCorreiosInstaladaND).
     CotacaoCorreiosND cotacaoCorreios;
     // Enables Calcular again when the step stops the run.
     std::function<void()> reabilitaCalcular;
@@ -43,8 +42,10 @@ bool RotaCalculadaPelosCorreiosND(korv::db::Connection& conexao, const korv::db:
 // the declared NF value with two decimals.
 PedidoCotacaoCorreios PedidoCotacaoDaND(const korv::db::Dataset& nd);
 
-// The quote screen, shown modal with the request's fields locked where filled.
-std::optional<korv::db::Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido);
+// The postal quote of every calculation run that brings none of its own: the quote screen, which
+// the screens' registration installs. Left empty (a program without screens) a route priced by
+// the postal service is not quoted and the run stops with its message.
+CotacaoCorreiosND& CotacaoCorreiosInstaladaND();
 
 // Forgets the tariff step's share of ACRESCIMO_VALOR, of OUTROS_VALOR or of both: the component
 // was written afresh by something else, so the step's next pass adds to it.

@@ -45,6 +45,29 @@ bool isDialogNamed(const QWidget& dialog, const QString& name)
     return false;
 }
 
+// A dialog run through the host belongs to its caller (a local variable, a smart pointer, or a
+// screen that frees itself only after the run): while it runs modally, closing it must not free
+// it. Screens set Qt::WA_DeleteOnClose; it is lifted for the run and put back afterwards.
+class KeepAliveWhileModal {
+public:
+    explicit KeepAliveWhileModal(QWidget& widget)
+        : m_widget(&widget), m_deleteOnClose(widget.testAttribute(Qt::WA_DeleteOnClose))
+    {
+        widget.setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    ~KeepAliveWhileModal()
+    {
+        if (m_widget)
+            m_widget->setAttribute(Qt::WA_DeleteOnClose, m_deleteOnClose);
+    }
+    KeepAliveWhileModal(const KeepAliveWhileModal&) = delete;
+    KeepAliveWhileModal& operator=(const KeepAliveWhileModal&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_deleteOnClose;
+};
+
 }  // namespace
 
 // ---- DialogHook -------------------------------------------------------------------------
@@ -188,6 +211,7 @@ QMessageBox::StandardButton DialogHost::message(QWidget* parent, const MessageSp
 
 int DialogHost::exec(QDialog& dialog)
 {
+    const KeepAliveWhileModal keepAlive(dialog);
     if (!s_hook) {
         keepAbove(dialog, ownerWindow(dialog.parentWidget()));
         return dialog.exec();
@@ -202,6 +226,7 @@ int DialogHost::exec(QDialog& dialog)
 
 int DialogHost::execWidget(QWidget& screen)
 {
+    const KeepAliveWhileModal keepAlive(screen);
     if (s_hook) {
         deliverPostedStartMessages(&screen);
         return s_hook->answerDialog(screen);

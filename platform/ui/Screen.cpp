@@ -165,9 +165,12 @@ void showScreen(QWidget* screen, bool modal)
         DialogHost::exec(*dialog);
     else
         DialogHost::execWidget(*screen);
-    // A hooked run leaves the screen open: end its life as the user's closing would.
+    // A hooked run leaves the screen open: end its life as the user's closing would. The run
+    // kept the screen alive while it was closed inside it; it is freed now.
     if (guard)
         guard->close();
+    if (guard)
+        guard->deleteLater();
 }
 
 Form::Form(QWidget* parent, Qt::WindowFlags flags) : ScreenBehaviour<QWidget>(parent, flags) {}

@@ -9,9 +9,9 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/UAbasND.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/UCadNotaDespachoAbas.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoAbas.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/StartMessage.h"
 #include "platform/ui/UserActions.h"

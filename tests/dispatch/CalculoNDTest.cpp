@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UNotaDespacho.h"
@@ -279,8 +279,11 @@ TEST_F(CalculoNDTest, NotaDaTelaCalculadaEGravada)
     // Leaving the parties' tax ids brings their names and addresses from the client register.
     SaidaRemetenteND(documento);
     SaidaDestinatarioND(documento);
-    nd.fieldByName(QStringLiteral("EMBALAGEM")).setAsString(QStringLiteral("CAIXA"));
-    nd.fieldByName(QStringLiteral("CONTEUDO")).setAsString(QStringLiteral("PECAS"));
+    // Content and packing are chosen from their lists, as a clerk does.
+    korv::ui::user::typeText(tela->DBCb_Carga, QStringLiteral("DOCUMENTOS"));
+    korv::ui::user::typeText(tela->DBCb_Enb, QStringLiteral("ENVELOPE"));
+    ASSERT_EQ(nd.fieldByName(QStringLiteral("CONTEUDO")).asString(), QStringLiteral("DOCUMENTOS"));
+    ASSERT_EQ(nd.fieldByName(QStringLiteral("EMBALAGEM")).asString(), QStringLiteral("ENVELOPE"));
     nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
     Dataset& notas = *documento.Qry_NotaFiscal;
     notas.append();

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UAutorizacao.h"
 #include "forms/ULogAlteracao.h"
 #include "platform/ui/UserActions.h"
@@ -129,6 +129,23 @@ TEST_F(CicloNDTelaTest, GravarNDNaoCalculadaERecusadoPelaTela)
     user::click(tela->Gravar);
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Impossível Gravar ND. Favor Recalcular a ND")));
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+}
+
+}  // namespace
+
+namespace {
+
+// The issue date typed during a change reaches the note (and is saved with it): it prices the
+// note, so the note must be calculated again.
+TEST_F(CicloNDTelaTest, DataDeEmissaoDigitadaNaAlteracaoVaiParaANota)
+{
+    const QDateTime nova(QDate::currentDate().addDays(-1), QTime(8, 30));
+    user::click(tela->Alterar);
+    ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+    user::clearText(tela->EdtDataEmissao);
+    user::typeText(tela->EdtDataEmissao, nova.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime(), nova);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Não]"));
 }
 
 }  // namespace

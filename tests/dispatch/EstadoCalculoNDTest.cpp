@@ -8,10 +8,10 @@
 #include <QPointer>
 
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UEstadoCalculoND.h"
 #include "dispatch/UNotaDespacho.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UPesqSimples.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UserActions.h"

@@ -9,9 +9,9 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/UJustificativaNotaFiscal.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UJustificativaNotaFiscal.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"

@@ -6,11 +6,11 @@
 #include <QRadioButton>
 
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/UCadNotaDespachoPagador.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UPagadorND.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/UserActions.h"

@@ -9,10 +9,10 @@
 #include <QRadioButton>
 
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPartesND.h"
-#include "dispatch/URegistroFormsDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/UserActions.h"

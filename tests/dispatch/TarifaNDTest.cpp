@@ -10,7 +10,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCalcCorreios.h"
+#include "dispatch/telas/UCalcCorreios.h"
 #include "dispatch/UCotacaoCorreios.h"
 #include "dispatch/UTarifaND.h"
 #include "platform/db/DbError.h"

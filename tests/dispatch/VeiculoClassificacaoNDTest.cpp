@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/DbError.h"

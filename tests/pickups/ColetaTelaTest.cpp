@@ -5,8 +5,8 @@
 #include <QPointer>
 
 #include "forms/UAutorizacao.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/UDadosColeta.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UDadosColeta.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/URegistroFormsColeta.h"

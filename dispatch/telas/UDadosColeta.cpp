@@ -1,4 +1,4 @@
-#include "dispatch/UDadosColeta.h"
+#include "dispatch/telas/UDadosColeta.h"
 
 #include <QDateTime>
 #include <QGroupBox>

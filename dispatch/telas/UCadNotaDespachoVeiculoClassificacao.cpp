@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoLugares.h"
+#include "dispatch/telas/UCadNotaDespachoLugares.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -9,8 +9,8 @@
 
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/UCadNotaDespachoPagador.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UPagadorND.h"
 #include "forms/UFuncoesTela.h"

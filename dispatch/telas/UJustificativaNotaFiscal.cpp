@@ -1,4 +1,4 @@
-#include "dispatch/UJustificativaNotaFiscal.h"
+#include "dispatch/telas/UJustificativaNotaFiscal.h"
 
 #include <QCloseEvent>
 

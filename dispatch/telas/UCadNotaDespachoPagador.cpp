@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoPagador.h"
+#include "dispatch/telas/UCadNotaDespachoPagador.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/UPagadorND.h"
 #include "forms/UFuncoesTela.h"

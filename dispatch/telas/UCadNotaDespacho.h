@@ -74,6 +74,8 @@ public:
     QLineEdit* EdtDataEmissao;
     korv::ui::DBEdit* DbEdt_Coleta;
     QComboBox* CbGrpColeta;
+    korv::ui::DBComboBox* DBCb_Carga;  // CONTEUDO
+    korv::ui::DBComboBox* DBCb_Enb;    // EMBALAGEM
     korv::ui::DBEdit* DbEdt_RemNome;
     korv::ui::DBEdit* DbEdt_DestNome;
     korv::ui::DBRadioGroup* DBRGr_Tipo;

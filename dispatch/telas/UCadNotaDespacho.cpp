@@ -1,6 +1,6 @@
-#include "dispatch/UCadNotaDespachoColeta.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/UCadNotaDespachoCalculo.h"
+#include "dispatch/telas/UCadNotaDespachoColeta.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoCalculo.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -17,14 +17,15 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespachoCiclo.h"
-#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/telas/UCadNotaDespachoCiclo.h"
+#include "dispatch/telas/UCadNotaDespachoConteudo.h"
+#include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/UCicloND.h"
-#include "dispatch/UCadNotaDespachoAbas.h"
-#include "dispatch/UCadNotaDespachoPartes.h"
-#include "dispatch/UCadNotaDespachoLinhas.h"
-#include "dispatch/UCadNotaDespachoVeiculoClassificacao.h"
-#include "dispatch/UCadNotaDespachoLugares.h"
+#include "dispatch/telas/UCadNotaDespachoAbas.h"
+#include "dispatch/telas/UCadNotaDespachoPartes.h"
+#include "dispatch/telas/UCadNotaDespachoLinhas.h"
+#include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/telas/UCadNotaDespachoLugares.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
@@ -88,6 +89,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     LigaLugaresND(*this);
     LigaCalculoND(*this);
     LigaColetaND(*this);
+    LigaConteudoND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
@@ -202,6 +204,7 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     CbGrpColeta = new QComboBox(aba);
     CbGrpColeta->setObjectName(QStringLiteral("CbGrpColeta"));
     DbEdt_Coleta = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Coleta"), QStringLiteral("COD_COLETA"));
+    MontaConteudoND(*this, aba);
     DbEdt_RemNome = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_RemNome"), QStringLiteral("REM_NOME"));
     DbEdt_DestNome = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_DestNome"), QStringLiteral("DEST_NOME"));
     lblRota = new QLabel(aba);
@@ -232,6 +235,10 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(DbEdt_RemNome, linha, 1, 1, 4);
     grade->addWidget(rotulo(QStringLiteral("Destinatário")), ++linha, 0);
     grade->addWidget(DbEdt_DestNome, linha, 1, 1, 4);
+    grade->addWidget(rotulo(QStringLiteral("Conteúdo Carga")), ++linha, 0);
+    grade->addWidget(DBCb_Carga, linha, 1);
+    grade->addWidget(rotulo(QStringLiteral("Embalagem")), linha, 2);
+    grade->addWidget(DBCb_Enb, linha, 3);
     grade->addWidget(lblRota, ++linha, 0, 1, 3);
     grade->addWidget(lblEmergencia, linha, 3);
     grade->addWidget(pnServico, ++linha, 0, 1, 5);
@@ -576,7 +583,10 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
     const bool aberto = ND->Qry_NotaDespacho->isActive() && !ND->Qry_NotaDespacho->isEmpty();
     Bit_Calcular->setEnabled(editando);
     EdtDataEmissao->setEnabled(editando);
+    DBCb_Carga->setEnabled(editando);
+    DBCb_Enb->setEnabled(editando);
     if (editando) {
+        CarregaConteudosND(*this);
         EdtDataEmissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
                                     .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     }
@@ -685,6 +695,17 @@ void TFCadNotaDespacho::GravarClick()
     if (ND->EmEdicao()) {
         ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC"))
             .setAsString(kLetrasTipoND.value(CbTipoND->currentIndex(), QStringLiteral("N")));
+        // The issue date saved is the one the edit shows, whether or not the edit was left.
+        const QString emissaoGuardada = ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
+                                            .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        if (!EdtDataEmissao->text().trimmed().isEmpty() && EdtDataEmissao->text().trimmed() != emissaoGuardada) {
+            const RecusaCicloND recusa = DefineDataEmissaoND(*ND, EdtDataEmissao->text(), QDate::currentDate());
+            if (recusa.recusada()) {
+                MensagemSistema(this, recusa.mensagem, recusa.icone);
+                EdtDataEmissao->setFocus();
+                throw korv::db::Abort();
+            }
+        }
     }
     ND->Gravar();
     HabilitaBotoesND();

@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoPartes.h"
+#include "dispatch/telas/UCadNotaDespachoPartes.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -12,7 +12,7 @@
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UPartesND.h"
 #include "forms/UCadModel.h"
 #include "forms/UFuncoesTela.h"

@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoLinhas.h"
+#include "dispatch/telas/UCadNotaDespachoLinhas.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -11,10 +11,10 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/UCubagemLinhasND.h"
-#include "dispatch/UJustificativaNotaFiscal.h"
+#include "dispatch/telas/UJustificativaNotaFiscal.h"
 #include "dispatch/UNotasFiscaisND.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"

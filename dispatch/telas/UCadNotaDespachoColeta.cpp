@@ -1,13 +1,13 @@
-#include "dispatch/UCadNotaDespachoColeta.h"
+#include "dispatch/telas/UCadNotaDespachoColeta.h"
 
 #include <QComboBox>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UGlobais.h"
-#include "dispatch/UCadNotaDespacho.h"
-#include "dispatch/UCadNotaDespachoPagador.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/UColetaND.h"
-#include "dispatch/UDadosColeta.h"
+#include "dispatch/telas/UDadosColeta.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"

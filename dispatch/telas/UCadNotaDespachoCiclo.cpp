@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoCiclo.h"
+#include "dispatch/telas/UCadNotaDespachoCiclo.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -6,7 +6,7 @@
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCicloND.h"
 #include "forms/UAutorizacao.h"
 #include "forms/ULogAlteracao.h"
@@ -57,7 +57,7 @@ void ligaPainelInadimplente(TFCadNotaDespacho& tela)
 void ligaDataEmissao(TFCadNotaDespacho& tela)
 {
     QObject::connect(tela.EdtDataEmissao, &QLineEdit::editingFinished, &tela, [&tela] {
-        if (tela.Documento().Qry_NotaDespacho->state() != korv::db::DatasetState::Insert)
+        if (!tela.Documento().EmEdicao())
             return;
         const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.EdtDataEmissao->text(), QDate::currentDate());
         if (!recusa.recusada())

@@ -47,3 +47,7 @@ private:
 
     std::optional<korv::db::Currency> m_valor;
 };
+
+// The quote screen shown modal for a calculation run, the request's fields locked where filled;
+// nullopt when no quote was made. The screens' registration installs it as the program's quote.
+std::optional<korv::db::Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido);

@@ -1,11 +1,11 @@
-#include "dispatch/UCadNotaDespachoCalculo.h"
+#include "dispatch/telas/UCadNotaDespachoCalculo.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UEstadoCalculoND.h"
 #include "platform/ui/DialogHost.h"
 

@@ -1,9 +1,10 @@
-#include "dispatch/UCalcCorreios.h"
+#include "dispatch/telas/UCalcCorreios.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -137,4 +138,25 @@ void TFCalcCorreios::showEvent(QShowEvent* event)
     MantemNoTopo(this);
     CarregaImagensFormulario(this);
     korv::ui::DialogForm::showEvent(event);
+}
+
+std::optional<korv::db::Currency> CotaCorreiosNaTela(const PedidoCotacaoCorreios& pedido)
+{
+    QPointer<TFCalcCorreios> tela = new TFCalcCorreios;
+    TFCalcCorreios::PreencheTravado(tela->txtceporigem, pedido.cepOrigem);
+    TFCalcCorreios::PreencheTravado(tela->txtcepdestino, pedido.cepDestino);
+    tela->txtPeso->setText(pedido.peso);
+    tela->txtPeso->setEnabled(false);
+    tela->txtValorDeclarado->setText(pedido.valorDeclarado);
+    tela->txtValorDeclarado->setEnabled(false);
+    RetornoPesquisa1.clear();
+    tela->execModal();
+    std::optional<korv::db::Currency> valor;
+    if (tela) {
+        valor = tela->ValorFrete();
+        delete tela.data();
+    } else if (!RetornoPesquisa1.isEmpty()) {
+        valor = LeValorCotacaoCorreios(RetornoPesquisa1);
+    }
+    return valor;
 }

@@ -1,4 +1,4 @@
-#include "dispatch/UCadNotaDespachoAbas.h"
+#include "dispatch/telas/UCadNotaDespachoAbas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -6,7 +6,7 @@
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "dispatch/UAbasND.h"
-#include "dispatch/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 

@@ -1,0 +1,66 @@
+-- The prefixes (cd_prefixo, id_prefixo) of a service, or of a company group when the service id
+-- is 0, in the order of their ids.
+create or replace function dbo.stored_define_prefixo(id_servico integer, cod_grupoempresa integer default null)
+returns table (cd_prefixo varchar, id_prefixo integer)
+language sql stable as $$
+  select p.cd_prefixo, p.id_prefixo
+    from dbo.prefixo p
+   where (coalesce($1, 0) <> 0 and p.id_servico = $1)
+      or (coalesce($1, 0) = 0 and p.cod_grupoempresa = $2)
+   order by p.id_prefixo
+$$;
+
+-- Whether the dispatch note of a group and number exists ("SIM"/"NÃO"), with its status and
+-- remittance kind; the number is handed back as stored.
+create or replace function dbo.stored_fk_nota_despacho(cod_grupoempresa integer, inout numero_nd integer,
+                                                       out retorna varchar(3), out retornastatus varchar(1),
+                                                       out retornaenvio varchar(1))
+language plpgsql stable as $$
+declare
+  achada dbo.nota_despacho%rowtype;
+begin
+  select * into achada
+    from dbo.nota_despacho n
+   where n.cod_grupoempresa = stored_fk_nota_despacho.cod_grupoempresa
+     and n.numero_nd = stored_fk_nota_despacho.numero_nd;
+  if not found then
+    retorna := 'NÃO';
+    return;
+  end if;
+  retorna := 'SIM';
+  numero_nd := achada.numero_nd;
+  retornastatus := achada.status;
+  retornaenvio := achada.envio;
+end $$;
+
+-- The dispatch-note lookup: notes matching every filter given (a null filter matches all), the
+-- newest first, at most 500. The sender's name matches from its start, or anywhere with
+-- `contem` 1; the value matches the note's total freight; a prefix narrows to the numbers of
+-- its series; the various-documents number matches the notes that carry it.
+create or replace function dbo.stored_pesquisa_complexa_nd(
+  cod_grupoempresa integer, numero_nd integer, ctr integer, cta varchar, rem_nome varchar,
+  vl_nd numeric, doc_div varchar, contem integer, id_prefixo integer,
+  nr_formulario integer default null, cte integer default null)
+returns table (cod_grupoempresa integer, sigla_grupoempresa varchar, numero_nd integer, data_emissao timestamp,
+               hora_emissao varchar, rem_nome varchar, ext_cod_ctrc integer, ext_cod_house varchar)
+language sql stable as $$
+  select n.cod_grupoempresa, g.sigla::varchar, n.numero_nd, n.data_emissao,
+         to_char(n.data_emissao, 'HH24:MI')::varchar, n.rem_nome::varchar, n.ext_cod_ctrc, n.ext_cod_house::varchar
+    from dbo.nota_despacho n
+    left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
+   where ($1 is null or n.cod_grupoempresa = $1)
+     and ($2 is null or n.numero_nd = $2)
+     and ($3 is null or n.ext_cod_ctrc = $3)
+     and ($4 is null or n.ext_cod_house = $4)
+     and ($5 is null or dbo.normaliza(n.rem_nome) like
+            case when coalesce($8, 0) = 1 then '%' else '' end || dbo.normaliza($5) || '%')
+     and ($6 is null or n.valor_tot_frete_nd = $6)
+     and ($7 is null or exists (select 1 from dbo.nota_despacho_notafiscal f
+                                 where f.cod_grupoempresa = n.cod_grupoempresa and f.numero_nd = n.numero_nd
+                                   and f.numero_notafiscal = $7))
+     and (coalesce($9, 0) = 0 or n.numero_nd between $9::bigint * 100000000 and $9::bigint * 100000000 + 99999999)
+     and ($10 is null or n.nr_formulario = $10)
+     and ($11 is null or n.ext_cod_ctrc = $11)
+   order by n.data_emissao desc nulls last, n.numero_nd desc
+   limit 500
+$$;

@@ -1,0 +1,49 @@
+#pragma once
+
+// "Pesquisa": names one dispatch note by company group and number. The number is completed with
+// the prefix chosen when the group numbers its notes in series. After it closes, RetornoPesquisa1
+// holds the group code and RetornoPesquisa2 the number found (both empty when none). It remembers
+// the last group and number found on this workstation.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/ui/Screen.h"
+
+class TFPesqRapidaNotaDespacho : public korv::ui::DialogForm {
+    Q_OBJECT
+public:
+    explicit TFPesqRapidaNotaDespacho(QWidget* parent = nullptr);
+
+    QLineEdit* Edt_Grupo;
+    QToolButton* btnPesq;
+    QLabel* Lbl_ND1;
+    QLineEdit* Edt_ND1;
+    QPushButton* Pesquisar;
+    QComboBox* cbPrefixo;
+
+    void Edt_GrupoChange();
+    void Edt_GrupoExit();
+    void SB_PesqGrupoClick();
+    void Edt_ND1Exit();
+    void PesquisarClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void previewKeyPress(QChar& key) override;
+
+private:
+    void montaTela();
+    void carregaPrefixos();
+    // The number searched: the typed one, or that number in the series of the selected prefix.
+    qint64 numeroPesquisado(qint64 digitado) const;
+};
+
+// The id of a prefix entry ("CODIGO - 12" gives 12): the number after the first hyphen, 0 when
+// there is none or it is not a number.
+int IdPrefixoDoTexto(const QString& texto);
+// A number of a prefix's series: the prefix id followed by the number's last 8 digits.
+qint64 NumeroPrefixadoND(int idPrefixo, qint64 numero);

@@ -1,0 +1,169 @@
+// The two ways a clerk reaches a stored dispatch note: Busca's quick search by group and number
+// (with the group's number prefixes) and Pesquisar's lookup by any filter, each driven through its
+// real dialog from the note's screen.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UPesqComplexaNotaDespacho.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+class PesquisaNDTelaTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsDespacho();
+        LimpaRetornoPesquisa(1, 10);
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    QPointer<TFCadNotaDespacho> tela;
+};
+
+// Types into the quick search as a clerk: group, leave it, number, leave it.
+korv::ui::DialogHook::DialogAnswer digitaNaPesquisaRapida(const QString& grupo, const QString& numero,
+                                                          const QString& prefixo = {})
+{
+    return [=](QWidget& janela) {
+        auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+        pesquisa.Edt_Grupo->setText(grupo);
+        pesquisa.Edt_GrupoExit();
+        if (!prefixo.isEmpty())
+            pesquisa.cbPrefixo->setCurrentText(prefixo);
+        pesquisa.Edt_ND1->setText(numero);
+        pesquisa.PesquisarClick();
+        return pesquisa.result();
+    };
+}
+
+TEST_F(PesquisaNDTelaTest, BuscaAbreANotaDaPesquisaRapidaELembraAChave)
+{
+    hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), digitaNaPesquisaRapida("2", "1"));
+    tela = new TFCadNotaDespacho;
+    tela->BuscarClick();
+    ASSERT_TRUE(tela->Documento().Aberta());
+    EXPECT_EQ(tela->DbEdt_RemNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA"));
+    EXPECT_EQ(LeIni(QStringLiteral("Pesquisa"), QStringLiteral("Edt_Grupo")), QStringLiteral("2"));
+    EXPECT_EQ(LeIni(QStringLiteral("Pesquisa"), QStringLiteral("Edt_ND1")), QStringLiteral("1"));
+
+    // Opened again, the dialog shows the last key found.
+    TFPesqRapidaNotaDespacho pesquisa;
+    pesquisa.show();
+    EXPECT_EQ(pesquisa.Edt_Grupo->text(), QStringLiteral("2"));
+    EXPECT_EQ(pesquisa.Edt_ND1->text(), QStringLiteral("1"));
+}
+
+TEST_F(PesquisaNDTelaTest, PesquisaRapidaRecusaTeclasENotaInexistente)
+{
+    TFPesqRapidaNotaDespacho pesquisa;
+    pesquisa.show();
+    pesquisa.Edt_Grupo->clear();
+    pesquisa.Edt_Grupo->setFocus();
+    user::typeText(pesquisa.Edt_Grupo, QStringLiteral("2a345678901"), false);
+    EXPECT_EQ(pesquisa.Edt_Grupo->text(), QStringLiteral("2345678901")) << "digits only, at most 10";
+
+    pesquisa.Edt_Grupo->setText(QStringLiteral("2"));
+    pesquisa.Edt_GrupoExit();
+    EXPECT_EQ(pesquisa.cbPrefixo->count(), 0);
+    hook.answerMessageContaining(QStringLiteral("Nota de Despacho não localizada."), QMessageBox::Ok);
+    pesquisa.Edt_ND1->setText(QStringLiteral("987654"));
+    pesquisa.Edt_ND1Exit();
+    EXPECT_TRUE(hook.unanswered().empty());
+    EXPECT_TRUE(pesquisa.Edt_ND1->text().isEmpty());
+    EXPECT_TRUE(RetornoPesquisa2.isEmpty());
+
+    hook.answerMessageContaining(QStringLiteral("Grupo de Empresa não Existe."), QMessageBox::Ok);
+    pesquisa.Edt_Grupo->setText(QStringLiteral("999"));
+    pesquisa.Edt_GrupoExit();
+    EXPECT_TRUE(pesquisa.Edt_Grupo->text().isEmpty());
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+}
+
+TEST_F(PesquisaNDTelaTest, GrupoComPrefixosOfereceASerieENaoAvisaNotaInexistente)
+{
+    main().execute(QStringLiteral("insert into dbo.prefixo values (3, 'BHZ-EXPRESSO', 2, null)"));
+    TFPesqRapidaNotaDespacho pesquisa;
+    pesquisa.Edt_Grupo->setText(QStringLiteral("2"));
+    pesquisa.Edt_GrupoExit();
+    ASSERT_EQ(pesquisa.cbPrefixo->count(), 2);
+    EXPECT_EQ(pesquisa.cbPrefixo->itemText(0), QStringLiteral("Nenhum - 0"));
+
+    pesquisa.cbPrefixo->setCurrentIndex(1);
+    pesquisa.Edt_ND1->setText(QStringLiteral("16"));
+    pesquisa.Edt_ND1Exit();
+    EXPECT_TRUE(hook.shown().empty()) << "a group with prefixes says nothing of a note not found";
+    EXPECT_EQ(pesquisa.Edt_ND1->text(), QStringLiteral("16"));
+
+    EXPECT_TRUE(RetornoPesquisa2.isEmpty());
+
+    pesquisa.cbPrefixo->setCurrentIndex(0);  // "Nenhum - 0": the number as typed
+    pesquisa.Edt_ND1->setText(QStringLiteral("1"));
+    pesquisa.Edt_ND1Exit();
+    EXPECT_EQ(RetornoPesquisa1, QStringLiteral("2"));
+    EXPECT_EQ(RetornoPesquisa2, QStringLiteral("1"));
+}
+
+TEST(PrefixoNDTest, IdDoTextoENumeroDaSerie)
+{
+    EXPECT_EQ(IdPrefixoDoTexto(QStringLiteral("SERIE - 12")), 12);
+    EXPECT_EQ(IdPrefixoDoTexto(QStringLiteral("SERIE 12")), 0);
+    EXPECT_EQ(IdPrefixoDoTexto(QStringLiteral("SERIE - 1A")), 0);
+    EXPECT_EQ(IdPrefixoDoTexto(QStringLiteral("A-B - 7")), 0) << "only the text after the first hyphen";
+    EXPECT_EQ(NumeroPrefixadoND(3, 15), 300000015);
+    EXPECT_EQ(NumeroPrefixadoND(12, 123456789), 1223456789) << "only the number's last 8 digits";
+}
+
+TEST_F(PesquisaNDTelaTest, PesquisarAbreANotaEscolhidaNaPesquisaDeND)
+{
+    hook.answerDialog(QStringLiteral("TFPesqComplexaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = static_cast<TFPesqComplexaNotaDespacho&>(janela);
+        pesquisa.edtFiltro1->setText(QStringLiteral("BHZ"));  // a sigla kept from earlier
+        pesquisa.Edt1->setText(QStringLiteral("1"));
+        pesquisa.Edt2->setText(QStringLiteral("campineira"));
+        pesquisa.CbContem->setChecked(true);
+        pesquisa.btnPesquisar->click();
+        EXPECT_EQ(pesquisa.edtFiltro1->text(), QStringLiteral("2"));
+        EXPECT_EQ(pesquisa.QryPesquisa->recordCount(), 1);
+        pesquisa.btnConfirma->click();
+        return pesquisa.result();
+    });
+    tela = new TFCadNotaDespacho;
+    tela->PesquisarClick();
+    ASSERT_TRUE(tela->Documento().Aberta());
+    EXPECT_EQ(tela->DbEdt_RemNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA"));
+    EXPECT_EQ(LeIni(QStringLiteral("Pesquisa de Nota Despacho"), QStringLiteral("Edit02")), QStringLiteral("campineira"));
+}
+
+TEST_F(PesquisaNDTelaTest, PesquisaDeNDRecusaParametrosEOkSemBuscaNadaDevolve)
+{
+    TFPesqComplexaNotaDespacho pesquisa;
+    pesquisa.Edt1->setText(QStringLiteral("12A"));
+    hook.answerMessageContaining(QStringLiteral("Parâmetros Inválidos!"), QMessageBox::Ok);
+    pesquisa.btnPesquisarClick();
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    EXPECT_FALSE(pesquisa.QryPesquisa->isActive());
+
+    RetornoPesquisa1 = QStringLiteral("X");
+    pesquisa.btnConfirmaClick();
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty());
+    EXPECT_TRUE(RetornoPesquisa2.isEmpty());
+}
+
+}  // namespace
