@@ -7,17 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/URegistroFormsUsuario.h"
-#include "dispatch/telas/URegistroFormsDespacho.h"
-#include "forms/UCadMotivo.h"
-#include "forms/UPesqSimples.h"
-#include "geography/URegistroFormsGeografia.h"
-#include "parties/URegistroFormsClientes.h"
+#include "app/URegistroTelas.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Screen.h"
-#include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"
-#include "tracking/URegistroFormsAcompanhamento.h"
 
 namespace {
 
@@ -81,14 +74,7 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        RegistraFormsPesquisa();
-        RegistraFormsGeografia();
-        RegistraFormsClientes();
-        RegistraFormsTarifas();
-        RegistraFormsDespacho();
-        RegistraFormsMotivo();
-        RegistraFormsUsuario();
-        RegistraFormsAcompanhamento();
+        RegistraTodasAsTelas();
     }
 };
 
