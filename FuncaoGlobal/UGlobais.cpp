@@ -12,7 +12,7 @@ std::atomic<int> ProcessosParalelos{0};
 
 QString UsuarioLogado;
 QString UsuarioLogadoCurto;
-QString SenhaLogada;
+QString CredencialWeb;
 int GrupoEmpresaLogado = 0;
 int IdUsuarioLogado = 0;
 QString SetorUsuario;
@@ -107,7 +107,7 @@ void LimpaSessao()
 {
     UsuarioLogado.clear();
     UsuarioLogadoCurto.clear();
-    SenhaLogada.clear();
+    CredencialWeb.clear();
     GrupoEmpresaLogado = IdUsuarioLogado = CodGrupoConfiguracao = GrupoMinuta = 0;
     for (QString* value : {&SetorUsuario,
                            &DepartamentoUsuario,

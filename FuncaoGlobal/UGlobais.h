@@ -32,7 +32,7 @@ extern std::atomic<int> ProcessosParalelos;
 // --- Session of the logged user and company group ----------------------------------------------
 extern QString UsuarioLogado;
 extern QString UsuarioLogadoCurto;
-extern QString SenhaLogada;  // kept in memory only, to open web sessions
+extern QString CredencialWeb;  // the web credential of the login, in memory only, to open web sessions
 extern int GrupoEmpresaLogado;
 extern int IdUsuarioLogado;
 extern QString SetorUsuario;

@@ -30,6 +30,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "app/UAcessoMenu.h"
 #include "app/UCadMenu.h"
 #include "app/UMenuItens.h"
@@ -353,6 +354,7 @@ void TFMenuOperacional::TrocaOperador()
         BloqueiaMenus();
         for (int painel : {0, 1, 2})
             setPainel(painel, QString());
+        RevogaCredencialWeb();
         LimpaSessao();
         ImgLogo->setVisible(false);
         m_acaoLblMensagem->setVisible(false);
@@ -487,6 +489,7 @@ bool TFMenuOperacional::podeFechar()
 void TFMenuOperacional::closeEvent(QCloseEvent* event)
 {
     if (podeFechar()) {
+        RevogaCredencialWeb();
         event->accept();
         QApplication::quit();
     } else {
