@@ -140,7 +140,7 @@ QString enderecoRelatorioGeral()
 QString concluiPedidoRelatorio(bool ok, const QString& arquivo, const QString& erro)
 {
     if (ok) {
-        ExecutaArquivo(arquivo);
+        AbridorPaginasWeb()(arquivo);
         return arquivo;
     }
     MensagemTitulo(nullptr, QStringLiteral("Ocorreu um erro!") + (erro.isEmpty() ? QString() : QStringLiteral("\r") + erro),
