@@ -34,6 +34,7 @@
 #include "app/UAcessoMenu.h"
 #include "app/UCadMenu.h"
 #include "app/UMenuItens.h"
+#include "app/UMenuItensAcoes.h"
 #include "app/USenha.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -184,6 +185,7 @@ void TFMenuOperacional::montaMenu()
     DefineAcao(QStringLiteral("AlterarSenha"), [this] { AlterarSenha1Click(); });
     DefineAcao(QStringLiteral("GeraFaturaProceda"),
                [this] { korv::ui::postStartMessage(this, korv::ui::WM_INICIA_FORM2); });
+    RegistraAcoesMenuPrincipal(*this);
 }
 
 void TFMenuOperacional::mostraValoresIniciais()
