@@ -328,8 +328,8 @@ struct ServidorWeb::Dados {
             if (tipo == QLatin1String("DACTE")) {
                 const QString chave = QString::fromStdString(pedido.get_param_value("chext"));
                 const QString cte = conexao->queryValue(QStringLiteral("select cd_cte from dbo.cte where status = 100 "
-                                                                       "and (cd_chext = :c or cd_cte = :c)"),
-                                                        {chave})
+                                                                       "and (cd_chext = :c or cd_cte = :c2)"),
+                                                        {chave, chave})
                                         .toString();
                 if (cte.isEmpty()) {
                     recusa(resposta, 404, QStringLiteral("CT-e não encontrado."));

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "platform/office/Planilha.h"
 #include "platform/office/Zip.h"
@@ -93,6 +94,7 @@ protected:
         servidor.inicia(database().applicationConnInfo(), pasta.filePath(QStringLiteral("web")));
         UrlBaseWeb = servidor.base();
         UrlBaseWebAlternativa = servidor.base();
+        GravaIni(QStringLiteral("WEB"), QStringLiteral("SERVIDOR"), servidor.base());
         GrupoEmpresaLogado = 1;
         UsuarioLogado = UsuarioLogadoCurto = QStringLiteral("ANA");
         EmiteCredencialWeb(1, QStringLiteral("ANA"), QStringLiteral("SEGREDO"));
