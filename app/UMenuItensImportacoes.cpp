@@ -3,12 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QVariant>
+#include <string_view>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -26,43 +23,81 @@ namespace {
 
 const QString kInvalido = QStringLiteral("Arquivo inválido!");
 
-// The field at the 1-based column with its length, trimmed.
-QString campoFixo(const QString& linha, int coluna, int tamanho)
+bool espaco(char c)
 {
-    return linha.mid(coluna - 1, tamanho).trimmed();
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The field at the 1-based column with its length, trimmed.
+std::string_view campoFixo(std::string_view linha, std::size_t coluna, std::size_t tamanho)
+{
+    if (coluna - 1 >= linha.size())
+        return {};
+    std::string_view campo = linha.substr(coluna - 1, tamanho);
+    while (!campo.empty() && espaco(campo.front()))
+        campo.remove_prefix(1);
+    while (!campo.empty() && espaco(campo.back()))
+        campo.remove_suffix(1);
+    return campo;
+}
+
+QString textoArquivo(std::string_view bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 // "1.234,56" (the file's thousands point and decimal comma) as "1234.56"; empty stays empty.
-QString valorDecimal(const QString& texto, const QString& fiscal)
+// The two signs are swapped and the thousands sign dropped in one pass over the text.
+std::string valorDecimal(std::string_view texto, std::string_view fiscal)
 {
-    if (texto.isEmpty())
-        return {};
-    // The program's conversion swaps the two signs; the thousands sign then goes.
-    QString numero = TrocaSeparadores(texto);
-    numero.remove(QLatin1Char(','));
-    static const QRegularExpression forma(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    if (!forma.match(numero).hasMatch())
+    std::string numero;
+    if (texto.empty())
+        return numero;
+    bool virgula = false;
+    bool digito = false;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c >= '0' && c <= '9') {
+            numero += c;
+            digito = true;
+        } else if (c == '.' && !virgula) {
+            continue;
+        } else if (c == ',' && !virgula && digito) {
+            numero += '.';
+            virgula = true;
+        } else if (c == '-' && i == 0) {
+            numero += c;
+        } else {
+            digito = false;
+            break;
+        }
+    }
+    if (!digito || numero.back() == '.')
         throw ErroPreFatura(QStringLiteral("Ocorreu o seguinte erro ao importar o arquivo:\r") +
-                            QStringLiteral("O valor \"%1\" da NF %2 não é um número.").arg(texto, fiscal));
+                            QStringLiteral("O valor \"%1\" da NF %2 não é um número.")
+                                .arg(textoArquivo(texto), textoArquivo(fiscal)));
     return numero;
 }
 
-QString valorInteiro(const QString& texto, const QString& fiscal)
+std::string valorInteiro(std::string_view texto, std::string_view fiscal)
 {
-    const QString numero = valorDecimal(texto, fiscal);
-    return numero.section(QLatin1Char('.'), 0, 0);
+    std::string numero = valorDecimal(texto, fiscal);
+    const auto ponto = numero.find('.');
+    if (ponto != std::string::npos)
+        numero.resize(ponto);
+    return numero;
 }
 
-RegistroPreFatura leRegistro(const QString& linha)
+RegistroPreFatura leRegistro(std::string_view linha)
 {
     RegistroPreFatura r;
-    const QString numero = campoFixo(linha, 8, 7);
+    const std::string_view numero = campoFixo(linha, 8, 7);
     r.fiscal = numero;
-    if (!r.fiscal.isEmpty())
-        r.fiscal[0] = QLatin1Char('0');
+    if (!r.fiscal.empty())
+        r.fiscal[0] = '0';
     if (r.fiscal.size() != 7)
         throw ErroPreFatura(QStringLiteral("Foi encontrada inconsistência no registro da NF %1.\rA NF deve ter 7 dígitos!")
-                                .arg(numero));
+                                .arg(textoArquivo(numero)));
     r.valorNF = valorDecimal(campoFixo(linha, 16, 14), numero);
     r.adValor = valorDecimal(campoFixo(linha, 31, 14), numero);
     r.taxaEntrega = valorDecimal(campoFixo(linha, 46, 14), numero);
@@ -75,53 +110,61 @@ RegistroPreFatura leRegistro(const QString& linha)
     return r;
 }
 
-QJsonValue numeroOuNulo(const QString& texto)
+bool contem(std::string_view linha, std::string_view trecho)
 {
-    return texto.isEmpty() ? QJsonValue() : QJsonValue(texto);
+    return linha.find(trecho) != std::string_view::npos;
 }
 
 }  // namespace
 
 PreFatura LePreFaturaEpson(const QByteArray& conteudo)
 {
-    QStringDecoder decodificador("Windows-1252");
-    QString texto = decodificador.isValid() ? decodificador.decode(conteudo) : QString::fromLatin1(conteudo);
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList linhas = texto.split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    if (linhas.size() < 4 || !linhas.at(1).contains(QLatin1String("VENCIMENTO")) ||
-        !linhas.at(2).contains(QLatin1String("KORVELTA")) || !linhas.at(3).contains(QLatin1String("N FISCAL")))
+    // The file's lines as bytes; the fields read are digits and signs.
+    std::vector<std::string_view> linhas;
+    linhas.reserve(std::size_t(conteudo.count('\n')) + 1);
+    std::string_view resto(conteudo.constData(), std::size_t(conteudo.size()));
+    while (!resto.empty()) {
+        const auto fim = resto.find('\n');
+        std::string_view linha = resto.substr(0, fim);
+        if (!linha.empty() && linha.back() == '\r')
+            linha.remove_suffix(1);
+        linhas.push_back(linha);
+        resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+    }
+    if (linhas.size() < 4 || !contem(linhas[1], "VENCIMENTO") || !contem(linhas[2], "KORVELTA") ||
+        !contem(linhas[3], "N FISCAL"))
         throw ErroPreFatura(kInvalido);
     PreFatura preFatura;
-    preFatura.titulo = linhas.at(1);
-    preFatura.registros.reserve(std::size_t(linhas.size()));
-    for (qsizetype i = 4; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
+    QStringDecoder cp1252("Windows-1252");
+    preFatura.titulo = cp1252.isValid() ? cp1252.decode(QByteArrayView(linhas[1].data(), qsizetype(linhas[1].size())))
+                                        : textoArquivo(linhas[1]);
+    preFatura.registros.reserve(linhas.size());
+    for (std::size_t i = 4; i < linhas.size(); ++i) {
+        const std::string_view linha = linhas[i];
         // A blank line holds no record.
-        if (linha.contains(QLatin1String("TOTAL FRETE")) || linha.trimmed().isEmpty())
+        if (contem(linha, "TOTAL FRETE") || campoFixo(linha, 1, linha.size()).empty())
             continue;
         preFatura.registros.push_back(leRegistro(linha));
     }
     return preFatura;
 }
 
-QByteArray RegistrosPreFaturaJson(const std::vector<RegistroPreFatura>& registros)
+QByteArray RegistrosPreFaturaTexto(const std::vector<RegistroPreFatura>& registros)
 {
-    QJsonArray lista;
+    QByteArray texto;
+    texto.reserve(qsizetype(registros.size()) * 90);
     for (const RegistroPreFatura& r : registros) {
-        lista.append(QJsonObject{{QStringLiteral("fiscal"), r.fiscal},
-                                 {QStringLiteral("valor_nf"), numeroOuNulo(r.valorNF)},
-                                 {QStringLiteral("ad_valor"), numeroOuNulo(r.adValor)},
-                                 {QStringLiteral("taxa_entrega"), numeroOuNulo(r.taxaEntrega)},
-                                 {QStringLiteral("redespacho"), numeroOuNulo(r.redespacho)},
-                                 {QStringLiteral("outros"), numeroOuNulo(r.outros)},
-                                 {QStringLiteral("frete"), numeroOuNulo(r.frete)},
-                                 {QStringLiteral("peso_total"), numeroOuNulo(r.pesoTotal)},
-                                 {QStringLiteral("vol_total"), numeroOuNulo(r.volTotal)},
-                                 {QStringLiteral("tot_frete"), numeroOuNulo(r.totFrete)}});
+        // The number's own characters cannot hold a tab or a line break; the NF's are replaced.
+        for (const char c : r.fiscal)
+            texto += (c == '\t' || c == '\n' || c == '\\') ? ' ' : c;
+        for (const std::string* campo : {&r.valorNF, &r.adValor, &r.taxaEntrega, &r.redespacho, &r.outros, &r.frete,
+                                          &r.pesoTotal, &r.volTotal, &r.totFrete}) {
+            texto += '\t';
+            texto.append(campo->data(), qsizetype(campo->size()));
+        }
+        texto += '\n';
     }
-    return QJsonDocument(lista).toJson(QJsonDocument::Compact);
+    return texto;
 }
 
 bool ImportaPreFaturaEpson(QWidget* dono)
@@ -145,8 +188,8 @@ bool ImportaPreFaturaEpson(QWidget* dono)
         andamento.setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar... %1").arg(total));
         andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
         // Emptying and filling the table is one statement: a failure leaves the last import.
-        ConsultaValor(QStringLiteral("select dbo.stored_iae_epson(cast(:registros as json))"),
-                      {QString::fromUtf8(RegistrosPreFaturaJson(preFatura.registros))});
+        ConsultaValor(QStringLiteral("select dbo.stored_iae_epson(:registros)"),
+                      {QString::fromLatin1(RegistrosPreFaturaTexto(preFatura.registros))});
         andamento.setValue(qMax(total, 1));
         andamento.setLabelText(QStringLiteral("Pronto."));
     } catch (const ErroPreFatura& erro) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -22,12 +23,12 @@ private:
 };
 
 // One record of the pre-invoice; amounts as decimal texts with a point ("1234.56"), whole
-// numbers as digits; empty when the field is blank.
+// numbers as digits; empty when the field is blank. (Short texts: no allocation per field.)
 struct RegistroPreFatura {
-    QString fiscal;
-    QString valorNF, adValor, taxaEntrega, redespacho, outros, frete;
-    QString pesoTotal, volTotal;
-    QString totFrete;
+    std::string fiscal;
+    std::string valorNF, adValor, taxaEntrega, redespacho, outros, frete;
+    std::string pesoTotal, volTotal;
+    std::string totFrete;
 };
 
 struct PreFatura {
@@ -39,8 +40,8 @@ struct PreFatura {
 // Throws ErroPreFatura with "Arquivo inválido!" for a wrong header, with the 7-digit message for
 // an invoice number of another length, and for an amount that is not a number.
 PreFatura LePreFaturaEpson(const QByteArray& conteudo);
-// The records as the JSON array dbo.stored_iae_epson takes.
-QByteArray RegistrosPreFaturaJson(const std::vector<RegistroPreFatura>& registros);
+// The records as dbo.stored_iae_epson takes them: one line per record, fields separated by tabs.
+QByteArray RegistrosPreFaturaTexto(const std::vector<RegistroPreFatura>& registros);
 
 // The menu's pre-invoice import: asks for the file, reads it whole, then replaces the work table
 // in one call and opens the pre-invoice report. Answers whether the table was replaced.

@@ -1,10 +1,11 @@
 -- Imports of the main menu: the customer's pre-invoice and the staging of the static tariffs.
 
--- Replaces the pre-invoice work table with the records given (a JSON array of objects with the
--- keys fiscal, valor_nf, ad_valor, taxa_entrega, redespacho, outros, frete, peso_total,
--- vol_total, tot_frete; amounts as decimal texts with a point), in one statement each, inside
--- the caller's transaction. Answers the number of records stored.
-create function dbo.stored_iae_epson(registros json)
+-- Replaces the pre-invoice work table with the records given, in one statement each, inside the
+-- caller's transaction: one line per record, fields separated by tabs in the order fiscal,
+-- valor_nf, ad_valor, taxa_entrega, redespacho, outros, frete, peso_total, vol_total, tot_frete
+-- (amounts as decimal texts with a point; an empty field is null). Answers the number of
+-- records stored.
+create function dbo.stored_iae_epson(registros text)
 returns integer
 language plpgsql volatile as $$
 declare
@@ -13,12 +14,12 @@ begin
   delete from dbo.epson;
   insert into dbo.epson (fiscal, valor_nf, ad_valor, taxa_entrega, redespacho, outros, frete, peso_total,
                          vol_total, tot_frete)
-  select r.fiscal, r.valor_nf, r.ad_valor, r.taxa_entrega, r.redespacho, r.outros, r.frete, r.peso_total,
-         r.vol_total, r.tot_frete
-    from json_to_recordset(stored_iae_epson.registros)
-           as r(fiscal varchar(7), valor_nf numeric(19,4), ad_valor numeric(19,4), taxa_entrega numeric(19,4),
-                redespacho numeric(19,4), outros numeric(19,4), frete numeric(19,4), peso_total integer,
-                vol_total integer, tot_frete numeric(19,4));
+  select c[1], nullif(c[2], '')::numeric(19,4), nullif(c[3], '')::numeric(19,4), nullif(c[4], '')::numeric(19,4),
+         nullif(c[5], '')::numeric(19,4), nullif(c[6], '')::numeric(19,4), nullif(c[7], '')::numeric(19,4),
+         nullif(c[8], '')::integer, nullif(c[9], '')::integer, nullif(c[10], '')::numeric(19,4)
+    from (select string_to_array(l, E'\t') as c
+            from string_to_table(stored_iae_epson.registros, E'\n') l
+           where l <> '') linhas;
   get diagnostics gravados = row_count;
   return gravados;
 end;
