@@ -356,6 +356,12 @@ void AbreCheckList(const QString& cnpjcpf)
                             QStringLiteral("&session=") + SessaoWebUsuario());
 }
 
+void AbreSintegra()
+{
+    AbrePaginaWeb(QStringLiteral("Consulta Inscrição Estadual"),
+                  LeIni(kSecaoWeb, QStringLiteral("SINTEGRA"), QStringLiteral("http://www.sintegra.gov.br/")));
+}
+
 // --- Transfers -----------------------------------------------------------------------------------
 
 bool BaixaArquivoProgresso(const QString& url, const QStringList* linhas, const QString& arquivo, QString* erro)
@@ -439,7 +445,11 @@ bool BaixaRelatorio(const QString& relatorio)
 
 // --- Spreadsheet report requests -----------------------------------------------------------------
 
-QString PedidoRelatorioWeb(const QStringList& linhas, const QString& prefixo)
+namespace {
+
+// A report request under a fresh session: the lines stored under it (only the session is posted)
+// or posted with it.
+QString pedidoRelatorio(const QStringList& linhas, const QString& prefixo, bool guardado)
 {
     CursorEspera espera;
     const QString sessao = SessaoWebUsuario();
@@ -449,27 +459,28 @@ QString PedidoRelatorioWeb(const QStringList& linhas, const QString& prefixo)
     if (sessao.isEmpty()) {
         erro = QStringLiteral("A sessão web não pôde ser aberta.");
     } else {
-        gravaFormularioSessao(sessao, linhas);
-        const QStringList pedido{QStringLiteral("session=") + sessao, QStringLiteral("html_geral=1")};
+        QStringList pedido;
+        if (guardado) {
+            gravaFormularioSessao(sessao, linhas);
+            pedido = QStringList{QStringLiteral("session=") + sessao, QStringLiteral("html_geral=1")};
+        } else {
+            pedido = linhas + QStringList{QStringLiteral("session=") + sessao};
+        }
         ok = BaixaArquivoHTTP(enderecoRelatorioGeral(), arquivo, &pedido, &erro);
     }
     return concluiPedidoRelatorio(ok, arquivo, erro);
 }
 
+}  // namespace
+
+QString PedidoRelatorioWeb(const QStringList& linhas, const QString& prefixo)
+{
+    return pedidoRelatorio(linhas, prefixo, true);
+}
+
 QString PedidoRelatorioWebPostado(const QStringList& linhas, const QString& prefixo)
 {
-    CursorEspera espera;
-    const QString sessao = SessaoWebUsuario();
-    const QString arquivo = arquivoRelatorioGeral(prefixo);
-    QString erro;
-    bool ok = false;
-    if (sessao.isEmpty()) {
-        erro = QStringLiteral("A sessão web não pôde ser aberta.");
-    } else {
-        const QStringList pedido = linhas + QStringList{QStringLiteral("session=") + sessao};
-        ok = BaixaArquivoHTTP(enderecoRelatorioGeral(), arquivo, &pedido, &erro);
-    }
-    return concluiPedidoRelatorio(ok, arquivo, erro);
+    return pedidoRelatorio(linhas, prefixo, false);
 }
 
 void GeraPlanilhaReimportacaoEDI()

@@ -61,6 +61,8 @@ void AbrePaginaWebJanela(const QString& caption, const QString& titulo, const QS
 void AbrePaginaSessao(const QString& caption, const QString& caminho);
 // The check list of a payer ("Informe o CNPJ do Pagador!" without one).
 void AbreCheckList(const QString& cnpjcpf);
+// The public state-registration lookup site (Korvelta.ini "WEB"/"SINTEGRA").
+void AbreSintegra();
 // How pages and received reports reach the desktop: its opener (tests watch what is opened).
 std::function<void(const QString& url)>& AbridorPaginasWeb();
 

@@ -171,8 +171,9 @@ QString EnderecoDACTE(const QString& chave)
 
 void ImprimeDACTE(int grupo, int nd)
 {
-    QueryPtr ctes = ExecutaSql(QStringLiteral("select cd_cte, xml_cte, cd_chext from dbo.getcteimprimir(:grp, :nd)"),
-                               {grupo, nd});
+    QueryPtr QryCTe = ExecutaSql(QStringLiteral("select cd_cte, xml_cte, cd_chext from dbo.getcteimprimir(:grp, :nd)"),
+                                 {grupo, nd});
+    korv::db::Dataset* ctes = QryCTe.get();
     if (ctes->eof()) {
         MensagemSistema(nullptr,
                         QStringLiteral("Não foi possível gerar o CT-e. Por favor tente novamente em alguns segundos."),

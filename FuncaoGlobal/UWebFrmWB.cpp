@@ -139,8 +139,8 @@ bool TFrmWB::FormCloseQuery()
         return false;
     }
     return MensagemSistema(this,
-                           QStringLiteral("Por favor informe os campos indicados!\rA falta destas informações acarreta "
-                                          "atraso no faturamento, confirma o cancelamento?"),
+                           QStringLiteral("Por favor informe os campos indicados!\r"
+                                          "A falta destas informações acarreta atraso no faturamento, confirma o cancelamento?"),
                            MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 

@@ -214,16 +214,17 @@ void ImportaTarifaEstatica(QWidget* dono)
     FDMDataBase->qry->close();
     const bool faixasFixas =
         MensagemTitulo(dono,
-                       QStringLiteral("A tarifa a ser importada está no modelo formalizado\r[ 0 à 25 , 26 à 50 , 51 à 300, "
-                                      "301 à 500, 501 à 1000, 1001 à 99999 ]?"),
+                       // clang-format off
+                       QStringLiteral("A tarifa a ser importada está no modelo formalizado\r[ 0 à 25 , 26 à 50 , 51 à 300, 301 à 500, 501 à 1000, 1001 à 99999 ]?"),
+                       // clang-format on
                        QStringLiteral("Korvelta"), MB_YESNO | MB_ICONQUESTION) == IDYES;
     ConsultaValor(QStringLiteral("select dbo.stored_importa_tarifas_prepara_tabelas(0)"));
     const bool lida =
         faixasFixas
             ? ImportaPlanilhaExcel(arquivo,
-                                   QStringLiteral("SIG_ORIGEMSIG_DESTINOTX_MINIMADE_0_25DE_26_50DE_51_300DE_301_500DE_"
-                                                  "501_1000DE_1001_99EXCED_KILODESC_FAIXADESC_ADVALOREMDESC_TOTALDESCONTO"
-                                                  "VALOR_FIXOLOCALIZACAOVL_SEDEX"),
+                                   // clang-format off
+                                   QStringLiteral("SIG_ORIGEMSIG_DESTINOTX_MINIMADE_0_25DE_26_50DE_51_300DE_301_500DE_501_1000DE_1001_99EXCED_KILODESC_FAIXADESC_ADVALOREMDESC_TOTALDESCONTOVALOR_FIXOLOCALIZACAOVL_SEDEX"),
+                                   // clang-format on
                                    QStringLiteral("dbo.tarimporta"), dono, *FDMDataBase->ADODatabase, 16)
             : ImportaPlanilhaExcel(arquivo,
                                    QStringLiteral("SIG_ORIGEMSIG_DESTINOTX_MINIMAPESO_DEPESO_ATEVALORTX_MINIMA_PESO"),
