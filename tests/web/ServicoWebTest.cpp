@@ -88,4 +88,24 @@ TEST_F(ServicoWebTest, PaginaTrocaASessaoPorCookie)
     EXPECT_EQ(servidor.get("webawb/").status, 403) << "no page without a session";
 }
 
+TEST_F(ServicoWebTest, EnvioMultipartChegaAPaginaDeUpload)
+{
+    const QString caminho = pasta.filePath(QStringLiteral("digitalizado.jpg"));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(QByteArray("\xFF\xD8imagem", 8));
+    arquivo.close();
+    const QString resposta = EnviaArquivoWeb(UrlBaseWeb + QStringLiteral("wupdig/wup.cgi"), caminho);
+    EXPECT_EQ(resposta, QStringLiteral("Arquivo digitalizado.jpg recebido (8 bytes)."));
+    EXPECT_THROW(EnviaArquivoWeb(UrlBaseWeb + QStringLiteral("wupdig/wup.cgi"), pasta.filePath(QStringLiteral("falta"))),
+                 std::runtime_error);
+}
+
+TEST_F(ServicoWebTest, OrdemDeColetaCanceladaNuncaBaixada)
+{
+    ImprimeColeta(QStringLiteral("C"), 1, 77, true);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não é permitida a impressão de Coletas Canceladas!")});
+    EXPECT_TRUE(QDir(pasta.path()).entryList({QStringLiteral("COL*.pdf")}).isEmpty());
+}
+
 }  // namespace
