@@ -52,7 +52,7 @@ private:
     bool m_fechando = false;
 };
 
-// Opens the client's specification page (`url` + "P0=" session "&P2=" group "&P1=" number "&P3="
+// Opens the page of the details the client requires (`url` + "P0=" session "&P2=" group "&P1=" number "&P3="
 // code) in a TFrmWB captioned "Informe as Especificações exigidas pelo Cliente"; nothing for an
 // empty address.
 void AbreEspecificacaoCliente(int grupo, int numero, const QString& codigo, const QString& url);
