@@ -12,8 +12,8 @@ std::atomic<int> ProcessosParalelos{0};
 
 QString UsuarioLogado;
 QString UsuarioLogadoCurto;
-QString SenhaLogada;
 QString CredencialSessao;
+QString CredencialWeb;
 int GrupoEmpresaLogado = 0;
 int IdUsuarioLogado = 0;
 QString SetorUsuario;
@@ -108,8 +108,8 @@ void LimpaSessao()
 {
     UsuarioLogado.clear();
     UsuarioLogadoCurto.clear();
-    SenhaLogada.clear();
     CredencialSessao.clear();
+    CredencialWeb.clear();
     GrupoEmpresaLogado = IdUsuarioLogado = CodGrupoConfiguracao = GrupoMinuta = 0;
     for (QString* value : {&SetorUsuario,
                            &DepartamentoUsuario,

@@ -32,10 +32,10 @@ extern std::atomic<int> ProcessosParalelos;
 // --- Session of the logged user and company group ----------------------------------------------
 extern QString UsuarioLogado;
 extern QString UsuarioLogadoCurto;
-extern QString SenhaLogada;  // kept in memory only, to open web sessions
 // What binds another database session to the logged user (the tariff connection, background
 // work, a reconnect): issued by the database after the login, kept in memory only.
 extern QString CredencialSessao;
+extern QString CredencialWeb;  // the web credential of the login, in memory only, to open web sessions
 extern int GrupoEmpresaLogado;
 extern int IdUsuarioLogado;
 extern QString SetorUsuario;

@@ -520,6 +520,7 @@ void RegistraTitulosTelas()
     // Screens opened from other screens, not from the menu.
     static const std::pair<const char*, const char*> kOutras[] = {
         {"TFLogAlteracao", "Motivo da Alteração"},
+        {"TFRelPreFatEpson", "Pré-Faturas Epson"},
         {"TFConfiguraGrid", "Configuração da Grade"},
         {"TFCadAgente", "Cadastro de Agente"},
         {"TFCadSiglaAereaCompetenciaModal", "Competência da Sigla Aérea"},

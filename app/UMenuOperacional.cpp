@@ -30,9 +30,11 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "app/UAcessoMenu.h"
 #include "app/UCadMenu.h"
 #include "app/UMenuItens.h"
+#include "app/UMenuItensAcoes.h"
 #include "app/USenha.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/FormRegistry.h"
@@ -183,6 +185,7 @@ void TFMenuOperacional::montaMenu()
     DefineAcao(QStringLiteral("AlterarSenha"), [this] { AlterarSenha1Click(); });
     DefineAcao(QStringLiteral("GeraFaturaProceda"),
                [this] { korv::ui::postStartMessage(this, korv::ui::WM_INICIA_FORM2); });
+    RegistraAcoesMenuPrincipal(*this);
 }
 
 void TFMenuOperacional::mostraValoresIniciais()
@@ -353,6 +356,7 @@ void TFMenuOperacional::TrocaOperador()
         BloqueiaMenus();
         for (int painel : {0, 1, 2})
             setPainel(painel, QString());
+        RevogaCredencialWeb();
         LimpaSessao();
         ImgLogo->setVisible(false);
         m_acaoLblMensagem->setVisible(false);
@@ -487,6 +491,7 @@ bool TFMenuOperacional::podeFechar()
 void TFMenuOperacional::closeEvent(QCloseEvent* event)
 {
     if (podeFechar()) {
+        RevogaCredencialWeb();
         event->accept();
         QApplication::quit();
     } else {

@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "app/UMenuOperacional.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogHost.h"
@@ -340,8 +341,9 @@ void TFSenha::preparaSessao()
 {
     Ed_Usuario->setEnabled(true);
     UsuarioLogadoCurto = Ed_Usuario->text().left(kTamanhoUsuario);
-    SenhaLogada = Ed_Senha->text();
     GrupoEmpresaLogado = grupoDigitado();
+    // The password itself is forgotten here: web sessions are opened with this credential.
+    EmiteCredencialWeb(GrupoEmpresaLogado, UsuarioLogadoCurto, Ed_Senha->text());
     CarregaConfiguracaoGrupo(GrupoEmpresaLogado);
 
     if (m_menu) {
@@ -533,7 +535,6 @@ void TFSenha::TrocaSenha()
         Ed_Senha->setFocus();
         return;
     }
-    SenhaLogada = Ed_NovaSenha->text();
     MensagemSistema(this, QStringLiteral("Senha alterada com sucesso."), MB_ICONINFORMATION);
     accept();
 }

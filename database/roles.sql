@@ -17,7 +17,14 @@ set korvelta.aplicacao = :'aplicacao';
 -- Columns the program's role may never read or write, as schema.table.column.
 create temp table colunas_reservadas (coluna text primary key) on commit drop;
 insert into colunas_reservadas values
-  ('dbo.modulousua.senha');
+  ('dbo.modulousua.senha'),
+  ('dbo.web_credencial.hash');
+
+-- Tables the program's role may read but not change: catalogs the owner keeps and what only the
+-- security-definer functions of the web side write.
+create temp table tabelas_somente_leitura (tabela text primary key) on commit drop;
+insert into tabelas_somente_leitura values
+  ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.internet_session_vev'), ('dbo.cte');
 
 -- Tables of identity, rights, passwords and their logs: the program's role reads them (`leitura`)
 -- or not at all, and never writes them; the security-definer functions that check the logged
@@ -193,6 +200,12 @@ begin
                    colunas, colunas, colunas, objeto.nome, aplicacao);
     execute format('grant delete on %s to %I', objeto.nome, aplicacao);
   end loop;
+
+  for objeto in select t.tabela from tabelas_somente_leitura t loop
+    execute format('revoke insert, update, delete on %s from %I', objeto.tabela, aplicacao);
+  end loop;
+  -- Sessions are opened only through dbo.stored_internet_session; the program may end them.
+  execute format('revoke insert, update on dbo.internet_session from %I', aplicacao);
 
   -- Security-definer functions run with the owner's rights: only the program's role calls them.
   for objeto in

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${KORVELTA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target korvelta
+cmake --build "$build" --target korvelta korvelta-web
 
 if [ "$(id -u)" -eq 0 ]; then
   cluster=${KORVELTA_PGCLUSTER:-/var/lib/korvelta/pgcluster}
@@ -32,4 +32,10 @@ fi
 # The program logs in as the application role, which owns nothing and cannot read password
 # hashes; the build above ran as the cluster's administrator.
 export PGUSER=${KORVELTA_DB_APP:-korvelta_app}
-exec "$build/app/korvelta" "$@"
+# The stand-in of the web application on the start-up web address, for as long as the program runs.
+web_port=${KORVELTA_WEB_PORTA:-8080}
+export KORVELTA_WEB_SERVER=${KORVELTA_WEB_SERVER:-http://127.0.0.1:$web_port/}
+"$build/webapp/korvelta-web" --porta "$web_port" &
+web_pid=$!
+trap 'kill "$web_pid" 2>/dev/null || true' EXIT
+"$build/app/korvelta" "$@"

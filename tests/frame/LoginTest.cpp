@@ -102,7 +102,9 @@ TEST_F(LoginTest, FirstPasswordThroughTheRealFormLeavesTheSessionOnTheConnection
 
     EXPECT_EQ(UsuarioLogadoCurto, "ADMIN") << "typed letters reach the field in capitals";
     EXPECT_EQ(GrupoEmpresaLogado, 1) << "the group field takes digits only";
-    EXPECT_EQ(SenhaLogada, "NOVA123") << "the key filter drops '#' and upper-cases";
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'ADMIN', 'NOVA123')").toBool())
+        << "the key filter drops '#' and upper-cases";
+    EXPECT_FALSE(CredencialWeb.isEmpty()) << "the login trades the password for a web credential";
     EXPECT_EQ(NomeGrupoEmpresa, "São Paulo");
     EXPECT_EQ(SiglaGrupoEmpresa, "SAO");
     EXPECT_EQ(EstadoGrupoEmpresa, "SP");

@@ -222,9 +222,9 @@ TEST_F(MenuTest, EachUseIsRecordedBeforeTheScreenOpens)
 
     // An item whose own action a later version brings records its use and says so.
     hook.clear();
-    clica("Estatico1");
-    EXPECT_EQ(usos("Estático"), 1);
-    EXPECT_EQ(hook.messages(), QStringList{"Estático não está disponível nesta versão."});
+    clica("PadraoPROCEDA1");
+    EXPECT_EQ(usos("Padrão PROCEDA"), 1);
+    EXPECT_EQ(hook.messages(), QStringList{"Padrão PROCEDA não está disponível nesta versão."});
 
     // Without a logged user (a change of operator abandoned) the item runs the login instead.
     UsuarioLogadoCurto.clear();

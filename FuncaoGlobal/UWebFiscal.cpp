@@ -1,0 +1,266 @@
+#include "FuncaoGlobal/UWebFiscal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UArquivos.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/report/JuntaPdf.h"
+#include "platform/ui/FormRegistry.h"
+
+QStringList* ListaPDFImpressao = nullptr;
+
+namespace {
+
+struct PartesND {
+    QString remetente, destinatario, ieRemetente, ieDestinatario, ufRemetente, ufDestinatario;
+};
+
+PartesND lePartes(int grupo, int nd)
+{
+    QueryPtr q = ExecutaSql(QStringLiteral("select rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, rem_insest, dest_insest, "
+                                           "rem_estado, dest_estado from dbo.nota_despacho "
+                                           "where numero_nd = :nd and cod_grupoempresa = :grp"),
+                            {nd, grupo});
+    PartesND p;
+    if (q->eof())
+        return p;
+    p.remetente = q->field(0).asString().trimmed();
+    p.destinatario = q->field(1).asString().trimmed();
+    p.ieRemetente = q->field(2).asString();
+    p.ieDestinatario = q->field(3).asString();
+    p.ufRemetente = q->field(4).asString();
+    p.ufDestinatario = q->field(5).asString();
+    return p;
+}
+
+// The first failing check of the parties, or empty. Only CNPJ (14 characters) are checked.
+QString primeiraFalha(const PartesND& p, bool checaInscricoes)
+{
+    const bool cnpjRemetente = p.remetente.size() == 14;
+    const bool cnpjDestinatario = p.destinatario.size() == 14;
+    if (cnpjRemetente && !ValidaCNPJCPFColeta(p.remetente))
+        return QStringLiteral("CNPJ/CPF do Expedidor é Inválido!");
+    if (cnpjDestinatario && !ValidaCNPJCPFColeta(p.destinatario))
+        return QStringLiteral("CNPJ/CPF do Destinatário é Inválido!");
+    if (!checaInscricoes)
+        return {};
+    if (cnpjRemetente && !ValidaInscricaoEstadual(p.ieRemetente, p.ufRemetente))
+        return QStringLiteral("A Inscrição Estadual do Expedidor é Inválida!");
+    if (cnpjDestinatario && !ValidaInscricaoEstadual(p.ieDestinatario, p.ufDestinatario))
+        return QStringLiteral("A Inscrição Estadual do Destinatário é Inválida!");
+    return {};
+}
+
+QString pastaCTe()
+{
+    const QString pasta = CaminhoPastaSistema(QStringLiteral("CTe"));
+    CriaDiretorio(pasta);
+    return pasta;
+}
+
+QString pastaNFe()
+{
+    const QString pasta = CaminhoPastaSistema(QStringLiteral("NFe"));
+    CriaDiretorio(pasta);
+    return pasta;
+}
+
+// A key names files of the working folder: letters and digits only.
+bool chaveValida(const QString& chave)
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9]{1,64}$"));
+    return forma.match(chave).hasMatch();
+}
+
+// A downloaded document printed now, or collected for the batch's merged print.
+void imprimeOuColeta(const QString& arquivo)
+{
+    if (ListaPDFImpressao)
+        ListaPDFImpressao->append(arquivo);
+    else
+        ImprimeDocumento(arquivo, 1);
+}
+
+void emiteDocumentoDaND(korv::db::Dataset& query, const char* campoCodigo, const char* classe, const char* entrada)
+{
+    const int grupo = query.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+    const int nd = query.fieldByName(QStringLiteral("numero_nd")).asInteger();
+    korv::db::Field& campo = query.fieldByName(QString::fromLatin1(campoCodigo));
+    const int codigo = campo.isNull() ? 0 : campo.asInteger();
+    QWidget* tela = korv::ui::FormRegistry::create(QString::fromLatin1(classe));
+    if (!tela) {
+        MensagemSistema(nullptr, korv::ui::FormRegistry::unavailableMessage(QString::fromLatin1(classe)),
+                        MB_ICONINFORMATION);
+        return;
+    }
+    QMetaObject::invokeMethod(tela, entrada, Q_ARG(int, grupo), Q_ARG(int, nd), Q_ARG(int, codigo),
+                              Q_ARG(bool, true), Q_ARG(int, 1), Q_ARG(bool, false));
+    tela->close();
+    delete tela;
+}
+
+}  // namespace
+
+bool ValidaFiscalND(int grupo, int nd, bool checaInscricoes)
+{
+    if (grupo == LeIni(QStringLiteral("FISCAL"), QStringLiteral("GRUPO_ISENTO"), QStringLiteral("88")).toInt())
+        return true;
+    const QString falha = primeiraFalha(lePartes(grupo, nd), checaInscricoes);
+    if (falha.isEmpty())
+        return true;
+    MensagemSistema(nullptr, falha, MB_ICONINFORMATION);
+    return false;
+}
+
+bool CriticaFiscalND(int grupo, int nd, QString& falha)
+{
+    falha.clear();
+    if (VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), QStringLiteral("Faturamento"),
+                           QStringLiteral("Lançamento Fatura"), QStringLiteral("Ignorar Crítica Fiscal")))
+        return true;
+    falha = primeiraFalha(lePartes(grupo, nd), true);
+    return falha.isEmpty();
+}
+
+void EnfileiraCTe(const QString& modal, korv::db::Dataset& query)
+{
+    QJsonArray linhas;
+    int grupo = 0;
+    int nd = 0;
+    for (; !query.eof(); query.next()) {
+        grupo = query.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+        nd = query.fieldByName(QStringLiteral("numero_nd")).asInteger();
+        linhas.append(QJsonArray{grupo, nd});
+    }
+    if (linhas.isEmpty())
+        return;
+    ExecutaSql(QStringLiteral("insert into dbo.cte_job (cod_grupoempresa, numero_nd, id_usuario, tp_modal) "
+                              "select (l->>0)::integer, (l->>1)::integer, :id_usuario, :tp_modal "
+                              "from json_array_elements(cast(:linhas as json)) l"),
+               {IdUsuarioLogado, modal, QString::fromUtf8(QJsonDocument(linhas).toJson(QJsonDocument::Compact))},
+               EXECUTA_COMANDO);
+    AbrePaginaWebJanela(QString(), QString(),
+                        UrlBaseWeb + QStringLiteral("korvctrl/cte/ctehist.aspx?session=") + SessaoWebUsuario() +
+                            QStringLiteral("&nd=%1&grp=%2").arg(nd).arg(grupo));
+}
+
+QString EnderecoDACTE(const QString& chave)
+{
+    const bool semTamanho = EhFaturista(true) &&
+                            LeIni(QStringLiteral("DACTE"), QStringLiteral("TAMANHO")) != QLatin1String("A5");
+    return ServidorWebFabricante() + QStringLiteral("korvctrl/cte/dacte.aspx?usua=") +
+           CodificaUrl(UsuarioLogadoCurto.left(10)) + QStringLiteral("&chext=") + chave +
+           (semTamanho ? QString() : QStringLiteral("&tam=A5")) + QStringLiteral("&session=") + SessaoWebUsuario();
+}
+
+void ImprimeDACTE(int grupo, int nd)
+{
+    QueryPtr QryCTe = ExecutaSql(QStringLiteral("select cd_cte, xml_cte, cd_chext from dbo.getcteimprimir(:grp, :nd)"),
+                                 {grupo, nd});
+    korv::db::Dataset* ctes = QryCTe.get();
+    if (ctes->eof()) {
+        MensagemSistema(nullptr,
+                        QStringLiteral("Não foi possível gerar o CT-e. Por favor tente novamente em alguns segundos."),
+                        MB_ICONWARNING);
+        return;
+    }
+    const QString pasta = pastaCTe();
+    QList<std::pair<QString, QString>> chaves;  // CT-e key, key for the web application
+    for (; !ctes->eof(); ctes->next()) {
+        const QString cte = ctes->field(0).asString().trimmed();
+        if (!chaveValida(cte))
+            continue;
+        QFile xml(QDir(pasta).filePath(cte + QStringLiteral("_cte.xml")));
+        if (xml.open(QIODevice::WriteOnly))
+            xml.write(ctes->field(1).asString().toUtf8());
+        const QString externa = ctes->field(2).asString().trimmed();
+        chaves.append({cte, externa.isEmpty() ? cte : externa});
+    }
+    for (const auto& [cte, chave] : chaves) {
+        const QString arquivo = QDir(pasta).filePath(cte + QStringLiteral(".pdf"));
+        QString erro;
+        if (BaixaArquivo(EnderecoDACTE(chave), arquivo, &erro))
+            imprimeOuColeta(arquivo);
+        else
+            MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DACTE!\r") + erro, MB_ICONERROR);
+    }
+}
+
+void VisualizaDACTE(const QString& chave)
+{
+    if (!chaveValida(chave)) {
+        MensagemSistema(nullptr, QStringLiteral("Chave do CT-e inválida: %1").arg(chave), MB_ICONERROR);
+        return;
+    }
+    const QString arquivo = QDir(pastaCTe()).filePath(chave + QStringLiteral(".pdf"));
+    QString erro;
+    if (BaixaArquivo(EnderecoDACTE(chave), arquivo, &erro))
+        VisualizaDocumento(arquivo);
+    else
+        MensagemSistema(nullptr, erro, MB_ICONERROR);
+}
+
+void ImprimeDANFE(const QString& chave, bool baixa)
+{
+    if (!chaveValida(chave)) {
+        MensagemSistema(nullptr, QStringLiteral("Chave da NF-e inválida: %1").arg(chave), MB_ICONERROR);
+        return;
+    }
+    const QString endereco = ServidorWebNFe() + QStringLiteral("vxdctrl/nfe/danfe.aspx?session=") + SessaoWebUsuario() +
+                             QStringLiteral("&chext=") + chave;
+    if (!baixa) {
+        AbrePaginaWeb(QString(), endereco);
+        return;
+    }
+    const QString arquivo = QDir(pastaNFe()).filePath(chave + QStringLiteral(".pdf"));
+    QString erro;
+    if (BaixaArquivoHttp(endereco, arquivo, &erro))
+        imprimeOuColeta(arquivo);
+    else
+        MensagemSistema(nullptr, erro, MB_ICONERROR);
+}
+
+bool ImprimeListaPDF()
+{
+    if (!ListaPDFImpressao || ListaPDFImpressao->isEmpty())
+        return true;
+    const QStringList arquivos = std::exchange(*ListaPDFImpressao, {});
+    if (arquivos.size() == 1)
+        return ImprimeDocumento(arquivos.first(), 1);
+    const QString juntado = QDir(pastaCTe()).filePath(
+        QStringLiteral("ALL") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+        QStringLiteral(".pdf"));
+    const QString erro = korv::files::JuntaPdfs(arquivos, juntado);
+    if (!erro.isEmpty()) {
+        MensagemSistema(nullptr, QStringLiteral("Não foi possível juntar os documentos para impressão:\r") + erro,
+                        MB_ICONERROR);
+        return false;
+    }
+    return ImprimeDocumento(juntado, 1);
+}
+
+void EmiteCTRCDaND(korv::db::Dataset& query)
+{
+    emiteDocumentoDaND(query, "ext_cod_ctrc", "TFRelCtrc", "ImprimeCtrcND");
+}
+
+void EmiteCTADaND(korv::db::Dataset& query)
+{
+    emiteDocumentoDaND(query, "ext_cod_house", "TFRelHouse", "ImprimeHouseND");
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Fiscal checks of a dispatch note's parties and the electronic fiscal documents the web
+// application issues and renders: the CT-e queue, DACTE and DANFE downloads, their print (one by
+// one, or collected by a batch and printed merged) and the batch conversion of NDs into road
+// and air transport documents through their screens.
+//
+// Settings (Korvelta.ini): "FISCAL"/"GRUPO_ISENTO" the company group whose NDs pass the
+// interactive check unchecked (88); "DACTE"/"TAMANHO" the DACTE paper of billing clerks.
+
+#include <QString>
+#include <QStringList>
+
+namespace korv::db {
+class Dataset;
+}
+
+// While a batch screen sets it, downloaded DACTE and DANFE are added here instead of printed;
+// the batch calls ImprimeListaPDF at the end.
+extern QStringList* ListaPDFImpressao;
+
+// The parties' tax ids (14 characters: a CNPJ) and, when asked, their state registrations;
+// shows the first failure and answers false.
+bool ValidaFiscalND(int grupo, int nd, bool checaInscricoes);
+// The same check, silent and always with the registrations; `falha` is the first failing text
+// (empty when the ND passes). A user with the right "Ignorar Crítica Fiscal" is not checked.
+bool CriticaFiscalND(int grupo, int nd, QString& falha);
+
+// Queues the CT-e of every ND of the query (fields cod_grupoempresa, numero_nd) from its current
+// row to its end in one statement, then opens the CT-e history page of the last one. `modal`:
+// "01" road, "02" air.
+void EnfileiraCTe(const QString& modal, korv::db::Dataset& query);
+
+// The DACTE address of a CT-e key for the logged user, with a fresh session.
+QString EnderecoDACTE(const QString& chave);
+// Saves the ND's CT-e XML files in the CT-e folder and prints (or collects) each DACTE.
+void ImprimeDACTE(int grupo, int nd);
+// Shows the DACTE of one CT-e.
+void VisualizaDACTE(const QString& chave);
+// Prints, collects or (without download) opens in the browser the DANFE of an NF-e key.
+void ImprimeDANFE(const QString& chave, bool baixa);
+// Prints the collected PDF files: one as it is, several merged into one file of the CT-e folder
+// ("ALL" and a time stamp); the list is then emptied. False when the print failed.
+bool ImprimeListaPDF();
+
+// Converts the ND of the query's current row into a CTRC (TFRelCtrc) or a house document
+// (TFRelHouse) through the batch entry of that screen, DACTE printing on, one copy, no questions.
+void EmiteCTRCDaND(korv::db::Dataset& query);
+void EmiteCTADaND(korv::db::Dataset& query);

@@ -1,0 +1,8 @@
+-- The report catalog of the web report service: the reports the program's menu and screens
+-- request by id. Later screens add their rows.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values
+  (416, 'GDO - Filiais', 'GDO', 'gdo.stored_gdo_filiais_principal', 'DT_INI:date,DT_FIM:date',
+   'GDOFILIAIS.xlsx', 'D3', 'B8'),
+  (689, 'Reimportação de arquivo de EDI', 'EDI', 'dbo.stored_planilha_reimportacao_edi_procomp',
+   '@SESSAO:varchar', 'PlanReimportaEDIProcomp.xlsx', 'A1', 'A4');

@@ -1,0 +1,164 @@
+// Fiscal checks of an ND's parties, and the CT-e road from the queue to the printed DACTE
+// through the stand-in web application and a recording print command.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UWebFiscal.h"
+#include "platform/db/Dataset.h"
+#include "tests/web/ServicoWebTeste.h"
+
+namespace {
+
+class FiscalWebTest : public webtest::ServicoWebTest {
+protected:
+    void SetUp() override
+    {
+        ServicoWebTest::SetUp();
+        // A print command that records its arguments, one line per print.
+        QDir(pasta.path()).mkpath(QStringLiteral("bin"));
+        const QString lp = pasta.filePath(QStringLiteral("bin/lp"));
+        QFile script(lp);
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n").arg(impressoes()).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        caminhoAnterior = qgetenv("PATH");
+        qputenv("PATH", pasta.filePath(QStringLiteral("bin")).toUtf8() + ":" + caminhoAnterior);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", caminhoAnterior);
+        ListaPDFImpressao = nullptr;
+        ServicoWebTest::TearDown();
+    }
+    QString impressoes() const { return pasta.filePath(QStringLiteral("impressoes.txt")); }
+    QStringList linhasImpressas() const
+    {
+        QFile f(impressoes());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Queues two CT-e of the ND and lets the web application issue them.
+    void emiteDuasCTe(int nd)
+    {
+        korv::db::Dataset notas(&main(), QStringLiteral("select 1 as cod_grupoempresa, cast(:nd as integer) as numero_nd "
+                                                        "union all select 1, cast(:nd2 as integer)"));
+        notas.setParamValues({nd, nd});
+        notas.open();
+        EnfileiraCTe(QStringLiteral("01"), notas);
+        runScript("select dbo.stored_processa_cte_job();");
+    }
+
+    QByteArray caminhoAnterior;
+};
+
+TEST_F(FiscalWebTest, ChecagemDasPartesDaND)
+{
+    // Valid: CNPJ 11222333000181, SP registration 110042490114.
+    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, "
+              "rem_insest, dest_insest, rem_estado, dest_estado) values "
+              "(1, 801, '11222333000181', '11222333000181', '110042490114', '110042490114', 'SP', 'SP'),"
+              "(1, 802, '11222333000182', '11222333000181', '110042490114', '110042490114', 'SP', 'SP'),"
+              "(1, 803, '11222333000181', '11222333000182', '110042490114', '110042490114', 'SP', 'SP'),"
+              "(1, 804, '11222333000181', '11222333000181', '110042490115', '110042490114', 'SP', 'SP'),"
+              "(1, 805, '11222333000181', '11222333000181', '110042490114', '110042490115', 'SP', 'SP'),"
+              "(1, 806, '12345678900', '12345678900', 'X', 'X', 'SP', 'SP'),"
+              "(2, 807, '11222333000182', '11222333000182', 'X', 'X', 'SP', 'SP');");
+    GravaIni(QStringLiteral("FISCAL"), QStringLiteral("GRUPO_ISENTO"), QStringLiteral("2"));
+    struct Caso {
+        int grupo, nd;
+        bool inscricoes;
+        QString falha;
+    };
+    const Caso casos[] = {
+        {1, 801, true, {}},
+        {1, 802, false, QStringLiteral("CNPJ/CPF do Expedidor é Inválido!")},
+        {1, 803, false, QStringLiteral("CNPJ/CPF do Destinatário é Inválido!")},
+        {1, 804, false, {}},
+        {1, 804, true, QStringLiteral("A Inscrição Estadual do Expedidor é Inválida!")},
+        {1, 805, true, QStringLiteral("A Inscrição Estadual do Destinatário é Inválida!")},
+        {1, 806, true, {}},  // CPF are not checked here
+        {2, 807, true, {}},  // the exempt company group
+    };
+    for (const Caso& caso : casos) {
+        hook.clear();
+        EXPECT_EQ(ValidaFiscalND(caso.grupo, caso.nd, caso.inscricoes), caso.falha.isEmpty()) << caso.nd;
+        EXPECT_EQ(hook.messages(), caso.falha.isEmpty() ? QStringList() : QStringList{caso.falha}) << caso.nd;
+    }
+    QString falha;
+    EXPECT_FALSE(CriticaFiscalND(2, 807, falha)) << "the silent check knows no exempt group";
+    EXPECT_EQ(falha, QStringLiteral("CNPJ/CPF do Expedidor é Inválido!"));
+    EXPECT_FALSE(CriticaFiscalND(1, 804, falha)) << "the silent check always includes the registrations";
+    EXPECT_EQ(falha, QStringLiteral("A Inscrição Estadual do Expedidor é Inválida!"));
+    hook.clear();
+    runScript("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+              "desc_nivel4, enabled_menu) values (1, 'ANA', 'OPERACIONAL', 'Faturamento', 'Lançamento Fatura', "
+              "'Ignorar Crítica Fiscal', 'S');");
+    EXPECT_TRUE(CriticaFiscalND(1, 802, falha)) << "a user with the right is not checked";
+    EXPECT_TRUE(falha.isEmpty());
+    EXPECT_TRUE(hook.messages().isEmpty());
+    runScript("delete from dbo.acessonivel4menu where usuario = 'ANA';");
+}
+
+TEST_F(FiscalWebTest, DacteDeCadaCteImpresso)
+{
+    emiteDuasCTe(950);
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(UrlBaseWeb + QStringLiteral("korvctrl/cte/ctehist.aspx?session=")));
+    EXPECT_TRUE(abertos.first().endsWith(QStringLiteral("&nd=950&grp=1")));
+
+    ImprimeDACTE(1, 950);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const QStringList xml = QDir(pasta.filePath(QStringLiteral("CTe"))).entryList({QStringLiteral("*_cte.xml")});
+    EXPECT_EQ(xml.size(), 2);
+    const QStringList impressas = linhasImpressas();
+    ASSERT_EQ(impressas.size(), 2) << "one print per CT-e";
+    EXPECT_TRUE(EnderecoDACTE(QStringLiteral("X")).contains(QStringLiteral("&tam=A5&session=")))
+        << "every user but a billing clerk on A4 gets the A5 DACTE, and the request carries a session";
+
+    hook.clear();
+    ImprimeDACTE(1, 951);
+    EXPECT_EQ(hook.messages(),
+              QStringList{QStringLiteral("Não foi possível gerar o CT-e. Por favor tente novamente em alguns segundos.")});
+}
+
+TEST_F(FiscalWebTest, LoteJuntaOsDocumentosNumaImpressao)
+{
+    emiteDuasCTe(960);
+    QStringList lista;
+    ListaPDFImpressao = &lista;
+    ImprimeDACTE(1, 960);
+    ImprimeDANFE(QStringLiteral("35261211222333000181550010000000011000000019"), true);
+    EXPECT_EQ(lista.size(), 3) << "collected, not printed";
+    EXPECT_TRUE(linhasImpressas().isEmpty());
+
+    EXPECT_TRUE(ImprimeListaPDF());
+    EXPECT_TRUE(lista.isEmpty());
+    const QStringList impressas = linhasImpressas();
+    ASSERT_EQ(impressas.size(), 1) << "one merged print";
+    const QStringList juntados = QDir(pasta.filePath(QStringLiteral("CTe"))).entryList({QStringLiteral("ALL*.pdf")});
+    ASSERT_EQ(juntados.size(), 1);
+    QFile juntado(QDir(pasta.filePath(QStringLiteral("CTe"))).filePath(juntados.first()));
+    ASSERT_TRUE(juntado.open(QIODevice::ReadOnly));
+    const QString conteudo = QString::fromLatin1(juntado.readAll());
+    EXPECT_EQ(conteudo.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 3)
+        << "the three documents in one file";
+}
+
+TEST_F(FiscalWebTest, DacteQueFalhaDizPorque)
+{
+    runScript("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, cd_chext, xml_cte, status) values "
+              "('35261211222333000181570010000000991000000010', 1, 970, '01', null, '<x/>', 100);");
+    servidor.para();
+    ImprimeDACTE(1, 970);
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("Não foi possível imprimir o DACTE!\r")));
+    EXPECT_GT(hook.messages().first().size(), 40) << "the reason follows";
+    EXPECT_TRUE(linhasImpressas().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,494 @@
+#include "webapp/ServidorWeb.h"
+
+#include <httplib.h>
+#include <iconv.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/office/ModeloXlsx.h"
+#include "platform/office/Zip.h"
+
+namespace korv::webapp {
+
+namespace {
+
+const char* const kCookie = "korvsessao";
+
+// What a request posted or asked for: name and value in their order (values decoded from
+// Windows-1252, the code page of the program's forms).
+using Linhas = std::vector<std::pair<QString, QString>>;
+
+QString deWindows1252(const std::string& bytes)
+{
+    iconv_t conversor = iconv_open("UTF-8", "WINDOWS-1252");
+    if (conversor == iconv_t(-1))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    std::string saida(bytes.size() * 3 + 1, '\0');
+    char* entrada = const_cast<char*>(bytes.data());
+    std::size_t restante = bytes.size();
+    char* fim = saida.data();
+    std::size_t livre = saida.size();
+    iconv(conversor, &entrada, &restante, &fim, &livre);
+    iconv_close(conversor);
+    return QString::fromUtf8(saida.data(), qsizetype(fim - saida.data()));
+}
+
+std::string utf8(const QString& texto)
+{
+    return texto.toStdString();
+}
+
+QString valorDe(const Linhas& linhas, const QString& nome)
+{
+    for (const auto& [chave, valor] : linhas) {
+        if (chave.compare(nome, Qt::CaseInsensitive) == 0)
+            return valor;
+    }
+    return {};
+}
+
+bool tem(const Linhas& linhas, const QString& nome)
+{
+    for (const auto& linha : linhas) {
+        if (linha.first.compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+Linhas linhasDoPedido(const httplib::Request& pedido)
+{
+    Linhas linhas;
+    for (const auto& [chave, valor] : pedido.params)
+        linhas.emplace_back(deWindows1252(chave), deWindows1252(valor));
+    return linhas;
+}
+
+// "B8" -> row 8, column 2.
+std::pair<int, int> celula(const QString& endereco)
+{
+    static const QRegularExpression forma(QStringLiteral("^([A-Za-z]+)([0-9]+)$"));
+    const auto m = forma.match(endereco.trimmed());
+    if (!m.hasMatch())
+        return {1, 1};
+    int coluna = 0;
+    for (const QChar c : m.captured(1).toUpper())
+        coluna = coluna * 26 + (c.unicode() - 'A' + 1);
+    return {m.captured(2).toInt(), coluna};
+}
+
+// A parameter typed as the catalog says: dates also in the program's "dd/mm/yyyy".
+QVariant valorTipado(const QString& valor, const QString& tipo)
+{
+    if (valor.isEmpty())
+        return {};
+    if (tipo == QLatin1String("date") || tipo.startsWith(QLatin1String("timestamp"))) {
+        const QDate data = QDate::fromString(valor.left(10), QStringLiteral("dd/MM/yyyy"));
+        if (data.isValid())
+            return data.toString(Qt::ISODate);
+    }
+    return valor;
+}
+
+QVariant valorCelula(const QVariant& valor)
+{
+    if (valor.metaType() == QMetaType::fromType<korv::db::Currency>())
+        return valor.value<korv::db::Currency>().toDouble();
+    return valor;
+}
+
+}  // namespace
+
+struct ServidorWeb::Dados {
+    ConfiguracaoServidorWeb cfg;
+    httplib::Server servidor;
+    std::thread escuta;
+    std::thread fila;
+    std::atomic_bool parando{false};
+    std::mutex travaFila;
+    std::condition_variable acordaFila;
+    std::mutex travaCookies;
+    std::map<std::string, QString> cookies;  // cookie -> user
+    QString base;
+
+    std::unique_ptr<korv::db::Connection> conecta()
+    {
+        korv::db::ConnectionSettings s;
+        s.applicationName = QStringLiteral("korvelta-web");
+        s.extraConnInfo = cfg.conexao;
+        auto conexao = std::make_unique<korv::db::Connection>(s);
+        conexao->open();
+        return conexao;
+    }
+
+    // The user of a session id used for the first time (empty when refused).
+    QString usaSessao(korv::db::Connection& conexao, const QString& sessao)
+    {
+        if (sessao.isEmpty())
+            return {};
+        return conexao.queryValue(QStringLiteral("select usuario from dbo.stored_usa_sessao_web(:s)"), {sessao})
+            .toString();
+    }
+
+    QString usuarioDoCookie(const httplib::Request& pedido)
+    {
+        const std::string cabecalho = pedido.get_header_value("Cookie");
+        const std::string chave = std::string(kCookie) + "=";
+        const auto inicio = cabecalho.find(chave);
+        if (inicio == std::string::npos)
+            return {};
+        const auto fim = cabecalho.find(';', inicio);
+        const std::string valor = cabecalho.substr(inicio + chave.size(), fim == std::string::npos
+                                                                              ? std::string::npos
+                                                                              : fim - inicio - chave.size());
+        std::lock_guard trava(travaCookies);
+        const auto it = cookies.find(valor);
+        return it == cookies.end() ? QString() : it->second;
+    }
+
+    std::string novoCookie(const QString& usuario)
+    {
+        QByteArray bytes(24, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        const std::string valor = bytes.toHex().toStdString();
+        std::lock_guard trava(travaCookies);
+        cookies[valor] = usuario;
+        return valor;
+    }
+
+    // A page of the application: with "session=" the id is traded for a cookie and the browser
+    // goes to the address without it; with the cookie the page answers.
+    void pagina(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        try {
+            if (pedido.has_param("session")) {
+                auto conexao = conecta();
+                const QString usuario = usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session")));
+                if (usuario.isEmpty()) {
+                    recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                    return;
+                }
+                std::string destino = pedido.path;
+                std::string separador = "?";
+                for (const auto& [chave, valor] : pedido.params) {
+                    if (chave == "session")
+                        continue;
+                    destino += separador + httplib::detail::encode_query_param(chave) + "=" +
+                               httplib::detail::encode_query_param(valor);
+                    separador = "&";
+                }
+                resposta.set_header("Set-Cookie", std::string(kCookie) + "=" + novoCookie(usuario) +
+                                                      "; Path=/; HttpOnly; SameSite=Lax");
+                resposta.set_redirect(destino, 303);
+                return;
+            }
+            const QString usuario = usuarioDoCookie(pedido);
+            if (usuario.isEmpty()) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            if (pedido.path.find("ctehist") != std::string::npos)
+                processaFilaCte();
+            resposta.set_content(utf8(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Korvelta</title></head>"
+                                                     "<body><h1>%1</h1><p>Usuário: %2</p></body></html>")
+                                          .arg(QString::fromStdString(pedido.path).toHtmlEscaped(),
+                                               usuario.toHtmlEscaped())),
+                                 "text/html; charset=utf-8");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
+    static void recusa(httplib::Response& resposta, int status, const QString& texto)
+    {
+        resposta.status = status;
+        resposta.set_content(utf8(texto), "text/plain; charset=utf-8");
+    }
+
+    // The spreadsheet report service.
+    void relatorioGeral(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        try {
+            Linhas linhas = linhasDoPedido(pedido);
+            if (tem(linhas, QStringLiteral("cmd"))) {
+                recusa(resposta, 400, QStringLiteral("Pedido recusado: informe o relatório do catálogo (idrelatorio); "
+                                                     "comandos não são aceitos."));
+                return;
+            }
+            auto conexao = conecta();
+            const QString sessao = valorDe(linhas, QStringLiteral("session"));
+            if (usaSessao(*conexao, sessao).isEmpty()) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            if (valorDe(linhas, QStringLiteral("html_geral")) == QLatin1String("1")) {
+                korv::db::Dataset guardadas(conexao.get(),
+                                            QStringLiteral("select chave, valor from dbo.form_html_geral "
+                                                           "where id_sessao = :sessao order by id"));
+                guardadas.setParamValues({sessao});
+                guardadas.open();
+                for (; !guardadas.eof(); guardadas.next())
+                    linhas.emplace_back(guardadas.field(0).asString(), guardadas.field(1).asString());
+                conexao->execute(QStringLiteral("delete from dbo.form_html_geral where id_sessao = :sessao"), {sessao});
+                if (tem(linhas, QStringLiteral("cmd"))) {
+                    recusa(resposta, 400, QStringLiteral("Pedido recusado: comandos não são aceitos."));
+                    return;
+                }
+            }
+            bool numero = false;
+            const int id = valorDe(linhas, QStringLiteral("idrelatorio")).toInt(&numero);
+            if (!numero) {
+                recusa(resposta, 400, QStringLiteral("Pedido recusado: informe o relatório (idrelatorio)."));
+                return;
+            }
+            const QByteArray zip = executaRelatorio(*conexao, id, linhas);
+            if (zip.isEmpty()) {
+                recusa(resposta, 404, QStringLiteral("Relatório %1 não está no catálogo.").arg(id));
+                return;
+            }
+            resposta.set_content(zip.toStdString(), "application/zip");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
+    QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas)
+    {
+        korv::db::Dataset catalogo(&conexao, QStringLiteral("select funcao, array_to_string(nomes, ','), "
+                                                            "array_to_string(tipos, ','), template, cell_cb, cell_cs "
+                                                            "from dbo.getconfigrelatorio(:id)"));
+        catalogo.setParamValues({id});
+        catalogo.open();
+        if (catalogo.eof())
+            return {};
+        const QString funcao = catalogo.field(0).asString();
+        const QStringList nomes = catalogo.field(1).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList tipos = catalogo.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QString modelo = QFileInfo(catalogo.field(3).asString()).fileName();
+        const auto [linhaCabecalho, colunaCabecalho] = celula(catalogo.field(4).asString());
+        const auto [linhaDados, colunaDados] = celula(catalogo.field(5).asString());
+
+        // The function name is the server's own quoting of a catalogued function; every value is
+        // a bound parameter cast to the catalogued type.
+        QStringList argumentos;
+        QVariantList valores;
+        for (int i = 0; i < nomes.size(); ++i) {
+            argumentos << QStringLiteral("cast(:p%1 as %2)").arg(i).arg(tipos.value(i));
+            valores << valorTipado(valorDe(linhas, nomes.at(i)), tipos.value(i));
+        }
+        korv::db::Dataset dados(&conexao, QStringLiteral("select * from %1(%2)").arg(funcao, argumentos.join(QStringLiteral(", "))));
+        dados.setParamValues(valores);
+        dados.open();
+
+        korv::office::ModeloXlsx planilha(QDir(cfg.pastaModelos).filePath(modelo));
+        const QString aba = planilha.primeiraAba();
+        planilha.escreveCelula(aba, linhaCabecalho, colunaCabecalho, valorDe(linhas, QStringLiteral("head")));
+        int linha = linhaDados;
+        for (; !dados.eof(); dados.next(), ++linha) {
+            for (int c = 0; c < dados.fieldCount(); ++c)
+                planilha.escreveCelula(aba, linha, colunaDados + c, valorCelula(dados.field(c).value()));
+        }
+        QTemporaryDir pasta;
+        const QString xlsx = pasta.filePath(QFileInfo(modelo).completeBaseName() + QStringLiteral(".xlsx"));
+        planilha.grava(xlsx);
+        const QString zip = pasta.filePath(QStringLiteral("relatorio.zip"));
+        const korv::office::ResultadoZip feito = korv::office::CompactaLista(zip, {xlsx});
+        if (!feito.ok)
+            throw std::runtime_error(feito.erro.toStdString());
+        QFile arquivo(zip);
+        arquivo.open(QIODevice::ReadOnly);
+        return arquivo.readAll();
+    }
+
+    // A document of the report service, DACTE or DANFE: with a session of the application.
+    void documento(const httplib::Request& pedido, httplib::Response& resposta, const QString& tipo)
+    {
+        try {
+            auto conexao = conecta();
+            if (usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session"))).isEmpty()) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            QString texto = tipo;
+            if (tipo == QLatin1String("DACTE")) {
+                const QString chave = QString::fromStdString(pedido.get_param_value("chext"));
+                const QString cte = conexao->queryValue(QStringLiteral("select cd_cte from dbo.cte where status = 100 "
+                                                                       "and (cd_chext = :c or cd_cte = :c2)"),
+                                                        {chave, chave})
+                                        .toString();
+                if (cte.isEmpty()) {
+                    recusa(resposta, 404, QStringLiteral("CT-e não encontrado."));
+                    return;
+                }
+                texto += QLatin1Char(' ') + cte;
+            } else if (pedido.has_param("chext")) {
+                texto += QLatin1Char(' ') + QString::fromStdString(pedido.get_param_value("chext"));
+            } else {
+                for (int i = 0; pedido.has_param("ParamFields" + std::to_string(i)); ++i)
+                    texto += QLatin1Char(' ') + QString::fromStdString(pedido.get_param_value("ParamFields" + std::to_string(i)));
+            }
+            resposta.set_content(ServidorWeb::PdfSimples(texto).toStdString(), "application/pdf");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
+    void envio(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        if (!pedido.has_file("AdapterFileField")) {
+            recusa(resposta, 400, QStringLiteral("Nenhum arquivo enviado."));
+            return;
+        }
+        const auto arquivo = pedido.get_file_value("AdapterFileField");
+        const QString nome = QFileInfo(QString::fromStdString(arquivo.filename).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        if (!cfg.pastaEnvios.isEmpty() && !nome.isEmpty()) {
+            QDir().mkpath(cfg.pastaEnvios);
+            QFile destino(QDir(cfg.pastaEnvios).filePath(nome));
+            if (destino.open(QIODevice::WriteOnly))
+                destino.write(arquivo.content.data(), qint64(arquivo.content.size()));
+        }
+        resposta.set_content(utf8(QStringLiteral("Arquivo %1 recebido (%2 bytes).").arg(nome).arg(arquivo.content.size())),
+                             "text/plain; charset=utf-8");
+    }
+
+    void processaFilaCte()
+    {
+        try {
+            auto conexao = conecta();
+            conexao->queryValue(QStringLiteral("select dbo.stored_processa_cte_job()"));
+        } catch (const std::exception& erro) {
+            qWarning("Fila de CT-e: %s", erro.what());
+        }
+    }
+
+    void rodaFila()
+    {
+        std::unique_lock trava(travaFila);
+        while (!parando) {
+            acordaFila.wait_for(trava, std::chrono::milliseconds(cfg.intervaloCteMs));
+            if (parando)
+                break;
+            trava.unlock();
+            processaFilaCte();
+            trava.lock();
+        }
+    }
+
+    void rotas()
+    {
+        if (cfg.registro) {
+            servidor.set_logger([this](const httplib::Request& pedido, const httplib::Response&) {
+                cfg.registro(pedido.method, pedido.target, pedido.body);
+            });
+        }
+        servidor.Post("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
+        servidor.Get("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
+        servidor.Get("/zoveveva/", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("Relatório")); });
+        servidor.Get("/korvctrl/cte/dacte.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DACTE")); });
+        servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
+        servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });
+        if (!cfg.pastaArquivos.isEmpty())
+            servidor.set_mount_point("/", cfg.pastaArquivos.toStdString());
+        // Every other page of the application.
+        servidor.Get(R"(/.*)", [this](const httplib::Request& p, httplib::Response& r) { pagina(p, r); });
+    }
+};
+
+ServidorWeb::ServidorWeb(ConfiguracaoServidorWeb configuracao) : d(std::make_unique<Dados>())
+{
+    d->cfg = std::move(configuracao);
+    if (d->cfg.pastaModelos.isEmpty())
+        d->cfg.pastaModelos = QStringLiteral(KORVELTA_MODELOS_WEB);
+    d->rotas();
+}
+
+ServidorWeb::~ServidorWeb()
+{
+    para();
+}
+
+int ServidorWeb::inicia(const QString& endereco, int porta)
+{
+    const std::string host = endereco.toStdString();
+    const int escolhida = porta == 0 ? d->servidor.bind_to_any_port(host) : (d->servidor.bind_to_port(host, porta) ? porta : -1);
+    if (escolhida < 0)
+        throw std::runtime_error("korvelta-web: porta indisponível");
+    d->base = QStringLiteral("http://%1:%2/").arg(endereco).arg(escolhida);
+    d->escuta = std::thread([this] { d->servidor.listen_after_bind(); });
+    d->fila = std::thread([this] { d->rodaFila(); });
+    while (!d->servidor.is_running())
+        std::this_thread::yield();
+    return escolhida;
+}
+
+void ServidorWeb::escuta(const QString& endereco, int porta)
+{
+    inicia(endereco, porta);
+    if (d->escuta.joinable())
+        d->escuta.join();
+}
+
+void ServidorWeb::para()
+{
+    d->parando = true;
+    d->acordaFila.notify_all();
+    d->servidor.stop();
+    if (d->escuta.joinable() && d->escuta.get_id() != std::this_thread::get_id())
+        d->escuta.join();
+    if (d->fila.joinable())
+        d->fila.join();
+}
+
+QString ServidorWeb::base() const
+{
+    return d->base;
+}
+
+QByteArray ServidorWeb::PdfSimples(const QString& texto)
+{
+    QByteArray limpo;
+    for (const char c : texto.toLatin1()) {
+        if (c == '(' || c == ')' || c == '\\')
+            limpo += '\\';
+        limpo += c;
+    }
+    const QByteArray conteudo = "BT /F1 14 Tf 50 780 Td (" + limpo + ") Tj ET";
+    const QList<QByteArray> objetos = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(conteudo.size()) + " >>\nstream\n" + conteudo + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> posicoes;
+    for (int i = 0; i < objetos.size(); ++i) {
+        posicoes << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype p : posicoes)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+}  // namespace korv::webapp

@@ -1,0 +1,57 @@
+#pragma once
+
+// A stand-in of the maker's web application, for the demo and the tests: it speaks the paths,
+// keys and answers the program uses, on the same database.
+//
+// - Pages: an address with "session=" is accepted once, when the database still knows the id
+//   (dbo.stored_usa_sessao_web); the page then answers with a cookie of its own and sends the
+//   browser to the same address without the session. Later requests carry the cookie.
+// - "korvrelgeral/": the spreadsheet report service. It runs only the catalogued report named by
+//   "idrelatorio" (dbo.config_relatorio), with the request's lines of the catalogued names as
+//   typed parameters, fills the catalogued workbook template and answers it zipped. A request
+//   with "cmd" is refused.
+// - "zoveveva/": report PDFs; "korvctrl/cte/dacte.aspx" the DACTE of an issued CT-e;
+//   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page.
+// - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second.
+// - Any other path is a file of the files folder (report packages, manuals), when there is one.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace korv::webapp {
+
+struct ConfiguracaoServidorWeb {
+    QString conexao;          // libpq connection string of the database
+    QString pastaArquivos;    // files served as they are (report packages); empty: none
+    QString pastaModelos;     // workbook templates of the report catalog
+    QString pastaEnvios;      // where uploads are kept
+    int intervaloCteMs = 1000;
+    // Told of every request answered: method, path with its query, body.
+    std::function<void(const std::string& metodo, const std::string& caminho, const std::string& corpo)> registro;
+};
+
+class ServidorWeb {
+public:
+    explicit ServidorWeb(ConfiguracaoServidorWeb configuracao);
+    ~ServidorWeb();
+    ServidorWeb(const ServidorWeb&) = delete;
+    ServidorWeb& operator=(const ServidorWeb&) = delete;
+
+    // Listens on the address (port 0: any free port) in a thread of its own; answers the port.
+    int inicia(const QString& endereco = QStringLiteral("127.0.0.1"), int porta = 0);
+    // Blocks until para() (the program's own loop).
+    void escuta(const QString& endereco, int porta);
+    void para();
+    QString base() const;  // "http://host:port/"
+
+    // A small valid PDF whose page shows the text.
+    static QByteArray PdfSimples(const QString& texto);
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+};
+
+}  // namespace korv::webapp
