@@ -31,7 +31,7 @@ using korv::ui::DBRadioGroup;
 
 namespace {
 
-const QString kNivel2 = QStringLiteral("Sac");
+const QString kNivel2 = QStringLiteral("SAC");
 const QString kNivel3 = QStringLiteral("Lançamento Coleta");
 
 QToolButton* botaoPesquisa(QWidget* pai, const QString& nome)

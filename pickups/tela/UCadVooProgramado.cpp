@@ -22,7 +22,7 @@ TFCadVooProgramado::TFCadVooProgramado(QWidget* parent) : TFCadModel(parent)
           .pesquisa = "TFPesqSimplesTransportadora"}},
         {{.campo = "OBS_VOO", .rotulo = "Observação", .nome = "DbEdt_Obs"}},
     });
-    SetVar({.nivel2 = "Sac",
+    SetVar({.nivel2 = "SAC",
             .nivel3 = "Lançamento Coleta",
             .paramRetorno1 = "@RET_ID_VOO_PROGRAMADO",
             .pesquisa = "TFPesqComplexaVooProgramado",

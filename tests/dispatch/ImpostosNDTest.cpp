@@ -86,11 +86,10 @@ TEST_F(ImpostosNDTest, NotaDeCotacaoAceitaNaoTemIss)
     const auto precotada = [this] {
         return valor(QStringLiteral("select dbo.isndprecotada(1, 4242)")).toBool();
     };
-    EXPECT_FALSE(precotada()) << "no quotation history: no note came from a quotation";
+    EXPECT_FALSE(precotada()) << "no quotation of its pick-up: the note did not come from one";
     runScript(QStringLiteral(
-        "create table dbo.cotacao_historico (cod_cotacao integer, cod_grupoempresa_coleta integer, "
-        "numero_coleta integer, aceita integer);"
-        "insert into dbo.cotacao_historico values (1, 1, 4242, 0);"));
+        "insert into dbo.cotacao_historico (cod_cotacao, cod_cnpj_cpf, cod_grupoempresa_coleta, "
+        "numero_coleta, aceita) values (1, '00000000000191', 1, 4242, 0);"));
     EXPECT_FALSE(precotada()) << "a quotation not accepted";
     runScript(QStringLiteral("update dbo.cotacao_historico set aceita = 1"));
     EXPECT_TRUE(precotada());
@@ -106,7 +105,7 @@ TEST_F(ImpostosNDTest, NotaDeCotacaoAceitaNaoTemIss)
     cab().fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).setAsCurrency(decimal("243"));
     CalculaIssND(*nd);
     EXPECT_EQ(moeda("VALOR_TOT_FRETE_ND"), decimal("243"));
-    runScript(QStringLiteral("drop table dbo.cotacao_historico"));
+    runScript(QStringLiteral("delete from dbo.cotacao_historico where cod_cotacao = 1"));
 }
 
 }  // namespace
