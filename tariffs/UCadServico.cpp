@@ -20,6 +20,7 @@
 #include "platform/db/Value.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
+#include "tariffs/UAcompanhaBotao.h"
 
 using korv::db::DatasetState;
 
@@ -131,6 +132,7 @@ void TFCadServico::montaTela()
     Copiar->setObjectName(QStringLiteral("Copiar"));
     ToolBar->insertWidget(ToolBar->actions().value(ToolBar->actions().size() - 2), Copiar);
     connect(Copiar, &QPushButton::clicked, this, [this] { ExecutaAcao(this, [this] { CopiarClick(); }); });
+    AoMudarHabilitacao(Incluir, [this] { atualizaCopiar(); });
     EscondeSair(this);
 
     auto* layout = new QVBoxLayout(Painel);
@@ -458,9 +460,11 @@ void TFCadServico::CopiarClick()
     aviso(QStringLiteral("Processo concluído com sucesso.!"), MB_ICONINFORMATION);
 }
 
+// A copy creates a service: it needs the right to include one.
 void TFCadServico::atualizaCopiar()
 {
-    Copiar->setEnabled(Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse);
+    Copiar->setEnabled(Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse &&
+                       Incluir->isEnabled());
 }
 
 // ---- The modal groups ------------------------------------------------------------------------
