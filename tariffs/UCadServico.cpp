@@ -21,6 +21,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
 #include "tariffs/UAcompanhaBotao.h"
+#include "tariffs/UGuardaFoco.h"
 
 using korv::db::DatasetState;
 
@@ -111,6 +112,13 @@ TFCadServico::TFCadServico(QWidget* parent) : TFCadModel(parent)
             .paramRetorno1 = "@ret_id_servico"});
     FormCreate();
     atualizaCopiar();
+    // A service being typed keeps the clerk on it: its tool bar and key edits do not hand the
+    // focus to another window.
+    GuardaFocoEmEdicao(this, *Qry,
+                       {Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Controle(QStringLiteral("TP_SERVICO")),
+                        Controle(QStringLiteral("CD_SERVICO")), Controle(QStringLiteral("SERIE_NF")),
+                        Controle(QStringLiteral("PREEMISSAO")), Controle(QStringLiteral("EXIBIR")),
+                        Controle(QStringLiteral("TX_EMERGENCIA"))});
 }
 
 TFCadServico::~TFCadServico() = default;
