@@ -205,6 +205,16 @@ void HabilitaBotoesEstado(Dataset* query, DataSource* ds, const BotoesTela& boto
     }
 }
 
+bool DireitoBotaoNivel3(const QString& nivel2, const QString& nivel3, const QString& botao)
+{
+    if (UsuarioLogado.isEmpty())
+        return true;
+    for (const DireitoBotao& direito : leDireitos(SqlDireitosNivel3, {legendaNivel1(), nivel2, nivel3}, true))
+        if (direito.botao.compare(botao, Qt::CaseInsensitive) == 0)
+            return direito.concedido;
+    return true;
+}
+
 void DesabilitaBotoes(std::initializer_list<QWidget*> botoes)
 {
     for (QWidget* botao : botoes)

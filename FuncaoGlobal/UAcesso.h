@@ -61,6 +61,11 @@ void HabilitaBotoes(korv::ui::DataSource* ds, const QString& nivel2, const QStri
 void HabilitaBotoesEstado(korv::db::Dataset* query, korv::ui::DataSource* ds, const BotoesTela& botoes,
                           QWidget* navegador = nullptr);
 void DesabilitaBotoes(std::initializer_list<QWidget*> botoes);
+// Whether the operator's level-3 button right lets `botao` ("Incluir", "Alterar", "Excluir") be
+// used on the screen of these captions, as HabilitaBotoesAcesso decides it: a button without a
+// row, or no operator logged in, keeps its state, and so is allowed. For a button the screen
+// adds beside one of those (an "Excluir Tudo" beside Excluir).
+bool DireitoBotaoNivel3(const QString& nivel2, const QString& nivel3, const QString& botao);
 
 // With `atualiza`, asks isFaturista for the logged company group and user and the client's tax
 // id (empty for the general question) and keeps the answer in FaturistaLogado; without, answers

@@ -619,13 +619,15 @@ bool ImportaPlanilhaTela(QWidget* tela, korv::db::Connection& conexao, const Lay
         korv::db::Transaction transacao(conexao);
         if (!ImportaPlanilhaExcel(arquivo, layout.cabecalho(), tabelaTemp, tela, conexao,
                                   int(layout.colunas.size()) - 1)) {
-            MensagemSistema(tela, QStringLiteral("Não foi possível concluir a importação."), MB_ICONWARNING);
+            MensagemSistema(tela, QStringLiteral("Näo foi possível concluir a importação!"), MB_ICONWARNING);
             return false;
         }
         QStringList marcadores;
         for (qsizetype i = 0; i < layout.argumentos.size(); ++i)
             marcadores << QStringLiteral(":a%1").arg(i);
-        conexao.execute(QStringLiteral("select dbo.stored_importa_%1(%2)").arg(layout.nome.toLower(), marcadores.join(u',')),
+        const QString procedimento = layout.procedimento.isEmpty() ? QStringLiteral("stored_importa_") + layout.nome
+                                                                   : layout.procedimento;
+        conexao.execute(QStringLiteral("select dbo.%1(%2)").arg(procedimento.toLower(), marcadores.join(u',')),
                         layout.argumentos);
         transacao.commit();
     } catch (const korv::db::DbError& erro) {

@@ -41,6 +41,8 @@ struct LayoutImportacao {
     QStringList colunas;   // the template's row 1, in order
     // What the import procedure takes besides the staged rows (the record the rows belong to).
     QVariantList argumentos = {};
+    // The import procedure's own name when it is not stored_importa_+nome.
+    QString procedimento = {};
     QString cabecalho() const { return colunas.join(QString()); }
 };
 

@@ -8,6 +8,8 @@
 #include <QToolButton>
 
 #include "forms/UFuncoesTela.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DataSource.h"
 
@@ -226,4 +228,23 @@ QAbstractButton* TCamposTela::botaoCadastro(const QString& campo) const
 {
     const Controles* controles = achado(campo);
     return controles ? controles->cadastro : nullptr;
+}
+
+void TCamposTela::DefineCasasMoeda(int casas)
+{
+    korv::db::Dataset* dados = m_ds ? m_ds->dataset() : nullptr;
+    if (!dados)
+        return;
+    m_casasMoeda = casas;
+    auto aplica = [this, dados] {
+        for (int i = 0; i < dados->fieldCount(); ++i)
+            if (korv::db::Field& campo = dados->field(i); campo.dataType() == korv::db::FieldType::Currency)
+                campo.setDisplayDecimals(m_casasMoeda);
+    };
+    aplica();
+    // The fields of a dataset not yet opened are made by its first open.
+    if (!m_aoAbrir)
+        m_aoAbrir = connect(dados, &korv::db::Dataset::dataSetChanged, this, aplica);
+    emit m_ds->rowsChanged();
+    emit m_ds->dataChanged(nullptr);
 }

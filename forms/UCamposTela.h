@@ -92,6 +92,9 @@ public:
     // The required fields, in the order declared.
     const QStringList& obrigatorios() const { return m_obrigatorios; }
     QGridLayout* grade() const { return m_grade; }
+    // Decimals the money values of the source's record show and take (2 unless set), kept over
+    // every later open of the dataset; its grids show them the same way.
+    void DefineCasasMoeda(int casas);
 
 private:
     struct Controles {
@@ -113,4 +116,6 @@ private:
     QGridLayout* m_grade = nullptr;
     QHash<QString, Controles> m_controles;  // by field name in capitals
     QStringList m_obrigatorios;
+    int m_casasMoeda = -1;
+    QMetaObject::Connection m_aoAbrir;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -30,12 +31,14 @@
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
 #include "parties/UCadClienteFaturamento.h"
+#include "parties/UConsultaCadastro.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 
 namespace {
 
 const QString kDocumentoInvalido = QStringLiteral("CNPJ / CPF Inválido !!!.");
+constexpr int kGrupoOperacaoRodoviaria = 103;
 const QString kPesquisaGrupo = QStringLiteral("TFPesqSimplesGrupoCliente");
 // The client's groups: surcharges, the four modes and the alternative one.
 const QStringList kGrupos{QStringLiteral("SIG_GRUPOGENERALIDADE"), QStringLiteral("SIG_GRUPOAEREA"),
@@ -180,6 +183,7 @@ void TFCadCliente::montaTela()
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(pgCtrlComprovEntrega);
+    layout->addWidget(montaCheckList(Painel));
 
     for (Endereco* endereco : {&Proprio, &Cobranca, &Entrega})
         ligaEndereco(*endereco);
@@ -459,6 +463,8 @@ bool TFCadCliente::editando() const
 void TFCadCliente::HabilitaCampos(bool habilitado)
 {
     TFCadModel::HabilitaCampos(habilitado);
+    // The check list is there in every state.
+    BtnCheckList->setEnabled(true);
     Edit("CODIGO_CNPJ_CPF")->setEnabled(habilitado && Acao() == QLatin1String("I"));
     Edt_RazaoCob->setEnabled(false);
     aplicaDireitos();
@@ -611,6 +617,33 @@ void TFCadCliente::mostraLocalizacao()
     RB_Interior->setAutoExclusive(true);
 }
 
+// The check list of the billing party, shown while a client is open.
+QWidget* TFCadCliente::montaCheckList(QWidget* pai)
+{
+    PnAttach = new QWidget(pai);
+    PnAttach->setObjectName(QStringLiteral("PnAttach"));
+    auto* fila = new QHBoxLayout(PnAttach);
+    fila->setContentsMargins(0, 0, 0, 0);
+    BtnCheckList = new QPushButton(QStringLiteral("Ver Check List"), PnAttach);
+    BtnCheckList->setObjectName(QStringLiteral("BtnCheckList"));
+    AoClicar(BtnCheckList, this, [this] { AbreCheckListClick(); });
+    fila->addStretch(1);
+    fila->addWidget(BtnCheckList);
+    PnAttach->setVisible(false);
+    return PnAttach;
+}
+
+void TFCadCliente::AbreCheckListClick()
+{
+    const QString pagador = CampoAtual(*Qry, QStringLiteral("COD_CNPJ_CPF_COB")).trimmed();
+    if (pagador.isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Informe o CNPJ do Pagador!"), MB_ICONINFORMATION);
+        return;
+    }
+    if (!AbreCheckList(pagador))
+        MensagemSistema(this, QStringLiteral("Não foi possível abrir a página do Check List."), MB_ICONWARNING);
+}
+
 // What the screen shows beside the row's own fields, after another row (or none) is shown.
 void TFCadCliente::mostraLinha()
 {
@@ -622,6 +655,7 @@ void TFCadCliente::mostraLinha()
                                         {Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
                               .toBool());
     const bool comLinha = Qry->isActive() && !Qry->isEmpty();
+    PnAttach->setVisible(comLinha);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), comLinha);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(Faturamento), comLinha);
     Faturamento->Mostra();
@@ -648,24 +682,12 @@ void TFCadCliente::mostraVendedorClassificacao()
                                                     {classificacao.toInt()})));
 }
 
-// A client checked "Operação Rodoviária" is saved under the road-operation company group; one
-// unchecked leaves that group for group 1, and keeps any other group it belongs to.
+// A client checked "Operação Rodoviária" belongs to the road-operation company group 103, any
+// other to group 1.
 void TFCadCliente::grupoOperacaoRodoviaria()
 {
-    korv::db::Field& grupo = Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA"));
-    if (ckOperRod->isChecked()) {
-        const korv::db::Variant rodoviario = ConsultaValor(QStringLiteral("select dbo.getgrupooperacaorodoviaria()"));
-        if (korv::db::valueToString(rodoviario).isEmpty()) {
-            MensagemSistema(this, QStringLiteral("Nenhum Grupo Empresa de Operação Rodoviária cadastrado."),
-                            MB_ICONWARNING);
-            throw korv::db::Abort();
-        }
-        grupo.setAsInteger(korv::db::valueToString(rodoviario).toInt());
-        return;
-    }
-    if (grupo.isNull() ||
-        ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"), {grupo.asInteger()}).toBool())
-        grupo.setAsInteger(1);
+    Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(ckOperRod->isChecked() ? kGrupoOperacaoRodoviaria
+                                                                                              : 1);
 }
 
 // The history grid's own "Exportar": its rows into a workbook.
@@ -933,7 +955,10 @@ void TFCadCliente::exigeInscricaoEstadual()
     if (ValidaInscricaoEstadual(inscricao, Proprio.Local->Estado()))
         return;
     MensagemSistema(this, QStringLiteral("Inscrição Estadual inválida!"), MB_ICONWARNING);
-    showMinimized();
+    // The state's public lookup opens beside the screen, which stays as it was.
+    if (!AbreSintegra(Proprio.Local->Estado(), CampoAtual(*Qry, QStringLiteral("CODIGO_CNPJ_CPF")).trimmed()))
+        MensagemSistema(this, QStringLiteral("Não foi possível abrir a página de consulta da Inscrição Estadual."),
+                        MB_ICONWARNING);
     throw korv::db::Abort();
 }
 

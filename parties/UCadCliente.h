@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QAbstractButton;
@@ -37,6 +38,8 @@ public:
     void CancelarClick() override;
     void PesquisarClick() override;
     void FormShow() override;
+    // "Ver Check List": the check-list page of the billing party.
+    void AbreCheckListClick();
 
     // A client to show at the next Pesquisar without the lookup; used once.
     QString CnpjCpfPesquisa;
@@ -69,6 +72,8 @@ public:
     QAbstractButton* SB_PesqCliCob;
     QRadioButton* RB_Capital;
     QRadioButton* RB_Interior;
+    QWidget* PnAttach;
+    QPushButton* BtnCheckList;
 
 protected:
     void HabilitaCampos(bool habilitado) override;
@@ -84,6 +89,7 @@ private:
     QWidget* montaLocalizacao(QWidget* pai);
     QWidget* montaAcordoCredito(QWidget* pai);
     QWidget* montaImportacao(QWidget* pai);
+    QWidget* montaCheckList(QWidget* pai);
     korv::ui::DBRadioGroup* radio(QWidget* pai, const QString& nome, const QString& titulo, const QString& campo,
                                   const QStringList& legendas, const QStringList& valores);
     void acordoClicado(bool comAcordo);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
@@ -23,6 +24,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UParametrosStored.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UCamposTela.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
@@ -36,6 +38,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "tariffs/UCadGeneralidadeClienteClassificacao.h"
+#include "tariffs/UDataComEsc.h"
 #include "tariffs/UCadGeneralidadeDoctoDiversos.h"
 #include "tariffs/UCadGeneralidadeEntregaColetaSiglaAerea.h"
 #include "tariffs/UCadGeneralidadeItemCidade.h"
@@ -145,6 +148,7 @@ void TFCadGeneralidade::montaDatasets()
         for (auto sinal : {&korv::ui::DataSource::stateChanged, &korv::ui::DataSource::rowsChanged})
             connect(fonte, sinal, this, &TFCadGeneralidade::AtualizaEstado);
     connect(Qry_Vigencia, &Dataset::scrolled, this, [this] {
+        habilitaSiglaAerea();
         mostraPassagem();
         ExecutaAcao(this, [this] { mostraTxEntrega(); });
     });
@@ -183,6 +187,16 @@ void TFCadGeneralidade::montaTela()
     PageControl->addTab(TabTaxaLocal, QStringLiteral("Taxa Local"));
     PageControl->addTab(TabSeguro, QStringLiteral("Condições de Seguro"));
     layout->addWidget(PageControl, 1);
+
+    // The set and validity lists export together, as the grids of the register screens do.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Exportar1 = PopupMenu1->addAction(QStringLiteral("Exportar"));
+    Exportar1->setObjectName(QStringLiteral("Exportar1"));
+    connect(Exportar1, &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ExportaGridsDoMenu(this, PopupMenu1); }); });
+    DBGrid1->setPopupMenu(PopupMenu1);
+    DBGrid2->setPopupMenu(PopupMenu1);
 }
 
 // The client group (its lookup, code and description), Sair, the page buttons and the title.
@@ -420,6 +434,7 @@ QWidget* TFCadGeneralidade::montaPaginaVigencia()
            .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
           {.campo = "PASSAGEM", .rotulo = "Passagem", .pronto = cbPassagem},
           marca("SOMA_VL_PASS_AEREA_EM_TARIFA", "Soma Passagem")}});
+    EscLimpaData(CamposVigencia->controle(QStringLiteral("VIGENCIA")), *Qry_Vigencia, QStringLiteral("VIGENCIA"));
     CamposVigencia->controle(QStringLiteral("TAXA_COL_EXTRA_FIXO"))
         ->setToolTip(QStringLiteral("Aplicar Valor de Taxa Extra de Coleta Fixa"));
     CamposVigencia->controle(QStringLiteral("TAXA_ENT_EXTRA_FIXO"))
@@ -599,18 +614,27 @@ void TFCadGeneralidade::AtualizaEstado()
         const bool inserindo = Qry_Vigencia->state() == DatasetState::Insert;
         ckTxEnt->setEnabled(!inserindo);
         CamposVigencia->controle(QStringLiteral("VIGENCIA"))->setEnabled(inserindo);
-        const bool sigla = inverteColeta();
-        for (QWidget* controle : {static_cast<QWidget*>(CamposVigencia->controle(QStringLiteral("SIG_SIGLAAEREA"))),
-                                  static_cast<QWidget*>(CamposVigencia->rotulo(QStringLiteral("SIG_SIGLAAEREA"))),
-                                  static_cast<QWidget*>(CamposVigencia->botaoPesquisa(QStringLiteral("SIG_SIGLAAEREA")))})
-            if (controle)
-                controle->setEnabled(sigla);
     }
+    habilitaSiglaAerea();
     if (!editandoVigencia)
         ckTxEnt->setEnabled(false);
     for (QWidget* leitura : {static_cast<QWidget*>(m_edtGrupo[0]), static_cast<QWidget*>(m_edtGrupo[1]),
                              static_cast<QWidget*>(m_edtDescricao2)})
         leitura->setEnabled(true);
+}
+
+// The airport code of the inversion is open when the row inverts the pick-up ("Origem" or
+// "Destino"), also while the validities are browsed; its lookup only while the row is typed.
+void TFCadGeneralidade::habilitaSiglaAerea()
+{
+    const bool sigla = inverteColeta();
+    const bool editando = EmEdicao(*Qry_Vigencia);
+    const QString campo = QStringLiteral("SIG_SIGLAAEREA");
+    for (QWidget* controle : {CamposVigencia->controle(campo), static_cast<QWidget*>(CamposVigencia->rotulo(campo))})
+        if (controle)
+            controle->setEnabled(sigla);
+    if (QWidget* pesquisa = CamposVigencia->botaoPesquisa(campo))
+        pesquisa->setEnabled(sigla && editando);
 }
 
 void TFCadGeneralidade::mostraPagina(QWidget* pagina, QPushButton* botao, const QString& titulo)
@@ -785,10 +809,28 @@ void TFCadGeneralidade::Bit_VigenciaClick()
 {
     if (m_paginaDestacada == Bit_Vigencia)
         return;
+    const int casas = casasMoedaDoConjunto();
     deixaNivel();
     entraNivelVigencia();
+    CamposVigencia->DefineCasasMoeda(casas);
     mostraPagina(TabVigencia, Bit_Vigencia, QStringLiteral("Vigencia"));
     AtualizaEstado();
+}
+
+// Values of a set of kind "P" (per product) are priced to the tenth of a cent: three decimals;
+// two for the other kinds. The kind is the set's under the cursor of the set list, or, when that
+// list is closed (coming from another page), the current set's.
+int TFCadGeneralidade::casasMoedaDoConjunto() const
+{
+    QString tipo;
+    if (Qry_Generalidade->isActive() && !Qry_Generalidade->isEmpty())
+        tipo = CampoAtual(*Qry_Generalidade, QStringLiteral("TIPO_TARIFA"));
+    else if (!m_modeloAtual.isEmpty())
+        tipo = korv::db::valueToString(
+            ConsultaValor(QStringLiteral("select tipo_tarifa from dbo.generalidade "
+                                         "where sig_grupocliente = :g and sequencia = :s"),
+                          {m_grupoAtual, inteiroOuNulo(m_modeloAtual)}));
+    return tipo.trimmed() == QLatin1String("P") ? 3 : 2;
 }
 
 // The surcharge change log of the group of the validity shown, read at once.

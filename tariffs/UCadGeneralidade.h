@@ -45,10 +45,12 @@
 #include "platform/ui/Screen.h"
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class TCamposTela;
@@ -175,6 +177,8 @@ public:
     korv::ui::DBGrid* DBGrid1;
     korv::ui::DBGrid* DBGrid2;
     std::array<BotoesTela, 2> Botoes{};
+    QMenu* PopupMenu1;
+    QAction* Exportar1;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -217,6 +221,8 @@ private:
     void preencheTipos();
     bool gravaTipoValor(const QString& tipo, const QVariant& idTipo, const QVariant& valor);
     bool inverteColeta() const;
+    void habilitaSiglaAerea();
+    int casasMoedaDoConjunto() const;
 
     QString m_grupoAtual;
     QString m_modeloAtual;

@@ -1,6 +1,5 @@
 #include "tariffs/UCadGeneralidadeItemBase.h"
 
-#include <QEvent>
 #include <QToolBar>
 
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
@@ -9,31 +8,7 @@
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
-
-namespace {
-
-// Keeps a button's enabled state equal to another's.
-class EspelhoHabilitacao : public QObject {
-public:
-    EspelhoHabilitacao(QWidget* origem, QWidget* copia) : QObject(origem), m_copia(copia)
-    {
-        origem->installEventFilter(this);
-        copia->setEnabled(origem->isEnabled());
-    }
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::EnabledChange)
-            m_copia->setEnabled(static_cast<QWidget*>(objeto)->isEnabled());
-        return false;
-    }
-
-private:
-    QWidget* m_copia;
-};
-
-}  // namespace
+#include "tariffs/UAcompanhaBotao.h"
 
 TFCadGeneralidadeItemBase::TFCadGeneralidadeItemBase(QWidget* parent) : TFCadModel(parent) {}
 
@@ -60,7 +35,8 @@ void TFCadGeneralidadeItemBase::PreparaBarra()
 
 void TFCadGeneralidadeItemBase::acompanha(QWidget* origem, QWidget* copia)
 {
-    new EspelhoHabilitacao(origem, copia);
+    copia->setEnabled(origem->isEnabled());
+    AoMudarHabilitacao(origem, [origem, copia] { copia->setEnabled(origem->isEnabled()); });
 }
 
 void TFCadGeneralidadeItemBase::EscondeBotao(QWidget* botao)

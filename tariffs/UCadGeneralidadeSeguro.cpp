@@ -24,6 +24,7 @@
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "tariffs/UContextoServicos.h"
 #include "tariffs/UTarifaComum.h"
 
 using korv::db::Currency;
@@ -256,6 +257,9 @@ QWidget* TFCadGeneralidadeSeguro::montaEntradas(Tipo tipo, QWidget* pai)
         cbServico->setObjectName(QStringLiteral("cbServico"));
         cbServico->setMinimumWidth(220);
         entrada(QStringLiteral("Serviço"), cbServico);
+        SB_PesqServico = CriaBotaoPesquisa(painel, QStringLiteral("SB_PesqServico"), QStringLiteral("Pesquisa de serviços"));
+        AoClicar(SB_PesqServico, this, [this] { SB_PesqServicoClick(); });
+        grade->addWidget(SB_PesqServico, 1, coluna++);
         entrada(QStringLiteral("Autorização"), cbAutorizacao = criaSimNao(painel, QStringLiteral("cbAutorizacao")));
         break;
     case OpeEscolta:
@@ -342,6 +346,23 @@ void TFCadGeneralidadeSeguro::carregaValores(Tipo tipo)
     lista.setParamValues({m_grupo, inteiroOuNulo(m_modelo), vigencia});
     lista.open();
     formataMoedasSeguro(lista);
+}
+
+// Any active service found by the service lookup joins the list and is chosen (a group without
+// a client of its own, such as the standard one, lists none).
+void TFCadGeneralidadeSeguro::SB_PesqServicoClick()
+{
+    const QString id = PesquisaServicosCliente(this, nullptr, {QStringLiteral("ID_SERVICO"), QStringLiteral("DS_SERVICO")},
+                                               true);
+    if (id.isEmpty())
+        return;
+    const QString item = id + QStringLiteral(" - ") + RetornoPesquisa2.trimmed();
+    int indice = cbServico->findText(item);
+    if (indice < 0) {
+        cbServico->addItem(item);
+        indice = cbServico->count() - 1;
+    }
+    cbServico->setCurrentIndex(indice);
 }
 
 // The services offered to the cargo bands: those of the client that stands for the group.

@@ -29,6 +29,7 @@
 #include "platform/ui/Screen.h"
 #include "tariffs/UEditorGeneralidade.h"
 
+class QAbstractButton;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -84,6 +85,7 @@ public:
     void PaginaAlterada(Tipo tipo);
     void IncluirValorClick(Tipo tipo);
     void ExcluirValorClick(Tipo tipo);
+    void SB_PesqServicoClick();
     void SairClick();
 
     std::array<Condicao, 3> Condicoes;
@@ -92,6 +94,7 @@ public:
     QLineEdit* Edt_FaixaDe;
     QLineEdit* Edt_FaixaAte;
     QComboBox* cbServico;
+    QAbstractButton* SB_PesqServico;
     QComboBox* cbAutorizacao;
     QComboBox* cbEscoltaUrbana;
     QLineEdit* Edt_VlSuperior;

@@ -20,6 +20,8 @@
 #include "platform/db/Value.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
+#include "tariffs/UAcompanhaBotao.h"
+#include "tariffs/UGuardaFoco.h"
 
 using korv::db::DatasetState;
 
@@ -110,6 +112,13 @@ TFCadServico::TFCadServico(QWidget* parent) : TFCadModel(parent)
             .paramRetorno1 = "@ret_id_servico"});
     FormCreate();
     atualizaCopiar();
+    // A service being typed keeps the clerk on it: its tool bar and key edits do not hand the
+    // focus to another window.
+    GuardaFocoEmEdicao(this, *Qry,
+                       {Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Controle(QStringLiteral("TP_SERVICO")),
+                        Controle(QStringLiteral("CD_SERVICO")), Controle(QStringLiteral("SERIE_NF")),
+                        Controle(QStringLiteral("PREEMISSAO")), Controle(QStringLiteral("EXIBIR")),
+                        Controle(QStringLiteral("TX_EMERGENCIA"))});
 }
 
 TFCadServico::~TFCadServico() = default;
@@ -131,6 +140,7 @@ void TFCadServico::montaTela()
     Copiar->setObjectName(QStringLiteral("Copiar"));
     ToolBar->insertWidget(ToolBar->actions().value(ToolBar->actions().size() - 2), Copiar);
     connect(Copiar, &QPushButton::clicked, this, [this] { ExecutaAcao(this, [this] { CopiarClick(); }); });
+    AoMudarHabilitacao(Incluir, [this] { atualizaCopiar(); });
     EscondeSair(this);
 
     auto* layout = new QVBoxLayout(Painel);
@@ -458,9 +468,11 @@ void TFCadServico::CopiarClick()
     aviso(QStringLiteral("Processo concluído com sucesso.!"), MB_ICONINFORMATION);
 }
 
+// A copy creates a service: it needs the right to include one.
 void TFCadServico::atualizaCopiar()
 {
-    Copiar->setEnabled(Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse);
+    Copiar->setEnabled(Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse &&
+                       Incluir->isEnabled());
 }
 
 // ---- The modal groups ------------------------------------------------------------------------

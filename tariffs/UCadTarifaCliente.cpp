@@ -28,6 +28,7 @@
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DataSource.h"
+#include "tariffs/UDataComEsc.h"
 #include "tariffs/UTarifaComum.h"
 
 using korv::db::Dataset;
@@ -391,6 +392,8 @@ QWidget* TFCadTarifaCliente::montaPagina(int n)
         linhas.push_back({{.campo = escolha.campo, .rotulo = escolha.rotulo, .nome = escolha.nome, .pronto = grupo}});
     }
     nivel.Campos = new TCamposTela(this, nivel.ds, nivel.Painel, std::move(linhas));
+    if (n == NivelVigencia)
+        EscLimpaData(nivel.Campos->controle(QStringLiteral("VIGENCIA")), *nivel.Qry, QStringLiteral("VIGENCIA"));
     MontaExtras(n, nivel.Painel);
     layout->addWidget(nivel.Painel);
 
@@ -661,9 +664,10 @@ void TFCadTarifaCliente::AtualizaEstado()
             nivel.Grade->setEnabled(!editando || m_modo.excluirTudoSoNaNavegacao);
     }
     Dataset& vigencias = *Qry(NivelVigencia);
-    SB_ExcluirTudo->setEnabled(m_modo.excluirTudoSoNaNavegacao
-                                   ? vigencias.state() == DatasetState::Browse && !vigencias.isEmpty()
-                                   : true);
+    SB_ExcluirTudo->setEnabled((m_modo.excluirTudoSoNaNavegacao
+                                    ? vigencias.state() == DatasetState::Browse && !vigencias.isEmpty()
+                                    : true) &&
+                               podeExcluirTudo());
     // The exceptions of a saved model; the fractional tariff offers them only while its model is
     // edited, beside the real-weight boxes.
     Dataset& modelos = *Qry(NivelModelo);
@@ -873,11 +877,17 @@ void TFCadTarifaCliente::ExcluirClick(int n)
     AtualizaEstado();
 }
 
+// "Excluir Tudo" deletes more than Excluir does: it needs the same right.
+bool TFCadTarifaCliente::podeExcluirTudo() const
+{
+    return DireitoBotaoNivel3(kNivel2, m_modo.nivel3, QStringLiteral("Excluir"));
+}
+
 // Deletes the selected validity date from every route of the model.
 void TFCadTarifaCliente::SB_ExcluirTudoClick()
 {
     Dataset& qry = *Qry(NivelVigencia);
-    if (!qry.isActive() || qry.isEmpty() || EmEdicao(qry))
+    if (!qry.isActive() || qry.isEmpty() || EmEdicao(qry) || !podeExcluirTudo())
         return;
     const QStringList linhas = {QStringLiteral("ATENÇÃO"), QStringLiteral("Esta ação irá excluir:"),
                                 m_modo.exclusaoTudo1.arg(descricaoEntreAspas(QLatin1Char('"'))), m_modo.exclusaoTudo2,

@@ -206,6 +206,7 @@ private:
     void preparaInativarTrecho();
     void assumeRetorno(int n);
     bool confirmaDuasVezes(const QStringList& linhas);
+    bool podeExcluirTudo() const;
     QString descricaoEntreAspas(QChar aspas) const;
     void confereCodigoAoSair(int n);
 

@@ -49,8 +49,8 @@ ModoTarifaCliente modoFracionado()
                            .localizacao = true,
                            .exclusaoVigencia1 = QStringLiteral("1 - A Vigência Selecionada do Modelo  %1 ;"),
                            .exclusaoVigencia2 = QStringLiteral("2 - Todas Faixas de Peso da Vigência Selecionada."),
-                           .exclusaoTudo1 = QStringLiteral("1 - Todas Vigências do Modelo  %1 em Todos os Trechos;"),
-                           .exclusaoTudo2 = QStringLiteral("2 - Todas Faixas de Peso do Modelo."),
+                           .exclusaoTudo1 = QStringLiteral("1 - A Vigência Selecionada do Modelo  %1 em Todos os Trechos;"),
+                           .exclusaoTudo2 = QStringLiteral("2 - As Faixas de Peso da Vigência Selecionada."),
                            .niveis = NiveisTarifaPadrao(QStringLiteral("tarcorreio"))};
     vigenciaFracionada(modo.niveis[NivelVigencia - 1]);
     auto& peso = modo.niveis[NivelPeso - 1];

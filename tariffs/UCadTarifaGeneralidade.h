@@ -30,6 +30,8 @@ protected:
     void escreveLinha(const QString& cnpj) override;
     QVariantList chavesGravadas() override;
     bool pesquisa() override;
+    // The copy is shown, then the search opens again for the next row to copy.
+    void aposCopia() override { PesquisarClick(); }
 
 private:
     CaixaGeneralidade m_fob;

@@ -17,6 +17,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Look.h"
+#include "tariffs/UAcompanhaBotao.h"
 
 using korv::db::DatasetState;
 
@@ -39,6 +40,7 @@ void TFCadTarifaGeneralidadeBase::montaBase(const QString& nome, const QString& 
         Copiar->setObjectName(QStringLiteral("Copiar"));
         ToolBar->insertWidget(ToolBar->actions().value(ToolBar->actions().size() - 2), Copiar);
         connect(Copiar, &QPushButton::clicked, this, [this] { ExecutaAcao(this, [this] { CopiarClick(); }); });
+        AoMudarHabilitacao(Incluir, [this] { atualizaCopiar(); });
     }
     connect(Qry, &korv::db::Dataset::stateChanged, this, [this] { atualizaCopiar(); });
     connect(Qry, &korv::db::Dataset::dataSetChanged, this, [this] {
@@ -233,6 +235,19 @@ void TFCadTarifaGeneralidadeBase::gravaLinha(const QString& cnpj)
     }
 }
 
+// A new row starts from nothing: the via and the set of the row shown before are not its own.
+void TFCadTarifaGeneralidadeBase::IncluirClick()
+{
+    TFCadModel::IncluirClick();
+    if (!EmEdicao(*Qry))
+        return;
+    if (cbbVia)
+        cbbVia->setCurrentIndex(-1);
+    for (CaixaGeneralidade* caixa : m_caixas)
+        caixa->modelo->clear();
+    mostraLinha();
+}
+
 void TFCadTarifaGeneralidadeBase::GravarClick()
 {
     gravaLinha(m_contexto ? m_contexto->Cnpj() : QString());
@@ -293,10 +308,13 @@ void TFCadTarifaGeneralidadeBase::CopiarClick()
         throw;
     }
     abreLinha(chavesGravadas());
+    aposCopia();
 }
 
+// A copy creates a row: it needs the right to include one.
 void TFCadTarifaGeneralidadeBase::atualizaCopiar()
 {
     if (Copiar)
-        Copiar->setEnabled(Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse);
+        Copiar->setEnabled(Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse &&
+                           Incluir->isEnabled());
 }

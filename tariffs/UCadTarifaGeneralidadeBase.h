@@ -39,6 +39,7 @@ public:
     void DefineContexto(ContextoServicos* contexto) override { m_contexto = contexto; }
     ContextoServicos* Contexto() const { return m_contexto; }
 
+    void IncluirClick() override;
     void GravarClick() override;
     void PesquisarClick() override;
     void CopiarClick();
@@ -69,6 +70,8 @@ protected:
     virtual bool pesquisa() = 0;
     // The row is shown again, or closed: the screen refreshes what is its own.
     virtual void mostraLinha() {}
+    // After a copy was saved and is shown (the screen may search again).
+    virtual void aposCopia() {}
 
     // Shows the row of these query parameters (none: closes it) and refreshes the boxes.
     void abreLinha(const QVariantList& chaves);

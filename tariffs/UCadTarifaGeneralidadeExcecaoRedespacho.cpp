@@ -48,13 +48,14 @@ bool TFCadTarifaGeneralidadeExcecaoRedespacho::pesquisa()
         {QStringLiteral("Cnpj/Cpf Cliente"), QStringLiteral("Grupo de Generalidade")},
         QStringLiteral("COD_CNPJ_CPF, SIG_GENERALIDADE"),
         {QStringLiteral("COD_CNPJ_CPF"), QStringLiteral("SIG_GENERALIDADE")});
-    // The client's rows of the hub's tariff.
-    busca.config.camposFiltro = {QString(), QStringLiteral("COD_CNPJ_CPF"), QStringLiteral("MOD_TARIFA")};
+    // The client's rows of the hub's tariff (kind, group and model): the row chosen is the row
+    // shown.
+    busca.config.camposFiltro = {QStringLiteral("TARIFA"), QStringLiteral("MOD_TARIFA"), QStringLiteral("COD_CNPJ_CPF")};
     if (ctx.cnpj.isEmpty()) {
         aviso(QStringLiteral("Informe o CNPJ / CPF do cliente!"), MB_ICONINFORMATION);
         return false;
     }
-    if (!abrePesquisaRestrita(busca, {QString(), ctx.cnpj, QString::number(ctx.modelo)}))
+    if (!abrePesquisaRestrita(busca, {ctx.tipo + ctx.grupo, QString::number(ctx.modelo), ctx.cnpj}))
         return false;
     abreLinha({ctx.tipo, ctx.grupo, ctx.modelo, RetornoPesquisa1.trimmed()});
     return true;

@@ -82,7 +82,7 @@ bool TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao::pesquisa()
 
 void TFCadTarifaGeneralidadeExcecaoSiglaAereaLocalizacao::mostraLinha()
 {
-    if (!Qry->isActive() || Qry->isEmpty()) {
+    if (!Qry->isActive() || Qry->isEmpty() || Qry->state() == korv::db::DatasetState::Insert) {
         cbbLocalizacao->setCurrentIndex(-1);
         return;
     }

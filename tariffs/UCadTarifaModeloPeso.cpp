@@ -155,7 +155,9 @@ void TFCadTarifaModeloPeso::ImportarClick()
     Faixas->CancelarClick();
     const LayoutImportacao layout{QStringLiteral("TarifaPedagioPeso"),
                                   QStringLiteral("dbo.tarifa_%1_peso").arg(m_modelo.membro),
-                                  {chave, QStringLiteral("PESO_INI"), QStringLiteral("PESO_FIM"), QStringLiteral("VALOR")}};
+                                  {chave, QStringLiteral("PESO_INI"), QStringLiteral("PESO_FIM"), QStringLiteral("VALOR")},
+                                  {},
+                                  QStringLiteral("STORED_IMPORTA_TARIFA_PEDAGIO_PESO")};
     if (ImportaPlanilhaTela(this, *Qry->connection(), layout))
         Faixas->Abre();
 }

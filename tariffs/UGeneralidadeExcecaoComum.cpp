@@ -59,11 +59,12 @@ void mostraNome(korv::db::Dataset& query, const QString& campo, QLineEdit* nome,
     if (!nome)
         return;
     const QString valor = CampoAtual(query, campo).trimmed();
-    if (valor.isEmpty() || EmEdicao(query)) {
-        if (!EmEdicao(query))
-            nome->clear();
+    if (valor.isEmpty()) {
+        nome->clear();
         return;
     }
+    if (EmEdicao(query))
+        return;
     const korv::db::Variant texto = query.connection()->queryValue(sql, {valor});
     nome->setText(korv::db::isNullValue(texto) ? QString() : korv::db::valueToString(texto));
 }

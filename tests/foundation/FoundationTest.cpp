@@ -15,7 +15,7 @@ TEST_F(FoundationTest, FreshCopyHoldsTheSeededCompanyGroups)
     ASSERT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
     PGresult* result = PQexec(conn, "select nome from dbo.grupoempresa order by codigo");
     ASSERT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQresultErrorMessage(result);
-    ASSERT_EQ(PQntuples(result), 3);
+    ASSERT_EQ(PQntuples(result), 4);  // the three of the login hint and the road operation
     EXPECT_STREQ(PQgetvalue(result, 0, 0), "São Paulo");
     EXPECT_STREQ(PQgetvalue(result, 2, 0), "Rio de Janeiro");
     PQclear(result);

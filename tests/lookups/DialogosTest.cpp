@@ -48,7 +48,7 @@ TEST_F(DialogosTest, CompanyGroupOkReturnsTheRowAndRemembersTheFilters)
 {
     RetornoPesquisa4 = QStringLiteral("ANTES");
     auto grupos = abre<TFPesqSimplesGrupoEmpresa>();
-    EXPECT_EQ(linhas(grupos), 3);
+    EXPECT_EQ(linhas(grupos), 4);  // the login hint's three and the road operation
     grupos->Edt(2)->setText(QStringLiteral("rio"));
     grupos->CbContem->setChecked(true);
     user::click(grupos, "Localizar");
@@ -65,7 +65,7 @@ TEST_F(DialogosTest, CompanyGroupOkReturnsTheRowAndRemembersTheFilters)
 
     auto reaberto = abre<TFPesqSimplesGrupoEmpresa>();
     EXPECT_EQ(reaberto->Edt(2)->text(), "rio");
-    EXPECT_EQ(linhas(reaberto), 3) << "the first list ignores the remembered values";
+    EXPECT_EQ(linhas(reaberto), 4) << "the first list ignores the remembered values";
     reaberto->CbContem->setChecked(true);
     reaberto->LocalizarClick();
     EXPECT_EQ(linhas(reaberto), 1);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimples.h"
@@ -36,6 +38,25 @@ const QString kNovoCnpj = QStringLiteral("11444777000161");
 const QString kNovoCpf = QStringLiteral("52998224725");
 const QString kAcme = QStringLiteral("11222333000181");           // under a commercial agreement
 const QString kBanco = QStringLiteral("60123456000170");          // São Paulo, Av. Paulista
+
+// Takes the web pages the screen hands to the desktop's browser.
+class Navegador : public QObject {
+    Q_OBJECT
+public:
+    Navegador()
+    {
+        for (const char* esquema : {"http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(esquema), this, "abre");
+    }
+    ~Navegador() override
+    {
+        for (const char* esquema : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(esquema));
+    }
+    QList<QUrl> abertas;
+public slots:
+    void abre(const QUrl& url) { abertas << url; }
+};
 
 class ClienteTest : public cadtest::SessaoTest {
 protected:
@@ -199,6 +220,7 @@ TEST_F(ClienteTest, SaveRefusals)
         {"no city", "Edt_Cidade1", "", "Preenchimento obrigatório dos campos em Vermelho."},
         {"bad state registration", "DbEdt_InscEst", "123", "Inscrição Estadual inválida!"},
     };
+    Navegador navegador;
     for (const auto& caso : casos) {
         auto& tela = novo();
         digita(tela, caso.campo, QString::fromUtf8(caso.texto));
@@ -209,6 +231,59 @@ TEST_F(ClienteTest, SaveRefusals)
         EXPECT_EQ(clientes(kNovoCnpj), 0) << caso.caso;
         tela.close();
     }
+}
+
+// A refused state registration opens the state's public lookup beside the screen, which stays as
+// it was; a page that cannot be opened is said so.
+TEST_F(ClienteTest, BadStateRegistrationOpensTheStatePageAndKeepsTheScreen)
+{
+    Navegador navegador;
+    GravaIni("CAMINHOS", "ConsultaInscricaoEstadual", "https://ie.exemplo.gov.br/{UF}?doc={DOCUMENTO}");
+    auto& tela = novo();
+    tela.show();
+    digita(tela, "DbEdt_InscEst", "123");
+    user::click(tela.Gravar);
+    EXPECT_EQ(msgs(), std::string("Inscrição Estadual inválida!"));
+    ASSERT_EQ(navegador.abertas.size(), 1);
+    EXPECT_EQ(navegador.abertas.front(), QUrl("https://ie.exemplo.gov.br/SP?doc=" + kNovoCnpj));
+    EXPECT_FALSE(tela.isMinimized());
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_EQ(tela.Acao(), "I");
+
+    // Only web pages are opened.
+    GravaIni("CAMINHOS", "ConsultaInscricaoEstadual", "file:///etc/passwd");
+    hook.clear();
+    user::click(tela.Gravar);
+    EXPECT_EQ(msgs(), std::string("Inscrição Estadual inválida!|Não foi possível abrir a página de consulta da "
+                                  "Inscrição Estadual."));
+    EXPECT_EQ(navegador.abertas.size(), 1);
+    EXPECT_FALSE(tela.isMinimized());
+}
+
+// "Ver Check List" is shown with a client and opens the check list of its billing party.
+TEST_F(ClienteTest, CheckListOfTheBillingParty)
+{
+    Navegador navegador;
+    GravaIni("CAMINHOS", "CheckList", "https://web.exemplo/checklist/{DOCUMENTO}");
+    auto& nenhum = abre();
+    EXPECT_FALSE(nenhum.PnAttach->isVisibleTo(&nenhum));
+    nenhum.close();
+
+    auto& tela = abreCliente(kBanco);
+    EXPECT_TRUE(tela.PnAttach->isVisibleTo(&tela));
+    EXPECT_TRUE(tela.BtnCheckList->isEnabled());
+    hook.clear();
+    user::click(tela.BtnCheckList);
+    EXPECT_TRUE(mensagens().isEmpty()) << msgs();
+    ASSERT_EQ(navegador.abertas.size(), 1);
+    EXPECT_EQ(navegador.abertas.front(), QUrl("https://web.exemplo/checklist/" + kBanco));
+
+    // A new client has no billing party before it is saved.
+    user::click(tela.Incluir);
+    hook.clear();
+    user::click(tela.BtnCheckList);
+    EXPECT_EQ(msgs(), std::string("Informe o CNPJ do Pagador!"));
+    EXPECT_EQ(navegador.abertas.size(), 1);
 }
 
 // Without the named rights the agreement, the groups and the credit standing stay locked, on a
@@ -465,12 +540,12 @@ TEST_F(ClienteTest, TheAgreementSetsTheGroupsAndATypedGroupMustExist)
     EXPECT_EQ(linha("acordo_comercial || sig_grupoaerea || imp_tipo_tabela"), "SPADA");
 }
 
-// The road operation is a company group registered as such: the box shows whether the client
-// belongs to one and moves it there or back; the seller and the classification are shown by name.
+// "Operação Rodoviária" puts the client in the road-operation company group 103, unchecked in
+// group 1 (a client of another branch too); the box shows whether the client's group runs the
+// road operation. The seller and the classification are shown by name.
 TEST_F(ClienteTest, RoadOperationSellerAndClassification)
 {
-    runScript(QStringLiteral("delete from dbo.grupoempresa_operacao_rodoviaria;"
-                             "delete from dbo.vendedor_cliente; delete from dbo.vendedor;"
+    runScript(QStringLiteral("delete from dbo.vendedor_cliente; delete from dbo.vendedor;"
                              "update dbo.cliente set cod_grupoempresa = 1, id_cliente_classificacao = null "
                              "where codigo_cnpj_cpf = '%1';"
                              "delete from dbo.cliente_classificacao;"
@@ -488,27 +563,21 @@ TEST_F(ClienteTest, RoadOperationSellerAndClassification)
     user::click(tela.ckOperRod);
     hook.clear();
     user::click(tela.Gravar);
-    EXPECT_EQ(msgs(), std::string("Nenhum Grupo Empresa de Operação Rodoviária cadastrado."));
-    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "1");
-
-    runScript("insert into dbo.grupoempresa_operacao_rodoviaria values (2)");
-    hook.clear();
-    user::click(tela.Gravar);
     EXPECT_TRUE(mensagens().isEmpty()) << msgs();
-    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "2");
+    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "103");
     EXPECT_TRUE(tela.ckOperRod->isChecked());
 
-    // Unchecked it goes back to group 1; a client of another branch keeps its branch.
     user::click(tela.Alterar);
     user::click(tela.ckOperRod);
     user::click(tela.Gravar);
     EXPECT_EQ(linha("cod_grupoempresa", kBanco), "1");
+    EXPECT_FALSE(tela.ckOperRod->isChecked());
     runScript(QStringLiteral("update dbo.cliente set cod_grupoempresa = 3 where codigo_cnpj_cpf = '%1'").arg(kBanco));
     tela.CnpjCpfPesquisa = kBanco;
     tela.PesquisarClick();
     user::click(tela.Alterar);
     user::click(tela.Gravar);
-    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "3");
+    EXPECT_EQ(linha("cod_grupoempresa", kBanco), "1");
 }
 
 TEST_F(ClienteTest, TheHistoryIsExportedWhenShown)
@@ -539,3 +608,5 @@ TEST_F(ClienteTest, TheHistoryIsExportedWhenShown)
 }
 
 }  // namespace
+
+#include "ClienteTest.moc"

@@ -155,13 +155,18 @@ TEST_F(GrupoClienteTest, SaveAndDeleteRefusals)
     EXPECT_EQ(grupo("descricao", "PAD"), "PADRAO");
     EXPECT_EQ(valor("select count(*) from dbo.grupocliente where sigla = 'TSU'").toInt(), 0);
 
-    // PAD is every new client's group, ACM is named by the demo clients.
+    // PAD is every new client's group, ACM is named by the demo clients; TAR no client names,
+    // but its tariff model would be left behind.
+    runScript("insert into dbo.grupocliente (sigla, descricao) values ('TAR', 'COM TARIFA');"
+              "insert into dbo.tarexpressamod (sig_grupocliente, sequencia, descricao_modelo, padrao_cubagem) "
+              "values ('TAR', 1, 'EXPRESSO', '167');");
     const struct {
         const char* sigla;
         const char* mensagem;
     } exclusoes[] = {
         {"PAD", "grupo padrão dos clientes"},
         {"ACM", "é usado no cadastro de clientes"},
+        {"TAR", "possui tarifas ou generalidades"},
     };
     for (const auto& caso : exclusoes) {
         SCOPED_TRACE(caso.sigla);
@@ -173,6 +178,8 @@ TEST_F(GrupoClienteTest, SaveAndDeleteRefusals)
         EXPECT_EQ(grupo("count(*)", QLatin1String(caso.sigla)), "1");
         tela.close();
     }
+    // Nor does the table let the group go from under its models.
+    EXPECT_THROW(runScript("delete from dbo.grupocliente where sigla = 'TAR'"), std::exception);
 }
 
 // Deleting a group no client names takes its member lists with it.

@@ -177,7 +177,7 @@ TEST_F(GeneralidadeBancoTest, TollImportReplacesTheBandsOfTheModelsItNamesOrKeep
     const auto importa = [&](const QString& linhas) {
         main().execute(QStringLiteral("truncate auxtarifapedagiopeso"));
         main().execute(QStringLiteral("insert into auxtarifapedagiopeso (mod_pedagio, peso_ini, peso_fim, valor) ") + linhas);
-        return executa(QStringLiteral("select dbo.stored_importa_tarifapedagiopeso()"));
+        return executa(QStringLiteral("select dbo.stored_importa_tarifa_pedagio_peso()"));
     };
     EXPECT_EQ(importa(QStringLiteral("values (%1, 0, 50, 3), (%1, 40, 80, 4)").arg(importado)),
               "A faixa de 40 a 80 kg sobrepõe a faixa de 0 a 50 kg deste modelo.");

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UPesqComplexa.h"
 #include "forms/UFuncoesTela.h"
@@ -107,9 +108,45 @@ TEST_F(GeneralidadeModeloTelaTest, ACopyCreatesTheSameRowForTheOtherClient)
     ASSERT_EQ(linhas(kBancoModelo), "CC:PAD1/-");
 
     korvtest::escolheNaPesquisa(hook, "TFPesqComplexa", kJoseModelo);
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), 0);
     user::click(tela.Copiar);
     EXPECT_EQ(linhas(kJoseModelo), "CC:PAD1/-");
     EXPECT_EQ(linhas(kBancoModelo), "CC:PAD1/-") << "the original stays";
+    ASSERT_FALSE(hook.shown().empty());
+    EXPECT_EQ(hook.shown().back().title, "Pesquisa de Generalidade x Localização ") << "the search opens again";
+
+    // A copy is a new row: without the right to include one there is none.
+    main().execute(QStringLiteral("update dbo.acessonivel4btn set enabled_btn = 'N' where usuario = :u and desc_btn = 'Incluir'"),
+                   {UsuarioLogadoCurto});
+    RecarregaDireitosSessao(&main());
+    tela.Botoes();
+    EXPECT_FALSE(tela.Incluir->isEnabled());
+    EXPECT_FALSE(tela.Copiar->isEnabled());
+}
+
+// The redispatch exceptions of the hub's client are searched within the hub's tariff: a row of
+// another kind of tariff is not offered (it would not be the row shown).
+TEST_F(GeneralidadeModeloTelaTest, TheRedispatchSearchKeepsToTheHubsTariff)
+{
+    runScript(QStringLiteral("delete from dbo.tarifa_generalidade_excessao_redespacho;"
+                             "insert into dbo.tarifa_generalidade_excessao_redespacho (tipo_tarifa, sig_tarifa, mod_tarifa,"
+                             " cod_cnpj_cpf, sig_generalidade, mod_generalidade) values"
+                             " ('A', 'PAD', 1, '%1', 'PAD', 1), ('R', 'PAD', 1, '%1', 'PAD', 2);")
+                  .arg(kBancoModelo));
+    auto& tela = opcao<TFCadModel>(4);
+    int achadas = -1;
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [&achadas](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::click(pesquisa.BotaoPesquisa);
+        achadas = pesquisa.QrySelecao->recordCount();
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela.Pesquisar);
+    EXPECT_EQ(achadas, 1);
+    ASSERT_EQ(tela.Qry->recordCount(), 1);
+    EXPECT_EQ(tela.Qry->fieldByName("MOD_GENERALIDADE").asInteger(), 1);
+    EXPECT_EQ(tela.Qry->fieldByName("TIPO_TARIFA").asString(), "A");
 }
 
 TEST_F(GeneralidadeModeloTelaTest, AnAirportPairExceptionKeepsItsViaAndClient)
@@ -129,6 +166,13 @@ TEST_F(GeneralidadeModeloTelaTest, AnAirportPairExceptionKeepsItsViaAndClient)
                     "from dbo.tarifa_generalidade_excessao_siglaaerea").toString(),
               "CGHSDUGRU60123456000170PAD1");
     EXPECT_EQ(tela.cbbVia->currentText(), "GRU") << "the saved row is shown with its via";
+
+    // A new row starts empty, not with the via, names and set of the row shown before.
+    user::click(tela.Incluir);
+    EXPECT_EQ(tela.cbbVia->currentIndex(), -1);
+    EXPECT_TRUE(tela.EdtNomeOrigem->text().isEmpty());
+    EXPECT_TRUE(tela.findChild<QLineEdit*>("Edt_ModGeneralidade")->text().isEmpty());
+    user::click(tela.Cancelar);
 
     // Cancelling the airport lookup empties code and name.
     user::click(tela.Incluir);

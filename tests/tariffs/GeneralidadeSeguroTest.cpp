@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "forms/UPesqSimples.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
@@ -45,7 +46,13 @@ protected:
             "  frete_sobre_vl_merc, limitador) select id_vigencia, 'TSS', 1, 0.3, 5 "
             "  from dbo.generalidade_seguro_frete_valor_vigencia where sig_grupocliente = 'TSS';"
             "insert into dbo.generalidade_seguro_ope_escolta_vigencia (sig_grupocliente, seq_generalidade, "
-            "  vigencia, usu_inclusao) values ('TSS', 1, date '2026-02-01', 'ADMIN');"));
+            "  vigencia, usu_inclusao) values ('TSS', 1, date '2026-02-01', 'ADMIN');"
+            // The client that stands for the group, with a service of its own.
+            "delete from dbo.grupocliente_cliente where sig_grupocliente = 'TSS';"
+            "insert into dbo.grupocliente_cliente (sig_grupocliente, codigo_cnpj_cpf, usuario) "
+            "  values ('TSS', '60123456000170', 'ADMIN');"
+            "insert into dbo.servico (cd_cnpj_cpf, ds_servico) select '60123456000170', 'SEGURO DO GRUPO' "
+            "  where not exists (select 1 from dbo.servico where ds_servico = 'SEGURO DO GRUPO');"));
     }
     void TearDown() override
     {
@@ -215,6 +222,30 @@ TEST_F(GeneralidadeSeguroTest, CargoBandsNeedAServiceAndAreRemovedOneByOne)
     user::pickGridRow(tela.condicao(Tipo::CargaValor).gradeVigencias, 0);
     EXPECT_EQ(tela.condicao(Tipo::CargaValor).vigenciaSelecionada->text(), "01/01/2026");
     EXPECT_EQ(tela.condicao(Tipo::CargaValor).qryValores->recordCount(), 0);
+}
+
+// A group without a client of its own (the standard group) lists no service instead of every
+// service there is; the clerk finds one with the service lookup.
+TEST_F(GeneralidadeSeguroTest, AGroupWithoutClientsFindsItsServiceThroughTheLookup)
+{
+    runScript("delete from dbo.grupocliente_cliente where sig_grupocliente = 'TSS'");
+    EXPECT_EQ(valor("select count(*) from dbo.gettransportadoraservico('')").toInt(), 0);
+    EXPECT_EQ(valor("select count(*) from dbo.gettransportadoraservico(null)").toInt(), 0);
+    auto& tela = abre();
+    mostraValores(Tipo::CargaValor);
+    EXPECT_EQ(tela.cbServico->count(), 0);
+
+    const QString id = valor("select id_servico from dbo.servico where ds_servico = 'SEGURO DO GRUPO'").toString();
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::typeText(pesquisa.Edt(2), QStringLiteral("SEGURO DO GRUPO"), false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela.SB_PesqServico);
+    EXPECT_EQ(tela.cbServico->currentText(), id + " - SEGURO DO GRUPO");
+    EXPECT_EQ(tela.cbServico->count(), 1);
 }
 
 TEST_F(GeneralidadeSeguroTest, FreightValueShowsItsPairAtOnceAndEscortNeedsAProfile)

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -208,6 +209,63 @@ TEST_F(GeneralidadeTest, ValidityRulesAndTheChangeLogPage)
     user::click(tela.Bit_Vigencia);
     user::click(tela.Bit_LogAlteracoes);
     EXPECT_EQ(tela.findChildren<TFLogAlteracaoTarifas*>().size(), 1);
+}
+
+// A per-product set ("P") prices to the tenth of a cent: its validities show and take three
+// decimals, the others two; the two lists export from their popup; Esc empties the date of a
+// validity being typed; the inversion's airport code is shown open for a row that inverts.
+TEST_F(GeneralidadeTest, APerProductSetShowsThreeDecimalsAndTheValidityPageHelps)
+{
+    conjuntoPronto("PRODUTO", "P");
+    conjuntoPronto("RODOVIARIO", "R");
+    runScript("insert into dbo.generalidadeitem (sig_grupocliente, seq_generalidade, vigencia, taxa_col, "
+              "inverte_des_ori, sig_siglaaerea) select 'TSG', sequencia, date '2026-01-01', 0.125, 'O', 'GRU' "
+              "from dbo.generalidade where sig_grupocliente = 'TSG'");
+    auto& tela = abre();
+    escolheGrupo(tela);
+    EXPECT_EQ(tela.DBGrid1->popupMenu(), tela.PopupMenu1);
+    EXPECT_EQ(tela.PopupMenu1->actions().value(0)->text(), "Exportar");
+    const struct {
+        int linha;
+        const char* mostrado;
+    } conjuntos[] = {{0, "0,125"}, {1, "0,13"}};
+    for (const auto& conjunto : conjuntos) {
+        SCOPED_TRACE(conjunto.mostrado);
+        user::click(tela.Bit_Generalidade);
+        user::pickGridRow(tela.DBGrid1, conjunto.linha);
+        user::click(tela.Bit_Vigencia);
+        EXPECT_EQ(user::control<QLineEdit>(&tela, "DbEdt_TAXA_COL")->text(), conjunto.mostrado);
+    }
+    EXPECT_EQ(tela.DBGrid2->popupMenu(), tela.PopupMenu1);
+    // Back from another page the current set's kind still decides.
+    user::click(tela.Bit_Generalidade);
+    user::pickGridRow(tela.DBGrid1, 0);
+    user::click(tela.Bit_Vigencia);
+    user::click(tela.Bit_LogAlteracoes);
+    user::click(tela.Bit_Vigencia);
+    EXPECT_EQ(user::control<QLineEdit>(&tela, "DbEdt_TAXA_COL")->text(), "0,125");
+
+    // Browsing, the airport code of an inverted pick-up is open to read; its lookup is not.
+    EXPECT_TRUE(user::control<QWidget>(&tela, "DbEdt_SIG_SIGLAAEREA")->isEnabled());
+    EXPECT_FALSE(user::control<QWidget>(&tela, "SB_Pesq_SIG_SIGLAAEREA")->isEnabled());
+
+    // A three-decimal value typed is kept.
+    user::click(botao(tela, "Alterar", 2));
+    digita(tela, "DbEdt_TAXA_COL", "0,375");
+    respondeMotivo();
+    user::click(botao(tela, "Gravar", 2));
+    EXPECT_EQ(linha("select taxa_col::text from dbo.generalidadeitem g join dbo.generalidade s on s.sig_grupocliente = "
+                    "g.sig_grupocliente and s.sequencia = g.seq_generalidade where s.descricao = 'PRODUTO'"),
+              "0.3750");
+    EXPECT_EQ(user::control<QLineEdit>(&tela, "DbEdt_TAXA_COL")->text(), "0,375");
+
+    user::click(botao(tela, "Incluir", 2));
+    QWidget* data = user::control<QWidget>(&tela, "DbEdt_Vigencia");
+    EXPECT_FALSE(tela.Qry_Vigencia->fieldByName("VIGENCIA").isNull());
+    user::pressKey(data, Qt::Key_Escape);
+    EXPECT_TRUE(tela.Qry_Vigencia->fieldByName("VIGENCIA").isNull());
+    EXPECT_EQ(tela.Qry_Vigencia->state(), korv::db::DatasetState::Insert) << "Esc empties the date only";
+    user::click(botao(tela, "Cancelar", 2));
 }
 
 TEST_F(GeneralidadeTest, TheTollPickerSetsTheValidityModelOrClearsIt)

@@ -317,6 +317,7 @@ TEST_F(CopiaServicoTest, OnlyAnOperatorWhoMayIncludeServicesCopiesThem)
     RecarregaDireitosSessao(&main());
     auto* tela = static_cast<TFCadServico*>(hub().TelaAtual());
     tela->Botoes();
+    EXPECT_FALSE(tela->Copiar->isEnabled()) << "a copy is a new service";
     const std::size_t antesDialogos = hook.shown().size();
     user::click(tela->Copiar);
     EXPECT_EQ(hook.shown().size(), antesDialogos) << "not even the client lookup opens";

@@ -170,6 +170,11 @@ TEST_F(TarifaBancoTest, DeactivatingADateReachesEveryRouteUnlessTheRouteAloneIsA
     ASSERT_EQ(vigenciaAerea("A", "CNF", "2026-01-01", true), "");
     EXPECT_EQ(valor(desativadas).toString(), "CNF,GIG");
     EXPECT_TRUE(main().queryValue(emVigor, {"GIG"}).isNull());
+    // The route the deactivation reached besides the one saved is in the history too.
+    EXPECT_EQ(valor("select string_agg(distinct sig_destino, ',') from tarifario.tarifario_alteracoes "
+                    "where sig_grupocliente = 'TSB' and tipo_iae = 'A' and vigencia = '2026-01-01'")
+                  .toString(),
+              "CNF,GIG");
 }
 
 TEST_F(TarifaBancoTest, FractionalValiditiesAreKeptPerLocalization)

@@ -28,6 +28,7 @@
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaCorreio.h"
+#include "tariffs/UCadTarifaExpressa.h"
 #include "tariffs/UCadTarifaRodoviaria.h"
 #include "tariffs/UCadTarifaVigenciaTipo.h"
 #include "tariffs/URegistroFormsTarifas.h"
@@ -47,7 +48,7 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsTarifas();
         RegistraFormsPesquisa();
-        for (const char* modo : {"Aérea", "Rodoviária", "Fracionada"})
+        for (const char* modo : {"Aérea", "Rodoviária", "Fracionada", "Expressa"})
             todosDireitosNivel3("Tarifa", QString::fromUtf8(modo));
         LimpaRetornoPesquisa(1, 10);
         runScript(QStringLiteral(
@@ -61,6 +62,7 @@ protected:
             "delete from dbo.taraereamod where sig_grupocliente = 'TST';"
             "delete from dbo.tarrodmod where sig_grupocliente = 'TST';"
             "delete from dbo.tarcorreiomod where sig_grupocliente = 'TST';"
+            "delete from dbo.tarexpressamod where sig_grupocliente = 'TST';"
             "delete from tarifario.tarifario_alteracoes where sig_grupocliente = 'TST';"));
     }
     void TearDown() override
@@ -246,6 +248,143 @@ TEST_F(TarifaClienteTest, DeletionsAskTwiceAndExcluirTudoTakesTheDateFromEveryRo
     clica(tela, "Excluir", 1);
     EXPECT_EQ(valor("select count(*) from dbo.taraereamod where sig_grupocliente = 'TST'").toInt(), 0);
     EXPECT_EQ(valor("select count(*) from tarifario.taraereadestino where sig_grupocliente = 'TST'").toInt(), 0);
+}
+
+// "Excluir Tudo" deletes a date from every route: without the right to delete it stays disabled
+// on every mode (the air mode only offers it for a browsed list with rows, the others always).
+// The fractional tariff asks in the air tariff's words.
+TEST_F(TarifaClienteTest, ExcluirTudoFollowsTheDeleteRightAndAsksInTheModesWords)
+{
+    const struct {
+        const char* classe;
+        const char* prefixo;
+        const char* nivel3;
+        const char* linhas;
+    } modos[] = {
+        {"TFCadTarifaAerea", "taraerea", "Aérea",
+         "1 - A Vigência Selecionada do Modelo  \"MODELO TESTE\" em Todos os Trechos;\n"
+         "2 - As Faixas de Peso da Vigência Selecionada."},
+        {"TFCadTarifaCorreio", "tarcorreio", "Fracionada",
+         "1 - A Vigência Selecionada do Modelo  \"MODELO TESTE\" em Todos os Trechos;\n"
+         "2 - As Faixas de Peso da Vigência Selecionada."},
+    };
+    for (const auto& modo : modos) {
+        SCOPED_TRACE(modo.classe);
+        rotaPronta(QLatin1String(modo.prefixo), {"CNF"});
+        const QString nivel3 = QString::fromUtf8(modo.nivel3);
+        auto& tela = abre<TFCadTarifaCliente>(modo.classe);
+        escolheGrupo(tela);
+        desce(tela, NivelVigencia);
+        ASSERT_EQ(tela.Qry(NivelVigencia)->recordCount(), 1);
+        EXPECT_TRUE(tela.SB_ExcluirTudo->isEnabled());
+        hook.clear();
+        hook.answerMessageContaining("em Todos os Trechos", QMessageBox::No);
+        user::click(tela.SB_ExcluirTudo);
+        EXPECT_TRUE(hook.messages().value(0).contains(QString::fromUtf8(modo.linhas))) << hook.messages().value(0).toStdString();
+
+        direitoNivel3("Tarifa", nivel3, "Excluir", "N");
+        desce(tela, NivelVigencia);
+        EXPECT_FALSE(botao(tela, "Excluir4")->isEnabled());
+        EXPECT_FALSE(tela.SB_ExcluirTudo->isEnabled());
+        tela.SB_ExcluirTudoClick();
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from tarifario.%1vigencia where sig_grupocliente = 'TST'")
+                            .arg(QLatin1String(modo.prefixo)))
+                      .toInt(),
+                  1)
+            << "nothing deleted without the right";
+        direitoNivel3("Tarifa", nivel3, "Excluir", "S");
+        tela.close();
+    }
+}
+
+// The express tariff: bands fixed "SIM" or "NÀO" only, a new model rounds the volume (the box
+// a clerk unchecks saves false), and its questions quote the model as the express screen does.
+TEST_F(TarifaClienteTest, ExpressTariffDifferences)
+{
+    auto& tela = abre<TFCadTarifaExpressa>("TFCadTarifaExpressa");
+    escolheGrupo(tela);
+    clica(tela, "Incluir", 1);
+    auto* arredonda = user::control<QCheckBox>(&tela, QStringLiteral("DBCk_ArredondaVolume"));
+    EXPECT_TRUE(arredonda->isChecked());
+    EXPECT_TRUE(arredonda->isEnabled());
+    digita(tela, "DbEdt_Descricao", "expresso teste");
+    digita(tela, "DbEdt_PadraoCubagem", "167");
+    user::click(arredonda);
+    clica(tela, "Gravar", 1);
+    EXPECT_EQ(linha("select descricao_modelo || arredonda_volume from dbo.tarexpressamod where sig_grupocliente = 'TST'"),
+              "EXPRESSO TESTEfalse");
+
+    runScript("insert into tarifario.tarexpressaorigem values ('TST', 1, 'GRU');"
+              "insert into tarifario.tarexpressadestino values ('TST', 1, 'GRU', 'CNF');"
+              "insert into tarifario.tarexpressavigencia (sig_grupocliente, seq_modelo, sig_origem, sig_destino, "
+              "vigencia) values ('TST', 1, 'GRU', 'CNF', '2026-01-01');");
+    desce(tela, NivelPeso);
+    auto* fixo = user::control<korv::ui::DBRadioGroup>(&tela, QStringLiteral("RG_ValorFixo"));
+    QStringList itens;
+    for (QRadioButton* item : fixo->findChildren<QRadioButton*>())
+        itens << item->text();
+    EXPECT_EQ(itens.join(u','), "SIM,NÀO");
+    clica(tela, "Incluir", 5);
+    digita(tela, "DbEdt_PesoDe", "0");
+    digita(tela, "DbEdt_PesoAte", "10");
+    respondeMotivos();
+    clica(tela, "Gravar", 5);
+    EXPECT_EQ(linha("select valor_fixo from tarifario.tarexpressapeso where sig_grupocliente = 'TST'"), "N");
+
+    desce(tela, NivelVigencia);
+    hook.clear();
+    hook.answerMessageContaining("em Todos os Trechos", QMessageBox::No);
+    user::click(tela.SB_ExcluirTudo);
+    EXPECT_TRUE(hook.messages().value(0).contains(
+        "1 - Todas Vigências do Modelo  \"EXPRESSO TESTE\" em Todos os Trechos ;\n2 - Todas Faixas de Peso do Modelo."))
+        << hook.messages().value(0).toStdString();
+    user::click(tela.Bit[0]);
+    hook.clear();
+    hook.answerMessageContaining("ATENÇÃO", QMessageBox::No);
+    clica(tela, "Excluir", 1);
+    EXPECT_TRUE(hook.messages().value(0).contains("1 - O Modelo de Tarifa Expressa 'EXPRESSO TESTE' ;"))
+        << hook.messages().value(0).toStdString();
+}
+
+// The change-log tab of a tariff screen embeds one viewer, preset to the route of the path and
+// empty until Aplicar; the screen's Sair goes for good.
+TEST_F(TarifaClienteTest, TheChangeLogTabEmbedsOneViewerEmptyUntilAplicar)
+{
+    rotaPronta("taraerea", {"CNF", "GIG"});
+    runScript("insert into tarifario.tarifario_alteracoes (tarifario, tipo_iae, sig_grupocliente, seq_modelo, "
+              "sig_origem, sig_destino, vigencia, usuario, observacao) values "
+              "('AER', 'I', 'TST', 1, 'GRU', 'CNF', '2026-01-01', 'ANA', 'rota cnf'),"
+              "('AER', 'I', 'TST', 1, 'GRU', 'GIG', '2026-01-01', 'ANA', 'rota gig'),"
+              "('ROD', 'I', 'TST', 1, 'GRU', 'CNF', '2026-01-01', 'ANA', 'rodoviaria');");
+    auto& tela = abre<TFCadTarifaAerea>("TFCadTarifaAerea");
+    tela.show();
+    escolheGrupo(tela);
+    desce(tela, NivelVigencia);
+    user::click(tela.Bit[5]);
+    auto* log = tela.findChild<TFLogAlteracaoTarifas*>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->parentWidget(), tela.PageControl->widget(5));
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_TRUE(tela.Sair->isHidden());
+    EXPECT_EQ(log->EdtOrig->text() + log->EdtDest->text(), "GRUCNF");
+    EXPECT_FALSE(log->QryHist->isActive());
+    user::click(log->Executar);
+    ASSERT_EQ(log->QryHist->recordCount(), 1);
+    EXPECT_EQ(log->QryHist->fieldByName(QStringLiteral("OBSERVACAO")).asString(), "rota cnf");
+
+    // Back on the routes another destination is chosen: the same viewer, preset again, empty.
+    user::click(tela.Bit[2]);
+    user::pickGridRow(tela.Grade(NivelDestino), 1);
+    user::click(tela.Bit[3]);
+    user::click(tela.Bit[5]);
+    EXPECT_EQ(tela.findChildren<TFLogAlteracaoTarifas*>().size(), 1);
+    EXPECT_EQ(tela.findChild<TFLogAlteracaoTarifas*>(), log);
+    EXPECT_EQ(log->EdtOrig->text() + log->EdtDest->text(), "GRUGIG");
+    EXPECT_FALSE(log->QryHist->isActive());
+    user::click(log->Executar);
+    ASSERT_EQ(log->QryHist->recordCount(), 1);
+    EXPECT_EQ(log->QryHist->fieldByName(QStringLiteral("OBSERVACAO")).asString(), "rota gig");
+    EXPECT_TRUE(tela.Sair->isHidden());
 }
 
 TEST_F(TarifaClienteTest, DeletingABandSignsTheLogWithTheValidityShown)

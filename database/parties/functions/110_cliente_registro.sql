@@ -80,10 +80,7 @@ begin
   linha := jsonb_set(linha, '{codigo_cnpj_cpf}', coalesce(to_jsonb(btrim(linha->>'codigo_cnpj_cpf')), 'null'));
   registro := dbo.valida_cliente(tipo, jsonb_populate_record(null::dbo.cliente, linha));
   if tipo = 'E' then
-    delete from dbo.cliente c where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf;
-    if not found then
-      raise exception 'Cliente não cadastrado(a).';
-    end if;
+    perform dbo.exclui_cliente(registro.codigo_cnpj_cpf);
   elsif tipo = 'I' then
     valores := jsonb_strip_nulls(to_jsonb(registro));
     select string_agg(quote_ident(k), ', ') into colunas from jsonb_object_keys(valores) as k;

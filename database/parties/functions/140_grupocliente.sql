@@ -4,7 +4,8 @@
 -- Checks and normalises a client group before it is written: sigla and name in capitals and
 -- required; a change keeps the stored "RP Atualiza Imposto" when none is given. A group that a
 -- client names as one of its tariff groups, and the standard group "PAD" that every new client
--- gets, cannot be deleted: the clients' tariffs would point to nothing.
+-- gets, cannot be deleted: the clients' tariffs would point to nothing. Nor can a group that has
+-- tariff models or surcharge sets of its own.
 create function dbo.valida_grupocliente(tipo varchar, linha dbo.grupocliente)
 returns dbo.grupocliente
 language plpgsql as $$
@@ -18,6 +19,13 @@ begin
                 where linha.sigla in (c.sig_grupoaerea, c.sig_gruporodoviario, c.sig_grupocorreio,
                                       c.sig_grupoexpressa, c.sig_grupogeneralidade, c.sig_grupoalternativa)) then
       raise exception 'O Grupo de Cliente % é usado no cadastro de clientes e não pode ser excluído.', linha.sigla;
+    end if;
+    if exists (select 1 from dbo.taraereamod m where m.sig_grupocliente = linha.sigla)
+       or exists (select 1 from dbo.tarrodmod m where m.sig_grupocliente = linha.sigla)
+       or exists (select 1 from dbo.tarexpressamod m where m.sig_grupocliente = linha.sigla)
+       or exists (select 1 from dbo.tarcorreiomod m where m.sig_grupocliente = linha.sigla)
+       or exists (select 1 from dbo.generalidade g where g.sig_grupocliente = linha.sigla) then
+      raise exception 'O Grupo de Cliente % possui tarifas ou generalidades e não pode ser excluído.', linha.sigla;
     end if;
     return linha;
   end if;

@@ -43,8 +43,8 @@ select dbo.indexa_pesquisa('dbo.cliente_classificacao_cnpj', 'cd_cnpj_cpf_pagado
 -- The classifications of a paying client (the surcharges step reads them on every calculation).
 create index cliente_classificacao_cnpj_pagador on dbo.cliente_classificacao_cnpj (cd_cnpj_cpf_pagador);
 
--- The company groups that run the road operation: a client checked "Operação Rodoviária" belongs
--- to the first of them (the road-operation group 103 where it is registered).
+-- The company groups that run the road operation: a client of one shows "Operação Rodoviária"
+-- checked; a client saved with the box checked belongs to the road-operation group 103.
 create table dbo.grupoempresa_operacao_rodoviaria (
   cod_grupoempresa  integer primary key references dbo.grupoempresa (codigo) on delete cascade
 );

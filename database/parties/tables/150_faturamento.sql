@@ -54,15 +54,17 @@ create table dbo.cliente_faturista (
 create index cliente_faturista_radical on dbo.cliente_faturista (left(codigo_cnpj_cpf, 8));
 
 -- Payers that are exceptions to a client's invoicing rules: on its invoices, on its dispatch
--- notes, and whether the rule is read the other way round for them.
+-- notes, and whether the rule is read the other way round for them. The list goes with its
+-- client; a payer named on another client's list cannot be deleted.
 create table dbo.cliente_pagador_excecao (
   codigo_cnpj_cpf          varchar(14) not null references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
-  codigo_cnpj_cpf_excecao  varchar(14) not null references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
+  codigo_cnpj_cpf_excecao  varchar(14) not null references dbo.cliente (codigo_cnpj_cpf),
   aplica_nd                boolean not null default false,
   aplica_fatura            boolean not null default true,
   criterio_inverso         boolean not null default false,
   primary key (codigo_cnpj_cpf, codigo_cnpj_cpf_excecao)
 );
+create index cliente_pagador_excecao_pagador on dbo.cliente_pagador_excecao (codigo_cnpj_cpf_excecao);
 
 -- The banks a billing party's invoices may be issued through, with who allowed each and when.
 create table dbo.cliente_banco_fatura (

@@ -160,7 +160,7 @@ $$;
 -- fractional tariff); "E" takes the validity's bands with it; "V" deletes that date (and
 -- localization) from every route of the model. Deactivating or reactivating a validity applies
 -- to the same date in every route of the model unless the session asked for the route only.
--- Every row written or deleted goes to the tariff history.
+-- Every row written, deleted or (de)activated goes to the tariff history.
 create function tarifario.iae_vigencia(prefixo text, tipo varchar, dados jsonb,
                                        out retornasiggrupo varchar(3), out retornaseqmodelo integer,
                                        out retornasigorigem varchar(3), out retornasigdestino varchar(3),
@@ -181,8 +181,8 @@ declare
   desativar_antes boolean;
   desativar_agora boolean;
   mesma_data text;
-  origem_removida varchar(3);
-  destino_removido varchar(3);
+  outra_origem varchar(3);
+  outro_destino varchar(3);
 begin
   dados := dados || jsonb_build_object('sig_grupocliente', upper(btrim(dados ->> 'sig_grupocliente')),
                                        'sig_origem', upper(btrim(dados ->> 'sig_origem')),
@@ -205,12 +205,12 @@ begin
                 || case when localizada then ' and localizacao = $4' else '' end;
 
   if tipo = 'V' then
-    for origem_removida, destino_removido in
+    for outra_origem, outro_destino in
       execute format('delete from %s where %s returning sig_origem, sig_destino', tabela, mesma_data)
       using grupo, modelo, vigencia, localizacao
     loop
-      perform tarifario.registra_alteracao_tarifario(codigo, 'E', grupo, modelo, origem_removida,
-                                                     destino_removido, vigencia);
+      perform tarifario.registra_alteracao_tarifario(codigo, 'E', grupo, modelo, outra_origem,
+                                                     outro_destino, vigencia);
     end loop;
     if not found then
       raise exception 'Vigência não cadastrada.';
@@ -228,8 +228,14 @@ begin
 
     desativar_agora := coalesce((dados ->> 'desativar')::boolean, false);
     if tipo <> 'E' and not so_trecho and desativar_agora is distinct from coalesce(desativar_antes, false) then
-      execute format('update %s set desativar = $5 where %s and desativar <> $5', tabela, mesma_data)
-        using grupo, modelo, vigencia, localizacao, desativar_agora;
+      for outra_origem, outro_destino in
+        execute format('update %s set desativar = $5 where %s and desativar <> $5 returning sig_origem, sig_destino',
+                       tabela, mesma_data)
+        using grupo, modelo, vigencia, localizacao, desativar_agora
+      loop
+        perform tarifario.registra_alteracao_tarifario(codigo, 'A', grupo, modelo, outra_origem,
+                                                       outro_destino, vigencia);
+      end loop;
     end if;
   end if;
 

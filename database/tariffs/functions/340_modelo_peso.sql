@@ -117,7 +117,7 @@ select dbo.cria_stored_iae('dbo.tarifa_coleta_improdutiva_classificacao_veiculo'
 -- each model the sheet names; models it does not name keep theirs. Every row must name an
 -- existing model and both weights, and the bands of a model must not overlap: the first fault
 -- refuses the whole sheet (the caller's transaction keeps nothing).
-create function dbo.stored_importa_tarifapedagiopeso()
+create function dbo.stored_importa_tarifa_pedagio_peso()
 returns void
 language plpgsql as $$
 declare

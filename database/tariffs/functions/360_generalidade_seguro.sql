@@ -352,13 +352,13 @@ language sql stable as $$
 $$;
 
 -- The active services a client ships with, written "id - description" (`ds_servico_custom`);
--- an empty CNPJ (a group that lists no client, such as the standard group) offers every active
--- service.
+-- none for an empty CNPJ (a group that lists no client, such as the standard group: its screen
+-- finds services through the service lookup instead of listing them all).
 create function dbo.gettransportadoraservico(cd_cnpj_cpf varchar(14))
 returns table (id_servico integer, ds_servico varchar(255), ds_servico_custom text)
 language sql stable as $$
   select s.id_servico, s.ds_servico, s.id_servico || ' - ' || s.ds_servico
     from dbo.servico s
-   where not s.inativo and (coalesce(btrim($1), '') = '' or s.cd_cnpj_cpf = btrim($1))
+   where not s.inativo and s.cd_cnpj_cpf = nullif(btrim($1), '')
    order by s.id_servico
 $$;

@@ -1,9 +1,9 @@
 -- The models of the client tariff tables of the four modes, keyed by client-group sigla and
 -- model number: each names the standard cubage factor of its tables (kilograms per cubic metre,
 -- as text: "167" air, "300" road) and how the taxed weight is found. Origins, destinations,
--- validities and weight bands hang below them.
+-- validities and weight bands hang below them. A group that has models cannot be deleted.
 create table dbo.taraereamod (
-  sig_grupocliente   varchar(3) not null,
+  sig_grupocliente   varchar(3) not null references dbo.grupocliente (sigla),
   sequencia          integer not null,
   descricao_modelo   varchar(80) not null,
   padrao_cubagem     varchar(3) not null,
@@ -29,3 +29,7 @@ alter table dbo.tarexpressamod alter column arredonda_volume set default true;
 create table dbo.tarcorreiomod (like dbo.taraereamod including defaults including constraints,
   primary key (sig_grupocliente, sequencia)
 );
+
+alter table dbo.tarrodmod add foreign key (sig_grupocliente) references dbo.grupocliente (sigla);
+alter table dbo.tarexpressamod add foreign key (sig_grupocliente) references dbo.grupocliente (sigla);
+alter table dbo.tarcorreiomod add foreign key (sig_grupocliente) references dbo.grupocliente (sigla);

@@ -4,7 +4,7 @@
 -- recipient (FOB). dbo.stored_localiza_generalidade reads it with the exceptions of
 -- 405_generalidade_modelo_excecao.sql.
 create table dbo.tarifa_generalidade (
-  cod_cnpj_cpf          varchar(14) not null references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
+  cod_cnpj_cpf          varchar(14) not null references dbo.cliente (codigo_cnpj_cpf),
   tipo_tarifa           varchar(1) not null,
   sig_tarifa            varchar(3) not null references dbo.grupocliente (sigla),
   mod_tarifa            integer not null,

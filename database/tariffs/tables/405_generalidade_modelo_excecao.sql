@@ -28,13 +28,15 @@ create table dbo.tarifa_generalidade_excessao_siglaaerea (
   sig_origem        varchar(3) not null references dbo.siglaaerea (sigla),
   sig_destino       varchar(3) not null references dbo.siglaaerea (sigla),
   via               varchar(3) not null default '000',
-  cd_cnpj_cpf       varchar(14) not null references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
+  cd_cnpj_cpf       varchar(14) not null references dbo.cliente (codigo_cnpj_cpf),
   sig_generalidade  varchar(3) not null,
   mod_generalidade  integer not null,
   primary key (tipo_tarifa, sig_tarifa, mod_tarifa, sig_origem, sig_destino, via, cd_cnpj_cpf),
   constraint tarifa_generalidade_excessao_siglaaerea_conjunto foreign key (sig_generalidade, mod_generalidade)
     references dbo.generalidade (sig_grupocliente, sequencia)
 );
+create index tarifa_generalidade_excessao_siglaaerea_cliente
+  on dbo.tarifa_generalidade_excessao_siglaaerea (cd_cnpj_cpf);
 create index tarifa_generalidade_excessao_siglaaerea_conjunto
   on dbo.tarifa_generalidade_excessao_siglaaerea (sig_generalidade, mod_generalidade);
 select dbo.indexa_pesquisa('dbo.tarifa_generalidade_excessao_siglaaerea', 'sig_generalidade', 'sig_origem', 'sig_destino');
@@ -44,7 +46,7 @@ create table dbo.tarifa_generalidade_excessao_redespacho (
   tipo_tarifa       varchar(1) not null,
   sig_tarifa        varchar(3) not null references dbo.grupocliente (sigla),
   mod_tarifa        integer not null,
-  cod_cnpj_cpf      varchar(14) not null references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
+  cod_cnpj_cpf      varchar(14) not null references dbo.cliente (codigo_cnpj_cpf),
   sig_generalidade  varchar(3) not null,
   mod_generalidade  integer not null,
   primary key (tipo_tarifa, sig_tarifa, mod_tarifa, cod_cnpj_cpf),

@@ -14,9 +14,10 @@ select e.tipo_tarifa, e.sig_tarifa, e.mod_tarifa, e.sig_origem, e.sig_destino, e
   from dbo.tarifa_generalidade_excessao_siglaaerea e
   join dbo.generalidade g on g.sig_grupocliente = e.sig_generalidade and g.sequencia = e.mod_generalidade;
 
+-- `tarifa` (kind and group, "APAD") lets the search keep to one tariff and one client at once.
 create view dbo.view_pesquisa_tarifa_generalidade_redespacho as
 select e.tipo_tarifa, e.sig_tarifa, e.mod_tarifa, e.cod_cnpj_cpf, e.sig_generalidade, e.mod_generalidade,
-       g.descricao as ds_generalidade
+       g.descricao as ds_generalidade, e.tipo_tarifa || e.sig_tarifa as tarifa
   from dbo.tarifa_generalidade_excessao_redespacho e
   join dbo.generalidade g on g.sig_grupocliente = e.sig_generalidade and g.sequencia = e.mod_generalidade;
 
