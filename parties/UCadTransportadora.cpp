@@ -274,6 +274,17 @@ void TFCadTransportadora::HabilitaCampos(bool habilitado)
     cbbGrupo->setEnabled(habilitado);
     // The type list is open only for a saved carrier: a new one is an airline until saved.
     cbbTipo->setEnabled(habilitado && !inserindo);
+    // The embedded screens keep their own state.
+    for (auto* tela : {static_cast<QWidget*>(Conteudo), static_cast<QWidget*>(RestricaoCliente),
+                       static_cast<QWidget*>(Excecao)})
+        if (tela)
+            tela->setEnabled(true);
+    if (Conteudo)
+        Conteudo->AcompanhaEstado();
+    if (RestricaoCliente)
+        RestricaoCliente->AcompanhaEstado();
+    if (Excecao)
+        Excecao->AcompanhaEstado();
 }
 
 void TFCadTransportadora::IncluirClick()

@@ -38,8 +38,8 @@ public:
     QPushButton* btnTarifaAWB;
     QPushButton* btnServicosDiversos;
     QPushButton* btnRodoviaria;
-    TFCadTransportadoraConteudo* Conteudo;
-    TFCadTransportadoraClienteRestricao* RestricaoCliente;
+    TFCadTransportadoraConteudo* Conteudo = nullptr;
+    TFCadTransportadoraClienteRestricao* RestricaoCliente = nullptr;
     TFCadTransportadoraExcecaoTipoEmbarque* Excecao = nullptr;
 
 protected:

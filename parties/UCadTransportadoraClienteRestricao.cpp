@@ -31,7 +31,7 @@ TFCadTransportadoraClienteRestricao::TFCadTransportadoraClienteRestricao(QWidget
     DeclaraCampos({
         {{.campo = "CNPJ_PAGADOR", .rotulo = "CNPJ / CPF", .tipo = TipoCampo::Leitura, .obrigatorio = true,
           .nome = "DbEdt_CnpjPagador", .largura = 16, .pesquisa = "TFPesqComplexaCliente"},
-         {.campo = "NOME", .rotulo = "Razão Social", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Nome", .colunas = 2},
+         {.campo = "NOME", .rotulo = "Razão Social", .tipo = TipoCampo::Leitura, .nome = "DbEdt_NomeCliente", .colunas = 2},
          {.campo = "REGRA", .rotulo = "Regra para aplicação", .colunas = 2, .pronto = cbbRegra}},
         {{.campo = "LISTA", .colunas = 3, .pronto = GradeCNPJ}, {.campo = "TRECHOS", .colunas = 2, .pronto = montaTrechos()}},
     });
@@ -137,4 +137,11 @@ void TFCadTransportadoraClienteRestricao::CancelarClick()
 {
     TFCadModel::CancelarClick();
     CarregaRestricaoCliente(m_sigla);
+}
+
+void TFCadTransportadoraClienteRestricao::AcompanhaEstado()
+{
+    const auto estado = Qry->state();
+    HabilitaCampos(estado == korv::db::DatasetState::Insert || estado == korv::db::DatasetState::Edit);
+    Botoes();
 }

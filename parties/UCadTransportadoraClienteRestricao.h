@@ -21,6 +21,10 @@ public:
 
     void CarregaRestricaoCliente(const QString& sigla);
 
+    // Controls and buttons by this screen's own state again, after the host screen switched
+    // every control under it.
+    void AcompanhaEstado();
+
     void IncluirClick() override;
     void GravarClick() override;
     void ExcluirClick() override;

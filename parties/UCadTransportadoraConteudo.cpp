@@ -129,3 +129,10 @@ void TFCadTransportadoraConteudo::CancelarClick()
     TFCadModel::CancelarClick();
     CarregaConteudoTransportadora(m_sigla);
 }
+
+void TFCadTransportadoraConteudo::AcompanhaEstado()
+{
+    const auto estado = Qry->state();
+    HabilitaCampos(estado == korv::db::DatasetState::Insert || estado == korv::db::DatasetState::Edit);
+    Botoes();
+}

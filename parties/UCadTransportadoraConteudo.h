@@ -18,6 +18,10 @@ public:
 
     void CarregaConteudoTransportadora(const QString& sigla);
 
+    // Controls and buttons by this screen's own state again, after the host screen switched
+    // every control under it.
+    void AcompanhaEstado();
+
     void IncluirClick() override;
     void GravarClick() override;
     void ExcluirClick() override;

@@ -69,3 +69,10 @@ void TFCadTransportadoraExcecaoTipoEmbarque::GravarClick()
     AbreTabelaSimplesPorChave(*Qry, ds, m_sigla);
     Botoes();
 }
+
+void TFCadTransportadoraExcecaoTipoEmbarque::AcompanhaEstado()
+{
+    const auto estado = Qry->state();
+    HabilitaCampos(estado == korv::db::DatasetState::Insert || estado == korv::db::DatasetState::Edit);
+    Botoes();
+}

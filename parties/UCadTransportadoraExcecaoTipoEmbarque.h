@@ -17,6 +17,10 @@ public:
 
     void CarregaExcecaoTipoEmbarque(const QString& sigla);
 
+    // Controls and buttons by this screen's own state again, after the host screen switched
+    // every control under it.
+    void AcompanhaEstado();
+
     void IncluirClick() override;
     void GravarClick() override;
 
