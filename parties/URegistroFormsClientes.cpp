@@ -1,11 +1,17 @@
 #include "parties/URegistroFormsClientes.h"
 
 #include "parties/UCadCliente.h"
+#include "parties/UCadConteudo.h"
+#include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
+#include "parties/UCadTransportadora.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsClientes()
 {
     korv::ui::FormRegistry::add<TFCadCliente>(QStringLiteral("TFCadCliente"));
     korv::ui::FormRegistry::add<TFCadGrupoCliente>(QStringLiteral("TFCadGrupoCliente"));
+    korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
+    korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));
+    korv::ui::FormRegistry::add<TFCadTransportadora>(QStringLiteral("TFCadTransportadora"));
 }

@@ -14,6 +14,7 @@
 #include "tariffs/UCadGeneralidadeSeguro.h"
 #include "tariffs/UCadGeneralidadeTxEntrega.h"
 #include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
+#include "tariffs/UCadOperacaoModal.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
@@ -76,4 +77,6 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadGeneralidadeSeguro>(QStringLiteral("TFCadGeneralidadeSeguro"));
     FormRegistry::add<TFCadGeneralidadeDoctoDiversos>(QStringLiteral("TFCadGeneralidadeDoctoDiversos"));
     FormRegistry::add<TFCadConfreteServico>(QStringLiteral("TFCadConfreteServico"));
+    FormRegistry::add<TFCadOperacaoModal>(QStringLiteral("TFCadOperacaoModal"));
+    FormRegistry::add<TFCadOperacaoAnaliseResultado>(QStringLiteral("TFCadOperacaoAnaliseResultado"));
 }

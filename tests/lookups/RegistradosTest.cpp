@@ -21,7 +21,6 @@ const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
     {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
-    {"TFPesqSimplesTransportadora", "VIEW_PESQUISATRANSPORTADORA2"},
 };
 
 // The outcome of a search: it ran, its source is missing, or another error (with its text).
