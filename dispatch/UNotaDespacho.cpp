@@ -6,7 +6,7 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "forms/UEditorRegistro.h"
+#include "FuncaoGlobal/UEditorRegistro.h"
 #include "dispatch/UGravacaoND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UCubagemLinhasND.h"

@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "forms/UCamposTela.h"
-#include "forms/UEditorRegistro.h"
+#include "FuncaoGlobal/UEditorRegistro.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DataSource.h"

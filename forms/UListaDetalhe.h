@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "forms/UCamposTela.h"
-#include "forms/UEditorRegistro.h"
+#include "FuncaoGlobal/UEditorRegistro.h"
 #include "platform/ui/DBGrid.h"
 
 class QToolBar;

@@ -1,4 +1,4 @@
-#include "forms/UEditorRegistro.h"
+#include "FuncaoGlobal/UEditorRegistro.h"
 
 #include <QList>
 #include <QVariantList>
