@@ -81,17 +81,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* edit = new QLineEdit(parent);
-        auto* botao = new QToolButton(edit);
-        botao->setObjectName(QStringLiteral("SB_CidadeDestino"));
-        botao->setText(QStringLiteral("..."));
-        botao->setCursor(Qt::ArrowCursor);
-        botao->setFocusPolicy(Qt::NoFocus);
-        auto* layout = new QHBoxLayout(edit);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addStretch();
-        layout->addWidget(botao);
-        edit->setTextMargins(0, 0, botao->sizeHint().width(), 0);
-        QObject::connect(botao, &QToolButton::clicked, m_tela, [tela = m_tela] { tela->SB_CidadeDestinoClick(); });
+        QAbstractButton* botao = BotaoNoEdit(edit, QStringLiteral("SB_CidadeDestino"));
+        QObject::connect(botao, &QAbstractButton::clicked, m_tela, [tela = m_tela] { tela->SB_CidadeDestinoClick(); });
         return edit;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override

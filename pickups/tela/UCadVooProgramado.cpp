@@ -7,10 +7,7 @@
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/DBControls.h"
 
-namespace {
-
-// A "..." button inside the edit, at its right end.
-QAbstractButton* botaoNoEdit(QLineEdit* edit, const QString& nome)
+QAbstractButton* BotaoNoEdit(QLineEdit* edit, const QString& nome)
 {
     auto* botao = new QToolButton(edit);
     botao->setObjectName(nome);
@@ -24,8 +21,6 @@ QAbstractButton* botaoNoEdit(QLineEdit* edit, const QString& nome)
     edit->setTextMargins(0, 0, botao->sizeHint().width(), 0);
     return botao;
 }
-
-}  // namespace
 
 QString PesquisaVia(QWidget* dono)
 {
@@ -67,8 +62,8 @@ TFCadVooProgramado::TFCadVooProgramado(QWidget* parent) : TFCadModel(parent)
             .retornos = {"ID_VOO_PROGRAMADO", "VOO"}});
     FormCreate();
     SB_PesqTransp = campos->botaoPesquisa(QStringLiteral("SIG_TRANSPORTADORA"));
-    SB_PesqViaOrigem = botaoNoEdit(Edit(QStringLiteral("VIA_VOO_ORIGEM")), QStringLiteral("SB_PesqViaOrigem"));
-    SB_PesqViaDestino = botaoNoEdit(Edit(QStringLiteral("VIA_VOO")), QStringLiteral("SB_PesqViaDestino"));
+    SB_PesqViaOrigem = BotaoNoEdit(Edit(QStringLiteral("VIA_VOO_ORIGEM")), QStringLiteral("SB_PesqViaOrigem"));
+    SB_PesqViaDestino = BotaoNoEdit(Edit(QStringLiteral("VIA_VOO")), QStringLiteral("SB_PesqViaDestino"));
     AoClicar(SB_PesqViaOrigem, this, [this] { SB_PesqViaOrigemClick(QStringLiteral("VIA_VOO_ORIGEM")); });
     AoClicar(SB_PesqViaDestino, this, [this] { SB_PesqViaOrigemClick(QStringLiteral("VIA_VOO")); });
     // A scheduled flight is never changed.
