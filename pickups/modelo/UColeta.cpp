@@ -830,11 +830,65 @@ void TColeta::ConfereDestino()
         if (vazio(destino.fieldByName(QLatin1String(campo)).asString()))
             recusa(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho do Grid."), IconeAviso);
     }
-    const QString sigla = destino.fieldByName(QStringLiteral("SIG_DEST_AEREA")).asString().trimmed();
-    if (m_conexao->queryValue(QStringLiteral("select count(*) from dbo.siglaaerea where sigla = upper(:s)"), {sigla}).toInt() == 0) {
+    if (!siglaAereaExiste(destino.fieldByName(QStringLiteral("SIG_DEST_AEREA")).asString())) {
         destino.fieldByName(QStringLiteral("SIG_DEST_AEREA")).clear();
         recusa(QStringLiteral("Sigla inexistente"), IconeInformacao);
     }
+}
+
+bool TColeta::siglaAereaExiste(const QString& sigla) const
+{
+    return m_conexao->queryValue(QStringLiteral("select count(*) from dbo.siglaaerea where sigla = upper(:s)"), {sigla.trimmed()})
+               .toInt() > 0;
+}
+
+void TColeta::CidadeDestinoEscolhida(const QVariant& codigo)
+{
+    Dataset& destino = *Qry_Destino;
+    if (destino.state() == DatasetState::Browse) {
+        if (destino.isEmpty())
+            destino.append();
+        else
+            destino.edit();
+    }
+    destino.fieldByName(QStringLiteral("COD_CID_DEST")).setValue(codigo);
+    if (codigo.isNull())
+        return;
+    destino.fieldByName(QStringLiteral("SIG_DEST_AEREA"))
+        .setValue(m_conexao->queryValue(QStringLiteral("select dbo.getsiglacompetenciaext(cast(:cid as integer), cast(:modal as integer), "
+                                                       "cast(:cnpj as varchar), null)"),
+                                        {codigo, Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).value(), CnpjPagador()}));
+}
+
+bool TColeta::SaidaColunaDestino(const QString& campo)
+{
+    Dataset& destino = *Qry_Destino;
+    if (destino.state() != DatasetState::Edit && destino.state() != DatasetState::Insert)
+        return true;
+    const QString nome = campo.toUpper();
+    if (nome == QLatin1String("DATA_LIMITE_ENTREGA")) {
+        if (texto("EMERGENCIA") != QLatin1String("S") || texto("DEST_INFORMADO") != QLatin1String("N") ||
+            !destino.fieldByName(nome).isNull())
+            return true;
+        mensagem(QStringLiteral("O campo Programação de Entrega não pode ficar em branco!!"), IconeAviso);
+        destino.cancel();
+        return false;
+    }
+    if (nome == QLatin1String("VOO")) {
+        const QString voo = destino.fieldByName(nome).asString().trimmed();
+        if (!voo.isEmpty())
+            DefineVooDestino(voo);
+        return true;
+    }
+    if (nome == QLatin1String("SIG_DEST_AEREA")) {
+        const QString sigla = destino.fieldByName(nome).asString().trimmed();
+        if (sigla.isEmpty() || siglaAereaExiste(sigla))
+            return true;
+        destino.fieldByName(nome).clear();
+        mensagem(QStringLiteral("Sigla inexistente"), IconeInformacao);
+        return false;
+    }
+    return true;
 }
 
 void TColeta::SaidaEmergencia()
@@ -926,6 +980,22 @@ void TColeta::LugarDoCliente(LugarColeta lugar, QString& cidade, QString& uf)
         }
     }
     ResolveCidade(lugar, cidade, uf);
+}
+
+bool TColeta::LugarDoCep(LugarColeta lugar, const EnderecoLugarColeta& endereco)
+{
+    const QString prefixo = lugar == LugarColeta::Coleta ? QStringLiteral("LOCAL_COLETA") : QStringLiteral("LOCAL_ENTREGA");
+    const auto cabe = [this, &prefixo](const char* sufixo, const QString& valor) {
+        korv::db::Field& campo = Qry_Coleta->fieldByName(prefixo + QLatin1String(sufixo));
+        const QString texto = valor.trimmed();
+        campo.setValue(texto.isEmpty() ? QVariant() : QVariant(campo.size() > 0 ? texto.left(campo.size()) : texto));
+    };
+    cabe("_ENDERECO_LOG", endereco.logradouro);
+    cabe("_ENDERECO", endereco.endereco);
+    cabe("_BAIRRO", endereco.bairro);
+    Qry_Coleta->fieldByName(prefixo + QStringLiteral("_COD_CIDADE"))
+        .setValue(endereco.codCidade > 0 ? QVariant(endereco.codCidade) : QVariant());
+    return ResolveCidade(lugar, endereco.cidade, endereco.uf);
 }
 
 bool TColeta::ResolveCidade(LugarColeta lugar, const QString& cidade, const QString& uf)

@@ -58,6 +58,16 @@ struct VooColeta {
 
 enum class LugarColeta { Coleta, Entrega };
 
+// What the postal register answered for a place's CEP.
+struct EnderecoLugarColeta {
+    QString logradouro;  // street type
+    QString endereco;
+    QString bairro;
+    int codCidade = 0;  // 0: a city not registered
+    QString cidade;
+    QString uf;
+};
+
 struct TelaColeta {
     // A message; without a hook it is only kept in UltimaMensagem.
     std::function<void(const QString& texto, int icone)> mensagem;
@@ -153,6 +163,12 @@ public:
     bool VerificaDevedor(const QString& cnpj);
     // A destination row about to be posted: the check of its fields and its typed flight.
     void ConfereDestino();
+    // The city chosen for the current destination row (null: none chosen); the row takes the
+    // city's airport sigla for the order's operation and payer.
+    void CidadeDestinoEscolhida(const QVariant& codigo);
+    // Leaving a column (its field name) of the destination row being edited; false when its rule
+    // refused the value (the message shown, the value or the row's edit dropped).
+    bool SaidaColunaDestino(const QString& campo);
     // The emergency left at "Não" with a delivery programming: asks whether to drop it.
     void SaidaEmergencia();
     // The grid's hint for the current destination row (empty without a city).
@@ -164,6 +180,9 @@ public:
     // Fills the place from its client (LOCAL_..._COD_CNPJ_CPF); city and state texts come back.
     void LugarDoCliente(LugarColeta lugar, QString& cidade, QString& uf);
     void LimpaLugar(LugarColeta lugar);
+    // Fills the place's street, district and city from its CEP's address, then resolves the city;
+    // false when the city is not found.
+    bool LugarDoCep(LugarColeta lugar, const EnderecoLugarColeta& endereco);
     // The city typed for the place; false ("Cidade não Localizada!") when it does not exist.
     bool ResolveCidade(LugarColeta lugar, const QString& cidade, const QString& uf);
     void AtualizaCompetencias(const QString& preset = {});
@@ -212,6 +231,7 @@ private:
     void atualizaTela();
     QVariant escolhePab(const QString& cnpj);
     bool documentosTravados();
+    bool siglaAereaExiste(const QString& sigla) const;
 
     korv::db::Connection* m_conexao;
     SessaoColeta m_sessao;

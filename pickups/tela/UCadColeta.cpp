@@ -6,7 +6,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -17,9 +20,12 @@
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UFuncoesPesquisa.h"
+#include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimples.h"
+#include "pickups/tela/UCadVooProgramado.h"
 #include "pickups/tela/UConsolidaColeta.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogHost.h"
@@ -42,12 +48,57 @@ QToolButton* botaoPesquisa(QWidget* pai, const QString& nome)
     return botao;
 }
 
+QToolButton* botaoCadastro(QWidget* pai, const QString& nome)
+{
+    QToolButton* botao = botaoPesquisa(pai, nome);
+    botao->setText(QStringLiteral("+"));
+    botao->setToolTip(QStringLiteral("Cadastro de Clientes"));
+    return botao;
+}
+
+// The client register shown modally; the tax id of the client it showed when closed (empty when
+// none).
+QString cadastraCliente()
+{
+    LimpaRetornoPesquisa(1, 4);
+    AbreFormularioPorNome(QStringLiteral("TFCadCliente"), true);
+    return RetornoPesquisa1.trimmed();
+}
+
 QLineEdit* editLivre(QWidget* pai, const QString& nome)
 {
     auto* edit = new QLineEdit(pai);
     edit->setObjectName(nome);
     return edit;
 }
+
+// The in-place editor of the destination grid's city column: the city code with an ellipsis
+// button that opens the city lookup.
+class CidadeDestinoDelegate : public QStyledItemDelegate {
+public:
+    explicit CidadeDestinoDelegate(TFCadColeta* tela) : QStyledItemDelegate(tela), m_tela(tela) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        QAbstractButton* botao = BotaoNoEdit(edit, QStringLiteral("SB_CidadeDestino"));
+        QObject::connect(botao, &QAbstractButton::clicked, m_tela, [tela = m_tela] { tela->SB_CidadeDestinoClick(); });
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString texto = static_cast<QLineEdit*>(editor)->text().trimmed();
+        if (texto != index.data(Qt::EditRole).toString())
+            model->setData(index, texto, Qt::EditRole);
+    }
+
+private:
+    TFCadColeta* m_tela;
+};
 
 QString textoCampo(TColeta& coleta, const char* campo)
 {
@@ -204,7 +255,9 @@ QWidget* TFCadColeta::montaLancamento()
     grade->addWidget(rotulo(QStringLiteral("L_Remetente"), QStringLiteral("Remetente"), true), linha, 0);
     grade->addWidget(DbEdt_ClienteRem, linha, 1);
     grade->addWidget(SB_PesqRemetente, linha, 2);
-    grade->addWidget(EdtNomeRemetente, linha, 3, 1, 3);
+    SB_CadRemetente = botaoCadastro(aba, QStringLiteral("SB_CadRemetente"));
+    grade->addWidget(SB_CadRemetente, linha, 3);
+    grade->addWidget(EdtNomeRemetente, linha, 4, 1, 2);
     ++linha;
 
     DbRGr_Paga = new DBRadioGroup(QStringLiteral("Pagador"), aba);
@@ -231,6 +284,8 @@ QWidget* TFCadColeta::montaLancamento()
     grade->addWidget(rotulo(QStringLiteral("L_Terceiro"), QStringLiteral("Terceiro CNPJ - CPF")), linha, 0);
     grade->addWidget(DbEdt_Terceiro, linha, 1);
     grade->addWidget(SB_PesqTerceiro, linha, 2);
+    SB_CadTerceiro = botaoCadastro(aba, QStringLiteral("SB_CadTerceiro"));
+    grade->addWidget(SB_CadTerceiro, linha, 3);
     ++linha;
 
     // One destination held in the order, or the destination grid.
@@ -251,7 +306,9 @@ QWidget* TFCadColeta::montaLancamento()
     unico->addWidget(rotulo(QStringLiteral("L_Destinatario"), QStringLiteral("Destinatário")), 0, 0);
     unico->addWidget(DbEdt_Destinatario, 0, 1);
     unico->addWidget(SB_PesqDestinatario, 0, 2);
-    unico->addWidget(DbEdt_NomeDestinatario, 0, 3, 1, 3);
+    SB_CadDestinatario = botaoCadastro(PnlDestinoUnico, QStringLiteral("SB_CadDestinatario"));
+    unico->addWidget(SB_CadDestinatario, 0, 3);
+    unico->addWidget(DbEdt_NomeDestinatario, 0, 4, 1, 2);
     unico->addWidget(rotulo(QStringLiteral("L_Destino"), QStringLiteral("Destino"), true), 1, 0);
     unico->addWidget(DbEdt_SiglaDestino, 1, 1);
     unico->addWidget(SB_PesqSiglaDestino, 1, 2);
@@ -280,6 +337,16 @@ QWidget* TFCadColeta::montaLancamento()
                                {QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("CIA")},
                                {QStringLiteral("VIA_VOO_ORIGEM"), QStringLiteral("Via Orig.")},
                                {QStringLiteral("VIA_VOO"), QStringLiteral("Via Dest.")}});
+    DBGridDestino->setItemDelegateForColumn(DBGridDestino->columnOfField(QStringLiteral("COD_CID_DEST")),
+                                            new CidadeDestinoDelegate(this));
+    DBGridDestino->onKeyDown = [this](QKeyEvent& tecla) { return DBGridDestinoKeyDown(tecla.key()); };
+    // Only a move within the row leaves a column; a move to another row posts the row, which
+    // runs the row's own checks.
+    connect(DBGridDestino->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (anterior.isValid() && anterior.row() == atual.row() && anterior.column() != atual.column())
+                    executa([this, coluna = anterior.column()] { DBGridDestinoColExit(coluna); });
+            });
     grade->addWidget(DBGridDestino, linha++, 0, 1, 6);
 
     // Delivery programming and the header's flight.
@@ -405,6 +472,9 @@ QWidget* TFCadColeta::montaLancamento()
     AoClicar(SB_PesqDestinatario, this, [this] { SB_PesqDestinatarioClick(); });
     AoClicar(SB_PesqTerceiro, this, [this] { SB_PesqTerceiroClick(); });
     AoClicar(SB_PesqSiglaDestino, this, [this] { SB_PesqSiglaDestinoClick(); });
+    AoClicar(SB_CadRemetente, this, [this] { SB_CadRemetenteClick(); });
+    AoClicar(SB_CadDestinatario, this, [this] { SB_CadDestinatarioClick(); });
+    AoClicar(SB_CadTerceiro, this, [this] { SB_CadTerceiroClick(); });
     AoSair(DbEdt_Destinatario, this, [this] { DbEdt_DestinatarioExit(); });
     AoSair(DbEdt_SiglaDestino, this, [this] { DbEdt_SiglaDestinoExit(); });
     AoSair(DbEdt_DataColeta, this, [this] { DbEdt_DataColetaExit(); });
@@ -421,6 +491,7 @@ QWidget* TFCadColeta::montaLancamento()
     AoClicar(BtnOkCubagem, this, [this] { BtnOkCubagemClick(); });
     AoClicar(BtnColetaComplementar, this, [this] { BtnColetaComplementarClick(); });
     AoSair(DBEdtVoo, this, [this] { DBEdtVooExit(); });
+    AoSair(DBEdtViaVooOrig, this, [this] { DBEdtViaVooOrigExit(); });
     for (QLineEdit* data : {DBEdtDtPrevVoo, DBEdtDtPrevChegVoo})
         connect(data, &QLineEdit::textEdited, this, [this] { executa([this] { DBEdtDtPrevVooChange(); }); });
     connect(CbCompetencia, &QComboBox::currentTextChanged, this, [this](const QString& sigla) {
@@ -454,9 +525,18 @@ QWidget* TFCadColeta::montaLugar(LugarColeta lugar)
     }
     QLineEdit* cidade = editLivre(pagina, QStringLiteral("EdtCidade") + sufixo);
     QLineEdit* uf = editLivre(pagina, QStringLiteral("EdtUF") + sufixo);
+    QToolButton* pesquisaCidade = botaoPesquisa(pagina, QStringLiteral("SB_Cidade") + sufixo);
+    QToolButton* pesquisaCep = botaoPesquisa(pagina, QStringLiteral("SB_Cep") + sufixo);
+    pesquisaCep->setText(QStringLiteral("CEP"));
     grade->addWidget(new QLabel(QStringLiteral("Cidade / UF"), pagina), linha, 0);
     grade->addWidget(cidade, linha, 1);
     grade->addWidget(uf, linha, 2);
+    grade->addWidget(pesquisaCidade, linha, 3);
+    grade->addWidget(pesquisaCep, linha - 2, 3);
+    (coleta ? SB_CidadeColeta : SB_CidadeEntrega) = pesquisaCidade;
+    (coleta ? SB_CepColeta : SB_CepEntrega) = pesquisaCep;
+    AoClicar(pesquisaCidade, this, [this, lugar] { SB_CidadeLugarClick(lugar); });
+    AoClicar(pesquisaCep, this, [this, lugar] { SB_CepClick(lugar); });
     (coleta ? DbEdt_LocalColetaCliente : DbEdt_LocalEntregaCliente) = cliente;
     (coleta ? EdtCidadeColeta : EdtCidadeEntrega) = cidade;
     (coleta ? EdtUFColeta : EdtUFEntrega) = uf;
@@ -592,9 +672,11 @@ void TFCadColeta::mostraEstado()
     DBGridDestino->setReadOnly(!edicao);
     const QString pagador = aberta ? textoCampo(*Coleta, "PAGADOR") : QString();
     for (QWidget* controle : std::initializer_list<QWidget*>{SB_PesqRemetente, SB_PesqDestinatario, SB_PesqSiglaDestino, SB_Modal,
-                                                             SB_TipoDocto, SB_AdicionaDocto, SB_RemoveDocto, SB_Cubagem, GbVoo})
+                                                             SB_CadRemetente, SB_CadDestinatario, SB_CepColeta, SB_CepEntrega,
+                                                             SB_CidadeColeta, SB_CidadeEntrega, SB_TipoDocto, SB_AdicionaDocto, SB_RemoveDocto, SB_Cubagem, GbVoo})
         controle->setEnabled(edicao);
     SB_PesqTerceiro->setEnabled(edicao && pagador == QLatin1String("T"));
+    SB_CadTerceiro->setEnabled(edicao && pagador == QLatin1String("T"));
     DbEdt_Terceiro->setEnabled(pagador == QLatin1String("T"));
     DbRGr_Informacao->setEnabled(edicao && pagador != QLatin1String("F"));
     findChild<QLabel*>(QStringLiteral("L_Destinatario"))
@@ -819,6 +901,35 @@ void TFCadColeta::SB_PesqTerceiroClick()
         Coleta->VerificaDevedor(cnpj);
 }
 
+void TFCadColeta::SB_CadRemetenteClick()
+{
+    const QString cnpj = cadastraCliente();
+    // Closing the register without a client keeps the sender typed.
+    if (Coleta->EmEdicao() && !cnpj.isEmpty())
+        Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_REMETENTE")).setValue(cnpj);
+}
+
+void TFCadColeta::SB_CadDestinatarioClick()
+{
+    const QString cnpj = cadastraCliente();
+    if (!Coleta->EmEdicao() || cnpj.isEmpty())
+        return;
+    Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_DESTINATARIO")).setValue(cnpj);
+    Coleta->Qry_Coleta->fieldByName(QStringLiteral("NOME_DESTINATARIO")).setValue(RetornoPesquisa3.trimmed().left(40));
+    if (textoCampo(*Coleta, "PAGADOR") == QLatin1String("F"))
+        Coleta->VerificaDevedor(cnpj);
+}
+
+void TFCadColeta::SB_CadTerceiroClick()
+{
+    const QString cnpj = cadastraCliente();
+    if (!Coleta->EmEdicao() || cnpj.isEmpty())
+        return;
+    Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_TERCEIRO")).setValue(cnpj);
+    if (textoCampo(*Coleta, "PAGADOR") == QLatin1String("T"))
+        Coleta->VerificaDevedor(cnpj);
+}
+
 void TFCadColeta::SB_PesqSiglaDestinoClick()
 {
     const QString sigla = AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea"));
@@ -854,6 +965,48 @@ void TFCadColeta::DbEdt_DataColetaExit()
         DbEdt_DataColeta->setFocus();
 }
 
+void TFCadColeta::SB_CidadeDestinoClick()
+{
+    if (!Coleta->EmEdicao())
+        return;
+    // The lookup's answer goes straight to the row: the open editor would write its old text back.
+    DBGridDestino->closeEditor(true);
+    const QString cidade = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")).trimmed();
+    bool ok = false;
+    const int codigo = cidade.toInt(&ok);
+    Coleta->CidadeDestinoEscolhida(ok ? QVariant(codigo) : QVariant());
+}
+
+void TFCadColeta::DBGridDestinoColExit(int coluna)
+{
+    if (Coleta->EmEdicao())
+        Coleta->SaidaColunaDestino(DBGridDestino->column(coluna).fieldName);
+}
+
+bool TFCadColeta::DBGridDestinoKeyDown(int tecla)
+{
+    if (!Coleta->EmEdicao())
+        return tecla == Qt::Key_Down || tecla == Qt::Key_Up || tecla == Qt::Key_Delete || tecla == Qt::Key_Insert ||
+               tecla == Qt::Key_Tab;
+    korv::db::Dataset& destino = *Coleta->Qry_Destino;
+    if (!destino.isActive())
+        return false;
+    if (tecla == Qt::Key_Delete) {
+        executa([&destino] {
+            if (destino.state() == DatasetState::Insert)
+                destino.cancel();
+            else if (!destino.isEmpty())
+                destino.deleteRecord();
+        });
+        return true;
+    }
+    if (tecla == Qt::Key_Insert) {
+        executa([&destino] { destino.append(); });
+        return true;
+    }
+    return false;
+}
+
 // --- Places, operation, documents, cubage -------------------------------------------------------------
 
 void TFCadColeta::SB_LocalColetaClienteClick(LugarColeta lugar)
@@ -877,6 +1030,55 @@ void TFCadColeta::EdtCidadeExit(LugarColeta lugar)
         cidade->clear();
         cidade->setFocus();
     }
+}
+
+void TFCadColeta::SB_CepClick(LugarColeta lugar)
+{
+    if (!Coleta->EmEdicao())
+        return;
+    const bool coleta = lugar == LugarColeta::Coleta;
+    auto* editCep = findChild<DBEdit*>(QStringLiteral("DbEdt_Local%1_CEP").arg(coleta ? QStringLiteral("Coleta") : QStringLiteral("Entrega")));
+    const QString cep = editCep->text().trimmed();
+    if (cep.isEmpty())
+        return;
+    // The button takes no focus: the CEP typed has not reached the record yet.
+    editCep->field()->setValue(cep);
+    EnderecoCEP achado;
+    // An unknown CEP leaves the address typed as it is.
+    if (!BuscaCEP(cep, achado))
+        return;
+    QLineEdit* cidade = coleta ? EdtCidadeColeta : EdtCidadeEntrega;
+    cidade->setText(achado.cidade);
+    (coleta ? EdtUFColeta : EdtUFEntrega)->setText(achado.uf);
+    if (!Coleta->LugarDoCep(lugar, {achado.logAbrev, achado.endereco, achado.bairro, achado.codCidade, achado.cidade, achado.uf})) {
+        cidade->clear();
+        cidade->setFocus();
+    }
+    mostraEstado();
+}
+
+void TFCadColeta::SB_CidadeLugarClick(LugarColeta lugar)
+{
+    if (!Coleta->EmEdicao())
+        return;
+    const bool coleta = lugar == LugarColeta::Coleta;
+    QLineEdit* cidade = coleta ? EdtCidadeColeta : EdtCidadeEntrega;
+    QLineEdit* uf = coleta ? EdtUFColeta : EdtUFEntrega;
+    QString codigo;
+    {
+        // Without a state typed every city is offered.
+        std::optional<RestringePesquisa> doEstado;
+        if (!uf->text().trimmed().isEmpty())
+            doEstado.emplace(QStringLiteral("SIG_ESTADO"), uf->text().trimmed().toUpper());
+        codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")).trimmed();
+    }
+    cidade->setText(codigo.isEmpty() ? QString() : RetornoPesquisa2.trimmed());
+    uf->setText(codigo.isEmpty() ? QString() : RetornoPesquisa3.trimmed());
+    Coleta->Qry_Coleta->fieldByName(coleta ? QStringLiteral("LOCAL_COLETA_COD_CIDADE") : QStringLiteral("LOCAL_ENTREGA_COD_CIDADE"))
+        .setValue(codigo.isEmpty() ? QVariant() : QVariant(codigo.toInt()));
+    if (coleta)
+        Coleta->AtualizaCompetencias();
+    mostraEstado();
 }
 
 void TFCadColeta::SB_ModalClick()
@@ -972,16 +1174,14 @@ bool TFCadColeta::eventFilter(QObject* watched, QEvent* event)
 
 void TFCadColeta::DBEdtViaVooOrigDblClick(QLineEdit* edit)
 {
-    PesquisaConfiguravel pesquisa;
-    pesquisa.config.titulo = QStringLiteral("Pesquisa de vias");
-    pesquisa.config.tabela = QStringLiteral("MALHA_AEREA_VIA");
-    pesquisa.config.campos = QStringLiteral("SIG_VIA,DS_VIA");
-    pesquisa.config.campoChave = QStringLiteral("SIG_VIA");
-    pesquisa.config.ordem = QStringLiteral("SIG_VIA");
-    pesquisa.config.retornos = {QStringLiteral("SIG_VIA")};
-    pesquisa.rotulos = {QStringLiteral("VIA"), QStringLiteral("Descrição")};
-    edit->setText(AbrePesquisaConfiguravel(this, pesquisa).trimmed());
+    edit->setText(PesquisaVia(this));
     DBEdtDtPrevVooChange();
+}
+
+void TFCadColeta::DBEdtViaVooOrigExit()
+{
+    if (DBEdtViaVooDest->isEnabled() && DBEdtViaVooDest->isVisible())
+        DBEdtViaVooDest->setFocus();
 }
 
 void TFCadColeta::DbRGr_EmergenciaExit()

@@ -56,14 +56,25 @@ public:
     void SB_PesqDestinatarioClick();
     void SB_PesqTerceiroClick();
     void SB_PesqSiglaDestinoClick();
+    // The client register, opened over the order: the client it showed when closed fills the party.
+    void SB_CadRemetenteClick();
+    void SB_CadDestinatarioClick();
+    void SB_CadTerceiroClick();
     void DbEdt_DestinatarioExit();
     void DbEdt_SiglaDestinoExit();
     void DbRGr_PagaClick();
     void DbRGr_InformacaoClick();
     void DbEdt_DataColetaExit();
+    // The destination grid: the city column's ellipsis, leaving a column of the row, its keys
+    // (true when the key was consumed).
+    void SB_CidadeDestinoClick();
+    void DBGridDestinoColExit(int coluna);
+    bool DBGridDestinoKeyDown(int tecla);
     void SB_ModalClick();
     void SB_LocalColetaClienteClick(LugarColeta lugar);
     void EdtCidadeExit(LugarColeta lugar);
+    void SB_CepClick(LugarColeta lugar);
+    void SB_CidadeLugarClick(LugarColeta lugar);
     void SB_TipoDoctoClick();
     void SB_AdicionaDoctoClick();
     void SB_RemoveDoctoClick();
@@ -73,6 +84,8 @@ public:
     void DBEdtVooExit();
     // Both via edits: the via lookup; its answer (empty when cancelled) replaces the edit's text.
     void DBEdtViaVooOrigDblClick(QLineEdit* edit);
+    // Leaving the origin via goes on to the destination via.
+    void DBEdtViaVooOrigExit();
     void DbRGr_EmergenciaExit();
     // Blanks the pick-up place's edits and its city and state.
     void LimpaLocalColeta();
@@ -89,6 +102,8 @@ public:
     korv::ui::DBEdit *DbEdt_ClienteRem, *DbEdt_Contato, *DbEdt_Solicitante, *DbEdt_Responsavel, *DbEdt_DataColeta;
     QLineEdit* EdtNomeRemetente;
     QToolButton *SB_PesqRemetente, *SB_PesqDestinatario, *SB_PesqTerceiro, *SB_PesqSiglaDestino, *SB_Modal;
+    QToolButton *SB_CadRemetente, *SB_CadDestinatario, *SB_CadTerceiro;
+    QToolButton *SB_CepColeta, *SB_CepEntrega, *SB_CidadeColeta, *SB_CidadeEntrega;
     korv::ui::DBRadioGroup *DbRGr_Paga, *DbRGr_Informacao, *DbRGr_Emergencia;
     korv::ui::DBEdit *DbEdt_Terceiro, *DbEdt_Destinatario, *DbEdt_NomeDestinatario, *DbEdt_SiglaDestino, *DbEdt_Volume,
         *DbEdt_Peso, *DbEdt_Valor, *DbEdt_Cep, *DbEdt_DataLimite, *DbEdt_KmRodado;

@@ -1,6 +1,39 @@
 #include "pickups/tela/UCadVooProgramado.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
+
+#include "forms/UFuncoesTela.h"
+#include "platform/ui/DBControls.h"
+
+QAbstractButton* BotaoNoEdit(QLineEdit* edit, const QString& nome)
+{
+    auto* botao = new QToolButton(edit);
+    botao->setObjectName(nome);
+    botao->setText(QStringLiteral("..."));
+    botao->setCursor(Qt::ArrowCursor);
+    botao->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(edit);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(botao);
+    edit->setTextMargins(0, 0, botao->sizeHint().width(), 0);
+    return botao;
+}
+
+QString PesquisaVia(QWidget* dono)
+{
+    PesquisaConfiguravel pesquisa;
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de vias");
+    pesquisa.config.tabela = QStringLiteral("MALHA_AEREA_VIA");
+    pesquisa.config.campos = QStringLiteral("SIG_VIA,DS_VIA");
+    pesquisa.config.campoChave = QStringLiteral("SIG_VIA");
+    pesquisa.config.ordem = QStringLiteral("SIG_VIA");
+    pesquisa.config.retornos = {QStringLiteral("SIG_VIA")};
+    pesquisa.rotulos = {QStringLiteral("VIA"), QStringLiteral("Descrição")};
+    return AbrePesquisaConfiguravel(dono, pesquisa).trimmed();
+}
 
 TFCadVooProgramado::TFCadVooProgramado(QWidget* parent) : TFCadModel(parent)
 {
@@ -10,7 +43,7 @@ TFCadVooProgramado::TFCadVooProgramado(QWidget* parent) : TFCadModel(parent)
                                "qtdevol_embarcado, obs_voo, sig_transportadora from dbo.voo_programado "
                                "where id_voo_programado = :id_voo_programado"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_VOO_PROGRAMADO"));
-    DeclaraCampos({
+    TCamposTela* campos = DeclaraCampos({
         {{.campo = "ID_VOO_PROGRAMADO", .rotulo = "ID", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Id", .largura = 6},
          {.campo = "VOO", .rotulo = "Vôo", .obrigatorio = true, .nome = "DbEdt_Voo", .largura = 6},
          {.campo = "QTDEVOL_EMBARCADO", .rotulo = "Volumes", .obrigatorio = true, .nome = "DbEdt_Volumes", .largura = 6}},
@@ -28,6 +61,11 @@ TFCadVooProgramado::TFCadVooProgramado(QWidget* parent) : TFCadModel(parent)
             .pesquisa = "TFPesqComplexaVooProgramado",
             .retornos = {"ID_VOO_PROGRAMADO", "VOO"}});
     FormCreate();
+    SB_PesqTransp = campos->botaoPesquisa(QStringLiteral("SIG_TRANSPORTADORA"));
+    SB_PesqViaOrigem = BotaoNoEdit(Edit(QStringLiteral("VIA_VOO_ORIGEM")), QStringLiteral("SB_PesqViaOrigem"));
+    SB_PesqViaDestino = BotaoNoEdit(Edit(QStringLiteral("VIA_VOO")), QStringLiteral("SB_PesqViaDestino"));
+    AoClicar(SB_PesqViaOrigem, this, [this] { SB_PesqViaOrigemClick(QStringLiteral("VIA_VOO_ORIGEM")); });
+    AoClicar(SB_PesqViaDestino, this, [this] { SB_PesqViaOrigemClick(QStringLiteral("VIA_VOO")); });
     // A scheduled flight is never changed.
     if (auto* alterar = findChild<QPushButton*>(QStringLiteral("Alterar")))
         alterar->hide();
@@ -41,6 +79,15 @@ void TFCadVooProgramado::IncluirClick()
 void TFCadVooProgramado::CancelarClick()
 {
     TFCadModel::CancelarClick();
+}
+
+void TFCadVooProgramado::SB_PesqViaOrigemClick(const QString& campo)
+{
+    if (Acao().isEmpty())
+        return;
+    const QString via = PesquisaVia(this);
+    if (!via.isEmpty())
+        GravaRetorno(*Qry, campo, via);
 }
 
 TFPesqComplexaVooProgramado::TFPesqComplexaVooProgramado(QWidget* parent) : TFPesqComplexa(parent)
