@@ -29,6 +29,8 @@ void scrollContents(QWidget* window)
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
+    // A layout shows a new child only from the event loop; the window may be used before that.
+    panel->show();
     window->setMinimumSize(0, 0);
 }
 

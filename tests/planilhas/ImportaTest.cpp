@@ -326,6 +326,8 @@ TEST_F(ImportaPlanilhaTest, ExportLeavesARowBeingTypedInEdit)
     dados.fieldByName(QStringLiteral("codigo")).setValue(2);
     dados.fieldByName(QStringLiteral("descricao")).setValue(QStringLiteral("Envelope"));
 
+    korv::ui::ScopedDialogHook hook;
+    hook.answerMessageContaining("Planilha gravada em", QMessageBox::No);
     ExportaGridsDoMenu(&tela, nullptr);
     EXPECT_EQ(dados.state(), korv::db::DatasetState::Insert) << "the row is not posted by the export";
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("2\tEnvelope\t")));

@@ -116,8 +116,8 @@ TEST_F(GeneralidadeModeloTelaTest, ACopyCreatesTheSameRowForTheOtherClient)
     EXPECT_EQ(hook.shown().back().title, "Pesquisa de Generalidade x Localização ") << "the search opens again";
 
     // A copy is a new row: without the right to include one there is none.
-    main().execute(QStringLiteral("update dbo.acessonivel4btn set enabled_btn = 'N' where usuario = :u and desc_btn = 'Incluir'"),
-                   {UsuarioLogadoCurto});
+    adminExecute(QStringLiteral("update dbo.acessonivel4btn set enabled_btn = 'N' where usuario = :u and desc_btn = 'Incluir'"),
+                 {UsuarioLogadoCurto});
     RecarregaDireitosSessao(&main());
     tela.Botoes();
     EXPECT_FALSE(tela.Incluir->isEnabled());

@@ -23,11 +23,6 @@ create table dbo.voo_programado (
 );
 create index voo_programado_voo on dbo.voo_programado (voo, data_previsao_voo);
 
--- Kinds of operation tell whether they force the emergency and ask the kilometres run.
-alter table dbo.operacao_modal
-  add column tp_emergencia boolean not null default false,
-  add column tp_exigekm boolean not null default false;
-
 -- A company group's clock: hours to add to the server's time (none when the group has no row).
 create table dbo.grupoempresa_fuso (
   cod_grupoempresa  integer primary key references dbo.grupoempresa (codigo) on delete cascade,
