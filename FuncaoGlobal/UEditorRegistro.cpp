@@ -4,11 +4,11 @@
 #include <QVariantList>
 #include <memory>
 
+#include "FuncaoGlobal/UCamposObrigatorios.h"
 #include "FuncaoGlobal/UFuncoesTabelaComplexa.h"
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UParametrosStored.h"
-#include "forms/UFuncoesTela.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
@@ -63,7 +63,8 @@ TEditorRegistro::TEditorRegistro(Config config) : m_config(std::move(config)) {}
 
 bool TEditorRegistro::emEdicao() const
 {
-    return EmEdicao(*m_config.consulta);
+    const auto estado = m_config.consulta->state();
+    return estado == korv::db::DatasetState::Insert || estado == korv::db::DatasetState::Edit;
 }
 
 void TEditorRegistro::incluir()

@@ -19,23 +19,6 @@
 using korv::db::Dataset;
 using korv::db::DatasetState;
 
-const QString MsgCamposObrigatorios = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
-
-bool CampoVazio(const Dataset& query, const QString& campo)
-{
-    const korv::db::Field& field = query.fieldByName(campo);
-    return field.isNull() || field.asString().trimmed().isEmpty();
-}
-
-void ExigeCampos(QWidget* tela, const Dataset& query, const QStringList& campos)
-{
-    for (const QString& campo : campos) {
-        if (CampoVazio(query, campo)) {
-            MensagemSistema(tela, MsgCamposObrigatorios, MB_ICONWARNING);
-            throw korv::db::Abort();
-        }
-    }
-}
 
 bool ChaveExiste(const QString& procedimento, const QString& parametro, const korv::db::Variant& valor)
 {

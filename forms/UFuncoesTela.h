@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "FuncaoGlobal/UCamposObrigatorios.h"
 #include "forms/UPesqComplexa.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -28,14 +29,6 @@ bool SaiuDoControle(QEvent* event);
 // Letters typed or pasted into the edit show in capitals (the cursor stays where it was).
 void MaiusculasAoDigitar(QLineEdit* edit);
 
-// The text of the refusal of a save with a required field empty.
-extern const QString MsgCamposObrigatorios;
-
-// Whether the field of the current record is null or blank text.
-bool CampoVazio(const korv::db::Dataset& query, const QString& campo);
-// Shows the required-fields warning and stops the action (silent abort) when any of the fields
-// is empty.
-void ExigeCampos(QWidget* tela, const korv::db::Dataset& query, const QStringList& campos);
 
 // Runs an existence check STORED_FK_<X> with one input value and answers false when it says
 // "NÃO". The check procedure lives only for the call.
