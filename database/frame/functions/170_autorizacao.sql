@@ -50,6 +50,16 @@ begin
 end;
 $$;
 
+-- Whether the current role owns the table (or is a member of its owner): the owner's own functions
+-- and an administrator, as opposed to the program's role.
+create function dbo.papel_dono_da_tabela(tabela oid)
+returns boolean
+language sql stable as $$
+  select pg_catalog.pg_has_role(current_user,
+                                (select c.relowner from pg_catalog.pg_class c where c.oid = tabela),
+                                'MEMBER');
+$$;
+
 -- Refuses every change to the authorisation tables except by their owner (the authorisation
 -- function above runs as the owner) or by an administrator: the program's role may read them
 -- but neither erase a failed try nor write an authorisation nobody gave.
@@ -57,9 +67,7 @@ create function dbo.trg_autorizacao_somente_dono()
 returns trigger
 language plpgsql as $$
 begin
-  if not pg_catalog.pg_has_role(current_user,
-                                (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid),
-                                'MEMBER') then
+  if not dbo.papel_dono_da_tabela(tg_relid) then
     raise exception 'Os registros de autorização são gravados somente pela autorização do supervisor.';
   end if;
   if tg_op = 'DELETE' then

@@ -245,9 +245,7 @@ create function dbo.trg_modulousua_direito()
 returns trigger
 language plpgsql as $$
 begin
-  if not pg_catalog.pg_has_role(current_user,
-                                (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid),
-                                'MEMBER') then
+  if not dbo.papel_dono_da_tabela(tg_relid) then
     perform dbo.exige_direito('OPERACIONAL', 'Manutenção', 'Cadastro Usuário',
                               array[case tg_op when 'INSERT' then 'Incluir' when 'UPDATE' then 'Alterar'
                                                else 'Excluir' end]);
