@@ -64,9 +64,10 @@ TFrmWB::TFrmWB(QWidget* parent) : QDialog(parent)
     auto* navegador = new QWebEngineView(this);
     navegador->setPage(new PaginaFrmWB(this, navegador));
     connect(navegador, &QWebEngineView::loadFinished, this, [this, navegador](bool) {
-        navegador->page()->toHtml([janela = QPointer<TFrmWB>(this)](const QString& html) {
-            if (janela)
-                janela->wbDocumentComplete(html);
+        // The answer can come while the window is being destroyed: only a whole window takes it.
+        navegador->page()->toHtml([janela = QPointer<QObject>(this)](const QString& html) {
+            if (auto* tela = qobject_cast<TFrmWB*>(janela.data()))
+                tela->wbDocumentComplete(html);
         });
     });
     wb = navegador;

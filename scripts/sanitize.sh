@@ -25,6 +25,8 @@ cmake --build "$build"
 # dispatcher's thread data), and so do the libraries it loads; a leak of ours is reported with
 # Qt's frames on its stack as well, so no suppression list tells the two apart. This run looks
 # for uses after free, overflows, bad downcasts and other undefined behaviour.
-export ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+# new_delete_type_mismatch=0: the web engine frees some of its own objects with a smaller sized
+# delete when a page is destroyed, inside its uninstrumented library, which we cannot mend.
+export ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:new_delete_type_mismatch=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
 ctest --test-dir "$build" --output-on-failure -j "${KORVELTA_TEST_JOBS:-$(nproc)}" "$@"

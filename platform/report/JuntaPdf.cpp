@@ -30,7 +30,9 @@ QString JuntaPdfs(const QStringList& origens, const QString& destino)
                 paginas.addPage(pagina, false);
             fontes.push_back(std::move(fonte));
         }
-        QPDFWriter escritor(saida, QFile::encodeName(temporario).constData());
+        // The writer keeps the name's pointer until it has written: the bytes must outlive it.
+        const QByteArray nomeTemporario = QFile::encodeName(temporario);
+        QPDFWriter escritor(saida, nomeTemporario.constData());
         escritor.write();
     } catch (const std::exception& erro) {
         QFile::remove(temporario);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMenuBar>
+#include <QStringEncoder>
 
 #include "FuncaoGlobal/UIniFiles.h"
 #include "app/UMenuItensAcoes.h"
