@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -256,6 +257,20 @@ QString DialogHost::saveFileName(QWidget* parent, const QString& caption, const 
     if (s_hook)
         return s_hook->answerFileName(caption, dir, filter);
     return QFileDialog::getSaveFileName(ownerWindow(parent), caption, dir, filter);
+}
+
+std::optional<QString> DialogHost::inputText(QWidget* parent, const QString& caption,
+                                             const QString& prompt, const QString& value)
+{
+    QInputDialog box(ownerWindow(parent));
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(value);
+    if (exec(box) != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 QWidget* ownerWindow(QWidget* parent)

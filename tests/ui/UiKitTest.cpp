@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -139,6 +140,23 @@ TEST(DialogHost, FileNamesAndProgressCancelComeFromTheHook)
         done = i;
     }
     EXPECT_EQ(done, 3);
+}
+
+TEST(DialogHost, InputBoxGivesTheTypedTextOrNothingWhenCancelled)
+{
+    ScopedDialogHook hook;
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& box) {
+            auto& input = static_cast<QInputDialog&>(box);
+            EXPECT_EQ(input.textValue(), QStringLiteral("12"));
+            input.setTextValue(QStringLiteral("1500"));
+            return int(QDialog::Accepted);
+        })
+        .answerDialog(QStringLiteral("InputBox"), int(QDialog::Rejected));
+    EXPECT_EQ(DialogHost::inputText(nullptr, QStringLiteral("Km"), QStringLiteral("Km final:"),
+                                    QStringLiteral("12")),
+              std::optional<QString>(QStringLiteral("1500")));
+    EXPECT_FALSE(DialogHost::inputText(nullptr, QStringLiteral("Km"), QStringLiteral("Km final:")));
+    EXPECT_TRUE(hook.unanswered().empty());
 }
 
 TEST(Screen, HiddenScreenRunsPostedStartMessageAndIsFreedWhenClosed)
