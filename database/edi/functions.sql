@@ -1,0 +1,449 @@
+-- Fixed-width fields of the PROCEDA files the database writes (database/edi/PROCEDA.md): a text
+-- left-aligned in `largura` blanks and cut to it.
+create function dbo.edi_texto(valor text, largura integer) returns text
+language sql immutable as $$
+  select rpad(coalesce(valor, ''), largura, ' ')
+$$;
+
+-- A whole number right-aligned in `largura` zeros; one that does not fit is refused, naming the
+-- field, rather than cut.
+create function dbo.edi_numero(valor bigint, largura integer, campo text) returns text
+language plpgsql immutable as $$
+declare
+  texto text := coalesce(valor, 0)::text;
+begin
+  if coalesce(valor, 0) < 0 or length(texto) > largura then
+    raise exception 'O campo % (%) não cabe em % dígitos.', campo, texto, largura;
+  end if;
+  return lpad(texto, largura, '0');
+end $$;
+
+-- An amount with `decimais` implied decimals, right-aligned in `largura` zeros. A value with more
+-- decimals than the field holds, negative or too large is refused, naming the field: the file
+-- never carries a shifted or rounded amount.
+create function dbo.edi_valor(valor numeric, largura integer, decimais integer, campo text) returns text
+language plpgsql immutable as $$
+declare
+  inteiro numeric := coalesce(valor, 0) * (10::numeric ^ decimais);
+begin
+  if inteiro <> trunc(inteiro) then
+    raise exception 'O campo % (%) tem mais de % casas decimais.', campo, valor, decimais;
+  end if;
+  return dbo.edi_numero(trunc(inteiro)::bigint, largura, campo);
+end $$;
+
+-- The value of a setting of the data interchange ('' when missing).
+create function dbo.edi_parametro_valor(nome varchar) returns text
+language sql stable as $$
+  select coalesce((select p.valor from dbo.edi_parametro p where p.chave = nome), '')
+$$;
+
+-- The CONEMB lines of a shipper's transport documents issued in a period by a company group:
+-- 000 interchange header, 320 document header, 321 carrier, one 322 per document (the DHL
+-- OTM/FFM variant widens it with the AWB and the note number), 323 trailer. When documents were
+-- found and `grava_historico` is 1, the run is recorded in PROCEDA_HISTORICO with the next
+-- CONEMB number of the shipper, whose last digit the headers carry. No document, no line and no
+-- number.
+create function dbo.conemb_linhas(variante varchar, cod_grupoempresa integer, codigo_cnpj_cpf varchar,
+                                  dt_ini timestamp, dt_fim timestamp, usuario varchar,
+                                  grava_historico integer)
+returns table (linha text)
+language plpgsql as $$
+declare
+  cnpj varchar(14) := btrim(conemb_linhas.codigo_cnpj_cpf);
+  quantidade integer;
+  total numeric;
+  nome_remetente text;
+  sequencia integer := 0;
+  agora timestamp := localtimestamp;
+  marca text;
+begin
+  if dt_ini is null or dt_fim is null or dt_ini > dt_fim then
+    raise exception 'Período inválido para o CONEMB.';
+  end if;
+  select count(*), coalesce(sum(d.valor_frete), 0), min(d.rem_nome)
+    into quantidade, total, nome_remetente
+    from dbo.view_conemb_documento d
+   where d.cod_grupoempresa = conemb_linhas.cod_grupoempresa
+     and d.rem_cod_cnpj_cpf = cnpj
+     and d.data_emissao between conemb_linhas.dt_ini and conemb_linhas.dt_fim;
+  if quantidade = 0 then
+    return;
+  end if;
+
+  if grava_historico = 1 then
+    perform pg_advisory_xact_lock(hashtext('CONEMB:' || cnpj));
+    select coalesce(max(h.seq), 0) + 1 into sequencia
+      from dbo.proceda_historico h
+     where h.cod_cnpj_cpf = cnpj and h.tp_proceda = 'CONEMB';
+    insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, cod_grupoempresa, dt_ini, dt_fim,
+                                       qt_documentos, usuario)
+    values (cnpj, 'CONEMB', sequencia, conemb_linhas.cod_grupoempresa, conemb_linhas.dt_ini,
+            conemb_linhas.dt_fim, quantidade, left(conemb_linhas.usuario, 10));
+  end if;
+
+  marca := to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || (sequencia % 10)::text;
+  linha := '000' || dbo.edi_texto(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL'), 35)
+           || dbo.edi_texto(nome_remetente, 35) || to_char(agora, 'DDMMYY') || to_char(agora, 'HH24MI')
+           || 'CON' || marca || repeat(' ', 75);
+  return next;
+  linha := '320' || 'CONHE' || marca || repeat(' ', 153);
+  return next;
+  linha := '321' || dbo.edi_texto(dbo.edi_parametro_valor('EDI_CNPJ'), 14)
+           || dbo.edi_texto(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL'), 40) || repeat(' ', 113);
+  return next;
+
+  return query
+  select '322' || dbo.edi_texto(d.filial, 10) || dbo.edi_texto(d.serie, 5)
+         || dbo.edi_numero(d.numero_documento, 12, 'número do conhecimento')
+         || to_char(d.data_emissao, 'DDMMYYYY') || dbo.edi_texto(d.cif_fob, 1)
+         || dbo.edi_valor(d.peso_taxado, 7, 2, 'peso taxado')
+         || dbo.edi_valor(d.valor_frete, 15, 2, 'valor do frete')
+         || dbo.edi_valor(d.valor_icms, 15, 2, 'valor do ICMS')
+         || dbo.edi_valor(d.aliq_icms, 4, 2, 'alíquota do ICMS')
+         || dbo.edi_valor(d.valor_mercadoria, 15, 2, 'valor da mercadoria')
+         || dbo.edi_texto(d.rem_cod_cnpj_cpf, 14) || dbo.edi_texto(d.dest_cod_cnpj_cpf, 14)
+         || dbo.edi_texto(d.dest_nome, 40) || dbo.edi_texto(d.dest_estado, 2)
+         || dbo.edi_numero(d.volumes, 5, 'volumes')
+         || case when variante = 'DHL_OTM'
+                 then dbo.edi_texto(d.awb, 20) || dbo.edi_numero(d.numero_nd, 8, 'nota de despacho')
+                 else '' end
+    from dbo.view_conemb_documento d
+   where d.cod_grupoempresa = conemb_linhas.cod_grupoempresa
+     and d.rem_cod_cnpj_cpf = cnpj
+     and d.data_emissao between conemb_linhas.dt_ini and conemb_linhas.dt_fim
+   order by d.data_emissao, d.numero_documento, d.numero_nd;
+
+  linha := '323' || dbo.edi_numero(quantidade, 4, 'quantidade de conhecimentos')
+           || dbo.edi_valor(total, 15, 2, 'total do frete') || repeat(' ', 148);
+  return next;
+end $$;
+
+-- The CONEMB of the CONEMB screen. `dateformat` and the two last values are accepted as the
+-- callers pass them ("ddmmyy", 0, 0); the layout fixes its own date forms.
+create function dbo.stored_conemb(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
+                                  dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                                  dateformat varchar(10), reservado1 integer, reservado2 integer)
+returns table (linha text)
+language sql as $$
+  select c.linha from dbo.conemb_linhas('PADRAO', cod_grupoempresa, codigo_cnpj_cpf, dt_ini, dt_fim,
+                                        usuario, grava_historico) c
+$$;
+
+-- The same with the DHL OTM/FFM transport-document record (AWB and note number added).
+create function dbo.stored_conemb_dhl_otm(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
+                                          dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                                          dateformat varchar(10), reservado1 integer, reservado2 integer)
+returns table (linha text)
+language sql as $$
+  select c.linha from dbo.conemb_linhas('DHL_OTM', cod_grupoempresa, codigo_cnpj_cpf, dt_ini, dt_fim,
+                                        usuario, grava_historico) c
+$$;
+
+-- The CONEMB written after an occurrence file, for the same shipper and period.
+create function dbo.stored_conemb_ext(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
+                                      dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                                      dateformat varchar(10), reservado1 integer, reservado2 integer)
+returns table (linha text)
+language sql as $$
+  select c.linha from dbo.conemb_linhas('PADRAO', cod_grupoempresa, codigo_cnpj_cpf, dt_ini, dt_fim,
+                                        usuario, grava_historico) c
+$$;
+
+-- Whether `coluna` is a column of the data source `fonte` (names compared without regard to case).
+create function dbo.oen_coluna_existe(fonte varchar, coluna varchar) returns boolean
+language sql stable as $$
+  select exists (select 1 from dbo.view_objetos_colunas c
+                  where lower(c.objeto) = lower(btrim(fonte)) and lower(c.coluna) = lower(btrim(coluna)))
+$$;
+
+-- The real name of a column of a data source; refused when the source has no such column.
+create function dbo.oen_coluna(fonte varchar, coluna varchar) returns text
+language plpgsql stable as $$
+declare
+  nome text;
+begin
+  select c.coluna into nome from dbo.view_objetos_colunas c
+   where lower(c.objeto) = lower(btrim(fonte)) and lower(c.coluna) = lower(btrim(oen_coluna.coluna))
+   order by c.posicao limit 1;
+  if nome is null then
+    raise exception 'A coluna "%" não existe na origem de dados "%".', oen_coluna.coluna, fonte;
+  end if;
+  return nome;
+end $$;
+
+-- The real name of a data source; refused when it is not one of the objects models may read.
+create function dbo.oen_fonte(fonte varchar) returns text
+language plpgsql stable as $$
+declare
+  nome text;
+begin
+  select o.name into nome from dbo.view_objetos o where lower(o.name) = lower(btrim(fonte)) limit 1;
+  if nome is null then
+    raise exception 'A origem de dados "%" não está entre os objetos disponíveis para arquivos de retorno.', fonte;
+  end if;
+  return nome;
+end $$;
+
+-- A calculated element's expression as SQL: columns of the data source (optionally in brackets),
+-- texts in apostrophes and "+" joining them as text. Anything else is refused, so that the
+-- expression can only read the row it is computed for.
+create function dbo.oen_expressao_sql(fonte varchar, expressao varchar) returns text
+language plpgsql stable as $$
+declare
+  resto text := btrim(coalesce(expressao, ''));
+  partes text[] := '{}';
+  token text;
+  espera_operando boolean := true;
+begin
+  if resto = '' then
+    raise exception 'Expressão vazia.';
+  end if;
+  while resto <> '' loop
+    if espera_operando then
+      if left(resto, 1) = '''' then
+        token := substring(resto from '^''((?:[^'']|'''')*)''');
+        if token is null then
+          raise exception 'Texto sem apóstrofo de fechamento na expressão: %', expressao;
+        end if;
+        partes := partes || quote_literal(replace(token, '''''', ''''));
+        resto := substr(resto, length(token) + 3);
+      else
+        token := coalesce(substring(resto from '^\[([A-Za-z_][A-Za-z0-9_]*)\]'),
+                          substring(resto from '^([A-Za-z_][A-Za-z0-9_]*)'));
+        if token is null then
+          raise exception 'Expressão inválida perto de "%": só colunas, textos entre apóstrofos e "+".', left(resto, 20);
+        end if;
+        partes := partes || quote_ident(dbo.oen_coluna(fonte, token));
+        resto := substr(resto, length(token) + 1 + case when left(resto, 1) = '[' then 2 else 0 end);
+      end if;
+      espera_operando := false;
+    else
+      if left(resto, 1) <> '+' then
+        raise exception 'Expressão inválida perto de "%": só colunas, textos entre apóstrofos e "+".', left(resto, 20);
+      end if;
+      resto := substr(resto, 2);
+      espera_operando := true;
+    end if;
+    resto := ltrim(resto);
+  end loop;
+  if espera_operando then
+    raise exception 'Expressão terminada em "+": %', expressao;
+  end if;
+  if array_length(partes, 1) = 1 then
+    return partes[1];
+  end if;
+  return '(' || array_to_string(array(select p || '::text' from unnest(partes) p), ' || ') || ')';
+end $$;
+
+-- The special elements of header and footer lines.
+create function dbo.oen_elemento_especial(campo varchar) returns boolean
+language sql immutable as $$
+  select campo in ('Qtde Registros', 'Preenchimento', 'Nº do lote', 'Dt.Criação')
+$$;
+
+-- A return-file model's main row. "I" creates it, "A" rewrites it, "E" removes it; the code is
+-- given back in ret_codigo. The data source and its filter and order columns must be objects
+-- models may read.
+create function dbo.stored_iae_oen_config(
+  tipo varchar(1), codigo integer, datasource varchar(80), filtro_clie varchar(50), filtro_periodo varchar(50),
+  filtro_status varchar(50), ordem varchar(50), notificar varchar(1), dir varchar(100), email varchar(50),
+  host varchar(50), usuario varchar(50), passwd text, narq varchar(25), delimitador varchar(2),
+  inout ret_codigo integer)
+language plpgsql as $$
+declare
+  fonte text;
+begin
+  if tipo = 'E' then
+    delete from dbo.oen_config_cliente l where l.codigo = stored_iae_oen_config.codigo;
+    delete from dbo.oen_config m where m.codigo = stored_iae_oen_config.codigo;
+    ret_codigo := stored_iae_oen_config.codigo;
+    return;
+  end if;
+  fonte := dbo.oen_fonte(datasource);
+  perform dbo.oen_coluna(fonte, filtro_clie), dbo.oen_coluna(fonte, filtro_periodo),
+          dbo.oen_coluna(fonte, filtro_status);
+  if coalesce(btrim(ordem), '') <> '' then
+    perform dbo.oen_coluna(fonte, ordem);
+  end if;
+  if tipo = 'I' then
+    insert into dbo.oen_config (datasource, filtro_clie, filtro_periodo, filtro_status, ordem, notificar, dir,
+                                email, host, usuario, passwd, narq, delimitador)
+    values (fonte, btrim(filtro_clie), btrim(filtro_periodo), btrim(filtro_status), nullif(btrim(ordem), ''),
+            coalesce(nullif(notificar, ''), 'D'), coalesce(dir, ''), email, host, usuario, passwd, narq,
+            nullif(delimitador, ''))
+    returning oen_config.codigo into ret_codigo;
+  elsif tipo = 'A' then
+    update dbo.oen_config m
+       set datasource = fonte, filtro_clie = btrim(stored_iae_oen_config.filtro_clie),
+           filtro_periodo = btrim(stored_iae_oen_config.filtro_periodo),
+           filtro_status = btrim(stored_iae_oen_config.filtro_status),
+           ordem = nullif(btrim(stored_iae_oen_config.ordem), ''),
+           notificar = coalesce(nullif(stored_iae_oen_config.notificar, ''), 'D'),
+           dir = coalesce(stored_iae_oen_config.dir, ''), email = stored_iae_oen_config.email,
+           host = stored_iae_oen_config.host, usuario = stored_iae_oen_config.usuario,
+           passwd = stored_iae_oen_config.passwd, narq = stored_iae_oen_config.narq,
+           delimitador = nullif(stored_iae_oen_config.delimitador, '')
+     where m.codigo = stored_iae_oen_config.codigo;
+    if not found then
+      raise exception 'Modelo de OEN % não cadastrado.', stored_iae_oen_config.codigo;
+    end if;
+    ret_codigo := stored_iae_oen_config.codigo;
+  else
+    raise exception 'Tipo de gravação inválido: %', tipo;
+  end if;
+end $$;
+
+-- An element of a model's lines. "I" appends it after the last element of its kind (the order of
+-- the file is the order of SEQ); "E" removes every element of the model, of the three kinds.
+-- Detail elements are columns of the model's data source; header and footer ones may also be the
+-- special elements.
+create function dbo.stored_iae_oen_config_campos(tipo varchar(1), codigo integer, seq integer, campo varchar(50),
+                                                 tamanho integer, formato varchar(50), tp_reg varchar(1),
+                                                 tp_campo varchar(50))
+returns void
+language plpgsql as $$
+declare
+  fonte text;
+  nome text := btrim(campo);
+begin
+  if tipo = 'E' then
+    delete from dbo.oen_config_campos c where c.codigo = stored_iae_oen_config_campos.codigo;
+    return;
+  end if;
+  if tipo <> 'I' then
+    raise exception 'Tipo de gravação inválido: %', tipo;
+  end if;
+  select m.datasource into fonte from dbo.oen_config m where m.codigo = stored_iae_oen_config_campos.codigo;
+  if fonte is null then
+    raise exception 'Modelo de OEN % não cadastrado.', stored_iae_oen_config_campos.codigo;
+  end if;
+  if tamanho is null or tamanho < 0 then
+    raise exception 'Tamanho inválido para o campo %.', nome;
+  end if;
+  if not (tp_reg in ('C', 'R') and dbo.oen_elemento_especial(nome)) then
+    nome := dbo.oen_coluna(fonte, nome);
+  end if;
+  perform pg_advisory_xact_lock(hashtext('OEN_CONFIG_CAMPOS:' || stored_iae_oen_config_campos.codigo));
+  insert into dbo.oen_config_campos (codigo, tp_reg, seq, campo, tamanho, formato, tp_campo)
+  select stored_iae_oen_config_campos.codigo, stored_iae_oen_config_campos.tp_reg,
+         coalesce(max(c.seq), 0) + 1, nome, stored_iae_oen_config_campos.tamanho,
+         coalesce(stored_iae_oen_config_campos.formato, ''),
+         coalesce(nullif(btrim(stored_iae_oen_config_campos.tp_campo), ''), 'varchar')
+    from dbo.oen_config_campos c
+   where c.codigo = stored_iae_oen_config_campos.codigo and c.tp_reg = stored_iae_oen_config_campos.tp_reg;
+end $$;
+
+-- A status a model exports, with the expression of a calculated element (checked against the
+-- model's data source). "E" removes every status of the model.
+create function dbo.stored_iae_oen_config_historico(tipo varchar(1), codigo integer, cod_historico integer,
+                                                    calcfields varchar(150), tp_campo varchar(50),
+                                                    criterio_exclusivo varchar(1))
+returns void
+language plpgsql as $$
+declare
+  fonte text;
+begin
+  if tipo = 'E' then
+    delete from dbo.oen_config_historico h where h.codigo = stored_iae_oen_config_historico.codigo;
+    return;
+  end if;
+  if tipo <> 'I' then
+    raise exception 'Tipo de gravação inválido: %', tipo;
+  end if;
+  select m.datasource into fonte from dbo.oen_config m where m.codigo = stored_iae_oen_config_historico.codigo;
+  if fonte is null then
+    raise exception 'Modelo de OEN % não cadastrado.', stored_iae_oen_config_historico.codigo;
+  end if;
+  if coalesce(btrim(calcfields), '') <> '' then
+    perform dbo.oen_expressao_sql(fonte, calcfields);
+    if coalesce(btrim(tp_campo), '') !~ '^CALCFIELD[0-9]+$' then
+      raise exception 'Campo calculado inválido: %', tp_campo;
+    end if;
+  end if;
+  insert into dbo.oen_config_historico (codigo, cod_historico, calcfields, tp_campo, criterio_exclusivo)
+  values (stored_iae_oen_config_historico.codigo, stored_iae_oen_config_historico.cod_historico,
+          nullif(btrim(stored_iae_oen_config_historico.calcfields), ''),
+          case when coalesce(btrim(stored_iae_oen_config_historico.calcfields), '') <> ''
+               then btrim(stored_iae_oen_config_historico.tp_campo) end,
+          case when stored_iae_oen_config_historico.criterio_exclusivo = 'S' then 'S' else 'N' end);
+end $$;
+
+-- A client root's link to its model. "E" removes the root's link whatever model it names.
+create function dbo.stored_iae_oen_config_cliente(tipo varchar(1), codigo integer, codigo_cnpj_cpf varchar(8))
+returns void
+language plpgsql as $$
+begin
+  if tipo = 'E' then
+    delete from dbo.oen_config_cliente l where l.codigo_cnpj_cpf = left(btrim(stored_iae_oen_config_cliente.codigo_cnpj_cpf), 8);
+  elsif tipo = 'I' then
+    insert into dbo.oen_config_cliente (codigo_cnpj_cpf, codigo)
+    values (left(btrim(stored_iae_oen_config_cliente.codigo_cnpj_cpf), 8), stored_iae_oen_config_cliente.codigo)
+    on conflict on constraint oen_config_cliente_pkey do update set codigo = excluded.codigo;
+  else
+    raise exception 'Tipo de gravação inválido: %', tipo;
+  end if;
+end $$;
+
+-- The next batch number of a client's return files, taken atomically.
+create function dbo.stored_oen_seq(cod_cnpj_cpf varchar(14), usuario varchar(10), data varchar(8), hora varchar(4),
+                                   inout seq integer)
+language plpgsql as $$
+begin
+  insert into dbo.oen_seq as s (cod_cnpj_cpf, seq, usuario, data, hora)
+  values (btrim(stored_oen_seq.cod_cnpj_cpf), 1, stored_oen_seq.usuario, stored_oen_seq.data, stored_oen_seq.hora)
+  on conflict on constraint oen_seq_pkey do update
+     set seq = s.seq + 1, usuario = excluded.usuario, data = excluded.data, hora = excluded.hora
+  returning s.seq into stored_oen_seq.seq;
+end $$;
+
+-- The data query of a return-file model: every column its elements read and the calculated
+-- elements' expressions (each under its element name), the status column, from its data source,
+-- for a client root (:raiz) and, with `com_periodo`, a period (:dtini, :dtfim), restricted to the model's
+-- statuses and in its order. Every name is checked against the readable objects and quoted.
+create function dbo.oen_consulta_sql(codigo integer, com_periodo boolean) returns text
+language plpgsql stable as $$
+declare
+  modelo dbo.oen_config;
+  fonte text;
+  colunas text[] := '{}';
+  elemento record;
+  coluna text;
+  sql text;
+  codigos text;
+begin
+  select * into modelo from dbo.oen_config m where m.codigo = oen_consulta_sql.codigo;
+  if modelo.codigo is null then
+    raise exception 'Modelo de OEN % não cadastrado.', oen_consulta_sql.codigo;
+  end if;
+  fonte := dbo.oen_fonte(modelo.datasource);
+  for elemento in select c.campo, c.tp_reg from dbo.oen_config_campos c
+                   where c.codigo = modelo.codigo order by c.tp_reg, c.seq loop
+    continue when elemento.tp_reg in ('C', 'R') and dbo.oen_elemento_especial(elemento.campo);
+    coluna := quote_ident(dbo.oen_coluna(fonte, elemento.campo));
+    if not coluna = any (colunas) then
+      colunas := colunas || coluna;
+    end if;
+  end loop;
+  for elemento in select h.calcfields, h.tp_campo from dbo.oen_config_historico h
+                   where h.codigo = modelo.codigo and coalesce(h.tp_campo, '') <> '' order by h.id loop
+    colunas := colunas || ('(' || dbo.oen_expressao_sql(fonte, elemento.calcfields) || ') as '
+                           || quote_ident(elemento.tp_campo));
+  end loop;
+  colunas := colunas || (quote_ident(dbo.oen_coluna(fonte, modelo.filtro_status)) || ' as "OEN_STATUS"');
+  sql := 'select ' || array_to_string(colunas, ', ') || ' from oen.' || quote_ident(fonte)
+         || ' where left(' || quote_ident(dbo.oen_coluna(fonte, modelo.filtro_clie)) || '::text, 8) = :raiz';
+  if com_periodo then
+    coluna := quote_ident(dbo.oen_coluna(fonte, modelo.filtro_periodo));
+    sql := sql || ' and (' || coluna || ' >= :dtini and ' || coluna || ' <= :dtfim)';
+  end if;
+  select string_agg(distinct h.cod_historico::text, ',') into codigos
+    from dbo.oen_config_historico h where h.codigo = modelo.codigo;
+  if codigos is not null then
+    sql := sql || ' and ' || quote_ident(dbo.oen_coluna(fonte, modelo.filtro_status)) || ' in (' || codigos || ')';
+  end if;
+  if coalesce(modelo.ordem, '') <> '' then
+    sql := sql || ' order by ' || quote_ident(dbo.oen_coluna(fonte, modelo.ordem));
+  end if;
+  return sql;
+end $$;

@@ -1,0 +1,47 @@
+#pragma once
+
+// The text files of the data interchange: Windows-1252, every line ended by CR LF, written
+// under a temporary name and renamed to their own only when complete, so that a failed run
+// leaves no partial file and never replaces one that exists.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <stdexcept>
+
+// A file of that name already exists: nothing was written.
+class EArquivoExistente : public std::runtime_error {
+public:
+    explicit EArquivoExistente(const QString& caminho);
+    QString caminho;
+};
+
+// A folder of the working folder ("CONEMB", "OCOREN", "DOCCOB"), created when missing; the
+// path ends with "/".
+QString PastaEDI(const QString& nome);
+
+class TArquivoEDI {
+public:
+    // Starts the file `caminho`; refuses (EArquivoExistente) when it already exists.
+    // `maiusculas` writes every line in upper case.
+    explicit TArquivoEDI(const QString& caminho, bool maiusculas = false);
+    ~TArquivoEDI();
+    TArquivoEDI(const TArquivoEDI&) = delete;
+    TArquivoEDI& operator=(const TArquivoEDI&) = delete;
+
+    void EscreveLinha(const QString& linha);
+    int LinhasEscritas() const { return m_linhas; }
+    // Writes what is pending and gives the file its name.
+    void Conclui();
+    const QString& caminho() const { return m_caminho; }
+
+private:
+    void Descarrega();
+
+    QString m_caminho;
+    QFile m_arquivo;
+    QByteArray m_pendente;
+    bool m_maiusculas;
+    bool m_concluido = false;
+    int m_linhas = 0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// The field routines of the fixed-width EDI files. Every writer of the data interchange relies
+// on exactly how they fill: they never cut and never round (AlinhaTexto is the one that cuts,
+// for the return files). The masks of the return-file models (numbers with decimal comma and
+// thousands point, dates where "mm" after an hour is minutes) are formatted here too.
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <stdexcept>
+
+#include "platform/db/Currency.h"
+
+// A value that cannot be written into its field (a bad date, number or size): the message names
+// the field; the writer stops and leaves no file behind.
+class EErroCampoEDI : public std::runtime_error {
+public:
+    explicit EErroCampoEDI(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    QString mensagem() const { return QString::fromStdString(what()); }
+};
+
+// Appends `preenchimento` while the text is shorter than `largura`; never cuts.
+QString CompletaDireita(const QString& texto, int largura, QChar preenchimento = QLatin1Char(' '));
+// The decimal text of `numero` (a minus sign first for negatives) with `preenchimento` in front
+// while shorter than `largura`; never cuts.
+QString CompletaEsquerda(qint32 numero, int largura, QChar preenchimento = QLatin1Char('0'));
+
+// An amount with implied decimals: the digits of the value's shortest text (15 significant
+// digits) without the decimal comma, completed to `decimais` fraction digits (2 or 4; any other
+// number adds none, for whole numbers), with `preenchimento` in front while shorter than
+// `largura`. Never cuts, never rounds: a value with more fraction digits than asked, or one that
+// needs an exponent, is an EErroCampoEDI naming `campo`.
+QString FormataValorImplicito(double valor, int largura, QChar preenchimento, int decimais,
+                              const QString& campo = {});
+// The same for an exact amount (money columns): its digits are taken as they are.
+QString FormataValorImplicito(korv::db::Currency valor, int largura, QChar preenchimento, int decimais,
+                              const QString& campo = {});
+
+// Aligns a value in `largura` characters: a longer one keeps its first `largura` characters, a
+// shorter one gets the fill on the right (left-aligned) or on the left; an empty fill is a blank.
+QString AlinhaTexto(const QString& texto, int largura, const QString& preenchimento, bool aEsquerda);
+
+// What a return-file mask asks for, tested in this order.
+enum class TipoMascara { Codigo9, TextoX, DataHora, Numero0, Texto };
+TipoMascara ClassificaMascara(const QString& mascara);
+
+// A moment formatted with a mask: "d"/"dd" day, "m"/"mm" month (minutes right after an hour),
+// "yy"/"yyyy" year, "h"/"hh" hour, "n"/"nn" minutes, "s"/"ss" seconds, "z"/"zzz" milliseconds, in
+// any letter case; text in quotes and every other character as it stands.
+QString FormataDataMascara(const QDateTime& momento, const QString& mascara);
+// A number given as its decimal text ("-12.5", "1234.5000") formatted with a mask: "0" a digit
+// place filled with zero, "#" an optional digit, "." the decimal point (written ","), "," turns
+// thousands points on. Rounds half away from zero to the mask's decimal places. A text that is
+// not a number is an EErroCampoEDI naming `campo`.
+QString FormataNumeroMascara(const QString& numero, const QString& mascara, const QString& campo = {});

@@ -1,0 +1,57 @@
+#include "platform/office/Codificacao.h"
+
+#include <iconv.h>
+
+#include <stdexcept>
+
+namespace korv::office {
+
+namespace {
+
+// Converts `entrada` between two iconv encodings in one pass; throws on a character the target
+// cannot hold.
+QByteArray Converte(const QByteArray& entrada, const char* para, const char* de)
+{
+    iconv_t conversor = iconv_open(para, de);
+    if (conversor == iconv_t(-1))
+        throw std::runtime_error(std::string("Conversão de texto indisponível: ") + de + " -> " + para);
+    QByteArray saida(entrada.size() * 4 + 4, '\0');
+    char* origem = const_cast<char*>(entrada.constData());
+    std::size_t restante = std::size_t(entrada.size());
+    char* destino = saida.data();
+    std::size_t livre = std::size_t(saida.size());
+    const std::size_t r = iconv(conversor, &origem, &restante, &destino, &livre);
+    iconv_close(conversor);
+    if (r == std::size_t(-1)) {
+        const qsizetype posicao = origem - entrada.constData();
+        throw std::runtime_error(
+            QStringLiteral("Caractere sem representação no arquivo (posição %1): %2")
+                .arg(posicao + 1)
+                .arg(QString::fromUtf8(entrada.mid(posicao, 4)).left(1))
+                .toStdString());
+    }
+    saida.truncate(saida.size() - qsizetype(livre));
+    return saida;
+}
+
+}  // namespace
+
+QByteArray ParaWindows1252(const QString& texto)
+{
+    bool ascii = true;
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return texto.toLatin1();
+    return Converte(texto.toUtf8(), "WINDOWS-1252", "UTF-8");
+}
+
+QString DeWindows1252(const QByteArray& bytes)
+{
+    return QString::fromUtf8(Converte(bytes, "UTF-8", "WINDOWS-1252"));
+}
+
+}  // namespace korv::office
