@@ -117,8 +117,8 @@ bool SalvaModeloOEN(korv::db::Connection& conexao, TModeloOEN& m)
     const bool alteracao = !m.codigo.trimmed().isEmpty();
     if (alteracao &&
         MensagemSistema(nullptr,
-                        QStringLiteral("Confirma a alteração do modelo OEN selecionado?\nA alteração será refletida em "
-                                       "todos os clientes que utilizam este modelo."),
+                        QStringLiteral("Confirma a alteração do modelo OEN selecionado?\n") +
+                            QStringLiteral("A alteração será refletida em todos os clientes que utilizam este modelo."),
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
 

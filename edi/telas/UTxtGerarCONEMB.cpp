@@ -144,6 +144,7 @@ void TFTxtGerarCONEMB::Gera(const QDateTime& inicio, const QDateTime& fim)
     CursorEspera espera;
     BtnGerar->setEnabled(false);
     PageControl->setCurrentWidget(TabLog);
+    StatusBar->showMessage(QStringLiteral("Preparando..."));
     StatusBar->showMessage(QStringLiteral("Preparando arquivo de CONEMB..."));
     m_progresso = new QProgressBar(StatusBar);
     m_progresso->setObjectName(QStringLiteral("ProgressBar"));

@@ -207,6 +207,21 @@ TEST_F(ModeloOENTest, EngineWritesTheReturnFileByteForByte)
     EXPECT_EQ(hook.messages(), QStringList{S("Arquivo Gerado com Sucesso\n") + r.caminho});
 }
 
+TEST_F(ModeloOENTest, ConembOptionWritesTheShippersDocumentsAfterTheReturnFile)
+{
+    runScript("update dbo.nota_despacho set ext_cod_ctrc = 7001 where numero_nd = 101");
+    TModeloOEN m = Modelo();
+    ASSERT_TRUE(SalvaModeloOEN(main(), m));
+    const TResultadoOEN r = GeraArquivoOEN(main(), kCliente, S("01/12/2026 00:00:00"), S("31/12/2026 23:59:59"), true);
+    ASSERT_EQ(r.situacao, SituacaoOEN::Gerado);
+    EXPECT_TRUE(r.caminhoCONEMB.startsWith(m_config.path() + S("/KORVCONEMB"))) << r.caminhoCONEMB.toStdString();
+    const QList<QByteArray> linhas = leArquivo(r.caminhoCONEMB).split('\n');
+    ASSERT_EQ(linhas.size(), 6);
+    EXPECT_TRUE(linhas[3].startsWith("322")) << linhas[3].toStdString();
+    EXPECT_EQ(linhas[3].mid(18, 12), "000000007001");
+    EXPECT_EQ(valor(S("select seq from dbo.proceda_historico where cod_cnpj_cpf = :c"), {kCliente}).toInt(), 1);
+}
+
 TEST_F(ModeloOENTest, CalculatedElementFollowsItsCriterion)
 {
     for (const char* criterio : {"N", "S"}) {
