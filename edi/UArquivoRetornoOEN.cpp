@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <limits>
+#include <memory>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -50,6 +51,8 @@ struct ElementoPreparado {
     int coluna = -1;
     int colunaCalculada = -1;
     QList<TStatusOEN> calculos;
+    std::shared_ptr<const TMascaraData> mascaraData;
+    std::shared_ptr<const TMascaraNumero> mascaraNumero;
 };
 
 int ColunaPorNome(PGresult* r, const QString& nome)
@@ -75,6 +78,10 @@ QList<ElementoPreparado> Prepara(const QList<TElementoOEN>& elementos, const cha
         p.mascara = e.formato;
         p.tipoMascara = ClassificaMascara(e.formato);
         p.especial = ElementoEspecial(e.campo, QLatin1String(tpReg));
+        if (p.tipoMascara == TipoMascara::DataHora || p.especial == Especial::DataCriacao)
+            p.mascaraData = std::make_shared<TMascaraData>(e.formato);
+        if (p.tipoMascara == TipoMascara::Numero0)
+            p.mascaraNumero = std::make_shared<TMascaraNumero>(e.formato);
         if (p.especial == Especial::Nenhum) {
             p.coluna = ColunaPorNome(r, e.campo);
             if (e.tipo.startsWith(QLatin1String("CALCFIELD"))) {
@@ -92,17 +99,6 @@ QList<ElementoPreparado> Prepara(const QList<TElementoOEN>& elementos, const cha
 bool ValorVazio(const char* v, int tamanho)
 {
     return tamanho == 0 || (tamanho == 1 && v[0] == ' ');
-}
-
-// A timestamp or date as PostgreSQL writes it: "yyyy-mm-dd[ hh:mm:ss[.ffffff]]".
-QDateTime LeMomento(const QString& texto, const QString& campo)
-{
-    QDateTime momento = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!momento.isValid())
-        momento = QDateTime(QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (!momento.isValid())
-        throw EErroCampoEDI(QStringLiteral("O campo %1 não tem uma data válida: %2").arg(campo, texto));
-    return momento;
 }
 
 class Renderizador {
@@ -136,7 +132,8 @@ private:
         case Especial::NumeroLote:
             return AlinhaTexto(QString::number(m_lote), e.largura, QStringLiteral("0"), false);
         case Especial::DataCriacao:
-            return AlinhaTexto(FormataDataMascara(m_agora, e.mascara), e.largura, QStringLiteral(" "), true);
+            return AlinhaTexto(e.mascaraData->Formata(m_agora.date(), m_agora.time()), e.largura, QStringLiteral(" "),
+                               true);
         case Especial::Nenhum:
             break;
         }
@@ -146,6 +143,16 @@ private:
         const bool nulo = PQgetisnull(m_r, linha, coluna);
         const char* bruto = PQgetvalue(m_r, linha, coluna);
         const int tamanho = PQgetlength(m_r, linha, coluna);
+        if (e.tipoMascara == TipoMascara::DataHora) {
+            if (nulo || ValorVazio(bruto, tamanho))
+                return QString(e.largura, QLatin1Char(' '));
+            QDate data;
+            QTime hora;
+            if (!LeMomentoBanco(bruto, tamanho, data, hora))
+                throw EErroCampoEDI(QStringLiteral("O campo %1 não tem uma data válida: %2")
+                                        .arg(e.campo, QString::fromUtf8(bruto, tamanho)));
+            return AlinhaTexto(e.mascaraData->Formata(data, hora), e.largura, QStringLiteral(" "), true);
+        }
         const QString valor = nulo ? QString() : QString::fromUtf8(bruto, tamanho);
         switch (e.tipoMascara) {
         case TipoMascara::Codigo9:
@@ -153,14 +160,11 @@ private:
         case TipoMascara::TextoX:
             return AlinhaTexto(valor, e.largura, QStringLiteral(" "), true);
         case TipoMascara::DataHora:
-            if (nulo || ValorVazio(bruto, tamanho))
-                return QString(e.largura, QLatin1Char(' '));
-            return AlinhaTexto(FormataDataMascara(LeMomento(valor, e.campo), e.mascara), e.largura,
-                               QStringLiteral(" "), true);
+            break;
         case TipoMascara::Numero0:
             if (nulo || ValorVazio(bruto, tamanho))
                 return QString(e.largura, QLatin1Char('0'));
-            return AlinhaTexto(FormataNumeroMascara(valor, e.mascara, e.campo), e.largura, QStringLiteral("0"), false);
+            return AlinhaTexto(e.mascaraNumero->Formata(valor, e.campo), e.largura, QStringLiteral("0"), false);
         case TipoMascara::Texto:
             break;
         }

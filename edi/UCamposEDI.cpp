@@ -113,81 +113,153 @@ int Repeticoes(const QString& mascara, qsizetype i)
     return n;
 }
 
-QString DoisDigitos(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 }  // namespace
 
-QString FormataDataMascara(const QDateTime& momento, const QString& mascara)
+TMascaraData::TMascaraData(const QString& mascara)
 {
-    const QDate data = momento.date();
-    const QTime hora = momento.time();
-    QString saida;
     bool depoisDeHora = false;
     qsizetype i = 0;
+    const auto literal = [this](const QString& texto) {
+        if (m_itens.empty() || m_itens.back().peca != Peca::Literal)
+            m_itens.push_back({});
+        m_itens.back().literal += texto;
+    };
     while (i < mascara.size()) {
         const QChar c = mascara.at(i);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const qsizetype fim = mascara.indexOf(c, i + 1);
             const qsizetype ate = fim < 0 ? mascara.size() : fim;
-            saida += mascara.mid(i + 1, ate - i - 1);
+            literal(mascara.mid(i + 1, ate - i - 1));
             i = ate + 1;
             continue;
         }
         const int n = Repeticoes(mascara, i);
+        Item item;
+        item.doisDigitos = n >= 2;
+        int consumidos = std::min(n, 2);
         switch (c.toLower().unicode()) {
         case 'd':
-            saida += n >= 2 ? DoisDigitos(data.day()) : QString::number(data.day());
-            i += std::min(n, 2);
-            depoisDeHora = false;
-            continue;
+            item.peca = Peca::Dia;
+            break;
         case 'm':
-            if (depoisDeHora)
-                saida += n >= 2 ? DoisDigitos(hora.minute()) : QString::number(hora.minute());
-            else
-                saida += n >= 2 ? DoisDigitos(data.month()) : QString::number(data.month());
-            i += std::min(n, 2);
-            depoisDeHora = false;
-            continue;
+            item.peca = depoisDeHora ? Peca::Minuto : Peca::Mes;
+            break;
         case 'y':
-            if (n >= 4) {
-                saida += QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
-                i += 4;
-            } else {
-                saida += DoisDigitos(data.year() % 100);
-                i += std::min(n, 2);
-            }
-            depoisDeHora = false;
-            continue;
+            item.peca = n >= 4 ? Peca::Ano4 : Peca::Ano2;
+            consumidos = n >= 4 ? 4 : std::min(n, 2);
+            break;
         case 'h':
-            saida += n >= 2 ? DoisDigitos(hora.hour()) : QString::number(hora.hour());
-            i += std::min(n, 2);
-            depoisDeHora = true;
-            continue;
+            item.peca = Peca::Hora;
+            break;
         case 'n':
-            saida += n >= 2 ? DoisDigitos(hora.minute()) : QString::number(hora.minute());
-            i += std::min(n, 2);
-            depoisDeHora = false;
-            continue;
+            item.peca = Peca::Minuto;
+            break;
         case 's':
-            saida += n >= 2 ? DoisDigitos(hora.second()) : QString::number(hora.second());
-            i += std::min(n, 2);
-            depoisDeHora = false;
-            continue;
+            item.peca = Peca::Segundo;
+            break;
         case 'z':
-            saida += n >= 3 ? QStringLiteral("%1").arg(hora.msec(), 3, 10, QLatin1Char('0'))
-                            : QString::number(hora.msec());
-            i += n >= 3 ? 3 : 1;
-            depoisDeHora = false;
-            continue;
+            item.peca = Peca::Mili;
+            item.doisDigitos = n >= 3;
+            consumidos = n >= 3 ? 3 : 1;
+            break;
         default:
-            saida += c;
+            literal(QString(c));
             ++i;
+            continue;
+        }
+        depoisDeHora = item.peca == Peca::Hora;
+        m_itens.push_back(item);
+        i += consumidos;
+    }
+}
+
+QString TMascaraData::Formata(const QDate& data, const QTime& hora) const
+{
+    QString saida;
+    saida.reserve(24);
+    const auto numero = [&saida](int valor, int digitos) {
+        char texto[8];
+        int n = 0;
+        do {
+            texto[n++] = char('0' + valor % 10);
+            valor /= 10;
+        } while (valor > 0 && n < 8);
+        for (int k = n; k < digitos; ++k)
+            saida += QLatin1Char('0');
+        while (n > 0)
+            saida += QLatin1Char(texto[--n]);
+    };
+    for (const Item& item : m_itens) {
+        const int largura = item.doisDigitos ? 2 : 1;
+        switch (item.peca) {
+        case Peca::Literal:
+            saida += item.literal;
+            break;
+        case Peca::Dia:
+            numero(data.day(), largura);
+            break;
+        case Peca::Mes:
+            numero(data.month(), largura);
+            break;
+        case Peca::Ano2:
+            numero(data.year() % 100, 2);
+            break;
+        case Peca::Ano4:
+            numero(data.year(), 4);
+            break;
+        case Peca::Hora:
+            numero(hora.hour(), largura);
+            break;
+        case Peca::Minuto:
+            numero(hora.minute(), largura);
+            break;
+        case Peca::Segundo:
+            numero(hora.second(), largura);
+            break;
+        case Peca::Mili:
+            numero(hora.msec(), item.doisDigitos ? 3 : 1);
+            break;
         }
     }
     return saida;
+}
+
+QString FormataDataMascara(const QDateTime& momento, const QString& mascara)
+{
+    return TMascaraData(mascara).Formata(momento.date(), momento.time());
+}
+
+bool LeMomentoBanco(const char* t, int n, QDate& data, QTime& hora)
+{
+    const auto digitos = [t, n](int inicio, int quantos, int& valor) {
+        if (inicio + quantos > n)
+            return false;
+        valor = 0;
+        for (int i = inicio; i < inicio + quantos; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            valor = valor * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int ano = 0, mes = 0, dia = 0, h = 0, mi = 0, s = 0;
+    if (n < 10 || t[4] != '-' || t[7] != '-' || !digitos(0, 4, ano) || !digitos(5, 2, mes) || !digitos(8, 2, dia))
+        return false;
+    data = QDate(ano, mes, dia);
+    hora = QTime(0, 0);
+    if (n >= 19) {
+        if (t[10] != ' ' || t[13] != ':' || t[16] != ':' || !digitos(11, 2, h) || !digitos(14, 2, mi) ||
+            !digitos(17, 2, s))
+            return false;
+        int ms = 0;
+        if (n >= 23 && t[19] == '.')
+            digitos(20, 3, ms);
+        hora = QTime(h, mi, s, ms);
+    } else if (n != 10) {
+        return false;
+    }
+    return data.isValid() && hora.isValid();
 }
 
 namespace {
@@ -251,27 +323,35 @@ void Arredonda(NumeroDecimal& numero, int casas)
 
 }  // namespace
 
+TMascaraNumero::TMascaraNumero(const QString& mascara)
+{
+    const qsizetype ponto = mascara.indexOf(QLatin1Char('.'));
+    const QString parteInteira = ponto < 0 ? mascara : mascara.left(ponto);
+    const QString parteFracao = ponto < 0 ? QString() : mascara.mid(ponto + 1);
+    m_casasObrigatorias = int(parteFracao.count(QLatin1Char('0')));
+    m_casas = m_casasObrigatorias + int(parteFracao.count(QLatin1Char('#')));
+    m_minimoInteiro = int(parteInteira.count(QLatin1Char('0')));
+    m_milhares = parteInteira.contains(QLatin1Char(','));
+}
+
 QString FormataNumeroMascara(const QString& texto, const QString& mascara, const QString& campo)
+{
+    return TMascaraNumero(mascara).Formata(texto, campo);
+}
+
+QString TMascaraNumero::Formata(const QString& texto, const QString& campo) const
 {
     NumeroDecimal numero;
     if (!LeNumero(texto, numero))
         throw EErroCampoEDI(QStringLiteral("O campo %1 não tem um valor numérico: %2").arg(NomeCampo(campo), texto));
-    const qsizetype ponto = mascara.indexOf(QLatin1Char('.'));
-    const QString parteInteira = ponto < 0 ? mascara : mascara.left(ponto);
-    const QString parteFracao = ponto < 0 ? QString() : mascara.mid(ponto + 1);
-    const int casasObrigatorias = int(parteFracao.count(QLatin1Char('0')));
-    const int casas = casasObrigatorias + int(parteFracao.count(QLatin1Char('#')));
-    const int minimoInteiro = int(parteInteira.count(QLatin1Char('0')));
-    const bool milhares = parteInteira.contains(QLatin1Char(','));
-
-    Arredonda(numero, casas);
+    Arredonda(numero, m_casas);
     QString fracao = numero.fracao;
-    while (fracao.size() > casasObrigatorias && fracao.endsWith(QLatin1Char('0')))
+    while (fracao.size() > m_casasObrigatorias && fracao.endsWith(QLatin1Char('0')))
         fracao.chop(1);
     QString inteiro = numero.inteiro;
-    if (inteiro.size() < minimoInteiro)
-        inteiro.prepend(QString(minimoInteiro - inteiro.size(), QLatin1Char('0')));
-    if (milhares)
+    if (inteiro.size() < m_minimoInteiro)
+        inteiro.prepend(QString(m_minimoInteiro - inteiro.size(), QLatin1Char('0')));
+    if (m_milhares)
         for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
             inteiro.insert(i, QLatin1Char('.'));
     const auto soZeros = [](const QString& digitos) {

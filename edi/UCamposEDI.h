@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/db/Currency.h"
 
@@ -49,8 +50,39 @@ TipoMascara ClassificaMascara(const QString& mascara);
 // "yy"/"yyyy" year, "h"/"hh" hour, "n"/"nn" minutes, "s"/"ss" seconds, "z"/"zzz" milliseconds, in
 // any letter case; text in quotes and every other character as it stands.
 QString FormataDataMascara(const QDateTime& momento, const QString& mascara);
+// The same mask read once, for formatting many values.
+class TMascaraData {
+public:
+    explicit TMascaraData(const QString& mascara);
+    QString Formata(const QDate& data, const QTime& hora) const;
+
+private:
+    enum class Peca { Literal, Dia, Mes, Ano2, Ano4, Hora, Minuto, Segundo, Mili };
+    struct Item {
+        Peca peca = Peca::Literal;
+        bool doisDigitos = false;  // "dd", "mm", "hh", "nn", "ss", "zzz"
+        QString literal;
+    };
+    std::vector<Item> m_itens;
+};
 // A number given as its decimal text ("-12.5", "1234.5000") formatted with a mask: "0" a digit
 // place filled with zero, "#" an optional digit, "." the decimal point (written ","), "," turns
 // thousands points on. Rounds half away from zero to the mask's decimal places. A text that is
 // not a number is an EErroCampoEDI naming `campo`.
 QString FormataNumeroMascara(const QString& numero, const QString& mascara, const QString& campo = {});
+// The same mask read once, for formatting many values.
+class TMascaraNumero {
+public:
+    explicit TMascaraNumero(const QString& mascara);
+    QString Formata(const QString& numero, const QString& campo = {}) const;
+
+private:
+    int m_casasObrigatorias = 0;
+    int m_casas = 0;
+    int m_minimoInteiro = 0;
+    bool m_milhares = false;
+};
+
+// A date or timestamp as PostgreSQL writes it ("yyyy-mm-dd[ hh:mi:ss[.ffffff]]"); false when the
+// text is none.
+bool LeMomentoBanco(const char* texto, int tamanho, QDate& data, QTime& hora);

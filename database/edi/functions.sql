@@ -114,8 +114,8 @@ begin
      and d.data_emissao between conemb_linhas.dt_ini and conemb_linhas.dt_fim
    order by d.data_emissao, d.numero_documento, d.numero_nd;
 
-  linha := '323' || dbo.edi_numero(quantidade, 4, 'quantidade de conhecimentos')
-           || dbo.edi_valor(total, 15, 2, 'total do frete') || repeat(' ', 148);
+  linha := '323' || dbo.edi_numero(quantidade, 6, 'quantidade de conhecimentos')
+           || dbo.edi_valor(total, 15, 2, 'total do frete') || repeat(' ', 146);
   return next;
 end $$;
 

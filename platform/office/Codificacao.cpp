@@ -10,18 +10,37 @@ namespace {
 
 // Converts `entrada` between two iconv encodings in one pass; throws on a character the target
 // cannot hold.
-QByteArray Converte(const QByteArray& entrada, const char* para, const char* de)
+// One converter per direction and thread, opened on first use: a file of many lines converts each
+// line without opening iconv again.
+class Conversor {
+public:
+    Conversor(const char* para, const char* de) : m_handle(iconv_open(para, de))
+    {
+        if (m_handle == iconv_t(-1))
+            throw std::runtime_error(std::string("Conversão de texto indisponível: ") + de + " -> " + para);
+    }
+    ~Conversor() { iconv_close(m_handle); }
+    Conversor(const Conversor&) = delete;
+    Conversor& operator=(const Conversor&) = delete;
+    iconv_t handle() const
+    {
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return m_handle;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+QByteArray Converte(const QByteArray& entrada, const Conversor& c)
 {
-    iconv_t conversor = iconv_open(para, de);
-    if (conversor == iconv_t(-1))
-        throw std::runtime_error(std::string("Conversão de texto indisponível: ") + de + " -> " + para);
+    iconv_t conversor = c.handle();
     QByteArray saida(entrada.size() * 4 + 4, '\0');
     char* origem = const_cast<char*>(entrada.constData());
     std::size_t restante = std::size_t(entrada.size());
     char* destino = saida.data();
     std::size_t livre = std::size_t(saida.size());
     const std::size_t r = iconv(conversor, &origem, &restante, &destino, &livre);
-    iconv_close(conversor);
     if (r == std::size_t(-1)) {
         const qsizetype posicao = origem - entrada.constData();
         throw std::runtime_error(
@@ -46,12 +65,14 @@ QByteArray ParaWindows1252(const QString& texto)
         }
     if (ascii)
         return texto.toLatin1();
-    return Converte(texto.toUtf8(), "WINDOWS-1252", "UTF-8");
+    thread_local const Conversor conversor("WINDOWS-1252", "UTF-8");
+    return Converte(texto.toUtf8(), conversor);
 }
 
 QString DeWindows1252(const QByteArray& bytes)
 {
-    return QString::fromUtf8(Converte(bytes, "UTF-8", "WINDOWS-1252"));
+    thread_local const Conversor conversor("UTF-8", "WINDOWS-1252");
+    return QString::fromUtf8(Converte(bytes, conversor));
 }
 
 }  // namespace korv::office

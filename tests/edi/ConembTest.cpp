@@ -126,7 +126,7 @@ TEST_F(ConembTelaTest, ClerkWritesTheShippersConembFromTheMenu)
     EXPECT_EQ(linhas[3].size(), 171);
     EXPECT_TRUE(linhas[3] == ctrc || linhas[4] == ctrc);
     EXPECT_TRUE(linhas[3] == house || linhas[4] == house);
-    EXPECT_EQ(linhas[5], "3230002000000000020000" + QByteArray(148, ' ') + "\r");
+    EXPECT_EQ(linhas[5], "323000002000000000020000" + QByteArray(146, ' ') + "\r");
     EXPECT_EQ(linhas[6], "");
 }
 
