@@ -274,7 +274,8 @@ TResultadoOEN GeraArquivoOEN(korv::db::Connection& conexao, const QString& cnpj,
             valores << inicio << fim;
 
         korv::db::Transaction transacao(conexao);
-        conexao.setStatementTimeout(0);
+        // The data query runs as long as it needs; the session's own limit comes back at the end.
+        conexao.execute(QStringLiteral("set local statement_timeout = 0"));
         const korv::db::ResultPtr dados = conexao.run(sql, valores);
         PGresult* r = dados.get();
         const int linhas = PQntuples(r);

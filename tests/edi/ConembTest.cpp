@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "app/UMenuOperacional.h"
 #include "edi/telas/URegistroFormsEDI.h"
