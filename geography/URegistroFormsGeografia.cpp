@@ -5,7 +5,10 @@
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadPais.h"
+#include "geography/UCadPrazoEntregaClienteGeral.h"
+#include "geography/UCadPrazoEntregaGeral.h"
 #include "geography/UCadSiglaAerea.h"
+#include "geography/UTestaPrazoEntrega.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsGeografia()
@@ -17,4 +20,7 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadSiglaAerea>(QStringLiteral("TFCadSiglaAerea"));
     FormRegistry::add<TFCadLocal>(QStringLiteral("TFCadLocal"));
     FormRegistry::add<TFCadLocalTipo>(QStringLiteral("TFCadLocalTipo"));
+    FormRegistry::add<TFCadPrazoEntregaGeral>(QStringLiteral("TFCadPrazoEntregaGeral"));
+    FormRegistry::add<TFCadPrazoEntregaClienteGeral>(QStringLiteral("TFCadPrazoEntregaClienteGeral"));
+    FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));
 }

@@ -56,6 +56,7 @@ create table dbo.prazo_entrega_cliente_geral (
   dh_alteracao                  timestamp,
   usua_alteracao                varchar(15)
 );
+select dbo.indexa_pesquisa('dbo.prazo_entrega_cliente_geral', 'cod_cnpj_cpf', 'sig_competencia_orig');
 create index prazo_entrega_cliente_geral_rota
     on dbo.prazo_entrega_cliente_geral (cod_cnpj_cpf, sig_competencia_orig, id_cidade_dest);
 
@@ -203,3 +204,20 @@ create table dbo.prazo_entrega_modal_tolerancia (
   dh_alteracao        timestamp,
   usua_alteracao      varchar(15)
 );
+
+-- The texts shown when a value breaks a check of these tables.
+do $$
+declare
+  restricao record;
+begin
+  for restricao in
+    select c.conname, c.conrelid::regclass as tabela, c.conname like '%dia_semana%' as dia
+      from pg_constraint c
+     where c.contype = 'c' and c.conrelid::regclass::text like 'dbo.prazo_entrega%'
+       and (c.conname like '%dia_semana%' or c.conname like '%hr_%' or c.conname like '%tolerancia%')
+  loop
+    execute format('comment on constraint %I on %s is %L', restricao.conname, restricao.tabela,
+                   case when restricao.dia then 'O dia da semana vai de 1 (Domingo) a 7 (Sábado).'
+                        else 'Informe a hora como hh:mm.' end);
+  end loop;
+end $$;
