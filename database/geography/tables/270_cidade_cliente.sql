@@ -53,3 +53,30 @@ create table dbo.cidade_cliente_redespacho_excecao (
 -- criterion is inverse).
 create index cidade_cliente_localizacao_excecao_cliente
     on dbo.cidade_cliente_localizacao_excecao (cod_cnpj_cpf, aplica_origem_destino);
+
+-- The airport code that serves a city for a client, whatever the other end is; and the route
+-- exceptions of it for a pair of cities (criteria and the end they apply to as for the
+-- locality exceptions).
+create table dbo.cidade_cliente_siglaaerea (
+  cod_cidade      integer not null references dbo.cidade (codigo),
+  cod_cnpj_cpf    varchar(14) not null,
+  sig_siglaaerea  varchar(3) not null references dbo.siglaaerea (sigla),
+  usuario         varchar(15),
+  data_hora       timestamp,
+  primary key (cod_cidade, cod_cnpj_cpf)
+);
+
+create table dbo.cidade_cliente_siglaaerea_excecao (
+  cod_cidade_origem         integer not null references dbo.cidade (codigo),
+  cod_cidade_destino        integer not null references dbo.cidade (codigo),
+  cod_cnpj_cpf              varchar(14) not null,
+  sig_siglaaerea            varchar(3) not null references dbo.siglaaerea (sigla),
+  criterio_inverso_origem   boolean not null default false,
+  criterio_inverso_destino  boolean not null default false,
+  aplica_origem_destino     boolean not null default true,
+  usuario                   varchar(10),
+  data_hora                 timestamp,
+  primary key (cod_cidade_origem, cod_cidade_destino, cod_cnpj_cpf)
+);
+create index cidade_cliente_siglaaerea_excecao_cliente
+    on dbo.cidade_cliente_siglaaerea_excecao (cod_cnpj_cpf, aplica_origem_destino);
