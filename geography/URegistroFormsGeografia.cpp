@@ -8,6 +8,8 @@
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaGeral.h"
 #include "geography/UCadSiglaAerea.h"
+#include "geography/URecalculoPrazoEntrega.h"
+#include "geography/URelPrazoEntregaAfericao.h"
 #include "geography/UTestaPrazoEntrega.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -23,4 +25,6 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadPrazoEntregaGeral>(QStringLiteral("TFCadPrazoEntregaGeral"));
     FormRegistry::add<TFCadPrazoEntregaClienteGeral>(QStringLiteral("TFCadPrazoEntregaClienteGeral"));
     FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));
+    FormRegistry::add<TFRecalculoPrazoEntrega>(QStringLiteral("TFRecalculoPrazoEntrega"));
+    FormRegistry::add<TFRelPrazoEntregaAfericao>(QStringLiteral("TFRelPrazoEntregaAfericao"));
 }

@@ -369,3 +369,84 @@ begin
   perform dbo.calcula_prazo_nd();
   return dbo.grava_prazo_nd();
 end $$;
+
+-- Keeps the notes of the last recalculation of this session under web session `sessao`, for
+-- the result sheet the report service fills.
+create function dbo.guarda_recalculo_prazo_nds(sessao varchar) returns integer
+language plpgsql as $$
+declare
+  guardadas integer;
+begin
+  delete from tempdb.prazo_nd_recalculo r where r.id_sessao = sessao;
+  insert into tempdb.prazo_nd_recalculo (id_sessao, cod_grupoempresa, numero_nd, passo, dias, dt_limite_entrega)
+  select sessao, p.cod_grupoempresa, p.numero_nd, coalesce(p.passo, 'Nenhuma regra de prazo encontrada.'), p.dias,
+         p.limite
+    from prazo_nd p;
+  get diagnostics guardadas = row_count;
+  return guardadas;
+end $$;
+
+-- STORED_PLANILHA_RECALCULO_PRAZO_NDS: the notes of a recalculation kept under `sessao`: group,
+-- number, the step that gave the deadline, its days and the limit stored.
+create function dbo.stored_planilha_recalculo_prazo_nds(sessao varchar)
+returns table (grupo integer, nd integer, passo text, dias integer, dt_limite_entrega timestamp)
+language plpgsql stable as $$
+begin
+  return query
+  select r.cod_grupoempresa, r.numero_nd, r.passo, r.dias, r.dt_limite_entrega
+    from tempdb.prazo_nd_recalculo r
+   where r.id_sessao = stored_planilha_recalculo_prazo_nds.sessao
+   order by r.cod_grupoempresa, r.numero_nd;
+end $$;
+
+-- A tolerance "hh:mm" as an interval (none: zero).
+create function dbo.tolerancia_prazo(texto varchar) returns interval
+language plpgsql immutable as $$
+begin
+  if coalesce(btrim(texto), '') !~ '^[0-9]{1,3}:[0-5][0-9]$' then
+    return interval '0';
+  end if;
+  return make_interval(hours => split_part(btrim(texto), ':', 1)::integer,
+                       mins => split_part(btrim(texto), ':', 2)::integer);
+end $$;
+
+-- STORED_PLANILHA_AFERICAO_PRAZOS_ENTREGA: the delivered notes issued in the period (`dt_ini`
+-- to `dt_fim`, each an open end when null) whose deadline came from rule table `tela` (0 all;
+-- 1 client-general, 2 airport code and locality, 3 general, 4 per city, 5 service, 6 weekday),
+-- optionally of one payer: each with its limit and delivery, and whether the delivery met the
+-- limit plus the delivery tolerance of the service's modal. Notes without a stored limit are
+-- left out. The rule table is the step the deadline test gives now.
+create function dbo.stored_planilha_afericao_prazos_entrega(dt_ini date, dt_fim date, cnpj_pagador varchar, tela integer)
+returns table (grupo integer, nd integer, pagador varchar, passo text, dt_limite_entrega timestamp,
+               dt_entrega timestamp, tolerancia varchar, no_prazo varchar)
+language plpgsql as $$
+declare
+  pagador_filtro varchar := nullif(btrim(coalesce(cnpj_pagador, '')), '');
+  passos constant text[] := array['Prazo entrega cliente geral', 'Prazo entrega Sigla aérea localização',
+                                  'Prazo entrega', 'Prazo entrega por cidade', 'Prazo entrega serviço',
+                                  'Prazo entrega por dia da semana'];
+begin
+  perform dbo.prepara_prazo_nd();
+  insert into prazo_nd (cod_grupoempresa, numero_nd)
+  select n.cod_grupoempresa, n.numero_nd
+    from dbo.nota_despacho n
+   where n.dt_limite_entrega is not null and n.ext_data_entrega_realizada is not null
+     and (dt_ini is null or n.data_emissao >= dt_ini)
+     and (dt_fim is null or n.data_emissao < dt_fim + 1)
+     and (pagador_filtro is null
+          or pagador_filtro = case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
+                                             else n.rem_cod_cnpj_cpf end);
+  perform dbo.calcula_prazo_nd();
+  return query
+  select n.cod_grupoempresa, n.numero_nd, p.pagador, coalesce(p.passo, ''), n.dt_limite_entrega,
+         n.ext_data_entrega_realizada, coalesce(t.tolerancia_entrega, '00:00')::varchar,
+         case when n.ext_data_entrega_realizada <= n.dt_limite_entrega + dbo.tolerancia_prazo(t.tolerancia_entrega)
+              then 'S' else 'N' end::varchar
+    from prazo_nd p
+    join dbo.nota_despacho n on n.cod_grupoempresa = p.cod_grupoempresa and n.numero_nd = p.numero_nd
+    left join dbo.prazo_entrega_modal_tolerancia t on t.id_modal = p.id_modal
+   where coalesce(tela, 0) = 0
+      or regexp_replace(coalesce(p.passo, ''), '\s*- Pesquisa.*$', '') = passos[tela]
+      or (tela = 1 and p.passo = 'Prazo entrega cliente geral exceção')
+   order by n.cod_grupoempresa, n.numero_nd;
+end $$;

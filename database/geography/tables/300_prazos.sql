@@ -221,3 +221,15 @@ begin
                         else 'Informe a hora como hh:mm.' end);
   end loop;
 end $$;
+
+-- The result of a recalculation of deadlines, by the web session of the report request that
+-- lists it.
+create table tempdb.prazo_nd_recalculo (
+  id_sessao         varchar(64) not null,
+  cod_grupoempresa  integer not null,
+  numero_nd         integer not null,
+  passo             text,
+  dias              integer,
+  dt_limite_entrega timestamp
+);
+create index prazo_nd_recalculo_sessao on tempdb.prazo_nd_recalculo (id_sessao);
