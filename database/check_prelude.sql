@@ -7,6 +7,7 @@ begin
   perform dbo.gravastatequery('I');
   perform dbo.registra_status_carga_nd('N', 'R', 0, 0);
   perform dbo.prepara_prazo_nd();
+  perform dbo.limites_prazo_nd();
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

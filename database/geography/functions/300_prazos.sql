@@ -365,35 +365,3 @@ begin
   get diagnostics lancados = row_count;
   return lancados;
 end $$;
-
--- ---- Business days ----------------------------------------------------------------------------
-
--- The last day of a deadline of `dias` days counted from `inicio`: calendar days with `corridos`;
--- otherwise business days, skipping national holidays, holidays of state `uf` and of city
--- `cidade`, and Saturdays and Sundays unless `fds_util` (a weekend holiday still never counts).
--- The deadline closes at `hr_limite` of that day ("hh:mm"), at 23:59 without one.
-create function dbo.prazo_limite(inicio timestamp, dias integer, hr_limite varchar, uf varchar, cidade integer,
-                                 fds_util boolean, corridos boolean)
-returns timestamp
-language plpgsql stable as $$
-declare
-  base date := inicio::date;
-  ultimo date;
-begin
-  if inicio is null or dias is null then
-    return null;
-  end if;
-  if coalesce(corridos, false) or dias <= 0 then
-    ultimo := base + greatest(dias, 0);
-  else
-    select d::date into ultimo
-      from generate_series(base + 1, base + dias * 3 + 45, interval '1 day') d
-     where (coalesce(fds_util, false) or extract(isodow from d) < 6)
-       and not exists (select 1 from dbo.feriado f where f.data = d and not f.fim_de_semana)
-       and not exists (select 1 from dbo.feriado_estado f where f.data = d and f.sig_estado = uf)
-       and not exists (select 1 from dbo.feriado_cidade f where f.data = d and f.cd_cidade = cidade)
-     order by d
-    offset dias - 1 limit 1;
-  end if;
-  return ultimo + coalesce(nullif(btrim(hr_limite), ''), '23:59')::time;
-end $$;

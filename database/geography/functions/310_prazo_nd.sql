@@ -39,6 +39,10 @@ begin
     fds_util          boolean,
     corridos          boolean,
     limite            timestamp,
+    fds               boolean,
+    base              date,
+    ultimo            date,
+    extra             integer,
     log               text not null default '',
     primary key (cod_grupoempresa, numero_nd)
   );
@@ -54,43 +58,45 @@ create function dbo.carrega_prazo_nd() returns void
 language plpgsql as $$
 begin
   update prazo_nd p
-     set pagador = case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
-                                  else n.rem_cod_cnpj_cpf end,
-         remetente = n.rem_cod_cnpj_cpf,
-         destinatario = n.dest_cod_cnpj_cpf,
-         cid_orig = dbo.getcidade(n.rem_cidade, n.rem_estado),
-         cid_dest = dbo.getcidade(n.dest_cidade, n.dest_estado),
-         uf_dest = n.dest_estado,
-         sig_orig = n.rem_siglaaerea,
-         sig_dest = n.dest_siglaaerea,
-         loc_orig = n.rem_localizacao,
-         loc_dest = n.dest_localizacao,
-         id_servico = n.ext_id_servico,
-         id_conteudo = (select ct.id_conteudo from dbo.conteudo ct where upper(ct.ds_conteudo) = upper(btrim(n.conteudo))),
-         inicio = coalesce(c.data_hora_realizada, c.data_hora_para_coleta, n.data_emissao),
-         limite_coleta = c.data_limite_entrega
-    from dbo.nota_despacho n
-    left join dbo.coleta c on c.cod_grupoempresa = n.cod_grupoempresa_coleta and c.numero_coleta = n.cod_coleta
-   where n.cod_grupoempresa = p.cod_grupoempresa and n.numero_nd = p.numero_nd;
+     set pagador = q.pagador, remetente = q.rem_cod_cnpj_cpf, destinatario = q.dest_cod_cnpj_cpf,
+         cid_orig = dbo.getcidade(q.rem_cidade, q.rem_estado),
+         cid_dest = dbo.getcidade(q.dest_cidade, q.dest_estado),
+         uf_dest = q.dest_estado, sig_orig = q.rem_siglaaerea, sig_dest = q.dest_siglaaerea,
+         comp_orig = coalesce(q.comp_orig, q.rem_siglaaerea), comp_dest = coalesce(q.comp_dest, q.dest_siglaaerea),
+         loc_orig = q.rem_localizacao, loc_dest = q.dest_localizacao,
+         id_servico = q.ext_id_servico, id_modal = q.id_modal, id_conteudo = q.id_conteudo,
+         inicio = q.inicio, hr_coleta = to_char(q.inicio, 'HH24:MI'),
+         dia_semana = extract(dow from q.inicio)::smallint + 1,
+         limite_coleta = q.data_limite_entrega,
+         fds_cliente = q.tp_dia_util_finais_de_semana, corridos_cliente = q.tp_dia_corrido_prazo,
+         log = 'Início da contagem: ' || coalesce(to_char(q.inicio, 'DD/MM/YYYY HH24:MI'), 'sem data') || chr(10)
+    from (select n.cod_grupoempresa, n.numero_nd, x.pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.rem_cidade,
+                 n.rem_estado, n.dest_cidade, n.dest_estado, n.rem_siglaaerea, n.dest_siglaaerea, n.rem_localizacao,
+                 n.dest_localizacao, n.ext_id_servico, s.id_modal, ct.id_conteudo, c.data_limite_entrega,
+                 coalesce(so.sig_competencia, so.sigla) as comp_orig, coalesce(sd.sig_competencia, sd.sigla) as comp_dest,
+                 coalesce(c.data_hora_realizada, c.data_hora_para_coleta, n.data_emissao) as inicio,
+                 cl.tp_dia_util_finais_de_semana, cl.tp_dia_corrido_prazo
+            from prazo_nd k
+            join dbo.nota_despacho n on n.cod_grupoempresa = k.cod_grupoempresa and n.numero_nd = k.numero_nd
+            cross join lateral (select case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
+                                                      else n.rem_cod_cnpj_cpf end as pagador) x
+            left join dbo.coleta c on c.cod_grupoempresa = n.cod_grupoempresa_coleta and c.numero_coleta = n.cod_coleta
+            left join dbo.servico s on s.id_servico = n.ext_id_servico
+            left join dbo.conteudo ct on upper(ct.ds_conteudo) = upper(btrim(n.conteudo))
+            left join dbo.siglaaerea so on so.sigla = n.rem_siglaaerea
+            left join dbo.siglaaerea sd on sd.sigla = n.dest_siglaaerea
+            left join dbo.cliente cl on cl.codigo_cnpj_cpf = x.pagador) q
+   where q.cod_grupoempresa = p.cod_grupoempresa and q.numero_nd = p.numero_nd;
 
+  -- The city classes of the client rules, unless the payer's tax-id root is excepted.
   update prazo_nd p
-     set id_modal = s.id_modal
-    from dbo.servico s where s.id_servico = p.id_servico;
-  update prazo_nd p
-     set hr_coleta = to_char(p.inicio, 'HH24:MI'),
-         dia_semana = extract(dow from p.inicio)::smallint + 1,
-         comp_orig = coalesce((select coalesce(s.sig_competencia, s.sigla) from dbo.siglaaerea s where s.sigla = p.sig_orig), p.sig_orig),
-         comp_dest = coalesce((select coalesce(s.sig_competencia, s.sigla) from dbo.siglaaerea s where s.sigla = p.sig_dest), p.sig_dest);
-  update prazo_nd p
-     set fds_cliente = c.tp_dia_util_finais_de_semana,
-         corridos_cliente = c.tp_dia_corrido_prazo
-    from dbo.cliente c where c.codigo_cnpj_cpf = p.pagador;
-  update prazo_nd p
-     set loc_orig = coalesce((select l.localidade from dbo.prazo_entrega_cliente_geral_cidade_localizacao l
-                               where l.id_cidade = p.cid_orig), p.loc_orig),
-         loc_dest = coalesce((select l.localidade from dbo.prazo_entrega_cliente_geral_cidade_localizacao l
-                               where l.id_cidade = p.cid_dest), p.loc_dest)
-   where not exists (select 1 from dbo.prazo_entrega_cliente_geral_cidade_localizacao_excecao_cliente e
+     set loc_orig = coalesce(lo.localidade, p.loc_orig), loc_dest = coalesce(ld.localidade, p.loc_dest)
+    from prazo_nd k
+    left join dbo.prazo_entrega_cliente_geral_cidade_localizacao lo on lo.id_cidade = k.cid_orig
+    left join dbo.prazo_entrega_cliente_geral_cidade_localizacao ld on ld.id_cidade = k.cid_dest
+   where k.cod_grupoempresa = p.cod_grupoempresa and k.numero_nd = p.numero_nd
+     and (lo.id_cidade is not null or ld.id_cidade is not null)
+     and not exists (select 1 from dbo.prazo_entrega_cliente_geral_cidade_localizacao_excecao_cliente e
                       where left(e.codigo_cnpj_cpf, 8) = left(p.pagador, 8));
 end $$;
 
@@ -160,6 +166,74 @@ begin
     coluna_regra, tabela_destino, tabela_origem, coluna_origem, tabela_regra);
 end $$;
 
+-- The last day and limit of every row of prazo_nd with a rule and no limit yet, all rows at once.
+-- The payer's own settings widen the rule's (weekends as business days, calendar days). Business
+-- days are counted on a calendar of the period numbered by working-day ordinals (weekdays without
+-- national holidays; every day without them when weekends count): the last day is the one whose
+-- ordinal is the start's plus the days plus the holidays of the destination's state and city that
+-- fall on counted days up to it. Adding those may reach further holidays, so the count repeats
+-- until no row moves (a round or two).
+create function dbo.limites_prazo_nd() returns void
+language plpgsql as $$
+declare
+  movidas integer;
+  rodadas integer := 0;
+begin
+  update prazo_nd p
+     set fds = coalesce(p.fds_util, false) or coalesce(p.fds_cliente, false),
+         corridos = coalesce(p.corridos, false) or coalesce(p.corridos_cliente, false),
+         base = p.inicio::date, extra = 0, ultimo = null
+   where p.passo is not null and p.limite is null and p.inicio is not null and p.dias is not null;
+  update prazo_nd p set ultimo = p.base + greatest(p.dias, 0)
+   where p.base is not null and p.limite is null and (p.corridos or p.dias <= 0);
+
+  create temp table if not exists prazo_calendario (dia date primary key, ordinal_util integer, ordinal_fds integer,
+                                                    nacional boolean);
+  truncate prazo_calendario;
+  insert into prazo_calendario
+  select d::date,
+         sum(case when extract(isodow from d) < 6 and f.data is null then 1 else 0 end) over (order by d)::integer,
+         sum(case when f.data is null then 1 else 0 end) over (order by d)::integer,
+         f.data is not null
+    from generate_series((select min(base) from prazo_nd),
+                         (select max(base + dias * 3 + 60) from prazo_nd where ultimo is null and base is not null),
+                         interval '1 day') d
+    left join dbo.feriado f on f.data = d and not f.fim_de_semana;
+  analyze prazo_calendario;
+
+  loop
+    rodadas := rodadas + 1;
+    update prazo_nd p
+       set ultimo = (select min(c.dia) from prazo_calendario c
+                      where c.dia > p.base
+                        and case when p.fds then c.ordinal_fds else c.ordinal_util end
+                            >= (select case when p.fds then b.ordinal_fds else b.ordinal_util end
+                                  from prazo_calendario b where b.dia = p.base) + p.dias + p.extra
+                        and not c.nacional and (p.fds or extract(isodow from c.dia) < 6))
+     where p.base is not null and p.limite is null and not p.corridos and p.dias > 0;
+    update prazo_nd p
+       set extra = l.quantos
+      from (select p2.cod_grupoempresa, p2.numero_nd, count(distinct l.data) as quantos
+              from prazo_nd p2
+              cross join lateral (select e.data::date as data from dbo.feriado_estado e
+                                   where e.sig_estado = p2.uf_dest and e.data > p2.base and e.data <= p2.ultimo
+                                  union
+                                  select c.data::date from dbo.feriado_cidade c
+                                   where c.cd_cidade = p2.cid_dest and c.data > p2.base and c.data <= p2.ultimo) l
+              join prazo_calendario c on c.dia = l.data
+             where p2.base is not null and p2.limite is null and not p2.corridos and p2.dias > 0
+               and not c.nacional and (p2.fds or extract(isodow from c.dia) < 6)
+             group by p2.cod_grupoempresa, p2.numero_nd) l
+     where p.cod_grupoempresa = l.cod_grupoempresa and p.numero_nd = l.numero_nd and p.extra <> l.quantos;
+    get diagnostics movidas = row_count;
+    exit when movidas = 0 or rodadas >= 30;
+  end loop;
+
+  update prazo_nd p
+     set limite = p.ultimo + coalesce(nullif(btrim(p.hr_limite), ''), '23:59')::time
+   where p.ultimo is not null and p.limite is null;
+end $$;
+
 -- Works out the deadline of every row of prazo_nd: the rule found (`passo`, `regra`, `log`),
 -- its days (`dias`, the note's PRAZO_IDEAL) and the limit (`limite`, the note's
 -- DT_LIMITE_ENTREGA). A note for which no step finds a rule keeps a null limit and says so.
@@ -170,7 +244,6 @@ declare
   quem text;
 begin
   perform dbo.carrega_prazo_nd();
-  update prazo_nd set log = 'Início da contagem: ' || coalesce(to_char(inicio, 'DD/MM/YYYY HH24:MI'), 'sem data') || chr(10);
 
   update prazo_nd p
      set passo = 'Prazo agendado através da coleta', regra = 'coleta', limite = p.limite_coleta,
@@ -285,8 +358,6 @@ begin
                where n.passo is null', cliente));
   end loop;
 
-  update prazo_nd set log = log || 'Prazo entrega cliente: sem tabela, não consultado' || chr(10) where passo is null;
-
   update prazo_nd p
      set passo = 'Prazo entrega', regra = 'prazo_entrega ' || g.sig_origem || g.loc_origem || '-' || g.sig_destino || g.loc_destino,
          dias = g.prz_normal, hr_limite = null, fds_util = false, corridos = false,
@@ -295,8 +366,6 @@ begin
     from dbo.prazo_entrega g
    where p.passo is null and g.sig_origem = p.comp_orig and g.loc_origem = p.loc_orig
      and g.sig_destino = p.comp_dest and g.loc_destino = p.loc_dest;
-
-  update prazo_nd set log = log || 'Prazo entrega serviço cidade: sem tabela, não consultado' || chr(10) where passo is null;
 
   update prazo_nd p
      set passo = 'Prazo entrega serviço', regra = 'prazo_entrega_servico ' || g.id_servico,
@@ -307,15 +376,16 @@ begin
    where p.passo is null and g.id_servico = p.id_servico and g.sig_origem = p.comp_orig and g.loc_origem = p.loc_orig
      and g.sig_destino = p.comp_dest and g.loc_destino = p.loc_dest;
 
-  -- The payer's own settings widen the rule's: weekends as business days, calendar days.
-  update prazo_nd p
-     set limite = dbo.prazo_limite(p.inicio, p.dias, p.hr_limite, p.uf_dest, p.cid_dest,
-                                   coalesce(p.fds_util, false) or coalesce(p.fds_cliente, false),
-                                   coalesce(p.corridos, false) or coalesce(p.corridos_cliente, false))
-   where p.passo is not null and p.limite is null;
+  perform dbo.limites_prazo_nd();
 
+  -- Steps with no table of rules are logged as skipped where the search reached them.
   update prazo_nd p
-     set log = p.log || case when p.passo is null then 'Nenhuma regra de prazo encontrada.'
+     set log = p.log
+               || case when p.passo is null or p.passo in ('Prazo entrega', 'Prazo entrega serviço')
+                       then 'Prazo entrega cliente: sem tabela, não consultado' || chr(10) else '' end
+               || case when p.passo is null or p.passo = 'Prazo entrega serviço'
+                       then 'Prazo entrega serviço cidade: sem tabela, não consultado' || chr(10) else '' end
+               || case when p.passo is null then 'Nenhuma regra de prazo encontrada.'
                              else 'Prazo: ' || p.dias || ' dia(s), limite ' || coalesce(to_char(p.limite, 'DD/MM/YYYY HH24:MI'), '-') end;
 end $$;
 
