@@ -7,6 +7,7 @@
 #include "geography/UCadPais.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaGeral.h"
+#include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UCadSiglaAerea.h"
 #include "geography/URecalculoPrazoEntrega.h"
 #include "geography/URelPrazoEntregaAfericao.h"
@@ -24,6 +25,7 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadLocalTipo>(QStringLiteral("TFCadLocalTipo"));
     FormRegistry::add<TFCadPrazoEntregaGeral>(QStringLiteral("TFCadPrazoEntregaGeral"));
     FormRegistry::add<TFCadPrazoEntregaClienteGeral>(QStringLiteral("TFCadPrazoEntregaClienteGeral"));
+    FormRegistry::add<TFCadPrazoEntregaToleranciaModal>(QStringLiteral("TFCadPrazoEntregaToleranciaModal"));
     FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));
     FormRegistry::add<TFRecalculoPrazoEntrega>(QStringLiteral("TFRecalculoPrazoEntrega"));
     FormRegistry::add<TFRelPrazoEntregaAfericao>(QStringLiteral("TFRelPrazoEntregaAfericao"));

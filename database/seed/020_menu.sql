@@ -221,6 +221,7 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Tabela', 'Prazos', 'Testa Prazo de Entrega', 'N', 3),
   ('OPERACIONAL', 'Tabela', 'Prazos', 'Relatório de Aferição de Prazo de Entrega', 'N', 4),
   ('OPERACIONAL', 'Tabela', 'Prazos', 'Recálculo de Prazo de Entrega', 'N', 5),
+  ('OPERACIONAL', 'Tabela', 'Prazos', 'Prazo de Entrega - Tolerância por Modal', 'S', 6),
   ('OPERACIONAL', 'Cadastro', 'Clientes', 'Cadastro de Clientes', 'S', 1),
   ('OPERACIONAL', 'Cadastro', 'Grupos', 'Grupo de Cliente', 'S', 1),
   ('OPERACIONAL', 'Cadastro', 'Grupos', 'Grupo de Empresa', 'S', 2),

@@ -12,6 +12,7 @@
 #include "platform/ui/DBControls.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaGeral.h"
+#include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UTestaPrazoEntrega.h"
 #include "tests/geo/GeoFixture.h"
 
@@ -195,6 +196,47 @@ TEST_F(PrazosTelasTest, BulkDeleteRefusesANonNumericService)
     });
     click(regra->SBExcluirTudo);
     EXPECT_TRUE(hook.messages().last().contains("Informe o ID do serviço com números")) << hook.messages().join("|").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A new tolerance starts at "00:00" for both times with the logged user; a cancelled modal picker
+// clears the row's modal.
+TEST_F(PrazosTelasTest, ToleranceStartsAtZeroAndKeepsItsModal)
+{
+    for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tabela', 'Prazos', "
+                                    "'Prazo de Entrega - Tolerância por Modal', :b, 'S') on conflict do nothing"),
+                     {UsuarioLogadoCurto, QLatin1String(botao)});
+    RecarregaDireitosSessao(&main());
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 7);
+    auto* tela = qobject_cast<TFCadPrazoEntregaToleranciaModal*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    EXPECT_TRUE(tela->Sair->isVisibleTo(tela)) << "this screen keeps its Sair";
+    click(tela->Incluir);
+    EXPECT_EQ(tela->Edit("TOLERANCIA_COLETA")->text(), "00:00");
+    EXPECT_EQ(tela->Edit("TOLERANCIA_ENTREGA")->text(), "00:00");
+    EXPECT_EQ(tela->Edit("USUA_INCLUSAO")->text(), UsuarioLogadoCurto);
+    escolheNaComplexa(1, QStringLiteral("RODOVIÁRIO"));
+    click(tela->Sb_PesqModal);
+    EXPECT_EQ(tela->Edit("DS_MODAL")->text(), QStringLiteral("RODOVIÁRIO"));
+    geotest::user::clearText(tela->Edit("TOLERANCIA_ENTREGA"));
+    digita(tela->Edit("TOLERANCIA_ENTREGA"), "02:30");
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(valor("select t.tolerancia_entrega || ' ' || t.tolerancia_coleta from dbo.prazo_entrega_modal_tolerancia t "
+                    "join dbo.operacao_modal m using (id_modal) where m.ds_modal = 'RODOVIÁRIO'")
+                  .toString(),
+              "02:30 00:00");
+
+    click(tela->Alterar);
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), int(QDialog::Rejected));
+    click(tela->Sb_PesqModal);
+    EXPECT_TRUE(tela->Edit("ID_MODAL")->text().isEmpty());
+    EXPECT_TRUE(tela->Edit("DS_MODAL")->text().isEmpty());
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ create index prazo_entrega_dia_semana_cliente on dbo.prazo_entrega_dia_semana (c
 create table dbo.prazo_entrega_modal_tolerancia (
   id_seq              serial primary key,
   id_modal            integer not null unique,
-  tolerancia_coleta   char(5) not null default '00:00' check (tolerancia_coleta ~ '^[0-9][0-9]:[0-5][0-9]$'),
-  tolerancia_entrega  char(5) not null default '00:00' check (tolerancia_entrega ~ '^[0-9][0-9]:[0-5][0-9]$'),
+  tolerancia_coleta   varchar(5) not null default '00:00' check (tolerancia_coleta ~ '^[0-9][0-9]:[0-5][0-9]$'),
+  tolerancia_entrega  varchar(5) not null default '00:00' check (tolerancia_entrega ~ '^[0-9][0-9]:[0-5][0-9]$'),
   dh_inclusao         timestamp,
   usua_inclusao       varchar(15),
   dh_alteracao        timestamp,
