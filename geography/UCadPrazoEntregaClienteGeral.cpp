@@ -7,6 +7,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UListaDetalhe.h"
 #include "geography/UExcluiPrazos.h"
 #include "geography/UPesquisasPrazo.h"
@@ -111,6 +112,10 @@ void TFCadPrazoEntregaClienteGeral::montaTela()
             antesDeSair = acao;
     ToolBar->insertWidget(antesDeSair, SBExcluirTudo);
     AoClicar(SBExcluirTudo, this, [this] { SBExcluirTudoClick(); });
+    Importar = new QPushButton(QStringLiteral("Importar"), ToolBar);
+    Importar->setObjectName(QStringLiteral("Importar"));
+    ToolBar->insertWidget(antesDeSair, Importar);
+    AoClicar(Importar, this, [this] { ImportarClick(); });
 
 }
 
@@ -201,6 +206,19 @@ void TFCadPrazoEntregaClienteGeral::SB_PesqCidadeDestClick()
     GravaRetorno(*Qry, QStringLiteral("ID_CIDADE_DEST"), codigo);
     Qry->fieldByName(QStringLiteral("DS_CIDADE_DEST")).setAsString(codigo.isEmpty() ? QString() : RetornoPesquisa2);
     Qry->fieldByName(QStringLiteral("UF_DEST")).setAsString(codigo.isEmpty() ? QString() : RetornoPesquisa3);
+}
+
+void TFCadPrazoEntregaClienteGeral::ImportarClick()
+{
+    static const LayoutImportacao layout{
+        .nome = QStringLiteral("PrazoEntregaClienteGeral"),
+        .tabelaReal = QStringLiteral("dbo.planilha_prazo_entrega_cliente_geral"),
+        .colunas = {QStringLiteral("CNPJ_CPF"), QStringLiteral("SIGLA_COMPETENCIA_ORIGEM"), QStringLiteral("CIDADE"),
+                    QStringLiteral("UF"), QStringLiteral("HORA_COLETA_REALIZADA"), QStringLiteral("MODAL"),
+                    QStringLiteral("CONTEUDO"), QStringLiteral("QT_DIAS_LIMITE"), QStringLiteral("HORA_LIMITE"),
+                    QStringLiteral("ID_SERVICO")},
+        .procedimento = QStringLiteral("stored_importa_prazo_entrega_cliente_geral")};
+    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
 }
 
 void TFCadPrazoEntregaClienteGeral::SBExcluirTudoClick()

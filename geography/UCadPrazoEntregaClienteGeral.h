@@ -7,7 +7,7 @@
 // Embedded in the deadline hub.
 //
 // Objects: the declared fields (DbEdt_<campo>), SB_PesqCnpjCpf, Sb_PesqModal, Sb_Pesq_TP,
-// btnServico, SB_PesqCidadeDest, SBExcluirTudo, pgExcecoes with the lists ExcDestino and
+// btnServico, SB_PesqCidadeDest, SBExcluirTudo, Importar, pgExcecoes with the lists ExcDestino and
 // ExcOrigem.
 
 #include "forms/UCadModel.h"
@@ -28,6 +28,7 @@ public:
     void btnServicoClick();
     void SB_PesqCidadeDestClick();
     void SBExcluirTudoClick();
+    void ImportarClick();
 
     QAbstractButton* SB_PesqCnpjCpf;
     QAbstractButton* Sb_PesqModal;
@@ -35,6 +36,7 @@ public:
     QAbstractButton* btnServico;
     QAbstractButton* SB_PesqCidadeDest;
     QPushButton* SBExcluirTudo;
+    QPushButton* Importar;
     QTabWidget* pgExcecoes;
     TListaDetalhe* ExcDestino;
     TListaDetalhe* ExcOrigem;

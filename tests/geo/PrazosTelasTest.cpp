@@ -3,7 +3,9 @@
 // the deadline test of a note found with the real quick search, whose log names that rule.
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QFile>
 #include <QInputDialog>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -237,6 +239,54 @@ TEST_F(PrazosTelasTest, ToleranceStartsAtZeroAndKeepsItsModal)
     click(tela->Sb_PesqModal);
     EXPECT_TRUE(tela->Edit("ID_MODAL")->text().isEmpty());
     EXPECT_TRUE(tela->Edit("DS_MODAL")->text().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet import of client-general rules: a city the sheet names that does not exist refuses
+// the whole sheet with its row; importing it right adds the rules, and importing it again
+// changes them instead of adding.
+TEST_F(PrazosTelasTest, ClientRulesImportRefusesAnUnknownCityWithItsRow)
+{
+    adminExecute("delete from dbo.prazo_entrega_cliente_geral where cod_cnpj_cpf = '33987654000100'");
+    QTemporaryDir pasta;
+    const auto planilha = [&pasta](const QString& cidade) {
+        QFile origem(qEnvironmentVariable("KORVELTA_SOURCE_DIR") + "/tests/geo/dados/prazo_cliente_geral.csv");
+        EXPECT_TRUE(origem.open(QIODevice::ReadOnly));
+        const QString caminho = pasta.filePath("prazos.csv");
+        QFile destino(caminho);
+        destino.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        destino.write(QString::fromUtf8(origem.readAll()).replace("{CIDADE}", cidade).toUtf8());
+        return caminho;
+    };
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 0);
+    auto* regra = qobject_cast<TFCadPrazoEntregaClienteGeral*>(hub.TelaAtual());
+    ASSERT_NE(regra, nullptr);
+    const auto importa = [&](const QString& arquivo) {
+        hook.answerMessageContaining("Obter modelo", QMessageBox::No);
+        hook.answerNextFileName(arquivo);
+        click(regra->Importar);
+    };
+    const auto regras = [this] {
+        return valor("select string_agg(coalesce(c.descricao, '-') || ':' || r.qt_dias_limite || ':' || "
+                     "coalesce(r.hr_coleta_realizada, '-'), ',' order by c.descricao) from "
+                     "dbo.prazo_entrega_cliente_geral r left join dbo.cidade c on c.codigo = r.id_cidade_dest "
+                     "where r.cod_cnpj_cpf = '33987654000100'")
+            .toString();
+    };
+    click(regra->Incluir);
+    importa(planilha("CIDADE INEXISTENTE"));
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Linha 3 da planilha: cidade \"CIDADE INEXISTENTE\"/\"MG\" não cadastrada."));
+    EXPECT_TRUE(regras().isEmpty()) << "nothing of the sheet is kept";
+
+    importa(planilha("BELO HORIZONTE"));
+    EXPECT_EQ(hook.messages().last(), "Importação Concluída.");
+    EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-");
+    importa(planilha("BELO HORIZONTE"));
+    EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-") << "a rule kept already is changed, not added";
 }
 
 }  // namespace

@@ -365,3 +365,89 @@ begin
   get diagnostics lancados = row_count;
   return lancados;
 end $$;
+
+-- The session table where an import of client rules resolves the sheet's names to codes.
+create function dbo.prepara_importacao_prazo() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists prazo_importacao (
+    linha integer, cod_cnpj_cpf varchar(14), sig_competencia_orig varchar(3), cidade varchar(50), uf varchar(5),
+    id_cidade_dest integer, hr_coleta_realizada varchar(5), modal varchar(255), id_modal integer,
+    conteudo varchar(40), id_conteudo integer, qt_dias_limite integer, hr_limite varchar(5), id_servico integer,
+    cliente_existe boolean, sigla_existe boolean, servico_existe boolean);
+  truncate prazo_importacao;
+end $$;
+
+-- STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL: the client-general rules of the staged sheet
+-- (pg_temp.auxprazoentregaclientegeral), resolved to codes in one pass: the client, the origin's
+-- airport code, the destination city by name and state (blank: any), the modal and content by
+-- description, the service. Any value not found refuses the whole import, naming the sheet row
+-- (the staged rows keep the sheet's order; the first data row is row 2). A rule already kept for
+-- the same client, route, modal, content, service and pick-up time takes the sheet's days and
+-- hour; the others are added. Answers how many rules were written.
+create function dbo.stored_importa_prazo_entrega_cliente_geral()
+returns integer
+language plpgsql as $$
+declare
+  planilha regclass := to_regclass('pg_temp.auxprazoentregaclientegeral');
+  erro text;
+  escritas integer := 0;
+  alteradas integer;
+begin
+  if planilha is null then
+    raise exception 'A planilha de importação não foi lida.';
+  end if;
+  perform dbo.prepara_importacao_prazo();
+  execute format($q$
+    insert into prazo_importacao
+    select a.linha, btrim(a.cnpj_cpf), upper(btrim(a.sigla_competencia_origem)), btrim(a.cidade), upper(btrim(a.uf)),
+           case when nullif(btrim(coalesce(a.cidade, '')), '') is not null then dbo.getcidade(a.cidade, left(a.uf, 2)) end,
+           dbo.hora_prazo(a.hora_coleta_realizada, 'Hora Coleta'), a.modal, m.id_modal, a.conteudo, ct.id_conteudo,
+           a.qt_dias_limite, dbo.hora_prazo(a.hora_limite, 'Hora Limite'), a.id_servico,
+           exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = btrim(a.cnpj_cpf)),
+           exists (select 1 from dbo.siglaaerea s where s.sigla = upper(btrim(a.sigla_competencia_origem))),
+           a.id_servico is null or exists (select 1 from dbo.servico s where s.id_servico = a.id_servico)
+      from (select row_number() over (order by ctid)::integer + 1 as linha, x.* from %s x) a
+      left join dbo.operacao_modal m on upper(m.ds_modal) = upper(btrim(a.modal))
+      left join dbo.conteudo ct on upper(ct.ds_conteudo) = upper(btrim(a.conteudo))$q$, planilha);
+  if not exists (select 1 from prazo_importacao) then
+    raise exception 'A planilha não tem linhas para importar.';
+  end if;
+  select format('Linha %s da planilha: %s', i.linha,
+                case when not i.cliente_existe then format('cliente "%s" não cadastrado.', i.cod_cnpj_cpf)
+                     when not i.sigla_existe then format('sigla aérea "%s" não cadastrada.', i.sig_competencia_orig)
+                     when i.cidade <> '' and i.id_cidade_dest is null
+                       then format('cidade "%s"/"%s" não cadastrada.', i.cidade, i.uf)
+                     when i.id_modal is null then format('modal "%s" não cadastrado.', i.modal)
+                     when i.id_conteudo is null then format('conteúdo "%s" não cadastrado.', i.conteudo)
+                     when not i.servico_existe then format('serviço %s não cadastrado.', i.id_servico)
+                     else 'informe a quantidade de dias.' end)
+    into erro
+    from prazo_importacao i
+   where not i.cliente_existe or not i.sigla_existe or (i.cidade <> '' and i.id_cidade_dest is null)
+      or i.id_modal is null or i.id_conteudo is null or not i.servico_existe or i.qt_dias_limite is null
+   order by i.linha limit 1;
+  if erro is not null then
+    raise exception '%', erro;
+  end if;
+  update dbo.prazo_entrega_cliente_geral r
+     set qt_dias_limite = i.qt_dias_limite, hr_limite = i.hr_limite
+    from prazo_importacao i
+   where r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.sig_competencia_orig = i.sig_competencia_orig
+     and r.id_cidade_dest is not distinct from i.id_cidade_dest and r.id_modal = i.id_modal
+     and r.id_conteudo = i.id_conteudo and r.id_servico is not distinct from i.id_servico
+     and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada;
+  get diagnostics alteradas = row_count;
+  insert into dbo.prazo_entrega_cliente_geral (cod_cnpj_cpf, sig_competencia_orig, id_cidade_dest, hr_coleta_realizada,
+                                               id_modal, id_conteudo, qt_dias_limite, hr_limite, id_servico)
+  select i.cod_cnpj_cpf, i.sig_competencia_orig, i.id_cidade_dest, i.hr_coleta_realizada, i.id_modal, i.id_conteudo,
+         i.qt_dias_limite, i.hr_limite, i.id_servico
+    from prazo_importacao i
+   where not exists (select 1 from dbo.prazo_entrega_cliente_geral r
+                      where r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.sig_competencia_orig = i.sig_competencia_orig
+                        and r.id_cidade_dest is not distinct from i.id_cidade_dest and r.id_modal = i.id_modal
+                        and r.id_conteudo = i.id_conteudo and r.id_servico is not distinct from i.id_servico
+                        and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada);
+  get diagnostics escritas = row_count;
+  return escritas + alteradas;
+end $$;

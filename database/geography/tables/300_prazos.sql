@@ -233,3 +233,18 @@ create table tempdb.prazo_nd_recalculo (
   dt_limite_entrega timestamp
 );
 create index prazo_nd_recalculo_sessao on tempdb.prazo_nd_recalculo (id_sessao);
+
+-- The layout of the client-general rules' import sheet: the staging table of an import is an
+-- empty copy of it. The sheet names cities, modals and contents; the import finds their codes.
+create table dbo.planilha_prazo_entrega_cliente_geral (
+  cnpj_cpf                  varchar(14),
+  sigla_competencia_origem  varchar(3),
+  cidade                    varchar(50),
+  uf                        varchar(5),
+  hora_coleta_realizada     varchar(10),
+  modal                     varchar(255),
+  conteudo                  varchar(40),
+  qt_dias_limite            integer,
+  hora_limite               varchar(10),
+  id_servico                integer
+);
