@@ -5,6 +5,7 @@
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadPais.h"
+#include "geography/UCadPrazoEntrega.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaGeral.h"
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
@@ -24,6 +25,7 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadLocal>(QStringLiteral("TFCadLocal"));
     FormRegistry::add<TFCadLocalTipo>(QStringLiteral("TFCadLocalTipo"));
     FormRegistry::add<TFCadPrazoEntregaGeral>(QStringLiteral("TFCadPrazoEntregaGeral"));
+    FormRegistry::add<TFCadPrazoEntrega>(QStringLiteral("TFCadPrazoEntrega"));
     FormRegistry::add<TFCadPrazoEntregaClienteGeral>(QStringLiteral("TFCadPrazoEntregaClienteGeral"));
     FormRegistry::add<TFCadPrazoEntregaToleranciaModal>(QStringLiteral("TFCadPrazoEntregaToleranciaModal"));
     FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));

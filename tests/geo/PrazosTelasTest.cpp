@@ -12,6 +12,7 @@
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/ui/DBControls.h"
+#include "geography/UCadPrazoEntrega.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaGeral.h"
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
@@ -287,6 +288,47 @@ TEST_F(PrazosTelasTest, ClientRulesImportRefusesAnUnknownCityWithItsRow)
     EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-");
     importa(planilha("BELO HORIZONTE"));
     EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-") << "a rule kept already is changed, not added";
+}
+
+}  // namespace
+
+namespace {
+
+// A general deadline starts with both ends in the interior, is saved and shown again at its four
+// keys, and a rule chosen in the lookup whose localities differ reopens exactly that rule.
+TEST_F(PrazosTelasTest, GeneralDeadlineReopensAtItsFourKeys)
+{
+    adminExecute("delete from dbo.prazo_entrega; insert into dbo.prazo_entrega values ('GRU','I','GIG','C',5,0,0)");
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 2);
+    auto* tela = qobject_cast<TFCadPrazoEntrega*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    click(tela->Incluir);
+    auto* capitalOrigem = qobject_cast<QAbstractButton*>(tela->Controle("LOC_ORIGEM"));
+    ASSERT_NE(capitalOrigem, nullptr);
+    EXPECT_FALSE(capitalOrigem->isChecked()) << "a new rule starts in the interior";
+    digita(tela->Edit("SIG_ORIGEM"), "GRU");
+    click(capitalOrigem);
+    digita(tela->Edit("SIG_DESTINO"), "GIG");
+    digita(tela->Edit("PRZ_NORMAL"), "2");
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_ORIGEM").asString(), "C");
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_DESTINO").asString(), "I");
+    EXPECT_EQ(tela->Qry->fieldByName("PRZ_NORMAL").asInteger(), 2);
+    EXPECT_EQ(tela->Edit("NOME_DESTINO")->text(), QStringLiteral("AEROPORTO INTERNACIONAL DO GALEÃO"));
+
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        geotest::user::typeText(pesquisa.Edt(3), "5", false);
+        click(pesquisa.BotaoPesquisa);
+        click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    click(tela->Pesquisar);
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_ORIGEM").asString(), "I");
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_DESTINO").asString(), "C");
+    EXPECT_EQ(tela->Qry->fieldByName("PRZ_NORMAL").asInteger(), 5);
 }
 
 }  // namespace
