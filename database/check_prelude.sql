@@ -6,5 +6,9 @@ begin
   perform dbo.criatabelassessao('PLPGSQL', 0);
   perform dbo.gravastatequery('I');
   perform dbo.registra_status_carga_nd('N', 'R', 0, 0);
+  perform dbo.prepara_prazo_nd();
+  perform dbo.limites_prazo_nd();
+  perform dbo.prepara_importacao_prazo();
 end;
 $$;
+create temp table auxplanprazo (grupo integer, nd integer);

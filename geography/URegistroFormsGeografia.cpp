@@ -5,7 +5,14 @@
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadPais.h"
+#include "geography/UCadPrazoEntrega.h"
+#include "geography/UCadPrazoEntregaClienteGeral.h"
+#include "geography/UCadPrazoEntregaGeral.h"
+#include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UCadSiglaAerea.h"
+#include "geography/URecalculoPrazoEntrega.h"
+#include "geography/URelPrazoEntregaAfericao.h"
+#include "geography/UTestaPrazoEntrega.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsGeografia()
@@ -17,4 +24,11 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadSiglaAerea>(QStringLiteral("TFCadSiglaAerea"));
     FormRegistry::add<TFCadLocal>(QStringLiteral("TFCadLocal"));
     FormRegistry::add<TFCadLocalTipo>(QStringLiteral("TFCadLocalTipo"));
+    FormRegistry::add<TFCadPrazoEntregaGeral>(QStringLiteral("TFCadPrazoEntregaGeral"));
+    FormRegistry::add<TFCadPrazoEntrega>(QStringLiteral("TFCadPrazoEntrega"));
+    FormRegistry::add<TFCadPrazoEntregaClienteGeral>(QStringLiteral("TFCadPrazoEntregaClienteGeral"));
+    FormRegistry::add<TFCadPrazoEntregaToleranciaModal>(QStringLiteral("TFCadPrazoEntregaToleranciaModal"));
+    FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));
+    FormRegistry::add<TFRecalculoPrazoEntrega>(QStringLiteral("TFRecalculoPrazoEntrega"));
+    FormRegistry::add<TFRelPrazoEntregaAfericao>(QStringLiteral("TFRelPrazoEntregaAfericao"));
 }

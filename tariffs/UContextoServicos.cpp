@@ -1,9 +1,7 @@
 #include "tariffs/UContextoServicos.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QLabel>
-#include <QToolBar>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -67,19 +65,6 @@ QString PesquisaClienteServicos(QWidget* dono)
                                 QStringLiteral("ENDERECO"), QStringLiteral("DESCRICAO")};
     pesquisa.rotulos = {QStringLiteral("CPF / CNPJ"), QStringLiteral("Nome"), QStringLiteral("Endereço")};
     return AbrePesquisaConfiguravel(dono, pesquisa).trimmed();
-}
-
-void EscondeSair(QWidget* tela)
-{
-    auto* sair = tela->findChild<QAbstractButton*>(QStringLiteral("Sair"));
-    if (!sair)
-        return;
-    if (auto* barra = qobject_cast<QToolBar*>(sair->parentWidget())) {
-        for (QAction* acao : barra->actions())
-            if (barra->widgetForAction(acao) == sair)
-                acao->setVisible(false);
-    }
-    sair->hide();
 }
 
 QString PesquisaServicosCliente(QWidget* dono, const ContextoServicos* contexto, const QStringList& retornos,

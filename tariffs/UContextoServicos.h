@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "forms/UHubTelas.h"
+
 class QWidget;
 
 // The tariff kinds offered by the hub, in the order of its list: the item text and the letter
@@ -72,9 +74,6 @@ public:
     virtual void DefineContexto(ContextoServicos* contexto) = 0;
 };
 
-// Hides the "Sair" button of a screen embedded in the hub or in a page (the host closes it); a
-// button of a tool bar is hidden through its action, as the tool bar keeps its widgets' state.
-void EscondeSair(QWidget* tela);
 
 // The client lookup of the service screens ("Pesquisa de clientes"); answers the tax id chosen,
 // empty when cancelled.

@@ -15,6 +15,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UHubTelas.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/FormRegistry.h"
@@ -73,7 +74,12 @@ TFServicos::TFServicos(QWidget* parent) : korv::ui::Form(parent)
 TFServicos::~TFServicos()
 {
     // The embedded screen goes first: it may still read the context while it closes.
-    delete m_telaAtual.data();
+    delete m_pagina;
+}
+
+QWidget* TFServicos::TelaAtual() const
+{
+    return m_pagina->TelaAtual();
 }
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -105,6 +111,9 @@ void TFServicos::montaTela()
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     auto* pagina = new QVBoxLayout(TabSheet1);
     pagina->setContentsMargins(0, 0, 0, 0);
+    m_pagina = new THubTelas(TabSheet1);
+    m_pagina->setObjectName(QStringLiteral("pnlTela"));
+    pagina->addWidget(m_pagina);
     pgCtrl->addTab(TabSheet1, QString());
     pgCtrl->setVisible(false);
     layout->addWidget(pgCtrl, 1);
@@ -319,27 +328,8 @@ void TFServicos::cbbOpcoesCadServicosClick(int indice)
         return;
     pgCtrl->setVisible(true);
     pgCtrl->setCurrentWidget(TabSheet1);
-    if (m_telaAtual) {
-        m_telaAtual->close();
-        delete m_telaAtual.data();
-    }
-    const QString& classe = Opcoes()[std::size_t(indice)].classe;
-    QWidget* tela = korv::ui::FormRegistry::create(classe);
-    if (!tela) {
-        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONWARNING);
-        return;
-    }
-    if (auto* servico = dynamic_cast<TelaServico*>(tela))
-        servico->DefineContexto(this);
-    embute(tela);
-}
-
-void TFServicos::embute(QWidget* tela)
-{
-    m_telaAtual = tela;
-    tela->setParent(TabSheet1);
-    tela->setWindowFlags(Qt::Widget);
-    TabSheet1->layout()->addWidget(tela);
-    tela->show();
-    EscondeSair(tela);
+    m_pagina->Abre(Opcoes()[std::size_t(indice)].classe, [this](QWidget* tela) {
+        if (auto* servico = dynamic_cast<TelaServico*>(tela))
+            servico->DefineContexto(this);
+    });
 }

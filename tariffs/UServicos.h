@@ -11,7 +11,6 @@
 // SB_PesqGrupoCliente, cbbModTarifa, cbbOpcoesCadServicos, pgCtrl (page TabSheet1),
 // Qry_Cliente, Stored_PesquisaTarifas.
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,6 +23,7 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
+class THubTelas;
 
 namespace korv::db {
 class Dataset;
@@ -45,7 +45,7 @@ public:
     // The options, in the order of the list.
     static const std::vector<OpcaoServicos>& Opcoes();
     // The screen embedded now (null before any option or when its screen is not available).
-    QWidget* TelaAtual() const { return m_telaAtual; }
+    QWidget* TelaAtual() const;
 
     // Handlers, in the order of the screen.
     void edtCnpjExit();
@@ -87,9 +87,8 @@ private:
     void montaTela();
     QWidget* montaContexto();
     void carregaModelos();
-    void embute(QWidget* tela);
     void acao(const std::function<void()>& handler);
 
     QString m_grupoPreSelecionado;
-    QPointer<QWidget> m_telaAtual;
+    THubTelas* m_pagina = nullptr;
 };

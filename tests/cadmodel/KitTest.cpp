@@ -6,6 +6,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "forms/UCadModel.h"
+#include "forms/UHubTelas.h"
 #include "forms/UPesqSimples.h"
 #include "geography/UCadPais.h"
 #include "geography/URegistroFormsGeografia.h"
@@ -222,6 +223,40 @@ TEST_F(KitTest, ScreensOpenWithEveryToolBarButtonReachable)
     const QString arquivo = QDir(qEnvironmentVariable("KORVELTA_BINARY_DIR", QDir::tempPath()))
                                 .filePath(QStringLiteral("tests/cadmodel/pais_abertura.png"));
     EXPECT_TRUE(form->grab().save(arquivo)) << arquivo.toStdString();
+}
+
+// A hub's page asks before it drops a screen whose record is being changed: "No" keeps the screen
+// and what was typed, "Yes" replaces it; a screen closed by its own Sair leaves the page empty.
+TEST_F(KitTest, HubPageAsksBeforeDroppingAPendingChange)
+{
+    korv::ui::FormRegistry::add<TFCadPais>();
+    THubTelas pagina;
+    QPointer<TFCadPais> pais = qobject_cast<TFCadPais*>(pagina.Abre("TFCadPais"));
+    ASSERT_TRUE(pais);
+    EXPECT_FALSE(pais->Sair->isVisibleTo(pais)) << "the hub closes its screens";
+    user::click(pais->Incluir);
+    user::typeText(pais->Edit("SIGLA"), "URU");
+
+    hook.answerMessageContaining("não gravada", QMessageBox::No);
+    EXPECT_EQ(pagina.Abre("TFCadPais"), nullptr);
+    EXPECT_EQ(pagina.TelaAtual(), pais.data()) << "the clerk kept the change";
+    EXPECT_EQ(pais->Edit("SIGLA")->text(), "URU");
+
+    hook.answerMessageContaining("não gravada", QMessageBox::Yes);
+    QPointer<QWidget> nova = pagina.Abre("TFCadPais");
+    user::processEvents();
+    EXPECT_TRUE(pais.isNull());
+    EXPECT_EQ(pagina.TelaAtual(), nova.data());
+
+    QPointer<QWidget> semAlteracao = nova;
+    ASSERT_TRUE(pagina.Abre("TFCadPais")) << "a screen in browse is replaced without a question";
+    user::processEvents();
+    EXPECT_TRUE(semAlteracao.isNull());
+    EXPECT_TRUE(hook.unanswered().empty());
+
+    pagina.TelaAtual()->close();
+    user::processEvents();
+    EXPECT_EQ(pagina.TelaAtual(), nullptr);
 }
 
 TEST_F(KitTest, RegistryNamesScreensByClassAndTellsUsersTheirTitles)

@@ -128,7 +128,7 @@ TEST_F(ServicoTest, EachOptionReplacesTheEmbeddedScreenWhichTakesTheHubsContext)
     TFCadServico& primeiro = cadastro();
     EXPECT_TRUE(tela.pgCtrl->isVisible());
     EXPECT_EQ(primeiro.Contexto(), static_cast<ContextoServicos*>(&tela));
-    EXPECT_EQ(primeiro.parentWidget(), tela.TabSheet1);
+    EXPECT_TRUE(tela.TabSheet1->isAncestorOf(&primeiro));
     EXPECT_FALSE(primeiro.Sair->isVisibleTo(&primeiro)) << "the hub closes the screen";
     QPointer<QWidget> anterior = &primeiro;
 

@@ -25,8 +25,9 @@ $$;
 -- kilometres of a note for service `id_servico`, paid by `cod_cnpj_cpf`, collected in
 -- `cidade_origem`/`uf_origem` and delivered in `cidade_destino`/`uf_destino`. The in-out values
 -- come in as the note has them and go out as follows:
---   - each end's airport is the one that serves its city (cidade.sig_siglaaerea); an unknown
---     city or a city without airport keeps the note's;
+--   - each end's airport is the payer's for the route (dbo.getsiglaaerea_cliente: its route
+--     exception, then its rule for the city), else the one that serves its city
+--     (cidade.sig_siglaaerea); an unknown city or a city without airport keeps the note's;
 --   - each end's location is the client's rule for the route (dbo.stored_define_localizacao);
 --     none keeps the note's;
 --   - redispatch is the route's answer (dbo.getredespachondorig, which follows the ND of origin of
@@ -56,10 +57,15 @@ begin
     raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
   end if;
 
-  select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_o;
+  aeroporto := dbo.getsiglaaerea_cliente(cid_o, cid_d, cod_cnpj_cpf, false);
+  if aeroporto is null then
+    select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_o;
+  end if;
   rem_siglaaerea := coalesce(aeroporto, rem_siglaaerea);
-  aeroporto := null;
-  select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_d;
+  aeroporto := dbo.getsiglaaerea_cliente(cid_o, cid_d, cod_cnpj_cpf, true);
+  if aeroporto is null then
+    select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_d;
+  end if;
   dest_siglaaerea := coalesce(aeroporto, dest_siglaaerea);
 
   local := dbo.stored_define_localizacao(cid_o, cid_d, cod_cnpj_cpf, false, null);

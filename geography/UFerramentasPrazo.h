@@ -1,0 +1,41 @@
+#pragma once
+
+// The deadline tools without widgets: the recalculation of a list of dispatch notes (also for
+// hidden callers) and the request lines of the measurement sheet.
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace korv::db {
+class Connection;
+}
+
+// The session table the sheet of the recalculation is read into: GRUPO, ND.
+extern const char* const kTabelaRecalculoPrazo;
+// Creates the session table (empty when it was there).
+void PreparaTabelaRecalculoPrazo(korv::db::Connection& conexao);
+
+// Works out again and stores the deadline of every note staged in the session table, keeping the
+// result under web session `sessaoWeb` for the result sheet (none when empty). Answers how many
+// notes were stored.
+int RecalculaPrazosEncenados(korv::db::Connection& conexao, const QString& sessaoWeb = {});
+// The same for a list of notes (company group, number) given by a hidden caller.
+int RecalculaPrazos(korv::db::Connection& conexao, const std::vector<std::pair<int, int>>& notas);
+
+// The lines of the result sheet of a recalculation kept under `sessaoWeb`.
+QStringList LinhasPlanilhaRecalculo(const QString& sessaoWeb);
+
+// What the measurement screen asks for: the dates as typed ("dd/mm/yyyy"; blank or only the
+// mask's literals: an open end), the payer's tax id (optional) and the rule table (0 all).
+struct PedidoAfericao {
+    QString dataInicial;
+    QString dataFinal;
+    QString cnpjPagador;
+    int tela = 0;
+};
+// A refusal of what was typed (an invalid date), empty when the request can go.
+QString ConfereAfericao(const PedidoAfericao& pedido);
+// The lines of the measurement sheet's request.
+QStringList LinhasPlanilhaAfericao(const PedidoAfericao& pedido);

@@ -1,0 +1,334 @@
+// The delivery-deadline hub and its screens, driven as a clerk does: the options by named rights,
+// a client-general rule typed through the real lookups and saved with a weekday exception, then
+// the deadline test of a note found with the real quick search, whose log names that rule.
+#include <gtest/gtest.h>
+#include <QDateTime>
+#include <QFile>
+#include <QInputDialog>
+#include <QTemporaryDir>
+#include <QPlainTextEdit>
+
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/UListaDetalhe.h"
+#include "platform/ui/DBControls.h"
+#include "geography/UCadPrazoEntrega.h"
+#include "geography/UCadPrazoEntregaClienteGeral.h"
+#include "geography/UCadPrazoEntregaGeral.h"
+#include "geography/UCadPrazoEntregaToleranciaModal.h"
+#include "geography/UTestaPrazoEntrega.h"
+#include "tests/geo/GeoFixture.h"
+
+namespace {
+
+using geotest::user::click;
+
+const char* const kCampineira = "33987654000100";
+const char* const kJose = "12345678909";
+
+class PrazosTelasTest : public geotest::GeoTest {
+protected:
+    void SetUp() override
+    {
+        GeoTest::SetUp();
+        RegistraFormsDespacho();
+        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tabela', "
+                                        "'Prazos', 'Prazo de Entrega Geral', :b, 'S') on conflict (cod_grupoempresa, "
+                                        "usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, desc_btn) do "
+                                        "update set enabled_btn = 'S'"),
+                         {UsuarioLogadoCurto, QLatin1String(botao)});
+        adminExecute("delete from dbo.acessonivel4menu where desc_nivel3 = 'Prazos'");
+        RecarregaDireitosSessao(&main());
+    }
+    void direitoFerramenta(const QString& item)
+    {
+        adminExecute("insert into dbo.acessonivel4menu values (1, :u, 'OPERACIONAL', 'Tabela', 'Prazos', :i, 'S')",
+                     {UsuarioLogadoCurto, item});
+    }
+    QStringList opcoes(TFCadPrazoEntregaGeral& hub)
+    {
+        QStringList textos;
+        for (int i = 0; i < hub.cbbOpcoesCadServicos->count(); ++i)
+            textos << hub.cbbOpcoesCadServicos->itemText(i);
+        return textos;
+    }
+    void escolheOpcao(TFCadPrazoEntregaGeral& hub, int indice)
+    {
+        hub.cbbOpcoesCadServicos->setCurrentIndex(indice);
+        hub.cbbOpcoesCadServicosClick();
+    }
+    // The next configurable lookup types `texto` into its search edit `edit` and takes the first
+    // row found.
+    void escolheNaComplexa(int edit, const QString& texto)
+    {
+        hook.answerDialog(QStringLiteral("TFPesqComplexa"), [edit, texto](QWidget& dialogo) {
+            auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+            geotest::user::typeText(pesquisa.Edt(edit), texto, false);
+            click(pesquisa.BotaoPesquisa);
+            click(pesquisa.btnConfirma);
+            return pesquisa.result();
+        });
+    }
+};
+
+TEST_F(PrazosTelasTest, ToolsFollowTheNamedRightsInTheirOrder)
+{
+    {
+        auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+        EXPECT_EQ(opcoes(hub).size(), 8);
+        EXPECT_EQ(opcoes(hub).value(0), "Prazo de Entrega - Cliente Geral");
+        EXPECT_EQ(opcoes(hub).value(7), "Prazo de Entrega - Tolerância por Modal");
+        hub.close();
+    }
+    direitoFerramenta("Recálculo de Prazo de Entrega");
+    {
+        auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+        EXPECT_EQ(opcoes(hub).value(8), "Recálculo de Prazo de Entrega");
+        EXPECT_EQ(hub.ClassesTelas().value(8), "TFRecalculoPrazoEntrega") << "not the test screen";
+        hub.close();
+    }
+    direitoFerramenta("Testa Prazo de Entrega");
+    direitoFerramenta("Relatório de Aferição de Prazo de Entrega");
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    EXPECT_EQ(opcoes(hub).mid(8), QStringList({"Testa Prazo de Entrega", "Relatório de Aferição de Prazo de Entrega",
+                                                "Recálculo de Prazo de Entrega"}));
+    escolheOpcao(hub, 8);
+    EXPECT_TRUE(qobject_cast<TFTestaPrazoEntrega*>(hub.TelaAtual()));
+}
+
+// From an empty hub to a saved client-general rule with an exception, and the test of a note
+// that the rule's exception serves.
+TEST_F(PrazosTelasTest, ClerkKeepsAClientRuleAndTestsANotesDeadline)
+{
+    direitoFerramenta("Testa Prazo de Entrega");
+    adminExecute(
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cif_fob, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, "
+        "rem_cidade, rem_estado, dest_cidade, dest_estado, rem_siglaaerea, dest_siglaaerea, rem_localizacao, "
+        "dest_localizacao, ext_id_servico, conteudo, data_emissao, status) select 1, 9501, 'C', :r, :d, 'CAMPINAS', "
+        "'SP', 'RIO DE JANEIRO', 'RJ', 'VCP', 'GIG', 'I', 'C', min(id_servico), 'ELETRONICOS', "
+        "'2025-03-10 09:00', 'L' from dbo.servico where cd_cnpj_cpf = :r and ds_servico = 'AEREO CONVENCIONAL'",
+        {kCampineira, kJose, kCampineira});
+
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 0);
+    auto* regra = qobject_cast<TFCadPrazoEntregaClienteGeral*>(hub.TelaAtual());
+    ASSERT_NE(regra, nullptr);
+    EXPECT_FALSE(regra->Sair->isVisibleTo(regra));
+
+    click(regra->Incluir);
+    escolheNaComplexa(1, kCampineira);
+    click(regra->SB_PesqCnpjCpf);
+    EXPECT_EQ(regra->Edit("NOME_CLIENTE")->text(), "DISTRIBUIDORA CAMPINEIRA LTDA");
+    digita(regra->Edit("SIG_COMPETENCIA_ORIG"), "VCP");
+    escolhe("TFPesqSimplesCidade", "RIO DE JANEIRO");
+    click(regra->SB_PesqCidadeDest);
+    escolheNaComplexa(1, QStringLiteral("AÉREO"));
+    click(regra->Sb_PesqModal);
+    escolheNaComplexa(1, "ELETRONICOS");
+    click(regra->Sb_Pesq_TP);
+    escolheNaComplexa(2, "AEREO CONVENCIONAL");
+    click(regra->btnServico);
+    EXPECT_EQ(regra->Edit("DS_SERVICO")->text(), "AEREO CONVENCIONAL");
+    digita(regra->Edit("QT_DIAS_LIMITE"), "2");
+    digita(regra->Edit("HR_LIMITE"), "17:00");
+    digita(regra->Edit("HR_LIMITE_COLETA"), "16:30");
+    click(regra->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    const int id = valor("select id_seq from dbo.prazo_entrega_cliente_geral where cod_cnpj_cpf = :c", {kCampineira})
+                       .toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(valor("select sig_competencia_orig || ' ' || qt_dias_limite || ' ' || hr_limite || ' ' || "
+                    "hr_limite_coleta from dbo.prazo_entrega_cliente_geral where id_seq = :i",
+                    {id})
+                  .toString(),
+              "VCP 2 17:00 16:30");
+
+    // A weekday exception for the recipient, on Monday.
+    TListaDetalhe* excecao = regra->ExcDestino;
+    click(excecao->Incluir);
+    escolhe("TFPesqComplexaCliente", kJose);
+    click(excecao->Campos->botaoPesquisa("CD_CNPJ_CPF_DEST"));
+    geotest::user::clearText(excecao->Campos->edit("DIA_SEMANA"));
+    digita(excecao->Campos->edit("DIA_SEMANA"), "2");
+    digita(excecao->Campos->edit("QT_DIAS_LIMITE"), "4");
+    click(excecao->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(excecao->Qry->recordCount(), 1);
+
+    escolheOpcao(hub, 8);
+    auto* teste = qobject_cast<TFTestaPrazoEntrega*>(hub.TelaAtual());
+    ASSERT_NE(teste, nullptr);
+    hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+        geotest::user::typeText(pesquisa.Edt_Grupo, "1");
+        geotest::user::typeText(pesquisa.Edt_ND1, "9501", false);
+        click(pesquisa.Pesquisar);
+        return pesquisa.result();
+    });
+    click(teste->SB_PesqND);
+    EXPECT_EQ(teste->Edt_Grupo->text(), "1");
+    EXPECT_EQ(teste->Edt_ND->text(), "9501");
+    click(teste->btnCalcular);
+    const QString log = teste->mmResultado->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Prazo entrega cliente geral exceção: regra %1").arg(id)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("limite 14/03/2025 17:00")) << log.toStdString();
+
+    // Calcular again shows only the new log; an empty group is refused.
+    click(teste->btnCalcular);
+    EXPECT_EQ(teste->mmResultado->toPlainText(), log);
+    geotest::user::clearText(teste->Edt_Grupo);
+    click(teste->btnCalcular);
+    EXPECT_EQ(hook.messages().value(hook.messages().size() - 1), "Por favor informe o Grupo");
+    EXPECT_TRUE(teste->mmResultado->toPlainText().isEmpty());
+}
+
+// The bulk delete refuses a service id that is not a number, deleting nothing.
+TEST_F(PrazosTelasTest, BulkDeleteRefusesANonNumericService)
+{
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 0);
+    auto* regra = qobject_cast<TFCadPrazoEntregaClienteGeral*>(hub.TelaAtual());
+    ASSERT_NE(regra, nullptr);
+    click(regra->Incluir);
+    hook.answerMessageContaining("excluir por serviço", QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+        static_cast<QInputDialog&>(caixa).setTextValue(QStringLiteral("12a"));
+        return int(QDialog::Accepted);
+    });
+    click(regra->SBExcluirTudo);
+    EXPECT_TRUE(hook.messages().last().contains("Informe o ID do serviço com números")) << hook.messages().join("|").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A new tolerance starts at "00:00" for both times with the logged user; a cancelled modal picker
+// clears the row's modal.
+TEST_F(PrazosTelasTest, ToleranceStartsAtZeroAndKeepsItsModal)
+{
+    for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tabela', 'Prazos', "
+                                    "'Prazo de Entrega - Tolerância por Modal', :b, 'S') on conflict do nothing"),
+                     {UsuarioLogadoCurto, QLatin1String(botao)});
+    RecarregaDireitosSessao(&main());
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 7);
+    auto* tela = qobject_cast<TFCadPrazoEntregaToleranciaModal*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    EXPECT_TRUE(tela->Sair->isVisibleTo(tela)) << "this screen keeps its Sair";
+    click(tela->Incluir);
+    EXPECT_EQ(tela->Edit("TOLERANCIA_COLETA")->text(), "00:00");
+    EXPECT_EQ(tela->Edit("TOLERANCIA_ENTREGA")->text(), "00:00");
+    EXPECT_EQ(tela->Edit("USUA_INCLUSAO")->text(), UsuarioLogadoCurto);
+    escolheNaComplexa(1, QStringLiteral("RODOVIÁRIO"));
+    click(tela->Sb_PesqModal);
+    EXPECT_EQ(tela->Edit("DS_MODAL")->text(), QStringLiteral("RODOVIÁRIO"));
+    geotest::user::clearText(tela->Edit("TOLERANCIA_ENTREGA"));
+    digita(tela->Edit("TOLERANCIA_ENTREGA"), "02:30");
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(valor("select t.tolerancia_entrega || ' ' || t.tolerancia_coleta from dbo.prazo_entrega_modal_tolerancia t "
+                    "join dbo.operacao_modal m using (id_modal) where m.ds_modal = 'RODOVIÁRIO'")
+                  .toString(),
+              "02:30 00:00");
+
+    click(tela->Alterar);
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), int(QDialog::Rejected));
+    click(tela->Sb_PesqModal);
+    EXPECT_TRUE(tela->Edit("ID_MODAL")->text().isEmpty());
+    EXPECT_TRUE(tela->Edit("DS_MODAL")->text().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet import of client-general rules: a city the sheet names that does not exist refuses
+// the whole sheet with its row; importing it right adds the rules, and importing it again
+// changes them instead of adding.
+TEST_F(PrazosTelasTest, ClientRulesImportRefusesAnUnknownCityWithItsRow)
+{
+    adminExecute("delete from dbo.prazo_entrega_cliente_geral where cod_cnpj_cpf = '33987654000100'");
+    QTemporaryDir pasta;
+    const auto planilha = [&pasta](const QString& cidade) {
+        QFile origem(qEnvironmentVariable("KORVELTA_SOURCE_DIR") + "/tests/geo/dados/prazo_cliente_geral.csv");
+        EXPECT_TRUE(origem.open(QIODevice::ReadOnly));
+        const QString caminho = pasta.filePath("prazos.csv");
+        QFile destino(caminho);
+        destino.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        destino.write(QString::fromUtf8(origem.readAll()).replace("{CIDADE}", cidade).toUtf8());
+        return caminho;
+    };
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 0);
+    auto* regra = qobject_cast<TFCadPrazoEntregaClienteGeral*>(hub.TelaAtual());
+    ASSERT_NE(regra, nullptr);
+    const auto importa = [&](const QString& arquivo) {
+        hook.answerMessageContaining("Obter modelo", QMessageBox::No);
+        hook.answerNextFileName(arquivo);
+        click(regra->Importar);
+    };
+    const auto regras = [this] {
+        return valor("select string_agg(coalesce(c.descricao, '-') || ':' || r.qt_dias_limite || ':' || "
+                     "coalesce(r.hr_coleta_realizada, '-'), ',' order by c.descricao) from "
+                     "dbo.prazo_entrega_cliente_geral r left join dbo.cidade c on c.codigo = r.id_cidade_dest "
+                     "where r.cod_cnpj_cpf = '33987654000100'")
+            .toString();
+    };
+    click(regra->Incluir);
+    importa(planilha("CIDADE INEXISTENTE"));
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Linha 3 da planilha: cidade \"CIDADE INEXISTENTE\"/\"MG\" não cadastrada."));
+    EXPECT_TRUE(regras().isEmpty()) << "nothing of the sheet is kept";
+
+    importa(planilha("BELO HORIZONTE"));
+    EXPECT_EQ(hook.messages().last(), "Importação Concluída.");
+    EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-");
+    importa(planilha("BELO HORIZONTE"));
+    EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-") << "a rule kept already is changed, not added";
+}
+
+}  // namespace
+
+namespace {
+
+// A general deadline starts with both ends in the interior, is saved and shown again at its four
+// keys, and a rule chosen in the lookup whose localities differ reopens exactly that rule.
+TEST_F(PrazosTelasTest, GeneralDeadlineReopensAtItsFourKeys)
+{
+    adminExecute("delete from dbo.prazo_entrega; insert into dbo.prazo_entrega values ('GRU','I','GIG','C',5,0,0)");
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 2);
+    auto* tela = qobject_cast<TFCadPrazoEntrega*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    click(tela->Incluir);
+    auto* capitalOrigem = qobject_cast<QAbstractButton*>(tela->Controle("LOC_ORIGEM"));
+    ASSERT_NE(capitalOrigem, nullptr);
+    EXPECT_FALSE(capitalOrigem->isChecked()) << "a new rule starts in the interior";
+    digita(tela->Edit("SIG_ORIGEM"), "GRU");
+    click(capitalOrigem);
+    digita(tela->Edit("SIG_DESTINO"), "GIG");
+    digita(tela->Edit("PRZ_NORMAL"), "2");
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_ORIGEM").asString(), "C");
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_DESTINO").asString(), "I");
+    EXPECT_EQ(tela->Qry->fieldByName("PRZ_NORMAL").asInteger(), 2);
+    EXPECT_EQ(tela->Edit("NOME_DESTINO")->text(), QStringLiteral("AEROPORTO INTERNACIONAL DO GALEÃO"));
+
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        geotest::user::typeText(pesquisa.Edt(3), "5", false);
+        click(pesquisa.BotaoPesquisa);
+        click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    click(tela->Pesquisar);
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_ORIGEM").asString(), "I");
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_DESTINO").asString(), "C");
+    EXPECT_EQ(tela->Qry->fieldByName("PRZ_NORMAL").asInteger(), 5);
+}
+
+}  // namespace
