@@ -74,6 +74,10 @@ begin
     if not exists (select 1 from pg_roles where rolname = aplicacao) then
       execute format('create role %I login', aplicacao);
     end if;
+    -- The role that report workbooks' commands run under (granted below, after the others).
+    if not exists (select 1 from pg_roles where rolname = aplicacao || '_planilha') then
+      execute format('create role %I nologin', aplicacao || '_planilha');
+    end if;
   exception when duplicate_object or unique_violation then
     null;  -- another build created it at the same moment
   end;
@@ -260,13 +264,6 @@ declare
   planilha constant text := current_setting('korvelta.aplicacao') || '_planilha';
   visao record;
 begin
-  begin
-    if not exists (select 1 from pg_roles where rolname = planilha) then
-      execute format('create role %I nologin', planilha);
-    end if;
-  exception when duplicate_object or unique_violation then
-    null;  -- another build created it at the same moment
-  end;
   execute format('grant %I to %I', planilha, aplicacao);
   execute format('grant usage on schema dbo to %I', planilha);
   for visao in select to_regclass(v.visao) as nome, v.visao from dbo.excelbd_visao v loop
