@@ -142,7 +142,7 @@ TEST_F(ValoresRecusadosTest, EveryRecordProcedureRefusesBadValuesAndWritesNothin
                 programa->begin();
                 programa->execute(caso["controle"].toString());
                 programa->rollback();
-            } catch (const DbError& error) {
+            } catch (const DbError&) {
                 programa->rollback();
                 semControle.insert(funcao);
                 continue;
