@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 #include <csignal>
 #include <mutex>
@@ -27,6 +28,7 @@
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UZip.h"
 #include "platform/report/Pdf.h"
+#include "platform/ui/TrabalhadorFundo.h"
 
 // --- Opening documents and starting programs -----------------------------------------------------
 
@@ -315,10 +317,19 @@ QString CarimbaPDF(const QString& arquivo)
     }
     const QString destino = reserva.fileName();
     reserva.close();
-    const QString erro = korv::files::CarimbaPaginas(arquivo, destino, TextoCarimboPDF());
+    const QString texto = TextoCarimboPDF();
+    QString erro;
+    const auto carimba = [&] { erro = korv::files::CarimbaPaginas(arquivo, destino, texto); };
+    // A long document takes seconds: the windows keep answering meanwhile.
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        CursorEspera espera;
+        korv::ui::runOnBackgroundWorker(carimba);
+    } else {
+        carimba();
+    }
     if (!erro.isEmpty()) {
         QFile::remove(destino);
-        qWarning("%s", qPrintable(erro));
+        MensagemSistema(nullptr, erro + QStringLiteral("\nO documento segue sem o carimbo."), MB_ICONWARNING);
         return arquivo;
     }
     return destino;

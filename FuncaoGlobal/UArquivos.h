@@ -49,8 +49,9 @@ QString NomeArquivoSemExtensao(const QString& caminho);
 // The stamp of a document shown or printed: date and time, the logged user, page of pages.
 QString TextoCarimboPDF();
 // Writes a stamped copy of the PDF in the temporary folder and returns its path; the stored
-// file is left as it is. When the stamp cannot be written, the file itself is returned (the
-// document is shown or printed unstamped) and the reason goes to the standard error.
+// file is left as it is. The stamp is written on the background worker while the windows keep
+// answering. When it cannot be written (a damaged file, more pages than the stamp takes), a
+// message says why and the file itself is returned: the document is shown or printed unstamped.
 QString CarimbaPDF(const QString& arquivo);
 // Shows a document: a PDF stamped first (and opened with the reader of the workstation
 // settings "DACTE"/"READER" when one is set), anything else with the desktop's program.

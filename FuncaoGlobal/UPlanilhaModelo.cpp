@@ -40,13 +40,14 @@ struct ResultadoQueryTable {
     std::vector<std::vector<QVariant>> linhas;
 };
 
-ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& commandText)
+ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& commandText, int limiteMs)
 {
-    std::optional<korv::db::Transaction> transacao;
-    if (!conexao.inTransaction()) {
-        transacao.emplace(conexao);
-        conexao.execute(QStringLiteral("set transaction read only"));
-    }
+    korv::db::Transaction transacao(conexao);
+    conexao.execute(QStringLiteral("set transaction read only"));
+    // The role of the workbooks (the program's role + "_planilha") may read their views alone.
+    conexao.execute(QStringLiteral("select set_config('role', current_user || '_planilha', true), "
+                                   "set_config('statement_timeout', :limite, true)"),
+                    {QString::number(qMax(1, limiteMs))});
     ResultadoQueryTable resultado;
     korv::db::Dataset consulta(&conexao, commandText);
     consulta.open();
@@ -59,8 +60,7 @@ ResultadoQueryTable leQueryTable(korv::db::Connection& conexao, const QString& c
         resultado.linhas.push_back(std::move(valores));
     }
     consulta.close();
-    if (transacao)
-        transacao->commit();
+    transacao.commit();
     return resultado;
 }
 
@@ -87,19 +87,25 @@ void EscreveCelulaExcel(korv::office::ModeloXlsx& pasta, const QString& aba, con
 }
 
 void AtualizaQueryTableExcel(korv::office::ModeloXlsx& pasta, korv::db::Connection& conexao,
-                             const QString& commandText, const QString& nomeFaixa, bool background)
+                             const QString& commandText, const QString& nomeFaixa, bool background, int limiteMs)
 {
     const auto inicio = pasta.faixa(nomeFaixa);
+    qint64 logId = 0;
+    if (!RegistraLogExcelBd(commandText, logId))
+        throw korv::db::DbError(korv::db::DbError::Kind::Usage,
+                                QStringLiteral("O comando da planilha não é permitido: só consultas (SELECT) às visões "
+                                               "liberadas para planilhas."));
     ResultadoQueryTable resultado;
-    if (background) {
-        const korv::db::ConnectionSettings ajustes = conexao.settings();
-        korv::ui::runOffUiThread([&] {
-            korv::db::Connection propria(ajustes);
-            resultado = leQueryTable(propria, commandText);
-        });
-    } else {
-        resultado = leQueryTable(conexao, commandText);
-    }
+    const korv::db::ConnectionSettings ajustes = conexao.settings();
+    const auto le = [&] {
+        korv::db::Connection propria(ajustes);
+        resultado = leQueryTable(propria, commandText, limiteMs);
+    };
+    if (background)
+        korv::ui::runOffUiThread(le);
+    else
+        le();
+    RegistraTempoExcelBd(logId);
     for (size_t i = 0; i < resultado.nomes.size(); ++i)
         pasta.escreveCelula(inicio.aba, inicio.linha, inicio.coluna + int(i), resultado.nomes[i]);
     int linha = inicio.linha + 1;

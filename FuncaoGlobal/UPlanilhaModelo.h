@@ -24,11 +24,15 @@ void RegistraTempoExcelBd(qint64 logId);
 void EscreveCelulaExcel(korv::office::ModeloXlsx& pasta, const QString& aba, const QString& texto, int linha,
                         int coluna);
 // Runs commandText and writes its rows from the top-left cell of the named range on: a row of
-// the field names, then one row per record (numbers as numbers). Outside a transaction of the
-// caller the command runs in a read-only transaction: a report's query only reads. Returns when
-// the rows are in the workbook; database errors reach the caller.
-// `background`: the command runs on a worker thread, in a session of its own opened with the
-// connection's settings (as the spreadsheet program's own query ran: without this session's
-// temporary tables), while the windows keep repainting; the workbook is filled afterwards.
+// the field names, then one row per record (numbers as numbers). The command comes from a
+// workbook file, so it is registered first (RegistraLogExcelBd) and a refused one throws
+// DbError without running; an accepted one runs in a session of its own opened with the
+// connection's settings, in a read-only transaction, under the database role that may read only
+// the workbooks' views, and is cancelled after `limiteMs` milliseconds. Returns when the rows are
+// in the workbook; database errors reach the caller.
+// `background`: the command runs on a worker thread while the windows keep repainting; the
+// workbook is filled afterwards.
+inline constexpr int kLimiteComandoPlanilhaMs = 120'000;
 void AtualizaQueryTableExcel(korv::office::ModeloXlsx& pasta, korv::db::Connection& conexao,
-                             const QString& commandText, const QString& nomeFaixa, bool background = false);
+                             const QString& commandText, const QString& nomeFaixa, bool background = false,
+                             int limiteMs = kLimiteComandoPlanilhaMs);

@@ -25,6 +25,7 @@ insert into colunas_reservadas values
 create temp table tabelas_somente_leitura (tabela text primary key) on commit drop;
 insert into tabelas_somente_leitura values
   ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.internet_session_vev'), ('dbo.cte');
+insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_visao');
 
 -- Tables of identity, rights, passwords and their logs: the program's role reads them (`leitura`)
 -- or not at all, and never writes them; the security-definer functions that check the logged
@@ -72,6 +73,10 @@ begin
     end if;
     if not exists (select 1 from pg_roles where rolname = aplicacao) then
       execute format('create role %I login', aplicacao);
+    end if;
+    -- The role that report workbooks' commands run under (granted below, after the others).
+    if not exists (select 1 from pg_roles where rolname = aplicacao || '_planilha') then
+      execute format('create role %I nologin', aplicacao || '_planilha');
     end if;
   exception when duplicate_object or unique_violation then
     null;  -- another build created it at the same moment
@@ -248,5 +253,24 @@ begin
      or exists (select 1 from pg_namespace n where n.nspowner = aplicacao::regrole) then
     raise exception 'roles.sql: the role % owns objects of this database', aplicacao;
   end if;
+end;
+$$;
+
+-- The role the commands of report workbooks run under (set inside their read-only transaction,
+-- see UPlanilhaModelo.cpp): it reads the views of dbo.excelbd_visao and nothing else.
+do $$
+declare
+  aplicacao constant text := current_setting('korvelta.aplicacao');
+  planilha constant text := current_setting('korvelta.aplicacao') || '_planilha';
+  visao record;
+begin
+  execute format('grant %I to %I', planilha, aplicacao);
+  execute format('grant usage on schema dbo to %I', planilha);
+  for visao in select to_regclass(v.visao) as nome, v.visao from dbo.excelbd_visao v loop
+    if visao.nome is null then
+      raise exception 'roles.sql: the workbook view % does not exist', visao.visao;
+    end if;
+    execute format('grant select on %s to %I', visao.nome, planilha);
+  end loop;
 end;
 $$;

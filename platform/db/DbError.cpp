@@ -1,4 +1,5 @@
 #include "platform/db/DbError.h"
+#include "platform/db/Caption.h"
 
 #include <libpq-fe.h>
 
@@ -18,16 +19,6 @@ QString resultField(const pg_result* result, int code)
 
 // --- Names --------------------------------------------------------------------------------------
 
-// "sig_estado" -> "Sig estado": readable enough when the database gives no better name.
-QString humanised(const QString& name)
-{
-    QString text = name;
-    text.replace(QLatin1Char('_'), QLatin1Char(' '));
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
-}
-
 // A key column as the server lists it: an expression index gives "upper((usuario)::text)".
 QString bareColumn(QString column)
 {
@@ -43,12 +34,12 @@ public:
 
     QString table(const QString& table) const
     {
-        return ask(DbObjectKind::Table, table, table, humanised(table));
+        return ask(DbObjectKind::Table, table, table, columnCaption(table));
     }
     QString column(const QString& table, const QString& column) const
     {
         const QString bare = bareColumn(column);
-        return ask(DbObjectKind::Column, table, bare, humanised(bare));
+        return ask(DbObjectKind::Column, table, bare, columnCaption(bare));
     }
     // "Sigla = SP", or "Grupo, Usuário = 1, ADMIN" for a key of several columns.
     QString key(const QString& table, const QString& columns, const QString& values) const
@@ -246,6 +237,14 @@ QString DbError::userMessage(const DbObjectNamer& givenNamer) const
         return numberOutOfRange(m_valueName);
     if (state == QLatin1String("40P01") || state == QLatin1String("55P03") || state == QLatin1String("40001"))
         return QStringLiteral("O registro está em uso por outro usuário. Tente novamente.");
+    if (state == QLatin1String("22012"))
+        return QStringLiteral("Divisão por zero em um cálculo: verifique os valores informados.");
+    if (state == QLatin1String("22008"))
+        return QStringLiteral("Data ou hora fora do intervalo válido.");
+    if (state == QLatin1String("22007"))
+        return QStringLiteral("Data ou hora em formato inválido.");
+    if (state == QLatin1String("22P02"))
+        return QStringLiteral("Um valor informado não está no formato esperado.");
     if (state == QLatin1String("57014"))
         return QStringLiteral("A operação demorou mais do que o tempo permitido e foi cancelada.");
     if (state == QLatin1String("42501"))

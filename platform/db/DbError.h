@@ -25,8 +25,8 @@ struct ServerDiagnostics {
 };
 
 // How users know a table, a column or a constraint (for example by the object's comment in the
-// database). An empty answer leaves the database's own name (tables and columns are then shown
-// with their first letter capitalised; constraints are not named).
+// database). An empty answer leaves the caption made from the database's own name (columnCaption:
+// "sig_uf" is "Sigla UF"); constraints are then not named.
 enum class DbObjectKind { Table, Column, Constraint };
 using DbObjectNamer = std::function<QString(DbObjectKind kind, const QString& schema, const QString& table,
                                             const QString& name)>;

@@ -1,6 +1,7 @@
 #include "platform/office/LeitorXlsx.h"
 
 #include <QDate>
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -12,15 +13,13 @@
 #include <orcus/sax_parser.hpp>
 
 #include "platform/office/Planilha.h"
+#include "platform/office/TextoBiblioteca.h"
 
 namespace korv::office {
 
 namespace {
 
-// A part bigger than this, once inflated, is refused: the largest sheet a spreadsheet program
-// saves stays well below it, and a small damaged or hostile file must not make us allocate
-// without end.
-constexpr zip_uint64_t kMaxParteXlsx = 512ull * 1024 * 1024;
+constexpr zip_uint64_t kMaxParteXlsx = zip_uint64_t(kMaxParteZipPlanilha);
 
 [[noreturn]] void falhaXlsx(const QString& motivo)
 {
@@ -43,6 +42,7 @@ public:
         zip_error_fini(&erro);
         if (!m_zip)
             falhaXlsx(QStringLiteral("não é um arquivo zip"));
+        confereEntradas();
     }
 
     // The inflated part, or nothing when the package has no part of that name.
@@ -55,11 +55,7 @@ public:
         zip_stat_init(&info);
         if (zip_stat_index(m_zip.get(), zip_uint64_t(indice), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE))
             falhaXlsx(QString::fromStdString(nome));
-        // Deflate cannot grow data more than about 1032 times: a part that claims more is damaged
-        // or hostile, and its declared size is not allocated.
-        const bool razaoPossivel =
-            (info.valid & ZIP_STAT_COMP_SIZE) && info.size / 1100 <= info.comp_size + 64;
-        if (info.size > kMaxParteXlsx || !razaoPossivel)
+        if (!tamanhoPossivel(info))
             falhaXlsx(QStringLiteral("%1 grande demais").arg(QString::fromStdString(nome)));
         std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> arquivo(
             zip_fopen_index(m_zip.get(), zip_uint64_t(indice), 0), zip_fclose);
@@ -76,6 +72,39 @@ public:
     }
 
 private:
+    // What every entry says it inflates to, before anything is inflated: a part bigger than
+    // kMaxParteXlsx (the largest sheet a spreadsheet program saves stays well below it), a
+    // package of more than kMaxEntradasZipPlanilha entries or kMaxTotalZipPlanilha bytes, or an
+    // entry claiming more than deflate can give, is damaged or hostile.
+    void confereEntradas() const
+    {
+        const zip_int64_t entradas = zip_get_num_entries(m_zip.get(), 0);
+        if (entradas < 0 || entradas > kMaxEntradasZipPlanilha)
+            falhaXlsx(QStringLiteral("mais de %1 entradas no arquivo compactado").arg(InteiroPtBr(kMaxEntradasZipPlanilha)));
+        zip_uint64_t total = 0;
+        for (zip_int64_t i = 0; i < entradas; ++i) {
+            zip_stat_t info;
+            zip_stat_init(&info);
+            if (zip_stat_index(m_zip.get(), zip_uint64_t(i), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE))
+                falhaXlsx(QStringLiteral("entrada %1 ilegível").arg(i + 1));
+            const QString nome = (info.valid & ZIP_STAT_NAME) ? QString::fromUtf8(info.name) : QString::number(i + 1);
+            if (!tamanhoPossivel(info))
+                falhaXlsx(QStringLiteral("%1 grande demais").arg(nome));
+            total += info.size;
+            if (total > zip_uint64_t(kMaxTotalZipPlanilha))
+                falhaXlsx(QStringLiteral("conteúdo compactado grande demais"));
+        }
+    }
+
+    // Deflate cannot grow data more than about 1032 times: an entry that claims more is damaged
+    // or hostile, and its declared size is not allocated.
+    static bool tamanhoPossivel(const zip_stat_t& info)
+    {
+        const bool razaoPossivel =
+            (info.valid & ZIP_STAT_COMP_SIZE) && info.size / 1100 <= info.comp_size + 64;
+        return info.size <= kMaxParteXlsx && razaoPossivel;
+    }
+
     struct FechaPacote {
         void operator()(zip_t* z) const { zip_discard(z); }
     };
@@ -102,7 +131,7 @@ void percorreXml(const std::string& xml, Leitor& leitor, const char* parte)
     } catch (const ErroPlanilha&) {
         throw;
     } catch (const std::exception& e) {
-        falhaXlsx(QStringLiteral("%1: %2").arg(QLatin1String(parte), QString::fromUtf8(e.what())));
+        falhaXlsx(QStringLiteral("%1: %2").arg(QString::fromUtf8(parte), TextoErroBiblioteca(e.what())));
     }
 }
 
@@ -278,14 +307,15 @@ struct LeitorStringsXlsx : LeitorXmlBase {
 // Column and row (from 0) of a reference such as "AB12"; nothing when it is not one.
 std::optional<std::pair<int, int>> posicaoDaReferencia(std::string_view ref)
 {
+    // Past the limits the count stops there, so that the cell is refused rather than misplaced.
     size_t i = 0;
     long coluna = 0;
-    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && coluna <= kMaxColunasPlanilha; ++i)
-        coluna = coluna * 26 + (ref[i] - 'A' + 1);
+    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i)
+        coluna = std::min<long>(coluna * 26 + (ref[i] - 'A' + 1), kMaxColunasPlanilha + 1);
     long linha = 0;
     const size_t inicioLinha = i;
-    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && linha <= kMaxLinhasPlanilha; ++i)
-        linha = linha * 10 + (ref[i] - '0');
+    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i)
+        linha = std::min<long>(linha * 10 + (ref[i] - '0'), kMaxLinhasPlanilha + 1);
     if (coluna == 0 || i == inicioLinha || i != ref.size() || linha == 0)
         return std::nullopt;
     return std::make_pair(int(coluna - 1), int(linha - 1));
@@ -328,17 +358,20 @@ public:
         } else if (nome == "row") {
             if (m_andamento && ++m_linhasLidas % kLinhasEntreAvisos == 0)
                 m_andamento(m_linhasLidas);
-            ++m_linha;
+            // Past the last row a sheet can have, the count stays there (the cell is refused).
+            if (m_linha < kMaxLinhasPlanilha)
+                ++m_linha;
             if (!m_atributoR.empty()) {
                 int linha = 0;
                 const auto [fim, erro] =
                     std::from_chars(m_atributoR.data(), m_atributoR.data() + m_atributoR.size(), linha);
                 if (erro == std::errc() && linha > 0)
-                    m_linha = linha - 1;
+                    m_linha = std::min(linha - 1, kMaxLinhasPlanilha);
             }
             m_coluna = -1;
         } else if (nome == "c") {
-            ++m_coluna;
+            if (m_coluna < kMaxColunasPlanilha)
+                ++m_coluna;
             if (auto pos = posicaoDaReferencia(m_atributoR)) {
                 m_coluna = pos->first;
                 m_linha = pos->second;
@@ -389,8 +422,7 @@ private:
 
     void guardaCelula()
     {
-        if (!m_temValor || m_linha < 0 || m_coluna < 0 || m_linha >= kMaxLinhasPlanilha ||
-            m_coluna >= kMaxColunasPlanilha)
+        if (!m_temValor || m_linha < 0 || m_coluna < 0)
             return;
         Celula celula;
         if (m_tipo == "s") {
@@ -445,6 +477,11 @@ private:
 };
 
 }  // namespace
+
+void ConfereZipPlanilha(const QByteArray& conteudo)
+{
+    const PacoteXlsx pacote(conteudo);
+}
 
 Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento)
 {

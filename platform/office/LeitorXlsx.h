@@ -14,4 +14,9 @@ namespace korv::office {
 // Throws ErroPlanilha with a Portuguese text when the bytes are not a readable .xlsx.
 Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento = {});
 
+// Throws ErroPlanilha when the bytes are not a zip container whose entries stay within the limits
+// of Planilha.h (count, size of each, total, and a size deflate can reach): run before a library
+// inflates a container on its own.
+void ConfereZipPlanilha(const QByteArray& conteudo);
+
 }  // namespace korv::office

@@ -1,12 +1,15 @@
 #include "platform/office/Planilha.h"
 #include "platform/office/LeitorXls.h"
 #include "platform/office/LeitorXlsx.h"
+#include "platform/office/TextoBiblioteca.h"
 
 #include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -141,7 +144,7 @@ public:
 private:
     void guarda(int linha, int coluna, Celula celula)
     {
-        if (m_destino && linha >= 0 && coluna >= 0 && linha < kMaxLinhas && coluna < kMaxColunas)
+        if (m_destino)
             m_destino->define(linha, coluna, std::move(celula));
     }
 
@@ -221,13 +224,17 @@ private:
 
 Planilha leOds(const QByteArray& conteudo)
 {
+    // The library inflates the entries itself, trusting their stated sizes.
+    ConfereZipPlanilha(conteudo);
     Planilha planilha;
     ColetorPasta pasta(planilha);
     try {
         orcus::orcus_ods leitor(&pasta);
         leitor.read_stream(std::string_view(conteudo.constData(), size_t(conteudo.size())));
+    } catch (const ErroPlanilha&) {
+        throw;
     } catch (const std::exception& e) {
-        throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (%1).").arg(QString::fromUtf8(e.what())));
+        throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (%1).").arg(TextoErroBiblioteca(e.what())));
     }
     return planilha;
 }
@@ -283,23 +290,46 @@ QString Celula::comoTexto() const
     return {};
 }
 
+namespace {
+
+bool colunaAntes(const std::pair<int, Celula>& celula, int coluna)
+{
+    return celula.first < coluna;
+}
+
+}  // namespace
+
 const Celula& Planilha::celula(int linha, int coluna) const
 {
-    if (linha < 0 || coluna < 0 || linha >= int(m_linhas.size()) || coluna >= int(m_linhas[size_t(linha)].size()))
+    if (linha < 0 || coluna < 0 || linha >= int(m_linhas.size()))
         return celulaVaziaPlanilha();
-    return m_linhas[size_t(linha)][size_t(coluna)];
+    const Linha& cells = m_linhas[size_t(linha)];
+    const auto it = std::lower_bound(cells.begin(), cells.end(), coluna, colunaAntes);
+    return it != cells.end() && it->first == coluna ? it->second : celulaVaziaPlanilha();
 }
 
 void Planilha::define(int linha, int coluna, Celula celula)
 {
     if (linha < 0 || coluna < 0)
         return;
+    if (linha >= kMaxLinhas)
+        throw ErroPlanilha(QStringLiteral("A planilha passa do limite de %1 linhas.").arg(InteiroPtBr(kMaxLinhas)));
+    if (coluna >= kMaxColunas)
+        throw ErroPlanilha(QStringLiteral("A planilha passa do limite de %1 colunas.").arg(InteiroPtBr(kMaxColunas)));
     if (linha >= int(m_linhas.size()))
         m_linhas.resize(size_t(linha) + 1);
-    auto& cells = m_linhas[size_t(linha)];
-    if (coluna >= int(cells.size()))
-        cells.resize(size_t(coluna) + 1);
-    cells[size_t(coluna)] = std::move(celula);
+    Linha& cells = m_linhas[size_t(linha)];
+    // The readers give a row's cells left to right: appending is the usual case.
+    auto it = cells.empty() || cells.back().first < coluna
+                  ? cells.end()
+                  : std::lower_bound(cells.begin(), cells.end(), coluna, colunaAntes);
+    if (it != cells.end() && it->first == coluna) {
+        it->second = std::move(celula);
+        return;
+    }
+    if (++m_celulas > kMaxCelulasPlanilha)
+        throw ErroPlanilha(QStringLiteral("A planilha passa do limite de %1 células preenchidas.").arg(InteiroPtBr(kMaxCelulasPlanilha)));
+    cells.insert(it, {coluna, std::move(celula)});
 }
 
 std::optional<FormatoPlanilha> DetectaFormato(const QByteArray& conteudo)
@@ -372,7 +402,7 @@ Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento)
     bool entreAspas = false;
     bool linhaTemAlgo = false;
     auto fechaCampo = [&] {
-        if (linha < kMaxLinhas && coluna < kMaxColunas && !campo.isEmpty())
+        if (!campo.isEmpty())
             planilha.define(linha, coluna, celulaTexto(campo));
         campo.clear();
         ++coluna;
@@ -411,6 +441,11 @@ Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento)
     if (linhaTemAlgo || !campo.isEmpty())
         fechaCampo();
     return planilha;
+}
+
+QString InteiroPtBr(qint64 numero)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(numero);
 }
 
 std::optional<QString> NumeroPtBrTexto(const QString& texto)

@@ -15,10 +15,17 @@
 
 namespace korv::office {
 
-// Cells past these limits are ignored: no workbook of ours goes that far, and a damaged file
-// must not make us allocate without end.
+// A sheet with a cell past these limits, or with more filled cells, is refused (ErroPlanilha):
+// no workbook of ours goes that far, and a damaged or hostile file must not make us allocate
+// without end.
 inline constexpr int kMaxLinhasPlanilha = 1048576;
 inline constexpr int kMaxColunasPlanilha = 1024;
+inline constexpr qint64 kMaxCelulasPlanilha = 5'000'000;
+// Zip containers (.xlsx, .ods): at most this many entries, each inflating to at most
+// kMaxParteZipPlanilha and all together to at most kMaxTotalZipPlanilha.
+inline constexpr qint64 kMaxEntradasZipPlanilha = 10'000;
+inline constexpr qint64 kMaxParteZipPlanilha = 512ll * 1024 * 1024;
+inline constexpr qint64 kMaxTotalZipPlanilha = 1024ll * 1024 * 1024;
 
 struct Celula {
     enum class Tipo { Vazia, Numero, Texto };
@@ -32,14 +39,18 @@ struct Celula {
 };
 
 // The first worksheet of a workbook; rows and columns from 0 (row 0 is the sheet's row 1).
+// A row keeps only its filled cells, so one cell far to the right costs one cell.
 class Planilha {
 public:
     int linhas() const { return int(m_linhas.size()); }
     const Celula& celula(int linha, int coluna) const;
+    // Throws ErroPlanilha past the limits above.
     void define(int linha, int coluna, Celula celula);
 
 private:
-    std::vector<std::vector<Celula>> m_linhas;
+    using Linha = std::vector<std::pair<int, Celula>>;  // by column, ascending
+    std::vector<Linha> m_linhas;
+    qint64 m_celulas = 0;
 };
 
 // A file that is not a workbook of a known kind, or that is damaged.
@@ -74,6 +85,8 @@ Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento = {
 // A number typed the pt-BR way ("1.234,56", "12,5", "-3") or with a decimal point and no
 // thousands separator ("12.5"); nothing for any other text.
 std::optional<double> NumeroPtBr(const QString& texto);
+// A whole number written the pt-BR way, with thousands separators ("1.048.576").
+QString InteiroPtBr(qint64 numero);
 // The same number as exact text for the database ("1.234,56" gives "1234.56").
 std::optional<QString> NumeroPtBrTexto(const QString& texto);
 

@@ -1,4 +1,5 @@
 #include "platform/office/Zip.h"
+#include "platform/office/TextoBiblioteca.h"
 
 #include <zip.h>
 #include <QDir>
@@ -20,11 +21,13 @@ using ZipAberto = std::unique_ptr<zip_t, FechaZip>;
 
 QString textoErroZip(int codigo)
 {
-    zip_error_t erro;
-    zip_error_init_with_code(&erro, codigo);
-    const QString texto = QString::fromUtf8(zip_error_strerror(&erro));
-    zip_error_fini(&erro);
-    return texto;
+    return TextoErroZip(codigo);
+}
+
+QString textoErroZip(zip_error_t* erro)
+{
+    const bool doSistema = zip_error_system_type(erro) == ZIP_ET_SYS;
+    return TextoErroZip(zip_error_code_zip(erro), doSistema ? zip_error_code_system(erro) : 0);
 }
 
 ResultadoZip falhaZip(const QString& texto)
@@ -183,7 +186,7 @@ QString extraiEntrada(zip_t* arquivo, const Entrada& entrada, const QDir& pasta,
         const zip_int64_t n = zip_fread(dados.get(), bloco, sizeof bloco);
         if (n < 0)
             return QStringLiteral("Não foi possível ler \"%1\" do arquivo compactado: %2")
-                .arg(entrada.nome, QString::fromUtf8(zip_file_strerror(dados.get())));
+                .arg(entrada.nome, textoErroZip(zip_file_get_error(dados.get())));
         if (n == 0)
             break;
         if (saida.write(bloco, n) != n)
@@ -340,7 +343,7 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
             if (fonte)
                 zip_source_free(fonte);
             return falhaZip(QStringLiteral("Não foi possível compactar \"%1\": %2")
-                                .arg(arquivo, QString::fromUtf8(zip_strerror(aberto.get()))));
+                                .arg(arquivo, textoErroZip(zip_get_error(aberto.get()))));
         }
         if (ExtensaoCompactada(arquivo))
             zip_set_file_compression(aberto.get(), zip_uint64_t(indice), ZIP_CM_STORE, 0);
@@ -354,7 +357,7 @@ ResultadoZip CompactaLista(const QString& arquivoZip, const QStringList& arquivo
         resultado.erro = resultado.cancelado
                              ? QString()
                              : QStringLiteral("Não foi possível gravar o arquivo compactado \"%1\": %2")
-                                   .arg(arquivoZip, QString::fromUtf8(zip_strerror(aberto.get())));
+                                   .arg(arquivoZip, textoErroZip(zip_get_error(aberto.get())));
         return resultado;  // the archive is discarded
     }
     aberto.release();

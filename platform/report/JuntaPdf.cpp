@@ -1,4 +1,5 @@
 #include "platform/report/JuntaPdf.h"
+#include "platform/office/TextoBiblioteca.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -36,7 +37,7 @@ QString JuntaPdfs(const QStringList& origens, const QString& destino)
         escritor.write();
     } catch (const std::exception& erro) {
         QFile::remove(temporario);
-        return QString::fromUtf8(erro.what());
+        return QStringLiteral("Não foi possível juntar os arquivos PDF: %1").arg(korv::office::TextoErroBiblioteca(erro.what()));
     }
     QFile::remove(destino);
     if (!QFile::rename(temporario, destino)) {

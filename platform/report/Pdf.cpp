@@ -1,4 +1,5 @@
 #include "platform/report/Pdf.h"
+#include "platform/office/TextoBiblioteca.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,13 +140,19 @@ bool EhPdf(const QString& arquivo)
     return arquivo.right(3).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-QString CarimbaPaginas(const QString& origem, const QString& destino, const QString& texto)
+QString CarimbaPaginas(const QString& origem, const QString& destino, const QString& texto, int maxPaginas)
 {
     try {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(origem).constData());
         const QPDFObjectHandle fonte = fonteCarimbo(pdf);
         std::vector<QPDFPageObjectHelper> paginas = QPDFPageDocumentHelper(pdf).getAllPages();
+        if (paginas.size() > std::size_t(std::max(0, maxPaginas)))
+            return QStringLiteral("O documento \"%1\" tem %2 páginas: o carimbo é aplicado a documentos de até %3 "
+                                  "páginas.")
+                .arg(QFileInfo(origem).fileName())
+                .arg(paginas.size())
+                .arg(maxPaginas);
         const QString total = QString::number(paginas.size());
         for (std::size_t i = 0; i < paginas.size(); ++i) {
             QPDFPageObjectHelper& pagina = paginas[i];
@@ -173,7 +180,7 @@ QString CarimbaPaginas(const QString& origem, const QString& destino, const QStr
         return {};
     } catch (const std::exception& erro) {
         return QStringLiteral("Não foi possível carimbar \"%1\": %2")
-            .arg(QFileInfo(origem).fileName(), QString::fromLocal8Bit(erro.what()));
+            .arg(QFileInfo(origem).fileName(), korv::office::TextoErroBiblioteca(erro.what()));
     }
 }
 

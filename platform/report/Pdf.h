@@ -15,7 +15,10 @@ bool EhPdf(const QString& arquivo);
 // (its crop box turned by its rotation), whatever its size. "%Page" and "%EndPage" in the text become
 // the page number and the page count. The original is never changed, so stamping the same file
 // again gives one stamp, not two. Returns an empty text, or why it failed (nothing is written
-// then).
-QString CarimbaPaginas(const QString& origem, const QString& destino, const QString& texto);
+// then). A document of more than `maxPaginas` pages is not stamped: the stamp holds the whole
+// document in memory and is meant for documents a clerk shows or prints.
+inline constexpr int kMaxPaginasCarimbo = 2000;
+QString CarimbaPaginas(const QString& origem, const QString& destino, const QString& texto,
+                       int maxPaginas = kMaxPaginasCarimbo);
 
 }  // namespace korv::files

@@ -7,13 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/Caption.h"
 #include "platform/ui/DataSource.h"
 
 namespace korv::ui {
 
-// The caption of a column that was given none, from its field name ("ID_SERVICO" is "Código
-// Serviço", "CD_CNPJ_CPF" is "CNPJ/CPF"): grids never show raw column names.
-QString columnCaption(const QString& fieldName);
+using korv::db::columnCaption;
 
 // One column of a grid: the field it shows and how.
 struct GridColumn {

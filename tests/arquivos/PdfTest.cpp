@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/report/JuntaPdf.h"
+
 #include <QTemporaryDir>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -10,6 +12,7 @@
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "platform/report/Pdf.h"
+#include "platform/ui/DialogHost.h"
 #include "tests/arquivos/ArquivosTeste.h"
 
 namespace arqteste {
@@ -154,9 +157,32 @@ TEST(Pdf, PdfDefeituosoNaoECarimbadoEDevolveOProprioArquivo)
     gravaArquivo(quebrado, "isto não é um PDF");
     const QString destino = pasta.filePath("saida.pdf");
 
-    EXPECT_FALSE(korv::files::CarimbaPaginas(quebrado, destino, "x").isEmpty());
+    // What the PDF library says in English reaches the clerk in Portuguese.
+    EXPECT_EQ(korv::files::CarimbaPaginas(quebrado, destino, "x"),
+              QStringLiteral("Não foi possível carimbar \"quebrado.pdf\": não é um PDF válido ou está danificado"));
+    EXPECT_EQ(korv::files::JuntaPdfs({quebrado}, destino),
+              QStringLiteral("Não foi possível juntar os arquivos PDF: não é um PDF válido ou está danificado"));
     EXPECT_FALSE(QFile::exists(destino));
+    korv::ui::ScopedDialogHook dialogos;
     EXPECT_EQ(CarimbaPDF(quebrado), quebrado);
+    EXPECT_EQ(dialogos.messages(),
+              QStringList{QStringLiteral("Não foi possível carimbar \"quebrado.pdf\": não é um PDF válido ou está "
+                                         "danificado\nO documento segue sem o carimbo.")});
+}
+
+// Past the page limit nothing is stamped and the reason is given; the document is then shown as
+// it is.
+TEST(Pdf, DocumentoAlemDoLimiteDePaginasNaoECarimbado)
+{
+    QTemporaryDir pasta;
+    const QString original = pasta.filePath("longo.pdf");
+    gravaPdf(original, 3);
+    const QString destino = pasta.filePath("saida.pdf");
+    EXPECT_EQ(korv::files::CarimbaPaginas(original, destino, "x", 2),
+              QStringLiteral("O documento \"longo.pdf\" tem 3 páginas: o carimbo é aplicado a documentos de até 2 "
+                             "páginas."));
+    EXPECT_FALSE(QFile::exists(destino));
+    EXPECT_EQ(korv::files::CarimbaPaginas(original, destino, "x", 3), QString());
 }
 
 }  // namespace

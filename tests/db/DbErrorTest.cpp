@@ -96,13 +96,13 @@ TEST_F(DbErrorTest, ServerErrorsWithoutNamesOfTheirOwnUseTheDatabaseNames)
     } casos[] = {
         {"delete from uf",
          {},
-         "Não é possível excluir nem alterar a chave de Uf com Sigla = SP: o registro ainda é usado em "
+         "Não é possível excluir nem alterar a chave de UF com Sigla = SP: o registro ainda é usado em "
          "Municipio."},
         {"insert into municipio (sig_uf) values (:uf)",
          {"RJ"},
-         "Sig uf = RJ não existe em Uf (informado em Municipio)."},
-        {"insert into uf values (:s, :n)", {"SP", "X"}, "Registro duplicado: já existe Uf com Sigla = SP."},
-        {"insert into uf (sigla) values (:s)", {"RJ"}, "O campo \"Nome\" de Uf é obrigatório."},
+         "Sigla UF = RJ não existe em UF (informado em Municipio)."},
+        {"insert into uf values (:s, :n)", {"SP", "X"}, "Registro duplicado: já existe UF com Sigla = SP."},
+        {"insert into uf (sigla) values (:s)", {"RJ"}, "O campo \"Nome\" de UF é obrigatório."},
         {"update municipio set cep = :cep",
          {"1300A000"},
          "Um valor informado não é aceito em Municipio (regra municipio_cep_digitos)."},
@@ -112,6 +112,10 @@ TEST_F(DbErrorTest, ServerErrorsWithoutNamesOfTheirOwnUseTheDatabaseNames)
         {"update municipio set area = area * :fator",
          {1000},
          "Um número informado é grande demais para o campo."},
+        {"select 1 / (ddd - ddd) from municipio", {}, "Divisão por zero em um cálculo: verifique os valores informados."},
+        {"select make_date(2026, 13, 1)", {}, "Data ou hora fora do intervalo válido."},
+        {"select cast('31/02/2026x' as date)", {}, "Data ou hora em formato inválido."},
+        {"select cast('doze' as integer)", {}, "Um valor informado não está no formato esperado."},
         {"do $$ begin raise exception 'Município em uso pela filial %.', 'SAO'; end $$",
          {},
          "Município em uso pela filial SAO."},

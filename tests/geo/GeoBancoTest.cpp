@@ -298,11 +298,13 @@ TEST_F(GeoBancoTest, PlainlyWrongValuesAndMissingKeysAreRefusedInClearWords)
         QString mensagem;
     } casos[] = {
         {estado, {"I", "ZY", -1}, "Alíquotas, redutores e bases de ICMS do Estado não podem ser negativos."},
-        {icms, {"A", "RJ", -12}, "Alíquotas, redutores e bases de ICMS não podem ser negativos."},
+        {icms, {"A", "RJ", -12}, "O valor informado em \"Alíquota ICMS Aérea\" deve estar entre 0 e 100."},
+        {icms, {"A", "RJ", 950}, "O valor informado em \"Alíquota ICMS Aérea\" deve estar entre 0 e 100."},
         {cidade,
          {"I", QVariant(), "13000000", -10},
          "A quilometragem (KM Base) da cidade não pode ser negativa."},
-        {cidade, {"I", QVariant(), "1300A000", 10}, "O CEP deve conter apenas números."},
+        {cidade, {"I", QVariant(), "1300A000", 10}, "O CEP informado em \"CEP Inicial\" deve ter 8 dígitos: 1300A000."},
+        {cidade, {"I", QVariant(), "1300000", 10}, "O CEP informado em \"CEP Inicial\" deve ter 8 dígitos: 1300000."},
         {km, {"I", campinas, "VCP", -5}, "A quilometragem não pode ser negativa."},
         {cidade, {"E", 999999, QVariant(), QVariant()}, "Cidade 999999 não cadastrada."},
         {estado, {"E", "QQ", 0}, "Estado QQ não cadastrado."},

@@ -184,11 +184,22 @@ TEST_F(ClienteTest, RecordProcedureRefusesAndCompletes)
              cidade + "}",
          "CNPJ - CPF da cobrança não localizado!"},
         {"existing key", "I", base.arg(kBanco, cidade) + "}", "Cliente Já Existe."},
+        {"CPF with a wrong check digit", "I", base.arg("12345678900", cidade) + "}", "CNPJ / CPF Inválido !!!."},
+        {"CNPJ with a wrong check digit", "I", base.arg("11222333000182", cidade) + "}", "CNPJ / CPF Inválido !!!."},
+        {"CPF of equal digits", "I", base.arg("11111111111", cidade) + "}", "CNPJ / CPF Inválido !!!."},
+        {"alphanumeric CNPJ with a wrong check digit", "I", base.arg("12ABC34501DE36", cidade) + "}",
+         "CNPJ / CPF Inválido !!!."},
+        {"short CPF", "I", base.arg("1234567890", cidade) + "}", "CNPJ / CPF Inválido !!!."},
+        {"postal code of 7 digits", "I", base.arg(kNovoCpf, cidade) + R"(, "cep": "0131010"})",
+         "O CEP informado em \"CEP\" deve ter 8 dígitos"},
+        {"delivery postal code with a letter", "I", base.arg(kNovoCpf, cidade) + R"(, "cep_ent": "0131010A"})",
+         "deve ter 8 dígitos"},
         {"change of an unknown key", "A",
          base.arg(kNovoCnpj, cidade) + R"(, "sig_grupoaerea": "PAD", "sig_gruporodoviario": "PAD", )"
                                        R"("sig_grupocorreio": "PAD", "sig_grupoexpressa": "PAD", )"
                                        R"("sig_grupogeneralidade": "PAD"})",
          "Cliente não cadastrado(a)."},
+        {"alphanumeric CNPJ typed in lower case", "I", base.arg("12abc34501de35", cidade) + "}", ""},
         {"a person billed at its own address", "I", base.arg(kNovoCpf, cidade) + "}", ""},
     };
     for (const auto& caso : casos) {

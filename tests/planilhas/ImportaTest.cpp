@@ -413,17 +413,29 @@ TEST_F(ModeloPlanilhaTest, CellsAndQueryRangesFillACopyOfTheTemplate)
                  korv::office::ErroPlanilha);
 }
 
-TEST_F(ModeloPlanilhaTest, WorkbookCommandsAreLoggedAndOnlyReadOnesRun)
+TEST_F(ModeloPlanilhaTest, WorkbookCommandsAreLoggedAndOnlyPlainSelectsRun)
 {
-    UsuarioLogadoCurto = QStringLiteral("PLANILHA");
+    entraNoBanco(main(), 1, QStringLiteral("PLANILHA"));
+    UsuarioLogadoCurto = QStringLiteral("OUTRO");  // the log takes the session's user, not the program's word
     const struct {
         const char* comando;
         bool aceito;
     } casos[] = {
         {"  SeLeCt 1 as um;\n", true},
-        {"with t as (select 2 as dois) select * from t", true},
+        {"select sigla, count(*), to_char(max(1.5), '9D9') from dbo.view_pesquisaestado "
+         "where descricao like 'S%' or sigla in ('RJ', 'it''s (x)') group by 1",
+         true},
+        {"select 2::numeric(19,4) as dois from (values (1)) v(x)", true},
+        {"with t as (select 2 as dois) select * from t", false},
         {"delete from dbo.excelbd_log", false},
         {"select 1; delete from dbo.excelbd_log", false},
+        {"select set_config('role', 'korvelta_app', true)", false},
+        {"select pg_catalog.now()", false},
+        {"select dbo.getusuariosessao()", false},
+        {"select \"set_config\"('role', 'x', true)", false},
+        {"select 1 -- comment", false},
+        {"select 'unterminated", false},
+        {"select $$x$$", false},
         {"selecta 1", false},
         {"", false},
     };
@@ -441,34 +453,47 @@ TEST_F(ModeloPlanilhaTest, WorkbookCommandsAreLoggedAndOnlyReadOnesRun)
         EXPECT_STREQ(PQgetvalue(linha.get(), 0, 2), caso.aceito ? "true" : "false")
             << "only an accepted command gets its end recorded: " << caso.comando;
     }
+    // The log is the owner's: the program's role reads it and writes it only through the functions.
+    EXPECT_THROW(main().execute(QStringLiteral("delete from dbo.excelbd_log")), korv::db::DbError);
+    EXPECT_THROW(main().execute(QStringLiteral("insert into dbo.excelbd_visao values ('dbo.cliente', 'x')")),
+                 korv::db::DbError);
 
-    // Accepted by its text, yet it writes: the read-only transaction stops it.
     QTemporaryDir pasta;
     const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
     korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Plan1"), {{QStringLiteral("x")}},
                                     {{QStringLiteral("Dados"), QStringLiteral("=Plan1!$A$3:$B$9")}});
     korv::office::ModeloXlsx pastaTrabalho(modelo);
-    const QString escreve = QStringLiteral(
-        "with x as (insert into dbo.excelbd_log (sqlcommand, aceito) "
-        "values ('intruso', true) returning id) select * from x");
-    qint64 id = 0;
-    ASSERT_TRUE(RegistraLogExcelBd(escreve, id));
-    EXPECT_THROW(AtualizaQueryTableExcel(pastaTrabalho, main(), escreve, QStringLiteral("Dados")),
+    // Refused by its text: it never runs.
+    EXPECT_THROW(AtualizaQueryTableExcel(pastaTrabalho, main(),
+                                         QStringLiteral("with x as (insert into dbo.excelbd_log (sqlcommand, aceito) "
+                                                        "values ('intruso', true) returning id) select * from x"),
+                                         QStringLiteral("Dados")),
                  korv::db::DbError);
-    EXPECT_EQ(
-        main()
-            .queryValue(QStringLiteral("select count(*) from dbo.excelbd_log where sqlcommand = 'intruso'"))
-            .toInt(),
-        0);
+    // Accepted by its text, but a table outside the workbooks' views: the role refuses it.
+    try {
+        AtualizaQueryTableExcel(pastaTrabalho, main(), QStringLiteral("select usuario from dbo.modulousua"),
+                                QStringLiteral("Dados"));
+        ADD_FAILURE() << "a table outside the list was read";
+    } catch (const korv::db::DbError& erro) {
+        EXPECT_EQ(erro.sqlState(), QStringLiteral("42501")) << erro.logText().toStdString();
+    }
+    AtualizaQueryTableExcel(pastaTrabalho, main(),
+                            QStringLiteral("select sigla from dbo.view_pesquisaestado where sigla = 'SP'"),
+                            QStringLiteral("Dados"));
+    const QString destino = pasta.filePath(QStringLiteral("r.xlsx"));
+    pastaTrabalho.grava(destino);
+    EXPECT_EQ(korv::office::LePlanilha(destino).celula(3, 0).texto, QStringLiteral("SP"));
+    EXPECT_FALSE(main().inTransaction()) << "the program's own session is not used";
 }
 
-TEST_F(ModeloPlanilhaTest, BackgroundRefreshRunsInASessionOfItsOwnAndFillsTheSameCells)
+TEST_F(ModeloPlanilhaTest, BackgroundRefreshFillsTheSameCells)
 {
     QTemporaryDir pasta;
     const QString modelo = pasta.filePath(QStringLiteral("modelo.xlsx"));
     korv::office::GravaPlanilhaXlsx(modelo, QStringLiteral("Plan1"), {{QStringLiteral("x")}},
                                     {{QStringLiteral("Dados"), QStringLiteral("=Plan1!$A$3:$B$9")}});
-    const QString sql = QStringLiteral("select pg_backend_pid() as pid, 12.5::numeric(19,4) as valor");
+    const QString sql =
+        QStringLiteral("select sigla, 12.5::numeric(19,4) as valor from dbo.view_pesquisaestado where sigla = 'SP'");
     for (bool background : {false, true}) {
         korv::office::ModeloXlsx pastaTrabalho(modelo);
         AtualizaQueryTableExcel(pastaTrabalho, main(), sql, QStringLiteral("Dados"), background);
@@ -477,7 +502,7 @@ TEST_F(ModeloPlanilhaTest, BackgroundRefreshRunsInASessionOfItsOwnAndFillsTheSam
         const auto p = korv::office::LePlanilha(destino);
         EXPECT_EQ(p.celula(2, 1).texto, QStringLiteral("valor"));
         EXPECT_DOUBLE_EQ(p.celula(3, 1).numero, 12.5);
-        EXPECT_EQ(p.celula(3, 0).numero == main().backendPid(), !background) << background;
+        EXPECT_EQ(p.celula(3, 0).texto, QStringLiteral("SP")) << background;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <zip.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 #include "platform/office/ModeloXlsx.h"
 #include "platform/office/Planilha.h"
@@ -262,3 +263,111 @@ TEST(PlanilhaLeitura, FilledTemplateRecalculatesAndItsInlineTextsReadBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The smallest workbook whose first sheet is `dados`.
+QByteArray xlsxComFolha(const QByteArray& dados, int entradasExtras = 0)
+{
+    std::vector<std::pair<const char*, QByteArray>> partes = {
+        {"_rels/.rels",
+         R"(<Relationships><Relationship Id="r1" Type="x/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml",
+         R"(<workbook xmlns:r="r"><sheets><sheet name="A" sheetId="1" r:id="s1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="s1" Type="x/worksheet" Target="folha.xml"/></Relationships>)"},
+        {"xl/folha.xml", dados}};
+    std::vector<std::string> nomes;
+    for (int i = 0; i < entradasExtras; ++i)
+        nomes.push_back("extra/" + std::to_string(i));
+    for (const std::string& nome : nomes)
+        partes.emplace_back(nome.c_str(), QByteArray());
+    return pacoteXlsx(partes);
+}
+
+// Makes the first entry named `nome` of a zip claim `tamanho` bytes inflated, in its local header
+// and in the central directory, as a hostile file does.
+void declaraTamanho(QByteArray& zip, const QByteArray& nome, quint32 tamanho)
+{
+    const auto escreve = [&](qsizetype pos) {
+        for (int i = 0; i < 4; ++i)
+            zip[pos + i] = char((tamanho >> (8 * i)) & 0xFF);
+    };
+    for (qsizetype pos = zip.indexOf(QByteArray("PK\x03\x04", 4)); pos >= 0;
+         pos = zip.indexOf(QByteArray("PK\x03\x04", 4), pos + 4))
+        if (zip.mid(pos + 30, nome.size()) == nome)
+            escreve(pos + 22);
+    for (qsizetype pos = zip.indexOf(QByteArray("PK\x01\x02", 4)); pos >= 0;
+         pos = zip.indexOf(QByteArray("PK\x01\x02", 4), pos + 4))
+        if (zip.mid(pos + 46, nome.size()) == nome)
+            escreve(pos + 24);
+}
+
+}  // namespace
+
+// Hostile or damaged workbooks end in a Portuguese refusal, without exhausting memory.
+TEST(PlanilhaLeitura, WorkbooksPastTheLimitsAreRefusedInPortuguese)
+{
+    QFile ods(fixture("produtos.ods"));
+    ASSERT_TRUE(ods.open(QIODevice::ReadOnly));
+    QByteArray odsGrande = ods.readAll();
+    declaraTamanho(odsGrande, "content.xml", 0xFFFFFFF0u);
+    QByteArray odsMalFormado = pacoteXlsx({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                           {"content.xml", "<office:document-content><x"}});
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        FormatoPlanilha formato;
+        const char* mensagem;
+    } casos[] = {
+        {"the last row number there is",
+         xlsxComFolha(R"(<worksheet><sheetData><row r="2147483647"><c><v>1</v></c></row><row><c><v>2</v></c></row></sheetData></worksheet>)"),
+         FormatoPlanilha::Xlsx, "A planilha passa do limite de 1.048.576 linhas."},
+        {"a column past the limit",
+         xlsxComFolha(R"(<worksheet><sheetData><row r="1"><c r="AMK1"><v>1</v></c></row></sheetData></worksheet>)"),
+         FormatoPlanilha::Xlsx, "A planilha passa do limite de 1.024 colunas."},
+        {"a column reference of many letters",
+         xlsxComFolha(R"(<worksheet><sheetData><row r="1"><c r="ZZZZZZZZZZZZ1"><v>1</v></c></row></sheetData></worksheet>)"),
+         FormatoPlanilha::Xlsx, "A planilha passa do limite de 1.024 colunas."},
+        {"too many entries", xlsxComFolha("<worksheet/>", 10'000), FormatoPlanilha::Xlsx,
+         "Arquivo de planilha inválido ou danificado (mais de 10.000 entradas no arquivo compactado)."},
+        {"an .ods entry claiming 4 GB", odsGrande, FormatoPlanilha::Ods,
+         "Arquivo de planilha inválido ou danificado (content.xml grande demais)."},
+        {"malformed XML in an .ods", odsMalFormado, FormatoPlanilha::Ods,
+         "Arquivo de planilha inválido ou danificado (conteúdo mal formado)."},
+        {"malformed XML in an .xlsx", xlsxComFolha("<worksheet><sheetData><row"), FormatoPlanilha::Xlsx,
+         "Arquivo de planilha inválido ou danificado (folha de dados: conteúdo mal formado)."},
+        {"a CSV line past the column limit", QByteArray(1025 * 2, ';').replace(0, 1, "x") + "y\n",
+         FormatoPlanilha::Csv, "A planilha passa do limite de 1.024 colunas."},
+    };
+    for (const auto& caso : casos) {
+        try {
+            LePlanilhaDeBytes(caso.bytes, caso.formato);
+            ADD_FAILURE() << caso.caso << ": read";
+        } catch (const ErroPlanilha& erro) {
+            EXPECT_EQ(erro.texto().toStdString(), caso.mensagem) << caso.caso;
+        }
+    }
+}
+
+// One cell far to the right on many rows costs what its cells cost: the rows are not widened to
+// the last column.
+TEST(PlanilhaLeitura, AFarColumnOnManyRowsIsReadWithoutWideningTheRows)
+{
+    QByteArray dados = "<worksheet><sheetData>";
+    constexpr int kLinhas = 50'000;
+    for (int i = 1; i <= kLinhas; ++i)
+        dados += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"AMJ" + QByteArray::number(i) +
+                 "\"><v>" + QByteArray::number(i) + "</v></c></row>";
+    dados += "</sheetData></worksheet>";
+    rusage antes{};
+    getrusage(RUSAGE_SELF, &antes);
+    const Planilha p = LePlanilhaDeBytes(xlsxComFolha(dados), FormatoPlanilha::Xlsx);
+    rusage depois{};
+    getrusage(RUSAGE_SELF, &depois);
+    EXPECT_EQ(p.linhas(), kLinhas);
+    EXPECT_EQ(p.celula(kLinhas - 1, 1023).comoTexto(), QString::number(kLinhas));
+    EXPECT_TRUE(p.celula(kLinhas - 1, 1022).vazia());
+    // Widened rows would take about 1.6 GB here; the cells themselves a few MB.
+    EXPECT_LT(depois.ru_maxrss - antes.ru_maxrss, 400L * 1024) << "peak grew by KiB";
+}

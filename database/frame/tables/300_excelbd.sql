@@ -12,3 +12,10 @@ create table dbo.excelbd_log (
   duracao      interval
 );
 create index excelbd_log_inicio on dbo.excelbd_log (dt_inicio);
+
+-- The views report workbooks may read: their commands run under a role that may select from
+-- these views alone (see roles.sql). Kept by the database's owner.
+create table dbo.excelbd_visao (
+  visao      text primary key,
+  descricao  varchar(100)
+);

@@ -1,7 +1,8 @@
 -- The client's record procedure and the questions its screen asks while a client is typed.
 
 -- Checks and completes a client row before it is written by stored_iae_cliente: the key is
--- kept without blanks and decides the person type ("F" up to 11 characters, "J" above); a new
+-- kept without blanks and in upper case, a new one must carry the check digits of a CPF or CNPJ
+-- (dbo.cnpj_cpf_valido), and it decides the person type ("F" up to 11 characters, "J" above); a new
 -- key must not exist yet; name, street, billing street, the cities of both addresses and the
 -- tariff groups are required (a new client's blank groups are the standard "PAD"); a client
 -- without a billing party is its own billing party, with its own address where the billing
@@ -14,6 +15,10 @@ begin
   if tipo = 'E' then
     return linha;
   end if;
+  if tipo = 'I' and coalesce(linha.codigo_cnpj_cpf, '') <> '' and not dbo.cnpj_cpf_valido(upper(linha.codigo_cnpj_cpf)) then
+    raise exception 'CNPJ / CPF Inválido !!!.';
+  end if;
+  linha.codigo_cnpj_cpf := upper(linha.codigo_cnpj_cpf);
   if tipo = 'I' and exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = linha.codigo_cnpj_cpf) then
     raise exception 'Cliente Já Existe.';
   end if;
