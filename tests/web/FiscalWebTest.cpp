@@ -1,9 +1,11 @@
 // Fiscal checks of an ND's parties, and the CT-e road from the queue to the printed DACTE
 // through the stand-in web application and a recording print command.
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UWebFiscal.h"
@@ -50,7 +52,21 @@ protected:
         notas.setParamValues({nd, nd});
         notas.open();
         EnfileiraCTe(QStringLiteral("01"), notas);
-        runScript("select dbo.stored_processa_cte_job();");
+        esperaFilaCte();
+    }
+    // The web application's own queue worker may take a job first (both skip locked rows), so
+    // the test processes what is left and then waits until no job of the queue is pending.
+    void esperaFilaCte()
+    {
+        QDeadlineTimer limite(10000);
+        for (;;) {
+            runScript("select dbo.stored_processa_cte_job();");
+            const auto pendentes = main().queryValue(
+                QStringLiteral("select count(*) from dbo.cte_job where dt_processado is null"));
+            if (pendentes.toInt() == 0 || limite.hasExpired())
+                return;
+            QThread::msleep(20);
+        }
     }
 
     QByteArray caminhoAnterior;
