@@ -26,8 +26,9 @@ std::optional<MotivoND> motivoDaTela(TFCadNotaDespacho& tela, int tipoMotivo)
     return MotivoND{.idMotivo = UltimoMotivo, .texto = RetornoPesquisa5, .observacao = UltimaObservacaoMotivo};
 }
 
-// The complement's reason, with the origin note it complements preselected.
-std::optional<MotivoND> motivoComplementoDaTela(TFCadNotaDespacho& tela, int grupoOrigem, int numeroOrigem)
+}  // namespace
+
+std::optional<MotivoND> MotivoComplementoND(QWidget* dono, int grupoOrigem, int numeroOrigem)
 {
     TFLogAlteracao::Pedido pedido;
     pedido.tipoMotivo = 10;  // complement of a service
@@ -35,19 +36,23 @@ std::optional<MotivoND> motivoComplementoDaTela(TFCadNotaDespacho& tela, int gru
     pedido.grupoNd = grupoOrigem;
     pedido.numeroNd = numeroOrigem;
     pedido.permiteCancelar = true;
-    tela.setEnabled(false);
-    const auto dialogo = TFLogAlteracao::CriaLogAlteracao(&tela, pedido);
-    tela.setEnabled(true);
+    if (dono)
+        dono->setEnabled(false);
+    const auto dialogo = TFLogAlteracao::CriaLogAlteracao(dono, pedido);
+    if (dono)
+        dono->setEnabled(true);
     if (!dialogo || !dialogo->motivoConfirmado())
         return std::nullopt;
     MotivoND motivo{.idMotivo = UltimoMotivo, .texto = RetornoPesquisa5, .observacao = UltimaObservacaoMotivo};
-    motivo.semOrigem = RetornoPesquisa6 == QLatin1String("NÃO INFORMA ND ORIGINAL");
+    motivo.semOrigem = RetornoPesquisa6 == QStringLiteral("NÃO INFORMA ND ORIGINAL");
     if (!motivo.semOrigem) {
         motivo.grupoOrigem = dialogo->Edt_GrupoND->text().trimmed().toInt();
         motivo.numeroOrigem = dialogo->Edt_NumeroND->text().trimmed().toInt();
     }
     return motivo;
 }
+
+namespace {
 
 // The page of the client's particular instructions for the saved note; the note is read again
 // afterwards, as the page may have written to it.
@@ -118,7 +123,7 @@ void LigaCicloND(TFCadNotaDespacho& tela)
     gravacao.autoriza = [&tela](const QString& direito, const QString& justificativa, int tamanho) {
         return autorizacaoDaTela(tela, direito, justificativa, tamanho);
     };
-    gravacao.motivoComplemento = [&tela](int grupo, int numero) { return motivoComplementoDaTela(tela, grupo, numero); };
+    gravacao.motivoComplemento = [&tela](int grupo, int numero) { return MotivoComplementoND(&tela, grupo, numero); };
     gravacao.especificacaoCliente = [&tela](const QString& endereco) { especificacaoDaTela(tela, endereco); };
     gravacao.avisoKmRodado = [&tela](TNotaDespacho&) { tela.AplicaRegraRedespachoKm(); };
     gravacao.selecionaAba = [&tela](int aba) { tela.PageControlND->setCurrentIndex(aba); };

@@ -1,5 +1,6 @@
 #include "dispatch/telas/UCadNotaDespachoProjeto.h"
 
+#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,9 +39,11 @@ public:
         m_titulo->setObjectName(QStringLiteral("lblProjetoId"));
         m_titulo->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background-color: palette(highlight)"));
         layout->addWidget(m_titulo);
+        auto* grupo = new QButtonGroup(this);
         for (const RespostaProjetoND& resposta : kRespostasProjeto) {
             auto* radio = new QRadioButton(QString::fromUtf8(resposta.legenda), this);
             radio->setObjectName(QLatin1String(resposta.nome));
+            grupo->addButton(radio);
             layout->addWidget(radio);
             m_radios.push_back(radio);
         }

@@ -22,6 +22,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/dispatch/PagadorTelaTeste.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -126,14 +127,7 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
                                 QStringLiteral(" 09:30");
 
     // Incluir: the payer dialog, answered as a clerk: the sender pays, both tax ids typed.
-    hook.answerDialog(QStringLiteral("FCadNotaDespachoPagador"), [](QWidget& janela) {
-        auto& dialogo = static_cast<TFCadNotaDespachoPagador&>(janela);
-        user::click(dialogo.DbRGr_Paga->button(0));
-        user::typeText(&dialogo, QStringLiteral("DbEdt_ClienteRem"), QLatin1String(kCampineira));
-        user::typeText(&dialogo, QStringLiteral("DbEdt_ClienteDest"), QLatin1String(kAcmeBH));
-        user::click(dialogo.btnOk);
-        return dialogo.result();
-    });
+    dispatchtest::respondePagadorRemetente(hook, QLatin1String(kCampineira), QLatin1String(kAcmeBH));
     user::click(tela->Incluir);
     ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Insert) << mensagens().toStdString();
     EXPECT_EQ(tela->DbEdt_RemNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA")) << mensagens().toStdString();
