@@ -74,8 +74,6 @@ struct GravacaoND {
     std::function<QString(TNotaDespacho&)> respostaProjetoId;
     // The pick-up's delivery notice (empty: none).
     std::function<QString(TNotaDespacho&)> avisoColeta;
-    // The server-side checks of the NF rows; the message that refuses the save (empty: accepted).
-    std::function<QString(TNotaDespacho&)> consisteNotasFiscais;
     // The pick-up data dialog, opened when the realisation date and time are missing.
     std::function<void(TNotaDespacho&)> criaDadosColeta;
     // Inside the save's transaction, after the header and before the rows. Left empty by the

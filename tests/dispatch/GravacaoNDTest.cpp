@@ -64,11 +64,13 @@ public:
         define("VALOR_TOT_FRETE_ND", 100);
         nd->DefineCalculada(true);
     }
-    void adicionaNF(const QString& numero, double valor)
+    void adicionaNF(const QString& numero, double valor, const QString& chave = {})
     {
         korv::db::Dataset& notas = *nd->Qry_NotaFiscal;
         notas.append();
         notas.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).setValue(numero);
+        if (!chave.isEmpty())
+            notas.fieldByName(QStringLiteral("CD_DANFE")).setValue(chave);
         notas.fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).setValue(valor);
         notas.fieldByName(QStringLiteral("DATA_NOTAFISCAL")).setValue(QDate(2026, 12, 1));
         notas.post();
@@ -275,11 +277,15 @@ TEST_F(GravacaoNDTest, VerificacoesRecusamNaOrdemSemGravarNada)
         {"serviço oferecido e não escolhido",
          [](GravacaoNDTest& t) { t.nd->Contexto().ServicosOferecidosND.resize(1); },
          "Por favor, Informe o Tipo de Serviço!"},
-        {"consistência das NFs", [](GravacaoNDTest& t) {
-             t.adicionaNF(QStringLiteral("9"), 1);
-             t.nd->Gravacao.consisteNotasFiscais = [](TNotaDespacho&) { return QStringLiteral("NF 9 já emitida."); };
+        {"chave de acesso da NF", [](GravacaoNDTest& t) {
+             t.adicionaNF(QStringLiteral("9"), 1, QStringLiteral("35260311222333000181550010000000091000000098"));
              t.nd->DefineCalculada(true);
-         }, "NF 9 já emitida."},
+         }, "Chave de Acesso da Nota Fiscal 9 inválida!"},
+        {"mesma chave em duas NFs", [](GravacaoNDTest& t) {
+             t.adicionaNF(QStringLiteral("9"), 1, QStringLiteral("35260311222333000181550010000000091000000092"));
+             t.adicionaNF(QStringLiteral("10"), 1, QStringLiteral("35260311222333000181550010000000091000000092"));
+             t.nd->DefineCalculada(true);
+         }, "A Chave de Acesso 35260311222333000181550010000000091000000092 foi informada em mais de uma Nota Fiscal desta ND!"},
         {"data de realização da coleta", [](GravacaoNDTest& t) {
              runScript("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status) values (1, 90, 'L') "
                        "on conflict do nothing");
