@@ -20,6 +20,8 @@
 #include "dispatch/telas/UCadNotaDespachoCiclo.h"
 #include "dispatch/telas/UCadNotaDespachoProjeto.h"
 #include "dispatch/telas/UPesqSimplesPassagem.h"
+#include "dispatch/telas/USelPrefixo.h"
+#include "forms/UListaGeral.h"
 #include "dispatch/telas/UCadNotaDespachoConteudo.h"
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/UCicloND.h"
@@ -90,6 +92,10 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
     ND->TelaServico.pesquisaPassagem = PesquisaPassagemAerea;
     ND->TelaCubagem.reabilitaCalcular = ND->TelaServico.reabilitaCalcular;
+    ND->TelaPrefixo.escolhePrefixo = [this](const QStringList& entradas) { return EscolhePrefixoNaTela(this, entradas); };
+    ND->TelaPrefixo.listaDuplicidade = [this](const QString& mensagem, korv::db::Dataset& duplicadas) {
+        TFListaGeral::CriaListaGeral(this, mensagem, &duplicadas)->execModal();
+    };
     ND->TelaCubagem.focaFatorCubagem = [this] { focaCampo(QStringLiteral("VL_FATORCUBAGEM")); };
     // A tariff kind or surcharge model changed by the user: the surcharge set's checks run, with
     // its dialogs only while the clerk works the note (not in the automatic or silent modes).
