@@ -18,25 +18,16 @@ begin
 end;
 $$;
 
--- Whether a 44-digit NF-e access key carries the right check digit (its last digit: weights 2
--- to 9 from the right over the first 43 digits, modulo 11).
+-- Whether a 44-digit NF-e access key carries the right check digit (its last digit; the same
+-- modulo-11 digit as a CT-e key's, dbo.digito_chave_cte).
 create function dbo.chave_acesso_nfe_valida(chave varchar)
 returns boolean
-language plpgsql immutable as $$
-declare
-  soma integer := 0;
-  peso integer := 2;
-  resto integer;
+language plpgsql stable as $$
 begin
   if chave is null or chave !~ '^[0-9]{44}$' then
     return false;
   end if;
-  for i in reverse 43 .. 1 loop
-    soma := soma + substr(chave, i, 1)::integer * peso;
-    peso := case when peso = 9 then 2 else peso + 1 end;
-  end loop;
-  resto := soma % 11;
-  return substr(chave, 44, 1)::integer = case when resto < 2 then 0 else 11 - resto end;
+  return substr(chave, 44, 1)::integer = dbo.digito_chave_cte(left(chave, 43));
 end;
 $$;
 
