@@ -9,6 +9,7 @@ begin
   perform dbo.prepara_prazo_nd();
   perform dbo.limites_prazo_nd();
   perform dbo.prepara_importacao_prazo();
+  perform dbo.prepara_nf_consiste_nd();
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

@@ -93,7 +93,7 @@ void fechaLinhaNotaFiscal(TNotaDespacho& nota)
 
 TelaCubagemND telaCubagem(TNotaDespacho& nota)
 {
-    return {nota.TelaServico.reabilitaCalcular, {}};
+    return nota.TelaCubagem;
 }
 
 void totalizaNotasFiscais(TNotaDespacho& nota)

@@ -1,4 +1,5 @@
 #include "dispatch/UEscolhaServicoND.h"
+#include "dispatch/UPrefixoND.h"
 
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UIniFiles.h"
@@ -215,7 +216,12 @@ bool ConfirmaServicoND(TNotaDespacho& nota, int indice)
         nota.TelaServico.mostraServico(linha && aplicado ? linha->descricao.section(QLatin1Char('-'), 0, 0).trimmed()
                                                          : QString());
     AplicaBloqueiosServicoND(nota, true);
-    return aplicado;
+    if (!aplicado || !linha)
+        return aplicado;
+    if (!EscolhePrefixoND(nota))
+        return false;
+    VerificaDuplicidadeServicoND(nota);
+    return true;
 }
 
 void CarregaServicosND(TNotaDespacho& nota, Dataset& servicos)

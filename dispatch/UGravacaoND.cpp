@@ -11,6 +11,7 @@
 #include "dispatch/UCicloND.h"
 #include "dispatch/UColetaND.h"
 #include "dispatch/UCubagemND.h"
+#include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UNotasFiscaisND.h"
 #include "platform/db/DbError.h"
@@ -257,7 +258,12 @@ void confereServico(TNotaDespacho& nota)
 {
     if (nota.Contexto().ServicosOferecidosND.empty() || !CampoVazioND(*nota.Qry_NotaDespacho, "EXT_ID_SERVICO"))
         return;
-    recusaGravacao(nota, QStringLiteral("Por favor, Informe o Tipo de Serviço!"), MB_ICONINFORMATION, kAbaValores);
+    // The clerk is taken to the service choice; the save is pressed again afterwards.
+    MensagemSistema(nullptr, QStringLiteral("Por favor, Informe o Tipo de Serviço!"), MB_ICONINFORMATION);
+    if (nota.Gravacao.selecionaAba)
+        nota.Gravacao.selecionaAba(kAbaValores);
+    EscolheServicoND(nota, true);
+    throw korv::db::Abort();
 }
 
 // The agreed value of a tariff typed by hand, and the reason for a changed total. A refusal of
@@ -311,6 +317,44 @@ std::optional<QDateTime> realizacaoColeta(TNotaDespacho& nota)
     return realizada;
 }
 
+// The database's checks of the NF rows: each row on its own, then the rows together (both
+// answers refuse the save with their message).
+void consisteNotasFiscaisNoBanco(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    Dataset& notas = *nota.Qry_NotaFiscal;
+    korv::db::Connection& conexao = nota.Conexao();
+    conexao.execute(QStringLiteral("select dbo.prepara_nf_consiste_nd()"));
+    const Variant grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value();
+    const Variant numero = nd.fieldByName(QStringLiteral("NUMERO_ND")).value();
+    const QString pagador = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false);
+    for (notas.first(); !notas.eof(); notas.next()) {
+        const Variant numeroNF = notas.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).value();
+        const Variant valor = notas.fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).value();
+        const Variant chave = notas.fieldByName(QStringLiteral("CD_DANFE")).value();
+        conexao.execute(QStringLiteral("insert into pg_temp.nota_despacho_notafiscal values (:g, :n, :nf, :v, :chave)"),
+                        {grupo, numero, numeroNF, valor, chave});
+        const QString mensagem =
+            conexao
+                .queryValue(QStringLiteral("select dbo.stored_nota_despacho_notafiscal_consiste(:g, :n, :nf, :v, :pagador, "
+                                           ":rem, :dest, :pre, :conteudo, null, :compl, :chave, :status, :serie)"),
+                            {grupo, numero, numeroNF, valor, pagador, nd.fieldByName(QStringLiteral("REM_COD_CNPJ_CPF")).value(),
+                             nd.fieldByName(QStringLiteral("DEST_COD_CNPJ_CPF")).value(),
+                             nd.fieldByName(QStringLiteral("PREEMISSAO")).value(),
+                             nd.fieldByName(QStringLiteral("CONTEUDO")).value(),
+                             notas.fieldByName(QStringLiteral("TP_COMPLEMENTO")).value(), chave,
+                             nd.fieldByName(QStringLiteral("STATUS_CARGA")).value(),
+                             notas.fieldByName(QStringLiteral("SERIE_NF")).value()})
+                .toString()
+                .trimmed();
+        if (!mensagem.isEmpty())
+            recusaGravacao(nota, mensagem, MB_ICONINFORMATION);
+    }
+    const QString conjunto = conexao.queryValue(QStringLiteral("select dbo.stored_verifica_nf_nd()")).toString().trimmed();
+    if (!conjunto.isEmpty())
+        recusaGravacao(nota, conjunto, MB_ICONERROR);
+}
+
 void confereNotasFiscais(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
@@ -320,11 +364,7 @@ void confereNotasFiscais(TNotaDespacho& nota)
     notas.first();
     const bool declaracao = textoGravacao(notas, "NUMERO_NOTAFISCAL").toUpper().startsWith(QLatin1String("DECL"));
     nd.fieldByName(QStringLiteral("TP_DOC_FISCAL_INF")).setValue(declaracao ? Variant(-1) : Variant());
-    if (nota.Gravacao.consisteNotasFiscais) {
-        const QString mensagem = nota.Gravacao.consisteNotasFiscais(nota);
-        if (!mensagem.isEmpty())
-            recusaGravacao(nota, mensagem, MB_ICONINFORMATION);
-    }
+    consisteNotasFiscaisNoBanco(nota);
     // The repeated-NF check may ask the user: it runs for every row before anything is written.
     for (notas.first(); !notas.eof(); notas.next())
         VerificaNotaFiscalRepetidaND(nota, true);
@@ -332,10 +372,17 @@ void confereNotasFiscais(TNotaDespacho& nota)
 
 // --- Writing -----------------------------------------------------------------------------------------
 
-// A record procedure's refusal of one row: the save stops and nothing of it is kept.
+// A record procedure's refusal of one row: the save stops and nothing of it is kept. The
+// header's refusal is shown with the stop icon, a detail row's as information.
 class RecusaLinha : public std::runtime_error {
 public:
-    explicit RecusaLinha(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    explicit RecusaLinha(const QString& mensagem, int icone = MB_ICONINFORMATION)
+        : std::runtime_error(mensagem.toStdString()), m_icone(icone)
+    {}
+    int icone() const { return m_icone; }
+
+private:
+    int m_icone;
 };
 
 struct ChaveND {
@@ -360,7 +407,7 @@ ChaveND gravaCabecalho(TNotaDespacho& nota, const QString& acao, QString& especi
     conexao.execute(QStringLiteral("drop table if exists pg_temp.calculo_cliente_servidor"));
     const QString mensagem = params.byName(QStringLiteral("@RET_MSG")).asString().trimmed();
     if (!mensagem.isEmpty())
-        throw RecusaLinha(mensagem);
+        throw RecusaLinha(mensagem, MB_ICONERROR);
     especificaCliente = params.byName(QStringLiteral("@ESPECIFICA_CLIENTE")).asString().trimmed();
     return {int(params.byName(QStringLiteral("@RETORNAGRUPO")).asInteger()),
             int(params.byName(QStringLiteral("@RETORNANUMERO_ND")).asInteger())};
@@ -670,7 +717,7 @@ void GravaND(TNotaDespacho& nota)
         try {
             resultado = gravaTudo(nota, acao, realizacao);
         } catch (const RecusaLinha& recusa) {
-            recusaGravacao(nota, QString::fromStdString(recusa.what()), MB_ICONINFORMATION);
+            recusaGravacao(nota, QString::fromStdString(recusa.what()), recusa.icone());
         } catch (const DbError& erro) {
             recusaGravacao(nota, erro.userMessage(), MB_ICONERROR);
         }

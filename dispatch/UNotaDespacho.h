@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "dispatch/UAbasND.h"
+#include "dispatch/UCubagemND.h"
+#include "dispatch/UPrefixoND.h"
 #include "dispatch/UFuncoesND.h"
 #include "dispatch/UPartesND.h"
 #include "dispatch/ULinhasND.h"
@@ -78,6 +80,8 @@ public:
     // What the service step and the surcharge-set checks ask of the screen showing this ND;
     // empty for a hidden ND.
     TelaServicoND TelaServico;
+    TelaCubagemND TelaCubagem;
+    TelaPrefixoND TelaPrefixo;
     // What the save and the lifecycle actions keep, and their hooks (UTelaGravacaoND.h).
     GravacaoND Gravacao;
     // Leaving the first page (UAbasND.cpp): "S" while the payer's debts are to be looked at, on

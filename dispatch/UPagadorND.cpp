@@ -6,6 +6,7 @@
 #include "dispatch/UCamposND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UPartesND.h"
 
 using korv::db::Dataset;
 using korv::db::DatasetState;
@@ -141,8 +142,6 @@ int TPagadorND::IndiceDaLetra(const QString& letra)
 
 bool TPagadorND::cadastrada(const QString& letra) const
 {
-    if (ParteCadastrada)
-        return ParteCadastrada(letra);
     const char* campo = letra == QLatin1String("C") ? "REM_COD_CNPJ_CPF" : "DEST_COD_CNPJ_CPF";
     const QString cnpj = TextoCampoND(*m_documento.Qry_NotaDespacho, campo).trimmed();
     return !cnpj.isEmpty() &&
@@ -259,15 +258,19 @@ void TPagadorND::PagadorAlterado()
 
 void TPagadorND::ReexecutaPartePagadora()
 {
-    if (EsqueceCnpjsPartes)
-        EsqueceCnpjsPartes();
-    if (m_documento.Qry_NotaDespacho->state() != DatasetState::Insert || !CnpjPagadorND || !SaidaParte)
-        return;
-    if (CnpjPagadorND().trimmed().isEmpty())
+    EstadoPartesND& partes = m_documento.Partes;
+    partes.CnpjRemetenteND.clear();
+    partes.CnpjDestinatarioND.clear();
+    partes.CnpjTerceiroND.clear();
+    if (m_documento.Qry_NotaDespacho->state() != DatasetState::Insert || partes.CnpjPagadorND.trimmed().isEmpty())
         return;
     const QString pagador = TextoCampoND(*m_documento.Qry_NotaDespacho, "CIF_FOB");
-    if (IndiceDaLetra(pagador) >= 0)
-        SaidaParte(pagador);
+    if (pagador == QLatin1String("C"))
+        SaidaRemetenteND(m_documento);
+    else if (pagador == QLatin1String("F"))
+        SaidaDestinatarioND(m_documento);
+    else if (pagador == QLatin1String("T"))
+        SaidaTerceiroND(m_documento);
 }
 
 void TPagadorND::limpaLocalEntrega()

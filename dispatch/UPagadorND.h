@@ -56,15 +56,6 @@ public:
     // Not 0 while the parties' data are being kept through a copy (the party exits set it).
     int PreservaDadosPartes = 0;
 
-    // What the parties of the note provide: whether a party's tax id is a registered client (by
-    // default the client register is asked), the tax ids the party exits last recorded are
-    // forgotten, the payer's tax id they recorded, and a party's exit ("C" sender, "F"
-    // recipient, "T" third party). Without them the exits are not run again.
-    std::function<bool(const QString& letra)> ParteCadastrada;
-    std::function<void()> EsqueceCnpjsPartes;
-    std::function<QString()> CnpjPagadorND;
-    std::function<void(const QString& letra)> SaidaParte;
-
 signals:
     // The payer handling ran: Visao and the note's fields are what to show.
     void pagadorAplicado();

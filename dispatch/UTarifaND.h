@@ -19,7 +19,9 @@ struct OpcoesTarifaND {
     korv::db::Currency descontoGeneralidade;  // the surcharge discount (0 in the first pass)
     korv::db::Currency totalFreteParcial;     // the partial total freight (0 in the first pass)
     QDateTime emissao;
-    // Empty: the quote installed for the program (CotacaoCorreiosInstaladaND).
+    // A run's own postal quote. Left empty by the program: every run takes the quote installed
+    // for the program (CotacaoCorreiosInstaladaND, the quote screen), which the step falls back
+    // to when this one is empty.
     CotacaoCorreiosND cotacaoCorreios;
     // Enables Calcular again when the step stops the run.
     std::function<void()> reabilitaCalcular;

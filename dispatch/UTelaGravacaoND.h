@@ -74,11 +74,11 @@ struct GravacaoND {
     std::function<QString(TNotaDespacho&)> respostaProjetoId;
     // The pick-up's delivery notice (empty: none).
     std::function<QString(TNotaDespacho&)> avisoColeta;
-    // The server-side checks of the NF rows; the message that refuses the save (empty: accepted).
-    std::function<QString(TNotaDespacho&)> consisteNotasFiscais;
     // The pick-up data dialog, opened when the realisation date and time are missing.
     std::function<void(TNotaDespacho&)> criaDadosColeta;
-    // Inside the save's transaction, after the header and before the rows (for diagnostics).
+    // Inside the save's transaction, after the header and before the rows. Left empty by the
+    // program: it is a probe for diagnostics (a test sees the transaction half written), and the
+    // save calls it only when set.
     std::function<void(korv::db::Connection&)> aposCabecalho;
     // After the save: the km-run notice.
     std::function<void(TNotaDespacho&)> avisoKmRodado;

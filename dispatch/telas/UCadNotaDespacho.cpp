@@ -18,6 +18,10 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespachoCiclo.h"
+#include "dispatch/telas/UCadNotaDespachoProjeto.h"
+#include "dispatch/telas/UPesqSimplesPassagem.h"
+#include "dispatch/telas/USelPrefixo.h"
+#include "forms/UListaGeral.h"
 #include "dispatch/telas/UCadNotaDespachoConteudo.h"
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/UCicloND.h"
@@ -31,6 +35,7 @@
 #include "dispatch/UEstadoCalculoND.h"
 #include "dispatch/UKmRodadoND.h"
 #include "dispatch/UTarifaPagadorND.h"
+#include "dispatch/UVeiculoClassificacaoND.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimplesGeneralidade.h"
 #include "forms/UPesqSimplesTarifaRodoviaria.h"
@@ -85,11 +90,26 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     LigaLinhasNotaDespacho(*this);
     ND->TelaServico.reabilitaCalcular = [this] { Bit_Calcular->setEnabled(true); };
     ND->TelaServico.abreClassificacaoVeiculo = [this] { return AbreClassificacaoVeiculoND(this, *ND); };
+    ND->TelaServico.pesquisaPassagem = PesquisaPassagemAerea;
+    ND->TelaCubagem.reabilitaCalcular = ND->TelaServico.reabilitaCalcular;
+    ND->TelaPrefixo.escolhePrefixo = [this](const QStringList& entradas) { return EscolhePrefixoNaTela(this, entradas); };
+    ND->TelaPrefixo.listaDuplicidade = [this](const QString& mensagem, korv::db::Dataset& duplicadas) {
+        TFListaGeral::CriaListaGeral(this, mensagem, &duplicadas)->execModal();
+    };
+    ND->TelaCubagem.focaFatorCubagem = [this] { focaCampo(QStringLiteral("VL_FATORCUBAGEM")); };
+    // A tariff kind or surcharge model changed by the user: the surcharge set's checks run, with
+    // its dialogs only while the clerk works the note (not in the automatic or silent modes).
+    ND->VerificaModeloGeneralidadeND = [](TNotaDespacho& nota) {
+        const bool interativa = !nota.ModoSilencioso && !nota.ModoAutomatico;
+        VerificaModeloGeneralidadeND(nota.Contexto(), nota.Conexao(), *nota.Qry_NotaDespacho,
+                                     interativa ? nota.TelaServico : TelaServicoND{});
+    };
     LigaCicloND(*this);
     LigaLugaresND(*this);
     LigaCalculoND(*this);
     LigaColetaND(*this);
     LigaConteudoND(*this);
+    LigaProjetoIdND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
@@ -284,9 +304,7 @@ QWidget* TFCadNotaDespacho::montaValores()
     connect(btnKmRodado, &QPushButton::clicked, this, [this] { KmRodadoND(*ND); });
     connect(DBEdt_V12, &QLineEdit::editingFinished, this, [this] {
         if (const std::optional<bool> livre = SaidaKmRodadoND(*ND, DBEdt_V12->text()))
-            for (auto* controle : {static_cast<QWidget*>(CaixasComponente.at(QStringLiteral("REDESPACHO"))),
-                                   static_cast<QWidget*>(ValoresComponente.at(QStringLiteral("REDESPACHO")))})
-                controle->setEnabled(*livre);
+            habilitaRedespacho(*livre);
     });
     DbEdt_PesoTaxado = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_PesoTaxado"), QStringLiteral("QUANT_TOT_PESOTAXADO"));
     componentes->addWidget(new QLabel(QStringLiteral("Peso Taxado"), aba), linha, 0);
@@ -930,6 +948,29 @@ void TFCadNotaDespacho::DefineTarifaPagadorND()
     const bool comFator = !fator.isNull() && fator.asCurrency() > korv::db::Currency();
     for (QWidget* edit : controlesDoCampo(this, QStringLiteral("VL_FATORCUBAGEM")))
         HabilitaDBEdit(edit, comFator || ND->Contexto().ExigeFatorCubagemND);
+}
+
+void TFCadNotaDespacho::habilitaRedespacho(bool livre)
+{
+    CaixasComponente.at(QStringLiteral("REDESPACHO"))->setEnabled(livre);
+    ValoresComponente.at(QStringLiteral("REDESPACHO"))->setEnabled(livre);
+}
+
+void TFCadNotaDespacho::AplicaRegraRedespachoKm()
+{
+    habilitaRedespacho(AtualizaRedespachoKmND(*ND));
+}
+
+void TFCadNotaDespacho::focaCampo(const QString& campo)
+{
+    if (!isVisible())
+        return;
+    for (QWidget* controle : controlesDoCampo(this, campo)) {
+        if (!controle->isVisible() || !controle->isEnabled())
+            continue;
+        controle->setFocus();
+        return;
+    }
 }
 
 void TFCadNotaDespacho::CarregaTarifaPagadorND()

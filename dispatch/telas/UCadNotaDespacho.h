@@ -54,6 +54,8 @@ public:
     void Bit_CalcularClick();
 
     void HabilitaBotoesND();
+    // A distance charge and a redispatch charge exclude each other: the rule and its controls.
+    void AplicaRegraRedespachoKm();
     void AtualizaVisibilidadeValores();
 
     // --- Layout --------------------------------------------------------------------------------------
@@ -135,6 +137,9 @@ private:
     void MostraCalculada(bool calculada);
     void FocaNovaND(bool herdouColeta);
     void SelecionaAba(int indice);
+    // Focus to the first visible, enabled control of the field.
+    void focaCampo(const QString& campo);
+    void habilitaRedespacho(bool livre);
 
     void ligaEstadoCalculo();
     void garanteEntradasPreco(QWidget* aba);

@@ -8,6 +8,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCicloND.h"
+#include "FuncaoGlobal/UWebFrmWB.h"
 #include "forms/UAutorizacao.h"
 #include "forms/ULogAlteracao.h"
 
@@ -23,6 +24,48 @@ std::optional<MotivoND> motivoDaTela(TFCadNotaDespacho& tela, int tipoMotivo)
     if (!dialogo || !dialogo->motivoConfirmado())
         return std::nullopt;
     return MotivoND{.idMotivo = UltimoMotivo, .texto = RetornoPesquisa5, .observacao = UltimaObservacaoMotivo};
+}
+
+}  // namespace
+
+std::optional<MotivoND> MotivoComplementoND(QWidget* dono, int grupoOrigem, int numeroOrigem)
+{
+    TFLogAlteracao::Pedido pedido;
+    pedido.tipoMotivo = 10;  // complement of a service
+    pedido.pedeNdOriginal = true;
+    pedido.grupoNd = grupoOrigem;
+    pedido.numeroNd = numeroOrigem;
+    pedido.permiteCancelar = true;
+    if (dono)
+        dono->setEnabled(false);
+    const auto dialogo = TFLogAlteracao::CriaLogAlteracao(dono, pedido);
+    if (dono)
+        dono->setEnabled(true);
+    if (!dialogo || !dialogo->motivoConfirmado())
+        return std::nullopt;
+    MotivoND motivo{.idMotivo = UltimoMotivo, .texto = RetornoPesquisa5, .observacao = UltimaObservacaoMotivo};
+    motivo.semOrigem = RetornoPesquisa6 == QStringLiteral("NÃO INFORMA ND ORIGINAL");
+    if (!motivo.semOrigem) {
+        motivo.grupoOrigem = dialogo->Edt_GrupoND->text().trimmed().toInt();
+        motivo.numeroOrigem = dialogo->Edt_NumeroND->text().trimmed().toInt();
+    }
+    return motivo;
+}
+
+namespace {
+
+// The page of the client's particular instructions for the saved note; the note is read again
+// afterwards, as the page may have written to it.
+void especificacaoDaTela(TFCadNotaDespacho& tela, const QString& endereco)
+{
+    if (!tela.isVisible())
+        return;
+    TNotaDespacho& nota = tela.Documento();
+    const korv::db::Dataset& nd = *nota.Qry_NotaDespacho;
+    const int grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger();
+    const int numero = nd.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    AbreEspecificacaoCliente(grupo, numero, nd.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).asString(), endereco);
+    nota.CarregaND(QString::number(grupo), QString::number(numero));
 }
 
 std::optional<AutorizacaoND> autorizacaoDaTela(TFCadNotaDespacho& tela, const QString& direito,
@@ -80,6 +123,9 @@ void LigaCicloND(TFCadNotaDespacho& tela)
     gravacao.autoriza = [&tela](const QString& direito, const QString& justificativa, int tamanho) {
         return autorizacaoDaTela(tela, direito, justificativa, tamanho);
     };
+    gravacao.motivoComplemento = [&tela](int grupo, int numero) { return MotivoComplementoND(&tela, grupo, numero); };
+    gravacao.especificacaoCliente = [&tela](const QString& endereco) { especificacaoDaTela(tela, endereco); };
+    gravacao.avisoKmRodado = [&tela](TNotaDespacho&) { tela.AplicaRegraRedespachoKm(); };
     gravacao.selecionaAba = [&tela](int aba) { tela.PageControlND->setCurrentIndex(aba); };
     gravacao.alteraECalcula = [&tela] {
         tela.AlterarClick();

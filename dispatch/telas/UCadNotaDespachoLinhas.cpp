@@ -46,6 +46,17 @@ bool teclaDeEdicao(int tecla)
            tecla == Qt::Key_Tab;
 }
 
+// Nothing typed in any column the grid shows.
+bool linhaVazia(const korv::ui::DBGrid& grade, const Dataset& linhas)
+{
+    for (int i = 0; i < grade.columnCountShown(); ++i) {
+        const korv::db::Field* campo = linhas.findField(grade.column(i).fieldName);
+        if (campo && !campo->isNull() && !campo->asString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 class LinhasTelaND : public QObject {
 public:
     explicit LinhasTelaND(TFCadNotaDespacho& tela) : QObject(&tela), m_tela(tela), m_nota(tela.Documento())
@@ -192,6 +203,8 @@ private:
                 if (m_tela.isVisible() && m_gradeCubagem->isEnabled())
                     m_gradeCubagem->setFocus();
                 return true;
+            case Qt::Key_Down:
+                return novaLinhaAbaixo(m_gradeNF, notas);
             case Qt::Key_Delete:
                 ExecutaAcao(&m_tela, [&notas] {
                     if (!notas.isEmpty())
@@ -201,6 +214,25 @@ private:
             default:
                 return false;
         }
+    }
+
+    // Down on the last row of a note being entered or changed keeps that row and starts a new
+    // one below it; an empty new row is not kept, so Down there does nothing. Elsewhere Down
+    // only moves.
+    bool novaLinhaAbaixo(korv::ui::DBGrid* grade, Dataset& linhas)
+    {
+        const int atual = grade->currentIndex().isValid() ? grade->currentIndex().row() : 0;
+        if (!linhas.isActive() || (!linhas.isEmpty() && atual < grade->model()->rowCount() - 1))
+            return false;
+        ExecutaAcao(&m_tela, [grade, &linhas] {
+            grade->closeEditor(true);
+            if (linhas.state() == DatasetState::Insert && linhaVazia(*grade, linhas))
+                return;
+            if (editandoDataset(linhas))
+                linhas.post();
+            linhas.append();
+        });
+        return true;
     }
 
     void entraGradeNF()
@@ -283,6 +315,8 @@ private:
                 if (m_tela.isVisible() && m_gradeNF->isEnabled())
                     m_gradeNF->setFocus();
                 return true;
+            case Qt::Key_Down:
+                return novaLinhaAbaixo(m_gradeCubagem, cubagem);
             case Qt::Key_Delete:
                 ExecutaAcao(&m_tela, [&cubagem] {
                     if (!cubagem.isEmpty())

@@ -261,21 +261,45 @@ private:
     DBRadioGroup* m_radio;
 };
 
+// A click on the payer radio (or the payer set in code, as a click).
+void clicaPagador(TFCadNotaDespacho& tela, int indice)
+{
+    TPagadorND& regras = PagadorND(tela.Documento());
+    if (!tela.Documento().EmEdicao())
+        return;
+    if (TPagadorND::LetraDoIndice(indice) != regras.PagadorAnterior())
+        regras.PagadorAlterado();
+    regras.AplicaPagador(indice);
+}
+
 void ligaPagador(TFCadNotaDespacho& tela, DBRadioGroup* radio)
 {
     new SaidaRadioPagadorND(tela, radio);
     TPagadorND& pagador = PagadorND(tela.Documento());
     QObject::connect(radio, &DBRadioGroup::itemClicked, &tela, [&tela](int indice) {
-        ExecutaAcao(&tela, [&tela, indice] {
-            TPagadorND& regras = PagadorND(tela.Documento());
-            if (!tela.Documento().EmEdicao())
-                return;
-            if (TPagadorND::LetraDoIndice(indice) != regras.PagadorAnterior())
-                regras.PagadorAlterado();
-            regras.AplicaPagador(indice);
-        });
+        ExecutaAcao(&tela, [&tela, indice] { clicaPagador(tela, indice); });
     });
+    tela.Documento().Partes.Tela.clicaPagador = [&tela] {
+        const QString letra = tela.Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("CIF_FOB")).asString();
+        clicaPagador(tela, TPagadorND::IndiceDaLetra(letra));
+    };
     QObject::connect(&pagador, &TPagadorND::pagadorAplicado, &tela, [&tela] { mostraPagador(tela); });
+}
+
+// A party left without tax id empties the airport codes offered on its side; the code the note
+// holds stays in the edit.
+void ligaLimpaSiglas(TFCadNotaDespacho& tela, const ControlesLadoND& remetente, const ControlesLadoND& destinatario)
+{
+    tela.Documento().Partes.Tela.limpaSiglas = [&tela, remetente, destinatario](ParteND parte) {
+        if (parte == ParteND::Terceiro)
+            return;
+        const ControlesLadoND& c = parte == ParteND::Remetente ? remetente : destinatario;
+        LugaresND(tela.Documento()).Siglas(c.lado).clear();
+        const QSignalBlocker bloqueio(c.DBCBx_Aerea);
+        const QString texto = c.DBCBx_Aerea->currentText();
+        c.DBCBx_Aerea->clear();
+        c.DBCBx_Aerea->setEditText(texto);
+    };
 }
 
 // A new note started by the Incluir button asks first for its payer, pick-up and parties.
@@ -315,6 +339,7 @@ void LigaLugaresND(TFCadNotaDespacho& tela)
     ligaLado(tela, remetente);
     ligaLado(tela, destinatario);
     ligaPagador(tela, radio);
+    ligaLimpaSiglas(tela, remetente, destinatario);
     ligaDialogoPagador(tela);
 
     // Lookups work only on a note being entered or changed; the city waits for its state.

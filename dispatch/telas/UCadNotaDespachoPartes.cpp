@@ -13,6 +13,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/UPartesND.h"
 #include "forms/UCadModel.h"
 #include "forms/UFuncoesTela.h"
@@ -241,10 +242,40 @@ void ligaBotoesParte(TFCadNotaDespacho& tela, const ControlesParteND& controles,
     });
 }
 
+ParteND parteDaLetraND(const QString& letra)
+{
+    if (letra == QLatin1String("C"))
+        return ParteND::Remetente;
+    return letra == QLatin1String("F") ? ParteND::Destinatario : ParteND::Terceiro;
+}
+
+// The payer dialog of a new note looks its parties up, registers them and runs their exits as
+// the screen's own controls do.
+void ligaDialogoPagador()
+{
+    AcoesDialogoPagadorND& acoes = AcoesPagadorND();
+    acoes.pesquisaCliente = [](TFCadNotaDespacho& tela, const QString& letra) {
+        TNotaDespacho& nota = tela.Documento();
+        const ParteND parte = parteDaLetraND(letra);
+        if (parte != ParteND::Terceiro)
+            nota.Partes.PreservaDadosPartes = 0;
+        const QString cnpj = pesquisaCliente();
+        korv::ui::BusyCursor ampulheta;
+        EscolheClienteParteND(nota, parte, cnpj, false);
+    };
+    acoes.cadastraCliente = [](TFCadNotaDespacho& tela, const QString& letra) {
+        EscolheClienteParteND(tela.Documento(), parteDaLetraND(letra), cadastraCliente(), true);
+    };
+    acoes.saidaCliente = [](TFCadNotaDespacho& tela, const QString& letra) {
+        FiltroParteND::SaidaParteTela(tela.Documento(), parteDaLetraND(letra));
+    };
+}
+
 }  // namespace
 
 void LigaPartesND(TFCadNotaDespacho& tela)
 {
+    ligaDialogoPagador();
     auto* grupo = new QGroupBox(QStringLiteral("Partes"), tela.TabLancamento);
     grupo->setObjectName(QStringLiteral("gbPartes"));
     auto* grade = new QGridLayout(grupo);

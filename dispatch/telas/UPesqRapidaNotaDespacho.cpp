@@ -1,4 +1,5 @@
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/UPrefixoND.h"
 
 #include <QGridLayout>
 #include <QShowEvent>
@@ -19,21 +20,6 @@ const QString kSecaoPesquisaRapida = QStringLiteral("Pesquisa");
 constexpr int kDigitosPesquisaRapida = 10;
 
 }  // namespace
-
-int IdPrefixoDoTexto(const QString& texto)
-{
-    const int hifen = texto.indexOf(QLatin1Char('-'));
-    if (hifen < 0)
-        return 0;
-    bool ok = false;
-    const int id = texto.mid(hifen + 1).trimmed().toInt(&ok);
-    return ok ? id : 0;
-}
-
-qint64 NumeroPrefixadoND(int idPrefixo, qint64 numero)
-{
-    return qint64(idPrefixo) * 100000000 + numero % 100000000;
-}
 
 TFPesqRapidaNotaDespacho::TFPesqRapidaNotaDespacho(QWidget* parent)
     : korv::ui::DialogForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

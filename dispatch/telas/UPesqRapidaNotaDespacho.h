@@ -42,8 +42,3 @@ private:
     qint64 numeroPesquisado(qint64 digitado) const;
 };
 
-// The id of a prefix entry ("CODIGO - 12" gives 12): the number after the first hyphen, 0 when
-// there is none or it is not a number.
-int IdPrefixoDoTexto(const QString& texto);
-// A number of a prefix's series: the prefix id followed by the number's last 8 digits.
-qint64 NumeroPrefixadoND(int idPrefixo, qint64 numero);

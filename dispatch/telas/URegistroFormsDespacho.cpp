@@ -4,6 +4,7 @@
 #include "dispatch/telas/UCalcCorreios.h"
 #include "dispatch/telas/UPesqComplexaNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/UPesqSimplesPassagem.h"
 #include "dispatch/UTarifaND.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -13,5 +14,6 @@ void RegistraFormsDespacho()
     korv::ui::FormRegistry::add<TFCalcCorreios>();
     korv::ui::FormRegistry::add<TFPesqRapidaNotaDespacho>();
     korv::ui::FormRegistry::add<TFPesqComplexaNotaDespacho>();
+    korv::ui::FormRegistry::add<TFPesqSimplesPasssagem>();
     CotacaoCorreiosInstaladaND() = CotaCorreiosNaTela;
 }

@@ -2,7 +2,10 @@
 // checks in their order, and the lifecycle rules (change, reversal, cancel) by status and sector.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -12,6 +15,9 @@
 #include "dispatch/UCicloND.h"
 #include "dispatch/UGravacaoND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoCiclo.h"
+#include "forms/ULogAlteracao.h"
+#include "platform/ui/UserActions.h"
 #include "platform/db/DbError.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -58,11 +64,13 @@ public:
         define("VALOR_TOT_FRETE_ND", 100);
         nd->DefineCalculada(true);
     }
-    void adicionaNF(const QString& numero, double valor)
+    void adicionaNF(const QString& numero, double valor, const QString& chave = {})
     {
         korv::db::Dataset& notas = *nd->Qry_NotaFiscal;
         notas.append();
         notas.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).setValue(numero);
+        if (!chave.isEmpty())
+            notas.fieldByName(QStringLiteral("CD_DANFE")).setValue(chave);
         notas.fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).setValue(valor);
         notas.fieldByName(QStringLiteral("DATA_NOTAFISCAL")).setValue(QDate(2026, 12, 1));
         notas.post();
@@ -269,11 +277,15 @@ TEST_F(GravacaoNDTest, VerificacoesRecusamNaOrdemSemGravarNada)
         {"serviço oferecido e não escolhido",
          [](GravacaoNDTest& t) { t.nd->Contexto().ServicosOferecidosND.resize(1); },
          "Por favor, Informe o Tipo de Serviço!"},
-        {"consistência das NFs", [](GravacaoNDTest& t) {
-             t.adicionaNF(QStringLiteral("9"), 1);
-             t.nd->Gravacao.consisteNotasFiscais = [](TNotaDespacho&) { return QStringLiteral("NF 9 já emitida."); };
+        {"chave de acesso da NF", [](GravacaoNDTest& t) {
+             t.adicionaNF(QStringLiteral("9"), 1, QStringLiteral("35260311222333000181550010000000091000000098"));
              t.nd->DefineCalculada(true);
-         }, "NF 9 já emitida."},
+         }, "Chave de Acesso da Nota Fiscal 9 inválida!"},
+        {"mesma chave em duas NFs", [](GravacaoNDTest& t) {
+             t.adicionaNF(QStringLiteral("9"), 1, QStringLiteral("35260311222333000181550010000000091000000092"));
+             t.adicionaNF(QStringLiteral("10"), 1, QStringLiteral("35260311222333000181550010000000091000000092"));
+             t.nd->DefineCalculada(true);
+         }, "A Chave de Acesso 35260311222333000181550010000000091000000092 foi informada em mais de uma Nota Fiscal desta ND!"},
         {"data de realização da coleta", [](GravacaoNDTest& t) {
              runScript("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status) values (1, 90, 'L') "
                        "on conflict do nothing");
@@ -393,10 +405,32 @@ TEST_F(GravacaoNDTest, TotalAlteradoPedeMotivoSoComTotalAnteriorDiferenteDeZero)
 TEST_F(GravacaoNDTest, ComplementoPedeOrigemAteExistirOuNaoSerInformada)
 {
     const int origem = gravaNDValida();
-    std::vector<MotivoND> respostas = {MotivoND{.grupoOrigem = 1, .numeroOrigem = 99999},
-                                       MotivoND{.grupoOrigem = 1, .numeroOrigem = origem}};
+    // The real reason dialog of a complement, answered by the clerk: a reason that names the
+    // origin note with the note's group and number, or one that names none. (The save empties
+    // the answers queued before it, so each is queued as the dialog is about to open.)
+    struct Resposta {
+        QString motivo;
+        QString numeroOrigem;
+    };
+    std::vector<Resposta> respostas = {{QStringLiteral("DIFERENÇA DE PESO"), QStringLiteral("99999")},
+                                       {QStringLiteral("DIFERENÇA DE PESO"), QString::number(origem)}};
     int perguntas = 0;
-    nd->Gravacao.motivoComplemento = [&](int, int) -> std::optional<MotivoND> { return respostas[perguntas++]; };
+    nd->Gravacao.motivoComplemento = [&](int grupo, int numero) {
+        const Resposta resposta = respostas.at(std::size_t(perguntas++));
+        hook.answerDialog(QStringLiteral("TFLogAlteracao"), [resposta](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFLogAlteracao&>(janela);
+            dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(resposta.motivo, Qt::MatchStartsWith));
+            if (!resposta.numeroOrigem.isEmpty()) {
+                korv::ui::user::clearText(dialogo.Edt_GrupoND);
+                korv::ui::user::typeText(dialogo.Edt_GrupoND, QStringLiteral("1"));
+                korv::ui::user::clearText(dialogo.Edt_NumeroND);
+                korv::ui::user::typeText(dialogo.Edt_NumeroND, resposta.numeroOrigem);
+            }
+            korv::ui::user::click(dialogo.Btn_OK);
+            return dialogo.result();
+        });
+        return MotivoComplementoND(nullptr, grupo, numero);
+    };
     novaNDValida();
     define("TIPO_ND_CTRC", "T");
     EXPECT_EQ(grava(), QString());
@@ -404,7 +438,7 @@ TEST_F(GravacaoNDTest, ComplementoPedeOrigemAteExistirOuNaoSerInformada)
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("A ND selecionada não consta no sistema. Por favor verifique!!")));
     EXPECT_EQ(campo("NUM_ND_ORIGEM"), QString::number(origem));
 
-    respostas = {MotivoND{.semOrigem = true}};
+    respostas = {{QStringLiteral("COBRANÇA AVULSA"), QString()}};
     perguntas = 0;
     novaNDValida();
     define("TIPO_ND_CTRC", "T");

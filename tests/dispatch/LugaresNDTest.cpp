@@ -301,15 +301,15 @@ TEST_F(PagadorNDTest, EscolhaInvalidaOCalculoERefazAParteQuePaga)
         nd->NDCalculada = true;
         nd->DefineCalculada(true);
     }
-    QStringList saidas;
-    pagador().CnpjPagadorND = [] { return QString::fromLatin1(kAcme); };
-    pagador().SaidaParte = [&saidas](const QString& letra) { saidas << letra; };
-    int esquecidos = 0;
-    pagador().EsqueceCnpjsPartes = [&esquecidos] { ++esquecidos; };
+    nd->Partes.CnpjPagadorND = QString::fromLatin1(kAcme);
+    nd->Partes.CnpjTerceiroND = QString::fromLatin1(kCampineira);
+    nd->Partes.RemetenteCadastrado = false;
     EXPECT_TRUE(pagador().AplicaPagador(0));
     EXPECT_FALSE(nd->Calculada());
-    EXPECT_EQ(saidas, QStringList{QStringLiteral("C")});
-    EXPECT_EQ(esquecidos, 1);
+    EXPECT_TRUE(nd->Partes.RemetenteCadastrado) << "the sender's exit ran again";
+    EXPECT_EQ(texto("REM_NOME"), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"));
+    EXPECT_EQ(nd->Partes.CnpjRemetenteND, QLatin1String(kAcme));
+    EXPECT_TRUE(nd->Partes.CnpjTerceiroND.isEmpty()) << "the kept tax ids are forgotten first";
     EXPECT_EQ(nd->Contexto().FobDirigidoND, QStringLiteral("N"));
 }
 

@@ -9,6 +9,8 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/telas/UPesqSimplesPassagem.h"
+#include "platform/ui/UserActions.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/DbError.h"
@@ -89,12 +91,26 @@ TEST_F(PassagemEmergenciaNDTest, PassagemAereaConformeConjuntoEPesquisa)
         defineCampo("EXT_COD_PASS", 41);
         QStringList filtros;
         TelaServicoND tela;
-        if (caso.comPesquisa)
-            tela.pesquisaPassagem = [&](const QString& cia, const QString& bilhete) {
-                filtros = {cia, bilhete};
-                return caso.escolha;
-            };
+        if (caso.comPesquisa) {
+            tela.pesquisaPassagem = PesquisaPassagemAerea;
+            // The real lookup: it opens on the note's ticket; the clerk searches the other
+            // ticket and takes it, or cancels.
+            hook.answerDialog(QStringLiteral("TFPesqSimplesPasssagem"), [&](QWidget& dialogo) {
+                auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+                filtros = {pesquisa.Edt(1)->text(), pesquisa.Edt(2)->text()};
+                if (caso.escolha.isEmpty()) {
+                    korv::ui::user::click(pesquisa.btnFechar);
+                } else {
+                    korv::ui::user::clearText(pesquisa.Edt(2));
+                    korv::ui::user::typeText(pesquisa.Edt(2), QStringLiteral("9570002"), false);
+                    korv::ui::user::click(pesquisa.BotaoPesquisa);
+                    korv::ui::user::click(pesquisa.btnConfirma);
+                }
+                return pesquisa.result();
+            });
+        }
         verifica(tela);
+        hook.clear();
         EXPECT_EQ(cab().fieldByName(QStringLiteral("EXT_COD_PASS")).value(), caso.esperado);
         if (caso.comPesquisa && caso.modelo == 1) {
             EXPECT_EQ(filtros, (QStringList{QStringLiteral("CAN"), QStringLiteral("9570001")}));

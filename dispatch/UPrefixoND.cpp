@@ -1,0 +1,98 @@
+#include "dispatch/UPrefixoND.h"
+
+#include <QCoreApplication>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCamposND.h"
+#include "dispatch/ULocaisND.h"
+#include "dispatch/UNotaDespacho.h"
+#include "platform/db/Dataset.h"
+
+using korv::db::Dataset;
+
+int IdPrefixoDoTexto(const QString& texto)
+{
+    const int hifen = texto.indexOf(QLatin1Char('-'));
+    if (hifen < 0)
+        return 0;
+    bool ok = false;
+    const int id = texto.mid(hifen + 1).trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+qint64 NumeroPrefixadoND(int idPrefixo, qint64 numero)
+{
+    return qint64(idPrefixo) * 100000000 + numero % 100000000;
+}
+
+bool AplicaPrefixoND(TNotaDespacho& nota, const QString& entrada)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    nota.Gravacao.IdPrefixoND = 0;
+    const qint64 numero = InteiroCampoND(nd, "NUMERO_ND");
+    if (numero == 0) {
+        MensagemSistema(nullptr, QStringLiteral("Informe o Número da ND!"), MB_ICONINFORMATION);
+        return false;
+    }
+    const int id = IdPrefixoDoTexto(entrada.trimmed());
+    if (id == 0)
+        return true;
+    Dataset grupo(&nota.Conexao(), QStringLiteral("select g.codigo, g.sigla from dbo.grupoempresa g "
+                                                  "join dbo.prefixo p on g.codigo = p.cod_grupoempresa "
+                                                  "where p.id_prefixo = :id"));
+    grupo.setParamValues({id});
+    grupo.open();
+    if (grupo.isEmpty())
+        return true;
+    nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(grupo.field(0).value());
+    nd.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).setValue(grupo.field(1).value());
+    nd.fieldByName(QStringLiteral("NUMERO_ND")).setValue(NumeroPrefixadoND(id, numero));
+    nota.Gravacao.IdPrefixoND = id;
+    return true;
+}
+
+bool EscolhePrefixoND(TNotaDespacho& nota)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (!nota.Inserindo() || nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull())
+        return true;
+    QCoreApplication::processEvents();
+    Dataset prefixos(&nota.Conexao(), QStringLiteral("select cd_prefixo, id_prefixo from dbo.stored_define_prefixo(:id)"));
+    prefixos.setParamValues({nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()});
+    prefixos.open();
+    if (prefixos.isEmpty())
+        return true;
+    QStringList entradas{QStringLiteral("Nenhum - 0")};
+    for (prefixos.first(); !prefixos.eof(); prefixos.next())
+        entradas << prefixos.field(0).asString().trimmed() + QStringLiteral(" - ") + prefixos.field(1).asString();
+    const QString escolhida =
+        nota.TelaPrefixo.escolhePrefixo ? nota.TelaPrefixo.escolhePrefixo(entradas) : entradas.front();
+    return AplicaPrefixoND(nota, escolhida);
+}
+
+void VerificaDuplicidadeServicoND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString remetente = TextoCampoND(nd, "REM_COD_CNPJ_CPF").trimmed();
+    const QString destinatario = TextoCampoND(nd, "DEST_COD_CNPJ_CPF").trimmed();
+    if (remetente.isEmpty() || destinatario.isEmpty())
+        return;
+    const std::unique_ptr<Dataset> duplicadas = VerificaDuplicidadeND(
+        nota.Conexao(), DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), true), remetente, destinatario,
+        nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(),
+        nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime());
+    if (!nota.Inserindo()) {
+        duplicadas->setFilter(QStringLiteral("ND <> %1").arg(InteiroCampoND(nd, "NUMERO_ND")));
+        duplicadas->setFiltered(true);
+    }
+    if (duplicadas->isEmpty())
+        return;
+    if (ModoSilencioso || !nota.TelaPrefixo.listaDuplicidade) {
+        UltimaMensagemSilenciada = QStringLiteral("Por favor, verifique possível duplicidade de emissão [ND: ") +
+                                   TextoCampoND(nd, "COD_GRUPOEMPRESA") + QLatin1Char('-') +
+                                   TextoCampoND(nd, "NUMERO_ND") + QStringLiteral("]...");
+        return;
+    }
+    nota.TelaPrefixo.listaDuplicidade(QStringLiteral("Por favor, verifique possível duplicidade de emissão..."),
+                                      *duplicadas);
+}

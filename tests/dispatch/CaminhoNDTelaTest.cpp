@@ -1,0 +1,198 @@
+// A clerk's whole dispatch note, through the widgets and the real dialogs only: the screen opened
+// by its registered name, Incluir with the payer dialog, the parties by their tax ids, content and
+// packing, an NF row and three cubage rows typed into the grids, Calcular with the service dialog,
+// Gravar; the note found again by Busca, changed to a new issue date, calculated, saved and found
+// once more with that date.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoPagador.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/UPesqSimples.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/dispatch/PagadorTelaTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+using korv::ui::DBGrid;
+
+const char* const kCampineira = "33987654000100";  // Campinas, standard air tariff from VCP
+const char* const kAcmeBH = "11222333000262";      // Belo Horizonte
+
+class CaminhoNDTelaTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsDespacho();
+        RegistraFormsPesquisa();
+        LimpaRetornoPesquisa(1, 10);
+        for (const char* botao : {"Incluir", "Alterar"})
+            direitoNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"), QLatin1String(botao),
+                          QStringLiteral("S"));
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    DBGrid* grade(const char* nome) { return user::control<DBGrid>(tela.data(), QLatin1String(nome)); }
+    QString mensagens() const { return hook.messages().join(QLatin1Char('\n')); }
+    // A click into a grid, as the mouse gives it the focus.
+    void entra(QWidget* controle)
+    {
+        controle->setFocus(Qt::MouseFocusReason);
+        QFocusEvent foco(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(controle, &foco);
+    }
+    // Types over what the edit shows (all of it selected first), then leaves it.
+    static void digitaSobre(QLineEdit* edit, const QString& texto)
+    {
+        edit->setFocus(Qt::OtherFocusReason);
+        user::pressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : texto)
+            user::pressKey(edit, c.unicode(), Qt::NoModifier, QString(c));
+        user::typeText(edit, QString());
+    }
+    // OK on the service dialog, on the service it preselects.
+    void confirmaServico()
+    {
+        hook.answerDialog(QStringLiteral("FTiposServico"), [](QWidget& dialogo) {
+            auto* servicos = dialogo.findChild<QComboBox*>(QStringLiteral("cbServico"));
+            if (servicos->currentIndex() < 0)
+                servicos->setCurrentIndex(servicos->findText(QStringLiteral("AEREO CONVENCIONAL"), Qt::MatchStartsWith));
+            user::click(dialogo.findChild<QPushButton*>(QStringLiteral("btnOK")));
+            return static_cast<QDialog&>(dialogo).result();
+        });
+    }
+    // The vehicle classes the surcharge set asks for: one class of the list when none is given yet.
+    void informaVeiculos()
+    {
+        hook.answerDialog(QStringLiteral("FCadNotaDespachoVeiculoClassificacao"), [](QWidget& dialogo) {
+            if (dialogo.findChild<DBGrid*>(QStringLiteral("DBGrid1"))->model()->rowCount() == 0) {
+                dialogo.findChild<QComboBox*>(QStringLiteral("cbTpVeiculo"))->setCurrentIndex(0);
+                user::click(&dialogo, QStringLiteral("btnAddBanco"));
+            }
+            user::click(&dialogo, QStringLiteral("btnOK"));
+            return static_cast<QDialog&>(dialogo).result();
+        });
+    }
+    void calcula()
+    {
+        user::pressKey(tela->DbEdt_Numero, Qt::Key_F6);
+        ASSERT_EQ(tela->PageControlND->currentWidget(), tela->TabValores) << mensagens().toStdString();
+        confirmaServico();
+        user::click(tela->Bit_Calcular);
+        ASSERT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]")) << mensagens().toStdString();
+    }
+    // Busca: the quick search typed as a clerk, group then number.
+    void busca(const QString& grupo, const QString& numero)
+    {
+        hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [grupo, numero](QWidget& janela) {
+            auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+            user::clearText(pesquisa.Edt_Grupo);
+            user::typeText(pesquisa.Edt_Grupo, grupo);
+            user::clearText(pesquisa.Edt_ND1);
+            user::typeText(pesquisa.Edt_ND1, numero);
+            return pesquisa.result();
+        });
+        user::click(tela->Buscar);
+    }
+    QPointer<TFCadNotaDespacho> tela;
+};
+
+TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControles)
+{
+    tela = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(QStringLiteral("TFCadNotaDespacho"), false));
+    ASSERT_TRUE(tela);
+    const QString emissao = QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")) +
+                            QStringLiteral(" 10:00");
+    const QString novaEmissao = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) +
+                                QStringLiteral(" 09:30");
+
+    // Incluir: the payer dialog, answered as a clerk: the sender pays, both tax ids typed.
+    dispatchtest::respondePagadorRemetente(hook, QLatin1String(kCampineira), QLatin1String(kAcmeBH));
+    user::click(tela->Incluir);
+    ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Insert) << mensagens().toStdString();
+    EXPECT_EQ(tela->DbEdt_RemNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA")) << mensagens().toStdString();
+    EXPECT_FALSE(tela->DbEdt_DestNome->text().isEmpty());
+
+    digitaSobre(tela->EdtDataEmissao, emissao);
+    user::typeText(tela->DBCb_Carga, QStringLiteral("DOCUMENTOS"));
+    user::typeText(tela->DBCb_Enb, QStringLiteral("ENVELOPE"));
+
+    // One NF row; the cubage rows of the worked example (cm, volumes, kg), Down between rows.
+    DBGrid* nf = grade("DBGrid_NotaFiscal");
+    entra(nf);
+    user::editGridCell(nf, 0, 0, QStringLiteral("4711"));
+    user::editGridCell(nf, 0, 1, QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+    user::editGridCell(nf, 0, 2, QStringLiteral("10000"));
+    DBGrid* cubagem = grade("DBGrid_Cubagem");
+    entra(cubagem);
+    const char* linhas[3][5] = {{"12", "50", "40", "30", "2"}, {"15", "60", "50", "40", "1"}, {"9", "30", "30", "30", "3"}};
+    for (int linha = 0; linha < 3; ++linha) {
+        user::pressKey(cubagem, Qt::Key_Down);
+        for (int coluna = 0; coluna < 5; ++coluna)
+            user::editGridCell(cubagem, linha, coluna + 1, QLatin1String(linhas[linha][coluna]));
+    }
+
+    calcula();
+    EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3);
+    EXPECT_EQ(tela->DbEdt_PesoTaxado->text(), QStringLiteral("53,61"));
+    EXPECT_EQ(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->text(), QStringLiteral("174,77"));
+    EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+
+    // Saved, the note comes back in change for the vehicle classes its surcharge set asks for:
+    // the service is confirmed again, the classes given, and the note saved once more.
+    confirmaServico();
+    informaVeiculos();
+    user::click(tela->Gravar);
+    korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+    user::click(tela->Gravar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+    const QString grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString();
+    const QString numero = tela->DbEdt_Numero->text();
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_TRUE(hook.unanswered().size() <= 2) << mensagens().toStdString();
+
+    // The saved note comes back by Busca, as the clerk typed it.
+    busca(grupo, numero);
+    ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
+    EXPECT_EQ(tela->EdtDataEmissao->text(), emissao);
+    EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+
+    // Alterar with a new issue date, calculated again and saved: the date is kept.
+    user::click(tela->Alterar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F5);
+    digitaSobre(tela->EdtDataEmissao, novaEmissao);
+    informaVeiculos();
+    calcula();
+    user::click(tela->Gravar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+
+    busca(grupo, numero);
+    ASSERT_EQ(tela->DbEdt_Numero->text(), numero);
+    EXPECT_EQ(tela->EdtDataEmissao->text(), novaEmissao);
+    EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+}
+
+}  // namespace

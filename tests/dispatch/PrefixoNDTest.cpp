@@ -1,0 +1,140 @@
+// The steps of a confirmed service: the number prefix chosen in the real prefix dialog, and the
+// warning about notes that may duplicate the one being entered.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UNotaDespacho.h"
+#include "dispatch/UPrefixoND.h"
+#include "dispatch/telas/USelPrefixo.h"
+#include "forms/UListaGeral.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+using korv::db::Dataset;
+
+class PrefixoServicoNDTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa, id_servico) values "
+                  "(3, 'EXPRESSO BH', 2, 9001), (12, 'CONTRATO BH', 2, 9001)");
+        nd = std::make_unique<TNotaDespacho>(&main());
+        nd->NovaND();
+        nd->TelaPrefixo.escolhePrefixo = [](const QStringList& entradas) { return EscolhePrefixoNaTela(nullptr, entradas); };
+    }
+    Dataset& cab() { return *nd->Qry_NotaDespacho; }
+    void define(const char* campo, const QVariant& valor) { cab().fieldByName(QLatin1String(campo)).setValue(valor); }
+    QString campo(const char* nome) { return cab().fieldByName(QLatin1String(nome)).asString(); }
+    std::unique_ptr<TNotaDespacho> nd;
+};
+
+TEST_F(PrefixoServicoNDTest, PrefixoEscolhidoNoDialogoMudaGrupoENumero)
+{
+    struct Caso {
+        const char* nome;
+        qint64 numero;
+        const char* entrada;  // the entry the clerk selects
+        bool pelaCaixaDeFechar;
+        const char* grupo;
+        qint64 esperado;
+        int idPrefixo;
+    };
+    const Caso casos[] = {
+        {"prefixo 3 no número 15", 15, "EXPRESSO BH - 3", false, "2", 300000015, 3},
+        {"nenhum mantém a nota", 15, "Nenhum - 0", false, "1", 15, 0},
+        {"fechado pela caixa aplica o selecionado", 15, "EXPRESSO BH - 3", true, "2", 300000015, 3},
+        {"número de nove dígitos guarda os últimos oito", 123456789, "CONTRATO BH - 12", false, "2",
+         1200000000LL + 23456789, 12},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        define("COD_GRUPOEMPRESA", 1);
+        define("NUMERO_ND", caso.numero);
+        define("EXT_ID_SERVICO", 9001);
+        QStringList oferecidas;
+        hook.answerDialog(QStringLiteral("FSelPrefixo"), [&oferecidas, caso](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFSelPrefixo&>(janela);
+            for (int i = 0; i < dialogo.cbPrefixo->count(); ++i)
+                oferecidas << dialogo.cbPrefixo->itemText(i);
+            dialogo.cbPrefixo->setCurrentIndex(dialogo.cbPrefixo->findText(QLatin1String(caso.entrada)));
+            if (caso.pelaCaixaDeFechar)
+                dialogo.close();
+            else
+                user::click(dialogo.btnOK);
+            return dialogo.result();
+        });
+        EXPECT_TRUE(EscolhePrefixoND(*nd));
+        EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("Nenhum - 0"), QStringLiteral("EXPRESSO BH - 3"),
+                                           QStringLiteral("CONTRATO BH - 12")}));
+        EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QLatin1String(caso.grupo));
+        EXPECT_EQ(cab().fieldByName(QStringLiteral("NUMERO_ND")).value().toLongLong(), caso.esperado);
+        EXPECT_EQ(nd->Gravacao.IdPrefixoND, caso.idPrefixo);
+    }
+}
+
+TEST_F(PrefixoServicoNDTest, SemPrefixosNadaPerguntaESemNumeroParaAConfirmacao)
+{
+    define("NUMERO_ND", 15);
+    define("EXT_ID_SERVICO", 9002);
+    EXPECT_TRUE(EscolhePrefixoND(*nd));
+    EXPECT_TRUE(hook.shown().empty()) << "a service without prefixes shows no dialog";
+
+    cab().fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    define("EXT_ID_SERVICO", 9001);
+    hook.answerDialog(QStringLiteral("FSelPrefixo"), [](QWidget& janela) {
+        user::click(dynamic_cast<TFSelPrefixo&>(janela).btnOK);
+        return QDialog::Accepted;
+    });
+    EXPECT_FALSE(EscolhePrefixoND(*nd));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Informe o Número da ND!")});
+}
+
+TEST_F(PrefixoServicoNDTest, DuplicidadeListadaAoInserirEGuardadaEmModoSilencioso)
+{
+    // A note like a stored one: same payer, sender, recipient, day and service.
+    Dataset existente(&main(), QStringLiteral("select cif_fob, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, "
+                                              "data_emissao, ext_id_servico from dbo.nota_despacho "
+                                              "where rem_cod_cnpj_cpf is not null and dest_cod_cnpj_cpf is not null and "
+                                              "coalesce(status, 'L') <> 'C' order by cod_grupoempresa, numero_nd limit 1"));
+    existente.open();
+    ASSERT_FALSE(existente.isEmpty());
+    const char* campos[] = {"CIF_FOB", "REM_COD_CNPJ_CPF", "DEST_COD_CNPJ_CPF", "TER_COD_CNPJ_CPF", "DATA_EMISSAO",
+                            "EXT_ID_SERVICO"};
+    for (int i = 0; i < 6; ++i)
+        cab().fieldByName(QLatin1String(campos[i])).setValue(existente.field(i).value());
+    QString mensagem;
+    int linhas = 0;
+    nd->TelaPrefixo.listaDuplicidade = [](const QString& texto, Dataset& duplicadas) {
+        TFListaGeral::CriaListaGeral(nullptr, texto, &duplicadas)->execModal();
+    };
+    hook.answerDialog(QStringLiteral("FListaGeral"), [&](QWidget& janela) {
+        auto& lista = dynamic_cast<TFListaGeral&>(janela);
+        mensagem = lista.pnMsg->text();
+        linhas = lista.DBGrid1->model()->rowCount();
+        user::click(lista.BtnOk);
+        return lista.result();
+    });
+    VerificaDuplicidadeServicoND(*nd);
+    EXPECT_EQ(mensagem, QStringLiteral("Por favor, verifique possível duplicidade de emissão..."));
+    EXPECT_GE(linhas, 1);
+
+    ModoSilencioso = true;
+    UltimaMensagemSilenciada.clear();
+    VerificaDuplicidadeServicoND(*nd);
+    ModoSilencioso = false;
+    EXPECT_TRUE(UltimaMensagemSilenciada.startsWith(QStringLiteral("Por favor, verifique possível duplicidade de emissão [ND: ")))
+        << UltimaMensagemSilenciada.toStdString();
+}
+
+}  // namespace
