@@ -337,6 +337,15 @@ bool TAWB::Alterar()
         return false;
     const QString transportadora = Campo("SIG_TRANSPORTADORA");
     const QString awb = Campo("AWB");
+    // The change starts from the record as stored now (its notes may have changed its totals);
+    // the save stores it only over this version.
+    Qry_Awb->close();
+    Qry_Awb->open();
+    if (Qry_Awb->isEmpty()) {
+        fechaTudo();
+        emit mudou();
+        return false;
+    }
     if (!RecalcularAWB)
         RecalcularAWB = m_conexao
                             ->queryValue(QStringLiteral("select dbo.permiterecalcularawb(:t, :a)"), {transportadora, awb})

@@ -103,7 +103,7 @@ bool TAWB::SaidaGrupoItem()
                                .queryValue(QStringLiteral("select retorna from dbo.stored_fk_grupoempresa(:c)"),
                                            {Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
                                .toString();
-    if (existe == QLatin1String("NÃO")) {
+    if (existe == QStringLiteral("NÃO")) {
         mensagem(QStringLiteral("Grupo de Empresa não Existe."), IconeAWBInformacao);
         Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).clear();
         return false;
@@ -122,7 +122,7 @@ bool TAWB::SaidaNDItem()
         nota.setParamValues({item.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
                              item.fieldByName(QStringLiteral("NUMERO_ND")).asInteger()});
         nota.open();
-        if (nota.fieldByName(QStringLiteral("retorna")).asString() != QLatin1String("NÃO"))
+        if (nota.fieldByName(QStringLiteral("retorna")).asString() != QStringLiteral("NÃO"))
             break;
         mensagem(QStringLiteral("Nota de Despacho não Existe."), IconeAWBInformacao);
         const std::optional<std::pair<int, int>> escolhida = Tela.pesquisaND ? Tela.pesquisaND() : std::nullopt;

@@ -10,9 +10,21 @@
 
 namespace awbtest {
 
-inline QString fixturaTarifas()
+// What an earlier case of the suite left (the suite shares its database).
+inline QString limpeza()
 {
     return QStringLiteral(
+        "delete from dbo.awb_nds; delete from dbo.awb_sacos; delete from dbo.awb; delete from dbo.cliente_confrete;"
+        "delete from dbo.tarawbexpressavarigdetalhe; delete from dbo.tarawbexpressavarig where id_servicotransp = 700;"
+        "delete from dbo.tarawb where sig_transportadora = 'CAR'; delete from dbo.tarawbcia;"
+        "delete from dbo.tarawbdesconto; delete from dbo.nota_despacho_cubagem where numero_nd between 9001 and 9004;"
+        "delete from dbo.nota_despacho where numero_nd between 9001 and 9004;"
+        "delete from dbo.coleta where numero_coleta = 880; delete from dbo.transportadora where sigla = 'ROD';");
+}
+
+inline QString fixturaTarifas()
+{
+    return limpeza() + QStringLiteral(
         "insert into dbo.tarawbcia (sig_transportadora, vl_taxa_ter_destino, exced_ate_300, exced_301_1000, "
         "  exced_acima_1000, advalorem, fator_cubagem) values ('CAR', 20, 0.10, 0.08, 0.05, 0.5, 167);"
         "insert into dbo.tarawbdesconto (id_desconto, tx_desconto) values (900, 20);"
