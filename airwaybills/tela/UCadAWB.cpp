@@ -193,6 +193,12 @@ QWidget* TFCadAWB::montaAbaAWB()
          {.campo = "CALC_TX_TER_DESTINO", .rotulo = "Taxa de Destino", .pronto = DBCalc_Tx_Ter_Destino}},
         {{.campo = "OBSERVACAO_AWB", .rotulo = "Cálculo", .tipo = TipoCampo::Leitura, .nome = "DBMemo_OBS_AWB", .colunas = 3}},
     });
+    // The controls the screen made itself are bound here.
+    for (const auto& [controle, campo] :
+         {std::pair<korv::ui::DataAware*, const char*>{DBCombo_Conteudo, "CONTEUDO"}, {DBCombo_Embalagem, "EMBALAGEM"},
+          {DBCombo_TarEspecifica, "COD_TARIFAESPECIFICA"}, {DBRadio_Tarifa, "TIPO_TARIFA"}, {DBRadio_FRAP, "FRAP"},
+          {ckTarifa, "CALC_TARIFA"}, {ckAliq, "ALIQ_CALC"}, {DBCalc_Tx_Ter_Destino, "CALC_TX_TER_DESTINO"}})
+        controle->bind(DS_Awb, QLatin1String(campo));
     auto* layout = new QVBoxLayout(aba);
     layout->addWidget(painel);
     auto* total = new QHBoxLayout;
@@ -229,8 +235,8 @@ QWidget* TFCadAWB::montaAbaNds()
     });
     DBEdt_Empresa = CamposNds->edit(QStringLiteral("COD_GRUPOEMPRESA"));
     DBedt_ND = CamposNds->edit(QStringLiteral("NUMERO_ND"));
-    DBEdt_Empresa->installEventFilter(this);
-    DBedt_ND->installEventFilter(this);
+    AoSair(DBEdt_Empresa, this, [this] { DBEdt_EmpresaExit(); });
+    AoSair(DBedt_ND, this, [this] { DBedt_NDExit(); });
     layout->addWidget(painel);
 
     auto* entrega = new QHBoxLayout;
@@ -428,17 +434,6 @@ void TFCadAWB::mostraEstado()
     L_TotNds->setText(AWB->Totais.nds);
     L_TotCubado->setText(AWB->Totais.cubado);
     m_mostrando = false;
-}
-
-bool TFCadAWB::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == DBEdt_Empresa)
-            executa([this] { DBEdt_EmpresaExit(); });
-        else if (watched == DBedt_ND)
-            executa([this] { DBedt_NDExit(); });
-    }
-    return korv::ui::Form::eventFilter(watched, event);
 }
 
 // --- Opening ----------------------------------------------------------------------------------------------

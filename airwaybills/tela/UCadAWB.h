@@ -77,9 +77,6 @@ public:
     korv::ui::DBGrid* DBGrid_Nivel1;
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void montaTela();
     QWidget* montaAbaAWB();
