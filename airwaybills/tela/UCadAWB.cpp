@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -407,9 +408,13 @@ void TFCadAWB::mostraEstado()
     ckTarifa->setText(AWB->Campo("CALC_TARIFA") == QLatin1String("N") ? QStringLiteral("Não") : QStringLiteral("Sim"));
     if (auto* total = Campos->edit(QStringLiteral("TOTAL_AWB")))
         total->setReadOnly(AWB->Campo("CALC_TARIFA") != QLatin1String("N"));
-    // The tool bar follows the record; the tabs show only what is being edited.
-    Incluir->setEnabled(!editando && !itemEditando);
-    Alterar->setEnabled(!editando && !itemEditando && aberto);
+    // The tool bars follow the record and the operator's button rights of Operação >
+    // Lançamento AWB; the tabs show only what is being edited.
+    const bool podeIncluir = DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir"));
+    const bool podeAlterar = DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar"));
+    const bool podeExcluir = DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir"));
+    Incluir->setEnabled(!editando && !itemEditando && podeIncluir);
+    Alterar->setEnabled(!editando && !itemEditando && aberto && podeAlterar);
     Gravar->setEnabled(editando);
     Cancelar->setEnabled(editando);
     Pesquisar->setEnabled(!editando && !itemEditando);
@@ -417,8 +422,8 @@ void TFCadAWB::mostraEstado()
     PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), !itemEditando);
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), !editando || AWB->Calculando);
     const bool comAwb = aberto && !editando;
-    Incluir1->setEnabled(comAwb && !itemEditando);
-    Excluir1->setEnabled(comAwb && !itemEditando && temItens);
+    Incluir1->setEnabled(comAwb && !itemEditando && podeIncluir);
+    Excluir1->setEnabled(comAwb && !itemEditando && temItens && podeExcluir);
     Gravar1->setEnabled(itemEditando);
     Cancelar1->setEnabled(itemEditando);
     DBEdt_Empresa->setEnabled(itemEditando);

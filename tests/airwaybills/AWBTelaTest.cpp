@@ -189,4 +189,15 @@ TEST_F(AWBTelaTest, PesquisaDeAwbPorCteEAvisoSemFiltro)
     EXPECT_EQ(tela->Documento().Campo("AWB"), QStringLiteral("555000"));
 }
 
+TEST_F(AWBTelaTest, DireitosDeBotaoDoOperador)
+{
+    direitoNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"), QStringLiteral("Incluir"), QStringLiteral("N"));
+    tela->close();
+    user::processEvents();
+    tela = new TFCadAWB;
+    tela->show();
+    EXPECT_FALSE(tela->Incluir->isEnabled());
+    EXPECT_TRUE(tela->Pesquisar->isEnabled());
+}
+
 }  // namespace
