@@ -60,7 +60,8 @@ TAWB::TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent)
     Qry_Awb = new Dataset(conexao,
                           QStringLiteral("select a.*, dbo.getdsservicoawb(a.sig_transportadora, a.awb) as descricao_do_servico, "
                                          "a.xmin::text as versao_registro, t.tipo_transp as tipo_transp_cia, "
-                                         "dbo.isagente(a.sig_transportadora) as transp_agente "
+                                         "dbo.isagente(a.sig_transportadora) as transp_agente, "
+                                         "(select c.sig_estado from dbo.cidade c where c.codigo = a.cod_cidade) as uf_destinatario "
                                          "from dbo.awb a join dbo.transportadora t on t.sigla = a.sig_transportadora "
                                          "where a.awb = :AWB and a.sig_transportadora = :SIG_TRANSPORTADORA"),
                           this);
@@ -254,10 +255,7 @@ bool TAWB::Pesquisar()
     TipoTransportadora = Campo("TIPO_TRANSP_CIA").left(1);
     TransportadoraEhAgente = Qry_Awb->fieldByName(QStringLiteral("TRANSP_AGENTE")).asBoolean();
     TipoEmbarque = Campo("IMPRIMIR").left(1);
-    EstadoDestinatario = m_conexao
-                             ->queryValue(QStringLiteral("select sig_estado from dbo.cidade where codigo = :c"),
-                                          {Qry_Awb->fieldByName(QStringLiteral("COD_CIDADE")).value()})
-                             .toString();
+    EstadoDestinatario = Campo("UF_DESTINATARIO");
     emit mudou();
     return true;
 }

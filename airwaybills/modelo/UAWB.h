@@ -202,10 +202,16 @@ private:
     void preencheNovoAWB(korv::db::Dataset& awb);
     bool sessaoTemTabela(const char* tabela);
     void calculaAWB();
-    QString aliquotaIcms();
-    bool verificaAutorizacaoConfrete();
-    bool executaItem(const QString& acao);
-    bool trataErroItem(const QString& texto);
+    struct EntradasCalculo {
+        bool interativo = true;
+        bool rodoviaria = false;
+        QString tipo;
+        QString aliquota;
+    };
+    EntradasCalculo entradasCalculo();
+    bool VerificaAutorizacaoConfrete();
+    bool PreparaGravacaoNDAWB(const QString& acao);
+    bool TrataErroItemND(const QString& texto);
     void entregaDireta(int grupo, int numero);
     void reprecificaND(int grupo, int numero);
     void avisoColeta(int grupo, int numero);

@@ -79,43 +79,47 @@ Variant& parametro(StoredProc& stored, const char* nome)
 
 // --- Calculation ------------------------------------------------------------------------------------
 
-QString TAWB::aliquotaIcms()
+// What the calculation asks before the call, in one read: whether it runs for a user (no
+// carrier-invoice recalculation in the session), whether the carrier is a road carrier, its
+// type, and the ICMS rate of the route: the origin airport's state, the shipper's registration,
+// and the consignee's state and registration (the destination agent's when the freight is not
+// paid at destination).
+TAWB::EntradasCalculo TAWB::entradasCalculo()
 {
-    // The origin airport's state, the shipper's registration and the destination's state and
-    // registration (the consignee's, or the destination agent's when the freight is not paid at
-    // destination), all in one read with the rate.
     const bool agente = Campo("FRAP") == QLatin1String("N");
-    return m_conexao
-        ->queryValue(QStringLiteral(
-                         "select dbo.getaliquotaicms(:tipo, "
-                         "(select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = :orig), "
-                         "(select c.insc_est from dbo.cliente c where c.codigo_cnpj_cpf = :cnpj), "
-                         "case when :agente then (select g.sig_estado from dbo.view_relatorio_awb_agente g where g.sigla = :dest) "
-                         "else :uf end, "
-                         "case when :agente2 then (select g.insc_est from dbo.view_relatorio_awb_agente g where g.sigla = :dest2) "
-                         "else :ie end)"),
-                     {TipoTransportadora.isEmpty() ? QStringLiteral("A") : TipoTransportadora, Campo("SIG_ORIGEM"),
-                      Campo("CNPJ_EXPEDIDOR"), agente, Campo("SIG_DESTINO"), EstadoDestinatario, agente,
-                      Campo("SIG_DESTINO"), Campo("INSC_EST")})
-        .toString();
+    Dataset entradas(
+        m_conexao,
+        QStringLiteral(
+            "select to_regclass('pg_temp.importafaturacia') is null as interativo, f.transp_rod, t.tipo_transp as tipo, "
+            "dbo.getaliquotaicms(coalesce(nullif(:tipo, ''), t.tipo_transp, 'A'), "
+            "(select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = :orig), "
+            "(select c.insc_est from dbo.cliente c where c.codigo_cnpj_cpf = :cnpj), "
+            "case when :agente then (select g.sig_estado from dbo.view_relatorio_awb_agente g where g.sigla = :dest) "
+            "else :uf end, "
+            "case when :agente2 then (select g.insc_est from dbo.view_relatorio_awb_agente g where g.sigla = :dest2) "
+            "else :ie end) as aliquota "
+            "from dbo.stored_fk_awb(:a, :t) f left join dbo.transportadora t on t.sigla = upper(btrim(:t2))"));
+    entradas.setParamValues({TipoTransportadora, Campo("SIG_ORIGEM"), Campo("CNPJ_EXPEDIDOR"), agente, Campo("SIG_DESTINO"),
+                             EstadoDestinatario, agente, Campo("SIG_DESTINO"), Campo("INSC_EST"), Campo("AWB"),
+                             Campo("SIG_TRANSPORTADORA"), Campo("SIG_TRANSPORTADORA")});
+    entradas.open();
+    return {entradas.fieldByName(QStringLiteral("interativo")).asBoolean(),
+            entradas.fieldByName(QStringLiteral("transp_rod")).asBoolean(),
+            entradas.fieldByName(QStringLiteral("tipo")).asString().left(1),
+            entradas.fieldByName(QStringLiteral("aliquota")).asString()};
 }
 
 void TAWB::Calcular()
 {
-    const bool interativo = !sessaoTemTabela("importafaturacia");
-    if (interativo && Tela.escolheServico)
+    const EntradasCalculo entradas = entradasCalculo();
+    if (entradas.interativo && Tela.escolheServico)
         Tela.escolheServico();
     TotalAWB = QStringLiteral("0");
     if (Campo("CALC_TARIFA") == QLatin1String("S")) {
-        Dataset awb(m_conexao, QStringLiteral("select transp_rod, (select tipo_transp from dbo.transportadora "
-                                              "where sigla = upper(btrim(:t2))) as tipo from dbo.stored_fk_awb(:a, :t)"));
-        awb.setParamValues({Campo("SIG_TRANSPORTADORA"), Campo("AWB"), Campo("SIG_TRANSPORTADORA")});
-        awb.open();
         if (TipoTransportadora.isEmpty())
-            TipoTransportadora = awb.fieldByName(QStringLiteral("tipo")).asString().left(1);
-        const bool rodoviaria = awb.fieldByName(QStringLiteral("transp_rod")).asBoolean();
-        if (rodoviaria && moedaValor(campoAwb(*Qry_Awb, "VALOR_DEC_TRANSP")) == Currency()) {
-            if (interativo) {
+            TipoTransportadora = entradas.tipo;
+        if (entradas.rodoviaria && moedaValor(campoAwb(*Qry_Awb, "VALOR_DEC_TRANSP")) == Currency()) {
+            if (entradas.interativo) {
                 if (Tela.focoValorDeclarado)
                     Tela.focoValorDeclarado();
             } else {
@@ -135,7 +139,7 @@ void TAWB::Calcular()
             return;
         }
         if (EmEdicao()) {
-            const QByteArray aliquotaTexto = aliquotaIcms().toUtf8();
+            const QByteArray aliquotaTexto = entradas.aliquota.toUtf8();
             defineCampo("ALIQUOTA_ICMS",
                         QVariant::fromValue(Currency::fromSqlText(aliquotaTexto.constData()).value_or(Currency())));
         }

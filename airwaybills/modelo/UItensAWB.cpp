@@ -172,7 +172,7 @@ bool TAWB::SaidaNDItem()
     return true;
 }
 
-bool TAWB::verificaAutorizacaoConfrete()
+bool TAWB::VerificaAutorizacaoConfrete()
 {
     Dataset& item = *Qry_AwbNds;
     if (Acao != QLatin1String("I") || !textoItem(item, "USUA_AUTORIZA_EMI").isEmpty())
@@ -202,9 +202,9 @@ bool TAWB::verificaAutorizacaoConfrete()
 
 // Runs the item procedure for the current item; false when it refused. A refusal with the
 // "CONFRETE" marker asks the reason and stores the same item again.
-bool TAWB::executaItem(const QString& acao)
+bool TAWB::PreparaGravacaoNDAWB(const QString& acao)
 {
-    const bool autorizado = verificaAutorizacaoConfrete();
+    const bool autorizado = VerificaAutorizacaoConfrete();
     if (!autorizado)
         return false;
     Dataset& item = *Qry_AwbNds;
@@ -225,7 +225,7 @@ bool TAWB::executaItem(const QString& acao)
     try {
         stored.execute();
     } catch (const DbError& erro) {
-        return trataErroItem(erro.userMessage());
+        return TrataErroItemND(erro.userMessage());
     }
     if (parametroItem(stored, "@ret_somente_autorizado").toBool())
         mensagem(QStringLiteral("É necessário solicitar autorização para embarcar o conteúdo da ND ") +
@@ -242,7 +242,7 @@ bool TAWB::executaItem(const QString& acao)
 // A refusal of the item procedure, by the marker in its text: "Operacional" stops, "IGNORE"
 // is a notice after which the action goes on, "CONFRETE" asks the reason and stores the item
 // again. Any other error reaches the caller.
-bool TAWB::trataErroItem(const QString& erro)
+bool TAWB::TrataErroItemND(const QString& erro)
 {
     const auto antes = [&](const char* marcador) { return erro.left(erro.indexOf(QLatin1String(marcador))).trimmed(); };
     if (erro.contains(QLatin1String("Operacional"))) {
@@ -258,7 +258,7 @@ bool TAWB::trataErroItem(const QString& erro)
         if (!Tela.motivoConfrete)
             return false;
         Tela.motivoConfrete();
-        return executaItem(Acao);
+        return PreparaGravacaoNDAWB(Acao);
     }
     throw korv::db::DbError(korv::db::DbError::Kind::Server, erro);
 }
@@ -271,7 +271,7 @@ bool TAWB::GravaItem()
         return false;
     }
     m_ultimoItem = {};
-    if (!executaItem(Acao))
+    if (!PreparaGravacaoNDAWB(Acao))
         return false;
     if (m_ultimoItem.numero == 0) {
         // Only a notice came back ("IGNORE"): nothing was stored.
@@ -340,7 +340,7 @@ bool TAWB::ExcluiItem()
     Qry_AwbNds->fieldByName(QStringLiteral("NUMERO_ND")).setValue(numero);
     Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(grupo);
     m_ultimoItem = {};
-    const bool removido = executaItem(Acao) && m_ultimoItem.numero != 0;
+    const bool removido = PreparaGravacaoNDAWB(Acao) && m_ultimoItem.numero != 0;
     Qry_AwbNds->cancel();
     if (!removido) {
         // A refused removal changes nothing: the list stays as it was.
@@ -385,9 +385,9 @@ void TAWB::reprecificaND(int grupo, int numero)
         KmRodadoND(nota);
         if (km.asInteger() == 0) {
             km.setValue(anterior);
-            mensagem(QStringLiteral("Não foi possível definir o KM Rodado! Será utilizado para cálculo o valor "
-                                    "anteriormente informado."),
-                     IconeAWBAviso);
+            mensagem(
+                QStringLiteral("Não foi possível definir o KM Rodado! Será utilizado para cálculo o valor anteriormente informado."),
+                IconeAWBAviso);
         }
         nota.Calcular();
         nota.Gravar();

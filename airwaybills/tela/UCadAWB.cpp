@@ -408,26 +408,9 @@ void TFCadAWB::mostraEstado()
     ckTarifa->setText(AWB->Campo("CALC_TARIFA") == QLatin1String("N") ? QStringLiteral("Não") : QStringLiteral("Sim"));
     if (auto* total = Campos->edit(QStringLiteral("TOTAL_AWB")))
         total->setReadOnly(AWB->Campo("CALC_TARIFA") != QLatin1String("N"));
-    // The tool bars follow the record and the operator's button rights of Operação >
-    // Lançamento AWB; the tabs show only what is being edited.
-    const bool podeIncluir = DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir"));
-    const bool podeAlterar = DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar"));
-    const bool podeExcluir = DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir"));
-    Incluir->setEnabled(!editando && !itemEditando && podeIncluir);
-    Alterar->setEnabled(!editando && !itemEditando && aberto && podeAlterar);
-    Gravar->setEnabled(editando);
-    Cancelar->setEnabled(editando);
-    Pesquisar->setEnabled(!editando && !itemEditando);
-    Sair->setEnabled(!editando && !itemEditando);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), !itemEditando);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabNds), !editando || AWB->Calculando);
-    const bool comAwb = aberto && !editando;
-    Incluir1->setEnabled(comAwb && !itemEditando && podeIncluir);
-    Excluir1->setEnabled(comAwb && !itemEditando && temItens && podeExcluir);
-    Gravar1->setEnabled(itemEditando);
-    Cancelar1->setEnabled(itemEditando);
-    DBEdt_Empresa->setEnabled(itemEditando);
-    DBedt_ND->setEnabled(itemEditando);
+    BotoesAWB();
+    BotoesNDs();
+    HabilitaAbas();
     const bool entrega = itemEditando && AWB->EntregaDiretaPermitida();
     Edt_Data_Entrega->setEnabled(entrega);
     Edt_Recebedor->setEnabled(entrega);
@@ -439,6 +422,42 @@ void TFCadAWB::mostraEstado()
     L_TotNds->setText(AWB->Totais.nds);
     L_TotCubado->setText(AWB->Totais.cubado);
     m_mostrando = false;
+}
+
+// The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.
+void TFCadAWB::BotoesAWB()
+{
+    const bool editando = AWB->EmEdicao();
+    const bool livre = !editando && !AWB->ItemEmEdicao();
+    Incluir->setEnabled(livre && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Alterar->setEnabled(livre && AWB->Aberto() && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
+    Gravar->setEnabled(editando);
+    Cancelar->setEnabled(editando);
+    Pesquisar->setEnabled(livre);
+    Sair->setEnabled(livre);
+}
+
+// The items' tool bar: nothing without a stored waybill on screen.
+void TFCadAWB::BotoesNDs()
+{
+    const bool itemEditando = AWB->ItemEmEdicao();
+    const bool comAwb = AWB->Aberto() && !AWB->EmEdicao();
+    const bool temItens = AWB->Qry_View_CADNDAWB->isActive() && !AWB->Qry_View_CADNDAWB->isEmpty();
+    Incluir1->setEnabled(comAwb && !itemEditando && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Excluir1->setEnabled(comAwb && !itemEditando && temItens &&
+                         DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
+    Gravar1->setEnabled(itemEditando);
+    Cancelar1->setEnabled(itemEditando);
+    DBEdt_Empresa->setEnabled(itemEditando);
+    DBedt_ND->setEnabled(itemEditando);
+}
+
+// While the record or an item is edited only its tab shows (all of them during a calculation).
+void TFCadAWB::HabilitaAbas()
+{
+    const bool todas = AWB->Calculando || (!AWB->EmEdicao() && !AWB->ItemEmEdicao());
+    PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), todas || AWB->EmEdicao());
+    PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
 }
 
 // --- Opening ----------------------------------------------------------------------------------------------

@@ -86,6 +86,9 @@ private:
     void ligaDocumento();
     void executa(const std::function<void()>& acao);
     void mostraEstado();
+    void BotoesAWB();
+    void BotoesNDs();
+    void HabilitaAbas();
     void preencheListas();
 
     TAWB* AWB;

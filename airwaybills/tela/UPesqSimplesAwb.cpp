@@ -73,15 +73,17 @@ void TFPesqSimplesAwb::FormShow()
         Edt(1)->clear();
 }
 
-// The number takes digits and the requisition letter "R" only.
+// The number takes digits and the requisition letter "R" only: true when the key is dropped.
+bool TFPesqSimplesAwb::Edt1KeyPress(const QKeyEvent& tecla) const
+{
+    const QString texto = tecla.text();
+    return texto.size() == 1 && texto.at(0).isPrint() && !texto.at(0).isDigit() && texto.toUpper() != QLatin1String("R");
+}
+
 bool TFPesqSimplesAwb::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edt(1) && event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        const QString texto = tecla->text();
-        if (texto.size() == 1 && texto.at(0).isPrint() && !texto.at(0).isDigit() && texto.toUpper() != QLatin1String("R"))
-            return true;
-    }
+    if (watched == Edt(1) && event->type() == QEvent::KeyPress && Edt1KeyPress(*static_cast<QKeyEvent*>(event)))
+        return true;
     return TFPesqBase::eventFilter(watched, event);
 }
 

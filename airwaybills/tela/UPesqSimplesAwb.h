@@ -5,6 +5,7 @@
 // type in RetornoPesquisa1 to 3 (all empty when nothing was chosen). Opened with an airline in
 // RetornoPesquisa1 (the lookup's request), that airline is preset and locked.
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -24,6 +25,7 @@ public:
     void btnConfirmaClick() override;
     void btnFecharClick() override;
     void SB_PesqTranspClick();
+    bool Edt1KeyPress(const QKeyEvent& tecla) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

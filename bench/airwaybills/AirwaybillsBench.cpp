@@ -132,7 +132,9 @@ void BM_IncluiNDNoAWB(benchmark::State& state)
     preencheVolume(conexao);
     Dataset nota(&conexao, QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho n where "
                                           "coalesce(status, 'L') = 'L' and not exists (select 1 from dbo.awb_nds i where "
-                                          "i.cod_grupoempresa = n.cod_grupoempresa and i.numero_nd = n.numero_nd) limit 1"));
+                                          "i.cod_grupoempresa = n.cod_grupoempresa and i.numero_nd = n.numero_nd and "
+                                          "i.sig_awb = :a and i.sig_transportadora = 'BCH') limit 1"));
+    nota.setParamValues({kAwb50});
     nota.open();
     const QVariantList livre{nota.field(0).value(), nota.field(1).value()};
     TAWB awb(&conexao, sessao());
