@@ -99,7 +99,9 @@ void TFPesqSimplesAwb::LocalizarClick()
     QStringList condicoes;
     QVariantList valores;
     if (!numero.isEmpty()) {
-        condicoes << (CbContem->isChecked() ? QStringLiteral("awb like :awb") : QStringLiteral("awb = :awb"));
+        // Compared as the lookup indexes compare, so that a contained number uses its index.
+        condicoes << (CbContem->isChecked() ? QStringLiteral("dbo.normaliza(awb) like dbo.normaliza(:awb)")
+                                            : QStringLiteral("dbo.normaliza(awb) = dbo.normaliza(:awb)"));
         valores << (CbContem->isChecked() ? QLatin1Char('%') + numero + QLatin1Char('%') : numero);
     }
     if (!Edt(2)->text().trimmed().isEmpty()) {

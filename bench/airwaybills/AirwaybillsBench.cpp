@@ -157,8 +157,8 @@ void BM_PesquisaAWB(benchmark::State& state)
 {
     const int caso = int(state.range(0));
     mede(state, [caso](Connection& conexao) {
-        static const QString filtros[] = {QStringLiteral("awb = :v"), QStringLiteral("cd_cte = :v"),
-                                          QStringLiteral("awb like :v")};
+        static const QString filtros[] = {QStringLiteral("dbo.normaliza(awb) = dbo.normaliza(:v)"), QStringLiteral("cd_cte = :v"),
+                                          QStringLiteral("dbo.normaliza(awb) like dbo.normaliza(:v)")};
         static const QString valores[] = {QStringLiteral("9000123456"), QString(44 - 6, QLatin1Char('3')) + "123456",
                                           QStringLiteral("%9000123%")};
         Dataset achados(&conexao, QStringLiteral("select * from dbo.view_pesquisaawb where ") + filtros[caso]);
