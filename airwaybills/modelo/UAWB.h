@@ -64,13 +64,13 @@ struct TelaAWB {
     // stores the reason in the session; without a hook nothing is stored and the server refuses
     // the note again.
     std::function<void()> motivoConfrete;
-    // The plate dialog of a waybill that needs a vehicle: plate and driver's CPF. The program
-    // leaves it empty until the fleet registry and its lookups exist; the save then goes on
-    // without them and the record procedure keeps what the record holds.
+    // The plate dialog of a waybill that needs a vehicle: plate and driver's CPF. Left empty by
+    // the program until the fleet registry and its lookups exist; the save then goes on without
+    // them and the record procedure keeps what the record holds.
     std::function<std::optional<std::pair<QString, QString>>()> placa;
     // Opens the public state-registration page for the consignee's state and CNPJ.
     std::function<void(const QString& uf, const QString& cnpj)> abreSintegra;
-    // The airline service choice before an interactive calculation. The program leaves it empty
+    // The airline service choice before an interactive calculation. Left empty by the program
     // until the service choice of the waybill exists; the service stored on the record is used.
     std::function<void()> escolheServico;
     // The focus goes to the declared value (a road carrier's waybill has none).

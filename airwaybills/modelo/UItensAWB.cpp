@@ -116,10 +116,20 @@ bool TAWB::SaidaNDItem()
     Dataset& item = *Qry_AwbNds;
     if (!ItemEmEdicao() || textoItem(item, "COD_GRUPOEMPRESA").isEmpty() || textoItem(item, "NUMERO_ND").isEmpty())
         return true;
-    Dataset nota(m_conexao, QStringLiteral("select retorna, retornastatus from dbo.stored_fk_nota_despacho(:g, :n)"));
+    // The note's existence and status, the waybill it is on (with that waybill's destination)
+    // and whether it is on this one already: one read.
+    Dataset nota(m_conexao,
+                 QStringLiteral("select f.retorna, f.retornastatus, n.ext_cod_awb, a.sig_destino, exists (select 1 from "
+                                "dbo.awb_nds i where i.sig_awb = :awb and i.sig_transportadora = :t and i.cod_grupoempresa = "
+                                "f.cod_grupoempresa and i.numero_nd = f.numero_nd) as neste "
+                                "from (select cast(:g as integer) as cod_grupoempresa, cast(:n as integer) as numero_nd) f0 "
+                                "cross join lateral (select f0.cod_grupoempresa, x.* from dbo.stored_fk_nota_despacho("
+                                "f0.cod_grupoempresa, f0.numero_nd) x) f "
+                                "left join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd "
+                                "left join dbo.awb a on a.awb = n.ext_cod_awb and a.sig_transportadora = n.ext_sigtransportadora_awb"));
     for (;;) {
         nota.close();
-        nota.setParamValues({item.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+        nota.setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA"), item.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
                              item.fieldByName(QStringLiteral("NUMERO_ND")).asInteger()});
         nota.open();
         if (nota.fieldByName(QStringLiteral("retorna")).asString() != QStringLiteral("NÃO"))
@@ -141,14 +151,8 @@ bool TAWB::SaidaNDItem()
         esvaziaItem(true);
         return false;
     }
-    Dataset atual(m_conexao, QStringLiteral("select n.ext_cod_awb, a.sig_destino from dbo.nota_despacho n left join dbo.awb a "
-                                            "on a.awb = n.ext_cod_awb and a.sig_transportadora = n.ext_sigtransportadora_awb "
-                                            "where n.numero_nd = :nd and n.cod_grupoempresa = :g"));
-    atual.setParamValues({item.fieldByName(QStringLiteral("NUMERO_ND")).asInteger(),
-                          item.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()});
-    atual.open();
-    const QString outroAwb = textoItem(atual, "ext_cod_awb");
-    const QString outroDestino = textoItem(atual, "sig_destino");
+    const QString outroAwb = textoItem(nota, "ext_cod_awb");
+    const QString outroDestino = textoItem(nota, "sig_destino");
     if (!outroAwb.isEmpty() && !outroDestino.isEmpty() && outroDestino != Campo("SIG_DESTINO") &&
         !pergunta(QStringLiteral("A nd digitada já está alocada na  AWB : ") + outroAwb +
                   QStringLiteral(". Deseja continuar assim mesmo?")))
@@ -158,14 +162,7 @@ bool TAWB::SaidaNDItem()
         esvaziaItem(true);
         return false;
     }
-    const qint64 noAwb = Conexao()
-                             .queryValue(QStringLiteral("select count(*) from dbo.awb_nds where sig_awb = :a and "
-                                                        "sig_transportadora = :t and numero_nd = :n and cod_grupoempresa = :g"),
-                                         {Campo("AWB"), Campo("SIG_TRANSPORTADORA"),
-                                          item.fieldByName(QStringLiteral("NUMERO_ND")).asInteger(),
-                                          item.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
-                             .toLongLong();
-    if (noAwb == 1) {
+    if (nota.fieldByName(QStringLiteral("neste")).asBoolean()) {
         mensagem(QStringLiteral("Nota de Despacho já confretada."), IconeAWBInformacao);
         return false;
     }
@@ -393,6 +390,10 @@ void TAWB::reprecificaND(int grupo, int numero)
         nota.Gravar();
     } catch (const korv::db::Abort&) {
         mensagem(QStringLiteral("A ND %1-%2 não foi recalculada.").arg(grupo).arg(numero), IconeAWBAviso);
+    } catch (const DbError& erro) {
+        // The item is stored already: the note keeps its price and the clerk learns why.
+        mensagem(QStringLiteral("A ND %1-%2 não foi recalculada: %3").arg(grupo).arg(numero).arg(erro.userMessage()),
+                 IconeAWBAviso);
     }
 }
 

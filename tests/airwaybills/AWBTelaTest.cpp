@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "FuncaoGlobal/UAbreDocumento.h"
 #include "airwaybills/tela/UCadAWB.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -187,6 +188,20 @@ TEST_F(AWBTelaTest, PesquisaDeAwbPorCteEAvisoSemFiltro)
     user::click(tela->Pesquisar);
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Informe o número do AWB!"))) << msgs();
     EXPECT_EQ(tela->Documento().Campo("AWB"), QStringLiteral("555000"));
+}
+
+TEST_F(AWBTelaTest, AbridorDeDocumentosMostraOAWB)
+{
+    runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, conteudo, embalagem, status) values "
+              "('777001', 'CAR', 'GRU', 'REC', 'PECAS', 'CAIXA', 'E');");
+    QString visto;
+    hook.answerDialog(QStringLiteral("TFCadAWB"), [&visto](QWidget& janela) {
+        auto& awb = dynamic_cast<TFCadAWB&>(janela);
+        visto = awb.Documento().Campo("AWB") + QLatin1Char('/') + awb.DescStatus->text();
+        return 0;
+    });
+    EXPECT_TRUE(AbreDocumento(tela, QStringLiteral("A"), QStringLiteral("CAR"), QStringLiteral("777001")));
+    EXPECT_EQ(visto, QStringLiteral("777001/ENTREGUE"));
 }
 
 TEST_F(AWBTelaTest, DireitosDeBotaoDoOperador)

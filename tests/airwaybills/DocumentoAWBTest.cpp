@@ -320,6 +320,25 @@ TEST_F(DocumentoAWBTest, EntregaDiretaEAvisoDaColetaDaNDGravada)
     EXPECT_FALSE(awb->EntregaDiretaPermitida());
 }
 
+TEST_F(DocumentoAWBTest, NDComServicoQueRecalculaSoEReprecificadaComKm)
+{
+    runScript("update dbo.servico set recalc_nd_confrete = true where id_servico = (select min(id_servico) from dbo.servico);"
+              "update dbo.nota_despacho set ext_id_servico = (select min(id_servico) from dbo.servico) "
+              "where numero_nd in (9001, 9002);"
+              "update dbo.nota_despacho set kmrodado_valor = 120 where numero_nd = 9002;");
+    awbGravado(QStringLiteral("70000085"));
+    mensagens.clear();
+    ASSERT_TRUE(adiciona(9001)) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens.isEmpty()) << "no kilometres, no re-pricing: " << mensagens.join('|').toStdString();
+    const QString antes = valorTexto("select valor_tot_frete_nd::text || kmrodado_valor from dbo.nota_despacho where numero_nd = 9002");
+    ASSERT_TRUE(adiciona(9002)) << mensagens.join('|').toStdString();
+    // The note went through the dispatch note's own pricing: priced again, or told why not.
+    EXPECT_TRUE(!mensagens.isEmpty() ||
+                valorTexto("select valor_tot_frete_nd::text || kmrodado_valor from dbo.nota_despacho where numero_nd = 9002") !=
+                    antes);
+    EXPECT_EQ(valor("select count(*) from dbo.awb_nds where sig_awb = '70000085'").toInt(), 2);
+}
+
 TEST_F(DocumentoAWBTest, RegrasDaDataDeEntregaDaND)
 {
     struct Caso {
