@@ -9,6 +9,7 @@ using korv::db::Variant;
 
 const QString TAWB::Calculado = QStringLiteral("Calculado.  [Sim]");
 const QString TAWB::NaoCalculado = QStringLiteral("Calculado.  [Não]");
+const QString TAWB::NDNaoCalculada = QStringLiteral("ND Calculada. [Não]");
 
 namespace {
 
@@ -385,6 +386,15 @@ void TAWB::Cancelar()
     if (inserindo)
         fechaTudo();
     TotalAWB.clear();
+    emit mudou();
+}
+
+void TAWB::ckTarifaClick()
+{
+    if (!EmEdicao())
+        return;
+    defineCampo("TOTAL_AWB", 0);
+    MarcaCalculo = NDNaoCalculada;
     emit mudou();
 }
 

@@ -159,6 +159,12 @@ public:
     void Calcular();
     // A priced input changed: the waybill is no longer calculated.
     void MarcaNaoCalculado();
+    // The tariff-source boxes (CALC_TARIFA, ALIQ_CALC) were clicked while the record is edited:
+    // the tariff goes to 0 and the waybill reads not calculated.
+    void ckTarifaClick();
+    static const QString NDNaoCalculada;  // "ND Calculada. [Não]"
+    // The caption of the third tariff option: "Diversos" for a service that is not express.
+    QString TextoTarifaExpressa = QStringLiteral("Expressa");
     // The sum of the seven charges of the record (ICMS apart).
     korv::db::Currency SomaEncargos() const;
     // The collector-bag rule; false (after the message with `icone`) when it stops the action.
@@ -207,7 +213,9 @@ private:
         bool rodoviaria = false;
         QString tipo;
         QString aliquota;
+        std::optional<bool> expresso;  // the record's service, when it has one
     };
+    void AjustaTarifaExpressa(const EntradasCalculo& entradas);
     EntradasCalculo entradasCalculo();
     bool VerificaAutorizacaoConfrete();
     bool PreparaGravacaoNDAWB(const QString& acao);

@@ -97,21 +97,33 @@ TAWB::EntradasCalculo TAWB::entradasCalculo()
             "case when :agente then (select g.sig_estado from dbo.view_relatorio_awb_agente g where g.sigla = :dest) "
             "else :uf end, "
             "case when :agente2 then (select g.insc_est from dbo.view_relatorio_awb_agente g where g.sigla = :dest2) "
-            "else :ie end) as aliquota "
+            "else :ie end) as aliquota, "
+            "(select e.expresso from dbo.gettarawbexpressavarig(cast(:servico as integer)) e) as expresso "
             "from dbo.stored_fk_awb(:a, :t) f left join dbo.transportadora t on t.sigla = upper(btrim(:t2))"));
     entradas.setParamValues({TipoTransportadora, Campo("SIG_ORIGEM"), Campo("CNPJ_EXPEDIDOR"), agente, Campo("SIG_DESTINO"),
-                             EstadoDestinatario, agente, Campo("SIG_DESTINO"), Campo("INSC_EST"), Campo("AWB"),
-                             Campo("SIG_TRANSPORTADORA"), Campo("SIG_TRANSPORTADORA")});
+                             EstadoDestinatario, agente, Campo("SIG_DESTINO"), Campo("INSC_EST"),
+                             campoAwb(*Qry_Awb, "ID_SERVICO"), Campo("AWB"), Campo("SIG_TRANSPORTADORA"),
+                             Campo("SIG_TRANSPORTADORA")});
     entradas.open();
+    const korv::db::Field& expresso = entradas.fieldByName(QStringLiteral("expresso"));
     return {entradas.fieldByName(QStringLiteral("interativo")).asBoolean(),
             entradas.fieldByName(QStringLiteral("transp_rod")).asBoolean(),
             entradas.fieldByName(QStringLiteral("tipo")).asString().left(1),
-            entradas.fieldByName(QStringLiteral("aliquota")).asString()};
+            entradas.fieldByName(QStringLiteral("aliquota")).asString(),
+            expresso.isNull() ? std::nullopt : std::optional<bool>(expresso.asBoolean())};
+}
+
+// The third tariff option reads "Diversos" for an airline service that is not express; the
+// stored letter stays "X".
+void TAWB::AjustaTarifaExpressa(const EntradasCalculo& entradas)
+{
+    TextoTarifaExpressa = entradas.expresso.value_or(true) ? QStringLiteral("Expressa") : QStringLiteral("Diversos");
 }
 
 void TAWB::Calcular()
 {
     const EntradasCalculo entradas = entradasCalculo();
+    AjustaTarifaExpressa(entradas);
     if (entradas.interativo && Tela.escolheServico)
         Tela.escolheServico();
     TotalAWB = QStringLiteral("0");

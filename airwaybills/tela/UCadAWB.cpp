@@ -262,7 +262,11 @@ QWidget* TFCadAWB::montaAbaNds()
                                     {QStringLiteral("REM_CIDADE"), QStringLiteral("Cid.Origem")},
                                     {QStringLiteral("DEST_CIDADE"), QStringLiteral("Cid. Destino")},
                                     {QStringLiteral("VALOR_TOT_FRETE_ND"), QStringLiteral("Total Frete")},
-                                    {QStringLiteral("DH_INCLUSAO"), QStringLiteral("Dt.Inclusão")}});
+                                    {QStringLiteral("UNITIZADOR"), QStringLiteral("Unitizador")},
+                                    {QStringLiteral("Docto Fiscal"), QStringLiteral("Docto Fiscal")},
+                                    {QStringLiteral("xMotivo"), QStringLiteral("Situação")},
+                                    {QStringLiteral("DH_INCLUSAO"), QStringLiteral("Dt.Inclusão")},
+                                    {QStringLiteral("DT_LIMITE_ENTREGA"), QStringLiteral("Dt.Limite p/Entrega")}});
     layout->addWidget(DBGrid_Nivel1, 1);
 
     auto* totais = new QHBoxLayout;
@@ -368,6 +372,8 @@ void TFCadAWB::ligaDocumento()
         static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
         AWB->TipoEmbarque = letras.value(indice);
     });
+    for (DBCheckBox* caixa : {ckTarifa, ckAliq})
+        connect(caixa, &QCheckBox::clicked, this, [this] { executa([this] { AWB->ckTarifaClick(); }); });
     connect(Edt_Estado, &QLineEdit::textEdited, this, [this](const QString& uf) { AWB->EstadoDestinatario = uf.trimmed().toUpper(); });
 }
 
@@ -406,6 +412,7 @@ void TFCadAWB::mostraEstado()
     if (embarque >= 0 && DBRadio_AvisarEmbarque->button(embarque))
         DBRadio_AvisarEmbarque->button(embarque)->setChecked(true);
     ckTarifa->setText(AWB->Campo("CALC_TARIFA") == QLatin1String("N") ? QStringLiteral("Não") : QStringLiteral("Sim"));
+    DBRadio_Tarifa->button(2)->setText(AWB->TextoTarifaExpressa);
     if (auto* total = Campos->edit(QStringLiteral("TOTAL_AWB")))
         total->setReadOnly(AWB->Campo("CALC_TARIFA") != QLatin1String("N"));
     BotoesAWB();

@@ -462,6 +462,24 @@ TEST_F(DocumentoAWBTest, TarifaInformadaEInterruptoresDoCalculo)
     }
 }
 
+TEST_F(DocumentoAWBTest, CaixasDaTarifaEOpcaoDiversos)
+{
+    runScript("update dbo.tarawbexpressavarig set expresso = false where id_servicotransp = 700;");
+    awbGravado(QStringLiteral("70000125"), {9001});
+    ASSERT_TRUE(awb->Alterar());
+    awb->Calcular();
+    EXPECT_EQ(awb->TextoTarifaExpressa, QStringLiteral("Expressa")) << "no service on the record";
+    define("TIPO_TARIFA", QStringLiteral("X"));
+    define("ID_SERVICO", 700);
+    awb->Calcular();
+    EXPECT_EQ(awb->TextoTarifaExpressa, QStringLiteral("Diversos"));
+    EXPECT_EQ(awb->Campo("TIPO_TARIFA"), QStringLiteral("X"));
+    awb->ckTarifaClick();
+    EXPECT_EQ(awb->Qry_Awb->fieldByName(QStringLiteral("TOTAL_AWB")).asCurrency(), Currency());
+    EXPECT_EQ(awb->MarcaCalculo, TAWB::NDNaoCalculada);
+    EXPECT_FALSE(awb->Gravar()) << "not calculated";
+}
+
 TEST_F(DocumentoAWBTest, FrapNUsaOEstadoDoAgenteDeDestino)
 {
     runScript("update dbo.agente set cod_cidade = (select codigo from dbo.cidade where sig_estado = 'RJ' limit 1), "
