@@ -10,6 +10,7 @@
 #include "geography/URegistroFormsGeografia.h"
 #include "parties/URegistroFormsClientes.h"
 #include "pickups/tela/URegistroFormsColeta.h"
+#include "airwaybills/tela/URegistroFormsAWB.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 
@@ -21,6 +22,7 @@ inline void RegistraTodasAsTelas()
     RegistraFormsTarifas();
     RegistraFormsDespacho();
     RegistraFormsColeta();
+    RegistraFormsAWB();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     RegistraFormsAcompanhamento();

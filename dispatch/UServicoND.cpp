@@ -91,7 +91,7 @@ bool aplicaServicoConfrete(TNotaDespacho& nota)
                        "join dbo.servico s on s.id_servico = dbo.getservicoconfreteexcecao("
                        "dbo.getservicoconfrete(t.id_grupotransportadora, a.tipo_tarifa, 'C', a.emergencia = 'S', "
                        "cast(:servico as integer)), :rem, :dest, a.via) "
-                       "where a.sig_transportadora = :transp and a.cod_awb = :awb"));
+                       "where a.sig_transportadora = :transp and a.awb = :awb"));
     acordo.setParamValues({servicoAntes, TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
                            TextoCampoND(nd, "EXT_SIGTRANSPORTADORA_AWB"), TextoCampoND(nd, "EXT_COD_AWB")});
     acordo.open();
@@ -318,7 +318,7 @@ void DefineGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, Datase
         &conexao,
         QStringLiteral("select g.ret_sig_generalidade, g.ret_mod_generalidade, g.tipo_tarifa_generalidade as tipo_tarifa "
                        "from dbo.stored_pesquisa_tarifa_generalidade(:cnpj, :tipo, :grupo, cast(:modelo as integer), "
-                       "%1, %2, coalesce((select a.via from dbo.awb a where a.cod_awb = :awb and "
+                       "%1, %2, coalesce((select a.via from dbo.awb a where a.awb = :awb and "
                        "a.sig_transportadora = :transp), '000'), null, null, cast(:servico as integer), null, "
                        "cast(:fob as boolean), cast(:grp as integer), cast(:nd as integer), :status) g")
             .arg(codigoCidadeServicoSql("o"), codigoCidadeServicoSql("d")));

@@ -275,7 +275,7 @@ protected:
     void SetUp() override
     {
         ServicoNDBase::SetUp();
-        runScript("insert into dbo.awb (sig_transportadora, cod_awb, tipo_tarifa, emergencia) "
+        runScript("insert into dbo.awb (sig_transportadora, awb, tipo_tarifa, emergencia) "
                   "values ('CAR', '555', 'X', 'N') on conflict do nothing");
         define("EXT_SIGTRANSPORTADORA_AWB", QStringLiteral("CAR"));
         define("EXT_COD_AWB", QStringLiteral("555"));

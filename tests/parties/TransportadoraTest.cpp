@@ -201,7 +201,7 @@ TEST_F(TransportadoraTest, GravarRefusesAGroupNotInTheListAndAnInvalidTaxIdOfAnA
 TEST_F(TransportadoraTest, OnlyAirWaybillsRefuseADeleteWithTheirMessage)
 {
     semeia(QStringLiteral("TSX"));
-    runScript("insert into dbo.awb (sig_transportadora, cod_awb) values ('TSX', '123-45678901')");
+    runScript("insert into dbo.awb (sig_transportadora, awb) values ('TSX', '123-45678901')");
     auto& tela = abreCarrier(QStringLiteral("TSX"));
     hook.answerNextMessage(QMessageBox::Yes);
     user::click(tela.Excluir);

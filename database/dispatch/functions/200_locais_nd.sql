@@ -127,7 +127,7 @@ language sql stable as $$
   select a.id_cidade_orig, a.id_cidade_dest
     from dbo.awb a
    where a.sig_transportadora = upper(btrim(getawbcidadeorigdest.transp))
-     and a.cod_awb = btrim(getawbcidadeorigdest.awb)
+     and a.awb = btrim(getawbcidadeorigdest.awb)
 $$;
 
 -- Notes that may duplicate one being entered: not cancelled, issued on the same day for the

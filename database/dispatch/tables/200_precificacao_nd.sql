@@ -40,12 +40,3 @@ create table dbo.servico_arredonda_cubagem (
   fracao_kg   numeric(19,4) not null check (fracao_kg > 0)
 );
 
--- Air waybills, as far as the dispatch note reads them: the carrier, the number and the cities
--- the waybill runs between.
-create table dbo.awb (
-  sig_transportadora  varchar(3) not null,
-  cod_awb             varchar(20) not null,
-  id_cidade_orig      integer references dbo.cidade (codigo),
-  id_cidade_dest      integer references dbo.cidade (codigo),
-  primary key (sig_transportadora, cod_awb)
-);

@@ -1,7 +1,6 @@
 -- What applying a service to a dispatch note reads beside the services: the locations a service
--- gives to its airports, the air tickets a surcharge set may ask for, the waybill's tariff type,
--- emergency mark and via, and the emergency mark of a pick-up order. The waybill and pick-up
--- tables hold here the columns the pricing reads; they move to their areas with their screens.
+-- gives to its airports, the air tickets a surcharge set may ask for, and the emergency mark of a
+-- pick-up order (the waybill's tariff type, emergency mark and via are the waybill's own table's).
 
 -- A service may count an airport as capital ("C") or interior ("I") whatever its city says.
 create table dbo.servico_localizacao (
@@ -17,13 +16,6 @@ create table dbo.passagem (
   sig_cia    varchar(3) not null,
   nr_tichet  varchar(20) not null
 );
-
--- The waybill's tariff type at the airline (G general, X express, E specific), its emergency
--- mark and the via it flies.
-alter table dbo.awb
-  add column tipo_tarifa varchar(1) not null default 'G' check (tipo_tarifa in ('G', 'X', 'E')),
-  add column emergencia varchar(1) not null default 'N' check (emergencia in ('S', 'N')),
-  add column via varchar(3);
 
 -- Pick-up orders, as far as the dispatch note reads and writes them: the emergency mark, and the
 -- realisation by the ND issued for it (status, when, web flag).

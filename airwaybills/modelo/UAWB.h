@@ -1,0 +1,239 @@
+#pragma once
+
+// The air waybill (AWB) as one document, without widgets: its record and the dispatch notes on
+// it, the defaults of a new waybill, the search, the change with its status guards, the freight
+// calculation by the database, the save's checks in their order and the record procedure, the
+// items with their checks, the co-freight authorisation, the direct delivery and the re-pricing
+// of a note, and the hidden recalculation that other code drives. The screen TFCadAWB shows
+// one; the hidden recalculation (RecalculaAWBOculto) and the carrier-invoice work drive the same
+// model without a window. Whatever needs the user goes through the hooks of `TelaAWB`; a hook
+// left empty takes the answer written beside it, so a hidden waybill never waits on a dialog.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+
+// Who works on the waybill: the logged user and company group, the group's CNPJ (the shipper
+// of a new waybill).
+struct SessaoAWB {
+    QString usuario;
+    int grupo = 0;
+    QString cnpjGrupo;
+};
+
+// Message icons, as the message box takes them.
+enum IconeAWB { IconeAWBNenhum = 0, IconeAWBErro = 16, IconeAWBAviso = 48, IconeAWBInformacao = 64 };
+
+// The key of a waybill: airline and number.
+struct ChaveAWB {
+    QString transportadora;
+    QString awb;
+    QString tipoTransp;  // the carrier's type, as the lookup answers it
+};
+
+// A supervisor's authorisation of a co-freight: the group and user who authorised, the
+// justification.
+struct AutorizacaoAWB {
+    QString grupo;
+    QString usuario;
+    QString justificativa;
+};
+
+struct TelaAWB {
+    // A message; without a hook it is only kept in UltimaMensagem.
+    std::function<void(const QString& texto, int icone)> mensagem;
+    // A Yes/No question; without a hook the answer is No.
+    std::function<bool(const QString& pergunta)> pergunta;
+    // The waybill lookup "Pesquisa de Awb"; `transportadora` presets and locks the airline (the
+    // original of a complementary waybill). Nullopt when cancelled (also without a hook).
+    std::function<std::optional<ChaveAWB>(const QString& transportadora)> pesquisaAWB;
+    // The quick dispatch-note search: group and number, nullopt when nothing was chosen (also
+    // without a hook).
+    std::function<std::optional<std::pair<int, int>>()> pesquisaND;
+    // The authorisation dialog of "Autoriza Confrete", pre-filled with the last one; nullopt
+    // when refused or cancelled (also without a hook).
+    std::function<std::optional<AutorizacaoAWB>(const AutorizacaoAWB& anterior)> autorizaConfrete;
+    // The reason dialog of a conventional note on an express waybill (reason type 11): it
+    // stores the reason in the session; without a hook nothing is stored and the server refuses
+    // the note again.
+    std::function<void()> motivoConfrete;
+    // The plate dialog of a waybill that needs a vehicle: plate and driver's CPF. Left empty by
+    // the program until the fleet registry and its lookups exist; the save then goes on without
+    // them and the record procedure keeps what the record holds.
+    std::function<std::optional<std::pair<QString, QString>>()> placa;
+    // Opens the public state-registration page for the consignee's state and CNPJ.
+    std::function<void(const QString& uf, const QString& cnpj)> abreSintegra;
+    // The airline service choice before an interactive calculation. Left empty by the program
+    // until the service choice of the waybill exists; the service stored on the record is used.
+    std::function<void()> escolheServico;
+    // The focus goes to the declared value (a road carrier's waybill has none).
+    std::function<void()> focoValorDeclarado;
+    // The screen's view follows a change the rules made (state, lists, labels).
+    std::function<void()> atualiza;
+};
+
+// The sums of the waybill's notes as the labels show them (empty when unknown).
+struct TotaisAWB {
+    QString volume, real, taxado, nds, cubado;
+};
+
+class TAWB : public QObject {
+    Q_OBJECT
+public:
+    static const QString Calculado;     // "Calculado.  [Sim]"
+    static const QString NaoCalculado;  // "Calculado.  [Não]"
+
+    TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent = nullptr);
+
+    korv::db::Connection& Conexao() const { return *m_conexao; }
+    const SessaoAWB& Sessao() const { return m_sessao; }
+
+    korv::db::Dataset* Qry_Awb;
+    korv::db::Dataset* Qry_AwbNds;
+    korv::db::Dataset* Qry_View_CADNDAWB;
+    korv::db::Dataset* Qry_View_CadAwb_Sacos;
+
+    TelaAWB Tela;
+
+    // --- Held state ------------------------------------------------------------------------------
+    QString Acao;  // "I", "A" or "E" of the last operation started (waybill or item)
+    bool ModoOculto = false;
+    bool RecalcularAWB = false;
+    bool Calculando = false;
+    QString SigTransportadoraAbrir, AwbAbrir;
+    QString OrigemCarregada, DestinoCarregado;
+    QString TipoTransportadora;
+    bool TransportadoraEhAgente = false;
+    korv::db::Currency ValorCalcFaturaCia;
+    AutorizacaoAWB AutorizacaoConfrete;
+    QString MarcaCalculo = NaoCalculado;  // the caption of L_Calcula
+    QString TotalAWB;                     // the text of EdtTotAWB
+    TotaisAWB Totais;
+    // The shipment-type choice: "C", "E", "S" or empty (nothing chosen).
+    QString TipoEmbarque;
+    // The consignee's state and state registration as the screen shows them.
+    QString EstadoDestinatario;
+    // The direct delivery typed while a note is added (date "dd/MM/yyyy hh:mm" and receiver).
+    QString DataEntrega, Recebedor;
+    QString UltimaMensagem;
+
+    // --- The waybill ------------------------------------------------------------------------------
+    bool Aberto() const { return Qry_Awb->isActive() && !Qry_Awb->isEmpty(); }
+    bool EmEdicao() const;
+    QString Campo(const char* nome) const;
+    QString Status() const { return Campo("STATUS"); }
+    static QString TextoStatus(const QString& status);
+
+    // Loads the preset key (AwbAbrir, SigTransportadoraAbrir) or the key the lookup answers;
+    // false (everything closed) without a waybill.
+    bool Pesquisar();
+    void abreAWB(const QString& transportadora, const QString& awb, bool recalcular);
+    void Incluir();
+    // Opens the waybill for change; false when refused (the message was shown).
+    bool Alterar();
+    void Cancelar();
+    // The save's checks in their order and the steps before the choice of how to store; true
+    // when the save panel is to be shown, false (after the message) when a check refused.
+    bool Gravar();
+    // Stores the record as it stands; a refusal shows its message and throws korv::db::Abort.
+    // Afterwards RetornoAWB holds the stored key.
+    void GravaAWB();
+    ChaveAWB RetornoAWB;
+    // The two buttons of the save panel: co-freight only (the waybill goes into transit) and
+    // the issue of the waybill; both store it and show it again.
+    void ApenasConfrete();
+    void EmissaoAWB();
+    // The lookup registers the screen leaves when it closes: number, airline, "" (all empty
+    // without a waybill).
+    QStringList Retorno() const;
+
+    // --- Calculation ----------------------------------------------------------------------------------
+    // The calculation button: nothing in browse state (the total stays "0").
+    void Calcular();
+    // A priced input changed: the waybill is no longer calculated.
+    void MarcaNaoCalculado();
+    // The tariff-source boxes (CALC_TARIFA, ALIQ_CALC) were clicked while the record is edited:
+    // the tariff goes to 0 and the waybill reads not calculated.
+    void ckTarifaClick();
+    static const QString NDNaoCalculada;  // "ND Calculada. [Não]"
+    // The caption of the third tariff option: "Diversos" for a service that is not express.
+    QString TextoTarifaExpressa = QStringLiteral("Expressa");
+    // The sum of the seven charges of the record (ICMS apart).
+    korv::db::Currency SomaEncargos() const;
+    // The collector-bag rule; false (after the message with `icone`) when it stops the action.
+    bool ConfereSacoColetor(int icone);
+
+    // --- Items (dispatch notes) ----------------------------------------------------------------------
+    bool ItemEmEdicao() const;
+    // Whether the direct-delivery edits may be used (neither end of the waybill is "SAO").
+    bool EntregaDiretaPermitida() const;
+    // Starts a new item; false (after the message) when the waybill refuses it.
+    bool IncluiItem();
+    // Leaving the company group of the item: false when the group does not exist (emptied).
+    bool SaidaGrupoItem();
+    // Leaving the ND number: the ND check; false when it refused (the item fields emptied or
+    // the focus kept).
+    bool SaidaNDItem();
+    // Stores the item; false when nothing was stored.
+    bool GravaItem();
+    void CancelaItem();
+    // Removes the note of the item list's current row; false when refused or not confirmed.
+    bool ExcluiItem();
+    // Reloads the items, their list and the totals (after any stored change).
+    void RecarregaItens();
+
+    // --- Hidden recalculation -------------------------------------------------------------------------
+    // Recalculates a stored waybill on a second, hidden document and returns its new total (0
+    // for a waybill without dispatch notes); nothing stored changes.
+    korv::db::Currency RecalculaAWBOculto(const QString& transportadora, const QString& awb);
+
+signals:
+    void mudou();
+
+private:
+    void mensagem(const QString& texto, int icone);
+    bool pergunta(const QString& texto);
+    void limpaMotivoAlteracao();
+    void fechaTudo();
+    void abreDependentes(const QString& awb, const QString& transportadora);
+    void calculaTotaisNDs(const QString& awb, const QString& transportadora, bool nuloMantem);
+    void mostraTotal();
+    void preencheNovoAWB(korv::db::Dataset& awb);
+    bool sessaoTemTabela(const char* tabela);
+    void calculaAWB();
+    struct EntradasCalculo {
+        bool interativo = true;
+        bool rodoviaria = false;
+        QString tipo;
+        QString aliquota;
+        std::optional<bool> expresso;  // the record's service, when it has one
+    };
+    void AjustaTarifaExpressa(const EntradasCalculo& entradas);
+    EntradasCalculo entradasCalculo();
+    bool VerificaAutorizacaoConfrete();
+    bool PreparaGravacaoNDAWB(const QString& acao);
+    bool TrataErroItemND(const QString& texto);
+    void entregaDireta(int grupo, int numero);
+    void reprecificaND(int grupo, int numero);
+    void avisoColeta(int grupo, int numero);
+    void esvaziaItem(bool focoGrupo);
+    void defineCampo(const char* nome, const QVariant& valor);
+
+    korv::db::Connection* m_conexao;
+    SessaoAWB m_sessao;
+    QString m_versao;  // the version of the stored row when the change began
+    // The key the item procedure gave back (0 when it stored nothing) and whether the note's
+    // service prices it again on co-freight.
+    struct {
+        int grupo = 0;
+        int numero = 0;
+        bool reimprimir = false;
+    } m_ultimoItem;
+};

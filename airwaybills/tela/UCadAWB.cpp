@@ -1,0 +1,609 @@
+#include "airwaybills/tela/UCadAWB.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "forms/UAutorizacao.h"
+#include "forms/UCamposTela.h"
+#include "forms/UFuncoesTela.h"
+#include "forms/ULogAlteracao.h"
+#include "platform/db/DbError.h"
+
+using korv::db::DatasetState;
+using korv::ui::DBCheckBox;
+using korv::ui::DBComboBox;
+using korv::ui::DBRadioGroup;
+
+namespace {
+
+const QString kNivel2 = QStringLiteral("Operação");
+const QString kNivel3 = QStringLiteral("Lançamento AWB");
+
+DBRadioGroup* radio(QWidget* pai, const QString& nome, const QString& titulo, const QStringList& itens,
+                    const QStringList& valores = {})
+{
+    auto* grupo = new DBRadioGroup(titulo, pai);
+    grupo->setObjectName(nome);
+    grupo->setItems(itens, valores);
+    return grupo;
+}
+
+DBCheckBox* marca(QWidget* pai, const QString& nome, const QString& legenda)
+{
+    auto* caixa = new DBCheckBox(legenda, pai);
+    caixa->setObjectName(nome);
+    caixa->setValues(QStringLiteral("S"), QStringLiteral("N"));
+    return caixa;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto = {})
+{
+    auto* label = new QLabel(texto, pai);
+    label->setObjectName(nome);
+    return label;
+}
+
+}  // namespace
+
+TFCadAWB::TFCadAWB(QWidget* parent) : korv::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FCadAWB"));
+    AWB = new TAWB(FDMDataBase->ADODatabase, SessaoAWB{UsuarioLogadoCurto, GrupoEmpresaLogado, CnpjGrupoEmpresa}, this);
+    montaTela();
+    preencheListas();
+    ligaDocumento();
+    mostraEstado();
+}
+
+TFCadAWB::~TFCadAWB()
+{
+    for (korv::ui::DataSource* ds : {DS_Awb, DS_AwbNds, DS_View_CADNDAWB})
+        ds->setDataset(nullptr);
+    AWB->Tela = {};
+    disconnect(AWB, nullptr, this, nullptr);
+}
+
+// --- Layout ---------------------------------------------------------------------------------------------
+
+QPushButton* TFCadAWB::botao(QToolBar* barra, const QString& nome, const QString& legenda, std::function<void()> acao)
+{
+    auto* button = new QPushButton(legenda, barra);
+    button->setObjectName(nome);
+    barra->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, acao] { executa(acao); });
+    return button;
+}
+
+void TFCadAWB::montaTela()
+{
+    setWindowTitle(QStringLiteral("Cadastro de AWB"));
+    DS_Awb = new korv::ui::DataSource(AWB->Qry_Awb, this);
+    DS_Awb->setObjectName(QStringLiteral("DS_Awb"));
+    DS_AwbNds = new korv::ui::DataSource(AWB->Qry_AwbNds, this);
+    DS_AwbNds->setObjectName(QStringLiteral("DS_AwbNds"));
+    DS_View_CADNDAWB = new korv::ui::DataSource(AWB->Qry_View_CADNDAWB, this);
+
+    auto* layout = new QVBoxLayout(this);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    layout->addWidget(ToolBar);
+    Incluir = botao(ToolBar, QStringLiteral("Incluir"), QStringLiteral("&Incluir"), [this] { IncluirClick(); });
+    Alterar = botao(ToolBar, QStringLiteral("Alterar"), QStringLiteral("&Alterar"), [this] { AlterarClick(); });
+    Gravar = botao(ToolBar, QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(); });
+    Cancelar = botao(ToolBar, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
+    Pesquisar = botao(ToolBar, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
+    Sair = botao(ToolBar, QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
+
+    auto* faixa = new QHBoxLayout;
+    DescStatus = rotulo(this, QStringLiteral("DescStatus"));
+    DescStatus->setToolTip(QStringLiteral("Status do AWB"));
+    L_Calcula = rotulo(this, QStringLiteral("L_Calcula"), TAWB::NaoCalculado);
+    faixa->addWidget(DescStatus);
+    faixa->addStretch();
+    faixa->addWidget(L_Calcula);
+    layout->addLayout(faixa);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabAWB = montaAbaAWB();
+    TabNds = montaAbaNds();
+    PageControl1->addTab(TabAWB, QStringLiteral("AWB"));
+    PageControl1->addTab(TabNds, QStringLiteral("Nds"));
+    layout->addWidget(PageControl1, 1);
+    montaPainelGravar();
+}
+
+QWidget* TFCadAWB::montaAbaAWB()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabAWB"));
+    auto* painel = new QWidget(aba);
+    DBRadio_Tarifa = radio(painel, QStringLiteral("DBRadio_Tarifa"), QStringLiteral("Tarifa"),
+                           {QStringLiteral("Geral"), QStringLiteral("Espec."), QStringLiteral("Expressa"), QStringLiteral("Spot")},
+                           {QStringLiteral("G"), QStringLiteral("E"), QStringLiteral("X"), QStringLiteral("S")});
+    DBRadio_FRAP = radio(painel, QStringLiteral("DBRadio_FRAP"), QStringLiteral("FRAP"),
+                         {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Outros")},
+                         {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("O")});
+    DBRadio_AvisarEmbarque = radio(painel, QStringLiteral("DBRadio_AvisarEmbarque"), QStringLiteral("Tipo de Embarque"),
+                                   {QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")});
+    DBCombo_Conteudo = new DBComboBox(painel);
+    DBCombo_Conteudo->setObjectName(QStringLiteral("DBCombo_Conteudo"));
+    DBCombo_Embalagem = new DBComboBox(painel);
+    DBCombo_Embalagem->setObjectName(QStringLiteral("DBCombo_Embalagem"));
+    DBCombo_TarEspecifica = new DBComboBox(painel);
+    DBCombo_TarEspecifica->setObjectName(QStringLiteral("DBCombo_TarEspecifica"));
+    DBCombo_TarEspecifica->addItems({QString(), "001", "010", "020", "030", "050", "055", "070", "071", "072", "080", "120",
+                                     "130", "140", "150", "160", "180", "190", "195", "200", "210", "220", "240"});
+    ckTarifa = marca(painel, QStringLiteral("ckTarifa"), QStringLiteral("Sim"));
+    ckAliq = marca(painel, QStringLiteral("ckAliq"), QStringLiteral("Alíq. Calculada"));
+    DBCalc_Tx_Ter_Destino = marca(painel, QStringLiteral("DBCalc_Tx_Ter_Destino"), QStringLiteral("Calc. Tx.Ter.Dest."));
+    Edt_Estado = new QLineEdit(painel);
+    Edt_Estado->setObjectName(QStringLiteral("Edt_Estado"));
+    Edt_Estado->setMaxLength(2);
+    EdtTotAWB = new QLineEdit(painel);
+    EdtTotAWB->setObjectName(QStringLiteral("EdtTotAWB"));
+    EdtTotAWB->setReadOnly(true);
+    SB_CalculaAWB = new QPushButton(QStringLiteral("Calcular"), painel);
+    SB_CalculaAWB->setObjectName(QStringLiteral("SB_CalculaAWB"));
+    connect(SB_CalculaAWB, &QPushButton::clicked, this, [this] { executa([this] { SB_CalculaAWBClick(); }); });
+
+    Campos = new TCamposTela(this, DS_Awb, painel, {
+        {{.campo = "AWB", .rotulo = "AWB", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_AWB", .largura = 14},
+         {.campo = "SIG_TRANSPORTADORA", .rotulo = "Cia", .obrigatorio = true, .nome = "DbEdt_Transportadora", .largura = 4,
+          .chave = {"STORED_FK_TRANSPORTADORA", "Transportadora não Existe."}, .pesquisa = "TFPesqSimplesTransportadora"},
+         {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataAwb"}},
+        {{.campo = "SIG_ORIGEM", .rotulo = "Origem", .obrigatorio = true, .nome = "DbEdt_Origem", .largura = 4,
+          .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
+         {.campo = "SIG_DESTINO", .rotulo = "Destino", .obrigatorio = true, .nome = "DbEdt_Destino", .largura = 4,
+          .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
+         {.campo = "CNPJ_EXPEDIDOR", .rotulo = "CNPJ Expedidor", .nome = "DbEdt_CnpjExpedidor", .largura = 16}},
+        {{.campo = "CONTEUDO", .rotulo = "Conteúdo", .obrigatorio = true, .pronto = DBCombo_Conteudo},
+         {.campo = "EMBALAGEM", .rotulo = "Embalagem", .obrigatorio = true, .pronto = DBCombo_Embalagem},
+         {.campo = "COD_TARIFAESPECIFICA", .rotulo = "Tar. Específica", .pronto = DBCombo_TarEspecifica}},
+        {{.campo = "QTDEVOLUMES", .rotulo = "Volumes", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_Volumes"},
+         {.campo = "PESO_REAL", .rotulo = "Peso Real", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_PesoReal"},
+         {.campo = "PESO_TAXADO", .rotulo = "Peso Taxado", .tipo = TipoCampo::Numero, .obrigatorio = true,
+          .nome = "DbEdt_PesoTaxado"},
+         {.campo = "VALOR_DEC_TRANSP", .rotulo = "Vl. Declarado", .tipo = TipoCampo::Numero, .nome = "DbEdt_ValorDeclarado"}},
+        {{.campo = "TIPO_TARIFA", .rotulo = "Tarifa", .pronto = DBRadio_Tarifa},
+         {.campo = "FRAP", .rotulo = "Frete a Pagar", .pronto = DBRadio_FRAP},
+         {.campo = "IMPRIMIR", .rotulo = "Tipo de Embarque", .pronto = DBRadio_AvisarEmbarque}},
+        {{.campo = "NOME_CLIENTE", .rotulo = "Nome ( Não Abreviar )", .nome = "DbEdt_NomeCliente", .colunas = 2},
+         {.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .nome = "DbEdt_CnpjCpf"},
+         {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"}},
+        {{.campo = "TOTAL_AWB", .rotulo = "Tarifa", .tipo = TipoCampo::Numero, .nome = "DbEdt_TotalAwb"},
+         {.campo = "TX_COMBUSTIVEL", .rotulo = "Tx.Combustível", .tipo = TipoCampo::Numero, .nome = "DbEdt_TxCombustivel"},
+         {.campo = "TX_TER_ORIGEM", .rotulo = "Tx.Ter.Origem", .tipo = TipoCampo::Numero, .nome = "DbEdt_TxTerOrigem"},
+         {.campo = "TX_TER_DESTINO", .rotulo = "Tx.Ter.Destino", .tipo = TipoCampo::Numero, .nome = "DbEdt_TxTerDestino"}},
+        {{.campo = "REDESPACHO", .rotulo = "Redespacho", .tipo = TipoCampo::Numero, .nome = "DbEdt_Redespacho"},
+         {.campo = "TX_AGENTE", .rotulo = "Tx.Agente", .tipo = TipoCampo::Numero, .nome = "DbEdt_TxAgente"},
+         {.campo = "ADVALOREM", .rotulo = "AdValorem", .tipo = TipoCampo::Leitura, .nome = "DbEdt_AdValorem"},
+         {.campo = "ALIQUOTA_ICMS", .rotulo = "% ICMS", .tipo = TipoCampo::Numero, .nome = "DbEdt_AliquotaIcms"},
+         {.campo = "ICMS", .rotulo = "ICMS", .tipo = TipoCampo::Leitura, .nome = "DbEdt_Icms"}},
+        {{.campo = "CALC_TARIFA", .rotulo = "Calcula Tarifa", .pronto = ckTarifa},
+         {.campo = "ALIQ_CALC", .rotulo = "Alíquota", .pronto = ckAliq},
+         {.campo = "CALC_TX_TER_DESTINO", .rotulo = "Taxa de Destino", .pronto = DBCalc_Tx_Ter_Destino}},
+        {{.campo = "OBSERVACAO_AWB", .rotulo = "Cálculo", .tipo = TipoCampo::Leitura, .nome = "DBMemo_OBS_AWB", .colunas = 3}},
+    });
+    // The controls the screen made itself are bound here.
+    for (const auto& [controle, campo] :
+         {std::pair<korv::ui::DataAware*, const char*>{DBCombo_Conteudo, "CONTEUDO"}, {DBCombo_Embalagem, "EMBALAGEM"},
+          {DBCombo_TarEspecifica, "COD_TARIFAESPECIFICA"}, {DBRadio_Tarifa, "TIPO_TARIFA"}, {DBRadio_FRAP, "FRAP"},
+          {ckTarifa, "CALC_TARIFA"}, {ckAliq, "ALIQ_CALC"}, {DBCalc_Tx_Ter_Destino, "CALC_TX_TER_DESTINO"}})
+        controle->bind(DS_Awb, QLatin1String(campo));
+    auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(painel);
+    auto* total = new QHBoxLayout;
+    total->addWidget(new QLabel(QStringLiteral("UF Destinatário"), aba));
+    total->addWidget(Edt_Estado);
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Total AWB"), aba));
+    total->addWidget(EdtTotAWB);
+    total->addWidget(SB_CalculaAWB);
+    layout->addLayout(total);
+    layout->addStretch();
+    return aba;
+}
+
+QWidget* TFCadAWB::montaAbaNds()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabNds"));
+    auto* layout = new QVBoxLayout(aba);
+    ToolBar3 = new QToolBar(aba);
+    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
+    layout->addWidget(ToolBar3);
+    Incluir1 = botao(ToolBar3, QStringLiteral("Incluir1"), QStringLiteral("&Incluir"), [this] { Incluir1Click(); });
+    Excluir1 = botao(ToolBar3, QStringLiteral("Excluir1"), QStringLiteral("&Excluir"), [this] { Excluir1Click(); });
+    Gravar1 = botao(ToolBar3, QStringLiteral("Gravar1"), QStringLiteral("&Gravar"), [this] { Gravar1Click(); });
+    Cancelar1 = botao(ToolBar3, QStringLiteral("Cancelar1"), QStringLiteral("&Cancelar"), [this] { Cancelar1Click(); });
+
+    auto* painel = new QWidget(aba);
+    CamposNds = new TCamposTela(this, DS_AwbNds, painel, {
+        {{.campo = "COD_GRUPOEMPRESA", .rotulo = "Empresa", .tipo = TipoCampo::Numero, .obrigatorio = true,
+          .nome = "DBEdt_Empresa", .largura = 5, .pesquisa = "TFPesqSimplesGrupoEmpresa"},
+         {.campo = "NUMERO_ND", .rotulo = "ND", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DBedt_ND",
+          .largura = 10}},
+    });
+    DBEdt_Empresa = CamposNds->edit(QStringLiteral("COD_GRUPOEMPRESA"));
+    DBedt_ND = CamposNds->edit(QStringLiteral("NUMERO_ND"));
+    AoSair(DBEdt_Empresa, this, [this] { DBEdt_EmpresaExit(); });
+    AoSair(DBedt_ND, this, [this] { DBedt_NDExit(); });
+    layout->addWidget(painel);
+
+    auto* entrega = new QHBoxLayout;
+    Edt_Data_Entrega = new QLineEdit(aba);
+    Edt_Data_Entrega->setObjectName(QStringLiteral("Edt_Data_Entrega"));
+    Edt_Data_Entrega->setInputMask(QStringLiteral("99/99/9999 99:99;_"));
+    Edt_Recebedor = new QLineEdit(aba);
+    Edt_Recebedor->setObjectName(QStringLiteral("Edt_Recebedor"));
+    Edt_Recebedor->setMaxLength(20);
+    entrega->addWidget(new QLabel(QStringLiteral("Data de Entrega"), aba));
+    entrega->addWidget(Edt_Data_Entrega);
+    entrega->addWidget(new QLabel(QStringLiteral("Recebedor"), aba));
+    entrega->addWidget(Edt_Recebedor, 1);
+    layout->addLayout(entrega);
+
+    DBGrid_Nivel1 = CriaGradeLista(aba, QStringLiteral("DBGrid_Nivel1"), DS_View_CADNDAWB,
+                                   {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp")},
+                                    {QStringLiteral("NUMERO_ND"), QStringLiteral("ND")},
+                                    {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão")},
+                                    {QStringLiteral("REM_NOME"), QStringLiteral("Remetente")},
+                                    {QStringLiteral("DEST_NOME"), QStringLiteral("Destinatário")},
+                                    {QStringLiteral("REM_CIDADE"), QStringLiteral("Cid.Origem")},
+                                    {QStringLiteral("DEST_CIDADE"), QStringLiteral("Cid. Destino")},
+                                    {QStringLiteral("VALOR_TOT_FRETE_ND"), QStringLiteral("Total Frete")},
+                                    {QStringLiteral("UNITIZADOR"), QStringLiteral("Unitizador")},
+                                    {QStringLiteral("Docto Fiscal"), QStringLiteral("Docto Fiscal")},
+                                    {QStringLiteral("xMotivo"), QStringLiteral("Situação")},
+                                    {QStringLiteral("DH_INCLUSAO"), QStringLiteral("Dt.Inclusão")},
+                                    {QStringLiteral("DT_LIMITE_ENTREGA"), QStringLiteral("Dt.Limite p/Entrega")}});
+    layout->addWidget(DBGrid_Nivel1, 1);
+
+    auto* totais = new QHBoxLayout;
+    for (const auto& [rotuloLabel, nome, destino] :
+         {std::tuple{"Volume :", "L_TotVolume", &L_TotVolume}, std::tuple{"Peso Real :", "L_TotReal", &L_TotReal},
+          std::tuple{"Taxado :", "L_TotTaxado", &L_TotTaxado}, std::tuple{"Valor Nds :", "L_TotNds", &L_TotNds},
+          std::tuple{"Peso Cubado :", "L_TotCubado", &L_TotCubado}}) {
+        totais->addWidget(new QLabel(QString::fromUtf8(rotuloLabel), aba));
+        *destino = rotulo(aba, QLatin1String(nome));
+        totais->addWidget(*destino);
+    }
+    totais->addStretch();
+    layout->addLayout(totais);
+    return aba;
+}
+
+void TFCadAWB::montaPainelGravar()
+{
+    Panel_Gravar = new QFrame(this);
+    Panel_Gravar->setObjectName(QStringLiteral("Panel_Gravar"));
+    Panel_Gravar->setFrameShape(QFrame::Box);
+    auto* layout = new QHBoxLayout(Panel_Gravar);
+    layout->addWidget(new QLabel(QStringLiteral("  Selecione a Opção:"), Panel_Gravar));
+    Button1 = new QPushButton(QStringLiteral("Apenas Confrete"), Panel_Gravar);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Emissão AWB"), Panel_Gravar);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    layout->addWidget(Button1);
+    layout->addWidget(Button2);
+    connect(Button1, &QPushButton::clicked, this, [this] { executa([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { executa([this] { Button2Click(); }); });
+    Panel_Gravar->setGeometry(202, 132, 420, 82);
+    Panel_Gravar->hide();
+}
+
+void TFCadAWB::preencheListas()
+{
+    for (const auto& [combo, sql] :
+         {std::pair{DBCombo_Embalagem, QStringLiteral("select ds_embalagem from dbo.embalagem where exibe_awb = :e")},
+          std::pair{DBCombo_Conteudo, QStringLiteral("select ds_conteudo from dbo.conteudo where exibe_awb = :e")}}) {
+        korv::db::Dataset lista(FDMDataBase->ADODatabase, sql);
+        lista.setParamValues({true});
+        lista.open();
+        combo->fillFromDataset(lista, lista.field(0).name());
+    }
+}
+
+// --- Behaviour -------------------------------------------------------------------------------------------
+
+void TFCadAWB::ligaDocumento()
+{
+    TelaAWB& tela = AWB->Tela;
+    tela.mensagem = [this](const QString& texto, int icone) { MensagemSistema(this, texto, icone); };
+    tela.pergunta = [this](const QString& texto) {
+        return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    tela.pesquisaAWB = [](const QString& transportadora) -> std::optional<ChaveAWB> {
+        LimpaRetornoPesquisa(1, 3);
+        AbrePesquisa(QStringLiteral("TFPesqSimplesAwb"), transportadora);
+        if (RetornoPesquisa1.trimmed().isEmpty())
+            return std::nullopt;
+        return ChaveAWB{RetornoPesquisa2, RetornoPesquisa1, RetornoPesquisa3};
+    };
+    tela.pesquisaND = []() -> std::optional<std::pair<int, int>> {
+        LimpaRetornoPesquisa(1, 2);
+        AbreFormularioPorNome(QStringLiteral("TFPesqRapidaNotaDespacho"), true);
+        if (RetornoPesquisa2.trimmed().isEmpty())
+            return std::nullopt;
+        return std::pair{RetornoPesquisa1.toInt(), RetornoPesquisa2.toInt()};
+    };
+    tela.autorizaConfrete = [this](const AutorizacaoAWB& anterior) -> std::optional<AutorizacaoAWB> {
+        TFAutorizacao::CriaAutorizacao(this, kNivel2, kNivel3, QStringLiteral("Autoriza Confrete"), anterior.grupo,
+                                       anterior.usuario, QString(), 255, QStringLiteral("Operacional"));
+        if (RetornoPesquisa1.trimmed().isEmpty())
+            return std::nullopt;
+        return AutorizacaoAWB{RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3};
+    };
+    tela.motivoConfrete = [this] {
+        TFLogAlteracao::Pedido pedido;
+        pedido.tipoMotivo = 11;
+        pedido.mensagem = QStringLiteral("Selecione o motivo");
+        pedido.titulo = QStringLiteral("Justificativa de ND convencional em AWB expresso");
+        TFLogAlteracao::CriaLogAlteracao(this, pedido);
+    };
+    tela.abreSintegra = [](const QString&, const QString&) { AbreSintegra(); };
+    tela.focoValorDeclarado = [this] {
+        if (QWidget* edit = Campos->controle(QStringLiteral("VALOR_DEC_TRANSP")); edit && isVisible())
+            edit->setFocus();
+    };
+    tela.atualiza = [this] { mostraEstado(); };
+    connect(AWB, &TAWB::mudou, this, [this] { mostraEstado(); });
+    connect(AWB->Qry_Awb, &korv::db::Dataset::stateChanged, this, [this] { mostraEstado(); });
+    connect(AWB->Qry_AwbNds, &korv::db::Dataset::stateChanged, this, [this] { mostraEstado(); });
+    // A change of a priced input: the waybill is not calculated any more.
+    for (QWidget* controle : {static_cast<QWidget*>(DBRadio_Tarifa), static_cast<QWidget*>(DBRadio_FRAP)})
+        connect(static_cast<DBRadioGroup*>(controle), &DBRadioGroup::itemClicked, this, [this] { AWB->MarcaNaoCalculado(); });
+    for (const char* campo : {"QTDEVOLUMES", "PESO_REAL", "PESO_TAXADO", "SIG_TRANSPORTADORA", "SIG_ORIGEM", "SIG_DESTINO"})
+        if (auto* edit = Campos->edit(QLatin1String(campo)))
+            connect(edit, &QLineEdit::textEdited, this, [this] { AWB->MarcaNaoCalculado(); });
+    for (DBComboBox* combo : {DBCombo_Conteudo, DBCombo_Embalagem, DBCombo_TarEspecifica})
+        connect(combo, &QComboBox::activated, this, [this] { AWB->MarcaNaoCalculado(); });
+    connect(DBRadio_AvisarEmbarque, &DBRadioGroup::itemClicked, this, [this](int indice) {
+        static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
+        AWB->TipoEmbarque = letras.value(indice);
+    });
+    for (DBCheckBox* caixa : {ckTarifa, ckAliq})
+        connect(caixa, &QCheckBox::clicked, this, [this] { executa([this] { AWB->ckTarifaClick(); }); });
+    connect(Edt_Estado, &QLineEdit::textEdited, this, [this](const QString& uf) { AWB->EstadoDestinatario = uf.trimmed().toUpper(); });
+}
+
+void TFCadAWB::executa(const std::function<void()>& acao)
+{
+    ExecutaAcao(this, acao);
+    mostraEstado();
+}
+
+void TFCadAWB::mostraEstado()
+{
+    if (m_mostrando)
+        return;
+    m_mostrando = true;
+    const bool editando = AWB->EmEdicao();
+    const bool inserindo = AWB->Qry_Awb->state() == DatasetState::Insert;
+    const bool aberto = AWB->Aberto();
+    const bool itemEditando = AWB->ItemEmEdicao();
+    L_Calcula->setText(AWB->MarcaCalculo);
+    DescStatus->setText(aberto || inserindo ? TAWB::TextoStatus(AWB->Status()) : QString());
+    EdtTotAWB->setText(AWB->TotalAWB);
+    if (Edt_Estado->text() != AWB->EstadoDestinatario)
+        Edt_Estado->setText(AWB->EstadoDestinatario);
+    Edt_Estado->setReadOnly(!editando);
+    for (QWidget* chave : {Campos->controle(QStringLiteral("AWB")), Campos->controle(QStringLiteral("SIG_TRANSPORTADORA"))})
+        if (chave)
+            chave->setEnabled(inserindo);
+    const bool temItens = AWB->Qry_View_CADNDAWB->isActive() && !AWB->Qry_View_CADNDAWB->isEmpty();
+    SB_CalculaAWB->setEnabled(editando && temItens);
+    DBRadio_Tarifa->setEnabled(!SB_CalculaAWB->isEnabled());
+    DBCombo_TarEspecifica->setEnabled(editando && (AWB->Campo("TIPO_TARIFA") == QLatin1String("E") ||
+                                                   AWB->Campo("TIPO_TARIFA") == QLatin1String("S")));
+    DBRadio_AvisarEmbarque->setEnabled(editando);
+    static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
+    const int embarque = letras.indexOf(AWB->TipoEmbarque);
+    if (embarque >= 0 && DBRadio_AvisarEmbarque->button(embarque))
+        DBRadio_AvisarEmbarque->button(embarque)->setChecked(true);
+    ckTarifa->setText(AWB->Campo("CALC_TARIFA") == QLatin1String("N") ? QStringLiteral("Não") : QStringLiteral("Sim"));
+    DBRadio_Tarifa->button(2)->setText(AWB->TextoTarifaExpressa);
+    if (auto* total = Campos->edit(QStringLiteral("TOTAL_AWB")))
+        total->setReadOnly(AWB->Campo("CALC_TARIFA") != QLatin1String("N"));
+    BotoesAWB();
+    BotoesNDs();
+    HabilitaAbas();
+    const bool entrega = itemEditando && AWB->EntregaDiretaPermitida();
+    Edt_Data_Entrega->setEnabled(entrega);
+    Edt_Recebedor->setEnabled(entrega);
+    if (Edt_Recebedor->text() != AWB->Recebedor && itemEditando)
+        Edt_Recebedor->setText(AWB->Recebedor);
+    L_TotVolume->setText(AWB->Totais.volume);
+    L_TotReal->setText(AWB->Totais.real);
+    L_TotTaxado->setText(AWB->Totais.taxado);
+    L_TotNds->setText(AWB->Totais.nds);
+    L_TotCubado->setText(AWB->Totais.cubado);
+    m_mostrando = false;
+}
+
+// The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.
+void TFCadAWB::BotoesAWB()
+{
+    const bool editando = AWB->EmEdicao();
+    const bool livre = !editando && !AWB->ItemEmEdicao();
+    Incluir->setEnabled(livre && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Alterar->setEnabled(livre && AWB->Aberto() && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
+    Gravar->setEnabled(editando);
+    Cancelar->setEnabled(editando);
+    Pesquisar->setEnabled(livre);
+    Sair->setEnabled(livre);
+}
+
+// The items' tool bar: nothing without a stored waybill on screen.
+void TFCadAWB::BotoesNDs()
+{
+    const bool itemEditando = AWB->ItemEmEdicao();
+    const bool comAwb = AWB->Aberto() && !AWB->EmEdicao();
+    const bool temItens = AWB->Qry_View_CADNDAWB->isActive() && !AWB->Qry_View_CADNDAWB->isEmpty();
+    Incluir1->setEnabled(comAwb && !itemEditando && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Excluir1->setEnabled(comAwb && !itemEditando && temItens &&
+                         DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
+    Gravar1->setEnabled(itemEditando);
+    Cancelar1->setEnabled(itemEditando);
+    DBEdt_Empresa->setEnabled(itemEditando);
+    DBedt_ND->setEnabled(itemEditando);
+}
+
+// While the record or an item is edited only its tab shows (all of them during a calculation).
+void TFCadAWB::HabilitaAbas()
+{
+    const bool todas = AWB->Calculando || (!AWB->EmEdicao() && !AWB->ItemEmEdicao());
+    PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), todas || AWB->EmEdicao());
+    PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
+}
+
+// --- Opening ----------------------------------------------------------------------------------------------
+
+void TFCadAWB::abreAWB(const QString& transportadora, const QString& awb, bool recalcular)
+{
+    AWB->abreAWB(transportadora, awb, recalcular);
+    mostraEstado();
+}
+
+void TFCadAWB::AbreDocumento(const QString& codigo, const QString& numero)
+{
+    abreAWB(codigo, numero, false);
+}
+
+// --- Tool bar ----------------------------------------------------------------------------------------------
+
+void TFCadAWB::IncluirClick()
+{
+    AWB->Incluir();
+    DBRadio_AvisarEmbarque->setItems({QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")});
+    PageControl1->setCurrentWidget(TabAWB);
+    if (QWidget* numero = Campos->controle(QStringLiteral("AWB")); numero && isVisible())
+        numero->setFocus();
+}
+
+void TFCadAWB::AlterarClick()
+{
+    if (AWB->Alterar())
+        PageControl1->setCurrentWidget(TabAWB);
+}
+
+void TFCadAWB::GravarClick()
+{
+    AWB->EstadoDestinatario = Edt_Estado->text().trimmed().toUpper();
+    if (!AWB->Gravar())
+        return;
+    Panel_Gravar->setGeometry(202, 132, Panel_Gravar->width(), 82);
+    Panel_Gravar->raise();
+    Panel_Gravar->show();
+}
+
+void TFCadAWB::Button1Click()
+{
+    try {
+        AWB->ApenasConfrete();
+    } catch (const korv::db::Abort&) {
+        Panel_Gravar->hide();
+        throw;
+    }
+    Panel_Gravar->hide();
+    PageControl1->setCurrentWidget(TabAWB);
+}
+
+void TFCadAWB::Button2Click()
+{
+    try {
+        AWB->EmissaoAWB();
+    } catch (const korv::db::Abort&) {
+        Panel_Gravar->hide();
+        throw;
+    }
+    Panel_Gravar->hide();
+    PageControl1->setCurrentWidget(TabAWB);
+}
+
+void TFCadAWB::CancelarClick()
+{
+    Panel_Gravar->hide();
+    AWB->Cancelar();
+}
+
+void TFCadAWB::PesquisarClick()
+{
+    AWB->SigTransportadoraAbrir.clear();
+    AWB->AwbAbrir.clear();
+    AWB->Pesquisar();
+}
+
+void TFCadAWB::SairClick()
+{
+    const QStringList retorno = AWB->Retorno();
+    RetornoPesquisa1 = retorno.value(0);
+    RetornoPesquisa2 = retorno.value(1);
+    RetornoPesquisa3.clear();
+    close();
+}
+
+void TFCadAWB::SB_CalculaAWBClick()
+{
+    AWB->EstadoDestinatario = Edt_Estado->text().trimmed().toUpper();
+    AWB->Calcular();
+}
+
+// --- The "Nds" tab ------------------------------------------------------------------------------------------
+
+void TFCadAWB::Incluir1Click()
+{
+    Edt_Data_Entrega->clear();
+    Edt_Recebedor->clear();
+    if (!AWB->IncluiItem())
+        return;
+    PageControl1->setCurrentWidget(TabNds);
+    if (isVisible())
+        DBedt_ND->setFocus();
+}
+
+void TFCadAWB::DBEdt_EmpresaExit()
+{
+    if (!AWB->SaidaGrupoItem() && isVisible())
+        DBEdt_Empresa->setFocus();
+}
+
+void TFCadAWB::DBedt_NDExit()
+{
+    if (!AWB->ItemEmEdicao())
+        return;
+    if (!AWB->SaidaNDItem() && isVisible())
+        DBEdt_Empresa->setFocus();
+}
+
+void TFCadAWB::Gravar1Click()
+{
+    AWB->DataEntrega = Edt_Data_Entrega->text().contains(QLatin1Char('_')) ? QString() : Edt_Data_Entrega->text();
+    AWB->Recebedor = Edt_Recebedor->text().trimmed();
+    if (!AWB->GravaItem())
+        return;
+    Edt_Data_Entrega->clear();
+    Edt_Recebedor->clear();
+    if (isVisible())
+        Incluir1->setFocus();
+}
+
+void TFCadAWB::Cancelar1Click()
+{
+    AWB->CancelaItem();
+}
+
+void TFCadAWB::Excluir1Click()
+{
+    AWB->ExcluiItem();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The air waybill screen "Cadastro de AWB": a view over one TAWB. It opens from the menu
+// (Operação > Lançamento AWB), from the document opener ("A") and hidden from code that drives
+// its published handlers; when it closes, the lookup registers hold the waybill on screen.
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "airwaybills/modelo/UAWB.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Screen.h"
+
+class TCamposTela;
+
+class TFCadAWB : public korv::ui::Form, public AbreDocumentoTela {
+    Q_OBJECT
+public:
+    explicit TFCadAWB(QWidget* parent = nullptr);
+    ~TFCadAWB() override;
+
+    TAWB& Documento() { return *AWB; }
+
+    // --- Operations other code calls ----------------------------------------------------------------
+    void abreAWB(const QString& transportadora, const QString& awb, bool recalcular);
+    void AbreDocumento(const QString& codigo, const QString& numero) override;
+    void GravaAWB() { AWB->GravaAWB(); }
+    bool ModoOculto() const { return AWB->ModoOculto; }
+    void setModoOculto(bool oculto) { AWB->ModoOculto = oculto; }
+
+    // --- Tool bar -------------------------------------------------------------------------------------------
+    void IncluirClick();
+    void AlterarClick();
+    void GravarClick();
+    void CancelarClick();
+    void PesquisarClick();
+    void SairClick();
+    void SB_CalculaAWBClick();
+    // The save panel's buttons.
+    void Button1Click();
+    void Button2Click();
+
+    // --- The "Nds" tab ---------------------------------------------------------------------------------------
+    void Incluir1Click();
+    void Excluir1Click();
+    void Gravar1Click();
+    void Cancelar1Click();
+    void DBEdt_EmpresaExit();
+    void DBedt_NDExit();
+
+    // --- Layout ---------------------------------------------------------------------------------------------
+    QToolBar* ToolBar;
+    QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Sair;
+    QTabWidget* PageControl1;
+    QWidget *TabAWB, *TabNds;
+    QLabel *L_Calcula, *DescStatus;
+    QLineEdit* EdtTotAWB;
+    QPushButton* SB_CalculaAWB;
+    korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque;
+    korv::ui::DBComboBox *DBCombo_Conteudo, *DBCombo_Embalagem, *DBCombo_TarEspecifica;
+    korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino;
+    QLineEdit* Edt_Estado;
+    QFrame* Panel_Gravar;
+    QPushButton *Button1, *Button2;
+    // The "Nds" tab.
+    QToolBar* ToolBar3;
+    QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1;
+    korv::ui::DBEdit *DBEdt_Empresa, *DBedt_ND;
+    QLineEdit *Edt_Data_Entrega, *Edt_Recebedor;
+    korv::ui::DBGrid* DBGrid_Nivel1;
+    QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
+
+private:
+    void montaTela();
+    QWidget* montaAbaAWB();
+    QWidget* montaAbaNds();
+    void montaPainelGravar();
+    QPushButton* botao(QToolBar* barra, const QString& nome, const QString& legenda, std::function<void()> acao);
+    void ligaDocumento();
+    void executa(const std::function<void()>& acao);
+    void mostraEstado();
+    void BotoesAWB();
+    void BotoesNDs();
+    void HabilitaAbas();
+    void preencheListas();
+
+    TAWB* AWB;
+    korv::ui::DataSource *DS_Awb, *DS_AwbNds, *DS_View_CADNDAWB;
+    TCamposTela* Campos = nullptr;
+    TCamposTela* CamposNds = nullptr;
+    bool m_mostrando = false;
+};

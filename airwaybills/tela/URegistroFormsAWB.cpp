@@ -1,0 +1,11 @@
+#include "airwaybills/tela/URegistroFormsAWB.h"
+
+#include "airwaybills/tela/UCadAWB.h"
+#include "airwaybills/tela/UPesqSimplesAwb.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsAWB()
+{
+    korv::ui::FormRegistry::add<TFCadAWB>();
+    korv::ui::FormRegistry::add<TFPesqSimplesAwb>();
+}

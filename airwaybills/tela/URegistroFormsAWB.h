@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the air waybill screens in the form registry.
+void RegistraFormsAWB();

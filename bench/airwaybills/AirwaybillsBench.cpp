@@ -1,0 +1,181 @@
+// Air waybills at a forwarder's volumes: opening a waybill of 50 dispatch notes, its freight
+// calculation, adding (and removing) a note, and the waybill lookup by number and by CT-e key.
+// Reports the time of each and, as a counter, the requests sent to the database ("round_trips").
+// Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
+// scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
+// first run it adds 500,000 waybills of the airline BCH with 2,000,000 note items (the notes of
+// the database taken in turn) and keeps them; later runs only check they are there.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "airwaybills/modelo/UAWB.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+
+namespace {
+
+constexpr int kAwbs = 500000;
+constexpr int kItens = 2000000;
+const QString kAwb50 = QStringLiteral("9000000050");
+
+Connection& conexaoBench()
+{
+    static Connection conexao([] {
+        korv::db::ConnectionSettings settings;
+        settings.searchPath = QStringLiteral("dbo, public");
+        return settings;
+    }());
+    if (!conexao.isOpen())
+        conexao.open();
+    return conexao;
+}
+
+// The airline BCH with its fees and a GRU-REC route, 500,000 waybills (the last of them with 50
+// notes) and 2,000,000 items over the notes of the database.
+void preencheVolume(Connection& conexao)
+{
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.awb where sig_transportadora = 'BCH'")).toLongLong() >=
+        kAwbs)
+        return;
+    std::fprintf(stderr, "bench_airwaybills: adding %d waybills and %d items (once)...\n", kAwbs, kItens);
+    conexao.setStatementTimeout(0);
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.transportadora (sigla, nome) values ('BCH', 'BENCH AIRLINE') on conflict do nothing;"
+        "insert into dbo.tarawbcia (sig_transportadora, vl_taxa_ter_destino, exced_ate_300, advalorem) "
+        "  values ('BCH', 20, 0.1, 0.5) on conflict do nothing;"
+        "insert into dbo.tarawb (sig_transportadora, sig_origem, sig_destino, vigencia, tx_minima, tx_ate25, tx_26a50, "
+        "  tx_51a300, tx_301a500, tx_501a1000, tx_acima_1000, taxa_ter_destino, taxa_combustivel, taxa_awb) "
+        "  select 'BCH', 'GRU', 'REC', date '2020-01-01', 80, 6, 5, 4, 3.5, 3, 2.5, 'S', 0.5, 10 "
+        "  where not exists (select 1 from dbo.tarawb where sig_transportadora = 'BCH');"
+        // A database without enough notes gets its own.
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, cif_fob, data_emissao, quant_tot_volume, "
+        "  quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, valor_tot_nota_fiscal, valor_tot_frete_nd) "
+        "  select 1, 95000000 + i, 'L', 'C', localtimestamp, 1, 10, 0, 10, 1000, 100 from generate_series(1, 1000) i "
+        "  where (select count(*) from dbo.nota_despacho) < 1000 on conflict do nothing;"
+        "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, conteudo, embalagem, emissor, "
+        "  status, cd_cte, qtdevolumes, peso_real, peso_taxado) "
+        "  select (9000000000 + i)::text, 'BCH', 'GRU', 'REC', localtimestamp - make_interval(days => i % 365), "
+        "    'PECAS', 'CAIXA', 'BENCH', 'L', lpad(i::text, 44, '3'), 1, 1, 1 "
+        "  from generate_series(1, %1) i on conflict do nothing;"
+        "with notas as (select cod_grupoempresa, numero_nd, row_number() over (order by cod_grupoempresa, numero_nd) - 1 as n "
+        "                 from dbo.nota_despacho), "
+        "     total as (select count(*) as t from notas) "
+        "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+        "  select (9000000000 + 1 + (i - 1) / 4)::text, 'BCH', n.cod_grupoempresa, n.numero_nd "
+        "    from generate_series(1, %2) i, total join notas n on true "
+        "   where n.n = (i - 1) % total.t "
+        "  on conflict do nothing;"
+        "delete from dbo.awb_nds where sig_transportadora = 'BCH' and sig_awb = '%3';"
+        "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+        "  select '%3', 'BCH', cod_grupoempresa, numero_nd from dbo.nota_despacho order by 1, 2 limit 50;"
+        "analyze dbo.awb; analyze dbo.awb_nds;")
+                              .arg(kAwbs)
+                              .arg(kItens)
+                              .arg(kAwb50));
+}
+
+template <class Acao>
+void mede(benchmark::State& state, Acao acao)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        acao(conexao);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+
+SessaoAWB sessao()
+{
+    return SessaoAWB{QStringLiteral("BENCH"), 1, QStringLiteral("11222333000181")};
+}
+
+void BM_AbreAWBDe50NDs(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        TAWB awb(&conexao, sessao());
+        awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
+        benchmark::DoNotOptimize(awb.Qry_View_CADNDAWB->recordCount());
+    });
+}
+BENCHMARK(BM_AbreAWBDe50NDs)->Unit(benchmark::kMillisecond);
+
+void BM_CalculaAWBDe50NDs(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TAWB awb(&conexao, sessao());
+    awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
+    awb.RecalcularAWB = true;
+    awb.Alterar();
+    mede(state, [&](Connection&) {
+        awb.Calcular();
+        benchmark::DoNotOptimize(awb.TotalAWB);
+    });
+    awb.Cancelar();
+}
+BENCHMARK(BM_CalculaAWBDe50NDs)->Unit(benchmark::kMillisecond);
+
+// One note added to a waybill of 50 (its checks, the item procedure, the lists and totals
+// again); removed again outside the measure.
+void BM_IncluiNDNoAWB(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    Dataset nota(&conexao, QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho n where "
+                                          "coalesce(status, 'L') = 'L' and not exists (select 1 from dbo.awb_nds i where "
+                                          "i.cod_grupoempresa = n.cod_grupoempresa and i.numero_nd = n.numero_nd and "
+                                          "i.sig_awb = :a and i.sig_transportadora = 'BCH') limit 1"));
+    nota.setParamValues({kAwb50});
+    nota.open();
+    const QVariantList livre{nota.field(0).value(), nota.field(1).value()};
+    TAWB awb(&conexao, sessao());
+    awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
+    mede(state, [&](Connection& c) {
+        awb.IncluiItem();
+        awb.Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(livre.value(0));
+        awb.Qry_AwbNds->fieldByName(QStringLiteral("NUMERO_ND")).setValue(livre.value(1));
+        awb.SaidaNDItem();
+        awb.GravaItem();
+        state.PauseTiming();
+        c.execute(QStringLiteral("select retornanumeronid from dbo.stored_iae_awb_nds('E', :a, 'BCH', :n, :g)"),
+                  {kAwb50, livre.value(1), livre.value(0)});
+        state.ResumeTiming();
+    });
+}
+BENCHMARK(BM_IncluiNDNoAWB)->Unit(benchmark::kMillisecond);
+
+void BM_PesquisaAWB(benchmark::State& state)
+{
+    const int caso = int(state.range(0));
+    mede(state, [caso](Connection& conexao) {
+        static const QString filtros[] = {QStringLiteral("dbo.normaliza(awb) = dbo.normaliza(:v)"), QStringLiteral("cd_cte = :v"),
+                                          QStringLiteral("dbo.normaliza(awb) like dbo.normaliza(:v)")};
+        static const QString valores[] = {QStringLiteral("9000123456"), QString(44 - 6, QLatin1Char('3')) + "123456",
+                                          QStringLiteral("%9000123%")};
+        Dataset achados(&conexao, QStringLiteral("select * from dbo.view_pesquisaawb where ") + filtros[caso]);
+        achados.setParamValues({valores[caso]});
+        achados.open();
+        benchmark::DoNotOptimize(achados.recordCount());
+    });
+}
+BENCHMARK(BM_PesquisaAWB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplicacao(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

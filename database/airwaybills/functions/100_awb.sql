@@ -1,0 +1,255 @@
+-- The waybill record: who may change a delivered waybill, the existence check, the record
+-- procedure and the answers of the save's side steps.
+
+-- Whether this session may change a delivered waybill (its record, its dispatch notes, its
+-- reversal): the right "Altera AWB Entregue" of Operação > Lançamento AWB; the owner and
+-- administrators pass.
+create function dbo.awb_permite_entregue()
+returns boolean
+language plpgsql stable as $$
+declare
+  quem record;
+begin
+  if dbo.sessao_privilegiada() then
+    return true;
+  end if;
+  select * into quem from dbo.identidade_sessao();
+  return quem.usuario is not null
+     and dbo.getacessonivelmenu(quem.cod_grupoempresa, quem.usuario, 'Operacional', 'Operação',
+                                'Lançamento AWB', 'Altera AWB Entregue') = 'S';
+end $$;
+
+-- Whether a cancelled or delivered waybill may be opened for recalculation: only the carrier
+-- invoices ask for it, and none exist yet, so no waybill may.
+create function dbo.permiterecalcularawb(transp varchar(3), awb varchar(20))
+returns boolean
+language sql stable as $$
+  select false
+$$;
+
+-- The carrier invoice a waybill sits on (none yet).
+create function dbo.getawbfaturacia(transp varchar(3), awb varchar(20))
+returns varchar
+language sql stable as $$
+  select null::varchar
+$$;
+
+-- Whether the save must recalculate the waybill for a carrier invoice item ("S") before storing
+-- it: never while no carrier invoice exists.
+create function dbo.stored_awb_verifica_alteracao_faturaciaitem(sig_transportadora varchar(3), num_awb varchar(20),
+                                                                valor_awb numeric(19,4), usuario varchar(10),
+                                                                out ret_ok varchar(1))
+language sql stable as $$
+  select 'N'::varchar
+$$;
+
+-- Whether the waybill may be stored without a vehicle plate ("S"): a road carrier's waybill
+-- needs the plate and the driver's CPF ("N" while either is missing).
+create function dbo.stored_awb_verifica_exigeplaca(sig_transportadora varchar(3), num_awb varchar(20),
+                                                   sig_origem varchar(3), out ret_ok varchar(1))
+language sql stable as $$
+  select case when t.tipo_transp = 'R'
+                and (coalesce(btrim(a.placa_veiculo), '') = '' or coalesce(btrim(a.cpf_motorista), '') = '')
+              then 'N' else 'S' end::varchar
+    from dbo.transportadora t
+    left join dbo.awb a on a.sig_transportadora = t.sigla and a.awb = btrim($2)
+   where t.sigla = upper(btrim($1))
+$$;
+
+-- Whether the carrier is also an agent (its sigla is an agent's).
+create function dbo.isagente(sig_transportadora varchar(3))
+returns boolean
+language sql stable as $$
+  select exists (select 1 from dbo.agente g where g.sigla = upper(btrim($1)))
+$$;
+
+-- The description of the waybill's airline service.
+create function dbo.getdsservicoawb(sig_transportadora varchar(3), awb varchar(20))
+returns varchar
+language sql stable as $$
+  select coalesce(e.ds_servicotransp, e.ds_servico)::varchar
+    from dbo.awb a
+    join dbo.tarawbexpressavarig e on e.id_servicotransp = a.id_servico
+   where a.sig_transportadora = $1 and a.awb = $2
+$$;
+
+-- Whether the waybill exists ("SIM"/"NÃO") and whether its carrier is a road carrier.
+create function dbo.stored_fk_awb(awb varchar(20), sig_transportadora varchar(3), out retorna varchar(3),
+                                  out transp_rod boolean)
+language sql stable as $$
+  select case when exists (select 1 from dbo.awb a where a.awb = btrim($1) and a.sig_transportadora = upper(btrim($2)))
+              then 'SIM' else 'NÃO' end::varchar,
+         coalesce((select t.tipo_transp = 'R' from dbo.transportadora t where t.sigla = upper(btrim($2))), false)
+$$;
+
+-- Whether a carrier exists ("SIM"/"NÃO"), its type and the digits of its waybill numbers.
+create function dbo.stored_fk_transportadora(sigla varchar(3), out retorna varchar(3), out tipo_transp varchar(1),
+                                             out qt_digitos integer, out qt_digitos_requisicao integer)
+language sql stable as $$
+  select coalesce(max('SIM'), 'NÃO')::varchar, max(t.tipo_transp)::varchar, max(t.qt_digitos_confrete),
+         max(t.qt_digitos_confrete_requisicao)
+    from dbo.transportadora t where t.sigla = upper(btrim($1))
+$$;
+
+-- Puts a waybill in transit ("T"), as the co-freight-only save does.
+create function dbo.stored_status_awb_transito(awb varchar(20), sig_transportadora varchar(3), out retmsg varchar(255))
+language plpgsql as $$
+begin
+  update dbo.awb a set status = 'T'
+   where a.awb = btrim(stored_status_awb_transito.awb) and a.sig_transportadora = upper(btrim(stored_status_awb_transito.sig_transportadora))
+     and a.status = 'L';
+  retmsg := null;
+end $$;
+
+-- The count of dispatch notes and their NF total, kept on the waybill by every item change.
+create function dbo.awb_atualiza_totais(transp varchar(3), numero varchar(20))
+returns void
+language sql as $$
+  update dbo.awb a
+     set qtde_nds = t.qtde, vltotnf = t.vlnf
+    from (select count(*)::integer as qtde, coalesce(sum(n.valor_tot_nota_fiscal), 0) as vlnf
+            from dbo.awb_nds i
+            join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.numero_nd
+           where i.sig_transportadora = $1 and i.sig_awb = $2) t
+   where a.sig_transportadora = $1 and a.awb = $2
+$$;
+
+-- Inserts ("I") or changes ("A") a waybill from its row (`linha`, the record as JSON). Refusals
+-- come back in `ret_msg` and write nothing: an unknown carrier or airport, a number that is not
+-- the carrier's count of digits, a waybill that exists already (insert) or no longer (change), a
+-- change made by another session since `versao` was read, and the change of a cancelled or
+-- delivered waybill by a session without the right. The origin and destination city ids come
+-- from the airports; `ret_somente_autorizado` tells that the content boards only under
+-- authorisation (dangerous goods). The flight, manifest, CT-e, commission and stamp columns
+-- belong to other processes and are kept as stored.
+create function dbo.stored_iae_awb(
+  tipo varchar(1), linha jsonb, acao_web varchar(1) default null, versao varchar(20) default null,
+  inout valor_calc_faturacia numeric(19,4) default null, inout pad_cub_cia varchar(3) default null,
+  inout id_cidade_orig integer default null, inout id_cidade_dest integer default null,
+  out retornaawb varchar(20), out retornasigtransportadora varchar(3), out ret_msg varchar(255),
+  out ret_somente_autorizado boolean)
+language plpgsql as $$
+declare
+  registro dbo.awb;
+  atual dbo.awb;
+  versao_atual varchar;
+  carrier dbo.transportadora;
+  digitos integer;
+  usuario varchar := dbo.getusuariosessao();
+  colunas text;
+begin
+  ret_somente_autorizado := false;
+  if tipo not in ('I', 'A') then
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+  registro := jsonb_populate_record(null::dbo.awb, coalesce(linha, '{}'));
+  registro.awb := btrim(registro.awb);
+  registro.sig_transportadora := upper(btrim(registro.sig_transportadora));
+  registro.sig_origem := upper(btrim(registro.sig_origem));
+  registro.sig_destino := upper(btrim(registro.sig_destino));
+  select * into carrier from dbo.transportadora t where t.sigla = registro.sig_transportadora;
+  if not found then
+    ret_msg := 'Transportadora não Existe.';
+    return;
+  end if;
+  if coalesce(registro.awb, '') !~ '^[0-9]+$' then
+    ret_msg := 'O número do AWB deve ter apenas dígitos.';
+    return;
+  end if;
+  digitos := case when registro.tp_awb = 'R' then carrier.qt_digitos_confrete_requisicao else carrier.qt_digitos_confrete end;
+  if coalesce(digitos, 0) > 0 and length(registro.awb) <> digitos then
+    ret_msg := format('O número do AWB da transportadora %s deve ter %s dígitos.', carrier.sigla, digitos);
+    return;
+  end if;
+  select s.cod_cidade into id_cidade_orig from dbo.siglaaerea s where s.sigla = registro.sig_origem;
+  if not found then
+    ret_msg := 'Sigla Aérea de Origem não Existe.';
+    return;
+  end if;
+  select s.cod_cidade into id_cidade_dest from dbo.siglaaerea s where s.sigla = registro.sig_destino;
+  if not found then
+    ret_msg := 'Sigla Aérea de Destino não Existe.';
+    return;
+  end if;
+  if coalesce(btrim(registro.conteudo), '') = '' or coalesce(btrim(registro.embalagem), '') = '' then
+    ret_msg := 'Informe o conteúdo e a embalagem do AWB.';
+    return;
+  end if;
+  registro.id_cidade_orig := id_cidade_orig;
+  registro.id_cidade_dest := id_cidade_dest;
+  registro.pad_cub_cia := stored_iae_awb.pad_cub_cia;
+  registro.valor_calc_faturacia := stored_iae_awb.valor_calc_faturacia;
+  registro.acao_web := coalesce(stored_iae_awb.acao_web, registro.acao_web, 'N');
+  registro.tipo_fj := coalesce(registro.tipo_fj, 'F');
+
+  if tipo = 'I' then
+    if exists (select 1 from dbo.awb a where a.sig_transportadora = registro.sig_transportadora and a.awb = registro.awb) then
+      ret_msg := format('AWB %s da transportadora %s já cadastrado.', registro.awb, registro.sig_transportadora);
+      return;
+    end if;
+    registro.status := 'L';
+    registro.emissor := coalesce(registro.emissor, left(usuario, 10));
+    registro.dh_inclusao := localtimestamp(0);
+    registro.qtde_nds := 0;
+    registro.vltotnf := 0;
+    -- Columns left empty take their defaults.
+    select string_agg(quote_ident(k), ', ') into colunas
+      from jsonb_object_keys(jsonb_strip_nulls(to_jsonb(registro))) k;
+    begin
+      execute format('insert into dbo.awb (%1$s) select %1$s from jsonb_populate_record(null::dbo.awb, $1)', colunas)
+        using to_jsonb(registro);
+    exception when unique_violation then
+      ret_msg := format('AWB %s da transportadora %s já cadastrado.', registro.awb, registro.sig_transportadora);
+      return;
+    end;
+  else
+    select a.* into atual from dbo.awb a
+     where a.sig_transportadora = registro.sig_transportadora and a.awb = registro.awb
+       for update;
+    if not found then
+      ret_msg := format('AWB %s da transportadora %s não cadastrado.', registro.awb, registro.sig_transportadora);
+      return;
+    end if;
+    select a.xmin::text into versao_atual from dbo.awb a
+     where a.sig_transportadora = registro.sig_transportadora and a.awb = registro.awb;
+    if versao is not null and versao <> versao_atual then
+      ret_msg := 'O AWB foi alterado por outro usuário depois de aberto. Pesquise-o novamente antes de alterar.';
+      return;
+    end if;
+    if atual.status = 'C' and not dbo.permiterecalcularawb(atual.sig_transportadora, atual.awb)
+       and coalesce(registro.status, '') <> 'C' then
+      ret_msg := 'Impossível Alterar. O AWB esta Cancelado.';
+      return;
+    end if;
+    if atual.status = 'E' and not dbo.awb_permite_entregue()
+       and not dbo.permiterecalcularawb(atual.sig_transportadora, atual.awb) then
+      ret_msg := 'Impossível Alterar. O AWB já foi Entregue.';
+      return;
+    end if;
+    registro.ds_useralteracao := left(usuario, 10);
+    registro.dh_alteracao := localtimestamp(0);
+    -- A column that may not be empty keeps its stored value when the row leaves it empty.
+    select string_agg(format(case when a.attnotnull then '%1$I = coalesce(n.%1$I, t.%1$I)' else '%1$I = n.%1$I' end,
+                             a.attname), ', ' order by a.attnum) into colunas
+      from pg_attribute a
+     where a.attrelid = 'dbo.awb'::regclass and a.attnum > 0 and not a.attisdropped
+       and a.attname not in ('awb', 'sig_transportadora', 'status', 'emissor', 'qtdevol_embarcado', 'voo',
+                             'data_previsao_voo', 'data_chegada_voo', 'via_voo', 'obs_voo', 'atualizar',
+                             'envio_companhia', 'qtde_nds', 'dh_inclusao', 'vltotnf', 'ds_usercancelamento',
+                             'dh_cancelamento', 'ds_userbaixa', 'dh_baixa', 'numero_seq_rol', 'cod_grp_emp_rol',
+                             'numero_item_rol', 'ds_resp_retirada', 'data_chegada_origem', 'dh_envio_ini',
+                             'dh_envio_fim', 'odometro', 'dh_confirmacao_embarque', 'dh_retirada_cia',
+                             'dh_chegada_korvelta', 'ref_awb', 'dt_para_comissao', 'usua_dt_para_comissao',
+                             'dt_para_comissao_acao', 'tp_embarque_ambos', 'peso_cte', 'valor_declarado_cte',
+                             'qtdevolumes_cte', 'cd_mdfe');
+    execute format('update dbo.awb t set %s from jsonb_populate_record(null::dbo.awb, $1) n '
+                   'where t.sig_transportadora = $2 and t.awb = $3', colunas)
+      using to_jsonb(registro), registro.sig_transportadora, registro.awb;
+  end if;
+
+  retornaawb := registro.awb;
+  retornasigtransportadora := registro.sig_transportadora;
+  ret_msg := null;
+  ret_somente_autorizado := coalesce((select c.tp_produto_perigoso from dbo.conteudo c
+                                       where upper(c.ds_conteudo) = upper(btrim(registro.conteudo))), false);
+end $$;

@@ -1,0 +1,209 @@
+-- The dispatch notes of a waybill: the item record procedure, the totals, the payer bound to
+-- agreed airlines, and the delivery of a note.
+
+-- Whether the ND's payer is bound to agreed airlines that do not cover this waybill: the payer
+-- has rows for the airline, but none for its origin and destination with the ND's taxed weight
+-- inside the row's band. A payer without rows for the airline is never blocked.
+create function dbo.awb_confrete_bloqueado(cod_grupoempresa integer, numero_nd integer, sig_transp varchar(3),
+                                           sig_origem varchar(3), sig_destino varchar(3))
+returns boolean
+language sql stable as $$
+  with nd as (
+    select case n.cif_fob when 'C' then n.rem_cod_cnpj_cpf when 'F' then n.dest_cod_cnpj_cpf
+                          when 'T' then n.ter_cod_cnpj_cpf end as pagador,
+           coalesce(n.quant_tot_pesotaxado, 0) as peso
+      from dbo.nota_despacho n
+     where n.cod_grupoempresa = $1 and n.numero_nd = $2)
+  select exists (select 1 from dbo.cliente_confrete c, nd
+                  where c.cod_cnpj_cpf = nd.pagador and c.sig_transp = upper($3))
+     and not exists (select 1 from dbo.cliente_confrete c, nd
+                      where c.cod_cnpj_cpf = nd.pagador and c.sig_transp = upper($3)
+                        and c.sig_origem = upper($4) and c.sig_destino = upper($5)
+                        and nd.peso between c.kg_ini and c.kg_fim)
+    from nd
+$$;
+
+-- The sums of the waybill's dispatch notes: volumes, real, taxed and cubed weight, freight
+-- (all null when it has none).
+create function dbo.stored_calcula_nds_awb(sig_transportadora varchar(3), sig_awb varchar(20),
+                                           inout total_volume numeric(19,4) default null,
+                                           inout total_peso_real numeric(19,4) default null,
+                                           inout total_peso_taxado numeric(19,4) default null,
+                                           inout total_valor_frete numeric(19,4) default null,
+                                           inout total_peso_cubado numeric(19,4) default null)
+language sql stable as $$
+  select sum(n.quant_tot_volume)::numeric(19,4), sum(n.quant_tot_pesoreal), sum(n.quant_tot_pesotaxado),
+         sum(n.valor_tot_frete_nd), sum(n.quant_tot_pesocubado)
+    from dbo.awb_nds i
+    join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.numero_nd
+   where i.sig_transportadora = upper(btrim($1)) and i.sig_awb = btrim($2)
+$$;
+
+-- Whether the session's change reason is set (the reason dialog stored it in #usuario).
+create function dbo.awb_motivo_informado()
+returns boolean
+language plpgsql as $$
+declare
+  motivo integer;
+begin
+  if to_regclass('pg_temp.usuario') is null then
+    return false;
+  end if;
+  execute 'select max(id_motivo) from pg_temp.usuario' into motivo;
+  return motivo is not null;
+end $$;
+
+-- Adds ("I"), changes the print mark of ("A") or removes ("E") a dispatch note of a waybill.
+-- The item, the note's waybill and status ("A" on a waybill, "L" again when removed) and the
+-- waybill's totals are written together; the waybill row is locked first, then the note, so
+-- two sessions adding the same note to two waybills are served one after the other and the
+-- second finds it taken. Refusals are errors whose text carries a marker: "Operacional" (the
+-- action stops), "CONFRETE" (a conventional note on an express waybill needs the reason of the
+-- session first). `reimprimir_nd` when the note's service recalculates on co-freight;
+-- `ret_somente_autorizado` when its content boards only under authorisation.
+create function dbo.stored_iae_awb_nds(
+  tipo varchar(1), sig_awb varchar(20), sig_transportadora varchar(3), numero_nd integer, cod_grupoempresa integer,
+  imprimir_nota varchar(1) default 'S', web varchar(1) default 'N', acao_web varchar(1) default 'N',
+  usua_autoriza_emi varchar(10) default null, dh_autoriza_emi timestamp default null,
+  obs_autoriza_emi varchar(255) default null, autorizaconfrete boolean default false,
+  inout tarifa varchar(1) default null,
+  out retornasigawb varchar(20), out retornasigtransportadora varchar(3), out retornasiggrupoempresa integer,
+  out retornanumeronid integer, out reimprimir_nd boolean, out ret_somente_autorizado boolean,
+  out retmsg varchar(255))
+language plpgsql as $$
+declare
+  waybill dbo.awb;
+  nota dbo.nota_despacho;
+  chave text := format('%s-%s', cod_grupoempresa, numero_nd);
+begin
+  reimprimir_nd := false;
+  ret_somente_autorizado := false;
+  retmsg := null;
+  select * into waybill from dbo.awb a
+   where a.sig_transportadora = upper(btrim(stored_iae_awb_nds.sig_transportadora)) and a.awb = btrim(stored_iae_awb_nds.sig_awb)
+     for update;
+  if not found then
+    raise exception 'AWB % não cadastrado. Operacional', btrim(sig_awb);
+  end if;
+  if waybill.status = 'C' then
+    raise exception 'O AWB esta Cancelado. Operacional';
+  end if;
+  if waybill.status = 'E' and not dbo.awb_permite_entregue() then
+    raise exception 'O AWB já foi Entregue. Operacional';
+  end if;
+  select * into nota from dbo.nota_despacho n
+   where n.cod_grupoempresa = stored_iae_awb_nds.cod_grupoempresa and n.numero_nd = stored_iae_awb_nds.numero_nd
+     for update;
+  if not found then
+    raise exception 'Nota de Despacho % não Existe. Operacional', chave;
+  end if;
+
+  if tipo = 'I' then
+    if exists (select 1 from dbo.awb_nds i
+                where i.sig_transportadora = waybill.sig_transportadora and i.sig_awb = waybill.awb
+                  and i.cod_grupoempresa = nota.cod_grupoempresa and i.numero_nd = nota.numero_nd) then
+      raise exception 'Nota de Despacho % já confretada. Operacional', chave;
+    end if;
+    if nota.status = 'C' then
+      raise exception 'Nota de Despacho % está Cancelada. Operacional', chave;
+    end if;
+    if nota.status = 'A' then
+      raise exception 'Nota de Despacho % não está Liberada (AWB %). Operacional', chave, nota.ext_cod_awb;
+    end if;
+    if not coalesce(autorizaconfrete, false) and coalesce(btrim(usua_autoriza_emi), '') = ''
+       and dbo.awb_confrete_bloqueado(nota.cod_grupoempresa, nota.numero_nd, waybill.sig_transportadora,
+                                      waybill.sig_origem, waybill.sig_destino) then
+      raise exception 'Esta ND precisa de autorização para embarcar nessa companhia. Operacional';
+    end if;
+    if waybill.tipo_tarifa = 'X' and coalesce(nota.tipo_tabela, '') <> 'E' and not dbo.awb_motivo_informado() then
+      raise exception 'A ND % não é expressa e o AWB é expresso. CONFRETE', chave;
+    end if;
+    insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd, imprimir_nota, usua_autoriza_emi,
+                             dh_autoriza_emi, obs_autoriza_emi, web, usuario)
+    values (waybill.awb, waybill.sig_transportadora, nota.cod_grupoempresa, nota.numero_nd,
+            coalesce(imprimir_nota, 'S'), usua_autoriza_emi, dh_autoriza_emi, obs_autoriza_emi, coalesce(web, 'N'),
+            left(dbo.getusuariosessao(), 10));
+    update dbo.nota_despacho n
+       set ext_cod_awb = waybill.awb, ext_sigtransportadora_awb = waybill.sig_transportadora,
+           status_ant = n.status, status = 'A'
+     where n.cod_grupoempresa = nota.cod_grupoempresa and n.numero_nd = nota.numero_nd;
+    reimprimir_nd := coalesce((select s.recalc_nd_confrete from dbo.servico s where s.id_servico = nota.ext_id_servico), false);
+    ret_somente_autorizado := coalesce((select c.tp_produto_perigoso from dbo.conteudo c
+                                         where upper(c.ds_conteudo) = upper(btrim(nota.conteudo))), false);
+  elsif tipo = 'E' then
+    delete from dbo.awb_nds i
+     where i.sig_transportadora = waybill.sig_transportadora and i.sig_awb = waybill.awb
+       and i.cod_grupoempresa = nota.cod_grupoempresa and i.numero_nd = nota.numero_nd;
+    if not found then
+      raise exception 'A Nota de Despacho % não está neste AWB. Operacional', chave;
+    end if;
+    update dbo.nota_despacho n
+       set ext_cod_awb = null, ext_sigtransportadora_awb = null, status = 'L'
+     where n.cod_grupoempresa = nota.cod_grupoempresa and n.numero_nd = nota.numero_nd
+       and n.ext_cod_awb = waybill.awb and n.ext_sigtransportadora_awb = waybill.sig_transportadora
+       and n.status = 'A';
+  elsif tipo = 'A' then
+    update dbo.awb_nds i set imprimir_nota = coalesce(stored_iae_awb_nds.imprimir_nota, i.imprimir_nota)
+     where i.sig_transportadora = waybill.sig_transportadora and i.sig_awb = waybill.awb
+       and i.cod_grupoempresa = nota.cod_grupoempresa and i.numero_nd = nota.numero_nd;
+  else
+    raise exception 'Tipo de operação inválido: %. Operacional', tipo;
+  end if;
+  perform dbo.awb_atualiza_totais(waybill.sig_transportadora, waybill.awb);
+  tarifa := waybill.tipo_tarifa;
+  retornasigawb := waybill.awb;
+  retornasigtransportadora := waybill.sig_transportadora;
+  retornasiggrupoempresa := nota.cod_grupoempresa;
+  retornanumeronid := nota.numero_nd;
+end $$;
+
+-- Records that a dispatch note was delivered: date and time, receiver, identification, RG and
+-- status (normally "E"). Refusals, in `ret_msg` (or raised when `raiseerror`), write nothing: an
+-- unknown or cancelled note, no date or receiver, a date before the note's issue or after now,
+-- an occurrence of the note not yet resolved (none is kept yet).
+create function dbo.stored_atualiza_nota_despacho_data_entrega(
+  cod_grupoempresa integer, numero_nd integer, ext_data_entrega_realizada timestamp, ext_recebedor varchar(20),
+  identificacao varchar(30), rg varchar(15), acao_web varchar(1), ext_sig_empresa_romaneio_distr integer,
+  ext_cod_romaneio_distr integer, envio varchar(1), status varchar(1),
+  out rem_siglaaerea varchar(3), out dest_siglaaerea varchar(3), inout ret_msg varchar(255) default null,
+  raiseerror boolean default true)
+language plpgsql as $$
+declare
+  nota dbo.nota_despacho;
+begin
+  ret_msg := null;
+  select * into nota from dbo.nota_despacho n
+   where n.cod_grupoempresa = stored_atualiza_nota_despacho_data_entrega.cod_grupoempresa
+     and n.numero_nd = stored_atualiza_nota_despacho_data_entrega.numero_nd
+     for update;
+  if not found then
+    ret_msg := 'Nota de Despacho não existe no cadastro.';
+  elsif nota.status = 'C' then
+    ret_msg := 'Nota de Despacho Cancelada.';
+  elsif ext_data_entrega_realizada is null or coalesce(btrim(ext_recebedor), '') = '' then
+    ret_msg := 'Preenchimento Obrigatório dos Campos em Vermelho.';
+  elsif ext_data_entrega_realizada < date_trunc('minute', nota.data_emissao) then
+    ret_msg := 'Data de Entrega menor que a Data de Emissão.';
+  elsif ext_data_entrega_realizada > localtimestamp then
+    ret_msg := 'Data de Entrega maior que a Data Atual.';
+  end if;
+  if ret_msg is not null then
+    if coalesce(raiseerror, true) then
+      raise exception '%', ret_msg;
+    end if;
+    return;
+  end if;
+  update dbo.nota_despacho n
+     set ext_data_entrega_realizada = stored_atualiza_nota_despacho_data_entrega.ext_data_entrega_realizada,
+         ext_recebedor = upper(btrim(stored_atualiza_nota_despacho_data_entrega.ext_recebedor)),
+         ext_identificacao = upper(btrim(identificacao)), ext_rg = upper(btrim(rg)),
+         ext_sig_empresa_romaneio_distr = coalesce(stored_atualiza_nota_despacho_data_entrega.ext_sig_empresa_romaneio_distr,
+                                                   n.ext_sig_empresa_romaneio_distr),
+         ext_cod_romaneio_distr = coalesce(stored_atualiza_nota_despacho_data_entrega.ext_cod_romaneio_distr, n.ext_cod_romaneio_distr),
+         envio = coalesce(stored_atualiza_nota_despacho_data_entrega.envio, n.envio),
+         acao_web = coalesce(stored_atualiza_nota_despacho_data_entrega.acao_web, n.acao_web),
+         status = coalesce(stored_atualiza_nota_despacho_data_entrega.status, 'E')
+   where n.cod_grupoempresa = nota.cod_grupoempresa and n.numero_nd = nota.numero_nd;
+  rem_siglaaerea := nota.rem_siglaaerea;
+  dest_siglaaerea := nota.dest_siglaaerea;
+end $$;

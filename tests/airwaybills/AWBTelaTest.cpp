@@ -1,0 +1,218 @@
+// A clerk issues an air waybill on the screen, only through its widgets, the real lookups, the
+// quick dispatch-note search and the supervisor's authorisation: two dispatch notes, priced and
+// saved, giving the totals of a hidden recalculation; the waybill found again in its lookup.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "airwaybills/tela/UCadAWB.h"
+#include "airwaybills/tela/URegistroFormsAWB.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/UAutorizacao.h"
+#include "forms/UPesqSimples.h"
+#include "platform/ui/UserActions.h"
+#include "tests/airwaybills/FixturaAWB.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace user = korv::ui::user;
+
+namespace {
+
+class AWBTelaTest : public cadtest::SessaoTest {
+public:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsDespacho();
+        RegistraFormsAWB();
+        runScript(awbtest::fixturaTarifas() + awbtest::fixturaNotas() +
+                  "insert into dbo.conteudo (ds_conteudo, exibe_awb) select 'PECAS', true where not exists "
+                  "  (select 1 from dbo.conteudo where upper(ds_conteudo) = 'PECAS');"
+                  "update dbo.conteudo set exibe_awb = true where upper(ds_conteudo) = 'PECAS';"
+                  "insert into dbo.embalagem (ds_embalagem, exibe_awb) select 'CAIXA', true where not exists "
+                  "  (select 1 from dbo.embalagem where upper(ds_embalagem) = 'CAIXA');"
+                  "update dbo.embalagem set exibe_awb = true where upper(ds_embalagem) = 'CAIXA';"
+                  // The second note's payer flies agreed airlines on another route.
+                  "update dbo.nota_despacho set rem_cod_cnpj_cpf = '99888777000166' where numero_nd = 9003;"
+                  "insert into dbo.cliente_confrete (cod_cnpj_cpf, sig_transp, sig_origem, sig_destino) values "
+                  "  ('99888777000166', 'CAR', 'GRU', 'SDU');"
+                  "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'SUPERV', 'Supervisor') "
+                  "  on conflict do nothing;"
+                  "insert into dbo.acessonivel4menu values (1, 'SUPERV', 'OPERACIONAL', 'Operação', 'Lançamento AWB', "
+                  "  'Autoriza Confrete', 'S') on conflict do nothing;");
+        defineSenha(1, QStringLiteral("SUPERV"), QStringLiteral("SEGREDO"));
+        CnpjGrupoEmpresa = QStringLiteral("11222333000181");  // the logged group's, as the login reads it
+        tela = new TFCadAWB;
+        tela->show();
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        CnpjGrupoEmpresa.clear();
+        SessaoTest::TearDown();
+    }
+    QAbstractButton* botao(const char* nome) { return user::control<QAbstractButton>(tela.data(), QLatin1String(nome)); }
+    QLineEdit* edit(const char* nome) { return user::control<QLineEdit>(tela.data(), QLatin1String(nome)); }
+    void escolhe(QComboBox* combo, const char* texto)
+    {
+        const int item = combo->findText(QLatin1String(texto));
+        ASSERT_GE(item, 0) << texto;
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+    }
+    // The next quick search types this key and searches.
+    void respondePesquisaRapida(const QString& grupo, const QString& numero)
+    {
+        hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [=](QWidget& janela) {
+            auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+            pesquisa.Edt_Grupo->setText(grupo);
+            pesquisa.Edt_GrupoExit();
+            pesquisa.Edt_ND1->setText(numero);
+            pesquisa.PesquisarClick();
+            return pesquisa.result();
+        });
+    }
+    void respondeAutorizacao()
+    {
+        hook.answerDialog("TFAutorizacao", [](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFAutorizacao&>(janela);
+            dialogo.Edt_Grupo->setText(QStringLiteral("1"));
+            dialogo.Ed_Usuario->setText(QStringLiteral("SUPERV"));
+            dialogo.Ed_Senha->setText(QStringLiteral("SEGREDO"));
+            dialogo.Memo->setPlainText(QStringLiteral("CLIENTE AUTORIZOU"));
+            user::click(dialogo.BtnOkEstorno);
+            return dialogo.result();
+        });
+    }
+    std::string msgs() const { return hook.messages().join(QLatin1Char('|')).toStdString(); }
+
+    QPointer<TFCadAWB> tela;
+};
+
+TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
+{
+    user::click(tela->Incluir);
+    user::typeText(edit("DbEdt_AWB"), QStringLiteral("12312312"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesTransportadora"), QStringLiteral("CAR"));
+    user::click(botao("SB_Pesq_SIG_TRANSPORTADORA"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesSiglaAerea"), QStringLiteral("GRU"));
+    user::click(botao("SB_Pesq_SIG_ORIGEM"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesSiglaAerea"), QStringLiteral("REC"));
+    user::click(botao("SB_Pesq_SIG_DESTINO"));
+    escolhe(tela->DBCombo_Conteudo, "PECAS");
+    escolhe(tela->DBCombo_Embalagem, "CAIXA");
+    for (auto [nome, texto] : {std::pair{"DbEdt_Volumes", "8"}, {"DbEdt_PesoReal", "1"}, {"DbEdt_PesoTaxado", "1"}}) {
+        user::clearText(edit(nome));
+        user::typeText(edit(nome), QLatin1String(texto));
+    }
+    user::click(tela->DBRadio_AvisarEmbarque->button(1));
+    user::click(tela->Gravar);
+    ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
+    user::click(tela->Button2);
+    ASSERT_EQ(valor(QStringLiteral("select status from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("L"))
+        << msgs();
+    EXPECT_FALSE(tela->Panel_Gravar->isVisible());
+
+    // First note: a number that does not exist, found in the quick search.
+    user::click(tela->Incluir1);
+    respondePesquisaRapida(QStringLiteral("1"), QStringLiteral("9001"));
+    user::typeText(tela->DBedt_ND, QStringLiteral("99999"));
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Nota de Despacho não Existe."))) << msgs();
+    EXPECT_EQ(tela->DBedt_ND->text(), QStringLiteral("9001"));
+    user::click(tela->Gravar1);
+    // Second note: its payer flies agreed airlines, a supervisor authorises it.
+    user::click(tela->Incluir1);
+    user::typeText(tela->DBedt_ND, QStringLiteral("9003"));
+    respondeAutorizacao();
+    user::click(tela->Gravar1);
+    EXPECT_TRUE(hook.messages().join('|').contains(QStringLiteral("precisa de autorização para embarcar"))) << msgs();
+    EXPECT_EQ(tela->DBGrid_Nivel1->dataset()->recordCount(), 2) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select usua_autoriza_emi from dbo.awb_nds where numero_nd = 9003")).toString(),
+              QStringLiteral("SUPERV"));
+    EXPECT_EQ(tela->L_TotReal->text(), QStringLiteral("162,5"));
+
+    // Priced and saved again.
+    hook.answerMessageContaining(QStringLiteral("Deseja Alterar a Data de Emissão?"), QMessageBox::No);
+    user::click(tela->Alterar);
+    EXPECT_EQ(tela->L_Calcula->text(), TAWB::NaoCalculado);
+    user::click(tela->SB_CalculaAWB);
+    EXPECT_EQ(tela->L_Calcula->text(), TAWB::Calculado) << msgs();
+    const QString total = tela->EdtTotAWB->text();
+    user::click(tela->Gravar);
+    ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
+    user::click(tela->Button2);
+
+    TAWB oculto(&main(), SessaoAWB{QStringLiteral("OPERADOR"), 1, QStringLiteral("11222333000181")});
+    const korv::db::Currency recalculado = oculto.RecalculaAWBOculto(QStringLiteral("CAR"), QStringLiteral("12312312"));
+    EXPECT_EQ(total, recalculado.toText(2).remove(QLatin1Char('.')));
+    EXPECT_EQ(valor(QStringLiteral("select qtde_nds from dbo.awb where awb = '12312312'")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select peso_taxado from dbo.awb where awb = '12312312'")).value<korv::db::Currency>(),
+              korv::db::Currency::fromWhole(163));
+
+    // Found again in its lookup by number.
+    tela->close();
+    user::processEvents();
+    tela = new TFCadAWB;
+    tela->show();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAwb"), QStringLiteral("12312312"));
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->EdtTotAWB->text(), total);
+    EXPECT_EQ(tela->DescStatus->text(), QStringLiteral("LIBERADO"));
+    EXPECT_EQ(tela->DBGrid_Nivel1->dataset()->recordCount(), 2);
+}
+
+TEST_F(AWBTelaTest, PesquisaDeAwbPorCteEAvisoSemFiltro)
+{
+    runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, conteudo, embalagem, cd_cte) values "
+              "('555000', 'CAR', 'GRU', 'REC', 'PECAS', 'CAIXA', '35261212345678000199570010000000011000000011');");
+    hook.answerDialog(QStringLiteral("TFPesqSimplesAwb"), [](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(janela);
+        auto* cte = user::control<QLineEdit>(&janela, QStringLiteral("edtcte"));
+        user::clearText(pesquisa.Edt(1));
+        user::click(pesquisa.BotaoPesquisa);  // no filter: a warning, nothing searched
+        user::typeText(cte, QStringLiteral("35261212345678000199570010000000011000000011"));
+        user::typeText(pesquisa.Edt(1), QStringLiteral("5x5"), false);  // letters other than R are dropped
+        EXPECT_EQ(pesquisa.Edt(1)->text(), QStringLiteral("55"));
+        user::clearText(pesquisa.Edt(1));
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Pesquisar);
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Informe o número do AWB!"))) << msgs();
+    EXPECT_EQ(tela->Documento().Campo("AWB"), QStringLiteral("555000"));
+}
+
+TEST_F(AWBTelaTest, AbridorDeDocumentosMostraOAWB)
+{
+    runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, conteudo, embalagem, status) values "
+              "('777001', 'CAR', 'GRU', 'REC', 'PECAS', 'CAIXA', 'E');");
+    QString visto;
+    hook.answerDialog(QStringLiteral("TFCadAWB"), [&visto](QWidget& janela) {
+        auto& awb = dynamic_cast<TFCadAWB&>(janela);
+        visto = awb.Documento().Campo("AWB") + QLatin1Char('/') + awb.DescStatus->text();
+        return 0;
+    });
+    EXPECT_TRUE(AbreDocumento(tela, QStringLiteral("A"), QStringLiteral("CAR"), QStringLiteral("777001")));
+    EXPECT_EQ(visto, QStringLiteral("777001/ENTREGUE"));
+}
+
+TEST_F(AWBTelaTest, DireitosDeBotaoDoOperador)
+{
+    direitoNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"), QStringLiteral("Incluir"), QStringLiteral("N"));
+    tela->close();
+    user::processEvents();
+    tela = new TFCadAWB;
+    tela->show();
+    EXPECT_FALSE(tela->Incluir->isEnabled());
+    EXPECT_TRUE(tela->Pesquisar->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The freight of a waybill as the database prices it: the worked examples of
+// database/airwaybills/PRICING.md, through the waybill document's Calcular.
+#include <gtest/gtest.h>
+
+#include "airwaybills/modelo/UAWB.h"
+#include "tests/airwaybills/FixturaAWB.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+using korv::db::Currency;
+
+Currency dinheiro(const char* texto)
+{
+    return *Currency::fromSqlText(texto);
+}
+
+class CalculoAWBTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        runScript(awbtest::fixturaTarifas() + awbtest::fixturaNotas());
+        awb = std::make_unique<TAWB>(&main(), SessaoAWB{QStringLiteral("OPERADOR"), 1, QStringLiteral("11222333000181")});
+        awb->Tela.mensagem = [this](const QString& texto, int) { mensagens << texto; };
+    }
+    void TearDown() override
+    {
+        awb.reset();
+        SessaoTest::TearDown();
+    }
+    // A stored waybill GRU-REC of CAR with the notes given, opened for change and priced.
+    void precifica(const QString& numero, const QList<int>& notas, const QString& tipo = QStringLiteral("G"),
+                   const QString& data = QStringLiteral("2026-03-01 10:00"), const QString& extra = {})
+    {
+        runScript(QStringLiteral("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, conteudo, "
+                                 "embalagem, tipo_tarifa, aliq_calc, aliquota_icms%4) values ('%1', 'CAR', 'GRU', 'REC', "
+                                 "'%2', 'PECAS', 'CAIXA', '%3', 'N', 12%5)")
+                      .arg(numero, data, tipo, extra.isEmpty() ? QString() : extra.section('|', 0, 0),
+                           extra.isEmpty() ? QString() : extra.section('|', 1, 1)));
+        for (int nota : notas)
+            runScript(QStringLiteral("insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+                                     "values ('%1', 'CAR', 1, %2)")
+                          .arg(numero)
+                          .arg(nota));
+        awb->abreAWB(QStringLiteral("CAR"), numero, false);
+        awb->RecalcularAWB = true;
+        ASSERT_TRUE(awb->Alterar());
+        awb->Calcular();
+    }
+    Currency campo(const char* nome) { return awb->Qry_Awb->fieldByName(QLatin1String(nome)).asCurrency(); }
+
+    std::unique_ptr<TAWB> awb;
+    QStringList mensagens;
+};
+
+TEST_F(CalculoAWBTest, ExemplosTrabalhados)
+{
+    struct Caso {
+        const char* nome;
+        QList<int> notas;
+        const char* tipo;
+        const char* data;
+        const char* extra;  // "columns|values" added to the waybill
+        const char* taxado;
+        const char* frete;
+        const char* minima;
+        const char* combustivel;
+        const char* origem;
+        const char* destino;
+        const char* advalorem;
+        const char* total;
+        const char* icms;
+    };
+    const Caso casos[] = {
+        {"faixa", {9001}, "G", "2026-03-01 10:00", "", "43", "193.50", "N", "21.50", "10", "24.30", "11.60", "260,90", "31.31"},
+        {"minima", {9002}, "G", "2026-03-01 10:00", "", "2", "80", "S", "1", "10", "20.20", "0", "111,20", "13.34"},
+        {"especifica", {9001}, "E", "2026-03-01 10:00", ", cod_tarifaespecifica|, '010'", "43", "103.20", "N", "21.50", "10",
+         "24.30", "11.60", "170,60", "20.47"},
+        {"segundo desconto", {9003}, "G", "2026-03-01 10:00", "", "120", "456", "N", "60", "10", "32", "49.35", "607,35",
+         "72.88"},
+        {"cubagem", {9004}, "G", "2026-03-01 10:00", "", "67", "241.20", "N", "33.50", "10", "26.70", "0", "311,40", "37.37"},
+        {"vigencia", {9001}, "G", "2026-07-15 10:00", "", "43", "258", "N", "21.50", "10", "0", "11.60", "301,10", "36.13"},
+        {"expressa 43", {9001}, "X", "2026-03-01 10:00", ", id_servico|, 700", "43", "180", "N", "0", "0", "15", "23.21",
+         "218,21", "26.19"},
+        {"expressa 120", {9003}, "X", "2026-03-01 10:00", ", id_servico|, 700", "120", "320", "N", "0", "0", "15", "98.70",
+         "433,70", "52.04"},
+    };
+    int numero = 5000;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mensagens.clear();
+        precifica(QString::number(++numero), caso.notas, QLatin1String(caso.tipo), QLatin1String(caso.data),
+                  QLatin1String(caso.extra));
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        EXPECT_EQ(awb->MarcaCalculo, TAWB::Calculado);
+        EXPECT_EQ(campo("PESO_TAXADO"), dinheiro(caso.taxado));
+        EXPECT_EQ(campo("TOTAL_AWB"), dinheiro(caso.frete));
+        EXPECT_EQ(awb->Campo("TX_MINIMA"), QLatin1String(caso.minima));
+        EXPECT_EQ(campo("TX_COMBUSTIVEL"), dinheiro(caso.combustivel));
+        EXPECT_EQ(campo("TX_TER_ORIGEM"), dinheiro(caso.origem));
+        EXPECT_EQ(campo("TX_TER_DESTINO"), dinheiro(caso.destino));
+        EXPECT_EQ(campo("ADVALOREM"), dinheiro(caso.advalorem));
+        EXPECT_EQ(awb->TotalAWB, QLatin1String(caso.total));
+        EXPECT_EQ(campo("ICMS"), dinheiro(caso.icms));
+        EXPECT_EQ(awb->Campo("PAD_CUB_CIA"), QStringLiteral("167"));
+        awb->Cancelar();
+    }
+}
+
+}  // namespace
