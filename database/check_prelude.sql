@@ -6,5 +6,6 @@ begin
   perform dbo.criatabelassessao('PLPGSQL', 0);
   perform dbo.gravastatequery('I');
   perform dbo.registra_status_carga_nd('N', 'R', 0, 0);
+  perform dbo.prepara_sessao_faturamento();
 end;
 $$;
