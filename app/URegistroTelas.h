@@ -11,6 +11,7 @@
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
+#include "billing/tela/URegistroFormsFatura.h"
 
 inline void RegistraTodasAsTelas()
 {
@@ -23,4 +24,5 @@ inline void RegistraTodasAsTelas()
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     RegistraFormsAcompanhamento();
+    RegistraFormsFatura();
 }

@@ -96,3 +96,38 @@ begin
     left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador;
 end;
 $$;
+
+-- Generates one invoice of the unbilled-ND screen: the header (numbered from the group's counter,
+-- due date from the client's term when none is given) and one item per ND of `nds` (pairs of
+-- company group and ND number, in that order), all or nothing. An ND the item rules refuse
+-- raises an error naming it, and nothing of the invoice stays. Returns the invoice number.
+create function dbo.stored_gera_fatura(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
+  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null)
+returns integer
+language plpgsql as $$
+declare
+  cab record;
+  item record;
+  i integer;
+begin
+  if nds is null or coalesce(array_length(nds, 1), 0) = 0 or array_length(nds, 1) % 2 <> 0 then
+    raise exception 'Nenhuma Nota de Despacho selecionada para a fatura.';
+  end if;
+  select * into cab
+    from dbo.stored_iae_fatura('I', null, letra, sig_banco, cod_cnpj_cpf,
+           coalesce(data_vencimento, dbo.getvectoclie(cod_cnpj_cpf, localtimestamp(0))), localtimestamp(0),
+           0, 0, 0, 0, 0, observacao, 'P', null, null, null, null, null, null, localtimestamp(0), null, null, null,
+           null, null, null, 'N', null, cod_grupoempresa, null, 'N', null, null, null);
+  if cab.ret_msg is not null then
+    raise exception '%', cab.ret_msg;
+  end if;
+  for i in 1 .. array_length(nds, 1) / 2 loop
+    select * into item
+      from dbo.stored_iae_faturaitem('I', cab.retornagrupo, cab.retornanum, nds[2 * i - 1], nds[2 * i], null, true);
+    if item.retornamsg is not null then
+      raise exception 'ND %: %', dbo.chave_nd_texto(nds[2 * i - 1], nds[2 * i]), replace(item.retornamsg, chr(13), ' ');
+    end if;
+  end loop;
+  return cab.retornanum;
+end;
+$$;
