@@ -9,6 +9,7 @@
 
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
+#include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
 #include "forms/UPesqSimples.h"
 #include "platform/report/Saida.h"
@@ -144,6 +145,60 @@ TEST_F(FaturaTelaTest, ValorOuPercentualNaoNumericoNaPesquisaEMensagemSemConsult
     EXPECT_FALSE(pesquisa->btnConfirma->isEnabled());
     EXPECT_EQ(hook.pendingAnswers(), 0);
     delete pesquisa;
+}
+
+// The clerk's path of invoice generation, by widgets only: the period's NDs per payer, the
+// payer's row, SEL typed in the grid, the invoice data, "Gerar Fatura" (the print questions and
+// the slip's notice answered), then the invoice found in "Lançamento Fatura".
+TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    korv::report::DefineImpressoraArquivo(pasta.filePath(QStringLiteral("faturas.pdf")));
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day')");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    ASSERT_EQ(selecao->grdResumo->dataset()->recordCount(), 1) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(selecao->EdtTotResumo->text(), QStringLiteral("   421,45"));
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 2);
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    EXPECT_EQ(selecao->edtTotSel->text(), QStringLiteral("   321,45"));
+    selecao->cbBanco->setCurrentText(QStringLiteral("BB"));
+    user::typeText(selecao->EdtDatVencim, QStringLiteral("15/02/2027"));
+    hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
+    user::click(selecao->BtnGerarFatura);
+    ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7001")).toInt(), 1)
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "the generated invoice was printed";
+    EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(selecao->GrdDetND->dataset()->recordCount(), 1) << "the billed ND left the list";
+    user::click(selecao->Sair);
+    user::processEvents();
+
+    const QString numero = valor(QStringLiteral("select numero_fat from dbo.fatura")).toString();
+    tela = new TFCadFatura;
+    tela->show();
+    hook.answerDialog(QStringLiteral("TFPesqComplexaFatura"), [numero](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaFatura&>(janela);
+        user::typeText(pesquisa.Edt(1), numero, false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->DbEdt_TotLiquido->text(), QStringLiteral("321,45"));
+    EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));
+    EXPECT_EQ(tela->DbEdt_DataVencimento->text().left(10), QStringLiteral("15/02/2027"));
 }
 
 }  // namespace
