@@ -82,7 +82,8 @@ $$;
 -- Record procedure of an invoice's ND. tipo "I" adds the ND, "E" takes it off; the invoice
 -- totals are recomputed either way. The invoice row and then the ND row are locked first, so two
 -- clerks adding one ND to two invoices at once are served one after the other and the second
--- is refused. Refusals come back in retornamsg with nothing written.
+-- is refused. Refusals come back in retornamsg with nothing written. With `importacao` the
+-- caller recomputes the totals itself once it has added all its NDs.
 create function dbo.stored_iae_faturaitem(tipo varchar(1), cod_grupoempresa_fat integer, num_fat integer,
   cod_grupoempresa integer, num_nd integer, status varchar(1), out retornanumfat integer,
   out retornagrupofat integer, out retornanumgrp integer, out retornanumnd integer,
@@ -153,7 +154,10 @@ begin
        where f.cod_grupoempresa = fatura.cod_grupoempresa and f.numero_fat = fatura.numero_fat;
     end if;
   end if;
-  perform dbo.recalcula_totais_fatura(fatura.cod_grupoempresa, fatura.numero_fat);
+  -- A bulk load (importacao) recomputes the totals once, after its last ND.
+  if not coalesce(importacao, false) then
+    perform dbo.recalcula_totais_fatura(fatura.cod_grupoempresa, fatura.numero_fat);
+  end if;
 end;
 $$;
 

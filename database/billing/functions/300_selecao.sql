@@ -128,6 +128,7 @@ begin
       raise exception 'ND %: %', dbo.chave_nd_texto(nds[2 * i - 1], nds[2 * i]), replace(item.retornamsg, chr(13), ' ');
     end if;
   end loop;
+  perform dbo.recalcula_totais_fatura(cab.retornagrupo, cab.retornanum);
   return cab.retornanum;
 end;
 $$;
