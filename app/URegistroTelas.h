@@ -13,6 +13,7 @@
 #include "airwaybills/tela/URegistroFormsAWB.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
+#include "billing/tela/URegistroFormsFatura.h"
 
 inline void RegistraTodasAsTelas()
 {
@@ -27,4 +28,5 @@ inline void RegistraTodasAsTelas()
     RegistraFormsUsuario();
     RegistraFormsAcompanhamento();
     RegistraFormsEDI();
+    RegistraFormsFatura();
 }

@@ -10,6 +10,7 @@ begin
   perform dbo.limites_prazo_nd();
   perform dbo.prepara_importacao_prazo();
   perform dbo.prepara_nf_consiste_nd();
+  perform dbo.prepara_sessao_faturamento();
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

@@ -33,9 +33,8 @@ const QString kSqlLog = QStringLiteral(
     "select * from dbo.coleta_log where cod_grupoempresa = :cod_grupoempresa and numero_coleta = :numero_coleta "
     "order by data_hora desc, id desc");
 const QString kSqlFaturas = QStringLiteral(
-    "select numero_fat, dt_vencimento as data_vencimento, (valor - valor_pago)::numeric(19,4) as tot_liquido "
-    "from dbo.titulo_receber where cod_cnpj_cpf = :cnpj and not cancelado and valor_pago < valor "
-    "order by dt_vencimento, numero_fat");
+    "select numero_fat, data_vencimento, tot_liquido from dbo.fatura "
+    "where cod_cnpj_cpf = :cnpj and status_pcbi = 'P' and tot_liquido > 0 order by data_vencimento, numero_fat");
 
 const QString kCamposObrigatorios = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
 

@@ -83,8 +83,10 @@ protected:
     }
     void tituloVencido(const char* cnpj, const char* vencimento, const char* pago)
     {
-        main().execute(QStringLiteral("insert into dbo.titulo_receber (cod_cnpj_cpf, cod_grupoempresa, numero_fat, "
-                                      "dt_vencimento, valor, valor_pago) values (:c, 1, 77, current_date + cast(:d as integer), 100, cast(:p as numeric))"),
+        main().execute(QStringLiteral("insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, "
+                                      "tot_bruto, tot_liquido, status_pcbi) select 1, coalesce(max(numero_fat), 0) + 1, :c, 'BB', "
+                                      "current_date + cast(:d as integer), 100, 100, case when cast(:p as numeric) >= 100 then 'B' "
+                                      "else 'P' end from dbo.fatura where cod_grupoempresa = 1"),
                        {QLatin1String(cnpj), QString::fromLatin1(vencimento).toInt(), QString::fromLatin1(pago)});
     }
 
@@ -338,8 +340,9 @@ TEST_F(AbasNotaDespachoTelaTest, PagadorDevedorTrazOPainelSemImpedirATroca)
     const QString campoCnpj = pagador == QLatin1String("C") ? QStringLiteral("REM_COD_CNPJ_CPF")
                               : pagador == QLatin1String("F") ? QStringLiteral("DEST_COD_CNPJ_CPF")
                                                               : QStringLiteral("TER_COD_CNPJ_CPF");
-    main().execute(QStringLiteral("insert into dbo.titulo_receber (cod_cnpj_cpf, cod_grupoempresa, numero_fat, "
-                                  "dt_vencimento, valor) values (:c, 1, 9, current_date - 10, 50)"),
+    main().execute(QStringLiteral("insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, "
+                                  "tot_bruto, tot_liquido) select 1, coalesce(max(numero_fat), 0) + 1, :c, 'BB', current_date - 10, 50, 50 "
+                                  "from dbo.fatura where cod_grupoempresa = 1"),
                    {tela->Documento().Qry_NotaDespacho->fieldByName(campoCnpj).asString()});
     tela->AlterarClick();
     tela->PageControlND->setCurrentWidget(tela->TabAlteracoes);

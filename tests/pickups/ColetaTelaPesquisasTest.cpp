@@ -32,10 +32,10 @@ public:
         RegistraFormsPesquisa();
         RegistraFormsColeta();
         RegistraFormsClientes();
-        runScript("delete from dbo.coleta_log; delete from dbo.coleta; delete from dbo.titulo_receber;"
+        runScript("delete from dbo.coleta_log; delete from dbo.coleta; delete from dbo.faturaitem; delete from dbo.fatura;"
                   "delete from dbo.voo_programado;"
-                  "insert into dbo.titulo_receber (cod_cnpj_cpf, cod_grupoempresa, numero_fat, dt_vencimento, valor) "
-                  "  values ('11222333000181', 1, 501, current_date - 20, 900);");
+                  "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto, "
+                  "  tot_liquido) values (1, 501, '11222333000181', 'BB', current_date - 20, 900, 900);");
         todosDireitosNivel3(QStringLiteral("Sac"), QStringLiteral("Lançamento Coleta"));
         todosDireitosNivel3(QStringLiteral("Cadastro"), QStringLiteral("Cliente"));
         tela = new TFCadColeta;

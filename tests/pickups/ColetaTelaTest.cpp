@@ -26,13 +26,13 @@ public:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsColeta();
-        runScript("delete from dbo.coleta_log; delete from dbo.coleta; delete from dbo.titulo_receber;"
+        runScript("delete from dbo.coleta_log; delete from dbo.coleta; delete from dbo.faturaitem; delete from dbo.fatura;"
                   "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'SUPERV', 'Supervisor') "
                   "  on conflict do nothing;"
                   "insert into dbo.acessonivel4menu values (1, 'SUPERV', 'OPERACIONAL', 'Sac', 'Lançamento Coleta', "
                   "  'Autoriza Inadimplente', 'S') on conflict do nothing;"
-                  "insert into dbo.titulo_receber (cod_cnpj_cpf, cod_grupoempresa, numero_fat, dt_vencimento, valor) "
-                  "  values ('11222333000181', 1, 501, current_date - 20, 900);");
+                  "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto, "
+                  "  tot_liquido) values (1, 501, '11222333000181', 'BB', current_date - 20, 900, 900);");
         defineSenha(1, QStringLiteral("SUPERV"), QStringLiteral("SEGREDO"));
         todosDireitosNivel3(QStringLiteral("Sac"), QStringLiteral("Lançamento Coleta"));
         tela = new TFCadColeta;

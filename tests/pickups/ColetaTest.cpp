@@ -23,7 +23,7 @@ public:
         SessaoTest::SetUp();
         runScript("delete from dbo.coleta_log; delete from dbo.coletadestino; delete from dbo.coleta_cubagem;"
                   "delete from dbo.docto_diversos_item; delete from dbo.cliente_comprovante; delete from dbo.coleta;"
-                  "delete from dbo.cotacao_historico; delete from dbo.titulo_receber; delete from dbo.voo_programado;");
+                  "delete from dbo.cotacao_historico; delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.voo_programado;");
         coleta = std::make_unique<TColeta>(&main(), SessaoColeta{QStringLiteral("OPERADOR"), 1, QStringLiteral("SAO")});
         coleta->Tela.mensagem = [this](const QString& texto, int) { mensagens << texto; };
         coleta->Tela.pergunta = [this](const QString& texto) {
@@ -77,8 +77,9 @@ public:
     int contaColetas() { return valor(QStringLiteral("select count(*) from dbo.coleta")).toInt(); }
     void devedor(const QString& cnpj)
     {
-        main().execute(QStringLiteral("insert into dbo.titulo_receber (cod_cnpj_cpf, cod_grupoempresa, numero_fat, dt_vencimento, "
-                                      "valor) values (:c, 1, 77, current_date - 10, 300)"),
+        main().execute(QStringLiteral("insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, "
+                                      "tot_bruto, tot_liquido) select 1, coalesce(max(numero_fat), 0) + 1, :c, 'BB', current_date - 10, "
+                                      "300, 300 from dbo.fatura where cod_grupoempresa = 1"),
                        {cnpj});
     }
     void cotacao(int codigo, const QString& destino, int volumes, const QString& emergencia = QStringLiteral("N"))

@@ -1,18 +1,18 @@
 -- The history of a dispatch note shown on its screen, and the debt check of its payer.
 
--- "NÃO" when the client has an instalment overdue (due before today) that is neither paid in
--- full nor cancelled, else "SIM". `iscoleta` marks a call from the pick-up order screen; the
--- answer is the same.
+-- "NÃO" when the client has a pending invoice overdue (due before today) with a value to
+-- receive, else "SIM". `iscoleta` marks a call from the pick-up order screen; the answer is the
+-- same.
 create function dbo.stored_fk_cliente_devedor(cnpj_cpf varchar(14), iscoleta boolean default false,
                                               out retorna varchar(3))
 language plpgsql stable as $$
 begin
   if exists (select 1
-               from dbo.titulo_receber t
-              where t.cod_cnpj_cpf = btrim(stored_fk_cliente_devedor.cnpj_cpf)
-                and not t.cancelado
-                and t.dt_vencimento < current_date
-                and t.valor_pago < t.valor) then
+               from dbo.fatura f
+              where f.cod_cnpj_cpf = btrim(stored_fk_cliente_devedor.cnpj_cpf)
+                and f.status_pcbi = 'P'
+                and f.data_vencimento < current_date
+                and f.tot_liquido > 0) then
     retorna := 'NÃO';
   else
     retorna := 'SIM';

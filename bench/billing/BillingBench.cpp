@@ -1,0 +1,173 @@
+// Invoicing at a forwarder's volumes: the unbilled-ND summary of one client over 30 days and of
+// every client, the analytic load of a payer with 5,000 NDs, an invoice of 1,000 NDs generated
+// (rolled back after each run), an invoice loaded with its NDs, and the invoice lookup by value
+// with a tolerance and by a part of the name. Reports the time of each and the requests sent
+// ("round_trips"). Runs on the Korvelta database the libpq environment names; its first run adds
+// 1,000,000 invoices and 300,000 delivered NDs (5,000 of them for one payer) and keeps them.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "billing/modelo/UFatura.h"
+#include "billing/modelo/USelecaoFaturamento.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+
+namespace {
+
+constexpr int kFaturas = 1000000;
+constexpr int kNds = 300000;
+const QString kPagadorGrande = QStringLiteral("11222333000181");
+
+Connection& conexaoBench()
+{
+    static Connection conexao([] {
+        korv::db::ConnectionSettings settings;
+        settings.searchPath = QStringLiteral("dbo, public");
+        return settings;
+    }());
+    if (!conexao.isOpen()) {
+        conexao.open();
+        conexao.execute(QStringLiteral("select dbo.prepara_sessao_faturamento()"));
+    }
+    return conexao;
+}
+
+void preencheVolume(Connection& conexao)
+{
+    conexao.setStatementTimeout(0);
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd >= 50000000")).toLongLong() < kNds) {
+        std::fprintf(stderr, "bench_billing: adding %d delivered dispatch notes (once)...\n", kNds);
+        conexao.executeScript(QStringLiteral(
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+            "  dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea, tipo_tabela) "
+            "select 2, 50000000 + i, 'BHZ', 'E', 'C', case when i <= 5000 then '%2' else c.cnpjs[1 + i % c.n] end, "
+            "  c.cnpjs[1 + (i + 1) % c.n], 10 + i % 500, localtimestamp - make_interval(days => i % 60), 'GRU', 'CNF', 'A' "
+            "  from generate_series(1, %1) i "
+            "  cross join (select array_agg(codigo_cnpj_cpf order by codigo_cnpj_cpf) as cnpjs, count(*)::integer as n "
+            "                from dbo.cliente) c "
+            "on conflict do nothing; analyze dbo.nota_despacho;")
+                                  .arg(kNds)
+                                  .arg(kPagadorGrande));
+    }
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.fatura")).toLongLong() < kFaturas) {
+        std::fprintf(stderr, "bench_billing: adding %d invoices (once)...\n", kFaturas);
+        conexao.executeScript(QStringLiteral(
+            "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_emissao, data_vencimento, "
+            "  tot_bruto, tot_liquido, usuario_inclusao, status_pcbi) "
+            "select 3, 1000000 + i, c.cnpjs[1 + i % c.n], 'BB', localtimestamp - make_interval(days => i % 700), "
+            "  localtimestamp - make_interval(days => i % 700) + interval '30 days', 100 + i % 5000, 100 + i % 5000, 'BENCH', "
+            "  case when i % 20 = 0 then 'P' else 'B' end "
+            "  from generate_series(1, %1) i "
+            "  cross join (select array_agg(codigo_cnpj_cpf order by codigo_cnpj_cpf) as cnpjs, count(*)::integer as n "
+            "                from dbo.cliente) c "
+            "on conflict do nothing; analyze dbo.fatura;")
+                                  .arg(kFaturas));
+    }
+}
+
+template <class Acao>
+void mede(benchmark::State& state, Acao acao)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        acao(conexao);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+
+FiltroSelecao periodo30()
+{
+    return {.inicio = QDate::currentDate().addDays(-30), .fim = QDate::currentDate()};
+}
+
+void BM_ConsultaUmCliente30Dias(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        TSelecaoFaturamento selecao(&conexao, true);
+        FiltroSelecao filtro = periodo30();
+        filtro.cnpj = kPagadorGrande;
+        selecao.Consulta(filtro);
+        benchmark::DoNotOptimize(selecao.QryResumo->recordCount());
+    });
+}
+BENCHMARK(BM_ConsultaUmCliente30Dias)->Unit(benchmark::kMillisecond);
+
+void BM_ConsultaTodosOsClientes30Dias(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        TSelecaoFaturamento selecao(&conexao, true);
+        selecao.Consulta(periodo30());
+        benchmark::DoNotOptimize(selecao.QryResumo->recordCount());
+    });
+}
+BENCHMARK(BM_ConsultaTodosOsClientes30Dias)->Unit(benchmark::kMillisecond);
+
+void BM_CarregaAnaliticoDe5000Nds(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        TSelecaoFaturamento selecao(&conexao, true);
+        selecao.PagadorAtual = kPagadorGrande;
+        FiltroSelecao filtro{.inicio = QDate::currentDate().addDays(-60), .fim = QDate::currentDate()};
+        selecao.CarregaDetalhe(filtro);
+        benchmark::DoNotOptimize(selecao.MemDetalhe->recordCount());
+    });
+}
+BENCHMARK(BM_CarregaAnaliticoDe5000Nds)->Unit(benchmark::kMillisecond);
+
+void BM_GeraFaturaDe1000Nds(benchmark::State& state)
+{
+    QStringList nds;
+    for (int i = 1; i <= 1000; ++i)
+        nds << QStringLiteral("2") << QString::number(50000000 + i);
+    const QString lista = QLatin1Char('{') + nds.join(QLatin1Char(',')) + QLatin1Char('}');
+    mede(state, [&lista](Connection& conexao) {
+        conexao.begin();
+        benchmark::DoNotOptimize(conexao.queryValue(
+            QStringLiteral("select dbo.stored_gera_fatura(2, 'C', 'BB', :c, null, (:nds)::integer[])"), {kPagadorGrande, lista}));
+        conexao.rollback();
+    });
+}
+BENCHMARK(BM_GeraFaturaDe1000Nds)->Unit(benchmark::kMillisecond);
+
+void BM_CarregaFatura(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TFatura fatura(&conexao, SessaoFatura{QStringLiteral("BENCH"), 3, {}, true});
+    mede(state, [&fatura](Connection&) { benchmark::DoNotOptimize(fatura.Pesquisar(ChaveFatura{1500000, 3})); });
+}
+BENCHMARK(BM_CarregaFatura)->Unit(benchmark::kMillisecond);
+
+void BM_PesquisaFaturaPorValorENomeContido(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        FiltroPesquisaFatura filtro{.nome = QStringLiteral("ACME"), .contem = true, .valor = QStringLiteral("1000"),
+                                    .percentual = QStringLiteral("5"), .usuario = QStringLiteral("BENCH")};
+        const auto consulta = TFatura::ConsultaPesquisa(filtro, nullptr);
+        Dataset linhas(&conexao, consulta->sql);
+        linhas.setParamValues(consulta->valores);
+        linhas.open();
+        benchmark::DoNotOptimize(linhas.recordCount());
+    });
+}
+BENCHMARK(BM_PesquisaFaturaPorValorENomeContido)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplicacao(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "billing/modelo/USelecaoFaturamento.h"
+
+#include <QMap>
+
+#include "platform/db/DbError.h"
+
+using korv::db::Currency;
+using korv::db::Variant;
+
+namespace {
+
+const QString kSqlResumo = QStringLiteral(
+    "select * from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
+    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, :prefatura, 0, false)");
+const QString kSqlAnalitico = QStringLiteral(
+    "select count(*) from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
+    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true)");
+
+Variant nuloSeVazio(const QString& texto)
+{
+    return texto.trimmed().isEmpty() ? Variant() : Variant(texto.trimmed());
+}
+
+Variant primeiraLetra(const QString& texto)
+{
+    return texto.trimmed().isEmpty() ? Variant() : Variant(texto.trimmed().left(1).toUpper().replace(QStringLiteral("Ã"), QStringLiteral("N")));
+}
+
+}  // namespace
+
+TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool podeConsultarTodos, QObject* parent)
+    : QObject(parent), m_conexao(conexao), m_podeConsultarTodos(podeConsultarTodos)
+{
+    m_conexao->execute(QStringLiteral("select dbo.prepara_sessao_faturamento()"));
+    QryResumo = new korv::db::Dataset(conexao, kSqlResumo, this);
+    MemDetalhe = new korv::db::Dataset(conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada order by seqimportacao"), this);
+}
+
+void TSelecaoFaturamento::mensagem(const QString& texto)
+{
+    UltimaMensagem = texto;
+    if (Tela.mensagem)
+        Tela.mensagem(texto);
+}
+
+QString TSelecaoFaturamento::FormataTotal(const Currency& total)
+{
+    return QStringLiteral("   ") + total.toText(2);
+}
+
+QVariantList TSelecaoFaturamento::parametros(const FiltroSelecao& filtro, int tipo) const
+{
+    return {tipo,
+            filtro.inicio.toString(QStringLiteral("dd/MM/yyyy")),
+            filtro.fim.toString(QStringLiteral("dd/MM/yyyy")),
+            nuloSeVazio(tipo == 1 ? filtro.cnpj : PagadorAtual),
+            filtro.grupo ? Variant(*filtro.grupo) : Variant(),
+            nuloSeVazio(filtro.faturista),
+            primeiraLetra(filtro.modal),
+            nuloSeVazio(filtro.grupoCliente),
+            primeiraLetra(filtro.recalculadas),
+            primeiraLetra(filtro.preEmitidas),
+            filtro.origem.trimmed().toUpper(),
+            filtro.destino.trimmed().toUpper()};
+}
+
+bool TSelecaoFaturamento::Consulta(const FiltroSelecao& filtro)
+{
+    if (!filtro.inicio.isValid() || !filtro.fim.isValid()) {
+        mensagem(QStringLiteral("Preenchimento obrigatório do período para consulta ou impressão!"));
+        return false;
+    }
+    if (!ListaImportada && filtro.cnpj.trimmed().isEmpty() && filtro.faturista.trimmed().isEmpty() && !m_podeConsultarTodos) {
+        mensagem(QStringLiteral("Por favor informe o CNPJ do cliente!"));
+        return false;
+    }
+    ListaImportada = false;
+    MemDetalhe->close();
+    QryResumo->close();
+    PagadorAtual.clear();
+    QVariantList valores = parametros(filtro, 1);
+    valores << filtro.incluirPreFatura;
+    QryResumo->setParamValues(valores);
+    QryResumo->open();
+    Currency total;
+    for (QryResumo->first(); !QryResumo->eof(); QryResumo->next())
+        total = total + QryResumo->fieldByName(QStringLiteral("TOT_FRETE")).asCurrency();
+    QryResumo->first();
+    if (!QryResumo->isEmpty())
+        PagadorAtual = QryResumo->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString().trimmed();
+    TotalResumo = FormataTotal(total);
+    return true;
+}
+
+void TSelecaoFaturamento::CarregaDetalhe(const FiltroSelecao& filtro, std::optional<std::pair<int, int>> nd)
+{
+    QStringList marcadas;
+    if (MemDetalhe->isActive())
+        for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next())
+            if (MemDetalhe->fieldByName(QStringLiteral("SEL")).asString() == QLatin1String("S"))
+                marcadas << MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString() + QLatin1Char('-')
+                                + MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asString();
+    MemDetalhe->close();
+    if (!nd)
+        m_conexao->execute(QStringLiteral("delete from pg_temp.auxndnaofaturada"));
+    QVariantList valores = parametros(filtro, 2);
+    if (nd)
+        valores[4] = nd->first;
+    valores << (nd ? nd->second : 0);
+    m_conexao->queryValue(kSqlAnalitico, valores);
+    MemDetalhe->open();
+    // Marks made before a reload of one ND stay on their rows.
+    if (nd)
+        for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+            const QString chave = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString() + QLatin1Char('-')
+                                  + MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asString();
+            if (marcadas.contains(chave)) {
+                MemDetalhe->edit();
+                MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("S"));
+                MemDetalhe->post();
+            }
+        }
+    MemDetalhe->first();
+}
+
+void TSelecaoFaturamento::MarcaTodas(bool marcada)
+{
+    if (!MemDetalhe->isActive())
+        return;
+    for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+        MemDetalhe->edit();
+        MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(marcada ? QStringLiteral("S") : QStringLiteral("N"));
+        MemDetalhe->post();
+    }
+    MemDetalhe->first();
+}
+
+int TSelecaoFaturamento::Marcadas() const
+{
+    int quantidade = 0;
+    if (!MemDetalhe->isActive())
+        return 0;
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha)
+        if (MemDetalhe->valueAt(linha, MemDetalhe->fieldByName(QStringLiteral("SEL")).index()).toString() == QLatin1String("S"))
+            ++quantidade;
+    return quantidade;
+}
+
+QString TSelecaoFaturamento::TotalMarcado() const
+{
+    Currency total;
+    if (MemDetalhe->isActive()) {
+        const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+        const int valor = MemDetalhe->fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).index();
+        for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha)
+            if (MemDetalhe->valueAt(linha, sel).toString() == QLatin1String("S"))
+                total = total + MemDetalhe->valueAt(linha, valor).value<Currency>();
+    }
+    return FormataTotal(total);
+}
+
+QStringList TSelecaoFaturamento::CnpjsFaturamento() const
+{
+    if (PagadorAtual.isEmpty())
+        return {};
+    korv::db::Dataset lista(m_conexao, QStringLiteral(
+        "select distinct c.codigo_cnpj_cpf from dbo.cliente c "
+        "where left(c.codigo_cnpj_cpf, 8) = left(:p, 8) "
+        "   or c.codigo_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m "
+        "                             where m.sig_grupocliente in (select g.sig_grupocliente from dbo.grupocliente_cliente g "
+        "                                                           where g.codigo_cnpj_cpf = :p2)) "
+        "order by 1"));
+    lista.setParamValues({PagadorAtual, PagadorAtual});
+    lista.open();
+    QStringList cnpjs;
+    for (lista.first(); !lista.eof(); lista.next())
+        cnpjs << lista.field(0).asString().trimmed();
+    return cnpjs;
+}
+
+QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
+{
+    QList<int> geradas;
+    if (!MemDetalhe->isActive() || Marcadas() == 0) {
+        mensagem(QStringLiteral("Nenhuma ND selecionada."));
+        return geradas;
+    }
+    if (dados.cnpjFaturamento.trimmed().isEmpty() || dados.banco.trimmed().isEmpty() || dados.letra.trimmed().isEmpty()
+        || dados.grupo == 0) {
+        mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
+        return geradas;
+    }
+    // The marked NDs by cost centre, in the order of the list.
+    QMap<QString, QStringList> porCentro;
+    QStringList ordem;
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int centro = MemDetalhe->fieldByName(QStringLiteral("CCUSTO")).index();
+    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
+        if (MemDetalhe->valueAt(linha, sel).toString() != QLatin1String("S"))
+            continue;
+        const QString chave = MemDetalhe->valueAt(linha, centro).toString().trimmed();
+        if (!porCentro.contains(chave))
+            ordem << chave;
+        porCentro[chave] << MemDetalhe->valueAt(linha, grupo).toString() << MemDetalhe->valueAt(linha, numero).toString();
+    }
+    for (const QString& chave : ordem) {
+        try {
+            korv::db::Transaction transacao(*m_conexao);
+            const int fatura = m_conexao->queryValue(
+                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[])"),
+                {dados.grupo, dados.letra.trimmed(), dados.banco.trimmed(), dados.cnpjFaturamento.trimmed(),
+                 dados.vencimento.isValid() ? Variant(QDateTime(dados.vencimento, QTime())) : Variant(),
+                 QLatin1Char('{') + porCentro[chave].join(QLatin1Char(',')) + QLatin1Char('}')}).toInt();
+            transacao.commit();
+            geradas << fatura;
+        } catch (const korv::db::DbError& erro) {
+            mensagem(QStringLiteral("Fatura não gerada") + (chave.isEmpty() ? QString() : QStringLiteral(" (centro de custo ") + chave + QLatin1Char(')'))
+                     + QStringLiteral(": ") + erro.userMessage());
+            if (&chave == &ordem.last() || !(Tela.pergunta && Tela.pergunta(QStringLiteral("Continuar processo?"))))
+                break;
+        }
+    }
+    return geradas;
+}

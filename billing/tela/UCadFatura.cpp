@@ -1,0 +1,746 @@
+#include "billing/tela/UCadFatura.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UEmail.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/URelatorio.h"
+#include "billing/tela/UPesqComplexaFatura.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/db/DbError.h"
+#include "platform/report/Relatorio.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/FormRegistry.h"
+
+using korv::db::Currency;
+using korv::db::DatasetState;
+using korv::ui::DBEdit;
+
+namespace {
+
+const QString kNivel2 = QStringLiteral("Faturamento");
+const QString kNivel3 = QStringLiteral("Lançamento Fatura");
+
+int iconeMensagem(int icone)
+{
+    switch (icone) {
+    case FaturaErro:
+        return MB_ICONERROR;
+    case FaturaAviso:
+        return MB_ICONWARNING;
+    case FaturaInformacao:
+        return MB_ICONINFORMATION;
+    default:
+        return 0;
+    }
+}
+
+QToolButton* botaoPesquisa(QWidget* pai, const QString& nome)
+{
+    auto* botao = new QToolButton(pai);
+    botao->setObjectName(nome);
+    botao->setText(QStringLiteral("..."));
+    return botao;
+}
+
+QLineEdit* editLeitura(QWidget* pai, const QString& nome)
+{
+    auto* edit = new QLineEdit(pai);
+    edit->setObjectName(nome);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& nome)
+{
+    auto* label = new QLabel(pai);
+    label->setObjectName(nome);
+    return label;
+}
+
+}  // namespace
+
+TFCadFatura::TFCadFatura(QWidget* parent) : korv::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FCadFatura"));
+    setWindowTitle(QStringLiteral("Cadastro de Fatura - Versão dia: 12/08/2010 - 11:11"));
+    Fatura = new TFatura(FDMDataBase->ADODatabase,
+                         SessaoFatura{UsuarioLogadoCurto, GrupoEmpresaLogado, SetorUsuario,
+                                      VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Exibe Valores"))},
+                         this);
+    montaTela();
+    ligaDocumento();
+    mostraEstado();
+    // Only billing clerks keep invoices: anyone else is told so when the screen shows, and it goes
+    // away; the program goes on.
+    m_recusada = !EhFaturista(true);
+}
+
+// A refused screen says why and goes away as soon as it is shown, modal or not.
+void TFCadFatura::showEvent(QShowEvent* event)
+{
+    korv::ui::Form::showEvent(event);
+    if (!m_recusada)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        MensagemTitulo(this, QStringLiteral("Recurso disponível apenas para Faturistas!"), QStringLiteral("Korvelta"),
+                       MB_OK | MB_ICONWARNING);
+        close();
+    });
+}
+
+TFCadFatura::~TFCadFatura()
+{
+    for (korv::ui::DataSource* ds : {DS_Fatura, DS_Item, DS_ViewItens})
+        ds->setDataset(nullptr);
+    Fatura->Tela = {};
+    disconnect(Fatura, nullptr, this, nullptr);
+}
+
+QPushButton* TFCadFatura::botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao)
+{
+    auto* botao = new QPushButton(legenda, pai);
+    botao->setObjectName(nome);
+    AoClicar(botao, this, [this, acao = std::move(acao)] { executa(acao); });
+    return botao;
+}
+
+void TFCadFatura::montaTela()
+{
+    DS_Fatura = new korv::ui::DataSource(Fatura->Qry_Fatura, this);
+    DS_Item = new korv::ui::DataSource(Fatura->Qry_FaturaItem, this);
+    DS_ViewItens = new korv::ui::DataSource(Fatura->Qry_ViewItens, this);
+
+    auto* layout = new QVBoxLayout(this);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    layout->addWidget(ToolBar);
+    const std::vector<std::tuple<QPushButton**, QString, QString, std::function<void()>>> botoes = {
+        {&Incluir, QStringLiteral("Incluir"), QStringLiteral("&Incluir"), [this] { IncluirClick(); }},
+        {&Alterar, QStringLiteral("Alterar"), QStringLiteral("&Alterar"), [this] { AlterarClick(); }},
+        {&Excluir, QStringLiteral("Excluir"), QStringLiteral("&Excluir"), [this] { ExcluirClick(); }},
+        {&Gravar, QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(); }},
+        {&Cancelar, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); }},
+        {&Pesquisar, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); }},
+        {&Imprimir, QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"), [this] { ImprimirClick(); }},
+        {&Liberar, QStringLiteral("Liberar"), QStringLiteral("&Liberar"), [this] { LiberarClick(); }},
+        {&GerarFatura, QStringLiteral("GerarFatura"), QStringLiteral("Gerar Fatura"), [this] { GerarFaturaClick(); }},
+        {&Sair, QStringLiteral("Sair"), QStringLiteral("&Sair"), [this] { SairClick(); }},
+    };
+    for (const auto& [alvo, nome, legenda, acao] : botoes) {
+        *alvo = botao(ToolBar, nome, legenda, acao);
+        ToolBar->addWidget(*alvo);
+    }
+
+    // The totals strip, covered by the protection panel for a user without the value right.
+    PnlTotais = new QWidget(this);
+    PnlTotais->setObjectName(QStringLiteral("PnlTotais"));
+    auto* totais = new QGridLayout(PnlTotais);
+    totais->setContentsMargins(0, 0, 0, 0);
+    int coluna = 0;
+    auto total = [&](DBEdit*& edit, const QString& nome, const QString& campo, const QString& legenda) {
+        edit = CriaDBEdit(PnlTotais, DS_Fatura, nome, campo);
+        edit->setReadOnlyField(true);
+        totais->addWidget(new QLabel(legenda, PnlTotais), 0, coluna);
+        totais->addWidget(edit, 1, coluna++);
+    };
+    total(DbEdt_TotBruto, QStringLiteral("DbEdt_TotBrutoTopo"), QStringLiteral("TOT_BRUTO"), QStringLiteral("Total Bruto"));
+    total(DbEdt_Desconto, QStringLiteral("DbEdt_DescontoTopo"), QStringLiteral("DESCONTO"), QStringLiteral("Desconto"));
+    total(DbEdt_ValorISS, QStringLiteral("DbEdt_ValorISS"), QStringLiteral("VALOR_ISS"), QStringLiteral("Retenção ISS"));
+    total(DbEdt_TotLiquido, QStringLiteral("DbEdt_TotLiquido"), QStringLiteral("TOT_LIQUIDO"), QStringLiteral("Total Líquido"));
+    EdtNds = editLeitura(PnlTotais, QStringLiteral("EdtNds"));
+    totais->addWidget(new QLabel(QStringLiteral("Nd's"), PnlTotais), 0, coluna);
+    totais->addWidget(EdtNds, 1, coluna++);
+    total(DbEdt_CreditoFin, QStringLiteral("DbEdt_CreditoFin"), QStringLiteral("CREDITO_FIN"), QStringLiteral("Crédito Financeiro"));
+    total(DbEdt_LiquidoFin, QStringLiteral("DbEdt_LiquidoFin"), QStringLiteral("TOT_LIQUIDO_FIN"), QStringLiteral("Líquido Financeiro"));
+    total(DbEdt_Emissor, QStringLiteral("DbEdt_Emissor"), QStringLiteral("USUARIO_INCLUSAO"), QStringLiteral("Emissor"));
+    total(DbEdt_INSS, QStringLiteral("DbEdt_INSS"), QStringLiteral("VALOR_INSS"), QStringLiteral("INSS"));
+    layout->addWidget(PnlTotais);
+    PnlProtegido = new QLabel(QStringLiteral("INFORMAÇÃO PROTEGIDA."), this);
+    PnlProtegido->setObjectName(QStringLiteral("PnlProtegido"));
+    PnlProtegido->setAlignment(Qt::AlignCenter);
+    layout->addWidget(PnlProtegido);
+    PnlCancelada = new QLabel(QStringLiteral("FATURA ESTÁ CANCELADA"), this);
+    PnlCancelada->setObjectName(QStringLiteral("PnlCancelada"));
+    PnlCancelada->setAlignment(Qt::AlignCenter);
+    PnlCancelada->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    layout->addWidget(PnlCancelada);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TabFatura = montaFatura();
+    TabNotaDespacho = montaNotaDespacho();
+    auto vazia = [](const QString& nome) {
+        auto* aba = new QWidget;
+        aba->setObjectName(nome);
+        aba->setLayout(new QVBoxLayout);
+        return aba;
+    };
+    TabProtocolo = vazia(QStringLiteral("TabProtocolo"));
+    TabNotaFiscal = vazia(QStringLiteral("TabNotaFiscal"));
+    TabHistorico = vazia(QStringLiteral("TabHistorico"));
+    TabCCOC = vazia(QStringLiteral("TabCCOC"));
+    PageControl->addTab(TabFatura, QStringLiteral("Fatura"));
+    PageControl->addTab(TabNotaDespacho, QStringLiteral("Nota Despacho"));
+    PageControl->addTab(TabProtocolo, QStringLiteral("Protocolo / Arquivos"));
+    PageControl->addTab(TabNotaFiscal, QStringLiteral("Nota Fiscal"));
+    PageControl->addTab(TabHistorico, QStringLiteral("Histórico"));
+    PageControl->addTab(TabCCOC, QStringLiteral("CC/OC"));
+    layout->addWidget(PageControl, 1);
+
+    // The release of a blocked invoice: its reason.
+    PnlLiberacao = new QGroupBox(QStringLiteral("Motivo da Liberação"), this);
+    PnlLiberacao->setObjectName(QStringLiteral("PnlLiberacao"));
+    auto* liberacao = new QHBoxLayout(PnlLiberacao);
+    MemoMotivo = new QPlainTextEdit(PnlLiberacao);
+    MemoMotivo->setObjectName(QStringLiteral("MemoMotivo"));
+    liberacao->addWidget(MemoMotivo, 1);
+    BtnOkLiberacao = botao(PnlLiberacao, QStringLiteral("BtnOkLiberacao"), QStringLiteral("OK"), [this] { BtnOkLiberacaoClick(); });
+    liberacao->addWidget(BtnOkLiberacao);
+    layout->addWidget(PnlLiberacao);
+    PnlLiberacao->hide();
+}
+
+QWidget* TFCadFatura::montaFatura()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabFatura"));
+    auto* grade = new QGridLayout(aba);
+    auto campo = [&](DBEdit*& edit, const QString& nome, const QString& nomeCampo, const QString& legenda, int linha, int coluna,
+                     bool obrigatorio = false) {
+        edit = CriaDBEdit(aba, DS_Fatura, nome, nomeCampo);
+        grade->addWidget(CriaRotulo(aba, QStringLiteral("L_") + nome, legenda, obrigatorio), linha, coluna);
+        grade->addWidget(edit, linha + 1, coluna);
+    };
+    campo(DbEdt_NumeroFat, QStringLiteral("DbEdt_NumeroFat"), QStringLiteral("NUMERO_FAT"), QStringLiteral("Nº Fatura"), 0, 0);
+    campo(DbEdt_Grupo, QStringLiteral("DbEdt_Grupo"), QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grupo"), 0, 1);
+    campo(DbEdt_Letra, QStringLiteral("DbEdt_Letra"), QStringLiteral("LETRA"), QStringLiteral("Letra"), 0, 2, true);
+    campo(DbEdt_DataEmissao, QStringLiteral("DbEdt_DataEmissao"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data Emissão"), 0, 3);
+    campo(DbEdt_DataVencimento, QStringLiteral("DbEdt_DataVencimento"), QStringLiteral("DATA_VENCIMENTO"),
+          QStringLiteral("Data Vencimento"), 0, 4);
+    campo(DbEdt_Banco, QStringLiteral("DbEdt_Banco"), QStringLiteral("SIG_BANCO"), QStringLiteral("Banco"), 2, 0, true);
+    SB_PesqBanco = botaoPesquisa(aba, QStringLiteral("SB_PesqBanco"));
+    grade->addWidget(SB_PesqBanco, 3, 1);
+    EdtNomeBanco = editLeitura(aba, QStringLiteral("EdtNomeBanco"));
+    grade->addWidget(EdtNomeBanco, 3, 2, 1, 3);
+    campo(DbEdt_Cliente, QStringLiteral("DbEdt_Cliente"), QStringLiteral("COD_CNPJ_CPF"), QStringLiteral("[ CNPJ - CPF ]"), 4, 0, true);
+    SB_PesqCliente = botaoPesquisa(aba, QStringLiteral("SB_PesqCliente"));
+    grade->addWidget(SB_PesqCliente, 5, 1);
+    EdtNomeCliente = editLeitura(aba, QStringLiteral("EdtNomeCliente"));
+    grade->addWidget(EdtNomeCliente, 5, 2, 1, 3);
+
+    // Changing any total recomputes the nets.
+    DBEdit* bruto = nullptr;
+    DBEdit* desconto = nullptr;
+    DBEdit* credito = nullptr;
+    campo(bruto, QStringLiteral("DbEdt_TotBruto"), QStringLiteral("TOT_BRUTO"), QStringLiteral("Total Bruto"), 6, 0);
+    campo(desconto, QStringLiteral("DbEdt_Desconto"), QStringLiteral("DESCONTO"), QStringLiteral("Desconto"), 6, 1);
+    campo(credito, QStringLiteral("DbEdt_Credito"), QStringLiteral("CREDITO_FIN"), QStringLiteral("Crédito Financeiro"), 6, 2);
+    for (DBEdit* edit : {bruto, desconto, credito})
+        AoSair(edit, this, [this] { TotalAlterado(); });
+
+    RgStatus = new korv::ui::DBRadioGroup(QString(), aba);
+    RgStatus->setObjectName(QStringLiteral("RgStatus"));
+    RgStatus->setItems({QStringLiteral("Pendente"), QStringLiteral("Cancelado pelo Faturamento")},
+                       {QStringLiteral("P"), QStringLiteral("C")});
+    RgStatus->bind(DS_Fatura, QStringLiteral("STATUS_PCBI"));
+    grade->addWidget(RgStatus, 8, 0, 1, 2);
+    connect(RgStatus->button(0), &QAbstractButton::clicked, this, [this] { executa([this] { RgStatusClick(false); }); });
+    connect(RgStatus->button(1), &QAbstractButton::clicked, this, [this] { executa([this] { RgStatusClick(true); }); });
+    campo(DbEdt_Autorizado, QStringLiteral("DbEdt_Autorizado"), QStringLiteral("CANCELAR_AUTORIZADO"),
+          QStringLiteral("Pessoa que Autorizou Cancelamento"), 8, 2);
+    campo(DbEdt_Refaturado, QStringLiteral("DbEdt_Refaturado"), QStringLiteral("CANCELAR_REFATURADO_NUM"),
+          QStringLiteral("Refaturado para o Nº"), 8, 3);
+    EdtDataAlteracao = editLeitura(aba, QStringLiteral("EdtDataAlteracao"));
+    grade->addWidget(new QLabel(QStringLiteral("Data Alteração"), aba), 8, 4);
+    grade->addWidget(EdtDataAlteracao, 9, 4);
+    campo(DbEdt_Prorrogadas, QStringLiteral("DbEdt_Prorrogadas"), QStringLiteral("DATA_PRORROGADAS"),
+          QStringLiteral("Datas de Prorrogação"), 10, 0);
+    DbEdt_Prorrogadas->setReadOnlyField(true);
+
+    MemoOcorrencia = new korv::ui::DBMemo(aba);
+    MemoOcorrencia->setObjectName(QStringLiteral("MemoOcorrencia"));
+    MemoOcorrencia->bind(DS_Fatura, QStringLiteral("OCORRENCIA"));
+    MemoOcorrencia->setMaxLength(600);
+    grade->addWidget(new QLabel(QStringLiteral("Preencher, quando houver ocorrências do tipo [ Alteração : Valor, Data Vencimento, "
+                                               "Cancelamento etc. ]"),
+                                aba),
+                     12, 0, 1, 5);
+    grade->addWidget(MemoOcorrencia, 13, 0, 1, 5);
+    MemoObservacao = new korv::ui::DBMemo(aba);
+    MemoObservacao->setObjectName(QStringLiteral("MemoObservacao"));
+    MemoObservacao->bind(DS_Fatura, QStringLiteral("OBSERVACAO"));
+    MemoObservacao->setMaxLength(1500);
+    grade->addWidget(new QLabel(QStringLiteral("Observação Impressão da Fatura"), aba), 14, 0, 1, 5);
+    grade->addWidget(MemoObservacao, 15, 0, 1, 5);
+
+    CkImprimirNDs = new QCheckBox(QStringLiteral("Imprimir Números de ND's "), aba);
+    CkImprimirNDs->setObjectName(QStringLiteral("CkImprimirNDs"));
+    CkImprimirNDs->setChecked(true);
+    CkVisualizar = new QCheckBox(QStringLiteral("Visualizar Impressão"), aba);
+    CkVisualizar->setObjectName(QStringLiteral("CkVisualizar"));
+    CkEnviaArquivo = new QCheckBox(QStringLiteral("Envia Arquivo ao Imprimir"), aba);
+    CkEnviaArquivo->setObjectName(QStringLiteral("CkEnviaArquivo"));
+    CkEnviaArquivo->setChecked(true);
+    grade->addWidget(CkImprimirNDs, 16, 0, 1, 2);
+    grade->addWidget(CkVisualizar, 16, 2);
+    grade->addWidget(CkEnviaArquivo, 16, 3, 1, 2);
+
+    AoSair(DbEdt_Banco, this, [this] { DbEdt_BancoExit(); });
+    AoSair(DbEdt_Cliente, this, [this] { DbEdt_ClienteExit(); });
+    AoClicar(SB_PesqBanco, this, [this] { executa([this] { SB_PesqBancoClick(); }); });
+    AoClicar(SB_PesqCliente, this, [this] { executa([this] { SB_PesqClienteClick(); }); });
+    return aba;
+}
+
+QWidget* TFCadFatura::montaNotaDespacho()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabNotaDespacho"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* barra = new QHBoxLayout;
+    Incluir1 = botao(aba, QStringLiteral("Incluir1"), QStringLiteral("&Incluir"), [this] { Incluir1Click(); });
+    Excluir1 = botao(aba, QStringLiteral("Excluir1"), QStringLiteral("&Excluir"), [this] { Excluir1Click(); });
+    Gravar1 = botao(aba, QStringLiteral("Gravar1"), QStringLiteral("Gravar"), [this] { Gravar1Click(); });
+    Cancelar1 = botao(aba, QStringLiteral("Cancelar1"), QStringLiteral("&Cancelar"), [this] { Cancelar1Click(); });
+    ExcluirTudo = botao(aba, QStringLiteral("ExcluirTudo"), QStringLiteral("&Excluir Tudo"), [this] { ExcluirTudoClick(); });
+    BtnRecalcula = botao(aba, QStringLiteral("BtnRecalcula"), QStringLiteral("Verifica Total "), [this] { BtnRecalculaClick(); });
+    BtnLoc = botaoPesquisa(aba, QStringLiteral("BtnLoc"));
+    BtnLoc->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
+    AoClicar(BtnLoc, this, [this] { executa([this] { BtnLocClick(); }); });
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, BtnRecalcula, BtnLoc})
+        barra->addWidget(w);
+    barra->addStretch();
+    layout->addLayout(barra);
+
+    auto* dados = new QGridLayout;
+    EdtNomeClienteND = editLeitura(aba, QStringLiteral("EdtNomeClienteND"));
+    dados->addWidget(new QLabel(QStringLiteral("Cliente"), aba), 0, 0);
+    dados->addWidget(EdtNomeClienteND, 0, 1, 1, 5);
+    DbEdt_GrupoND = CriaDBEdit(aba, DS_Item, QStringLiteral("DbEdt_GrupoND"), QStringLiteral("COD_GRUPOEMPRESA"));
+    DbEdt_ND = CriaDBEdit(aba, DS_Item, QStringLiteral("DbEdt_ND"), QStringLiteral("NUM_ND"));
+    dados->addWidget(CriaRotulo(aba, QStringLiteral("L_GrupoND"), QStringLiteral("Grupo"), true), 1, 0);
+    dados->addWidget(DbEdt_GrupoND, 1, 1);
+    dados->addWidget(CriaRotulo(aba, QStringLiteral("L_ND"), QStringLiteral("Nº ND"), true), 1, 2);
+    dados->addWidget(DbEdt_ND, 1, 3);
+    LblOrigem = rotulo(aba, QStringLiteral("LblOrigem"));
+    LblDestino = rotulo(aba, QStringLiteral("LblDestino"));
+    LblTotalND = rotulo(aba, QStringLiteral("LblTotalND"));
+    dados->addWidget(new QLabel(QStringLiteral("Origem"), aba), 2, 0);
+    dados->addWidget(LblOrigem, 2, 1);
+    dados->addWidget(new QLabel(QStringLiteral("Destino"), aba), 2, 2);
+    dados->addWidget(LblDestino, 2, 3);
+    dados->addWidget(new QLabel(QStringLiteral("Total ND"), aba), 2, 4);
+    dados->addWidget(LblTotalND, 2, 5);
+    LblVerBruto = rotulo(aba, QStringLiteral("LblVerBruto"));
+    LblVerDesconto = rotulo(aba, QStringLiteral("LblVerDesconto"));
+    dados->addWidget(LblVerBruto, 3, 0, 1, 3);
+    dados->addWidget(LblVerDesconto, 3, 3, 1, 3);
+    layout->addLayout(dados);
+    AoSair(DbEdt_ND, this, [this] { DbEdt_NDExit(); });
+
+    DBGrid_1 = CriaGradeLista(aba, QStringLiteral("DBGrid_1"), DS_ViewItens,
+                              {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp Emp")},
+                               {QStringLiteral("NUM_ND"), QStringLiteral("Nº ND")},
+                               {QStringLiteral("ORIGEM"), QStringLiteral("Origem")},
+                               {QStringLiteral("DESTINO"), QStringLiteral("Destino")},
+                               {QStringLiteral("VALOR_TOT_FRETE_ND"), QStringLiteral("Total ND")},
+                               {QStringLiteral("VL_DESCONTO_AUTOMATICO"), QStringLiteral("Vl.Desconto")},
+                               {QStringLiteral("DS_MOTIVODESCONTO"), QStringLiteral("Motivo do Desconto")},
+                               {QStringLiteral("CM_MOTIVODESCONTO"), QStringLiteral("Comentários")},
+                               {QStringLiteral("VL_ICMS_DESCONTO_AUTOMATICO"), QStringLiteral("Vl.ICMS Desconto")}});
+    layout->addWidget(DBGrid_1, 1);
+    return aba;
+}
+
+void TFCadFatura::ligaDocumento()
+{
+    Fatura->Tela.mensagem = [this](const QString& texto, int icone) {
+        MensagemTitulo(this, texto, QStringLiteral("Korvelta"), MB_OK | iconeMensagem(icone));
+    };
+    Fatura->Tela.pergunta = [this](const QString& texto) {
+        return MensagemTitulo(this, texto, QStringLiteral("Confirme"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    };
+    Fatura->Tela.pesquisaNd = []() -> std::optional<ChaveNd> {
+        LimpaRetornoPesquisa(1, 4);
+        AbreFormularioPorNome(QStringLiteral("TFPesqRapidaNotaDespacho"), true);
+        if (RetornoPesquisa2.trimmed().isEmpty())
+            return std::nullopt;
+        return ChaveNd{RetornoPesquisa1.trimmed().toInt(), RetornoPesquisa2.trimmed().toInt()};
+    };
+    Fatura->Tela.alertaErro = [](const QString& lista, const QString& assunto, const QString& corpo) {
+        QString destinatarios;
+        BuscaListaEmail(lista, lista, false, destinatarios);
+        EnviaEmailAlerta(assunto, corpo, destinatarios, true);
+    };
+    Fatura->Tela.atualiza = [this] { mostraEstado(); };
+}
+
+void TFCadFatura::executa(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const korv::db::Abort&) {
+    } catch (const std::exception& erro) {
+        TrataExcecao(this, erro);
+    }
+    mostraEstado();
+}
+
+void TFCadFatura::mostraEstado()
+{
+    const bool aberta = Fatura->Aberta();
+    const bool editando = Fatura->EmEdicao();
+    const bool inserindo = Fatura->Qry_Fatura->state() == DatasetState::Insert;
+    const bool itemEmEdicao = Fatura->Qry_FaturaItem->state() == DatasetState::Insert;
+    const bool protegida = (aberta || editando) && Fatura->Protegida();
+    const QString status = Fatura->Texto("STATUS_PCBI");
+
+    HabilitaBotoes(DS_Fatura, kNivel2, kNivel3,
+                   {.pesquisar = Pesquisar, .imprimir = Imprimir, .sair = Sair, .cancelar = Cancelar, .gravar = Gravar,
+                    .excluir = Excluir, .alterar = Alterar, .incluir = Incluir});
+    Liberar->setEnabled(aberta && !editando && Fatura->Texto("LIBERADA") == QLatin1String("N"));
+    PnlProtegido->setVisible(protegida);
+    PnlTotais->setVisible(!protegida);
+    PnlCancelada->setVisible(aberta && status == QLatin1String("C"));
+    GerarFatura->setVisible(!protegida);
+    Liberar->setVisible(!protegida);
+    BtnRecalcula->setVisible(!protegida);
+    CkVisualizar->setVisible(protegida);
+    for (QWidget* campo : std::initializer_list<QWidget*>{DbEdt_Cliente, DbEdt_NumeroFat, DbEdt_Letra, DbEdt_DataEmissao,
+                                                          DbEdt_DataVencimento, DbEdt_Banco, SB_PesqBanco, SB_PesqCliente})
+        campo->setEnabled(!protegida || inserindo);
+    DbEdt_NumeroFat->setEnabled(inserindo);
+    SB_PesqBanco->setEnabled(editando && !protegida);
+    SB_PesqCliente->setEnabled(editando && !protegida);
+    const bool cancelando = editando && status == QLatin1String("C");
+    DbEdt_Autorizado->setEnabled(cancelando);
+    DbEdt_Refaturado->setEnabled(cancelando);
+
+    // Tabs by what is being edited.
+    auto mostraAba = [this](QWidget* aba, bool visivel) { PageControl->setTabVisible(PageControl->indexOf(aba), visivel); };
+    mostraAba(TabFatura, !itemEmEdicao);
+    mostraAba(TabNotaDespacho, !editando);
+    mostraAba(TabNotaFiscal, !editando);
+    mostraAba(TabProtocolo, (!inserindo) && !protegida);
+    mostraAba(TabHistorico, !inserindo);
+    mostraAba(TabCCOC, inserindo || (aberta && status != QLatin1String("C")));
+
+    // The ND tab.
+    const bool podeNd = aberta && !editando;
+    const bool browse = Fatura->Qry_FaturaItem->state() != DatasetState::Insert;
+    Incluir1->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Excluir1->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
+    ExcluirTudo->setEnabled(Excluir1->isEnabled());
+    Gravar1->setEnabled(itemEmEdicao);
+    Cancelar1->setEnabled(itemEmEdicao);
+    BtnRecalcula->setEnabled(podeNd && browse);
+    DbEdt_GrupoND->setEnabled(itemEmEdicao);
+    DbEdt_ND->setEnabled(itemEmEdicao);
+    DBGrid_1->setEnabled(browse);
+    LblOrigem->setText(Fatura->Rotulos.origem);
+    LblDestino->setText(Fatura->Rotulos.destino);
+    LblTotalND->setText(Fatura->Rotulos.total);
+    EdtNds->setText(aberta ? Fatura->TextoNds : QString());
+    const QDateTime alteracao = aberta ? Fatura->Qry_Fatura->fieldByName(QStringLiteral("DATA_ACAO_ALTERAR")).asDateTime() : QDateTime();
+    EdtDataAlteracao->setText(alteracao.isValid() ? alteracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString());
+    mostraNomes();
+}
+
+void TFCadFatura::mostraNomes()
+{
+    const QString cliente = Fatura->Texto("COD_CNPJ_CPF");
+    const QString banco = Fatura->Texto("SIG_BANCO");
+    korv::db::Connection& conexao = Fatura->Conexao();
+    const QString nome = cliente.isEmpty() ? QString()
+                                           : conexao.queryValue(QStringLiteral("select retnome from dbo.stored_fk_cliente(:c)"), {cliente}).toString();
+    EdtNomeCliente->setText(nome);
+    EdtNomeClienteND->setText(nome);
+    EdtNomeBanco->setText(banco.isEmpty() ? QString()
+                                          : conexao.queryValue(QStringLiteral("select descricao from dbo.banco where sigla = :s"), {banco}).toString());
+}
+
+void TFCadFatura::closeEvent(QCloseEvent* event)
+{
+    if (Fatura->EmEdicao() || Fatura->Qry_FaturaItem->state() == DatasetState::Insert) {
+        Fatura->Cancelar();
+    }
+    event->accept();
+}
+
+// --- Entry points ------------------------------------------------------------------------------------------
+
+void TFCadFatura::abreFatura(const QString& sigla, int numero)
+{
+    executa([&] { Fatura->abreFatura(sigla, numero); });
+}
+
+void TFCadFatura::AbreDocumento(const QString& codigo, const QString& numero)
+{
+    abreFatura(codigo, numero.trimmed().toInt());
+}
+
+void TFCadFatura::PesquisarClick()
+{
+    std::optional<ChaveFatura> chave;
+    if (Fatura->ChaveNumeroFatura == 0) {
+        auto* pesquisa = new TFPesqComplexaFatura(this);
+        pesquisa->SomenteProprias = !Fatura->Sessao().exibeValores;
+        LimpaRetornoPesquisa(1, 4);
+        korv::ui::DialogHost::exec(*pesquisa);
+        delete pesquisa;
+        if (!RetornoPesquisa1.trimmed().isEmpty())
+            chave = ChaveFatura{RetornoPesquisa1.trimmed().toInt(), RetornoPesquisa4.trimmed().toInt()};
+    }
+    Fatura->Pesquisar(chave);
+    if (Fatura->Aberta()) {
+        const ChaveFatura aberta = Fatura->Chave();
+        RetornoPesquisa1 = QString::number(aberta.numero);
+        RetornoPesquisa4 = QString::number(aberta.grupo);
+    }
+    LblVerBruto->clear();
+    LblVerDesconto->clear();
+}
+
+void TFCadFatura::IncluirClick()
+{
+    LblVerBruto->clear();
+    LblVerDesconto->clear();
+    Fatura->Incluir();
+    PageControl->setCurrentWidget(TabFatura);
+    DbEdt_NumeroFat->setFocus();
+}
+
+void TFCadFatura::AlterarClick()
+{
+    LblVerBruto->clear();
+    LblVerDesconto->clear();
+    if (Fatura->Alterar())
+        PageControl->setCurrentWidget(TabFatura);
+}
+
+void TFCadFatura::ExcluirClick()
+{
+    Fatura->Excluir();
+}
+
+void TFCadFatura::GravarClick()
+{
+    const ChaveFatura chave = Fatura->Gravar();
+    RetornoPesquisa1 = QString::number(chave.numero);
+    RetornoPesquisa4 = QString::number(chave.grupo);
+    PageControl->setCurrentIndex(0);
+}
+
+void TFCadFatura::CancelarClick()
+{
+    Fatura->Cancelar();
+}
+
+void TFCadFatura::LiberarClick()
+{
+    MemoMotivo->clear();
+    PnlLiberacao->show();
+    MemoMotivo->setFocus();
+}
+
+void TFCadFatura::BtnOkLiberacaoClick()
+{
+    Fatura->Liberar(MemoMotivo->toPlainText().left(500));
+    PnlLiberacao->hide();
+}
+
+void TFCadFatura::GerarFaturaClick()
+{
+    MensagemTitulo(this, QStringLiteral("Não disponível"), QStringLiteral(" ATENÇÃO"), MB_OK | MB_ICONINFORMATION);
+}
+
+void TFCadFatura::SairClick()
+{
+    close();
+}
+
+void TFCadFatura::DbEdt_BancoExit()
+{
+    executa([this] {
+        if (!Fatura->EmEdicao() || DbEdt_Banco->text().trimmed().isEmpty())
+            return;
+        if (ChaveExiste(QStringLiteral("STORED_FK_Banco"), QStringLiteral("@SIGLA"), DbEdt_Banco->text().trimmed()))
+            return;
+        MensagemTitulo(this, QStringLiteral("Banco não Existe."), QStringLiteral("Korvelta"), MB_OK | MB_ICONWARNING);
+        Fatura->Qry_Fatura->fieldByName(QStringLiteral("SIG_BANCO")).setValue(korv::db::Variant());
+        DbEdt_Banco->setFocus();
+    });
+}
+
+void TFCadFatura::DbEdt_ClienteExit()
+{
+    executa([this] {
+        const QString cnpj = DbEdt_Cliente->text().trimmed();
+        if (!Fatura->EmEdicao() || cnpj.isEmpty())
+            return;
+        const bool existe = Fatura->Conexao().queryValue(QStringLiteral("select retorna from dbo.stored_fk_cliente(:c)"), {cnpj}).toString()
+                            == QLatin1String("SIM");
+        if (!existe) {
+            MensagemTitulo(this, QStringLiteral("Cliente não Existe."), QStringLiteral("Korvelta"), MB_OK | MB_ICONWARNING);
+            Fatura->Qry_Fatura->fieldByName(QStringLiteral("COD_CNPJ_CPF")).setValue(korv::db::Variant());
+            DbEdt_Cliente->setFocus();
+            return;
+        }
+        Fatura->ExigePreFatura = Fatura->Conexao().queryValue(
+            QStringLiteral("select exige_pre_fatura from dbo.cliente where codigo_cnpj_cpf = :c"), {cnpj}).toBool();
+    });
+}
+
+void TFCadFatura::SB_PesqBancoClick()
+{
+    const QString sigla = AbrePesquisa(QStringLiteral("TFPesqSimplesBanco"));
+    if (Fatura->EmEdicao() && !sigla.trimmed().isEmpty())
+        Fatura->Qry_Fatura->fieldByName(QStringLiteral("SIG_BANCO")).setValue(sigla.trimmed());
+}
+
+void TFCadFatura::SB_PesqClienteClick()
+{
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (Fatura->EmEdicao() && !cnpj.trimmed().isEmpty()) {
+        Fatura->Qry_Fatura->fieldByName(QStringLiteral("COD_CNPJ_CPF")).setValue(cnpj.trimmed());
+        DbEdt_ClienteExit();
+    }
+}
+
+void TFCadFatura::RgStatusClick(bool cancelado)
+{
+    Fatura->EscolheStatus(cancelado);
+    if (cancelado && Fatura->EmEdicao())
+        DbEdt_Autorizado->setFocus();
+}
+
+void TFCadFatura::TotalAlterado()
+{
+    executa([this] { Fatura->RecalculaLiquido(); });
+}
+
+// --- Printing ------------------------------------------------------------------------------------------------
+
+void TFCadFatura::ImprimirClick()
+{
+    if (!Fatura->Aberta())
+        return;
+    const QString recusa = Fatura->RecusaImpressao(
+        VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Imprimir Sem Valor")));
+    if (!recusa.isEmpty()) {
+        MensagemTitulo(this, recusa, recusa.startsWith(QLatin1String("Fatura")) ? QStringLiteral("Korvelta") : QStringLiteral("ATENÇÃO"),
+                       MB_OK | (recusa.startsWith(QLatin1String("Fatura")) ? MB_ICONERROR : MB_ICONINFORMATION));
+        return;
+    }
+    auto simNao = [this](const QString& pergunta) {
+        return MensagemSistema(this, pergunta, MB_YESNO | MB_ICONQUESTION) == IDYES ? QStringLiteral("Sim") : QStringLiteral("Não");
+    };
+    m_imprimirHouse = simNao(QStringLiteral("Imprimir Numeração do House ?"));
+    m_imprimirCtrc = simNao(QStringLiteral("Imprimir Numeração do Ctrc ?"));
+    const ChaveFatura chave = Fatura->Chave();
+    try {
+        korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("FaturaND")));
+        relatorio.defineParametro(QStringLiteral("cod_grupoempresa"), chave.grupo);
+        relatorio.defineParametro(QStringLiteral("numero_fat"), chave.numero);
+        relatorio.defineFormula(QStringLiteral("Mensagem"), Fatura->LinhaFiscal());
+        ExecutaCrystal(relatorio, CkVisualizar->isChecked() || Fatura->Protegida() ? SaidaRelatorio::Janela : SaidaRelatorio::Impressora);
+        gravaArquivoBoleto(chave.grupo, chave.numero);
+    } catch (const std::exception& erro) {
+        MensagemTitulo(this, QString::fromUtf8(erro.what()), QStringLiteral("Korvelta"), MB_OK | MB_ICONERROR);
+    }
+    Fatura->Pesquisar(chave);
+}
+
+void TFCadFatura::gravaArquivoBoleto(int grupo, int numero)
+{
+    bool usouReserva = false;
+    const QString pasta = LeIni(QStringLiteral("CAMINHOS"), QStringLiteral("BOLETO"));
+    const QString caminho = Fatura->GravaArquivoBoleto(grupo, numero, pasta, CaminhoPastaSistema(QStringLiteral("backupBoleto")), &usouReserva);
+    if (usouReserva)
+        MensagemTitulo(this,
+                       QStringLiteral("A pasta de boletos do banco não está acessível. O arquivo do boleto foi gravado em ") + caminho
+                           + QStringLiteral("; envie-o ao banco quando a pasta voltar."),
+                       QStringLiteral("Aviso"), MB_OK | MB_ICONWARNING);
+}
+
+// --- NDs ---------------------------------------------------------------------------------------------------------
+
+void TFCadFatura::Incluir1Click()
+{
+    LblVerBruto->clear();
+    LblVerDesconto->clear();
+    if (Fatura->IncluirNd())
+        DbEdt_ND->setFocus();
+}
+
+void TFCadFatura::DbEdt_NDExit()
+{
+    executa([this] {
+        if (Fatura->Qry_FaturaItem->state() == DatasetState::Insert && !DbEdt_ND->text().trimmed().isEmpty()) {
+            Gravar1->setFocus();
+            Fatura->ConfereNd();
+        }
+    });
+}
+
+void TFCadFatura::Gravar1Click()
+{
+    Fatura->GravarNd();
+    Incluir1->setFocus();
+}
+
+void TFCadFatura::Cancelar1Click()
+{
+    Fatura->CancelarNd();
+}
+
+void TFCadFatura::Excluir1Click()
+{
+    LblVerBruto->clear();
+    LblVerDesconto->clear();
+    Fatura->ExcluirNd();
+}
+
+void TFCadFatura::ExcluirTudoClick()
+{
+    Fatura->ExcluirTodasNds();
+}
+
+void TFCadFatura::BtnRecalculaClick()
+{
+    const auto [bruto, desconto] = Fatura->VerificaTotal();
+    LblVerBruto->setText(QStringLiteral("Vl.Bruto: ") + bruto.toText(2));
+    LblVerDesconto->setText(QStringLiteral("Vl.Desconto: ") + desconto.toText(2));
+}
+
+void TFCadFatura::BtnLocClick()
+{
+    const std::optional<QString> resposta = korv::ui::DialogHost::inputText(this, QStringLiteral("Consulta Nota Despacho"),
+                                                                            QStringLiteral("Nota de Despacho a ser Pesquisada:"));
+    bool ok = false;
+    const int numero = resposta ? resposta->trimmed().toInt(&ok) : 0;
+    if (!ok) {
+        MensagemTitulo(this, QStringLiteral("Número de Nota de Despacho Inválido!"), QStringLiteral("Korvelta"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    korv::db::Dataset& lista = *Fatura->Qry_ViewItens;
+    for (lista.first(); !lista.eof(); lista.next())
+        if (lista.fieldByName(QStringLiteral("NUM_ND")).asInteger() == numero)
+            return;
+    lista.last();
+    MensagemTitulo(this, QStringLiteral("Nota de Despacho não Localizada!"), QStringLiteral("Korvelta"), MB_OK | MB_ICONINFORMATION);
+}

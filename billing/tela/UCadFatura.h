@@ -1,0 +1,114 @@
+#pragma once
+
+// The customer invoice screen "Cadastro de Fatura": a view over one TFatura. It opens from the
+// menu (Faturamento > Lançamento Fatura), from the document opener ("F"), or hidden from another
+// screen that presets a key and prints. Only billing clerks may open it; anyone else is told so
+// and the screen closes at once, the program going on.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "billing/modelo/UFatura.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Screen.h"
+
+class QLineEdit;
+
+class TFCadFatura : public korv::ui::Form, public AbreDocumentoTela {
+    Q_OBJECT
+public:
+    explicit TFCadFatura(QWidget* parent = nullptr);
+    ~TFCadFatura() override;
+
+    TFatura& Documento() { return *Fatura; }
+    // The user is not a billing clerk: the screen was refused and closes.
+    bool Recusada() const { return m_recusada; }
+
+    // --- Operations other screens call -----------------------------------------------------------
+    void setChaveFatura(int numero, int grupo) { Fatura->setChaveFatura(numero, grupo); }
+    void abreFatura(const QString& sigla, int numero);
+    void AbreDocumento(const QString& codigo, const QString& numero) override;
+
+    // --- Header tool bar ----------------------------------------------------------------------------
+    void IncluirClick();
+    void AlterarClick();
+    void ExcluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void PesquisarClick();
+    void ImprimirClick();
+    void LiberarClick();
+    void BtnOkLiberacaoClick();
+    void GerarFaturaClick();
+    void SairClick();
+    void DbEdt_BancoExit();
+    void DbEdt_ClienteExit();
+    void SB_PesqBancoClick();
+    void SB_PesqClienteClick();
+    void RgStatusClick(bool cancelado);
+    void TotalAlterado();
+
+    // --- "Nota Despacho" tab -------------------------------------------------------------------------
+    void Incluir1Click();
+    void DbEdt_NDExit();
+    void Gravar1Click();
+    void Cancelar1Click();
+    void Excluir1Click();
+    void ExcluirTudoClick();
+    void BtnRecalculaClick();
+    void BtnLocClick();
+
+    // --- Layout -----------------------------------------------------------------------------------------
+    QToolBar* ToolBar;
+    QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Imprimir, *Liberar, *GerarFatura, *Sair;
+    QLabel *PnlProtegido, *PnlCancelada;
+    QWidget* PnlTotais;
+    korv::ui::DBEdit *DbEdt_TotBruto, *DbEdt_Desconto, *DbEdt_ValorISS, *DbEdt_TotLiquido, *DbEdt_CreditoFin,
+        *DbEdt_LiquidoFin, *DbEdt_Emissor, *DbEdt_INSS;
+    QLineEdit* EdtNds;
+    QTabWidget* PageControl;
+    QWidget *TabFatura, *TabNotaDespacho, *TabProtocolo, *TabNotaFiscal, *TabHistorico, *TabCCOC;
+    korv::ui::DBEdit *DbEdt_NumeroFat, *DbEdt_Grupo, *DbEdt_Letra, *DbEdt_DataEmissao, *DbEdt_DataVencimento, *DbEdt_Banco,
+        *DbEdt_Cliente, *DbEdt_Autorizado, *DbEdt_Refaturado, *DbEdt_Prorrogadas;
+    QLineEdit *EdtNomeBanco, *EdtNomeCliente, *EdtNomeClienteND, *EdtDataAlteracao;
+    QToolButton *SB_PesqBanco, *SB_PesqCliente;
+    korv::ui::DBRadioGroup* RgStatus;
+    korv::ui::DBMemo *MemoOcorrencia, *MemoObservacao;
+    QCheckBox *CkImprimirNDs, *CkVisualizar, *CkEnviaArquivo;
+    QWidget* PnlLiberacao;
+    QPlainTextEdit* MemoMotivo;
+    QPushButton* BtnOkLiberacao;
+    korv::ui::DBGrid* DBGrid_1;
+    korv::ui::DBEdit *DbEdt_GrupoND, *DbEdt_ND;
+    QLabel *LblOrigem, *LblDestino, *LblTotalND, *LblVerBruto, *LblVerDesconto;
+    QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *BtnRecalcula;
+    QToolButton* BtnLoc;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void montaTela();
+    QWidget* montaFatura();
+    QWidget* montaNotaDespacho();
+    QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
+    void ligaDocumento();
+    void executa(const std::function<void()>& acao);
+    void mostraEstado();
+    void mostraNomes();
+    void gravaArquivoBoleto(int grupo, int numero);
+
+    TFatura* Fatura;
+    korv::ui::DataSource *DS_Fatura, *DS_Item, *DS_ViewItens;
+    bool m_recusada = false;
+    QString m_imprimirHouse, m_imprimirCtrc;
+};

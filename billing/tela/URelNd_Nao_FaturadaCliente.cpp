@@ -1,0 +1,320 @@
+#include "billing/tela/URelNd_Nao_FaturadaCliente.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "billing/tela/UCadFatura.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/db/DbError.h"
+
+namespace {
+
+const QString kNivel2Selecao = QStringLiteral("Faturamento");
+const QString kNivel3Selecao = QStringLiteral("NDs Não Faturadas por Grupo x Cliente");
+
+QComboBox* combo(QWidget* pai, const QString& nome, const QStringList& itens, bool editavel = true)
+{
+    auto* caixa = new QComboBox(pai);
+    caixa->setObjectName(nome);
+    caixa->setEditable(editavel);
+    caixa->addItems(itens);
+    return caixa;
+}
+
+QLineEdit* edit(QWidget* pai, const QString& nome, bool leitura = false)
+{
+    auto* campo = new QLineEdit(pai);
+    campo->setObjectName(nome);
+    campo->setReadOnly(leitura);
+    return campo;
+}
+
+}  // namespace
+
+TFRelNd_Nao_FaturadaCliente::TFRelNd_Nao_FaturadaCliente(QWidget* parent) : korv::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FRelNd_Nao_FaturadaCliente"));
+    setWindowTitle(QStringLiteral("Nds não Faturadas"));
+    Modelo = new TSelecaoFaturamento(FDMDataBase->ADODatabase,
+                                     VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2Selecao, kNivel3Selecao,
+                                                        QStringLiteral("Permite Consultar ND's não Faturadas de Todos os Clientes")),
+                                     this);
+    Modelo->Tela.mensagem = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONINFORMATION); };
+    Modelo->Tela.pergunta = [this](const QString& texto) {
+        return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    montaTela();
+}
+
+TFRelNd_Nao_FaturadaCliente::~TFRelNd_Nao_FaturadaCliente()
+{
+    DS_Resumo->setDataset(nullptr);
+    DS_Detalhe->setDataset(nullptr);
+    Modelo->Tela = {};
+}
+
+void TFRelNd_Nao_FaturadaCliente::montaTela()
+{
+    DS_Resumo = new korv::ui::DataSource(Modelo->QryResumo, this);
+    DS_Detalhe = new korv::ui::DataSource(Modelo->MemDetalhe, this);
+    DS_Detalhe->setAutoEdit(true);  // SEL is typed in the grid
+    auto* layout = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    btnLocConsulta = new QPushButton(QStringLiteral("&Consulta"), this);
+    btnLocConsulta->setObjectName(QStringLiteral("btnLocConsulta"));
+    Sair = new QPushButton(QStringLiteral("Sair"), this);
+    Sair->setObjectName(QStringLiteral("Sair"));
+    barra->addWidget(btnLocConsulta);
+    barra->addWidget(Sair);
+    barra->addStretch();
+    layout->addLayout(barra);
+
+    auto* filtros = new QGroupBox(QStringLiteral("Pesquisa e Seleção"), this);
+    filtros->setObjectName(QStringLiteral("pnlFiltros"));
+    auto* grade = new QGridLayout(filtros);
+    DataIni = new QDateEdit(QDate::currentDate().addDays(-30), filtros);
+    DataIni->setObjectName(QStringLiteral("DataIni"));
+    DataIni->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    Datafim = new QDateEdit(QDate::currentDate(), filtros);
+    Datafim->setObjectName(QStringLiteral("Datafim"));
+    Datafim->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    grade->addWidget(new QLabel(QStringLiteral("Período a ser Faturado"), filtros), 0, 0);
+    grade->addWidget(DataIni, 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("à"), filtros), 0, 2);
+    grade->addWidget(Datafim, 0, 3);
+    Edt_Cnpj_Cpf = edit(filtros, QStringLiteral("Edt_Cnpj_Cpf"));
+    BtnSelCNPJ = new QPushButton(QStringLiteral("..."), filtros);
+    BtnSelCNPJ->setObjectName(QStringLiteral("BtnSelCNPJ"));
+    Ed_NomeCliente = edit(filtros, QStringLiteral("Ed_NomeCliente"), true);
+    grade->addWidget(new QLabel(QStringLiteral("[ CNPJ - CPF ]"), filtros), 1, 0);
+    grade->addWidget(Edt_Cnpj_Cpf, 1, 1);
+    grade->addWidget(BtnSelCNPJ, 1, 2);
+    grade->addWidget(Ed_NomeCliente, 1, 3, 1, 3);
+    Edt_Grp = edit(filtros, QStringLiteral("Edt_Grp"));
+    grade->addWidget(new QLabel(QStringLiteral("Grupo"), filtros), 2, 0);
+    grade->addWidget(Edt_Grp, 2, 1);
+    cboModal = combo(filtros, QStringLiteral("cboModal"), {QString(), QStringLiteral("AEREO"), QStringLiteral("RODOVIARIO"),
+                                                           QStringLiteral("CORREIO"), QStringLiteral("EXPRESSA")});
+    grade->addWidget(new QLabel(QStringLiteral("Modal"), filtros), 2, 2);
+    grade->addWidget(cboModal, 2, 3);
+    const QStringList simNao{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Todas")};
+    cbRecalc = combo(filtros, QStringLiteral("cbRecalc"), simNao, false);
+    cbRecalc->setCurrentText(QStringLiteral("Todas"));
+    cbPreemissao = combo(filtros, QStringLiteral("cbPreemissao"), simNao, false);
+    cbPreemissao->setCurrentText(QStringLiteral("Todas"));
+    grade->addWidget(new QLabel(QStringLiteral("Recalculadas"), filtros), 3, 0);
+    grade->addWidget(cbRecalc, 3, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Pré-Emitidas"), filtros), 3, 2);
+    grade->addWidget(cbPreemissao, 3, 3);
+    cbOrigem = combo(filtros, QStringLiteral("cbOrigem"), {});
+    cbDestino = combo(filtros, QStringLiteral("cbDestino"), {});
+    grade->addWidget(new QLabel(QStringLiteral("Origem"), filtros), 4, 0);
+    grade->addWidget(cbOrigem, 4, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Destino"), filtros), 4, 2);
+    grade->addWidget(cbDestino, 4, 3);
+    layout->addWidget(filtros);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TabResumo = new QWidget;
+    TabResumo->setObjectName(QStringLiteral("TabResumo"));
+    auto* resumo = new QVBoxLayout(TabResumo);
+    grdResumo = CriaGradeLista(TabResumo, QStringLiteral("grdResumo"), DS_Resumo,
+                               {{QStringLiteral("NOME_PAGADOR"), QStringLiteral("Razão Social / Nome")},
+                                {QStringLiteral("CNPJ_PAGADOR"), QStringLiteral("CNPJ / CPF")},
+                                {QStringLiteral("QTDE"), QStringLiteral("Qtde")},
+                                {QStringLiteral("TOT_FRETE"), QStringLiteral("Total Frete")},
+                                {QStringLiteral("DSFATURISTA1"), QStringLiteral("Faturista")},
+                                {QStringLiteral("DSFATURISTA2"), QStringLiteral("Conferente")},
+                                {QStringLiteral("PERIODICIDADE"), QStringLiteral("Periodicidade")}});
+    resumo->addWidget(grdResumo, 1);
+    EdtTotResumo = edit(TabResumo, QStringLiteral("EdtTotResumo"), true);
+    resumo->addWidget(EdtTotResumo);
+    EdtCPNJ_Radic = edit(TabResumo, QStringLiteral("EdtCPNJ_Radic"), true);
+    EdtCPNJ_Radic->hide();
+
+    TabAnalitico = new QWidget;
+    TabAnalitico->setObjectName(QStringLiteral("TabAnalitico"));
+    auto* analitico = new QVBoxLayout(TabAnalitico);
+    GrdDetND = new korv::ui::DBGrid(TabAnalitico);
+    GrdDetND->setObjectName(QStringLiteral("GrdDetND"));
+    GrdDetND->setDataSource(DS_Detalhe);
+    GrdDetND->setColumns({{.fieldName = QStringLiteral("SEL"), .title = QStringLiteral("Sel."),
+                           .pickList = {QStringLiteral("S"), QStringLiteral("N")}},
+                          {.fieldName = QStringLiteral("RECALC"), .title = QStringLiteral("Recalc."), .readOnly = true},
+                          {.fieldName = QStringLiteral("CNPJ_PAGADOR"), .title = QStringLiteral("Pagador"), .readOnly = true},
+                          {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("ND"), .readOnly = true},
+                          {.fieldName = QStringLiteral("COD_GRUPOEMPRESA"), .title = QStringLiteral("GRP"), .readOnly = true},
+                          {.fieldName = QStringLiteral("DATA_EMISSAO"), .title = QStringLiteral("Dt.Emissão"), .readOnly = true},
+                          {.fieldName = QStringLiteral("CCUSTO"), .title = QStringLiteral("C.Custo"), .readOnly = true},
+                          {.fieldName = QStringLiteral("VALOR_TOT_FRETE_ND"), .title = QStringLiteral("Vl.Frete"), .readOnly = true},
+                          {.fieldName = QStringLiteral("REM_NOME"), .title = QStringLiteral("Remetente"), .readOnly = true},
+                          {.fieldName = QStringLiteral("DESTINATARIO"), .title = QStringLiteral("Destinatário"), .readOnly = true},
+                          {.fieldName = QStringLiteral("EXT_DATA_ENTREGA_REALIZADA"), .title = QStringLiteral("Dt.Entrega"),
+                           .readOnly = true}});
+    analitico->addWidget(GrdDetND, 1);
+    BtnMarcarTodas = new QPushButton(QStringLiteral("Marcar Todas"), TabAnalitico);
+    BtnMarcarTodas->setObjectName(QStringLiteral("BtnMarcarTodas"));
+    analitico->addWidget(BtnMarcarTodas);
+
+    TabFaturamento = new QWidget;
+    TabFaturamento->setObjectName(QStringLiteral("TabFaturamento"));
+    auto* faturamento = new QFormLayout(TabFaturamento);
+    CboLetra = combo(TabFaturamento, QStringLiteral("CboLetra"),
+                     {QStringLiteral("C"), QStringLiteral("F"), QStringLiteral("I"), QStringLiteral("L"), QStringLiteral("P"),
+                      QStringLiteral("T")}, false);
+    cboCNPJ = combo(TabFaturamento, QStringLiteral("cboCNPJ"), {});
+    cbBanco = combo(TabFaturamento, QStringLiteral("cbBanco"), {}, false);
+    korv::db::Dataset bancos(FDMDataBase->ADODatabase, QStringLiteral("select sigla from dbo.banco order by sigla"));
+    bancos.open();
+    for (bancos.first(); !bancos.eof(); bancos.next())
+        cbBanco->addItem(bancos.field(0).asString());
+    EdtDatVencim = edit(TabFaturamento, QStringLiteral("EdtDatVencim"));
+    edtTotSel = edit(TabFaturamento, QStringLiteral("edtTotSel"), true);
+    BtnGerarFatura = new QPushButton(QStringLiteral("Gerar Fatura"), TabFaturamento);
+    BtnGerarFatura->setObjectName(QStringLiteral("BtnGerarFatura"));
+    faturamento->addRow(QStringLiteral("Letra"), CboLetra);
+    faturamento->addRow(QStringLiteral("CNPJ Faturamento"), cboCNPJ);
+    faturamento->addRow(QStringLiteral("Banco"), cbBanco);
+    faturamento->addRow(QStringLiteral("Vencimento"), EdtDatVencim);
+    faturamento->addRow(QStringLiteral("Total Selecionado"), edtTotSel);
+    faturamento->addRow(BtnGerarFatura);
+
+    PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
+    PageControl->addTab(TabAnalitico, QStringLiteral("Analítico --> ND´s "));
+    PageControl->addTab(TabFaturamento, QStringLiteral("Faturamento --> Selecionadas"));
+    layout->addWidget(PageControl, 1);
+
+    AoClicar(btnLocConsulta, this, [this] { executa([this] { btnLocConsultaClick(); }); });
+    AoClicar(Sair, this, [this] { SairClick(); });
+    AoClicar(BtnGerarFatura, this, [this] { executa([this] { BtnGerarFaturaClick(); }); });
+    AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
+    AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
+    AoClicar(BtnSelCNPJ, this, [this] { executa([this] { BtnSelCNPJClick(); }); });
+    connect(DS_Resumo, &korv::ui::DataSource::dataChanged, this, [this] {
+        if (Modelo->QryResumo->isActive() && !Modelo->QryResumo->isEmpty())
+            Modelo->PagadorAtual = Modelo->QryResumo->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString().trimmed();
+        EdtCPNJ_Radic->setText(Modelo->PagadorAtual);
+    });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int indice) { executa([this, indice] { PageControlChange(indice); }); });
+}
+
+FiltroSelecao TFRelNd_Nao_FaturadaCliente::filtro() const
+{
+    FiltroSelecao f{.inicio = DataIni->date(), .fim = Datafim->date(), .cnpj = Edt_Cnpj_Cpf->text().trimmed(),
+                    .modal = cboModal->currentText(), .recalculadas = cbRecalc->currentText(),
+                    .preEmitidas = cbPreemissao->currentText(), .origem = cbOrigem->currentText(),
+                    .destino = cbDestino->currentText()};
+    bool ok = false;
+    const int grupo = Edt_Grp->text().trimmed().toInt(&ok);
+    if (ok)
+        f.grupo = grupo;
+    return f;
+}
+
+void TFRelNd_Nao_FaturadaCliente::executa(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const korv::db::Abort&) {
+    } catch (const std::exception& erro) {
+        TrataExcecao(this, erro);
+    }
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnLocConsultaClick()
+{
+    PageControl->setCurrentWidget(TabResumo);
+    if (!Modelo->Consulta(filtro()))
+        return;
+    EdtTotResumo->setText(Modelo->TotalResumo);
+    edtTotSel->setText(TSelecaoFaturamento::FormataTotal({}));
+    EdtCPNJ_Radic->setText(Modelo->PagadorAtual);
+}
+
+void TFRelNd_Nao_FaturadaCliente::Edt_Cnpj_CpfExit()
+{
+    const QString cnpj = Edt_Cnpj_Cpf->text().trimmed();
+    if (cnpj.isEmpty())
+        return;
+    const QString nome = FDMDataBase->ADODatabase->queryValue(
+        QStringLiteral("select case when retorna = 'SIM' then retnome end from dbo.stored_fk_cliente(:c)"), {cnpj}).toString();
+    if (nome.isEmpty() && cnpj.size() != 8) {
+        MensagemSistema(this, QStringLiteral("Cliente não Localizado."), MB_OK | MB_ICONINFORMATION);
+        Edt_Cnpj_Cpf->clear();
+        Ed_NomeCliente->clear();
+        Edt_Cnpj_Cpf->setFocus();
+        return;
+    }
+    Ed_NomeCliente->setText(nome);
+}
+
+void TFRelNd_Nao_FaturadaCliente::BtnSelCNPJClick()
+{
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (cnpj.trimmed().isEmpty())
+        return;
+    Edt_Cnpj_Cpf->setText(cnpj.trimmed());
+    Ed_NomeCliente->setText(RetornoPesquisa2);
+}
+
+void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
+{
+    if (indice != 0 && Modelo->PagadorAtual.isEmpty()) {
+        const QSignalBlocker bloqueio(PageControl);
+        PageControl->setCurrentWidget(TabResumo);
+        return;
+    }
+    if (PageControl->widget(indice) == TabAnalitico) {
+        Modelo->CarregaDetalhe(filtro());
+        cboCNPJ->clear();
+    } else if (PageControl->widget(indice) == TabFaturamento) {
+        cboCNPJ->clear();
+        cboCNPJ->addItems(Modelo->CnpjsFaturamento());
+        edtTotSel->setText(Modelo->TotalMarcado());
+    }
+}
+
+void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
+{
+    DadosGeracao dados{.letra = CboLetra->currentText(), .cnpjFaturamento = cboCNPJ->currentText(), .grupo = GrupoEmpresaLogado,
+                       .banco = cbBanco->currentText(),
+                       .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy"))};
+    if (!Edt_Grp->text().trimmed().isEmpty())
+        dados.grupo = Edt_Grp->text().trimmed().toInt();
+    const QList<int> faturas = Modelo->Gerar(dados);
+    if (faturas.isEmpty())
+        return;
+    imprimeFaturas(faturas, dados.grupo);
+    Modelo->CarregaDetalhe(filtro());
+    edtTotSel->setText(Modelo->TotalMarcado());
+}
+
+// Every invoice generated is printed through the invoice screen, hidden.
+void TFRelNd_Nao_FaturadaCliente::imprimeFaturas(const QList<int>& faturas, int grupo)
+{
+    QPointer<TFCadFatura> fatura = new TFCadFatura;
+    if (fatura->Recusada()) {
+        delete fatura.data();
+        return;
+    }
+    for (int numero : faturas) {
+        fatura->setChaveFatura(numero, grupo);
+        fatura->PesquisarClick();
+        fatura->ImprimirClick();
+    }
+    delete fatura.data();
+}
+
+void TFRelNd_Nao_FaturadaCliente::SairClick()
+{
+    close();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// "Nds não Faturadas": the billing desk's work screen over a TSelecaoFaturamento. The clerk lists
+// a period's delivered, not yet invoiced NDs per payer, opens one payer's NDs, marks them, fills
+// letter, billing CNPJ, group, bank and due date and generates the invoices, which are printed
+// through the invoice screen, hidden.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "billing/modelo/USelecaoFaturamento.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Screen.h"
+
+class TFRelNd_Nao_FaturadaCliente : public korv::ui::Form {
+    Q_OBJECT
+public:
+    explicit TFRelNd_Nao_FaturadaCliente(QWidget* parent = nullptr);
+    ~TFRelNd_Nao_FaturadaCliente() override;
+
+    TSelecaoFaturamento& Selecao() { return *Modelo; }
+
+    void btnLocConsultaClick();
+    void Edt_Cnpj_CpfExit();
+    void BtnSelCNPJClick();
+    void PageControlChange(int indice);
+    void BtnGerarFaturaClick();
+    void SairClick();
+
+    QPushButton *btnLocConsulta, *Sair, *BtnSelCNPJ, *BtnMarcarTodas, *BtnGerarFatura;
+    QDateEdit *DataIni, *Datafim;
+    QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim;
+    QComboBox *cboModal, *cbRecalc, *cbPreemissao, *cbOrigem, *cbDestino, *CboLetra, *cboCNPJ, *cbBanco;
+    QTabWidget* PageControl;
+    QWidget *TabResumo, *TabAnalitico, *TabFaturamento;
+    korv::ui::DBGrid *grdResumo, *GrdDetND;
+
+private:
+    void montaTela();
+    FiltroSelecao filtro() const;
+    void executa(const std::function<void()>& acao);
+    void imprimeFaturas(const QList<int>& faturas, int grupo);
+
+    TSelecaoFaturamento* Modelo;
+    korv::ui::DataSource *DS_Resumo, *DS_Detalhe;
+};

@@ -1,0 +1,134 @@
+-- The unbilled-ND listing of the billing desk.
+
+-- The delivered NDs (status "E") of a period that no live invoice item holds, that are neither
+-- cancelled nor courtesies, with their payer, under the screen's filters. A filter left null
+-- (or "T" for the two three-way ones, empty text for the airports) filters nothing. `cnpj` of
+-- 8 characters is a CNPJ root and matches every establishment of the company.
+create function dbo.nd_nao_faturadas(f_dt_ini date, f_dt_fim date, f_cnpj varchar, f_cod_grupoempresa integer,
+  f_usuario varchar, f_modal varchar, f_sig_grupocliente varchar, f_recalc varchar, f_preemissao varchar,
+  f_sig_origem varchar, f_sig_destino varchar, f_numero_nd integer)
+returns table (nd dbo.nota_despacho, pagador varchar(14))
+language sql stable as $$
+  select n, p.pagador
+    from dbo.nota_despacho n
+    cross join lateral (select case n.cif_fob when 'C' then n.rem_cod_cnpj_cpf when 'F' then n.dest_cod_cnpj_cpf
+                                              when 'T' then n.ter_cod_cnpj_cpf end::varchar(14) as pagador) p
+   where n.status = 'E'
+     and n.data_emissao >= f_dt_ini and n.data_emissao < f_dt_fim + 1
+     and coalesce(n.cortesia, 'N') <> 'S'
+     and not exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa = n.cod_grupoempresa
+                        and i.num_nd = n.numero_nd and coalesce(i.status, '') <> 'C')
+     and (nullif(btrim(f_cnpj), '') is null
+          or (length(btrim(f_cnpj)) = 8 and left(p.pagador, 8) = btrim(f_cnpj))
+          or p.pagador = btrim(f_cnpj))
+     and (f_cod_grupoempresa is null or n.cod_grupoempresa = f_cod_grupoempresa)
+     and (nullif(btrim(f_usuario), '') is null
+          or exists (select 1 from dbo.cliente_faturista f where left(f.codigo_cnpj_cpf, 8) = left(p.pagador, 8)
+                        and upper(f.usuario) = upper(btrim(f_usuario))))
+     and (nullif(btrim(f_modal), '') is null or n.tipo_tabela = upper(left(btrim(f_modal), 1)))
+     and (nullif(btrim(f_sig_grupocliente), '') is null
+          or exists (select 1 from dbo.grupocliente_cliente g where g.sig_grupocliente = upper(btrim(f_sig_grupocliente))
+                        and g.codigo_cnpj_cpf = p.pagador))
+     and (coalesce(f_recalc, 'T') = 'T' or (f_recalc = 'S') = (coalesce(n.tag, '') = '1'))
+     and (coalesce(f_preemissao, 'T') = 'T' or (f_preemissao = 'S') = (coalesce(n.preemissao, 'N') = 'S'))
+     and (coalesce(btrim(f_sig_origem), '') = '' or n.rem_siglaaerea = upper(btrim(f_sig_origem)))
+     and (coalesce(btrim(f_sig_destino), '') = '' or n.dest_siglaaerea = upper(btrim(f_sig_destino)))
+     and (coalesce(f_numero_nd, 0) = 0 or n.numero_nd = f_numero_nd)
+$$;
+
+-- The listing of the unbilled-ND screen. tipo 1: one row per payer (name, CNPJ, count, freight
+-- total, its two billing clerks and its billing periodicity). tipo 2 with tbltemp: the NDs
+-- themselves written into the session table auxndnaofaturada (shaped as
+-- dbo.template_ndnaofaturada), nothing returned; with numero_nd only that ND's row is replaced.
+create function dbo.stored_rel_nd_grupocliente_nd_x_fatura(tipo integer, dt_ini varchar, dt_fim varchar,
+  cnpj varchar(80) default null, cod_grupoempresa integer default null, usuario varchar(10) default null,
+  modal varchar(1) default null, sig_grupocliente varchar(3) default null, recalc varchar(1) default null,
+  preemissao varchar(1) default null, sig_origem varchar(3) default '', sig_destino varchar(3) default '',
+  incluir_prefatura boolean default false, numero_nd integer default 0, tbltemp boolean default false)
+returns table (nome_pagador varchar(40), cnpj_pagador varchar(14), qtde integer, tot_frete numeric(19,4),
+               dsfaturista1 varchar(10), dsfaturista2 varchar(10), periodicidade varchar(15))
+language plpgsql as $$
+declare
+  inicio date := to_date(dt_ini, 'DD/MM/YYYY');
+  fim date := to_date(dt_fim, 'DD/MM/YYYY');
+begin
+  if tipo = 1 then
+    return query
+      select left(c.nome, 40)::varchar(40), s.pagador, count(*)::integer, coalesce(sum((s.nd).valor_tot_frete_nd), 0)::numeric(19,4),
+             f.f1, f.f2, left(t.itd_descricao, 15)::varchar(15)
+        from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
+                                  preemissao, sig_origem, sig_destino, 0) s
+        left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
+        left join dbo.tipo_itens t on t.itd_id = c.itm_id_prazo_pag
+        left join lateral (select (array_agg(x.usuario order by x.usuario))[1]::varchar(10) as f1,
+                                  (array_agg(x.usuario order by x.usuario))[2]::varchar(10) as f2
+                             from dbo.cliente_faturista x where x.codigo_cnpj_cpf = s.pagador) f on true
+       group by s.pagador, c.nome, f.f1, f.f2, t.itd_descricao
+       order by c.nome, s.pagador;
+    return;
+  end if;
+  if tipo <> 2 or not coalesce(tbltemp, false) then
+    raise exception 'Forma de consulta inválida: %.', tipo;
+  end if;
+  if coalesce(numero_nd, 0) <> 0 then
+    delete from pg_temp.auxndnaofaturada a
+     where a.numero_nd = stored_rel_nd_grupocliente_nd_x_fatura.numero_nd
+       and (stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa is null
+            or a.cod_grupoempresa = stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa);
+  end if;
+  insert into pg_temp.auxndnaofaturada
+        (sel, recalc, justificada, cnpj_pagador, nome_pagador, preemitida, numero_nd, cod_grupoempresa,
+         sigla_grupoempresa, conteudo, data_emissao, modal, valor_tot_frete_nd, rem_nome, destinatario, trecho, destino,
+         sig_origem, sig_destino, ext_data_entrega_realizada, ext_recebedor, valor_tot_nota_fiscal, quant_tot_volume,
+         quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, cortesia, cif_fob,
+         rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, operador, ext_cod_awb, status_carga, seqimportacao)
+  select 'N', case when (s.nd).tag = '1' then 'S' else 'N' end, 'N', s.pagador, left(c.nome, 100),
+         coalesce((s.nd).preemissao, 'N'), (s.nd).numero_nd, (s.nd).cod_grupoempresa, (s.nd).sigla_grupoempresa,
+         (s.nd).conteudo, (s.nd).data_emissao, (s.nd).tipo_tabela, (s.nd).valor_tot_frete_nd, left((s.nd).rem_nome, 80),
+         (s.nd).dest_nome, (s.nd).rem_cidade, (s.nd).dest_cidade, (s.nd).rem_siglaaerea, (s.nd).dest_siglaaerea,
+         (s.nd).ext_data_entrega_realizada, (s.nd).ext_recebedor, (s.nd).valor_tot_nota_fiscal,
+         (s.nd).quant_tot_volume, (s.nd).quant_tot_pesoreal, (s.nd).quant_tot_pesocubado, (s.nd).quant_tot_pesotaxado,
+         (s.nd).cortesia, (s.nd).cif_fob, (s.nd).rem_cod_cnpj_cpf, (s.nd).dest_cod_cnpj_cpf, (s.nd).ter_cod_cnpj_cpf,
+         (s.nd).operador, (s.nd).ext_cod_awb, (s.nd).status_carga,
+         (row_number() over (order by (s.nd).cod_grupoempresa, (s.nd).numero_nd))::integer
+    from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
+                              preemissao, sig_origem, sig_destino, numero_nd) s
+    left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador;
+end;
+$$;
+
+-- Generates one invoice of the unbilled-ND screen: the header (numbered from the group's counter,
+-- due date from the client's term when none is given) and one item per ND of `nds` (pairs of
+-- company group and ND number, in that order), all or nothing. An ND the item rules refuse
+-- raises an error naming it, and nothing of the invoice stays. Returns the invoice number.
+create function dbo.stored_gera_fatura(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
+  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null)
+returns integer
+language plpgsql as $$
+declare
+  cab record;
+  item record;
+  i integer;
+begin
+  if nds is null or coalesce(array_length(nds, 1), 0) = 0 or array_length(nds, 1) % 2 <> 0 then
+    raise exception 'Nenhuma Nota de Despacho selecionada para a fatura.';
+  end if;
+  select * into cab
+    from dbo.stored_iae_fatura('I', null, letra, sig_banco, cod_cnpj_cpf,
+           coalesce(data_vencimento, dbo.getvectoclie(cod_cnpj_cpf, localtimestamp(0))), localtimestamp(0),
+           0, 0, 0, 0, 0, observacao, 'P', null, null, null, null, null, null, localtimestamp(0), null, null, null,
+           null, null, null, 'N', null, cod_grupoempresa, null, 'N', null, null, null);
+  if cab.ret_msg is not null then
+    raise exception '%', cab.ret_msg;
+  end if;
+  for i in 1 .. array_length(nds, 1) / 2 loop
+    select * into item
+      from dbo.stored_iae_faturaitem('I', cab.retornagrupo, cab.retornanum, nds[2 * i - 1], nds[2 * i], null, true);
+    if item.retornamsg is not null then
+      raise exception 'ND %: %', dbo.chave_nd_texto(nds[2 * i - 1], nds[2 * i]), replace(item.retornamsg, chr(13), ' ');
+    end if;
+  end loop;
+  perform dbo.recalcula_totais_fatura(cab.retornagrupo, cab.retornanum);
+  return cab.retornanum;
+end;
+$$;

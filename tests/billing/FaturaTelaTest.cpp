@@ -1,0 +1,204 @@
+// The invoice screen as the billing clerk uses it, through its widgets, the real invoice lookup
+// and the dialog host: a new invoice, found again by the lookup, an ND added on "Nota Despacho"
+// with the totals shown, printed with its bank-slip file; and a user who is not a clerk.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "billing/tela/UCadFatura.h"
+#include "billing/tela/UPesqComplexaFatura.h"
+#include "billing/tela/URelNd_Nao_FaturadaCliente.h"
+#include "billing/tela/URegistroFormsFatura.h"
+#include "forms/UPesqSimples.h"
+#include "platform/report/Saida.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace user = korv::ui::user;
+
+namespace {
+
+class FaturaTelaTest : public cadtest::SessaoTest {
+public:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsFatura();
+        runScript("delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
+                  "update dbo.grupoempresa set nr_fatura = 1;"
+                  "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
+                  "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
+                  "values (1, 7001, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 321.45, localtimestamp, 'GRU', 'CNF');");
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        korv::report::DefineImpressoraArquivo({});
+        SessaoTest::TearDown();
+    }
+    void faturista()
+    {
+        adminExecute(QStringLiteral("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
+                                    "'Lançamento Fatura', 'S') on conflict do nothing"));
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
+                                    "'Lançamento Fatura', 'Exibe Valores', 'S') on conflict do nothing"));
+        todosDireitosNivel3(QStringLiteral("Faturamento"), QStringLiteral("Lançamento Fatura"));
+    }
+    QPointer<TFCadFatura> tela;
+};
+
+TEST_F(FaturaTelaTest, QuemNaoEFaturistaEAvisadoEATelaFechaSemDerrubarOPrograma)
+{
+    hook.answerMessageContaining(QStringLiteral("Faturistas"), QMessageBox::Ok);
+    tela = new TFCadFatura;
+    tela->show();
+    EXPECT_TRUE(tela->Recusada());
+    user::processEvents();
+    EXPECT_TRUE(tela.isNull()) << "the refused screen closes itself";
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Recurso disponível apenas para Faturistas!")});
+}
+
+TEST_F(FaturaTelaTest, FaturistaLancaFaturaAchaPelaPesquisaIncluiNdEImprime)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    const QString pdf = pasta.filePath(QStringLiteral("fatura.pdf"));
+    korv::report::DefineImpressoraArquivo(pdf);
+    tela = new TFCadFatura;
+    tela->show();
+    ASSERT_FALSE(tela->Recusada());
+
+    // A new invoice: letter, bank by the lookup, client typed.
+    user::click(tela->Incluir);
+    user::clearText(tela->DbEdt_Letra);
+    user::typeText(tela->DbEdt_Letra, QStringLiteral("C"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesBanco"), QStringLiteral("BB"));
+    user::click(tela->SB_PesqBanco);
+    EXPECT_EQ(tela->EdtNomeBanco->text(), QStringLiteral("BANCO DO BRASIL"));
+    user::typeText(tela->DbEdt_Cliente, QStringLiteral("11222333000181"));
+    user::typeText(tela->DbEdt_DataVencimento, QStringLiteral("20/01/2027"));
+    user::click(tela->Gravar);
+    ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 1) << hook.messages().join('|').toStdString();
+    const QString numero = valor(QStringLiteral("select numero_fat from dbo.fatura")).toString();
+    EXPECT_EQ(tela->DbEdt_NumeroFat->text(), numero);
+    user::click(tela->Sair);
+    user::processEvents();
+
+    // Found again through the real lookup.
+    tela = new TFCadFatura;
+    tela->show();
+    hook.answerDialog(QStringLiteral("TFPesqComplexaFatura"), [numero](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaFatura&>(janela);
+        user::typeText(pesquisa.Edt(1), numero, false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Pesquisar);
+    ASSERT_EQ(tela->DbEdt_NumeroFat->text(), numero);
+    EXPECT_EQ(tela->EdtNomeCliente->text(), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"));
+    EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("000"));
+
+    // One ND on "Nota Despacho": the check fills the labels, Gravar saves and the totals follow.
+    tela->PageControl->setCurrentWidget(tela->TabNotaDespacho);
+    user::click(tela->Incluir1);
+    user::typeText(tela->DbEdt_ND, QStringLiteral("7001"));
+    EXPECT_EQ(tela->LblOrigem->text(), QStringLiteral("GRU"));
+    EXPECT_EQ(tela->LblTotalND->text(), QStringLiteral("321,45"));
+    user::click(tela->Gravar1);
+    EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));
+    EXPECT_EQ(tela->DbEdt_TotLiquido->text(), QStringLiteral("321,45"));
+    EXPECT_EQ(tela->DBGrid_1->dataset()->recordCount(), 1);
+    user::click(tela->BtnRecalcula);
+    EXPECT_EQ(tela->LblVerBruto->text(), QStringLiteral("Vl.Bruto: 321,45"));
+
+    // Printed: both numbering questions, the report to the printer and the slip file in the
+    // local copy (no bank share is configured), and the clerk is told where it went.
+    hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::Yes);
+    hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << hook.messages().join('|').toStdString();
+    const QStringList boletos = QDir(pasta.filePath(QStringLiteral("backupBoleto"))).entryList({QStringLiteral("1-*.txt")});
+    ASSERT_EQ(boletos.size(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+}
+
+TEST_F(FaturaTelaTest, ValorOuPercentualNaoNumericoNaPesquisaEMensagemSemConsulta)
+{
+    faturista();
+    auto* pesquisa = new TFPesqComplexaFatura;
+    pesquisa->show();
+    user::typeText(pesquisa->EdtValor, QStringLiteral("12x"), false);
+    hook.answerMessageContaining(QStringLiteral("Valor inválido"), QMessageBox::Ok);
+    user::click(pesquisa->BotaoPesquisa);
+    EXPECT_FALSE(pesquisa->QrySelecao->isActive());
+    EXPECT_FALSE(pesquisa->btnConfirma->isEnabled());
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    delete pesquisa;
+}
+
+// The clerk's path of invoice generation, by widgets only: the period's NDs per payer, the
+// payer's row, SEL typed in the grid, the invoice data, "Gerar Fatura" (the print questions and
+// the slip's notice answered), then the invoice found in "Lançamento Fatura".
+TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    korv::report::DefineImpressoraArquivo(pasta.filePath(QStringLiteral("faturas.pdf")));
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day')");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    ASSERT_EQ(selecao->grdResumo->dataset()->recordCount(), 1) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(selecao->EdtTotResumo->text(), QStringLiteral("   421,45"));
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 2);
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    EXPECT_EQ(selecao->edtTotSel->text(), QStringLiteral("   321,45"));
+    selecao->cbBanco->setCurrentText(QStringLiteral("BB"));
+    user::typeText(selecao->EdtDatVencim, QStringLiteral("15/02/2027"));
+    hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
+    user::click(selecao->BtnGerarFatura);
+    ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7001")).toInt(), 1)
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "the generated invoice was printed";
+    EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(selecao->GrdDetND->dataset()->recordCount(), 1) << "the billed ND left the list";
+    user::click(selecao->Sair);
+    user::processEvents();
+
+    const QString numero = valor(QStringLiteral("select numero_fat from dbo.fatura")).toString();
+    tela = new TFCadFatura;
+    tela->show();
+    hook.answerDialog(QStringLiteral("TFPesqComplexaFatura"), [numero](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaFatura&>(janela);
+        user::typeText(pesquisa.Edt(1), numero, false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->DbEdt_TotLiquido->text(), QStringLiteral("321,45"));
+    EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));
+    EXPECT_EQ(tela->DbEdt_DataVencimento->text().left(10), QStringLiteral("15/02/2027"));
+}
+
+}  // namespace
