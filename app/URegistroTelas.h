@@ -4,6 +4,7 @@
 // program does at start-up, and what the tests that go through every screen do.
 #include "app/URegistroFormsUsuario.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "documents/telas/URegistroFormsDocumentos.h"
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
@@ -23,4 +24,5 @@ inline void RegistraTodasAsTelas()
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     RegistraFormsAcompanhamento();
+    RegistraFormsDocumentos();
 }

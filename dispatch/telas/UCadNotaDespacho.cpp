@@ -2,6 +2,7 @@
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoCalculo.h"
 
+#include <memory>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -134,6 +135,13 @@ void TFCadNotaDespacho::montaTela()
     Buscar->setToolTip(QStringLiteral("Pesquisa rápida"));
     Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisa"), &TFCadNotaDespacho::PesquisarClick);
     Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), &TFCadNotaDespacho::ImprimirClick);
+    for (const auto& [nome, legenda] : {std::pair{"ckbImprimeValor", "Imprime Valor"}, std::pair{"ckEtiqueta", "Imprime Etiquetas"},
+                                        std::pair{"ckConfigImpressao", "Exibir Configuração"}, std::pair{"ckDacte", "Imprime DACTE"}}) {
+        auto* caixa = new QCheckBox(QString::fromUtf8(legenda), ToolBar);
+        caixa->setObjectName(QLatin1String(nome));
+        caixa->setChecked(QLatin1String(nome) == QLatin1String("ckbImprimeValor"));
+        ToolBar->addWidget(caixa);
+    }
     Excluir = botao(QStringLiteral("Excluir"), QStringLiteral("&Estorna"), &TFCadNotaDespacho::ExcluirClick);
     Sair = botao(QStringLiteral("Sair"), QStringLiteral("Sair"), &TFCadNotaDespacho::SairClick);
 
@@ -720,7 +728,14 @@ void TFCadNotaDespacho::Bit_CalcularClick()
 
 void TFCadNotaDespacho::ImprimirClick()
 {
-    MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpressaoND")), MB_ICONINFORMATION);
+    // The print belongs to the documents area, above this one: reached by name, it prints the
+    // open ND with this screen's datasets and print boxes.
+    std::unique_ptr<QWidget> impressao(korv::ui::FormRegistry::create(QStringLiteral("TImpressaoCadNotaDespacho")));
+    if (!impressao) {
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpressaoND")), MB_ICONINFORMATION);
+        return;
+    }
+    QMetaObject::invokeMethod(impressao.get(), "ImprimeNotaDespacho", Q_ARG(QWidget*, this));
 }
 
 void TFCadNotaDespacho::ExcluirClick()
