@@ -330,10 +330,11 @@ language sql stable as $$
    order by h.dt_situacao desc, h.id desc
 $$;
 
--- Links a CT-e the web application issued to the ND. Refused when the key is unknown, or when
+-- Links a CT-e the web application issued to the ND (runs as the owner: the program's role only
+-- reads dbo.cte). Refused when the key is unknown, or when
 -- the CT-e belongs to another ND that still holds it (not cancelled).
 create function dbo.stored_atrela_cte_liberado_nd_ext(grp integer, nd integer, cdcte varchar, out ret_msg varchar(255))
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   atual record;
 begin
@@ -358,9 +359,10 @@ begin
           format('Vinculado da ND %s - %s', atual.cod_grupoempresa, atual.numero_nd), dbo.getusuariosessao());
 end $$;
 
--- Splits a complement CT-e off the ND: it stays on record but no longer counts as the ND's CT-e.
+-- Splits a complement CT-e off the ND: it stays on record but no longer counts as the ND's CT-e
+-- (runs as the owner, as the link does).
 create function dbo.stored_desmembrar_cte_complementar(grp integer, nd integer, cdcte varchar, out ret_msg varchar(255))
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   ret_msg := '';
   update dbo.cte c set tp_cte = 'D'
@@ -559,4 +561,17 @@ begin
      set valor_tot_frete_nd = t.valor_tot_frete_nd, ext_base_calculo = t.ext_base_calculo,
          ext_valor_icms = t.ext_valor_icms, declaracao = t.declaracao
    where x.cod_grupoempresa = grupo and x.numero_nd = nd;
+end $$;
+
+-- The logged user's own print port: the row of the user bound to this session, whatever the
+-- caller could name (the program's role does not write user rows).
+create function dbo.stored_define_porta_impressao(porta varchar(255))
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem record;
+begin
+  select * into quem from dbo.exige_identidade();
+  update dbo.modulousua m set porta_impress = porta
+   where m.cod_grupoempresa = quem.cod_grupoempresa and upper(m.usuario) = upper(quem.usuario);
 end $$;

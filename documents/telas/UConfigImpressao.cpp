@@ -31,8 +31,6 @@ TFConfigImpressao::TFConfigImpressao(QWidget* parent) : QDialog(parent)
 void TFConfigImpressao::Button1Click()
 {
     PortaImpressao = edtPortaImpressao->text();
-    FDMDataBase->ADODatabase->execute(
-        QStringLiteral("update dbo.modulousua set porta_impress = :porta where cod_grupoempresa = :grp and upper(usuario) = upper(:usuario)"),
-        {PortaImpressao, GrupoEmpresaLogado, UsuarioLogadoCurto});
+    FDMDataBase->ADODatabase->execute(QStringLiteral("select dbo.stored_define_porta_impressao(:porta)"), {PortaImpressao});
     accept();
 }

@@ -317,7 +317,7 @@ void TFImpressaoND::ImprimeNDe()
 
 void TFImpressaoND::ImprimeLinhasServidor(const QString& porta, bool novoModelo)
 {
-    korv::db::Dataset linhas(FDMDataBase->ADODatabase);
+    korv::db::Dataset linhas(FDMDataBase->ADODatabase, QString());
     if (novoModelo) {
         QStringList numeros;
         if (DadosNF && DadosNF->isActive())
