@@ -166,6 +166,8 @@ begin
     ret_msg := 'Nota de Despacho não encontrada. Grave a ND antes de imprimir.';
     return;
   end if;
+  tp_exigecte := dbo.grupo_impressao_configurado('EMITE_CTE', grp)
+                 and coalesce(dbo.modal_cte_nd(grp, nd), '') in ('R', 'A');
   if nota.status = 'C' then
     ret_msg := 'Não é possível imprimir Nota de Despacho Cancelada!';
     return;
@@ -176,10 +178,7 @@ begin
   end if;
   if nota.valor_tot_frete_nd is null then
     ret_msg := 'ND não calculada. Calcule e grave a ND antes de imprimir.';
-    return;
   end if;
-  tp_exigecte := dbo.grupo_impressao_configurado('EMITE_CTE', grp)
-                 and coalesce(dbo.modal_cte_nd(grp, nd), '') in ('R', 'A');
 end $$;
 
 -- May the ND's volume labels be printed? A missing or cancelled ND, or one without volumes, is

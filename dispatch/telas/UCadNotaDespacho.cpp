@@ -91,6 +91,10 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     LigaCalculoND(*this);
     LigaColetaND(*this);
     LigaConteudoND(*this);
+    // The print boxes and the electronic documents of the ND belong to the documents area, above
+    // this one: installed by name.
+    if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
+        QMetaObject::invokeMethod(documentos, "Instala", Q_ARG(QWidget*, this));
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
@@ -135,13 +139,6 @@ void TFCadNotaDespacho::montaTela()
     Buscar->setToolTip(QStringLiteral("Pesquisa rápida"));
     Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisa"), &TFCadNotaDespacho::PesquisarClick);
     Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), &TFCadNotaDespacho::ImprimirClick);
-    for (const auto& [nome, legenda] : {std::pair{"ckbImprimeValor", "Imprime Valor"}, std::pair{"ckEtiqueta", "Imprime Etiquetas"},
-                                        std::pair{"ckConfigImpressao", "Exibir Configuração"}, std::pair{"ckDacte", "Imprime DACTE"}}) {
-        auto* caixa = new QCheckBox(QString::fromUtf8(legenda), ToolBar);
-        caixa->setObjectName(QLatin1String(nome));
-        caixa->setChecked(QLatin1String(nome) == QLatin1String("ckbImprimeValor"));
-        ToolBar->addWidget(caixa);
-    }
     Excluir = botao(QStringLiteral("Excluir"), QStringLiteral("&Estorna"), &TFCadNotaDespacho::ExcluirClick);
     Sair = botao(QStringLiteral("Sair"), QStringLiteral("Sair"), &TFCadNotaDespacho::SairClick);
 

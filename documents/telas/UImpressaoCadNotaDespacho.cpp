@@ -66,8 +66,14 @@ void TImpressaoCadNotaDespacho::ImprimeNotaDespacho(QWidget* widget)
     const int grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger();
     const int numero = nd.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
     const bool comValores = Marcado(*tela, "ckbImprimeValor", true);
-    if (FDMDataBase->ADODatabase->queryValue(QStringLiteral("select dbo.grupo_impressao_configurado('VALOR_SEMPRE', :grp)"), {grupo}).toBool())
-        GravaIni(QStringLiteral("IMPRESSAO"), QStringLiteral("VALOR ND"), QStringLiteral("True"));
+    // The choice is remembered for the next screens; the configured groups remember it on, while
+    // this print goes as the box stands.
+    const bool valorSempre =
+        FDMDataBase->ADODatabase->queryValue(QStringLiteral("select dbo.grupo_impressao_configurado('VALOR_SEMPRE', :grp)"), {grupo}).toBool();
+    const auto lembraValor = qScopeGuard([comValores, valorSempre] {
+        GravaIni(QStringLiteral("IMPRESSAO"), QStringLiteral("VALOR ND"),
+                 comValores || valorSempre ? QStringLiteral("True") : QStringLiteral("False"));
+    });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The print changes the record only in a temporary edit, always cancelled.
     const bool editou = nd.state() == korv::db::DatasetState::Browse;

@@ -1,6 +1,7 @@
 #include "documents/telas/URegistroFormsDocumentos.h"
 
 #include "documents/telas/UConfigImpressao.h"
+#include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
 #include "documents/telas/UImpressaoND.h"
 #include "documents/telas/URelListagem_NF_Cubagem.h"
@@ -12,4 +13,5 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFConfigImpressao>();
     korv::ui::FormRegistry::add<TFRelListagem_NF_Cubagem>();
     korv::ui::FormRegistry::add<TImpressaoCadNotaDespacho>();
+    korv::ui::FormRegistry::add<TDocumentosFiscaisND>();
 }
