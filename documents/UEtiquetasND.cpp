@@ -1,6 +1,8 @@
 #include "documents/UEtiquetasND.h"
 
+#include "documents/URegistroImpressaoND.h"
 #include "documents/UTextoND.h"
+#include "platform/db/Connection.h"
 #include "platform/net/Transferencia.h"
 
 #include <QStringList>
@@ -14,11 +16,6 @@ constexpr qint64 kMaximoNumeroND = 9999999;
 const Currency kPesoMaximo = Currency(10000);
 
 QString Zeros(int largura, const QString& texto) { return texto.left(largura).rightJustified(largura, QLatin1Char('0')); }
-
-QByteArray Bytes(const QStringList& linhas)
-{
-    return linhas.isEmpty() ? QByteArray() : korv::net::ParaWindows1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-}
 
 QStringList EtiquetaZPL(const DadosEtiquetaND& d, int volume)
 {
@@ -98,16 +95,72 @@ QStringList EtiquetaDPL(const DadosEtiquetaND& d, int volume)
             QStringLiteral("E")};
 }
 
-template <class Etiqueta>
-QByteArray Etiquetas(const DadosEtiquetaND& dados, Etiqueta etiqueta)
+// A text of the label as bytes: ASCII as it is (the bar codes, numbers and dates of every
+// volume), anything else through the code page.
+QByteArray Codifica(const QString& texto)
 {
-    QStringList linhas;
-    for (int volume = 1; volume <= dados.volumes; ++volume)
-        linhas += etiqueta(dados, volume);
-    return Bytes(linhas);
+    for (const QChar c : texto)
+        if (c.unicode() > 0x7F)
+            return korv::net::ParaWindows1252(texto);
+    return texto.toLatin1();
+}
+
+// Every label of the ND: the lines of the first label are encoded once, and for each further
+// volume only the lines that carry the volume (`variaveis`, by index) are built again.
+template <class Etiqueta>
+QByteArray Etiquetas(const DadosEtiquetaND& dados, Etiqueta etiqueta, std::initializer_list<int> variaveis)
+{
+    if (dados.volumes <= 0)
+        return {};
+    const QStringList primeira = etiqueta(dados, 1);
+    QList<QByteArray> fixas;
+    for (const QString& linha : primeira)
+        fixas << Codifica(linha) + "\r\n";
+    QByteArray bytes;
+    bytes.reserve(qsizetype(dados.volumes) * (fixas.size() * 24));
+    for (int volume = 1; volume <= dados.volumes; ++volume) {
+        QList<QByteArray> linhas = fixas;
+        if (volume > 1) {
+            const QStringList atual = etiqueta(dados, volume);
+            for (const int indice : variaveis)
+                linhas[indice] = Codifica(atual.at(indice)) + "\r\n";
+        }
+        for (const QByteArray& linha : linhas)
+            bytes += linha;
+    }
+    return bytes;
 }
 
 }  // namespace
+
+DadosEtiquetaND LeDadosEtiquetaND(korv::db::Connection& conexao, int grupo, int numero, const QString& textoNFs,
+                                  int grupoUsuario, const QString& usuario)
+{
+    const RegistroImpressaoND r = LeRegistroImpressaoND(conexao, grupo, numero);
+    const auto texto = [&r](const char* coluna) { return r.texto(QLatin1String(coluna)); };
+    DadosEtiquetaND d;
+    d.grupo = grupo;
+    d.numero = numero;
+    d.volumes = r.inteiro(QStringLiteral("quant_tot_volume"));
+    d.peso = r.quantia(QStringLiteral("quant_tot_pesoreal"));
+    d.origem = texto("rem_siglaaerea");
+    d.destino = texto("sig_destino");
+    d.remetente = texto("rem_nome");
+    d.destinatario = texto("dest_nome");
+    d.destEndereco = texto("dest_endereco");
+    d.destBairro = texto("dest_bairro");
+    d.destCidade = texto("dest_cidade");
+    d.destEstado = texto("dest_estado");
+    d.destCep = texto("dest_cep");
+    d.obsDestinatario = texto("obs_destinario");
+    d.emissao = r.data(QStringLiteral("data_emissao"));
+    d.primeiraNF = PrimeiraNFEtiqueta(textoNFs);
+    d.quantidadeNFs = r.inteiro(QStringLiteral("qt_notas"));
+    d.rota = texto("rota_nd");
+    d.modal = texto("ds_modal");
+    d.bin = conexao.queryValue(QStringLiteral("select dbo.getsiglaaereabin(:g, :u, :d)"), {grupoUsuario, usuario, d.destino}).toString();
+    return d;
+}
 
 QString RecusaEtiquetasND(const DadosEtiquetaND& dados)
 {
@@ -141,5 +194,6 @@ QString PrimeiraNFEtiqueta(const QString& textoNFs)
     return (virgula < 0 ? textoNFs : textoNFs.left(virgula)).trimmed();
 }
 
-QByteArray EtiquetasZPL(const DadosEtiquetaND& dados) { return Etiquetas(dados, EtiquetaZPL); }
-QByteArray EtiquetasDPL(const DadosEtiquetaND& dados) { return Etiquetas(dados, EtiquetaDPL); }
+// The lines that carry the volume: ZPL rows 14, 38 and 41; DPL rows 6 and 15.
+QByteArray EtiquetasZPL(const DadosEtiquetaND& dados) { return Etiquetas(dados, EtiquetaZPL, {13, 37, 40}); }
+QByteArray EtiquetasDPL(const DadosEtiquetaND& dados) { return Etiquetas(dados, EtiquetaDPL, {5, 14}); }

@@ -27,6 +27,16 @@ struct DadosEtiquetaND {
     QDateTime agora;      // the print time under the bar code
 };
 
+namespace korv::db {
+class Connection;
+}
+
+// What the labels of an ND print, read in two round trips (the print record, the BIN code of the
+// destination in the user's stock location); firm name, QR address and print time are the
+// caller's. `textoNFs` is the NF field, whose first NF the labels show.
+DadosEtiquetaND LeDadosEtiquetaND(korv::db::Connection& conexao, int grupo, int numero, const QString& textoNFs,
+                                  int grupoUsuario, const QString& usuario);
+
 // Why the labels cannot be printed without two labels sharing a bar code (a volume count above
 // 999, an ND number above 7 digits, 10,000 kg or more); empty when they can.
 QString RecusaEtiquetasND(const DadosEtiquetaND& dados);

@@ -6,7 +6,6 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "documents/UEtiquetasND.h"
 #include "documents/UPortaImpressao.h"
-#include "documents/URegistroImpressaoND.h"
 #include "documents/UTextosND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -20,30 +19,7 @@ korv::db::Connection& ConexaoEtiquetas() { return *FDMDataBase->ADODatabase; }
 
 DadosEtiquetaND LeDadosEtiqueta(int grupo, int numero, const QString& textoNFs)
 {
-    const RegistroImpressaoND r = LeRegistroImpressaoND(ConexaoEtiquetas(), grupo, numero);
-    DadosEtiquetaND d;
-    d.grupo = grupo;
-    d.numero = numero;
-    d.volumes = r.inteiro(QStringLiteral("quant_tot_volume"));
-    d.peso = r.quantia(QStringLiteral("quant_tot_pesoreal"));
-    d.origem = ConexaoEtiquetas().queryValue(QStringLiteral("select rem_siglaaerea from dbo.nota_despacho where cod_grupoempresa = :g and numero_nd = :n"),
-                                    {grupo, numero}).toString();
-    d.destino = r.texto(QStringLiteral("sig_destino"));
-    d.remetente = r.texto(QStringLiteral("rem_nome"));
-    d.destinatario = r.texto(QStringLiteral("dest_nome"));
-    d.destEndereco = r.texto(QStringLiteral("dest_endereco"));
-    d.destBairro = r.texto(QStringLiteral("dest_bairro"));
-    d.destCidade = r.texto(QStringLiteral("dest_cidade"));
-    d.destEstado = r.texto(QStringLiteral("dest_estado"));
-    d.destCep = r.texto(QStringLiteral("dest_cep"));
-    d.obsDestinatario = r.texto(QStringLiteral("obs_destinario"));
-    d.emissao = r.data(QStringLiteral("data_emissao"));
-    d.primeiraNF = PrimeiraNFEtiqueta(textoNFs);
-    d.quantidadeNFs = r.inteiro(QStringLiteral("qt_notas"));
-    d.rota = r.texto(QStringLiteral("rota_nd"));
-    d.modal = r.texto(QStringLiteral("ds_modal"));
-    d.bin = ConexaoEtiquetas().queryValue(QStringLiteral("select dbo.getsiglaaereabin(:g, :u, :d)"),
-                                 {GrupoEmpresaLogado, UsuarioLogadoCurto, d.destino}).toString();
+    DadosEtiquetaND d = LeDadosEtiquetaND(ConexaoEtiquetas(), grupo, numero, textoNFs, GrupoEmpresaLogado, UsuarioLogadoCurto);
     d.firma = LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("FIRMA"), QStringLiteral("Korvelta Cargas Aereas"));
     d.enderecoQr = LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("ENDERECO_QR"), QStringLiteral("tp://www.korvelta.com.br"));
     d.agora = QDateTime::currentDateTime();

@@ -268,3 +268,30 @@ TEST_F(ChecagensNDTest, DocumentosExigidos)
 }
 
 }  // namespace
+
+namespace {
+
+class ServicoExternoNDTest : public doctest::ImpressaoNDTest {};
+
+TEST_F(ServicoExternoNDTest, TotalDoServidorIgualAoDaCalculadora)
+{
+    // The total example of the pricing rules: tariff 100.00, ad valorem 2.50, dispatch 15.50,
+    // discount 10.00, ICMS 12 %.
+    runScript("update dbo.nota_despacho set ext_id_servico = (select min(id_servico) from dbo.servico), tarifa_valor = 100, "
+              "advalorem_valor = 2.5, coleta_valor = 0, despacho_valor = 15.5, outros_valor = 0, acrescimo_valor = 0, "
+              "desconto_valor = 10, ext_aliq_icms = 12, valor_tot_frete_nd = 1 where numero_nd = 4567;");
+    ASSERT_TRUE(valor(QStringLiteral("select ext_id_servico from dbo.nota_despacho where numero_nd = 4567")).isValid());
+    DadosChecagemND nd;
+    nd.grupo = 1;
+    nd.numero = 4567;
+    nd.temServico = true;
+    AtualizaServicoND(main(), nd);
+    EXPECT_EQ(valor(QStringLiteral("select valor_tot_frete_nd::text from dbo.nota_despacho where numero_nd = 4567")).toString(),
+              QStringLiteral("108.0000"));
+    EXPECT_EQ(valor(QStringLiteral("select ext_valor_icms::text from dbo.nota_despacho where numero_nd = 4567")).toString(),
+              QStringLiteral("12.9600"));
+    EXPECT_EQ(valor(QStringLiteral("select declaracao from dbo.nota_despacho where numero_nd = 4567")).toString(),
+              QStringLiteral("TARIFA 100.00 + ADVALOREM 2.50 + DESPACHO 15.50 - DESCONTO 10.00 = TOTAL 108.00"));
+}
+
+}  // namespace
