@@ -78,10 +78,14 @@ bool ConsisteDoctosExigidos(korv::db::Connection& conexao, const DadosChecagemND
         .toBool();
 }
 
-void AtualizaServicoND(korv::db::Connection& conexao, const DadosChecagemND& nd)
+void ConsisteServicoND(korv::db::Connection& conexao, const DadosChecagemND& nd)
+{
+    if (!nd.temServico)
+        conexao.execute(QStringLiteral("select dbo.stored_nota_despacho_consiste_servico(:grupo, :nd)"), {nd.grupo, nd.numero});
+}
+
+void CalculaServicoExternoND(korv::db::Connection& conexao, const DadosChecagemND& nd)
 {
     if (nd.temServico)
         conexao.execute(QStringLiteral("select dbo.stored_servico_calcula_nd_ext(:grupo, :nd)"), {nd.grupo, nd.numero});
-    else
-        conexao.execute(QStringLiteral("select dbo.stored_nota_despacho_consiste_servico(:grupo, :nd)"), {nd.grupo, nd.numero});
 }

@@ -40,6 +40,7 @@ QString ConsisteCubagemExigida(korv::db::Connection& conexao, const DadosChecage
 // exempt from them).
 bool ConsisteDoctosExigidos(korv::db::Connection& conexao, const DadosChecagemND& nd, int grupoLogado,
                             const QString& usuarioLogado);
-// Brings the ND's service data up to date: the service check for an ND without a service, the
-// server re-pricing for one with a service.
-void AtualizaServicoND(korv::db::Connection& conexao, const DadosChecagemND& nd);
+// Bring the ND's service data up to date, in this order, so that exactly one of them acts: the
+// service check of an ND without a service, the server re-pricing of one with a service.
+void ConsisteServicoND(korv::db::Connection& conexao, const DadosChecagemND& nd);
+void CalculaServicoExternoND(korv::db::Connection& conexao, const DadosChecagemND& nd);

@@ -12,7 +12,7 @@ constexpr int kLinhasNF = 3;
 constexpr int kLinhaLimiteNFs = 9999;
 
 // Joins the items into lines of at most 128 characters, ", " between items on a line.
-QStringList AgrupaEmLinhas(const QStringList& itens)
+QStringList AdicionaItensNF(const QStringList& itens)
 {
     QStringList linhas{QString()};
     for (const QString& item : itens) {
@@ -82,7 +82,7 @@ TextosNFsND MontaTextoNFs(const QStringList& numeros, bool listagem, const Pergu
     if (inteiros.empty())
         return textos;
     std::sort(inteiros.begin(), inteiros.end());
-    const QStringList linhas = AgrupaEmLinhas(AgrupaFaixasNF(inteiros) + outros);
+    const QStringList linhas = AdicionaItensNF(AgrupaFaixasNF(inteiros) + outros);
     if (linhas.size() > kLinhasNF && !textos.listagem && pergunta)
         textos.listagem = pergunta(kPerguntaListagemNFs);
     textos.linhaNFs = QStringLiteral("NFs: ");

@@ -21,21 +21,22 @@ language sql stable as $$
                     where s.sigla = upper(btrim($1))), upper(btrim($1)), '')::varchar(3)
 $$;
 
--- The competence code of the ND's origin (the sender's airport); empty when none.
-create function dbo.getsigcompetenciandorigem(grp integer, nd integer)
+-- The competence code of the ND's origin (the sender's airport) or destination (the recipient's);
+-- empty when none.
+create function dbo.sigla_competencia_nd(grp integer, nd integer, origem boolean)
 returns varchar(3)
 language sql stable as $$
-  select coalesce((select dbo.sigla_competencia(n.rem_siglaaerea) from dbo.nota_despacho n
-                    where n.cod_grupoempresa = $1 and n.numero_nd = $2), '')::varchar(3)
+  select coalesce((select dbo.sigla_competencia(case when $3 then n.rem_siglaaerea else n.dest_siglaaerea end)
+                     from dbo.nota_despacho n where n.cod_grupoempresa = $1 and n.numero_nd = $2), '')::varchar(3)
 $$;
 
--- The competence code of the ND's destination (the recipient's airport); empty when none.
+create function dbo.getsigcompetenciandorigem(grp integer, nd integer)
+returns varchar(3)
+language sql stable as $$ select dbo.sigla_competencia_nd($1, $2, true) $$;
+
 create function dbo.getsigcompetencianddestino(grp integer, nd integer)
 returns varchar(3)
-language sql stable as $$
-  select coalesce((select dbo.sigla_competencia(n.dest_siglaaerea) from dbo.nota_despacho n
-                    where n.cod_grupoempresa = $1 and n.numero_nd = $2), '')::varchar(3)
-$$;
+language sql stable as $$ select dbo.sigla_competencia_nd($1, $2, false) $$;
 
 -- The delivery route of a destination postcode: the narrowest range of dbo.rota_cep holding it;
 -- null when no range does. `via` is kept for the callers' signature.

@@ -99,12 +99,7 @@ void TImpressaoCadNotaDespacho::ImprimeNotaDespacho(QWidget* widget)
         return;
     }
     if (Marcado(*tela, "ckEtiqueta")) {
-        QStringList numeros;
-        korv::db::Dataset& nfs = *nota.Qry_NotaFiscal;
-        if (nfs.isActive())
-            for (nfs.first(); !nfs.eof(); nfs.next())
-                numeros << nfs.fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).asString();
-        const TextosNFsND textos = MontaTextoNFs(numeros, false, [tela](const QString& texto) {
+        const TextosNFsND textos = MontaTextoNFs(NumerosNotasFiscais(nota.Qry_NotaFiscal), false, [tela](const QString& texto) {
             return MensagemSistema(tela, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
         });
         ImprimeEtiquetasND(tela, grupo, numero, textos.textoNFs);

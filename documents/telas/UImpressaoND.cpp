@@ -62,6 +62,19 @@ int ModeloConfigurado()
 
 }  // namespace
 
+QStringList NumerosNotasFiscais(korv::db::Dataset* nfs)
+{
+    QStringList numeros;
+    if (!nfs || !nfs->isActive())
+        return numeros;
+    nfs->disableControls();
+    for (nfs->first(); !nfs->eof(); nfs->next())
+        numeros << nfs->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).asString();
+    nfs->first();
+    nfs->enableControls();
+    return numeros;
+}
+
 TFImpressaoND::TFImpressaoND(QWidget* parent) : QDialog(parent)
 {
     montaTela();
@@ -130,7 +143,7 @@ void TFImpressaoND::ImprimirClick()
         return;
     }
     if (campo("TIPO_ND_CTRC") == QLatin1String("C") && Configurado("LINHAS_SERVIDOR", GrupoEmpresaLogado)) {
-        ImprimeLinhasServidor(EdtPorta->text(), false);
+        ImprimeRelNDRio(EdtPorta->text());
         return;
     }
     if (!ChecagensImpressao())
@@ -140,7 +153,7 @@ void TFImpressaoND::ImprimirClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     if (LeIni(QStringLiteral("IMPRESSO"), QStringLiteral("NDNOVA")) == QLatin1String("1")) {
-        ImprimeLinhasServidor(PortaImpressao, true);
+        ImprimeRelNDNovoModelo();
         return;
     }
     if (Configurado("CRYSTAL_ICB", grupo()))
@@ -176,9 +189,11 @@ bool TFImpressaoND::ChecagensImpressao()
         MensagemSistema(this, aviso, MB_ICONWARNING);
     QList<NFChecagem> nfs;
     if (DadosNF && DadosNF->isActive()) {
+        DadosNF->disableControls();
         for (DadosNF->first(); !DadosNF->eof(); DadosNF->next())
             nfs.append({DadosNF->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).asString(),
                         DadosNF->fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).asCurrency()});
+        DadosNF->enableControls();
     }
     int linha = 0;
     QString recusa = ConsisteNFsImpressao(ConexaoImpressao(), dados, nfs, &linha);
@@ -209,14 +224,12 @@ void TFImpressaoND::ImprimeTextoLocal()
     dados.grupo = grupo();
     dados.numero = numero();
     dados.temServico = !campo("EXT_ID_SERVICO").trimmed().isEmpty();
-    AtualizaServicoND(ConexaoImpressao(), dados);
+    ConsisteServicoND(ConexaoImpressao(), dados);
+    CalculaServicoExternoND(ConexaoImpressao(), dados);
     const RegistroImpressaoND registro = LeRegistroImpressaoND(ConexaoImpressao(), grupo(), numero());
     if (ModoDebug)
         CbFormulario->setCurrentIndex(2);
-    QStringList numeros;
-    if (DadosNF && DadosNF->isActive())
-        for (DadosNF->first(); !DadosNF->eof(); DadosNF->next())
-            numeros << DadosNF->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).asString();
+    const QStringList numeros = NumerosNotasFiscais(DadosNF);
     const auto perguntaOperador = [this](const QString& texto) { return pergunta(texto); };
     const TextosNFsND textos = MontaTextoNFs(numeros, PedeListagem, perguntaOperador);
     TextoNFs = textos.textoNFs;
@@ -319,11 +332,7 @@ void TFImpressaoND::ImprimeLinhasServidor(const QString& porta, bool novoModelo)
 {
     korv::db::Dataset linhas(FDMDataBase->ADODatabase, QString());
     if (novoModelo) {
-        QStringList numeros;
-        if (DadosNF && DadosNF->isActive())
-            for (DadosNF->first(); !DadosNF->eof(); DadosNF->next())
-                numeros << DadosNF->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).asString();
-        const TextosNFsND textos = MontaTextoNFs(numeros, PedeListagem, [this](const QString& t) { return pergunta(t); });
+        const TextosNFsND textos = MontaTextoNFs(NumerosNotasFiscais(DadosNF), PedeListagem, [this](const QString& t) { return pergunta(t); });
         TextoNFs = textos.textoNFs;
         TextoObservacao = textos.linhaNFs;
         linhas.setSql(QStringLiteral("select linha from dbo.stored_retorna_relnd_novo_modelo(:grp, :nd, :valor, :nfs, :obs)"));
@@ -341,6 +350,17 @@ void TFImpressaoND::ImprimeLinhasServidor(const QString& porta, bool novoModelo)
                         MB_ICONINFORMATION);
     if (novoModelo)
         PreparaEtiqueta();
+}
+
+void TFImpressaoND::ImprimeRelNDRio(const QString& porta)
+{
+    ImprimeLinhasServidor(porta, false);
+}
+
+// The newer layout goes to the session's port, whatever the dialog's port says.
+void TFImpressaoND::ImprimeRelNDNovoModelo()
+{
+    ImprimeLinhasServidor(PortaImpressao, true);
 }
 
 void TFImpressaoND::PreparaEtiqueta()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -46,9 +47,15 @@ private:
     void ImprimeTextoLocal();
     void ImprimeRelatorio(const QString& relatorio);
     void ImprimeNDe();
+    void ImprimeRelNDRio(const QString& porta);
+    void ImprimeRelNDNovoModelo();
     void ImprimeLinhasServidor(const QString& porta, bool novoModelo);
     void AbreListagem();
 };
+
+// The NF numbers of the NF rows in their order; the grids over the rows stay still meanwhile and the
+// dataset is back on its first row after.
+QStringList NumerosNotasFiscais(korv::db::Dataset* nfs);
 
 // Prints the ND of `nd` (positioned on it) with its cubage and NF rows. `porta` blank: the port
 // of the ND's company group. `exibeDialogo`: shown modally for the operator, else printed at once.

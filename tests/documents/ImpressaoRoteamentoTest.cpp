@@ -285,7 +285,8 @@ TEST_F(ServicoExternoNDTest, TotalDoServidorIgualAoDaCalculadora)
     nd.grupo = 1;
     nd.numero = 4567;
     nd.temServico = true;
-    AtualizaServicoND(main(), nd);
+    ConsisteServicoND(main(), nd);  // acts only without a service
+    CalculaServicoExternoND(main(), nd);
     EXPECT_EQ(valor(QStringLiteral("select valor_tot_frete_nd::text from dbo.nota_despacho where numero_nd = 4567")).toString(),
               QStringLiteral("108.0000"));
     EXPECT_EQ(valor(QStringLiteral("select ext_valor_icms::text from dbo.nota_despacho where numero_nd = 4567")).toString(),
