@@ -114,14 +114,25 @@ int TFImpressaoND::grupo() const { return EdtGrupo->text().toInt(); }
 int TFImpressaoND::numero() const { return EdtNumero->text().toInt(); }
 QString TFImpressaoND::campo(const char* nome) const { return DadosND ? CampoTexto(*DadosND, nome) : QString(); }
 
+// While a question or an error is up, the calling screen takes no input.
+int TFImpressaoND::mensagemComDonoParado(const QString& texto, int flags)
+{
+    if (FormDono)
+        FormDono->setEnabled(false);
+    const int resposta = MensagemSistema(this, texto, flags);
+    if (FormDono)
+        FormDono->setEnabled(true);
+    return resposta;
+}
+
 bool TFImpressaoND::pergunta(const QString& texto)
 {
-    return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return mensagemComDonoParado(texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TFImpressaoND::erro(const QString& texto)
 {
-    MensagemSistema(this, texto, MB_ICONERROR);
+    mensagemComDonoParado(texto, MB_ICONERROR);
 }
 
 void TFImpressaoND::ImprimirClick()
@@ -310,8 +321,11 @@ void TFImpressaoND::ImprimeNDe()
         QFile arquivo(xml);
         const QString texto = arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()).trimmed() : QString();
         if (!texto.startsWith(QLatin1String("<?xml"))) {
+            // The CT-e namespace prefix of the answer is left out of what the operator reads.
+            const QString prefixo = QStringLiteral("http://www.portalfiscal.inf.br/cte:");
             QString mensagem = texto;
-            mensagem.replace(mensagem.indexOf(QLatin1String("http://www.portalfiscal.inf.br/cte:")), 35, QString());
+            if (const int posicao = mensagem.indexOf(prefixo); posicao >= 0)
+                mensagem.remove(posicao, prefixo.size());
             erro(QStringLiteral("Verifique o seguinte erro: ") + mensagem);
             return;
         }

@@ -41,6 +41,7 @@ private:
     int grupo() const;
     int numero() const;
     QString campo(const char* nome) const;
+    int mensagemComDonoParado(const QString& texto, int flags);
     bool pergunta(const QString& texto);
     void erro(const QString& texto);
     bool ChecagensImpressao();
