@@ -5,6 +5,7 @@
 #include "app/URegistroFormsUsuario.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "edi/telas/URegistroFormsEDI.h"
+#include "documents/telas/URegistroFormsDocumentos.h"
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
@@ -29,4 +30,5 @@ inline void RegistraTodasAsTelas()
     RegistraFormsAcompanhamento();
     RegistraFormsEDI();
     RegistraFormsFatura();
+    RegistraFormsDocumentos();
 }

@@ -214,6 +214,37 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The electronic ND's XML: the ND's key, parties and freight; a plain text telling why when the
+    // ND cannot have one (what the program shows as the error).
+    void nde(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        try {
+            auto conexao = conecta();
+            if (usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session"))).isEmpty()) {
+                resposta.set_content(utf8(QStringLiteral("Sessão inválida ou expirada.")), "text/plain; charset=utf-8");
+                return;
+            }
+            korv::db::Dataset nd(conexao.get(), QStringLiteral("select status, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd::text "
+                                                               "from dbo.nota_despacho where cod_grupoempresa = :g and numero_nd = :n"));
+            nd.setParamValues({QString::fromStdString(pedido.get_param_value("grp")).toInt(),
+                               QString::fromStdString(pedido.get_param_value("nd")).toInt()});
+            nd.open();
+            if (nd.isEmpty() || nd.field(0).asString() == QLatin1String("C")) {
+                resposta.set_content(utf8(QStringLiteral("NDe não autorizada: ND inexistente ou cancelada.")), "text/plain; charset=utf-8");
+                return;
+            }
+            const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NDe><grp>%1</grp><nd>%2</nd>"
+                                               "<rem>%3</rem><dest>%4</dest><vFrete>%5</vFrete></NDe>")
+                                    .arg(QString::fromStdString(pedido.get_param_value("grp")).toInt())
+                                    .arg(QString::fromStdString(pedido.get_param_value("nd")).toInt())
+                                    .arg(nd.field(1).asString().toHtmlEscaped(), nd.field(2).asString().toHtmlEscaped(),
+                                         nd.field(3).asString());
+            resposta.set_content(utf8(xml), "application/xml");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
     static void recusa(httplib::Response& resposta, int status, const QString& texto)
     {
         resposta.status = status;
@@ -400,6 +431,8 @@ struct ServidorWeb::Dados {
         servidor.Get("/korvrelgeral/", [this](const httplib::Request& p, httplib::Response& r) { relatorioGeral(p, r); });
         servidor.Get("/zoveveva/", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("Relatório")); });
         servidor.Get("/korvctrl/cte/dacte.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DACTE")); });
+        servidor.Get("/KorvCtrl/cte/nde.aspx", [this](const httplib::Request& p, httplib::Response& r) { nde(p, r); });
+        servidor.Get("/KorvCtrl/cte/dande.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANDE")); });
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });
         if (!cfg.pastaArquivos.isEmpty())

@@ -2,6 +2,7 @@
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoCalculo.h"
 
+#include <memory>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -110,6 +111,10 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     LigaColetaND(*this);
     LigaConteudoND(*this);
     LigaProjetoIdND(*this);
+    // The print boxes and the electronic documents of the ND belong to the documents area, above
+    // this one: installed by name.
+    if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
+        QMetaObject::invokeMethod(documentos, "Instala", Q_ARG(QWidget*, this));
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
@@ -738,7 +743,14 @@ void TFCadNotaDespacho::Bit_CalcularClick()
 
 void TFCadNotaDespacho::ImprimirClick()
 {
-    MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpressaoND")), MB_ICONINFORMATION);
+    // The print belongs to the documents area, above this one: reached by name, it prints the
+    // open ND with this screen's datasets and print boxes.
+    std::unique_ptr<QWidget> impressao(korv::ui::FormRegistry::create(QStringLiteral("TImpressaoCadNotaDespacho")));
+    if (!impressao) {
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpressaoND")), MB_ICONINFORMATION);
+        return;
+    }
+    QMetaObject::invokeMethod(impressao.get(), "ImprimeNotaDespacho", Q_ARG(QWidget*, this));
 }
 
 void TFCadNotaDespacho::ExcluirClick()

@@ -1,0 +1,105 @@
+// Printing a dispatch note: the printer text (the print record with every derived text, then the
+// bytes), the labels of an ND of 999 volumes, and the NF texts of 10,000 NFs. Reports the time of
+// each and, as a counter, the requests sent to the database ("round_trips").
+// Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
+// scripts/dbbuild.sh, best after bench_dispatch filled it): it prints the newest ND of company
+// group 1, adding one bench ND (1, 99999001) when the group has none.
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+
+#include "documents/UEtiquetasND.h"
+#include "documents/UTextoND.h"
+#include "documents/UTextosND.h"
+#include "platform/db/Connection.h"
+
+using korv::db::Connection;
+
+namespace {
+
+Connection& conexaoBench()
+{
+    static Connection conexao([] {
+        korv::db::ConnectionSettings settings;
+        settings.searchPath = QStringLiteral("dbo, public");
+        return settings;
+    }());
+    if (!conexao.isOpen())
+        conexao.open();
+    return conexao;
+}
+
+int ndDoBench(Connection& conexao)
+{
+    const QVariant numero = conexao.queryValue(QStringLiteral("select max(numero_nd) from dbo.nota_despacho where cod_grupoempresa = 1"));
+    if (!numero.isNull())
+        return numero.toInt();
+    conexao.execute(QStringLiteral(
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, status_transacao, data_emissao, cif_fob, "
+        "rem_cod_cnpj_cpf, rem_nome, rem_siglaaerea, dest_nome, dest_siglaaerea, dest_cep, quant_tot_volume, "
+        "quant_tot_pesoreal, tipo_tabela, valor_tot_frete_nd) values (1, 99999001, 'E', 'OK', localtimestamp, 'C', "
+        "'11222333000181', 'BENCH', 'GRU', 'BENCH', 'GIG', '20010000', 999, 500, 'A', 100)"));
+    return 99999001;
+}
+
+template <class Acao>
+void mede(benchmark::State& state, Acao acao)
+{
+    Connection& conexao = conexaoBench();
+    const int nd = ndDoBench(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        acao(conexao, nd);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+
+void BM_TextoND(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao, int nd) {
+        const RegistroImpressaoND registro = LeRegistroImpressaoND(conexao, 1, nd);
+        OpcoesTextoND opcoes;
+        opcoes.modelo = 2;
+        opcoes.agora = QDateTime::currentDateTime();
+        benchmark::DoNotOptimize(ImprimeTextoND(registro, opcoes).bytes.size());
+    });
+}
+BENCHMARK(BM_TextoND)->Unit(benchmark::kMillisecond);
+
+void BM_Etiquetas999Volumes(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao, int nd) {
+        DadosEtiquetaND dados = LeDadosEtiquetaND(conexao, 1, nd, QStringLiteral("1,2,3,"), 1, QStringLiteral("ADMIN"));
+        dados.volumes = 999;
+        benchmark::DoNotOptimize(EtiquetasZPL(dados).size());
+    });
+}
+BENCHMARK(BM_Etiquetas999Volumes)->Unit(benchmark::kMillisecond);
+
+void BM_EtiquetasZPLSo999(benchmark::State& state)
+{
+    DadosEtiquetaND dados;
+    dados.grupo = 1;
+    dados.numero = 1234567;
+    dados.volumes = 999;
+    dados.firma = QStringLiteral("Korvelta Cargas Aereas");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EtiquetasZPL(dados).size());
+}
+BENCHMARK(BM_EtiquetasZPLSo999)->Unit(benchmark::kMillisecond);
+
+void BM_MontaTextoNFs10000(benchmark::State& state)
+{
+    QStringList numeros;
+    for (int i = 0; i < 10000; ++i)
+        numeros << QString::number(100000 + (i * 7919) % 20000);  // unordered, with gaps and runs
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MontaTextoNFs(numeros, true, nullptr).linhaNFs.size());
+}
+BENCHMARK(BM_MontaTextoNFs10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#pragma once
+
+// Where printer text and labels go: a print queue of the print service (raw, through `lp`,
+// awaited and its exit status checked), or a file or device. Shared by every writer of printer
+// text (dispatch notes, labels, transport documents).
+//
+// The port names kept in the settings and the users' records are read this way:
+//   - "C:\LPT1" (the old default) and "LPT1" go to the default queue;
+//   - a name made of letters, digits, "-" and "_" names a queue; "\\server\queue" names the queue
+//     after the last "\";
+//   - anything else is a file or device path; a path containing ".txt" is a spool file made
+//     unique per job: ".txt" becomes the date and time "yymmddhhmmsszzz" followed by ".txt".
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+struct DestinoImpressao {
+    enum class Tipo { FilaPadrao, Fila, Arquivo };
+    Tipo tipo = Tipo::Arquivo;
+    QString nome;  // the queue or the file
+};
+
+// How a port is read (`agora` stamps a ".txt" spool file).
+DestinoImpressao DestinoDaPorta(const QString& porta, const QDateTime& agora = QDateTime::currentDateTime());
+
+struct ResultadoImpressao {
+    bool ok = false;
+    QString erro;     // why it failed
+    QString destino;  // the queue or file written
+};
+
+// Writes the job to the port (files are created or overwritten).
+ResultadoImpressao EscrevePorta(const QString& porta, const QByteArray& bytes,
+                                const QDateTime& agora = QDateTime::currentDateTime());

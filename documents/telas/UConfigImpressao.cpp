@@ -1,0 +1,36 @@
+#include "documents/telas/UConfigImpressao.h"
+
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "platform/db/Connection.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFConfigImpressao::TFConfigImpressao(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FConfigImpressao"));
+    setWindowTitle(QStringLiteral("Configurações para impressão"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* layout = new QFormLayout(this);
+    edtPortaImpressao = new QLineEdit(PortaImpressao, this);
+    edtPortaImpressao->setObjectName(QStringLiteral("edtPortaImpressao"));
+    layout->addRow(QStringLiteral("Porta de impressão"), edtPortaImpressao);
+    // Kept for the batch prints that will read it; no print reads it yet.
+    ckImpressaoEmLote = new QCheckBox(QStringLiteral("Imprimir em lote"), this);
+    ckImpressaoEmLote->setObjectName(QStringLiteral("ckImpressaoEmLote"));
+    layout->addRow(ckImpressaoEmLote);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    layout->addRow(Button1);
+    connect(Button1, &QPushButton::clicked, this, &TFConfigImpressao::Button1Click);
+}
+
+void TFConfigImpressao::Button1Click()
+{
+    PortaImpressao = edtPortaImpressao->text();
+    FDMDataBase->ADODatabase->execute(QStringLiteral("select dbo.stored_define_porta_impressao(:porta)"), {PortaImpressao});
+    accept();
+}

@@ -1,0 +1,17 @@
+#include "documents/telas/URegistroFormsDocumentos.h"
+
+#include "documents/telas/UConfigImpressao.h"
+#include "documents/telas/UDocumentosFiscaisND.h"
+#include "documents/telas/UImpressaoCadNotaDespacho.h"
+#include "documents/telas/UImpressaoND.h"
+#include "documents/telas/URelListagem_NF_Cubagem.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsDocumentos()
+{
+    korv::ui::FormRegistry::add<TFImpressaoND>();
+    korv::ui::FormRegistry::add<TFConfigImpressao>();
+    korv::ui::FormRegistry::add<TFRelListagem_NF_Cubagem>();
+    korv::ui::FormRegistry::add<TImpressaoCadNotaDespacho>();
+    korv::ui::FormRegistry::add<TDocumentosFiscaisND>();
+}
