@@ -301,7 +301,7 @@ declare
 begin
   retmsg := '';
   select r.status into situacao from dbo.romaneio r
-   where r.cod_grp_emp_origem = grupo and r.numero_seq = numero for share;
+   where r.cod_grp_emp_origem = grupo and r.numero_seq = numero;
   if not found then
     raise exception 'Romaneio %-% não cadastrado.', grupo, numero;
   end if;
