@@ -7,6 +7,7 @@
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
+#include "manifests/tela/URegistroFormsRomaneio.h"
 #include "parties/URegistroFormsClientes.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "tariffs/URegistroFormsTarifas.h"
@@ -20,6 +21,7 @@ inline void RegistraTodasAsTelas()
     RegistraFormsTarifas();
     RegistraFormsDespacho();
     RegistraFormsColeta();
+    RegistraFormsRomaneio();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     RegistraFormsAcompanhamento();
