@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <functional>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "manifests/modelo/URomaneio.h"
@@ -142,7 +143,9 @@ void BM_AlocaNotaDespacho(benchmark::State& state)
 }
 BENCHMARK(BM_AlocaNotaDespacho)->Unit(benchmark::kMillisecond);
 
-void BM_Grava300Itens(benchmark::State& state)
+// Times `acao` on a manifest of every bench note that `prepara` readied outside the measured time.
+void medeRomaneio300(benchmark::State& state, const std::function<void(TRomaneio&)>& prepara,
+                     const std::function<bool(TRomaneio&)>& acao)
 {
     Connection& conexao = conexaoBench();
     preencheVolume(conexao);
@@ -152,9 +155,10 @@ void BM_Grava300Itens(benchmark::State& state)
         state.PauseTiming();
         limpa(conexao);
         alocaTodas(*romaneio);
+        prepara(*romaneio);
         state.ResumeTiming();
         const quint64 antes = conexao.roundTrips();
-        if (!romaneio->GravaRomaneio()) {
+        if (!acao(*romaneio)) {
             state.SkipWithError(romaneio->UltimaMensagem.toStdString().c_str());
             break;
         }
@@ -163,41 +167,33 @@ void BM_Grava300Itens(benchmark::State& state)
     state.counters["round_trips"] = viagens;
     limpa(conexao);
 }
+
+void BM_Grava300Itens(benchmark::State& state)
+{
+    medeRomaneio300(state, [](TRomaneio&) {}, [](TRomaneio& romaneio) { return romaneio.GravaRomaneio(); });
+}
 BENCHMARK(BM_Grava300Itens)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Saved, back from the run: arrival, odometer and an occurrence on every item.
+void chegada(TRomaneio& romaneio)
+{
+    romaneio.GravarClick();
+    romaneio.QryRomaneio->edit();
+    romaneio.QryRomaneio->fieldByName(QStringLiteral("DT_CHEGADA")).setValue(QDateTime::currentDateTime());
+    romaneio.QryRomaneio->fieldByName(QStringLiteral("ODOM_FINAL")).setValue(1100);
+    romaneio.QryRomaneio->post();
+    for (int linha = 1; linha <= romaneio.QryRomaneioItem->recordCount(); ++linha) {
+        romaneio.QryRomaneioItem->setRecNo(linha);
+        romaneio.QryRomaneioItem->edit();
+        romaneio.QryRomaneioItem->fieldByName(QStringLiteral("REALIZADA")).setValue(QStringLiteral("N"));
+        romaneio.QryRomaneioItem->fieldByName(QStringLiteral("CODIGO_OCORR")).setValue(QStringLiteral("50"));
+        romaneio.QryRomaneioItem->post();
+    }
+}
 
 void BM_Liquida300Itens(benchmark::State& state)
 {
-    Connection& conexao = conexaoBench();
-    preencheVolume(conexao);
-    auto romaneio = novoModelo(conexao);
-    double viagens = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        limpa(conexao);
-        alocaTodas(*romaneio);
-        romaneio->GravarClick();
-        const QDateTime agora = QDateTime::currentDateTime();
-        romaneio->QryRomaneio->edit();
-        romaneio->QryRomaneio->fieldByName(QStringLiteral("DT_CHEGADA")).setValue(agora);
-        romaneio->QryRomaneio->fieldByName(QStringLiteral("ODOM_FINAL")).setValue(1100);
-        romaneio->QryRomaneio->post();
-        for (int linha = 1; linha <= romaneio->QryRomaneioItem->recordCount(); ++linha) {
-            romaneio->QryRomaneioItem->setRecNo(linha);
-            romaneio->QryRomaneioItem->edit();
-            romaneio->QryRomaneioItem->fieldByName(QStringLiteral("REALIZADA")).setValue(QStringLiteral("N"));
-            romaneio->QryRomaneioItem->fieldByName(QStringLiteral("CODIGO_OCORR")).setValue(QStringLiteral("50"));
-            romaneio->QryRomaneioItem->post();
-        }
-        state.ResumeTiming();
-        const quint64 antes = conexao.roundTrips();
-        if (!romaneio->LiquidaRomaneio()) {
-            state.SkipWithError(romaneio->UltimaMensagem.toStdString().c_str());
-            break;
-        }
-        viagens = double(conexao.roundTrips() - antes);
-    }
-    state.counters["round_trips"] = viagens;
-    limpa(conexao);
+    medeRomaneio300(state, chegada, [](TRomaneio& romaneio) { return romaneio.LiquidaRomaneio(); });
 }
 BENCHMARK(BM_Liquida300Itens)->Unit(benchmark::kMillisecond)->Iterations(5);
 
