@@ -1001,6 +1001,14 @@ void TRomaneio::liberaTrava()
     m_trava.clear();
 }
 
+// The completeness mark of the manifest of the last header save.
+void TRomaneio::AtualizaStatusTransacao(const QString& status)
+{
+    m_conexao->execute(QStringLiteral("update dbo.romaneio set status_transacao = :status "
+                                      "where cod_grp_emp_origem = :grp and numero_seq = :seq"),
+                       {status, ChaveGravada.grupo, ChaveGravada.numero});
+}
+
 void TRomaneio::preencheParametrosRomaneio()
 {
     if (vazio(Operacao)) {
@@ -1089,9 +1097,7 @@ bool TRomaneio::GravaRomaneio()
         if (novo)
             trava(chave);
         else
-            m_conexao->execute(QStringLiteral("update dbo.romaneio set status_transacao = 'ERRO' "
-                                              "where cod_grp_emp_origem = :grp and numero_seq = :seq"),
-                               {chave.grupo, chave.numero});
+            AtualizaStatusTransacao(QStringLiteral("ERRO"));
         gravaItens(QStringLiteral("L"));
         transacao.commit();
         if (novo)
@@ -1562,9 +1568,7 @@ bool TRomaneio::LiquidaRomaneio()
             transacao.emplace(*m_conexao);
         preencheParametrosRomaneio();
         executaStoredRomaneio();
-        m_conexao->execute(QStringLiteral("update dbo.romaneio set status_transacao = 'ERRO' "
-                                          "where cod_grp_emp_origem = :grp and numero_seq = :seq"),
-                           {ChaveGravada.grupo, ChaveGravada.numero});
+        AtualizaStatusTransacao(QStringLiteral("ERRO"));
         if (emFundo) {
             IdLiquidacao = QStringLiteral("%1-%2-%3")
                                .arg(ChaveGravada.grupo)
@@ -1657,9 +1661,7 @@ bool TRomaneio::GravarClick(const QString& aba)
     }
     const bool fundoOk = AguardaGravacoesFundo();
     if (fundoOk)
-        m_conexao->execute(QStringLiteral("update dbo.romaneio set status_transacao = 'OK' "
-                                          "where cod_grp_emp_origem = :grp and numero_seq = :seq"),
-                           {ChaveGravada.grupo, ChaveGravada.numero});
+        AtualizaStatusTransacao(QStringLiteral("OK"));
     Gravando = false;
     Modo.clear();
     Abre(ChaveGravada.grupo, ChaveGravada.numero);

@@ -154,6 +154,8 @@ public:
     // Waits for the background item saves of the last liquidation (up to `espera` seconds) off the
     // calling thread; false (the message shown) when one failed or did not end.
     bool AguardaGravacoesFundo(int espera = 120);
+    // "ERRO" while a save is under way, "OK" once it completed.
+    void AtualizaStatusTransacao(const QString& status);
 
     // --- Occurrence print ----------------------------------------------------------------------
     void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);

@@ -115,8 +115,13 @@ void TFPesqComplexaRomaneio::BtnLocClick()
         valores = {grupo, numero ? QVariant(registro) : QVariant(), TipoPesquisaRomaneio, QVariant(), QVariant(), QVariant()};
     valores << (chPendente->isChecked() ? 1 : 0) << (ChLiquidado->isChecked() ? 1 : 0);
     QrySelecao->close();
-    QrySelecao->setSql(QStringLiteral("select * from dbo.stored_pesquisa_romaneio(:grp, :numero, :tipo, :tipo_doc, :reservado, "
-                                      ":num_doc, :pendente, :liquidado)"));
+    // Doc: the document's key as the list shows it; SOLUCAO: the customer service's solution.
+    QrySelecao->setSql(QStringLiteral(
+        "select p.*, (case when p.tipo_doc = 'A' then coalesce(p.sigla_origem, '') || p.num_doc "
+        "  else coalesce(p.sigla, '') || lpad(p.num_doc, 6, '0') end)::varchar(14) as doc, "
+        "(case p.sac when 'R' then 'REPROGRAMADA' when 'C' then 'CANCELADA' when 'D' then 'À DEVOLVER' "
+        "  when 'I' then 'À INDENIZAR' when 'E' then 'EFETUADA' when 'S' then 'SUSPENSA' end)::varchar(15) as solucao "
+        "from dbo.stored_pesquisa_romaneio(:grp, :numero, :tipo, :tipo_doc, :reservado, :num_doc, :pendente, :liquidado) p"));
     QrySelecao->setParamValues(valores);
     try {
         QrySelecao->open();
@@ -126,10 +131,11 @@ void TFPesqComplexaRomaneio::BtnLocClick()
     }
     DefineColunasGrade({{QStringLiteral("NUMERO_SEQ"), QStringLiteral("Número")},
                         {QStringLiteral("TIPO_DOC"), QStringLiteral("Tipo")},
-                        {QStringLiteral("NUM_DOC"), QStringLiteral("Nº Remessa")},
+                        {QStringLiteral("DOC"), QStringLiteral("Nº Remessa")},
                         {QStringLiteral("DT_EMISSAO"), QStringLiteral("Emissão")},
                         {QStringLiteral("NOME"), QStringLiteral("Motorista")},
-                        {QStringLiteral("TEXTO"), QStringLiteral("Ocorrência")}});
+                        {QStringLiteral("TEXTO"), QStringLiteral("Ocorrência")},
+                        {QStringLiteral("SOLUCAO"), QStringLiteral("Solução")}});
     if (QrySelecao->isEmpty()) {
         MensagemTitulo(this, QStringLiteral("Dados da Pesquisa não encontrados !"), QStringLiteral("Informação"), MB_ICONINFORMATION);
         lblMessage->setText(QStringLiteral("Dados não encontrados."));
