@@ -1,11 +1,11 @@
 #include "manifests/modelo/URomaneio.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
-#include <QTimer>
 #include <memory>
 
 #include "FuncaoGlobal/UParametrosStored.h"
@@ -1237,17 +1237,15 @@ bool TRomaneio::AguardaGravacoesFundo(int espera)
             erro = QString::fromUtf8(falha.what());
         }
     });
-    QEventLoop laco;
-    connect(espera_, &QThread::finished, &laco, &QEventLoop::quit);
+    // The interface keeps answering while the server waits.
     espera_->start();
-    laco.exec();
-    espera_->wait();
+    while (!espera_->wait(20))
+        QCoreApplication::processEvents();
     delete espera_;
     // The threads' own failures reach this thread as queued signals: let them in before deciding.
     while (m_fundoPendentes > 0) {
-        QEventLoop fim;
-        QTimer::singleShot(20, &fim, &QEventLoop::quit);
-        fim.exec();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
     }
     IdLiquidacao.clear();
     liberaTrava();
