@@ -4,6 +4,7 @@
 // lookup and the document opener find the manifest again.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
