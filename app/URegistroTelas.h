@@ -9,6 +9,7 @@
 #include "forms/UCadMotivo.h"
 #include "forms/UPesqSimples.h"
 #include "geography/URegistroFormsGeografia.h"
+#include "manifests/tela/URegistroFormsRomaneio.h"
 #include "parties/URegistroFormsClientes.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
@@ -25,6 +26,7 @@ inline void RegistraTodasAsTelas()
     RegistraFormsDespacho();
     RegistraFormsColeta();
     RegistraFormsAWB();
+    RegistraFormsRomaneio();
     RegistraFormsMotivo();
     RegistraFormsUsuario();
     RegistraFormsAcompanhamento();

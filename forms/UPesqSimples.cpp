@@ -32,7 +32,9 @@
 #include "forms/UPesqSimplesGeneralidade.h"
 #include "forms/UPesqSimplesGrupoCliente.h"
 #include "forms/UPesqSimplesGrupoEmpresa.h"
+#include "forms/UPesqSimplesModeloVeiculo.h"
 #include "forms/UPesqSimplesMotorista.h"
+#include "forms/UPesqSimplesOperador.h"
 #include "forms/UPesqSimplesPAB.h"
 #include "forms/UPesqSimplesPais.h"
 #include "forms/UPesqSimplesSiglaAerea.h"
@@ -44,6 +46,7 @@
 #include "forms/UPesqSimplesTarifaRodoviaria.h"
 #include "forms/UPesqSimplesTransportadora.h"
 #include "forms/UPesqSimplesUsuario.h"
+#include "forms/UPesqSimplesVeiculo.h"
 #include "platform/ui/FormRegistry.h"
 #include "forms/UFuncoesTela.h"
 
@@ -439,7 +442,9 @@ void RegistraFormsPesquisa()
     korv::ui::FormRegistry::add<TFPesqSimplesGeneralidade>(QStringLiteral("TFPesqSimplesGeneralidade"));
     korv::ui::FormRegistry::add<TFPesqSimplesGrupoCliente>(QStringLiteral("TFPesqSimplesGrupoCliente"));
     korv::ui::FormRegistry::add<TFPesqSimplesGrupoEmpresa>(QStringLiteral("TFPesqSimplesGrupoEmpresa"));
+    korv::ui::FormRegistry::add<TFPesqSimplesModeloVeiculo>(QStringLiteral("TFPesqSimplesModeloVeiculo"));
     korv::ui::FormRegistry::add<TFPesqSimplesMotorista>(QStringLiteral("TFPesqSimplesMotorista"));
+    korv::ui::FormRegistry::add<TFPesqSimplesOperador>(QStringLiteral("TFPesqSimplesOperador"));
     korv::ui::FormRegistry::add<TFPesqSimplesPAB>(QStringLiteral("TFPesqSimplesPAB"));
     korv::ui::FormRegistry::add<TFPesqSimplesPais>(QStringLiteral("TFPesqSimplesPais"));
     korv::ui::FormRegistry::add<TFPesqSimplesSiglaAerea>(QStringLiteral("TFPesqSimplesSiglaAerea"));
@@ -453,4 +458,5 @@ void RegistraFormsPesquisa()
         QStringLiteral("TFPesqSimplesTarifaRodoviaria"));
     korv::ui::FormRegistry::add<TFPesqSimplesTransportadora>(QStringLiteral("TFPesqSimplesTransportadora"));
     korv::ui::FormRegistry::add<TFPesqSimplesUsuario>(QStringLiteral("TFPesqSimplesUsuario"));
+    korv::ui::FormRegistry::add<TFPesqSimplesVeiculo>(QStringLiteral("TFPesqSimplesVeiculo"));
 }

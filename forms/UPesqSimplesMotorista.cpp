@@ -1,8 +1,5 @@
 #include "forms/UPesqSimplesMotorista.h"
 
-#include "FuncaoGlobal/UAbreForm.h"
-#include "FuncaoGlobal/UGlobais.h"
-#include "forms/UPesqSimplesGrupoEmpresa.h"
 
 TFPesqSimplesMotorista::TFPesqSimplesMotorista(QWidget* parent)
     : TFPesqSimples(parent, {.titulo = "Pesquisa de Motorista",
@@ -26,37 +23,22 @@ TFPesqSimplesMotorista::TFPesqSimplesMotorista(QWidget* parent)
     ckAtivo->setObjectName(QStringLiteral("ckAtivo"));
     ckAtivo->setChecked(true);
     layoutEdits()->addWidget(ckAtivo, 1, 4);
-    auto* rotulo = new QLabel(QStringLiteral("Grupo"), pnlPesquisa);
-    layoutEdits()->addWidget(rotulo, 2, 0);
-    EdtGrupo = new QLineEdit(pnlPesquisa);
-    EdtGrupo->setObjectName(QStringLiteral("EdtGrupo"));
-    layoutEdits()->addWidget(EdtGrupo, 2, 1);
-    btnGrupo = new QToolButton(pnlPesquisa);
-    btnGrupo->setObjectName(QStringLiteral("btnGrupo"));
-    btnGrupo->setText(QStringLiteral("..."));
-    layoutEdits()->addWidget(btnGrupo, 2, 2, Qt::AlignLeft);
+    m_grupo = std::make_unique<TFiltroGrupoPesquisa>(pnlPesquisa, layoutEdits(), 2);
+    EdtGrupo = m_grupo->EdtGrupo;
+    btnGrupo = m_grupo->btnGrupo;
     connect(btnGrupo, &QToolButton::clicked, this, [this] { executa([this] { btnGrupoClick(); }); });
 }
 
+TFPesqSimplesMotorista::~TFPesqSimplesMotorista() = default;
+
 void TFPesqSimplesMotorista::btnGrupoClick()
 {
-    TFPesqSimplesGrupoEmpresa* grupo = nullptr;
-    AbreFormulario(grupo, true);
-    EdtGrupo->setText(RetornoPesquisa1);
+    m_grupo->escolheGrupo();
 }
 
 void TFPesqSimplesMotorista::AposPesquisa(bool primeira)
 {
     if (primeira)
         return;
-    const QString grupo = EdtGrupo->text().trimmed();
-    if (grupo.isEmpty()) {
-        FiltraResultado({});
-        return;
-    }
-    bool numero = false;
-    const int codigo = grupo.toInt(&numero);
-    if (!numero)
-        throw ValorPesquisaInvalido(QStringLiteral("Informe o código numérico do grupo empresa."));
-    FiltraResultado(QStringLiteral("cod_grupoempresa=%1").arg(codigo));
+    FiltraResultado(m_grupo->condicao());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QToolButton>
+#include <memory>
 
+#include "forms/UFiltroGrupoPesquisa.h"
 #include "forms/UPesqSimples.h"
 
 // Lookup of drivers: returns the CPF and the name. "Ativo" limits a typed search to active (or,
@@ -11,6 +13,7 @@ class TFPesqSimplesMotorista : public TFPesqSimples {
     Q_OBJECT
 public:
     explicit TFPesqSimplesMotorista(QWidget* parent = nullptr);
+    ~TFPesqSimplesMotorista() override;
 
     // Opens the company-group lookup and puts the chosen code into "Grupo".
     void btnGrupoClick();
@@ -22,4 +25,7 @@ public:
 protected:
     QCheckBox* CaixaAtivo() const override { return ckAtivo; }
     void AposPesquisa(bool primeira) override;
+
+private:
+    std::unique_ptr<TFiltroGrupoPesquisa> m_grupo;
 };

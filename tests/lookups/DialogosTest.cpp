@@ -11,11 +11,14 @@
 #include "forms/UPesqSimplesCidade.h"
 #include "forms/UPesqSimplesEstado.h"
 #include "forms/UPesqSimplesGrupoEmpresa.h"
+#include "forms/UPesqSimplesModeloVeiculo.h"
 #include "forms/UPesqSimplesMotorista.h"
+#include "forms/UPesqSimplesOperador.h"
 #include "forms/UPesqSimplesSiglaAerea.h"
 #include "forms/UPesqSimplesTarifaAerea.h"
 #include "forms/UPesqSimplesTarifaCorreio.h"
 #include "forms/UPesqSimplesTransportadora.h"
+#include "forms/UPesqSimplesVeiculo.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/UserActions.h"
@@ -235,6 +238,50 @@ TEST_F(FamiliaTest, DriverLookupFiltersByActiveAndByGroup)
     motoristas->LocalizarClick();
     EXPECT_EQ(linhas(motoristas), 1) << "inactive drivers only";
     fecha(motoristas);
+}
+
+TEST_F(FamiliaTest, FleetLookupsReturnTheirKeysAndHideWhatTheCallerDoesNotWant)
+{
+    main().execute(QStringLiteral(
+        "delete from dbo.operador where nome = 'PEDRO INATIVO';"
+        "insert into dbo.operador (cod_grupoempresa, nome, apelido, inativo) values (2, 'PEDRO INATIVO', 'PE', true);"
+        "update dbo.veiculo set ativo = case when placa = 'KVT3C45' then 'N' else 'S' end"));
+    auto operadores = abre<TFPesqSimplesOperador>();
+    EXPECT_EQ(linhas(operadores), 3) << "the opening search already hides inactive operators";
+    operadores->Edt(2)->setText(QStringLiteral("AJUDANTE"));
+    operadores->CbContem->setChecked(true);
+    operadores->LocalizarClick();
+    ASSERT_EQ(linhas(operadores), 2);
+    user::click(operadores, "btnConfirma");
+    libera();
+    EXPECT_EQ(RetornoPesquisa2, "RICARDO AJUDANTE");
+    EXPECT_FALSE(RetornoPesquisa3.isEmpty()) << "the helper id";
+    EXPECT_NE(RetornoPesquisa1, RetornoPesquisa3) << "matricula first, the helper id third";
+
+    auto registro = abre<TFPesqSimplesOperador>();
+    registro->setExibeInativos(true);
+    registro->Edt(2)->clear();  // the name remembered by the first pick
+    registro->EdtGrupo->setText(QStringLiteral("2"));
+    registro->LocalizarClick();
+    ASSERT_EQ(linhas(registro), 1) << "the registry sees inactive operators of the group";
+    fecha(registro);
+
+    auto veiculos = abre<TFPesqSimplesVeiculo>();
+    EXPECT_EQ(linhas(veiculos), 3) << "nothing typed: active and inactive vehicles";
+    veiculos->Edt(1)->setText(QStringLiteral("KVT"));
+    veiculos->ckAtivo->setChecked(false);
+    veiculos->LocalizarClick();
+    ASSERT_EQ(linhas(veiculos), 1) << "unchecked: the inactive vehicles only";
+    user::click(veiculos, "btnConfirma");
+    libera();
+    EXPECT_EQ(RetornoPesquisa1, "KVT3C45");
+    EXPECT_TRUE(RetornoPesquisa3.isEmpty());
+
+    auto modelos = abre<TFPesqSimplesModeloVeiculo>();
+    ASSERT_EQ(linhas(modelos), 1);
+    user::click(modelos, "btnFechar");
+    libera();
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty()) << "Cancela returns nothing";
 }
 
 TEST_F(FamiliaTest, CityLookupBringsAtMost25CitiesOfEveryStateOrTheInactiveOnes)

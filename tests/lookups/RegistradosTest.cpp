@@ -18,7 +18,6 @@ namespace {
 
 // The lookups whose source the database does not have yet, with that source.
 const QMap<QString, QString> kFontesAusentes = {
-    {"TFPesqSimplesMotorista", "VIEW_PESQUISAMOTORISTA"},
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
     {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
 };
@@ -65,7 +64,7 @@ TEST_F(RegistradosTest, EveryRegisteredLookupSearchesItsSourceOrIsListedAsMissin
         if (classe.startsWith(QLatin1String("TFPesq")))
             classes << classe;
     }
-    EXPECT_EQ(classes.size(), 28);
+    EXPECT_EQ(classes.size(), 31);
     for (const QString& classe : kFontesAusentes.keys())
         EXPECT_TRUE(classes.contains(classe)) << classe.toStdString() << " is listed but not registered";
 

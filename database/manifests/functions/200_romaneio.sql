@@ -1,0 +1,473 @@
+-- The load manifest's record procedures, its checks, the document links its items keep, the
+-- liquidation's error log, the late-delivery rules and the manifest search.
+
+-- The server's time as the manifest's issue takes it.
+create function dbo.gethoradeschorarioverao()
+returns timestamp
+language sql stable as $$
+  select localtimestamp(0)
+$$;
+
+-- The next manifest number of a company group (the counter row is locked until the caller's
+-- transaction ends, so concurrent manifests get distinct numbers).
+create function dbo.proximo_numero_romaneio(grupo integer)
+returns integer
+language plpgsql as $$
+declare
+  numero integer;
+begin
+  insert into dbo.romaneio_numero as n (cod_grupoempresa, ultimo_numero) values (grupo, 1)
+  on conflict (cod_grupoempresa) do update set ultimo_numero = n.ultimo_numero + 1
+  returning n.ultimo_numero into numero;
+  return numero;
+end;
+$$;
+
+-- The open manifest ('SIM') of a vehicle (tipo 'P') or a driver (tipo 'M'), the newest one.
+create function dbo.stored_fk_rol_aberto(tipo varchar(1), placa varchar(7), cpf varchar(11),
+                                         inout retorna varchar(3), inout retorna_grp integer,
+                                         inout retorna_num integer)
+language plpgsql stable as $$
+begin
+  select r.cod_grp_emp_origem, r.numero_seq into retorna_grp, retorna_num
+    from dbo.romaneio r
+   where r.status = 'L' and r.tp_rol in ('R', 'V')
+     and ((stored_fk_rol_aberto.tipo = 'P' and r.placa = rpad(upper(btrim(stored_fk_rol_aberto.placa)), 7))
+       or (stored_fk_rol_aberto.tipo = 'M' and r.cpf_motorista = btrim(stored_fk_rol_aberto.cpf)))
+   order by r.emissao desc nulls last, r.numero_seq desc
+   limit 1;
+  retorna := case when found then 'SIM' else 'NÃO' end;
+  if not found then
+    retorna_grp := null;
+    retorna_num := null;
+  end if;
+end;
+$$;
+
+-- Whether documents of a branch may go on manifests, with the text to show.
+create function dbo.stored_consiste_grupoempresa_rol(cod_grupoempresa integer,
+                                                     inout ret_permite_inclusao_em_rol boolean,
+                                                     inout ret_msg_inclusao_em_rol varchar(255))
+language plpgsql stable as $$
+begin
+  select g.permite_inclusao, g.msg_inclusao into ret_permite_inclusao_em_rol, ret_msg_inclusao_em_rol
+    from dbo.grupoempresa_rol g where g.cod_grupoempresa = stored_consiste_grupoempresa_rol.cod_grupoempresa;
+  if not found then
+    ret_permite_inclusao_em_rol := true;
+    ret_msg_inclusao_em_rol := null;
+  end if;
+end;
+$$;
+
+-- Whether a document may be put on a manifest: the manifest must be in transit; answers the
+-- document's company group from its sigla and a refusal text (empty when allowed).
+create function dbo.stored_romaneioitem_consiste(cod_grp_emp_origem integer, numero_seq integer,
+                                                 sig_grupoempresa_doc varchar(3), num_doc varchar(20),
+                                                 tipo_doc varchar(1), usuario varchar(10),
+                                                 inout cod_grupoempresa_doc integer, inout retmsg varchar(500))
+language plpgsql stable as $$
+declare
+  situacao varchar(1);
+begin
+  retmsg := '';
+  if tipo_doc in ('E', 'C', 'F', 'O') then
+    select g.codigo into cod_grupoempresa_doc from dbo.grupoempresa g
+     where g.sigla = upper(btrim(stored_romaneioitem_consiste.sig_grupoempresa_doc));
+  end if;
+  if stored_romaneioitem_consiste.numero_seq is not null then
+    select r.status into situacao from dbo.romaneio r
+     where r.cod_grp_emp_origem = stored_romaneioitem_consiste.cod_grp_emp_origem
+       and r.numero_seq = stored_romaneioitem_consiste.numero_seq;
+    if found and situacao <> 'L' then
+      retmsg := format('O Romaneio %s-%s não está em trânsito: não recebe remessas.',
+                       stored_romaneioitem_consiste.cod_grp_emp_origem, stored_romaneioitem_consiste.numero_seq);
+    end if;
+  end if;
+end;
+$$;
+
+-- Inserts ('I') or changes (any other letter) a manifest header. A new manifest takes the next
+-- number of its company group. Refusals come back in ret_msg and write nothing: a driver or
+-- vehicle that is not registered, a manifest that does not exist, or one already liquidated or
+-- reversed. Setting status 'E' stamps the liquidation (user and time).
+create function dbo.stored_iae_romaneio(
+  tipo varchar(1), cod_grp_emp_origem integer, numero_seq integer, placa varchar(7), cpf_motorista varchar(11),
+  emissao timestamp, status varchar(1), odom_inicial integer, odom_final integer, conf_carga integer,
+  ajud_carga1 integer, ajud_carga2 integer, ajud_carga3 integer, ajud_carga4 integer, conf_desc integer,
+  ajud_desc1 integer, ajud_desc2 integer, ajud_desc3 integer, escolta varchar(1), dt_prev_chegada timestamp,
+  dt_chegada timestamp, custo numeric(19,4), usuario varchar(10), tp_rol varchar(1), resp_baixa varchar(10),
+  frete_terceiro numeric(19,4), km_tx_viagem integer, paga varchar(1), nr_recibo integer,
+  observacoes varchar(1000), tp_oper varchar(1), id_operacao integer, pre_rol boolean, id_rota integer,
+  inout retornacodigogrupo integer, inout retornanumero integer, inout tp_consistenaoconferidos varchar(1),
+  inout ret_msg varchar(255), inout ret_info varchar(255))
+language plpgsql as $$
+declare
+  quem varchar := dbo.getusuariosessao();
+  atual dbo.romaneio;
+  grupo integer := coalesce(stored_iae_romaneio.cod_grp_emp_origem, retornacodigogrupo);
+  chapa varchar(7) := upper(btrim(stored_iae_romaneio.placa));
+begin
+  ret_msg := '';
+  ret_info := '';
+  if coalesce(stored_iae_romaneio.tp_rol, 'R') <> 'O' then
+    if not exists (select 1 from dbo.motorista m where m.cpf = btrim(stored_iae_romaneio.cpf_motorista)) then
+      ret_msg := 'Motorista não cadastrado.';
+      return;
+    end if;
+    if not exists (select 1 from dbo.veiculo v where v.placa = chapa) then
+      ret_msg := 'Veículo não cadastrado.';
+      return;
+    end if;
+  end if;
+  if tipo = 'I' then
+    retornacodigogrupo := grupo;
+    retornanumero := dbo.proximo_numero_romaneio(grupo);
+    insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, odom_inicial,
+      odom_final, conf_carga, ajud_carga1, ajud_carga2, ajud_carga3, ajud_carga4, conf_desc, ajud_desc1, ajud_desc2,
+      ajud_desc3, escolta, dt_prev_chegada, dt_chegada, custo, usuario, status_transacao, tp_rol, resp_baixa,
+      frete_terceiro, km_tx_viagem, paga, nr_recibo, observacoes, tp_oper, id_operacao, pre_rol, id_rota)
+    values (grupo, retornanumero, chapa, btrim(cpf_motorista), coalesce(emissao, localtimestamp(0)), 'L', odom_inicial,
+      odom_final, conf_carga, ajud_carga1, ajud_carga2, ajud_carga3, ajud_carga4, conf_desc, ajud_desc1, ajud_desc2,
+      ajud_desc3, coalesce(nullif(escolta, ''), 'N'), dt_prev_chegada, dt_chegada, custo, left(quem, 10), 'ERRO',
+      coalesce(nullif(tp_rol, ''), 'R'), null, frete_terceiro, km_tx_viagem, paga, nr_recibo, observacoes,
+      coalesce(nullif(tp_oper, ''), 'C'), id_operacao, coalesce(pre_rol, false), id_rota);
+    return;
+  end if;
+
+  select * into atual from dbo.romaneio r
+   where r.cod_grp_emp_origem = grupo and r.numero_seq = coalesce(stored_iae_romaneio.numero_seq, retornanumero)
+   for update;
+  if not found then
+    ret_msg := format('Romaneio %s-%s não cadastrado.', grupo, coalesce(stored_iae_romaneio.numero_seq, retornanumero));
+    return;
+  end if;
+  if atual.status = 'C' then
+    ret_msg := format('O Romaneio %s-%s foi estornado e não pode ser alterado.', atual.cod_grp_emp_origem, atual.numero_seq);
+    return;
+  end if;
+  if atual.status = 'E' then
+    ret_msg := format('O Romaneio %s-%s já foi liquidado e não pode ser alterado.', atual.cod_grp_emp_origem, atual.numero_seq);
+    return;
+  end if;
+  update dbo.romaneio r set
+    placa = chapa, cpf_motorista = btrim(stored_iae_romaneio.cpf_motorista),
+    status = coalesce(nullif(stored_iae_romaneio.status, ''), r.status),
+    odom_inicial = stored_iae_romaneio.odom_inicial, odom_final = stored_iae_romaneio.odom_final,
+    conf_carga = stored_iae_romaneio.conf_carga, ajud_carga1 = stored_iae_romaneio.ajud_carga1,
+    ajud_carga2 = stored_iae_romaneio.ajud_carga2, ajud_carga3 = stored_iae_romaneio.ajud_carga3,
+    ajud_carga4 = stored_iae_romaneio.ajud_carga4, conf_desc = stored_iae_romaneio.conf_desc,
+    ajud_desc1 = stored_iae_romaneio.ajud_desc1, ajud_desc2 = stored_iae_romaneio.ajud_desc2,
+    ajud_desc3 = stored_iae_romaneio.ajud_desc3,
+    escolta = coalesce(nullif(stored_iae_romaneio.escolta, ''), r.escolta),
+    dt_prev_chegada = stored_iae_romaneio.dt_prev_chegada, dt_chegada = stored_iae_romaneio.dt_chegada,
+    custo = stored_iae_romaneio.custo, tp_rol = coalesce(nullif(stored_iae_romaneio.tp_rol, ''), r.tp_rol),
+    frete_terceiro = stored_iae_romaneio.frete_terceiro, km_tx_viagem = stored_iae_romaneio.km_tx_viagem,
+    observacoes = stored_iae_romaneio.observacoes, tp_oper = coalesce(nullif(stored_iae_romaneio.tp_oper, ''), r.tp_oper),
+    id_operacao = stored_iae_romaneio.id_operacao, pre_rol = coalesce(stored_iae_romaneio.pre_rol, r.pre_rol),
+    id_rota = stored_iae_romaneio.id_rota,
+    resp_baixa = case when stored_iae_romaneio.status = 'E' then left(quem, 10) else r.resp_baixa end,
+    dh_baixa = case when stored_iae_romaneio.status = 'E' then localtimestamp(0) else r.dh_baixa end,
+    dh_alteracao = localtimestamp(0), usua_alteracao = left(quem, 10)
+  where r.cod_grp_emp_origem = atual.cod_grp_emp_origem and r.numero_seq = atual.numero_seq;
+  retornacodigogrupo := atual.cod_grp_emp_origem;
+  retornanumero := atual.numero_seq;
+end;
+$$;
+
+-- Puts a document on a manifest item, or takes it off (item null): dispatch notes and pick-up
+-- orders keep the manifest they stand on and go to status 'R' (in transit) or back to 'L'.
+-- Answers a refusal text when the document stands on another manifest still in transit.
+create function dbo.romaneio_vincula_documento(tipo_doc varchar, grupo_doc integer, num_doc varchar,
+                                               grupo integer, numero integer, item integer)
+returns varchar
+language plpgsql as $$
+declare
+  nd integer := case when num_doc ~ '^\d{1,9}$' then num_doc::integer end;
+  outro record;
+begin
+  if tipo_doc = 'E' and nd is not null then
+    select n.ext_sig_empresa_romaneio_distr as g, n.ext_cod_romaneio_distr as s, n.ext_cod_romaneio_distr_item as i,
+           n.status into outro
+      from dbo.nota_despacho n where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd for update;
+    if not found then
+      return '';
+    end if;
+    if item is null then
+      if outro.g = grupo and outro.s = numero then
+        update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = null, ext_cod_romaneio_distr = null,
+               ext_cod_romaneio_distr_item = null, status = case when n.status = 'R' then 'L' else n.status end
+         where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
+      end if;
+      return '';
+    end if;
+    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero) and exists (
+         select 1 from dbo.romaneio r join dbo.romaneioitem x
+             on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
+          where r.cod_grp_emp_origem = outro.g and r.numero_seq = outro.s and x.num_item = outro.i
+            and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '') then
+      return format('Remessa %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
+    end if;
+    update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = grupo, ext_cod_romaneio_distr = numero,
+           ext_cod_romaneio_distr_item = item, status = case when n.status in ('L', 'A') then 'R' else n.status end
+     where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
+  elsif tipo_doc = 'C' and nd is not null then
+    select c.cod_grp_emp_rol as g, c.numero_seq_rol as s, c.numero_seq_rol_item as i into outro
+      from dbo.coleta c where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd for update;
+    if not found then
+      return '';
+    end if;
+    if item is null then
+      if outro.g = grupo and outro.s = numero then
+        update dbo.coleta c set cod_grp_emp_rol = null, numero_seq_rol = null, numero_seq_rol_item = null,
+               status = case when c.status = 'R' then 'L' else c.status end
+         where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd;
+      end if;
+      return '';
+    end if;
+    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero) and exists (
+         select 1 from dbo.romaneio r join dbo.romaneioitem x
+             on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
+          where r.cod_grp_emp_origem = outro.g and r.numero_seq = outro.s and x.num_item = outro.i
+            and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '') then
+      return format('Coleta %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
+    end if;
+    update dbo.coleta c set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_seq_rol_item = item,
+           status = case when c.status in ('L', 'V') then 'R' else c.status end
+     where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd;
+  end if;
+  -- Air waybills ('A', 'R'): their record keeps no manifest link yet.
+  return '';
+end;
+$$;
+
+-- The outcome of a liquidated item on its document: done ('13' and the others realised) closes
+-- the dispatch note ('E' delivered) or the pick-up ('E' done, with its time); an occurrence puts
+-- the document back to 'L' so that it can go on another manifest. Answers a warning for the item
+-- (cm_erro_liquidacao) or an empty text.
+create function dbo.romaneio_baixa_documento(tipo_doc varchar, grupo_doc integer, num_doc varchar,
+                                             remessa_cadastrada varchar, realizada varchar, dt_realizada timestamp)
+returns varchar
+language plpgsql as $$
+declare
+  nd integer := case when num_doc ~ '^\d{1,9}$' then num_doc::integer end;
+begin
+  if tipo_doc = 'E' then
+    update dbo.nota_despacho n
+       set status = case when realizada = 'S' then case when n.status = 'V' then 'D' else 'E' end
+                         when n.status = 'R' then 'L' else n.status end
+     where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
+    if not found then
+      return format('Remessa %s não cadastrada: a Nota de Despacho não foi baixada.', num_doc);
+    end if;
+  elsif tipo_doc = 'C' then
+    update dbo.coleta c
+       set status = case when realizada = 'S' then 'E' when c.status = 'R' then 'L' else c.status end,
+           data_hora_realizada = case when realizada = 'S' then dt_realizada else c.data_hora_realizada end
+     where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd;
+  end if;
+  return '';
+end;
+$$;
+
+-- Inserts ('I'), changes (any other letter) or moves off (remanejar 'S') one manifest item, keeping
+-- its document's link and status: items of a manifest in transit ('L') put the document in
+-- transit, a liquidation ('E') records the outcome of an item with its code on the document, a
+-- moved-off item frees it.
+-- Refusals and warnings come back in retmsg; a refused item is not written.
+create function dbo.stored_iae_romaneioitem(
+  tipo varchar(1), num_item integer, cod_grp_emp_origem integer, cod_grupoempresa_doc integer, numero_seq integer,
+  num_doc varchar(20), remessa_cadastrada varchar(1), tipo_doc varchar(1), dt_emissao timestamp,
+  realizada varchar(1), dt_realizada timestamp, nome_recebedor varchar(30), rg_recebedor varchar(15),
+  id_recebedor varchar(20), codigo_ocorr varchar(2), rem_dest varchar(40), rem_dest_fone varchar(40),
+  endereco varchar(40), bairro varchar(20), cidade varchar(50), cnpj_rem_dest varchar(14), cep varchar(8),
+  peso numeric(19,4), cubagem numeric(19,4), qtde integer, romaneio_devolucao varchar(1), remanejar varchar(1),
+  frap varchar(1), vl_frete numeric(19,4), avista varchar(1), reclamante varchar(30), reclamante_fone varchar(40),
+  doc_inf varchar(23), destinatario varchar(40), cnpj_dest varchar(14), dest_fone varchar(40),
+  dest_endereco varchar(40), dest_bairro varchar(40), dest_cidade varchar(50), dest_cep varchar(8), anotacoes text,
+  ufrem varchar(2), ufdest varchar(2), sac varchar(1), data_sac timestamp, sigla_origem varchar(3),
+  sigla_destino varchar(3), vl_declarado numeric(19,4), recvalor_cod_grupoempresa integer,
+  recvalor_numero_nd integer, tipo_servico varchar(1), status_romaneio varchar(1), inout retornaseq integer,
+  acao_web varchar(1), inout retornacodigogrupo integer, inout retornanumitem integer, embalagem varchar(20),
+  baixa_wap boolean, dt_chegada timestamp, inout retmsg varchar(255), dt_saida timestamp,
+  dt_conferencia timestamp, id_conteudo integer, inout dh_wap timestamp, id_tracking integer,
+  obs_tracking varchar(1000), prefixo varchar(5), inout id_ocoren_clie integer)
+language plpgsql as $$
+declare
+  grupo integer := stored_iae_romaneioitem.cod_grp_emp_origem;
+  numero integer := stored_iae_romaneioitem.numero_seq;
+  item integer := stored_iae_romaneioitem.num_item;
+  aviso varchar;
+  situacao varchar(1);
+begin
+  retmsg := '';
+  select r.status into situacao from dbo.romaneio r
+   where r.cod_grp_emp_origem = grupo and r.numero_seq = numero;
+  if not found then
+    raise exception 'Romaneio %-% não cadastrado.', grupo, numero;
+  end if;
+  if situacao = 'C' then
+    retmsg := format('O Romaneio %s-%s foi estornado: o item não foi gravado.', grupo, numero);
+    return;
+  end if;
+  if tipo = 'I' then
+    select coalesce(max(i.num_item), 0) + 1 into item from dbo.romaneioitem i
+     where i.cod_grp_emp_origem = grupo and i.numero_seq = numero;
+    aviso := dbo.romaneio_vincula_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
+                                            stored_iae_romaneioitem.num_doc, grupo, numero, item);
+    if aviso <> '' then
+      retmsg := aviso;
+      return;
+    end if;
+    insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc,
+      prefixo, doc_inf, remessa_cadastrada, remanejar, romaneio_devolucao, dt_emissao, qtde, peso, cubagem, vl_frete,
+      vl_declarado, frap, avista, tipo_servico, recvalor_cod_grupoempresa, recvalor_numero_nd, rem_dest,
+      cnpj_rem_dest, rem_dest_fone, endereco, bairro, cidade, cep, ufrem, destinatario, cnpj_dest, dest_fone,
+      dest_endereco, dest_bairro, dest_cidade, dest_cep, ufdest, sigla_origem, sigla_destino, realizada,
+      dt_realizada, nome_recebedor, rg_recebedor, id_recebedor, codigo_ocorr, sac, data_sac, reclamante,
+      reclamante_fone, anotacoes, embalagem, baixa_wap, dt_chegada, dt_saida, dt_conferencia, id_conteudo,
+      id_tracking, obs_tracking)
+    values (grupo, numero, item, cod_grupoempresa_doc, btrim(stored_iae_romaneioitem.num_doc),
+      stored_iae_romaneioitem.tipo_doc, nullif(btrim(stored_iae_romaneioitem.prefixo), ''), doc_inf,
+      coalesce(nullif(remessa_cadastrada, ''), 'S'), 'N', coalesce(nullif(romaneio_devolucao, ''), 'N'), dt_emissao,
+      qtde, peso, cubagem, vl_frete, vl_declarado, coalesce(nullif(frap, ''), 'N'), coalesce(nullif(avista, ''), 'N'),
+      coalesce(nullif(tipo_servico, ''), 'N'), recvalor_cod_grupoempresa, recvalor_numero_nd, rem_dest,
+      cnpj_rem_dest, rem_dest_fone, endereco, bairro, cidade, cep, ufrem, destinatario, cnpj_dest, dest_fone,
+      dest_endereco, dest_bairro, dest_cidade, dest_cep, ufdest, sigla_origem, sigla_destino, realizada,
+      dt_realizada, nome_recebedor, rg_recebedor, id_recebedor, nullif(btrim(codigo_ocorr), ''), sac, data_sac,
+      reclamante, reclamante_fone, anotacoes, embalagem, coalesce(baixa_wap, false), dt_chegada, dt_saida,
+      dt_conferencia, id_conteudo, id_tracking, obs_tracking);
+  else
+    perform 1 from dbo.romaneioitem i
+     where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item for update;
+    if not found then
+      raise exception 'Item % do Romaneio %-% não cadastrado.', item, grupo, numero;
+    end if;
+    if remanejar = 'S' then
+      update dbo.romaneioitem i set remanejar = 'S'
+       where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item;
+      perform dbo.romaneio_vincula_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
+                                             stored_iae_romaneioitem.num_doc, grupo, numero, null);
+    else
+      update dbo.romaneioitem i set
+        remessa_cadastrada = coalesce(nullif(stored_iae_romaneioitem.remessa_cadastrada, ''), i.remessa_cadastrada),
+        remanejar = 'N', dt_emissao = stored_iae_romaneioitem.dt_emissao, qtde = stored_iae_romaneioitem.qtde,
+        peso = stored_iae_romaneioitem.peso, cubagem = stored_iae_romaneioitem.cubagem,
+        vl_frete = stored_iae_romaneioitem.vl_frete, vl_declarado = stored_iae_romaneioitem.vl_declarado,
+        frap = coalesce(nullif(stored_iae_romaneioitem.frap, ''), i.frap),
+        avista = coalesce(nullif(stored_iae_romaneioitem.avista, ''), i.avista),
+        rem_dest = stored_iae_romaneioitem.rem_dest, cnpj_rem_dest = stored_iae_romaneioitem.cnpj_rem_dest,
+        rem_dest_fone = stored_iae_romaneioitem.rem_dest_fone, endereco = stored_iae_romaneioitem.endereco,
+        bairro = stored_iae_romaneioitem.bairro, cidade = stored_iae_romaneioitem.cidade,
+        cep = stored_iae_romaneioitem.cep, ufrem = stored_iae_romaneioitem.ufrem,
+        destinatario = stored_iae_romaneioitem.destinatario, cnpj_dest = stored_iae_romaneioitem.cnpj_dest,
+        dest_fone = stored_iae_romaneioitem.dest_fone, dest_endereco = stored_iae_romaneioitem.dest_endereco,
+        dest_bairro = stored_iae_romaneioitem.dest_bairro, dest_cidade = stored_iae_romaneioitem.dest_cidade,
+        dest_cep = stored_iae_romaneioitem.dest_cep, ufdest = stored_iae_romaneioitem.ufdest,
+        realizada = stored_iae_romaneioitem.realizada, dt_realizada = stored_iae_romaneioitem.dt_realizada,
+        nome_recebedor = stored_iae_romaneioitem.nome_recebedor, rg_recebedor = stored_iae_romaneioitem.rg_recebedor,
+        id_recebedor = stored_iae_romaneioitem.id_recebedor,
+        codigo_ocorr = nullif(btrim(stored_iae_romaneioitem.codigo_ocorr), ''),
+        sac = stored_iae_romaneioitem.sac, data_sac = stored_iae_romaneioitem.data_sac,
+        reclamante = stored_iae_romaneioitem.reclamante, reclamante_fone = stored_iae_romaneioitem.reclamante_fone,
+        anotacoes = stored_iae_romaneioitem.anotacoes, embalagem = stored_iae_romaneioitem.embalagem,
+        baixa_wap = coalesce(stored_iae_romaneioitem.baixa_wap, i.baixa_wap),
+        dt_chegada = stored_iae_romaneioitem.dt_chegada, dt_saida = stored_iae_romaneioitem.dt_saida,
+        dt_conferencia = stored_iae_romaneioitem.dt_conferencia, id_conteudo = stored_iae_romaneioitem.id_conteudo,
+        id_tracking = stored_iae_romaneioitem.id_tracking,
+        obs_tracking = coalesce(stored_iae_romaneioitem.obs_tracking, i.obs_tracking),
+        cm_erro_liquidacao = null
+      where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item;
+    end if;
+  end if;
+  if status_romaneio = 'E' and coalesce(remanejar, 'N') <> 'S' and coalesce(btrim(codigo_ocorr), '') <> '' then
+    aviso := dbo.romaneio_baixa_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
+                                          stored_iae_romaneioitem.num_doc, stored_iae_romaneioitem.remessa_cadastrada,
+                                          stored_iae_romaneioitem.realizada, stored_iae_romaneioitem.dt_realizada);
+    if aviso <> '' then
+      update dbo.romaneioitem i set cm_erro_liquidacao = aviso
+       where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item;
+    end if;
+    if stored_iae_romaneioitem.realizada = 'S' and coalesce(btrim(stored_iae_romaneioitem.nome_recebedor), '') <> ''
+       and length(coalesce(btrim(stored_iae_romaneioitem.cnpj_rem_dest), '')) > 10 then
+      insert into dbo.cliente_recebedor (cod_cnpj_cpf, ds_recebedor, rg_recebedor, id_recebedor, dt_hora)
+      values (btrim(stored_iae_romaneioitem.cnpj_rem_dest), btrim(stored_iae_romaneioitem.nome_recebedor),
+              stored_iae_romaneioitem.rg_recebedor, stored_iae_romaneioitem.id_recebedor,
+              coalesce(stored_iae_romaneioitem.dt_realizada, localtimestamp(0)));
+    end if;
+  end if;
+  retornaseq := numero;
+  retornacodigogrupo := grupo;
+  retornanumitem := item;
+  dh_wap := null;
+end;
+$$;
+
+-- Whether the declared value of a manifest's items now requires an escort ('SIM'), above the
+-- shared setting; the manifest is then marked escorted.
+create function dbo.stored_altera_rol_escolta(cod_grp_emp_origem integer, numero_seq integer,
+                                              inout retorna varchar(3))
+language plpgsql as $$
+declare
+  total numeric(19,4);
+begin
+  select coalesce(sum(i.vl_declarado), 0) into total from dbo.romaneioitem i
+   where i.cod_grp_emp_origem = stored_altera_rol_escolta.cod_grp_emp_origem
+     and i.numero_seq = stored_altera_rol_escolta.numero_seq and i.remanejar = 'N';
+  if total > (select p.valor_exige_escolta from dbo.romaneio_parametros p) then
+    update dbo.romaneio r set escolta = 'S'
+     where r.cod_grp_emp_origem = stored_altera_rol_escolta.cod_grp_emp_origem
+       and r.numero_seq = stored_altera_rol_escolta.numero_seq;
+    retorna := 'SIM';
+  else
+    retorna := 'NÃO';
+  end if;
+end;
+$$;
+
+-- Logs the error of one item save of a liquidation.
+create function dbo.stored_registra_erro_liquicao_rol(id_grupo integer, id_romaneio integer, id_item integer,
+                                                      msg_erro varchar)
+returns void
+language sql as $$
+  insert into dbo.romaneio_erro_liquidacao (cod_grp_emp_origem, numero_seq, num_item, msg_erro, usuario)
+  values ($1, $2, $3, left(coalesce($4, ''), 1000), left(dbo.getusuariosessao(), 10))
+$$;
+
+-- How many occurrences excuse a late delivery of a document: items of any manifest or occurrence
+-- record of the document whose code tolerates the delay. For an air waybill the sigla is the
+-- carrier's; for the others the company group identifies the document.
+create function dbo.possueocorrenciacomtolerancia(tp_doc varchar, sig_doc varchar, cod_grupoempresa integer,
+                                                  num_doc varchar)
+returns integer
+language sql stable as $$
+  select count(*)::integer
+    from dbo.romaneioitem i
+    join dbo.codocorrencia c on c.codigo = i.codigo_ocorr and c.tolera_atraso
+   where i.tipo_doc = $1 and i.num_doc = $4
+     and (case when $1 in ('A', 'R') then i.sigla_origem = $2 else i.cod_grupoempresa_doc = $3 end)
+$$;
+
+-- The delivery deadline a document carries: the dispatch note's or the pick-up order's stored
+-- limit; other kinds have none.
+create function dbo.getdatalimiteentrega(cod_grupoempresa_doc integer, num_doc varchar, tipo_doc varchar,
+                                         doc_inf varchar)
+returns timestamp
+language sql stable as $$
+  select case
+    when $3 = 'E' and $2 ~ '^\d{1,9}$' then
+      (select n.dt_limite_entrega from dbo.nota_despacho n where n.cod_grupoempresa = $1 and n.numero_nd = $2::integer)
+    when $3 = 'C' and $2 ~ '^\d{1,9}$' then
+      (select c.data_limite_entrega from dbo.coleta c where c.cod_grupoempresa = $1 and c.numero_coleta = $2::integer)
+  end
+$$;
+
+-- Orders and DTRs of the order system, by prefix, branch sigla and number: none until the order
+-- system's catalog is reachable, so every order typed on a manifest answers "not found".
+create function dbo.getpedido(id_pedido integer, prefixo varchar, id_cliente integer, sigla varchar, numero varchar)
+returns table (id_pedido integer, id_status integer, id_cliente integer, id_origem integer, qt_volumes integer,
+               vl_pesototal numeric(19,4), dt_limite timestamp, dt_emissao timestamp, vl_notafiscal numeric(19,4))
+language sql stable as $$
+  select null::integer, null::integer, null::integer, null::integer, null::integer, null::numeric(19,4),
+         null::timestamp, null::timestamp, null::numeric(19,4)
+   where false
+$$;

@@ -1,0 +1,92 @@
+-- What the manifest screen reads of the documents it puts on a manifest, and the manifests'
+-- items with their manifest's status.
+
+-- Dispatch notes with the manifest they stand on (its status, and whether the item there was
+-- moved off or carries an occurrence).
+create view dbo.view_nd_romaneio as
+select n.cod_grupoempresa, n.numero_nd, n.sigla_grupoempresa, n.status, n.status_carga, n.data_emissao,
+       n.dt_limite_entrega, n.cif_fob, n.avista, n.embalagem, n.quant_tot_volume, n.quant_tot_pesoreal,
+       n.quant_tot_pesocubado, n.valor_tot_frete_nd, n.valor_tot_nota_fiscal, n.dest_siglaaerea,
+       n.rem_cod_cnpj_cpf, n.rem_nome, n.rem_endereco, n.rem_bairro, n.rem_cidade, n.rem_cep, n.rem_fone,
+       n.rem_estado, n.dest_cod_cnpj_cpf, n.dest_nome, n.dest_endereco, n.dest_bairro, n.dest_cidade,
+       n.dest_cep, n.dest_fone, n.dest_estado, n.ext_sig_empresa_romaneio_distr,
+       n.ext_cod_romaneio_distr, n.ext_cod_romaneio_distr_item,
+       r.status as statusrol, i.remanejar, i.codigo_ocorr
+  from dbo.nota_despacho n
+  left join dbo.romaneio r
+    on r.cod_grp_emp_origem = n.ext_sig_empresa_romaneio_distr and r.numero_seq = n.ext_cod_romaneio_distr
+  left join dbo.romaneioitem i
+    on i.cod_grp_emp_origem = n.ext_sig_empresa_romaneio_distr and i.numero_seq = n.ext_cod_romaneio_distr
+   and i.num_item = n.ext_cod_romaneio_distr_item;
+
+-- Pick-up orders with the place of the pick-up, the recipient and the manifest they stand on.
+create view dbo.view_coleta_romaneio as
+select c.cod_grupoempresa, c.numero_coleta, c.sigla_grupoempresa, c.status, c.data_hora_emissao,
+       c.data_hora_para_coleta, c.data_limite_entrega,
+       coalesce(nullif(c.local_coleta, ''), rc.nome)::varchar(40) as remetente,
+       c.cod_cnpj_cpf_remetente, c.volume_total as qtde, c.peso_total as peso,
+       d.volume_dest, d.peso_dest,
+       coalesce(nullif(c.local_coleta_endereco, ''), c.endereco)::varchar(40) as remend,
+       coalesce(nullif(c.local_coleta_bairro, ''), c.bairro)::varchar(20) as rembairro,
+       coalesce(lc.descricao, c.cidade)::varchar(50) as remcid,
+       coalesce(nullif(c.local_coleta_cep, ''), c.cep)::varchar(8) as remcep,
+       c.nome_destinatario, c.cod_cnpj_cpf_destinatario, cd.fone1 as destfone,
+       cd.endereco as destend, cd.bairro as destbairro, dc.descricao as destcid, c.dest_cep as destcep,
+       dc.sig_estado as destuf, c.embalagem, c.sig_dest_aerea, c.valor as valor_declarado,
+       c.cod_grp_emp_rol, c.numero_seq_rol, c.numero_seq_rol_item,
+       r.status as statusrol, i.remanejar, i.codigo_ocorr
+  from dbo.coleta c
+  left join dbo.cliente rc on rc.codigo_cnpj_cpf = c.cod_cnpj_cpf_remetente
+  left join dbo.cidade lc on lc.codigo = c.local_coleta_cod_cidade
+  left join dbo.cliente cd on cd.codigo_cnpj_cpf = c.cod_cnpj_cpf_destinatario
+  left join dbo.cidade dc on dc.codigo = cd.cod_cidade
+  left join lateral (select sum(x.volume_dest)::integer as volume_dest, sum(x.peso_dest) as peso_dest
+                       from dbo.coletadestino x
+                      where x.cod_grupoempresa = c.cod_grupoempresa and x.numero_coleta = c.numero_coleta) d on true
+  left join dbo.romaneio r on r.cod_grp_emp_origem = c.cod_grp_emp_rol and r.numero_seq = c.numero_seq_rol
+  left join dbo.romaneioitem i
+    on i.cod_grp_emp_origem = c.cod_grp_emp_rol and i.numero_seq = c.numero_seq_rol
+   and i.num_item = c.numero_seq_rol_item;
+
+-- Air waybills and road AWBs offered to manifests. The AWB record is being rebuilt elsewhere; until
+-- it lands this source lists none, so every AWB typed on a manifest answers "not found".
+create view dbo.view_romaneio_awb as
+select null::varchar(3) as sig_transportadora, null::varchar(20) as awb, null::varchar(1) as tp_awb,
+       null::varchar(1) as status, null::timestamp as data_awb, null::integer as cod_grupoempresa,
+       null::varchar(40) as rem_dest, null::varchar(40) as rem_dest_endereco,
+       null::varchar(20) as rem_dest_bairro, null::varchar(50) as rem_dest_cidade,
+       null::varchar(8) as rem_dest_cep, null::varchar(14) as rem_dest_cgc, null::integer as qtdevolumes,
+       null::numeric(19,4) as peso_real, null::numeric(19,4) as peso_taxado, null::varchar(3) as sig_origem,
+       null::varchar(3) as sig_destino, null::numeric(19,4) as valor_tot_frete_nd,
+       null::numeric(19,4) as valor_tot_nota_fiscal, null::varchar(40) as grpemp_nome,
+       null::varchar(15) as grpemp_cgc, null::varchar(20) as grpemp_fone, null::varchar(40) as grpemp_endereco,
+       null::varchar(20) as grpemp_bairro, null::varchar(50) as grpemp_cidade, null::varchar(8) as grpemp_cep,
+       null::varchar(2) as grpemp_estado, null::varchar(3) as grpemp_sigla
+ where false;
+
+-- Customer invoices offered to manifests: none until invoices exist.
+create view dbo.view_romaneio_fatura as
+select null::integer as num_fat, null::integer as cod_grupoempresa, null::varchar(1) as status,
+       null::timestamp as data_emissao, null::varchar(1) as statusrol, null::integer as grpemp_rol,
+       null::integer as nr_rol
+ where false;
+
+-- Every manifest item with its manifest's status and user.
+create view dbo.view_pesquisaromaneio as
+select i.cod_grp_emp_origem, i.numero_seq, i.num_item, i.num_doc, i.tipo_doc, i.sigla_origem,
+       i.sigla_origem as sigla, i.cod_grupoempresa_doc, i.realizada, i.codigo_ocorr, i.remanejar,
+       i.dt_emissao, i.qtde, i.peso, i.cubagem, i.vl_frete, i.vl_declarado, i.frap, i.avista,
+       i.romaneio_devolucao, i.rem_dest, i.cnpj_rem_dest, i.rem_dest_fone, i.endereco, i.bairro, i.cidade,
+       i.cep, i.ufrem, i.destinatario, i.cnpj_dest, i.dest_fone, i.dest_endereco, i.dest_bairro,
+       i.dest_cidade, i.dest_cep, i.ufdest, i.sigla_destino, i.embalagem,
+       r.status, r.usuario, r.tp_rol, r.emissao
+  from dbo.romaneioitem i
+  join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq;
+
+-- Open occurrences of documents: occurrence records (tp_rol 'O') not closed.
+create view dbo.view_data_entrega_nd_ocorrencia as
+select i.cod_grupoempresa_doc as cod_grupoempresa, i.num_doc, i.tipo_doc, i.codigo_ocorr, r.status,
+       r.cod_grp_emp_origem, r.numero_seq
+  from dbo.romaneioitem i
+  join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
+ where r.tp_rol = 'O';

@@ -1,0 +1,223 @@
+#pragma once
+
+// The load manifest (ROL) as one document, without widgets: its header and item datasets, the
+// defaults of a new manifest, the driver, vehicle and staff checks, the allocation of documents
+// with its refusals, the marking keys, the registration save, the item save and the liquidation
+// with its background item saves. The screen TFCadRomaneio shows one; other code drives the same
+// model hidden. Whatever needs the user goes through the hooks of `TelaRomaneio`; a hook left
+// empty takes the answer written beside it, so a hidden manifest never waits on a dialog.
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/StoredProc.h"
+
+// Who works on the manifest, with the settings the rules read.
+struct SessaoRomaneio {
+    QString usuario;
+    int grupo = 0;
+    QString sigla;
+    QString ufGrupo;        // state of the logged branch
+    QString grupoUsuario;   // the user's department (user group)
+    bool liquidaEmThread = false;  // LIQUIDA_ROL_EM_THREAD
+    // Out-of-state rule: users of this group may not allocate dispatch notes of other states,
+    // except those of these company groups.
+    QString grupoUsuarioForaEstado = QStringLiteral("SAO");
+    QList<int> gruposForaEstado = {86, 87, 88};
+};
+
+enum IconeRomaneio { RomaneioSemIcone = 0, RomaneioErro = 16, RomaneioAviso = 48, RomaneioInformacao = 64 };
+
+// "Tipo de Remessa", in list order.
+enum class TipoRemessa {
+    NotaDespacho = 0,
+    Coleta,
+    Diversos,
+    Fatura,
+    ConhecimentoAereo,
+    OperacaoRodoviaria,
+    RccMinuta,
+    Dtr,
+    Pedido
+};
+
+struct TelaRomaneio {
+    // A message with its caption; without a hook it is only kept in UltimaMensagem.
+    std::function<void(const QString& texto, const QString& titulo, int icone)> mensagem;
+    // A Yes/No question; without a hook the answer is No.
+    std::function<bool(const QString& texto, const QString& titulo)> pergunta;
+    // The input box; nullopt when cancelled (also without a hook).
+    std::function<std::optional<QString>(const QString& titulo, const QString& prompt, const QString& valor)> entrada;
+    // A lookup dialog by class name; its RetornoPesquisa1, empty when cancelled (also without a hook).
+    std::function<QString(const QString& classe)> pesquisa;
+    // The progress window of the liquidation (caption, total), its steps and its end.
+    std::function<void(const QString& titulo, int total)> iniciaProgresso;
+    std::function<void(int feitos)> progresso;
+    std::function<void()> fechaProgresso;
+    // The focus goes to a header field or an item column (its field name).
+    std::function<void(const QString& campo)> foco;
+    // The tab to show: "Cadastro", "Liquidacao" or "Valores".
+    std::function<void(const QString& aba)> mostraAba;
+    // Prints the occurrence record (group, number) through the occurrence screen; false when that
+    // screen is not available. Without a hook nothing is printed.
+    std::function<bool(int grupo, int numero)> imprimeOcorrencia;
+    // The unregistered-consignment dialog over the item row just appended (sigla, number, kind);
+    // false when it is not available. Without a hook the row is dropped.
+    std::function<bool(const QString& sigla, const QString& numero)> inserirRemessa;
+    // The screen's view follows a change the rules made.
+    std::function<void()> atualiza;
+};
+
+// A value as the clerk reads it, with thousands separators and two decimals ("100.000,00").
+QString ValorReais(korv::db::Currency valor);
+
+struct ChaveRomaneio {
+    int grupo = 0;
+    int numero = 0;
+};
+
+class TRomaneio : public QObject {
+    Q_OBJECT
+public:
+    TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObject* parent = nullptr);
+    ~TRomaneio() override;
+
+    korv::db::Connection& Conexao() const { return *m_conexao; }
+    const SessaoRomaneio& Sessao() const { return m_sessao; }
+
+    korv::db::Dataset* QryRomaneio;
+    korv::db::Dataset* QryRomaneioItem;
+    korv::db::StoredProc* StoredProcRom;
+    korv::db::StoredProc* StoredProcRomItem;
+
+    TelaRomaneio Tela;
+
+    // --- Held state ----------------------------------------------------------------------------
+    QString Modo;               // "I" new, "A" change, blank browsing
+    bool Gravando = false;      // the save flag; during a liquidation the answer to "Deseja liquidar"
+    QString TpMotorista;        // F, A, T or L
+    ChaveRomaneio ChaveGravada; // the key of the last header save
+    QString MarcadorLiquidacao; // "Liquidacao" when sent back to correct km or freight
+    QString UltimaMensagem;
+    QStringList Mensagens;      // every message of the last action, in order
+    QStringList OperacoesAtrasadas;
+    QString IdLiquidacao;       // the semaphore id of the running liquidation
+    bool LiquidacaoLocal = true;  // "&Local" (TP_ROL 'R') or "&Viagem" ('V')
+    QString Operacao;           // "Operação": "<id> - <text>"
+    QString Rota;               // "Rotas Cadastradas": "<code> - <text>" or empty
+    QString Tracking;           // "Tracking": "Selecione" or "<id>-<text>"
+
+    // --- Life of the manifest ------------------------------------------------------------------
+    bool Aberto() const { return QryRomaneio->isActive() && !QryRomaneio->isEmpty(); }
+    bool EmEdicao() const { return Modo == QLatin1String("I") || Modo == QLatin1String("A"); }
+    void Incluir();
+    void Alterar();
+    void Cancelar();
+    // Loads a manifest; false (everything closed) when it does not exist.
+    bool Abre(int grupo, int numero);
+    // Opens the manifest of a branch sigla and number (the document opener).
+    bool abreRomaneio(const QString& sigla, const QString& numero);
+
+    // --- Header fields -------------------------------------------------------------------------
+    void SaidaCpfMotorista();
+    void SaidaPlaca();
+    // A checker or helper field (CONF_CARGA, AJUD_CARGA1..3, CONF_DESC, AJUD_DESC1..3).
+    void SaidaOperador(const QString& campo);
+    void SaidaEscolta();
+
+    // --- Allocation ----------------------------------------------------------------------------
+    // "Localiza Operação" with the kind, "&Grp/Transp", "Nr. Remessa" and "&Pref.".
+    void Localiza(TipoRemessa tipo, const QString& sigla, const QString& numero, const QString& prefixo = {});
+    // The typed number as "Nr. Remessa" shows it when left.
+    static QString NumeroRemessaFormatado(TipoRemessa tipo, const QString& numero);
+    static QString FormataDocumento(TipoRemessa tipo, const QString& numero, const QString& prefixo);
+    static QString Prioridade(const QDate& documento, const QDate& hoje);
+    // A marking key on the allocation grid (T, P, S, N or Enter), with the selected rows (row
+    // numbers from 1). Other keys are discarded: false.
+    bool MarcaAlocacao(QChar tecla, const QList<int>& selecionadas);
+
+    // --- Saves ---------------------------------------------------------------------------------
+    // Gravar on the given tab ("Cadastro" or "Liquidacao"; another tab saves nothing of a tab).
+    // False when the save stopped (its message shown).
+    bool GravarClick(const QString& aba = QStringLiteral("Cadastro"));
+    bool GravaRomaneio();
+    bool LiquidaRomaneio();
+    // Waits for the background item saves of the last liquidation (up to `espera` seconds) off the
+    // calling thread; false (the message shown) when one failed or did not end.
+    bool AguardaGravacoesFundo(int espera = 120);
+    // "ERRO" while a save is under way, "OK" once it completed.
+    void AtualizaStatusTransacao(const QString& status);
+
+    // --- Occurrence print ----------------------------------------------------------------------
+    void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);
+
+    // The receivers of the current item's client, newest first (name, RG, id).
+    QList<QStringList> CarregaRecebedores();
+
+signals:
+    // A background item save failed (its title and message); the manifest went back to transit.
+    void falhaFundo(const QString& titulo, const QString& erro);
+
+private:
+    struct Recusa {
+        QString texto;
+    };
+    void mensagem(const QString& texto, const QString& titulo = QStringLiteral("Aviso"),
+                  int icone = RomaneioInformacao);
+    bool pergunta(const QString& texto, const QString& titulo = QStringLiteral("Korvelta"));
+    void foco(const QString& campo);
+    QString campo(const char* nome) const;
+    void define(const char* nome, const QVariant& valor);
+    QString item(const char* nome) const;
+    void defineItem(const char* nome, const QVariant& valor);
+
+    void abreItens(int grupo, int numero);
+    void leItensGravados();
+    bool romaneioAbertoOutro(const QString& tipo, const QString& placa, const QString& cpf, QString& chave);
+    QString tpMotoristaDoCpf(const QString& cpf);
+    bool veiculoDeTerceiro(const QString& placa);
+
+    // Allocation by kind; each returns after showing its refusal.
+    bool localizaNaGrade(TipoRemessa tipo, const QString& sigla, int grupoDoc, const QString& numero,
+                         const QString& prefixo);
+    void alocaDocumento(TipoRemessa tipo, const QString& sigla, int grupoDoc, const QString& numero,
+                        const QString& prefixo);
+    void alocaNotaDespacho(const QString& sigla, int grupoDoc, const QString& numero);
+    void alocaND(korv::db::Dataset& nd, const QString& sigla, bool registrada);
+    void alocaColeta(const QString& sigla, int grupoDoc, const QString& numero);
+    void alocaAwb(TipoRemessa tipo, const QString& sigla, const QString& numero);
+    void alocaFatura(int grupoDoc, const QString& numero);
+    void alocaPedido(TipoRemessa tipo, const QString& sigla, const QString& numero, const QString& prefixo);
+    void novoItem(TipoRemessa tipo, const QString& sigla, int grupoDoc, const QString& numero,
+                  const QString& prefixo, const QDate& dataUrgencia);
+
+    // Saves.
+    void preencheParametrosRomaneio();
+    ChaveRomaneio executaStoredRomaneio();
+    void trava(const ChaveRomaneio& chave);
+    void liberaTrava();
+    void gravaItens(const QString& status);
+    void GravaItemRomaneio(const QString& status);
+    void gravaItemFundo();
+    void registraErroLiquidacao(const QString& texto, int numItem);
+    bool conferenciasLiquidacao();
+    bool confereItemLiquidacao();
+    bool confereRemessaNaoCadastrada();
+    bool ConfereCodigoOcorrencia();
+    void listaAtraso();
+
+    korv::db::Connection* m_conexao;
+    SessaoRomaneio m_sessao;
+    QSet<QString> m_itensGravados;  // kind|group|number|prefix of the saved items
+    QString m_trava;                // the name of the manifest lock this session holds
+    int m_fundoPendentes = 0;
+};

@@ -1,0 +1,574 @@
+#include "manifests/tela/UCadRomaneio.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QItemSelectionModel>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UOcorrenciaTela.h"
+#include "FuncaoGlobal/UVerAndamento.h"
+#include "forms/UCamposTela.h"
+#include "forms/UFuncoesTela.h"
+#include "manifests/tela/UPesqComplexaRomaneio.h"
+#include "platform/ui/DialogHost.h"
+
+namespace {
+
+const char* const kTiposRomaneio[] = {"C", "A", "E", "D"};
+
+int iconeMensagem(int icone)
+{
+    switch (icone) {
+    case RomaneioErro:
+        return MB_ICONERROR;
+    case RomaneioAviso:
+        return MB_ICONWARNING;
+    case RomaneioInformacao:
+        return MB_ICONINFORMATION;
+    default:
+        return MB_OK;
+    }
+}
+
+// The out-of-state rule's settings: Korvelta.ini, section ROMANEIO.
+void leRegraForaEstado(SessaoRomaneio& sessao)
+{
+    const ArquivoIni ini(ArquivoIniEstacao());
+    sessao.grupoUsuarioForaEstado = ini.le(QStringLiteral("ROMANEIO"), QStringLiteral("GRUPO_USUARIO_FORA_ESTADO"),
+                                           QStringLiteral("SAO"));
+    const QString grupos = ini.le(QStringLiteral("ROMANEIO"), QStringLiteral("GRUPOS_FORA_ESTADO"), QStringLiteral("86,87,88"));
+    sessao.gruposForaEstado.clear();
+    for (const QString& grupo : grupos.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sessao.gruposForaEstado << grupo.trimmed().toInt();
+}
+
+}  // namespace
+
+TFCadRomaneio::TFCadRomaneio(QWidget* parent) : korv::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FCadRomaneio"));
+    SessaoRomaneio sessao;
+    sessao.usuario = UsuarioLogadoCurto.isEmpty() ? UsuarioLogado : UsuarioLogadoCurto;
+    sessao.grupo = GrupoEmpresaLogado;
+    sessao.sigla = SiglaGrupoEmpresa;
+    sessao.ufGrupo = EstadoGrupoEmpresa;
+    sessao.grupoUsuario = DepartamentoUsuario;
+    sessao.liquidaEmThread = LiquidaRolEmThread == QLatin1String("S");
+    leRegraForaEstado(sessao);
+    Romaneio = new TRomaneio(FDMDataBase->ADODatabase, sessao, this);
+    montaTela();
+    ligaDocumento();
+    carregaCombos();
+    habilitaControles();
+}
+
+TFCadRomaneio::~TFCadRomaneio()
+{
+    DS_Romaneio->setDataset(nullptr);
+    DS_Itens->setDataset(nullptr);
+    Romaneio->Tela = {};
+}
+
+// --- Layout ------------------------------------------------------------------------------------
+
+QPushButton* TFCadRomaneio::botao(const QString& nome, const QString& legenda, std::function<void()> acao)
+{
+    auto* button = new QPushButton(legenda, ToolBar);
+    button->setObjectName(nome);
+    ToolBar->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, acao] { ExecutaAcao(this, acao); });
+    return button;
+}
+
+void TFCadRomaneio::montaTela()
+{
+    setWindowTitle(QStringLiteral("Cadastro de Romaneio ( Relatório de Operações Locais )"));
+    DS_Romaneio = new korv::ui::DataSource(Romaneio->QryRomaneio, this);
+    DS_Itens = new korv::ui::DataSource(Romaneio->QryRomaneioItem, this);
+    auto* layout = new QVBoxLayout(this);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    layout->addWidget(ToolBar);
+    Incluir = botao(QStringLiteral("Incluir"), QStringLiteral("&Novo"), [this] { IncluirClick(); });
+    Alterar = botao(QStringLiteral("Alterar"), QStringLiteral("&Alterar"), [this] { AlterarClick(); });
+    Gravar = botao(QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(); });
+    Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
+    Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
+    Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), [] { AbreFormularioPorNome(QStringLiteral("TFRelRomaneio"), true); });
+    Excluir = botao(QStringLiteral("Excluir"), QStringLiteral("&Extornar"), [] { AbreFormularioPorNome(QStringLiteral("TFEstornoRomaneio"), true); });
+    Excluir->setToolTip(QStringLiteral("Cancela o R.O.L. liberando as operações"));
+    Sair = botao(QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TabCadastro = montaCadastro();
+    TabLiquidacao = montaLiquidacao();
+    TabValores = montaValores();
+    auto vazia = [](const char* nome) {
+        auto* aba = new QWidget;
+        aba->setObjectName(QLatin1String(nome));
+        aba->setLayout(new QVBoxLayout);
+        return aba;
+    };
+    TabPendentes = vazia("TabPendentes");
+    TabCarrega = vazia("TabCarrega");
+    TabDescarrega = vazia("TabDescarrega");
+    TabMdfe = vazia("TabMdfe");
+    PageControl->addTab(TabCadastro, QStringLiteral("&Cadastro (F7)"));
+    PageControl->addTab(TabLiquidacao, QStringLiteral("&Liquidação (F8)"));
+    PageControl->addTab(TabPendentes, QStringLiteral("Pendentes (F9)"));
+    PageControl->addTab(TabValores, QStringLiteral("Valores (F10)"));
+    PageControl->addTab(TabCarrega, QStringLiteral("Carrega (F11)"));
+    PageControl->addTab(TabDescarrega, QStringLiteral("Descarrega (F12)"));
+    PageControl->addTab(TabMdfe, QStringLiteral("&MDF-e"));
+    layout->addWidget(PageControl, 1);
+}
+
+QWidget* TFCadRomaneio::montaCadastro()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabCadastro"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* cabecalho = new QWidget(aba);
+    EdtMotorista = new QLabel(cabecalho);
+    EdtMotorista->setObjectName(QStringLiteral("EdtMotorista"));
+    CamposCadastro = new TCamposTela(this, DS_Romaneio, cabecalho, {
+        {{.campo = "NUMERO_SEQ", .rotulo = "Número", .tipo = TipoCampo::Leitura, .largura = 8},
+         {.campo = "USUARIO", .rotulo = "Resp.Inclusão", .tipo = TipoCampo::Leitura, .largura = 10},
+         {.campo = "EMISSAO", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .largura = 16},
+         {.campo = "STATUS", .rotulo = "Status", .tipo = TipoCampo::Leitura, .largura = 3},
+         {.campo = "STATUS_TRANSACAO", .rotulo = "Transação", .tipo = TipoCampo::Leitura, .largura = 5}},
+        {{.campo = "CPF_MOTORISTA", .rotulo = "[ CPF Motorista ]", .obrigatorio = true, .nome = "Edt_Cpfmotorista",
+          .largura = 12, .pesquisa = "TFPesqSimplesMotorista"},
+         {.campo = "MOTORISTA_NOME", .rotulo = "Nome do Motorista", .pronto = EdtMotorista},
+         {.campo = "PLACA", .rotulo = "Placa Veículo", .obrigatorio = true, .nome = "EdtPlaca", .largura = 8,
+          .pesquisa = "TFPesqSimplesVeiculo"},
+         {.campo = "ODOM_INICIAL", .rotulo = "Km Inicial", .tipo = TipoCampo::Numero, .nome = "EdtOdomInicial", .largura = 8},
+         {.campo = "PRE_ROL", .rotulo = "Pré-ROL", .tipo = TipoCampo::Marca, .nome = "ckPreRol"}},
+        {{.campo = "CONF_CARGA", .rotulo = "Conferente", .tipo = TipoCampo::Numero, .nome = "EdtConferente", .largura = 6,
+          .pesquisa = "TFPesqSimplesOperador"},
+         {.campo = "AJUD_CARGA1", .rotulo = "Ajudantes", .tipo = TipoCampo::Numero, .nome = "EdtAjud1", .largura = 6},
+         {.campo = "AJUD_CARGA2", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud2", .largura = 6},
+         {.campo = "AJUD_CARGA3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud3", .largura = 6}},
+        {{.campo = "OBSERVACOES", .rotulo = "Observações Gerais", .tipo = TipoCampo::Misto, .colunas = 5}},
+    });
+    layout->addWidget(cabecalho);
+
+    auto* escolhas = new QHBoxLayout;
+    auto combo = [&](const char* nome, const char* rotulo) {
+        escolhas->addWidget(new QLabel(QString::fromUtf8(rotulo), aba));
+        auto* c = new QComboBox(aba);
+        c->setObjectName(QLatin1String(nome));
+        escolhas->addWidget(c, 1);
+        return c;
+    };
+    cbxClassificacao = combo("cbxClassificacao", "Operação");
+    cbx_TpOperacao = combo("cbx_TpOperacao", "Tipo de Romaneio");
+    cbx_TpOperacao->addItems({QStringLiteral("Comum"), QStringLiteral("Aproveitamento"), QStringLiteral("Especifico"),
+                              QStringLiteral("Dedicado")});
+    cbRotas = combo("cbRotas", "Rotas Cadastradas");
+    CBTracking = combo("CBTracking", "Tracking");
+    layout->addLayout(escolhas);
+
+    auto* alocacao = new QHBoxLayout;
+    CbTpDoc = combo("CbTpDoc", "Tipo de Remessa");
+    alocacao->addWidget(escolhas->itemAt(escolhas->count() - 2)->widget());
+    alocacao->addWidget(CbTpDoc, 1);
+    CbTpDoc->addItems({QStringLiteral("Nota de Despacho"), QStringLiteral("Ordem de Coleta"), QStringLiteral("Diversos"),
+                       QStringLiteral("Fatura"), QStringLiteral("Conhecimento Aéreo"), QStringLiteral("Operação Rodoviária"),
+                       QStringLiteral("RCC / Minuta"), QStringLiteral("DTR"), QStringLiteral("Pedido")});
+    auto edit = [&](const char* nome, const char* rotulo) {
+        alocacao->addWidget(new QLabel(QString::fromUtf8(rotulo), aba));
+        auto* e = new QLineEdit(aba);
+        e->setObjectName(QLatin1String(nome));
+        alocacao->addWidget(e);
+        return e;
+    };
+    Edt_Grupo = edit("Edt_Grupo", "&Grp/Transp");
+    edtPrefixo = edit("edtPrefixo", "&Pref.");
+    edtPrefixo->setEnabled(false);
+    EdtLoc = edit("EdtLoc", "Nr. Remessa");
+    ExecutarBtn = new QPushButton(QStringLiteral("Localiza Operação"), aba);
+    ExecutarBtn->setObjectName(QStringLiteral("ExecutarBtn"));
+    alocacao->addWidget(ExecutarBtn);
+    layout->addLayout(alocacao);
+    AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
+    AoSair(EdtLoc, this, [this] { EdtLocExit(); });
+    connect(CbTpDoc, &QComboBox::currentIndexChanged, this,
+            [this](int indice) { edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido)); });
+
+    DBGrid1 = new korv::ui::DBGrid(aba);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(DS_Itens);
+    DBGrid1->setColumns({{.fieldName = "ALOCADO", .title = "Alocado"},
+                         {.fieldName = "PRIORIDADE", .title = "Prior.", .readOnly = true},
+                         {.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
+                         {.fieldName = "TIPO_DOC", .title = "Tipo", .readOnly = true},
+                         {.fieldName = "REM_DEST", .title = "Destinatário / Remetente", .readOnly = true},
+                         {.fieldName = "CIDADE", .title = "Cidade", .readOnly = true},
+                         {.fieldName = "QTDE", .title = "Vol.", .readOnly = true},
+                         {.fieldName = "PESO", .title = "Peso", .readOnly = true},
+                         {.fieldName = "SAC", .title = "SAC"}});
+    layout->addWidget(DBGrid1, 1);
+    return aba;
+}
+
+QWidget* TFCadRomaneio::montaLiquidacao()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabLiquidacao"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* painel = new QWidget(aba);
+    CamposLiquidacao = new TCamposTela(this, DS_Romaneio, painel, {
+        {{.campo = "DT_CHEGADA", .rotulo = "&Data Chegada", .tipo = TipoCampo::Misto, .nome = "EdtDtChegada", .largura = 16},
+         {.campo = "ODOM_FINAL", .rotulo = "Km &Final", .tipo = TipoCampo::Numero, .nome = "EdtOdFinal", .largura = 8},
+         {.campo = "RESP_BAIXA", .rotulo = "Resp. Baixa", .tipo = TipoCampo::Leitura, .largura = 10}},
+        {{.campo = "CONF_DESC", .rotulo = "Conferente", .tipo = TipoCampo::Numero, .nome = "EdtConfDesc", .largura = 6,
+          .pesquisa = "TFPesqSimplesOperador"},
+         {.campo = "AJUD_DESC1", .rotulo = "Ajudantes", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc1", .largura = 6},
+         {.campo = "AJUD_DESC2", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc2", .largura = 6},
+         {.campo = "AJUD_DESC3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc3", .largura = 6}},
+    });
+    layout->addWidget(painel);
+    DBGrid2 = new korv::ui::DBGrid(aba);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataSource(DS_Itens);
+    layout->addWidget(DBGrid2, 1);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupItens"));
+    QAction* ocorrencia = menu->addAction(QStringLiteral("Imprimir Ocorrência"));
+    ocorrencia->setObjectName(QStringLiteral("ImprimirOcorrencia"));
+    connect(ocorrencia, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { ImprimeOcorrenciaClick(nullptr); }); });
+    DBGrid1->setPopupMenu(menu);
+    DBGrid2->setPopupMenu(menu);
+    return aba;
+}
+
+QWidget* TFCadRomaneio::montaValores()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabValores"));
+    auto* layout = new QVBoxLayout(aba);
+    RgTpMotorista = new QLabel(aba);
+    RgTpMotorista->setObjectName(QStringLiteral("RgTpMotorista"));
+    layout->addWidget(RgTpMotorista);
+    auto* painel = new QWidget(aba);
+    CamposValores = new TCamposTela(this, DS_Romaneio, painel, {
+        {{.campo = "FRETE_TERCEIRO", .rotulo = "Vl. Contratado", .tipo = TipoCampo::Numero, .nome = "EdtFrete", .largura = 10},
+         {.campo = "ESCOLTA", .rotulo = "Escolta", .nome = "EdtEscolta", .largura = 2},
+         {.campo = "KM_TX_VIAGEM", .rotulo = "Km &Taxada", .tipo = TipoCampo::Numero, .nome = "EdtKmTax", .largura = 8}},
+    });
+    layout->addWidget(painel);
+    auto* tipo = new QHBoxLayout;
+    RbLocal = new QRadioButton(QStringLiteral("&Local"), aba);
+    RbLocal->setObjectName(QStringLiteral("RbLocal"));
+    RbLocal->setChecked(true);
+    RbViagem = new QRadioButton(QStringLiteral("&Viagem"), aba);
+    RbViagem->setObjectName(QStringLiteral("RbViagem"));
+    tipo->addWidget(RbLocal);
+    tipo->addWidget(RbViagem);
+    tipo->addStretch();
+    layout->addLayout(tipo);
+    layout->addStretch();
+    return aba;
+}
+
+// --- The document's hooks ------------------------------------------------------------------------
+
+void TFCadRomaneio::ligaDocumento()
+{
+    TelaRomaneio& tela = Romaneio->Tela;
+    tela.mensagem = [this](const QString& texto, const QString& titulo, int icone) {
+        MensagemTitulo(this, texto, titulo, iconeMensagem(icone));
+    };
+    tela.pergunta = [this](const QString& texto, const QString& titulo) {
+        const int padrao = texto.startsWith(QStringLiteral("Deseja liquidar")) ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+        return MensagemTitulo(this, texto, titulo, MB_YESNO | MB_ICONQUESTION | padrao) == IDYES;
+    };
+    tela.entrada = [this](const QString& titulo, const QString& prompt, const QString& valor) {
+        return korv::ui::DialogHost::inputText(this, titulo, prompt, valor);
+    };
+    tela.pesquisa = [](const QString& classe) { return AbrePesquisa(classe); };
+    tela.iniciaProgresso = [this](const QString& titulo, int total) {
+        m_andamento = std::make_unique<TFVerAndamento>(this, titulo, false);
+        m_andamento->setMaximum(total);
+        m_andamento->setValue(0);
+        m_andamento->show();
+    };
+    tela.progresso = [this](int feitos) {
+        if (m_andamento)
+            m_andamento->setValue(feitos);
+    };
+    tela.fechaProgresso = [this] { m_andamento.reset(); };
+    tela.foco = [this](const QString& campo) { focoCampo(campo); };
+    tela.mostraAba = [this](const QString& aba) { mostraAba(aba); };
+    tela.imprimeOcorrencia = [](int grupo, int numero) {
+        QWidget* tela = AbreFormularioPorNome(QStringLiteral("TFCadRegistroOcorrencia"), false);
+        auto* ocorrencia = dynamic_cast<OcorrenciaTela*>(tela);
+        if (!ocorrencia)
+            return false;
+        tela->showMinimized();
+        ocorrencia->ImprimeOcorrencia(grupo, numero);
+        tela->close();
+        return true;
+    };
+    tela.inserirRemessa = [](const QString&, const QString&) {
+        return AbreFormularioPorNome(QStringLiteral("TFInserirRemessa"), true) != nullptr;
+    };
+    tela.atualiza = [this] { atualizaTela(); };
+
+    aoSair(QStringLiteral("CPF_MOTORISTA"), [this] { Romaneio->SaidaCpfMotorista(); });
+    aoSair(QStringLiteral("PLACA"), [this] { Romaneio->SaidaPlaca(); });
+    for (const char* campo : {"CONF_CARGA", "AJUD_CARGA1", "AJUD_CARGA2", "AJUD_CARGA3", "CONF_DESC", "AJUD_DESC1",
+                              "AJUD_DESC2", "AJUD_DESC3"}) {
+        const QString nome = QLatin1String(campo);
+        aoSair(nome, [this, nome] { Romaneio->SaidaOperador(nome); });
+    }
+    aoSair(QStringLiteral("ESCOLTA"), [this] { Romaneio->SaidaEscolta(); });
+    // The marking keys of the allocation grid, while the items can be edited.
+    DBGrid1->onKeyPress = [this](QChar& tecla) {
+        if (!Romaneio->EmEdicao())
+            return;
+        const QChar letra = tecla;
+        tecla = QChar();
+        QList<int> linhas;
+        for (const QModelIndex& indice : DBGrid1->selectionModel()->selectedRows())
+            linhas << indice.row() + 1;
+        if (linhas.isEmpty())
+            linhas << Romaneio->QryRomaneioItem->recNo();
+        ExecutaAcao(this, [this, letra, linhas] { Romaneio->MarcaAlocacao(letra, linhas); });
+    };
+}
+
+void TFCadRomaneio::aoSair(const QString& campo, std::function<void()> acao)
+{
+    for (TCamposTela* campos : {CamposCadastro, CamposLiquidacao, CamposValores}) {
+        if (auto* edit = qobject_cast<QLineEdit*>(campos->controle(campo))) {
+            AoSair(edit, this, std::move(acao));
+            return;
+        }
+    }
+}
+
+void TFCadRomaneio::focoCampo(const QString& campo)
+{
+    for (TCamposTela* campos : {CamposCadastro, CamposLiquidacao, CamposValores}) {
+        if (QWidget* controle = campos->controle(campo)) {
+            controle->setFocus();
+            return;
+        }
+    }
+}
+
+void TFCadRomaneio::mostraAba(const QString& aba)
+{
+    if (aba == QLatin1String("Cadastro"))
+        PageControl->setCurrentWidget(TabCadastro);
+    else if (aba == QLatin1String("Liquidacao"))
+        PageControl->setCurrentWidget(TabLiquidacao);
+    else if (aba == QLatin1String("Valores"))
+        PageControl->setCurrentWidget(TabValores);
+}
+
+void TFCadRomaneio::carregaCombos()
+{
+    auto preenche = [](QComboBox* combo, const QString& sql, const QVariantList& valores) {
+        korv::db::Dataset lista(FDMDataBase->ADODatabase, sql);
+        lista.setParamValues(valores);
+        lista.open();
+        for (lista.first(); !lista.eof(); lista.next())
+            combo->addItem(lista.field(0).asString());
+    };
+    preenche(cbRotas, QStringLiteral("select codigo || ' - ' || descricao from dbo.rotas where cod_grupoempresa = :grp order by codigo"),
+             {GrupoEmpresaLogado});
+    cbRotas->insertItem(0, QString());
+    cbRotas->setCurrentIndex(0);
+    preenche(cbxClassificacao, QStringLiteral("select id_operacao || ' - ' || ds_operacao from dbo.operacao order by ds_operacao"), {});
+    cbxClassificacao->insertItem(0, QString());
+    cbxClassificacao->setCurrentIndex(0);
+    CBTracking->addItem(QStringLiteral("Selecione"));
+    preenche(CBTracking, QStringLiteral("select id_tracking || '-' || ds_tracking from dbo.romaneioitem_tracking order by id_tracking"), {});
+    QStringList codigos;
+    korv::db::Dataset ocorrencias(FDMDataBase->ADODatabase,
+                                  QStringLiteral("select codigo from dbo.codocorrencia where inativo = 0 order by codigo"));
+    ocorrencias.open();
+    for (ocorrencias.first(); !ocorrencias.eof(); ocorrencias.next())
+        codigos << ocorrencias.field(0).asString();
+    DBGrid2->setColumns({{.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
+                         {.fieldName = "TIPO_DOC", .title = "Tipo", .readOnly = true},
+                         {.fieldName = "REALIZADA", .title = "Realizada"},
+                         {.fieldName = "CODIGO_OCORR", .title = "Ocorrência", .pickList = codigos},
+                         {.fieldName = "DT_CHEGADA", .title = "Chegada", .editMask = "99/99/9999 99:99"},
+                         {.fieldName = "DT_REALIZADA", .title = "Realização", .editMask = "99/99/9999 99:99"},
+                         {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
+                         {.fieldName = "RG_RECEBEDOR", .title = "RG"}});
+}
+
+// The combos and radio buttons the model keeps as texts follow the screen before a save.
+void TFCadRomaneio::leCombos()
+{
+    Romaneio->Operacao = cbxClassificacao->currentText();
+    Romaneio->Rota = cbRotas->currentText();
+    Romaneio->Tracking = CBTracking->currentText();
+    Romaneio->LiquidacaoLocal = RbLocal->isChecked();
+    if (Romaneio->QryRomaneio->isActive() && !Romaneio->QryRomaneio->isEmpty() && Romaneio->EmEdicao()) {
+        const int indice = cbx_TpOperacao->currentIndex();
+        const QString letra = indice >= 0 && indice < 4 ? QString::fromLatin1(kTiposRomaneio[indice]) : QString();
+        if (Romaneio->QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString() != letra) {
+            if (Romaneio->QryRomaneio->state() == korv::db::DatasetState::Browse)
+                Romaneio->QryRomaneio->edit();
+            Romaneio->QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).setValue(letra);
+        }
+    }
+}
+
+void TFCadRomaneio::atualizaTela()
+{
+    const bool aberto = Romaneio->QryRomaneio->isActive() && !Romaneio->QryRomaneio->isEmpty();
+    if (aberto) {
+        const QString tipo = Romaneio->QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString();
+        for (int i = 0; i < 4; ++i) {
+            if (tipo == QLatin1String(kTiposRomaneio[i]))
+                cbx_TpOperacao->setCurrentIndex(i);
+        }
+        const int operacao = cbxClassificacao->findText(Romaneio->Operacao);
+        if (operacao >= 0)
+            cbxClassificacao->setCurrentIndex(operacao);
+        RbLocal->setChecked(Romaneio->LiquidacaoLocal);
+        RbViagem->setChecked(!Romaneio->LiquidacaoLocal);
+        const QString cpf = Romaneio->QryRomaneio->fieldByName(QStringLiteral("CPF_MOTORISTA")).asString();
+        EdtMotorista->setText(cpf.isEmpty() ? QString()
+                                            : FDMDataBase->ADODatabase
+                                                  ->queryValue(QStringLiteral("select nome from dbo.motorista where cpf = :cpf"), {cpf})
+                                                  .toString());
+    }
+    static const QHash<QString, QString> tipos = {{"F", "FROTA"}, {"A", "AGREGADO"}, {"T", "TERCEIRO"}, {"L", "TERCEIRO"}};
+    RgTpMotorista->setText(tipos.value(Romaneio->TpMotorista));
+    habilitaControles();
+}
+
+void TFCadRomaneio::habilitaControles()
+{
+    const bool edicao = Romaneio->EmEdicao();
+    const bool aberto = Romaneio->Aberto();
+    // An open manifest in transit takes the arrival data and its items' outcome in place.
+    const bool emTransito =
+        aberto && Romaneio->QryRomaneio->fieldByName(QStringLiteral("STATUS")).asString() == QLatin1String("L");
+    DS_Romaneio->setAutoEdit(edicao || emTransito);
+    DS_Itens->setAutoEdit(edicao || emTransito);
+    for (QWidget* controle : {static_cast<QWidget*>(cbxClassificacao), static_cast<QWidget*>(cbx_TpOperacao),
+                              static_cast<QWidget*>(cbRotas), static_cast<QWidget*>(CBTracking), static_cast<QWidget*>(CbTpDoc),
+                              static_cast<QWidget*>(Edt_Grupo), static_cast<QWidget*>(EdtLoc),
+                              static_cast<QWidget*>(ExecutarBtn), static_cast<QWidget*>(RbLocal), static_cast<QWidget*>(RbViagem)})
+        controle->setEnabled(edicao);
+    Incluir->setEnabled(!edicao);
+    Alterar->setEnabled(!edicao && aberto);
+    Gravar->setEnabled(edicao || aberto);
+    Cancelar->setEnabled(edicao);
+    Pesquisar->setEnabled(!edicao);
+}
+
+// --- Tool bar ------------------------------------------------------------------------------------
+
+void TFCadRomaneio::IncluirClick()
+{
+    RetornoPesquisa1.clear();
+    RetornoPesquisa2.clear();
+    Romaneio->Incluir();
+    cbx_TpOperacao->setCurrentIndex(0);
+    cbxClassificacao->setCurrentIndex(0);
+    cbRotas->setCurrentIndex(0);
+    CBTracking->setCurrentIndex(0);
+    RbLocal->setChecked(true);
+    PageControl->setCurrentWidget(TabCadastro);
+    atualizaTela();
+}
+
+void TFCadRomaneio::AlterarClick()
+{
+    Romaneio->Alterar();
+    atualizaTela();
+}
+
+void TFCadRomaneio::GravarClick()
+{
+    leCombos();
+    Gravar->setEnabled(false);
+    QString aba = QStringLiteral("Outra");
+    if (PageControl->currentWidget() == TabValores)
+        PageControl->setCurrentWidget(TabCadastro);
+    if (PageControl->currentWidget() == TabCadastro)
+        aba = QStringLiteral("Cadastro");
+    else if (PageControl->currentWidget() == TabLiquidacao)
+        aba = QStringLiteral("Liquidacao");
+    Romaneio->GravarClick(aba);
+    atualizaTela();
+}
+
+void TFCadRomaneio::CancelarClick()
+{
+    Romaneio->Cancelar();
+    atualizaTela();
+}
+
+void TFCadRomaneio::PesquisarClick()
+{
+    TipoPesquisaRomaneio = QStringLiteral("R");
+    TFPesqComplexaRomaneio* pesquisa = nullptr;
+    AbreFormulario(pesquisa, true);
+    if (RetornoPesquisa1.isEmpty())
+        return;
+    Romaneio->Abre(RetornoPesquisa1.toInt(), RetornoPesquisa2.toInt());
+    atualizaTela();
+}
+
+void TFCadRomaneio::SairClick()
+{
+    close();
+}
+
+void TFCadRomaneio::abreRomaneio(const QString& sigla, const QString& numero)
+{
+    PageControl->setCurrentWidget(TabLiquidacao);
+    Romaneio->abreRomaneio(sigla, numero);
+    atualizaTela();
+}
+
+void TFCadRomaneio::AbreDocumento(const QString& codigo, const QString& numero)
+{
+    abreRomaneio(codigo, numero);
+}
+
+// --- Registration tab ------------------------------------------------------------------------------
+
+void TFCadRomaneio::EdtLocExit()
+{
+    EdtLoc->setText(TRomaneio::NumeroRemessaFormatado(TipoRemessa(CbTpDoc->currentIndex()), EdtLoc->text()));
+}
+
+void TFCadRomaneio::ExecutarBtnClick()
+{
+    leCombos();
+    Romaneio->Localiza(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text(), EdtLoc->text(), edtPrefixo->text());
+    EdtLoc->setFocus();
+    EdtLoc->selectAll();
+}
+
+// "Imprimir Ocorrência" acts on any item of a loaded manifest.
+void TFCadRomaneio::ImprimeOcorrenciaClick(korv::ui::DBGrid* grade)
+{
+    Q_UNUSED(grade);
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    if (!itens.isActive() || itens.isEmpty() || itens.fieldByName(QStringLiteral("NUM_ITEM")).isNull())
+        return;
+    Romaneio->ImprimeOcorrenciaItem(itens.fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger(),
+                                    itens.fieldByName(QStringLiteral("NUMERO_SEQ")).asInteger(), true,
+                                    itens.fieldByName(QStringLiteral("NUM_ITEM")).asInteger());
+}

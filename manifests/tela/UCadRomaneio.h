@@ -1,0 +1,87 @@
+#pragma once
+
+// The manifest screen "Cadastro de Romaneio ( Relatório de Operações Locais )": a view over one
+// TRomaneio. It opens from the menu (Operação > Lançamento Romaneio) and from the document opener
+// ("R"): registration of driver, vehicle and staff, allocation of documents, liquidation of the
+// run, saves with their background item saves, and the occurrence print of an item.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <memory>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "manifests/modelo/URomaneio.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Screen.h"
+
+class TCamposTela;
+class TFVerAndamento;
+class QLineEdit;
+
+class TFCadRomaneio : public korv::ui::Form, public AbreDocumentoTela {
+    Q_OBJECT
+public:
+    explicit TFCadRomaneio(QWidget* parent = nullptr);
+    ~TFCadRomaneio() override;
+
+    TRomaneio& Documento() { return *Romaneio; }
+
+    void abreRomaneio(const QString& sigla, const QString& numero);
+    void AbreDocumento(const QString& codigo, const QString& numero) override;
+
+    // --- Tool bar ------------------------------------------------------------------------------
+    void IncluirClick();
+    void AlterarClick();
+    void GravarClick();
+    void CancelarClick();
+    void PesquisarClick();
+    void SairClick();
+
+    // --- Registration tab ----------------------------------------------------------------------
+    void ExecutarBtnClick();
+    void EdtLocExit();
+    void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
+
+    // --- Controls --------------------------------------------------------------------------------
+    QToolBar* ToolBar;
+    QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Imprimir, *Excluir, *Sair;
+    QTabWidget* PageControl;
+    QWidget *TabCadastro, *TabLiquidacao, *TabPendentes, *TabValores, *TabCarrega, *TabDescarrega, *TabMdfe;
+    QComboBox *cbxClassificacao, *cbx_TpOperacao, *cbRotas, *CBTracking, *CbTpDoc;
+    QLineEdit *Edt_Grupo, *EdtLoc, *edtPrefixo;
+    QPushButton* ExecutarBtn;
+    korv::ui::DBGrid* DBGrid1;
+    korv::ui::DBGrid* DBGrid2;
+    QLabel* RgTpMotorista;
+    QRadioButton *RbLocal, *RbViagem;
+    QLabel* EdtMotorista;
+
+private:
+    void montaTela();
+    QWidget* montaCadastro();
+    QWidget* montaLiquidacao();
+    QWidget* montaValores();
+    QPushButton* botao(const QString& nome, const QString& legenda, std::function<void()> acao);
+    void ligaDocumento();
+    void aoSair(const QString& campo, std::function<void()> acao);
+    void carregaCombos();
+    void habilitaControles();
+    void mostraAba(const QString& aba);
+    void focoCampo(const QString& campo);
+    void leCombos();
+    void atualizaTela();
+
+    TRomaneio* Romaneio;
+    korv::ui::DataSource* DS_Romaneio;
+    korv::ui::DataSource* DS_Itens;
+    TCamposTela* CamposCadastro = nullptr;
+    TCamposTela* CamposLiquidacao = nullptr;
+    TCamposTela* CamposValores = nullptr;
+    std::unique_ptr<TFVerAndamento> m_andamento;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the manifest screens in the form registry.
+void RegistraFormsRomaneio();

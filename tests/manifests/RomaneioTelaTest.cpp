@@ -1,0 +1,142 @@
+// A dispatcher's run on the manifest screen, only through its widgets and the real lookups: a new
+// manifest with driver, vehicle and checker, a dispatch note, an AWB and a pick-up allocated, the
+// save, then the liquidation of the returned run; the documents' statuses follow. The manifest
+// lookup and the document opener find the manifest again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "forms/UPesqSimples.h"
+#include "manifests/tela/UCadRomaneio.h"
+#include "manifests/tela/UPesqComplexaRomaneio.h"
+#include "manifests/tela/URegistroFormsRomaneio.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace user = korv::ui::user;
+
+namespace {
+
+class RomaneioTelaTest : public cadtest::SessaoTest {
+public:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsRomaneio();
+        SiglaGrupoEmpresa = QStringLiteral("SAO");
+        NomeGrupoEmpresa = QStringLiteral("São Paulo");
+        runScript("delete from dbo.romaneioitem; delete from dbo.romaneio; delete from dbo.romaneio_numero;"
+                  "delete from dbo.coleta;"
+                  "update dbo.nota_despacho set status = 'L', ext_cod_romaneio_distr = null, "
+                  "data_emissao = localtimestamp(0) - interval '1 day';"
+                  "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, data_hora_emissao, "
+                  "data_hora_para_coleta, volume_total, peso_total, endereco, cidade, cod_cnpj_cpf_remetente) values "
+                  "(1, 71, 'SAO', 'L', localtimestamp(0) - interval '1 day', localtimestamp(0) - interval '1 day', 2, 5, "
+                  "'RUA B', 'SÃO PAULO', '11222333000181')");
+        tela = new TFCadRomaneio;
+        tela->show();
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        delete tela;
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    void aloca(int tipo, const QString& sigla, const QString& numero)
+    {
+        tela->CbTpDoc->setCurrentIndex(tipo);
+        user::clearText(tela->Edt_Grupo);
+        user::typeText(tela->Edt_Grupo, sigla);
+        user::clearText(tela->EdtLoc);
+        user::typeText(tela->EdtLoc, numero);
+        user::click(tela->ExecutarBtn);
+    }
+    QWidget* controle(const char* nome) { return tela->findChild<QWidget*>(QLatin1String(nome)); }
+    QString status(const char* sql) { return valor(QLatin1String(sql)).toString(); }
+
+    QPointer<TFCadRomaneio> tela;
+};
+
+TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
+{
+    user::click(tela->Incluir);
+    user::typeText(controle("Edt_Cpfmotorista"), QStringLiteral("52998224725"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(controle("EdtPlaca"))->text(), "KVT1A23") << "the driver's own vehicle";
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesVeiculo"), QStringLiteral("KVT2B34"));
+    user::click(tela, "SB_Pesq_PLACA");
+    user::typeText(controle("EdtPlaca"), QStringLiteral("KVT2B34"));  // left: the plate's own checks run
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesOperador"), QStringLiteral("1"));
+    user::click(tela, "SB_Pesq_CONF_CARGA");
+    user::typeText(controle("EdtOdomInicial"), QStringLiteral("1000"));
+    tela->cbxClassificacao->setCurrentIndex(tela->cbxClassificacao->findText(QStringLiteral("1 - DISTRIBUIÇÃO URBANA")));
+
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("1"));
+    aloca(4, QStringLiteral("JJ"), QStringLiteral("95712345675"));
+    aloca(1, QStringLiteral("SAO"), QStringLiteral("71"));
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 2);
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Conhecimento Aéreo não localizado. Confira o número digitado...")))
+        << hook.messages().join(QLatin1Char('|')).toStdString();
+    hook.clear();
+    user::click(tela->Gravar);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(valor("select count(*) from dbo.romaneioitem").toInt(), 2);
+    EXPECT_EQ(status("select placa from dbo.romaneio"), "KVT2B34");
+    EXPECT_EQ(status("select cpf_motorista from dbo.romaneio"), "11144477735") << "the aggregated vehicle's owner drives";
+    EXPECT_FALSE(valor("select conf_carga from dbo.romaneio").isNull());
+    EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "R");
+    EXPECT_EQ(status("select status from dbo.coleta where numero_coleta = 71"), "R");
+
+    // Back from the run.
+    tela->PageControl->setCurrentWidget(tela->TabLiquidacao);
+    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    user::typeText(controle("EdtDtChegada"), agora);
+    user::typeText(controle("EdtOdFinal"), QStringLiteral("1100"));
+    for (int linha = 0; linha < 2; ++linha) {
+        user::editGridCell(tela->DBGrid2, linha, 2, QStringLiteral("S"));
+        user::editGridCell(tela->DBGrid2, linha, 5, agora);
+        user::editGridCell(tela->DBGrid2, linha, 6, QStringLiteral("PORTARIA"));
+    }
+    hook.answerMessageContaining(QStringLiteral("Deseja liquidar"), QMessageBox::Yes);
+    user::click(tela->Gravar);
+    EXPECT_EQ(status("select status from dbo.romaneio"), "E") << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "E");
+    EXPECT_EQ(status("select status from dbo.coleta where numero_coleta = 71"), "E");
+    EXPECT_EQ(status("select string_agg(codigo_ocorr, ',') from dbo.romaneioitem"), "13,13");
+
+    // Found again through the manifest lookup and the document opener.
+    hook.answerDialog(QStringLiteral("TFPesqComplexaRomaneio"), [](QWidget& janela) {
+        auto& pesquisa = static_cast<TFPesqComplexaRomaneio&>(janela);
+        user::typeText(pesquisa.Edt(2), QStringLiteral("71"));
+        pesquisa.CbTpDoc->setCurrentIndex(1);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return int(QDialog::Accepted);
+    });
+    user::click(tela->Incluir);
+    user::click(tela->Cancelar);
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->Documento().QryRomaneioItem->recordCount(), 2);
+    tela->close();
+    user::processEvents();
+    ASSERT_TRUE(AbreDocumento(nullptr, QStringLiteral("R"), QStringLiteral("SAO"), QStringLiteral("1")));
+    auto* aberta = qobject_cast<TFCadRomaneio*>(QApplication::activeWindow());
+    if (!aberta) {
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<TFCadRomaneio*>(janela); r && r != tela)
+                aberta = r;
+    }
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(aberta->PageControl->currentWidget(), aberta->TabLiquidacao);
+    EXPECT_EQ(aberta->Documento().QryRomaneio->fieldByName(QStringLiteral("STATUS")).asString(), "E");
+    aberta->close();
+    delete aberta;
+}
+
+}  // namespace
