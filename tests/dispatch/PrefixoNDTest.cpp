@@ -28,7 +28,7 @@ protected:
     {
         SessaoTest::SetUp();
         runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa, id_servico) values "
-                  "(3, 'EXPRESSO BH', 2, 9001), (12, 'CONTRATO BH', 2, 9001)");
+                  "(3, 'EXPRESSO BH', 2, 9001), (12, 'CONTRATO BH', 2, 9001) on conflict do nothing");
         nd = std::make_unique<TNotaDespacho>(&main());
         nd->NovaND();
         nd->TelaPrefixo.escolhePrefixo = [](const QStringList& entradas) { return EscolhePrefixoNaTela(nullptr, entradas); };
