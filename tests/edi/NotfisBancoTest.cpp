@@ -3,6 +3,7 @@
 // and a note made in file-import mode, each checked in the rows it reads or writes.
 #include <gtest/gtest.h>
 
+#include "edi/UListasNotfis.h"
 #include "tests/db/DbTestSupport.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -135,6 +136,19 @@ TEST_F(NotfisBancoTest, RelatedDocumentsDhlDataAndManifestLinks)
     connection->execute(S("select dbo.stored_gravar_edi_importacao_nd_rol('S2', 1, 78, 1, 90001)"));
     connection->execute(S("select dbo.stored_excluir_edi_importacao_nd_rol('S1')"));
     EXPECT_EQ(valor("select string_agg(session, ',') from dbo.edi_importacao_nd_rol").toString(), S("S2"));
+}
+
+TEST_F(NotfisBancoTest, CustomerListsAreSettingsRows)
+{
+    connection->execute(S("insert into dbo.edi_notfis_lista_cliente values ('NOVE_DIGITOS', '31222333000100'), "
+                          "('CUBAGEM', '31222333'), ('VALOR_DESLOCADO', '4455566600'), ('CHAVE_ESTENDIDA', '77888999')"));
+    const TListasClientesNotfis listas = CarregaListasClientesNotfis(*connection);
+    EXPECT_TRUE(listas.noveDigitos.contains(S("31222333000100")));
+    EXPECT_TRUE(listas.cubagem.contains(S("31222333")));
+    EXPECT_TRUE(listas.valorDeslocado.contains(S("44555666")));  // a longer entry counts by its root
+    EXPECT_TRUE(listas.chaveEstendida.contains(S("77888999")));
+    EXPECT_THROW(connection->execute(S("insert into dbo.edi_notfis_lista_cliente values ('OUTRA', '1')")),
+                 std::exception);
 }
 
 }  // namespace
