@@ -24,3 +24,11 @@ TListasClientesNotfis CarregaListasClientesNotfis(korv::db::Connection& conexao)
     }
     return listas;
 }
+
+QString BuscaObservacaoColeta(korv::db::Connection& conexao, int grupoColeta, int numeroColeta)
+{
+    return conexao
+        .queryValue(QStringLiteral("select retorna_observacao from dbo.stored_fk_coleta_observacao(:g, :n)"),
+                    {grupoColeta, numeroColeta})
+        .toString();
+}

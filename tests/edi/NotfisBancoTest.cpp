@@ -77,9 +77,8 @@ TEST_F(NotfisBancoTest, RecipientCityWithoutAccentsAndPickupRemark)
                   .toString(),
               S("SIM/SÃO JOÃO DO TESTE"));
     EXPECT_EQ(valor("select retorna from dbo.stored_fk_cidade_comp('SAO JOAO DO TESTE', 'SP')").toString(), S("NÃO"));
-    EXPECT_EQ(valor("select retorna_observacao from dbo.stored_fk_coleta_observacao(1, 4401)").toString(),
-              S("RETIRAR NA DOCA 3"));
-    EXPECT_TRUE(valor("select retorna_observacao from dbo.stored_fk_coleta_observacao(1, 4402)").isNull());
+    EXPECT_EQ(BuscaObservacaoColeta(*connection, 1, 4401), S("RETIRAR NA DOCA 3"));
+    EXPECT_EQ(BuscaObservacaoColeta(*connection, 1, 4402), QString());
 }
 
 TEST_F(NotfisBancoTest, FileImportModeMakesOrRefusesANote)
