@@ -447,3 +447,172 @@ begin
   end if;
   return sql;
 end $$;
+
+-- The client register as the NOTFIS import reads it for a shipper or payer: "NÃO" in retorna
+-- when the tax number is not a client; else its name, address (the city and state of its city
+-- code, the airport code serving that city), the tariff groups and whether the customer's own
+-- freight is imported into its notes (imp_calc_nd).
+create function dbo.stored_fk_cliente_comp_aux(cnpj_cpf varchar(14),
+  out retorna varchar(3), out retinsc_estadual varchar(18), out retaerea varchar(3), out retnome varchar(100),
+  out retendlog varchar(10), out retendereco varchar(40), out retendnr varchar(6), out retendcompl varchar(20),
+  out retbairro varchar(20), out retcep varchar(8), out retestado varchar(2), out retcidade varchar(50),
+  out rettelefone1 varchar(20), out retsig_grupogeneralidade varchar(3), out retsig_grupoaerea varchar(3),
+  out retsig_gruporodoviario varchar(3), out imp_calc_nd boolean)
+language sql stable as $$
+  select coalesce(max('SIM'), 'NÃO'), max(c.insc_est), max(d.sig_siglaaerea), max(c.nome), max(c.endereco_log),
+         max(c.endereco), max(c.endereco_nr), max(c.endereco_compl), max(c.bairro), max(c.cep),
+         max(d.sig_estado), max(d.descricao), max(c.fone1), max(c.sig_grupogeneralidade),
+         max(c.sig_grupoaerea), max(c.sig_gruporodoviario), coalesce(bool_or(c.imp_calc_nd), false)
+    from dbo.cliente c
+    left join dbo.cidade d on d.codigo = c.cod_cidade
+   where c.codigo_cnpj_cpf = btrim(stored_fk_cliente_comp_aux.cnpj_cpf)
+$$;
+
+-- Whether a shipper's NF is already on a note that was not cancelled: same NF number, series
+-- (blanks ignored) and, when given, date. Answers "S" with the key of the most recent such note,
+-- else "N".
+create function dbo.stored_vernf(cnpj varchar(14), nf varchar(9), serie_nf varchar(3), dt_nf date,
+  out retorna varchar(1), out ret_cod_grupoempresa integer, out ret_numero_nd integer)
+language sql stable as $$
+  select case when count(*) > 0 then 'S' else 'N' end, max(a.cod_grupoempresa), max(a.numero_nd)
+    from (select n.cod_grupoempresa, n.numero_nd
+            from dbo.nota_despacho_notafiscal f
+            join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
+           where n.rem_cod_cnpj_cpf = btrim(stored_vernf.cnpj)
+             and f.numero_notafiscal = btrim(stored_vernf.nf)
+             and coalesce(btrim(f.serie_nf), '') = coalesce(btrim(stored_vernf.serie_nf), '')
+             and (stored_vernf.dt_nf is null or f.data_notafiscal = stored_vernf.dt_nf)
+             and coalesce(n.status, '') <> 'C'
+           order by n.data_emissao desc nulls last, n.numero_nd desc
+           limit 1) a
+$$;
+
+-- The service of an NF whose cubage the firm measured at the warehouse: the shipper's cubage
+-- service when the NF has cubage rows there not yet taken by a note; null otherwise.
+create function dbo.getidservicocubagem(cnpj varchar(14), nf varchar(9))
+returns integer
+language sql stable as $$
+  select s.id_servico
+    from dbo.edi_servico_cubagem s
+   where s.codigo_cnpj_cpf = btrim(getidservicocubagem.cnpj)
+     and exists (select 1 from dbo.operacao_cubagem o
+                  where o.codigo_cnpj_cpf = s.codigo_cnpj_cpf and o.numero_notafiscal = btrim(getidservicocubagem.nf)
+                    and o.numero_nd is null)
+$$;
+
+-- The same for the cubage measured at a pick-up: the pick-up's shipper's cubage service when the
+-- pick-up has cubage rows; null otherwise (the NF number does not narrow a pick-up's cubage).
+create function dbo.getidservicocubagemcoleta(grupo integer, coleta integer, nf varchar(9))
+returns integer
+language sql stable as $$
+  select s.id_servico
+    from dbo.coleta c
+    join dbo.edi_servico_cubagem s on s.codigo_cnpj_cpf = c.cod_cnpj_cpf_remetente
+   where c.cod_grupoempresa = getidservicocubagemcoleta.grupo and c.numero_coleta = getidservicocubagemcoleta.coleta
+     and exists (select 1 from dbo.coleta_cubagem k
+                  where k.cod_grupoempresa = c.cod_grupoempresa and k.numero_coleta = c.numero_coleta)
+$$;
+
+-- A recipient city of a NOTFIS file checked by name and state, accents, case and surrounding
+-- blanks ignored: "SIM" with the registered name, state, code, locality and the airport code
+-- serving it; else "NÃO" and the rest null.
+create function dbo.stored_fk_cidade_comp(descricao varchar(50), estado varchar(2),
+  out retorna varchar(3), out retdescricao varchar(50), out retestado varchar(2), out retcodigo integer,
+  out retlocalizacao varchar(1), out retsig_aerea varchar(3))
+language sql stable as $$
+  select case when max(c.codigo) is null then 'NÃO' else 'SIM' end, max(c.descricao), max(c.sig_estado),
+         max(c.codigo), max(c.localizacao), max(c.sig_siglaaerea)
+    from dbo.cidade c
+   where c.codigo = dbo.getcidade(stored_fk_cidade_comp.descricao, stored_fk_cidade_comp.estado)
+$$;
+
+-- Inserts ("I") or deletes ("E", by id_docto_item) a numbered document that travels with a
+-- document (tp_doc "E" a dispatch note, "C" a pick-up order). `compl` and `outros` are kept for
+-- callers that send them. Answers the document type and the row's id.
+create function dbo.stored_iae_docto_diversos_item(tipo varchar(1), id_docto integer, id_docto_item bigint,
+  num_docto_div varchar(20), tp_doc varchar(1), sig_grupo_emp varchar(3), num_doc varchar(20),
+  outros varchar(10) default null, compl boolean default false,
+  out ret_id_docto integer, out ret_id_docto_item bigint, inout ret_dataset boolean default false)
+language plpgsql as $$
+begin
+  if tipo = 'E' then
+    delete from dbo.docto_diversos_item i where i.id = stored_iae_docto_diversos_item.id_docto_item;
+    ret_id_docto := stored_iae_docto_diversos_item.id_docto;
+    ret_id_docto_item := stored_iae_docto_diversos_item.id_docto_item;
+    return;
+  end if;
+  if tipo <> 'I' then
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+  if btrim(coalesce(num_docto_div, '')) = '' then
+    raise exception 'Número do documento não informado.';
+  end if;
+  insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div)
+  values (stored_iae_docto_diversos_item.tp_doc, stored_iae_docto_diversos_item.sig_grupo_emp,
+          stored_iae_docto_diversos_item.num_doc, stored_iae_docto_diversos_item.id_docto,
+          btrim(stored_iae_docto_diversos_item.num_docto_div))
+  returning id into ret_id_docto_item;
+  ret_id_docto := stored_iae_docto_diversos_item.id_docto;
+end $$;
+
+-- Records the DHL transport document data of an NF of a note (one row per note and NF, a later
+-- import replacing it). Refuses, in ret_msg, a note that does not exist or an observation that
+-- names no transport document.
+create function dbo.stored_importa_dados_adicionais_dhl(cod_grupoempresa integer, numero_nd integer,
+  cnpj_expedidor varchar(14), rem_cod_cnpj_cpf varchar(14), dest_cod_cnpj_cpf varchar(14),
+  quant_tot_pesoreal numeric, quant_tot_pesocubado numeric, observacao varchar(1000),
+  numero_notafiscal varchar(7), valor_tot_nota_fiscal numeric, valor_frete numeric,
+  out ret_msg varchar(255), reimportardoctodiversos boolean default true)
+language plpgsql as $$
+begin
+  ret_msg := '';
+  if btrim(coalesce(observacao, '')) = '' then
+    ret_msg := 'Conhecimento DHL não informado.';
+    return;
+  end if;
+  if not exists (select 1 from dbo.nota_despacho n
+                  where n.cod_grupoempresa = stored_importa_dados_adicionais_dhl.cod_grupoempresa
+                    and n.numero_nd = stored_importa_dados_adicionais_dhl.numero_nd) then
+    ret_msg := format('ND %s não cadastrada.', dbo.chave_nd_texto(stored_importa_dados_adicionais_dhl.cod_grupoempresa,
+                                                                stored_importa_dados_adicionais_dhl.numero_nd));
+    return;
+  end if;
+  insert into dbo.nd_dhl_dados_adicionais as t values (
+    stored_importa_dados_adicionais_dhl.cod_grupoempresa, stored_importa_dados_adicionais_dhl.numero_nd,
+    btrim(stored_importa_dados_adicionais_dhl.numero_notafiscal), cnpj_expedidor, rem_cod_cnpj_cpf,
+    dest_cod_cnpj_cpf, quant_tot_pesoreal, quant_tot_pesocubado, btrim(observacao), valor_tot_nota_fiscal, valor_frete)
+  on conflict on constraint nd_dhl_dados_adicionais_pkey do update
+     set cnpj_expedidor = excluded.cnpj_expedidor, rem_cod_cnpj_cpf = excluded.rem_cod_cnpj_cpf,
+         dest_cod_cnpj_cpf = excluded.dest_cod_cnpj_cpf, quant_tot_pesoreal = excluded.quant_tot_pesoreal,
+         quant_tot_pesocubado = excluded.quant_tot_pesocubado, observacao = excluded.observacao,
+         valor_tot_nota_fiscal = excluded.valor_tot_nota_fiscal, valor_frete = excluded.valor_frete;
+end $$;
+
+-- Records the DHL OTM identifiers and keys of an NF of a note (a later import replaces them).
+create function dbo.stored_dhl_otm_313(cod_grupoempresa integer, numero_nd integer, numero_notafiscal varchar(7),
+  order_release_id varchar(100), buy_shipment varchar(100), chave_acesso varchar(44),
+  protocolo_nfe varchar(14), chave_acesso_cte varchar(44))
+returns void
+language sql as $$
+  insert into dbo.nd_dhl_otm values ($1, $2, btrim($3), nullif(btrim($4), ''), nullif(btrim($5), ''),
+                                     nullif(btrim($6), ''), nullif(btrim($7), ''), nullif(btrim($8), ''))
+  on conflict (cod_grupoempresa, numero_nd, numero_notafiscal) do update
+     set order_release_id = excluded.order_release_id, buy_shipment = excluded.buy_shipment,
+         chave_acesso = excluded.chave_acesso, protocolo_nfe = excluded.protocolo_nfe,
+         chave_acesso_cte = excluded.chave_acesso_cte
+$$;
+
+-- Stages a note made by an import for a load manifest under the import's session id.
+create function dbo.stored_gravar_edi_importacao_nd_rol(session varchar(20), cod_grp_emp_origem integer,
+  numero_seq integer, cod_grupoempresa integer, numero_nd integer)
+returns void
+language sql as $$
+  insert into dbo.edi_importacao_nd_rol values ($1, $2, $3, $4, $5) on conflict do nothing
+$$;
+
+-- Drops the staged manifest links of a session once they were made.
+create function dbo.stored_excluir_edi_importacao_nd_rol(session varchar(20))
+returns void
+language sql as $$
+  delete from dbo.edi_importacao_nd_rol r where r.session = $1
+$$;

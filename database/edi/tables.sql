@@ -87,3 +87,64 @@ create table dbo.proceda_historico (
   dt_geracao        timestamp not null default localtimestamp,
   unique (cod_cnpj_cpf, tp_proceda, seq)
 );
+
+-- Customers whose NOTFIS files follow a layout of their own. NOVE_DIGITOS holds full tax
+-- numbers (NF numbers of nine digits); VALOR_DESLOCADO (value, weight and cube moved left),
+-- CUBAGEM (cube read, long cubage records) and CHAVE_ESTENDIDA (keys at the end of the NF
+-- record) hold eight-digit tax-number roots.
+create table dbo.edi_notfis_lista_cliente (
+  lista  varchar(20) not null check (lista in ('NOVE_DIGITOS', 'VALOR_DESLOCADO', 'CUBAGEM', 'CHAVE_ESTENDIDA')),
+  cnpj   varchar(14) not null check (btrim(cnpj) <> ''),
+  primary key (lista, cnpj)
+);
+
+-- The service a shipper's NFs take when their cubage was measured by the firm (at the warehouse
+-- or at the pick-up) rather than informed by the customer.
+create table dbo.edi_servico_cubagem (
+  codigo_cnpj_cpf  varchar(14) primary key references dbo.cliente (codigo_cnpj_cpf) on delete cascade,
+  id_servico       integer not null references dbo.servico (id_servico)
+);
+
+-- Notes made by a NOTFIS import for a load manifest, staged under the import's session id until
+-- the end of the file, when they are put on the manifest.
+create table dbo.edi_importacao_nd_rol (
+  session             varchar(20) not null,
+  cod_grp_emp_origem  integer not null,
+  numero_seq          integer not null,
+  cod_grupoempresa    integer not null,
+  numero_nd           integer not null,
+  primary key (session, cod_grupoempresa, numero_nd)
+);
+
+-- What the DHL NOTFIS files add to an NF of a note: the transport planning identifiers and the
+-- electronic keys (OTM), or the customer's own transport document with its weights and freight.
+create table dbo.nd_dhl_otm (
+  cod_grupoempresa   integer not null,
+  numero_nd          integer not null,
+  numero_notafiscal  varchar(7) not null,
+  order_release_id   varchar(100),
+  buy_shipment       varchar(100),
+  chave_acesso       varchar(44),
+  protocolo_nfe      varchar(14),
+  chave_acesso_cte   varchar(44),
+  primary key (cod_grupoempresa, numero_nd, numero_notafiscal),
+  foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd)
+    on delete cascade
+);
+
+create table dbo.nd_dhl_dados_adicionais (
+  cod_grupoempresa       integer not null,
+  numero_nd              integer not null,
+  numero_notafiscal      varchar(7) not null,
+  cnpj_expedidor         varchar(14),
+  rem_cod_cnpj_cpf       varchar(14),
+  dest_cod_cnpj_cpf      varchar(14),
+  quant_tot_pesoreal     numeric(19,4),
+  quant_tot_pesocubado   numeric(19,4),
+  observacao             varchar(1000),
+  valor_tot_nota_fiscal  numeric(19,4),
+  valor_frete            numeric(19,4),
+  primary key (cod_grupoempresa, numero_nd, numero_notafiscal),
+  foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd)
+    on delete cascade
+);

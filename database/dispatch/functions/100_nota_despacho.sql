@@ -105,6 +105,30 @@ declare
   pagador varchar(14);
   numero_digitado boolean;
 begin
+  -- File import ("F"): a new note made as "I" makes it, number 0 taking the next of the series;
+  -- a refusal comes back in ret_msg and leaves nothing of the note written.
+  if tipo = 'F' then
+    begin
+      select r.retornagrupo, r.retornanumero_nd, r.especifica_cliente, r.calc_redespacho_origem,
+             r.calc_redespacho_destino, r.id_prefixo, r.tp_produto_perigoso, r.embalagem_calc,
+             r.embalagem_valor, r.nr_docto_inf, r.peso_real_inf, r.peso_cubado_inf, r.qt_volumes_inf,
+             r.total_frete_inf
+        into retornagrupo, retornanumero_nd, especifica_cliente, calc_redespacho_origem,
+             calc_redespacho_destino, id_prefixo, tp_produto_perigoso, embalagem_calc, embalagem_valor,
+             nr_docto_inf, peso_real_inf, peso_cubado_inf, qt_volumes_inf, total_frete_inf
+        from dbo.stored_iae_nota_despacho('I',
+               case when (linha->>'numero_nd')::integer = 0 then linha - 'numero_nd' else linha end,
+               session, acao_web, null, null, null, null, null, null, null, id_prefixo,
+               tp_produto_perigoso, embalagem_calc, embalagem_valor, nr_docto_inf, peso_real_inf,
+               peso_cubado_inf, qt_volumes_inf, total_frete_inf) r;
+      ret_msg := '';
+      raiserror := false;
+    exception when others then
+      ret_msg := left(sqlerrm, 255);
+      raiserror := true;
+    end;
+    return;
+  end if;
   if tipo not in ('I', 'A', 'E') then
     raise exception 'Tipo de operação inválido: %.', tipo;
   end if;

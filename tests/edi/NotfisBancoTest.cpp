@@ -1,0 +1,153 @@
+// What the NOTFIS import asks the database: the client register, NFs already on a note, the
+// recipient city, the pick-up remark, related documents, the DHL data, the staged manifest links
+// and a note made in file-import mode, each checked in the rows it reads or writes.
+#include <gtest/gtest.h>
+
+#include "edi/UListasNotfis.h"
+#include "tests/db/DbTestSupport.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+QString S(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+class NotfisBancoTest : public korvtest::DbTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DbTest::SetUpTestSuite();
+        runAsAdmin(S(
+            "insert into dbo.cidade (descricao, sig_estado) values ('SÃO JOÃO DO TESTE', 'PR');"
+            "insert into dbo.cliente (codigo_cnpj_cpf, nome, imp_calc_nd, cod_cidade) values "
+            " ('31222333000100', 'EXPEDIDOR TESTE', true,"
+            "  (select codigo from dbo.cidade where descricao = 'SÃO JOÃO DO TESTE'));"
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, status, data_emissao) values "
+            " (1, 90001, '31222333000100', 'L', '2026-03-01'), (1, 90002, '31222333000100', 'C', '2026-03-02');"
+            "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
+            "  numero_notafiscal, data_notafiscal, serie_nf) values "
+            " (1, 90001, 1, '0012345', '2026-02-27', '1'), (1, 90002, 1, '0054321', '2026-02-27', '1');"
+            "insert into dbo.coleta (cod_grupoempresa, numero_coleta, status, observacao) "
+            " values (1, 4401, 'L', 'RETIRAR NA DOCA 3');"
+            "insert into dbo.docto_diversos (id_docto, sigla_docto, desc_docto) overriding system value "
+            " values (25, 'ATE', 'Atestado') on conflict do nothing;"));
+    }
+
+    QVariant valor(const char* sql, const QVariantList& parametros = {})
+    {
+        return connection->queryValue(S(sql), parametros);
+    }
+};
+
+TEST_F(NotfisBancoTest, ClientRegisterAsTheImportReadsIt)
+{
+    EXPECT_EQ(valor("select retorna from dbo.stored_fk_cliente_comp_aux('31222333000100')").toString(), S("SIM"));
+    EXPECT_EQ(valor("select retnome from dbo.stored_fk_cliente_comp_aux(' 31222333000100 ')").toString(),
+              S("EXPEDIDOR TESTE"));
+    EXPECT_EQ(valor("select retcidade from dbo.stored_fk_cliente_comp_aux('31222333000100')").toString(),
+              S("SÃO JOÃO DO TESTE"));
+    EXPECT_TRUE(valor("select imp_calc_nd from dbo.stored_fk_cliente_comp_aux('31222333000100')").toBool());
+    EXPECT_EQ(valor("select retorna from dbo.stored_fk_cliente_comp_aux('99999999000199')").toString(), S("NÃO"));
+}
+
+TEST_F(NotfisBancoTest, NfAlreadyOnANote)
+{
+    struct Caso {
+        const char* nf;
+        const char* serie;
+        const char* data;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{"0012345", "1", "2026-02-27", "S"}, Caso{"0012345", "2", "2026-02-27", "N"},
+                          Caso{"0012345", "1", "2026-02-28", "N"}, Caso{"12345", "1", "2026-02-27", "N"},
+                          Caso{"0054321", "1", "2026-02-27", "N"}}) {  // on a cancelled note
+        const QString r = valor("select retorna || coalesce('/' || ret_numero_nd, '') from "
+                                "dbo.stored_vernf('31222333000100', :nf, :serie, :data::date)",
+                                {S(c.nf), S(c.serie), S(c.data)})
+                              .toString();
+        EXPECT_EQ(r, S(c.esperado) + (S(c.esperado) == S("S") ? S("/90001") : QString())) << c.nf << c.serie << c.data;
+    }
+}
+
+TEST_F(NotfisBancoTest, RecipientCityWithoutAccentsAndPickupRemark)
+{
+    EXPECT_EQ(valor("select retorna || '/' || retdescricao from dbo.stored_fk_cidade_comp('Sao Joao do Teste', 'pr')")
+                  .toString(),
+              S("SIM/SÃO JOÃO DO TESTE"));
+    EXPECT_EQ(valor("select retorna from dbo.stored_fk_cidade_comp('SAO JOAO DO TESTE', 'SP')").toString(), S("NÃO"));
+    EXPECT_EQ(BuscaObservacaoColeta(*connection, 1, 4401), S("RETIRAR NA DOCA 3"));
+    EXPECT_EQ(BuscaObservacaoColeta(*connection, 1, 4402), QString());
+}
+
+TEST_F(NotfisBancoTest, FileImportModeMakesOrRefusesANote)
+{
+    const QString linha = S(R"({"cod_grupoempresa": 1, "numero_nd": %1, "rem_cod_cnpj_cpf": "31222333000100"})");
+    // Number 0: the next of the series; the answer carries the key and no refusal.
+    const QVariant numero = valor("select retornanumero_nd from dbo.stored_iae_nota_despacho('F', :l::jsonb) "
+                                  "where coalesce(ret_msg, '') = ''",
+                                  {linha.arg(0)});
+    ASSERT_FALSE(numero.isNull());
+    EXPECT_EQ(valor("select count(*) from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :n",
+                    {numero})
+                  .toInt(),
+              1);
+    // A number taken: refused in ret_msg, nothing raised and nothing written.
+    EXPECT_EQ(valor("select ret_msg from dbo.stored_iae_nota_despacho('F', :l::jsonb)", {linha.arg(90001)})
+                  .toString(),
+              S("ND SAO-90001 já cadastrada."));
+    EXPECT_EQ(valor("select count(*) from dbo.nota_despacho where numero_nd = 90001").toInt(), 1);
+}
+
+TEST_F(NotfisBancoTest, RelatedDocumentsDhlDataAndManifestLinks)
+{
+    const QVariant id = valor("select ret_id_docto_item from dbo.stored_iae_docto_diversos_item('I', 25, 0, "
+                              "' 778899 ', 'E', 'SAO', '90001', null, false)");
+    EXPECT_EQ(valor("select num_docto_div || '/' || tp_doc || '/' || num_doc from dbo.docto_diversos_item where id = :i",
+                    {id})
+                  .toString(),
+              S("778899/E/90001"));
+    EXPECT_THROW(valor("select * from dbo.stored_iae_docto_diversos_item('I', 25, 0, ' ', 'E', 'SAO', '1')"),
+                 std::exception);
+
+    connection->execute(S("select dbo.stored_dhl_otm_313(1, 90001, '0012345', 'REL', 'BUY', :k, '', null)"),
+                        {QString(44, QLatin1Char('1'))});
+    connection->execute(S("select dbo.stored_dhl_otm_313(1, 90001, '0012345', 'REL2', 'BUY', null, null, null)"));
+    EXPECT_EQ(valor("select order_release_id || '/' || coalesce(protocolo_nfe, '-') from dbo.nd_dhl_otm "
+                    "where numero_nd = 90001")
+                  .toString(),
+              S("REL2/-"));
+
+    EXPECT_EQ(valor("select ret_msg from dbo.stored_importa_dados_adicionais_dhl(1, 90001, '31222333000100', "
+                    "'31222333000100', '1', 40, 41.75, ' Conhecimento DHL : 123456', '0012345', 150, 0)")
+                  .toString(),
+              QString());
+    EXPECT_EQ(valor("select quant_tot_pesocubado::text from dbo.nd_dhl_dados_adicionais where numero_nd = 90001")
+                  .toString(),
+              S("41.7500"));
+    EXPECT_EQ(valor("select ret_msg from dbo.stored_importa_dados_adicionais_dhl(1, 1234567, '1', '1', '1', 0, 0, "
+                    "'x', '1', 0, 0)")
+                  .toString(),
+              S("ND SAO-1234567 não cadastrada."));
+
+    connection->execute(S("select dbo.stored_gravar_edi_importacao_nd_rol('S1', 1, 77, 1, 90001)"));
+    connection->execute(S("select dbo.stored_gravar_edi_importacao_nd_rol('S2', 1, 78, 1, 90001)"));
+    connection->execute(S("select dbo.stored_excluir_edi_importacao_nd_rol('S1')"));
+    EXPECT_EQ(valor("select string_agg(session, ',') from dbo.edi_importacao_nd_rol").toString(), S("S2"));
+}
+
+TEST_F(NotfisBancoTest, CustomerListsAreSettingsRows)
+{
+    connection->execute(S("insert into dbo.edi_notfis_lista_cliente values ('NOVE_DIGITOS', '31222333000100'), "
+                          "('CUBAGEM', '31222333'), ('VALOR_DESLOCADO', '4455566600'), ('CHAVE_ESTENDIDA', '77888999')"));
+    const TListasClientesNotfis listas = CarregaListasClientesNotfis(*connection);
+    EXPECT_TRUE(listas.noveDigitos.contains(S("31222333000100")));
+    EXPECT_TRUE(listas.cubagem.contains(S("31222333")));
+    EXPECT_TRUE(listas.valorDeslocado.contains(S("44555666")));  // a longer entry counts by its root
+    EXPECT_TRUE(listas.chaveEstendida.contains(S("77888999")));
+    EXPECT_THROW(connection->execute(S("insert into dbo.edi_notfis_lista_cliente values ('OUTRA', '1')")),
+                 std::exception);
+}
+
+}  // namespace
