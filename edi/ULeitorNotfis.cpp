@@ -280,8 +280,8 @@ bool TLeitura::LeNotaFiscal(const QString& linha, int numero)
     ExigeNumero(numero, c[14], QStringLiteral("Cubagem"));
     if (deslocado || c[14].toLongLong() > 0)
         ExigeNumero(numero, c[13], QStringLiteral("Peso"));
-    for (int i : {17, 18, 21, 22, 23, 24})
-        ExigeNumero(numero, c[i], QStringLiteral("Valor de frete"));
+    // The freight amounts are read (and refused when not numbers) only for customers whose own
+    // freight is imported: other customers' files may carry anything there.
 
     m_grupo->notas.push_back(std::move(nf));
     return true;
