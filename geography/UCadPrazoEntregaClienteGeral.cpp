@@ -105,17 +105,9 @@ void TFCadPrazoEntregaClienteGeral::montaTela()
     AoClicar(btnServico, this, [this] { btnServicoClick(); });
     AoClicar(SB_PesqCidadeDest, this, [this] { SB_PesqCidadeDestClick(); });
 
-    SBExcluirTudo = new QPushButton(QStringLiteral("Excluir &Tudo"), ToolBar);
-    SBExcluirTudo->setObjectName(QStringLiteral("SBExcluirTudo"));
-    QAction* antesDeSair = nullptr;
-    for (QAction* acao : ToolBar->actions())
-        if (ToolBar->widgetForAction(acao) == Sair)
-            antesDeSair = acao;
-    ToolBar->insertWidget(antesDeSair, SBExcluirTudo);
+    SBExcluirTudo = BotaoAntesDeSair(this, QStringLiteral("SBExcluirTudo"), QStringLiteral("Excluir &Tudo"));
     AoClicar(SBExcluirTudo, this, [this] { SBExcluirTudoClick(); });
-    Importar = new QPushButton(QStringLiteral("Importar"), ToolBar);
-    Importar->setObjectName(QStringLiteral("Importar"));
-    ToolBar->insertWidget(antesDeSair, Importar);
+    Importar = BotaoAntesDeSair(this, QStringLiteral("Importar"), QStringLiteral("Importar"));
     AoClicar(Importar, this, [this] { ImportarClick(); });
 
 }

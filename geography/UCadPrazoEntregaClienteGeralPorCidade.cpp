@@ -9,6 +9,7 @@
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "geography/UExcecoesPrazo.h"
+#include "geography/UExcluiPrazos.h"
 #include "geography/UPesquisasPrazo.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
@@ -111,14 +112,8 @@ void TFCadPrazoEntregaClienteGeralPorCidade::montaTela()
     AoClicar(Sb_Pesq_TP, this, [this] { Sb_Pesq_TPClick(); });
     AoClicar(btnServico, this, [this] { btnServicoClick(); });
 
-    SBExcluir = new QPushButton(QStringLiteral("Excluir"), ToolBar);
-    SBExcluir->setObjectName(QStringLiteral("SBExcluir"));
+    SBExcluir = BotaoAntesDeSair(this, QStringLiteral("SBExcluir"), QStringLiteral("Excluir"));
     SBExcluir->setToolTip(QStringLiteral("Excluir Prazos do CNPJ selecionado"));
-    QAction* antesDeSair = nullptr;
-    for (QAction* acao : ToolBar->actions())
-        if (ToolBar->widgetForAction(acao) == Sair)
-            antesDeSair = acao;
-    ToolBar->insertWidget(antesDeSair, SBExcluir);
     AoClicar(SBExcluir, this, [this] { SBExcluirClick(); });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { atualizaExcluir(); });
     atualizaExcluir();

@@ -69,13 +69,7 @@ TFCadPrazoEntregaGeralSiglaAereaLocalizacao::TFCadPrazoEntregaGeralSiglaAereaLoc
     AoClicar(Sb_Pesq_TP, this, [this] { Sb_Pesq_TPClick(); });
     AoClicar(btnServico, this, [this] { btnServicoClick(); });
 
-    SBExcluirTudo = new QPushButton(QStringLiteral("Excluir &Tudo"), ToolBar);
-    SBExcluirTudo->setObjectName(QStringLiteral("SBExcluirTudo"));
-    QAction* antesDeSair = nullptr;
-    for (QAction* acao : ToolBar->actions())
-        if (ToolBar->widgetForAction(acao) == Sair)
-            antesDeSair = acao;
-    ToolBar->insertWidget(antesDeSair, SBExcluirTudo);
+    SBExcluirTudo = BotaoAntesDeSair(this, QStringLiteral("SBExcluirTudo"), QStringLiteral("Excluir &Tudo"));
     AoClicar(SBExcluirTudo, this, [this] { SBExcluirTudoClick(); });
 
     SetVar({.nivel2 = "Tabela",

@@ -67,13 +67,7 @@ TFCadPrazoEntregaServico::TFCadPrazoEntregaServico(QWidget* parent) : TFCadModel
     connect(Edit(QStringLiteral("ID_SERVICO")), &QLineEdit::textEdited, this,
             [this] { ExecutaAcao(this, [this] { mostraServico(); }); });
 
-    SBExcluirTudo = new QPushButton(QStringLiteral("Excluir &Tudo"), ToolBar);
-    SBExcluirTudo->setObjectName(QStringLiteral("SBExcluirTudo"));
-    QAction* antesDeSair = nullptr;
-    for (QAction* acao : ToolBar->actions())
-        if (ToolBar->widgetForAction(acao) == Sair)
-            antesDeSair = acao;
-    ToolBar->insertWidget(antesDeSair, SBExcluirTudo);
+    SBExcluirTudo = BotaoAntesDeSair(this, QStringLiteral("SBExcluirTudo"), QStringLiteral("Excluir &Tudo"));
     AoClicar(SBExcluirTudo, this, [this] { SBExcluirTudoClick(); });
 
     SetVar({.nivel2 = "Tabela",
