@@ -9,16 +9,12 @@
 #include "forms/UFuncoesTela.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UListaDetalhe.h"
+#include "geography/UExcecoesPrazo.h"
 #include "geography/UExcluiPrazos.h"
 #include "geography/UPesquisasPrazo.h"
 #include "platform/db/Dataset.h"
 
 namespace {
-
-// The weekday of an exception, shown by name.
-const char* const kDiaSemanaSql =
-    "case dia_semana when 1 then 'Domingo' when 2 then 'Segunda' when 3 then 'Terça' when 4 then 'Quarta' "
-    "when 5 then 'Quinta' when 6 then 'Sexta' when 7 then 'Sábado' end as ds_dia_semana";
 
 QAbstractButton* botaoPicker(QWidget* pai, const QString& nome, const QString& dica)
 {
@@ -61,10 +57,15 @@ void TFCadPrazoEntregaClienteGeral::montaTela()
     SB_PesqCidadeDest = botaoPicker(Painel, QStringLiteral("SB_PesqCidadeDest"), QStringLiteral("Pesquisa de Cidade"));
     pgExcecoes = new QTabWidget(Painel);
     pgExcecoes->setObjectName(QStringLiteral("pgExcecoes"));
-    ExcDestino = montaExcecoes(QStringLiteral("ExcDestino"), QStringLiteral("prazo_entrega_cliente_geral_cnpj_destino"),
-                               QStringLiteral("CNPJ Destinatário"));
-    ExcOrigem = montaExcecoes(QStringLiteral("ExcOrigem"), QStringLiteral("prazo_entrega_cliente_geral_cnpj_origem"),
-                              QStringLiteral("CNPJ Origem"));
+    const QString regra = QStringLiteral("ID_PRAZO_ENTREGA_CLIENTE_GERAL");
+    ExcDestino = CriaExcecoesPrazo(this,
+                                   {QStringLiteral("ExcDestino"), QStringLiteral("prazo_entrega_cliente_geral_cnpj_destino"),
+                                    regra, QStringLiteral("CD_CNPJ_CPF_DEST"), QStringLiteral("CNPJ Destinatário")},
+                                   pgExcecoes);
+    ExcOrigem = CriaExcecoesPrazo(this,
+                                  {QStringLiteral("ExcOrigem"), QStringLiteral("prazo_entrega_cliente_geral_cnpj_origem"),
+                                   regra, QStringLiteral("CD_CNPJ_CPF_DEST"), QStringLiteral("CNPJ Origem")},
+                                  pgExcecoes);
     pgExcecoes->addTab(ExcDestino, QStringLiteral("Exceção Destino"));
     pgExcecoes->addTab(ExcOrigem, QStringLiteral("Exceção Origem"));
     const auto leitura = TipoCampo::Leitura;
@@ -104,53 +105,11 @@ void TFCadPrazoEntregaClienteGeral::montaTela()
     AoClicar(btnServico, this, [this] { btnServicoClick(); });
     AoClicar(SB_PesqCidadeDest, this, [this] { SB_PesqCidadeDestClick(); });
 
-    SBExcluirTudo = new QPushButton(QStringLiteral("Excluir &Tudo"), ToolBar);
-    SBExcluirTudo->setObjectName(QStringLiteral("SBExcluirTudo"));
-    QAction* antesDeSair = nullptr;
-    for (QAction* acao : ToolBar->actions())
-        if (ToolBar->widgetForAction(acao) == Sair)
-            antesDeSair = acao;
-    ToolBar->insertWidget(antesDeSair, SBExcluirTudo);
+    SBExcluirTudo = BotaoAntesDeSair(this, QStringLiteral("SBExcluirTudo"), QStringLiteral("Excluir &Tudo"));
     AoClicar(SBExcluirTudo, this, [this] { SBExcluirTudoClick(); });
-    Importar = new QPushButton(QStringLiteral("Importar"), ToolBar);
-    Importar->setObjectName(QStringLiteral("Importar"));
-    ToolBar->insertWidget(antesDeSair, Importar);
+    Importar = BotaoAntesDeSair(this, QStringLiteral("Importar"), QStringLiteral("Importar"));
     AoClicar(Importar, this, [this] { ImportarClick(); });
 
-}
-
-// An exception list hangs on the saved rule: rows are added to a rule shown, never to one typed
-// and not saved yet.
-TListaDetalhe* TFCadPrazoEntregaClienteGeral::montaExcecoes(const QString& sufixo, const QString& tabela,
-                                                            const QString& rotuloCnpj)
-{
-    return new TListaDetalhe(
-        this,
-        {.sufixo = sufixo,
-         .sql = QStringLiteral("select id_prazo_entrega_cliente_geral, cd_cnpj_cpf_dest, dia_semana, qt_dias_limite, "
-                               "hr_limite, %1, dh_inclusao, usua_inclusao from dbo.%2 "
-                               "where id_prazo_entrega_cliente_geral = :id_seq order by cd_cnpj_cpf_dest, dia_semana")
-                    .arg(QLatin1String(kDiaSemanaSql), tabela),
-         .procedimento = "STORED_IAE_" + tabela.toUpper(),
-         .ligacoes = {{"ID_PRAZO_ENTREGA_CLIENTE_GERAL", "ID_SEQ"}},
-         .chaveMestre = "ID_SEQ",
-         .campoLinha = "CD_CNPJ_CPF_DEST",
-         .colunas = {{"CD_CNPJ_CPF_DEST", "CNPJ/CPF"},
-                     {"DS_DIA_SEMANA", "Dia da Semana"},
-                     {"QT_DIAS_LIMITE", "Qtde Dias Limite"},
-                     {"HR_LIMITE", "Hora Limite"},
-                     {"DH_INCLUSAO", "Dt. Inclusão"},
-                     {"USUA_INCLUSAO", "Usuário Inclusão"}},
-         .campos = {{{.campo = "CD_CNPJ_CPF_DEST", .rotulo = rotuloCnpj, .obrigatorio = true,
-                      .nome = "DbEdt_Cnpj" + sufixo, .largura = 15, .pesquisa = "TFPesqComplexaCliente"},
-                     {.campo = "DIA_SEMANA", .rotulo = "Dia da Semana (1 Domingo .. 7 Sábado)", .tipo = TipoCampo::Numero,
-                      .obrigatorio = true, .nome = "DbEdt_Dia" + sufixo, .largura = 3},
-                     {.campo = "QT_DIAS_LIMITE", .rotulo = "Qtde Dias Limite", .tipo = TipoCampo::Numero,
-                      .obrigatorio = true, .nome = "DbEdt_Dias" + sufixo, .largura = 5},
-                     {.campo = "HR_LIMITE", .rotulo = "Hora Limite", .nome = "DbEdt_Hora" + sufixo, .largura = 6}}},
-         .soNaInclusao = {"CD_CNPJ_CPF_DEST", "DIA_SEMANA"},
-         .valoresIniciais = {{"DIA_SEMANA", 1}}},
-        pgExcecoes);
 }
 
 void TFCadPrazoEntregaClienteGeral::PesquisarClick()

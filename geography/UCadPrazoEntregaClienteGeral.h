@@ -43,5 +43,4 @@ public:
 
 private:
     void montaTela();
-    TListaDetalhe* montaExcecoes(const QString& sufixo, const QString& tabela, const QString& rotuloCnpj);
 };

@@ -1,9 +1,12 @@
 #include "geography/UExcluiPrazos.h"
 
+#include <QPushButton>
+#include <QToolBar>
 #include <optional>
 
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "forms/UCadModel.h"
 #include "platform/ui/DialogHost.h"
 
 namespace {
@@ -54,4 +57,16 @@ bool ExcluiPrazos(QWidget* tela, const QString& procedimento, CriterioExclusaoPr
     ConsultaValor(chamada, {*cnpj, QVariant()});
     MensagemSistema(tela, QStringLiteral("Registros de prazo do CNPJ informado excluídos com sucesso!"));
     return true;
+}
+
+QPushButton* BotaoAntesDeSair(TFCadModel* tela, const QString& nome, const QString& legenda)
+{
+    auto* botao = new QPushButton(legenda, tela->ToolBar);
+    botao->setObjectName(nome);
+    QAction* antesDeSair = nullptr;
+    for (QAction* acao : tela->ToolBar->actions())
+        if (tela->ToolBar->widgetForAction(acao) == tela->Sair)
+            antesDeSair = acao;
+    tela->ToolBar->insertWidget(antesDeSair, botao);
+    return botao;
 }

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+class QPushButton;
 class QWidget;
+class TFCadModel;
 
 enum class CriterioExclusaoPrazo {
     ServicoOuCliente,    // "Deseja excluir por serviço?": Yes by service, No by client
@@ -17,3 +19,6 @@ enum class CriterioExclusaoPrazo {
 // Runs `procedimento` (dbo.stored_exclui_prazo_*: the client's tax id and the service id, or
 // the service id alone) with the criterion chosen and null for the other. Answers whether it ran.
 bool ExcluiPrazos(QWidget* tela, const QString& procedimento, CriterioExclusaoPrazo criterio);
+
+// A button of the screen's own tool bar, placed before Sair ("Excluir Tudo", "Importar" ...).
+QPushButton* BotaoAntesDeSair(TFCadModel* tela, const QString& nome, const QString& legenda);

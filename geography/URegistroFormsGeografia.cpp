@@ -7,7 +7,11 @@
 #include "geography/UCadPais.h"
 #include "geography/UCadPrazoEntrega.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
+#include "geography/UCadPrazoEntregaClienteGeralCidadeLocalizacao.h"
+#include "geography/UCadPrazoEntregaClienteGeralPorCidade.h"
 #include "geography/UCadPrazoEntregaGeral.h"
+#include "geography/UCadPrazoEntregaGeralSiglaAereaLocalizacao.h"
+#include "geography/UCadPrazoEntregaServico.h"
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UCadSiglaAerea.h"
 #include "geography/URecalculoPrazoEntrega.h"
@@ -27,6 +31,12 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadPrazoEntregaGeral>(QStringLiteral("TFCadPrazoEntregaGeral"));
     FormRegistry::add<TFCadPrazoEntrega>(QStringLiteral("TFCadPrazoEntrega"));
     FormRegistry::add<TFCadPrazoEntregaClienteGeral>(QStringLiteral("TFCadPrazoEntregaClienteGeral"));
+    FormRegistry::add<TFCadPrazoEntregaGeralSiglaAereaLocalizacao>(
+        QStringLiteral("TFCadPrazoEntregaGeralSiglaAereaLocalizacao"));
+    FormRegistry::add<TFCadPrazoEntregaClienteGeralPorCidade>(QStringLiteral("TFCadPrazoEntregaClienteGeralPorCidade"));
+    FormRegistry::add<TFCadPrazoEntregaClienteGeralCidadeLocalizacao>(
+        QStringLiteral("TFCadPrazoEntregaClienteGeralCidadeLocalizacao"));
+    FormRegistry::add<TFCadPrazoEntregaServico>(QStringLiteral("TFCadPrazoEntregaServico"));
     FormRegistry::add<TFCadPrazoEntregaToleranciaModal>(QStringLiteral("TFCadPrazoEntregaToleranciaModal"));
     FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));
     FormRegistry::add<TFRecalculoPrazoEntrega>(QStringLiteral("TFRecalculoPrazoEntrega"));

@@ -14,7 +14,11 @@
 #include "platform/ui/DBControls.h"
 #include "geography/UCadPrazoEntrega.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
+#include "geography/UCadPrazoEntregaClienteGeralCidadeLocalizacao.h"
+#include "geography/UCadPrazoEntregaClienteGeralPorCidade.h"
 #include "geography/UCadPrazoEntregaGeral.h"
+#include "geography/UCadPrazoEntregaGeralSiglaAereaLocalizacao.h"
+#include "geography/UCadPrazoEntregaServico.h"
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UTestaPrazoEntrega.h"
 #include "tests/geo/GeoFixture.h"
@@ -45,6 +49,14 @@ protected:
     {
         adminExecute("insert into dbo.acessonivel4menu values (1, :u, 'OPERACIONAL', 'Tabela', 'Prazos', :i, 'S')",
                      {UsuarioLogadoCurto, item});
+    }
+    // The tool-bar rights of a screen whose settings name `nivel4`.
+    void direitosBotoes(const QString& nivel4)
+    {
+        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tabela', "
+                                        "'Prazos', :n, :b, 'S') on conflict do nothing"),
+                         {UsuarioLogadoCurto, nivel4, QLatin1String(botao)});
     }
     QStringList opcoes(TFCadPrazoEntregaGeral& hub)
     {
@@ -329,6 +341,204 @@ TEST_F(PrazosTelasTest, GeneralDeadlineReopensAtItsFourKeys)
     EXPECT_EQ(tela->Qry->fieldByName("LOC_ORIGEM").asString(), "I");
     EXPECT_EQ(tela->Qry->fieldByName("LOC_DESTINO").asString(), "C");
     EXPECT_EQ(tela->Qry->fieldByName("PRZ_NORMAL").asInteger(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A service deadline: every key and both deadlines are required; the service's name follows its
+// typed code ("0" shows none); the saved rule is shown again at its five keys.
+TEST_F(PrazosTelasTest, ServiceDeadlineRequiresItsKeysAndReopensAtThem)
+{
+    adminExecute("delete from dbo.prazo_entrega_servico");
+    direitosBotoes(QStringLiteral("Prazo de Entrega Servicos"));
+    RecarregaDireitosSessao(&main());
+    const int servico = valor("select min(id_servico) from dbo.servico where ds_servico = 'AEREO CONVENCIONAL'").toInt();
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 5);
+    auto* tela = qobject_cast<TFCadPrazoEntregaServico*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    click(tela->Incluir);
+    digita(tela->Edit("SIG_ORIGEM"), "GRU");
+    digita(tela->Edit("SIG_DESTINO"), "GIG");
+    click(qobject_cast<QAbstractButton*>(tela->Controle("LOC_DESTINO")));
+    digita(tela->Edit("PRZ_NORMAL"), "3");
+    digita(tela->Edit("ID_SERVICO"), "0");
+    EXPECT_TRUE(tela->Edit("DS_SERVICO")->text().isEmpty());
+    hook.answerMessageContaining("Preenchimento obrigatório", QMessageBox::Ok);
+    click(tela->Gravar);
+    EXPECT_EQ(hook.messages().value(hook.messages().size() - 1),
+              QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
+    EXPECT_EQ(valor("select count(*) from dbo.prazo_entrega_servico").toInt(), 0);
+
+    digita(tela->Edit("PRZ_EMERGENCIA"), "1");
+    geotest::user::clearText(tela->Edit("ID_SERVICO"));
+    digita(tela->Edit("ID_SERVICO"), QString::number(servico));
+    EXPECT_EQ(tela->Edit("DS_SERVICO")->text(), "AEREO CONVENCIONAL");
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(valor("select sig_origem || loc_origem || sig_destino || loc_destino || prz_normal || prz_emergencia "
+                    "from dbo.prazo_entrega_servico where id_servico = :s",
+                    {servico})
+                  .toString(),
+              "GRUIGIGC31");
+    EXPECT_EQ(tela->Qry->fieldByName("ID_SERVICO").asInteger(), servico) << "the saved rule is shown";
+    EXPECT_EQ(tela->Qry->fieldByName("LOC_DESTINO").asString(), "C");
+}
+
+// On the airport-code screen a new rule starts with both flags off; the destination saved as
+// "Interior" is stored "I" and selects "Interior" when the rule is found again.
+TEST_F(PrazosTelasTest, AirportCodeRuleKeepsItsLocalities)
+{
+    adminExecute("delete from dbo.prazo_entrega_cliente_geral_siglaaerea_localizacao");
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 1);
+    auto* tela = qobject_cast<TFCadPrazoEntregaGeralSiglaAereaLocalizacao*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    click(tela->Incluir);
+    EXPECT_FALSE(tela->Qry->fieldByName("UTILIZA_SIG_AEREA_ND").asBoolean());
+    escolheNaComplexa(1, kCampineira);
+    click(tela->SB_PesqCnpjCpf);
+    digita(tela->Edit("SIG_COMPETENCIA_ORIG"), "VCP");
+    click(tela->RG_LocalizacaoOrigem->button(0));
+    digita(tela->Edit("SIG_COMPETENCIA_DEST"), "GIG");
+    click(tela->RG_LocalizacaoDestino->button(1));
+    digita(tela->Edit("QT_DIAS_LIMITE"), "2");
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(valor("select localizacao_orig || localizacao_dest || qt_dias_limite from "
+                    "dbo.prazo_entrega_cliente_geral_siglaaerea_localizacao where cod_cnpj_cpf = :c",
+                    {kCampineira})
+                  .toString(),
+              "CI2");
+
+    click(tela->Incluir);
+    click(tela->Cancelar);
+    escolheNaComplexa(1, kCampineira);
+    click(tela->Pesquisar);
+    EXPECT_EQ(tela->Qry->fieldByName("SIG_COMPETENCIA_DEST").asString(), "GIG");
+    EXPECT_TRUE(tela->RG_LocalizacaoDestino->button(1)->isChecked());
+    EXPECT_TRUE(tela->RG_LocalizacaoOrigem->button(0)->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+// A per-city rule needs its origin city; saved, it takes a sender exception on the origin list.
+// The bulk delete answered No twice deletes nothing; by the shown rule's client it deletes the
+// client's rules and empties the display edits.
+TEST_F(PrazosTelasTest, PerCityRuleTakesExceptionsAndDeletesByItsClient)
+{
+    adminExecute("delete from dbo.prazo_entrega_cliente_geral_por_cidade");
+    direitosBotoes(QStringLiteral("Prazo de Entrega Geral Por Cidade"));
+    RecarregaDireitosSessao(&main());
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 4);
+    auto* tela = qobject_cast<TFCadPrazoEntregaClienteGeralPorCidade*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    EXPECT_FALSE(tela->SBExcluir->isEnabled()) << "no rule shown";
+    click(tela->Incluir);
+    escolheNaComplexa(1, kCampineira);
+    click(tela->SB_PesqCnpjCpf);
+    escolheNaComplexa(1, QStringLiteral("AÉREO"));
+    click(tela->Sb_PesqModal);
+    escolheNaComplexa(1, "ELETRONICOS");
+    click(tela->Sb_Pesq_TP);
+    hook.answerMessageContaining("Preenchimento obrigatório", QMessageBox::Ok);
+    click(tela->Gravar);
+    EXPECT_EQ(valor("select count(*) from dbo.prazo_entrega_cliente_geral_por_cidade").toInt(), 0)
+        << "the origin city is required";
+
+    escolhe("TFPesqSimplesCidade", "CAMPINAS");
+    click(tela->SB_PesqCidadeOrig);
+    EXPECT_EQ(tela->Edit("UF_ORIG")->text(), "SP");
+    escolhe("TFPesqSimplesCidade", "RIO DE JANEIRO");
+    click(tela->SB_PesqCidadeDest);
+    digita(tela->Edit("QT_DIAS_LIMITE"), "3");
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    const int id = valor("select id_seq from dbo.prazo_entrega_cliente_geral_por_cidade").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(tela->SBExcluir->isEnabled());
+
+    TListaDetalhe* excecao = tela->ExcOrigem;
+    click(excecao->Incluir);
+    escolhe("TFPesqComplexaCliente", kJose);
+    click(excecao->Campos->botaoPesquisa("CD_CNPJ_CPF_ORIG"));
+    geotest::user::clearText(excecao->Campos->edit("DIA_SEMANA"));
+    digita(excecao->Campos->edit("DIA_SEMANA"), "7");
+    digita(excecao->Campos->edit("QT_DIAS_LIMITE"), "4");
+    click(excecao->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(valor("select cd_cnpj_cpf_orig || ':' || dia_semana from "
+                    "dbo.prazo_entrega_cliente_geral_por_cidade_cnpj_origem where "
+                    "id_prazo_entrega_cliente_geral_por_cidade = :i",
+                    {id})
+                  .toString(),
+              QString(kJose) + ":7");
+    EXPECT_EQ(excecao->Qry->fieldByName("DS_DIA_SEMANA").asString(), QStringLiteral("Sábado"));
+
+    hook.answerMessageContaining("excluir por serviço", QMessageBox::No);
+    hook.answerMessageContaining("CNPJ selecionado", QMessageBox::No);
+    click(tela->SBExcluir);
+    EXPECT_EQ(valor("select count(*) from dbo.prazo_entrega_cliente_geral_por_cidade").toInt(), 1);
+    EXPECT_TRUE(tela->Edit("NOME_CLIENTE")->text().isEmpty());
+
+    hook.answerMessageContaining("excluir por serviço", QMessageBox::No);
+    hook.answerMessageContaining("CNPJ selecionado", QMessageBox::Yes);
+    click(tela->SBExcluir);
+    EXPECT_EQ(valor("select count(*) from dbo.prazo_entrega_cliente_geral_por_cidade").toInt(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A city starts as capital; saved as "Interior" it stores "I" and shows it again. The client list
+// is the table's, whatever city is shown.
+TEST_F(PrazosTelasTest, CityLocalityKeepsItsClassAndOneClientList)
+{
+    adminExecute("delete from dbo.prazo_entrega_cliente_geral_cidade_localizacao; "
+                 "delete from dbo.prazo_entrega_cliente_geral_cidade_localizacao_excecao_cliente");
+    direitosBotoes(QStringLiteral("Prazo de Entrega Geral Cidade Localização"));
+    RecarregaDireitosSessao(&main());
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 3);
+    auto* tela = qobject_cast<TFCadPrazoEntregaClienteGeralCidadeLocalizacao*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    click(tela->Incluir);
+    EXPECT_TRUE(tela->RG_Localidade->button(0)->isChecked()) << "a new city starts as capital";
+    escolhe("TFPesqSimplesCidade", "CAMPINAS");
+    click(tela->SB_PesqCidade);
+    EXPECT_EQ(tela->Edit("SIG_ESTADO")->text(), "SP");
+    click(tela->RG_Localidade->button(1));
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(valor("select l.localidade from dbo.prazo_entrega_cliente_geral_cidade_localizacao l "
+                    "join dbo.cidade c on c.codigo = l.id_cidade where c.descricao = 'CAMPINAS'")
+                  .toString(),
+              "I");
+    EXPECT_TRUE(tela->RG_Localidade->button(1)->isChecked());
+
+    click(tela->Alterar);
+    TListaDetalhe* clientes = tela->ExcCliente;
+    click(clientes->Incluir);
+    escolhe("TFPesqComplexaCliente", kJose);
+    click(clientes->Campos->botaoPesquisa("CODIGO_CNPJ_CPF"));
+    click(clientes->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(clientes->Qry->recordCount(), 1);
+    click(tela->Gravar);
+
+    click(tela->Incluir);
+    escolhe("TFPesqSimplesCidade", "RIO DE JANEIRO");
+    click(tela->SB_PesqCidade);
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(clientes->Qry->recordCount(), 1) << "the same list for another city";
+    EXPECT_EQ(clientes->Qry->fieldByName("CODIGO_CNPJ_CPF").asString(), kJose);
 }
 
 }  // namespace

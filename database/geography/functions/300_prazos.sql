@@ -251,6 +251,10 @@ create function dbo.stored_exclui_prazo_entrega_cliente_geral_siglaaerea_localiz
 returns integer language sql as $$
   select dbo.exclui_prazos_por_criterio('dbo.prazo_entrega_cliente_geral_siglaaerea_localizacao', cod_cnpj_cpf, id_servico) $$;
 
+create function dbo.stored_exclui_prazo_entrega_cliente_geral_por_cidade(cod_cnpj_cpf varchar(14), id_servico integer)
+returns integer language sql as $$
+  select dbo.exclui_prazos_por_criterio('dbo.prazo_entrega_cliente_geral_por_cidade', cod_cnpj_cpf, id_servico) $$;
+
 create function dbo.stored_exclui_prazo_entrega_dia_semana(id_servico integer)
 returns integer language sql as $$
   select dbo.exclui_prazos_por_criterio('dbo.prazo_entrega_dia_semana', null, id_servico) $$;
