@@ -131,10 +131,10 @@ QString GeraDOCCOB352(const TCobranca352& c)
            CompletaDireita(c.sigla, 3) + QString(15, QLatin1Char('0')) + Valor(c.mora, 15, 2, "MORA") +
            Data8(c.dataVencimento, "DATA_VENCIMENTO") + Valor(c.desconto, 15, 2, "DESCONTO") +
            CompletaDireita(SemBrancosFinais(c.descricao), 35) + AgenciaDOCCOB(c.agencia) +
-           ContaDOCCOB(c.contaCorrente) + QStringLiteral("I") + CompletaDireita(SemBrancosFinais(c.cdDeposito), 5) +
-           CompletaDireita(SemBrancosFinais(c.nomeCliDhl), 14) + CompletaDireita(SemBrancosFinais(c.cdTransp), 3) +
+           ContaDOCCOB(c.contaCorrente) + QStringLiteral("I") + CompletaDireita(SemBrancosFinais(c.cd_deposito), 5) +
+           CompletaDireita(SemBrancosFinais(c.nome_cli_dhl), 14) + CompletaDireita(SemBrancosFinais(c.cd_transp), 3) +
            c.cnpjPagador + CompletaDireita(c.banco, 3) + CompletaDireita(c.descricao, 25) +
-           CompletaDireita(SemBrancosFinais(c.codEmpBanco).left(16), 16) + c.tpFrete + c.mdlFrete + c.tpFreteUrb +
+           CompletaDireita(SemBrancosFinais(c.codEmpBanco).left(16), 16) + c.tpFrete + c.mdl_frete + c.tp_freteurb +
            QStringLiteral("N") + CompletaEsquerda(0, 7) + Valor(c.vlrBloqueio, 14, 2, "vlr_bloqueio") + Brancos(1) +
            Brancos(30) + Data8(c.inicioFechamento, "dt_ini_fechamento") + Data8(c.fimFechamento, "dt_fim_fechamento");
 }
@@ -153,7 +153,7 @@ QString GeraDOCCOB353(const TConhecimento353& c, const TConfigDOCCOB& config)
            Valor(c.tarifaKorv, 14, 2, "TARIFA_KORV") + Valor(c.totFreteKorv, 14, 2, "TOT_FRETE_KORV") +
            Valor(c.totPesoKorv, 12, 2, "TOT_PESO_KORV") + Valor(c.quantTotPesocubado, 9, 4, "QUANT_TOT_PESOCUBADO") +
            Valor(c.totNfKorv, 14, 2, "TOT_NF_KORV") +
-           Valor(c.entregaKorv + c.emergenciaKorv, 14, 2, "entrega_korv + emergencia_korv") + c.fieldPisConfis;
+           Valor(c.entregaKorv + c.emergenciaKorv, 14, 2, "entrega_korv + emergencia_korv") + c.FIELD_PIS_CONFIS;
 }
 
 QString GeraDOCCOB354(const TNotaFiscal354& n)
@@ -161,8 +161,8 @@ QString GeraDOCCOB354(const TNotaFiscal354& n)
     return QStringLiteral("354001") + CompletaEsquerda(n.numNf, 8) + Data8(n.dtNfEmissao, "dt_nf_emissao") +
            Valor(n.pesoNf, 7, 2, "peso_nf") + Valor(n.volumeNf, 12, 4, "volume_nf") +
            Valor(n.valorNotaFiscal, 15, 2, "VALOR_NOTAFISCAL_NTF") +
-           CompletaDireita(n.numRoteiro, 10, QLatin1Char('0')) + CompletaDireita(n.metro, 10, QLatin1Char('0')) +
-           CompletaEsquerda(n.numProtocolo, 6) + CompletaDireita(SemBrancosFinais(n.cgcDest), 14, QLatin1Char('1')) +
+           CompletaDireita(n.num_roteiro, 10, QLatin1Char('0')) + CompletaDireita(n.metro, 10, QLatin1Char('0')) +
+           CompletaEsquerda(n.num_protocolo, 6) + CompletaDireita(SemBrancosFinais(n.cgc_dest), 14, QLatin1Char('1')) +
            CompletaDireita(SemBrancosFinais(n.nomeDest), 30) + CompletaDireita(SemBrancosFinais(n.cidadeDest), 30);
 }
 

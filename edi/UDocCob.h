@@ -48,15 +48,15 @@ struct TCobranca352 {
     QString descricao;  // bank name
     QString agencia;
     QString contaCorrente;
-    QString cdDeposito;
-    QString nomeCliDhl;
-    QString cdTransp;
+    QString cd_deposito;
+    QString nome_cli_dhl;
+    QString cd_transp;
     QString cnpjPagador;  // as typed
     QString banco;
     QString codEmpBanco;
     QString tpFrete;
-    QString mdlFrete;
-    QString tpFreteUrb;
+    QString mdl_frete;
+    QString tp_freteurb;
     korv::db::Currency vlrBloqueio;
     QDate inicioFechamento;
     QDate fimFechamento;
@@ -82,7 +82,7 @@ struct TConhecimento353 {
     korv::db::Currency totNfKorv;
     korv::db::Currency entregaKorv;
     korv::db::Currency emergenciaKorv;
-    QString fieldPisConfis;
+    QString FIELD_PIS_CONFIS;
 };
 QString GeraDOCCOB353(const TConhecimento353& c, const TConfigDOCCOB& config);
 
@@ -93,10 +93,10 @@ struct TNotaFiscal354 {
     double pesoNf = 0;
     double volumeNf = 0;
     korv::db::Currency valorNotaFiscal;
-    QString numRoteiro;
+    QString num_roteiro;
     QString metro;
-    qint32 numProtocolo = 0;
-    QString cgcDest;
+    qint32 num_protocolo = 0;
+    QString cgc_dest;
     QString nomeDest;
     QString cidadeDest;
 };

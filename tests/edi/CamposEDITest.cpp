@@ -118,15 +118,15 @@ TEST(CamposEDI, DhlInvoiceFileByteForByte)
     fatura.descricao = S("Banco do Brasil   ");
     fatura.agencia = S("1234-5");
     fatura.contaCorrente = S("12345-6");
-    fatura.cdDeposito = S("SP1  ");
-    fatura.nomeCliDhl = S("DHL EXPRESS");
-    fatura.cdTransp = S("KV");
+    fatura.cd_deposito = S("SP1  ");
+    fatura.nome_cli_dhl = S("DHL EXPRESS");
+    fatura.cd_transp = S("KV");
     fatura.cnpjPagador = S("99888777000166");
     fatura.banco = S("001");
     fatura.codEmpBanco = S("12345678901234567890");
     fatura.tpFrete = S("C");
-    fatura.mdlFrete = S("A");
-    fatura.tpFreteUrb = S("N");
+    fatura.mdl_frete = S("A");
+    fatura.tp_freteurb = S("N");
     fatura.vlrBloqueio = Currency::fromWhole(0);
     fatura.inicioFechamento = QDate(2026, 11, 1);
     fatura.fimFechamento = QDate(2026, 11, 30);
@@ -149,7 +149,7 @@ TEST(CamposEDI, DhlInvoiceFileByteForByte)
     ctrc.totNfKorv = Currency::fromWhole(10000);
     ctrc.entregaKorv = Currency::fromRaw(100000);
     ctrc.emergenciaKorv = Currency::fromRaw(5000);
-    ctrc.fieldPisConfis = QString(176, QLatin1Char('p'));
+    ctrc.FIELD_PIS_CONFIS = QString(176, QLatin1Char('p'));
 
     TNotaFiscal354 nf;
     nf.numNf = 98765;
@@ -157,10 +157,10 @@ TEST(CamposEDI, DhlInvoiceFileByteForByte)
     nf.pesoNf = 60.5;
     nf.volumeNf = 1.5;
     nf.valorNotaFiscal = Currency::fromWhole(10000);
-    nf.numRoteiro = S("77");
+    nf.num_roteiro = S("77");
     nf.metro = S("");
-    nf.numProtocolo = 321;
-    nf.cgcDest = S("12345678901");
+    nf.num_protocolo = 321;
+    nf.cgc_dest = S("12345678901");
     nf.nomeDest = S("José Antônio");
     nf.cidadeDest = S("Uberlândia");
 
