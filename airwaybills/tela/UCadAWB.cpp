@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"

@@ -260,8 +260,9 @@ TEST_F(DocumentoAWBTest, AutorizacaoDeConfrete)
         EXPECT_EQ(valorTexto(QStringLiteral("select coalesce(max(usua_autoriza_emi), '-') from dbo.awb_nds where sig_awb = '%1'")
                                  .arg(numero)),
                   caso.autoriza ? QStringLiteral("SUPERVISOR") : QStringLiteral("-"));
-        if (caso.autoriza)
+        if (caso.autoriza) {
             EXPECT_EQ(awb->AutorizacaoConfrete.usuario, QStringLiteral("SUPERVISOR")) << "pre-fills the next one";
+        }
     }
 }
 
@@ -456,8 +457,9 @@ TEST_F(DocumentoAWBTest, TarifaInformadaEInterruptoresDoCalculo)
         EXPECT_EQ(awb->Campo("CALC_TX_TER_DESTINO"), QLatin1String(caso.marcaDestino));
         EXPECT_EQ(awb->Qry_Awb->fieldByName(QStringLiteral("ALIQUOTA_ICMS")).asCurrency(),
                   *Currency::fromSqlText((*caso.aliquota ? QString::fromLatin1(caso.aliquota) : seed).toUtf8().constData()));
-        if (QLatin1String(caso.calcTarifa) == QLatin1String("N"))
+        if (QLatin1String(caso.calcTarifa) == QLatin1String("N")) {
             EXPECT_EQ(awb->Qry_Awb->fieldByName(QStringLiteral("TOTAL_AWB")).asCurrency(), Currency::fromWhole(300));
+        }
         awb->Cancelar();
     }
 }

@@ -461,8 +461,9 @@ TEST_F(FaturaTest, ArquivoDeBoletoIgualAoLeiauteESegundaImpressaoSoTrazASuaFatur
     const QByteArray esperado = fixture.readAll();
     EXPECT_EQ(arquivo, esperado);
     for (const QByteArray& linha : arquivo.split('\n'))
-        if (!linha.isEmpty())
+        if (!linha.isEmpty()) {
             EXPECT_EQ(linha.size(), 241) << linha.toStdString();
+        }
 
     // The program's path: a folder that cannot be written sends the file to the local copy, and
     // the second invoice's file holds that invoice alone.
