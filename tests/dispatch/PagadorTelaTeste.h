@@ -2,6 +2,7 @@
 
 // The payer dialog of a new dispatch note answered as a clerk: the sender pays and the tax ids
 // are typed into the dialog's party edits, each left as the clerk moves on.
+#include <QRadioButton>
 #include <QString>
 
 #include "dispatch/telas/UCadNotaDespachoPagador.h"

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
