@@ -256,7 +256,8 @@ TEST(LeitorNotfis, FiltersAndTheCubageOfARefusedNf)
                              Nota("00012345"),  // reads 0012345: not 12345
                              Linha({{1, "314"}, {56, "0009"}}), Nota("00000002"),
                              Linha({{1, "314"}, {56, "0001"}})};
-    const TGrupoNotfis& g = PrimeiroGrupo(Le(linhas, {}, opcoes));
+    const TArquivoNotfis filtrado = Le(linhas, {}, opcoes);
+    const TGrupoNotfis& g = PrimeiroGrupo(filtrado);
     ASSERT_EQ(g.notas.size(), 1u);
     EXPECT_EQ(g.notas[0].campo[NF::Numero], S("0000002"));
     ASSERT_EQ(g.cubagens.size(), 1u);
