@@ -87,7 +87,10 @@ struct GravacaoND {
     // The lifecycle's questions to the database of other subsystems (empty: nothing to say):
     // whether a homologated ND may change, and the notices of a note opened for change (its
     // CT-e to be cancelled automatically and others). They only read: Cancelar does not undo
-    // anything, so what a change does to other documents belongs to its save.
+    // anything, so what a change does to other documents belongs to its save. Left empty by the
+    // program until the transport documents exist: nothing yet cancels a CT-e automatically, so
+    // there is neither a refusal nor a notice to give.
     std::function<QString(TNotaDespacho&)> ndHomologada;
+    // Left empty by the program for the same reason as ndHomologada.
     std::function<QStringList(TNotaDespacho&)> mensagensAlteracao;
 };
