@@ -9,6 +9,7 @@
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaClienteGeralCidadeLocalizacao.h"
 #include "geography/UCadPrazoEntregaClienteGeralPorCidade.h"
+#include "geography/UCadPrazoEntregaDiaSemana.h"
 #include "geography/UCadPrazoEntregaGeral.h"
 #include "geography/UCadPrazoEntregaGeralSiglaAereaLocalizacao.h"
 #include "geography/UCadPrazoEntregaServico.h"
@@ -37,6 +38,7 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadPrazoEntregaClienteGeralCidadeLocalizacao>(
         QStringLiteral("TFCadPrazoEntregaClienteGeralCidadeLocalizacao"));
     FormRegistry::add<TFCadPrazoEntregaServico>(QStringLiteral("TFCadPrazoEntregaServico"));
+    FormRegistry::add<TFCadPrazoEntregaDiaSemana>(QStringLiteral("TFCadPrazoEntregaDiaSemana"));
     FormRegistry::add<TFCadPrazoEntregaToleranciaModal>(QStringLiteral("TFCadPrazoEntregaToleranciaModal"));
     FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));
     FormRegistry::add<TFRecalculoPrazoEntrega>(QStringLiteral("TFRecalculoPrazoEntrega"));

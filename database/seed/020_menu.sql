@@ -225,6 +225,7 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Tabela', 'Prazos', 'Prazo de Entrega Servicos', 'S', 7),
   ('OPERACIONAL', 'Tabela', 'Prazos', 'Prazo de Entrega Geral Por Cidade', 'S', 8),
   ('OPERACIONAL', 'Tabela', 'Prazos', 'Prazo de Entrega Geral Cidade Localização', 'S', 9),
+  ('OPERACIONAL', 'Tabela', 'Prazos', 'Prazo de Entrega p/ Dia da Semana', 'S', 10),
   ('OPERACIONAL', 'Cadastro', 'Clientes', 'Cadastro de Clientes', 'S', 1),
   ('OPERACIONAL', 'Cadastro', 'Grupos', 'Grupo de Cliente', 'S', 1),
   ('OPERACIONAL', 'Cadastro', 'Grupos', 'Grupo de Empresa', 'S', 2),

@@ -17,6 +17,7 @@
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaClienteGeralCidadeLocalizacao.h"
 #include "geography/UCadPrazoEntregaClienteGeralPorCidade.h"
+#include "geography/UCadPrazoEntregaDiaSemana.h"
 #include "geography/UCadPrazoEntregaGeral.h"
 #include "geography/UCadPrazoEntregaGeralSiglaAereaLocalizacao.h"
 #include "geography/UCadPrazoEntregaServico.h"
@@ -540,6 +541,121 @@ TEST_F(PrazosTelasTest, CityLocalityKeepsItsClassAndOneClientList)
     ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
     EXPECT_EQ(clientes->Qry->recordCount(), 1) << "the same list for another city";
     EXPECT_EQ(clientes->Qry->fieldByName("CODIGO_CNPJ_CPF").asString(), kJose);
+}
+
+}  // namespace
+
+namespace {
+
+// A weekday rule typed through the widgets: the client by its lookup, Saturday, an airport-code
+// segment with an interior origin. Saved, it is found again with its weekday and segment shown;
+// changed to no segment, every segment column is emptied whatever the boxes still show.
+TEST_F(PrazosTelasTest, WeekdayRuleKeepsItsDayAndSegment)
+{
+    adminExecute("delete from dbo.prazo_entrega_dia_semana");
+    direitosBotoes(QStringLiteral("Prazo de Entrega p/ Dia da Semana"));
+    RecarregaDireitosSessao(&main());
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 6);
+    auto* tela = qobject_cast<TFCadPrazoEntregaDiaSemana*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    click(tela->Incluir);
+    escolheNaComplexa(1, kCampineira);
+    click(tela->SB_PesqCnpjCpf);
+    geotest::user::pressKey(tela->cbDiaSemana, Qt::Key_End);
+    digita(tela->Edit("HR_COLETA_REALIZADA"), "10:00");
+    digita(tela->Edit("QT_DIAS_LIMITE"), "2");
+    digita(tela->Edit("HR_LIMITE"), "18:00");
+    geotest::user::pressKey(tela->cbTipoTrecho, Qt::Key_End);
+    EXPECT_TRUE(tela->gbTrecho[2]->isVisibleTo(tela));
+    escolhe("TFPesqSimplesCidade", "CAMPINAS");
+    click(tela->sbCidadeOrigem3);
+    EXPECT_EQ(tela->edtCidadeOrigem3->text(), "CAMPINAS");
+    EXPECT_EQ(tela->edtUfOrigem3->text(), "SP");
+    escolhe("TFPesqSimplesCidade", "RIO DE JANEIRO", true);
+    click(tela->sbCidadeDestino3);
+    EXPECT_TRUE(tela->edtCidadeDestino3->text().isEmpty());
+    EXPECT_EQ(tela->CidadeDestinoTrecho, 0) << "a cancelled city picker leaves no city";
+
+    geotest::user::pressKey(tela->cbTipoTrecho, Qt::Key_Up);
+    EXPECT_FALSE(tela->gbTrecho[2]->isVisibleTo(tela));
+    digita(tela->edtSigOrigem2, "vcp");
+    digita(tela->edtSigDestino2, "GIG");
+    click(tela->rbLocOrigem2->button(1));
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    const auto regra = [this] {
+        return valor("select dia_semana || '|' || tp_trecho || '|' || coalesce(sig_origem, '-') || '|' || "
+                     "coalesce(sig_destino, '-') || '|' || coalesce(localizacao_origem, '-') || "
+                     "coalesce(localizacao_destino, '-') || '|' || coalesce(cod_cidade_origem::text, '-') || '|' || "
+                     "qt_dias_limite || '|' || hr_limite from dbo.prazo_entrega_dia_semana")
+            .toString();
+    };
+    EXPECT_EQ(regra(), "7|2|VCP|GIG|IC|-|2|18:00");
+
+    click(tela->Incluir);
+    click(tela->Cancelar);
+    EXPECT_EQ(tela->cbTipoTrecho->currentIndex(), 0) << "no rule shown";
+    escolheNaComplexa(1, kCampineira);
+    click(tela->Pesquisar);
+    EXPECT_EQ(tela->cbDiaSemana->currentText(), QString::fromUtf8("Sábado - 7"));
+    EXPECT_EQ(tela->cbTipoTrecho->currentIndex(), 2);
+    EXPECT_EQ(tela->edtSigOrigem2->text(), "VCP");
+    EXPECT_TRUE(tela->rbLocOrigem2->button(1)->isChecked());
+    EXPECT_TRUE(tela->rbLocDestino2->button(0)->isChecked());
+
+    click(tela->Alterar);
+    geotest::user::pressKey(tela->cbTipoTrecho, Qt::Key_Home);
+    click(tela->Gravar);
+    ASSERT_TRUE(hook.unanswered().empty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(regra(), "7||-|-|--|-|2|18:00");
+}
+
+// The weekday sheet resolves the segment's cities by name and state: an unknown one refuses the
+// whole sheet naming its row; imported twice, the rules are changed rather than added.
+TEST_F(PrazosTelasTest, WeekdayImportResolvesCitiesAndRefusesAnUnknownOne)
+{
+    adminExecute("delete from dbo.prazo_entrega_dia_semana");
+    direitosBotoes(QStringLiteral("Prazo de Entrega p/ Dia da Semana"));
+    RecarregaDireitosSessao(&main());
+    QTemporaryDir pasta;
+    const auto planilha = [&pasta](const QString& cidade) {
+        QFile origem(qEnvironmentVariable("KORVELTA_SOURCE_DIR") + "/tests/geo/dados/prazo_dia_semana.csv");
+        EXPECT_TRUE(origem.open(QIODevice::ReadOnly));
+        const QString caminho = pasta.filePath("dias.csv");
+        QFile destino(caminho);
+        destino.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        destino.write(QString::fromUtf8(origem.readAll()).replace("{CIDADE}", cidade).toUtf8());
+        return caminho;
+    };
+    auto& hub = abre<TFCadPrazoEntregaGeral>("TFCadPrazoEntregaGeral");
+    escolheOpcao(hub, 6);
+    auto* tela = qobject_cast<TFCadPrazoEntregaDiaSemana*>(hub.TelaAtual());
+    ASSERT_NE(tela, nullptr);
+    const auto importa = [&](const QString& arquivo) {
+        hook.answerMessageContaining("Obter modelo", QMessageBox::No);
+        hook.answerNextFileName(arquivo);
+        click(tela->Importar);
+    };
+    const auto regras = [this] {
+        return valor("select string_agg(r.dia_semana || ':' || r.tp_trecho || ':' || coalesce(o.descricao, '-') || "
+                     "'>' || coalesce(d.descricao, '-') || ':' || r.dias_corridos, ',' order by r.dia_semana) "
+                     "from dbo.prazo_entrega_dia_semana r left join dbo.cidade o on o.codigo = r.cod_cidade_origem "
+                     "left join dbo.cidade d on d.codigo = r.cod_cidade_destino")
+            .toString();
+    };
+    click(tela->Incluir);
+    importa(planilha("CIDADE INEXISTENTE"));
+    ASSERT_FALSE(hook.messages().isEmpty());
+    EXPECT_EQ(hook.messages().last(),
+              QStringLiteral("Linha 3 da planilha: cidade \"CIDADE INEXISTENTE\"/\"SP\" não cadastrada."));
+    EXPECT_TRUE(regras().isEmpty()) << "nothing of the sheet is kept";
+
+    importa(planilha("CAMPINAS"));
+    EXPECT_EQ(hook.messages().last(), "Importação Concluída.");
+    EXPECT_EQ(regras(), "2::->-:false,6:3:CAMPINAS>RIO DE JANEIRO:true");
+    importa(planilha("CAMPINAS"));
+    EXPECT_EQ(valor("select count(*) from dbo.prazo_entrega_dia_semana").toInt(), 2) << "changed, not added";
 }
 
 }  // namespace
