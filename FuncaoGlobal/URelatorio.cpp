@@ -39,7 +39,7 @@ QString saidaDaProcedure(const QString& procedure, const char* saida, int grupo,
 std::optional<QDateTime> emissaoHouseAntigo(int grupo, int nd)
 {
     const QVariant ultima = ConsultaValor(QStringLiteral("select max(data_notafiscal) from dbo.nota_despacho_notafiscal "
-                                                         "where cod_grupoempresa = :grupo and numero_nd = :nd and status <> 'C'"),
+                                                         "where cod_grupoempresa = :grupo and numero_nd = :nd"),
                                           {grupo, nd});
     if (ultima.isNull() || ultima.toDateTime().date() >= QDate(2012, 12, 1))
         return std::nullopt;

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the road (TFRelCtrc) and air house (TFRelHouse) screens share: the first page's fields,
+// the tax preview, the CT-e box, the tool bar, the message hooks of their engine and the CT-e
+// retrieval.
+
+#include <QWidget>
+
+#include "documents/UDocumentoFiscal.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QGroupBox;
+
+class TTelaDocumentoFiscal : public QWidget {
+    Q_OBJECT
+public:
+    QTabWidget* PC_Paginas;
+    QLineEdit *Edt_Empresa, *Edt_Numero_ND, *Edt_Documento, *edtGrupoDoc;
+    QComboBox* EdtSerieDoc;
+    QToolButton* SB_PesqGrupoEmpresa;
+    QLineEdit *EdtAliqICMS, *EdtBaseICMS, *EdtCalcICMS, *EdtVlICMS, *EdtCFOP, *EdtComFiscal;
+    QLineEdit *EdtAliqISS, *EdtVlISS, *EdtDecreto;
+    QLineEdit *edtChaveAcessoCTe, *edtStatusCTe;
+    QToolButton* btnCancelaCTe;
+    QCheckBox *ckDacte, *ckVisualizar;
+    QPushButton *Imprimir, *Alterar, *Sair;
+    QGroupBox* GB_Manifesto;
+
+    int Copias = 1;         // DACTE copies: one on the interactive screens
+    bool ImprimeDANFEs = false;
+
+protected:
+    // `documento`: caption of the number field ("No. CTRC", "House").
+    TTelaDocumentoFiscal(QWidget* parent, const QString& documento, bool aereo);
+    GanchosDocumentoFiscal ganchos();
+    void mostraPrevia(const PreviaFiscal& previa, const QString& chave, const QString& status);
+    void HabilitaAliquotaICMS(bool permitido);
+    void mostraSeries(const SeriesDocumento& series, int grupoDoc);
+    void ImprimeCTe(bool quieto);
+    void btnCancelaCTeClick();
+    void SB_PesqGrupoEmpresaClick();
+    void Edt_EmpresaExit();
+
+    bool m_aereo;
+};
