@@ -11,6 +11,7 @@ begin
   perform dbo.prepara_importacao_prazo();
   perform dbo.prepara_nf_consiste_nd();
   perform dbo.prepara_sessao_faturamento();
+  perform dbo.prepara_faixa_documentos(false); perform dbo.prepara_faixa_documentos(true);
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

@@ -6,28 +6,55 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 
-SeriesDocumento CarregaSeriesDocumento(korv::db::Connection& conexao, int grupoDoc, bool aereo)
+namespace {
+
+// The issuing group `doc` with the series its documents use and its own CTA series and road
+// report model.
+QString consultaSeries(bool aereo, const QString& doc)
+{
+    return QStringLiteral("select g.codigo, coalesce((select string_agg(s.serie_doc_fiscal, '|' order by s.serie_doc_fiscal) "
+                          "from (select distinct serie_doc_fiscal from dbo.%1 where cod_grupoempresa_doc = g.codigo) s), ''), "
+                          "coalesce(g.serie_cta, ''), btrim(coalesce(g.modelo_ctrc, '')) from dbo.grupoempresa g where g.codigo = %2")
+        .arg(aereo ? QStringLiteral("house_seq") : QStringLiteral("ctrc_seq"), doc);
+}
+
+SeriesDocumento leSeries(korv::db::Dataset& q, int& grupoDoc)
 {
     SeriesDocumento s;
-    korv::db::Dataset q(&conexao, aereo ? QStringLiteral("select serie_doc_fiscal from dbo.house_seq where cod_grupoempresa_doc = :grp "
-                                                         "group by serie_doc_fiscal order by serie_doc_fiscal")
-                                        : QStringLiteral("select serie_doc_fiscal from dbo.ctrc_seq where cod_grupoempresa_doc = :grp "
-                                                         "group by serie_doc_fiscal order by serie_doc_fiscal"));
-    q.setParamValues({grupoDoc});
-    q.open();
-    for (; !q.eof(); q.next())
-        s.series << q.field(0).asString();
-    korv::db::Dataset g(&conexao, QStringLiteral("select coalesce(serie_cta, ''), btrim(coalesce(modelo_ctrc, '')) "
-                                                 "from dbo.grupoempresa where codigo = :grp"));
-    g.setParamValues({grupoDoc});
-    g.open();
-    if (!g.eof()) {
-        s.selecionada = g.field(0).asString();
-        s.modelo = g.field(1).asString();
-    }
+    if (q.eof())
+        return s;
+    grupoDoc = q.field(0).asInteger();
+    s.series = q.field(1).asString().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    s.selecionada = q.field(2).asString();
+    s.modelo = q.field(3).asString();
     if (!s.series.contains(s.selecionada))
         s.series << s.selecionada;
     return s;
+}
+
+}  // namespace
+
+SeriesDocumento CarregaSeriesDocumento(korv::db::Connection& conexao, int grupoDoc, bool aereo)
+{
+    korv::db::Dataset q(&conexao, consultaSeries(aereo, QStringLiteral(":grp")));
+    q.setParamValues({grupoDoc});
+    q.open();
+    int lido = grupoDoc;
+    SeriesDocumento s = leSeries(q, lido);
+    if (q.eof() && s.series.isEmpty())
+        s.series << QString();
+    return s;
+}
+
+SeriesDocumento CarregaSeriesEmissor(korv::db::Connection& conexao, const QString& sessao, int grupo, int nd,
+                                     int grupoLogado, bool aereo, int& grupoDoc)
+{
+    korv::db::Dataset q(&conexao, consultaSeries(aereo, QStringLiteral(
+                                                            "coalesce((select e.grupo from dbo.stored_define_grupo_cte(:s, :g, :n) e), :logado)")));
+    q.setParamValues({sessao, grupo, nd, grupoLogado});
+    q.open();
+    grupoDoc = grupoLogado;
+    return leSeries(q, grupoDoc);
 }
 
 int GrupoEmissorCTe(korv::db::Connection& conexao, const QString& sessao, int grupo, int nd, int grupoLogado)
@@ -70,4 +97,13 @@ bool NumeroInteiro(const QString& texto)
 {
     static const QRegularExpression forma(QStringLiteral("^-?[0-9]{1,9}$"));
     return forma.match(texto).hasMatch();
+}
+
+double AliquotaInformada(bool editavel, const QString& digitada)
+{
+    if (!editavel)
+        return -1;
+    bool ok = false;
+    const double aliquota = QString(digitada).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? aliquota : -1;
 }

@@ -22,12 +22,12 @@ struct GanchosDocumentoFiscal {
     std::function<bool(const QString& texto, TipoMensagemFiscal tipo)> mensagem;
     // The parties' fiscal check of an ND (shows its own failure).
     std::function<bool(int grupo, int nd)> validaFiscal;
-    // Prints the converted document (report, printer text or DACTE, as the screen chooses).
-    std::function<void()> imprime;
+    // Prints the ND's converted document (report, printer text or DACTE, as the screen chooses).
+    std::function<void(int grupo, int nd)> imprime;
     // Queues the ND's CT-e and opens its history page.
     std::function<void(int grupo, int nd)> enfileiraCTe;
     // Fetches and prints or shows the ND's DACTE; `quieto` hides refusals.
-    std::function<void(bool quieto)> imprimeCTe;
+    std::function<void(int grupo, int nd, bool quieto)> imprimeCTe;
     // The fiscal-change notice of an undone conversion.
     std::function<void(int grupo, int nd)> enviaControle;
     // The web session id the database procedures take.
@@ -49,6 +49,11 @@ struct SeriesDocumento {
 // CTA series, which is selected.
 SeriesDocumento CarregaSeriesDocumento(korv::db::Connection& conexao, int grupoDoc, bool aereo);
 
+// The company group that issues the ND's CT-e (`grupoLogado` when none) with its series, in one
+// request.
+SeriesDocumento CarregaSeriesEmissor(korv::db::Connection& conexao, const QString& sessao, int grupo, int nd,
+                                     int grupoLogado, bool aereo, int& grupoDoc);
+
 // The company group that issues the ND's CT-e; `grupoLogado` when none.
 int GrupoEmissorCTe(korv::db::Connection& conexao, const QString& sessao, int grupo, int nd, int grupoLogado);
 
@@ -60,6 +65,9 @@ bool CTeEmOrdem(korv::db::Connection& conexao, int grupo, int nd, bool aereo);
 
 // A value in the preview's "0.00" form.
 QString FormataPrevia(const QString& valorSql);
+
+// The ICMS rate sent to the database: -1 unless the clerk may type it and typed a number.
+double AliquotaInformada(bool editavel, const QString& digitada);
 
 // Whether the text is a whole number (blanks around refused).
 bool NumeroInteiro(const QString& texto);

@@ -38,11 +38,7 @@ void TEmissaoCTRC::DefineGrupoDoc(int grupo)
 
 double TEmissaoCTRC::AliquotaInformada() const
 {
-    if (!aliquotaEditavel)
-        return -1;
-    bool ok = false;
-    const double aliquota = QString(aliquotaDigitada).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? aliquota : -1;
+    return ::AliquotaInformada(aliquotaEditavel, aliquotaDigitada);
 }
 
 void TEmissaoCTRC::limpaPrevia()
@@ -55,8 +51,11 @@ void TEmissaoCTRC::limpaPrevia()
 bool TEmissaoCTRC::ChecaND()
 {
     limpaPrevia();
-    DefineGrupoDoc(grupoLogado);
-    if (grupo.trimmed().isEmpty() || nd.trimmed().isEmpty())
+    m_faturada.reset();
+    const bool preenchidos = !grupo.trimmed().isEmpty() && !nd.trimmed().isEmpty();
+    if (!preenchidos || !NumeroInteiro(grupo) || !NumeroInteiro(nd))
+        DefineGrupoDoc(grupoLogado);  // with a valid ND the issuing group replaces it below
+    if (!preenchidos)
         return false;
     if (!NumeroInteiro(grupo)) {
         mensagem(QStringLiteral("Número da Empresa inválido. Verifique se o número não contém espaço ou letra."),
@@ -74,7 +73,7 @@ bool TEmissaoCTRC::ChecaND()
     const int g = grupo.toInt();
     const int n = nd.toInt();
     const QString sessao = m_ganchos.sessaoWeb ? m_ganchos.sessaoWeb() : QString();
-    DefineGrupoDoc(GrupoEmissorCTe(m_conexao, sessao, g, n, grupoLogado));
+    series = CarregaSeriesEmissor(m_conexao, sessao, g, n, grupoLogado, false, grupoDoc);
     korv::db::Dataset q(&m_conexao, QStringLiteral("select * from dbo.stored_converte_ctrc('N', :g, :n, 0, null, :serie, :doc, -1)"));
     q.setParamValues({g, n, series.selecionada, grupoDoc});
     try {
@@ -83,6 +82,7 @@ bool TEmissaoCTRC::ChecaND()
         mensagem(erro.message(), TipoMensagemFiscal::Aviso);
         return false;
     }
+    m_faturada = !campoCTRC(q, "RETORNA_FATURA").isEmpty();
     chaveCTe = campoCTRC(q, "RET_CD_CTE");
     statusCTe = campoCTRC(q, "RET_CM_AUTORIZACAO");
     if (campoCTRC(q, "RETORNA") == QStringLiteral("NÃO")) {
@@ -183,6 +183,16 @@ bool TEmissaoCTRC::ChecaNumero()
     return true;
 }
 
+// The invoice the ND check read in this same action answers as the invoiced check would.
+bool TEmissaoCTRC::faturada()
+{
+    if (m_faturada)
+        return *m_faturada;
+    return m_conexao.queryValue(QStringLiteral("select retorna from dbo.stored_house_ctrc_fatura(:n, :g)"),
+                                {nd.toInt(), grupo.toInt()})
+               .toString() == QLatin1String("N");
+}
+
 bool TEmissaoCTRC::isentoFatura() const
 {
     return setor.startsWith(QLatin1Char('F'), Qt::CaseInsensitive) ||
@@ -202,7 +212,7 @@ void TEmissaoCTRC::Imprimir()
         opcoes.semImpressao = false;
     if (NumeroInteiro(grupo) && NumeroInteiro(nd) && CTeEmOrdem(m_conexao, grupo.toInt(), nd.toInt(), false)) {
         if (m_ganchos.imprimeCTe)
-            m_ganchos.imprimeCTe(true);
+            m_ganchos.imprimeCTe(grupo.toInt(), nd.toInt(), true);
         return;
     }
     if (grupo.trimmed().isEmpty() || nd.trimmed().isEmpty())
@@ -218,12 +228,10 @@ void TEmissaoCTRC::Imprimir()
         mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), TipoMensagemFiscal::Erro);
         return;
     }
-    if (!isentoFatura() &&
-        m_conexao.queryValue(QStringLiteral("select retorna from dbo.stored_house_ctrc_fatura(:n, :g)"),
-                             {nd.toInt(), grupo.toInt()}).toString() == QLatin1String("N")) {
+    if (!isentoFatura() && faturada()) {
         mensagem(QStringLiteral("Nota de despacho já faturada. Encaminhe para o faturamento."), TipoMensagemFiscal::Informacao);
         if (convertido && pergunta(QStringLiteral("Deseja Reimprimir o CTRC ?")) && m_ganchos.imprime)
-            m_ganchos.imprime();
+            m_ganchos.imprime(grupo.toInt(), nd.toInt());
         foco = Campo::ND;
         return;
     }
@@ -231,7 +239,7 @@ void TEmissaoCTRC::Imprimir()
     const bool vazioOuZero = n.isEmpty() || n == QLatin1String("0");
     const auto reimprime = [this] {
         if (m_ganchos.imprime && !opcoes.semImpressao)
-            m_ganchos.imprime();
+            m_ganchos.imprime(grupo.toInt(), nd.toInt());
     };
     QString aConverter = n;
     if (!vazioOuZero && convertido) {
@@ -268,7 +276,7 @@ void TEmissaoCTRC::Imprimir()
     } else {
         if ((opcoes.numero != 0 || pergunta(QStringLiteral("Deseja Imprimir o Ctrc  ?"))) && m_ganchos.imprime &&
             !opcoes.semImpressao)
-            m_ganchos.imprime();
+            m_ganchos.imprime(grupo.toInt(), nd.toInt());
         numero = opcoes.eletronico ? QString() : QString::number(aConverter.toInt() + 1);
     }
     nd.clear();

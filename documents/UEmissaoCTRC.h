@@ -6,6 +6,7 @@
 // ImprimeCtrcND) share it; questions and prints go through the screen's hooks.
 
 #include <QString>
+#include <optional>
 
 #include "documents/UDocumentoFiscal.h"
 
@@ -59,6 +60,9 @@ private:
     bool converte(const QString& numero);
     void limpaPrevia();
     bool isentoFatura() const;
+    bool faturada();
+
+    std::optional<bool> m_faturada;  // read by the last ND check
 
     korv::db::Connection& m_conexao;
     GanchosDocumentoFiscal m_ganchos;

@@ -38,11 +38,7 @@ void TEmissaoHouse::DefineGrupoDoc(int grupo)
 
 double TEmissaoHouse::AliquotaInformada() const
 {
-    if (!aliquotaEditavel)
-        return -1;
-    bool ok = false;
-    const double aliquota = QString(aliquotaDigitada).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? aliquota : -1;
+    return ::AliquotaInformada(aliquotaEditavel, aliquotaDigitada);
 }
 
 void TEmissaoHouse::imprimeCTA(const QDateTime& emissao)
@@ -52,7 +48,7 @@ void TEmissaoHouse::imprimeCTA(const QDateTime& emissao)
         return;
     if (opcoes.eletronico) {
         if (m_ganchos.imprimeCTe)
-            m_ganchos.imprimeCTe(false);
+            m_ganchos.imprimeCTe(grupo.toInt(), nd.toInt(), false);
         return;
     }
     if (imprimeHouse)
@@ -75,7 +71,7 @@ void TEmissaoHouse::previaFiscal()
     const int g = grupo.toInt();
     const int n = nd.toInt();
     const QString sessao = m_ganchos.sessaoWeb ? m_ganchos.sessaoWeb() : QString();
-    DefineGrupoDoc(GrupoEmissorCTe(m_conexao, sessao, g, n, grupoLogado));
+    series = CarregaSeriesEmissor(m_conexao, sessao, g, n, grupoLogado, true, grupoDoc);
     korv::db::Dataset p(&m_conexao, QStringLiteral("select * from dbo.stored_status_nota_despacho_house_preview(:g, :n, :aliq)"));
     p.setParamValues({g, n, AliquotaInformada()});
     p.open();
@@ -261,7 +257,7 @@ void TEmissaoHouse::Imprimir()
         return;
     if (NumeroInteiro(grupo) && NumeroInteiro(nd) && CTeEmOrdem(m_conexao, grupo.toInt(), nd.toInt(), true)) {
         if (m_ganchos.imprimeCTe)
-            m_ganchos.imprimeCTe(true);
+            m_ganchos.imprimeCTe(grupo.toInt(), nd.toInt(), true);
         return;
     }
     if (executaChecaND)

@@ -48,14 +48,7 @@ TFRelCtrc::TFRelCtrc(QWidget* parent) : TTelaDocumentoFiscal(parent, QStringLite
     suframa->addWidget(Edt_Manifesto);
 
     GanchosDocumentoFiscal g = ganchos();
-    g.imprime = [this] { imprimeDocumento(false); };
-    g.enfileiraCTe = [](int grupo, int nd) {
-        QueryPtr nota = ExecutaSql(QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho "
-                                                  "where cod_grupoempresa = :g and numero_nd = :n"),
-                                   {grupo, nd});
-        EnfileiraCTe(QStringLiteral("01"), *nota);
-    };
-    g.enviaControle = [](int grupo, int nd) { EnviaControleDoctosFiscais(QString::number(grupo), QString::number(nd)); };
+    g.imprime = [this](int grupo, int nd) { imprimeDocumento(false, grupo, nd); };
     m_emissao = std::make_unique<TEmissaoCTRC>(*FDMDataBase->ADODatabase, g);
     m_emissao->grupoLogado = GrupoEmpresaLogado;
     m_emissao->usuario = UsuarioLogadoCurto;
@@ -63,9 +56,8 @@ TFRelCtrc::TFRelCtrc(QWidget* parent) : TTelaDocumentoFiscal(parent, QStringLite
     m_emissao->isentosFatura = LeIni(QStringLiteral("IMPRESSO"), QStringLiteral("ISENTOS_FATURA_CTRC")).split(
         QLatin1Char(','), Qt::SkipEmptyParts);
     Edt_Empresa->setText(QString::number(GrupoEmpresaLogado));
-    m_emissao->DefineGrupoDoc(GrupoEmpresaLogado);
-    mostraSeries(m_emissao->series, GrupoEmpresaLogado);
-    ckDacte->setEnabled(PermiteEmitirCTe(*FDMDataBase->ADODatabase, GrupoEmpresaLogado, UsuarioLogadoCurto, false));
+    CarregaSeriesCTRC(GrupoEmpresaLogado);
+    ckDacte->setEnabled(PermiteEmitirCTeRodoviario());
 
     AoSair(Edt_Numero_ND, this, [this] { Edt_Numero_NDExit(); });
     AoSair(Edt_Documento, this, [this] { Edt_CtrcExit(); });
@@ -158,20 +150,18 @@ void TFRelCtrc::ImprimirClick()
 
 void TFRelCtrc::ReimprimeCTRC()
 {
-    imprimeDocumento(true);
+    imprimeDocumento(true, Edt_Empresa->text().trimmed().toInt(), Edt_Numero_ND->text().trimmed().toInt());
 }
 
-void TFRelCtrc::imprimeDocumento(bool reimpressao)
+void TFRelCtrc::imprimeDocumento(bool reimpressao, int grupo, int nd)
 {
     QApplication::processEvents();
-    const int grupo = Edt_Empresa->text().trimmed().toInt();
-    const int nd = Edt_Numero_ND->text().trimmed().toInt();
     const QString modelo = m_emissao->series.modelo;
     if (m_emissao->opcoes.semImpressao)
         return;
     if (!modelo.isEmpty()) {
         if (ckDacte->isChecked()) {
-            ImprimeCTe(false);
+            ImprimeCTe(false, grupo, nd);
             return;
         }
         const QString arquivo = modelo.left(modelo.size() - 3) + QStringLiteral("rpt");
@@ -201,7 +191,7 @@ void TFRelCtrc::imprimeDocumento(bool reimpressao)
     const QString porta = !reimpressao && ckDacte->isChecked() ? CaminhoPastaSistema(QStringLiteral("Ctr.txt")) : QString();
     CriaImpressaoND(this, *registro, *cubagem, *notas, QStringLiteral("C"), porta, false, true, false, false);
     if (ckDacte->isChecked())
-        ImprimeCTe(false);
+        ImprimeCTe(false, grupo, nd);
 }
 
 void TFRelCtrc::RG_SuframaClick()
@@ -210,4 +200,20 @@ void TFRelCtrc::RG_SuframaClick()
     if (sim)
         Edt_Manifesto->setText(ConsultaValor(QStringLiteral("select manifesto from dbo.stored_seq_manifesto_suframa()")).toString());
     Edt_Manifesto->setEnabled(sim);
+}
+
+void TFRelCtrc::ImprimeCTeCTRC(bool quieto)
+{
+    ImprimeCTe(quieto);
+}
+
+bool TFRelCtrc::PermiteEmitirCTeRodoviario()
+{
+    return PermiteEmitirCTe(*FDMDataBase->ADODatabase, GrupoEmpresaLogado, UsuarioLogadoCurto, false);
+}
+
+void TFRelCtrc::CarregaSeriesCTRC(int grupo)
+{
+    m_emissao->DefineGrupoDoc(grupo);
+    mostraSeries(m_emissao->series, grupo);
 }

@@ -32,10 +32,14 @@ public:
     void RG_SuframaClick();
     TEmissaoCTRC& Emissao() { return *m_emissao; }
 
+    void ImprimeCTeCTRC(bool quieto);
+
 private:
+    bool PermiteEmitirCTeRodoviario();
+    void CarregaSeriesCTRC(int grupo);
     void paraEngine();
     void daEngine();
-    void imprimeDocumento(bool reimpressao);
+    void imprimeDocumento(bool reimpressao, int grupo, int nd);
 
     std::unique_ptr<TEmissaoCTRC> m_emissao;
     bool m_primeiroRelatorio = true;

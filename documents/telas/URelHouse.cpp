@@ -23,24 +23,16 @@ TFRelHouse::TFRelHouse(QWidget* parent) : TTelaDocumentoFiscal(parent, QStringLi
     setWindowTitle(QStringLiteral("Impressão de CTA"));
     GB_Manifesto->setEnabled(false);
     GanchosDocumentoFiscal g = ganchos();
-    g.enfileiraCTe = [](int grupo, int nd) {
-        QueryPtr nota = ExecutaSql(QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho "
-                                                  "where cod_grupoempresa = :g and numero_nd = :n"),
-                                   {grupo, nd});
-        EnfileiraCTe(QStringLiteral("02"), *nota);
-    };
-    g.enviaControle = [](int grupo, int nd) { EnviaControleDoctosFiscais(QString::number(grupo), QString::number(nd)); };
     m_emissao = std::make_unique<TEmissaoHouse>(*FDMDataBase->ADODatabase, g);
     m_emissao->imprimeHouse = [this](const QString& house, const QDateTime& emissao) {
-        ImprimeHouse(house.toInt(), Edt_Empresa->text().trimmed().toInt(), Edt_Numero_ND->text().trimmed().toInt(),
+        ImprimeHouse(house.toInt(), m_emissao->grupo.toInt(), m_emissao->nd.toInt(),
                      DialogoImpressora, QStringLiteral("STORED_TRAZ_CUBAGEM_HOUSE"),
                      QStringLiteral("STORED_Traz_NoTaFiscal_House"), emissao);
     };
     m_emissao->grupoLogado = GrupoEmpresaLogado;
     m_emissao->setor = SetorUsuario;
-    m_emissao->DefineGrupoDoc(GrupoEmpresaLogado);
-    mostraSeries(m_emissao->series, GrupoEmpresaLogado);
-    ckDacte->setEnabled(PermiteEmitirCTe(*FDMDataBase->ADODatabase, GrupoEmpresaLogado, UsuarioLogadoCurto, true));
+    CarregaSeriesCTA(GrupoEmpresaLogado);
+    ckDacte->setEnabled(PermiteEmitirCTeAereo());
 
     AoSair(Edt_Numero_ND, this, [this] { Edt_Numero_NDExit(); });
     AoSair(Edt_Documento, this, [this] { Edt_HouseExit(); });
@@ -133,4 +125,20 @@ void TFRelHouse::ImprimirClick()
     paraEngine();
     m_emissao->Imprimir();
     daEngine();
+}
+
+void TFRelHouse::ImprimeCTeCTA(bool quieto)
+{
+    ImprimeCTe(quieto);
+}
+
+bool TFRelHouse::PermiteEmitirCTeAereo()
+{
+    return PermiteEmitirCTe(*FDMDataBase->ADODatabase, GrupoEmpresaLogado, UsuarioLogadoCurto, true);
+}
+
+void TFRelHouse::CarregaSeriesCTA(int grupo)
+{
+    m_emissao->DefineGrupoDoc(grupo);
+    mostraSeries(m_emissao->series, grupo);
 }

@@ -27,7 +27,11 @@ public:
     void ImprimirClick();
     TEmissaoHouse& Emissao() { return *m_emissao; }
 
+    void ImprimeCTeCTA(bool quieto);
+
 private:
+    bool PermiteEmitirCTeAereo();
+    void CarregaSeriesCTA(int grupo);
     void paraEngine();
     void daEngine();
 

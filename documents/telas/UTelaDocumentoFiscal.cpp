@@ -12,12 +12,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UEnviaControleDoctosFiscais.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
+#include "documents/telas/UCadCTRC.h"
+#include "documents/telas/UCadHouse.h"
 #include "documents/telas/URetiradaCTe.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DialogHost.h"
+#include <QScopeGuard>
+#include <memory>
 #include "forms/UFuncoesTela.h"
 
 namespace {
@@ -133,6 +141,33 @@ TTelaDocumentoFiscal::TTelaDocumentoFiscal(QWidget* parent, const QString& docum
     grade->addWidget(ckVisualizar, 6, 1);
     PC_Paginas->addTab(pagina, QStringLiteral("Impressão"));
 
+    auto* alterar = new QWidget(PC_Paginas);
+    auto* ga = new QGridLayout(alterar);
+    Edt_GrpAlterar = edit(alterar, QStringLiteral("Edt_GrpAlterar"));
+    Sb = new QToolButton(alterar);
+    Sb->setObjectName(QStringLiteral("Sb"));
+    Sb->setText(QStringLiteral("..."));
+    Ed_Inicio = edit(alterar, aereo ? QStringLiteral("Ed_CtaInicio") : QStringLiteral("Ed_CtrInicio"));
+    Ed_Final = edit(alterar, aereo ? QStringLiteral("Ed_CtaFinal") : QStringLiteral("Ed_CtrFinal"));
+    LabelFiltrando = new QLabel(aereo ? QStringLiteral("Filtrado CTA Aguarde.") : QStringLiteral("Filtrado CTR Aguarde."), alterar);
+    LabelFiltrando->setObjectName(aereo ? QStringLiteral("Label20") : QStringLiteral("Label16"));
+    LabelFiltrando->hide();
+    ga->addWidget(new QLabel(QStringLiteral("Empresa"), alterar), 0, 0);
+    ga->addWidget(Edt_GrpAlterar, 0, 1);
+    ga->addWidget(Sb, 0, 2);
+    ga->addWidget(new QLabel(aereo ? QStringLiteral("CTA Inicial") : QStringLiteral("CTR Inicial"), alterar), 1, 0);
+    ga->addWidget(Ed_Inicio, 1, 1);
+    ga->addWidget(new QLabel(aereo ? QStringLiteral("CTA Final") : QStringLiteral("CTR Final"), alterar), 2, 0);
+    ga->addWidget(Ed_Final, 2, 1);
+    ga->addWidget(LabelFiltrando, 3, 0, 1, 3);
+    if (aereo)
+        ga->addWidget(
+            new QLabel(QStringLiteral("Para Alterar a data de Emissão Informe a Empresa e CTA Inicio e Final após  Clique no Botão Alterar."),
+                       alterar),
+            4, 0, 1, 3);
+    ga->setRowStretch(5, 1);
+    PC_Paginas->addTab(alterar, aereo ? QStringLiteral("Alterar CTAs") : QStringLiteral("Alterar CTRs"));
+
     auto* barra = new QHBoxLayout;
     barra->addWidget(Imprimir);
     barra->addWidget(Alterar);
@@ -144,6 +179,11 @@ TTelaDocumentoFiscal::TTelaDocumentoFiscal(QWidget* parent, const QString& docum
     AoClicar(btnCancelaCTe, this, [this] { btnCancelaCTeClick(); });
     AoClicar(SB_PesqGrupoEmpresa, this, [this] { SB_PesqGrupoEmpresaClick(); });
     AoSair(Edt_Empresa, this, [this] { Edt_EmpresaExit(); });
+    AoClicar(Sb, this, [this] { SB_PesqGrupoEmpresaClick(); });
+    AoClicar(Alterar, this, [this] { AlterarClick(); });
+    AoSair(Ed_Inicio, this, [this] { Ed_InicioExit(); });
+    AoSair(Ed_Final, this, [this] { Ed_FinalExit(); });
+    connect(PC_Paginas, &QTabWidget::currentChanged, this, [this](int pagina) { PaginaChange(pagina); });
     HabilitaAliquotaICMS(false);
 }
 
@@ -154,8 +194,15 @@ GanchosDocumentoFiscal TTelaDocumentoFiscal::ganchos()
         return MensagemSistema(this, texto, icone(tipo)) == IDYES;
     };
     g.validaFiscal = [](int grupo, int nd) { return ValidaFiscalND(grupo, nd, true); };
-    g.imprimeCTe = [this](bool quieto) { ImprimeCTe(quieto); };
+    g.imprimeCTe = [this](int grupo, int nd, bool quieto) { ImprimeCTe(quieto, grupo, nd); };
     g.sessaoWeb = [] { return SessaoWebUsuario(); };
+    g.enfileiraCTe = [this](int grupo, int nd) {
+        QueryPtr nota = ExecutaSql(QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho "
+                                                  "where cod_grupoempresa = :g and numero_nd = :n"),
+                                   {grupo, nd});
+        EnfileiraCTe(m_aereo ? QStringLiteral("02") : QStringLiteral("01"), *nota);
+    };
+    g.enviaControle = [](int grupo, int nd) { EnviaControleDoctosFiscais(QString::number(grupo), QString::number(nd)); };
     return g;
 }
 
@@ -189,11 +236,11 @@ void TTelaDocumentoFiscal::mostraSeries(const SeriesDocumento& series, int grupo
     EdtSerieDoc->setCurrentText(series.selecionada);
 }
 
-void TTelaDocumentoFiscal::ImprimeCTe(bool quieto)
+void TTelaDocumentoFiscal::ImprimeCTe(bool quieto, int grupo, int nd)
 {
     PedidoCTe p;
-    p.grupo = Edt_Empresa->text().trimmed().toInt();
-    p.nd = Edt_Numero_ND->text().trimmed().toInt();
+    p.grupo = grupo ? grupo : Edt_Empresa->text().trimmed().toInt();
+    p.nd = nd ? nd : Edt_Numero_ND->text().trimmed().toInt();
     p.aereo = m_aereo;
     p.quieto = quieto;
     p.eletronico = ckDacte->isChecked();
@@ -214,6 +261,11 @@ void TTelaDocumentoFiscal::SB_PesqGrupoEmpresaClick()
     const QString grupo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa"));
     if (grupo.isEmpty())
         return;
+    if (PC_Paginas->currentIndex() == 1) {
+        Edt_GrpAlterar->setText(grupo);
+        Ed_Inicio->setFocus();
+        return;
+    }
     Edt_Empresa->setText(grupo);
     Edt_Numero_ND->setFocus();
 }
@@ -230,4 +282,79 @@ void TTelaDocumentoFiscal::Edt_EmpresaExit()
         MensagemSistema(this, QStringLiteral("Grupo de Empresa não Existe."), MB_ICONWARNING);
         Edt_Empresa->clear();
     }
+}
+
+void TTelaDocumentoFiscal::Ed_InicioExit()
+{
+    if (!Ed_Inicio->text().trimmed().isEmpty() && Ed_Final->text().trimmed().isEmpty())
+        Ed_Final->setText(Ed_Inicio->text().trimmed());
+    Alterar->setEnabled(!Ed_Inicio->text().trimmed().isEmpty() && !Edt_GrpAlterar->text().trimmed().isEmpty());
+}
+
+void TTelaDocumentoFiscal::Ed_FinalExit()
+{
+    const QString final = Ed_Final->text().trimmed();
+    if (final.isEmpty() || Ed_Inicio->text().trimmed().isEmpty() || final.toLongLong() >= Ed_Inicio->text().trimmed().toLongLong())
+        return;
+    MensagemSistema(this, m_aereo ? QStringLiteral("Numero do CTA final esta menor que o CTA inicial.")
+                                  : QStringLiteral("Numero do CTR final esta menor que o CTR inicial."),
+                    MB_ICONWARNING);
+    if (!m_aereo)
+        Ed_Final->setFocus();
+}
+
+void TTelaDocumentoFiscal::PaginaChange(int pagina)
+{
+    if (pagina == 0) {
+        Edt_GrpAlterar->clear();
+        Ed_Inicio->clear();
+        Ed_Final->clear();
+    }
+    Alterar->setEnabled(pagina == 1 && !m_aereo);
+}
+
+void TTelaDocumentoFiscal::AlterarClick()
+{
+    if (PC_Paginas->currentIndex() != 1)
+        return;
+    bool okGrupo = false, okInicio = false, okFinal = false;
+    FaixaDocumentos faixa;
+    faixa.aereo = m_aereo;
+    faixa.grupo = Edt_GrpAlterar->text().trimmed().toInt(&okGrupo);
+    faixa.inicio = Ed_Inicio->text().trimmed().toInt(&okInicio);
+    faixa.fim = Ed_Final->text().trimmed().toInt(&okFinal);
+    if (Edt_GrpAlterar->text().trimmed().isEmpty() || Ed_Inicio->text().trimmed().isEmpty() ||
+        Ed_Final->text().trimmed().isEmpty())
+        return;
+    if (!okGrupo || !okInicio || !okFinal) {
+        MensagemSistema(this, QStringLiteral("Informe números válidos de empresa e documentos."), MB_ICONWARNING);
+        return;
+    }
+    faixa.grupoDoc = edtGrupoDoc->text().trimmed().toInt();
+    faixa.serie = EdtSerieDoc->currentText();
+    LabelFiltrando->show();
+    auto esconde = qScopeGuard([this] { LabelFiltrando->hide(); });
+    QString recusa;
+    const std::optional<int> linhas = SelecionaFaixaDocumentos(*FDMDataBase->ADODatabase, faixa, recusa);
+    if (!linhas) {
+        MensagemSistema(this, recusa, MB_ICONWARNING);
+        return;
+    }
+    std::unique_ptr<TCadFaixaDocumentos> dialogo;
+    if (m_aereo)
+        dialogo = std::make_unique<TFCadHouse>(this);
+    else
+        dialogo = std::make_unique<TFCadCTRC>(this);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!dialogo->AbreTabela()) {
+        MensagemSistema(this, m_aereo ? QStringLiteral("Documento(s) não Localizado(s)!")
+                                      : QStringLiteral("CTRs não foi localizado verifique se o número informado esta correto \r"
+                                                       "ou CTRs pertence a outro grupo de empresa."),
+                        MB_ICONWARNING);
+        dialogo->close();
+        return;
+    }
+    LabelFiltrando->hide();
+    korv::ui::DialogHost::exec(*dialogo);
+    dialogo->close();
 }

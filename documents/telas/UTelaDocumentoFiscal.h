@@ -31,6 +31,10 @@ public:
     QCheckBox *ckDacte, *ckVisualizar;
     QPushButton *Imprimir, *Alterar, *Sair;
     QGroupBox* GB_Manifesto;
+    // Second page: the issue-date change of a range.
+    QLineEdit *Edt_GrpAlterar, *Ed_Inicio, *Ed_Final;
+    QToolButton* Sb;
+    QLabel* LabelFiltrando;
 
     int Copias = 1;         // DACTE copies: one on the interactive screens
     bool ImprimeDANFEs = false;
@@ -42,10 +46,15 @@ protected:
     void mostraPrevia(const PreviaFiscal& previa, const QString& chave, const QString& status);
     void HabilitaAliquotaICMS(bool permitido);
     void mostraSeries(const SeriesDocumento& series, int grupoDoc);
-    void ImprimeCTe(bool quieto);
+    // The DACTE of the ND given (the fields when 0).
+    void ImprimeCTe(bool quieto, int grupo = 0, int nd = 0);
     void btnCancelaCTeClick();
     void SB_PesqGrupoEmpresaClick();
     void Edt_EmpresaExit();
+    void AlterarClick();
+    void Ed_InicioExit();
+    void Ed_FinalExit();
+    void PaginaChange(int pagina);
 
     bool m_aereo;
 };

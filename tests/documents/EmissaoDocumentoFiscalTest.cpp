@@ -27,7 +27,7 @@ protected:
             mensagens << texto;
             return respostas.value(texto, false);
         };
-        g.imprime = [this] { ++impressoes; };
+        g.imprime = [this](int, int) { ++impressoes; };
         g.enviaControle = [this](int grupo, int nd) { avisos << QStringLiteral("%1-%2").arg(grupo).arg(nd); };
         g.enfileiraCTe = [this](int, int) { ++enfileirados; };
         return g;

@@ -601,3 +601,90 @@ begin
   end if;
 end;
 $$;
+
+-- The session table of a range dialog, empty: tmpctrc for road documents, tmphouse (with the
+-- status) for air houses.
+create function dbo.prepara_faixa_documentos(aereo boolean)
+returns void
+language plpgsql volatile as $$
+begin
+  if aereo then
+    execute 'drop table if exists pg_temp.tmphouse';
+    execute 'create temp table tmphouse (empresa integer, grupoempresa_doc integer, house varchar(20), serie varchar(3), '
+            'nd integer, datadeemissao timestamp, sel varchar(1), status char(1))';
+  else
+    execute 'drop table if exists pg_temp.tmpctrc';
+    execute 'create temp table tmpctrc (empresa integer, grupoempresa_doc integer, ctrc integer, serie varchar(3), '
+            'nd integer, datadeemissao timestamp, sel varchar(1))';
+  end if;
+end;
+$$;
+
+-- Fills the session table of a range dialog with the issued documents of company group `grp`,
+-- series `serie` and issuing group `grupo_doc` numbered `inicio` to `fim`: road documents in
+-- tmpctrc (cancelled ones left out), air houses in tmphouse (cancelled ones with their status);
+-- every row unmarked ("N"). A range of more than 100,001 numbers is refused. Answers the rows.
+create function dbo.seleciona_faixa_documentos(aereo boolean, grp integer, grupo_doc integer, serie varchar(3),
+                                               inicio integer, fim integer)
+returns integer
+language plpgsql volatile as $$
+declare
+  linhas integer;
+begin
+  if fim::bigint - inicio::bigint > 100000 then
+    raise exception 'Faixa muito grande: informe no máximo 100.001 números.';
+  end if;
+  perform dbo.prepara_faixa_documentos(aereo);
+  if aereo then
+    insert into pg_temp.tmphouse
+    select s.cod_grupoempresa, s.cod_grupoempresa_doc, s.cod_house::varchar, s.serie_doc_fiscal, s.numero_nd, s.data_hora,
+           'N', s.status
+      from dbo.house_seq s
+     where s.cod_grupoempresa = grp and s.cod_grupoempresa_doc = grupo_doc
+       and s.serie_doc_fiscal = coalesce(btrim(serie), '') and s.cod_house between inicio and fim;
+  else
+    insert into pg_temp.tmpctrc
+    select s.cod_grupoempresa, s.cod_grupoempresa_doc, s.cod_ctrc, s.serie_doc_fiscal, s.numero_nd, s.data_hora, 'N'
+      from dbo.ctrc_seq s
+     where s.cod_grupoempresa = grp and s.cod_grupoempresa_doc = grupo_doc
+       and s.serie_doc_fiscal = coalesce(btrim(serie), '') and s.cod_ctrc between inicio and fim and s.status <> 'C';
+  end if;
+  get diagnostics linhas = row_count;
+  return linhas;
+end;
+$$;
+
+-- The rows of a range dialog applied in one call: `linhas` is a JSON array of objects (empresa,
+-- grupo_doc, numero, serie, nd, tipo, data_hora), each run through dbo.stored_iae_house (aereo)
+-- or dbo.stored_iae_ctrc on its own, so that a refused row leaves the others applied. Answers per
+-- row (its position from 0) the procedure's answer, or the error that refused it.
+create function dbo.stored_iae_documentos_lote(aereo boolean, linhas jsonb)
+returns table (indice integer, retorno varchar(3), erro varchar)
+language plpgsql volatile as $$
+declare
+  l record;
+begin
+  for l in select (e.ordem - 1)::integer as ordem, e.valor from jsonb_array_elements(linhas) with ordinality e(valor, ordem)
+  loop
+    indice := l.ordem;
+    erro := null;
+    retorno := null;
+    begin
+      if aereo then
+        select r.retorno into retorno
+          from dbo.stored_iae_house(l.valor->>'tipo', (l.valor->>'empresa')::integer, (l.valor->>'nd')::integer,
+                                    (l.valor->>'grupo_doc')::integer, (l.valor->>'numero')::integer, l.valor->>'serie',
+                                    l.valor->>'data_hora', '') r;
+      else
+        select r.retorno into retorno
+          from dbo.stored_iae_ctrc(l.valor->>'tipo', (l.valor->>'empresa')::integer, (l.valor->>'nd')::integer,
+                                   (l.valor->>'grupo_doc')::integer, (l.valor->>'numero')::integer, l.valor->>'serie',
+                                   l.valor->>'data_hora', '') r;
+      end if;
+    exception when others then
+      erro := sqlerrm;
+    end;
+    return next;
+  end loop;
+end;
+$$;

@@ -29,3 +29,18 @@ select n.cod_grupoempresa, n.numero_nd, h.cod_house as numero_house, g.sigla, h.
   join dbo.nota_despacho n on n.cod_grupoempresa = h.cod_grupoempresa and n.numero_nd = h.numero_nd
   left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
  where h.status <> 'C';
+
+-- One row per live road document (CTRC): its number, series and issue time with what its report
+-- shows of the dispatch note (parties, volumes, weight, freight, tax).
+create view dbo.view_relatorio_ctrc as
+select n.cod_grupoempresa, n.numero_nd, s.cod_ctrc, s.serie_doc_fiscal, s.data_hora, s.cod_grupoempresa_doc, g.sigla,
+       n.rem_nome, n.rem_cod_cnpj_cpf, concat_ws(' ', n.rem_endereco_log, n.rem_endereco, n.rem_endereco_nr)::varchar(60)
+         as rem_endereco, n.rem_bairro, n.rem_cidade, n.rem_estado,
+       n.dest_nome, n.dest_cod_cnpj_cpf, concat_ws(' ', n.dest_endereco_log, n.dest_endereco, n.dest_endereco_nr)::varchar(60)
+         as dest_endereco, n.dest_bairro, n.dest_cidade, n.dest_estado,
+       n.quant_tot_volume, coalesce(n.quant_tot_pesotaxado, n.quant_tot_pesoreal) as peso, n.valor_tot_nota_fiscal,
+       n.valor_tot_frete_nd, n.cif_fob, n.ext_cod_fiscal, n.ext_aliq_icms, n.ext_base_calculo, n.ext_valor_icms
+  from dbo.ctrc_seq s
+  join dbo.nota_despacho n on n.cod_grupoempresa = s.cod_grupoempresa and n.numero_nd = s.numero_nd
+  left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
+ where s.status <> 'C';
