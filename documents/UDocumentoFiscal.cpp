@@ -12,10 +12,10 @@ namespace {
 // report model.
 QString consultaSeries(bool aereo, const QString& doc)
 {
-    return QStringLiteral("select g.codigo, coalesce((select string_agg(s.serie_doc_fiscal, '|' order by s.serie_doc_fiscal) "
-                          "from (select distinct serie_doc_fiscal from dbo.%1 where cod_grupoempresa_doc = g.codigo) s), ''), "
+    return QStringLiteral("select g.codigo, coalesce((select string_agg(s.serie_doc_fiscal, '|') "
+                          "from dbo.series_documento(g.codigo, %1) s), ''), "
                           "coalesce(g.serie_cta, ''), btrim(coalesce(g.modelo_ctrc, '')) from dbo.grupoempresa g where g.codigo = %2")
-        .arg(aereo ? QStringLiteral("house_seq") : QStringLiteral("ctrc_seq"), doc);
+        .arg(aereo ? QStringLiteral("true") : QStringLiteral("false"), doc);
 }
 
 SeriesDocumento leSeries(korv::db::Dataset& q, int& grupoDoc)

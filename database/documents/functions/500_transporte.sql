@@ -2,6 +2,29 @@
 -- the numbering, the tax preview, the undo and the issue-date change, and what the CT-e print asks
 -- of the database.
 
+-- The series the issuing group's documents use (`aereo`: air houses, else road documents), each
+-- once, in order; read by skipping through the (group, series) index, so that a group with
+-- millions of documents answers at once.
+create function dbo.series_documento(grupo_doc integer, aereo boolean)
+returns table (serie_doc_fiscal varchar(3))
+language sql stable as $$
+  with recursive r as (
+    select (select min(c.serie_doc_fiscal) from dbo.ctrc_seq c where not $2 and c.cod_grupoempresa_doc = $1) as serie
+    union all
+    select (select min(c.serie_doc_fiscal) from dbo.ctrc_seq c
+             where c.cod_grupoempresa_doc = $1 and c.serie_doc_fiscal > r.serie)
+      from r where r.serie is not null and not $2
+  ), h as (
+    select (select min(c.serie_doc_fiscal) from dbo.house_seq c where $2 and c.cod_grupoempresa_doc = $1) as serie
+    union all
+    select (select min(c.serie_doc_fiscal) from dbo.house_seq c
+             where c.cod_grupoempresa_doc = $1 and c.serie_doc_fiscal > h.serie)
+      from h where h.serie is not null and $2
+  )
+  select x.serie::varchar(3) from (select serie from r union all select serie from h) x
+   where x.serie is not null order by 1
+$$;
+
 -- The invoice of an ND, whether it is a live one and whether its client aggregates tax
 -- (`aereo`: the client's rule for air documents).
 create function dbo.fatura_documento_nd(grp integer, nd integer, aereo boolean,
@@ -19,8 +42,8 @@ $$;
 -- The CT-e key and last authority text of an ND ('' when it has none).
 create function dbo.cte_documento_nd(grp integer, nd integer, out cd_cte varchar(44), out cm_autorizacao varchar(255))
 language sql stable as $$
-  select coalesce((select i.cd_cte from dbo.getcteinfbynd($1, $2) i), '')::varchar(44),
-         coalesce((select i.cm_autorizacao from dbo.getcteinfbynd($1, $2) i), '')::varchar(255)
+  select coalesce(i.cd_cte, '')::varchar(44), coalesce(i.cm_autorizacao, '')::varchar(255)
+    from (select 1) um left join dbo.getcteinfbynd($1, $2) i on true
 $$;
 
 -- The tax figures of converting an ND: ICMS rate and base reduction of the state pair for the
@@ -655,32 +678,48 @@ end;
 $$;
 
 -- The rows of a range dialog applied in one call: `linhas` is a JSON array of objects (empresa,
--- grupo_doc, numero, serie, nd, tipo, data_hora), each run through dbo.stored_iae_house (aereo)
--- or dbo.stored_iae_ctrc on its own, so that a refused row leaves the others applied. Answers per
--- row (its position from 0) the procedure's answer, or the error that refused it.
+-- grupo_doc, numero, serie, nd, tipo, data_hora). Road documents are changed in one statement:
+-- rows of type "A" get their issue time (answer "SIM"), any other row changes nothing ("NÃO").
+-- Air houses run one by one through dbo.stored_iae_house, so that a refused row leaves the others
+-- applied. Answers per row (its position from 0) the answer, or the error that refused it.
 create function dbo.stored_iae_documentos_lote(aereo boolean, linhas jsonb)
 returns table (indice integer, retorno varchar(3), erro varchar)
 language plpgsql volatile as $$
 declare
   l record;
+  quem varchar := dbo.getusuariosessao();
 begin
+  if not aereo then
+    return query
+    with entrada as (
+      select (e.ordem - 1)::integer as i, e.valor as v
+        from jsonb_array_elements(linhas) with ordinality e(valor, ordem)
+    ), alterados as (
+      update dbo.ctrc_seq s
+         set data_hora = to_timestamp(entrada.v->>'data_hora', 'DD/MM/YYYY HH24:MI:SS')::timestamp, usuario = quem
+        from entrada
+       where entrada.v->>'tipo' = 'A'
+         and s.cod_grupoempresa = (entrada.v->>'empresa')::integer and s.numero_nd = (entrada.v->>'nd')::integer
+         and s.cod_grupoempresa_doc = (entrada.v->>'grupo_doc')::integer
+         and s.cod_ctrc = (entrada.v->>'numero')::integer
+         and s.serie_doc_fiscal = coalesce(btrim(entrada.v->>'serie'), '') and s.status <> 'C'
+      returning entrada.i
+    )
+    select entrada.i, (case when a.i is null then 'NÃO' else 'SIM' end)::varchar(3), null::varchar
+      from entrada left join (select distinct alterados.i from alterados) a on a.i = entrada.i
+     order by entrada.i;
+    return;
+  end if;
   for l in select (e.ordem - 1)::integer as ordem, e.valor from jsonb_array_elements(linhas) with ordinality e(valor, ordem)
   loop
     indice := l.ordem;
     erro := null;
     retorno := null;
     begin
-      if aereo then
-        select r.retorno into retorno
-          from dbo.stored_iae_house(l.valor->>'tipo', (l.valor->>'empresa')::integer, (l.valor->>'nd')::integer,
-                                    (l.valor->>'grupo_doc')::integer, (l.valor->>'numero')::integer, l.valor->>'serie',
-                                    l.valor->>'data_hora', '') r;
-      else
-        select r.retorno into retorno
-          from dbo.stored_iae_ctrc(l.valor->>'tipo', (l.valor->>'empresa')::integer, (l.valor->>'nd')::integer,
-                                   (l.valor->>'grupo_doc')::integer, (l.valor->>'numero')::integer, l.valor->>'serie',
-                                   l.valor->>'data_hora', '') r;
-      end if;
+      select r.retorno into retorno
+        from dbo.stored_iae_house(l.valor->>'tipo', (l.valor->>'empresa')::integer, (l.valor->>'nd')::integer,
+                                  (l.valor->>'grupo_doc')::integer, (l.valor->>'numero')::integer, l.valor->>'serie',
+                                  l.valor->>'data_hora', '') r;
     exception when others then
       erro := sqlerrm;
     end;

@@ -20,6 +20,8 @@ create unique index ctrc_seq_nd_ativo on dbo.ctrc_seq (cod_grupoempresa, numero_
 create unique index ctrc_seq_numero_ativo on dbo.ctrc_seq (cod_grupoempresa_doc, serie_doc_fiscal, cod_ctrc)
   where status <> 'C';
 create index ctrc_seq_faixa on dbo.ctrc_seq (cod_grupoempresa, serie_doc_fiscal, cod_ctrc);
+-- The series an issuing group uses, read by skipping through this index.
+create index ctrc_seq_series on dbo.ctrc_seq (cod_grupoempresa_doc, serie_doc_fiscal);
 comment on table dbo.ctrc_seq is 'Conhecimentos Rodoviários (CTRC) emitidos';
 
 create table dbo.house_seq (
@@ -40,6 +42,7 @@ create unique index house_seq_nd_ativo on dbo.house_seq (cod_grupoempresa, numer
 create unique index house_seq_numero_ativo on dbo.house_seq (cod_grupoempresa_doc, serie_doc_fiscal, cod_house)
   where status <> 'C';
 create index house_seq_faixa on dbo.house_seq (cod_grupoempresa, serie_doc_fiscal, cod_house);
+create index house_seq_series on dbo.house_seq (cod_grupoempresa_doc, serie_doc_fiscal);
 comment on table dbo.house_seq is 'Conhecimentos Aéreos (House) emitidos';
 
 -- The last Suframa manifest number given (one row).
