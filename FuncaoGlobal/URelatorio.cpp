@@ -45,10 +45,10 @@ std::optional<QDateTime> emissaoHouseAntigo(int grupo, int nd)
         return std::nullopt;
     const QDateTime emissao(QDate(2012, 11, 30), QTime(23, 20));
     ExecutaSql(QStringLiteral("update dbo.house_seq set data_hora = :data "
-                              "where cod_grupoempresa = :grupo and numero_nd = :nd and data_hora is null"),
+                              "where cod_grupoempresa = :grupo and numero_nd = :nd and data_hora is null and status <> 'C'"),
                {emissao, grupo, nd}, EXECUTA_COMANDO);
     const QVariant guardada = ConsultaValor(QStringLiteral("select data_hora from dbo.house_seq "
-                                                           "where cod_grupoempresa = :grupo and numero_nd = :nd"),
+                                                           "where cod_grupoempresa = :grupo and numero_nd = :nd and status <> 'C'"),
                                             {grupo, nd});
     return guardada.isNull() ? emissao : guardada.toDateTime();
 }

@@ -12,6 +12,7 @@ begin
   perform dbo.prepara_importacao_prazo_dia_semana();
   perform dbo.prepara_nf_consiste_nd();
   perform dbo.prepara_sessao_faturamento();
+  perform dbo.prepara_faixa_documentos(false); perform dbo.prepara_faixa_documentos(true);
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

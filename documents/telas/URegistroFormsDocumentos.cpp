@@ -4,7 +4,10 @@
 #include "documents/telas/UDocumentosFiscaisND.h"
 #include "documents/telas/UImpressaoCadNotaDespacho.h"
 #include "documents/telas/UImpressaoND.h"
+#include "documents/telas/URelCtrc.h"
+#include "documents/telas/URelHouse.h"
 #include "documents/telas/URelListagem_NF_Cubagem.h"
+#include "documents/telas/URelPreviewFiscal.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsDocumentos()
@@ -14,4 +17,7 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFRelListagem_NF_Cubagem>();
     korv::ui::FormRegistry::add<TImpressaoCadNotaDespacho>();
     korv::ui::FormRegistry::add<TDocumentosFiscaisND>();
+    korv::ui::FormRegistry::add<TFRelCtrc>();
+    korv::ui::FormRegistry::add<TFRelHouse>();
+    korv::ui::FormRegistry::add<TFRelPreviewFiscal>();
 }

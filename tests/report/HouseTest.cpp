@@ -48,7 +48,7 @@ protected:
                       "select 1, %1, g, case when g = 53 then 'FIM' else '1234' end, '%2' from generate_series(1, 53) g;"
                       "insert into dbo.nota_despacho_cubagem (cod_grupoempresa, numero_nd, sequencia_cubagem, qtde_volume, "
                       "  comprimento, altura, largura) values (1, %1, 1, 2, 40, 30, 20);"
-                      "insert into dbo.house_seq (cod_grupoempresa, numero_nd, numero_house, cfop) values (1, %1, 101, '6353');")
+                      "insert into dbo.house_seq (cod_grupoempresa, numero_nd, cod_grupoempresa_doc, cod_house, serie_doc_fiscal, cfop) values (1, %1, 1, 101, '%1', '6353');")
                       .arg(numero)
                       .arg(QLatin1String(dataNota), QLatin1String(cifFob)));
     }
