@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
+#include "payables/tela/UTelasPagar.h"
 #include "payables/tela/UConexaoComissao.h"
 #include "platform/db/DbError.h"
 
@@ -25,24 +26,9 @@ using korv::ui::DBEdit;
 
 namespace {
 
-const QString kNivel2 = QStringLiteral("PAGOP");
-const QString kNivel3 = QStringLiteral("Comissão");
-const QString kNivel4 = QStringLiteral("Movimento de Comissão");
-const QString kMascaraData = QStringLiteral("!99/99/0000;1;_");
-
-int iconeMensagem(int icone)
-{
-    switch (icone) {
-    case ComissaoErro:
-        return MB_ICONERROR;
-    case ComissaoAviso:
-        return MB_ICONWARNING;
-    case ComissaoInformacao:
-        return MB_ICONINFORMATION;
-    default:
-        return 0;
-    }
-}
+const QString kComissaoNivel2 = QStringLiteral("PAGOP");
+const QString kComissaoNivel3 = QStringLiteral("Comissão");
+const QString kComissaoNivel4 = QStringLiteral("Movimento de Comissão");
 
 QLabel* rotuloVazio(QWidget* pai, const QString& nome)
 {
@@ -59,14 +45,6 @@ QToolButton* botaoPesquisa(QWidget* pai, const QString& nome, const QString& dic
     botao->setText(QStringLiteral("..."));
     botao->setToolTip(dica);
     return botao;
-}
-
-QWidget* abaVazia(const QString& nome)
-{
-    auto* aba = new QWidget;
-    aba->setObjectName(nome);
-    aba->setLayout(new QVBoxLayout);
-    return aba;
 }
 
 }  // namespace
@@ -134,19 +112,19 @@ void TFCadMovimentoComissao::montaTela()
 
     pgPrincipal = new QTabWidget(this);
     pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
-    TabGerar = abaVazia(QStringLiteral("TabGerar"));
+    TabGerar = AbaVaziaPagar(QStringLiteral("TabGerar"));
     pgGerar = new QTabWidget(TabGerar);
     pgGerar->setObjectName(QStringLiteral("pgGerar"));
     TabLancamento = montaLancamento();
-    TabExtratoGerar = abaVazia(QStringLiteral("TabExtratoGerar"));
+    TabExtratoGerar = AbaVaziaPagar(QStringLiteral("TabExtratoGerar"));
     pgGerar->addTab(TabLancamento, QStringLiteral("Lançamento"));
     pgGerar->addTab(TabExtratoGerar, QStringLiteral("Extrato"));
     TabGerar->layout()->addWidget(pgGerar);
-    TabConsulta = abaVazia(QStringLiteral("TabConsulta"));
-    TabExtrato = abaVazia(QStringLiteral("TabExtrato"));
-    TabPagas = abaVazia(QStringLiteral("TabPagas"));
-    TabTotal = abaVazia(QStringLiteral("TabTotal"));
-    TabHistorico = abaVazia(QStringLiteral("TabHistorico"));
+    TabConsulta = AbaVaziaPagar(QStringLiteral("TabConsulta"));
+    TabExtrato = AbaVaziaPagar(QStringLiteral("TabExtrato"));
+    TabPagas = AbaVaziaPagar(QStringLiteral("TabPagas"));
+    TabTotal = AbaVaziaPagar(QStringLiteral("TabTotal"));
+    TabHistorico = AbaVaziaPagar(QStringLiteral("TabHistorico"));
     pgPrincipal->addTab(TabGerar, QStringLiteral("Gerar"));
     pgPrincipal->addTab(TabConsulta, QStringLiteral("Consulta"));
     pgPrincipal->addTab(TabExtrato, QStringLiteral("Extrato"));
@@ -191,7 +169,7 @@ QWidget* TFCadMovimentoComissao::montaLancamento()
     campo(DbEdt_Sigla, QStringLiteral("DbEdt_Sigla"), QStringLiteral("SIG_AGENTE"), QStringLiteral("Sigla"), 0, 0);
     DbEdt_Sigla->setReadOnlyField(true);
     auto data = [&](korv::ui::DBMaskEdit*& edit, const QString& nome, const QString& nomeCampo, const QString& legenda, int coluna) {
-        edit = new korv::ui::DBMaskEdit(kMascaraData, aba);
+        edit = new korv::ui::DBMaskEdit(MascaraDataPagar, aba);
         edit->setObjectName(nome);
         edit->bind(DS_Movimento, nomeCampo);
         grade->addWidget(CriaRotulo(aba, QStringLiteral("L_") + nome, legenda, true), 0, coluna);
@@ -321,7 +299,7 @@ QWidget* TFCadMovimentoComissao::montaLancamento()
 void TFCadMovimentoComissao::ligaModelo()
 {
     TelaComissao& tela = m_movimento->Tela;
-    tela.mensagem = [this](const QString& texto, int icone) { MensagemSistema(this, texto, MB_OK | iconeMensagem(icone)); };
+    tela.mensagem = [this](const QString& texto, int icone) { MensagemSistema(this, texto, MB_OK | IconeMensagemPagar(icone)); };
     tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     };
@@ -379,7 +357,7 @@ void TFCadMovimentoComissao::Botoes()
         const BotoesTela botoes{.sair = Sair, .cancelar = Cancelar, .gravar = Gravar, .excluir = Excluir, .alterar = Alterar,
                                 .incluir = Incluir};
         HabilitaBotoesEstado(m.Qry_Movimento, DS_Movimento, botoes);
-        HabilitaBotoesNivel4(m.Qry_Movimento, DS_Movimento, UsuarioLogadoCurto, kNivel4, kNivel3, kNivel2, botoes);
+        HabilitaBotoesNivel4(m.Qry_Movimento, DS_Movimento, UsuarioLogadoCurto, kComissaoNivel4, kComissaoNivel3, kComissaoNivel2, botoes);
         Alterar->setEnabled(Alterar->isEnabled() && m.Aberto() && !editando);
         Excluir->setEnabled(Excluir->isEnabled() && m.Aberto() && !editando);
     }
