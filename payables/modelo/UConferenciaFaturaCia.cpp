@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "payables/modelo/UParametrosRegistro.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 
@@ -141,19 +142,7 @@ ChaveFaturaCia TConferenciaFaturaCia::Gravar(const QString& analista, const QStr
     define("STATUS_ANALISE_FATURA", statusAnalise.isEmpty() ? QVariant() : QVariant(statusAnalise));
 
     StoredProc registro(m_conexao, QStringLiteral("STORED_IAE_FATURACIA"));
-    for (korv::db::Param& param : registro.parameters()) {
-        if (!param.isInput())
-            continue;
-        const korv::db::Field* campo = Qry_FaturaCia->findField(param.name.mid(1));
-        if (!campo || campo->isNull()) {
-            param.value = Variant();
-        } else if (campo->dataType() == korv::db::FieldType::String) {
-            const QString texto = campo->asString().trimmed().left(param.size > 0 ? param.size : -1);
-            param.value = texto.isEmpty() ? Variant() : Variant(texto);
-        } else {
-            param.value = campo->value();
-        }
-    }
+    PreencheRegistro(registro, *Qry_FaturaCia);
     korv::db::Params& p = registro.parameters();
     p.byName(QStringLiteral("@TIPO")).value = Acao;
     p.byName(QStringLiteral("@STATUS")).value = StatusSistema.isEmpty() ? Variant() : Variant(StatusSistema);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "payables/modelo/UParametrosRegistro.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 
@@ -33,28 +34,6 @@ const char* const kValoresExigidos[] = {"PESO_TAXADO", "VL_TX_COMISSAO", "VL_TX_
 QString dataTexto(const QDateTime& data)
 {
     return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-// A record procedure filled from the same-named fields: texts trimmed and cut to the parameter's
-// size, empty texts as null; parameters without a field are null.
-void preencheParametros(StoredProc& stored, const Dataset& linha)
-{
-    for (korv::db::Param& param : stored.parameters()) {
-        if (!param.isInput())
-            continue;
-        const QString nome = param.name.mid(param.name.startsWith(QLatin1Char('@')) ? 1 : 0);
-        const korv::db::Field* campo = linha.findField(nome);
-        if (!campo || campo->isNull()) {
-            param.value = Variant();
-        } else if (campo->dataType() == korv::db::FieldType::String) {
-            QString texto = campo->asString().trimmed();
-            if (param.size > 0)
-                texto = texto.left(param.size);
-            param.value = texto.isEmpty() ? Variant() : Variant(texto);
-        } else {
-            param.value = campo->value();
-        }
-    }
 }
 
 }  // namespace
@@ -372,7 +351,7 @@ int TMovimentoComissao::Gravar()
     PeriodoFim = dataTexto(Qry_Movimento->fieldByName(QStringLiteral("PERIODO_FINAL")).asDateTime()).left(10);
 
     StoredProc registro(m_comissao, QStringLiteral("STORED_IAE_MOVIMENTOCOMISSAO"));
-    preencheParametros(registro, *Qry_Movimento);
+    PreencheRegistro(registro, *Qry_Movimento);
     korv::db::Params& p = registro.parameters();
     p.byName(QStringLiteral("@TIPO")).value = Acao;
     p.byName(QStringLiteral("@SIG_AGENTE")).value = Qry_Agente->fieldByName(QStringLiteral("SIGLA")).asString().trimmed();
@@ -415,7 +394,7 @@ bool TMovimentoComissao::Excluir()
     limpaRotulos();
     Acao = QStringLiteral("E");
     StoredProc registro(m_comissao, QStringLiteral("STORED_IAE_MOVIMENTOCOMISSAO"));
-    preencheParametros(registro, *Qry_Movimento);
+    PreencheRegistro(registro, *Qry_Movimento);
     registro.parameters().byName(QStringLiteral("@TIPO")).value = Acao;
     registro.execute();
     Qry_Movimento->close();

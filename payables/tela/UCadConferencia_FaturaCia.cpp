@@ -98,6 +98,7 @@ QWidget* TFCadConferencia_FaturaCia::montaFatura()
     MemoTotalCobrar->setObjectName(QStringLiteral("MemoTotalCobrar"));
     MemoTotalCobrar->setReadOnly(true);
     MemoTotalCobrar->setMaximumHeight(48);
+    MemoTotalCobrar->setPlainText(QStringLiteral("Total a ser cobrado da\nCIA: "));
     barra->addWidget(MemoTotalCobrar);
     layout->addLayout(barra);
 

@@ -275,18 +275,14 @@ QWidget* TFCadMovimentoComissao::montaLancamento()
          QStringLiteral("Observação do Agente"), 500);
 
     // Rules of the boxes.
-    connect(DBEdit4, &QLineEdit::textEdited, this, [this](const QString& texto) {
-        executa([this, texto] { m_movimento->GrupoAlterado(texto); });
-    });
-    AoSair(DBEdit4, this, [this] { executa([this] { m_movimento->ConfereGrupo(); }); });
-    AoSair(DBEdit26, this, [this] { executa([this] { m_movimento->ConfereNd(); }); });
+    connect(DBEdit4, &QLineEdit::textEdited, this, [this](const QString& texto) { executa([this, texto] { DBEdit4Change(texto); }); });
+    AoSair(DBEdit4, this, [this] { executa([this] { DBEdit4Exit(); }); });
+    AoSair(DBEdit26, this, [this] { executa([this] { DBEdit26Exit(); }); });
     for (DBEdit* v : {DbEdt_Peso, DbEdt_Emergencia, DbEdt_Redespacho, DbEdt_Comissao, DbEdt_Sedex, DbEdt_Desconto, DbEdt_KmRodado,
-                      DbEdt_Hot})
-        AoSair(v, this, [this] { executa([this] { m_movimento->RecalculaTotal(); }); });
-    AoSair(DbEdt_2, this, [this] { executa([this] { m_movimento->RecalculaTotal(); }); });
-    connect(DBRGr_Tipo, &korv::ui::DBRadioGroup::itemClicked, this, [this] { executa([this] { m_movimento->Calcular(); }); });
-    connect(RbVerifica, &korv::ui::DBRadioGroup::itemClicked, this,
-            [this] { executa([this] { m_movimento->FazerVerificacao(RbVerifica->value()); }); });
+                      DbEdt_Hot, DbEdt_2})
+        AoSair(v, this, [this] { executa([this] { DbEdt_2Exit(); }); });
+    connect(DBRGr_Tipo, &korv::ui::DBRadioGroup::itemClicked, this, [this] { executa([this] { DBRGr_TipoExit(); }); });
+    connect(RbVerifica, &korv::ui::DBRadioGroup::itemClicked, this, [this] { executa([this] { RbVerificaClick(); }); });
     connect(CkBanido, &QCheckBox::toggled, this, [this](bool marcado) {
         if (!m_atualizando)
             m_movimento->Banido = marcado;
@@ -435,6 +431,38 @@ void TFCadMovimentoComissao::CorrigirClick()
 void TFCadMovimentoComissao::BtnCalculaComissaoClick()
 {
     m_movimento->Calcular();
+}
+
+void TFCadMovimentoComissao::RbVerificaClick()
+{
+    m_movimento->FazerVerificacao(RbVerifica->value());
+}
+
+// A new reference is calculated at once.
+void TFCadMovimentoComissao::DBRGr_TipoExit()
+{
+    m_movimento->Calcular();
+}
+
+void TFCadMovimentoComissao::DBEdit4Change(const QString& texto)
+{
+    m_movimento->GrupoAlterado(texto);
+}
+
+void TFCadMovimentoComissao::DBEdit4Exit()
+{
+    m_movimento->ConfereGrupo();
+}
+
+void TFCadMovimentoComissao::DBEdit26Exit()
+{
+    m_movimento->ConfereNd();
+}
+
+// Every value box recomputes the total when left.
+void TFCadMovimentoComissao::DbEdt_2Exit()
+{
+    m_movimento->RecalculaTotal();
 }
 
 void TFCadMovimentoComissao::SB_PesqGrupoEmpClick()

@@ -34,6 +34,12 @@ public:
     void CancelarClick();
     void CorrigirClick();
     void BtnCalculaComissaoClick();
+    void RbVerificaClick();
+    void DBRGr_TipoExit();
+    void DBEdit4Change(const QString& texto);
+    void DBEdit4Exit();
+    void DBEdit26Exit();
+    void DbEdt_2Exit();
     void SB_PesqGrupoEmpClick();
     void SB_PesqNdClick();
     void SairClick();

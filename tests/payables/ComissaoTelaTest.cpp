@@ -94,6 +94,12 @@ TEST_F(MovimentoComissaoTelaTest, TextoDigitadoViraMaiusculoSemAcentoEDataInvali
     user::typeText(tela->MemoObservacao, QStringLiteral("ação rápida"));
     EXPECT_EQ(tela->MemoObservacao->toPlainText(), QStringLiteral("ACAO RAPIDA"));
 
+    // A non-date in the period is a message and leaves the period empty.
+    hook.answerNextMessage(QMessageBox::Ok);
+    user::typeText(tela->MaskEdit_PeriodoDe, QStringLiteral("99999999"));
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "the typed non-date was pointed out";
+    EXPECT_TRUE(tela->Movimento().Qry_Movimento->fieldByName(QStringLiteral("PERIODO_INICIAL")).isNull());
+
     // Only the mask: the save is refused for the red fields.
     hook.answerMessageContaining(QStringLiteral("campos em Vermelho"), QMessageBox::Ok);
     user::typeText(tela->DBEdit26, QStringLiteral("5001"));
