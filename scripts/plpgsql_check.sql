@@ -8,7 +8,7 @@ select p.oid::regprocedure::text, c.level, c.message, coalesce(c.detail, '')
   left join lateral (select t.tgrelid from pg_trigger t where t.tgfoid = p.oid limit 1) trg on true
   cross join lateral plpgsql_check_function_tb(p.oid, coalesce(trg.tgrelid, 0),
                                                fatal_errors => false) c
- where n.nspname in ('dbo', 'tarifario', 'tempdb')
+ where n.nspname in ('dbo', 'tarifario', 'tempdb', 'comissao_agentes')
    and (p.prorettype <> 'trigger'::regtype or trg.tgrelid is not null)
    and c.level in ('error', 'warning')
  order by 1;

@@ -39,7 +39,8 @@ TEST_F(TodasTelasDireitosTest, AdminEncontraIncluirHabilitadoEmCadaTela)
     int telasDoKit = 0;
     paraCadaTela([&](const QString& classe, QWidget& tela) {
         const auto* incluir = tela.findChild<QAbstractButton*>(QStringLiteral("Incluir"));
-        if (incluir && !incluir->isHidden() && !incluir->isEnabled())
+        // A screen whose Incluir waits for a master record to be chosen marks it "aguardaMestre".
+        if (incluir && !incluir->isHidden() && !incluir->isEnabled() && !incluir->property("aguardaMestre").toBool())
             semDireito << classe;
         if (const auto* cadastro = qobject_cast<TFCadModel*>(&tela); cadastro && !cadastro->Nivel2.isEmpty()) {
             ++telasDoKit;

@@ -1,0 +1,211 @@
+// Payables at a forwarder's volumes: one commission entry saved (record, verification, reopen)
+// and one calculation among 1,000,000 entries of 2,000 agents; a carrier invoice of 1,000 items
+// opened among 100,000 invoices with 2,000,000 items; the carrier invoice and AWB lookups with
+// "Contém". Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
+// database the libpq environment names; its first run adds the volumes and keeps them.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <cstdio>
+
+#include "payables/modelo/UConferenciaFaturaCia.h"
+#include "payables/modelo/UMovimentoComissao.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+
+namespace {
+
+constexpr int kAgentes = 2000;
+constexpr int kLancamentos = 1000000;
+constexpr int kFaturas = 100000;
+constexpr int kItens = 2000000;
+constexpr int kNdBench = 97000001;
+
+Connection& conexaoBench()
+{
+    static Connection conexao([] {
+        korv::db::ConnectionSettings settings;
+        settings.searchPath = QStringLiteral("comissao_agentes, dbo, public");
+        return settings;
+    }());
+    if (!conexao.isOpen())
+        conexao.open();
+    return conexao;
+}
+
+void preencheVolume(Connection& conexao)
+{
+    conexao.setStatementTimeout(0);
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.agente where nome like 'AGENTE BENCH %'")).toLongLong() < kAgentes) {
+        std::fprintf(stderr, "bench_payables: adding agents, a tariff and an ND (once)...\n");
+        conexao.executeScript(QStringLiteral(
+            "insert into dbo.agente (sigla, nome) "
+            "select (array['Q', 'R'])[1 + i / 1296] || substr(d, 1 + (i % 1296) / 36, 1) || substr(d, 1 + i % 36, 1), "
+            "  'AGENTE BENCH ' || i "
+            "  from generate_series(0, %2 - 1) i, (select '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ'::text as d) x "
+            "on conflict do nothing;"
+            "insert into dbo.cidade (codigo, descricao, sig_estado) values (97001, 'BENCHCITY', 'SP') on conflict do nothing;"
+            "insert into dbo.tarcomistransp_destino values ('Q00', 97001, 'BENCHCITY', 'SP') on conflict do nothing;"
+            "insert into dbo.tarcomistransp_vigencia values ('Q00', 97001, '2020-01-01', 0.5, 40, 10, 2.5, 0) on conflict do nothing;"
+            "insert into dbo.tarcomistransp_peso select 'Q00', 97001, '2020-01-01', i, (i - 1) * 10, i * 10 - 0.0001, i, 'N', null "
+            "  from generate_series(1, 50) i on conflict do nothing;"
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, valor_tot_frete_nd, "
+            "  data_emissao, rem_siglaaerea, dest_siglaaerea, local_coleta_cod_cidade, local_entrega_cod_cidade, "
+            "  quant_tot_pesotaxado, valor_tot_nota_fiscal) "
+            "values (1, %1, 'SAO', 'E', 'C', 100, localtimestamp, 'GRU', 'CNF', 97001, 97001, 123, 5000) on conflict do nothing;")
+                                  .arg(kNdBench)
+                                  .arg(kAgentes));
+    }
+    if (conexao.queryValue(QStringLiteral("select count(*) from comissao_agentes.movimentocomissao")).toLongLong() < kLancamentos) {
+        std::fprintf(stderr, "bench_payables: adding %d commission entries (once)...\n", kLancamentos);
+        conexao.executeScript(QStringLiteral(
+            "insert into comissao_agentes.movimentocomissao (sig_agente, sequencia, cod_grupoempresa, num_nd, periodo_inicial, "
+            "  periodo_final, peso_taxado, vl_tx_comissao, tot_valores, comissao_ref, status, situacao, liberado_para_pgto) "
+            "select a.siglas[1 + i % a.n], i, 1, 90000000 + i, date '2026-01-01', date '2026-01-31', 10, 25, 25, "
+            "  (array['C', 'E', 'A'])[1 + i % 3], (array['P', 'B', 'P', 'X'])[1 + i % 4], 'LIBERADO', i % 2 = 0 "
+            "  from generate_series(1, %1) i "
+            "  cross join (select array_agg(sigla order by sigla) as siglas, count(*)::integer as n from dbo.agente "
+            "               where nome like 'AGENTE BENCH %') a "
+            "on conflict do nothing;"
+            "insert into comissao_agentes.movimentocomissao_sequencia select sig_agente, max(sequencia) "
+            "  from comissao_agentes.movimentocomissao group by sig_agente "
+            "on conflict (sig_agente) do update set ultima = excluded.ultima;"
+            "analyze comissao_agentes.movimentocomissao;")
+                                  .arg(kLancamentos));
+    }
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.faturaciaitem")).toLongLong() < kItens) {
+        std::fprintf(stderr, "bench_payables: adding %d carrier invoices with %d items (once)...\n", kFaturas, kItens);
+        conexao.executeScript(QStringLiteral(
+            "insert into dbo.transportadora (sigla, nome) values ('QBK', 'CIA BENCH') on conflict do nothing;"
+            "insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat, status) "
+            "select 'QBK', 'F' || lpad(i::text, 7, '0'), date '2026-01-01' + i % 365, 'L' from generate_series(1, %1) i "
+            "on conflict do nothing;"
+            // One invoice of 1,000 items; the rest spread over the others.
+            "insert into dbo.awb (sig_transportadora, awb, peso_taxado, total_awb) "
+            "select 'QBK', 'B' || lpad(i::text, 9, '0'), 10, 100 from generate_series(1, 1000) i on conflict do nothing;"
+            "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc) "
+            "select 'QBK', 'F0000001', 'B' || lpad(i::text, 9, '0'), 100, 95 from generate_series(1, 1000) i on conflict do nothing;"
+            "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor) "
+            "select 'QBK', 'F' || lpad((2 + i % (%1 - 1))::text, 7, '0'), 'X' || lpad(i::text, 10, '0'), 50 "
+            "  from generate_series(1, %2 - 1000) i on conflict do nothing;"
+            "analyze dbo.faturacia; analyze dbo.faturaciaitem; analyze dbo.awb;")
+                                  .arg(kFaturas)
+                                  .arg(kItens));
+    }
+}
+
+template <class Acao>
+void mede(benchmark::State& state, Acao acao)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        acao(state, conexao);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+
+// A new entry of the bench agent for the bench ND, ready to save.
+void novoLancamento(TMovimentoComissao& movimento)
+{
+    movimento.Incluir();
+    auto campo = [&movimento](const char* nome) -> korv::db::Field& {
+        return movimento.Qry_Movimento->fieldByName(QLatin1String(nome));
+    };
+    campo("PERIODO_INICIAL").setValue(QDateTime(QDate(2026, 3, 1), QTime()));
+    campo("PERIODO_FINAL").setValue(QDateTime(QDate(2026, 3, 31), QTime()));
+    campo("NUM_ND").setValue(kNdBench);
+    campo("COMISSAO_REF").setValue(QStringLiteral("E"));
+    campo("PESO_TAXADO").setValue(123);
+    campo("VL_TX_COMISSAO").setValue(50);
+    movimento.RecalculaTotal();
+}
+
+void BM_GravaLancamento(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TMovimentoComissao movimento(&conexao, &conexao, SessaoComissao{QStringLiteral("BENCH")});
+    movimento.Tela.pergunta = [](const QString&) { return true; };
+    movimento.SelecionaAgente(QStringLiteral("Q00"));
+    mede(state, [&movimento](benchmark::State& estado, Connection& c) {
+        estado.PauseTiming();
+        novoLancamento(movimento);
+        const quint64 antes = c.roundTrips();
+        estado.ResumeTiming();
+        const int sequencia = movimento.Gravar();
+        estado.PauseTiming();
+        estado.counters["round_trips_gravar"] = double(c.roundTrips() - antes);
+        c.execute(QStringLiteral("delete from comissao_agentes.movimentocomissao where sig_agente = 'Q00' and sequencia = :s"),
+                  {sequencia});
+        estado.ResumeTiming();
+    });
+}
+BENCHMARK(BM_GravaLancamento)->Unit(benchmark::kMillisecond);
+
+void BM_Calcular(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TMovimentoComissao movimento(&conexao, &conexao, SessaoComissao{QStringLiteral("BENCH")});
+    movimento.SelecionaAgente(QStringLiteral("Q00"));
+    novoLancamento(movimento);
+    mede(state, [&movimento](benchmark::State&, Connection&) { movimento.Calcular(); });
+}
+BENCHMARK(BM_Calcular)->Unit(benchmark::kMillisecond);
+
+void BM_AbreFaturaDe1000Itens(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TConferenciaFaturaCia conferencia(&conexao, QStringLiteral("BENCH"));
+    mede(state, [&conferencia](benchmark::State&, Connection&) {
+        benchmark::DoNotOptimize(conferencia.Abre({QStringLiteral("QBK"), QStringLiteral("F0000001")}));
+    });
+}
+BENCHMARK(BM_AbreFaturaDe1000Itens)->Unit(benchmark::kMillisecond);
+
+// The lookups' "Contém" searches as their builder writes them.
+void BM_PesquisaFaturaCiaContem(benchmark::State& state)
+{
+    mede(state, [](benchmark::State&, Connection& conexao) {
+        Dataset linhas(&conexao, QStringLiteral("select * from dbo.view_pesquisa_faturacia "
+                                                "where dbo.normaliza(fatura) like dbo.normaliza(:f) "
+                                                "order by sig_transportadora desc limit 100"));
+        linhas.setParamValues({QStringLiteral("%12345%")});
+        linhas.open();
+        benchmark::DoNotOptimize(linhas.recordCount());
+    });
+}
+BENCHMARK(BM_PesquisaFaturaCiaContem)->Unit(benchmark::kMillisecond);
+
+void BM_PesquisaAwbFinanceiroContem(benchmark::State& state)
+{
+    mede(state, [](benchmark::State&, Connection& conexao) {
+        Dataset linhas(&conexao, QStringLiteral("select * from dbo.view_financeiro_awb "
+                                                "where dbo.normaliza(sig_transportadora) = dbo.normaliza(:t) "
+                                                "and dbo.normaliza(awb) like dbo.normaliza(:a) order by sig_transportadora, awb"));
+        linhas.setParamValues({QStringLiteral("QBK"), QStringLiteral("%00099%")});
+        linhas.open();
+        benchmark::DoNotOptimize(linhas.recordCount());
+    });
+}
+BENCHMARK(BM_PesquisaAwbFinanceiroContem)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplicacao(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

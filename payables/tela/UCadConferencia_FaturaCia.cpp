@@ -1,0 +1,414 @@
+#include "payables/tela/UCadConferencia_FaturaCia.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UAplicacao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UFuncoes.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "forms/UFuncoesTela.h"
+#include "payables/tela/UTelasPagar.h"
+#include "platform/db/DbError.h"
+
+using korv::ui::DBEdit;
+
+namespace {
+
+const QString kConferenciaNivel2 = QStringLiteral("PAGOP");
+const QString kConferenciaNivel3 = QStringLiteral("Transportadoras Aéreas / Rodoviárias");
+const QString kConferenciaNivel4 = QStringLiteral("Conferência de Faturas das Cias");
+
+// The analysis statuses in the order of the combo, with their letters.
+const std::pair<const char*, const char*> kStatusAnalise[] = {
+    {"Pendente", "X"}, {"Prorrogação", "P"}, {"Aprovação", "A"}, {"Baixado", "B"}, {"Retorno CIA", "R"}};
+
+}  // namespace
+
+TFCadConferencia_FaturaCia::TFCadConferencia_FaturaCia(QWidget* parent)
+    : korv::ui::Form(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_conferencia(new TConferenciaFaturaCia(FDMDataBase->ADODatabase, UsuarioLogadoCurto, this))
+{
+    setObjectName(QStringLiteral("FCadConferencia_FaturaCia"));
+    setWindowTitle(QStringLiteral("Conferência de Faturas das Companhias"));
+    montaTela();
+    ligaModelo();
+    setKeyPreview(true);
+    setKeyFilter(FiltraTecla);
+    BotoesFatura();
+}
+
+TFCadConferencia_FaturaCia::~TFCadConferencia_FaturaCia()
+{
+    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_ViewConf, DS_Log})
+        ds->setDataset(nullptr);
+    m_conferencia->Tela = {};
+}
+
+QPushButton* TFCadConferencia_FaturaCia::botao(QWidget* pai, const QString& nome, const QString& legenda,
+                                                std::function<void()> acao)
+{
+    auto* b = new QPushButton(legenda, pai);
+    b->setObjectName(nome);
+    AoClicar(b, this, [this, acao = std::move(acao)] { executa(acao); });
+    return b;
+}
+
+void TFCadConferencia_FaturaCia::montaTela()
+{
+    DS_FaturaCia = new korv::ui::DataSource(m_conferencia->Qry_FaturaCia, this);
+    DS_ViewConf = new korv::ui::DataSource(m_conferencia->Qry_ViewConf, this);
+    DS_Log = new korv::ui::DataSource(m_conferencia->Qry_ItensLog, this);
+    auto* layout = new QVBoxLayout(this);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TabFatura = montaFatura();
+    TabAwb = montaItens();
+    TabDivergencias = AbaVaziaPagar(QStringLiteral("TabDivergencias"));
+    TabCreditos = AbaVaziaPagar(QStringLiteral("TabCreditos"));
+    PageControl->addTab(TabFatura, QStringLiteral("Fatura"));
+    PageControl->addTab(TabAwb, QStringLiteral("Awb / Ctrc / NF"));
+    PageControl->addTab(TabDivergencias, QStringLiteral("Divergências"));
+    PageControl->addTab(TabCreditos, QStringLiteral("Descontos / Créditos Anteriores"));
+    layout->addWidget(PageControl);
+}
+
+QWidget* TFCadConferencia_FaturaCia::montaFatura()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabFatura"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* barra = new QHBoxLayout;
+    Incluir = botao(aba, QStringLiteral("Incluir"), QStringLiteral("&Incluir"), [this] { IncluirClick(); });
+    Alterar = botao(aba, QStringLiteral("Alterar"), QStringLiteral("&Alterar"), [this] { AlterarClick(); });
+    Excluir = botao(aba, QStringLiteral("Excluir"), QStringLiteral("&Excluir"), [this] { ExcluirClick(); });
+    Gravar = botao(aba, QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(); });
+    Cancelar = botao(aba, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
+    Pesquisar = botao(aba, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
+    Sair = botao(aba, QStringLiteral("Sair"), QStringLiteral("&Sair"), [this] { SairClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Excluir, Gravar, Cancelar, Pesquisar, Sair})
+        barra->addWidget(w);
+    MemoTotalCobrar = new QPlainTextEdit(aba);
+    MemoTotalCobrar->setObjectName(QStringLiteral("MemoTotalCobrar"));
+    MemoTotalCobrar->setReadOnly(true);
+    MemoTotalCobrar->setMaximumHeight(48);
+    MemoTotalCobrar->setPlainText(QStringLiteral("Total a ser cobrado da\nCIA: "));
+    barra->addWidget(MemoTotalCobrar);
+    layout->addLayout(barra);
+
+    auto grupo = [&](QGroupBox*& box, const QString& nome, const QString& titulo) {
+        box = new QGroupBox(titulo, aba);
+        box->setObjectName(nome);
+        layout->addWidget(box);
+        return new QGridLayout(box);
+    };
+    auto campo = [&](QGridLayout* grade, QWidget* pai, DBEdit*& edit, const QString& nome, const QString& nomeCampo,
+                     const QString& legenda, int coluna, bool obrigatorio = false, bool leitura = false) {
+        edit = CriaDBEdit(pai, DS_FaturaCia, nome, nomeCampo);
+        edit->setReadOnlyField(leitura);
+        grade->addWidget(CriaRotulo(pai, QStringLiteral("L_") + nome, legenda, obrigatorio), 0, coluna);
+        grade->addWidget(edit, 1, coluna);
+    };
+    auto data = [&](QGridLayout* grade, QWidget* pai, korv::ui::DBMaskEdit*& edit, const QString& nome, const QString& nomeCampo,
+                    const QString& legenda, int coluna, bool obrigatorio) {
+        edit = new korv::ui::DBMaskEdit(MascaraDataPagar, pai);
+        edit->setObjectName(nome);
+        edit->bind(DS_FaturaCia, nomeCampo);
+        grade->addWidget(CriaRotulo(pai, QStringLiteral("L_") + nome, legenda, obrigatorio), 0, coluna);
+        grade->addWidget(edit, 1, coluna);
+    };
+
+    QGridLayout* dados = grupo(GbDadosFatura, QStringLiteral("GbDadosFatura"), QStringLiteral("Dados da Fatura"));
+    campo(dados, GbDadosFatura, DbEdt_Transp, QStringLiteral("DbEdt_Transp"), QStringLiteral("SIG_TRANSPORTADORA"),
+          QStringLiteral("Transp."), 0, true);
+    SB_PesqTransp = new QToolButton(GbDadosFatura);
+    SB_PesqTransp->setObjectName(QStringLiteral("SB_PesqTransp"));
+    SB_PesqTransp->setText(QStringLiteral("..."));
+    dados->addWidget(SB_PesqTransp, 1, 1);
+    campo(dados, GbDadosFatura, DbEdt_Fatura, QStringLiteral("DbEdt_Fatura"), QStringLiteral("FATURA"), QStringLiteral("Fatura"), 2, true);
+    campo(dados, GbDadosFatura, DbEdt_ValorOriginal, QStringLiteral("DbEdt_ValorOriginal"), QStringLiteral("VALOR_ORIGINAL"),
+          QStringLiteral("Valor Original"), 3);
+    data(dados, GbDadosFatura, MaskEdt_Vencimento, QStringLiteral("MaskEdt_Vencimento"), QStringLiteral("VENCIMENTO_FAT"),
+         QStringLiteral("Vencimento Original"), 4, true);
+    data(dados, GbDadosFatura, MaskEdt_VencProrrogado, QStringLiteral("MaskEdt_VencProrrogado"), QStringLiteral("VENCIMENTO_PRORROGADO"),
+         QStringLiteral("Vencimento Prorrogado"), 5, false);
+
+    QGridLayout* complementares =
+        grupo(GbComplementares, QStringLiteral("GbComplementares"), QStringLiteral("Informações Complementares Fatura"));
+    CbAnalista = new QComboBox(GbComplementares);
+    CbAnalista->setObjectName(QStringLiteral("CbAnalista"));
+    CbAnalista->addItem(QString());
+    CbAnalista->addItems(m_conferencia->Analistas());
+    complementares->addWidget(new QLabel(QStringLiteral("Analista"), GbComplementares), 0, 0);
+    complementares->addWidget(CbAnalista, 1, 0);
+    CbStatusAnalise = new QComboBox(GbComplementares);
+    CbStatusAnalise->setObjectName(QStringLiteral("CbStatusAnalise"));
+    for (const auto& [texto, letra] : kStatusAnalise)
+        CbStatusAnalise->addItem(QString::fromUtf8(texto), QString::fromLatin1(letra));
+    complementares->addWidget(new QLabel(QStringLiteral("Status Análise Fatura"), GbComplementares), 0, 1);
+    complementares->addWidget(CbStatusAnalise, 1, 1);
+    campo(complementares, GbComplementares, DbEdt_VlComissao, QStringLiteral("DbEdt_VlComissao"), QStringLiteral("VL_COMISSAO"),
+          QStringLiteral("Vl. Comissão"), 2);
+    campo(complementares, GbComplementares, DbEdt_VlIR, QStringLiteral("DbEdt_VlIR"), QStringLiteral("VL_IR"), QStringLiteral("Vl. IR"), 3);
+    campo(complementares, GbComplementares, DbEdt_VlPostagem, QStringLiteral("DbEdt_VlPostagem"), QStringLiteral("VL_DESPESAS_POSTAGEM"),
+          QStringLiteral("Vl. Despesas de Postagem"), 4);
+    DbCk_Provisao = CriaDBCheck(GbComplementares, DS_FaturaCia, QStringLiteral("DbCk_Provisao"), QStringLiteral("Provisão"),
+                                QStringLiteral("PROVISAO"));
+    complementares->addWidget(DbCk_Provisao, 1, 5);
+
+    QGridLayout* totais = grupo(GbTotais, QStringLiteral("GbTotais"), QStringLiteral("Totais Fatura"));
+    campo(totais, GbTotais, DbEdt_TotalAwbs, QStringLiteral("DbEdt_TotalAwbs"), QStringLiteral("TOTAL_FAT_CIA"),
+          QStringLiteral("Total dos AWBs inseridos"), 0, false, true);
+    campo(totais, GbTotais, DbEdt_VlDescontos, QStringLiteral("DbEdt_VlDescontos"), QStringLiteral("VL_DESCONTO"),
+          QStringLiteral("Vl. Descontos Anteriores"), 1, false, true);
+    campo(totais, GbTotais, DbEdt_VlCreditos, QStringLiteral("DbEdt_VlCreditos"), QStringLiteral("VL_CREDITOS"),
+          QStringLiteral("Vl. Créditos Anteriores"), 2, false, true);
+    campo(totais, GbTotais, DbEdt_TotalLiquido, QStringLiteral("DbEdt_TotalLiquido"), QStringLiteral("TOTAL_LIQ"),
+          QStringLiteral("Total Líquido Fatura"), 3, false, true);
+
+    QGridLayout* log = grupo(GbLog, QStringLiteral("GbLog"), QStringLiteral("Log"));
+    const std::tuple<DBEdit**, const char*, const char*, const char*> camposLog[] = {
+        {&DbEdt_ProrrogadoPor, "DbEdt_ProrrogadoPor", "VENCIMENTO_PRORROGADO_USUARIO", "Vencto. Prorrogado Por"},
+        {&DbEdt_DtProrrogacao, "DbEdt_DtProrrogacao", "VENCIMENTO_PRORROGADO_DATA", "Dt. Prorrogação"},
+        {&DbEdt_PagoPor, "DbEdt_PagoPor", "PAGO_POR", "Fatura Paga Por"},
+        {&DbEdt_DataPagto, "DbEdt_DataPagto", "DATA_HORA_PAGAMENTO", "Data Pagto."},
+        {&DbEdt_UsuarioInclusao, "DbEdt_UsuarioInclusao", "USUA_INCLUSAO", "Usuário Inclusão"},
+        {&DbEdt_DtInclusao, "DbEdt_DtInclusao", "DH_INCLUSAO", "Dt Inclusão"},
+        {&DbEdt_UsuarioAlteracao, "DbEdt_UsuarioAlteracao", "USUA_ALTERACAO", "Usuário Alteração"},
+        {&DbEdt_DtAlteracao, "DbEdt_DtAlteracao", "DH_ALTERACAO", "Dt Alteração"}};
+    int coluna = 0;
+    for (const auto& [edit, nome, nomeCampo, legenda] : camposLog)
+        campo(log, GbLog, *edit, QLatin1String(nome), QLatin1String(nomeCampo), QString::fromUtf8(legenda), coluna++, false, true);
+    RgStatusSistema = new QGroupBox(QStringLiteral("Status Sistema"), GbLog);
+    RgStatusSistema->setObjectName(QStringLiteral("RgStatusSistema"));
+    auto* status = new QHBoxLayout(RgStatusSistema);
+    RbPendente = new QRadioButton(QStringLiteral("Pendente"), RgStatusSistema);
+    RbLiberado = new QRadioButton(QStringLiteral("Liberado"), RgStatusSistema);
+    RbPago = new QRadioButton(QStringLiteral("Pago"), RgStatusSistema);
+    RbPendente->setObjectName(QStringLiteral("RbPendente"));
+    RbLiberado->setObjectName(QStringLiteral("RbLiberado"));
+    RbPago->setObjectName(QStringLiteral("RbPago"));
+    for (QRadioButton* rb : {RbPendente, RbLiberado, RbPago})
+        status->addWidget(rb);
+    log->addWidget(RgStatusSistema, 2, 0, 1, 4);
+    layout->addStretch();
+
+    AoSair(DbEdt_Transp, this, [this] { executa([this] { m_conferencia->ConfereTransportadora(); }); });
+    AoSair(MaskEdt_VencProrrogado, this, [this] { executa([this] { m_conferencia->VencimentoProrrogadoAlterado(); }); });
+    MaskEdt_Vencimento->installEventFilter(this);
+    AoClicar(SB_PesqTransp, this, [this] { executa([this] { SB_PesqTranspClick(); }); });
+    connect(CbStatusAnalise, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_atualizando)
+            CbStatusAnaliseChange();
+    });
+    const std::pair<QRadioButton*, const char*> status3[] = {{RbPendente, "X"}, {RbLiberado, "L"}, {RbPago, "P"}};
+    for (const auto& [rb, letra] : status3)
+        connect(rb, &QRadioButton::clicked, this, [this, letra = QString::fromLatin1(letra)] { m_conferencia->StatusSistema = letra; });
+    return aba;
+}
+
+QWidget* TFCadConferencia_FaturaCia::montaItens()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabAwb"));
+    auto* layout = new QVBoxLayout(aba);
+    DBGridItens = CriaGradeLista(aba, QStringLiteral("DBGridItens"), DS_ViewConf,
+                                 {{QStringLiteral("NUM_AWB"), QStringLiteral("AWB / CTRC")},
+                                  {QStringLiteral("SIG_ORIGEM"), QStringLiteral("Origem")},
+                                  {QStringLiteral("SIG_DESTINO"), QStringLiteral("Destino")},
+                                  {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão")},
+                                  {QStringLiteral("VALOR"), QStringLiteral("Valor")},
+                                  {QStringLiteral("STATUS_AWB"), QStringLiteral("Status AWB")},
+                                  {QStringLiteral("PESO_TAXADO"), QStringLiteral("Kg Taxado")},
+                                  {QStringLiteral("VL_TOT_ND"), QStringLiteral("Vl.Tot.ND(s)")},
+                                  {QStringLiteral("VALOR_CALC"), QStringLiteral("Vl.Calculado")},
+                                  {QStringLiteral("STATUS_DIVERGENCIA"), QStringLiteral("Status Divergência")},
+                                  {QStringLiteral("RESPONSABILIDADE_DIVERGENCIA"), QStringLiteral("Responsabilidade")},
+                                  {QStringLiteral("DESCRICAO_LOG_TIPO"), QStringLiteral("Crítica Operacional")},
+                                  {QStringLiteral("OBS_DIVERGENCIA"), QStringLiteral("Observação Divergência")},
+                                  {QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("Transp.")},
+                                  {QStringLiteral("FATURA"), QStringLiteral("Fatura")},
+                                  {QStringLiteral("VALOR_EFETIVO"), QStringLiteral("Valor Efetivo")},
+                                  {QStringLiteral("CD_CTE"), QStringLiteral("Chave de Acesso do CT-e")}});
+    layout->addWidget(DBGridItens, 3);
+    auto* historico = new QGroupBox(QStringLiteral("Histórico"), aba);
+    historico->setObjectName(QStringLiteral("GbHistorico"));
+    auto* h = new QVBoxLayout(historico);
+    DBGridHistorico = CriaGradeLista(historico, QStringLiteral("DBGridHistorico"), DS_Log,
+                                     {{QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("Transp.")},
+                                      {QStringLiteral("FATURA"), QStringLiteral("Fatura")},
+                                      {QStringLiteral("NUM_AWB"), QStringLiteral("AWB")},
+                                      {QStringLiteral("USUARIO"), QStringLiteral("Usuário")},
+                                      {QStringLiteral("DT_HORA"), QStringLiteral("Dt. Ação")},
+                                      {QStringLiteral("ACAO"), QStringLiteral("Ação")}});
+    h->addWidget(DBGridHistorico);
+    layout->addWidget(historico, 1);
+    return aba;
+}
+
+void TFCadConferencia_FaturaCia::ligaModelo()
+{
+    TelaConferencia& tela = m_conferencia->Tela;
+    tela.mensagem = [this](const QString& texto, int icone) { MensagemSistema(this, texto, MB_OK | IconeMensagemPagar(icone)); };
+    tela.pergunta = [this](const QString& texto) {
+        return MensagemSistema(this, texto, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    };
+    tela.pesquisaFatura = []() -> std::optional<ChaveFaturaCia> {
+        LimpaRetornoPesquisa(1, 3);
+        AbreFormularioPorNome(QStringLiteral("TFPesqSimplesFaturaCia"), true);
+        if (RetornoPesquisa1.trimmed().isEmpty())
+            return std::nullopt;
+        return ChaveFaturaCia{RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()};
+    };
+    tela.foco = [this](const QString& campo) {
+        if (campo == QLatin1String("SIG_TRANSPORTADORA") && DbEdt_Transp->isEnabled())
+            DbEdt_Transp->setFocus();
+    };
+    tela.atualiza = [this] { BotoesFatura(); };
+}
+
+void TFCadConferencia_FaturaCia::executa(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const korv::db::Abort&) {
+    } catch (const std::exception& erro) {
+        TrataExcecao(this, erro);
+    }
+    BotoesFatura();
+}
+
+bool TFCadConferencia_FaturaCia::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MaskEdt_Vencimento && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_conferencia->EmEdicao()) {
+        executa([this] { m_conferencia->LimpaVencimento(); });
+        return true;
+    }
+    return korv::ui::Form::eventFilter(watched, event);
+}
+
+// The analyst and analysis-status combos show the loaded header. An analyst who is no longer in
+// the analysts' group is shown as an extra item, so that saving the invoice keeps him.
+void TFCadConferencia_FaturaCia::mostraCombos()
+{
+    const QString analista = m_conferencia->Texto("USUARIO_ANALISTA");
+    int indice = analista.isEmpty() ? 0 : CbAnalista->findText(analista);
+    if (indice < 0) {
+        CbAnalista->addItem(analista);
+        indice = CbAnalista->count() - 1;
+    }
+    CbAnalista->setCurrentIndex(indice);
+    const int status = CbStatusAnalise->findData(m_conferencia->Texto("STATUS_ANALISE_FATURA"));
+    CbStatusAnalise->setCurrentIndex(status < 0 ? 0 : status);
+    const QString sistema = m_conferencia->StatusSistema;
+    RbPendente->setChecked(sistema == QLatin1String("X"));
+    RbLiberado->setChecked(sistema == QLatin1String("L"));
+    RbPago->setChecked(sistema == QLatin1String("P"));
+    if (sistema.isEmpty()) {
+        for (QRadioButton* rb : {RbPendente, RbLiberado, RbPago}) {
+            rb->setAutoExclusive(false);
+            rb->setChecked(false);
+            rb->setAutoExclusive(true);
+        }
+    }
+}
+
+void TFCadConferencia_FaturaCia::ajustaAbas()
+{
+    const bool editando = m_conferencia->EmEdicao();
+    PageControl->setTabVisible(PageControl->indexOf(TabAwb), !editando);
+    PageControl->setTabVisible(PageControl->indexOf(TabFatura), true);
+}
+
+void TFCadConferencia_FaturaCia::BotoesFatura()
+{
+    if (m_atualizando)
+        return;
+    m_atualizando = true;
+    TConferenciaFaturaCia& c = *m_conferencia;
+    const bool editando = c.EmEdicao();
+    const bool inserindo = c.Inserindo();
+    const BotoesTela botoes{.pesquisar = Pesquisar, .sair = Sair, .cancelar = Cancelar, .gravar = Gravar, .excluir = Excluir,
+                            .alterar = Alterar, .incluir = Incluir};
+    HabilitaBotoesEstado(c.Qry_FaturaCia, DS_FaturaCia, botoes);
+    HabilitaBotoesNivel4(c.Qry_FaturaCia, DS_FaturaCia, UsuarioLogadoCurto, kConferenciaNivel4, kConferenciaNivel3, kConferenciaNivel2, botoes);
+    Pesquisar->setEnabled(!editando);
+    Alterar->setEnabled(Alterar->isEnabled() && c.Aberta() && !editando);
+    Excluir->setEnabled(Excluir->isEnabled() && c.Aberta() && !editando);
+    for (QGroupBox* box : {GbDadosFatura, GbComplementares, GbTotais, GbLog})
+        box->setEnabled(editando);
+    for (QWidget* chave : std::initializer_list<QWidget*>{DbEdt_Transp, DbEdt_Fatura, SB_PesqTransp})
+        chave->setEnabled(inserindo);
+    if (!editando) {
+        mostraCombos();
+        CbAnalista->setEnabled(true);
+    }
+    ajustaAbas();
+    m_atualizando = false;
+}
+
+void TFCadConferencia_FaturaCia::IncluirClick()
+{
+    m_conferencia->Incluir();
+    m_atualizando = true;
+    CbAnalista->setCurrentIndex(0);
+    CbStatusAnalise->setCurrentIndex(0);
+    RbLiberado->setChecked(true);
+    m_atualizando = false;
+    PageControl->setCurrentWidget(TabFatura);
+    DbEdt_Transp->setFocus();
+}
+
+void TFCadConferencia_FaturaCia::AlterarClick()
+{
+    m_conferencia->Alterar();
+}
+
+void TFCadConferencia_FaturaCia::ExcluirClick()
+{
+    m_conferencia->Excluir();
+}
+
+void TFCadConferencia_FaturaCia::GravarClick()
+{
+    m_conferencia->Gravar(CbAnalista->currentText(), CbStatusAnalise->currentData().toString());
+    if (Incluir->isEnabled())
+        Incluir->setFocus();
+}
+
+void TFCadConferencia_FaturaCia::CancelarClick()
+{
+    m_conferencia->Cancelar();
+}
+
+void TFCadConferencia_FaturaCia::PesquisarClick()
+{
+    m_conferencia->Pesquisar();
+}
+
+void TFCadConferencia_FaturaCia::SairClick()
+{
+    LimpaRetornoPesquisa(1, 3);
+    close();
+}
+
+void TFCadConferencia_FaturaCia::SB_PesqTranspClick()
+{
+    if (!m_conferencia->Inserindo())
+        return;
+    const QString sigla = AbrePesquisa(QStringLiteral("TFPesqSimplesTransportadora"));
+    m_conferencia->Qry_FaturaCia->fieldByName(QStringLiteral("SIG_TRANSPORTADORA"))
+        .setValue(sigla.trimmed().isEmpty() ? QVariant() : QVariant(sigla.trimmed()));
+}
+
+void TFCadConferencia_FaturaCia::CbStatusAnaliseChange()
+{
+    CbAnalista->setEnabled(m_conferencia->AnalistaAlteravel());
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The carrier invoice check "Conferência de Faturas das Companhias": the invoice header with its
+// analyst, analysis status and due dates, and the charged documents, a view over one
+// TConferenciaFaturaCia. Other screens preset the key (ChaveTransportadora, ChaveFatura) and call
+// PesquisarClick to load an invoice without the lookup.
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "payables/modelo/UConferenciaFaturaCia.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Screen.h"
+
+class TFCadConferencia_FaturaCia : public korv::ui::Form {
+    Q_OBJECT
+public:
+    explicit TFCadConferencia_FaturaCia(QWidget* parent = nullptr);
+    ~TFCadConferencia_FaturaCia() override;
+
+    TConferenciaFaturaCia& Conferencia() { return *m_conferencia; }
+    // The preset key of callers that load one invoice.
+    QString& ChaveTransportadora() { return m_conferencia->ChaveTransportadora; }
+    QString& ChaveFatura() { return m_conferencia->ChaveFatura; }
+
+    // --- Handlers -----------------------------------------------------------------------------------
+    void IncluirClick();
+    void AlterarClick();
+    void ExcluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void PesquisarClick();
+    void SairClick();
+    void SB_PesqTranspClick();
+    void CbStatusAnaliseChange();
+    void BotoesFatura();
+
+    // --- Layout -------------------------------------------------------------------------------------
+    QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Sair;
+    QPlainTextEdit* MemoTotalCobrar;
+    QTabWidget* PageControl;
+    QWidget *TabFatura, *TabAwb, *TabDivergencias, *TabCreditos;
+    QGroupBox *GbDadosFatura, *GbComplementares, *GbTotais, *GbLog;
+    korv::ui::DBEdit *DbEdt_Transp, *DbEdt_Fatura, *DbEdt_ValorOriginal, *DbEdt_VlComissao, *DbEdt_VlIR, *DbEdt_VlPostagem,
+        *DbEdt_TotalAwbs, *DbEdt_VlDescontos, *DbEdt_VlCreditos, *DbEdt_TotalLiquido, *DbEdt_ProrrogadoPor, *DbEdt_DtProrrogacao,
+        *DbEdt_PagoPor, *DbEdt_DataPagto, *DbEdt_UsuarioInclusao, *DbEdt_DtInclusao, *DbEdt_UsuarioAlteracao, *DbEdt_DtAlteracao;
+    korv::ui::DBMaskEdit *MaskEdt_Vencimento, *MaskEdt_VencProrrogado;
+    QToolButton* SB_PesqTransp;
+    QComboBox *CbAnalista, *CbStatusAnalise;
+    korv::ui::DBCheckBox* DbCk_Provisao;
+    QGroupBox* RgStatusSistema;
+    QRadioButton *RbPendente, *RbLiberado, *RbPago;
+    korv::ui::DBGrid *DBGridItens, *DBGridHistorico;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void montaTela();
+    QWidget* montaFatura();
+    QWidget* montaItens();
+    QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
+    void ligaModelo();
+    void executa(const std::function<void()>& acao);
+    void mostraCombos();
+    void ajustaAbas();
+
+    TConferenciaFaturaCia* m_conferencia;
+    korv::ui::DataSource *DS_FaturaCia, *DS_ViewConf, *DS_Log;
+    bool m_atualizando = false;
+};

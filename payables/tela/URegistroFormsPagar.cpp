@@ -1,0 +1,15 @@
+#include "payables/tela/URegistroFormsPagar.h"
+
+#include "payables/tela/UCadConferencia_FaturaCia.h"
+#include "payables/tela/UCadMovimentoComissao.h"
+#include "payables/tela/UPesqComplexa_AWB_Financeiro.h"
+#include "payables/tela/UPesqSimplesFaturaCia.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsPagar()
+{
+    korv::ui::FormRegistry::add<TFCadMovimentoComissao>();
+    korv::ui::FormRegistry::add<TFCadConferencia_FaturaCia>();
+    korv::ui::FormRegistry::add<TFPesqSimplesFaturaCia>(QStringLiteral("TFPesqSimplesFaturaCia"));
+    korv::ui::FormRegistry::add<TFPesqComplexa_AWB_Financeiro>(QStringLiteral("TFPesqComplexa_AWB_Financeiro"));
+}

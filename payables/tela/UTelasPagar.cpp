@@ -1,0 +1,28 @@
+#include "payables/tela/UTelasPagar.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "FuncaoGlobal/UMensagem.h"
+
+int IconeMensagemPagar(int icone)
+{
+    switch (icone) {
+    case 16:
+        return MB_ICONERROR;
+    case 48:
+        return MB_ICONWARNING;
+    case 64:
+        return MB_ICONINFORMATION;
+    default:
+        return 0;
+    }
+}
+
+QWidget* AbaVaziaPagar(const QString& nome)
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(nome);
+    aba->setLayout(new QVBoxLayout);
+    return aba;
+}
