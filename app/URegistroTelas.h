@@ -16,6 +16,7 @@
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 #include "billing/tela/URegistroFormsFatura.h"
+#include "archive/telas/URegistroFormsArquivo.h"
 
 inline void RegistraTodasAsTelas()
 {
@@ -33,4 +34,5 @@ inline void RegistraTodasAsTelas()
     RegistraFormsEDI();
     RegistraFormsFatura();
     RegistraFormsDocumentos();
+    RegistraFormsArquivo();
 }
