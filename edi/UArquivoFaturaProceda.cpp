@@ -223,6 +223,23 @@ void TArquivoFaturaProceda::EnviaSePedido(TResultadoFatura& r, const QString& ca
                     MB_ICONWARNING);
 }
 
+// A CONEMB or OCOREN file: written, told, and uploaded when sending was accepted.
+void TArquivoFaturaProceda::GravaEEnvia(TResultadoFatura& r, const QString& caminho, const QStringList& linhas)
+{
+    Escreve(caminho, linhas, false);
+    MensagemSistema(nullptr, S("Arquivo \"") + QDir::toNativeSeparators(caminho) + S("\" gerado com sucesso!"),
+                    MB_ICONINFORMATION);
+    EnviaSePedido(r, caminho);
+}
+
+// The sequence the procedure just recorded for the client in its history table.
+int TArquivoFaturaProceda::SequenciaDaExecucao(const QString& tabela, const QString& filtro, const QString& cnpj)
+{
+    return m_conexao
+        .queryValue(QStringLiteral("select max(seq) from %1 where cod_cnpj_cpf = :c%2").arg(tabela, filtro), {cnpj})
+        .toInt();
+}
+
 TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDigitada, bool otmFfm,
                                              const QString& usuario)
 {
@@ -315,16 +332,10 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
     if (!conemb.isEmpty()) {
         r.conemb = otmFfm ? PastaEDI(QStringLiteral("CONEMB")) +
                                 NomeArquivoOtmFfm(QStringLiteral("CO"), agora,
-                                                  m_conexao
-                                                      .queryValue(QStringLiteral("select max(seq) from dbo.proceda_historico "
-                                                                                 "where cod_cnpj_cpf = :c and tp_proceda = 'CONEMB'"),
-                                                                  {cnpj})
-                                                      .toInt())
+                                                  SequenciaDaExecucao(QStringLiteral("dbo.proceda_historico"),
+                                                                      QStringLiteral(" and tp_proceda = 'CONEMB'"), cnpj))
                           : r.pasta + nomes.conemb;
-        Escreve(r.conemb, conemb, false);
-        MensagemSistema(nullptr, S("Arquivo \"") + QDir::toNativeSeparators(r.conemb) + S("\" gerado com sucesso!"),
-                        MB_ICONINFORMATION);
-        EnviaSePedido(r, r.conemb);
+        GravaEEnvia(r, r.conemb, conemb);
     }
 
     // OCOREN: a failure is told and the run goes on.
@@ -334,16 +345,9 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         if (!ocoren.isEmpty()) {
             r.ocoren = otmFfm ? PastaEDI(QStringLiteral("OCOREN")) +
                                     NomeArquivoOtmFfm(QStringLiteral("OC"), agora,
-                                                      m_conexao
-                                                          .queryValue(QStringLiteral("select max(seq) from dbo.oen_historico "
-                                                                                     "where cod_cnpj_cpf = :c"),
-                                                                      {cnpj})
-                                                          .toInt())
+                                                      SequenciaDaExecucao(QStringLiteral("dbo.oen_historico"), {}, cnpj))
                               : r.pasta + nomes.ocoren;
-            Escreve(r.ocoren, ocoren, false);
-            MensagemSistema(nullptr, S("Arquivo \"") + QDir::toNativeSeparators(r.ocoren) + S("\" gerado com sucesso!"),
-                            MB_ICONINFORMATION);
-            EnviaSePedido(r, r.ocoren);
+            GravaEEnvia(r, r.ocoren, ocoren);
         }
     } catch (const std::exception&) {
         r.ocoren.clear();

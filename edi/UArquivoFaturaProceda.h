@@ -79,6 +79,8 @@ private:
                                    const QString& usuario);
     void Escreve(const QString& caminho, const QStringList& linhas, bool maiusculas);
     void EnviaSePedido(TResultadoFatura& r, const QString& caminho);
+    void GravaEEnvia(TResultadoFatura& r, const QString& caminho, const QStringList& linhas);
+    int SequenciaDaExecucao(const QString& tabela, const QString& filtro, const QString& cnpj);
 
     korv::db::Connection& m_conexao;
     QString m_pastaFtp;
