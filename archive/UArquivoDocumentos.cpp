@@ -462,13 +462,7 @@ bool TArquivoDocumentos::Grava(TDocumentoArquivo& doc, int caixa, int saco)
                 return false;
             }
         }
-        QueryPtr q = ExecutaSqlConexao(
-            &m_conexao,
-            QStringLiteral("select * from dbo.stored_iae_arquivo_documentos('I', :c, :s, :t, :e, :n, :u, null, null, "
-                           ":d, :a, null, null, null, null, null, :f)"),
-            {caixa, saco, doc.tipo, doc.empresa.left(3), doc.numero.left(20), doc.usuarioArquivo.left(10),
-             DataOuNula(doc.dataEntrega), doc.anexo, doc.viaFiscal},
-            ABRE_CONSULTA, false);
+        QueryPtr q = CarregaStored_Documentos(QStringLiteral("I"), doc, caixa, saco);
         ultimoTipoSalvo = q->fieldByName(QStringLiteral("retornatipodocto")).asString();
         if (ultimoTipoSalvo != QLatin1String("A"))
             ultimoGrupoSalvo = InteiroDigitado(q->fieldByName(QStringLiteral("retornaempdocto")).asString()).value_or(0);
@@ -483,9 +477,19 @@ bool TArquivoDocumentos::Grava(TDocumentoArquivo& doc, int caixa, int saco)
 
 void TArquivoDocumentos::Exclui(const TDocumentoArquivo& doc, int caixa, int saco)
 {
-    m_conexao.execute(QStringLiteral("select * from dbo.stored_iae_arquivo_documentos('E', :c, :s, :t, :e, :n, null, "
-                                     "null, null, null, null, null, null, null, null, null, :f)"),
-                      {caixa, saco, doc.tipo, doc.empresa, doc.numero, doc.viaFiscal});
+    CarregaStored_Documentos(QStringLiteral("E"), doc, caixa, saco);
+}
+
+QueryPtr TArquivoDocumentos::CarregaStored_Documentos(const QString& operacao, const TDocumentoArquivo& doc, int caixa,
+                                                       int saco)
+{
+    return ExecutaSqlConexao(
+        &m_conexao,
+        QStringLiteral("select * from dbo.stored_iae_arquivo_documentos(:o, :c, :s, :t, :e, :n, :u, null, null, "
+                       ":d, :a, null, null, null, null, null, :f)"),
+        {operacao, caixa, saco, doc.tipo, doc.empresa.left(3), doc.numero.left(20), doc.usuarioArquivo.left(10),
+         DataOuNula(doc.dataEntrega), doc.anexo, doc.viaFiscal},
+        ABRE_CONSULTA, false);
 }
 
 // ---- The search box ---------------------------------------------------------------------------

@@ -11,11 +11,13 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace korv::db {
 class Connection;
-}
+class Dataset;
+}  // namespace korv::db
 
 // The document kinds, in the order every kind choice lists them.
 struct TTipoDocumentoArquivo {
@@ -121,6 +123,9 @@ public:
     bool VerificaComprovanteEntrega(const QString& tipo, int grupo, int numero);
 
 private:
+    // Runs the document's record procedure with the operation ("I", "A", "E") for the box and bag.
+    std::unique_ptr<korv::db::Dataset> CarregaStored_Documentos(const QString& operacao, const TDocumentoArquivo& doc,
+                                                                int caixa, int saco);
     bool ValidaDadosFiscaisAWB(const TDocumentoArquivo& doc);
     void ConfirmaEntrega(TDocumentoArquivo& doc, int grupo, int numero, int caixa, int saco);
     FocoArquivo ValidaNotaOuConhecimento(TDocumentoArquivo& doc);
