@@ -17,6 +17,7 @@
 #include "tracking/URegistroFormsAcompanhamento.h"
 #include "billing/tela/URegistroFormsFatura.h"
 #include "payables/tela/URegistroFormsPagar.h"
+#include "archive/telas/URegistroFormsArquivo.h"
 
 inline void RegistraTodasAsTelas()
 {
@@ -35,4 +36,5 @@ inline void RegistraTodasAsTelas()
     RegistraFormsFatura();
     RegistraFormsDocumentos();
     RegistraFormsPagar();
+    RegistraFormsArquivo();
 }

@@ -38,6 +38,18 @@ language sql stable as $$
   select coalesce((select p.valor from dbo.edi_parametro p where p.chave = nome), '')
 $$;
 
+-- Whether a document goes into a CONEMB: the shipper's documents of the company group issued in
+-- the period or, given an invoice, the documents billed on it.
+create function dbo.conemb_do_documento(grupo_doc integer, nd integer, remetente varchar, emissao timestamp,
+                                        grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
+                                        numero_fat integer) returns boolean
+language sql stable as $$
+  select case when $9 is null then $1 = $5 and $3 = $6 and $4 between $7 and $8
+              else exists (select 1 from dbo.faturaitem i
+                            where i.cod_grupoempresa_fat = $5 and i.num_fat = $9 and coalesce(i.status, '') <> 'C'
+                              and i.cod_grupoempresa = $1 and i.num_nd = $2) end
+$$;
+
 -- The CONEMB lines of a shipper's transport documents issued in a period by a company group:
 -- 000 interchange header, 320 document header, 321 carrier, one 322 per document (the DHL
 -- OTM/FFM variant widens it with the AWB and the note number), 323 trailer. When documents were
@@ -46,7 +58,7 @@ $$;
 -- number.
 create function dbo.conemb_linhas(variante varchar, cod_grupoempresa integer, codigo_cnpj_cpf varchar,
                                   dt_ini timestamp, dt_fim timestamp, usuario varchar,
-                                  grava_historico integer)
+                                  grava_historico integer, numero_fat integer default null)
 returns table (linha text)
 language plpgsql as $$
 declare
@@ -64,9 +76,9 @@ begin
   select count(*), coalesce(sum(d.valor_frete), 0), min(d.rem_nome)
     into quantidade, total, nome_remetente
     from dbo.view_conemb_documento d
-   where d.cod_grupoempresa = conemb_linhas.cod_grupoempresa
-     and d.rem_cod_cnpj_cpf = cnpj
-     and d.data_emissao between conemb_linhas.dt_ini and conemb_linhas.dt_fim;
+   where dbo.conemb_do_documento(d.cod_grupoempresa, d.numero_nd, d.rem_cod_cnpj_cpf, d.data_emissao,
+                                 conemb_linhas.cod_grupoempresa, cnpj, conemb_linhas.dt_ini,
+                                 conemb_linhas.dt_fim, conemb_linhas.numero_fat);
   if quantidade = 0 then
     return;
   end if;
@@ -109,9 +121,9 @@ begin
                  then dbo.edi_texto(d.awb, 20) || dbo.edi_numero(d.numero_nd, 8, 'nota de despacho')
                  else '' end
     from dbo.view_conemb_documento d
-   where d.cod_grupoempresa = conemb_linhas.cod_grupoempresa
-     and d.rem_cod_cnpj_cpf = cnpj
-     and d.data_emissao between conemb_linhas.dt_ini and conemb_linhas.dt_fim
+   where dbo.conemb_do_documento(d.cod_grupoempresa, d.numero_nd, d.rem_cod_cnpj_cpf, d.data_emissao,
+                                 conemb_linhas.cod_grupoempresa, cnpj, conemb_linhas.dt_ini,
+                                 conemb_linhas.dt_fim, conemb_linhas.numero_fat)
    order by d.data_emissao, d.numero_documento, d.numero_nd;
 
   linha := '323' || dbo.edi_numero(quantidade, 6, 'quantidade de conhecimentos')
@@ -119,7 +131,8 @@ begin
   return next;
 end $$;
 
--- The CONEMB of the CONEMB screen. `dateformat` and the two last values are accepted as the
+-- The CONEMB of the CONEMB screen; with an invoice number in the last argument, the transport
+-- documents of that invoice. `dateformat` and the two last values are accepted as the
 -- callers pass them ("ddmmyy", 0, 0); the layout fixes its own date forms.
 create function dbo.stored_conemb(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
                                   dt_fim timestamp, usuario varchar(10), grava_historico integer,
@@ -127,7 +140,7 @@ create function dbo.stored_conemb(cod_grupoempresa integer, codigo_cnpj_cpf varc
 returns table (linha text)
 language sql as $$
   select c.linha from dbo.conemb_linhas('PADRAO', cod_grupoempresa, codigo_cnpj_cpf, dt_ini, dt_fim,
-                                        usuario, grava_historico) c
+                                        usuario, grava_historico, nullif(reservado2, 0)) c
 $$;
 
 -- The same with the DHL OTM/FFM transport-document record (AWB and note number added).
@@ -137,7 +150,7 @@ create function dbo.stored_conemb_dhl_otm(cod_grupoempresa integer, codigo_cnpj_
 returns table (linha text)
 language sql as $$
   select c.linha from dbo.conemb_linhas('DHL_OTM', cod_grupoempresa, codigo_cnpj_cpf, dt_ini, dt_fim,
-                                        usuario, grava_historico) c
+                                        usuario, grava_historico, nullif(reservado2, 0)) c
 $$;
 
 -- The CONEMB written after an occurrence file, for the same shipper and period.

@@ -79,7 +79,8 @@ $$;
 -- when no number is given), "A" changes, "E" is always refused (an invoice is cancelled, never
 -- deleted). Refusals come back in ret_msg with nothing written. A cancellation (status "C")
 -- needs the authorising person and the occurrence text, and takes the invoice's NDs off it so
--- that they can be invoiced again. While the invoice has NDs its gross total is theirs.
+-- that they can be invoiced again. While the invoice has NDs its gross total is theirs. The
+-- receiver's name, when given, records who received the invoice (kept otherwise).
 create function dbo.stored_iae_fatura(
   tipo varchar(1), numero_fat integer, letra varchar(1), sig_banco varchar(2), cod_cnpj_cpf varchar(14),
   data_vencimento timestamp, data_emissao timestamp, tot_bruto numeric(19,4), desconto numeric(19,4),
@@ -92,7 +93,7 @@ create function dbo.stored_iae_fatura(
   contra_apresentacao varchar(1), data_acao_recebido timestamp, cod_grupoempresa integer,
   num_prefat_dhl integer, out retornanum integer, out retornagrupo integer, pre_fatura varchar(1),
   out especifica_cliente_fatura varchar(255), out retornasigla varchar(3), data_recebida timestamp,
-  id_cc_fat integer, id_oc integer, out ret_msg varchar(255))
+  id_cc_fat integer, id_oc integer, out ret_msg varchar(255), recebedor_nome varchar(30) default null)
 language plpgsql as $$
 declare
   grupo integer := coalesce(stored_iae_fatura.cod_grupoempresa, 1);
@@ -185,6 +186,7 @@ begin
            usuario_alteracao = usuario,
            pre_fatura = coalesce(nullif(stored_iae_fatura.pre_fatura, ''), f.pre_fatura),
            data_recebida = stored_iae_fatura.data_recebida,
+           recebedor_nome = coalesce(stored_iae_fatura.recebedor_nome, f.recebedor_nome),
            id_cc_fat = stored_iae_fatura.id_cc_fat, id_oc = stored_iae_fatura.id_oc
      where f.cod_grupoempresa = grupo and f.numero_fat = numero;
     if stored_iae_fatura.status_pcbi = 'C' and atual.status_pcbi <> 'C' then

@@ -1,0 +1,11 @@
+#include "archive/telas/URegistroFormsArquivo.h"
+
+#include "archive/telas/UCadArquivo.h"
+#include "archive/telas/UPesqSimplesArquivoCaixas.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsArquivo()
+{
+    korv::ui::FormRegistry::add<TFCadArquivo>();
+    korv::ui::FormRegistry::add<TFPesqSimplesArquivoCaixas>();
+}

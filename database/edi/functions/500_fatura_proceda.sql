@@ -1,0 +1,245 @@
+-- The PROCEDA files of one customer invoice: its DOCCOB lines (records 000 and 350 to 355, 170
+-- columns each), the CONEMB of its transport documents and the OCOREN of their deliveries.
+
+-- The firm's tax number written as carrier in record 351: the CGC of the invoice's company group.
+create function dbo.cnpjkorveltaediproceda(cod_grupoempresa integer, numero_fat integer) returns varchar(14)
+language sql stable as $$
+  select coalesce(nullif(left(regexp_replace(coalesce(g.cgc, ''), '[^0-9]', '', 'g'), 14), ''),
+                  dbo.edi_parametro_valor('EDI_CNPJ'))::varchar(14)
+    from dbo.grupoempresa g where g.codigo = $1
+$$;
+
+-- The trade name a supplier's files are named with, for the partner that works with it: the
+-- client's name without blanks and signs, upper case.
+create function dbo.getfantasiaclientefornecedorparceiro(cnpj_fornecedor varchar(14), cnpj_parceiro varchar(14))
+returns varchar(60)
+language sql stable as $$
+  select upper(left(regexp_replace(public.unaccent(c.nome), '[^A-Za-z0-9]', '', 'g'), 60))::varchar(60)
+    from dbo.cliente c where c.codigo_cnpj_cpf = btrim($1)
+$$;
+
+-- One row per invoice of goods (NF) of each dispatch note of the invoice, with the invoice's
+-- own columns repeated on every row; notes in the order they were billed, NFs in theirs.
+create function dbo.stproc_gera_arq_scopus(num_fat integer, cod_grupoempresa integer)
+returns table (numero_nd_korv integer, numero_fat integer, data_emissao timestamp, numero_nota_korv varchar(8),
+               serie_nf_ntf varchar(3), data_notafiscal_ntf date, valor_notafiscal_ntf numeric(19,4),
+               data_emissao_fatura timestamp, data_vencimento timestamp, tot_liquido numeric(19,4),
+               desconto numeric(19,4), mora numeric(19,4), sigla varchar(2), descricao varchar(50),
+               agencia varchar(6), contacorrente varchar(9), endereco varchar(40), num_conhecimento varchar(10))
+language sql stable as $$
+  select n.numero_nd, f.numero_fat, n.data_emissao, left(btrim(nf.numero_notafiscal), 8)::varchar(8),
+         nf.serie_nf, nf.data_notafiscal, coalesce(nf.valor_notafiscal, 0), f.data_emissao, f.data_vencimento,
+         f.tot_liquido, f.desconto, 0::numeric(19,4), b.sigla, b.descricao, left(b.agencia, 6)::varchar(6),
+         left(b.contacorrente, 9)::varchar(9), left(c.nome, 40)::varchar(40),
+         coalesce(n.ext_cod_ctrc::text, n.ext_cod_house, n.numero_nd::text)::varchar(10)
+    from dbo.fatura f
+    join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
+                         and coalesce(i.status, '') <> 'C'
+    join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.num_nd
+    join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
+    left join dbo.banco b on b.sigla = f.sig_banco
+    left join dbo.cliente c on c.codigo_cnpj_cpf = f.cod_cnpj_cpf
+   where f.numero_fat = $1 and f.cod_grupoempresa = $2
+   order by i.dt_inclusao, i.cod_grupoempresa, i.num_nd, nf.sequencia_notafiscal
+$$;
+
+-- The agency and account fields of record 352: four agency digits (zeros when none) and its
+-- check digit; the account before its slash as ten digits (zeros when none) and its digit.
+create function dbo.doccob_banco_352(agencia text, contacorrente text) returns text
+language sql immutable as $$
+  select case when btrim(coalesce($1, '')) = '' then '0000 '
+              else rpad(substr($1, 1, 4), 4, ' ') || rpad(substr($1, 6, 1), 1, ' ') end
+         || case when position('/' in coalesce($2, '')) = 0
+                      or btrim(split_part($2, '/', 1)) !~ '^[0-9]+$' then repeat('0', 10)
+                 else lpad(btrim(split_part($2, '/', 1))::bigint::text, 10, '0') end
+         || rpad(substr(coalesce($2, ''), 9, 2), 2, ' ')
+$$;
+
+-- The DOCCOB lines of an invoice. `modo` says which document record 353 carries: "CONHECIMENTO"
+-- the transport document, "REGISTROS" the dispatch-note number for notes issued before 2015,
+-- "ND" always the dispatch-note number. No rows when the invoice has no NF.
+create function dbo.doccob_fatura_linhas(grupo integer, fatura integer, modo varchar, agora timestamp)
+returns table (linha text)
+language plpgsql stable as $$
+declare
+  primeira record;
+  nf record;
+  anterior integer;
+  marca text := to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || '0';
+  documento text;
+begin
+  select * into primeira from dbo.stproc_gera_arq_scopus(fatura, grupo) limit 1;
+  if not found then
+    return;
+  end if;
+  -- The recipient field is 35 columns: a longer identification is cut to keep the record at 170.
+  linha := '000' || dbo.edi_texto(dbo.edi_parametro_valor('PROCEDA_FAT_NOME_CURTO'), 35)
+           || dbo.edi_texto(primeira.endereco, 35) || to_char(agora, 'DDMMYY') || to_char(agora, 'HH24MI')
+           || 'COB' || marca || repeat(' ', 75);
+  return next;
+  linha := '350' || 'COBRA' || marca || repeat(' ', 153);
+  return next;
+  linha := '351' || dbo.edi_texto(dbo.cnpjkorveltaediproceda(grupo, fatura), 14)
+           || dbo.edi_texto(dbo.edi_parametro_valor('PROCEDA_FAT_RAZAO_SOCIAL'), 40) || repeat(' ', 113);
+  return next;
+  linha := '352' || dbo.edi_texto('FILIAL', 10) || '0' || repeat(' ', 3)
+           || dbo.edi_numero(primeira.numero_fat, 10, 'número da fatura')
+           || coalesce(to_char(primeira.data_emissao_fatura, 'DDMMYYYY'), repeat(' ', 8))
+           || coalesce(to_char(primeira.data_vencimento, 'DDMMYYYY'), repeat(' ', 8))
+           || dbo.edi_valor(primeira.tot_liquido, 15, 2, 'valor da fatura')
+           || dbo.edi_texto(primeira.sigla, 3) || dbo.edi_valor(0, 15, 2, 'valor')
+           || dbo.edi_valor(primeira.mora, 15, 2, 'mora')
+           || coalesce(to_char(primeira.data_vencimento, 'DDMMYYYY'), repeat(' ', 8))
+           || dbo.edi_valor(primeira.desconto, 15, 2, 'desconto')
+           || dbo.edi_texto(rtrim(primeira.descricao), 35)
+           || dbo.doccob_banco_352(primeira.agencia, primeira.contacorrente) || 'I' || repeat(' ', 3);
+  return next;
+  -- The NFs of one note follow each other: a note's 353 comes before its first NF.
+  for nf in select s.* from dbo.stproc_gera_arq_scopus(fatura, grupo) s loop
+    if anterior is distinct from nf.numero_nd_korv then
+      anterior := nf.numero_nd_korv;
+      documento := case when modo = 'ND' or (modo = 'REGISTROS' and nf.data_emissao < timestamp '2015-01-01')
+                        then nf.numero_nd_korv::text else nf.num_conhecimento end;
+      linha := '353' || dbo.edi_texto('MATRIZ', 10) || repeat(' ', 5) || dbo.edi_texto(rtrim(documento), 12)
+               || repeat(' ', 140);
+      return next;
+    end if;
+    -- Series "1" is written "100": the customers read the series filled on the right.
+    linha := '354' || rpad(coalesce(btrim(nf.serie_nf_ntf), ''), 3, '0') || dbo.edi_texto(nf.numero_nota_korv, 8)
+             || coalesce(to_char(nf.data_notafiscal_ntf, 'DDMMYYYY'), repeat(' ', 8)) || '0000100'
+             || dbo.edi_valor(nf.valor_notafiscal_ntf, 15, 2, 'valor da nota fiscal') || repeat(' ', 126);
+    return next;
+  end loop;
+  linha := '355' || '0001' || dbo.edi_valor(primeira.tot_liquido, 15, 2, 'valor da fatura') || repeat(' ', 148);
+  return next;
+end $$;
+
+-- The DOCCOB lines of the invoice (the invoice's company group and number as typed).
+create function dbo.stored_doccob_fat(grp varchar, fat varchar, agora timestamp default null)
+returns table (linha text)
+language sql stable as $$
+  select l.linha from dbo.doccob_fatura_linhas(btrim($1)::integer, btrim($2)::integer, 'CONHECIMENTO',
+                                               coalesce($3, localtimestamp(0))) l
+$$;
+
+-- The DHL OTM/FFM DOCCOB: the dispatch-note number in record 353.
+create function dbo.stored_doccob_dhl_otm_ffm(grp varchar, fat varchar, agora timestamp default null)
+returns table (linha text)
+language sql stable as $$
+  select l.linha from dbo.doccob_fatura_linhas(btrim($1)::integer, btrim($2)::integer, 'ND',
+                                               coalesce($3, localtimestamp(0))) l
+$$;
+
+-- The next DOCCOB file sequence of a customer (four digits), recorded as used.
+create function dbo.stored_doccob_seq(cnpj varchar(14), inout ret_num_seq varchar(4))
+language plpgsql as $$
+declare
+  proxima integer;
+begin
+  perform pg_advisory_xact_lock(hashtext('DOCCOB:' || btrim(cnpj)));
+  select coalesce(max(h.seq), 0) + 1 into proxima from dbo.proceda_historico h
+   where h.cod_cnpj_cpf = btrim(cnpj) and h.tp_proceda = 'DOCCOB';
+  insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, usuario)
+  values (btrim(cnpj), 'DOCCOB', proxima, left(dbo.getusuariosessao(), 10));
+  ret_num_seq := lpad((proxima % 10000)::text, 4, '0');
+end $$;
+
+-- CONEMB of an invoice's transport documents for the SICPA and EPSON customers: the standard
+-- records of the invoice (the flag argument is accepted as the callers pass it).
+create function dbo.stored_conemb_sicpa(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
+                                        dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                                        dateformat varchar(10), reservado1 integer, numero_fat integer)
+returns table (linha text)
+language sql as $$
+  select c.linha from dbo.conemb_linhas('PADRAO', $1, $2, $3, $4, $5, $6, $9) c
+$$;
+
+create function dbo.stored_conemb_fatura_epson(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14),
+                                               dt_ini timestamp, dt_fim timestamp, usuario varchar(10),
+                                               grava_historico integer, dateformat varchar(10), flag integer,
+                                               numero_fat integer)
+returns table (linha text)
+language sql as $$
+  select c.linha from dbo.conemb_linhas('PADRAO', $1, $2, $3, $4, $5, $6, $9) c
+$$;
+
+-- The deliveries an OCOREN tells: one row per NF of each delivered dispatch note of the invoice
+-- or, without an invoice (numero_fat null), of the shipper's notes delivered in the period.
+create function dbo.ocoren_entregas(grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
+                                    numero_fat integer)
+returns table (cnpj_emissor varchar(14), numero_nf varchar(7), entrega timestamp, recebedor varchar(20))
+language sql stable as $$
+  select coalesce(n.rem_cod_cnpj_cpf, '')::varchar(14), nf.numero_notafiscal, n.ext_data_entrega_realizada,
+         n.ext_recebedor
+    from dbo.nota_despacho n
+    join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
+   where n.ext_data_entrega_realizada is not null and coalesce(n.status, '') <> 'C'
+     and case when $5 is not null
+              then exists (select 1 from dbo.faturaitem i
+                            where i.cod_grupoempresa_fat = $1 and i.num_fat = $5 and coalesce(i.status, '') <> 'C'
+                              and i.cod_grupoempresa = n.cod_grupoempresa and i.num_nd = n.numero_nd)
+              else n.cod_grupoempresa = $1 and n.rem_cod_cnpj_cpf = btrim($2)
+                   and n.ext_data_entrega_realizada between $3 and $4 end
+   order by n.cod_grupoempresa, n.numero_nd, nf.sequencia_notafiscal
+$$;
+
+-- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per delivery above
+-- (PROCEDA code 01, the delivery's date and time, the receiver). The run is recorded in
+-- oen_historico when grava_historico is 1 and there are lines.
+create function dbo.ocoren_linhas(cod_grupoempresa integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
+                                  usuario varchar, grava_historico integer, numero_fat integer)
+returns table (linha text)
+language plpgsql as $$
+declare
+  agora timestamp := localtimestamp;
+  cliente text := btrim(ocoren_linhas.cnpj);
+  sequencia integer := 0;
+  nome text;
+  arquivo text;
+begin
+  if not exists (select 1 from dbo.ocoren_entregas(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim,
+                                                   ocoren_linhas.numero_fat)) then
+    return;
+  end if;
+  if grava_historico = 1 then
+    perform pg_advisory_xact_lock(hashtext('OCOREN:' || cliente));
+    select coalesce(max(h.seq), 0) + 1 into sequencia from dbo.oen_historico h where h.cod_cnpj_cpf = cliente;
+    insert into dbo.oen_historico (cod_cnpj_cpf, seq, cod_grupoempresa, numero_fat, usuario)
+    values (cliente, sequencia, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat, left(usuario, 10));
+  end if;
+  select c.nome into nome from dbo.cliente c where c.codigo_cnpj_cpf = cliente;
+  arquivo := 'OCO' || to_char(agora, 'DDMMYY') || (sequencia % 10)::text;
+  linha := '000' || dbo.edi_texto(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL'), 35) || dbo.edi_texto(nome, 35)
+           || to_char(agora, 'DDMMYY') || to_char(agora, 'HH24MI') || 'OCO' || dbo.edi_texto(arquivo, 13)
+           || repeat(' ', 25);
+  return next;
+  linha := '340' || 'OCORR' || to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || (sequencia % 10)::text
+           || repeat(' ', 103);
+  return next;
+  linha := '341' || dbo.edi_texto(dbo.edi_parametro_valor('EDI_CNPJ'), 14)
+           || dbo.edi_texto(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL'), 40) || repeat(' ', 63);
+  return next;
+  return query
+  select '342' || dbo.edi_texto(o.cnpj_emissor, 14) || repeat(' ', 3)
+         || lpad(case when split_part(coalesce(o.numero_nf, ''), '/', 1) ~ '^[0-9]{1,8}$'
+                      then split_part(o.numero_nf, '/', 1)::bigint::text else '0' end, 8, '0')
+         || '01' || to_char(o.entrega, 'DDMMYYYY') || to_char(o.entrega, 'HH24MI') || '00'
+         || dbo.edi_texto('RECEBEDOR: ' || btrim(coalesce(o.recebedor, '')), 70) || repeat(' ', 6)
+    from dbo.ocoren_entregas(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat) o;
+end $$;
+
+create function dbo.stored_oen(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
+                               dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                               dateformat varchar(10), reservado1 integer, numero_fat integer)
+returns table (linha text)
+language sql as $$
+  select o.linha from dbo.ocoren_linhas($1, $2, $3, $4, $5, $6, $9) o
+$$;
+
+create function dbo.stored_oen_dhl(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
+                                   dt_fim timestamp, usuario varchar(10), grava_historico integer,
+                                   dateformat varchar(10), reservado1 integer, numero_fat integer)
+returns table (linha text)
+language sql as $$
+  select o.linha from dbo.ocoren_linhas($1, $2, $3, $4, $5, $6, $9) o
+$$;

@@ -1,0 +1,31 @@
+#pragma once
+
+// Uploads of outgoing files to an FTP server: log-in, the folders changed into one by one (none
+// created), the file stored under its bare name, passive mode. The password goes to the server
+// only; it is never part of an address or a message.
+
+#include <QString>
+#include <QStringList>
+
+namespace korv::net {
+
+struct ConfigFtp {
+    QString servidor;
+    int porta = 21;
+    QString usuario;
+    QString senha;
+    int tempoConexaoSegundos = 20;
+    // A transfer that moves no byte for this long is dropped.
+    int tempoParadaSegundos = 60;
+};
+
+struct ResultadoFtp {
+    bool ok = false;
+    QString erro;  // why it failed, in Portuguese (empty on success)
+};
+
+// Stores `arquivoLocal` as its bare file name in the folder reached by changing into each of
+// `pastas` from the log-in folder. Never throws.
+ResultadoFtp EnviaArquivoFtp(const ConfigFtp& config, const QStringList& pastas, const QString& arquivoLocal);
+
+}  // namespace korv::net
