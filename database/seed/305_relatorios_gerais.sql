@@ -26,3 +26,9 @@ select 1, 'ADMIN', 'OPERACIONAL', 'Relatório', 'Relatórios Gerais', c.ds_relat
 on conflict (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4)
   do update set enabled_menu = 'S';
 
+-- The shipment orientation sheet of the flight screen, named by its command text.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs,
+                                  sql_comando)
+values (2113, 'Planilha de Orientação de Embarques', 'EMBARQUES', 'dbo.stored_planilha_orientacao_embarque',
+        'ORIGEM:varchar,PREFERENCIAL:varchar', 'PlanOrientacaoEmbarque.xlsx', 'A1', 'A3',
+        'EXEC STORED_PLANILHA_ORIENTACAO_EMBARQUE');

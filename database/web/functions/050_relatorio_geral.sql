@@ -99,7 +99,7 @@ create function dbo.getidrelatoriocomando(comando varchar)
 returns integer
 language sql stable as $$
   select c.id_relatorio from dbo.config_relatorio c
-   where c.sql_comando is not null and upper(btrim(c.sql_comando)) = upper(btrim(comando))
+   where c.sql_comando is not null and upper(btrim(c.sql_comando)) = upper(btrim(getidrelatoriocomando.comando))
 $$;
 
 -- Report of NDs issued per day in a period (both dates included, in either order): the day,
