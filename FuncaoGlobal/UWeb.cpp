@@ -123,7 +123,7 @@ QString enderecoNaOutraBase(const QString& url)
 
 QString arquivoRelatorioGeral(const QString& prefixo)
 {
-    return CaminhoPastaSistema(prefixo + carimboTempo() + (ModoDebug ? QStringLiteral(".txt") : QStringLiteral(".zip")));
+    return ArquivoRelatorioGeral(prefixo, QStringLiteral("zip"));
 }
 
 QString enderecoRelatorioGeral()
@@ -151,17 +151,14 @@ QString concluiPedidoRelatorio(bool ok, const QString& arquivo, const QString& e
 // Stores the request lines under the session, the way the report service reads them.
 void gravaFormularioSessao(const QString& sessao, const QStringList& linhas)
 {
-    ExecutaSql(QStringLiteral("delete from dbo.form_html_geral where id_sessao = :sessao"), {sessao},
-               EXECUTA_COMANDO);
     QJsonArray pares;
     for (const QString& linha : linhas) {
         const qsizetype igual = linha.indexOf(QLatin1Char('='));
         pares.append(QJsonArray{igual < 0 ? linha : linha.left(igual), igual < 0 ? QString() : linha.mid(igual + 1)});
     }
-    // One statement for every line.
-    ExecutaSql(QStringLiteral("insert into dbo.form_html_geral (id_sessao, chave, valor) "
-                              "select :sessao, p->>0, p->>1 from json_array_elements(cast(:pares as json)) p"),
-               {sessao, QString::fromUtf8(QJsonDocument(pares).toJson(QJsonDocument::Compact))}, EXECUTA_COMANDO);
+    // One statement for every line; the database takes them only for a session of the logged user.
+    ExecutaSql(QStringLiteral("select dbo.stored_grava_form_html_geral(:sessao, cast(:pares as json))"),
+               {sessao, QString::fromUtf8(QJsonDocument(pares).toJson(QJsonDocument::Compact))}, ABRE_CONSULTA);
 }
 
 }  // namespace
@@ -481,6 +478,27 @@ QString PedidoRelatorioWeb(const QStringList& linhas, const QString& prefixo)
 QString PedidoRelatorioWebPostado(const QStringList& linhas, const QString& prefixo)
 {
     return pedidoRelatorio(linhas, prefixo, false);
+}
+
+QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao)
+{
+    return CaminhoPastaSistema(prefixo + carimboTempo() + QLatin1Char('.') + (ModoDebug ? QStringLiteral("txt") : extensao));
+}
+
+bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo)
+{
+    gravaFormularioSessao(sessao, linhas);
+    QString endereco = enderecoRelatorioGeral();
+    QString erro;
+    bool ok = false;
+    if (ModoProxy) {
+        endereco += QStringLiteral("?session=") + CodificaUrl(sessao) + QStringLiteral("&html_geral=1");
+        ok = BaixaArquivoHTTP(endereco, arquivo, nullptr, &erro);
+    } else {
+        const QStringList pedido{QStringLiteral("session=") + sessao, QStringLiteral("html_geral=1")};
+        ok = BaixaArquivoHTTP(endereco, arquivo, &pedido, &erro);
+    }
+    return !concluiPedidoRelatorio(ok, arquivo, erro).isEmpty();
 }
 
 void GeraPlanilhaReimportacaoEDI()

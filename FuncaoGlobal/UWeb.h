@@ -92,6 +92,13 @@ bool BaixaRelatorio(const QString& relatorio);
 QString PedidoRelatorioWeb(const QStringList& linhas, const QString& prefixo = QStringLiteral("relGeral"));
 // The same request with the lines posted in the body (the session line added here).
 QString PedidoRelatorioWebPostado(const QStringList& linhas, const QString& prefixo = QStringLiteral("relGeral"));
+// The request of a screen that keeps its own web session: the lines are stored under it and the
+// session posted (fetched, with the proxy switch); the answer goes to `arquivo`, which is opened.
+// "Ocorreu um erro!" with the reason when nothing came back.
+bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, const QString& arquivo);
+// A result file of a report request in the working folder: the prefix, a time stamp
+// "yyyymmddhhmmsszzz", "." and the extension ("txt" in debug mode).
+QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao);
 // The spreadsheet of an EDI re-import from the session table #Tbl_Stored_Reimporta_EDI_Procomp.
 void GeraPlanilhaReimportacaoEDI();
 

@@ -182,7 +182,7 @@ void RegistraAcoesMenuPrincipal(TFMenuOperacional& menu)
     filtro("GEDRelatorioDoTempoDecorridoDtHrEntregaXDtHrDigitalizacao1",
            QStringLiteral("Crítica de Importação de Arquivo de GED"));
     filtro("RelatorioDeStatusDosCanhotos1", QStringLiteral("Relatório de Status dos Canhotos"));
-    menu.DefineAcao(QStringLiteral("PlanilhaDeNDsCortesia1"), [m] { abreRelatorioGeral(m, "IdRelatorio", 32, true); });
+    menu.DefineAcao(QStringLiteral("PlanilhaDeNDsCortesia1"), [m] { abreRelatorioGeral(m, "SomenteIdRelatorio", 32, true); });
     menu.DefineAcao(QStringLiteral("EmissaoPorPeriodoPlanilha1"), [m] { abreRelatorioGeral(m, "IdRelatorio", 38, true); });
 
     // Imports and outside programs.

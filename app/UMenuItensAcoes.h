@@ -6,7 +6,8 @@
 // with a locked filter, the DHL invoice-file loop).
 //
 // The general report screen (TFRelatorioGeral) is opened by name with its preset in properties:
-// "FiltroRelatorio" (the filter text, locked) or "IdRelatorio" (the report to show).
+// "FiltroRelatorio" (the filter text, locked), "IdRelatorio" (the report to show) or
+// "SomenteIdRelatorio" (the only report offered).
 // The outside programs start from their configured path (Korvelta.ini, "CAMINHOS":
 // "RASTREAMENTO", "EXPPROFISCAL") with an argument vector; nothing downloaded is ever run.
 

@@ -4,6 +4,12 @@
 #include "geography/UCadEstado.h"
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
+#include "geography/UCadMalhaAereaEquipamentos.h"
+#include "geography/UCadMalhaAereaFechamento.h"
+#include "geography/UCadMalhaAereaFrequencia.h"
+#include "geography/UCadMalhaAereaVia.h"
+#include "geography/UCadMalhaAereaViaTransportadora.h"
+#include "geography/UCadMalhaAereaVoo.h"
 #include "geography/UCadPais.h"
 #include "geography/UCadPrazoEntrega.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
@@ -15,6 +21,7 @@
 #include "geography/UCadPrazoEntregaServico.h"
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UCadSiglaAerea.h"
+#include "geography/UPesqSimplesExpedidor.h"
 #include "geography/URecalculoPrazoEntrega.h"
 #include "geography/URelPrazoEntregaAfericao.h"
 #include "geography/UTestaPrazoEntrega.h"
@@ -43,4 +50,11 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFTestaPrazoEntrega>(QStringLiteral("TFTestaPrazoEntrega"));
     FormRegistry::add<TFRecalculoPrazoEntrega>(QStringLiteral("TFRecalculoPrazoEntrega"));
     FormRegistry::add<TFRelPrazoEntregaAfericao>(QStringLiteral("TFRelPrazoEntregaAfericao"));
+    FormRegistry::add<TFPesqSimplesExpedidor>(QStringLiteral("TFPesqSimplesExpedidor"));
+    FormRegistry::add<TFCadMalhaAereaVia>(QStringLiteral("TFCadMalhaAereaVia"));
+    FormRegistry::add<TFCadMalhaAereaEquipamentos>(QStringLiteral("TFCadMalhaAereaEquipamentos"));
+    FormRegistry::add<TFCadMalhaAereaFrequencia>(QStringLiteral("TFCadMalhaAereaFrequencia"));
+    FormRegistry::add<TFCadMalhaAereaViaTransportadora>(QStringLiteral("TFCadMalhaAereaViaTransportadora"));
+    FormRegistry::add<TFCadMalhaAereaFechamento>(QStringLiteral("TFCadMalhaAereaFechamento"));
+    FormRegistry::add<TFCadMalhaAereaVoo>(QStringLiteral("TFCadMalhaAereaVoo"));
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
@@ -79,6 +80,20 @@ Linhas linhasDoPedido(const httplib::Request& pedido)
     return linhas;
 }
 
+// A stored line's value as the report reads it: the parameters of the general report screen
+// ("FieldN", "Param_Upload") come URL-encoded, with "%20" standing for an empty value.
+QString valorGuardado(const QString& chave, const QString& valor)
+{
+    static const QRegularExpression codificada(QStringLiteral("^(field[0-9]+|param_upload)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (!codificada.match(chave).hasMatch())
+        return valor;
+    QByteArray bytes = valor.toUtf8();
+    bytes.replace('+', ' ');
+    const QString texto = QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+    return texto.trimmed().isEmpty() ? QString() : texto;
+}
+
 // "B8" -> row 8, column 2.
 std::pair<int, int> celula(const QString& endereco)
 {
@@ -110,6 +125,60 @@ QVariant valorCelula(const QVariant& valor)
     if (valor.metaType() == QMetaType::fromType<korv::db::Currency>())
         return valor.value<korv::db::Currency>().toDouble();
     return valor;
+}
+
+// A bar chart of the rows: one bar per row, its height the last column's value against the
+// largest one, on a white 640 x 400 picture (24-bit BMP).
+QByteArray GraficoBmp(korv::db::Dataset& dados)
+{
+    std::vector<double> valores;
+    for (; !dados.eof(); dados.next()) {
+        const QVariant valor = valorCelula(dados.field(dados.fieldCount() - 1).value());
+        valores.push_back(valor.toDouble());
+    }
+    const int largura = 640;
+    const int altura = 400;
+    const int linhaBytes = largura * 3;  // a multiple of 4
+    QByteArray pixels(linhaBytes * altura, char(0xFF));
+    double maior = 0;
+    for (const double v : valores)
+        maior = std::max(maior, v);
+    const int margem = 20;
+    const int n = int(valores.size());
+    for (int i = 0; i < n && maior > 0; ++i) {
+        const int x0 = margem + i * (largura - 2 * margem) / n;
+        const int x1 = margem + (i + 1) * (largura - 2 * margem) / n - 2;
+        const int topo = int((altura - 2 * margem) * std::max(0.0, valores[size_t(i)]) / maior);
+        for (int y = margem; y < margem + topo; ++y) {  // rows are stored bottom-up
+            for (int x = x0; x <= x1; ++x) {
+                char* p = pixels.data() + y * linhaBytes + x * 3;
+                p[0] = char(0xB0);  // blue, green, red
+                p[1] = char(0x60);
+                p[2] = char(0x20);
+            }
+        }
+    }
+    QByteArray bmp;
+    const auto poe = [&bmp](quint32 valor, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.append(char((valor >> (8 * i)) & 0xFF));
+    };
+    bmp.append("BM");
+    poe(quint32(54 + pixels.size()), 4);
+    poe(0, 4);
+    poe(54, 4);
+    poe(40, 4);
+    poe(quint32(largura), 4);
+    poe(quint32(altura), 4);
+    poe(1, 2);
+    poe(24, 2);
+    poe(0, 4);
+    poe(quint32(pixels.size()), 4);
+    poe(2835, 4);
+    poe(2835, 4);
+    poe(0, 4);
+    poe(0, 4);
+    return bmp + pixels;
 }
 
 }  // namespace
@@ -251,16 +320,13 @@ struct ServidorWeb::Dados {
         resposta.set_content(utf8(texto), "text/plain; charset=utf-8");
     }
 
-    // The spreadsheet report service.
+    // The spreadsheet report service. A request names a catalogued report by its id, or only by
+    // the command text the catalog gives it; a command line that is not the report's own is
+    // refused, and what runs is always the catalogued function with the request's values bound.
     void relatorioGeral(const httplib::Request& pedido, httplib::Response& resposta)
     {
         try {
             Linhas linhas = linhasDoPedido(pedido);
-            if (tem(linhas, QStringLiteral("cmd"))) {
-                recusa(resposta, 400, QStringLiteral("Pedido recusado: informe o relatório do catálogo (idrelatorio); "
-                                                     "comandos não são aceitos."));
-                return;
-            }
             auto conexao = conecta();
             const QString sessao = valorDe(linhas, QStringLiteral("session"));
             if (usaSessao(*conexao, sessao).isEmpty()) {
@@ -274,31 +340,49 @@ struct ServidorWeb::Dados {
                 guardadas.setParamValues({sessao});
                 guardadas.open();
                 for (; !guardadas.eof(); guardadas.next())
-                    linhas.emplace_back(guardadas.field(0).asString(), guardadas.field(1).asString());
+                    linhas.emplace_back(guardadas.field(0).asString(), valorGuardado(guardadas.field(0).asString(),
+                                                                                     guardadas.field(1).asString()));
                 conexao->execute(QStringLiteral("delete from dbo.form_html_geral where id_sessao = :sessao"), {sessao});
-                if (tem(linhas, QStringLiteral("cmd"))) {
-                    recusa(resposta, 400, QStringLiteral("Pedido recusado: comandos não são aceitos."));
-                    return;
-                }
             }
+            const bool comComando = tem(linhas, QStringLiteral("cmd"));
+            const QString comando = valorDe(linhas, QStringLiteral("cmd"));
             bool numero = false;
-            const int id = valorDe(linhas, QStringLiteral("idrelatorio")).toInt(&numero);
+            int id = valorDe(linhas, QStringLiteral("idrelatorio")).toInt(&numero);
+            if (!numero && comComando) {
+                const QVariant achado = conexao->queryValue(QStringLiteral("select dbo.getidrelatoriocomando(:c)"), {comando});
+                numero = !achado.isNull();
+                id = achado.toInt();
+            }
             if (!numero) {
-                recusa(resposta, 400, QStringLiteral("Pedido recusado: informe o relatório (idrelatorio)."));
+                recusa(resposta, 400, QStringLiteral("Pedido recusado: informe o relatório do catálogo (idrelatorio); "
+                                                     "comandos fora do catálogo não são aceitos."));
                 return;
             }
-            const QByteArray zip = executaRelatorio(*conexao, id, linhas);
-            if (zip.isEmpty()) {
+            korv::db::Dataset tipo(conexao.get(), QStringLiteral("select sql_comando, tp_grafico from dbo.getcomandorelatorio(:id)"));
+            tipo.setParamValues({id});
+            tipo.open();
+            if (comComando && (tipo.eof() || !mesmoComando(comando, tipo.field(0).asString()))) {
+                recusa(resposta, 400, QStringLiteral("Pedido recusado: o comando não é o do relatório %1.").arg(id));
+                return;
+            }
+            const bool grafico = !tipo.eof() && tipo.field(1).asBoolean();
+            const QByteArray arquivo = executaRelatorio(*conexao, id, linhas, grafico);
+            if (arquivo.isEmpty()) {
                 recusa(resposta, 404, QStringLiteral("Relatório %1 não está no catálogo.").arg(id));
                 return;
             }
-            resposta.set_content(zip.toStdString(), "application/zip");
+            resposta.set_content(arquivo.toStdString(), grafico ? "image/bmp" : "application/zip");
         } catch (const std::exception& erro) {
             recusa(resposta, 500, QString::fromUtf8(erro.what()));
         }
     }
 
-    QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas)
+    static bool mesmoComando(const QString& a, const QString& b)
+    {
+        return !b.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+
+    QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas, bool grafico)
     {
         korv::db::Dataset catalogo(&conexao, QStringLiteral("select funcao, array_to_string(nomes, ','), "
                                                             "array_to_string(tipos, ','), template, cell_cb, cell_cs "
@@ -325,6 +409,8 @@ struct ServidorWeb::Dados {
         korv::db::Dataset dados(&conexao, QStringLiteral("select * from %1(%2)").arg(funcao, argumentos.join(QStringLiteral(", "))));
         dados.setParamValues(valores);
         dados.open();
+        if (grafico)
+            return GraficoBmp(dados);
 
         korv::office::ModeloXlsx planilha(QDir(cfg.pastaModelos).filePath(modelo));
         const QString aba = planilha.primeiraAba();

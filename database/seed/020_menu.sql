@@ -374,7 +374,8 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) v
   ('OPERACIONAL', 'Tarifa', 'Rodoviária', 'S'),
   ('OPERACIONAL', 'Tarifa', 'Fracionada', 'S'),
   ('OPERACIONAL', 'Tarifa', 'Expressa', 'S'),
-  ('OPERACIONAL', 'Tarifa', 'Generalidade', 'S');
+  ('OPERACIONAL', 'Tarifa', 'Generalidade', 'S'),
+  ('OPERACIONAL', 'Tabela', 'Cadastro de Horarios de Fechamento', 'S');
 
 -- Named rights inside screens.
 insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4) values
