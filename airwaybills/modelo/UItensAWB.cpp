@@ -76,9 +76,12 @@ bool TAWB::IncluiItem()
     DataEntrega.clear();
     Recebedor.clear();
     Acao = QStringLiteral("I");
-    Qry_AwbNds->close();
-    Qry_AwbNds->setParamValues({QString(), QString()});
-    Qry_AwbNds->open();
+    // The new row goes after the loaded ones (every way out of the item reloads the list), so
+    // the note costs no request of its own here.
+    if (!Qry_AwbNds->isActive()) {
+        Qry_AwbNds->setParamValues({QString(), QString()});
+        Qry_AwbNds->open();
+    }
     Qry_AwbNds->append();
     Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(Sessao().grupo);
     Qry_AwbNds->fieldByName(QStringLiteral("IMPRIMIR_NOTA")).setAsString(QStringLiteral("S"));
