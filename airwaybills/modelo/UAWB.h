@@ -239,7 +239,6 @@ private:
     bool TrataErroItemND(const QString& texto);
     void entregaDireta(int grupo, int numero);
     void reprecificaND(int grupo, int numero);
-    void avisoColeta(int grupo, int numero);
     void esvaziaItem(bool focoGrupo);
     void defineCampo(const char* nome, const QVariant& valor);
 
@@ -252,5 +251,6 @@ private:
         int grupo = 0;
         int numero = 0;
         bool reimprimir = false;
+        QString avisoColeta;  // the pick-up notice of an added note (empty without one)
     } m_ultimoItem;
 };
