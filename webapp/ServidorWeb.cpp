@@ -283,6 +283,40 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The access key of an ND's transport document by its kind ("A" air CTA, "R" road CTRC) and
+    // number: 44 digits (state 35, December 2026, series 2 for an air and 1 for a road document,
+    // the number, the ND in the random part), or a text telling why there is none. Without a
+    // kind it is the ordinary CT-e page.
+    void chaveDocumento(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        if (!pedido.has_param("tpDocto")) {
+            pagina(pedido, resposta);
+            return;
+        }
+        try {
+            auto conexao = conecta();
+            if (usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session"))).isEmpty()) {
+                resposta.set_content(utf8(QStringLiteral("Sessão inválida ou expirada.")), "text/plain; charset=utf-8");
+                return;
+            }
+            const QString tipo = QString::fromStdString(pedido.get_param_value("tpDocto"));
+            bool numero = false, nd = false;
+            const qlonglong documento = QString::fromStdString(pedido.get_param_value("nrDocto")).toLongLong(&numero);
+            const qlonglong nota = QString::fromStdString(pedido.get_param_value("nd")).toLongLong(&nd);
+            if ((tipo != QLatin1String("A") && tipo != QLatin1String("R")) || !numero || !nd) {
+                resposta.set_content(utf8(QStringLiteral("Documento não encontrado.")), "text/plain; charset=utf-8");
+                return;
+            }
+            const QString chave = QStringLiteral("35261200000000000000") + QStringLiteral("57") +
+                                  (tipo == QLatin1String("A") ? QStringLiteral("002") : QStringLiteral("001")) +
+                                  QStringLiteral("%1").arg(documento, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
+                                  QStringLiteral("%1").arg(nota, 8, 10, QLatin1Char('0')) + QStringLiteral("0");
+            resposta.set_content(utf8(chave), "text/plain; charset=utf-8");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
     // The electronic ND's XML: the ND's key, parties and freight; a plain text telling why when the
     // ND cannot have one (what the program shows as the error).
     void nde(const httplib::Request& pedido, httplib::Response& resposta)
@@ -300,6 +334,13 @@ struct ServidorWeb::Dados {
             nd.open();
             if (nd.isEmpty() || nd.field(0).asString() == QLatin1String("C")) {
                 resposta.set_content(utf8(QStringLiteral("NDe não autorizada: ND inexistente ou cancelada.")), "text/plain; charset=utf-8");
+                return;
+            }
+            // The fiscal schema names the element at fault with its namespace, as the real service does.
+            if (nd.field(1).asString().trimmed().isEmpty()) {
+                resposta.set_content(utf8(QStringLiteral("Falha no schema: http://www.portalfiscal.inf.br/cte:CNPJ do remetente "
+                                                         "não informado.")),
+                                     "text/plain; charset=utf-8");
                 return;
             }
             const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NDe><grp>%1</grp><nd>%2</nd>"
@@ -518,6 +559,7 @@ struct ServidorWeb::Dados {
         servidor.Get("/zoveveva/", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("Relatório")); });
         servidor.Get("/korvctrl/cte/dacte.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DACTE")); });
         servidor.Get("/KorvCtrl/cte/nde.aspx", [this](const httplib::Request& p, httplib::Response& r) { nde(p, r); });
+        servidor.Get("/korvctrl/cte/cte.aspx", [this](const httplib::Request& p, httplib::Response& r) { chaveDocumento(p, r); });
         servidor.Get("/KorvCtrl/cte/dande.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANDE")); });
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });

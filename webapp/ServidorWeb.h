@@ -11,7 +11,8 @@
 //   typed parameters, fills the catalogued workbook template and answers it zipped. A request
 //   with "cmd" is refused.
 // - "zoveveva/": report PDFs; "korvctrl/cte/dacte.aspx" the DACTE of an issued CT-e;
-//   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page.
+//   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page;
+//   "korvctrl/cte/cte.aspx" with "tpDocto" the access key of an ND's CTRC or CTA.
 // - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second.
 // - Any other path is a file of the files folder (report packages, manuals), when there is one.
 

@@ -159,6 +159,8 @@ void TAWB::fechaTudo()
     EstadoDestinatario.clear();
     TotalAWB.clear();
     TransportadoraEhAgente = false;
+    DescricaoServico.clear();
+    TarifaPorServico = false;
 }
 
 void TAWB::abreDependentes(const QString& awb, const QString& transportadora)
@@ -257,6 +259,9 @@ bool TAWB::Pesquisar()
     TransportadoraEhAgente = Qry_Awb->fieldByName(QStringLiteral("TRANSP_AGENTE")).asBoolean();
     TipoEmbarque = Campo("IMPRIMIR").left(1);
     EstadoDestinatario = Campo("UF_DESTINATARIO");
+    // The service label as the open read it (no request of its own).
+    DescricaoServico = Campo("DESCRICAO_DO_SERVICO");
+    TarifaPorServico = !DescricaoServico.isEmpty();
     emit mudou();
     return true;
 }
@@ -316,6 +321,8 @@ void TAWB::Incluir()
     OrigemCarregada.clear();
     DestinoCarregado.clear();
     EstadoDestinatario.clear();
+    DescricaoServico.clear();
+    TarifaPorServico = false;
     Totais = {};
     for (Dataset* dataset : {Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos})
         dataset->close();

@@ -46,6 +46,12 @@ struct AutorizacaoAWB {
     QString justificativa;
 };
 
+// An airline service of a waybill: its id and the tariff kind it prices by.
+struct ServicoAWB {
+    QString id;
+    QString tipo;
+};
+
 struct TelaAWB {
     // A message; without a hook it is only kept in UltimaMensagem.
     std::function<void(const QString& texto, int icone)> mensagem;
@@ -64,15 +70,17 @@ struct TelaAWB {
     // stores the reason in the session; without a hook nothing is stored and the server refuses
     // the note again.
     std::function<void()> motivoConfrete;
-    // The plate dialog of a waybill that needs a vehicle: plate and driver's CPF. Left empty by
-    // the program until the fleet registry and its lookups exist; the save then goes on without
-    // them and the record procedure keeps what the record holds.
+    // The plate dialog of a waybill that needs a vehicle: plate and driver's CPF; nullopt when
+    // it was closed without them (also without a hook): the save goes on with what the record
+    // holds.
     std::function<std::optional<std::pair<QString, QString>>()> placa;
     // Opens the public state-registration page for the consignee's state and CNPJ.
     std::function<void(const QString& uf, const QString& cnpj)> abreSintegra;
-    // The airline service choice before an interactive calculation. Left empty by the program
-    // until the service choice of the waybill exists; the service stored on the record is used.
-    std::function<void()> escolheServico;
+    // The airline service choice before an interactive calculation: the services offered (a
+    // list dataset whose first column is the text to choose, then the service id and kind) and
+    // the text of the record's service to preselect. The id and kind chosen, nullopt when the
+    // dialog closed without a choice. Without a hook the record's service stays.
+    std::function<std::optional<ServicoAWB>(korv::db::Dataset& servicos, const QString& atual)> escolheServico;
     // The focus goes to the declared value (a road carrier's waybill has none).
     std::function<void()> focoValorDeclarado;
     // The screen's view follows a change the rules made (state, lists, labels).
@@ -165,6 +173,15 @@ public:
     static const QString NDNaoCalculada;  // "ND Calculada. [Não]"
     // The caption of the third tariff option: "Diversos" for a service that is not express.
     QString TextoTarifaExpressa = QStringLiteral("Expressa");
+    // The airline service choice that runs before an interactive calculation: without
+    // services for the route the tariff kind is free; a choice sets ID_SERVICO, TP_SERVICO and
+    // TIPO_TARIFA and locks the tariff kind; a dialog closed without a choice clears the service.
+    void SelecionaServicoAWB();
+    // The service label: DescricaoServico, empty when the waybill has no known service; a known
+    // service locks the tariff kind.
+    void MostraServicoAWB();
+    QString DescricaoServico;
+    bool TarifaPorServico = false;
     // The sum of the seven charges of the record (ICMS apart).
     korv::db::Currency SomaEncargos() const;
     // The collector-bag rule; false (after the message with `icone`) when it stops the action.
@@ -222,7 +239,6 @@ private:
     bool TrataErroItemND(const QString& texto);
     void entregaDireta(int grupo, int numero);
     void reprecificaND(int grupo, int numero);
-    void avisoColeta(int grupo, int numero);
     void esvaziaItem(bool focoGrupo);
     void defineCampo(const char* nome, const QVariant& valor);
 
@@ -235,5 +251,6 @@ private:
         int grupo = 0;
         int numero = 0;
         bool reimprimir = false;
+        QString avisoColeta;  // the pick-up notice of an added note (empty without one)
     } m_ultimoItem;
 };

@@ -124,8 +124,8 @@ void TAWB::Calcular()
 {
     const EntradasCalculo entradas = entradasCalculo();
     AjustaTarifaExpressa(entradas);
-    if (entradas.interativo && Tela.escolheServico)
-        Tela.escolheServico();
+    if (entradas.interativo)
+        SelecionaServicoAWB();
     TotalAWB = QStringLiteral("0");
     if (Campo("CALC_TARIFA") == QLatin1String("S")) {
         if (TipoTransportadora.isEmpty())
@@ -159,6 +159,51 @@ void TAWB::Calcular()
     if (EmEdicao())
         calculaAWB();
     emit mudou();
+}
+
+void TAWB::SelecionaServicoAWB()
+{
+    if (!Tela.escolheServico)
+        return;
+    // Between two waybills a flight goes from the via airport when there is one.
+    const QString origem = Campo("VIA").isEmpty() ? Campo("SIG_ORIGEM") : Campo("VIA");
+    const QString destino = Campo("VIA_DESTINO").isEmpty() ? Campo("SIG_DESTINO") : Campo("VIA_DESTINO");
+    Dataset servicos(m_conexao, QStringLiteral("select cb, id_servico, tp_servico, cm_info from "
+                                               "dbo.stored_pesquisa_servico_awb(:t, :o, :d, :e, :p, :a)"));
+    servicos.setParamValues({Campo("SIG_TRANSPORTADORA"), origem, destino, Campo("EMERGENCIA"),
+                             campoAwb(*Qry_Awb, "PESO_TAXADO"), Campo("AWB")});
+    servicos.open();
+    if (servicos.isEmpty()) {
+        TarifaPorServico = false;
+        return;
+    }
+    const QString atual = Campo("ID_SERVICO").isEmpty() ? QString() : DescricaoServico + QStringLiteral(" - ") + Campo("ID_SERVICO");
+    const std::optional<ServicoAWB> escolhido = Tela.escolheServico(servicos, atual);
+    if (!escolhido || escolhido->id.trimmed().isEmpty()) {
+        defineCampo("ID_SERVICO", QVariant());
+        defineCampo("TP_SERVICO", QVariant());
+        DescricaoServico.clear();
+        return;
+    }
+    defineCampo("ID_SERVICO", escolhido->id.trimmed().toInt());
+    defineCampo("TP_SERVICO", escolhido->tipo);
+    defineCampo("TIPO_TARIFA", escolhido->tipo);
+    TarifaPorServico = true;
+    MostraServicoAWB();
+}
+
+void TAWB::MostraServicoAWB()
+{
+    DescricaoServico.clear();
+    if (!Campo("ID_SERVICO").isEmpty()) {
+        DescricaoServico = m_conexao
+                               ->queryValue(QStringLiteral("select ds_servico from dbo.getservicoawb(:t, :tp, :id)"),
+                                            {Campo("SIG_TRANSPORTADORA"), Campo("TP_SERVICO"), Campo("ID_SERVICO").toInt()})
+                               .toString()
+                               .trimmed();
+    }
+    if (!DescricaoServico.isEmpty())
+        TarifaPorServico = true;
 }
 
 void TAWB::calculaAWB()

@@ -42,6 +42,25 @@ QString dataHoraItem(const Variant& valor)
     return korv::db::isNullValue(valor) ? QString() : valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
 }
 
+// The pick-up notice the item procedure answers for an added note: the promised delivery and,
+// when the pick-up has one, its flight; empty without a promised delivery.
+QString avisoColetaItem(StoredProc& stored)
+{
+    const QString limite = dataHoraItem(parametroItem(stored, "@ret_data_limite_entrega"));
+    if (limite.isEmpty())
+        return {};
+    QString aviso = QStringLiteral("Coleta com entrega programada para ") + limite;
+    const QString voo = textoValorItem(parametroItem(stored, "@ret_voo"));
+    if (!voo.isEmpty())
+        aviso += QStringLiteral(" e Vôo ") + textoValorItem(parametroItem(stored, "@ret_sig_transportadora_voo")) +
+                 QStringLiteral(" Nr. ") + voo + QStringLiteral(" com previsão de saída em ") +
+                 dataHoraItem(parametroItem(stored, "@ret_data_previsao_voo")) + QStringLiteral(" e chegada em ") +
+                 dataHoraItem(parametroItem(stored, "@ret_data_chegada_voo")) + QStringLiteral(" via ") +
+                 textoValorItem(parametroItem(stored, "@ret_via_voo_origem")) + QStringLiteral("/") +
+                 textoValorItem(parametroItem(stored, "@ret_via_voo")) + QStringLiteral(".");
+    return aviso;
+}
+
 }  // namespace
 
 bool TAWB::EntregaDiretaPermitida() const
@@ -76,9 +95,12 @@ bool TAWB::IncluiItem()
     DataEntrega.clear();
     Recebedor.clear();
     Acao = QStringLiteral("I");
-    Qry_AwbNds->close();
-    Qry_AwbNds->setParamValues({QString(), QString()});
-    Qry_AwbNds->open();
+    // The new row goes after the loaded ones (every way out of the item reloads the list), so
+    // the note costs no request of its own here.
+    if (!Qry_AwbNds->isActive()) {
+        Qry_AwbNds->setParamValues({QString(), QString()});
+        Qry_AwbNds->open();
+    }
     Qry_AwbNds->append();
     Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(Sessao().grupo);
     Qry_AwbNds->fieldByName(QStringLiteral("IMPRIMIR_NOTA")).setAsString(QStringLiteral("S"));
@@ -232,7 +254,7 @@ bool TAWB::PreparaGravacaoNDAWB(const QString& acao)
     else if (!textoValorItem(parametroItem(stored, "@retmsg")).isEmpty())
         mensagem(textoValorItem(parametroItem(stored, "@retmsg")), IconeAWBInformacao);
     m_ultimoItem = {parametroItem(stored, "@RETORNASIGGRUPOEMPRESA").toInt(), parametroItem(stored, "@RETORNANUMERONID").toInt(),
-                    parametroItem(stored, "@REIMPRIMIR_ND").toBool()};
+                    parametroItem(stored, "@REIMPRIMIR_ND").toBool(), avisoColetaItem(stored)};
     return true;
 }
 
@@ -276,6 +298,7 @@ bool TAWB::GravaItem()
     }
     const int grupo = m_ultimoItem.grupo;
     const int numero = m_ultimoItem.numero;
+    const QString avisoColeta = m_ultimoItem.avisoColeta;
     if (TransportadoraEhAgente) {
         const QString awb = Campo("AWB"), transportadora = Campo("SIG_TRANSPORTADORA");
         Qry_Awb->close();
@@ -299,7 +322,8 @@ bool TAWB::GravaItem()
         if (km > 0)
             reprecificaND(grupo, numero);
     }
-    avisoColeta(grupo, numero);
+    if (!avisoColeta.isEmpty())
+        mensagem(avisoColeta, IconeAWBAviso);
     limpaMotivoAlteracao();
     emit mudou();
     return true;
@@ -395,30 +419,4 @@ void TAWB::reprecificaND(int grupo, int numero)
         mensagem(QStringLiteral("A ND %1-%2 não foi recalculada: %3").arg(grupo).arg(numero).arg(erro.userMessage()),
                  IconeAWBAviso);
     }
-}
-
-void TAWB::avisoColeta(int grupo, int numero)
-{
-    Dataset coleta(m_conexao, QStringLiteral(
-                                  "select o.* from dbo.nota_despacho n cross join lateral dbo.stored_fk_coleta_observacao("
-                                  "coalesce(n.cod_grupoempresa_coleta, 0), coalesce(n.cod_coleta, 0)) o "
-                                  "where n.cod_grupoempresa = :g and n.numero_nd = :n"));
-    coleta.setParamValues({grupo, numero});
-    coleta.open();
-    if (coleta.isEmpty())
-        return;
-    const QString limite = dataHoraItem(coleta.fieldByName(QStringLiteral("ret_data_limite_entrega")).value());
-    if (limite.isEmpty())
-        return;
-    QString aviso = QStringLiteral("Coleta com entrega programada para ") + limite;
-    const QString voo = textoItem(coleta, "ret_voo");
-    if (!voo.isEmpty())
-        aviso += QStringLiteral(" e Vôo ") + textoItem(coleta, "ret_sig_transportadora") + QStringLiteral(" Nr. ") + voo +
-                 QStringLiteral(" com previsão de saída em ") +
-                 dataHoraItem(coleta.fieldByName(QStringLiteral("ret_data_previsao_voo")).value()) +
-                 QStringLiteral(" e chegada em ") +
-                 dataHoraItem(coleta.fieldByName(QStringLiteral("ret_data_chegada_voo")).value()) + QStringLiteral(" via ") +
-                 textoItem(coleta, "ret_via_voo_origem") + QStringLiteral("/") + textoItem(coleta, "ret_via_voo") +
-                 QStringLiteral(".");
-    mensagem(aviso, IconeAWBAviso);
 }

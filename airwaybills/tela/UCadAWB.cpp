@@ -13,8 +13,10 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
+#include "airwaybills/tela/UCadPlacaRCC.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
+#include "forms/UComboGeral.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
 #include "platform/db/DbError.h"
@@ -204,6 +206,10 @@ QWidget* TFCadAWB::montaAbaAWB()
     auto* layout = new QVBoxLayout(aba);
     layout->addWidget(painel);
     auto* total = new QHBoxLayout;
+    lblServicoAWB = new QLabel(aba);
+    lblServicoAWB->setObjectName(QStringLiteral("lblServicoAWB"));
+    lblServicoAWB->hide();
+    total->addWidget(lblServicoAWB);
     total->addWidget(new QLabel(QStringLiteral("UF Destinatário"), aba));
     total->addWidget(Edt_Estado);
     total->addStretch();
@@ -352,6 +358,20 @@ void TFCadAWB::ligaDocumento()
         pedido.titulo = QStringLiteral("Justificativa de ND convencional em AWB expresso");
         TFLogAlteracao::CriaLogAlteracao(this, pedido);
     };
+    tela.placa = [this] { return PedePlacaManifesto(this); };
+    tela.escolheServico = [this](korv::db::Dataset& servicos, const QString& atual) -> std::optional<ServicoAWB> {
+        LimpaRetornoPesquisa(1, 3);
+        servicos.first();
+        const QString informacao = servicos.fieldByName(QStringLiteral("cm_info")).asString();
+        auto combo = TFComboGeral::CriaComboGeral(this, &servicos, QStringLiteral("Pesquisa de Serviços"),
+                                                  QStringLiteral("Informe o Serviço"), QStringLiteral("cb"), true, false,
+                                                  false, false, informacao);
+        combo->cbLista->setCurrentIndex(combo->cbLista->findText(atual.toUpper()));
+        combo->Mostra();
+        if (RetornoPesquisa1.trimmed().isEmpty())
+            return std::nullopt;
+        return ServicoAWB{RetornoPesquisa2, RetornoPesquisa3};
+    };
     tela.abreSintegra = [](const QString&, const QString&) { AbreSintegra(); };
     tela.focoValorDeclarado = [this] {
         if (QWidget* edit = Campos->controle(QStringLiteral("VALOR_DEC_TRANSP")); edit && isVisible())
@@ -404,7 +424,9 @@ void TFCadAWB::mostraEstado()
             chave->setEnabled(inserindo);
     const bool temItens = AWB->Qry_View_CADNDAWB->isActive() && !AWB->Qry_View_CADNDAWB->isEmpty();
     SB_CalculaAWB->setEnabled(editando && temItens);
-    DBRadio_Tarifa->setEnabled(!SB_CalculaAWB->isEnabled());
+    DBRadio_Tarifa->setEnabled(!SB_CalculaAWB->isEnabled() && !AWB->TarifaPorServico);
+    lblServicoAWB->setText(AWB->DescricaoServico);
+    lblServicoAWB->setVisible(!AWB->DescricaoServico.isEmpty());
     DBCombo_TarEspecifica->setEnabled(editando && (AWB->Campo("TIPO_TARIFA") == QLatin1String("E") ||
                                                    AWB->Campo("TIPO_TARIFA") == QLatin1String("S")));
     DBRadio_AvisarEmbarque->setEnabled(editando);

@@ -60,7 +60,7 @@ public:
     QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Sair;
     QTabWidget* PageControl1;
     QWidget *TabAWB, *TabNds;
-    QLabel *L_Calcula, *DescStatus;
+    QLabel *L_Calcula, *DescStatus, *lblServicoAWB;
     QLineEdit* EdtTotAWB;
     QPushButton* SB_CalculaAWB;
     korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque;

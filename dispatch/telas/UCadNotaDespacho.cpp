@@ -268,6 +268,12 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(lblEmergencia, linha, 3);
     grade->addWidget(pnServico, ++linha, 0, 1, 5);
 
+    // The print options live here; the print's own unit fills the box when it is installed.
+    pnImpressao = new QGroupBox(QStringLiteral("Impressão"), aba);
+    pnImpressao->setObjectName(QStringLiteral("pnImpressao"));
+    new QHBoxLayout(pnImpressao);
+    grade->addWidget(pnImpressao, ++linha, 0, 1, 5);
+
     pnInadimplente = new QGroupBox(QStringLiteral("Pagador Inadimplente."), aba);
     pnInadimplente->setObjectName(QStringLiteral("pnInadimplente"));
     auto* botoesInadimplente = new QHBoxLayout(pnInadimplente);

@@ -68,6 +68,7 @@ public:
     QLabel* lblRota;
     QLabel* lblEmergencia;
     QGroupBox* pnInadimplente;
+    QGroupBox* pnImpressao;  // the print options of the first tab
     QWidget* pnServico;
     QLabel* lblServico;
     korv::ui::DBEdit* DbEdt_Numero;

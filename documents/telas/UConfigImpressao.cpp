@@ -2,6 +2,7 @@
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
 #include "platform/db/Connection.h"
 
 #include <QCheckBox>
@@ -18,9 +19,9 @@ TFConfigImpressao::TFConfigImpressao(QWidget* parent) : QDialog(parent)
     edtPortaImpressao = new QLineEdit(PortaImpressao, this);
     edtPortaImpressao->setObjectName(QStringLiteral("edtPortaImpressao"));
     layout->addRow(QStringLiteral("Porta de impressão"), edtPortaImpressao);
-    // Kept for the batch prints that will read it; no print reads it yet.
     ckImpressaoEmLote = new QCheckBox(QStringLiteral("Imprimir em lote"), this);
     ckImpressaoEmLote->setObjectName(QStringLiteral("ckImpressaoEmLote"));
+    ckImpressaoEmLote->setChecked(ImpressaoEmLote());
     layout->addRow(ckImpressaoEmLote);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -31,6 +32,13 @@ TFConfigImpressao::TFConfigImpressao(QWidget* parent) : QDialog(parent)
 void TFConfigImpressao::Button1Click()
 {
     PortaImpressao = edtPortaImpressao->text();
+    GravaIni(QStringLiteral("IMPRESSAO"), QStringLiteral("EM LOTE"),
+             ckImpressaoEmLote->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
     FDMDataBase->ADODatabase->execute(QStringLiteral("select dbo.stored_define_porta_impressao(:porta)"), {PortaImpressao});
     accept();
+}
+
+bool ImpressaoEmLote()
+{
+    return LeIni(QStringLiteral("IMPRESSAO"), QStringLiteral("EM LOTE"), QStringLiteral("False")) == QLatin1String("True");
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The user's own print port ("Configurações para impressão"): kept in the session and in the
-// user's record.
+// user's record; and whether this workstation prints in batch (the dispatch notes that would
+// show the print dialog print at once to the port they were given).
 
 #include <QDialog>
 
@@ -20,3 +21,6 @@ public:
 
     void Button1Click();
 };
+
+// Whether this workstation prints in batch ([IMPRESSAO] "EM LOTE", off by default).
+bool ImpressaoEmLote();

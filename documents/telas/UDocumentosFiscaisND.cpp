@@ -22,11 +22,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,9 +84,9 @@ void TDocumentosFiscaisND::Instala(QWidget* tela)
 void TDocumentosFiscaisND::montaCaixas()
 {
     const auto caixa = [this](const char* nome, const QString& legenda) {
-        auto* c = new QCheckBox(legenda, m_tela->ToolBar);
+        auto* c = new QCheckBox(legenda, m_tela->pnImpressao);
         c->setObjectName(QLatin1String(nome));
-        m_tela->ToolBar->addWidget(c);
+        m_tela->pnImpressao->layout()->addWidget(c);
         return c;
     };
     ckbImprimeValor = caixa("ckbImprimeValor", QStringLiteral("Imprime Valor"));

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -99,6 +100,7 @@ void TFImpressaoND::montaTela()
     EdtPorta = edit("EdtPorta", QStringLiteral("Porta de Impressão"), false);
     EdtCopia = edit("EdtCopia", QStringLiteral("Cópias"), false);
     EdtCopia->setText(QStringLiteral("1"));
+    EdtCopia->setValidator(new QIntValidator(1, 99, EdtCopia));
     CbFormulario = new QComboBox(grupoBox);
     CbFormulario->setObjectName(QStringLiteral("CbFormulario"));
     CbFormulario->addItems({QStringLiteral("Modelo 1"), QStringLiteral("Modelo 2"), QStringLiteral("Modelo 3")});
@@ -139,6 +141,10 @@ void TFImpressaoND::ImprimirClick()
 {
     if (EdtPorta->text().trimmed().isEmpty())
         EdtPorta->setText(QStringLiteral("C:\\LPT1"));
+    if (NumeroCopias() == 0) {
+        erro(QStringLiteral("Informe o número de cópias, de 1 a 99!"));
+        return;
+    }
     if (campo("STATUS") == QLatin1String("C")) {
         erro(QStringLiteral("Não é possível imprimir Nota de Despacho Cancelada!"));
         return;
@@ -258,7 +264,7 @@ void TFImpressaoND::ImprimeTextoLocal()
     PedeComplementares = cubagem.pedeComplementares;
     OpcoesTextoND opcoes;
     opcoes.modelo = CbFormulario->currentIndex();
-    opcoes.comValores = ComValores;
+    opcoes.comValores = ImprimeValores();
     opcoes.tipoDocumento = TipoDocumento;
     opcoes.textoNFs = TextoNFs;
     opcoes.textoObservacao = TextoObservacao;
@@ -266,7 +272,7 @@ void TFImpressaoND::ImprimeTextoLocal()
     opcoes.agora = QDateTime::currentDateTime();
     const TextoImpressoND texto = ImprimeTextoND(registro, opcoes);
     TextoObservacao = texto.observacao;
-    if (registro.vazio() || !EscrevePorta(EdtPorta->text(), texto.bytes).ok) {
+    if (registro.vazio() || !EscrevePorta(EdtPorta->text(), copias(texto.bytes)).ok) {
         // A port that failed is not remembered for the reprint.
         MensagemSistema(this, QStringLiteral("Não foi possível imprimir a ND %1 - %2 !").arg(EdtGrupo->text(), EdtNumero->text()),
                         MB_ICONINFORMATION);
@@ -334,10 +340,12 @@ void TFImpressaoND::ImprimeNDe()
         MensagemSistema(this, QStringLiteral("Não foi possível baixar o XML da NDe: ") + falha, MB_ICONWARNING);
     }
     const QString pdf = pasta + QStringLiteral("/") + chave + QStringLiteral(".pdf");
-    if (!BaixaArquivo(ServidorWebFabricante() + QStringLiteral("KorvCtrl/cte/dande.aspx") +
-                          consulta.arg(SessaoWebUsuario()).arg(numero()).arg(grupo()),
-                      pdf) ||
-        !ImprimeDocumento(pdf))
+    bool impresso = BaixaArquivo(ServidorWebFabricante() + QStringLiteral("KorvCtrl/cte/dande.aspx") +
+                                     consulta.arg(SessaoWebUsuario()).arg(numero()).arg(grupo()),
+                                 pdf);
+    for (int copia = 0; impresso && copia < NumeroCopias(); ++copia)
+        impresso = ImprimeDocumento(pdf);
+    if (!impresso)
         erro(QStringLiteral("Não foi possível imprimir o DANDE!"));
     PreparaEtiqueta();
 }
@@ -350,7 +358,7 @@ void TFImpressaoND::ImprimeLinhasServidor(const QString& porta, bool novoModelo)
         TextoNFs = textos.textoNFs;
         TextoObservacao = textos.linhaNFs;
         linhas.setSql(QStringLiteral("select linha from dbo.stored_retorna_relnd_novo_modelo(:grp, :nd, :valor, :nfs, :obs)"));
-        linhas.setParamValues({grupo(), numero(), ComValores, TextoNFs, TextoObservacao});
+        linhas.setParamValues({grupo(), numero(), ImprimeValores(), TextoNFs, TextoObservacao});
     } else {
         linhas.setSql(QStringLiteral("select linha from dbo.stored_retorna_relnd_rio(:grp, :nd)"));
         linhas.setParamValues({grupo(), numero()});
@@ -359,7 +367,7 @@ void TFImpressaoND::ImprimeLinhasServidor(const QString& porta, bool novoModelo)
     QString texto;
     for (linhas.first(); !linhas.eof(); linhas.next())
         texto += linhas.field(0).asString() + QStringLiteral("\r\n");
-    if (!EscrevePorta(porta, korv::net::ParaWindows1252(texto)).ok)
+    if (!EscrevePorta(porta, copias(korv::net::ParaWindows1252(texto))).ok)
         MensagemSistema(this, QStringLiteral("Não foi possível imprimir a ND %1 - %2 !").arg(EdtGrupo->text(), EdtNumero->text()),
                         MB_ICONINFORMATION);
     if (novoModelo)
@@ -375,6 +383,26 @@ void TFImpressaoND::ImprimeRelNDRio(const QString& porta)
 void TFImpressaoND::ImprimeRelNDNovoModelo()
 {
     ImprimeLinhasServidor(PortaImpressao, true);
+}
+
+int TFImpressaoND::NumeroCopias() const
+{
+    bool numero = false;
+    const int copias = EdtCopia->text().trimmed().toInt(&numero);
+    return numero && copias >= 1 && copias <= 99 ? copias : 0;
+}
+
+// One job carries every copy, so the copies of one note come out together.
+QByteArray TFImpressaoND::copias(const QByteArray& bytes) const
+{
+    return bytes.repeated(std::max(1, NumeroCopias()));
+}
+
+bool TFImpressaoND::ImprimeValores()
+{
+    if (ComValores)
+        return true;
+    return ConexaoImpressao().queryValue(QStringLiteral("select dbo.getimprimirvalor(:grp, :nd)"), {grupo(), numero()}).toBool();
 }
 
 void TFImpressaoND::PreparaEtiqueta()
@@ -417,7 +445,8 @@ void CriaImpressaoND(QWidget* owner, korv::db::Dataset& nd, korv::db::Dataset& c
     if (portaDialogo.trimmed().isEmpty())
         PortaImpressoraGrupo(dialogo->EdtGrupo->text().toInt(), portaDialogo);
     dialogo->EdtPorta->setText(portaDialogo);
-    if (exibeDialogo) {
+    // A workstation that prints in batch does not stop at the dialog of each note.
+    if (exibeDialogo && !ImpressaoEmLote()) {
         korv::ui::DialogHost::exec(*dialogo);
         return;
     }

@@ -36,6 +36,12 @@ public:
     void ImprimirClick();
     void PreparaEtiqueta();
 
+    // The copies asked in "Cópias": 1 to 99; 0 when the box holds anything else.
+    int NumeroCopias() const;
+    // Whether the print shows the freight values: the caller's choice, or the note's own rule
+    // (dbo.getimprimirvalor) when the caller left them off.
+    bool ImprimeValores();
+
 private:
     void montaTela();
     int grupo() const;
@@ -52,6 +58,7 @@ private:
     void ImprimeRelNDNovoModelo();
     void ImprimeLinhasServidor(const QString& porta, bool novoModelo);
     void AbreListagem();
+    QByteArray copias(const QByteArray& bytes) const;
 };
 
 // The NF numbers of the NF rows in their order; the grids over the rows stay still meanwhile and the

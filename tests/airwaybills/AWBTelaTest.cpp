@@ -8,10 +8,12 @@
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "airwaybills/tela/UCadAWB.h"
+#include "airwaybills/tela/UCadPlacaRCC.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UAutorizacao.h"
+#include "forms/UComboGeral.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/UserActions.h"
 #include "tests/airwaybills/FixturaAWB.h"
@@ -214,6 +216,75 @@ TEST_F(AWBTelaTest, DireitosDeBotaoDoOperador)
     tela->show();
     EXPECT_FALSE(tela->Incluir->isEnabled());
     EXPECT_TRUE(tela->Pesquisar->isEnabled());
+}
+
+// A road waybill without vehicle asks for it when saved: OK refuses while plate or CPF is
+// empty, an unknown CPF opens the driver lookup, the driver's vehicle comes with him, an expired
+// insurer's release only warns; the plate and CPF are stored with the waybill.
+TEST_F(AWBTelaTest, PlacaManifestoDoAWBRodoviario)
+{
+    runScript("insert into dbo.transportadora (sigla, nome, tipo_transp) values ('ROD', 'RODOVIARIA', 'R');"
+              "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, conteudo, embalagem, imprimir, frap, "
+              "  cnpj_expedidor, qtdevolumes, peso_real, peso_taxado) values "
+              "  ('66001', 'ROD', 'GRU', 'REC', 'PECAS', 'CAIXA', 'E', 'N', '11222333000181', 1, 1, 1);"
+              "delete from dbo.motorista_liberacao_seguro;"
+              "insert into dbo.motorista_liberacao_seguro (cpf, nome_seguradora, validade_consulta) values "
+              "  ('52998224725', 'SEGURADORA ANTIGA', '2019-01-01'), ('52998224725', 'SEGURADORA', '2020-01-01');");
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAwb"), QStringLiteral("66001"));
+    user::click(tela->Pesquisar);
+    hook.answerMessageContaining(QStringLiteral("Deseja Alterar a Data de Emissão?"), QMessageBox::No);
+    user::click(tela->Alterar);
+    QString nome, placa;
+    hook.answerDialog(QStringLiteral("TFCadPlacaRCC"), [&](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFCadPlacaRCC&>(janela);
+        user::click(dialogo.Button1);
+        EXPECT_TRUE(hook.messages().contains(QStringLiteral("Necessário informar placa e CPF do motorista!"))) << msgs();
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QStringLiteral("52998224725"));
+        user::typeText(dialogo.Edt_Cpfmotorista, QStringLiteral("00000000000"));
+        nome = dialogo.EdtMotorista->text();
+        placa = dialogo.EdtPlaca->text();
+        user::click(dialogo.Button1);
+        return dialogo.result();
+    });
+    user::click(tela->Gravar);
+    EXPECT_EQ(nome, QStringLiteral("JOSE CARLOS DA SILVA"));
+    EXPECT_EQ(placa, QStringLiteral("KVT1A23"));
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Data de validade para liberação do seguro vencida!"))) << msgs();
+    ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
+    user::click(tela->Button2);
+    EXPECT_EQ(valor(QStringLiteral("select placa_veiculo || '/' || cpf_motorista from dbo.awb where awb = '66001'")).toString(),
+              QStringLiteral("KVT1A23/52998224725"))
+        << msgs();
+}
+
+// Calcular first asks for the airline's service of the route in "Pesquisa de Serviços"; the
+// chosen service shows beside the total, locks the tariff kind and prices the waybill.
+TEST_F(AWBTelaTest, CalcularPedeOServicoDaCompanhia)
+{
+    runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, conteudo, embalagem, imprimir, "
+              "  tipo_tarifa, aliq_calc, aliquota_icms) values ('66002', 'CAR', 'GRU', 'REC', '2026-03-01 10:00', 'PECAS', "
+              "  'CAIXA', 'E', 'G', 'N', 12);"
+              "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) values ('66002', 'CAR', 1, 9001);");
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAwb"), QStringLiteral("66002"));
+    user::click(tela->Pesquisar);
+    hook.answerMessageContaining(QStringLiteral("Deseja Alterar a Data de Emissão?"), QMessageBox::No);
+    user::click(tela->Alterar);
+    QString titulo, informacao;
+    hook.answerDialog(QStringLiteral("TFComboGeral"), [&](QWidget& janela) {
+        auto& combo = dynamic_cast<TFComboGeral&>(janela);
+        titulo = combo.windowTitle();
+        informacao = combo.lblInfo->text();
+        combo.cbLista->setCurrentIndex(combo.cbLista->findText(QStringLiteral("CAR EXPRESSO - 700")));
+        user::click(combo.BtnOk);
+        return combo.result();
+    });
+    user::click(tela->SB_CalculaAWB);
+    EXPECT_EQ(titulo, QStringLiteral("Pesquisa de Serviços"));
+    EXPECT_TRUE(informacao.contains(QStringLiteral("GRU para REC"))) << informacao.toStdString();
+    EXPECT_TRUE(tela->lblServicoAWB->isVisible());
+    EXPECT_EQ(tela->lblServicoAWB->text(), QStringLiteral("CAR EXPRESSO"));
+    EXPECT_FALSE(tela->DBRadio_Tarifa->isEnabled());
+    EXPECT_EQ(tela->EdtTotAWB->text(), QStringLiteral("218,21")) << msgs();
 }
 
 }  // namespace

@@ -109,4 +109,78 @@ TEST_F(CalculoAWBTest, ExemplosTrabalhados)
     }
 }
 
+// The services offered for a route: the airline's active ones with a route row in force; an
+// emergency takes express services only.
+TEST_F(CalculoAWBTest, ServicosOferecidosPorRotaEEmergencia)
+{
+    runScript("insert into dbo.tarawbexpressavarig (id_servicotransp, sig_transportadora, ds_servico, expresso, tp_inativo) "
+              "values (701, 'CAR', 'CARGA LEVE', false, false), (702, 'CAR', 'ANTIGO', true, true);"
+              "insert into dbo.tarawbexpressavarigdetalhe (id_servicotransp, sig_origem, sig_destino, vigencia) values "
+              "(701, 'GRU', 'REC', date '2026-01-01'), (702, 'GRU', 'REC', date '2026-01-01'),"
+              "(701, 'GRU', 'SDU', date '2999-01-01');");
+    const auto lista = [this](const char* origem, const char* destino, const char* emergencia) {
+        QStringList textos;
+        korv::db::Dataset servicos(&main(), QStringLiteral("select cb, id_servico, tp_servico, cm_info from "
+                                                           "dbo.stored_pesquisa_servico_awb('CAR', :o, :d, :e, 43, '1')"));
+        servicos.setParamValues({QLatin1String(origem), QLatin1String(destino), QLatin1String(emergencia)});
+        servicos.open();
+        for (servicos.first(); !servicos.eof(); servicos.next())
+            textos << servicos.field(0).asString() + QLatin1Char('/') + servicos.field(2).asString();
+        return textos.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(lista("GRU", "REC", "N"), QStringLiteral("CAR EXPRESSO - 700/X|CARGA LEVE - 701/X"));
+    EXPECT_EQ(lista("GRU", "REC", "S"), QStringLiteral("CAR EXPRESSO - 700/X")) << "an emergency flies express";
+    EXPECT_EQ(lista("GRU", "SDU", "N"), QString()) << "a route row not yet in force offers nothing";
+    runScript("delete from dbo.tarawbexpressavarig where id_servicotransp in (701, 702)");
+}
+
+// Before an interactive calculation the clerk chooses the service; it prices the waybill as the
+// express example, the next calculation preselects it, and closing without a choice clears it.
+TEST_F(CalculoAWBTest, EscolhaDoServicoAntesDoCalculo)
+{
+    QStringList oferecidos;
+    QString preSelecionado;
+    std::optional<ServicoAWB> resposta = ServicoAWB{QStringLiteral("700"), QStringLiteral("X")};
+    awb->Tela.escolheServico = [&](korv::db::Dataset& servicos, const QString& atual) {
+        oferecidos.clear();
+        for (servicos.first(); !servicos.eof(); servicos.next())
+            oferecidos << servicos.field(0).asString();
+        preSelecionado = atual;
+        return resposta;
+    };
+    precifica(QStringLiteral("5101"), {9001});
+    EXPECT_EQ(oferecidos, QStringList{QStringLiteral("CAR EXPRESSO - 700")});
+    EXPECT_EQ(preSelecionado, QString()) << "a waybill without service preselects nothing";
+    EXPECT_EQ(awb->Campo("TIPO_TARIFA"), QStringLiteral("X"));
+    EXPECT_EQ(awb->Campo("TP_SERVICO"), QStringLiteral("X"));
+    EXPECT_EQ(awb->TotalAWB, QStringLiteral("218,21")) << mensagens.join('|').toStdString();
+    EXPECT_EQ(awb->DescricaoServico, QStringLiteral("CAR EXPRESSO"));
+    EXPECT_TRUE(awb->TarifaPorServico);
+
+    awb->Calcular();
+    EXPECT_EQ(preSelecionado, QStringLiteral("CAR EXPRESSO - 700"));
+
+    resposta.reset();
+    awb->Calcular();
+    EXPECT_EQ(awb->Campo("ID_SERVICO"), QString()) << "closed without a choice: no service";
+    EXPECT_EQ(awb->Campo("TP_SERVICO"), QString());
+    EXPECT_EQ(awb->DescricaoServico, QString());
+}
+
+// A route without services leaves the tariff kind to the clerk and asks nothing.
+TEST_F(CalculoAWBTest, RotaSemServicosNaoPergunta)
+{
+    bool perguntou = false;
+    awb->Tela.escolheServico = [&](korv::db::Dataset&, const QString&) {
+        perguntou = true;
+        return std::optional<ServicoAWB>();
+    };
+    runScript("update dbo.tarawbexpressavarig set tp_inativo = true where id_servicotransp = 700");
+    precifica(QStringLiteral("5102"), {9001});
+    EXPECT_FALSE(perguntou);
+    EXPECT_FALSE(awb->TarifaPorServico);
+    EXPECT_EQ(awb->Campo("TIPO_TARIFA"), QStringLiteral("G"));
+    EXPECT_EQ(awb->MarcaCalculo, TAWB::Calculado) << mensagens.join('|').toStdString();
+}
+
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <memory>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "documents/UChecagensImpressaoND.h"
+#include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UImpressaoND.h"
 #include "platform/report/Saida.h"
 #include "tests/documents/ImpressaoNDTeste.h"
@@ -23,6 +26,7 @@ protected:
         GravaIni(QStringLiteral("DACTE"), QStringLiteral("TAMANHO"), QString());
         GravaIni(QStringLiteral("IMPRESSO"), QStringLiteral("NDNOVA"), QString());
         GravaIni(QStringLiteral("IMPRESSO"), QStringLiteral("ND"), QString());
+        GravaIni(QStringLiteral("IMPRESSAO"), QStringLiteral("EM LOTE"), QString());
         porta = m_config.filePath(QStringLiteral("nd.prn"));
         QFile::remove(porta);
     }
@@ -41,7 +45,7 @@ protected:
                                         "'Lançamento Fatura', 'S')"));
     }
     // Prints the ND at once to the test's port, as the ND screen does.
-    void imprime(int nd, bool comValores = true)
+    void imprime(int nd, bool comValores = true, bool exibeDialogo = false)
     {
         korv::db::Dataset cab(&main(), QStringLiteral("select * from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :nd"));
         korv::db::Dataset nfs(&main(), QStringLiteral("select * from dbo.nota_despacho_notafiscal where cod_grupoempresa = 1 "
@@ -52,7 +56,7 @@ protected:
             d->setParamValues({nd});
             d->open();
         }
-        CriaImpressaoND(nullptr, cab, cubagem, nfs, QStringLiteral("ACM"), porta, false, comValores, false, false);
+        CriaImpressaoND(nullptr, cab, cubagem, nfs, QStringLiteral("ACM"), porta, exibeDialogo, comValores, false, false);
     }
     QByteArray impresso() const
     {
@@ -170,6 +174,73 @@ TEST_F(ImpressaoRoteamentoTest, PortaQueFalhaNaoFicaGuardada)
     EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("O pagador possui serviço cadastrado e esta ND foi emitida sem serviço."),
                                             QStringLiteral("Não foi possível imprimir a ND 1 - 4567 !")}));
     EXPECT_EQ(LeIni(QStringLiteral("IMPRESSO"), QStringLiteral("REIMPRIME")), QStringLiteral("anterior"));
+}
+
+// The copies typed in the dialog go out in one job; a count that is not 1 to 99 prints nothing.
+TEST_F(ImpressaoRoteamentoTest, CopiasDoDialogo)
+{
+    imprime(4567);
+    const QByteArray umaCopia = impresso();
+    ASSERT_FALSE(umaCopia.isEmpty()) << hook.messages().join('|').toStdString();
+    struct Caso {
+        const char* copias;
+        int vezes;  // 0: refused
+    };
+    for (const Caso& caso : {Caso{"2", 2}, Caso{"0", 0}, Caso{"", 0}, Caso{"100", 0}}) {
+        SCOPED_TRACE(caso.copias);
+        QFile::remove(porta);
+        hook.clear();
+        hook.answerDialog(QStringLiteral("TFImpressaoND"), [&](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFImpressaoND&>(janela);
+            dialogo.EdtCopia->setText(QLatin1String(caso.copias));
+            dialogo.ImprimirClick();
+            return 0;
+        });
+        imprime(4567, true, true);
+        EXPECT_EQ(impresso(), umaCopia.repeated(caso.vezes)) << hook.messages().join('|').toStdString();
+        EXPECT_EQ(hook.messages().contains(QStringLiteral("Informe o número de cópias, de 1 a 99!")), caso.vezes == 0);
+    }
+}
+
+// A freight the consignee pays in cash on delivery prints its values even when the caller left
+// them off; any other note prints them as the caller chose.
+TEST_F(ImpressaoRoteamentoTest, FreteAReceberNaEntregaImprimeOsValores)
+{
+    const auto semHora = [](QByteArray texto) {
+        return QString::fromLatin1(texto).remove(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")));
+    };
+    const auto imprimeCom = [&](bool comValores) {
+        QFile::remove(porta);
+        imprime(4567, comValores);
+        return semHora(impresso());
+    };
+    const QString comValores = imprimeCom(true);
+    EXPECT_NE(imprimeCom(false), comValores) << "a note paid by the sender follows the caller";
+    runScript("update dbo.nota_despacho set avista = 'S', cif_fob = 'F' where numero_nd = 4567");
+    const QString aReceber = imprimeCom(true);
+    EXPECT_TRUE(aReceber.contains(QStringLiteral("Receber Frete no ato da Entrega")));
+    EXPECT_EQ(imprimeCom(false), aReceber);
+}
+
+// A workstation that prints in batch prints at once where the caller would show the dialog; the
+// choice is kept by the configuration dialog.
+TEST_F(ImpressaoRoteamentoTest, ImpressaoEmLoteNaoParaNoDialogo)
+{
+    {
+        TFConfigImpressao configuracao;
+        EXPECT_FALSE(configuracao.ckImpressaoEmLote->isChecked());
+        configuracao.ckImpressaoEmLote->setChecked(true);
+        configuracao.Button1Click();
+    }
+    ASSERT_TRUE(ImpressaoEmLote());
+    {
+        TFConfigImpressao configuracao;
+        EXPECT_TRUE(configuracao.ckImpressaoEmLote->isChecked());
+    }
+    imprime(4567, true, true);
+    for (const korv::ui::ShownDialog& dialogo : hook.shown())
+        EXPECT_NE(dialogo.className, QStringLiteral("TFImpressaoND"));
+    EXPECT_FALSE(impresso().isEmpty()) << hook.messages().join('|').toStdString();
 }
 
 class ChecagensNDTest : public doctest::ImpressaoNDTest {

@@ -60,7 +60,8 @@ end $$;
 -- second finds it taken. Refusals are errors whose text carries a marker: "Operacional" (the
 -- action stops), "CONFRETE" (a conventional note on an express waybill needs the reason of the
 -- session first). `reimprimir_nd` when the note's service recalculates on co-freight;
--- `ret_somente_autorizado` when its content boards only under authorisation.
+-- `ret_somente_autorizado` when its content boards only under authorisation; an added note
+-- answers its pick-up's promised delivery and flight (`ret_data_limite_entrega` ...).
 create function dbo.stored_iae_awb_nds(
   tipo varchar(1), sig_awb varchar(20), sig_transportadora varchar(3), numero_nd integer, cod_grupoempresa integer,
   imprimir_nota varchar(1) default 'S', web varchar(1) default 'N', acao_web varchar(1) default 'N',
@@ -69,7 +70,9 @@ create function dbo.stored_iae_awb_nds(
   inout tarifa varchar(1) default null,
   out retornasigawb varchar(20), out retornasigtransportadora varchar(3), out retornasiggrupoempresa integer,
   out retornanumeronid integer, out reimprimir_nd boolean, out ret_somente_autorizado boolean,
-  out retmsg varchar(255))
+  out retmsg varchar(255), out ret_data_limite_entrega timestamp, out ret_data_previsao_voo timestamp,
+  out ret_data_chegada_voo timestamp, out ret_voo integer, out ret_sig_transportadora_voo varchar(3),
+  out ret_via_voo_origem varchar(3), out ret_via_voo varchar(3))
 language plpgsql as $$
 declare
   waybill dbo.awb;
@@ -130,6 +133,12 @@ begin
     reimprimir_nd := coalesce((select s.recalc_nd_confrete from dbo.servico s where s.id_servico = nota.ext_id_servico), false);
     ret_somente_autorizado := coalesce((select c.tp_produto_perigoso from dbo.conteudo c
                                          where upper(c.ds_conteudo) = upper(btrim(nota.conteudo))), false);
+    -- The pick-up notice of the note just stored: its pick-up's promised delivery and flight.
+    select o.ret_data_limite_entrega, o.ret_data_previsao_voo, o.ret_data_chegada_voo, o.ret_voo,
+           o.ret_sig_transportadora, o.ret_via_voo_origem, o.ret_via_voo
+      into ret_data_limite_entrega, ret_data_previsao_voo, ret_data_chegada_voo, ret_voo,
+           ret_sig_transportadora_voo, ret_via_voo_origem, ret_via_voo
+      from dbo.stored_fk_coleta_observacao(coalesce(nota.cod_grupoempresa_coleta, 0), coalesce(nota.cod_coleta, 0)) o;
   elsif tipo = 'E' then
     delete from dbo.awb_nds i
      where i.sig_transportadora = waybill.sig_transportadora and i.sig_awb = waybill.awb
