@@ -1,54 +1,16 @@
 #include "FuncaoGlobal/UWebFrmWB.h"
 
 #include <QCloseEvent>
+#include <QPointer>
+#include <QUrl>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UNavegadorEmbutido.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "platform/ui/DialogHost.h"
 
-#ifdef KORVELTA_NAVEGADOR
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
-
-namespace {
-
-const QString kMarcaStatus = QStringLiteral("korvelta-status:");
-
-// The page of the window: what the page's script writes to window.status arrives here as a
-// console message with a mark of ours, and a page's window.close() closes the window.
-class PaginaFrmWB : public QWebEnginePage {
-public:
-    PaginaFrmWB(TFrmWB* janela, QObject* parent) : QWebEnginePage(parent), m_janela(janela)
-    {
-        QWebEngineScript ponte;
-        ponte.setName(QStringLiteral("korvelta-status"));
-        ponte.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        ponte.setWorldId(QWebEngineScript::MainWorld);
-        ponte.setSourceCode(QStringLiteral(
-            "(function(){var s='';Object.defineProperty(window,'status',{configurable:true,"
-            "get:function(){return s;},set:function(v){s=String(v);console.log('%1'+s);}});})();")
-                                .arg(kMarcaStatus));
-        scripts().insert(ponte);
-        connect(this, &QWebEnginePage::windowCloseRequested, janela, [janela] { janela->wbQuit(); });
-    }
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mensagem, int, const QString&) override
-    {
-        if (mensagem.startsWith(kMarcaStatus))
-            m_janela->wbStatusTextChange(mensagem.mid(kMarcaStatus.size()));
-    }
-
-private:
-    TFrmWB* m_janela;
-};
-
-}  // namespace
-#endif
 
 TFrmWB::TFrmWB(QWidget* parent) : QDialog(parent)
 {
@@ -60,20 +22,23 @@ TFrmWB::TFrmWB(QWidget* parent) : QDialog(parent)
     resize(636, 427);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-#ifdef KORVELTA_NAVEGADOR
-    auto* navegador = new QWebEngineView(this);
-    navegador->setPage(new PaginaFrmWB(this, navegador));
-    connect(navegador, &QWebEngineView::loadFinished, this, [this, navegador](bool) {
-        // The answer can come while the window is being destroyed: only a whole window takes it.
-        navegador->page()->toHtml([janela = QPointer<QObject>(this)](const QString& html) {
-            if (auto* tela = qobject_cast<TFrmWB*>(janela.data()))
-                tela->wbDocumentComplete(html);
-        });
-    });
-    wb = navegador;
-#else
-    wb = new QWidget(this);
-#endif
+    // The page can answer while the window is being destroyed: only a whole window takes it.
+    const auto janelaInteira = [janela = QPointer<QObject>(this)] { return qobject_cast<TFrmWB*>(janela.data()); };
+    NavegadorEmbutido::Eventos eventos;
+    eventos.statusMudou = [janelaInteira](const QString& texto) {
+        if (TFrmWB* janela = janelaInteira())
+            janela->wbStatusTextChange(texto);
+    };
+    eventos.paginaCarregada = [janelaInteira](const QString& html) {
+        if (TFrmWB* janela = janelaInteira())
+            janela->wbDocumentComplete(html);
+    };
+    eventos.fechaJanela = [janelaInteira] {
+        if (TFrmWB* janela = janelaInteira())
+            janela->wbQuit();
+    };
+    m_navegador = CriaNavegadorEmbutido(this, eventos);
+    wb = m_navegador ? m_navegador->widget() : new QWidget(this);
     wb->setObjectName(QStringLiteral("wb"));
     layout->addWidget(wb, 1);
     StBar = new QStatusBar(this);
@@ -86,11 +51,13 @@ TFrmWB::~TFrmWB() = default;
 
 bool TFrmWB::NavegadorDisponivel()
 {
-#ifdef KORVELTA_NAVEGADOR
-    return true;
-#else
-    return false;
-#endif
+    return NavegadorEmbutidoDisponivel();
+}
+
+void TFrmWB::ExecutaScript(const QString& codigo)
+{
+    if (m_navegador)
+        m_navegador->executaScript(codigo);
 }
 
 bool TFrmWB::Navega(const QString& url)
@@ -100,12 +67,12 @@ bool TFrmWB::Navega(const QString& url)
                         MB_ICONERROR);
         return false;
     }
-#ifdef KORVELTA_NAVEGADOR
-    static_cast<QWebEngineView*>(wb)->setUrl(QUrl(url));
-#else
-    AbrePaginaWeb(windowTitle(), url);
-    ConfirmaFechamento = false;
-#endif
+    if (m_navegador) {
+        m_navegador->navega(QUrl(url));
+    } else {
+        AbrePaginaWeb(windowTitle(), url);
+        ConfirmaFechamento = false;
+    }
     return true;
 }
 

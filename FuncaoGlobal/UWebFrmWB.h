@@ -9,12 +9,14 @@
 // - any other status: closing asks for confirmation.
 // Only addresses on the configured web hosts are opened (EnderecoWebConfigurado).
 //
-// The embedded browser is built when the program is built with Qt WebEngine; without it the
-// window opens the page in the user's browser and closes at once.
+// The embedded browser comes from its module (FuncaoGlobal/UNavegadorEmbutido.h), built when Qt
+// WebEngine is installed; without it the window opens the page in the user's browser and closes
+// at once.
 
 #include <QDialog>
 #include <QString>
 
+class NavegadorEmbutido;
 class QStatusBar;
 class QWidget;
 
@@ -40,8 +42,10 @@ public:
     QWidget* wb = nullptr;        // the browser
     QStatusBar* StBar = nullptr;  // the page's status text
 
-    // Whether this build has the embedded browser.
+    // Whether the embedded browser can be had (its module is there and loads).
     static bool NavegadorDisponivel();
+    // Runs a script in the page shown (nothing without the embedded browser).
+    void ExecutaScript(const QString& codigo);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,6 +53,7 @@ protected:
 
 private:
     QString m_status;
+    NavegadorEmbutido* m_navegador = nullptr;  // a child widget; null without the module
     bool m_fechando = false;
 };
 

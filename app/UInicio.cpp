@@ -10,6 +10,7 @@
 #include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UTempoInicio.h"
 #include "app/AppInfo.h"
 #include "app/UConexao.h"
 #include "app/UMenuOperacional.h"
@@ -25,6 +26,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("FSenha")) {
+            MarcaTempoInicio("login mostrado");
             QPointer<QDialog> login = qobject_cast<QDialog*>(watched);
             QTimer::singleShot(0, login, [login] { login->reject(); });
         }
@@ -43,8 +45,12 @@ void preparaLocale()
 
 int IniciaAplicativo(int argc, char** argv)
 {
+    // The embedded browser, loaded on first use from its module, shares the contexts of the
+    // windows made before it; Qt needs to know before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TAplicacao application(argc, argv);
     QApplication::setApplicationName(korv::app::kProductName);
+    MarcaTempoInicio("aplicação criada");
     preparaLocale();
     SaidaAutomatica saidaAutomatica;
     if (qEnvironmentVariableIsSet("KORVELTA_AUTOQUIT"))
@@ -55,14 +61,18 @@ int IniciaAplicativo(int argc, char** argv)
     LeParametrosLinhaComando(QApplication::arguments());
     korv::ui::setTopMostAllowed(!JanelasForaDoTopo());
 
+    MarcaTempoInicio("parâmetros lidos");
     auto* menu = new TFMenuOperacional;
+    MarcaTempoInicio("menu construído");
     menu->setAttribute(Qt::WA_DeleteOnClose, true);
     DefineTratadorExcecao(
         [menu](QObject* sender, const QString& mensagem) { menu->Exception(sender, mensagem); });
     bool logged = false;
     try {
         auto* splash = new TFConexao;
+        MarcaTempoInicio("abertura mostrada");
         new TFDMDataBase(&application);
+        MarcaTempoInicio("módulo de dados criado");
         splash->close();
         logged = TFSenha::Executa(menu);
     } catch (const std::exception& error) {

@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UTempoInicio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "app/UMenuOperacional.h"
 #include "platform/db/DbError.h"
@@ -97,6 +98,7 @@ TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent, Modo modo)
         preparaAlteracaoSenha();
         return;
     }
+    MarcaTempoInicio("login construído");
     // The first statement of the run: it opens the main connection.
     try {
         ExecutaSql(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"),
@@ -104,6 +106,7 @@ TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent, Modo modo)
     } catch (const std::exception& error) {
         TrataExcecao(this, error);
     }
+    MarcaTempoInicio("primeira consulta");
     PortaImpressao = kPortaImpressaoPadrao;
     tmAutoLogin->start();
 }

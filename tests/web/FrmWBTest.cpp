@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -11,11 +12,13 @@
 #include "platform/ui/DialogHost.h"
 #include "tests/web/ServidorTeste.h"
 
-#ifdef KORVELTA_NAVEGADOR
-#include <QWebEngineView>
-#endif
-
 namespace {
+
+bool motorWebCarregado()
+{
+    QFile mapas(QStringLiteral("/proc/self/maps"));
+    return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("libQt6WebEngineCore");
+}
 
 template <typename F>
 bool espera(F condicao, int ms = 30000)
@@ -30,8 +33,11 @@ class FrmWBTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!TFrmWB::NavegadorDisponivel())
-            GTEST_SKIP() << "built without Qt WebEngine";
+#ifdef KORVELTA_NAVEGADOR
+        ASSERT_TRUE(TFrmWB::NavegadorDisponivel()) << "the browser module was built and must load";
+#else
+        GTEST_SKIP() << "built without Qt WebEngine";
+#endif
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
         qputenv("KORVELTA_PASTA_CONFIG", pasta.path().toUtf8());
@@ -52,6 +58,20 @@ protected:
     korv::ui::ScopedDialogHook hook;
 };
 
+// The browser's libraries stay out of a program until its first page window: the program starts
+// without loading them. First in this file, before any window of the cases below loads them.
+TEST(FrmWBCarga, MotorWebSoCarregaNaPrimeiraJanela)
+{
+#ifndef KORVELTA_NAVEGADOR
+    GTEST_SKIP() << "built without Qt WebEngine";
+#endif
+    ASSERT_FALSE(motorWebCarregado()) << "linked into the program instead of loaded on first use";
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    delete new TFrmWB;
+    EXPECT_TRUE(motorWebCarregado());
+}
+
 TEST_F(FrmWBTest, ObrigatorioSeguraAJanelaAplicadoFecha)
 {
     QPointer<TFrmWB> janela = new TFrmWB;
@@ -63,9 +83,7 @@ TEST_F(FrmWBTest, ObrigatorioSeguraAJanelaAplicadoFecha)
     EXPECT_TRUE(janela->isVisible()) << "the user cannot close it";
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("A falta destas informações acarreta atraso no faturamento!")});
 
-#ifdef KORVELTA_NAVEGADOR
-    static_cast<QWebEngineView*>(janela->wb)->page()->runJavaScript(QStringLiteral("window.status='APLICADO';"));
-#endif
+    janela->ExecutaScript(QStringLiteral("window.status='APLICADO';"));
     EXPECT_TRUE(espera([&] { return janela.isNull(); })) << "the page's APLICADO closes and frees the window";
 }
 

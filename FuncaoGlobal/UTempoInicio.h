@@ -1,0 +1,7 @@
+#pragma once
+
+// The start-up's timer log: each mark writes, under the logging category "korvelta.inicio"
+// (off unless QT_LOGGING_RULES="korvelta.inicio.debug=true"), the milliseconds since the first
+// mark and since the previous one. What comes before main (the dynamic loader) shows with
+// LD_DEBUG=statistics.
+void MarcaTempoInicio(const char* etapa);
