@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"

@@ -1,6 +1,7 @@
 #include "parties/URegistroFormsClientes.h"
 
 #include "parties/UCadCliente.h"
+#include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadConteudo.h"
 #include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
@@ -14,4 +15,5 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));
     korv::ui::FormRegistry::add<TFCadTransportadora>(QStringLiteral("TFCadTransportadora"));
+    korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }

@@ -1,9 +1,17 @@
 #include "tracking/URegistroFormsAcompanhamento.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "tracking/UCadOcorrenciaDadosRequeridos.h"
+#include "tracking/UCadOcorrenciaTipo.h"
+#include "tracking/UDataEntregaND.h"
+#include "tracking/UPesqSimplesCodOcorrencia.h"
 #include "tracking/UcadAcompanhamento.h"
 
 void RegistraFormsAcompanhamento()
 {
     korv::ui::FormRegistry::add<TFcadAcompanhamento>();
+    korv::ui::FormRegistry::add<TFDataEntregaND>();
+    korv::ui::FormRegistry::add<TFCadOcorrenciaTipo>();
+    korv::ui::FormRegistry::add<TFCadOcorrenciaDadosRequeridos>();
+    korv::ui::FormRegistry::add<TFPesqSimplesCodOcorrencia>();
 }

@@ -269,29 +269,6 @@ begin
   end if;
 end $$;
 
--- The delivery of an ND: 'SIM' when delivered, with its date, the receiver and the receiver's
--- identity document (the receiver field keeps it after " RG " when one was typed).
-create function dbo.stored_fk_nota_despacho_data_entrega(cod_grupoempresa integer, numero_nd integer,
-  out retorna varchar(3), out retorna_data timestamp, out retorna_recebedor varchar(20), out retorna_rg varchar(15))
-language plpgsql stable as $$
-declare
-  recebedor varchar;
-begin
-  select n.ext_data_entrega_realizada, n.ext_recebedor into retorna_data, recebedor
-    from dbo.nota_despacho n
-   where n.cod_grupoempresa = stored_fk_nota_despacho_data_entrega.cod_grupoempresa
-     and n.numero_nd = stored_fk_nota_despacho_data_entrega.numero_nd;
-  retorna := dbo.simnao(retorna_data is not null);
-  recebedor := btrim(coalesce(recebedor, ''));
-  if position(' RG ' in upper(recebedor)) > 0 then
-    retorna_rg := btrim(substr(recebedor, position(' RG ' in upper(recebedor)) + 4))::varchar(15);
-    recebedor := btrim(substr(recebedor, 1, position(' RG ' in upper(recebedor)) - 1));
-  else
-    retorna_rg := '';
-  end if;
-  retorna_recebedor := recebedor::varchar(20);
-end $$;
-
 -- The CT-e state of an ND: `isvalid` when it has an authorised CT-e (status 100), the modal of its
 -- CT-e ("R"/"A"), the key of its newest CT-e and that CT-e's last authority text.
 create function dbo.getcteinfbynd(grp integer, nd integer)

@@ -82,11 +82,3 @@ select i.cod_grp_emp_origem, i.numero_seq, i.num_item, i.num_doc, i.tipo_doc, i.
        r.status, r.usuario, r.tp_rol, r.emissao
   from dbo.romaneioitem i
   join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq;
-
--- Open occurrences of documents: occurrence records (tp_rol 'O') not closed.
-create view dbo.view_data_entrega_nd_ocorrencia as
-select i.cod_grupoempresa_doc as cod_grupoempresa, i.num_doc, i.tipo_doc, i.codigo_ocorr, r.status,
-       r.cod_grp_emp_origem, r.numero_seq
-  from dbo.romaneioitem i
-  join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
- where r.tp_rol = 'O';

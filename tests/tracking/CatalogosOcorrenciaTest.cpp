@@ -1,0 +1,149 @@
+// The catalogues behind the occurrence codes, as the clerk keeps them: a type with the document
+// kinds it applies to, its required documents added and removed by the id typed, and its change
+// log; a type in use that cannot be deleted; a required datum that starts required at issue and
+// at solution; and the code lookup.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "forms/UFuncoesTela.h"
+#include "forms/UPesqSimples.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Value.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+#include "tests/support/ImprimeQString.h"
+#include "tracking/UCadOcorrenciaDadosRequeridos.h"
+#include "tracking/UCadOcorrenciaTipo.h"
+#include "tracking/URegistroFormsAcompanhamento.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+class CatalogosOcorrenciaTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsAcompanhamento();
+        RegistraFormsPesquisa();
+        todosDireitosNivel3(QStringLiteral("Tabela"), QStringLiteral("Código Ocorrência"));
+        LimpaRetornoPesquisa(1, 10);
+        runScript("delete from dbo.codocorrencia_tipo; delete from dbo.ocorrencia_tipo; delete from dbo.ocorrencia_tipo_log;"
+                  "delete from dbo.ocorrencia_dados_requeridos;"
+                  "delete from dbo.ocorrencia_tipo_docto_obrigatorio;"
+                  "insert into dbo.docto_diversos (id_docto, sigla_docto, desc_docto) values "
+                  "  (9901, 'CANH', 'CANHOTO ASSINADO'), (9902, 'BO', 'BOLETIM DE OCORRENCIA') on conflict do nothing;");
+    }
+    void TearDown() override
+    {
+        for (QWidget* tela : abertas)
+            if (tela)
+                tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    template <class T>
+    T& abre(const QString& classe)
+    {
+        auto* tela = qobject_cast<T*>(AbreFormularioPorNome(classe, false));
+        abertas << tela;
+        return *tela;
+    }
+    QString texto(const QString& sql) { return korv::db::valueToString(valor(sql)); }
+    QList<QPointer<QWidget>> abertas;
+};
+
+TEST_F(CatalogosOcorrenciaTest, ClerkKeepsATypeWithItsDocumentsAndLog)
+{
+    auto& tela = abre<TFCadOcorrenciaTipo>(QStringLiteral("TFCadOcorrenciaTipo"));
+    user::click(tela.Incluir);
+    user::typeText(tela.Edit("DS_TP_OCORR"), QStringLiteral("avaria"));
+    user::click(&tela, QStringLiteral("DbChk_ND"));
+    user::click(&tela, QStringLiteral("DbChk_AWB"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(texto("select ds_tp_ocorr || aplica_em_nd || aplica_em_coleta || aplica_em_awb from dbo.ocorrencia_tipo"),
+              QStringLiteral("AVARIAtruefalsetrue"));
+
+    user::click(tela.Alterar);
+    for (const char* id : {"9901", "9902"}) {
+        user::typeText(tela.Edt_IdDocto, QLatin1String(id), false);
+        user::click(tela.Incluir1);
+        tela.Edt_IdDocto->clear();
+    }
+    EXPECT_EQ(tela.QryDocto->recordCount(), 2);
+    // The grid's first row is BOLETIM (9902); the id typed decides what goes.
+    tela.QryDocto->first();
+    user::typeText(tela.Edt_IdDocto, QStringLiteral("9901"), false);
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão?"), QMessageBox::Yes);
+    user::click(tela.Excluir1);
+    EXPECT_TRUE(tela.Edt_IdDocto->text().isEmpty());
+    EXPECT_EQ(texto("select string_agg(id_docto::text, ',') from dbo.ocorrencia_tipo_docto_obrigatorio"), QStringLiteral("9902"));
+    user::typeText(tela.Edt_IdDocto, QStringLiteral("9902"), false);
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão?"), QMessageBox::No);
+    user::click(tela.Excluir1);
+    EXPECT_EQ(tela.QryDocto->recordCount(), 1);
+
+    user::clearText(tela.Edit("DS_TP_OCORR"));
+    user::typeText(tela.Edit("DS_TP_OCORR"), QStringLiteral("AVARIA PARCIAL"));
+    user::click(tela.Gravar);
+    EXPECT_EQ(texto("select string_agg(tp_acao || ':' || ds_tp_ocorr || ':' || usuario, ',' order by id_seq) "
+                    "from dbo.ocorrencia_tipo_log"),
+              QStringLiteral("I:AVARIA:OPERADOR,A:AVARIA PARCIAL:OPERADOR"));
+    EXPECT_EQ(tela.QryLog->recordCount(), 2);
+}
+
+TEST_F(CatalogosOcorrenciaTest, TypeUsedByACodeIsNotDeleted)
+{
+    runScript("insert into dbo.ocorrencia_tipo (id_tp_ocorr, ds_tp_ocorr) values (77, 'EXTRAVIO');"
+              "insert into dbo.codocorrencia_tipo (cod_ocorrencia, id_tp_ocorr) values ('13', 77);");
+    EXPECT_THROW(main().queryValue("select retornaid_tp_ocorr from dbo.stored_iae_ocorrencia_tipo('E', 77, null, null, "
+                                   "null, null, 77)"),
+                 korv::db::DbError);
+    EXPECT_EQ(valor("select count(*) from dbo.ocorrencia_tipo").toInt(), 1);
+}
+
+TEST_F(CatalogosOcorrenciaTest, RequiredDatumStartsRequiredAtIssueAndSolution)
+{
+    auto& tela = abre<TFCadOcorrenciaDadosRequeridos>(QStringLiteral("TFCadOcorrenciaDadosRequeridos"));
+    user::click(tela.Incluir);
+    EXPECT_TRUE(static_cast<QAbstractButton*>(tela.Controle("TP_APLICA_EMISSAO_RO"))->isChecked());
+    EXPECT_TRUE(static_cast<QAbstractButton*>(tela.Controle("TP_APLICA_SOLUCAO_RO"))->isChecked());
+    user::click(tela.Gravar);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
+    EXPECT_TRUE(EmEdicao(*tela.Qry));
+
+    hook.clear();
+    user::typeText(tela.Edit("DS_DADOS_REQUERIDOS"), QStringLiteral("numero do boletim"));
+    user::click(&tela, QStringLiteral("DbChk_Solucao"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(texto("select ds_dados_requeridos || tp_aplica_emissao_ro || tp_aplica_solucao_ro "
+                    "from dbo.ocorrencia_dados_requeridos"),
+              QStringLiteral("NUMERO DO BOLETIMtruefalse"));
+
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), QDialog::Rejected);
+    user::click(tela.Pesquisar);
+    EXPECT_TRUE(tela.Edit("DS_DADOS_REQUERIDOS")->text().isEmpty());
+}
+
+TEST_F(CatalogosOcorrenciaTest, CodeLookupReturnsCodeAndThemeOrNothing)
+{
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCodOcorrencia"), QStringLiteral("13"));
+    AbrePesquisa(QStringLiteral("TFPesqSimplesCodOcorrencia"));
+    EXPECT_EQ(RetornoPesquisa1.trimmed(), QStringLiteral("13"));
+    EXPECT_EQ(RetornoPesquisa2.trimmed(), QStringLiteral("ENTREGA REALIZADA"));
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCodOcorrencia"), QStringLiteral("13"), true);
+    AbrePesquisa(QStringLiteral("TFPesqSimplesCodOcorrencia"));
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty() && RetornoPesquisa3.isEmpty());
+}
+
+}  // namespace
