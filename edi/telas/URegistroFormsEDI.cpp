@@ -1,9 +1,11 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
+#include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsEDI()
 {
     korv::ui::FormRegistry::add<TFTxtGerarCONEMB>();
+    korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
 }
