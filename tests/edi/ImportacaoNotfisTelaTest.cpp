@@ -172,4 +172,45 @@ TEST_F(ImportacaoNotfisTelaTest, ClosingTheOptionsWithoutContinuarCancels)
     EXPECT_TRUE(menu.ItemDoMenu(S("PadraoPROCEDA1"))->isEnabled());
 }
 
+TEST_F(ImportacaoNotfisTelaTest, OptionsDialogNumbersPickupPayerAndLists)
+{
+    adminExecute(S("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status, pagador, cod_cnpj_cpf_remetente, "
+                   " cod_cnpj_cpf_destinatario) values (1, 4811, 'L', 'F', '65111222000100', '66222333000100') "
+                   " on conflict do nothing"));
+    struct Caso {
+        const char* nd;
+        const char* coleta;
+        bool aceito;
+        const char* numero;
+        const char* pagador;
+    };
+    for (const Caso& c : {Caso{"00123", "", true, "123", ""}, Caso{"", "", true, "0", ""},
+                          Caso{"12/3", "", false, "", ""}, Caso{"5", "4811", true, "5", "66222333000100"},
+                          Caso{"5", "48/11", false, "", ""}}) {
+        SCOPED_TRACE(std::string(c.nd) + " / " + c.coleta);
+        TFInputProceda dialogo;
+        user::typeText(dialogo.EdtND, S(c.nd));
+        user::typeText(dialogo.EdtColeta, S(c.coleta));
+        user::click(dialogo.btnContinuar);
+        EXPECT_EQ(dialogo.result() == QDialog::Accepted, c.aceito);
+        if (c.aceito) {
+            EXPECT_EQ(dialogo.Opcoes().numeroND, S(c.numero));
+            EXPECT_EQ(dialogo.Opcoes().pagador, S(c.pagador));
+        } else {
+            EXPECT_TRUE(dialogo.EdtND->text().isEmpty());
+        }
+    }
+
+    // The same NF twice is one entry; an empty one is added once too.
+    TFInputProceda dialogo;
+    for (const char* nf : {"777", "777", "", ""}) {
+        user::clearText(dialogo.edtNF);
+        user::typeText(dialogo.edtNF, S(nf));
+        user::click(dialogo.btnIncluiNF);
+    }
+    EXPECT_EQ(dialogo.lstNFs->count(), 2);
+    user::click(dialogo.btnContinuar);
+    EXPECT_EQ(dialogo.Opcoes().filtroNF, (QStringList{S("777"), QString()}));
+}
+
 }  // namespace

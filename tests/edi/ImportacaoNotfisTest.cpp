@@ -314,4 +314,56 @@ TEST_F(ImportacaoNotfisTest, ShipperFilterAndNfFilter)
               S("0000702"));
 }
 
+TEST_F(ImportacaoNotfisTest, TransportDocumentRemarkAndDhlData)
+{
+    // A 319 with the customer's transport document: the observation says so whatever the OBS
+    // lines say, and the DHL data of the NF is kept; with "DHL OTM-FFM" the OTM keys are kept.
+    const QString complemento = Linha({{1, S("319")}, {184, S("123456")}, {190, S("U")}});
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(), Nota({S("0000801")}), complemento,
+                      Linha({{1, S("OBS")}, {4, S("1")}, {7, S("0000801")}, {15, S("IGNORADA")}})})});
+    EXPECT_EQ(valor(S("select n.observacao || '|' || d.observacao from dbo.nota_despacho n "
+                      "join dbo.nd_dhl_dados_adicionais d using (cod_grupoempresa, numero_nd) "
+                      "where d.numero_notafiscal = '0000801'"))
+                  .toString(),
+              S(" Conhecimento DHL : 123456 série : U|Conhecimento DHL : 123456 série : U"));
+
+    TOpcoesImportacaoNotfis otm;
+    otm.dhlOtm = true;
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(),
+                      Nota({S("0000802")}) + Linha({{214, S("RELEASE-1")}, {315, S("BUY-1")}}).mid(Nota({S("0000802")}).size())})},
+            otm);
+    EXPECT_EQ(valor(S("select order_release_id || '|' || buy_shipment from dbo.nd_dhl_otm where numero_notafiscal = '0000802'"))
+                  .toString(),
+              S("RELEASE-1|BUY-1"));
+}
+
+TEST_F(ImportacaoNotfisTest, PickupChecksBeforeAndAtEachFile)
+{
+    runAsAdmin(S("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status, cod_cnpj_cpf_remetente) values "
+                 " (1, 4801, 'L', '62333444000100'), (1, 4802, 'L', '61222333000100');"
+                 "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, data_emissao, "
+                 " cod_grupoempresa_coleta, cod_coleta) values (1, 704801, '61222333000100', localtimestamp - "
+                 " interval '3 days', 1, 4801)"));
+    const QString caminho = arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(), Nota({S("0000901")})});
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.grupoColeta = S("1");
+    opcoes.numeroColeta = S("4801");
+    importa({caminho}, opcoes);
+    EXPECT_EQ(mensagens, QStringList{S("Esta coleta não pode ser utilizada, pois possui NDs geradas em dia anterior.")});
+
+    // A pick-up of another shipper abandons each file; its own shipper's pick-up goes on the notes.
+    runAsAdmin(S("delete from dbo.nota_despacho where numero_nd = 704801"));
+    mensagens.clear();
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(kCalculado), Destinatario(), Nota({S("0000902")})}), caminho},
+            opcoes);  // 4801 is the cube-list shipper's
+    EXPECT_EQ(mensagens, QStringList(2, S("O CNPJ da coleta é diferente do CNPJ expedidor no arquivo.")));
+    EXPECT_EQ(notas(), 0);
+    opcoes.numeroColeta = S("4802");
+    importa({caminho}, opcoes);
+    EXPECT_EQ(valor(S("select cod_coleta from dbo.nota_despacho n join dbo.nota_despacho_notafiscal f "
+                      "using (cod_grupoempresa, numero_nd) where f.numero_notafiscal = '0000901'"))
+                  .toInt(),
+              4802);
+}
+
 }  // namespace
