@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "edi/UImportacaoNotfis.h"
+#include "tests/edi/LinhaFixa.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -39,13 +40,7 @@ Connection& conexaoBench()
 
 QString Linha(const QList<std::pair<int, QString>>& campos)
 {
-    QString linha;
-    for (const auto& [coluna, t] : campos) {
-        if (linha.size() < coluna - 1 + t.size())
-            linha = linha.leftJustified(coluna - 1 + t.size(), QLatin1Char(' '));
-        linha.replace(coluna - 1, t.size(), t);
-    }
-    return linha;
+    return korvtest::LinhaFixa(campos);
 }
 
 // Shippers with a city, so that their notes carry a sender as the clerk's would.

@@ -26,6 +26,7 @@
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
+#include "tests/edi/LinhaFixa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace user = korv::ui::user;
@@ -39,13 +40,7 @@ QString S(const char* texto)
 
 QString Linha(const QList<std::pair<int, QString>>& campos)
 {
-    QString linha;
-    for (const auto& [coluna, t] : campos) {
-        if (linha.size() < coluna - 1 + t.size())
-            linha = linha.leftJustified(coluna - 1 + t.size(), QLatin1Char(' '));
-        linha.replace(coluna - 1, t.size(), t);
-    }
-    return linha;
+    return korvtest::LinhaFixa(campos);
 }
 
 const char* kExpedidor = "65111222000100";

@@ -10,6 +10,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UImportacaoNotfis.h"
 #include "tests/db/DbTestSupport.h"
+#include "tests/edi/LinhaFixa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -21,13 +22,7 @@ QString S(const char* texto)
 
 QString Linha(const QList<std::pair<int, QString>>& campos)
 {
-    QString linha;
-    for (const auto& [coluna, t] : campos) {
-        if (linha.size() < coluna - 1 + t.size())
-            linha = linha.leftJustified(coluna - 1 + t.size(), QLatin1Char(' '));
-        linha.replace(coluna - 1, t.size(), t);
-    }
-    return linha;
+    return korvtest::LinhaFixa(campos);
 }
 
 const QString kExpedidor = S("61222333000100");

@@ -1,4 +1,15 @@
 -- The batch save of the NOTFIS import.
+
+-- The session's staging table of the batch save (and the mark that tells the database procedures
+-- an import runs from the desktop program).
+create function dbo.prepara_lote_notfis()
+returns void
+language plpgsql as $$
+begin
+  create temp table if not exists importaedidesktop (campo integer);
+  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null);
+  truncate pg_temp.notfis_lote;
+end $$;
 --
 -- The import stages its notes in the session table pg_temp.notfis_lote (ordem, dados), one row
 -- per NF line, `dados` a JSON object:
