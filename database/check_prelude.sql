@@ -13,6 +13,7 @@ begin
   perform dbo.prepara_nf_consiste_nd();
   perform dbo.prepara_sessao_faturamento();
   perform dbo.prepara_faixa_documentos(false); perform dbo.prepara_faixa_documentos(true);
+  perform dbo.prepara_lote_notfis();
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);

@@ -1,6 +1,7 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
 #include "edi/telas/UGeraFatScopus.h"
+#include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -8,4 +9,5 @@ void RegistraFormsEDI()
 {
     korv::ui::FormRegistry::add<TFTxtGerarCONEMB>();
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
+    korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
 }

@@ -220,11 +220,12 @@ TEST_F(MenuTest, EachUseIsRecordedBeforeTheScreenOpens)
     EXPECT_EQ(usos("Expedição por Cliente e NF"), 1);
     EXPECT_EQ(hook.messages(), QStringList{"A tela \"Conteúdo\" não está disponível nesta versão."});
 
-    // An item whose own action a later version brings records its use and says so.
+    // An item whose own action this build lacks records its use and says so.
     hook.clear();
-    clica("PadraoPROCEDA1");
-    EXPECT_EQ(usos("Padrão PROCEDA"), 1);
-    EXPECT_EQ(hook.messages(), QStringList{"Padrão PROCEDA não está disponível nesta versão."});
+    menu->DefineAcao(QStringLiteral("Estatico1"), {});
+    clica("Estatico1");
+    EXPECT_EQ(usos("Estático"), 1);
+    EXPECT_EQ(hook.messages(), QStringList{"Estático não está disponível nesta versão."});
 
     // Without a logged user (a change of operator abandoned) the item runs the login instead.
     UsuarioLogadoCurto.clear();

@@ -1,0 +1,198 @@
+// The NOTFIS import at a large customer's volume: a generated file of 5 NFs per recipient group
+// (2,000 and 20,000 NFs) for shippers taken from the client register, imported into dispatch notes
+// with their NF and cubage rows. Beside it, a COPY of the same rows into tables of the same shape
+// (columns, defaults, checks and indexes): the floor any import of those rows can reach.
+// Counters: NF per second, round trips of the run, and the import's time over that COPY's.
+// Runs on the Korvelta database the libpq environment names (built by scripts/dbbuild.sh, as its
+// administrator); with the volumes bench_dispatch fills (300,000 clients, 2,000,000 notes) it
+// measures at a large forwarder's size. The notes it makes are removed after each run.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "edi/UImportacaoNotfis.h"
+#include "tests/edi/LinhaFixa.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+using korv::db::Connection;
+
+namespace {
+
+constexpr int kNotasPorGrupo = 5;
+
+Connection& conexaoBench()
+{
+    static Connection conexao([] {
+        korv::db::ConnectionSettings settings;
+        settings.searchPath = QStringLiteral("dbo, public");
+        return settings;
+    }());
+    if (!conexao.isOpen())
+        conexao.open();
+    return conexao;
+}
+
+QString Linha(const QList<std::pair<int, QString>>& campos)
+{
+    return korvtest::LinhaFixa(campos);
+}
+
+// Shippers with a city, so that their notes carry a sender as the clerk's would.
+QStringList Expedidores(Connection& c, int quantos)
+{
+    korv::db::Dataset consulta(&c, QStringLiteral("select codigo_cnpj_cpf from dbo.cliente where cod_cidade is not null "
+                                                  "and length(codigo_cnpj_cpf) = 14 order by codigo_cnpj_cpf limit :n"));
+    consulta.setParamValues({quantos});
+    consulta.open();
+    QStringList cnpjs;
+    for (; !consulta.eof(); consulta.next())
+        cnpjs << consulta.field(0).asString().trimmed();
+    return cnpjs;
+}
+
+// A file of `grupos` recipient groups spread over the shippers, NF numbers from `base`.
+QString GeraArquivo(const QTemporaryDir& pasta, const QStringList& expedidores, int grupos, int base)
+{
+    QStringList linhas{Linha({{1, QStringLiteral("000")}, {4, QStringLiteral("CLIENTE")}, {39, QStringLiteral("KORVELTA")}}),
+                       QStringLiteral("310")};
+    const int porExpedidor = (grupos + int(expedidores.size()) - 1) / int(expedidores.size());
+    int nf = base;
+    for (int g = 0; g < grupos; ++g) {
+        if (g % porExpedidor == 0)
+            linhas << Linha({{1, QStringLiteral("311")}, {4, expedidores[g / porExpedidor]}});
+        linhas << Linha({{1, QStringLiteral("312")}, {4, QStringLiteral("DESTINATARIO %1").arg(g)},
+                         {44, QStringLiteral("07111222000133")}, {73, QStringLiteral("RUA %1").arg(g)},
+                         {113, QStringLiteral("CENTRO")}, {133, QStringLiteral("Sao Paulo")},
+                         {168, QStringLiteral("01310100")}, {186, QStringLiteral("SP")}});
+        for (int i = 0; i < kNotasPorGrupo; ++i, ++nf) {
+            linhas << Linha({{1, QStringLiteral("313")}, {4, QStringLiteral("DOC%1").arg(g)}, {26, QStringLiteral("2")},
+                             {29, QStringLiteral("C")}, {30, QStringLiteral("1")},
+                             {34, QStringLiteral("%1").arg(nf % 10000000, 7, 10, QLatin1Char('0'))},
+                             {41, QStringLiteral("15032026")}, {49, QStringLiteral("PECAS")},
+                             {79, QStringLiteral("00002")}, {86, QStringLiteral("000000000015000")},
+                             {101, QStringLiteral("0001250")}, {108, QStringLiteral("00000")}});
+            linhas << Linha({{1, QStringLiteral("314")}, {8, QStringLiteral("00000040")}, {16, QStringLiteral("00000030")},
+                             {24, QStringLiteral("00000020")}, {32, QStringLiteral("00001000")},
+                             {40, QStringLiteral("00000200")}, {48, QStringLiteral("00000500")},
+                             {56, QStringLiteral("0002")}});
+        }
+    }
+    const QString caminho = pasta.filePath(QStringLiteral("NOTFIS_BENCH_%1.TXT").arg(grupos));
+    QFile arquivo(caminho);
+    arquivo.open(QIODevice::WriteOnly);
+    arquivo.write(linhas.join(QStringLiteral("\r\n")).toLatin1());
+    return caminho;
+}
+
+const char* const kMarca = "BENCHNOTF";
+
+void RemoveNotas(Connection& c)
+{
+    c.execute(QStringLiteral("delete from dbo.nota_despacho where operador = :o"), {QString::fromLatin1(kMarca)});
+}
+
+// COPY of the rows the run wrote (notes, NFs, cubage) into empty tables of the same shape.
+double SegundosCopia(Connection& c)
+{
+    struct Tabela {
+        const char* origem;
+        const char* filtro;
+    };
+    const Tabela tabelas[] = {
+        {"nota_despacho", "t.operador = 'BENCHNOTF'"},
+        {"nota_despacho_notafiscal", "exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = "
+                                     "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
+        {"nota_despacho_cubagem", "exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = "
+                                  "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
+    };
+    double segundos = 0;
+    for (const Tabela& tabela : tabelas) {
+        const QString destino = QStringLiteral("copia_") + QLatin1String(tabela.origem);
+        c.execute(QStringLiteral("drop table if exists pg_temp.%1").arg(destino));
+        c.execute(QStringLiteral("create temp table %1 (like dbo.%2 including all)").arg(destino, QLatin1String(tabela.origem)));
+        // Every column as the server writes it as text, so that COPY reads it back unchanged.
+        const QString colunas =
+            c.queryValue(QStringLiteral("select string_agg(format('t.%I::text', attname), ', ' order by attnum) "
+                                        "from pg_attribute where attrelid = ('dbo.' || :t)::regclass and attnum > 0 "
+                                        "and not attisdropped"),
+                         {QLatin1String(tabela.origem)})
+                .toString();
+        korv::db::Dataset linhas(&c, QStringLiteral("select %1 from dbo.%2 t where %3")
+                                         .arg(colunas, QLatin1String(tabela.origem), QLatin1String(tabela.filtro)));
+        linhas.open();
+        std::vector<QVariantList> valores;
+        for (; !linhas.eof(); linhas.next()) {
+            QVariantList linha;
+            for (int i = 0; i < linhas.fieldCount(); ++i)
+                linha << (linhas.field(i).isNull() ? QVariant() : QVariant(linhas.field(i).asString()));
+            valores.push_back(std::move(linha));
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        c.copyIn(QStringLiteral("copy pg_temp.%1 from stdin").arg(destino), valores);
+        segundos += relogio.nsecsElapsed() / 1e9;
+    }
+    return segundos;
+}
+
+void BM_ImportacaoNotfis(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    c.setStatementTimeout(0);
+    const QStringList expedidores = Expedidores(c, 40);
+    if (expedidores.isEmpty()) {
+        state.SkipWithError("no client with a city to ship from");
+        return;
+    }
+    const int grupos = int(state.range(0));
+    QTemporaryDir pasta;
+    double segundosImportacao = 0, segundosCopia = 0;
+    quint64 idas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveNotas(c);
+        const QString caminho =
+            GeraArquivo(pasta, expedidores, grupos, int(QRandomGenerator::global()->bounded(1000000, 9000000)));
+        TContextoImportacaoNotfis contexto;
+        contexto.grupo = 1;
+        contexto.usuario = QString::fromLatin1(kMarca);
+        TImportacaoNotfis run(c, TOpcoesImportacaoNotfis{}, contexto, TSaidaImportacaoNotfis{});
+        const quint64 antes = c.roundTrips();
+        state.ResumeTiming();
+
+        QElapsedTimer relogio;
+        relogio.start();
+        run.Importa({caminho});
+        segundosImportacao += relogio.nsecsElapsed() / 1e9;
+
+        state.PauseTiming();
+        idas += c.roundTrips() - antes;
+        if (run.NotasGravadas() != grupos * kNotasPorGrupo)
+            state.SkipWithError("not every note was saved");
+        segundosCopia += SegundosCopia(c);
+        state.ResumeTiming();
+    }
+    RemoveNotas(c);
+    const double notas = double(grupos) * kNotasPorGrupo * double(state.iterations());
+    state.counters["NF_por_s"] = notas / segundosImportacao;
+    state.counters["idas_por_arquivo"] = double(idas) / double(state.iterations());
+    state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
+}
+BENCHMARK(BM_ImportacaoNotfis)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,151 @@
+-- The batch save of the NOTFIS import.
+
+-- The session's staging table of the batch save (and the mark that tells the database procedures
+-- an import runs from the desktop program).
+create function dbo.prepara_lote_notfis()
+returns void
+language plpgsql as $$
+begin
+  create temp table if not exists importaedidesktop (campo integer);
+  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null);
+  truncate pg_temp.notfis_lote;
+end $$;
+--
+-- The import stages its notes in the session table pg_temp.notfis_lote (ordem, dados), one row
+-- per NF line, `dados` a JSON object:
+--   nd         the header row by column name, as the note's record procedure takes it
+--   inf        the informed weights and document number (peso_real_inf, peso_cubado_inf,
+--              nr_docto_inf), the procedure's in-out parameters
+--   nf         the NF row (numero, data, valor, serie, cd_danfe, qt_volumes, nr_doctovol)
+--   cubagem    the cubage row of the NF (sequencia, peso_real, comprimento, altura, largura,
+--              qtde_volume, padrao, tot_peso_cubado, total_qtde_cub) or null
+--   documentos the related document numbers of the group (kind 25)
+--   dhl        {"modo": "OTM", ...keys} or {"modo": "TMS", ...transport document data} or null
+--
+-- Each note is saved in its own subtransaction: header in file-import mode "F", its NF, its cubage,
+-- its related documents, the DHL data, the staged manifest link and the completion mark. A note
+-- the header refuses leaves nothing; the failure of its NF undoes the whole note and stops the
+-- batch (the file ends there, the notes before it stay).
+--
+-- Numbering: a number other than 0 is checked before each note; a taken one is answered in
+-- `ocupados` and the next is tried. After a saved note the series goes on from the number the
+-- procedure gave it; after a refused one from the number tried (0 stays 0).
+--
+-- Answers one row per note tried: the numbers found taken, the number sent, the key saved (null
+-- when refused), the refusal, the error that stopped the batch, and the DHL step's remark.
+create function dbo.grava_lote_notfis(numero_inicial integer, grupo integer, sigla varchar(3),
+  sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
+returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
+               numero_nd integer, recusa text, erro text, aviso_dhl text)
+language plpgsql as $$
+declare
+  item record;
+  numero integer := coalesce(numero_inicial, 0);
+  r record;
+  dados jsonb;
+  documento text;
+  dhl jsonb;
+  msg_dhl varchar(255);
+begin
+  for item in select l.ordem, l.dados from pg_temp.notfis_lote l order by l.ordem loop
+    dados := item.dados;
+    ordem := item.ordem;
+    ocupados := '{}';
+    grupo_nd := null;
+    numero_nd := null;
+    recusa := null;
+    erro := null;
+    aviso_dhl := null;
+    if numero <> 0 then
+      while exists (select 1 from dbo.nota_despacho n
+                     where n.cod_grupoempresa = grava_lote_notfis.grupo and n.numero_nd = numero) loop
+        ocupados := ocupados || numero;
+        numero := numero + 1;
+      end loop;
+    end if;
+    numero_enviado := numero;
+    begin
+      select s.retornagrupo, s.retornanumero_nd, s.ret_msg into r
+        from dbo.stored_iae_nota_despacho(tipo => 'F',
+               linha => (dados->'nd') || jsonb_build_object('numero_nd', numero),
+               acao_web => 'N',
+               nr_docto_inf => (dados->'inf'->>'nr_docto_inf')::varchar(25),
+               peso_real_inf => (dados->'inf'->>'peso_real_inf')::double precision,
+               peso_cubado_inf => (dados->'inf'->>'peso_cubado_inf')::double precision) s;
+      if coalesce(btrim(r.ret_msg), '') <> '' then
+        recusa := r.ret_msg;
+      else
+        grupo_nd := r.retornagrupo;
+        numero_nd := r.retornanumero_nd;
+        perform dbo.stored_iae_nota_despacho_notafiscal(
+          'I', grupo_nd, numero_nd, 1, (dados->'nf'->>'numero')::varchar(7), (dados->'nf'->>'data')::date,
+          (dados->'nf'->>'valor')::numeric(19,4), (dados->'nf'->>'serie')::varchar(3), null, null,
+          nullif(dados->'nf'->>'cd_danfe', '')::varchar(44), null, null,
+          (dados->'nf'->>'qt_volumes')::integer, nullif(dados->'nf'->>'nr_doctovol', '')::varchar(25));
+        dhl := dados->'dhl';
+        if dhl is not null and jsonb_typeof(dhl) = 'object' then
+          begin
+            if dhl->>'modo' = 'OTM' then
+              perform dbo.stored_dhl_otm_313(grupo_nd, numero_nd, dhl->>'nf', dhl->>'order_release_id',
+                                             dhl->>'buy_shipment', dhl->>'chave_acesso', dhl->>'protocolo_nfe',
+                                             dhl->>'chave_acesso_cte');
+            else
+              select d.ret_msg into msg_dhl
+                from dbo.stored_importa_dados_adicionais_dhl(grupo_nd, numero_nd, dhl->>'cnpj_expedidor',
+                       dhl->>'rem_cod_cnpj_cpf', dhl->>'dest_cod_cnpj_cpf', (dhl->>'peso_real')::numeric,
+                       (dhl->>'peso_cubado')::numeric, dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric,
+                       (dhl->>'valor_frete')::numeric, true) d;
+              if coalesce(btrim(msg_dhl), '') <> '' then
+                aviso_dhl := 'DHL_TMS_313: ' || msg_dhl;
+              end if;
+            end if;
+          exception when others then
+            aviso_dhl := case when dhl->>'modo' = 'OTM' then 'DHL_OTM_313: ' else 'DHL_TMS_313: ' end || sqlerrm;
+          end;
+        end if;
+        -- A cubage row that cannot be written leaves the note without it, as a document that
+        -- cannot be written leaves it without that document.
+        if jsonb_typeof(dados->'cubagem') = 'object' then
+          begin
+            perform dbo.stored_iae_nota_despacho_cubagem(
+              'I', grupo_nd, numero_nd, (dados->'cubagem'->>'sequencia')::integer, null,
+              (dados->'cubagem'->>'peso_real')::numeric(19,4), (dados->'cubagem'->>'comprimento')::integer,
+              (dados->'cubagem'->>'altura')::integer, (dados->'cubagem'->>'largura')::integer,
+              (dados->'cubagem'->>'qtde_volume')::integer, dados->'cubagem'->>'padrao',
+              (dados->'cubagem'->>'tot_peso_cubado')::numeric(19,4),
+              (dados->'cubagem'->>'total_qtde_cub')::numeric(19,4));
+          exception when others then
+            null;
+          end;
+        end if;
+        for documento in select jsonb_array_elements_text(coalesce(dados->'documentos', '[]')) loop
+          if btrim(documento) <> '' then
+            begin
+              perform dbo.stored_iae_docto_diversos_item('I', 25, 0, documento::varchar(20), 'E', sigla,
+                                                         numero_nd::varchar(20));
+            exception when others then
+              null;
+            end;
+          end if;
+        end loop;
+        if sessao_rol is not null and numero_rol is not null then
+          perform dbo.stored_gravar_edi_importacao_nd_rol(sessao_rol, grupo_rol, numero_rol, grupo_nd, numero_nd);
+        end if;
+        perform dbo.stored_iae_nota_despacho_transacao(grupo_nd, numero_nd, 'OK');
+      end if;
+    exception when others then
+      -- The NF (or the completion) failed: nothing of this note stays and the batch stops.
+      grupo_nd := null;
+      numero_nd := null;
+      erro := sqlerrm;
+      return next;
+      return;
+    end;
+    return next;
+    if numero_nd is not null then
+      numero := numero_nd + 1;
+    elsif numero <> 0 then
+      numero := numero + 1;
+    end if;
+  end loop;
+end $$;

@@ -1,0 +1,804 @@
+#include "edi/UImportacaoNotfis.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "edi/UComposicaoNotfis.h"
+#include "edi/UListasNotfis.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+
+using korv::db::Connection;
+using korv::db::Currency;
+using korv::db::Dataset;
+using namespace TextosNotfis;
+
+namespace {
+
+QString Json(const QJsonValue& valor)
+{
+    return QString::fromUtf8(valor.isArray() ? QJsonDocument(valor.toArray()).toJson(QJsonDocument::Compact)
+                                             : QJsonDocument(valor.toObject()).toJson(QJsonDocument::Compact));
+}
+
+QString RaizCnpj(const QString& cnpj)
+{
+    return cnpj.left(8);
+}
+
+// Pulls rows out of a lookup whose keys go as one JSON array (the last parameter).
+void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const QJsonArray& chaves,
+                       const std::function<void(Dataset&)>& porLinha)
+{
+    if (chaves.isEmpty())
+        return;
+    Dataset consulta(&conexao, sql);
+    parametros << Json(chaves);
+    consulta.setParamValues(parametros);
+    consulta.open();
+    for (; !consulta.eof(); consulta.next())
+        porLinha(consulta);
+}
+
+QString Texto(Dataset& linha, const char* campo)
+{
+    return linha.fieldByName(QLatin1String(campo)).asString();
+}
+
+// The client register as the import reads it for a shipper or payer.
+struct TClienteNotfis {
+    bool cadastrado = false;
+    bool calculaFrete = false;
+    QString inscricao, aerea, nome, endLog, endereco, endNr, endCompl, bairro, cep, estado, cidade, telefone;
+    QString grupoGeneralidade, grupoAerea, grupoRodoviario;
+};
+
+QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<QString>& cnpjs)
+{
+    QJsonArray chaves;
+    for (const QString& cnpj : cnpjs)
+        chaves.append(cnpj);
+    QHash<QString, TClienteNotfis> clientes;
+    ConsultaPorChaves(
+        conexao,
+        QStringLiteral("select k.cnpj, r.* from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
+                       "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r"),
+        {}, chaves, [&](Dataset& linha) {
+            auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
+            TClienteNotfis c;
+            c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
+            c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
+            c.inscricao = texto("RETINSC_ESTADUAL");
+            c.aerea = texto("RETAEREA");
+            c.nome = texto("RETNOME");
+            c.endLog = texto("RETENDLOG");
+            c.endereco = texto("RETENDERECO");
+            c.endNr = texto("RETENDNR");
+            c.endCompl = texto("RETENDCOMPL");
+            c.bairro = texto("RETBAIRRO");
+            c.cep = texto("RETCEP");
+            c.estado = texto("RETESTADO");
+            c.cidade = texto("RETCIDADE");
+            c.telefone = texto("RETTELEFONE1");
+            c.grupoGeneralidade = texto("RETSIG_GRUPOGENERALIDADE");
+            c.grupoAerea = texto("RETSIG_GRUPOAEREA");
+            c.grupoRodoviario = texto("RETSIG_GRUPORODOVIARIO");
+            clientes.insert(texto("CNPJ"), c);
+        });
+    return clientes;
+}
+
+struct TCidadeNotfis {
+    bool encontrada = false;
+    QString siglaAerea;
+    QString localizacao;
+};
+
+QString ChaveCidade(const TDestinatarioNotfis& d)
+{
+    return d.cidade + QLatin1Char('|') + d.estado;
+}
+
+QHash<QString, TCidadeNotfis> ConsultaCidades(Connection& conexao, const std::vector<const TGrupoNotfis*>& grupos)
+{
+    QJsonArray cidades;
+    QSet<QString> vistas;
+    for (const TGrupoNotfis* g : grupos) {
+        if (vistas.contains(ChaveCidade(g->destinatario)))
+            continue;
+        vistas.insert(ChaveCidade(g->destinatario));
+        cidades.append(QJsonObject{{"cidade", g->destinatario.cidade}, {"estado", g->destinatario.estado.left(2)}});
+    }
+    QHash<QString, TCidadeNotfis> resultado;
+    ConsultaPorChaves(conexao,
+                      QStringLiteral("select x.cidade, x.estado, r.retorna, r.retsig_aerea, r.retlocalizacao "
+                                     "from jsonb_to_recordset(cast(:cidades as jsonb)) x(cidade text, estado text) "
+                                     "cross join lateral dbo.stored_fk_cidade_comp(x.cidade, x.estado) r"),
+                      {}, cidades, [&](Dataset& linha) {
+                          TCidadeNotfis c;
+                          c.encontrada = Texto(linha, "RETORNA") == QStringLiteral("SIM");
+                          c.siglaAerea = Texto(linha, "RETSIG_AEREA").trimmed();
+                          c.localizacao = Texto(linha, "RETLOCALIZACAO").trimmed();
+                          resultado.insert(Texto(linha, "CIDADE") + QLatin1Char('|') + Texto(linha, "ESTADO"), c);
+                      });
+    return resultado;
+}
+
+QString DataIso(const QString& ddmmaaaa)
+{
+    return ddmmaaaa.mid(4, 4) + QLatin1Char('-') + ddmmaaaa.mid(2, 2) + QLatin1Char('-') + ddmmaaaa.left(2);
+}
+
+QString ChaveNF(const QString& expedidor, const TNotaFiscalNotfis& nf)
+{
+    return expedidor + QLatin1Char('|') + nf.campo[NF::Numero] + QLatin1Char('|') + nf.campo[NF::Serie].trimmed() +
+           QLatin1Char('|') + nf.campo[NF::Data];
+}
+
+// Takes the k-th NF out of a staged group with the cubage lines that followed it.
+void RetiraNota(TGrupoNotfis& grupo, int k)
+{
+    grupo.notas.erase(grupo.notas.begin() + k);
+    std::vector<TCubagemNotfis> restantes;
+    for (TCubagemNotfis& cub : grupo.cubagens) {
+        if (cub.notaFiscal == k)
+            continue;
+        if (cub.notaFiscal > k)
+            --cub.notaFiscal;
+        restantes.push_back(std::move(cub));
+    }
+    grupo.cubagens = std::move(restantes);
+}
+
+// One note to save and what its log says around it.
+struct TNotaPreparada {
+    QJsonObject dados;
+    const TGrupoNotfis* grupo = nullptr;
+    bool cidadeEncontrada = true;
+    bool volumesNaoConferem = false;
+    bool semChaveCTe = false;  // the extended-key customer's note has no transport document
+};
+
+// What the run lends the import of one file.
+struct TRunNotfis {
+    Connection& conexao;
+    const TOpcoesImportacaoNotfis& opcoes;
+    const TContextoImportacaoNotfis& contexto;
+    const TSaidaImportacaoNotfis& saida;
+    const TListasClientesNotfis& listas;
+    const QString& sigla;
+    QString& numeroND;
+    int& notasGravadas;
+    const std::atomic<bool>& cancelada;
+};
+
+// One file: read and checked whole, its notes composed, then saved in batches.
+class TArquivoImportado {
+public:
+    enum class Fim { Continua, Encerra };
+    TArquivoImportado(TRunNotfis run, const QString& caminho)
+        : m_run(run), m_caminho(caminho), m_nome(QFileInfo(caminho).fileName())
+    {
+    }
+    Fim Importa();
+
+private:
+    Fim Falha(const QString& texto);
+    std::optional<Fim> Le();
+    bool ConfereClientes();
+    bool ConfereColeta();
+    void RetiraNFsJaEmNotas();
+    void ConsultaServicosCubagem();
+    void PreparaNotas();
+    void PreparaNotasDoGrupo(const TGrupoNotfis& g);
+    QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
+    std::optional<QString> GravaLote(int inicio, int fim);
+    void RegistraResultado(Dataset& lote);
+
+    TRunNotfis m_run;
+    QString m_caminho;
+    QString m_nome;
+    TArquivoNotfis m_lido;
+    QHash<QString, TClienteNotfis> m_clientes;
+    std::vector<std::pair<TExpedidorNotfis*, TGrupoNotfis*>> m_todos;
+    std::vector<const TGrupoNotfis*> m_grupos;
+    std::vector<std::pair<QString, QString>> m_repetidas;  // (log text, key of the first occurrence)
+    QHash<QString, QString> m_servicoCubagem;              // shipper|NF -> service id
+    QHash<QString, TCidadeNotfis> m_cidades;
+    std::vector<TNotaPreparada> m_notas;
+    std::map<const TGrupoNotfis*, int> m_primeiraNota;
+    QHash<QString, QString> m_notaDaNF;  // key -> "(group) number" of the note that took it
+    QString m_agora;
+    QString m_observacaoColeta;
+};
+
+TArquivoImportado::Fim TArquivoImportado::Falha(const QString& texto)
+{
+    m_run.saida.mensagem(kNaoFoiPossivelLer + QLatin1Char('\n') + texto, kTituloErroAbrir, MB_ICONERROR);
+    return Fim::Continua;
+}
+
+TArquivoImportado::Fim TArquivoImportado::Importa()
+{
+    // First pass: everything is read and checked before anything is written.
+    if (const auto fim = Le())
+        return *fim;
+    if (!ConfereClientes() || !ConfereColeta())
+        return Fim::Continua;
+    m_run.saida.log(QStringLiteral("Importando arquivo ") + m_nome + QStringLiteral("..."));
+    const QString filtro = m_run.opcoes.filtroRemetente.trimmed();
+    for (size_t i = 1; i < m_lido.expedidores.size(); ++i) {
+        if (!filtro.isEmpty() && filtro != m_lido.expedidores[i].cnpj)
+            m_run.saida.log(QStringLiteral("Não serão importadas as NFs do expedidor: ") + m_lido.expedidores[i].cnpj);
+    }
+    RetiraNFsJaEmNotas();
+    for (auto& [e, g] : m_todos)
+        if (!g->notas.empty() && (filtro.isEmpty() || filtro == e->cnpj))
+            m_grupos.push_back(g);
+    ConsultaServicosCubagem();
+    m_cidades = ConsultaCidades(m_run.conexao, m_grupos);
+    try {
+        PreparaNotas();
+    } catch (const EErroNotfis& erro) {
+        return Falha(erro.mensagem());
+    }
+
+    // Second pass: the notes saved in batches.
+    const int total = int(m_notas.size());
+    m_run.saida.andamento(0, total);
+    for (int inicio = 0; inicio < total; inicio += TImportacaoNotfis::kNotasPorLote) {
+        if (m_run.cancelada)
+            return Fim::Encerra;
+        const int fim = std::min(total, inicio + TImportacaoNotfis::kNotasPorLote);
+        const std::optional<QString> erro = GravaLote(inicio, fim);
+        m_run.saida.proximoNumeroND(m_run.numeroND);
+        m_run.saida.andamento(fim, total);
+        if (erro)
+            return Falha(*erro);
+    }
+    for (const auto& [texto, chave] : m_repetidas)
+        if (m_notaDaNF.contains(chave))
+            m_run.saida.log(texto + m_notaDaNF.value(chave));
+    m_run.saida.log(QStringLiteral("Arquivo ") + m_nome + QStringLiteral(" importado."));
+    return Fim::Continua;
+}
+
+std::optional<TArquivoImportado::Fim> TArquivoImportado::Le()
+{
+    QFile arquivo(m_caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return Falha(arquivo.errorString());
+    TOpcoesLeituraNotfis leitura;
+    leitura.filtroNF = m_run.opcoes.filtroNF;
+    leitura.filtroManifesto = m_run.opcoes.filtroManifesto;
+    leitura.conteudo = m_run.opcoes.conteudo;
+    leitura.pagador = m_run.opcoes.pagador;
+    leitura.dhlOtm = m_run.opcoes.dhlOtm;
+    try {
+        m_lido = LeArquivoNotfis(arquivo.readAll(), m_run.listas, leitura);
+    } catch (const EErroNotfis& erro) {
+        switch (erro.recusa()) {
+            case TRecusaNotfis::NaoDestinado:
+                m_run.saida.mensagem(erro.mensagem(), kTituloSistema, MB_ICONINFORMATION);
+                return Fim::Encerra;
+            case TRecusaNotfis::ExpedidorVazio:
+                m_run.saida.mensagem(erro.mensagem(), kTituloErroImportar, MB_ICONERROR);
+                return Fim::Encerra;
+            case TRecusaNotfis::ArquivoInvalido:
+                m_run.saida.mensagem(erro.mensagem(), kTituloErroImportar, MB_ICONERROR);
+                return Fim::Continua;
+            case TRecusaNotfis::LinhaInvalida:
+                return Falha(erro.mensagem());
+        }
+    }
+    for (TExpedidorNotfis& e : m_lido.expedidores)
+        for (TGrupoNotfis& g : e.grupos)
+            m_todos.push_back({&e, &g});
+    return std::nullopt;
+}
+
+// Shippers and payers, asked in one query; the first one in file order not registered refuses
+// the file.
+bool TArquivoImportado::ConfereClientes()
+{
+    QSet<QString> cnpjs;
+    std::map<int, std::pair<QString, bool>> partes;  // line -> (tax number, is a payer)
+    for (const TExpedidorNotfis& e : m_lido.expedidores) {
+        cnpjs.insert(e.cnpj);
+        partes[e.linha] = {e.cnpj, false};
+    }
+    for (const TPagadorNotfis& p : m_lido.pagadores) {
+        cnpjs.insert(p.cnpj);
+        partes[p.linha] = {p.cnpj, true};
+    }
+    if (!m_run.opcoes.pagador.isEmpty())
+        cnpjs.insert(m_run.opcoes.pagador);
+    m_clientes = ConsultaClientes(m_run.conexao, cnpjs);
+    for (const auto& [linha, parte] : partes) {
+        if (m_clientes.value(parte.first).cadastrado)
+            continue;
+        m_run.saida.mensagem((parte.second ? QStringLiteral("Pagador de Frete [ ") : QStringLiteral("Expedidor [ ")) +
+                                 parte.first +
+                                 QStringLiteral(" ] não cadastrado. Não é possível importar o arquivo selecionado!"),
+                             kTituloErroImportar, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool TArquivoImportado::ConfereColeta()
+{
+    if (m_run.opcoes.numeroColeta.trimmed().isEmpty())
+        return true;
+    const QString remetente =
+        m_run.conexao
+            .queryValue(QStringLiteral("select btrim(cod_cnpj_cpf_remetente) from dbo.coleta "
+                                       "where cod_grupoempresa = :g and numero_coleta = :n"),
+                        {m_run.opcoes.grupoColeta.toInt(), m_run.opcoes.numeroColeta.toInt()})
+            .toString();
+    if (remetente.isEmpty() || remetente == m_lido.expedidores.front().cnpj)
+        return true;
+    m_run.saida.mensagem(QStringLiteral("O CNPJ da coleta é diferente do CNPJ expedidor no arquivo."),
+                         kTituloErroImportar, MB_ICONERROR);
+    return false;
+}
+
+// NFs already on a note (asked once for the file) and those the file repeats in a later group
+// are not imported; they leave their groups with the cubage lines that followed them. A repeat
+// is logged once the note that took the first one is known.
+void TArquivoImportado::RetiraNFsJaEmNotas()
+{
+    QJsonArray nfs;
+    for (auto& [e, g] : m_todos)
+        for (const TNotaFiscalNotfis& nf : g->notas)
+            nfs.append(QJsonObject{{"chave", ChaveNF(e->cnpj, nf)},
+                                   {"cnpj", e->cnpj},
+                                   {"nf", nf.campo[NF::Numero]},
+                                   {"serie", nf.campo[NF::Serie]},
+                                   {"dt", DataIso(nf.campo[NF::Data])}});
+    QHash<QString, QString> noBanco;  // key -> "(group) number"
+    ConsultaPorChaves(m_run.conexao,
+                      QStringLiteral("select x.chave, r.ret_cod_grupoempresa, r.ret_numero_nd "
+                                     "from jsonb_to_recordset(cast(:nfs as jsonb)) "
+                                     "x(chave text, cnpj text, nf text, serie text, dt date) "
+                                     "cross join lateral dbo.stored_vernf(x.cnpj, x.nf, x.serie, x.dt) r "
+                                     "where r.retorna = 'S'"),
+                      {}, nfs, [&](Dataset& linha) {
+                          noBanco.insert(Texto(linha, "CHAVE"), QStringLiteral("(") +
+                                                                    Texto(linha, "RET_COD_GRUPOEMPRESA") +
+                                                                    QStringLiteral(") ") + Texto(linha, "RET_NUMERO_ND"));
+                      });
+    const auto texto = [](const QString& nf, const QString& cnpj) {
+        return QStringLiteral("A Nota Fiscal ") + nf + QStringLiteral(" do expedidor ") + cnpj +
+               QStringLiteral(" consta na ND: ");
+    };
+    QHash<QString, const TGrupoNotfis*> primeira;
+    for (auto& [e, g] : m_todos) {
+        std::vector<int> retirar;
+        for (int k = 0; k < int(g->notas.size()); ++k) {
+            const QString chave = ChaveNF(e->cnpj, g->notas[size_t(k)]);
+            const QString numero = g->notas[size_t(k)].campo[NF::Numero];
+            if (noBanco.contains(chave)) {
+                m_run.saida.log(texto(numero, e->cnpj) + noBanco.value(chave));
+                retirar.push_back(k);
+            } else if (primeira.contains(chave) && primeira.value(chave) != g) {
+                m_repetidas.push_back({texto(numero, e->cnpj), chave});
+                retirar.push_back(k);
+            } else if (!primeira.contains(chave)) {
+                primeira.insert(chave, g);
+            }
+        }
+        for (auto it = retirar.rbegin(); it != retirar.rend(); ++it)
+            RetiraNota(*g, *it);
+    }
+}
+
+// The service of the cubage the firm measured, once per shipper and NF number.
+void TArquivoImportado::ConsultaServicosCubagem()
+{
+    QJsonArray nfs;
+    QSet<QString> vistas;
+    for (const TGrupoNotfis* g : m_grupos)
+        for (const TNotaFiscalNotfis& nf : g->notas) {
+            const QString chave = g->expedidor + QLatin1Char('|') + nf.campo[NF::Numero];
+            if (!vistas.contains(chave)) {
+                vistas.insert(chave);
+                nfs.append(QJsonObject{{"cnpj", g->expedidor}, {"nf", nf.campo[NF::Numero]}});
+            }
+        }
+    const TOpcoesImportacaoNotfis& o = m_run.opcoes;
+    ConsultaPorChaves(m_run.conexao,
+                      QStringLiteral("select x.cnpj, x.nf, coalesce(case when :comcoleta then "
+                                     "dbo.getidservicocubagemcoleta(:grupo, :coleta, x.nf) end, "
+                                     "dbo.getidservicocubagem(x.cnpj, x.nf)) as servico "
+                                     "from jsonb_to_recordset(cast(:nfs as jsonb)) x(cnpj text, nf text)"),
+                      {!o.numeroColeta.trimmed().isEmpty(), o.grupoColeta.toInt(), o.numeroColeta.toInt()}, nfs,
+                      [&](Dataset& linha) {
+                          if (!linha.fieldByName(QStringLiteral("SERVICO")).isNull())
+                              m_servicoCubagem.insert(Texto(linha, "CNPJ") + QLatin1Char('|') + Texto(linha, "NF"),
+                                                      Texto(linha, "SERVICO"));
+                      });
+}
+
+}  // namespace
+
+TImportacaoNotfis::TImportacaoNotfis(Connection& conexao, TOpcoesImportacaoNotfis opcoes,
+                                     TContextoImportacaoNotfis contexto, TSaidaImportacaoNotfis saida)
+    : m_conexao(conexao), m_opcoes(std::move(opcoes)), m_contexto(std::move(contexto)), m_saida(std::move(saida))
+{
+    m_numeroND = m_opcoes.numeroND.trimmed();
+    if (!m_saida.log)
+        m_saida.log = [](const QString&) {};
+    if (!m_saida.mensagem)
+        m_saida.mensagem = [](const QString&, const QString&, int) {};
+    if (!m_saida.proximoNumeroND)
+        m_saida.proximoNumeroND = [](const QString&) {};
+    if (!m_saida.andamento)
+        m_saida.andamento = [](int, int) {};
+}
+
+bool TImportacaoNotfis::ColetaLiberada()
+{
+    if (m_opcoes.numeroColeta.trimmed().isEmpty())
+        return true;
+    const bool anterior =
+        m_conexao
+            .queryValue(QStringLiteral(
+                            "select exists (select 1 from dbo.nota_despacho n "
+                            "where n.cod_grupoempresa_coleta = :grupo and n.cod_coleta = :numero "
+                            "and n.data_emissao < localtimestamp - interval '1 day')"),
+                        {m_opcoes.grupoColeta.toInt(), m_opcoes.numeroColeta.toInt()})
+            .toBool();
+    if (anterior)
+        m_saida.mensagem(QStringLiteral("Esta coleta não pode ser utilizada, pois possui NDs geradas em dia anterior."),
+                         kTituloSistema, MB_ICONINFORMATION);
+    return !anterior;
+}
+
+void TImportacaoNotfis::PreparaSessao()
+{
+    if (m_sessaoPronta)
+        return;
+    m_conexao.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
+    m_listas = CarregaListasClientesNotfis(m_conexao);
+    m_sigla = m_conexao
+                  .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {m_contexto.grupo})
+                  .toString()
+                  .trimmed();
+    m_sessaoPronta = true;
+}
+
+void TImportacaoNotfis::Importa(const QStringList& arquivos)
+{
+    if (m_numeroND.isEmpty()) {
+        m_saida.mensagem(QStringLiteral("Operação cancelada."), kTituloSistema, MB_ICONINFORMATION);
+        return;
+    }
+    PreparaSessao();
+    for (const QString& caminho : arquivos) {
+        if (m_cancelada)
+            break;
+        if (!QFileInfo::exists(caminho))
+            continue;
+        if (ImportaArquivo(caminho) == Seguimento::Encerra)
+            break;
+    }
+    if (m_cancelada)
+        m_saida.log(QStringLiteral("Importação interrompida pelo usuário."));
+    m_saida.log(QStringLiteral("Processo concluído."));
+}
+
+
+void TArquivoImportado::PreparaNotas()
+{
+    const TOpcoesImportacaoNotfis& o = m_run.opcoes;
+    if (!o.numeroColeta.trimmed().isEmpty())
+        m_observacaoColeta = BuscaObservacaoColeta(m_run.conexao, o.grupoColeta.toInt(), o.numeroColeta.toInt());
+    m_agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    for (const TGrupoNotfis* g : m_grupos)
+        PreparaNotasDoGrupo(*g);
+}
+
+// The header every note of a group carries, by column name.
+QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaComposta& nd,
+                                         const TCidadeNotfis& cidade) const
+{
+    const TOpcoesImportacaoNotfis& o = m_run.opcoes;
+    const TGrupoNotfis* g = &grupo;
+    const TClienteNotfis consultado = m_clientes.value(g->clienteConsultado);
+    const TClienteNotfis remetente = m_clientes.value(g->expedidor);
+    const bool rodoviario = nd.tipoTabela == QLatin1String("R");
+    const QString terceiro = !o.pagador.isEmpty() ? o.pagador : g->pagador;
+    const TClienteNotfis pagador = m_clientes.value(terceiro);
+    const auto calc = nd.calculaEncargos ? QStringLiteral("S") : QStringLiteral("N");
+    const QString agora = m_agora;
+    QJsonObject cabecalho{
+        {"cod_grupoempresa", m_run.contexto.grupo},
+        {"tipo_nd_ctrc", "N"},
+        {"sigla_grupoempresa", m_run.sigla},
+        {"cif_fob", nd.cifFob},
+        {"avista", "N"},
+        {"obs_destinario", ""},
+        {"tipo_tabela", nd.tipoTabela},
+        {"data_emissao", agora},
+        {"operador", m_run.contexto.usuario.left(10)},
+        {"conteudo", nd.conteudo},
+        {"embalagem", nd.embalagem},
+        {"data_prevista_entrega", agora},
+        {"rem_cod_cnpj_cpf", g->expedidor},
+        {"rem_insest", remetente.inscricao},
+        {"rem_run.siglaaerea", remetente.aerea},
+        {"rem_nome", remetente.nome},
+        {"rem_endereco_log", remetente.endLog},
+        {"rem_endereco", remetente.endereco},
+        {"rem_endereco_nr", remetente.endNr},
+        {"rem_endereco_compl", remetente.endCompl},
+        {"rem_bairro", remetente.bairro},
+        {"rem_cep", remetente.cep},
+        {"rem_estado", remetente.estado},
+        {"rem_cidade", remetente.cidade},
+        {"rem_fone", remetente.telefone},
+        {"dest_cod_cnpj_cpf", g->destinatario.cnpjCpf},
+        {"dest_insest", g->destinatario.inscricaoEstadual},
+        {"dest_nome", g->destinatario.nome},
+        {"dest_endereco_log", ""},
+        {"dest_endereco", g->destinatario.endereco},
+        {"dest_endereco_nr", ""},
+        {"dest_endereco_compl", ""},
+        {"dest_estado", g->destinatario.estado.left(2)},
+        {"dest_bairro", g->destinatario.bairro},
+        {"dest_cep", g->destinatario.cep},
+        {"dest_cidade", g->destinatario.cidade},
+        {"dest_fone", g->destinatario.telefone},
+        {"dest_siglaaerea", cidade.encontrada ? cidade.siglaAerea : m_run.sigla},
+        {"dest_localizacao", cidade.encontrada ? cidade.localizacao : QStringLiteral("C")},
+        {"sig_grupogeneralidade", consultado.grupoGeneralidade},
+        {"sig_grupoaerea", rodoviario ? QString() : consultado.grupoAerea},
+        {"sig_gruporodoviario", rodoviario ? consultado.grupoRodoviario : QString()},
+        {"sig_grupocorreio", ""},
+        {"sig_grupoexpressa", ""},
+        {"calc_txminima", calc},
+        {"advalorem_calc", calc},
+        {"coleta_calc", calc},
+        {"entrega_calc", calc},
+        {"despacho_calc", calc},
+        {"outros_calc", calc},
+        {"desconto_calc", calc},
+        {"tarifa_calc", calc},
+        {"redespacho_calc", calc},
+        {"emergencia_calc", "N"},
+        {"hotsituation_calc", "N"},
+        {"suframa_calc", "N"},
+        {"quant_tot_volume", nd.volumes},
+        {"quant_tot_pesoreal", nd.pesoReal},
+        {"quant_tot_pesocubado", nd.pesoCubado},
+        {"quant_tot_pesotaxado", nd.pesoTaxado},
+        {"vl_fatorcubagem", nd.fatorCubagem},
+        {"advalorem_valor", nd.adValorem.toSqlText()},
+        {"entrega_valor", nd.entrega.toSqlText()},
+        {"tarifa_valor", nd.tarifa.toSqlText()},
+        {"emergencia_valor", nd.emergencia.toSqlText()},
+        {"redespacho_valor", nd.redespacho.toSqlText()},
+        {"valor_tot_frete_nd", nd.freteTotal.toSqlText()},
+        {"valor_tot_nota_fiscal", nd.valorNotas.toSqlText()},
+        {"coleta_valor", 0}, {"despacho_valor", 0}, {"desconto_valor", 0}, {"outros_valor", 0},
+        {"hotsituation_valor", 0}, {"suframa_valor", 0}, {"kmrodado_valor", 0}, {"acrescimo_valor", 0},
+        {"observacao", nd.observacao},
+        {"status", "L"},
+        {"declaracao", ""},
+        {"nota_impressa", "S"},
+        {"status_carga", "N"},
+        {"ter_cod_cnpj_cpf", terceiro},
+        {"ter_nome", terceiro.isEmpty() ? QString() : pagador.nome},
+        {"ter_insest", terceiro.isEmpty() ? QString() : pagador.inscricao},
+        {"ext_recebedor", ""},
+        {"acao_web", "N"},
+        {"web", "N"},
+        {"preemissao", nd.preEmissao ? "S" : "N"},
+        {"quant_tot_pesofaixa", 0},
+        {"quant_pecas", 0},
+        {"inf_quant_pesofaixa", "N"},
+    };
+    if (!o.numeroColeta.trimmed().isEmpty()) {
+        cabecalho.insert("cod_grupoempresa_coleta", o.grupoColeta.toInt());
+        cabecalho.insert("cod_coleta", o.numeroColeta.toInt());
+        cabecalho.insert("observacao_coleta", m_observacaoColeta);
+    }
+    return cabecalho;
+}
+
+// One note per NF line of the group, each with the group's totals. A value that cannot be read
+// refuses the file (EErroNotfis).
+void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
+{
+    const TOpcoesImportacaoNotfis& o = m_run.opcoes;
+    const TGrupoNotfis* g = &grupo;
+    TParametrosComposicaoNotfis parametros;
+    parametros.conteudo = o.conteudo;
+    parametros.embalagem = o.embalagem;
+    parametros.pagador = o.pagador;
+    parametros.calculaFreteCliente = m_clientes.value(g->clienteConsultado).calculaFrete;
+    parametros.listaValorDeslocado =
+        m_run.listas.valorDeslocado.contains(RaizCnpj(g->expedidor)) ||
+        (!o.pagador.isEmpty() && m_run.listas.valorDeslocado.contains(RaizCnpj(o.pagador)));
+    const TNotaComposta nd = CompoeNotaNotfis(*g, parametros);
+    const TCidadeNotfis cidade = m_cidades.value(ChaveCidade(g->destinatario));
+    const QJsonObject cabecalho = Cabecalho(grupo, nd, cidade);
+    QJsonObject inf{{"nr_docto_inf", nd.documentoInformado}};
+    if (nd.pesoRealInformado) {
+        inf.insert("peso_real_inf", *nd.pesoRealInformado);
+        inf.insert("peso_cubado_inf", nd.pesoCubadoInformado.value_or(0));
+    }
+    QJsonArray documentos;
+    for (const QString& documento : g->documentos)
+        documentos.append(documento);
+    const bool semChaveCTe = !o.dhlOtm && nd.observacao.trimmed().isEmpty() && !o.pagador.isEmpty() &&
+                             m_run.listas.chaveEstendida.contains(RaizCnpj(o.pagador));
+
+    m_primeiraNota[g] = int(m_notas.size());
+    for (int i = 0; i < int(g->notas.size()); ++i) {
+        const auto& c = g->notas[size_t(i)].campo;
+        QJsonObject linha = cabecalho;
+        // The service: a manifest entry naming this document (nine-digit layout), then
+        // the service of the cubage the firm measured.
+        QString servico;
+        if (m_lido.noveDigitos && !c[NF::Documento].isEmpty() && o.filtroManifesto)
+            servico = ServicoFiltroManifesto(*o.filtroManifesto, c[NF::Documento]).value_or(QString());
+        bool servicoNumerico = false;
+        const int idServico = m_servicoCubagem.value(g->expedidor + QLatin1Char('|') + c[NF::Numero], servico)
+                                  .toInt(&servicoNumerico);
+        if (servicoNumerico)
+            linha.insert("ext_id_servico", idServico);
+        linha.insert("outros", m_lido.noveDigitos ? servico + c[NF::Serie].left(2) : QString());
+
+        const QString danfe = (m_lido.noveDigitos && size_t(i) < g->cubagens.size())
+                                  ? g->cubagens[size_t(i)].campo[CUB::ChaveNFe]
+                                  : c[NF::ChaveNFe];
+        bool volumesOk = false;
+        const int volumes = c[NF::Volumes].toInt(&volumesOk);
+        QJsonObject nf{{"numero", c[NF::Numero]},
+                       {"data", DataIso(c[NF::Data])},
+                       {"valor", Currency::fromRaw(c[NF::Valor].toLongLong() * (Currency::Scale / 100)).toSqlText()},
+                       {"serie", c[NF::Serie]},
+                       {"cd_danfe", danfe},
+                       {"nr_doctovol", c[NF::DoctoVolume]}};
+        if (volumesOk)
+            nf.insert("qt_volumes", volumes);
+
+        QJsonValue cubagem = QJsonValue::Null;
+        if (const auto cub = CompoeCubagemNotfis(*g, i)) {
+            cubagem = QJsonObject{{"sequencia", i + 1},
+                                  {"peso_real", cub->pesoReal},
+                                  {"comprimento", cub->comprimento},
+                                  {"altura", cub->altura},
+                                  {"largura", cub->largura},
+                                  {"qtde_volume", cub->qtdeVolume},
+                                  {"padrao", cub->padraoCubagem},
+                                  {"tot_peso_cubado", cub->totPesoCubado},
+                                  {"total_qtde_cub", cub->totalQtdeCub}};
+        }
+        QJsonValue dhl = QJsonValue::Null;
+        if (o.dhlOtm) {
+            dhl = QJsonObject{{"modo", "OTM"},
+                              {"nf", c[NF::Numero]},
+                              {"order_release_id", c[NF::OrderRelease]},
+                              {"buy_shipment", c[NF::BuyShipment]},
+                              {"chave_acesso", c[NF::ChaveNFe]},
+                              {"protocolo_nfe", c[NF::ProtocoloNFe]},
+                              {"chave_acesso_cte", c[NF::ChaveCTe]}};
+        } else if (!nd.observacao.trimmed().isEmpty()) {
+            dhl = QJsonObject{{"modo", "TMS"},
+                              {"cnpj_expedidor", g->expedidor},
+                              {"rem_cod_cnpj_cpf", g->expedidor},
+                              {"dest_cod_cnpj_cpf", g->destinatario.cnpjCpf},
+                              {"peso_real", nd.pesoReal},
+                              {"peso_cubado", nd.pesoCubado},
+                              {"observacao", nd.observacao},
+                              {"nf", c[NF::Numero]},
+                              {"valor_nf", nf.value("valor")},
+                              {"valor_frete", nd.freteTotal.toSqlText()}};
+        }
+        TNotaPreparada preparada;
+        preparada.dados = QJsonObject{{"nd", linha}, {"inf", inf},   {"nf", nf},
+                                      {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
+        preparada.grupo = g;
+        preparada.cidadeEncontrada = cidade.encontrada;
+        preparada.volumesNaoConferem = nd.volumesNaoConferem;
+        preparada.semChaveCTe = semChaveCTe;
+        m_notas.push_back(std::move(preparada));
+    }
+}
+
+// Stages notes [inicio, fim) and saves them in one call; answers the error that ends the file.
+std::optional<QString> TArquivoImportado::GravaLote(int inicio, int fim)
+{
+    std::vector<QVariantList> linhas;
+    linhas.reserve(size_t(fim - inicio));
+    for (int i = inicio; i < fim; ++i)
+        linhas.push_back({i, QString::fromUtf8(QJsonDocument(m_notas[size_t(i)].dados).toJson(QJsonDocument::Compact))});
+    try {
+        Connection& c = m_run.conexao;
+        c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
+        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, dados) from stdin"), linhas);
+        const TOpcoesImportacaoNotfis& o = m_run.opcoes;
+        const bool comRol = !o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty();
+        Dataset lote(&c, QStringLiteral(
+            "select * from dbo.grava_lote_notfis(:numero, :grupo, :sigla, :sessao, :grupo_rol, :numero_rol)"));
+        lote.setParamValues({m_run.numeroND.toInt(), m_run.contexto.grupo, m_run.sigla,
+                             comRol ? QVariant(m_run.contexto.sessaoRol) : QVariant(),
+                             comRol ? QVariant(o.grupoRol.toInt()) : QVariant(),
+                             comRol ? QVariant(o.numeroRol.toInt()) : QVariant()});
+        lote.open();
+        for (; !lote.eof(); lote.next()) {
+            const QString ocupados = Texto(lote, "OCUPADOS");
+            for (const QString& n : ocupados.mid(1, ocupados.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                m_run.saida.log(QStringLiteral("Nota de Despacho nº") + n + QStringLiteral(" já Cadastrada."));
+            const QString erro = Texto(lote, "ERRO");
+            if (!erro.isEmpty())
+                return erro;
+            RegistraResultado(lote);
+        }
+    } catch (const korv::db::DbError& erro) {
+        return erro.userMessage();
+    }
+    return std::nullopt;
+}
+
+// The log of one note tried, in the order the clerk reads it, and the next number.
+void TArquivoImportado::RegistraResultado(Dataset& lote)
+{
+    const int ordem = lote.fieldByName(QStringLiteral("ORDEM")).asInteger();
+    const TNotaPreparada& nota = m_notas[size_t(ordem)];
+    const QString enviado = Texto(lote, "NUMERO_ENVIADO");
+    const TSaidaImportacaoNotfis& saida = m_run.saida;
+    if (!nota.cidadeEncontrada) {
+        saida.log(QStringLiteral("Cidade não Localizada: ") + nota.grupo->destinatario.cidade + QLatin1Char('-') +
+                  nota.grupo->destinatario.estado);
+        for (const TNotaFiscalNotfis& nf : nota.grupo->notas)
+            saida.log(QStringLiteral("NF: ") + nf.campo[NF::Numero]);
+    }
+    if (nota.volumesNaoConferem) {
+        saida.log(QStringLiteral("A quantidade de volumes informada na NF não confere com a informada na Cubagem!"));
+        saida.log(QStringLiteral("Será utilizada a quantidade informada no Registro de NF."));
+        saida.log(QStringLiteral("[ ND: ") + enviado + QStringLiteral("]"));
+    }
+    const QString recusa = Texto(lote, "RECUSA");
+    if (!recusa.isEmpty()) {
+        saida.log(QStringLiteral("Erro ao gerar a ND ") + enviado + QStringLiteral(" : ") + recusa);
+        // A refused note leaves its number to the next; the series ("0") stays the series.
+        if (m_run.numeroND != QLatin1String("0"))
+            m_run.numeroND = QString::number(enviado.toInt() + 1);
+        return;
+    }
+    const int grupoNd = lote.fieldByName(QStringLiteral("GRUPO_ND")).asInteger();
+    const int numeroNd = lote.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    ++m_run.notasGravadas;
+    const TNotaFiscalNotfis& nf = nota.grupo->notas[size_t(ordem - m_primeiraNota[nota.grupo])];
+    m_notaDaNF.insert(ChaveNF(nota.grupo->expedidor, nf), QStringLiteral("(%1) %2").arg(grupoNd).arg(numeroNd));
+    saida.log(QStringLiteral("ND ") + QString::number(numeroNd) + QStringLiteral(" gerada com sucesso."));
+    if (const QString avisoDhl = Texto(lote, "AVISO_DHL"); !avisoDhl.isEmpty())
+        saida.log(avisoDhl);
+    if (nota.semChaveCTe)
+        saida.log(QStringLiteral("DHL_TMS_313: Chave de Acesso do CT-e não definida!"));
+    m_run.numeroND = QString::number(numeroNd + 1);
+}
+
+TImportacaoNotfis::Seguimento TImportacaoNotfis::ImportaArquivo(const QString& caminho)
+{
+    TArquivoImportado arquivo({m_conexao, m_opcoes, m_contexto, m_saida, m_listas, m_sigla, m_numeroND,
+                               m_notasGravadas, m_cancelada},
+                              caminho);
+    return arquivo.Importa() == TArquivoImportado::Fim::Encerra ? Seguimento::Encerra : Seguimento::Continua;
+}

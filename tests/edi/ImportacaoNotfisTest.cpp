@@ -1,0 +1,364 @@
+// The NOTFIS import run against the test database: files built column by column, the notes and
+// their rows checked in the tables, the log and messages as the clerk sees them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <utility>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "edi/UImportacaoNotfis.h"
+#include "tests/db/DbTestSupport.h"
+#include "tests/edi/LinhaFixa.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+QString S(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+QString Linha(const QList<std::pair<int, QString>>& campos)
+{
+    return korvtest::LinhaFixa(campos);
+}
+
+const QString kExpedidor = S("61222333000100");
+const QString kCubado = S("62333444000100");     // in the cube list
+const QString kCalculado = S("63444555000100");  // its own freight is imported
+const QString kNaoCadastrado = S("69999888000100");
+
+QString Cabecalho(const QString& destinatario = QString())
+{
+    return Linha({{1, S("000")}, {4, S("CLIENTE")}, {39, destinatario}});
+}
+
+QString Expedidor(const QString& cnpj = kExpedidor)
+{
+    return Linha({{1, S("311")}, {4, cnpj}});
+}
+
+QString Destinatario(const QString& nome = S("LOJA CENTRO"), const QString& cidade = S("Cidade Importada"),
+                     const QString& cep = S("01310100"))
+{
+    return Linha({{1, S("312")}, {4, nome}, {44, S("07111222000133")}, {73, S("RUA A 10")}, {113, S("CENTRO")},
+                  {133, cidade}, {168, cep}, {186, S("sp")}});
+}
+
+struct NF {
+    QString numero;             // seven digits (plain layout)
+    QString volumes = S("00003");
+    QString peso = S("0004000");
+    QString cubo = S("00250");
+    QString embalagem;
+    QString meio = S("2");
+    QString freteTotal;
+};
+
+QString Nota(const NF& nf)
+{
+    QList<std::pair<int, QString>> campos{{1, S("313")}, {4, S("DOC1")}, {26, nf.meio}, {29, S("C")}, {30, S("1")},
+                                          {34, nf.numero}, {41, S("15032026")}, {49, S("PECAS")}, {64, nf.embalagem},
+                                          {79, nf.volumes}, {86, S("000000000015000")}, {101, nf.peso}, {108, nf.cubo}};
+    if (!nf.freteTotal.isEmpty())
+        campos << std::pair<int, QString>{198, nf.freteTotal};
+    return Linha(campos);
+}
+
+// A plain cubage line counting `volumes` (four digits).
+QString Cubagem(const char* volumes)
+{
+    return Linha({{1, S("314")}, {8, S("00000040")}, {16, S("00000030")}, {24, S("00000020")},
+                  {32, S("00001000")}, {40, S("00000300")}, {48, S("00000500")}, {56, S(volumes)}});
+}
+
+// The long cubage line of the cube-list customers, counting `volumes` (eight digits).
+QString CubagemLonga(const char* volumes)
+{
+    return Linha({{1, S("314")}, {8, S("00000040")}, {16, S("00000030")}, {24, S("00000020")},
+                  {56, S("000000010000")}, {68, S(volumes)}});
+}
+
+class ImportacaoNotfisTest : public korvtest::DbTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DbTest::SetUpTestSuite();
+        runAsAdmin(S(
+            "insert into dbo.cidade (descricao, sig_estado, localizacao) values ('CIDADE IMPORTADA', 'SP', 'I');"
+            "insert into dbo.cliente (codigo_cnpj_cpf, nome, endereco, cep, imp_calc_nd, cod_cidade) "
+            " select c, n, 'RUA DO EXPEDIDOR 1', '01001000', calc, (select codigo from dbo.cidade "
+            "   where descricao = 'CIDADE IMPORTADA') from (values ('61222333000100', 'EXPEDIDOR UM', false), "
+            "   ('62333444000100', 'EXPEDIDOR CUBADO', false), ('63444555000100', 'CALCULA FRETE', true)) v(c, n, calc);"
+            "insert into dbo.edi_notfis_lista_cliente values ('CUBAGEM', '62333444');"
+            "insert into dbo.docto_diversos (id_docto, sigla_docto, desc_docto) overriding system value "
+            " values (25, 'ATE', 'Atestado') on conflict do nothing;"));
+    }
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        runAsAdmin(S("delete from dbo.nota_despacho where rem_cod_cnpj_cpf like '6%'"));
+    }
+
+    QString arquivo(const QStringList& linhas)
+    {
+        const QString caminho = m_pasta.filePath(QStringLiteral("notfis%1.txt").arg(++m_arquivos));
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(linhas.join(QStringLiteral("\r\n")).toLatin1());
+        return caminho;
+    }
+
+    // Runs the import over the files with the options; the log and messages are kept.
+    void importa(const QStringList& arquivos, const TOpcoesImportacaoNotfis& opcoes = {})
+    {
+        TSaidaImportacaoNotfis saida;
+        saida.log = [this](const QString& linha) { log << linha; };
+        saida.mensagem = [this](const QString& texto, const QString&, int) { mensagens << texto; };
+        TContextoImportacaoNotfis contexto;
+        contexto.grupo = 1;
+        contexto.usuario = S("TESTE");
+        TImportacaoNotfis run(*connection, opcoes, contexto, saida);
+        if (run.ColetaLiberada())
+            run.Importa(arquivos);
+        proximo = run.ProximoNumeroND();
+    }
+
+    QVariant valor(const QString& sql, const QVariantList& parametros = {})
+    {
+        return connection->queryValue(sql, parametros);
+    }
+
+    int notas() { return valor(S("select count(*) from dbo.nota_despacho where rem_cod_cnpj_cpf like '6%'")).toInt(); }
+
+    QStringList log;
+    QStringList mensagens;
+    QString proximo;
+    QTemporaryDir m_pasta;
+    int m_arquivos = 0;
+};
+
+TEST_F(ImportacaoNotfisTest, TakenNumbersAreSkippedForEveryNoteOfTheGroup)
+{
+    runAsAdmin(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf) values "
+                 "(1, 700500, '61222333000100'), (1, 700502, '61222333000100')"));
+    NF a{S("0000101")}, b{S("0000102")}, c{S("0000103")};
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.numeroND = S("700500");
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(a), Nota(b), Nota(c)})}, opcoes);
+
+    EXPECT_EQ(log, (QStringList{S("Importando arquivo notfis1.txt..."), S("Nota de Despacho nº700500 já Cadastrada."),
+                                S("ND 700501 gerada com sucesso."), S("Nota de Despacho nº700502 já Cadastrada."),
+                                S("ND 700503 gerada com sucesso."), S("ND 700504 gerada com sucesso."),
+                                S("Arquivo notfis1.txt importado."), S("Processo concluído.")}));
+    EXPECT_EQ(proximo, S("700505"));
+    EXPECT_EQ(valor(S("select string_agg(n.numero_nd || ':' || f.numero_notafiscal, ',' order by n.numero_nd) "
+                      "from dbo.nota_despacho n join dbo.nota_despacho_notafiscal f using (cod_grupoempresa, numero_nd) "
+                      "where n.numero_nd between 700501 and 700504"))
+                  .toString(),
+              S("700501:0000101,700503:0000102,700504:0000103"));
+}
+
+TEST_F(ImportacaoNotfisTest, NoteValuesFromTheGroup)
+{
+    // A cube-list shipper: NF cube 00250 and weight 0004000 give 40.00 real and 41.75 cubed; two
+    // NFs of 3 volumes against cubage lines of 5 log the mismatch and keep 6.
+    NF a{S("0000201")}, b{S("0000202")};
+    a.peso = S("0004000");
+    b.peso = S("0000000");
+    b.cubo = S("00000");
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota(a), CubagemLonga("00000002"),
+                      Nota(b), CubagemLonga("00000003"), S("ATE778899"),
+                      Linha({{1, S("OBS")}, {4, S("1")}, {7, S("0000202")}, {15, S("PRIMEIRA")}}),
+                      Linha({{1, S("OBS")}, {4, S("1")}, {7, S("0000202")}, {15, S("SEGUNDA")}})})});
+
+    const QString numero = valor(S("select min(numero_nd)::text from dbo.nota_despacho where rem_cod_cnpj_cpf = :c"),
+                                 {kCubado})
+                               .toString();
+    ASSERT_FALSE(numero.isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(S("A quantidade de volumes informada na NF não confere com a informada na Cubagem!")));
+    EXPECT_TRUE(log.contains(S("[ ND: 0]")));
+    EXPECT_EQ(valor(S("select conteudo || '|' || embalagem || '|' || quant_tot_volume || '|' || "
+                      "quant_tot_pesoreal::numeric(10,2) || '|' || quant_tot_pesocubado::numeric(10,2) || '|' || "
+                      "quant_tot_pesotaxado::numeric(10,2) || '|' || preemissao || '|' || tipo_tabela || '|' || "
+                      "observacao || '|' || status_transacao "
+                      "from dbo.nota_despacho where numero_nd = :n"),
+                    {numero})
+                  .toString(),
+              S("MAT.ELETRONICO|CX.PAPELAO|6|40.00|41.75|41.75|S|A|PRIMEIRA SEGUNDA |OK"));
+    // Each note: its NF, the cubage line of its NF and the group's related document.
+    EXPECT_EQ(valor(S("select count(*) from dbo.nota_despacho_cubagem c join dbo.nota_despacho n "
+                      "using (cod_grupoempresa, numero_nd) where n.rem_cod_cnpj_cpf = :c"),
+                    {kCubado})
+                  .toInt(),
+              2);
+    EXPECT_EQ(valor(S("select count(*) from dbo.docto_diversos_item i join dbo.nota_despacho n "
+                      "on i.num_doc = n.numero_nd::text where i.id_docto = 25 and i.num_docto_div = '778899' "
+                      "and n.rem_cod_cnpj_cpf = :c"),
+                    {kCubado})
+                  .toInt(),
+              2);
+}
+
+TEST_F(ImportacaoNotfisTest, MalformedLineRefusesTheFileByNumberAndWritesNothing)
+{
+    NF boa{S("0000301")}, ruim{S("0000302")};
+    ruim.volumes = S("00X03");
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(boa), Destinatario(), Nota(ruim)})});
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(S("Não foi possível ler o arquivo selecionado!\nLinha 7:"))) << mensagens[0].toStdString();
+    EXPECT_EQ(notas(), 0);
+}
+
+TEST_F(ImportacaoNotfisTest, FreightAmountsAreReadOnlyForCustomersWhoseFreightIsImported)
+{
+    NF nf{S("0000351")};
+    nf.freteTotal = S("00000000000ABCD");
+    const QStringList linhas{Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(nf)};
+    importa({arquivo(linhas)});
+    EXPECT_EQ(notas(), 1) << "another customer's file may carry anything there";
+
+    QStringList calculado = linhas;
+    calculado[2] = Expedidor(kCalculado);
+    importa({arquivo(calculado)});
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(S("Linha 5"))) << mensagens[0].toStdString();
+    EXPECT_EQ(notas(), 1);
+}
+
+TEST_F(ImportacaoNotfisTest, FileRefusalsAndWhatTheRunDoesNext)
+{
+    const QString boa = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota({S("0000401")})});
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QString mensagem;
+        bool segueComOProximo;
+    };
+    const std::vector<Caso> casos{
+        {"not addressed to the firm", {Cabecalho(S("OUTRA TRANSPORTADORA")), S("2"), Expedidor()},
+         S("Arquivo de EDI não destinado à Korvelta!"), false},
+        {"fewer than three lines", {Cabecalho(), S("2")}, S("Arquivo inválido! Selecione outro arquivo."), true},
+        {"unregistered shipper",
+         {Cabecalho(), S("2"), Expedidor(kNaoCadastrado), Destinatario(), Nota({S("0000402")})},
+         S("Expedidor [ 69999888000100 ] não cadastrado. Não é possível importar o arquivo selecionado!"), true},
+        {"unregistered payer",
+         {Cabecalho(), S("2"), Expedidor(), Linha({{1, S("317")}, {44, kNaoCadastrado}}), Destinatario(),
+          Nota({S("0000403")})},
+         S("Pagador de Frete [ 69999888000100 ] não cadastrado. Não é possível importar o arquivo selecionado!"), true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        log.clear();
+        mensagens.clear();
+        importa({arquivo(caso.linhas), boa});
+        EXPECT_EQ(mensagens, QStringList{caso.mensagem});
+        EXPECT_EQ(notas(), caso.segueComOProximo ? 1 : 0);
+    }
+}
+
+TEST_F(ImportacaoNotfisTest, RefusedNoteWritesNoneOfItsRows)
+{
+    // A recipient postal code the note refuses (not eight digits).
+    NF a{S("0000501")};
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(S("LOJA"), S("Cidade Importada"), S("123")),
+                      Nota(a), Cubagem("0003"), S("ATE55443")})});
+    ASSERT_EQ(log.filter(S("Erro ao gerar a ND 0 : ")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notas(), 0);
+    EXPECT_EQ(valor(S("select count(*) from dbo.nota_despacho_notafiscal where numero_notafiscal = '0000501'")).toInt(), 0);
+    EXPECT_EQ(valor(S("select count(*) from dbo.docto_diversos_item where num_docto_div = '55443'")).toInt(), 0);
+}
+
+TEST_F(ImportacaoNotfisTest, NfAlreadyOnANoteOrRepeatedByTheFile)
+{
+    NF a{S("0000601")};
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(), Nota(a)})});
+    const QString numero = valor(S("select numero_nd::text from dbo.nota_despacho_notafiscal where numero_notafiscal = '0000601'"))
+                               .toString();
+    ASSERT_FALSE(numero.isEmpty());
+    log.clear();
+    // The same NF again, and a new one twice in two groups.
+    NF b{S("0000602")};
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(), Nota(a), Nota(b), Destinatario(), Nota(b)})});
+    EXPECT_TRUE(log.contains(S("A Nota Fiscal 0000601 do expedidor 61222333000100 consta na ND: (1) ") + numero))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.filter(S("A Nota Fiscal 0000602 do expedidor 61222333000100 consta na ND: (1) ")).size(), 1);
+    EXPECT_EQ(valor(S("select count(*) from dbo.nota_despacho_notafiscal where numero_notafiscal in ('0000601', '0000602')"))
+                  .toInt(),
+              2);
+}
+
+TEST_F(ImportacaoNotfisTest, ShipperFilterAndNfFilter)
+{
+    // The NF filter compares the number as the file writes it: 12345 is not 0012345.
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.filtroRemetente = kCubado;
+    opcoes.filtroNF = QStringList{S("12345"), S("0000702"), S("0000701")};
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(kCubado), Destinatario(), Nota({S("0012345")}),
+                      Nota({S("0000702")}), Expedidor(), Destinatario(), Nota({S("0000701")})})},
+            opcoes);
+    EXPECT_TRUE(log.contains(S("Não serão importadas as NFs do expedidor: 61222333000100")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(S("select string_agg(f.numero_notafiscal, ',') from dbo.nota_despacho_notafiscal f "
+                      "join dbo.nota_despacho n using (cod_grupoempresa, numero_nd) where n.rem_cod_cnpj_cpf like '6%'"))
+                  .toString(),
+              S("0000702"));
+}
+
+TEST_F(ImportacaoNotfisTest, TransportDocumentRemarkAndDhlData)
+{
+    // A 319 with the customer's transport document: the observation says so whatever the OBS
+    // lines say, and the DHL data of the NF is kept; with "DHL OTM-FFM" the OTM keys are kept.
+    const QString complemento = Linha({{1, S("319")}, {184, S("123456")}, {190, S("U")}});
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(), Nota({S("0000801")}), complemento,
+                      Linha({{1, S("OBS")}, {4, S("1")}, {7, S("0000801")}, {15, S("IGNORADA")}})})});
+    EXPECT_EQ(valor(S("select n.observacao || '|' || d.observacao from dbo.nota_despacho n "
+                      "join dbo.nd_dhl_dados_adicionais d using (cod_grupoempresa, numero_nd) "
+                      "where d.numero_notafiscal = '0000801'"))
+                  .toString(),
+              S(" Conhecimento DHL : 123456 série : U|Conhecimento DHL : 123456 série : U"));
+
+    TOpcoesImportacaoNotfis otm;
+    otm.dhlOtm = true;
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(),
+                      Nota({S("0000802")}) + Linha({{214, S("RELEASE-1")}, {315, S("BUY-1")}}).mid(Nota({S("0000802")}).size())})},
+            otm);
+    EXPECT_EQ(valor(S("select order_release_id || '|' || buy_shipment from dbo.nd_dhl_otm where numero_notafiscal = '0000802'"))
+                  .toString(),
+              S("RELEASE-1|BUY-1"));
+}
+
+TEST_F(ImportacaoNotfisTest, PickupChecksBeforeAndAtEachFile)
+{
+    runAsAdmin(S("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status, cod_cnpj_cpf_remetente) values "
+                 " (1, 4801, 'L', '62333444000100'), (1, 4802, 'L', '61222333000100');"
+                 "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, data_emissao, "
+                 " cod_grupoempresa_coleta, cod_coleta) values (1, 704801, '61222333000100', localtimestamp - "
+                 " interval '3 days', 1, 4801)"));
+    const QString caminho = arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(), Nota({S("0000901")})});
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.grupoColeta = S("1");
+    opcoes.numeroColeta = S("4801");
+    importa({caminho}, opcoes);
+    EXPECT_EQ(mensagens, QStringList{S("Esta coleta não pode ser utilizada, pois possui NDs geradas em dia anterior.")});
+
+    // A pick-up of another shipper abandons each file; its own shipper's pick-up goes on the notes.
+    runAsAdmin(S("delete from dbo.nota_despacho where numero_nd = 704801"));
+    mensagens.clear();
+    importa({arquivo({Cabecalho(), S("2"), Expedidor(kCalculado), Destinatario(), Nota({S("0000902")})}), caminho},
+            opcoes);  // 4801 is the cube-list shipper's
+    EXPECT_EQ(mensagens, QStringList(2, S("O CNPJ da coleta é diferente do CNPJ expedidor no arquivo.")));
+    EXPECT_EQ(notas(), 0);
+    opcoes.numeroColeta = S("4802");
+    importa({caminho}, opcoes);
+    EXPECT_EQ(valor(S("select cod_coleta from dbo.nota_despacho n join dbo.nota_despacho_notafiscal f "
+                      "using (cod_grupoempresa, numero_nd) where f.numero_notafiscal = '0000901'"))
+                  .toInt(),
+              4802);
+}
+
+}  // namespace
