@@ -28,10 +28,7 @@ const QString kFiltroArquivos =
 // Several files may be chosen; a dialog hook answers them one name per line.
 QStringList EscolheArquivos(QWidget* pai)
 {
-    if (korv::ui::DialogHook* hook = korv::ui::DialogHost::hook())
-        return hook->answerFileName(kTituloArquivos, QString(), kFiltroArquivos)
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return QFileDialog::getOpenFileNames(korv::ui::ownerWindow(pai), kTituloArquivos, QString(), kFiltroArquivos);
+    return korv::ui::DialogHost::openFileNames(pai, kTituloArquivos, QString(), kFiltroArquivos);
 }
 
 }  // namespace

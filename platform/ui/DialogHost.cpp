@@ -251,6 +251,14 @@ QString DialogHost::openFileName(QWidget* parent, const QString& caption, const 
     return QFileDialog::getOpenFileName(ownerWindow(parent), caption, dir, filter);
 }
 
+QStringList DialogHost::openFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                                      const QString& filter)
+{
+    if (s_hook)
+        return s_hook->answerFileName(caption, dir, filter).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(ownerWindow(parent), caption, dir, filter);
+}
+
 QString DialogHost::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter)
 {

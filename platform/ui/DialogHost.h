@@ -107,6 +107,9 @@ public:
                                 const QString& filter = {});
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = {},
                                 const QString& filter = {});
+    // Several files at once; a hook answers with one name per line. Empty when cancelled.
+    static QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir = {},
+                                     const QString& filter = {});
     // A one-line input box (a QInputDialog named "InputBox", so a hook answers it by that name and
     // fills its text value). Returns the text typed, or nothing when cancelled.
     static std::optional<QString> inputText(QWidget* parent, const QString& caption,
