@@ -1,7 +1,6 @@
 #include "edi/telas/UImportacaoNotfisProceda.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QThread>
