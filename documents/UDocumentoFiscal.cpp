@@ -57,13 +57,6 @@ SeriesDocumento CarregaSeriesEmissor(korv::db::Connection& conexao, const QStrin
     return leSeries(q, grupoDoc);
 }
 
-int GrupoEmissorCTe(korv::db::Connection& conexao, const QString& sessao, int grupo, int nd, int grupoLogado)
-{
-    const QVariant emissor = conexao.queryValue(QStringLiteral("select grupo from dbo.stored_define_grupo_cte(:s, :g, :n)"),
-                                                {sessao, grupo, nd});
-    return emissor.isNull() ? grupoLogado : emissor.toInt();
-}
-
 bool PermiteEmitirCTe(korv::db::Connection& conexao, int grupo, const QString& usuario, bool aereo)
 {
     try {

@@ -45,17 +45,14 @@ struct SeriesDocumento {
     QString modelo;  // the group's report model (road documents), trimmed
 };
 
-// The series used by the issuing group (`tabela`: "ctrc_seq" or "house_seq") and the group's own
-// CTA series, which is selected.
+// The series the issuing group's road (or, `aereo`, air) documents use and the group's own CTA
+// series, which is selected.
 SeriesDocumento CarregaSeriesDocumento(korv::db::Connection& conexao, int grupoDoc, bool aereo);
 
 // The company group that issues the ND's CT-e (`grupoLogado` when none) with its series, in one
 // request.
 SeriesDocumento CarregaSeriesEmissor(korv::db::Connection& conexao, const QString& sessao, int grupo, int nd,
                                      int grupoLogado, bool aereo, int& grupoDoc);
-
-// The company group that issues the ND's CT-e; `grupoLogado` when none.
-int GrupoEmissorCTe(korv::db::Connection& conexao, const QString& sessao, int grupo, int nd, int grupoLogado);
 
 // Whether the user may issue CT-e of the modal from the screen; any failure answers false.
 bool PermiteEmitirCTe(korv::db::Connection& conexao, int grupo, const QString& usuario, bool aereo);
