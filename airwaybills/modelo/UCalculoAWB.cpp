@@ -165,7 +165,7 @@ void TAWB::SelecionaServicoAWB()
 {
     if (!Tela.escolheServico)
         return;
-    // Between two waybills a flight goes from the via airport when there is one.
+    // With via airports the airline's services are those of the leg between them.
     const QString origem = Campo("VIA").isEmpty() ? Campo("SIG_ORIGEM") : Campo("VIA");
     const QString destino = Campo("VIA_DESTINO").isEmpty() ? Campo("SIG_DESTINO") : Campo("VIA_DESTINO");
     Dataset servicos(m_conexao, QStringLiteral("select cb, id_servico, tp_servico, cm_info from "
@@ -183,6 +183,7 @@ void TAWB::SelecionaServicoAWB()
         defineCampo("ID_SERVICO", QVariant());
         defineCampo("TP_SERVICO", QVariant());
         DescricaoServico.clear();
+        TarifaPorServico = false;
         return;
     }
     defineCampo("ID_SERVICO", escolhido->id.trimmed().toInt());

@@ -165,6 +165,7 @@ TEST_F(CalculoAWBTest, EscolhaDoServicoAntesDoCalculo)
     EXPECT_EQ(awb->Campo("ID_SERVICO"), QString()) << "closed without a choice: no service";
     EXPECT_EQ(awb->Campo("TP_SERVICO"), QString());
     EXPECT_EQ(awb->DescricaoServico, QString());
+    EXPECT_FALSE(awb->TarifaPorServico) << "the tariff kind is free again";
 }
 
 // A route without services leaves the tariff kind to the clerk and asks nothing.
