@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QRadioButton>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "forms/UPesqSimples.h"

@@ -169,6 +169,30 @@ TEST_F(MovimentoComissaoTest, GravarVerificaMarcaDuplicidadeEAlteracaoNaoPergunt
               QStringLiteral("4.5000"));
 }
 
+TEST_F(MovimentoComissaoTest, NdInexistenteComPesquisaCanceladaMantemNumerosECalcula)
+{
+    int pesquisas = 0;
+    movimento->Tela.pesquisaNd = [&pesquisas]() -> std::optional<ChaveNdComissao> {
+        ++pesquisas;
+        return std::nullopt;
+    };
+    novo(5999);
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Número da Nota de Despacho não existe.")});
+    EXPECT_EQ(campo("NUM_ND").asInteger(), 5999);
+    EXPECT_EQ(campo("COD_GRUPOEMPRESA").asInteger(), 1);
+    EXPECT_TRUE(movimento->Rotulos.origem.isEmpty());
+    EXPECT_EQ(campo("CM_CALCULO").asString(), QStringLiteral("ND não encontrada."));
+
+    // A chosen ND replaces the typed one.
+    movimento->Cancelar();
+    movimento->Tela.pesquisaNd = []() -> std::optional<ChaveNdComissao> { return ChaveNdComissao{1, 5003}; };
+    novo(5999);
+    EXPECT_EQ(campo("NUM_ND").asInteger(), 5003);
+    EXPECT_EQ(movimento->Rotulos.emissao, QStringLiteral("10/03/2026"));
+    EXPECT_EQ(moeda("VL_TX_COMISSAO"), Currency(103));
+}
+
 TEST_F(MovimentoComissaoTest, EditorGuardaGrupoEPeriodoEEsvaziarGrupoLimpaNd)
 {
     novo(5001);
