@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <utility>
 
+#include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UImportacaoNotfis.h"
 #include "tests/db/DbTestSupport.h"
@@ -281,7 +282,8 @@ TEST_F(ImportacaoNotfisTest, NfAlreadyOnANoteOrRepeatedByTheFile)
                                .toString();
     ASSERT_FALSE(numero.isEmpty());
     log.clear();
-    // The same NF again, and a new one twice in two groups.
+    // The same NF again (whatever the program was started with), and a new one twice in two groups.
+    LeParametrosLinhaComando({S("korvelta"), S("debugg"), S("Debugg")});
     NF b{S("0000602")};
     importa({arquivo({Cabecalho(), S("2"), Expedidor(), Destinatario(), Nota(a), Nota(b), Destinatario(), Nota(b)})});
     EXPECT_TRUE(log.contains(S("A Nota Fiscal 0000601 do expedidor 61222333000100 consta na ND: (1) ") + numero))
@@ -290,6 +292,7 @@ TEST_F(ImportacaoNotfisTest, NfAlreadyOnANoteOrRepeatedByTheFile)
     EXPECT_EQ(valor(S("select count(*) from dbo.nota_despacho_notafiscal where numero_notafiscal in ('0000601', '0000602')"))
                   .toInt(),
               2);
+    LeParametrosLinhaComando({S("korvelta")});
 }
 
 TEST_F(ImportacaoNotfisTest, ShipperFilterAndNfFilter)
