@@ -43,6 +43,7 @@ TFCadCodOcorrencia::TFCadCodOcorrencia(QWidget* parent) : TFCadModel(parent)
 {
     setObjectName(QStringLiteral("FCadCodOcorrencia"));
     setWindowTitle(QStringLiteral("Cadastro de Códigos de Ocorrência"));
+    // The theme is typed to 50 characters, what the code keeps.
     Qry->setSql(QStringLiteral(
         "select c.codigo, c.texto::varchar(50) as texto, c.tp_providencia, p.texto as providencia, c.tp_pareto, c.dp_dhl, c.texto_wap, "
         "c.inativo, c.id_korvgrupo, c.texto_site, c.cm_obrigatorio, c.dh_inclusao, c.usua_inclusao, c.dh_alteracao, "
@@ -50,7 +51,6 @@ TFCadCodOcorrencia::TFCadCodOcorrencia(QWidget* parent) : TFCadModel(parent)
         "c.cm_aplicacao, c.tp_envia_email_cliente, c.tp_exige_envio_email_cliente, c.tp_nao_permite_validacao, "
         "c.tp_origem_destino, c.tp_aceita_solucao_cancelar, c.tp_permite_solucao_automatica "
         "from dbo.codocorrencia c left join dbo.codprovidencia p on p.codigo = c.codigo where c.codigo = :codigo"));
-    // The theme is typed to 50 characters, what the code keeps.
     Stored->setProcedureName(QStringLiteral("STORED_IAE_CODOCORRENCIA"));
     QryDepartamentos = new korv::db::Dataset(
         Qry->connection(),
