@@ -1,6 +1,7 @@
 #include "tracking/URegistroFormsAcompanhamento.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "tracking/UCadCodOcorrencia.h"
 #include "tracking/UCadOcorrenciaDadosRequeridos.h"
 #include "tracking/UCadOcorrenciaTipo.h"
 #include "tracking/UDataEntregaND.h"
@@ -11,6 +12,7 @@ void RegistraFormsAcompanhamento()
 {
     korv::ui::FormRegistry::add<TFcadAcompanhamento>();
     korv::ui::FormRegistry::add<TFDataEntregaND>();
+    korv::ui::FormRegistry::add<TFCadCodOcorrencia>();
     korv::ui::FormRegistry::add<TFCadOcorrenciaTipo>();
     korv::ui::FormRegistry::add<TFCadOcorrenciaDadosRequeridos>();
     korv::ui::FormRegistry::add<TFPesqSimplesCodOcorrencia>();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -18,6 +20,7 @@
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
+#include "tracking/UCadCodOcorrencia.h"
 #include "tracking/UCadOcorrenciaDadosRequeridos.h"
 #include "tracking/UCadOcorrenciaTipo.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
@@ -144,6 +147,61 @@ TEST_F(CatalogosOcorrenciaTest, CodeLookupReturnsCodeAndThemeOrNothing)
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCodOcorrencia"), QStringLiteral("13"), true);
     AbrePesquisa(QStringLiteral("TFPesqSimplesCodOcorrencia"));
     EXPECT_TRUE(RetornoPesquisa1.isEmpty() && RetornoPesquisa2.isEmpty() && RetornoPesquisa3.isEmpty());
+}
+
+// From an empty register to a saved code with its providence, types and required data; the
+// theme cut as typed, the charging flags only on a saved code, a refused save that keeps the
+// edit, and no deletion.
+TEST_F(CatalogosOcorrenciaTest, ClerkKeepsAnOccurrenceCode)
+{
+    runScript("insert into dbo.ocorrencia_tipo (id_tp_ocorr, ds_tp_ocorr) values (81, 'AVARIA');"
+              "insert into dbo.ocorrencia_dados_requeridos (id_dados_requeridos, ds_dados_requeridos) values (91, 'FOTO');"
+              "delete from dbo.codocorrencia where codigo not in ('13', '28');");
+    auto& tela = abre<TFCadCodOcorrencia>(QStringLiteral("TFCadCodOcorrencia"));
+    user::click(tela.Incluir);
+    EXPECT_FALSE(tela.Controle("TP_REENTREGA")->isEnabled());
+    user::typeText(tela.Edit("TEXTO"), QString(60, QLatin1Char('x')));
+    EXPECT_EQ(tela.Edit("TEXTO")->text().size(), 50);
+    auto* providencia = tela.findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Providencia"));
+    user::click(providencia->button(0));
+    user::click(tela.findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Responsabilidade"))->button(1));
+    user::click(tela.Gravar);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
+    EXPECT_TRUE(EmEdicao(*tela.Qry));
+    EXPECT_EQ(tela.Edit("TEXTO")->text().size(), 50);
+
+    hook.clear();
+    user::typeText(tela.Edit("PROVIDENCIA"), QStringLiteral("Ligar para o cliente"));
+    user::typeText(tela.Edit("TEXTO_SITE"), QStringLiteral("Avaria na carga"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(tela.Edit("CODIGO")->text(), QStringLiteral("29"));
+    EXPECT_EQ(texto("select c.texto || '|' || c.tp_providencia || '|' || c.tp_pareto || '|' || c.texto_site || '|' || "
+                    "c.tp_origem_destino || '|' || p.texto from dbo.codocorrencia c "
+                    "join dbo.codprovidencia p on p.codigo = c.codigo where c.codigo = '29'"),
+              QString(50, QLatin1Char('X')) + QStringLiteral("|S|T|Avaria na carga|A|Ligar para o cliente"));
+
+    user::click(tela.Alterar);
+    EXPECT_TRUE(tela.Controle("TP_REENTREGA")->isEnabled());
+    user::click(&tela, QStringLiteral("DbChk_Reentrega"));
+    user::click(tela.Gravar);
+    EXPECT_EQ(texto("select string_agg(tp_acao || tp_reentrega, ',' order by id_seq) from dbo.codocorrencia_log "
+                    "where codigo = '29'"),
+              QStringLiteral("Ifalse,Afalse,Atrue"));
+
+    tela.cbTipoOcorrencia->setCurrentIndex(tela.cbTipoOcorrencia->findData(81));
+    user::click(tela.Incluir1);
+    tela.cbDadosRequeridos->setCurrentIndex(tela.cbDadosRequeridos->findData(91));
+    user::click(tela.Incluir2);
+    user::click(tela.Incluir2);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Dado Requerido já informado para esta Ocorrência."));
+    EXPECT_EQ(tela.QryTipos->recordCount(), 1);
+    EXPECT_EQ(tela.QryDados->recordCount(), 1);
+
+    hook.clear();
+    user::click(tela.Excluir);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Não é possível excluir esta ocorrência."));
+    EXPECT_EQ(valor("select count(*) from dbo.codocorrencia where codigo = '29'").toInt(), 1);
 }
 
 }  // namespace
