@@ -2,7 +2,8 @@
 // note from Campinas to Belo Horizonte paid by its sender (a client of the demo seed), with its
 // service preset and three cubage rows, priced end to end. Reports the time of the run and, as
 // counters, the requests it sent to the database ("round_trips") and the note's total freight
-// ("valor_tot_frete", which must stay what the demo seed alone gives).
+// ("valor_tot_frete", which must stay what the demo seed alone gives). BM_PrimeiroCalcularDaSessao
+// measures the same Calcular as the first of a new database session.
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed). On its first run it fills that database up to real volumes
 // (volume.sql beside this file: every state's cities, ~150 airports, 300,000 clients in 3,000
@@ -172,6 +173,35 @@ void BM_CalcularNotaAereaOculta(benchmark::State& state)
     state.counters["valor_tot_frete"] = totalFrete;
 }
 BENCHMARK(BM_CalcularNotaAereaOculta)->Unit(benchmark::kMillisecond);
+
+// The first Calcular of a session: each iteration starts a new database session (nothing
+// prepared, nothing cached in it), opens a new note on it and prices it once.
+void BM_PrimeiroCalcularDaSessao(benchmark::State& state)
+{
+    UsuarioLogado = QStringLiteral("ADMIN");
+    double viagens = 0;
+    double totalFrete = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        conexaoBench().close();
+        TNotaDespacho nota(&conexaoBench());
+        nota.NovaND();
+        preencheNotaBench(nota);
+        const quint64 antes = conexaoBench().roundTrips();
+        state.ResumeTiming();
+        nota.Calcular();
+        state.PauseTiming();
+        viagens = double(conexaoBench().roundTrips() - antes);
+        totalFrete = nota.Qry_NotaDespacho->fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asFloat();
+        if (!nota.Calculada())
+            state.SkipWithError("a ND não ficou calculada");
+        nota.CancelaND();
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["valor_tot_frete"] = totalFrete;
+}
+BENCHMARK(BM_PrimeiroCalcularDaSessao)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -208,6 +208,48 @@ ResultPtr Connection::exec(const QByteArray& sql)
     return result;
 }
 
+namespace {
+
+// Prepares a statement and asks for its description in one round trip (the two requests go out
+// together in pipeline mode): a session's first statements each cost one wait instead of two.
+// Results in order: the prepare's, the description's (null where the server sent none).
+std::pair<ResultPtr, ResultPtr> prepareAndDescribe(PGconn* conn, const QByteArray& name, const QByteArray& sql)
+{
+    if (PQenterPipelineMode(conn) != 1) {
+        ResultPtr prepared(PQprepare(conn, name.constData(), sql.constData(), 0, nullptr), PQclear);
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            return {prepared, nullptr};
+        return {prepared, ResultPtr(PQdescribePrepared(conn, name.constData()), PQclear)};
+    }
+    std::vector<ResultPtr> results;
+    if (PQsendPrepare(conn, name.constData(), sql.constData(), 0, nullptr) == 1 &&
+        PQsendDescribePrepared(conn, name.constData()) == 1 && PQpipelineSync(conn) == 1) {
+        // Each request's result is followed by a null; the synchronisation point ends the batch.
+        int nullsInARow = 0;
+        while (nullsInARow < 2 && PQstatus(conn) == CONNECTION_OK) {
+            PGresult* result = PQgetResult(conn);
+            if (!result) {
+                ++nullsInARow;
+                continue;
+            }
+            nullsInARow = 0;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                break;
+            }
+            results.emplace_back(result, PQclear);
+        }
+    }
+    PQexitPipelineMode(conn);
+    results.resize(2);
+    // A failed prepare leaves the description aborted: the prepare's error is the one to report.
+    if (results[1] && PQresultStatus(results[1].get()) == PGRES_PIPELINE_ABORTED)
+        results[1] = nullptr;
+    return {results[0], results[1]};
+}
+
+}  // namespace
+
 const PreparedStatement& Connection::prepare(const QByteArray& sql)
 {
     auto it = m_statements.constFind(sql);
@@ -220,9 +262,10 @@ const PreparedStatement& Connection::prepare(const QByteArray& sql)
     }
     PreparedStatement statement;
     statement.name = "korv_" + QByteArray::number(++m_nextStatementId);
-    m_roundTrips += 2;  // prepare and describe
-    check(ResultPtr(PQprepare(conn, statement.name.constData(), sql.constData(), 0, nullptr), PQclear), sql);
-    statement.description = ResultPtr(PQdescribePrepared(conn, statement.name.constData()), PQclear);
+    ++m_roundTrips;
+    auto [prepared, described] = prepareAndDescribe(conn, statement.name, sql);
+    check(prepared, sql);
+    statement.description = std::move(described);
     check(statement.description, sql);
     const int count = PQnparams(statement.description.get());
     for (int i = 0; i < count; ++i)

@@ -265,6 +265,31 @@ TEST_F(CalculoNDTest, CalcularOcultoENaTelaDaoOExemploDasRegras)
 }
 
 
+// After the first Calcular of a session everything a run needs is prepared: each later run of
+// the same note sends the same few requests and prepares nothing again.
+TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
+{
+    const auto calculaNovaNota = [this] {
+        TNotaDespacho outra(&main());
+        outra.NovaND();
+        preencheNota(outra, kCampineira, "CAMPINAS", "VCP");
+        outra.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+        linhasExemplo(outra);
+        const quint64 antes = main().roundTrips();
+        outra.Calcular();
+        const quint64 viagens = main().roundTrips() - antes;
+        EXPECT_EQ(totais(*outra.Qry_NotaDespacho).total, moedaTexto("323.77"));
+        outra.CancelaND();
+        return viagens;
+    };
+    calculaNovaNota();
+    const quint64 segunda = calculaNovaNota();
+    EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
+    // Today's count of a later run; more means a step lost its cache or its prepared statement.
+    EXPECT_LE(segunda, 24u);
+}
+
+
 // A clerk's whole note on the screen: parties, an NF and the cubage, Calcular, then Gravar; the
 // stored note carries the worked example's totals. With KORVELTA_CAPTURA_ND set to a path prefix
 // the calculated values page and the saved note's main page are also saved as pictures.
