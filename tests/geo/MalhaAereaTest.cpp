@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+
+#include "FuncaoGlobal/USendKey.h"
 
 #include "forms/UComboGeral.h"
 #include "forms/UPesqComplexa.h"
@@ -246,6 +249,27 @@ TEST_F(MalhaAereaTest, PlanilhaCanceladaNaoPedeNada)
     click(voo.Btn_Planilha);
     EXPECT_EQ(RetornoPesquisa1, "CANCELAR") << hook.unanswered().size();
     EXPECT_TRUE(mensagens().isEmpty()) << "no request, so no error";
+}
+
+// The screens' way of answering a dialog of their own: "[Return]" sent from a timer presses its
+// default button.
+TEST_F(MalhaAereaTest, EnterDeUmTimerPressionaOBotaoPadrao)
+{
+    // The dialog frees itself when closed.
+    QPointer<TFRelOrientacaoEmbarque> dialogo = new TFRelOrientacaoEmbarque;
+    dialogo->show();
+    dialogo->Edt_Origem->setFocus();
+    geotest::user::typeText(dialogo->Edt_Origem, "gru", false);
+    RetornoPesquisa1.clear();
+    TSendKey enter;
+    enter.Keys = "[Return]";
+    enter.TitleText = "orientação de embarque";
+    QTimer::singleShot(0, &enter, &TSendKey::execute);
+    for (int i = 0; i < 20 && dialogo && dialogo->isVisible(); ++i)
+        geotest::user::processEvents();
+    EXPECT_TRUE(!dialogo || !dialogo->isVisible());
+    EXPECT_EQ(RetornoPesquisa1, "GRU") << "OK, the default button, was pressed";
+    EXPECT_EQ(RetornoPesquisa2, "T");
 }
 
 }  // namespace
