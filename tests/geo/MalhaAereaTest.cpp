@@ -32,7 +32,7 @@ protected:
         GeoTest::SetUp();
         todosDireitosNivel3("Tabela", "Embarques");
         runScript("delete from dbo.malha_aerea_voo_operador; delete from dbo.malha_aerea_voo;"
-                  "delete from dbo.malha_aerea_via_operador; delete from dbo.malha_aerea_via_siglaaerea;"
+                  "delete from dbo.malha_aerea_via_operador; delete from dbo.malha_aerea_via_siglaerea;"
                   "delete from dbo.malha_aerea_frequencia; delete from dbo.malha_aerea_equipamento;"
                   "delete from dbo.malha_aerea_fechamento;"
                   "insert into dbo.malha_aerea_frequencia (id_frequencia, ds_frequencia) values (1005, 'DIARIO'), (7, 'SEMANAL');"
@@ -88,7 +88,7 @@ TEST_F(MalhaAereaTest, CaminhoDoEmbarqueComViaOperadorEServico)
     ASSERT_TRUE(geotest::user::control<QAbstractButton>(&voo, "SB_CadViaOrigem")->isEnabled());
     click(geotest::user::control<QAbstractButton>(&voo, "SB_CadViaOrigem"));
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
-    EXPECT_EQ(valor("select string_agg(sig_siglaaerea, ',') from dbo.malha_aerea_via_siglaaerea where sig_via = 'GRU'")
+    EXPECT_EQ(valor("select string_agg(sig_siglaaerea, ',') from dbo.malha_aerea_via_siglaerea where sig_via = 'GRU'")
                   .toString(),
               "CGH");
     EXPECT_EQ(valor("select matricula from dbo.malha_aerea_via_operador where sig_via = 'GRU'").toString(), paulo);
@@ -163,7 +163,7 @@ TEST_F(MalhaAereaTest, GravarSemFrequenciaRecusado)
 
 TEST_F(MalhaAereaTest, RecusasDosProcedimentos)
 {
-    runScript("insert into dbo.malha_aerea_via_siglaaerea values ('GRU', 'CGH');"
+    runScript("insert into dbo.malha_aerea_via_siglaerea values ('GRU', 'CGH');"
               "insert into dbo.malha_aerea_via_operador select 'GRU', cod_grupoempresa, matricula from dbo.operador "
               "where nome = 'PAULO CONFERENTE'");
     const QString paulo = matricula("PAULO CONFERENTE");
@@ -171,9 +171,9 @@ TEST_F(MalhaAereaTest, RecusasDosProcedimentos)
         QString sql;
         QString mensagem;
     } casos[] = {
-        {"select * from dbo.stored_iae_malha_aerea_via_siglaaerea('I', 'GRU', 'cgh', null, null)", "já está vinculada"},
-        {"select * from dbo.stored_iae_malha_aerea_via_siglaaerea('I', 'GRU', '', null, null)", "Informe a Sigla Aérea"},
-        {"select * from dbo.stored_iae_malha_aerea_via_siglaaerea('I', 'GRU', 'ZZZ', null, null)", "não cadastrada"},
+        {"select * from dbo.stored_iae_malha_aerea_via_siglaerea('I', 'GRU', 'cgh', null, null)", "já está vinculada"},
+        {"select * from dbo.stored_iae_malha_aerea_via_siglaerea('I', 'GRU', '', null, null)", "Informe a Sigla Aérea"},
+        {"select * from dbo.stored_iae_malha_aerea_via_siglaerea('I', 'GRU', 'ZZZ', null, null)", "não cadastrada"},
         {"select * from dbo.stored_iae_malha_aerea_via_operador('I', 'GRU', 1, " + paulo + ")", "já é responsável"},
         {"select * from dbo.stored_iae_malha_aerea_via_operador('I', 'GRU', 2, " + paulo + ")", "não cadastrado"},
         {"select * from dbo.stored_iae_malha_aerea_via('A', 'GRU', 'VIA', '25:00', null, null, null, null, null, null)",
