@@ -76,7 +76,7 @@ QWidget* TFCadMalhaAereaVia::montaAbaSiglas()
     Btn_ExcluirSigla = new QPushButton(QStringLiteral("Excluir"), Pnl_Siglas);
     Btn_ExcluirSigla->setObjectName(QStringLiteral("Btn_ExcluirSigla"));
     Qry_Siglas = new korv::db::Dataset(Qry->connection(),
-                                       QStringLiteral("select sig_via, sig_siglaaerea from dbo.malha_aerea_via_siglaaerea "
+                                       QStringLiteral("select sig_via, sig_siglaaerea from dbo.malha_aerea_via_siglaerea "
                                                       "where sig_via = :sig_via order by sig_siglaaerea"),
                                        this);
     Qry_Siglas->setObjectName(QStringLiteral("Qry_Siglas"));
@@ -171,14 +171,14 @@ void TFCadMalhaAereaVia::SB_SiglaAereaClick()
 
 void TFCadMalhaAereaVia::Btn_IncluirSiglaClick()
 {
-    ExecutaSql(QStringLiteral("select * from dbo.stored_iae_malha_aerea_via_siglaaerea(:tipo, :via, :sigla, null, null)"),
+    ExecutaSql(QStringLiteral("select * from dbo.stored_iae_malha_aerea_via_siglaerea(:tipo, :via, :sigla, null, null)"),
                {QStringLiteral("I"), via(), Edt_SiglaAerea->text()});
     leDetalhes();
 }
 
 void TFCadMalhaAereaVia::Btn_ExcluirSiglaClick()
 {
-    ExecutaSql(QStringLiteral("select * from dbo.stored_iae_malha_aerea_via_siglaaerea(:tipo, :via, :sigla, null, null)"),
+    ExecutaSql(QStringLiteral("select * from dbo.stored_iae_malha_aerea_via_siglaerea(:tipo, :via, :sigla, null, null)"),
                {QStringLiteral("E"), via(), Edt_SiglaAerea->text()});
     leDetalhes();
 }

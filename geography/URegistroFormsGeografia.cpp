@@ -1,5 +1,6 @@
 #include "geography/URegistroFormsGeografia.h"
 
+#include "forms/UPesqRotas.h"
 #include "geography/UCadCidade.h"
 #include "geography/UCadEstado.h"
 #include "geography/UCadLocal.h"
@@ -11,6 +12,7 @@
 #include "geography/UCadMalhaAereaViaTransportadora.h"
 #include "geography/UCadMalhaAereaVoo.h"
 #include "geography/UCadPais.h"
+#include "geography/UCadRota.h"
 #include "geography/UCadPrazoEntrega.h"
 #include "geography/UCadPrazoEntregaClienteGeral.h"
 #include "geography/UCadPrazoEntregaClienteGeralCidadeLocalizacao.h"
@@ -57,4 +59,7 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadMalhaAereaViaTransportadora>(QStringLiteral("TFCadMalhaAereaViaTransportadora"));
     FormRegistry::add<TFCadMalhaAereaFechamento>(QStringLiteral("TFCadMalhaAereaFechamento"));
     FormRegistry::add<TFCadMalhaAereaVoo>(QStringLiteral("TFCadMalhaAereaVoo"));
+    FormRegistry::add<TFCadRota>(QStringLiteral("TFCadRota"));
+    // The route lookup serves the route screen and the waybills' road manifest.
+    FormRegistry::add<TFPesqRotas>(QStringLiteral("TFPesqRotas"));
 }

@@ -24,6 +24,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless display and fonts for screens under test
   xvfb xauth fonts-dejavu-core poppler-utils
+  # the keystroke sender types into other programs' windows on X11 through XTest
+  libxtst-dev
   # the hand-over of mail to the desktop's mail program (xdg-email)
   xdg-utils
 )

@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+
+#include "FuncaoGlobal/USendKey.h"
 
 #include "forms/UComboGeral.h"
 #include "forms/UPesqComplexa.h"
@@ -29,15 +32,17 @@ protected:
         GeoTest::SetUp();
         todosDireitosNivel3("Tabela", "Embarques");
         runScript("delete from dbo.malha_aerea_voo_operador; delete from dbo.malha_aerea_voo;"
-                  "delete from dbo.malha_aerea_via_operador; delete from dbo.malha_aerea_via_siglaaerea;"
+                  "delete from dbo.malha_aerea_via_operador; delete from dbo.malha_aerea_via_siglaerea;"
                   "delete from dbo.malha_aerea_frequencia; delete from dbo.malha_aerea_equipamento;"
                   "delete from dbo.malha_aerea_fechamento;"
                   "insert into dbo.malha_aerea_frequencia (id_frequencia, ds_frequencia) values (1005, 'DIARIO'), (7, 'SEMANAL');"
                   "insert into dbo.malha_aerea_equipamento (id_equipamento, cd_equipamento) values (1000, 'B737'), (12, 'A320');"
                   "insert into dbo.malha_aerea_fechamento (id_fechamento, hr_fechamento, cd_modal) values (2001, '06:30', 'A');"
                   "update dbo.malha_aerea_via set hr_sefaz_ini = '07:00', hr_sefaz_fim = '19:00' where sig_via = 'BSB';"
-                  "update dbo.transportadora set cnpj = (select min(cd_cnpj_cpf) from dbo.servico where not inativo) "
-                  "where sigla = 'CAN';");
+                  "insert into dbo.tarawbexpressavarig (id_servicotransp, sig_transportadora, ds_servico, expresso, "
+                  "tp_inativo) values (7301, 'CAN', 'CARGA PROXIMO VOO', false, false) on conflict do nothing;"
+                  "insert into dbo.tarawbexpressavarigdetalhe (id_servicotransp, sig_origem, sig_destino, vigencia) "
+                  "values (7301, 'GRU', 'BSB', date '2026-01-01');");
     }
     QString matricula(const QString& nome)
     {
@@ -85,7 +90,7 @@ TEST_F(MalhaAereaTest, CaminhoDoEmbarqueComViaOperadorEServico)
     ASSERT_TRUE(geotest::user::control<QAbstractButton>(&voo, "SB_CadViaOrigem")->isEnabled());
     click(geotest::user::control<QAbstractButton>(&voo, "SB_CadViaOrigem"));
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
-    EXPECT_EQ(valor("select string_agg(sig_siglaaerea, ',') from dbo.malha_aerea_via_siglaaerea where sig_via = 'GRU'")
+    EXPECT_EQ(valor("select string_agg(sig_siglaaerea, ',') from dbo.malha_aerea_via_siglaerea where sig_via = 'GRU'")
                   .toString(),
               "CGH");
     EXPECT_EQ(valor("select matricula from dbo.malha_aerea_via_operador where sig_via = 'GRU'").toString(), paulo);
@@ -127,7 +132,8 @@ TEST_F(MalhaAereaTest, CaminhoDoEmbarqueComViaOperadorEServico)
     QStringList lido;
     for (int i = 0; i < linha.fieldCount(); ++i)
         lido << (linha.field(i).isNull() ? "null" : linha.field(i).asString());
-    const QString servico = valor("select id_servico::text from dbo.servico where ds_servico || ' - ' || id_servico = :c",
+    const QString servico = valor("select id_servicotransp::text from dbo.tarawbexpressavarig where "
+                                  "coalesce(ds_servicotransp, ds_servico) || ' - ' || id_servicotransp = :c",
                                   {escolhido})
                                 .toString();
     EXPECT_EQ(lido.mid(0, 12), (QStringList{"CAN", "1234", "GRU", "BSB", "08:10", "09:45", "1005", "1000", "2001", "null",
@@ -160,7 +166,7 @@ TEST_F(MalhaAereaTest, GravarSemFrequenciaRecusado)
 
 TEST_F(MalhaAereaTest, RecusasDosProcedimentos)
 {
-    runScript("insert into dbo.malha_aerea_via_siglaaerea values ('GRU', 'CGH');"
+    runScript("insert into dbo.malha_aerea_via_siglaerea values ('GRU', 'CGH');"
               "insert into dbo.malha_aerea_via_operador select 'GRU', cod_grupoempresa, matricula from dbo.operador "
               "where nome = 'PAULO CONFERENTE'");
     const QString paulo = matricula("PAULO CONFERENTE");
@@ -168,9 +174,9 @@ TEST_F(MalhaAereaTest, RecusasDosProcedimentos)
         QString sql;
         QString mensagem;
     } casos[] = {
-        {"select * from dbo.stored_iae_malha_aerea_via_siglaaerea('I', 'GRU', 'cgh', null, null)", "já está vinculada"},
-        {"select * from dbo.stored_iae_malha_aerea_via_siglaaerea('I', 'GRU', '', null, null)", "Informe a Sigla Aérea"},
-        {"select * from dbo.stored_iae_malha_aerea_via_siglaaerea('I', 'GRU', 'ZZZ', null, null)", "não cadastrada"},
+        {"select * from dbo.stored_iae_malha_aerea_via_siglaerea('I', 'GRU', 'cgh', null, null)", "já está vinculada"},
+        {"select * from dbo.stored_iae_malha_aerea_via_siglaerea('I', 'GRU', '', null, null)", "Informe a Sigla Aérea"},
+        {"select * from dbo.stored_iae_malha_aerea_via_siglaerea('I', 'GRU', 'ZZZ', null, null)", "não cadastrada"},
         {"select * from dbo.stored_iae_malha_aerea_via_operador('I', 'GRU', 1, " + paulo + ")", "já é responsável"},
         {"select * from dbo.stored_iae_malha_aerea_via_operador('I', 'GRU', 2, " + paulo + ")", "não cadastrado"},
         {"select * from dbo.stored_iae_malha_aerea_via('A', 'GRU', 'VIA', '25:00', null, null, null, null, null, null)",
@@ -246,6 +252,27 @@ TEST_F(MalhaAereaTest, PlanilhaCanceladaNaoPedeNada)
     click(voo.Btn_Planilha);
     EXPECT_EQ(RetornoPesquisa1, "CANCELAR") << hook.unanswered().size();
     EXPECT_TRUE(mensagens().isEmpty()) << "no request, so no error";
+}
+
+// The screens' way of answering a dialog of their own: "[Return]" sent from a timer presses its
+// default button.
+TEST_F(MalhaAereaTest, EnterDeUmTimerPressionaOBotaoPadrao)
+{
+    // The dialog frees itself when closed.
+    QPointer<TFRelOrientacaoEmbarque> dialogo = new TFRelOrientacaoEmbarque;
+    dialogo->show();
+    dialogo->Edt_Origem->setFocus();
+    geotest::user::typeText(dialogo->Edt_Origem, "gru", false);
+    RetornoPesquisa1.clear();
+    TSendKey enter;
+    enter.Keys = "[Return]";
+    enter.TitleText = "orientação de embarque";
+    QTimer::singleShot(0, &enter, &TSendKey::execute);
+    for (int i = 0; i < 20 && dialogo && dialogo->isVisible(); ++i)
+        geotest::user::processEvents();
+    EXPECT_TRUE(!dialogo || !dialogo->isVisible());
+    EXPECT_EQ(RetornoPesquisa1, "GRU") << "OK, the default button, was pressed";
+    EXPECT_EQ(RetornoPesquisa2, "T");
 }
 
 }  // namespace

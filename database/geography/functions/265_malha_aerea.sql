@@ -30,15 +30,15 @@ $$;
 
 -- Links ('I') or unlinks ('E') an airport code of a via; a code the via already has, an empty or
 -- unknown code and an unknown via are refused.
-create function dbo.stored_iae_malha_aerea_via_siglaaerea(tipo varchar(1), sig_via varchar(3), sig_siglaaerea varchar(3),
+create function dbo.stored_iae_malha_aerea_via_siglaerea(tipo varchar(1), sig_via varchar(3), sig_siglaaerea varchar(3),
                                                          inout ret_via varchar(3), inout ret_siglaaerea varchar(3))
 language plpgsql as $$
 declare
-  via constant varchar := upper(btrim(stored_iae_malha_aerea_via_siglaaerea.sig_via));
-  codigo constant varchar := upper(btrim(coalesce(stored_iae_malha_aerea_via_siglaaerea.sig_siglaaerea, '')));
+  via constant varchar := upper(btrim(stored_iae_malha_aerea_via_siglaerea.sig_via));
+  codigo constant varchar := upper(btrim(coalesce(stored_iae_malha_aerea_via_siglaerea.sig_siglaaerea, '')));
 begin
   if upper(tipo) = 'E' then
-    delete from dbo.malha_aerea_via_siglaaerea v where v.sig_via = via and v.sig_siglaaerea = codigo;
+    delete from dbo.malha_aerea_via_siglaerea v where v.sig_via = via and v.sig_siglaaerea = codigo;
   elsif upper(tipo) = 'I' then
     if not exists (select 1 from dbo.malha_aerea_via v where v.sig_via = via) then
       raise exception 'Via % não cadastrada.', via;
@@ -49,10 +49,10 @@ begin
     if not exists (select 1 from dbo.siglaaerea s where s.sigla = codigo) then
       raise exception 'Sigla Aérea % não cadastrada.', codigo;
     end if;
-    if exists (select 1 from dbo.malha_aerea_via_siglaaerea v where v.sig_via = via and v.sig_siglaaerea = codigo) then
+    if exists (select 1 from dbo.malha_aerea_via_siglaerea v where v.sig_via = via and v.sig_siglaaerea = codigo) then
       raise exception 'A Sigla Aérea % já está vinculada à via %.', codigo, via;
     end if;
-    insert into dbo.malha_aerea_via_siglaaerea (sig_via, sig_siglaaerea) values (via, codigo);
+    insert into dbo.malha_aerea_via_siglaerea (sig_via, sig_siglaaerea) values (via, codigo);
   else
     raise exception 'Tipo de operação inválido: %.', tipo;
   end if;
@@ -185,7 +185,7 @@ begin
     end if;
     insert into dbo.malha_aerea_via_transportadora (sig_via, sig_transportadora, hr_funcionamento_ini, hr_funcionamento)
     values (via, cia, inicio, fim)
-    on conflict (sig_via, sig_transportadora) do update
+    on conflict on constraint malha_aerea_via_transportadora_pkey do update
       set hr_funcionamento_ini = excluded.hr_funcionamento_ini, hr_funcionamento = excluded.hr_funcionamento;
   else
     raise exception 'Tipo de operação inválido: %.', tipo;

@@ -4,7 +4,7 @@
 -- operators. Times are "hh:mm" texts. Operators are (company group, registration number) pairs
 -- of dbo.operador.
 
-create table dbo.malha_aerea_via_siglaaerea (
+create table dbo.malha_aerea_via_siglaerea (
   sig_via         varchar(3) not null references dbo.malha_aerea_via (sig_via) on delete cascade,
   sig_siglaaerea  varchar(3) not null,
   primary key (sig_via, sig_siglaaerea)
