@@ -42,7 +42,7 @@ protected:
                   "insert into dbo.tarawbexpressavarig (id_servicotransp, sig_transportadora, ds_servico, expresso, "
                   "tp_inativo) values (7301, 'CAN', 'CARGA PROXIMO VOO', false, false) on conflict do nothing;"
                   "insert into dbo.tarawbexpressavarigdetalhe (id_servicotransp, sig_origem, sig_destino, vigencia) "
-                  "values (7301, 'GRU', 'BSB', date '2026-01-01');");
+                  "values (7301, 'GRU', 'BSB', date '2026-01-01') on conflict do nothing;");
     }
     QString matricula(const QString& nome)
     {
