@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,14 @@ TFRelHouse::TFRelHouse(QWidget* parent) : TTelaDocumentoFiscal(parent, QStringLi
 }
 
 TFRelHouse::~TFRelHouse() = default;
+
+// Coming back to the screen checks its company group again, as leaving the group's field does.
+bool TFRelHouse::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        ExecutaAcao(this, [this] { Edt_EmpresaExit(); });
+    return TTelaDocumentoFiscal::event(event);
+}
 
 void TFRelHouse::paraEngine()
 {

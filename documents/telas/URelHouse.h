@@ -29,6 +29,9 @@ public:
 
     void ImprimeCTeCTA(bool quieto);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     bool PermiteEmitirCTeAereo();
     void CarregaSeriesCTA(int grupo);

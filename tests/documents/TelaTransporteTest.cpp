@@ -2,6 +2,7 @@
 // to its printed report, and the issue-date change and undo of document ranges.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -158,6 +159,19 @@ TEST_F(TelaTransporteTest, AirRangeUndoesTheMarkedHousesAndRefusesACancelledOne)
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Documento Cancelado! Não é possível alterá-lo.")));
     EXPECT_EQ(texto("select count(*) from dbo.house_seq where status = 'C'"), QStringLiteral("4"));
     EXPECT_EQ(texto("select count(*) from dbo.nota_despacho where ext_cod_house is not null"), QStringLiteral("0"));
+    tela->close();
+}
+
+TEST_F(TelaTransporteTest, ComingBackToTheHouseScreenChecksItsCompanyGroup)
+{
+    auto* tela = new TFRelHouse;
+    tela->show();
+    user::clearText(tela->Edt_Empresa);
+    user::typeText(tela->Edt_Empresa, QStringLiteral("999"), false);
+    QEvent ativa(QEvent::WindowActivate);
+    QApplication::sendEvent(tela, &ativa);
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Grupo de Empresa não Existe.")));
+    EXPECT_TRUE(tela->Edt_Empresa->text().isEmpty());
     tela->close();
 }
 
