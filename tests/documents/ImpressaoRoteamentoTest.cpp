@@ -2,6 +2,7 @@
 // the report groups and the printer text; the checks that stop a print.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
