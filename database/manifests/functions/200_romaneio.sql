@@ -174,6 +174,17 @@ begin
 end;
 $$;
 
+-- Whether a manifest item still holds its document: the manifest is in transit ('L') and the item
+-- was neither moved off nor given an occurrence.
+create function dbo.romaneio_item_em_transito(grupo integer, numero integer, item integer)
+returns boolean
+language sql stable as $$
+  select exists (select 1 from dbo.romaneio r join dbo.romaneioitem x
+                     on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
+                  where r.cod_grp_emp_origem = $1 and r.numero_seq = $2 and x.num_item = $3
+                    and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '')
+$$;
+
 -- The AWB of a manifest item: the carrier's waybill of that number and kind. A road AWB's item
 -- keeps its number without the leading zeros.
 create function dbo.romaneio_awb_do_item(tipo_doc varchar, sigla_doc varchar, num_doc varchar)
@@ -209,11 +220,8 @@ begin
     end if;
     return '';
   end if;
-  if outro.s is not null and (outro.g, outro.s) <> (grupo, numero) and exists (
-       select 1 from dbo.romaneio r join dbo.romaneioitem x
-           on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
-        where r.cod_grp_emp_origem = outro.g and r.numero_seq = outro.s and x.num_item = outro.i
-          and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '') then
+  if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
+     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
     return format('AWB %s alocado no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
   end if;
   update dbo.awb a set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_item_rol = item
@@ -253,11 +261,8 @@ begin
       end if;
       return '';
     end if;
-    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero) and exists (
-         select 1 from dbo.romaneio r join dbo.romaneioitem x
-             on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
-          where r.cod_grp_emp_origem = outro.g and r.numero_seq = outro.s and x.num_item = outro.i
-            and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '') then
+    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
+     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
       return format('Remessa %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
     end if;
     update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = grupo, ext_cod_romaneio_distr = numero,
@@ -277,11 +282,8 @@ begin
       end if;
       return '';
     end if;
-    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero) and exists (
-         select 1 from dbo.romaneio r join dbo.romaneioitem x
-             on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
-          where r.cod_grp_emp_origem = outro.g and r.numero_seq = outro.s and x.num_item = outro.i
-            and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '') then
+    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
+     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
       return format('Coleta %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
     end if;
     update dbo.coleta c set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_seq_rol_item = item,
