@@ -1,7 +1,7 @@
 // A dispatcher's run on the manifest screen, only through its widgets and the real lookups: a new
-// manifest with driver, vehicle and checker, a dispatch note, an AWB and a pick-up allocated, the
-// save, then the liquidation of the returned run; the documents' statuses follow. The manifest
-// lookup and the document opener find the manifest again.
+// manifest with driver, vehicle and checker, a dispatch note, a pick-up and an AWB allocated (an
+// unknown AWB refused), the save, then the liquidation of the returned run; the documents'
+// statuses follow. The manifest lookup and the document opener find the manifest again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,7 +37,11 @@ public:
                   "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, data_hora_emissao, "
                   "data_hora_para_coleta, volume_total, peso_total, endereco, cidade, cod_cnpj_cpf_remetente) values "
                   "(1, 71, 'SAO', 'L', localtimestamp(0) - interval '1 day', localtimestamp(0) - interval '1 day', 2, 5, "
-                  "'RUA B', 'SÃO PAULO', '11222333000181')");
+                  "'RUA B', 'SÃO PAULO', '11222333000181');"
+                  "delete from dbo.awb where sig_transportadora = 'CAN' and awb = '95700054321';"
+                  "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, sig_origem, sig_destino, data_awb, "
+                  "nome_cliente, endereco, qtdevolumes, peso_real, peso_taxado) values ('95700054321', 'CAN', 'A', 'T', "
+                  "'CNF', 'GRU', localtimestamp(0) - interval '1 day', 'CLIENTE AEREO', 'RUA D', 2, 8, 10)");
         tela = new TFCadRomaneio;
         tela->show();
     }
@@ -80,25 +84,27 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     aloca(0, QStringLiteral("SAO"), QStringLiteral("1"));
     aloca(4, QStringLiteral("JJ"), QStringLiteral("95712345675"));
     aloca(1, QStringLiteral("SAO"), QStringLiteral("71"));
-    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 2);
+    aloca(4, QStringLiteral("CAN"), QStringLiteral("95700054321"));
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 3);
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Conhecimento Aéreo não localizado. Confira o número digitado...")))
         << hook.messages().join(QLatin1Char('|')).toStdString();
     hook.clear();
     user::click(tela->Gravar);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
-    ASSERT_EQ(valor("select count(*) from dbo.romaneioitem").toInt(), 2);
+    ASSERT_EQ(valor("select count(*) from dbo.romaneioitem").toInt(), 3);
     EXPECT_EQ(status("select placa from dbo.romaneio"), "KVT2B34");
     EXPECT_EQ(status("select cpf_motorista from dbo.romaneio"), "11144477735") << "the aggregated vehicle's owner drives";
     EXPECT_FALSE(valor("select conf_carga from dbo.romaneio").isNull());
     EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "R");
     EXPECT_EQ(status("select status from dbo.coleta where numero_coleta = 71"), "R");
+    EXPECT_EQ(status("select numero_seq_rol from dbo.awb where awb = '95700054321'"), "1");
 
     // Back from the run.
     tela->PageControl->setCurrentWidget(tela->TabLiquidacao);
     const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     user::typeText(controle("EdtDtChegada"), agora);
     user::typeText(controle("EdtOdFinal"), QStringLiteral("1100"));
-    for (int linha = 0; linha < 2; ++linha) {
+    for (int linha = 0; linha < 3; ++linha) {
         user::editGridCell(tela->DBGrid2, linha, 2, QStringLiteral("S"));
         user::editGridCell(tela->DBGrid2, linha, 5, agora);
         user::editGridCell(tela->DBGrid2, linha, 6, QStringLiteral("PORTARIA"));
@@ -108,7 +114,8 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     EXPECT_EQ(status("select status from dbo.romaneio"), "E") << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "E");
     EXPECT_EQ(status("select status from dbo.coleta where numero_coleta = 71"), "E");
-    EXPECT_EQ(status("select string_agg(codigo_ocorr, ',') from dbo.romaneioitem"), "13,13");
+    EXPECT_EQ(status("select status from dbo.awb where awb = '95700054321'"), "E") << "withdrawn";
+    EXPECT_EQ(status("select string_agg(codigo_ocorr, ',') from dbo.romaneioitem"), "13,13,13");
 
     // Found again through the manifest lookup and the document opener.
     hook.answerDialog(QStringLiteral("TFPesqComplexaRomaneio"), [](QWidget& janela) {
@@ -122,7 +129,7 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     user::click(tela->Incluir);
     user::click(tela->Cancelar);
     user::click(tela->Pesquisar);
-    EXPECT_EQ(tela->Documento().QryRomaneioItem->recordCount(), 2);
+    EXPECT_EQ(tela->Documento().QryRomaneioItem->recordCount(), 3);
     tela->close();
     user::processEvents();
     ASSERT_TRUE(AbreDocumento(nullptr, QStringLiteral("R"), QStringLiteral("SAO"), QStringLiteral("1")));

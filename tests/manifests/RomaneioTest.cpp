@@ -302,6 +302,64 @@ TEST_F(RomaneioTest, PickUpsFollowTheirStatusAndTheRightForDoneOnes)
     EXPECT_EQ(item(1, "ENDERECO"), "RUA A");
 }
 
+TEST_F(RomaneioTest, AirWaybillsByStatusAndTheManifestTheyStandOn)
+{
+    runScript("delete from dbo.awb where sig_transportadora = 'CAN' and awb in ('95700012345', '00077');"
+              "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, sig_origem, sig_destino, data_awb, nome_cliente, "
+              "endereco, endereco_nr, cep, codigo_cnpj_cpf, qtdevolumes, peso_real, peso_taxado, total_awb, vltotnf) values "
+              "('95700012345', 'CAN', 'A', 'L', 'GRU', 'CNF', localtimestamp - interval '1 day', 'CLIENTE AEREO', 'RUA B', '10', "
+              "'30140000', '11222333000181', 3, 15.5, 20, 350.25, 1000),"
+              "('00077', 'CAN', 'R', 'L', 'GRU', 'CNF', localtimestamp, 'CLIENTE RODO', 'RUA C', null, null, null, 1, 2, 2, 0, 0)");
+    const struct {
+        const char* status;
+        const char* mensagem;
+    } casos[] = {{"C", "AWB Cancelada."}, {"E", "AWB já retirado."}, {"R", "AWB alocado em Romaneio."}};
+    novo();
+    for (const auto& caso : casos) {
+        main().execute("update dbo.awb set status = :s where awb = '95700012345'", {caso.status});
+        EXPECT_EQ(aloca(TipoRemessa::ConhecimentoAereo, "CAN", "95700012345"), QString::fromUtf8(caso.mensagem)) << caso.status;
+        EXPECT_EQ(titulos.value(0), QString::fromUtf8("Informação")) << caso.status;
+    }
+    EXPECT_EQ(aloca(TipoRemessa::RccMinuta, "CAN", "95700012345"), "RCC / Minuta não localizado. Confira o número digitado...")
+        << "an air waybill is not a road AWB";
+
+    runScript("update dbo.awb set status = 'T' where awb = '95700012345'");
+    EXPECT_EQ(aloca(TipoRemessa::ConhecimentoAereo, "CAN", "95700012345"), "") << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(item(1, "DOCUMENTO"), "CAN95700012345");
+    EXPECT_EQ(item(1, "PRIORIDADE"), "**");
+    EXPECT_EQ(item(1, "REM_DEST"), "CLIENTE AEREO");
+    EXPECT_EQ(item(1, "ENDERECO"), "RUA B, 10");
+    EXPECT_EQ(item(1, "COD_GRUPOEMPRESA_DOC"), "2") << "the branch of the destination airport";
+    EXPECT_EQ(item(1, "CUBAGEM"), "20");
+    EXPECT_EQ(aloca(TipoRemessa::RccMinuta, "CAN", "00077"), "");
+    EXPECT_EQ(item(2, "NUM_DOC"), "77");
+    EXPECT_EQ(item(2, "DOCUMENTO"), "CAN77");
+    ASSERT_TRUE(romaneio->GravarClick()) << mensagens.join(" | ").toStdString();
+    const ChaveRomaneio chave = romaneio->ChaveGravada;
+    EXPECT_EQ(conta("select count(*) from dbo.awb where numero_seq_rol is not null"), 2);
+    EXPECT_EQ(valor("select status from dbo.awb where awb = '95700012345'").toString(), "T") << "the AWB keeps its own status";
+
+    // Standing on a manifest in transit it is refused elsewhere; taken off, it is free again.
+    auto outro = novoModelo(sessao());
+    std::swap(romaneio, outro);
+    novo();
+    EXPECT_EQ(aloca(TipoRemessa::RccMinuta, "CAN", "00077"), "AWB alocado em Romaneio.");
+    std::swap(romaneio, outro);
+    romaneio->Alterar();
+    ASSERT_EQ(item(2, "NUM_DOC"), "77");
+    ASSERT_TRUE(romaneio->MarcaAlocacao(u'N', {2}));
+    ASSERT_TRUE(romaneio->GravarClick()) << mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(korv::db::isNullValue(valor("select numero_seq_rol from dbo.awb where awb = '00077'")));
+
+    // Liquidated: the delivered AWB is withdrawn.
+    romaneio->Abre(chave.grupo, chave.numero);
+    chegada();
+    EXPECT_EQ(liquida(), "");
+    EXPECT_EQ(valor("select status from dbo.awb where awb = '95700012345'").toString(), "E");
+    EXPECT_EQ(valor("select ds_userbaixa from dbo.awb where awb = '95700012345'").toString(), "OPERADOR");
+    EXPECT_EQ(valor("select status from dbo.awb where awb = '00077'").toString(), "L") << "moved off: untouched";
+}
+
 TEST_F(RomaneioTest, ItemTakenOffIsMovedOffAndTheDocumentFreed)
 {
     const ChaveRomaneio chave = gravado();

@@ -174,17 +174,78 @@ begin
 end;
 $$;
 
+-- Whether a manifest item still holds its document: the manifest is in transit ('L') and the item
+-- was neither moved off nor given an occurrence.
+create function dbo.romaneio_item_em_transito(grupo integer, numero integer, item integer)
+returns boolean
+language sql stable as $$
+  select exists (select 1 from dbo.romaneio r join dbo.romaneioitem x
+                     on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
+                  where r.cod_grp_emp_origem = $1 and r.numero_seq = $2 and x.num_item = $3
+                    and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '')
+$$;
+
+-- The AWB of a manifest item: the carrier's waybill of that number and kind. A road AWB's item
+-- keeps its number without the leading zeros.
+create function dbo.romaneio_awb_do_item(tipo_doc varchar, sigla_doc varchar, num_doc varchar)
+returns table (sig_transportadora varchar, awb varchar)
+language sql stable as $$
+  select a.sig_transportadora, a.awb from dbo.awb a
+   where a.sig_transportadora = upper(btrim($2)) and a.tp_awb = $1
+     and (a.awb = btrim($3) or ($1 = 'R' and ltrim(a.awb, '0') = ltrim(btrim($3), '0')))
+   order by a.awb = btrim($3) desc
+   limit 1
+$$;
+
+-- Puts an AWB on a manifest item or takes it off (item null), as dbo.romaneio_vincula_documento
+-- does for the other kinds; refuses an AWB standing on another manifest still in transit.
+create function dbo.romaneio_vincula_awb(tipo_doc varchar, sigla_doc varchar, num_doc varchar,
+                                         grupo integer, numero integer, item integer)
+returns varchar
+language plpgsql as $$
+declare
+  chave record;
+  outro record;
+begin
+  select * into chave from dbo.romaneio_awb_do_item(tipo_doc, sigla_doc, num_doc);
+  if not found then
+    return '';
+  end if;
+  select a.cod_grp_emp_rol as g, a.numero_seq_rol as s, a.numero_item_rol as i into outro
+    from dbo.awb a where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb for update;
+  if item is null then
+    if outro.g = grupo and outro.s = numero then
+      update dbo.awb a set cod_grp_emp_rol = null, numero_seq_rol = null, numero_item_rol = null
+       where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb;
+    end if;
+    return '';
+  end if;
+  if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
+     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
+    return format('AWB %s alocado no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
+  end if;
+  update dbo.awb a set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_item_rol = item
+   where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb;
+  return '';
+end;
+$$;
+
 -- Puts a document on a manifest item, or takes it off (item null): dispatch notes and pick-up
--- orders keep the manifest they stand on and go to status 'R' (in transit) or back to 'L'.
--- Answers a refusal text when the document stands on another manifest still in transit.
-create function dbo.romaneio_vincula_documento(tipo_doc varchar, grupo_doc integer, num_doc varchar,
-                                               grupo integer, numero integer, item integer)
+-- orders keep the manifest they stand on and go to status 'R' (in transit) or back to 'L'; air
+-- waybills (kept by carrier sigla and number) keep the manifest alone, their own status being the
+-- AWB record's. Answers a refusal text when the document stands on another manifest still in
+-- transit.
+create function dbo.romaneio_vincula_documento(tipo_doc varchar, grupo_doc integer, sigla_doc varchar,
+                                               num_doc varchar, grupo integer, numero integer, item integer)
 returns varchar
 language plpgsql as $$
 declare
   nd integer := case when num_doc ~ '^\d{1,9}$' then num_doc::integer end;
   outro record;
 begin
+  if tipo_doc in ('A', 'R') then
+    return dbo.romaneio_vincula_awb(tipo_doc, sigla_doc, num_doc, grupo, numero, item);
+  end if;
   if tipo_doc = 'E' and nd is not null then
     select n.ext_sig_empresa_romaneio_distr as g, n.ext_cod_romaneio_distr as s, n.ext_cod_romaneio_distr_item as i,
            n.status into outro
@@ -200,11 +261,8 @@ begin
       end if;
       return '';
     end if;
-    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero) and exists (
-         select 1 from dbo.romaneio r join dbo.romaneioitem x
-             on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
-          where r.cod_grp_emp_origem = outro.g and r.numero_seq = outro.s and x.num_item = outro.i
-            and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '') then
+    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
+     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
       return format('Remessa %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
     end if;
     update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = grupo, ext_cod_romaneio_distr = numero,
@@ -224,33 +282,44 @@ begin
       end if;
       return '';
     end if;
-    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero) and exists (
-         select 1 from dbo.romaneio r join dbo.romaneioitem x
-             on x.cod_grp_emp_origem = r.cod_grp_emp_origem and x.numero_seq = r.numero_seq
-          where r.cod_grp_emp_origem = outro.g and r.numero_seq = outro.s and x.num_item = outro.i
-            and r.status = 'L' and x.remanejar = 'N' and coalesce(x.codigo_ocorr, '') = '') then
+    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
+     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
       return format('Coleta %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
     end if;
     update dbo.coleta c set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_seq_rol_item = item,
            status = case when c.status in ('L', 'V') then 'R' else c.status end
      where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd;
   end if;
-  -- Air waybills ('A', 'R'): their record keeps no manifest link yet.
   return '';
 end;
 $$;
 
 -- The outcome of a liquidated item on its document: done ('13' and the others realised) closes
 -- the dispatch note ('E' delivered) or the pick-up ('E' done, with its time); an occurrence puts
--- the document back to 'L' so that it can go on another manifest. Answers a warning for the item
--- (cm_erro_liquidacao) or an empty text.
-create function dbo.romaneio_baixa_documento(tipo_doc varchar, grupo_doc integer, num_doc varchar,
-                                             remessa_cadastrada varchar, realizada varchar, dt_realizada timestamp)
+-- the document back to 'L' so that it can go on another manifest. A done AWB is withdrawn ('E',
+-- with who and when); an AWB with an occurrence keeps its status and is free again because its
+-- item carries the occurrence. Answers a warning for the item (cm_erro_liquidacao) or an empty text.
+create function dbo.romaneio_baixa_documento(tipo_doc varchar, grupo_doc integer, sigla_doc varchar,
+                                             num_doc varchar, remessa_cadastrada varchar, realizada varchar,
+                                             dt_realizada timestamp)
 returns varchar
 language plpgsql as $$
 declare
   nd integer := case when num_doc ~ '^\d{1,9}$' then num_doc::integer end;
+  chave record;
 begin
+  if tipo_doc in ('A', 'R') then
+    select * into chave from dbo.romaneio_awb_do_item(tipo_doc, sigla_doc, num_doc);
+    if not found then
+      return format('AWB %s %s não cadastrado: o AWB não foi baixado.', sigla_doc, num_doc);
+    end if;
+    if realizada = 'S' then
+      update dbo.awb a set status = 'E', dh_baixa = coalesce(dt_realizada, localtimestamp(0)),
+             ds_userbaixa = left(dbo.getusuariosessao(), 10)
+       where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb and a.status <> 'C';
+    end if;
+    return '';
+  end if;
   if tipo_doc = 'E' then
     update dbo.nota_despacho n
        set status = case when realizada = 'S' then case when n.status = 'V' then 'D' else 'E' end
@@ -313,7 +382,8 @@ begin
     select coalesce(max(i.num_item), 0) + 1 into item from dbo.romaneioitem i
      where i.cod_grp_emp_origem = grupo and i.numero_seq = numero;
     aviso := dbo.romaneio_vincula_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
-                                            stored_iae_romaneioitem.num_doc, grupo, numero, item);
+                                            stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.num_doc,
+                                            grupo, numero, item);
     if aviso <> '' then
       retmsg := aviso;
       return;
@@ -346,7 +416,8 @@ begin
       update dbo.romaneioitem i set remanejar = 'S'
        where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item;
       perform dbo.romaneio_vincula_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
-                                             stored_iae_romaneioitem.num_doc, grupo, numero, null);
+                                             stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.num_doc,
+                                             grupo, numero, null);
     else
       update dbo.romaneioitem i set
         remessa_cadastrada = coalesce(nullif(stored_iae_romaneioitem.remessa_cadastrada, ''), i.remessa_cadastrada),
@@ -381,7 +452,7 @@ begin
   end if;
   if status_romaneio = 'E' and coalesce(remanejar, 'N') <> 'S' and coalesce(btrim(codigo_ocorr), '') <> '' then
     aviso := dbo.romaneio_baixa_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
-                                          stored_iae_romaneioitem.num_doc, stored_iae_romaneioitem.remessa_cadastrada,
+                                          stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.num_doc, stored_iae_romaneioitem.remessa_cadastrada,
                                           stored_iae_romaneioitem.realizada, stored_iae_romaneioitem.dt_realizada);
     if aviso <> '' then
       update dbo.romaneioitem i set cm_erro_liquidacao = aviso

@@ -48,21 +48,32 @@ select c.cod_grupoempresa, c.numero_coleta, c.sigla_grupoempresa, c.status, c.da
     on i.cod_grp_emp_origem = c.cod_grp_emp_rol and i.numero_seq = c.numero_seq_rol
    and i.num_item = c.numero_seq_rol_item;
 
--- Air waybills and road AWBs offered to manifests. The AWB record is being rebuilt elsewhere; until
--- it lands this source lists none, so every AWB typed on a manifest answers "not found".
+-- Air waybills and road AWBs offered to manifests, with the client who receives them and the
+-- branch that answers for the destination airport. An AWB standing on an item of a manifest still
+-- in transit (not moved off, no occurrence) reads as status 'R', so it is not allocated twice.
 create view dbo.view_romaneio_awb as
-select null::varchar(3) as sig_transportadora, null::varchar(20) as awb, null::varchar(1) as tp_awb,
-       null::varchar(1) as status, null::timestamp as data_awb, null::integer as cod_grupoempresa,
-       null::varchar(40) as rem_dest, null::varchar(40) as rem_dest_endereco,
-       null::varchar(20) as rem_dest_bairro, null::varchar(50) as rem_dest_cidade,
-       null::varchar(8) as rem_dest_cep, null::varchar(14) as rem_dest_cgc, null::integer as qtdevolumes,
-       null::numeric(19,4) as peso_real, null::numeric(19,4) as peso_taxado, null::varchar(3) as sig_origem,
-       null::varchar(3) as sig_destino, null::numeric(19,4) as valor_tot_frete_nd,
-       null::numeric(19,4) as valor_tot_nota_fiscal, null::varchar(40) as grpemp_nome,
-       null::varchar(15) as grpemp_cgc, null::varchar(20) as grpemp_fone, null::varchar(40) as grpemp_endereco,
-       null::varchar(20) as grpemp_bairro, null::varchar(50) as grpemp_cidade, null::varchar(8) as grpemp_cep,
-       null::varchar(2) as grpemp_estado, null::varchar(3) as grpemp_sigla
- where false;
+select a.sig_transportadora, a.awb, a.tp_awb,
+       (case when r.status = 'L' and i.remanejar = 'N' and coalesce(i.codigo_ocorr, '') = '' then 'R'
+             else a.status end)::varchar(1) as status,
+       a.data_awb, s.cod_grupoempresa, a.nome_cliente as rem_dest,
+       left(concat_ws(', ', nullif(btrim(a.endereco), ''), nullif(btrim(a.endereco_nr), '')), 40)::varchar(40)
+         as rem_dest_endereco,
+       a.bairro as rem_dest_bairro, ac.descricao::varchar(50) as rem_dest_cidade, a.cep as rem_dest_cep,
+       a.codigo_cnpj_cpf as rem_dest_cgc, a.qtdevolumes, a.peso_real, a.peso_taxado, a.sig_origem,
+       a.sig_destino, a.total_awb as valor_tot_frete_nd, a.vltotnf as valor_tot_nota_fiscal,
+       g.nome as grpemp_nome, g.cgc as grpemp_cgc, g.fone_com as grpemp_fone, g.endereco as grpemp_endereco,
+       g.bairro as grpemp_bairro, gc.descricao::varchar(50) as grpemp_cidade, g.cep as grpemp_cep,
+       gc.sig_estado::varchar(2) as grpemp_estado, g.sigla as grpemp_sigla,
+       a.cod_grp_emp_rol, a.numero_seq_rol, a.numero_item_rol
+  from dbo.awb a
+  left join dbo.cidade ac on ac.codigo = a.cod_cidade
+  left join dbo.siglaaerea s on s.sigla = a.sig_destino
+  left join dbo.grupoempresa g on g.codigo = s.cod_grupoempresa
+  left join dbo.cidade gc on gc.codigo = g.cod_cidade
+  left join dbo.romaneio r on r.cod_grp_emp_origem = a.cod_grp_emp_rol and r.numero_seq = a.numero_seq_rol
+  left join dbo.romaneioitem i
+    on i.cod_grp_emp_origem = a.cod_grp_emp_rol and i.numero_seq = a.numero_seq_rol
+   and i.num_item = a.numero_item_rol;
 
 -- Customer invoices offered to manifests: none until invoices exist.
 create view dbo.view_romaneio_fatura as
