@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextStream>
+#include <QToolButton>
 
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/URelatorioGeral.h"
