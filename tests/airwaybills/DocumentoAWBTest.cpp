@@ -385,9 +385,10 @@ TEST_F(DocumentoAWBTest, DuasSessoesComAMesmaNDUmaVence)
 {
     awbGravado(QStringLiteral("70000100"));
     awbGravado(QStringLiteral("70000101"));
-    auto tenta = [](const QString& numero) {
+    // Each clerk logs in as himself: two logins of one user at once race on his own rows.
+    auto tenta = [](const QString& numero, const QString& usuario) {
         auto conexao = conexaoPropria(database().applicationConnInfo());
-        entraNoBanco(*conexao, 1, QStringLiteral("OPERADOR"));
+        entraNoBanco(*conexao, 1, usuario);
         try {
             conexao->queryValue(QStringLiteral("select retornanumeronid from dbo.stored_iae_awb_nds('I', :a, 'CAR', 9003, 1)"),
                                 {numero});
@@ -396,8 +397,8 @@ TEST_F(DocumentoAWBTest, DuasSessoesComAMesmaNDUmaVence)
             return false;
         }
     };
-    auto primeiro = std::async(std::launch::async, tenta, QStringLiteral("70000100"));
-    auto segundo = std::async(std::launch::async, tenta, QStringLiteral("70000101"));
+    auto primeiro = std::async(std::launch::async, tenta, QStringLiteral("70000100"), QStringLiteral("OPERADOR"));
+    auto segundo = std::async(std::launch::async, tenta, QStringLiteral("70000101"), QStringLiteral("OPERADOR2"));
     EXPECT_NE(primeiro.get(), segundo.get());
     EXPECT_EQ(valor("select count(*) from dbo.awb_nds where numero_nd = 9003").toInt(), 1);
     EXPECT_EQ(valorTexto("select ext_cod_awb from dbo.nota_despacho where numero_nd = 9003"),
