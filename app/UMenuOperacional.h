@@ -151,9 +151,11 @@ private:
     QAction* m_acaoLblMensagem = nullptr;
     bool m_saidaConfirmada = false;
     bool m_encerrando = false;
-    // The menu items' own actions, filled through DefineAcao by RegistraAcoesMenuPrincipal
-    // (app/UMenuItensAcoes.cpp) when the main form is built; an item without one opens its screen.
-    QHash<QString, std::function<void()>> m_acoes;
+    // The menu items' own actions by item name, filled through DefineAcao by
+    // RegistraAcoesMenuPrincipal (app/UMenuItensAcoes.cpp) when the main form is built; an item
+    // without one opens its screen.
+    using AcoesMenu = QHash<QString, std::function<void()>>;
+    AcoesMenu m_acoes;
     ParametrosEDI m_parametrosEDI;
 };
 
