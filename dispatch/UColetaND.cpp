@@ -95,6 +95,13 @@ QString TColetaND::AvisoEntregaProgramada(int grupo, int numero)
     return aviso;
 }
 
+void TColetaND::NumeroColetaAlterado()
+{
+    m_nota.Partes.PreservaDadosPartes = 0;
+    if (m_nota.EmEdicao())
+        m_nota.Qry_NotaDespacho->fieldByName(QStringLiteral("OBSERVACAO_COLETA")).clear();
+}
+
 bool TColetaND::VinculaColeta(const QString& siglaGrupo, const QString& numeroTexto)
 {
     Dataset& nd = *m_nota.Qry_NotaDespacho;

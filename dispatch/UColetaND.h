@@ -41,6 +41,9 @@ public:
     // Leaving the pick-up number: the group's sigla and the number typed. Answers whether the
     // pick-up was linked (false also when nothing changed since the last check).
     bool VinculaColeta(const QString& siglaGrupo, const QString& numero);
+    // The pick-up number was typed in: the parties are no longer kept from a copy, and the old
+    // pick-up's remark leaves a note being entered or changed.
+    void NumeroColetaAlterado();
     // Offers and applies the linked pick-up's quotation; `visualizando` imports without a
     // question and changes nothing of the ND.
     void ImportaCotacaoColetaND(const QString& siglaGrupo, const QString& numero, bool visualizando);

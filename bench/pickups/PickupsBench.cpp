@@ -1,5 +1,5 @@
 // Pick-up orders at a forwarder's volumes: the save of a new order (header, two cubage rows, a
-// document, in one transaction), the consolidation check of a new order, the sender's open orders
+// document, in one transaction, then the order read back), the opening of a stored order, the consolidation check of a new order, the sender's open orders
 // that a dispatch note offers, and what the dispatch note asks when it links an order. Reports
 // the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
@@ -117,6 +117,19 @@ void BM_GravaColetaNova(benchmark::State& state)
     });
 }
 BENCHMARK(BM_GravaColetaNova)->Unit(benchmark::kMillisecond);
+
+// Opening a stored order as the screen does: header, rows, status, operation, places and flight.
+void BM_AbreColeta(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TColeta coleta(&conexao, SessaoColeta{QStringLiteral("BENCH"), 1, QStringLiteral("SAO")});
+    mede(state, [&](Connection&) {
+        coleta.setChaveColeta(2, 100001);
+        benchmark::DoNotOptimize(coleta.Pesquisar());
+    });
+}
+BENCHMARK(BM_AbreColeta)->Unit(benchmark::kMillisecond);
 
 void BM_ConsolidacaoDeNovaColeta(benchmark::State& state)
 {

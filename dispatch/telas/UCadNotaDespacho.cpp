@@ -229,6 +229,9 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     CbGrpColeta = new QComboBox(aba);
     CbGrpColeta->setObjectName(QStringLiteral("CbGrpColeta"));
     DbEdt_Coleta = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Coleta"), QStringLiteral("COD_COLETA"));
+    btnLocColetas = CriaBotaoPesquisa(aba, QStringLiteral("btnLocColetas"), QStringLiteral("Pesquisa de Coletas"));
+    btnColeta = new QPushButton(QStringLiteral("Ordem de Coleta ( F12 )"), aba);
+    btnColeta->setObjectName(QStringLiteral("btnColeta"));
     MontaConteudoND(*this, aba);
     DbEdt_RemNome = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_RemNome"), QStringLiteral("REM_NOME"));
     DbEdt_DestNome = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_DestNome"), QStringLiteral("DEST_NOME"));
@@ -255,7 +258,11 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(EdtDataEmissao, linha, 1);
     grade->addWidget(rotulo(QStringLiteral("Coleta")), linha, 2);
     grade->addWidget(CbGrpColeta, linha, 3);
-    grade->addWidget(DbEdt_Coleta, linha, 4);
+    auto* linhaColeta = new QHBoxLayout;
+    linhaColeta->addWidget(DbEdt_Coleta);
+    linhaColeta->addWidget(btnLocColetas);
+    linhaColeta->addWidget(btnColeta);
+    grade->addLayout(linhaColeta, linha, 4);
     grade->addWidget(rotulo(QStringLiteral("Remetente")), ++linha, 0);
     grade->addWidget(DbEdt_RemNome, linha, 1, 1, 4);
     grade->addWidget(rotulo(QStringLiteral("Destinatário")), ++linha, 0);
@@ -459,6 +466,10 @@ bool TFCadNotaDespacho::previewKeyDown(QKeyEvent& event)
     const int tecla = event.key();
     if (tecla >= Qt::Key_F5 && tecla <= Qt::Key_F9) {
         SelecionaAba(tecla - Qt::Key_F5);
+        return true;
+    }
+    if (tecla == Qt::Key_F12) {
+        executa(&TFCadNotaDespacho::btnColetaClick);
         return true;
     }
     if (tecla == Qt::Key_F10) {
@@ -686,6 +697,12 @@ void TFCadNotaDespacho::HabilitaColetaND(bool editavel)
 {
     HabilitaDBEdit(DbEdt_Coleta, editavel);
     HabilitaCombo(CbGrpColeta, editavel);
+    btnLocColetas->setEnabled(editavel);
+}
+
+void TFCadNotaDespacho::btnColetaClick()
+{
+    AbreColetaND(*this);
 }
 
 // --- Tool bar ------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // modes) and read the open ND's key from the lookup registers when it closes.
 
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,6 +53,7 @@ public:
     void ExcluirClick();
     void SairClick();
     void Bit_CalcularClick();
+    void btnColetaClick();
 
     void HabilitaBotoesND();
     // A distance charge and a redispatch charge exclude each other: the rule and its controls.
@@ -77,6 +79,8 @@ public:
     QLineEdit* EdtDataEmissao;
     korv::ui::DBEdit* DbEdt_Coleta;
     QComboBox* CbGrpColeta;
+    QAbstractButton* btnLocColetas;
+    QPushButton* btnColeta;
     korv::ui::DBComboBox* DBCb_Carga;  // CONTEUDO
     korv::ui::DBComboBox* DBCb_Enb;    // EMBALAGEM
     korv::ui::DBEdit* DbEdt_RemNome;

@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/UPrefixoND.h"
 
 namespace {
 

@@ -252,6 +252,8 @@ void TColeta::fechaTudo()
     for (Dataset* dataset : {Qry_Coleta, Qry_Destino, Qry_Cubagem, QryOutros_Item, QryLog})
         dataset->close();
     TextoStatus.clear();
+    ResumoLocalColeta.clear();
+    ResumoLocalEntrega.clear();
     Voo = {};
 }
 
@@ -275,18 +277,35 @@ bool TColeta::Pesquisar(std::optional<ChaveColeta> chave)
         return false;
     }
     abreDetalhes(chave->grupo, chave->numero);
-    TextoStatus = m_conexao->queryValue(QStringLiteral("select texto from dbo.codstatus where codigo = :c"),
-                                        {texto("STATUS")}).toString();
+    leDadosDaColeta();
     AtualizaCompetencias(texto("SIG_COMPETENCIA_COLETA"));
-    ExigeKm = m_conexao->queryValue(QStringLiteral("select tp_exigekm from dbo.getmodalexigekm(:m, :c)"),
-                                    {Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).isNull()
-                                         ? QVariant(1)
-                                         : Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).value(),
-                                     CnpjPagador()})
-                  .toBool();
     MostraVooColeta();
     atualizaTela();
     return true;
+}
+
+// What the screen shows beside the order, in one request: the status text, whether the
+// operation asks for kilometres, and the pick-up and delivery places with their cities.
+void TColeta::leDadosDaColeta()
+{
+    Dataset dados(m_conexao,
+                  QStringLiteral("select (select texto from dbo.codstatus where codigo = :st) as status_texto, "
+                                 "       (select tp_exigekm from dbo.getmodalexigekm(:modal, :pagador)) as exige_km, "
+                                 "       (select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cid_coleta) as cidade_coleta, "
+                                 "       (select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cid_entrega) as cidade_entrega"));
+    const korv::db::Field& modal = Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL"));
+    dados.setParamValues({texto("STATUS"), modal.isNull() ? QVariant(1) : modal.value(), CnpjPagador(),
+                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(),
+                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value()});
+    dados.open();
+    TextoStatus = dados.fieldByName(QStringLiteral("status_texto")).asString();
+    ExigeKm = dados.fieldByName(QStringLiteral("exige_km")).asBoolean();
+    auto resumo = [&](const char* rotulo, const char* local, const char* cidade) {
+        const QString textoCidade = dados.fieldByName(QLatin1String(cidade)).asString();
+        return textoCidade.isEmpty() ? QString() : QLatin1String(rotulo) + texto(local) + QStringLiteral(" - ") + textoCidade;
+    };
+    ResumoLocalColeta = resumo("Local de Coleta : ", "LOCAL_COLETA", "cidade_coleta");
+    ResumoLocalEntrega = resumo("Local de Entrega : ", "LOCAL_ENTREGA", "cidade_entrega");
 }
 
 bool TColeta::abreColeta(const QString& sigla, int numero)

@@ -119,6 +119,8 @@ public:
     bool PainelInadimplente = false;
     QString UltimaMensagem;
     QString TextoStatus;
+    // "Local de Coleta : " and "Local de Entrega : " lines of the order loaded (empty: no city).
+    QString ResumoLocalColeta, ResumoLocalEntrega;
     VooColeta Voo;
     QString DataPrevisaoEdicao, DataChegadaEdicao;  // the flight dates when the change began
     QStringList Competencias;
@@ -211,6 +213,7 @@ signals:
 
 private:
     void abreDetalhes(const QVariant& grupo, const QVariant& numero);
+    void leDadosDaColeta();
     void preencheNovaColeta();
     void fechaTudo();
     void mensagem(const QString& texto, int icone);

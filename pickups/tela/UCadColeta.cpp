@@ -24,6 +24,7 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UMenuEdicao.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadVooProgramado.h"
 #include "pickups/tela/UConsolidaColeta.h"
@@ -114,6 +115,7 @@ TFCadColeta::TFCadColeta(QWidget* parent) : korv::ui::Form(parent)
                          SessaoColeta{UsuarioLogado, GrupoEmpresaLogado, SiglaGrupoEmpresa}, this);
     montaTela();
     ligaDocumento();
+    InstalaMenuEdicao(this);
     // Packagings and contents offered before a client narrows them.
     for (const auto& [combo, sql] : {std::pair{static_cast<QComboBox*>(DBCb_Embalagem),
                                                QStringLiteral("select ds_embalagem from dbo.embalagem where exibe_coleta = :e "
@@ -425,6 +427,12 @@ QWidget* TFCadColeta::montaLancamento()
     lugares->addTab(montaLugar(LugarColeta::Coleta), QStringLiteral("Local de Coleta"));
     lugares->addTab(montaLugar(LugarColeta::Entrega), QStringLiteral("Local de Entrega"));
     grade->addWidget(lugares, linha++, 0, 1, 6);
+    LblLocalColeta = new QLabel(aba);
+    LblLocalColeta->setObjectName(QStringLiteral("LblLocalColeta"));
+    LblLocalEntrega = new QLabel(aba);
+    LblLocalEntrega->setObjectName(QStringLiteral("LblLocalEntrega"));
+    grade->addWidget(LblLocalColeta, linha++, 0, 1, 6);
+    grade->addWidget(LblLocalEntrega, linha++, 0, 1, 6);
 
     // Other documents, cubage and the complementary order.
     auto* ferramentas = new QHBoxLayout;
@@ -462,8 +470,13 @@ QWidget* TFCadColeta::montaLancamento()
                                {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Volume")}});
     BtnOkCubagem = new QPushButton(QStringLiteral("OK"), PnlCubagem);
     BtnOkCubagem->setObjectName(QStringLiteral("BtnOkCubagem"));
+    BtnExcluirLinhaCubagem = new QPushButton(QStringLiteral("Excluir Linha"), PnlCubagem);
+    BtnExcluirLinhaCubagem->setObjectName(QStringLiteral("BtnExcluirLinhaCubagem"));
     cubagem->addWidget(DBGridCubagem);
-    cubagem->addWidget(BtnOkCubagem);
+    auto* botoesCubagem = new QHBoxLayout;
+    botoesCubagem->addWidget(BtnExcluirLinhaCubagem);
+    botoesCubagem->addWidget(BtnOkCubagem);
+    cubagem->addLayout(botoesCubagem);
     grade->addWidget(PnlCubagem, linha++, 0, 1, 6);
     PnlCubagem->hide();
 
@@ -489,6 +502,7 @@ QWidget* TFCadColeta::montaLancamento()
     AoClicar(SB_RemoveDocto, this, [this] { SB_RemoveDoctoClick(); });
     AoClicar(SB_Cubagem, this, [this] { SB_CubagemClick(); });
     AoClicar(BtnOkCubagem, this, [this] { BtnOkCubagemClick(); });
+    AoClicar(BtnExcluirLinhaCubagem, this, [this] { BtnExcluirLinhaCubagemClick(); });
     AoClicar(BtnColetaComplementar, this, [this] { BtnColetaComplementarClick(); });
     AoSair(DBEdtVoo, this, [this] { DBEdtVooExit(); });
     AoSair(DBEdtViaVooOrig, this, [this] { DBEdtViaVooOrigExit(); });
@@ -659,6 +673,8 @@ void TFCadColeta::mostraEstado()
     const bool aberta = Coleta->Aberta() && !Coleta->Qry_Coleta->isEmpty();
     const bool edicao = Coleta->EmEdicao();
     LblStatus->setText(Coleta->TextoStatus);
+    LblLocalColeta->setText(aberta ? Coleta->ResumoLocalColeta : QString());
+    LblLocalEntrega->setText(aberta ? Coleta->ResumoLocalEntrega : QString());
     LblNaoImpressa->setVisible(aberta && !edicao && textoCampo(*Coleta, "IMPRESSA") == QLatin1String("N"));
     const QString autorizado = aberta ? textoCampo(*Coleta, "AUTORIZADO_POR") : QString();
     LblAutorizado->setText(autorizado.isEmpty() ? QString()
@@ -1128,6 +1144,15 @@ void TFCadColeta::SB_CubagemClick()
         return;
     PnlCubagem->show();
     PnlCubagem->raise();
+}
+
+// The grid's current row goes without a question, as the grid's own delete key does.
+void TFCadColeta::BtnExcluirLinhaCubagemClick()
+{
+    korv::db::Dataset& cubagens = *Coleta->Qry_Cubagem;
+    if (!Coleta->EmEdicao() || !cubagens.isActive() || cubagens.isEmpty())
+        return;
+    cubagens.deleteRecord();
 }
 
 void TFCadColeta::BtnOkCubagemClick()

@@ -80,6 +80,7 @@ public:
     void SB_RemoveDoctoClick();
     void SB_CubagemClick();
     void BtnOkCubagemClick();
+    void BtnExcluirLinhaCubagemClick();
     void BtnColetaComplementarClick();
     void DBEdtVooExit();
     // Both via edits: the via lookup; its answer (empty when cancelled) replaces the edit's text.
@@ -123,6 +124,8 @@ public:
     QWidget* PnlCubagem;
     korv::ui::DBGrid* DBGridCubagem;
     QPushButton* BtnOkCubagem;
+    QPushButton* BtnExcluirLinhaCubagem;
+    QLabel *LblLocalColeta, *LblLocalEntrega;
     QWidget* PnlInadimplente;
     korv::ui::DBGrid* DBGridFaturas;
     QPushButton *btnLiberar, *btnCancelarInadimplente;

@@ -7,6 +7,8 @@
 #include "forms/UAutorizacao.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UDadosColeta.h"
+#include "dispatch/telas/UPesqColetas.h"
+#include "forms/UMenuEdicao.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/URegistroFormsColeta.h"
@@ -26,7 +28,7 @@ public:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsColeta();
-        runScript("delete from dbo.coleta_log; delete from dbo.coleta; delete from dbo.faturaitem; delete from dbo.fatura;"
+        runScript("delete from dbo.coleta_log; delete from dbo.coleta_cubagem; delete from dbo.coleta; delete from dbo.faturaitem; delete from dbo.fatura;"
                   "insert into dbo.modulousua (cod_grupoempresa, usuario, nome) values (1, 'SUPERV', 'Supervisor') "
                   "  on conflict do nothing;"
                   "insert into dbo.acessonivel4menu values (1, 'SUPERV', 'OPERACIONAL', 'Sac', 'Lançamento Coleta', "
@@ -57,6 +59,7 @@ public:
             return dialogo.result();
         });
     }
+    void insereDuasColetas();
     QPointer<TFCadColeta> tela;
 };
 
@@ -123,6 +126,9 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_EQ(tela->DbEdt_Observacao->text(), QStringLiteral("RETIRAR NA DOCA 3"));
     EXPECT_EQ(tela->DbEdt_DataColeta->text().left(10), amanha);
     EXPECT_EQ(tela->CbCompetencia->currentText(), QStringLiteral("GRU"));
+    EXPECT_TRUE(tela->LblLocalColeta->text().startsWith(QStringLiteral("Local de Coleta : ")));
+    EXPECT_TRUE(tela->LblLocalColeta->text().endsWith(QStringLiteral(" - SÃO PAULO - SP"))) << tela->LblLocalColeta->text().toStdString();
+    EXPECT_TRUE(tela->LblLocalEntrega->text().isEmpty());
     tela->close();
     user::processEvents();
 
@@ -149,6 +155,103 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_EQ(nd.fieldByName(QStringLiteral("CONTEUDO")).asString(), QStringLiteral("ELETRONICOS"));
     EXPECT_EQ(nd.fieldByName(QStringLiteral("OBSERVACAO_COLETA")).asString(), QStringLiteral("RETIRAR NA DOCA 3"));
     EXPECT_EQ(nota->Documento().Gravacao.DataHoraRealizacaoColeta, realizada);
+    nota->close();
+    user::processEvents();
+}
+
+
+// Two open orders of one sender, to be collected today, with two cubage rows each.
+void ColetaTelaTest::insereDuasColetas()
+{
+    runScript(
+        "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, pagador, cod_cnpj_cpf_remetente, "
+        "  cod_cnpj_cpf_destinatario, data_hora_emissao, data_hora_para_coleta, tipo_tabela, conteudo, embalagem, contato, "
+        "  observacao, sig_dest_aerea, nome_destinatario, volume_total, peso_total, valor, id_modal, status_transacao, usuario) "
+        "select 1, n, 'SAO', 'X', 'C', '11222333000181', '11222333000262', localtimestamp - interval '1 minute', localtimestamp, 'A', 'ELETRONICOS', "
+        "  'CAIXA', 'MARIA', 'ORDEM ' || n, 'CNF', 'DESTINO ' || n, 2, 10, 100, 1, 'OK', 'TESTE' from unnest(array[701, 702]) n;"
+        "delete from dbo.faturaitem; delete from dbo.fatura;"
+        "insert into dbo.coleta_cubagem (cod_grupoempresa, numero_coleta, sequencia_cubagem, comprimento, altura, largura, qtde_volume) "
+        "select 1, n, s, 40, 30, 20, 1 from unnest(array[701, 702]) n, generate_series(1, 2) s;");
+}
+
+TEST_F(ColetaTelaTest, CubageRowDeletedAndEditsOfferTheirOwnMenu)
+{
+    insereDuasColetas();
+    tela->setChaveColeta(1, 701);
+    tela->PesquisarClick(tela);
+    user::click(tela->Alterar);
+    user::click(tela->SB_Cubagem);
+    ASSERT_EQ(tela->DBGridCubagem->dataset()->recordCount(), 2);
+    user::pickGridRow(tela->DBGridCubagem, 1);
+    user::click(tela->BtnExcluirLinhaCubagem);
+    EXPECT_EQ(tela->DBGridCubagem->dataset()->recordCount(), 1);
+    EXPECT_TRUE(hook.messages().isEmpty());
+    user::click(tela->BtnOkCubagem);
+    user::click(tela->Gravar);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem where numero_coleta = 701")).toInt(), 1);
+
+    QMenu menu;
+    tela->DbEdt_Observacao->selectAll();
+    MontaMenuEdicao(menu, tela->DbEdt_Observacao);
+    QStringList textos;
+    for (QAction* acao : menu.actions())
+        textos << (acao->isSeparator() ? QStringLiteral("-") : acao->text());
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("&Desfazer"), QStringLiteral("-"), QStringLiteral("Re&cortar"),
+                                   QStringLiteral("&Copiar"), QStringLiteral("Col&ar"), QStringLiteral("E&xcluir"),
+                                   QStringLiteral("-"), QStringLiteral("&Selecionar tudo")}));
+}
+
+// On the dispatch note the clerk finds the sender's other order through "Pesquisa de Coletas",
+// opens the note's order with F12, and is told when the sender has none left.
+TEST_F(ColetaTelaTest, DispatchNoteFindsTheSendersOrdersAndOpensItsOrder)
+{
+    tela->close();
+    user::processEvents();
+    insereDuasColetas();
+    QPointer<TFCadNotaDespacho> nota = new TFCadNotaDespacho;
+    nota->show();
+    nota->IncluirClick();
+    nota->CbGrpColeta->setCurrentText(QStringLiteral("SAO"));
+    user::typeText(nota->DbEdt_Coleta, QStringLiteral("701"));
+    korv::db::Dataset& nd = *nota->Documento().Qry_NotaDespacho;
+    ASSERT_EQ(nd.fieldByName(QStringLiteral("REM_COD_CNPJ_CPF")).asString(), QStringLiteral("11222333000181"));
+
+    QStringList listadas;
+    hook.answerDialog("TFPesqColetas", [&listadas](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqColetas&>(janela);
+        korv::db::Dataset& linhas = *pesquisa.DBGrid1->dataset();
+        int linha702 = -1;
+        int linha = 0;
+        for (linhas.first(); !linhas.eof(); linhas.next(), ++linha) {
+            listadas << linhas.fieldByName(QStringLiteral("numero_coleta")).asString();
+            if (listadas.last() == QLatin1String("702"))
+                linha702 = linha;
+        }
+        user::doubleClickGridRow(pesquisa.DBGrid1, linha702);
+        return pesquisa.result();
+    });
+    user::click(nota->btnLocColetas);
+    EXPECT_EQ(listadas, (QStringList{QStringLiteral("701"), QStringLiteral("702")}));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("COD_COLETA")).asString(), QStringLiteral("702"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("OBSERVACAO_COLETA")).asString(), QStringLiteral("ORDEM 702"));
+
+    QString aberta;
+    hook.answerDialog("FCadColeta", [&aberta](QWidget& janela) {
+        auto& coleta = dynamic_cast<TFCadColeta&>(janela);
+        aberta = coleta.DbEdt_Observacao->text();
+        user::click(coleta.Sair);
+        return 0;
+    });
+    user::pressKey(nota->DbEdt_Coleta, Qt::Key_F12);
+    EXPECT_EQ(aberta, QStringLiteral("ORDEM 702"));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("COD_COLETA")).asString(), QStringLiteral("702"));
+
+    runScript("update dbo.coleta set status = 'C'");
+    const int mensagensAntes = int(hook.messages().size());
+    user::click(nota->btnLocColetas);
+    ASSERT_EQ(hook.messages().size(), mensagensAntes + 1);
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Coleta não encontrada!"));
     nota->close();
     user::processEvents();
 }
