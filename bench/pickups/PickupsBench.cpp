@@ -87,7 +87,8 @@ void BM_GravaColetaNova(benchmark::State& state)
     preencheVolume(conexao);
     const QString remetente = remetenteOcupado(conexao);
     TColeta coleta(&conexao, SessaoColeta{QStringLiteral("BENCH"), 1, QStringLiteral("SAO")});
-    mede(state, [&](Connection&) {
+    double viagens = 0;
+    for (auto _ : state) {
         state.PauseTiming();
         coleta.Incluir();
         auto define = [&coleta](const char* campo, const QVariant& valor) {
@@ -113,8 +114,12 @@ void BM_GravaColetaNova(benchmark::State& state)
             coleta.Qry_Cubagem->post();
         }
         state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
         coleta.Gravar(false);
-    });
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    // The save's own requests and the reading back of the saved order (BM_AbreColeta).
+    state.counters["round_trips"] = viagens;
 }
 BENCHMARK(BM_GravaColetaNova)->Unit(benchmark::kMillisecond);
 

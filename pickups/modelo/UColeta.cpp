@@ -1,5 +1,7 @@
 #include "pickups/modelo/UColeta.h"
 
+#include <utility>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -278,26 +280,36 @@ bool TColeta::Pesquisar(std::optional<ChaveColeta> chave)
     }
     abreDetalhes(chave->grupo, chave->numero);
     leDadosDaColeta();
-    AtualizaCompetencias(texto("SIG_COMPETENCIA_COLETA"));
     MostraVooColeta();
     atualizaTela();
     return true;
 }
 
 // What the screen shows beside the order, in one request: the status text, whether the
-// operation asks for kilometres, and the pick-up and delivery places with their cities.
+// operation asks for kilometres, the pick-up and delivery places with their cities, and the
+// airport codes the pick-up's competence may take.
 void TColeta::leDadosDaColeta()
 {
     Dataset dados(m_conexao,
                   QStringLiteral("select (select texto from dbo.codstatus where codigo = :st) as status_texto, "
                                  "       (select tp_exigekm from dbo.getmodalexigekm(:modal, :pagador)) as exige_km, "
                                  "       (select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cid_coleta) as cidade_coleta, "
-                                 "       (select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cid_entrega) as cidade_entrega"));
+                                 "       (select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cid_entrega) as cidade_entrega, "
+                                 "       (select string_agg(btrim(s.sigla), ',' order by s.ordem) "
+                                 "          from dbo.getsigcompetenciacoleta(:grupo, :numero, :cidade_competencia, :remetente) "
+                                 "               with ordinality s(sigla, ordem)) as competencias"));
     const korv::db::Field& modal = Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL"));
     dados.setParamValues({texto("STATUS"), modal.isNull() ? QVariant(1) : modal.value(), CnpjPagador(),
                           Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(),
-                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value()});
+                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(),
+                          Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                          Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value(),
+                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(), texto("COD_CNPJ_CPF_REMETENTE")});
     dados.open();
+    if (temLugarOuRemetente()) {
+        const QString siglas = dados.fieldByName(QStringLiteral("competencias")).asString();
+        aplicaCompetencias(siglas.isEmpty() ? QStringList() : siglas.split(QLatin1Char(',')), texto("SIG_COMPETENCIA_COLETA"));
+    }
     TextoStatus = dados.fieldByName(QStringLiteral("status_texto")).asString();
     ExigeKm = dados.fieldByName(QStringLiteral("exige_km")).asBoolean();
     auto resumo = [&](const char* rotulo, const char* local, const char* cidade) {
@@ -469,17 +481,31 @@ void TColeta::checaObrigatorios()
         recusa(kCamposObrigatorios);
 }
 
+// The documents the payer's rules require, each refused when the order lacks it. The same request
+// asks whether the payer is in default, for the check that follows the consolidation.
 void TColeta::checaDocumentosExigidos()
 {
-    Dataset exigidos(m_conexao, QStringLiteral("select id_docto, desc_docto from dbo.getclientecomprovante(:cnpj, 0, 0, 1, "
-                                               ":rem, :dest, :modal, :emergencia)"));
-    exigidos.setParamValues({CnpjPagador(), texto("COD_CNPJ_CPF_REMETENTE"), texto("COD_CNPJ_CPF_DESTINATARIO"),
-                             Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).value(), texto("EMERGENCIA")});
+    Dataset exigidos(m_conexao, QStringLiteral("select d.retorna, e.id_docto, e.desc_docto "
+                                               "  from dbo.stored_fk_cliente_devedor(:devedor, true) d "
+                                               "  left join dbo.getclientecomprovante(:cnpj, 0, 0, 1, :rem, :dest, :modal, :emergencia) e "
+                                               "    on true"));
+    exigidos.setParamValues({pagadorDoDebito().trimmed(), CnpjPagador(), texto("COD_CNPJ_CPF_REMETENTE"),
+                             texto("COD_CNPJ_CPF_DESTINATARIO"), Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).value(),
+                             texto("EMERGENCIA")});
     exigidos.open();
+    m_pagadorDevedor = exigidos.field(0).asString() == QStringLiteral("NÃO");
     for (exigidos.first(); !exigidos.eof(); exigidos.next()) {
-        if (!QryOutros_Item->locate(QStringLiteral("ID_DOCTO"), exigidos.field(0).value()))
-            recusa(QStringLiteral("Informe o(a) ") + exigidos.field(1).asString().trimmed() + QStringLiteral(" !"));
+        if (exigidos.field(1).isNull())
+            continue;
+        if (!QryOutros_Item->locate(QStringLiteral("ID_DOCTO"), exigidos.field(1).value()))
+            recusa(QStringLiteral("Informe o(a) ") + exigidos.field(2).asString().trimmed() + QStringLiteral(" !"));
     }
+}
+
+// The payer whose open invoices the save checks (none for a payer "A").
+QString TColeta::pagadorDoDebito() const
+{
+    return texto("PAGADOR") == QLatin1String("A") ? QString() : CnpjPagador();
 }
 
 bool TColeta::consolida()
@@ -506,8 +532,9 @@ void TColeta::checaInadimplente()
     if (PainelInadimplente && vazio(texto("AUTORIZADO_POR")))
         recusa(QStringLiteral("Pagador Inadimplente! Por favor informe a autorização."), IconeAviso);
     PainelInadimplente = false;
-    const QString pagador = texto("PAGADOR") == QLatin1String("A") ? QString() : CnpjPagador();
-    if (pagador.isEmpty() || !devedor(pagador))
+    const QString pagador = pagadorDoDebito();
+    const std::optional<bool> respondido = std::exchange(m_pagadorDevedor, std::nullopt);
+    if (pagador.isEmpty() || !(respondido ? *respondido : devedor(pagador)))
         return;
     const QString assunto = QStringLiteral("Emissão de Coleta para Cliente Inadiplente");
     const QString corpo = QStringLiteral("Remetente: ") + texto("COD_CNPJ_CPF_REMETENTE") + QStringLiteral(" - ") + LinhaRemetente() +
@@ -1040,18 +1067,30 @@ bool TColeta::ResolveCidade(LugarColeta lugar, const QString& cidade, const QStr
     return achou;
 }
 
+bool TColeta::temLugarOuRemetente() const
+{
+    return !Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).isNull() ||
+           !vazio(texto("COD_CNPJ_CPF_REMETENTE"));
+}
+
 void TColeta::AtualizaCompetencias(const QString& preset)
 {
-    const korv::db::Field& cidade = Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE"));
-    if (cidade.isNull() && vazio(texto("COD_CNPJ_CPF_REMETENTE")))
+    if (!temLugarOuRemetente())
         return;
-    Competencias.clear();
     Dataset siglas(m_conexao, QStringLiteral("select sigla from dbo.getsigcompetenciacoleta(:g, :n, :cid, :rem)"));
     siglas.setParamValues({Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                           Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value(), cidade.value(),
+                           Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value(),
+                           Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(),
                            texto("COD_CNPJ_CPF_REMETENTE")});
+    QStringList lista;
     for (siglas.open(); !siglas.eof(); siglas.next())
-        Competencias << siglas.field(0).asString().trimmed();
+        lista << siglas.field(0).asString().trimmed();
+    aplicaCompetencias(lista, preset);
+}
+
+void TColeta::aplicaCompetencias(const QStringList& lista, const QString& preset)
+{
+    Competencias = lista;
     if (!Competencias.contains(CompetenciaSelecionada))
         CompetenciaSelecionada = Competencias.value(0);
     if (!preset.isEmpty() && Competencias.contains(preset))

@@ -212,8 +212,13 @@ signals:
     void estadoMudou();
 
 private:
+    // Whether the payer is in default, as the save's first request answered it.
+    std::optional<bool> m_pagadorDevedor;
     void abreDetalhes(const QVariant& grupo, const QVariant& numero);
     void leDadosDaColeta();
+    QString pagadorDoDebito() const;
+    bool temLugarOuRemetente() const;
+    void aplicaCompetencias(const QStringList& lista, const QString& preset);
     void preencheNovaColeta();
     void fechaTudo();
     void mensagem(const QString& texto, int icone);
