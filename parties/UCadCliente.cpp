@@ -32,6 +32,7 @@
 #include "forms/UFuncoesTela.h"
 #include "parties/UCadClienteFaturamento.h"
 #include "parties/UConsultaCadastro.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 
@@ -633,15 +634,10 @@ QWidget* TFCadCliente::montaCheckList(QWidget* pai)
     return PnAttach;
 }
 
+// The billing party's check list ("Informe o CNPJ do Pagador!" without one).
 void TFCadCliente::AbreCheckListClick()
 {
-    const QString pagador = CampoAtual(*Qry, QStringLiteral("COD_CNPJ_CPF_COB")).trimmed();
-    if (pagador.isEmpty()) {
-        MensagemSistema(this, QStringLiteral("Informe o CNPJ do Pagador!"), MB_ICONINFORMATION);
-        return;
-    }
-    if (!AbreCheckList(pagador))
-        MensagemSistema(this, QStringLiteral("Não foi possível abrir a página do Check List."), MB_ICONWARNING);
+    AbreCheckList(CampoAtual(*Qry, QStringLiteral("COD_CNPJ_CPF_COB")).trimmed());
 }
 
 // What the screen shows beside the row's own fields, after another row (or none) is shown.

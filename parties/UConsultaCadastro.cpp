@@ -34,12 +34,3 @@ bool AbreSintegra(const QString& uf, const QString& documento)
     return abre(EnderecoConsulta(QStringLiteral("ConsultaInscricaoEstadual"), QStringLiteral("http://www.sintegra.gov.br/"),
                                  uf, documento));
 }
-
-bool AbreCheckList(const QString& documento)
-{
-    QString base = UrlBaseWeb.isEmpty() ? UrlBaseWebPadrao() : UrlBaseWeb;
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    return abre(EnderecoConsulta(QStringLiteral("CheckList"), base + QStringLiteral("checklist?documento={DOCUMENTO}"),
-                                 {}, documento));
-}

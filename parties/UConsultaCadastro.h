@@ -1,12 +1,10 @@
 #pragma once
 
-// Public pages about a client opened in the desktop's browser: the state-registration lookup of a
-// state (for a registration refused on save) and the check-list page of a tax id on the web
-// application. Their addresses are workstation settings (Korvelta.ini, section "CAMINHOS"), where
-// "{UF}" and "{DOCUMENTO}" stand for the state and the tax id:
-//   ConsultaInscricaoEstadual  default http://www.sintegra.gov.br/
-//   CheckList                  default the web application's address + "checklist?documento={DOCUMENTO}"
-// Each answers whether the page could be handed to the browser (web addresses only).
+// The public state-registration lookup of a state, opened in the desktop's browser for a
+// registration refused on save. Its address is a workstation setting (Korvelta.ini, section
+// "CAMINHOS", key ConsultaInscricaoEstadual, default http://www.sintegra.gov.br/), where "{UF}"
+// and "{DOCUMENTO}" stand for the state and the tax id. Answers whether the page could be handed
+// to the browser (web addresses only). (A payer's check list is FuncaoGlobal's AbreCheckList.)
 
 #include <QString>
 #include <QUrl>
@@ -15,4 +13,3 @@
 QUrl EnderecoConsulta(const QString& chave, const QString& padrao, const QString& uf, const QString& documento);
 
 bool AbreSintegra(const QString& uf, const QString& documento);
-bool AbreCheckList(const QString& documento);

@@ -25,6 +25,7 @@
 #include "forms/UAutorizacao.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UMenuEdicao.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadVooProgramado.h"
 #include "pickups/tela/UConsolidaColeta.h"
@@ -450,9 +451,11 @@ QWidget* TFCadColeta::montaLancamento()
     SB_Cubagem->setObjectName(QStringLiteral("SB_Cubagem"));
     BtnColetaComplementar = new QPushButton(QStringLiteral("Gerar coleta complementar"), aba);
     BtnColetaComplementar->setObjectName(QStringLiteral("BtnColetaComplementar"));
+    BtnCheckList = new QPushButton(QStringLiteral("Ver Check List"), aba);
+    BtnCheckList->setObjectName(QStringLiteral("BtnCheckList"));
     ferramentas->addWidget(new QLabel(QStringLiteral("Documentos Diversos"), aba));
     for (QWidget* controle : std::initializer_list<QWidget*>{SB_TipoDocto, LblTipoDocto, CbNumeroDocto, SB_AdicionaDocto,
-                                                             SB_RemoveDocto, SB_Cubagem, BtnColetaComplementar})
+                                                             SB_RemoveDocto, SB_Cubagem, BtnColetaComplementar, BtnCheckList})
         ferramentas->addWidget(controle);
     grade->addLayout(ferramentas, linha++, 0, 1, 6);
 
@@ -503,6 +506,7 @@ QWidget* TFCadColeta::montaLancamento()
     AoClicar(SB_Cubagem, this, [this] { SB_CubagemClick(); });
     AoClicar(BtnOkCubagem, this, [this] { BtnOkCubagemClick(); });
     AoClicar(BtnExcluirLinhaCubagem, this, [this] { BtnExcluirLinhaCubagemClick(); });
+    AoClicar(BtnCheckList, this, [this] { BtnCheckListClick(); });
     AoClicar(BtnColetaComplementar, this, [this] { BtnColetaComplementarClick(); });
     AoSair(DBEdtVoo, this, [this] { DBEdtVooExit(); });
     AoSair(DBEdtViaVooOrig, this, [this] { DBEdtViaVooOrigExit(); });
@@ -673,6 +677,7 @@ void TFCadColeta::mostraEstado()
     const bool aberta = Coleta->Aberta() && !Coleta->Qry_Coleta->isEmpty();
     const bool edicao = Coleta->EmEdicao();
     LblStatus->setText(Coleta->TextoStatus);
+    BtnCheckList->setEnabled(aberta);
     LblLocalColeta->setText(aberta ? Coleta->ResumoLocalColeta : QString());
     LblLocalEntrega->setText(aberta ? Coleta->ResumoLocalEntrega : QString());
     LblNaoImpressa->setVisible(aberta && !edicao && textoCampo(*Coleta, "IMPRESSA") == QLatin1String("N"));
@@ -1144,6 +1149,13 @@ void TFCadColeta::SB_CubagemClick()
         return;
     PnlCubagem->show();
     PnlCubagem->raise();
+}
+
+// The payer's check list: the recipient for "F", the third party for "T", the sender otherwise.
+void TFCadColeta::BtnCheckListClick()
+{
+    if (Coleta->Aberta())
+        AbreCheckList(Coleta->CnpjPagador());
 }
 
 // The grid's current row goes without a question, as the grid's own delete key does.

@@ -82,6 +82,7 @@ public:
     void BtnOkCubagemClick();
     void BtnExcluirLinhaCubagemClick();
     void BtnColetaComplementarClick();
+    void BtnCheckListClick();
     void DBEdtVooExit();
     // Both via edits: the via lookup; its answer (empty when cancelled) replaces the edit's text.
     void DBEdtViaVooOrigDblClick(QLineEdit* edit);
@@ -120,7 +121,7 @@ public:
     QLabel *LblTipoDocto;
     QComboBox* CbNumeroDocto;
     QToolButton *SB_TipoDocto, *SB_AdicionaDocto, *SB_RemoveDocto;
-    QPushButton *SB_Cubagem, *BtnColetaComplementar;
+    QPushButton *SB_Cubagem, *BtnColetaComplementar, *BtnCheckList;
     QWidget* PnlCubagem;
     korv::ui::DBGrid* DBGridCubagem;
     QPushButton* BtnOkCubagem;

@@ -3,6 +3,10 @@
 // is left, the billing party taken from another client, the guard on clients under a commercial
 // agreement, a preset client shown once, and the picker registers.
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
+#include <QUrlQuery>
+#include <utility>
 #include <QFileInfo>
 #include <QDir>
 
@@ -22,6 +26,7 @@
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimples.h"
 #include "parties/UCadCliente.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "parties/URegistroFormsClientes.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
@@ -274,8 +279,9 @@ TEST_F(ClienteTest, BadStateRegistrationOpensTheStatePageAndKeepsTheScreen)
 // "Ver Check List" is shown with a client and opens the check list of its billing party.
 TEST_F(ClienteTest, CheckListOfTheBillingParty)
 {
-    Navegador navegador;
-    GravaIni("CAMINHOS", "CheckList", "https://web.exemplo/checklist/{DOCUMENTO}");
+    QStringList abertas;
+    const auto abridorOriginal = std::exchange(AbridorPaginasWeb(), [&abertas](const QString& url) { abertas << url; });
+    const auto restaura = qScopeGuard([&] { AbridorPaginasWeb() = abridorOriginal; });
     auto& nenhum = abre();
     EXPECT_FALSE(nenhum.PnAttach->isVisibleTo(&nenhum));
     nenhum.close();
@@ -286,15 +292,18 @@ TEST_F(ClienteTest, CheckListOfTheBillingParty)
     hook.clear();
     user::click(tela.BtnCheckList);
     EXPECT_TRUE(mensagens().isEmpty()) << msgs();
-    ASSERT_EQ(navegador.abertas.size(), 1);
-    EXPECT_EQ(navegador.abertas.front(), QUrl("https://web.exemplo/checklist/" + kBanco));
+    ASSERT_EQ(abertas.size(), 1);
+    const QUrl pagina(abertas.front());
+    EXPECT_TRUE(pagina.path().endsWith(QStringLiteral("wcl/"))) << pagina.toString().toStdString();
+    EXPECT_EQ(QUrlQuery(pagina).queryItemValue(QStringLiteral("cnpjcpf")), kBanco);
+    EXPECT_TRUE(QUrlQuery(pagina).hasQueryItem(QStringLiteral("session")));
 
     // A new client has no billing party before it is saved.
     user::click(tela.Incluir);
     hook.clear();
     user::click(tela.BtnCheckList);
     EXPECT_EQ(msgs(), std::string("Informe o CNPJ do Pagador!"));
-    EXPECT_EQ(navegador.abertas.size(), 1);
+    EXPECT_EQ(abertas.size(), 1);
 }
 
 // Without the named rights the agreement, the groups and the credit standing stay locked, on a

@@ -202,6 +202,16 @@ TEST_F(ColetaTelaTest, CubageRowDeletedAndEditsOfferTheirOwnMenu)
                                    QStringLiteral("-"), QStringLiteral("&Selecionar tudo")}));
 }
 
+// The check list asks for the payer's tax id first; no order open, no check list.
+TEST_F(ColetaTelaTest, CheckListNeedsTheOrdersPayer)
+{
+    EXPECT_FALSE(tela->BtnCheckList->isEnabled());
+    user::click(tela->Incluir);
+    ASSERT_TRUE(tela->BtnCheckList->isEnabled());
+    user::click(tela->BtnCheckList);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Informe o CNPJ do Pagador!")});
+}
+
 // On the dispatch note the clerk finds the sender's other order through "Pesquisa de Coletas",
 // opens the note's order with F12, and is told when the sender has none left.
 TEST_F(ColetaTelaTest, DispatchNoteFindsTheSendersOrdersAndOpensItsOrder)
