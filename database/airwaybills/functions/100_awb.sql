@@ -27,11 +27,16 @@ language sql stable as $$
   select false
 $$;
 
--- The carrier invoice a waybill sits on (none yet).
+-- The carrier invoice a waybill sits on: the invoice of its newest item (a waybill charged
+-- twice is a duplicate the invoice check shows); none when no invoice charges it.
 create function dbo.getawbfaturacia(transp varchar(3), awb varchar(20))
 returns varchar
 language sql stable as $$
-  select null::varchar
+  select i.fatura::varchar
+    from dbo.faturaciaitem i
+   where i.sig_transportadora = upper(btrim($1)) and i.num_awb = btrim($2)
+   order by i.dt_inclusao desc, i.fatura desc
+   limit 1
 $$;
 
 -- Whether the save must recalculate the waybill for a carrier invoice item ("S") before storing
@@ -63,13 +68,15 @@ language sql stable as $$
   select exists (select 1 from dbo.agente g where g.sigla = upper(btrim($1)))
 $$;
 
--- The description of the waybill's airline service.
+-- The description of the waybill's airline service; none when the service id names another
+-- airline's service (the waybill flies with its own airline only).
 create function dbo.getdsservicoawb(sig_transportadora varchar(3), awb varchar(20))
 returns varchar
 language sql stable as $$
   select coalesce(e.ds_servicotransp, e.ds_servico)::varchar
     from dbo.awb a
     join dbo.tarawbexpressavarig e on e.id_servicotransp = a.id_servico
+                                  and e.sig_transportadora = a.sig_transportadora
    where a.sig_transportadora = $1 and a.awb = $2
 $$;
 
