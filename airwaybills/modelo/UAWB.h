@@ -107,6 +107,8 @@ public:
     korv::db::Dataset* Qry_AwbNds;
     korv::db::Dataset* Qry_View_CADNDAWB;
     korv::db::Dataset* Qry_View_CadAwb_Sacos;
+    // The flights the cargo was confirmed on, newest first (read only; see AbreConfirmacoesVoo).
+    korv::db::Dataset* qry_Confirmacao_Voo;
 
     TelaAWB Tela;
 
@@ -137,6 +139,11 @@ public:
     bool EmEdicao() const;
     QString Campo(const char* nome) const;
     QString Status() const { return Campo("STATUS"); }
+    // The carrier invoice that charges the open waybill (empty when none does).
+    QString FaturaCia() const { return Campo("FATURA_CIA"); }
+    // Opens the flight confirmations of the open, stored waybill (closed while it is new or
+    // edited); nothing is read again while they are open for the same waybill.
+    void AbreConfirmacoesVoo();
     static QString TextoStatus(const QString& status);
 
     // Loads the preset key (AwbAbrir, SigTransportadoraAbrir) or the key the lookup answers;
