@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <atomic>
+#include <optional>
 
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -184,6 +185,11 @@ QStringList LinhasPedidoRelatorio(const RelatorioGeral& relatorio, const std::ve
 int GravaUploadRelatorio(korv::db::Connection& conexao, const QString& nomeUpload, const QStringList& linhas,
                          const std::function<void(int)>& progresso)
 {
+    // One transaction for the whole file: a batch costs no commit of its own, and an upload that
+    // fails half-way leaves nothing for the report to read.
+    std::optional<korv::db::Transaction> transacao;
+    if (!conexao.inTransaction())
+        transacao.emplace(conexao);
     conexao.execute(QStringLiteral("select dbo.stored_inicia_relgeral_upload(:tabela)"), {nomeUpload});
     int lotes = 0;
     for (qsizetype inicio = 0; inicio < linhas.size(); inicio += kLoteUploadRelatorio) {
@@ -197,6 +203,8 @@ int GravaUploadRelatorio(korv::db::Connection& conexao, const QString& nomeUploa
         if (progresso)
             progresso(int(fim));
     }
+    if (transacao)
+        transacao->commit();
     return lotes;
 }
 

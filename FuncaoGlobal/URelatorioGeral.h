@@ -75,7 +75,8 @@ QStringList LinhasPedidoRelatorio(const RelatorioGeral& relatorio, const std::ve
 
 // Stores the lines under the upload's name on the connection, in batches of
 // kLoteUploadRelatorio lines, each line a bound value; `progresso` gets the lines done after
-// each batch. Answers the number of batches sent.
+// each batch. All of it or nothing is stored (one transaction, unless the caller has one open).
+// Answers the number of batches sent.
 int GravaUploadRelatorio(korv::db::Connection& conexao, const QString& nomeUpload, const QStringList& linhas,
                          const std::function<void(int feitas)>& progresso = {});
 
