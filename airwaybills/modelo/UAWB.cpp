@@ -155,9 +155,7 @@ bool TAWB::sessaoTemTabela(const char* tabela)
 
 void TAWB::limpaMotivoAlteracao()
 {
-    m_conexao->execute(QStringLiteral(
-        "do $$ begin if to_regclass('pg_temp.usuario') is not null then "
-        "update pg_temp.usuario set id_motivo = null, id_tp_motivo = null; end if; end $$"));
+    m_conexao->execute(QStringLiteral("select dbo.awb_limpa_motivo()"));
 }
 
 void TAWB::fechaTudo()
@@ -197,8 +195,14 @@ void TAWB::calculaTotaisNDs(const QString& awb, const QString& transportadora, b
     Dataset totais(m_conexao, QStringLiteral("select * from dbo.stored_calcula_nds_awb(:t, :a)"));
     totais.setParamValues({transportadora, awb});
     totais.open();
+    mostraTotaisNDs([&totais](const char* coluna) { return totais.fieldByName(QLatin1String(coluna)).value(); },
+                    nuloMantem);
+}
+
+void TAWB::mostraTotaisNDs(const std::function<Variant(const char* coluna)>& total, bool nuloMantem)
+{
     auto mostra = [&](QString& rotulo, const char* coluna, bool sempre) {
-        const Variant valor = totais.fieldByName(QLatin1String(coluna)).value();
+        const Variant valor = total(coluna);
         if (!korv::db::isNullValue(valor))
             rotulo = textoCurto(valor);
         else if (!nuloMantem && sempre)

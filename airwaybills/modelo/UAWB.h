@@ -10,6 +10,7 @@
 // left empty takes the answer written beside it, so a hidden waybill never waits on a dialog.
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -228,6 +229,10 @@ private:
     void fechaTudo();
     void abreDependentes(const QString& awb, const QString& transportadora);
     void calculaTotaisNDs(const QString& awb, const QString& transportadora, bool nuloMantem);
+    // The total labels from the five sums (`total_volume` ...) as `total` answers them by name.
+    void mostraTotaisNDs(const std::function<korv::db::Variant(const char* coluna)>& total, bool nuloMantem);
+    // The item lists again, and the totals the item procedure answered.
+    void recarregaItensComTotais();
     void mostraTotal();
     void preencheNovoAWB(korv::db::Dataset& awb);
     bool sessaoTemTabela(const char* tabela);
@@ -259,5 +264,6 @@ private:
         int numero = 0;
         bool reimprimir = false;
         QString avisoColeta;  // the pick-up notice of an added note (empty without one)
+        QHash<QString, korv::db::Variant> totais;  // the waybill's sums after the change
     } m_ultimoItem;
 };
