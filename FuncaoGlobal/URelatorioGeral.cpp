@@ -208,11 +208,7 @@ int GravaUploadRelatorio(korv::db::Connection& conexao, const QString& nomeUploa
     return lotes;
 }
 
-namespace {
-
-// The lines of a text file (UTF-8 or Latin-1), without their line ends; the last empty line of
-// a file ending in a line break is not one.
-QStringList linhasArquivo(const QString& caminho)
+QStringList LinhasArquivoUpload(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
@@ -225,11 +221,13 @@ QStringList linhasArquivo(const QString& caminho)
     return linhas;
 }
 
+namespace {
+
 // Uploads the file on the background worker with its own connection while the progress window
 // follows the lines done.
 void enviaArquivo(QWidget* dono, const QString& caminho, const QString& nomeUpload)
 {
-    const QStringList linhas = linhasArquivo(caminho);
+    const QStringList linhas = LinhasArquivoUpload(caminho);
     TFVerAndamento andamento(dono, QStringLiteral("Andamento da Importação"), false);
     andamento.setMaximum(int(linhas.size()));
     andamento.show();

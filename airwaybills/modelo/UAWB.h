@@ -231,6 +231,7 @@ private:
     void calculaTotaisNDs(const QString& awb, const QString& transportadora, bool nuloMantem);
     // The total labels from the five sums (`total_volume` ...) as `total` answers them by name.
     void mostraTotaisNDs(const std::function<korv::db::Variant(const char* coluna)>& total, bool nuloMantem);
+    void recarregaListasItens();
     // The item lists again, and the totals the item procedure answered.
     void recarregaItensComTotais();
     void mostraTotal();

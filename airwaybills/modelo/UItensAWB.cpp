@@ -68,27 +68,24 @@ bool TAWB::EntregaDiretaPermitida() const
     return OrigemCarregada != QLatin1String("SAO") && DestinoCarregado != QLatin1String("SAO");
 }
 
-void TAWB::RecarregaItens()
+void TAWB::recarregaListasItens()
 {
-    const QString awb = Campo("AWB");
-    const QString transportadora = Campo("SIG_TRANSPORTADORA");
     for (Dataset* dataset : {Qry_AwbNds, Qry_View_CADNDAWB}) {
         dataset->close();
-        dataset->setParamValues({awb, transportadora});
+        dataset->setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA")});
         dataset->open();
     }
-    calculaTotaisNDs(awb, transportadora, false);
+}
+
+void TAWB::RecarregaItens()
+{
+    recarregaListasItens();
+    calculaTotaisNDs(Campo("AWB"), Campo("SIG_TRANSPORTADORA"), false);
 }
 
 void TAWB::recarregaItensComTotais()
 {
-    const QString awb = Campo("AWB");
-    const QString transportadora = Campo("SIG_TRANSPORTADORA");
-    for (Dataset* dataset : {Qry_AwbNds, Qry_View_CADNDAWB}) {
-        dataset->close();
-        dataset->setParamValues({awb, transportadora});
-        dataset->open();
-    }
+    recarregaListasItens();
     mostraTotaisNDs([this](const char* coluna) { return m_ultimoItem.totais.value(QLatin1String(coluna)); }, false);
 }
 

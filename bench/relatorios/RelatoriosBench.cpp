@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/URelatorioGeral.h"
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "platform/db/Connection.h"
@@ -42,16 +41,6 @@ QString criaArquivo(const QTemporaryDir& pasta)
     return caminho;
 }
 
-QStringList linhasDoArquivo(const QString& caminho)
-{
-    QString texto = LeArquivoTexto(caminho);
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList linhas = texto.split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
-}
-
 void BM_UploadUmMilhaoDeLinhas(benchmark::State& state)
 {
     QTemporaryDir pasta;
@@ -60,7 +49,7 @@ void BM_UploadUmMilhaoDeLinhas(benchmark::State& state)
     leitura.open();
     int lotes = 0;
     for (auto _ : state) {
-        const QStringList linhas = linhasDoArquivo(caminho);
+        const QStringList linhas = LinhasArquivoUpload(caminho);
         TFVerAndamento andamento(nullptr, QStringLiteral("Andamento da Importação"), false);
         andamento.setMaximum(int(linhas.size()));
         andamento.show();
