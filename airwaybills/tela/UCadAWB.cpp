@@ -149,6 +149,9 @@ QWidget* TFCadAWB::montaAbaAWB()
                                {QStringLiteral("S"), QStringLiteral("N")}, {QStringLiteral("True"), QStringLiteral("False")});
     cbx_complemento = new DBCheckBox(QStringLiteral("Compl."), painel);
     cbx_complemento->setObjectName(QStringLiteral("cbx_complemento"));
+    cbx_RequisicaoAwb = new DBCheckBox(QStringLiteral("AWB"), painel);
+    cbx_RequisicaoAwb->setObjectName(QStringLiteral("cbx_RequisicaoAwb"));
+    cbx_RequisicaoAwb->setValues(QStringLiteral("A"), QStringLiteral("R"));
     DBRadio_AvisarEmbarque = radio(painel, QStringLiteral("DBRadio_AvisarEmbarque"), QStringLiteral("Tipo de Embarque"),
                                    {QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")});
     DBCombo_Conteudo = new DBComboBox(painel);
@@ -195,7 +198,8 @@ QWidget* TFCadAWB::montaAbaAWB()
          {.campo = "IMPRIMIR", .rotulo = "Tipo de Embarque", .pronto = DBRadio_AvisarEmbarque}},
         {{.campo = "EMERGENCIA", .rotulo = "Emergência", .pronto = DbRadio_Emergencia},
          {.campo = "CARGA_PRIORITARIA", .rotulo = "Carga Prioritária", .pronto = rgCargaPrioritaria},
-         {.campo = "COMPLEMENTO", .rotulo = "Complemento", .pronto = cbx_complemento}},
+         {.campo = "COMPLEMENTO", .rotulo = "Complemento", .pronto = cbx_complemento},
+         {.campo = "TP_AWB", .rotulo = "AWB ou Requisição", .pronto = cbx_RequisicaoAwb}},
         {{.campo = "NOME_CLIENTE", .rotulo = "Nome ( Não Abreviar )", .nome = "DbEdt_NomeCliente", .colunas = 2},
          {.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .nome = "DbEdt_CnpjCpf"},
          {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"}},
@@ -218,7 +222,8 @@ QWidget* TFCadAWB::montaAbaAWB()
          {std::pair<korv::ui::DataAware*, const char*>{DBCombo_Conteudo, "CONTEUDO"}, {DBCombo_Embalagem, "EMBALAGEM"},
           {DBCombo_TarEspecifica, "COD_TARIFAESPECIFICA"}, {DBRadio_Tarifa, "TIPO_TARIFA"}, {DBRadio_FRAP, "FRAP"},
           {ckTarifa, "CALC_TARIFA"}, {ckAliq, "ALIQ_CALC"}, {DBCalc_Tx_Ter_Destino, "CALC_TX_TER_DESTINO"},
-          {DbRadio_Emergencia, "EMERGENCIA"}, {rgCargaPrioritaria, "CARGA_PRIORITARIA"}, {cbx_complemento, "COMPLEMENTO"}})
+          {DbRadio_Emergencia, "EMERGENCIA"}, {rgCargaPrioritaria, "CARGA_PRIORITARIA"}, {cbx_complemento, "COMPLEMENTO"},
+          {cbx_RequisicaoAwb, "TP_AWB"}})
         controle->bind(DS_Awb, QLatin1String(campo));
     auto* layout = new QVBoxLayout(aba);
     layout->addWidget(painel);
@@ -457,6 +462,10 @@ void TFCadAWB::mostraEstado()
     DescStatus->setText(aberto || inserindo ? TAWB::TextoStatus(AWB->Status()) : QString());
     EdtTotAWB->setText(AWB->TotalAWB);
     edtFatura->setText(AWB->FaturaCia());
+    // A waybill or a requisition is chosen when it is created only.
+    cbx_RequisicaoAwb->setVisible(aberto || inserindo);
+    cbx_RequisicaoAwb->setEnabled(inserindo);
+    cbx_RequisicaoAwb->setText(AWB->Campo("TP_AWB") == QLatin1String("R") ? QStringLiteral("Requisição") : QStringLiteral("AWB"));
     if (Edt_Estado->text() != AWB->EstadoDestinatario)
         Edt_Estado->setText(AWB->EstadoDestinatario);
     Edt_Estado->setReadOnly(!editando);

@@ -65,7 +65,7 @@ public:
     QPushButton* SB_CalculaAWB;
     korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
     korv::ui::DBComboBox *DBCombo_Conteudo, *DBCombo_Embalagem, *DBCombo_TarEspecifica;
-    korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento;
+    korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
     QLineEdit* Edt_Estado;
     QFrame* Panel_Gravar;
     QPushButton *Button1, *Button2;

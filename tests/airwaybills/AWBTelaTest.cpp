@@ -102,6 +102,7 @@ public:
 TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
 {
     user::click(tela->Incluir);
+    EXPECT_TRUE(tela->cbx_RequisicaoAwb->isEnabled() && tela->cbx_RequisicaoAwb->isChecked()) << "a new one is a waybill";
     user::typeText(edit("DbEdt_AWB"), QStringLiteral("12312312"));
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesTransportadora"), QStringLiteral("CAR"));
     user::click(botao("SB_Pesq_SIG_TRANSPORTADORA"));
@@ -123,6 +124,7 @@ TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
     ASSERT_EQ(valor(QStringLiteral("select status from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("L"))
         << msgs();
     EXPECT_TRUE(valor(QStringLiteral("select carga_prioritaria from dbo.awb where awb = '12312312'")).toBool());
+    EXPECT_FALSE(tela->cbx_RequisicaoAwb->isEnabled()) << "stored: no longer a choice";
     EXPECT_EQ(valor(QStringLiteral("select emergencia from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("N"));
     EXPECT_FALSE(tela->Panel_Gravar->isVisible());
 
