@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <atomic>
+#include <optional>
 
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -184,6 +185,11 @@ QStringList LinhasPedidoRelatorio(const RelatorioGeral& relatorio, const std::ve
 int GravaUploadRelatorio(korv::db::Connection& conexao, const QString& nomeUpload, const QStringList& linhas,
                          const std::function<void(int)>& progresso)
 {
+    // One transaction for the whole file: a batch costs no commit of its own, and an upload that
+    // fails half-way leaves nothing for the report to read.
+    std::optional<korv::db::Transaction> transacao;
+    if (!conexao.inTransaction())
+        transacao.emplace(conexao);
     conexao.execute(QStringLiteral("select dbo.stored_inicia_relgeral_upload(:tabela)"), {nomeUpload});
     int lotes = 0;
     for (qsizetype inicio = 0; inicio < linhas.size(); inicio += kLoteUploadRelatorio) {
@@ -197,14 +203,12 @@ int GravaUploadRelatorio(korv::db::Connection& conexao, const QString& nomeUploa
         if (progresso)
             progresso(int(fim));
     }
+    if (transacao)
+        transacao->commit();
     return lotes;
 }
 
-namespace {
-
-// The lines of a text file (UTF-8 or Latin-1), without their line ends; the last empty line of
-// a file ending in a line break is not one.
-QStringList linhasArquivo(const QString& caminho)
+QStringList LinhasArquivoUpload(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
@@ -217,11 +221,13 @@ QStringList linhasArquivo(const QString& caminho)
     return linhas;
 }
 
+namespace {
+
 // Uploads the file on the background worker with its own connection while the progress window
 // follows the lines done.
 void enviaArquivo(QWidget* dono, const QString& caminho, const QString& nomeUpload)
 {
-    const QStringList linhas = linhasArquivo(caminho);
+    const QStringList linhas = LinhasArquivoUpload(caminho);
     TFVerAndamento andamento(dono, QStringLiteral("Andamento da Importação"), false);
     andamento.setMaximum(int(linhas.size()));
     andamento.show();

@@ -73,9 +73,14 @@ QString CabecalhoRelatorio(const QString& cabecalho, const std::vector<Parametro
 QStringList LinhasPedidoRelatorio(const RelatorioGeral& relatorio, const std::vector<ParametroRelatorio>& parametros,
                                   const QString& nomeUpload, const QString& sessao);
 
+// The lines of an upload's text file (UTF-8 or Latin-1), without their line ends; the last empty
+// line of a file ending in a line break is not one. Throws when the file cannot be read.
+QStringList LinhasArquivoUpload(const QString& caminho);
+
 // Stores the lines under the upload's name on the connection, in batches of
 // kLoteUploadRelatorio lines, each line a bound value; `progresso` gets the lines done after
-// each batch. Answers the number of batches sent.
+// each batch. All of it or nothing is stored (one transaction, unless the caller has one open).
+// Answers the number of batches sent.
 int GravaUploadRelatorio(korv::db::Connection& conexao, const QString& nomeUpload, const QStringList& linhas,
                          const std::function<void(int feitas)>& progresso = {});
 

@@ -61,6 +61,7 @@ TAWB::TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent)
     Qry_Awb = new Dataset(conexao,
                           QStringLiteral("select a.*, dbo.getdsservicoawb(a.sig_transportadora, a.awb) as descricao_do_servico, "
                                          "a.xmin::text as versao_registro, t.tipo_transp as tipo_transp_cia, "
+                                         "dbo.getawbfaturacia(a.sig_transportadora, a.awb) as fatura_cia, "
                                          "dbo.isagente(a.sig_transportadora) as transp_agente, "
                                          "(select c.sig_estado from dbo.cidade c where c.codigo = a.cod_cidade) as uf_destinatario "
                                          "from dbo.awb a join dbo.transportadora t on t.sigla = a.sig_transportadora "
@@ -84,6 +85,13 @@ TAWB::TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent)
                                                        "sig_transportadora = :SIG_TRANSPORTADORA"),
                                         this);
     Qry_View_CadAwb_Sacos->setObjectName(QStringLiteral("Qry_View_CadAwb_Sacos"));
+    qry_Confirmacao_Voo = new Dataset(conexao,
+                                      QStringLiteral("select id_confirmacao_voo, qtdevol_embarcado, voo, data_previsao_voo, "
+                                                     "data_chegada_voo, via_voo, via_voo_destino, obs_voo "
+                                                     "from dbo.awb_confirmacao_voo where awb = :AWB and "
+                                                     "sig_transportadora = :SIG_TRANSPORTADORA order by id_confirmacao_voo desc"),
+                                      this);
+    qry_Confirmacao_Voo->setObjectName(QStringLiteral("qry_Confirmacao_Voo"));
 }
 
 // --- Helpers -------------------------------------------------------------------------------------
@@ -147,14 +155,12 @@ bool TAWB::sessaoTemTabela(const char* tabela)
 
 void TAWB::limpaMotivoAlteracao()
 {
-    m_conexao->execute(QStringLiteral(
-        "do $$ begin if to_regclass('pg_temp.usuario') is not null then "
-        "update pg_temp.usuario set id_motivo = null, id_tp_motivo = null; end if; end $$"));
+    m_conexao->execute(QStringLiteral("select dbo.awb_limpa_motivo()"));
 }
 
 void TAWB::fechaTudo()
 {
-    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos})
+    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo})
         dataset->close();
     EstadoDestinatario.clear();
     TotalAWB.clear();
@@ -163,8 +169,20 @@ void TAWB::fechaTudo()
     TarifaPorServico = false;
 }
 
+// Read when their tab is shown, not with every waybill opened: most waybills are opened for
+// their notes and never look at their flights.
+void TAWB::AbreConfirmacoesVoo()
+{
+    // Every load of a waybill closes them, so open means open for this one.
+    if (qry_Confirmacao_Voo->isActive() || !Aberto() || EmEdicao())
+        return;
+    qry_Confirmacao_Voo->setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA")});
+    qry_Confirmacao_Voo->open();
+}
+
 void TAWB::abreDependentes(const QString& awb, const QString& transportadora)
 {
+    qry_Confirmacao_Voo->close();
     for (Dataset* dataset : {Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos}) {
         dataset->close();
         dataset->setParamValues({awb, transportadora});
@@ -177,8 +195,14 @@ void TAWB::calculaTotaisNDs(const QString& awb, const QString& transportadora, b
     Dataset totais(m_conexao, QStringLiteral("select * from dbo.stored_calcula_nds_awb(:t, :a)"));
     totais.setParamValues({transportadora, awb});
     totais.open();
+    mostraTotaisNDs([&totais](const char* coluna) { return totais.fieldByName(QLatin1String(coluna)).value(); },
+                    nuloMantem);
+}
+
+void TAWB::mostraTotaisNDs(const std::function<Variant(const char* coluna)>& total, bool nuloMantem)
+{
     auto mostra = [&](QString& rotulo, const char* coluna, bool sempre) {
-        const Variant valor = totais.fieldByName(QLatin1String(coluna)).value();
+        const Variant valor = total(coluna);
         if (!korv::db::isNullValue(valor))
             rotulo = textoCurto(valor);
         else if (!nuloMantem && sempre)

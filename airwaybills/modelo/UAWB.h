@@ -10,6 +10,7 @@
 // left empty takes the answer written beside it, so a hidden waybill never waits on a dialog.
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -107,6 +108,8 @@ public:
     korv::db::Dataset* Qry_AwbNds;
     korv::db::Dataset* Qry_View_CADNDAWB;
     korv::db::Dataset* Qry_View_CadAwb_Sacos;
+    // The flights the cargo was confirmed on, newest first (read only; see AbreConfirmacoesVoo).
+    korv::db::Dataset* qry_Confirmacao_Voo;
 
     TelaAWB Tela;
 
@@ -137,6 +140,11 @@ public:
     bool EmEdicao() const;
     QString Campo(const char* nome) const;
     QString Status() const { return Campo("STATUS"); }
+    // The carrier invoice that charges the open waybill (empty when none does).
+    QString FaturaCia() const { return Campo("FATURA_CIA"); }
+    // Opens the flight confirmations of the open, stored waybill (closed while it is new or
+    // edited); nothing is read again while they are open for the same waybill.
+    void AbreConfirmacoesVoo();
     static QString TextoStatus(const QString& status);
 
     // Loads the preset key (AwbAbrir, SigTransportadoraAbrir) or the key the lookup answers;
@@ -221,6 +229,11 @@ private:
     void fechaTudo();
     void abreDependentes(const QString& awb, const QString& transportadora);
     void calculaTotaisNDs(const QString& awb, const QString& transportadora, bool nuloMantem);
+    // The total labels from the five sums (`total_volume` ...) as `total` answers them by name.
+    void mostraTotaisNDs(const std::function<korv::db::Variant(const char* coluna)>& total, bool nuloMantem);
+    void recarregaListasItens();
+    // The item lists again, and the totals the item procedure answered.
+    void recarregaItensComTotais();
     void mostraTotal();
     void preencheNovoAWB(korv::db::Dataset& awb);
     bool sessaoTemTabela(const char* tabela);
@@ -252,5 +265,6 @@ private:
         int numero = 0;
         bool reimprimir = false;
         QString avisoColeta;  // the pick-up notice of an added note (empty without one)
+        QHash<QString, korv::db::Variant> totais;  // the waybill's sums after the change
     } m_ultimoItem;
 };

@@ -68,16 +68,25 @@ bool TAWB::EntregaDiretaPermitida() const
     return OrigemCarregada != QLatin1String("SAO") && DestinoCarregado != QLatin1String("SAO");
 }
 
-void TAWB::RecarregaItens()
+void TAWB::recarregaListasItens()
 {
-    const QString awb = Campo("AWB");
-    const QString transportadora = Campo("SIG_TRANSPORTADORA");
     for (Dataset* dataset : {Qry_AwbNds, Qry_View_CADNDAWB}) {
         dataset->close();
-        dataset->setParamValues({awb, transportadora});
+        dataset->setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA")});
         dataset->open();
     }
-    calculaTotaisNDs(awb, transportadora, false);
+}
+
+void TAWB::RecarregaItens()
+{
+    recarregaListasItens();
+    calculaTotaisNDs(Campo("AWB"), Campo("SIG_TRANSPORTADORA"), false);
+}
+
+void TAWB::recarregaItensComTotais()
+{
+    recarregaListasItens();
+    mostraTotaisNDs([this](const char* coluna) { return m_ultimoItem.totais.value(QLatin1String(coluna)); }, false);
 }
 
 bool TAWB::IncluiItem()
@@ -191,20 +200,12 @@ bool TAWB::SaidaNDItem()
     return true;
 }
 
+// The item procedure refused the note for want of a co-freight authorisation (its payer's agreed
+// airlines do not cover this waybill): the supervisor's dialog; false (the item cancelled) when
+// it was refused or closed. The server asks only once it knows, so a free note costs no request.
 bool TAWB::VerificaAutorizacaoConfrete()
 {
     Dataset& item = *Qry_AwbNds;
-    if (Acao != QLatin1String("I") || !textoItem(item, "USUA_AUTORIZA_EMI").isEmpty())
-        return true;
-    const bool bloqueado =
-        Conexao()
-            .queryValue(QStringLiteral("select coalesce(dbo.awb_confrete_bloqueado(:g, :n, :t, :o, :d), false)"),
-                        {item.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
-                         item.fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), Campo("SIG_TRANSPORTADORA"),
-                         Campo("SIG_ORIGEM"), Campo("SIG_DESTINO")})
-            .toBool();
-    if (!bloqueado)
-        return true;
     mensagem(QStringLiteral("Atenção!\rEsta ND precisa de autorização para embarcar nessa companhia."), IconeAWBInformacao);
     const std::optional<AutorizacaoAWB> autorizacao =
         Tela.autorizaConfrete ? Tela.autorizaConfrete(AutorizacaoConfrete) : std::nullopt;
@@ -223,9 +224,6 @@ bool TAWB::VerificaAutorizacaoConfrete()
 // "CONFRETE" marker asks the reason and stores the same item again.
 bool TAWB::PreparaGravacaoNDAWB(const QString& acao)
 {
-    const bool autorizado = VerificaAutorizacaoConfrete();
-    if (!autorizado)
-        return false;
     Dataset& item = *Qry_AwbNds;
     StoredProc stored(m_conexao, QStringLiteral("STORED_IAE_AWB_NDS"));
     parametroItem(stored, "@TIPO") = acao;
@@ -239,7 +237,7 @@ bool TAWB::PreparaGravacaoNDAWB(const QString& acao)
     parametroItem(stored, "@USUA_AUTORIZA_EMI") = item.fieldByName(QStringLiteral("USUA_AUTORIZA_EMI")).value();
     parametroItem(stored, "@DH_AUTORIZA_EMI") = item.fieldByName(QStringLiteral("DH_AUTORIZA_EMI")).value();
     parametroItem(stored, "@OBS_AUTORIZA_EMI") = item.fieldByName(QStringLiteral("OBS_AUTORIZA_EMI")).value();
-    parametroItem(stored, "@autorizaConfrete") = autorizado && !textoItem(item, "USUA_AUTORIZA_EMI").isEmpty();
+    parametroItem(stored, "@autorizaConfrete") = !textoItem(item, "USUA_AUTORIZA_EMI").isEmpty();
     parametroItem(stored, "@tarifa") = Campo("TIPO_TARIFA");
     try {
         stored.execute();
@@ -254,16 +252,26 @@ bool TAWB::PreparaGravacaoNDAWB(const QString& acao)
     else if (!textoValorItem(parametroItem(stored, "@retmsg")).isEmpty())
         mensagem(textoValorItem(parametroItem(stored, "@retmsg")), IconeAWBInformacao);
     m_ultimoItem = {parametroItem(stored, "@RETORNASIGGRUPOEMPRESA").toInt(), parametroItem(stored, "@RETORNANUMERONID").toInt(),
-                    parametroItem(stored, "@REIMPRIMIR_ND").toBool(), avisoColetaItem(stored)};
+                    parametroItem(stored, "@REIMPRIMIR_ND").toBool(), avisoColetaItem(stored), {}};
+    for (const char* total : {"total_volume", "total_peso_real", "total_peso_taxado", "total_valor_frete", "total_peso_cubado"})
+        m_ultimoItem.totais.insert(QLatin1String(total), parametroItem(stored, (QByteArray("@") + total).constData()));
     return true;
 }
 
 // A refusal of the item procedure, by the marker in its text: "Operacional" stops, "IGNORE"
-// is a notice after which the action goes on, "CONFRETE" asks the reason and stores the item
-// again. Any other error reaches the caller.
+// is a notice after which the action goes on, "AUTORIZACAO" asks a supervisor and "CONFRETE"
+// the reason, then the item is stored again. Any other error reaches the caller.
 bool TAWB::TrataErroItemND(const QString& erro)
 {
     const auto antes = [&](const char* marcador) { return erro.left(erro.indexOf(QLatin1String(marcador))).trimmed(); };
+    if (erro.contains(QLatin1String("AUTORIZACAO"))) {
+        // Authorised already: the server's refusal stands.
+        if (!textoItem(*Qry_AwbNds, "USUA_AUTORIZA_EMI").isEmpty()) {
+            mensagem(antes("AUTORIZACAO"), IconeAWBInformacao);
+            return false;
+        }
+        return VerificaAutorizacaoConfrete() && PreparaGravacaoNDAWB(Acao);
+    }
     if (erro.contains(QLatin1String("Operacional"))) {
         mensagem(erro, IconeAWBInformacao);
         return false;
@@ -305,7 +313,7 @@ bool TAWB::GravaItem()
         Qry_Awb->setParamValues({awb, transportadora});
         Qry_Awb->open();
     }
-    RecarregaItens();
+    recarregaItensComTotais();
     if (EntregaDiretaPermitida() && dataEntrega(DataEntrega).isValid() && !Recebedor.trimmed().isEmpty()) {
         entregaDireta(grupo, numero);
         DataEntrega.clear();
@@ -324,7 +332,9 @@ bool TAWB::GravaItem()
     }
     if (!avisoColeta.isEmpty())
         mensagem(avisoColeta, IconeAWBAviso);
-    limpaMotivoAlteracao();
+    // An added note's procedure forgot the change reason itself.
+    if (Acao != QLatin1String("I"))
+        limpaMotivoAlteracao();
     emit mudou();
     return true;
 }
@@ -375,7 +385,7 @@ bool TAWB::ExcluiItem()
         Qry_Awb->setParamValues({awb, transportadora});
         Qry_Awb->open();
     }
-    RecarregaItens();
+    recarregaItensComTotais();
     MarcaCalculo = NaoCalculado;
     emit mudou();
     return true;

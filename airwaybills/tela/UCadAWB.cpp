@@ -69,7 +69,7 @@ TFCadAWB::TFCadAWB(QWidget* parent) : korv::ui::Form(parent)
 
 TFCadAWB::~TFCadAWB()
 {
-    for (korv::ui::DataSource* ds : {DS_Awb, DS_AwbNds, DS_View_CADNDAWB})
+    for (korv::ui::DataSource* ds : {DS_Awb, DS_AwbNds, DS_View_CADNDAWB, DS_Confirmacao_Voo})
         ds->setDataset(nullptr);
     AWB->Tela = {};
     disconnect(AWB, nullptr, this, nullptr);
@@ -94,6 +94,7 @@ void TFCadAWB::montaTela()
     DS_AwbNds = new korv::ui::DataSource(AWB->Qry_AwbNds, this);
     DS_AwbNds->setObjectName(QStringLiteral("DS_AwbNds"));
     DS_View_CADNDAWB = new korv::ui::DataSource(AWB->Qry_View_CADNDAWB, this);
+    DS_Confirmacao_Voo = new korv::ui::DataSource(AWB->qry_Confirmacao_Voo, this);
 
     auto* layout = new QVBoxLayout(this);
     ToolBar = new QToolBar(this);
@@ -121,6 +122,12 @@ void TFCadAWB::montaTela()
     TabNds = montaAbaNds();
     PageControl1->addTab(TabAWB, QStringLiteral("AWB"));
     PageControl1->addTab(TabNds, QStringLiteral("Nds"));
+    TabVoo = montaAbaVoo();
+    PageControl1->addTab(TabVoo, QStringLiteral("Vôo e Outras Informações"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabVoo)
+            executa([this] { AWB->AbreConfirmacoesVoo(); });
+    });
     layout->addWidget(PageControl1, 1);
     montaPainelGravar();
 }
@@ -136,6 +143,15 @@ QWidget* TFCadAWB::montaAbaAWB()
     DBRadio_FRAP = radio(painel, QStringLiteral("DBRadio_FRAP"), QStringLiteral("FRAP"),
                          {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Outros")},
                          {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("O")});
+    DbRadio_Emergencia = radio(painel, QStringLiteral("DbRadio_Emergencia"), QStringLiteral("Emergência"),
+                               {QStringLiteral("Sim"), QStringLiteral("Não")}, {QStringLiteral("S"), QStringLiteral("N")});
+    rgCargaPrioritaria = radio(painel, QStringLiteral("rgCargaPrioritaria"), QStringLiteral("Carga Prioritária"),
+                               {QStringLiteral("S"), QStringLiteral("N")}, {QStringLiteral("True"), QStringLiteral("False")});
+    cbx_complemento = new DBCheckBox(QStringLiteral("Compl."), painel);
+    cbx_complemento->setObjectName(QStringLiteral("cbx_complemento"));
+    cbx_RequisicaoAwb = new DBCheckBox(QStringLiteral("AWB"), painel);
+    cbx_RequisicaoAwb->setObjectName(QStringLiteral("cbx_RequisicaoAwb"));
+    cbx_RequisicaoAwb->setValues(QStringLiteral("A"), QStringLiteral("R"));
     DBRadio_AvisarEmbarque = radio(painel, QStringLiteral("DBRadio_AvisarEmbarque"), QStringLiteral("Tipo de Embarque"),
                                    {QStringLiteral("Coleta"), QStringLiteral("Entrega"), QStringLiteral("Representante KVL")});
     DBCombo_Conteudo = new DBComboBox(painel);
@@ -180,6 +196,10 @@ QWidget* TFCadAWB::montaAbaAWB()
         {{.campo = "TIPO_TARIFA", .rotulo = "Tarifa", .pronto = DBRadio_Tarifa},
          {.campo = "FRAP", .rotulo = "Frete a Pagar", .pronto = DBRadio_FRAP},
          {.campo = "IMPRIMIR", .rotulo = "Tipo de Embarque", .pronto = DBRadio_AvisarEmbarque}},
+        {{.campo = "EMERGENCIA", .rotulo = "Emergência", .pronto = DbRadio_Emergencia},
+         {.campo = "CARGA_PRIORITARIA", .rotulo = "Carga Prioritária", .pronto = rgCargaPrioritaria},
+         {.campo = "COMPLEMENTO", .rotulo = "Complemento", .pronto = cbx_complemento},
+         {.campo = "TP_AWB", .rotulo = "AWB ou Requisição", .pronto = cbx_RequisicaoAwb}},
         {{.campo = "NOME_CLIENTE", .rotulo = "Nome ( Não Abreviar )", .nome = "DbEdt_NomeCliente", .colunas = 2},
          {.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .nome = "DbEdt_CnpjCpf"},
          {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"}},
@@ -201,7 +221,9 @@ QWidget* TFCadAWB::montaAbaAWB()
     for (const auto& [controle, campo] :
          {std::pair<korv::ui::DataAware*, const char*>{DBCombo_Conteudo, "CONTEUDO"}, {DBCombo_Embalagem, "EMBALAGEM"},
           {DBCombo_TarEspecifica, "COD_TARIFAESPECIFICA"}, {DBRadio_Tarifa, "TIPO_TARIFA"}, {DBRadio_FRAP, "FRAP"},
-          {ckTarifa, "CALC_TARIFA"}, {ckAliq, "ALIQ_CALC"}, {DBCalc_Tx_Ter_Destino, "CALC_TX_TER_DESTINO"}})
+          {ckTarifa, "CALC_TARIFA"}, {ckAliq, "ALIQ_CALC"}, {DBCalc_Tx_Ter_Destino, "CALC_TX_TER_DESTINO"},
+          {DbRadio_Emergencia, "EMERGENCIA"}, {rgCargaPrioritaria, "CARGA_PRIORITARIA"}, {cbx_complemento, "COMPLEMENTO"},
+          {cbx_RequisicaoAwb, "TP_AWB"}})
         controle->bind(DS_Awb, QLatin1String(campo));
     auto* layout = new QVBoxLayout(aba);
     layout->addWidget(painel);
@@ -212,6 +234,11 @@ QWidget* TFCadAWB::montaAbaAWB()
     total->addWidget(lblServicoAWB);
     total->addWidget(new QLabel(QStringLiteral("UF Destinatário"), aba));
     total->addWidget(Edt_Estado);
+    total->addWidget(new QLabel(QStringLiteral("Fatura Cia"), aba));
+    edtFatura = new QLineEdit(aba);
+    edtFatura->setObjectName(QStringLiteral("edtFatura"));
+    edtFatura->setReadOnly(true);
+    total->addWidget(edtFatura);
     total->addStretch();
     total->addWidget(new QLabel(QStringLiteral("Total AWB"), aba));
     total->addWidget(EdtTotAWB);
@@ -287,6 +314,24 @@ QWidget* TFCadAWB::montaAbaNds()
     }
     totais->addStretch();
     layout->addLayout(totais);
+    return aba;
+}
+
+// The flights the cargo was confirmed on, read only.
+QWidget* TFCadAWB::montaAbaVoo()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabVoo"));
+    auto* layout = new QVBoxLayout(aba);
+    GridVoo = CriaGradeLista(aba, QStringLiteral("GridVoo"), DS_Confirmacao_Voo,
+                             {{QStringLiteral("VOO"), QStringLiteral("Vôo")},
+                              {QStringLiteral("QTDEVOL_EMBARCADO"), QStringLiteral("Vol. Embarcados")},
+                              {QStringLiteral("DATA_PREVISAO_VOO"), QStringLiteral("Previsão")},
+                              {QStringLiteral("DATA_CHEGADA_VOO"), QStringLiteral("Chegada")},
+                              {QStringLiteral("VIA_VOO"), QStringLiteral("Via Origem")},
+                              {QStringLiteral("VIA_VOO_DESTINO"), QStringLiteral("Via Destino")},
+                              {QStringLiteral("OBS_VOO"), QStringLiteral("Observação")}});
+    layout->addWidget(GridVoo);
     return aba;
 }
 
@@ -382,8 +427,8 @@ void TFCadAWB::ligaDocumento()
     connect(AWB->Qry_Awb, &korv::db::Dataset::stateChanged, this, [this] { mostraEstado(); });
     connect(AWB->Qry_AwbNds, &korv::db::Dataset::stateChanged, this, [this] { mostraEstado(); });
     // A change of a priced input: the waybill is not calculated any more.
-    for (QWidget* controle : {static_cast<QWidget*>(DBRadio_Tarifa), static_cast<QWidget*>(DBRadio_FRAP)})
-        connect(static_cast<DBRadioGroup*>(controle), &DBRadioGroup::itemClicked, this, [this] { AWB->MarcaNaoCalculado(); });
+    for (DBRadioGroup* controle : {DBRadio_Tarifa, DBRadio_FRAP, DbRadio_Emergencia, rgCargaPrioritaria})
+        connect(controle, &DBRadioGroup::itemClicked, this, [this] { AWB->MarcaNaoCalculado(); });
     for (const char* campo : {"QTDEVOLUMES", "PESO_REAL", "PESO_TAXADO", "SIG_TRANSPORTADORA", "SIG_ORIGEM", "SIG_DESTINO"})
         if (auto* edit = Campos->edit(QLatin1String(campo)))
             connect(edit, &QLineEdit::textEdited, this, [this] { AWB->MarcaNaoCalculado(); });
@@ -416,6 +461,11 @@ void TFCadAWB::mostraEstado()
     L_Calcula->setText(AWB->MarcaCalculo);
     DescStatus->setText(aberto || inserindo ? TAWB::TextoStatus(AWB->Status()) : QString());
     EdtTotAWB->setText(AWB->TotalAWB);
+    edtFatura->setText(AWB->FaturaCia());
+    // A waybill or a requisition is chosen when it is created only.
+    cbx_RequisicaoAwb->setVisible(aberto || inserindo);
+    cbx_RequisicaoAwb->setEnabled(inserindo);
+    cbx_RequisicaoAwb->setText(AWB->Campo("TP_AWB") == QLatin1String("R") ? QStringLiteral("Requisição") : QStringLiteral("AWB"));
     if (Edt_Estado->text() != AWB->EstadoDestinatario)
         Edt_Estado->setText(AWB->EstadoDestinatario);
     Edt_Estado->setReadOnly(!editando);
@@ -488,6 +538,7 @@ void TFCadAWB::HabilitaAbas()
     const bool todas = AWB->Calculando || (!AWB->EmEdicao() && !AWB->ItemEmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), todas || AWB->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
+    PageControl1->setTabVisible(PageControl1->indexOf(TabVoo), todas);
 }
 
 // --- Opening ----------------------------------------------------------------------------------------------

@@ -59,13 +59,13 @@ public:
     QToolBar* ToolBar;
     QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Sair;
     QTabWidget* PageControl1;
-    QWidget *TabAWB, *TabNds;
+    QWidget *TabAWB, *TabNds, *TabVoo;
     QLabel *L_Calcula, *DescStatus, *lblServicoAWB;
-    QLineEdit* EdtTotAWB;
+    QLineEdit *EdtTotAWB, *edtFatura;
     QPushButton* SB_CalculaAWB;
-    korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque;
+    korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
     korv::ui::DBComboBox *DBCombo_Conteudo, *DBCombo_Embalagem, *DBCombo_TarEspecifica;
-    korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino;
+    korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
     QLineEdit* Edt_Estado;
     QFrame* Panel_Gravar;
     QPushButton *Button1, *Button2;
@@ -76,11 +76,14 @@ public:
     QLineEdit *Edt_Data_Entrega, *Edt_Recebedor;
     korv::ui::DBGrid* DBGrid_Nivel1;
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
+    // The "Vôo e Outras Informações" tab.
+    korv::ui::DBGrid* GridVoo;
 
 private:
     void montaTela();
     QWidget* montaAbaAWB();
     QWidget* montaAbaNds();
+    QWidget* montaAbaVoo();
     void montaPainelGravar();
     QPushButton* botao(QToolBar* barra, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaDocumento();
@@ -92,7 +95,7 @@ private:
     void preencheListas();
 
     TAWB* AWB;
-    korv::ui::DataSource *DS_Awb, *DS_AwbNds, *DS_View_CADNDAWB;
+    korv::ui::DataSource *DS_Awb, *DS_AwbNds, *DS_View_CADNDAWB, *DS_Confirmacao_Voo;
     TCamposTela* Campos = nullptr;
     TCamposTela* CamposNds = nullptr;
     bool m_mostrando = false;

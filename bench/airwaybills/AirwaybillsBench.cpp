@@ -4,7 +4,9 @@
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
 // first run it adds 500,000 waybills of the airline BCH with 2,000,000 note items (the notes of
-// the database taken in turn) and keeps them; later runs only check they are there.
+// the database taken in turn) and keeps them; later runs only check they are there. The measured
+// waybill and the note added to it are the bench's own (group 1, notes 95100001 to 95100051),
+// set up again at every run, so the bench runs on any database: the demo one as well.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -22,6 +24,9 @@ namespace {
 constexpr int kAwbs = 500000;
 constexpr int kItens = 2000000;
 const QString kAwb50 = QStringLiteral("9000000050");
+// The bench's own notes: the first 50 travel on kAwb50, the last one is free to be added.
+constexpr int kPrimeiraNotaBench = 95100001;
+constexpr int kNotaLivre = kPrimeiraNotaBench + 50;
 
 Connection& conexaoBench()
 {
@@ -70,12 +75,30 @@ void preencheVolume(Connection& conexao)
         "    from generate_series(1, %2) i, total join notas n on true "
         "   where n.n = (i - 1) % total.t "
         "  on conflict do nothing;"
-        "delete from dbo.awb_nds where sig_transportadora = 'BCH' and sig_awb = '%3';"
-        "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
-        "  select '%3', 'BCH', cod_grupoempresa, numero_nd from dbo.nota_despacho order by 1, 2 limit 50;"
         "analyze dbo.awb; analyze dbo.awb_nds;")
                               .arg(kAwbs)
-                              .arg(kItens)
+                              .arg(kItens));
+}
+
+// The measured waybill with its 50 notes and the free note, as a clerk finds them: the notes on
+// the waybill on it ("A"), the free one released ("L") and on no waybill.
+void preparaNotasBench(Connection& conexao)
+{
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, cif_fob, data_emissao, quant_tot_volume, "
+        "  quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, valor_tot_nota_fiscal, valor_tot_frete_nd) "
+        "  select 1, %1 + i, 'L', 'C', localtimestamp, 1, 10, 0, 10, 1000, 100 from generate_series(0, 50) i "
+        "  on conflict do nothing;"
+        "delete from dbo.awb_nds where cod_grupoempresa = 1 and numero_nd between %1 and %2;"
+        "delete from dbo.awb_nds where sig_transportadora = 'BCH' and sig_awb = '%3';"
+        "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+        "  select '%3', 'BCH', 1, %1 + i from generate_series(0, 49) i;"
+        "update dbo.nota_despacho set status = case when numero_nd = %2 then 'L' else 'A' end, "
+        "  ext_cod_awb = case when numero_nd = %2 then null else '%3' end, "
+        "  ext_sigtransportadora_awb = case when numero_nd = %2 then null else 'BCH' end "
+        " where cod_grupoempresa = 1 and numero_nd between %1 and %2;")
+                              .arg(kPrimeiraNotaBench)
+                              .arg(kNotaLivre)
                               .arg(kAwb50));
 }
 
@@ -84,6 +107,7 @@ void mede(benchmark::State& state, Acao acao)
 {
     Connection& conexao = conexaoBench();
     preencheVolume(conexao);
+    preparaNotasBench(conexao);
     double viagens = 0;
     for (auto _ : state) {
         const quint64 antes = conexao.roundTrips();
@@ -112,6 +136,7 @@ void BM_CalculaAWBDe50NDs(benchmark::State& state)
 {
     Connection& conexao = conexaoBench();
     preencheVolume(conexao);
+    preparaNotasBench(conexao);
     TAWB awb(&conexao, sessao());
     awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
     awb.RecalcularAWB = true;
@@ -130,26 +155,28 @@ void BM_IncluiNDNoAWB(benchmark::State& state)
 {
     Connection& conexao = conexaoBench();
     preencheVolume(conexao);
-    Dataset nota(&conexao, QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho n where "
-                                          "coalesce(status, 'L') = 'L' and not exists (select 1 from dbo.awb_nds i where "
-                                          "i.cod_grupoempresa = n.cod_grupoempresa and i.numero_nd = n.numero_nd and "
-                                          "i.sig_awb = :a and i.sig_transportadora = 'BCH') limit 1"));
-    nota.setParamValues({kAwb50});
-    nota.open();
-    const QVariantList livre{nota.field(0).value(), nota.field(1).value()};
+    preparaNotasBench(conexao);
     TAWB awb(&conexao, sessao());
+    awb.Tela.mensagem = [&state](const QString& texto, int icone) {
+        if (icone == IconeAWBErro)
+            state.SkipWithError(qPrintable(texto));
+    };
     awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
     mede(state, [&](Connection& c) {
         awb.IncluiItem();
-        awb.Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(livre.value(0));
-        awb.Qry_AwbNds->fieldByName(QStringLiteral("NUMERO_ND")).setValue(livre.value(1));
-        awb.SaidaNDItem();
-        awb.GravaItem();
+        awb.Qry_AwbNds->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setValue(1);
+        awb.Qry_AwbNds->fieldByName(QStringLiteral("NUMERO_ND")).setValue(kNotaLivre);
+        if (!awb.SaidaNDItem() || !awb.GravaItem()) {
+            state.SkipWithError(qPrintable(QStringLiteral("a ND não entrou no AWB: ") + awb.UltimaMensagem));
+            return;
+        }
         state.PauseTiming();
-        c.execute(QStringLiteral("select retornanumeronid from dbo.stored_iae_awb_nds('E', :a, 'BCH', :n, :g)"),
-                  {kAwb50, livre.value(1), livre.value(0)});
+        c.execute(QStringLiteral("select retornanumeronid from dbo.stored_iae_awb_nds('E', :a, 'BCH', :n, 1)"),
+                  {kAwb50, kNotaLivre});
         state.ResumeTiming();
     });
+    if (awb.Qry_View_CADNDAWB->recordCount() != 51)
+        state.SkipWithError("a lista do AWB não mostra a ND incluída");
 }
 BENCHMARK(BM_IncluiNDNoAWB)->Unit(benchmark::kMillisecond);
 

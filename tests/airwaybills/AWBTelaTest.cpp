@@ -102,6 +102,7 @@ public:
 TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
 {
     user::click(tela->Incluir);
+    EXPECT_TRUE(tela->cbx_RequisicaoAwb->isEnabled() && tela->cbx_RequisicaoAwb->isChecked()) << "a new one is a waybill";
     user::typeText(edit("DbEdt_AWB"), QStringLiteral("12312312"));
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesTransportadora"), QStringLiteral("CAR"));
     user::click(botao("SB_Pesq_SIG_TRANSPORTADORA"));
@@ -116,11 +117,15 @@ TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
         user::typeText(edit(nome), QLatin1String(texto));
     }
     user::click(tela->DBRadio_AvisarEmbarque->button(1));
+    user::click(tela->rgCargaPrioritaria->button(0));
     user::click(tela->Gravar);
     ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
     user::click(tela->Button2);
     ASSERT_EQ(valor(QStringLiteral("select status from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("L"))
         << msgs();
+    EXPECT_TRUE(valor(QStringLiteral("select carga_prioritaria from dbo.awb where awb = '12312312'")).toBool());
+    EXPECT_FALSE(tela->cbx_RequisicaoAwb->isEnabled()) << "stored: no longer a choice";
+    EXPECT_EQ(valor(QStringLiteral("select emergencia from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("N"));
     EXPECT_FALSE(tela->Panel_Gravar->isVisible());
 
     // First note: a number that does not exist, found in the quick search.
@@ -191,6 +196,33 @@ TEST_F(AWBTelaTest, PesquisaDeAwbPorCteEAvisoSemFiltro)
     user::click(tela->Pesquisar);
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Informe o número do AWB!"))) << msgs();
     EXPECT_EQ(tela->Documento().Campo("AWB"), QStringLiteral("555000"));
+}
+
+// A stored waybill shows the carrier invoice that charges it, and its flight confirmations
+// (newest first, only its own airline's) once their tab is opened.
+TEST_F(AWBTelaTest, FaturaDaCompanhiaEConfirmacoesDeVoo)
+{
+    runScript("insert into dbo.transportadora (sigla, nome, tipo_transp) values ('ROD', 'RODOVIARIA', 'R');"
+              "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, conteudo, embalagem) values "
+              "('777002', 'CAR', 'GRU', 'REC', 'PECAS', 'CAIXA'), ('777002', 'ROD', 'GRU', 'REC', 'PECAS', 'CAIXA');"
+              "insert into dbo.faturacia (sig_transportadora, fatura) values ('CAR', 'F-100'), ('CAR', 'F-200');"
+              "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, dt_inclusao) values "
+              "('CAR', 'F-100', '777002', '2026-03-01'), ('CAR', 'F-200', '777002', '2026-04-01');"
+              "insert into dbo.awb_confirmacao_voo (awb, sig_transportadora, voo, qtdevol_embarcado) values "
+              "('777002', 'CAR', '1010', 3), ('777002', 'CAR', '2020', 5), ('777002', 'ROD', '9999', 1);");
+    hook.answerDialog(QStringLiteral("TFCadAWB"), [](QWidget& janela) {
+        auto& awb = dynamic_cast<TFCadAWB&>(janela);
+        EXPECT_EQ(awb.edtFatura->text(), QStringLiteral("F-200")) << "the newest invoice charging it";
+        EXPECT_FALSE(awb.Documento().qry_Confirmacao_Voo->isActive()) << "flights are read with their tab only";
+        awb.PageControl1->setCurrentWidget(awb.TabVoo);
+        korv::db::Dataset& voos = *awb.GridVoo->dataset();
+        EXPECT_EQ(voos.recordCount(), 2);
+        voos.first();
+        EXPECT_EQ(voos.fieldByName(QStringLiteral("VOO")).asString(), QStringLiteral("2020"));
+        return 0;
+    });
+    EXPECT_TRUE(AbreDocumento(tela, QStringLiteral("A"), QStringLiteral("CAR"), QStringLiteral("777002")));
+    runScript("delete from dbo.awb where sig_transportadora = 'ROD'");
 }
 
 TEST_F(AWBTelaTest, AbridorDeDocumentosMostraOAWB)

@@ -134,6 +134,22 @@ TEST_F(CalculoAWBTest, ServicosOferecidosPorRotaEEmergencia)
     runScript("delete from dbo.tarawbexpressavarig where id_servicotransp in (701, 702)");
 }
 
+// The waybill's service description names its own airline's service only: an id that belongs
+// to another airline describes nothing.
+TEST_F(CalculoAWBTest, DescricaoDoServicoSoDaPropriaCompanhia)
+{
+    runScript("insert into dbo.transportadora (sigla, nome, tipo_transp) values ('ROD', 'RODOVIARIA', 'R');"
+              "insert into dbo.tarawbexpressavarig (id_servicotransp, sig_transportadora, ds_servico) "
+              "values (703, 'ROD', 'RODO EXPRESSO');"
+              "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, id_servico) values "
+              "('5201', 'CAR', 'GRU', 'REC', '2026-03-01 10:00', 700), ('5202', 'CAR', 'GRU', 'REC', '2026-03-01 10:00', 703);");
+    const auto descricao = [this](const char* numero) {
+        return main().queryValue(QStringLiteral("select dbo.getdsservicoawb('CAR', :a)"), {QLatin1String(numero)});
+    };
+    EXPECT_EQ(descricao("5201").toString(), QStringLiteral("CAR EXPRESSO"));
+    EXPECT_TRUE(korv::db::isNullValue(descricao("5202"))) << "service 703 is the road carrier's";
+}
+
 // Before an interactive calculation the clerk chooses the service; it prices the waybill as the
 // express example, the next calculation preselects it, and closing without a choice clears it.
 TEST_F(CalculoAWBTest, EscolhaDoServicoAntesDoCalculo)

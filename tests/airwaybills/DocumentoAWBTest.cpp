@@ -182,14 +182,24 @@ TEST_F(DocumentoAWBTest, ItemGravaLigacaoStatusETotaisJuntosEMarcaNaoCalculado)
     EXPECT_EQ(valorTexto("select qtde_nds || '/' || vltotnf from dbo.awb where awb = '70000030'"), QStringLiteral("1/2320.5000"));
     EXPECT_EQ(awb->Totais.real, QStringLiteral("42,5"));
 
+    // A second note, its statements known to the session: the check, the item procedure (which
+    // answers the totals) and the two lists, besides forgetting the change reason.
+    const quint64 antes = main().roundTrips();
+    ASSERT_TRUE(adiciona(9002)) << mensagens.join('|').toStdString();
+    EXPECT_LE(main().roundTrips() - antes, 6u);
+    EXPECT_EQ(awb->Totais.real, QStringLiteral("44,8"));
+    EXPECT_EQ(awb->Totais.nds, QStringLiteral("190"));
+
     // Removed: the note is free again and the totals follow.
-    awb->Qry_View_CADNDAWB->first();
+    for (awb->Qry_View_CADNDAWB->first(); awb->Qry_View_CADNDAWB->fieldByName(QStringLiteral("NUMERO_ND")).asInteger() != 9001;)
+        awb->Qry_View_CADNDAWB->next();
     resposta = true;
     ASSERT_TRUE(awb->ExcluiItem());
     EXPECT_EQ(valorTexto("select status || coalesce(ext_cod_awb, '-') from dbo.nota_despacho where cod_grupoempresa = 1 "
                          "and numero_nd = 9001"),
               QStringLiteral("L-"));
-    EXPECT_EQ(valor("select qtde_nds from dbo.awb where awb = '70000030'").toInt(), 0);
+    EXPECT_EQ(valor("select qtde_nds from dbo.awb where awb = '70000030'").toInt(), 1);
+    EXPECT_EQ(awb->Totais.real, QStringLiteral("2,3"));
 }
 
 TEST_F(DocumentoAWBTest, ChecagensDaND)

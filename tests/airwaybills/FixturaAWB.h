@@ -15,6 +15,7 @@ inline QString limpeza()
 {
     return QStringLiteral(
         "delete from dbo.awb_nds; delete from dbo.awb_sacos; delete from dbo.awb; delete from dbo.cliente_confrete;"
+        "delete from dbo.faturaciaitem where sig_transportadora = 'CAR'; delete from dbo.faturacia where sig_transportadora = 'CAR';"
         "delete from dbo.tarawbexpressavarigdetalhe; delete from dbo.tarawbexpressavarig where id_servicotransp between 700 and 799;"
         "delete from dbo.tarawb where sig_transportadora = 'CAR'; delete from dbo.tarawbcia;"
         "delete from dbo.tarawbdesconto; delete from dbo.nota_despacho_cubagem where numero_nd between 9001 and 9004;"

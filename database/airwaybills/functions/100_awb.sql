@@ -27,11 +27,16 @@ language sql stable as $$
   select false
 $$;
 
--- The carrier invoice a waybill sits on (none yet).
+-- The carrier invoice a waybill sits on: the invoice of its newest item (a waybill charged
+-- twice is a duplicate the invoice check shows); none when no invoice charges it.
 create function dbo.getawbfaturacia(transp varchar(3), awb varchar(20))
 returns varchar
 language sql stable as $$
-  select null::varchar
+  select i.fatura::varchar
+    from dbo.faturaciaitem i
+   where i.sig_transportadora = upper(btrim($1)) and i.num_awb = btrim($2)
+   order by i.dt_inclusao desc, i.fatura desc
+   limit 1
 $$;
 
 -- Whether the save must recalculate the waybill for a carrier invoice item ("S") before storing
@@ -63,13 +68,15 @@ language sql stable as $$
   select exists (select 1 from dbo.agente g where g.sigla = upper(btrim($1)))
 $$;
 
--- The description of the waybill's airline service.
+-- The description of the waybill's airline service; none when the service id names another
+-- airline's service (the waybill flies with its own airline only).
 create function dbo.getdsservicoawb(sig_transportadora varchar(3), awb varchar(20))
 returns varchar
 language sql stable as $$
   select coalesce(e.ds_servicotransp, e.ds_servico)::varchar
     from dbo.awb a
     join dbo.tarawbexpressavarig e on e.id_servicotransp = a.id_servico
+                                  and e.sig_transportadora = a.sig_transportadora
    where a.sig_transportadora = $1 and a.awb = $2
 $$;
 
@@ -101,18 +108,27 @@ begin
   retmsg := null;
 end $$;
 
--- The count of dispatch notes and their NF total, kept on the waybill by every item change.
-create function dbo.awb_atualiza_totais(transp varchar(3), numero varchar(20))
-returns void
-language sql as $$
-  update dbo.awb a
-     set qtde_nds = t.qtde, vltotnf = t.vlnf
-    from (select count(*)::integer as qtde, coalesce(sum(n.valor_tot_nota_fiscal), 0) as vlnf
-            from dbo.awb_nds i
-            join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.numero_nd
-           where i.sig_transportadora = $1 and i.sig_awb = $2) t
-   where a.sig_transportadora = $1 and a.awb = $2
-$$;
+-- The count of dispatch notes and their NF total, kept on the waybill by every item change;
+-- answers the sums of its notes as stored_calcula_nds_awb does (all null without notes), from
+-- the same read. PL/pgSQL so that a session plans its statements once, not at every item.
+create function dbo.awb_atualiza_totais(transp varchar(3), numero varchar(20),
+                                        out total_volume numeric(19,4), out total_peso_real numeric(19,4),
+                                        out total_peso_taxado numeric(19,4), out total_valor_frete numeric(19,4),
+                                        out total_peso_cubado numeric(19,4))
+language plpgsql as $$
+declare
+  qtde integer;
+  vlnf numeric(19,4);
+begin
+  select count(*)::integer, coalesce(sum(n.valor_tot_nota_fiscal), 0), sum(n.quant_tot_volume),
+         sum(n.quant_tot_pesoreal), sum(n.quant_tot_pesotaxado), sum(n.valor_tot_frete_nd), sum(n.quant_tot_pesocubado)
+    into qtde, vlnf, total_volume, total_peso_real, total_peso_taxado, total_valor_frete, total_peso_cubado
+    from dbo.awb_nds i
+    join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.numero_nd
+   where i.sig_transportadora = transp and i.sig_awb = numero;
+  update dbo.awb a set qtde_nds = qtde, vltotnf = vlnf
+   where a.sig_transportadora = transp and a.awb = numero;
+end $$;
 
 -- Inserts ("I") or changes ("A") a waybill from its row (`linha`, the record as JSON). Refusals
 -- come back in `ret_msg` and write nothing: an unknown carrier or airport, a number that is not

@@ -53,15 +53,29 @@ begin
   return motivo is not null;
 end $$;
 
+-- Forgets the change reason of the session (the reason dialog stored it in #usuario).
+create function dbo.awb_limpa_motivo()
+returns void
+language plpgsql as $$
+begin
+  if to_regclass('pg_temp.usuario') is not null then
+    execute 'update pg_temp.usuario set id_motivo = null, id_tp_motivo = null';
+  end if;
+end $$;
+
 -- Adds ("I"), changes the print mark of ("A") or removes ("E") a dispatch note of a waybill.
 -- The item, the note's waybill and status ("A" on a waybill, "L" again when removed) and the
 -- waybill's totals are written together; the waybill row is locked first, then the note, so
 -- two sessions adding the same note to two waybills are served one after the other and the
 -- second finds it taken. Refusals are errors whose text carries a marker: "Operacional" (the
--- action stops), "CONFRETE" (a conventional note on an express waybill needs the reason of the
--- session first). `reimprimir_nd` when the note's service recalculates on co-freight;
+-- action stops), "AUTORIZACAO" (the payer's agreed airlines do not cover this waybill: a
+-- supervisor's authorisation is needed first), "CONFRETE" (a conventional note on an express
+-- waybill needs the reason of the session first). `reimprimir_nd` when the note's service recalculates on co-freight;
 -- `ret_somente_autorizado` when its content boards only under authorisation; an added note
--- answers its pick-up's promised delivery and flight (`ret_data_limite_entrega` ...).
+-- answers its pick-up's promised delivery and flight (`ret_data_limite_entrega` ...). The
+-- waybill's totals after the change come back as `stored_calcula_nds_awb` gives them
+-- (`total_volume` ...), and an added note forgets the session's change reason it was stored
+-- with, so the screen needs no further request.
 create function dbo.stored_iae_awb_nds(
   tipo varchar(1), sig_awb varchar(20), sig_transportadora varchar(3), numero_nd integer, cod_grupoempresa integer,
   imprimir_nota varchar(1) default 'S', web varchar(1) default 'N', acao_web varchar(1) default 'N',
@@ -72,7 +86,9 @@ create function dbo.stored_iae_awb_nds(
   out retornanumeronid integer, out reimprimir_nd boolean, out ret_somente_autorizado boolean,
   out retmsg varchar(255), out ret_data_limite_entrega timestamp, out ret_data_previsao_voo timestamp,
   out ret_data_chegada_voo timestamp, out ret_voo integer, out ret_sig_transportadora_voo varchar(3),
-  out ret_via_voo_origem varchar(3), out ret_via_voo varchar(3))
+  out ret_via_voo_origem varchar(3), out ret_via_voo varchar(3),
+  out total_volume numeric(19,4), out total_peso_real numeric(19,4), out total_peso_taxado numeric(19,4),
+  out total_valor_frete numeric(19,4), out total_peso_cubado numeric(19,4))
 language plpgsql as $$
 declare
   waybill dbo.awb;
@@ -116,7 +132,7 @@ begin
     if not coalesce(autorizaconfrete, false) and coalesce(btrim(usua_autoriza_emi), '') = ''
        and dbo.awb_confrete_bloqueado(nota.cod_grupoempresa, nota.numero_nd, waybill.sig_transportadora,
                                       waybill.sig_origem, waybill.sig_destino) then
-      raise exception 'Esta ND precisa de autorização para embarcar nessa companhia. Operacional';
+      raise exception 'Esta ND precisa de autorização para embarcar nessa companhia. AUTORIZACAO';
     end if;
     if waybill.tipo_tarifa = 'X' and coalesce(nota.tipo_tabela, '') <> 'E' and not dbo.awb_motivo_informado() then
       raise exception 'A ND % não é expressa e o AWB é expresso. CONFRETE', chave;
@@ -139,6 +155,7 @@ begin
       into ret_data_limite_entrega, ret_data_previsao_voo, ret_data_chegada_voo, ret_voo,
            ret_sig_transportadora_voo, ret_via_voo_origem, ret_via_voo
       from dbo.stored_fk_coleta_observacao(coalesce(nota.cod_grupoempresa_coleta, 0), coalesce(nota.cod_coleta, 0)) o;
+    perform dbo.awb_limpa_motivo();
   elsif tipo = 'E' then
     delete from dbo.awb_nds i
      where i.sig_transportadora = waybill.sig_transportadora and i.sig_awb = waybill.awb
@@ -158,7 +175,9 @@ begin
   else
     raise exception 'Tipo de operação inválido: %. Operacional', tipo;
   end if;
-  perform dbo.awb_atualiza_totais(waybill.sig_transportadora, waybill.awb);
+  select t.total_volume, t.total_peso_real, t.total_peso_taxado, t.total_valor_frete, t.total_peso_cubado
+    into total_volume, total_peso_real, total_peso_taxado, total_valor_frete, total_peso_cubado
+    from dbo.awb_atualiza_totais(waybill.sig_transportadora, waybill.awb) t;
   tarifa := waybill.tipo_tarifa;
   retornasigawb := waybill.awb;
   retornasigtransportadora := waybill.sig_transportadora;
