@@ -193,6 +193,49 @@ TEST_F(FaturaProcedaTest, NamesPerVariantAtAFixedClock)
     EXPECT_EQ(NomeArquivoOtmFfm("CO", kAgora, 12345), "CO202612181020123.TXT");
 }
 
+// The FANTASIA trade name is the one the customer gives the partner of the invoice: the company
+// group's own tax number, or the configured partner when every live item is of group 2.
+TEST_F(FaturaProcedaTest, FantasiaTradeNameOfTheInvoicesPartner)
+{
+    variante("FANTASIA");
+    runScript(S("update dbo.edi_parametro set valor = '60123456000170' where chave = 'PROCEDA_FAT_CNPJ_FANTASIA';"
+                "update dbo.edi_parametro set valor = '33987654000100' where chave = 'PROCEDA_FAT_PARCEIRO_GRUPO2';"
+                "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('01234567000101', 'KORVELTA SAO PAULO') "
+                "  on conflict do nothing;"
+                "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('33987654000100', 'PARCEIRO') "
+                "  on conflict do nothing;"
+                "delete from dbo.cliente_fornecedor_parceiro where cod_cnpj_cpf_fornecedor = '60123456000170';"
+                "insert into dbo.cliente_fornecedor_parceiro (cod_cnpj_cpf_fornecedor, fantasia, cod_cnpj_cpf_parceiro) "
+                "values ('60123456000170', 'LOJA SÃO PAULO', '01234567000101'),"
+                "       ('60123456000170', 'CD/MINAS', '33987654000100');"
+                "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status) "
+                "values (1, 900, 2, 555, 'C');"));
+    struct Caso {
+        const char* itens;  // the groups the invoice's live items get
+        const char* fantasia;
+    };
+    const Caso casos[] = {
+        {"update dbo.faturaitem set cod_grupoempresa = 1 where status is null", "LOJA SAO PAULO"},
+        {"update dbo.faturaitem set cod_grupoempresa = 2 where status is null", "CDMINAS"},
+        {"update dbo.faturaitem set cod_grupoempresa = case num_nd when 9001 then 1 else 2 end where status is null",
+         "LOJA SAO PAULO"},
+    };
+    for (const Caso& caso : casos) {
+        runScript(caso.itens);
+        EXPECT_EQ(FantasiaFaturaProceda(main(), 1, 900), S(caso.fantasia)) << caso.itens;
+    }
+
+    // A pair the register does not name takes the customer's own name.
+    runScript("delete from dbo.cliente_fornecedor_parceiro where cod_cnpj_cpf_fornecedor = '60123456000170'");
+    EXPECT_EQ(FantasiaFaturaProceda(main(), 1, 900), "TRANSPORTESELOGISTICAINTEGRADADOSUL");
+
+    runScript("update dbo.faturaitem set cod_grupoempresa = 1 where status is null;"
+              "insert into dbo.cliente_fornecedor_parceiro (cod_cnpj_cpf_fornecedor, fantasia, cod_cnpj_cpf_parceiro) "
+              "values ('60123456000170', 'LOJA', '01234567000101')");
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    EXPECT_EQ(QFileInfo(r.doccob).fileName(), "DOCCOB_LOJA_900.TXT");
+}
+
 TEST_F(FaturaProcedaTest, OtmFfmNamesTakeTheSequenceOfThisRun)
 {
     runScript("insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq) values ('60123456000170', 'CONEMB', 6)");

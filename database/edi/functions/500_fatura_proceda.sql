@@ -9,13 +9,21 @@ language sql stable as $$
     from dbo.grupoempresa g where g.codigo = $1
 $$;
 
--- The trade name a supplier's files are named with, for the partner that works with it: the
--- client's name without blanks and signs, upper case.
+-- The trade name a supplier gives the partner it works with, as the client x supplier x partner
+-- register keeps it (the classifier's row first), without the signs a file name cannot hold; a
+-- pair without a row takes the supplier's own name without blanks and signs, upper case.
 create function dbo.getfantasiaclientefornecedorparceiro(cnpj_fornecedor varchar(14), cnpj_parceiro varchar(14))
 returns varchar(60)
 language sql stable as $$
-  select upper(left(regexp_replace(public.unaccent(c.nome), '[^A-Za-z0-9]', '', 'g'), 60))::varchar(60)
-    from dbo.cliente c where c.codigo_cnpj_cpf = btrim($1)
+  select coalesce(
+           (select nullif(btrim(regexp_replace(public.unaccent(f.fantasia), '[\\/:*?"<>|[:cntrl:]]', '', 'g')), '')
+              from dbo.cliente_fornecedor_parceiro f
+             where f.cod_cnpj_cpf_fornecedor = btrim($1)
+               and f.cod_cnpj_cpf_parceiro = regexp_replace(coalesce($2, ''), '[^0-9]', '', 'g')
+             order by f.tp_classificador desc, f.fantasia
+             limit 1),
+           (select upper(left(regexp_replace(public.unaccent(c.nome), '[^A-Za-z0-9]', '', 'g'), 60))
+              from dbo.cliente c where c.codigo_cnpj_cpf = btrim($1)))::varchar(60)
 $$;
 
 -- One row per invoice of goods (NF) of each dispatch note of the invoice, with the invoice's
