@@ -46,7 +46,7 @@ protected:
         RegistraFormsEDI();
         runScript(S(
             "delete from dbo.oen_historico; delete from dbo.proceda_historico; delete from dbo.faturaitem;"
-            "delete from dbo.fatura; delete from dbo.nota_despacho;"
+            "delete from dbo.fatura; delete from dbo.historico_carga; delete from dbo.nota_despacho;"
             "update dbo.edi_parametro set valor = '' where chave like 'PROCEDA_FAT_%';"
             "update dbo.edi_parametro set valor = 'KORVELTA' where chave = 'PROCEDA_FAT_NOME_CURTO';"
             "update dbo.edi_parametro set valor = 'KORVELTA CARGAS LTDA' where chave = 'PROCEDA_FAT_RAZAO_SOCIAL';"
@@ -133,6 +133,37 @@ TEST_F(FaturaProcedaTest, RegistrosDoccobByteForByte)
     EXPECT_EQ(ocoren[3].left(48), QByteArray("342") + "60123456000170" + "   " + "00000123" + "01" + "05012015" +
                                       "1000" + "00" + "RECE");
     EXPECT_EQ(ocoren.count(), 3 + 3 + 1);  // three headers, the three NFs of the delivered note, the end
+}
+
+// Beside the delivery, the OCOREN tells each NF's cargo-history incidents in the order they
+// happened: the code of the occurrence register, the moment, the remark (else the code's text)
+// cut to 70 columns. Delivery codes and codes off the register are not told as incidents.
+TEST_F(FaturaProcedaTest, OcorenTellsCargoHistoryIncidentsBesideTheDelivery)
+{
+    const QString longa = QStringLiteral("PORTARIA FECHADA NO HORARIO COMERCIAL, CLIENTE PEDIU NOVA TENTATIVA NA SEGUNDA");
+    runScript(S("insert into dbo.ocorrencia (cod_ocorrencia, descricao) values (13, 'ENTREGA'), (50, 'AUSENTE'), "
+                "  (51, 'ENDERECO'), (77, 'SEM CODIGO') on conflict do nothing;"
+                "insert into dbo.historico_carga (tipo, cod_grupoempresa, numero, data_hora, cod_ocorrencia, observacao) values "
+                " ('E', 1, 9002, '2015-01-03 08:30', 50, null),"
+                " ('E', 1, 9001, '2015-01-04 09:15', 51, '") + longa + S("'),"
+                " ('E', 1, 9001, '2015-01-05 10:00', 13, null),"
+                " ('E', 1, 9001, '2015-01-05 11:00', 77, null),"
+                " ('C', 1, 9001, '2015-01-05 12:00', 50, null);"));
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    const QStringList linhas = QString::fromLatin1(conteudo(r.ocoren)).split("\r\n", Qt::SkipEmptyParts);
+    const QString remetente = T(kCliente, 14) + T("", 3);
+    const QString incidente = "51" + QString("04012015") + "0915" + "00" + T(longa, 70) + T("", 6);
+    const QString entrega = "01" + QString("05012015") + "1000" + "00" + T("RECEBEDOR: ana", 70) + T("", 6);
+    const QStringList esperado = {
+        "342" + remetente + "00000123" + incidente, "342" + remetente + "00000123" + entrega,
+        "342" + remetente + "00000124" + incidente, "342" + remetente + "00000124" + entrega,
+        "342" + remetente + "00000125" + incidente, "342" + remetente + "00000125" + entrega,
+        "342" + remetente + "00000009" + "50" + "03012015" + "0830" + "00" + T(S("DESTINATÁRIO AUSENTE"), 70) + T("", 6),
+    };
+    ASSERT_EQ(linhas.size(), 3 + esperado.size());
+    EXPECT_EQ(linhas.mid(3), esperado);
+    for (const QString& linha : esperado)
+        EXPECT_EQ(linha.size(), 120);
 }
 
 TEST_F(FaturaProcedaTest, RegistrosConhecimentoAlwaysWritesTheTransportDocument)
