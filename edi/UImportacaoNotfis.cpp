@@ -168,6 +168,7 @@ struct TNotaPreparada {
     const TGrupoNotfis* grupo = nullptr;
     bool cidadeEncontrada = true;
     bool volumesNaoConferem = false;
+    int volumesCubagemEstouram = 0;  // told before the group's first note
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
 
@@ -716,6 +717,7 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
         preparada.grupo = g;
         preparada.cidadeEncontrada = cidade.encontrada;
         preparada.volumesNaoConferem = nd.volumesNaoConferem;
+        preparada.volumesCubagemEstouram = i == 0 ? nd.volumesCubagemEstouram : 0;
         preparada.semChaveCTe = semChaveCTe;
         m_notas.push_back(std::move(preparada));
     }
@@ -763,6 +765,8 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
     const TNotaPreparada& nota = m_notas[size_t(ordem)];
     const QString enviado = Texto(lote, "NUMERO_ENVIADO");
     const TSaidaImportacaoNotfis& saida = m_run.saida;
+    for (int i = 0; i < nota.volumesCubagemEstouram; ++i)
+        saida.log(QStringLiteral("Não foi possível determinar a quantidade de volumes!"));
     if (!nota.cidadeEncontrada) {
         saida.log(QStringLiteral("Cidade não Localizada: ") + nota.grupo->destinatario.cidade + QLatin1Char('-') +
                   nota.grupo->destinatario.estado);

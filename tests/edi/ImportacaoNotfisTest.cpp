@@ -204,6 +204,21 @@ TEST_F(ImportacaoNotfisTest, NoteValuesFromTheGroup)
               2);
 }
 
+// A cubage line whose volumes would overflow the group's count is logged and left out of it; the
+// note keeps the NFs' volumes.
+TEST_F(ImportacaoNotfisTest, CubageVolumesOverflowingTheCountAreLoggedAndLeftOut)
+{
+    QStringList linhas{Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota({S("0000251")})};
+    for (int i = 0; i < 22; ++i)
+        linhas << CubagemLonga("99999999");  // the 22nd would pass 2,147,483,647
+    importa({arquivo(linhas)});
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.filter(S("Não foi possível determinar a quantidade de volumes!")).size(), 1);
+    EXPECT_EQ(log[1], S("Não foi possível determinar a quantidade de volumes!"));
+    EXPECT_TRUE(log.contains(S("A quantidade de volumes informada na NF não confere com a informada na Cubagem!")));
+    EXPECT_EQ(valor(S("select quant_tot_volume from dbo.nota_despacho where rem_cod_cnpj_cpf = :c"), {kCubado}).toInt(), 3);
+}
+
 TEST_F(ImportacaoNotfisTest, MalformedLineRefusesTheFileByNumberAndWritesNothing)
 {
     NF boa{S("0000301")}, ruim{S("0000302")};
