@@ -206,6 +206,7 @@ private:
     void PreparaNotasDoGrupo(const TGrupoNotfis& g);
     QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
     std::optional<QString> GravaLote(int inicio, int fim);
+    std::optional<QString> IncluiNotasNoRol();
     void RegistraResultado(Dataset& lote);
 
     TRunNotfis m_run;
@@ -272,6 +273,8 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
     for (const auto& [texto, chave] : m_repetidas)
         if (m_notaDaNF.contains(chave))
             m_run.saida.log(texto + m_notaDaNF.value(chave));
+    if (const std::optional<QString> erro = IncluiNotasNoRol())
+        return Falha(*erro);
     m_run.saida.log(QStringLiteral("Arquivo ") + m_nome + QStringLiteral(" importado."));
     return Fim::Continua;
 }
@@ -751,6 +754,31 @@ std::optional<QString> TArquivoImportado::GravaLote(int inicio, int fim)
             if (!erro.isEmpty())
                 return erro;
             RegistraResultado(lote);
+        }
+    } catch (const korv::db::DbError& erro) {
+        return erro.userMessage();
+    }
+    return std::nullopt;
+}
+
+// The notes staged for the manifest of the options (this file's, and those a file abandoned
+// earlier in the run left) go on it, each logged; the staging of the run is emptied. Answers the
+// error that ends the file.
+std::optional<QString> TArquivoImportado::IncluiNotasNoRol()
+{
+    if (m_run.opcoes.numeroRol.trimmed().isEmpty() || m_run.contexto.sessaoRol.isEmpty())
+        return std::nullopt;
+    try {
+        Dataset incluidas(&m_run.conexao, QStringLiteral("select * from dbo.inclui_notas_romaneio_sessao(:sessao)"));
+        incluidas.setParamValues({m_run.contexto.sessaoRol});
+        incluidas.open();
+        for (; !incluidas.eof(); incluidas.next()) {
+            const QString nota = Texto(incluidas, "COD_GRUPOEMPRESA") + QLatin1Char('-') + Texto(incluidas, "NUMERO_ND");
+            const QString rol = Texto(incluidas, "COD_GRP_EMP_ORIGEM") + QLatin1Char('-') + Texto(incluidas, "NUMERO_SEQ");
+            const QString recusa = Texto(incluidas, "RET_MSG").trimmed();
+            m_run.saida.log(recusa.isEmpty() ? QStringLiteral("ND ") + nota + QStringLiteral(" incluída no Rol ") + rol
+                                             : QStringLiteral("Não foi possível incluir a ND ") + nota +
+                                                   QStringLiteral(" no Rol ") + rol + QStringLiteral(" - ") + recusa);
         }
     } catch (const korv::db::DbError& erro) {
         return erro.userMessage();

@@ -149,3 +149,32 @@ begin
     end if;
   end loop;
 end $$;
+
+-- The notes staged for manifests under a session put on them (dbo.stored_incluir_nd_romaneio),
+-- each answered with its refusal (empty when it went on; an error of one note is its refusal and
+-- leaves the others alone); then the session's staging is emptied.
+create function dbo.inclui_notas_romaneio_sessao(sessao varchar(20))
+returns table (cod_grp_emp_origem integer, numero_seq integer, cod_grupoempresa integer, numero_nd integer,
+               ret_msg varchar)
+language plpgsql as $$
+declare
+  staged record;
+begin
+  for staged in select e.cod_grp_emp_origem as grupo_rol, e.numero_seq as numero_rol, e.cod_grupoempresa as grupo,
+                       e.numero_nd as numero
+                  from dbo.edi_importacao_nd_rol e where e.session = sessao
+                 order by e.cod_grp_emp_origem, e.numero_seq, e.cod_grupoempresa, e.numero_nd loop
+    cod_grp_emp_origem := staged.grupo_rol;
+    numero_seq := staged.numero_rol;
+    cod_grupoempresa := staged.grupo;
+    numero_nd := staged.numero;
+    begin
+      select coalesce(r.ret_msg, '') into ret_msg
+        from dbo.stored_incluir_nd_romaneio(staged.grupo_rol, staged.numero_rol, staged.grupo, staged.numero) r;
+    exception when others then
+      ret_msg := sqlerrm;
+    end;
+    return next;
+  end loop;
+  perform dbo.stored_excluir_edi_importacao_nd_rol(sessao);
+end $$;
