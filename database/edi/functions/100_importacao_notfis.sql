@@ -7,7 +7,8 @@ returns void
 language plpgsql as $$
 begin
   create temp table if not exists importaedidesktop (campo integer);
-  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null);
+  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null,
+    ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text);
   truncate pg_temp.notfis_lote;
 end $$;
 --
@@ -33,6 +34,125 @@ end $$;
 --
 -- Answers one row per note tried: the numbers found taken, the number sent, the key saved (null
 -- when refused), the refusal, the error that stopped the batch, and the DHL step's remark.
+--
+-- A batch is first saved whole: numbers as above, every header in one insert (dbo.notfis_cabecalho),
+-- then the NFs, cubage rows, documents and manifest links of all its notes. Anything that does not
+-- go through (a refused header, a number another session took meanwhile, a failing row) undoes
+-- that attempt, and the batch is saved again note by note, which answers each note as it stands.
+
+-- The header row of a staged note with the number it goes out with, completed as the note's record
+-- procedure completes a note made in file-import mode, and marked complete: the batch writes it
+-- together with its rows, so no one ever sees it without them.
+create function dbo.notfis_cabecalho(dados jsonb, numero integer)
+returns dbo.nota_despacho
+language plpgsql as $$
+declare
+  registro dbo.nota_despacho;
+begin
+  registro := jsonb_populate_record(null::dbo.nota_despacho, (dados->'nd') - 'numero_nd');
+  registro.numero_nd := numero;
+  registro.id_prefixo := null;
+  registro.tp_produto_perigoso := false;
+  registro.embalagem_calc := 'N';
+  registro.embalagem_valor := 0;
+  registro.nr_docto_inf := (dados->'inf'->>'nr_docto_inf')::varchar(25);
+  registro.peso_real_inf := (dados->'inf'->>'peso_real_inf')::double precision;
+  registro.peso_cubado_inf := (dados->'inf'->>'peso_cubado_inf')::double precision;
+  registro.qt_volumes_inf := null;
+  registro.total_frete_inf := null;
+  registro.acao_web := 'N';
+  registro := dbo.valida_nota_despacho('I', registro);
+  registro.data_prevista_entrega := coalesce(registro.data_prevista_entrega, localtimestamp(0));
+  registro.status_transacao := 'OK';
+  return registro;
+end $$;
+
+-- The DHL step of a saved note: its remark, or null.
+create function dbo.notfis_dhl(grupo_nd integer, numero_nd integer, dhl jsonb)
+returns text
+language plpgsql as $$
+declare
+  msg_dhl varchar(255);
+begin
+  if dhl is null or jsonb_typeof(dhl) <> 'object' then
+    return null;
+  end if;
+  if dhl->>'modo' = 'OTM' then
+    perform dbo.stored_dhl_otm_313(grupo_nd, numero_nd, dhl->>'nf', dhl->>'order_release_id', dhl->>'buy_shipment',
+                                   dhl->>'chave_acesso', dhl->>'protocolo_nfe', dhl->>'chave_acesso_cte');
+    return null;
+  end if;
+  select d.ret_msg into msg_dhl
+    from dbo.stored_importa_dados_adicionais_dhl(grupo_nd, numero_nd, dhl->>'cnpj_expedidor', dhl->>'rem_cod_cnpj_cpf',
+           dhl->>'dest_cod_cnpj_cpf', (dhl->>'peso_real')::numeric, (dhl->>'peso_cubado')::numeric,
+           dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric, (dhl->>'valor_frete')::numeric, true) d;
+  return case when coalesce(btrim(msg_dhl), '') <> '' then 'DHL_TMS_313: ' || msg_dhl end;
+exception when others then
+  return case when dhl->>'modo' = 'OTM' then 'DHL_OTM_313: ' else 'DHL_TMS_313: ' end || sqlerrm;
+end $$;
+
+-- The whole-batch save above; false (and nothing of it written) when the batch must go note by note.
+create function dbo.grava_lote_notfis_inteiro(numero_inicial integer, grupo integer, sigla varchar(3),
+  sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
+returns boolean
+language plpgsql as $$
+declare
+  item record;
+  numero integer := coalesce(numero_inicial, 0);
+  taken integer[];
+begin
+  for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
+    taken := '{}';
+    if numero <> 0 then
+      while exists (select 1 from dbo.nota_despacho n
+                     where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
+        taken := taken || numero;
+        numero := numero + 1;
+      end loop;
+    end if;
+    update pg_temp.notfis_lote l
+       set ocupados = taken, numero_enviado = numero, grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer,
+           numero_nd = case when numero <> 0 then numero
+                            else dbo.proximo_numero_nd((l.dados->'nd'->>'cod_grupoempresa')::integer) end
+     where l.ordem = item.ordem;
+    if numero <> 0 then
+      numero := numero + 1;
+    end if;
+  end loop;
+
+  insert into dbo.nota_despacho
+  select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
+   order by l.ordem;
+
+  perform dbo.stored_iae_nota_despacho_notafiscal(
+            'I', l.grupo_nd, l.numero_nd, 1, (l.dados->'nf'->>'numero')::varchar(7), (l.dados->'nf'->>'data')::date,
+            (l.dados->'nf'->>'valor')::numeric(19,4), (l.dados->'nf'->>'serie')::varchar(3), null, null,
+            nullif(l.dados->'nf'->>'cd_danfe', '')::varchar(44), null, null,
+            (l.dados->'nf'->>'qt_volumes')::integer, nullif(l.dados->'nf'->>'nr_doctovol', '')::varchar(25))
+     from pg_temp.notfis_lote l;
+  update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
+   where jsonb_typeof(l.dados->'dhl') = 'object';
+  perform dbo.stored_iae_nota_despacho_cubagem(
+            'I', l.grupo_nd, l.numero_nd, (l.dados->'cubagem'->>'sequencia')::integer, null,
+            (l.dados->'cubagem'->>'peso_real')::numeric(19,4), (l.dados->'cubagem'->>'comprimento')::integer,
+            (l.dados->'cubagem'->>'altura')::integer, (l.dados->'cubagem'->>'largura')::integer,
+            (l.dados->'cubagem'->>'qtde_volume')::integer, l.dados->'cubagem'->>'padrao',
+            (l.dados->'cubagem'->>'tot_peso_cubado')::numeric(19,4), (l.dados->'cubagem'->>'total_qtde_cub')::numeric(19,4))
+     from pg_temp.notfis_lote l
+    where jsonb_typeof(l.dados->'cubagem') = 'object';
+  perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
+     from pg_temp.notfis_lote l
+    cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
+    where btrim(d.documento) <> '';
+  if sessao_rol is not null and numero_rol is not null then
+    perform dbo.stored_gravar_edi_importacao_nd_rol(sessao_rol, grupo_rol, numero_rol, l.grupo_nd, l.numero_nd)
+       from pg_temp.notfis_lote l;
+  end if;
+  return true;
+exception when others then
+  return false;
+end $$;
+
 create function dbo.grava_lote_notfis(numero_inicial integer, grupo integer, sigla varchar(3),
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
@@ -44,9 +164,12 @@ declare
   r record;
   dados jsonb;
   documento text;
-  dhl jsonb;
-  msg_dhl varchar(255);
 begin
+  if dbo.grava_lote_notfis_inteiro(numero_inicial, grupo, sigla, sessao_rol, grupo_rol, numero_rol) then
+    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text, l.aviso_dhl
+                   from pg_temp.notfis_lote l order by l.ordem;
+    return;
+  end if;
   for item in select l.ordem, l.dados from pg_temp.notfis_lote l order by l.ordem loop
     dados := item.dados;
     ordem := item.ordem;
@@ -82,27 +205,7 @@ begin
           (dados->'nf'->>'valor')::numeric(19,4), (dados->'nf'->>'serie')::varchar(3), null, null,
           nullif(dados->'nf'->>'cd_danfe', '')::varchar(44), null, null,
           (dados->'nf'->>'qt_volumes')::integer, nullif(dados->'nf'->>'nr_doctovol', '')::varchar(25));
-        dhl := dados->'dhl';
-        if dhl is not null and jsonb_typeof(dhl) = 'object' then
-          begin
-            if dhl->>'modo' = 'OTM' then
-              perform dbo.stored_dhl_otm_313(grupo_nd, numero_nd, dhl->>'nf', dhl->>'order_release_id',
-                                             dhl->>'buy_shipment', dhl->>'chave_acesso', dhl->>'protocolo_nfe',
-                                             dhl->>'chave_acesso_cte');
-            else
-              select d.ret_msg into msg_dhl
-                from dbo.stored_importa_dados_adicionais_dhl(grupo_nd, numero_nd, dhl->>'cnpj_expedidor',
-                       dhl->>'rem_cod_cnpj_cpf', dhl->>'dest_cod_cnpj_cpf', (dhl->>'peso_real')::numeric,
-                       (dhl->>'peso_cubado')::numeric, dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric,
-                       (dhl->>'valor_frete')::numeric, true) d;
-              if coalesce(btrim(msg_dhl), '') <> '' then
-                aviso_dhl := 'DHL_TMS_313: ' || msg_dhl;
-              end if;
-            end if;
-          exception when others then
-            aviso_dhl := case when dhl->>'modo' = 'OTM' then 'DHL_OTM_313: ' else 'DHL_TMS_313: ' end || sqlerrm;
-          end;
-        end if;
+        aviso_dhl := dbo.notfis_dhl(grupo_nd, numero_nd, dados->'dhl');
         -- A cubage row that cannot be written leaves the note without it, as a document that
         -- cannot be written leaves it without that document.
         if jsonb_typeof(dados->'cubagem') = 'object' then
