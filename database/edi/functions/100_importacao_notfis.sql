@@ -67,6 +67,27 @@ begin
   return registro;
 end $$;
 
+-- The NF row of a saved note, through the NF record procedure.
+create function dbo.notfis_grava_nf(grupo_nd integer, numero_nd integer, nf jsonb)
+returns void
+language sql as $$
+  select from dbo.stored_iae_nota_despacho_notafiscal(
+    'I', $1, $2, 1, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
+    ($3->>'serie')::varchar(3), null, null, nullif($3->>'cd_danfe', '')::varchar(44), null, null,
+    ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
+$$;
+
+-- The cubage row of a saved note, through the cubage record procedure.
+create function dbo.notfis_grava_cubagem(grupo_nd integer, numero_nd integer, cubagem jsonb)
+returns void
+language sql as $$
+  select from dbo.stored_iae_nota_despacho_cubagem(
+    'I', $1, $2, ($3->>'sequencia')::integer, null, ($3->>'peso_real')::numeric(19,4),
+    ($3->>'comprimento')::integer, ($3->>'altura')::integer, ($3->>'largura')::integer,
+    ($3->>'qtde_volume')::integer, $3->>'padrao', ($3->>'tot_peso_cubado')::numeric(19,4),
+    ($3->>'total_qtde_cub')::numeric(19,4))
+$$;
+
 -- The DHL step of a saved note: its remark, or null.
 create function dbo.notfis_dhl(grupo_nd integer, numero_nd integer, dhl jsonb)
 returns text
@@ -124,21 +145,10 @@ begin
   select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
    order by l.ordem;
 
-  perform dbo.stored_iae_nota_despacho_notafiscal(
-            'I', l.grupo_nd, l.numero_nd, 1, (l.dados->'nf'->>'numero')::varchar(7), (l.dados->'nf'->>'data')::date,
-            (l.dados->'nf'->>'valor')::numeric(19,4), (l.dados->'nf'->>'serie')::varchar(3), null, null,
-            nullif(l.dados->'nf'->>'cd_danfe', '')::varchar(44), null, null,
-            (l.dados->'nf'->>'qt_volumes')::integer, nullif(l.dados->'nf'->>'nr_doctovol', '')::varchar(25))
-     from pg_temp.notfis_lote l;
+  perform dbo.notfis_grava_nf(l.grupo_nd, l.numero_nd, l.dados->'nf') from pg_temp.notfis_lote l;
   update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
    where jsonb_typeof(l.dados->'dhl') = 'object';
-  perform dbo.stored_iae_nota_despacho_cubagem(
-            'I', l.grupo_nd, l.numero_nd, (l.dados->'cubagem'->>'sequencia')::integer, null,
-            (l.dados->'cubagem'->>'peso_real')::numeric(19,4), (l.dados->'cubagem'->>'comprimento')::integer,
-            (l.dados->'cubagem'->>'altura')::integer, (l.dados->'cubagem'->>'largura')::integer,
-            (l.dados->'cubagem'->>'qtde_volume')::integer, l.dados->'cubagem'->>'padrao',
-            (l.dados->'cubagem'->>'tot_peso_cubado')::numeric(19,4), (l.dados->'cubagem'->>'total_qtde_cub')::numeric(19,4))
-     from pg_temp.notfis_lote l
+  perform dbo.notfis_grava_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem') from pg_temp.notfis_lote l
     where jsonb_typeof(l.dados->'cubagem') = 'object';
   perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
      from pg_temp.notfis_lote l
@@ -200,23 +210,13 @@ begin
       else
         grupo_nd := r.retornagrupo;
         numero_nd := r.retornanumero_nd;
-        perform dbo.stored_iae_nota_despacho_notafiscal(
-          'I', grupo_nd, numero_nd, 1, (dados->'nf'->>'numero')::varchar(7), (dados->'nf'->>'data')::date,
-          (dados->'nf'->>'valor')::numeric(19,4), (dados->'nf'->>'serie')::varchar(3), null, null,
-          nullif(dados->'nf'->>'cd_danfe', '')::varchar(44), null, null,
-          (dados->'nf'->>'qt_volumes')::integer, nullif(dados->'nf'->>'nr_doctovol', '')::varchar(25));
+        perform dbo.notfis_grava_nf(grupo_nd, numero_nd, dados->'nf');
         aviso_dhl := dbo.notfis_dhl(grupo_nd, numero_nd, dados->'dhl');
         -- A cubage row that cannot be written leaves the note without it, as a document that
         -- cannot be written leaves it without that document.
         if jsonb_typeof(dados->'cubagem') = 'object' then
           begin
-            perform dbo.stored_iae_nota_despacho_cubagem(
-              'I', grupo_nd, numero_nd, (dados->'cubagem'->>'sequencia')::integer, null,
-              (dados->'cubagem'->>'peso_real')::numeric(19,4), (dados->'cubagem'->>'comprimento')::integer,
-              (dados->'cubagem'->>'altura')::integer, (dados->'cubagem'->>'largura')::integer,
-              (dados->'cubagem'->>'qtde_volume')::integer, dados->'cubagem'->>'padrao',
-              (dados->'cubagem'->>'tot_peso_cubado')::numeric(19,4),
-              (dados->'cubagem'->>'total_qtde_cub')::numeric(19,4));
+            perform dbo.notfis_grava_cubagem(grupo_nd, numero_nd, dados->'cubagem');
           exception when others then
             null;
           end;
