@@ -232,6 +232,19 @@ void TArquivoFaturaProceda::GravaEEnvia(TResultadoFatura& r, const QString& cami
     EnviaSePedido(r, caminho);
 }
 
+QString FantasiaFaturaProceda(korv::db::Connection& conexao, int grupo, int fatura)
+{
+    return conexao
+        .queryValue(QStringLiteral(
+                        "select dbo.getfantasiaclientefornecedorparceiro(dbo.edi_parametro_valor('PROCEDA_FAT_CNPJ_FANTASIA'), "
+                        "  case when (select bool_and(i.cod_grupoempresa = 2) from dbo.faturaitem i "
+                        "              where i.cod_grupoempresa_fat = :g and i.num_fat = :f and coalesce(i.status, '') <> 'C') "
+                        "       then dbo.edi_parametro_valor('PROCEDA_FAT_PARCEIRO_GRUPO2') "
+                        "       else (select g.cgc from dbo.grupoempresa g where g.codigo = :g2) end)"),
+                    {grupo, fatura, grupo})
+        .toString();
+}
+
 // The sequence the procedure just recorded for the client in its history table.
 int TArquivoFaturaProceda::SequenciaDaExecucao(const QString& tabela, const QString& filtro, const QString& cnpj)
 {
@@ -285,24 +298,7 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
                         .queryValue(QStringLiteral("select ret_num_seq from dbo.stored_doccob_seq(:c, null)"),
                                     {Parametro(m_conexao, QStringLiteral("PROCEDA_FAT_CNPJ_EPSON"))})
                         .toString();
-    QString fantasia;
-    if (r.variante == VarianteFatura::Fantasia) {
-        const bool soGrupo2 =
-            m_conexao
-                .queryValue(QStringLiteral("select bool_and(i.cod_grupoempresa = 2) from dbo.faturaitem i "
-                                           "where i.cod_grupoempresa_fat = :g and i.num_fat = :f"),
-                            {grupo, fatura})
-                .toBool();
-        const QString parceiro = soGrupo2 ? Parametro(m_conexao, QStringLiteral("PROCEDA_FAT_PARCEIRO_GRUPO2"))
-                                          : m_conexao
-                                                .queryValue(QStringLiteral("select cgc from dbo.grupoempresa where codigo = :g"),
-                                                            {grupo})
-                                                .toString();
-        fantasia = m_conexao
-                       .queryValue(QStringLiteral("select dbo.getfantasiaclientefornecedorparceiro(:c, :p)"),
-                                   {Parametro(m_conexao, QStringLiteral("PROCEDA_FAT_CNPJ_FANTASIA")), parceiro})
-                       .toString();
-    }
+    const QString fantasia = r.variante == VarianteFatura::Fantasia ? FantasiaFaturaProceda(m_conexao, grupo, fatura) : QString();
     const TNomesFatura nomes = NomesArquivosFatura(r.variante, faturaDigitada, agora, sequencia, fantasia);
     const QStringList doccob = LinhasDoccob(r.variante, grupo, fatura, otmFfm);
     const QString nomeDoccob =

@@ -42,6 +42,11 @@ QString NomeArquivoOtmFfm(const QString& prefixo, const QDateTime& agora, int se
 // readable by its owner alone.
 korv::net::ConfigFtp ConfigFtpFatura();
 
+// The trade name the FANTASIA files are named with: the one the configured customer gives the
+// company group of the invoice, or the configured partner when every live item of the invoice
+// is of company group 2.
+QString FantasiaFaturaProceda(korv::db::Connection& conexao, int grupo, int fatura);
+
 struct TResultadoFatura {
     VarianteFatura variante = VarianteFatura::Padrao;
     QString pasta;       // the invoice's folder

@@ -89,7 +89,7 @@ TNotaComposta CompoeNotaNotfis(const TGrupoNotfis& grupo, const TParametrosCompo
             nd.valorNotas += Centavos(nf, NF::Valor);
         }
     }
-    const int cubados = VolumesCubagemNotfis(grupo);
+    const int cubados = VolumesCubagemNotfis(grupo, &nd.volumesCubagemEstouram);
     nd.volumesNaoConferem = cubados != 0 && cubados != nd.volumes;
 
     if (grupo.complemento.pesoRealInformado) {
@@ -105,15 +105,21 @@ TNotaComposta CompoeNotaNotfis(const TGrupoNotfis& grupo, const TParametrosCompo
     return nd;
 }
 
-int VolumesCubagemNotfis(const TGrupoNotfis& grupo)
+int VolumesCubagemNotfis(const TGrupoNotfis& grupo, int* estouros)
 {
     qint64 soma = 0;
     for (const TCubagemNotfis& cub : grupo.cubagens) {
         if (grupo.notas.size() <= size_t(cub.notaFiscal))
             continue;
         const auto volumes = LeDecimalCubagem(cub.campo[CUB::VolumesCubados]);
-        if (volumes && *volumes == std::floor(*volumes) && soma + qint64(*volumes) <= INT32_MAX)
-            soma += qint64(*volumes);
+        if (!volumes || *volumes != std::floor(*volumes))
+            continue;
+        if (soma + *volumes > double(INT32_MAX)) {
+            if (estouros)
+                ++*estouros;
+            continue;
+        }
+        soma += qint64(*volumes);
     }
     return int(soma);
 }

@@ -27,6 +27,7 @@ struct TNotaComposta {
     QString embalagem;
     int volumes = 0;
     bool volumesNaoConferem = false;  // the cubage lines count other volumes than the NFs
+    int volumesCubagemEstouram = 0;   // cubage lines whose count would overflow the group's sum
     double pesoReal = 0;
     double pesoCubado = 0;
     double pesoTaxado = 0;     // only without the customer's freight
@@ -57,5 +58,6 @@ struct TCubagemComposta {
 // none or one of its fields is not a number: such an NF goes without cubage.
 std::optional<TCubagemComposta> CompoeCubagemNotfis(const TGrupoNotfis& grupo, int indiceNota);
 
-// The cubage volume count of a group: the whole numbers of the kept cubage lines.
-int VolumesCubagemNotfis(const TGrupoNotfis& grupo);
+// The cubage volume count of a group: the whole numbers of the kept cubage lines. A line whose
+// count would overflow the sum is left out and counted in `estouros`.
+int VolumesCubagemNotfis(const TGrupoNotfis& grupo, int* estouros = nullptr);

@@ -168,6 +168,7 @@ struct TNotaPreparada {
     const TGrupoNotfis* grupo = nullptr;
     bool cidadeEncontrada = true;
     bool volumesNaoConferem = false;
+    int volumesCubagemEstouram = 0;  // told before the group's first note
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
 
@@ -205,6 +206,7 @@ private:
     void PreparaNotasDoGrupo(const TGrupoNotfis& g);
     QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
     std::optional<QString> GravaLote(int inicio, int fim);
+    std::optional<QString> IncluiNotasNoRol();
     void RegistraResultado(Dataset& lote);
 
     TRunNotfis m_run;
@@ -271,6 +273,8 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
     for (const auto& [texto, chave] : m_repetidas)
         if (m_notaDaNF.contains(chave))
             m_run.saida.log(texto + m_notaDaNF.value(chave));
+    if (const std::optional<QString> erro = IncluiNotasNoRol())
+        return Falha(*erro);
     m_run.saida.log(QStringLiteral("Arquivo ") + m_nome + QStringLiteral(" importado."));
     return Fim::Continua;
 }
@@ -716,6 +720,7 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
         preparada.grupo = g;
         preparada.cidadeEncontrada = cidade.encontrada;
         preparada.volumesNaoConferem = nd.volumesNaoConferem;
+        preparada.volumesCubagemEstouram = i == 0 ? nd.volumesCubagemEstouram : 0;
         preparada.semChaveCTe = semChaveCTe;
         m_notas.push_back(std::move(preparada));
     }
@@ -756,6 +761,31 @@ std::optional<QString> TArquivoImportado::GravaLote(int inicio, int fim)
     return std::nullopt;
 }
 
+// The notes staged for the manifest of the options (this file's, and those a file abandoned
+// earlier in the run left) go on it, each logged; the staging of the run is emptied. Answers the
+// error that ends the file.
+std::optional<QString> TArquivoImportado::IncluiNotasNoRol()
+{
+    if (m_run.opcoes.numeroRol.trimmed().isEmpty() || m_run.contexto.sessaoRol.isEmpty())
+        return std::nullopt;
+    try {
+        Dataset incluidas(&m_run.conexao, QStringLiteral("select * from dbo.inclui_notas_romaneio_sessao(:sessao)"));
+        incluidas.setParamValues({m_run.contexto.sessaoRol});
+        incluidas.open();
+        for (; !incluidas.eof(); incluidas.next()) {
+            const QString nota = Texto(incluidas, "COD_GRUPOEMPRESA") + QLatin1Char('-') + Texto(incluidas, "NUMERO_ND");
+            const QString rol = Texto(incluidas, "COD_GRP_EMP_ORIGEM") + QLatin1Char('-') + Texto(incluidas, "NUMERO_SEQ");
+            const QString recusa = Texto(incluidas, "RET_MSG").trimmed();
+            m_run.saida.log(recusa.isEmpty() ? QStringLiteral("ND ") + nota + QStringLiteral(" incluída no Rol ") + rol
+                                             : QStringLiteral("Não foi possível incluir a ND ") + nota +
+                                                   QStringLiteral(" no Rol ") + rol + QStringLiteral(" - ") + recusa);
+        }
+    } catch (const korv::db::DbError& erro) {
+        return erro.userMessage();
+    }
+    return std::nullopt;
+}
+
 // The log of one note tried, in the order the clerk reads it, and the next number.
 void TArquivoImportado::RegistraResultado(Dataset& lote)
 {
@@ -763,6 +793,8 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
     const TNotaPreparada& nota = m_notas[size_t(ordem)];
     const QString enviado = Texto(lote, "NUMERO_ENVIADO");
     const TSaidaImportacaoNotfis& saida = m_run.saida;
+    for (int i = 0; i < nota.volumesCubagemEstouram; ++i)
+        saida.log(QStringLiteral("Não foi possível determinar a quantidade de volumes!"));
     if (!nota.cidadeEncontrada) {
         saida.log(QStringLiteral("Cidade não Localizada: ") + nota.grupo->destinatario.cidade + QLatin1Char('-') +
                   nota.grupo->destinatario.estado);

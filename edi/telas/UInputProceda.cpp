@@ -88,6 +88,15 @@ TFInputProceda::TFInputProceda(QWidget* parent) : korv::ui::DialogForm(parent)
             [this] { edtPagador->setText(AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"))); });
     connect(btnRemetente, &QPushButton::clicked, this,
             [this] { EdtRemetente->setText(AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"))); });
+    connect(btnRol, &QPushButton::clicked, this, [this] { PesquisaRol(); });
+}
+
+// The manifest the new notes go into, from the manifest lookup (group and number); a cancelled
+// lookup empties both.
+void TFInputProceda::PesquisaRol()
+{
+    edtGrpROL->setText(AbrePesquisa(QStringLiteral("TFPesqComplexaRomaneio")));
+    EdtNumRol->setText(edtGrpROL->text().isEmpty() ? QString() : RetornoPesquisa2);
 }
 
 void TFInputProceda::montaTela()
@@ -175,11 +184,11 @@ void TFInputProceda::montaTela()
     EdtNumRol = Edicao(this, "EdtNumRol", true);
     for (QLineEdit* e : {edtGrpROL, EdtNumRol}) {
         e->setReadOnly(true);
-        // The manifest link waits for the manifest inclusion the import calls at the end of
-        // each file; until the database has it the notes are not offered to a manifest.
-        e->setEnabled(false);
         linhaRol->addWidget(e);
     }
+    edtGrpROL->setMaximumWidth(60);
+    btnRol = Botao(this, "btnRol", QStringLiteral("..."));
+    linhaRol->addWidget(btnRol);
     rol->addRow(QStringLiteral("Inserir no Rol:"), linhaRol);
     principal->addLayout(rol);
 

@@ -52,6 +52,7 @@ public:
     QPushButton* btnPlanilhaRom;
     QLineEdit* edtGrpROL;
     QLineEdit* EdtNumRol;
+    QPushButton* btnRol;
     QCheckBox* ckReimportar;
     QCheckBox* ckDHLOTM;
     QPushButton* btnContinuar;
@@ -59,6 +60,7 @@ public:
     void BtnContinuarClick();
     void IncluiNF();
     void IncluiRomaneio();
+    void PesquisaRol();
 
 private:
     void montaTela();

@@ -46,7 +46,7 @@ protected:
         RegistraFormsEDI();
         runScript(S(
             "delete from dbo.oen_historico; delete from dbo.proceda_historico; delete from dbo.faturaitem;"
-            "delete from dbo.fatura; delete from dbo.nota_despacho;"
+            "delete from dbo.fatura; delete from dbo.historico_carga; delete from dbo.nota_despacho;"
             "update dbo.edi_parametro set valor = '' where chave like 'PROCEDA_FAT_%';"
             "update dbo.edi_parametro set valor = 'KORVELTA' where chave = 'PROCEDA_FAT_NOME_CURTO';"
             "update dbo.edi_parametro set valor = 'KORVELTA CARGAS LTDA' where chave = 'PROCEDA_FAT_RAZAO_SOCIAL';"
@@ -135,6 +135,37 @@ TEST_F(FaturaProcedaTest, RegistrosDoccobByteForByte)
     EXPECT_EQ(ocoren.count(), 3 + 3 + 1);  // three headers, the three NFs of the delivered note, the end
 }
 
+// Beside the delivery, the OCOREN tells each NF's cargo-history incidents in the order they
+// happened: the code of the occurrence register, the moment, the remark (else the code's text)
+// cut to 70 columns. Delivery codes and codes off the register are not told as incidents.
+TEST_F(FaturaProcedaTest, OcorenTellsCargoHistoryIncidentsBesideTheDelivery)
+{
+    const QString longa = QStringLiteral("PORTARIA FECHADA NO HORARIO COMERCIAL, CLIENTE PEDIU NOVA TENTATIVA NA SEGUNDA");
+    runScript(S("insert into dbo.ocorrencia (cod_ocorrencia, descricao) values (13, 'ENTREGA'), (50, 'AUSENTE'), "
+                "  (51, 'ENDERECO'), (77, 'SEM CODIGO') on conflict do nothing;"
+                "insert into dbo.historico_carga (tipo, cod_grupoempresa, numero, data_hora, cod_ocorrencia, observacao) values "
+                " ('E', 1, 9002, '2015-01-03 08:30', 50, null),"
+                " ('E', 1, 9001, '2015-01-04 09:15', 51, '") + longa + S("'),"
+                " ('E', 1, 9001, '2015-01-05 10:00', 13, null),"
+                " ('E', 1, 9001, '2015-01-05 11:00', 77, null),"
+                " ('C', 1, 9001, '2015-01-05 12:00', 50, null);"));
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    const QStringList linhas = QString::fromLatin1(conteudo(r.ocoren)).split("\r\n", Qt::SkipEmptyParts);
+    const QString remetente = T(kCliente, 14) + T("", 3);
+    const QString incidente = "51" + QString("04012015") + "0915" + "00" + T(longa, 70) + T("", 6);
+    const QString entrega = "01" + QString("05012015") + "1000" + "00" + T("RECEBEDOR: ana", 70) + T("", 6);
+    const QStringList esperado = {
+        "342" + remetente + "00000123" + incidente, "342" + remetente + "00000123" + entrega,
+        "342" + remetente + "00000124" + incidente, "342" + remetente + "00000124" + entrega,
+        "342" + remetente + "00000125" + incidente, "342" + remetente + "00000125" + entrega,
+        "342" + remetente + "00000009" + "50" + "03012015" + "0830" + "00" + T(S("DESTINATÁRIO AUSENTE"), 70) + T("", 6),
+    };
+    ASSERT_EQ(linhas.size(), 3 + esperado.size());
+    EXPECT_EQ(linhas.mid(3), esperado);
+    for (const QString& linha : esperado)
+        EXPECT_EQ(linha.size(), 120);
+}
+
 TEST_F(FaturaProcedaTest, RegistrosConhecimentoAlwaysWritesTheTransportDocument)
 {
     variante("REGISTROS_CONHECIMENTO");
@@ -191,6 +222,49 @@ TEST_F(FaturaProcedaTest, NamesPerVariantAtAFixedClock)
     EXPECT_EQ(NomeArquivoOtmFfm("CO", kAgora, 7), "CO202612181020007.TXT");
     EXPECT_EQ(NomeArquivoOtmFfm("OC", kAgora, 0), "OC202612181020001.TXT");
     EXPECT_EQ(NomeArquivoOtmFfm("CO", kAgora, 12345), "CO202612181020123.TXT");
+}
+
+// The FANTASIA trade name is the one the customer gives the partner of the invoice: the company
+// group's own tax number, or the configured partner when every live item is of group 2.
+TEST_F(FaturaProcedaTest, FantasiaTradeNameOfTheInvoicesPartner)
+{
+    variante("FANTASIA");
+    runScript(S("update dbo.edi_parametro set valor = '60123456000170' where chave = 'PROCEDA_FAT_CNPJ_FANTASIA';"
+                "update dbo.edi_parametro set valor = '33987654000100' where chave = 'PROCEDA_FAT_PARCEIRO_GRUPO2';"
+                "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('01234567000101', 'KORVELTA SAO PAULO') "
+                "  on conflict do nothing;"
+                "insert into dbo.cliente (codigo_cnpj_cpf, nome) values ('33987654000100', 'PARCEIRO') "
+                "  on conflict do nothing;"
+                "delete from dbo.cliente_fornecedor_parceiro where cod_cnpj_cpf_fornecedor = '60123456000170';"
+                "insert into dbo.cliente_fornecedor_parceiro (cod_cnpj_cpf_fornecedor, fantasia, cod_cnpj_cpf_parceiro) "
+                "values ('60123456000170', 'LOJA SÃO PAULO', '01234567000101'),"
+                "       ('60123456000170', 'CD/MINAS', '33987654000100');"
+                "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status) "
+                "values (1, 900, 2, 555, 'C');"));
+    struct Caso {
+        const char* itens;  // the groups the invoice's live items get
+        const char* fantasia;
+    };
+    const Caso casos[] = {
+        {"update dbo.faturaitem set cod_grupoempresa = 1 where status is null", "LOJA SAO PAULO"},
+        {"update dbo.faturaitem set cod_grupoempresa = 2 where status is null", "CDMINAS"},
+        {"update dbo.faturaitem set cod_grupoempresa = case num_nd when 9001 then 1 else 2 end where status is null",
+         "LOJA SAO PAULO"},
+    };
+    for (const Caso& caso : casos) {
+        runScript(caso.itens);
+        EXPECT_EQ(FantasiaFaturaProceda(main(), 1, 900), S(caso.fantasia)) << caso.itens;
+    }
+
+    // A pair the register does not name takes the customer's own name.
+    runScript("delete from dbo.cliente_fornecedor_parceiro where cod_cnpj_cpf_fornecedor = '60123456000170'");
+    EXPECT_EQ(FantasiaFaturaProceda(main(), 1, 900), "TRANSPORTESELOGISTICAINTEGRADADOSUL");
+
+    runScript("update dbo.faturaitem set cod_grupoempresa = 1 where status is null;"
+              "insert into dbo.cliente_fornecedor_parceiro (cod_cnpj_cpf_fornecedor, fantasia, cod_cnpj_cpf_parceiro) "
+              "values ('60123456000170', 'LOJA', '01234567000101')");
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    EXPECT_EQ(QFileInfo(r.doccob).fileName(), "DOCCOB_LOJA_900.TXT");
 }
 
 TEST_F(FaturaProcedaTest, OtmFfmNamesTakeTheSequenceOfThisRun)

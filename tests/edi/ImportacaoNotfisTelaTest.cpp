@@ -25,6 +25,7 @@
 #include "edi/telas/UInputProceda.h"
 #include "edi/telas/URegistroFormsEDI.h"
 #include "forms/UPesqSimples.h"
+#include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -56,6 +57,7 @@ public:
         RegistraFormsEDI();
         RegistraFormsPesquisa();
         RegistraFormsDespacho();
+        RegistraFormsRomaneio();
         adminExecute(S(
             "insert into dbo.cidade (descricao, sig_estado, localizacao) "
             " select 'CIDADE DO CAMINHO', 'SP', 'C' where not exists "
@@ -208,6 +210,30 @@ TEST_F(ImportacaoNotfisTelaTest, OptionsDialogNumbersPickupPayerAndLists)
     EXPECT_EQ(dialogo.lstNFs->count(), 2);
     user::click(dialogo.btnContinuar);
     EXPECT_EQ(dialogo.Opcoes().filtroNF, (QStringList{S("777"), QString()}));
+}
+
+// "Inserir no Rol": the manifest comes from the manifest lookup; a cancelled lookup empties it.
+TEST_F(ImportacaoNotfisTelaTest, ManifestForTheNewNotesFromTheManifestLookup)
+{
+    adminExecute(S("delete from dbo.romaneio where numero_seq = 7201;"
+                   "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, status, tp_rol) values (1, 7201, 'L', 'R')"));
+    SiglaGrupoEmpresa = S("SAO");  // the logged group the manifest lookup filters by
+    TFInputProceda dialogo;
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaRomaneio"), S("7201"));
+    user::click(dialogo.btnRol);
+    EXPECT_EQ(dialogo.edtGrpROL->text(), S("1"));
+    EXPECT_EQ(dialogo.EdtNumRol->text(), S("7201"));
+    user::click(dialogo.btnContinuar);
+    EXPECT_EQ(dialogo.Opcoes().grupoRol, S("1"));
+    EXPECT_EQ(dialogo.Opcoes().numeroRol, S("7201"));
+
+    TFInputProceda outro;
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaRomaneio"), S("7201"));
+    user::click(outro.btnRol);
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaRomaneio"), S("7201"), true);
+    user::click(outro.btnRol);
+    EXPECT_TRUE(outro.edtGrpROL->text().isEmpty());
+    EXPECT_TRUE(outro.EdtNumRol->text().isEmpty());
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ protected:
         TContextoImportacaoNotfis contexto;
         contexto.grupo = 1;
         contexto.usuario = S("TESTE");
+        contexto.sessaoRol = sessaoRol;
         TImportacaoNotfis run(*connection, opcoes, contexto, saida);
         if (run.ColetaLiberada())
             run.Importa(arquivos);
@@ -138,6 +139,7 @@ protected:
     QStringList log;
     QStringList mensagens;
     QString proximo;
+    QString sessaoRol;
     QTemporaryDir m_pasta;
     int m_arquivos = 0;
 };
@@ -202,6 +204,21 @@ TEST_F(ImportacaoNotfisTest, NoteValuesFromTheGroup)
                     {kCubado})
                   .toInt(),
               2);
+}
+
+// A cubage line whose volumes would overflow the group's count is logged and left out of it; the
+// note keeps the NFs' volumes.
+TEST_F(ImportacaoNotfisTest, CubageVolumesOverflowingTheCountAreLoggedAndLeftOut)
+{
+    QStringList linhas{Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota({S("0000251")})};
+    for (int i = 0; i < 22; ++i)
+        linhas << CubagemLonga("99999999");  // the 22nd would pass 2,147,483,647
+    importa({arquivo(linhas)});
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.filter(S("Não foi possível determinar a quantidade de volumes!")).size(), 1);
+    EXPECT_EQ(log[1], S("Não foi possível determinar a quantidade de volumes!"));
+    EXPECT_TRUE(log.contains(S("A quantidade de volumes informada na NF não confere com a informada na Cubagem!")));
+    EXPECT_EQ(valor(S("select quant_tot_volume from dbo.nota_despacho where rem_cod_cnpj_cpf = :c"), {kCubado}).toInt(), 3);
 }
 
 TEST_F(ImportacaoNotfisTest, MalformedLineRefusesTheFileByNumberAndWritesNothing)
@@ -362,6 +379,83 @@ TEST_F(ImportacaoNotfisTest, PickupChecksBeforeAndAtEachFile)
                       "using (cod_grupoempresa, numero_nd) where f.numero_notafiscal = '0000901'"))
                   .toInt(),
               4802);
+}
+
+
+// The notes made for a manifest go on it at the end of the file: an item per note with the note's
+// figures, the note in transit on that manifest, the run's staging emptied; a manifest that no
+// longer takes notes refuses each one in the log.
+TEST_F(ImportacaoNotfisTest, NewNotesGoOnTheChosenManifestAtTheEndOfTheFile)
+{
+    runAsAdmin(S("delete from dbo.romaneio where numero_seq in (7001, 7002);"
+                 "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, status, tp_rol) values "
+                 " (1, 7001, 'L', 'R'), (1, 7002, 'E', 'R');"));
+    sessaoRol = S("SESSAO-ROL");
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.grupoRol = S("1");
+    opcoes.numeroRol = S("7001");
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota({S("0000901")}),
+                      Nota({S("0000902")})})},
+            opcoes);
+    const QStringList numeros =
+        valor(S("select string_agg(numero_nd::text, ',' order by numero_nd) from dbo.nota_despacho "
+                "where rem_cod_cnpj_cpf = :c"),
+              {kExpedidor})
+            .toString()
+            .split(QLatin1Char(','));
+    ASSERT_EQ(numeros.size(), 2) << log.join(QLatin1Char('\n')).toStdString();
+    for (const QString& numero : numeros)
+        EXPECT_TRUE(log.contains(S("ND 1-") + numero + S(" incluída no Rol 1-7001"))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.indexOf(S("Arquivo notfis1.txt importado.")), log.size() - 2);
+    EXPECT_EQ(valor(S("select string_agg(i.num_item || ':' || i.num_doc || ':' || i.tipo_doc || ':' || i.qtde || ':' || "
+                      "i.rem_dest || ':' || n.status || ':' || n.ext_cod_romaneio_distr, ',' order by i.num_item) "
+                      "from dbo.romaneioitem i join dbo.nota_despacho n "
+                      "  on n.cod_grupoempresa = i.cod_grupoempresa_doc and n.numero_nd = i.num_doc::integer "
+                      "where i.cod_grp_emp_origem = 1 and i.numero_seq = 7001"))
+                  .toString(),
+              S("1:%1:E:6:LOJA CENTRO:R:7001,2:%2:E:6:LOJA CENTRO:R:7001").arg(numeros[0], numeros[1]));
+    EXPECT_EQ(valor(S("select count(*) from dbo.edi_importacao_nd_rol where session = 'SESSAO-ROL'")).toInt(), 0);
+
+    log.clear();
+    opcoes.numeroRol = S("7002");
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota({S("0000903")})})}, opcoes);
+    const QString terceira =
+        valor(S("select max(numero_nd)::text from dbo.nota_despacho where rem_cod_cnpj_cpf = :c"), {kExpedidor}).toString();
+    EXPECT_TRUE(log.contains(S("Não foi possível incluir a ND 1-") + terceira +
+                             S(" no Rol 1-7002 - O Romaneio 1-7002 não está em trânsito: não recebe remessas.")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(S("select count(*) from dbo.romaneioitem where numero_seq = 7002")).toInt(), 0);
+}
+
+// What keeps a note off a manifest, asked of the database as the import asks it.
+TEST_F(ImportacaoNotfisTest, ManifestInclusionRefusals)
+{
+    runAsAdmin(S("delete from dbo.romaneio where numero_seq between 7101 and 7104;"
+                 "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, status, tp_rol) values "
+                 " (1, 7101, 'L', 'R'), (1, 7102, 'L', 'R'), (1, 7103, 'L', 'O'), (1, 7104, 'C', 'R');"
+                 "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, status, dest_nome) values "
+                 " (1, 710001, '61222333000100', 'L', 'LOJA'), (1, 710002, '61222333000100', 'C', 'LOJA');"));
+    auto inclui = [this](int rol, int nd) {
+        return valor(S("select ret_msg from dbo.stored_incluir_nd_romaneio(1, :r, 1, :n)"), {rol, nd}).toString();
+    };
+    ASSERT_EQ(inclui(7101, 710001), QString());
+    struct Caso {
+        int rol;
+        int nd;
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {7101, 710001, ""},  // already on this manifest: left as it is
+        {7102, 710001, "Remessa alocada em ROL não liquidado."},
+        {7101, 710002, "REMESSA CANCELADA."},
+        {7101, 710999, "Nota de Despacho 1-710999 não localizada."},
+        {7103, 710001, "O registro 1-7103 é de ocorrência, não um Romaneio."},
+        {7104, 710001, "O Romaneio 1-7104 não está em trânsito: não recebe remessas."},
+        {7999, 710001, "Romaneio 1-7999 não cadastrado."},
+    };
+    for (const Caso& caso : casos)
+        EXPECT_EQ(inclui(caso.rol, caso.nd), S(caso.recusa)) << caso.rol << " " << caso.nd;
+    EXPECT_EQ(valor(S("select count(*) from dbo.romaneioitem where numero_seq between 7101 and 7104")).toInt(), 1);
 }
 
 }  // namespace

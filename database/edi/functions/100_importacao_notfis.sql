@@ -7,7 +7,8 @@ returns void
 language plpgsql as $$
 begin
   create temp table if not exists importaedidesktop (campo integer);
-  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null);
+  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null,
+    ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text);
   truncate pg_temp.notfis_lote;
 end $$;
 --
@@ -33,6 +34,135 @@ end $$;
 --
 -- Answers one row per note tried: the numbers found taken, the number sent, the key saved (null
 -- when refused), the refusal, the error that stopped the batch, and the DHL step's remark.
+--
+-- A batch is first saved whole: numbers as above, every header in one insert (dbo.notfis_cabecalho),
+-- then the NFs, cubage rows, documents and manifest links of all its notes. Anything that does not
+-- go through (a refused header, a number another session took meanwhile, a failing row) undoes
+-- that attempt, and the batch is saved again note by note, which answers each note as it stands.
+
+-- The header row of a staged note with the number it goes out with, completed as the note's record
+-- procedure completes a note made in file-import mode, and marked complete: the batch writes it
+-- together with its rows, so no one ever sees it without them.
+create function dbo.notfis_cabecalho(dados jsonb, numero integer)
+returns dbo.nota_despacho
+language plpgsql as $$
+declare
+  registro dbo.nota_despacho;
+begin
+  registro := jsonb_populate_record(null::dbo.nota_despacho, (dados->'nd') - 'numero_nd');
+  registro.numero_nd := numero;
+  registro.id_prefixo := null;
+  registro.tp_produto_perigoso := false;
+  registro.embalagem_calc := 'N';
+  registro.embalagem_valor := 0;
+  registro.nr_docto_inf := (dados->'inf'->>'nr_docto_inf')::varchar(25);
+  registro.peso_real_inf := (dados->'inf'->>'peso_real_inf')::double precision;
+  registro.peso_cubado_inf := (dados->'inf'->>'peso_cubado_inf')::double precision;
+  registro.qt_volumes_inf := null;
+  registro.total_frete_inf := null;
+  registro.acao_web := 'N';
+  registro := dbo.valida_nota_despacho('I', registro);
+  registro.data_prevista_entrega := coalesce(registro.data_prevista_entrega, localtimestamp(0));
+  registro.status_transacao := 'OK';
+  return registro;
+end $$;
+
+-- The NF row of a saved note, through the NF record procedure.
+create function dbo.notfis_grava_nf(grupo_nd integer, numero_nd integer, nf jsonb)
+returns void
+language sql as $$
+  select from dbo.stored_iae_nota_despacho_notafiscal(
+    'I', $1, $2, 1, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
+    ($3->>'serie')::varchar(3), null, null, nullif($3->>'cd_danfe', '')::varchar(44), null, null,
+    ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
+$$;
+
+-- The cubage row of a saved note, through the cubage record procedure.
+create function dbo.notfis_grava_cubagem(grupo_nd integer, numero_nd integer, cubagem jsonb)
+returns void
+language sql as $$
+  select from dbo.stored_iae_nota_despacho_cubagem(
+    'I', $1, $2, ($3->>'sequencia')::integer, null, ($3->>'peso_real')::numeric(19,4),
+    ($3->>'comprimento')::integer, ($3->>'altura')::integer, ($3->>'largura')::integer,
+    ($3->>'qtde_volume')::integer, $3->>'padrao', ($3->>'tot_peso_cubado')::numeric(19,4),
+    ($3->>'total_qtde_cub')::numeric(19,4))
+$$;
+
+-- The DHL step of a saved note: its remark, or null.
+create function dbo.notfis_dhl(grupo_nd integer, numero_nd integer, dhl jsonb)
+returns text
+language plpgsql as $$
+declare
+  msg_dhl varchar(255);
+begin
+  if dhl is null or jsonb_typeof(dhl) <> 'object' then
+    return null;
+  end if;
+  if dhl->>'modo' = 'OTM' then
+    perform dbo.stored_dhl_otm_313(grupo_nd, numero_nd, dhl->>'nf', dhl->>'order_release_id', dhl->>'buy_shipment',
+                                   dhl->>'chave_acesso', dhl->>'protocolo_nfe', dhl->>'chave_acesso_cte');
+    return null;
+  end if;
+  select d.ret_msg into msg_dhl
+    from dbo.stored_importa_dados_adicionais_dhl(grupo_nd, numero_nd, dhl->>'cnpj_expedidor', dhl->>'rem_cod_cnpj_cpf',
+           dhl->>'dest_cod_cnpj_cpf', (dhl->>'peso_real')::numeric, (dhl->>'peso_cubado')::numeric,
+           dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric, (dhl->>'valor_frete')::numeric, true) d;
+  return case when coalesce(btrim(msg_dhl), '') <> '' then 'DHL_TMS_313: ' || msg_dhl end;
+exception when others then
+  return case when dhl->>'modo' = 'OTM' then 'DHL_OTM_313: ' else 'DHL_TMS_313: ' end || sqlerrm;
+end $$;
+
+-- The whole-batch save above; false (and nothing of it written) when the batch must go note by note.
+create function dbo.grava_lote_notfis_inteiro(numero_inicial integer, grupo integer, sigla varchar(3),
+  sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
+returns boolean
+language plpgsql as $$
+declare
+  item record;
+  numero integer := coalesce(numero_inicial, 0);
+  taken integer[];
+begin
+  for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
+    taken := '{}';
+    if numero <> 0 then
+      while exists (select 1 from dbo.nota_despacho n
+                     where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
+        taken := taken || numero;
+        numero := numero + 1;
+      end loop;
+    end if;
+    update pg_temp.notfis_lote l
+       set ocupados = taken, numero_enviado = numero, grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer,
+           numero_nd = case when numero <> 0 then numero
+                            else dbo.proximo_numero_nd((l.dados->'nd'->>'cod_grupoempresa')::integer) end
+     where l.ordem = item.ordem;
+    if numero <> 0 then
+      numero := numero + 1;
+    end if;
+  end loop;
+
+  insert into dbo.nota_despacho
+  select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
+   order by l.ordem;
+
+  perform dbo.notfis_grava_nf(l.grupo_nd, l.numero_nd, l.dados->'nf') from pg_temp.notfis_lote l;
+  update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
+   where jsonb_typeof(l.dados->'dhl') = 'object';
+  perform dbo.notfis_grava_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem') from pg_temp.notfis_lote l
+    where jsonb_typeof(l.dados->'cubagem') = 'object';
+  perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
+     from pg_temp.notfis_lote l
+    cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
+    where btrim(d.documento) <> '';
+  if sessao_rol is not null and numero_rol is not null then
+    perform dbo.stored_gravar_edi_importacao_nd_rol(sessao_rol, grupo_rol, numero_rol, l.grupo_nd, l.numero_nd)
+       from pg_temp.notfis_lote l;
+  end if;
+  return true;
+exception when others then
+  return false;
+end $$;
+
 create function dbo.grava_lote_notfis(numero_inicial integer, grupo integer, sigla varchar(3),
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
@@ -44,9 +174,12 @@ declare
   r record;
   dados jsonb;
   documento text;
-  dhl jsonb;
-  msg_dhl varchar(255);
 begin
+  if dbo.grava_lote_notfis_inteiro(numero_inicial, grupo, sigla, sessao_rol, grupo_rol, numero_rol) then
+    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text, l.aviso_dhl
+                   from pg_temp.notfis_lote l order by l.ordem;
+    return;
+  end if;
   for item in select l.ordem, l.dados from pg_temp.notfis_lote l order by l.ordem loop
     dados := item.dados;
     ordem := item.ordem;
@@ -77,43 +210,13 @@ begin
       else
         grupo_nd := r.retornagrupo;
         numero_nd := r.retornanumero_nd;
-        perform dbo.stored_iae_nota_despacho_notafiscal(
-          'I', grupo_nd, numero_nd, 1, (dados->'nf'->>'numero')::varchar(7), (dados->'nf'->>'data')::date,
-          (dados->'nf'->>'valor')::numeric(19,4), (dados->'nf'->>'serie')::varchar(3), null, null,
-          nullif(dados->'nf'->>'cd_danfe', '')::varchar(44), null, null,
-          (dados->'nf'->>'qt_volumes')::integer, nullif(dados->'nf'->>'nr_doctovol', '')::varchar(25));
-        dhl := dados->'dhl';
-        if dhl is not null and jsonb_typeof(dhl) = 'object' then
-          begin
-            if dhl->>'modo' = 'OTM' then
-              perform dbo.stored_dhl_otm_313(grupo_nd, numero_nd, dhl->>'nf', dhl->>'order_release_id',
-                                             dhl->>'buy_shipment', dhl->>'chave_acesso', dhl->>'protocolo_nfe',
-                                             dhl->>'chave_acesso_cte');
-            else
-              select d.ret_msg into msg_dhl
-                from dbo.stored_importa_dados_adicionais_dhl(grupo_nd, numero_nd, dhl->>'cnpj_expedidor',
-                       dhl->>'rem_cod_cnpj_cpf', dhl->>'dest_cod_cnpj_cpf', (dhl->>'peso_real')::numeric,
-                       (dhl->>'peso_cubado')::numeric, dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric,
-                       (dhl->>'valor_frete')::numeric, true) d;
-              if coalesce(btrim(msg_dhl), '') <> '' then
-                aviso_dhl := 'DHL_TMS_313: ' || msg_dhl;
-              end if;
-            end if;
-          exception when others then
-            aviso_dhl := case when dhl->>'modo' = 'OTM' then 'DHL_OTM_313: ' else 'DHL_TMS_313: ' end || sqlerrm;
-          end;
-        end if;
+        perform dbo.notfis_grava_nf(grupo_nd, numero_nd, dados->'nf');
+        aviso_dhl := dbo.notfis_dhl(grupo_nd, numero_nd, dados->'dhl');
         -- A cubage row that cannot be written leaves the note without it, as a document that
         -- cannot be written leaves it without that document.
         if jsonb_typeof(dados->'cubagem') = 'object' then
           begin
-            perform dbo.stored_iae_nota_despacho_cubagem(
-              'I', grupo_nd, numero_nd, (dados->'cubagem'->>'sequencia')::integer, null,
-              (dados->'cubagem'->>'peso_real')::numeric(19,4), (dados->'cubagem'->>'comprimento')::integer,
-              (dados->'cubagem'->>'altura')::integer, (dados->'cubagem'->>'largura')::integer,
-              (dados->'cubagem'->>'qtde_volume')::integer, dados->'cubagem'->>'padrao',
-              (dados->'cubagem'->>'tot_peso_cubado')::numeric(19,4),
-              (dados->'cubagem'->>'total_qtde_cub')::numeric(19,4));
+            perform dbo.notfis_grava_cubagem(grupo_nd, numero_nd, dados->'cubagem');
           exception when others then
             null;
           end;
@@ -148,4 +251,33 @@ begin
       numero := numero + 1;
     end if;
   end loop;
+end $$;
+
+-- The notes staged for manifests under a session put on them (dbo.stored_incluir_nd_romaneio),
+-- each answered with its refusal (empty when it went on; an error of one note is its refusal and
+-- leaves the others alone); then the session's staging is emptied.
+create function dbo.inclui_notas_romaneio_sessao(sessao varchar(20))
+returns table (cod_grp_emp_origem integer, numero_seq integer, cod_grupoempresa integer, numero_nd integer,
+               ret_msg varchar)
+language plpgsql as $$
+declare
+  staged record;
+begin
+  for staged in select e.cod_grp_emp_origem as grupo_rol, e.numero_seq as numero_rol, e.cod_grupoempresa as grupo,
+                       e.numero_nd as numero
+                  from dbo.edi_importacao_nd_rol e where e.session = sessao
+                 order by e.cod_grp_emp_origem, e.numero_seq, e.cod_grupoempresa, e.numero_nd loop
+    cod_grp_emp_origem := staged.grupo_rol;
+    numero_seq := staged.numero_rol;
+    cod_grupoempresa := staged.grupo;
+    numero_nd := staged.numero;
+    begin
+      select coalesce(r.ret_msg, '') into ret_msg
+        from dbo.stored_incluir_nd_romaneio(staged.grupo_rol, staged.numero_rol, staged.grupo, staged.numero) r;
+    exception when others then
+      ret_msg := sqlerrm;
+    end;
+    return next;
+  end loop;
+  perform dbo.stored_excluir_edi_importacao_nd_rol(sessao);
 end $$;

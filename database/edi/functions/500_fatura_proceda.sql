@@ -9,13 +9,21 @@ language sql stable as $$
     from dbo.grupoempresa g where g.codigo = $1
 $$;
 
--- The trade name a supplier's files are named with, for the partner that works with it: the
--- client's name without blanks and signs, upper case.
+-- The trade name a supplier gives the partner it works with, as the client x supplier x partner
+-- register keeps it (the classifier's row first), without the signs a file name cannot hold; a
+-- pair without a row takes the supplier's own name without blanks and signs, upper case.
 create function dbo.getfantasiaclientefornecedorparceiro(cnpj_fornecedor varchar(14), cnpj_parceiro varchar(14))
 returns varchar(60)
 language sql stable as $$
-  select upper(left(regexp_replace(public.unaccent(c.nome), '[^A-Za-z0-9]', '', 'g'), 60))::varchar(60)
-    from dbo.cliente c where c.codigo_cnpj_cpf = btrim($1)
+  select coalesce(
+           (select nullif(btrim(regexp_replace(public.unaccent(f.fantasia), '[\\/:*?"<>|[:cntrl:]]', '', 'g')), '')
+              from dbo.cliente_fornecedor_parceiro f
+             where f.cod_cnpj_cpf_fornecedor = btrim($1)
+               and f.cod_cnpj_cpf_parceiro = regexp_replace(coalesce($2, ''), '[^0-9]', '', 'g')
+             order by f.tp_classificador desc, f.fantasia
+             limit 1),
+           (select upper(left(regexp_replace(public.unaccent(c.nome), '[^A-Za-z0-9]', '', 'g'), 60))
+              from dbo.cliente c where c.codigo_cnpj_cpf = btrim($1)))::varchar(60)
 $$;
 
 -- One row per invoice of goods (NF) of each dispatch note of the invoice, with the invoice's
@@ -163,28 +171,63 @@ language sql as $$
   select c.linha from dbo.conemb_linhas('PADRAO', $1, $2, $3, $4, $5, $6, $9) c
 $$;
 
--- The deliveries an OCOREN tells: one row per NF of each delivered dispatch note of the invoice
--- or, without an invoice (numero_fat null), of the shipper's notes delivered in the period.
-create function dbo.ocoren_entregas(grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
-                                    numero_fat integer)
-returns table (cnpj_emissor varchar(14), numero_nf varchar(7), entrega timestamp, recebedor varchar(20))
+-- The cargo-history incidents of the dispatch notes, as the OCOREN files tell them: every history
+-- event of a note whose code is on the occurrence-code register and is not a delivery code
+-- (setting OCOREN_CODIGOS_ENTREGA; a delivery is told from the note's own delivery date), with
+-- its two-digit code, its moment and its text (the event's remark, else the code's text). This
+-- is the one place the files read the cargo history: what the occurrence record adds to it (its
+-- own moment, annotations, a cancelled event) belongs here.
+create function dbo.ocoren_incidentes_nd()
+returns table (cod_grupoempresa integer, numero_nd integer, codigo varchar(2), momento timestamp, texto text)
 language sql stable as $$
-  select coalesce(n.rem_cod_cnpj_cpf, '')::varchar(14), nf.numero_notafiscal, n.ext_data_entrega_realizada,
-         n.ext_recebedor
-    from dbo.nota_despacho n
-    join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = n.cod_grupoempresa and nf.numero_nd = n.numero_nd
-   where n.ext_data_entrega_realizada is not null and coalesce(n.status, '') <> 'C'
-     and case when $5 is not null
-              then exists (select 1 from dbo.faturaitem i
-                            where i.cod_grupoempresa_fat = $1 and i.num_fat = $5 and coalesce(i.status, '') <> 'C'
-                              and i.cod_grupoempresa = n.cod_grupoempresa and i.num_nd = n.numero_nd)
-              else n.cod_grupoempresa = $1 and n.rem_cod_cnpj_cpf = btrim($2)
-                   and n.ext_data_entrega_realizada between $3 and $4 end
-   order by n.cod_grupoempresa, n.numero_nd, nf.sequencia_notafiscal
+  select h.cod_grupoempresa, h.numero, c.codigo, h.data_hora,
+         coalesce(nullif(btrim(h.observacao), ''), btrim(c.texto))
+    from dbo.historico_carga h
+    join dbo.codocorrencia c on c.codigo = lpad(btrim(h.cod_ocorrencia::text), 2, '0')
+   where h.tipo = 'E'
+     and c.codigo <> all (string_to_array(regexp_replace(dbo.edi_parametro_valor('OCOREN_CODIGOS_ENTREGA'),
+                                                         '\s', '', 'g'), ','))
 $$;
 
--- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per delivery above
--- (PROCEDA code 01, the delivery's date and time, the receiver). The run is recorded in
+-- What an OCOREN tells, one row per NF of each dispatch note of the invoice or, without an invoice
+-- (numero_fat null), of the shipper's notes of the company group: the note's delivery (PROCEDA
+-- code 01, its date, the receiver) and its cargo-history incidents; without an invoice only those
+-- that happened in the period. In note and NF order, each NF's events as they happened.
+create function dbo.ocoren_ocorrencias(grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
+                                       numero_fat integer)
+returns table (cnpj_emissor varchar(14), numero_nf varchar(7), codigo varchar(2), momento timestamp, texto text)
+language sql stable as $$
+  with notas as (
+    select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, n.ext_data_entrega_realizada, n.ext_recebedor
+      from dbo.faturaitem i
+      join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.num_nd
+     where $5 is not null and i.cod_grupoempresa_fat = $1 and i.num_fat = $5 and coalesce(i.status, '') <> 'C'
+       and coalesce(n.status, '') <> 'C'
+    union all
+    select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, n.ext_data_entrega_realizada, n.ext_recebedor
+      from dbo.nota_despacho n
+     where $5 is null and n.cod_grupoempresa = $1 and n.rem_cod_cnpj_cpf = btrim($2)
+       and coalesce(n.status, '') <> 'C'
+  ), eventos as (
+    select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, '01'::varchar(2) as codigo,
+           n.ext_data_entrega_realizada as momento, 'RECEBEDOR: ' || btrim(coalesce(n.ext_recebedor, '')) as texto
+      from notas n
+     where n.ext_data_entrega_realizada is not null
+       and ($5 is not null or n.ext_data_entrega_realizada between $3 and $4)
+    union all
+    select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, i.codigo, i.momento, i.texto
+      from notas n
+      join dbo.ocoren_incidentes_nd() i on i.cod_grupoempresa = n.cod_grupoempresa and i.numero_nd = n.numero_nd
+     where $5 is not null or i.momento between $3 and $4
+  )
+  select coalesce(e.rem_cod_cnpj_cpf, '')::varchar(14), nf.numero_notafiscal, e.codigo, e.momento, e.texto
+    from eventos e
+    join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = e.cod_grupoempresa and nf.numero_nd = e.numero_nd
+   order by e.cod_grupoempresa, e.numero_nd, nf.sequencia_notafiscal, e.momento, e.codigo
+$$;
+
+-- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per occurrence above (its
+-- code, date and time, and its text cut to the 70 columns of the record). The run is recorded in
 -- oen_historico when grava_historico is 1 and there are lines.
 create function dbo.ocoren_linhas(cod_grupoempresa integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
                                   usuario varchar, grava_historico integer, numero_fat integer)
@@ -197,8 +240,8 @@ declare
   nome text;
   arquivo text;
 begin
-  if not exists (select 1 from dbo.ocoren_entregas(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim,
-                                                   ocoren_linhas.numero_fat)) then
+  if not exists (select 1 from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim,
+                                                      ocoren_linhas.numero_fat)) then
     return;
   end if;
   if grava_historico = 1 then
@@ -223,9 +266,9 @@ begin
   select '342' || dbo.edi_texto(o.cnpj_emissor, 14) || repeat(' ', 3)
          || lpad(case when split_part(coalesce(o.numero_nf, ''), '/', 1) ~ '^[0-9]{1,8}$'
                       then split_part(o.numero_nf, '/', 1)::bigint::text else '0' end, 8, '0')
-         || '01' || to_char(o.entrega, 'DDMMYYYY') || to_char(o.entrega, 'HH24MI') || '00'
-         || dbo.edi_texto('RECEBEDOR: ' || btrim(coalesce(o.recebedor, '')), 70) || repeat(' ', 6)
-    from dbo.ocoren_entregas(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat) o;
+         || o.codigo || to_char(o.momento, 'DDMMYYYY') || to_char(o.momento, 'HH24MI') || '00'
+         || dbo.edi_texto(o.texto, 70) || repeat(' ', 6)
+    from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat) o;
 end $$;
 
 create function dbo.stored_oen(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,

@@ -15,6 +15,12 @@ insert into dbo.edi_parametro (chave, descricao) values
   ('PROCEDA_FAT_CNPJ_FANTASIA', 'CNPJ completo do cliente FANTASIA (nome fantasia)'),
   ('PROCEDA_FAT_PARCEIRO_GRUPO2', 'CNPJ do parceiro usado no nome fantasia quando a fatura é toda do grupo 2');
 
+-- The occurrence codes that record a delivery: the OCOREN tells a delivery from the note's own
+-- delivery date, never again as an incident of its cargo history.
+insert into dbo.edi_parametro (chave, descricao, valor) values
+  ('OCOREN_CODIGOS_ENTREGA', 'OCOREN: códigos de ocorrência que registram a entrega (separados por vírgula)',
+   '13,16,33,49');
+
 alter table dbo.cliente add column if not exists dir_ftp_doccob varchar(100);
 
 -- The OCOREN runs of each client: the sequence of its next file.
