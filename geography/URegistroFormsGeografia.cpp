@@ -3,6 +3,7 @@
 #include "forms/UPesqRotas.h"
 #include "geography/UCadCidade.h"
 #include "geography/UCadEstado.h"
+#include "geography/UCadFeriado.h"
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadMalhaAereaEquipamentos.h"
@@ -24,6 +25,7 @@
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UCadSiglaAerea.h"
 #include "geography/UPesqSimplesExpedidor.h"
+#include "geography/UPesqSimplesFeriado.h"
 #include "geography/URecalculoPrazoEntrega.h"
 #include "geography/URelPrazoEntregaAfericao.h"
 #include "geography/UTestaPrazoEntrega.h"
@@ -60,6 +62,8 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadMalhaAereaFechamento>(QStringLiteral("TFCadMalhaAereaFechamento"));
     FormRegistry::add<TFCadMalhaAereaVoo>(QStringLiteral("TFCadMalhaAereaVoo"));
     FormRegistry::add<TFCadRota>(QStringLiteral("TFCadRota"));
+    FormRegistry::add<TFCadFeriado>(QStringLiteral("TFCadFeriado"));
+    FormRegistry::add<TFPesqSimplesFeriado>(QStringLiteral("TFPesqSimplesFeriado"));
     // The route lookup serves the route screen and the waybills' road manifest.
     FormRegistry::add<TFPesqRotas>(QStringLiteral("TFPesqRotas"));
 }
