@@ -2,6 +2,12 @@
 
 #include "forms/UPesqRotas.h"
 #include "geography/UCadCidade.h"
+#include "geography/UCadCidadeClienteLocalidade.h"
+#include "geography/UCadCidadeClienteLocalidadeExcecao.h"
+#include "geography/UCadCidadeClienteRedespacho.h"
+#include "geography/UCadCidadeClienteRedespachoExcecao.h"
+#include "geography/UCadCidadeClienteSiglaAerea.h"
+#include "geography/UCadCidadeClienteSiglaAereaExcecao.h"
 #include "geography/UCadEstado.h"
 #include "geography/UCadFeriado.h"
 #include "geography/UCadLocal.h"
@@ -62,6 +68,12 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadMalhaAereaFechamento>(QStringLiteral("TFCadMalhaAereaFechamento"));
     FormRegistry::add<TFCadMalhaAereaVoo>(QStringLiteral("TFCadMalhaAereaVoo"));
     FormRegistry::add<TFCadRota>(QStringLiteral("TFCadRota"));
+    FormRegistry::add<TFCadCidadeClienteLocalidade>(QStringLiteral("TFCadCidadeClienteLocalidade"));
+    FormRegistry::add<TFCadCidadeClienteLocalidadeExcecao>(QStringLiteral("TFCadCidadeClienteLocalidadeExcecao"));
+    FormRegistry::add<TFCadCidadeClienteRedespacho>(QStringLiteral("TFCadCidadeClienteRedespacho"));
+    FormRegistry::add<TFCadCidadeClienteRedespachoExcecao>(QStringLiteral("TFCadCidadeClienteRedespachoExcecao"));
+    FormRegistry::add<TFCadCidadeClienteSiglaAerea>(QStringLiteral("TFCadCidadeClienteSiglaAerea"));
+    FormRegistry::add<TFCadCidadeClienteSiglaAereaExcecao>(QStringLiteral("TFCadCidadeClienteSiglaAereaExcecao"));
     FormRegistry::add<TFCadFeriado>(QStringLiteral("TFCadFeriado"));
     FormRegistry::add<TFPesqSimplesFeriado>(QStringLiteral("TFPesqSimplesFeriado"));
     // The route lookup serves the route screen and the waybills' road manifest.
