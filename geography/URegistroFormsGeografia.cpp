@@ -30,6 +30,10 @@
 #include "geography/UCadPrazoEntregaServico.h"
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UCadSiglaAerea.h"
+#include "geography/UCadSiglaAereaCompetenciaCliente.h"
+#include "geography/UCadSiglaAereaCompetenciaClienteCidade.h"
+#include "geography/UCadSiglaAereaCompetenciaClienteUF.h"
+#include "geography/UCadSiglaAereaCompetenciaModal.h"
 #include "geography/UPesqSimplesExpedidor.h"
 #include "geography/UPesqSimplesFeriado.h"
 #include "geography/URecalculoPrazoEntrega.h"
@@ -74,6 +78,10 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadCidadeClienteRedespachoExcecao>(QStringLiteral("TFCadCidadeClienteRedespachoExcecao"));
     FormRegistry::add<TFCadCidadeClienteSiglaAerea>(QStringLiteral("TFCadCidadeClienteSiglaAerea"));
     FormRegistry::add<TFCadCidadeClienteSiglaAereaExcecao>(QStringLiteral("TFCadCidadeClienteSiglaAereaExcecao"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaCliente>(QStringLiteral("TFCadSiglaAereaCompetenciaCliente"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaClienteCidade>(QStringLiteral("TFCadSiglaAereaCompetenciaClienteCidade"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaClienteUF>(QStringLiteral("TFCadSiglaAereaCompetenciaClienteUF"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaModal>(QStringLiteral("TFCadSiglaAereaCompetenciaModal"));
     FormRegistry::add<TFCadFeriado>(QStringLiteral("TFCadFeriado"));
     FormRegistry::add<TFPesqSimplesFeriado>(QStringLiteral("TFPesqSimplesFeriado"));
     // The route lookup serves the route screen and the waybills' road manifest.
