@@ -2,7 +2,9 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
+#include "geography/UExcluiPrazos.h"
 #include "platform/db/Dataset.h"
 
 namespace {
@@ -49,6 +51,8 @@ TFCadPrazoEntrega::TFCadPrazoEntrega(QWidget* parent) : TFCadModel(parent)
          {.campo = "DH_ALTERACAO", .rotulo = "Dt. Alteração", .tipo = TipoCampo::Leitura},
          {.campo = "USUA_ALTERACAO", .rotulo = "Usuário Alteração", .tipo = TipoCampo::Leitura}},
     });
+    Importar = BotaoAntesDeSair(this, QStringLiteral("Importar"), QStringLiteral("Importar"));
+    AoClicar(Importar, this, [this] { ImportarClick(); });
     SetVar({.nivel2 = "Tabela",
             .nivel3 = "Prazos",
             .nivel4 = "Prazo de Entrega Geral",
@@ -97,4 +101,16 @@ void TFCadPrazoEntrega::PesquisarClick()
     const QString origem = AbrePesquisaConfiguravel(this, pesquisa).trimmed();
     if (!origem.isEmpty())
         mostra({origem, RetornoPesquisa2, RetornoPesquisa3, RetornoPesquisa4});
+}
+
+void TFCadPrazoEntrega::ImportarClick()
+{
+    static const LayoutImportacao layout{
+        .nome = QStringLiteral("PRAZOENTREGA"),
+        .tabelaReal = QStringLiteral("dbo.planilha_prazo_entrega"),
+        .colunas = {QStringLiteral("SIGLA_ORIGEM"), QStringLiteral("LOCALIZACAO_ORIGEM"), QStringLiteral("SIGLA_DESTINO"),
+                    QStringLiteral("LOCALIZACAO_DESTINO"), QStringLiteral("PRAZO_NORMAL"), QStringLiteral("PRAZO_EMERGENCIA"),
+                    QStringLiteral("PRAZO_ESCALONADA")},
+        .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA")};
+    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
 }

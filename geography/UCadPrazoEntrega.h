@@ -4,7 +4,7 @@
 // the days from one airport code to another, each end as capital or interior. Embedded in the
 // deadline hub.
 //
-// Objects: the declared fields in the group boxes GB_ORIGEM, GB_DESTINO and GB_PRAZOS.
+// Objects: the declared fields in the group boxes GB_ORIGEM, GB_DESTINO and GB_PRAZOS; Importar.
 
 #include "forms/UCadModel.h"
 
@@ -16,6 +16,9 @@ public:
     void IncluirClick() override;
     void GravarClick() override;
     void PesquisarClick() override;
+    void ImportarClick();
+
+    QPushButton* Importar;
 
 private:
     // Shows the rule of these four key values.

@@ -2,8 +2,10 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
+#include "geography/UExcluiPrazos.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 
@@ -60,11 +62,23 @@ TFCadPrazoEntregaClienteGeralCidadeLocalizacao::TFCadPrazoEntregaClienteGeralCid
           .pronto = ExcCliente}},
     });
     AoClicar(SB_PesqCidade, this, [this] { SB_PesqCidadeClick(); });
+    Importar = BotaoAntesDeSair(this, QStringLiteral("Importar"), QStringLiteral("Importar"));
+    AoClicar(Importar, this, [this] { ImportarClick(); });
     SetVar({.nivel2 = "Tabela",
             .nivel3 = "Prazos",
             .nivel4 = "Prazo de Entrega Geral Cidade Localização",
             .paramRetorno1 = "@RET_ID_CIDADE"});
     FormCreate();
+}
+
+void TFCadPrazoEntregaClienteGeralCidadeLocalizacao::ImportarClick()
+{
+    static const LayoutImportacao layout{
+        .nome = QStringLiteral("PRAZOCLIENTEGERALCIDADELOCALIZACAO"),
+        .tabelaReal = QStringLiteral("dbo.planilha_prazo_cidade_localizacao"),
+        .colunas = {QStringLiteral("CIDADE"), QStringLiteral("ESTADO"), QStringLiteral("LOCALIDADE")},
+        .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL_CIDADE_LOCALIZACAO")};
+    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
 }
 
 void TFCadPrazoEntregaClienteGeralCidadeLocalizacao::IncluirClick()

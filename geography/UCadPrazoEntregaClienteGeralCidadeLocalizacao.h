@@ -5,7 +5,7 @@
 // whom this table is not used (one list for the whole table). Embedded in the deadline hub.
 //
 // Objects: the declared fields, SB_PesqCidade, the radio group RG_Localidade and the list
-// ExcCliente.
+// ExcCliente; Importar (a sheet of cities by name and state with their locality).
 
 #include "forms/UCadModel.h"
 
@@ -22,8 +22,10 @@ public:
     void IncluirClick() override;
     void PesquisarClick() override;
     void SB_PesqCidadeClick();
+    void ImportarClick();
 
     QAbstractButton* SB_PesqCidade;
     korv::ui::DBRadioGroup* RG_Localidade;
+    QPushButton* Importar;
     TListaDetalhe* ExcCliente;
 };

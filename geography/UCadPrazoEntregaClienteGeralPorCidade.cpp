@@ -6,6 +6,7 @@
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "geography/UExcecoesPrazo.h"
@@ -117,6 +118,49 @@ void TFCadPrazoEntregaClienteGeralPorCidade::montaTela()
     AoClicar(SBExcluir, this, [this] { SBExcluirClick(); });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { atualizaExcluir(); });
     atualizaExcluir();
+    Importar = BotaoAntesDeSair(this, QStringLiteral("Importar"), QStringLiteral("Importar"));
+    AoClicar(Importar, this, [this] { ImportarClick(); });
+    ImportarExcDestino = botaoImportarExcecao(ExcDestino, QStringLiteral("ImportarExcDestino"), true);
+    ImportarExcOrigem = botaoImportarExcecao(ExcOrigem, QStringLiteral("ImportarExcOrigem"), false);
+}
+
+QPushButton* TFCadPrazoEntregaClienteGeralPorCidade::botaoImportarExcecao(TListaDetalhe* lista, const QString& nome,
+                                                                          bool destino)
+{
+    auto* botao = new QPushButton(QStringLiteral("Importar Exceção"), lista->ToolBar);
+    botao->setObjectName(nome);
+    lista->ToolBar->addWidget(botao);
+    AoClicar(botao, this, [this, destino] { ImportarExcecaoClick(destino); });
+    return botao;
+}
+
+void TFCadPrazoEntregaClienteGeralPorCidade::ImportarClick()
+{
+    static const LayoutImportacao layout{
+        .nome = QStringLiteral("PRAZOCLIENTEGERALPORCIDADE"),
+        .tabelaReal = QStringLiteral("dbo.planilha_prazo_por_cidade"),
+        .colunas = {QStringLiteral("CNPJ_CPF"), QStringLiteral("CIDADE_ORIGEM"), QStringLiteral("UF_ORIGEM"),
+                    QStringLiteral("CIDADE_DESTINO"), QStringLiteral("UF_DESTINO"), QStringLiteral("HORA_COLETA_REALIZADA"),
+                    QStringLiteral("MODAL"), QStringLiteral("CONTEUDO"), QStringLiteral("QT_DIAS_LIMITE"),
+                    QStringLiteral("HORA_LIMITE"), QStringLiteral("ID_SERVICO")},
+        .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL_POR_CIDADE")};
+    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
+}
+
+// The recipients' or senders' weekday exceptions of saved rules, named by the rule's id; the list
+// of the rule shown is read again afterwards.
+void TFCadPrazoEntregaClienteGeralPorCidade::ImportarExcecaoClick(bool destino)
+{
+    const QString lado = destino ? QStringLiteral("DESTINO") : QStringLiteral("ORIGEM");
+    const LayoutImportacao layout{
+        .nome = QStringLiteral("PRAZOCLIENTEGERALPORCIDADEEXCECAO") + lado,
+        .tabelaReal = QStringLiteral("dbo.planilha_prazo_por_cidade_excecao_") + lado.toLower(),
+        .colunas = {QStringLiteral("ID_PRAZO_ENTREGA_CLIENTE_GERAL_POR_CIDADE"),
+                    destino ? QStringLiteral("CD_CNPJ_CPF_DEST") : QStringLiteral("CD_CNPJ_CPF_ORIG"),
+                    QStringLiteral("DIA_SEMANA"), QStringLiteral("QT_DIAS_LIMITE"), QStringLiteral("HR_LIMITE")},
+        .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL_POR_CIDADE_EXCECAO_") + lado};
+    TListaDetalhe* lista = destino ? ExcDestino : ExcOrigem;
+    ImportaPlanilhaTela(this, *Qry->connection(), layout, lista->Qry);
 }
 
 // Only a rule shown names the client whose rules go.

@@ -6,8 +6,9 @@
 // recipients ("Exceção Destino") and senders ("Exceção Origem"). Embedded in the deadline hub.
 //
 // Objects: the declared fields (DbEdt_<campo>), SB_PesqCnpjCpf, SB_PesqCidadeOrig,
-// SB_PesqCidadeDest, Sb_PesqModal, Sb_Pesq_TP, btnServico, SBExcluir, pgExcecoes with the lists
-// ExcDestino and ExcOrigem.
+// SB_PesqCidadeDest, Sb_PesqModal, Sb_Pesq_TP, btnServico, SBExcluir, Importar, pgExcecoes with the
+// lists ExcDestino and ExcOrigem and their "Importar Exceção" buttons ImportarExcDestino and
+// ImportarExcOrigem.
 
 #include "forms/UCadModel.h"
 
@@ -28,6 +29,9 @@ public:
     void Sb_Pesq_TPClick();
     void btnServicoClick();
     void SBExcluirClick();
+    void ImportarClick();
+    // "Importar Exceção" of the recipients' (destino) or senders' exception list.
+    void ImportarExcecaoClick(bool destino);
 
     QAbstractButton* SB_PesqCnpjCpf;
     QAbstractButton* SB_PesqCidadeOrig;
@@ -36,6 +40,9 @@ public:
     QAbstractButton* Sb_Pesq_TP;
     QAbstractButton* btnServico;
     QPushButton* SBExcluir;
+    QPushButton* Importar;
+    QPushButton* ImportarExcDestino;
+    QPushButton* ImportarExcOrigem;
     QTabWidget* pgExcecoes;
     TListaDetalhe* ExcDestino;
     TListaDetalhe* ExcOrigem;
@@ -46,5 +53,6 @@ protected:
 private:
     void montaTela();
     void atualizaExcluir();
+    QPushButton* botaoImportarExcecao(TListaDetalhe* lista, const QString& nome, bool destino);
     void escolheCidade(const QString& lado);
 };

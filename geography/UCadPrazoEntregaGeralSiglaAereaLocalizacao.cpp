@@ -1,6 +1,7 @@
 #include "geography/UCadPrazoEntregaGeralSiglaAereaLocalizacao.h"
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "geography/UExcluiPrazos.h"
 #include "geography/UPesquisasPrazo.h"
@@ -71,6 +72,8 @@ TFCadPrazoEntregaGeralSiglaAereaLocalizacao::TFCadPrazoEntregaGeralSiglaAereaLoc
 
     SBExcluirTudo = BotaoAntesDeSair(this, QStringLiteral("SBExcluirTudo"), QStringLiteral("Excluir &Tudo"));
     AoClicar(SBExcluirTudo, this, [this] { SBExcluirTudoClick(); });
+    Importar = BotaoAntesDeSair(this, QStringLiteral("Importar"), QStringLiteral("Importar"));
+    AoClicar(Importar, this, [this] { ImportarClick(); });
 
     SetVar({.nivel2 = "Tabela",
             .nivel3 = "Prazos",
@@ -143,4 +146,18 @@ void TFCadPrazoEntregaGeralSiglaAereaLocalizacao::SBExcluirTudoClick()
 {
     ExcluiPrazos(this, QStringLiteral("STORED_EXCLUI_PRAZO_ENTREGA_CLIENTE_GERAL_SIGLAAEREA_LOCALIZACAO"),
                  CriterioExclusaoPrazo::ServicoOuCliente);
+}
+
+void TFCadPrazoEntregaGeralSiglaAereaLocalizacao::ImportarClick()
+{
+    static const LayoutImportacao layout{
+        .nome = QStringLiteral("PRAZOCLIENTEGERALSIGLAAEREALOCALIZACAO"),
+        .tabelaReal = QStringLiteral("dbo.planilha_prazo_siglaaerea_localizacao"),
+        .colunas = {QStringLiteral("CNPJ_CPF"), QStringLiteral("SIGLA_COMPETENCIA_ORIGEM"),
+                    QStringLiteral("LOCALIZACAO_ORIGEM"), QStringLiteral("SIGLA_COMPETENCIA_DESTINO"),
+                    QStringLiteral("LOCALIZACAO_DESTINO"), QStringLiteral("HORA_COLETA_REALIZADA"), QStringLiteral("MODAL"),
+                    QStringLiteral("CONTEUDO"), QStringLiteral("QT_DIAS_LIMITE"), QStringLiteral("HORA_LIMITE"),
+                    QStringLiteral("ID_SERVICO"), QStringLiteral("UTILIZA_SIG_AEREA_ND")},
+        .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL_SIGLAAEREA_LOCALIZACAO")};
+    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
 }

@@ -6,7 +6,8 @@
 // as capital or interior to another. Embedded in the deadline hub.
 //
 // Objects: the declared fields (DbEdt_<campo>), the radio groups RG_LocalizacaoOrigem and
-// RG_LocalizacaoDestino, SB_PesqCnpjCpf, Sb_PesqModal, Sb_Pesq_TP, btnServico, SBExcluirTudo.
+// RG_LocalizacaoDestino, SB_PesqCnpjCpf, Sb_PesqModal, Sb_Pesq_TP, btnServico, SBExcluirTudo,
+// Importar.
 
 #include "forms/UCadModel.h"
 
@@ -27,6 +28,7 @@ public:
     void Sb_Pesq_TPClick();
     void btnServicoClick();
     void SBExcluirTudoClick();
+    void ImportarClick();
 
     QAbstractButton* SB_PesqCnpjCpf;
     QAbstractButton* Sb_PesqModal;
@@ -35,6 +37,7 @@ public:
     korv::ui::DBRadioGroup* RG_LocalizacaoOrigem;
     korv::ui::DBRadioGroup* RG_LocalizacaoDestino;
     QPushButton* SBExcluirTudo;
+    QPushButton* Importar;
 
 private:
     korv::ui::DBRadioGroup* localizacao(const QString& nome, const QString& titulo, const QString& campo);

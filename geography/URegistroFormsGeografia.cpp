@@ -2,7 +2,14 @@
 
 #include "forms/UPesqRotas.h"
 #include "geography/UCadCidade.h"
+#include "geography/UCadCidadeClienteLocalidade.h"
+#include "geography/UCadCidadeClienteLocalidadeExcecao.h"
+#include "geography/UCadCidadeClienteRedespacho.h"
+#include "geography/UCadCidadeClienteRedespachoExcecao.h"
+#include "geography/UCadCidadeClienteSiglaAerea.h"
+#include "geography/UCadCidadeClienteSiglaAereaExcecao.h"
 #include "geography/UCadEstado.h"
+#include "geography/UCadFeriado.h"
 #include "geography/UCadLocal.h"
 #include "geography/UCadLocalTipo.h"
 #include "geography/UCadMalhaAereaEquipamentos.h"
@@ -23,7 +30,12 @@
 #include "geography/UCadPrazoEntregaServico.h"
 #include "geography/UCadPrazoEntregaToleranciaModal.h"
 #include "geography/UCadSiglaAerea.h"
+#include "geography/UCadSiglaAereaCompetenciaCliente.h"
+#include "geography/UCadSiglaAereaCompetenciaClienteCidade.h"
+#include "geography/UCadSiglaAereaCompetenciaClienteUF.h"
+#include "geography/UCadSiglaAereaCompetenciaModal.h"
 #include "geography/UPesqSimplesExpedidor.h"
+#include "geography/UPesqSimplesFeriado.h"
 #include "geography/URecalculoPrazoEntrega.h"
 #include "geography/URelPrazoEntregaAfericao.h"
 #include "geography/UTestaPrazoEntrega.h"
@@ -60,6 +72,18 @@ void RegistraFormsGeografia()
     FormRegistry::add<TFCadMalhaAereaFechamento>(QStringLiteral("TFCadMalhaAereaFechamento"));
     FormRegistry::add<TFCadMalhaAereaVoo>(QStringLiteral("TFCadMalhaAereaVoo"));
     FormRegistry::add<TFCadRota>(QStringLiteral("TFCadRota"));
+    FormRegistry::add<TFCadCidadeClienteLocalidade>(QStringLiteral("TFCadCidadeClienteLocalidade"));
+    FormRegistry::add<TFCadCidadeClienteLocalidadeExcecao>(QStringLiteral("TFCadCidadeClienteLocalidadeExcecao"));
+    FormRegistry::add<TFCadCidadeClienteRedespacho>(QStringLiteral("TFCadCidadeClienteRedespacho"));
+    FormRegistry::add<TFCadCidadeClienteRedespachoExcecao>(QStringLiteral("TFCadCidadeClienteRedespachoExcecao"));
+    FormRegistry::add<TFCadCidadeClienteSiglaAerea>(QStringLiteral("TFCadCidadeClienteSiglaAerea"));
+    FormRegistry::add<TFCadCidadeClienteSiglaAereaExcecao>(QStringLiteral("TFCadCidadeClienteSiglaAereaExcecao"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaCliente>(QStringLiteral("TFCadSiglaAereaCompetenciaCliente"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaClienteCidade>(QStringLiteral("TFCadSiglaAereaCompetenciaClienteCidade"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaClienteUF>(QStringLiteral("TFCadSiglaAereaCompetenciaClienteUF"));
+    FormRegistry::add<TFCadSiglaAereaCompetenciaModal>(QStringLiteral("TFCadSiglaAereaCompetenciaModal"));
+    FormRegistry::add<TFCadFeriado>(QStringLiteral("TFCadFeriado"));
+    FormRegistry::add<TFPesqSimplesFeriado>(QStringLiteral("TFPesqSimplesFeriado"));
     // The route lookup serves the route screen and the waybills' road manifest.
     FormRegistry::add<TFPesqRotas>(QStringLiteral("TFPesqRotas"));
 }
