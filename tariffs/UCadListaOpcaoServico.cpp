@@ -8,7 +8,9 @@
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Value.h"
+#include "FuncaoGlobal/UGlobais.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/Look.h"
 
 using korv::db::DatasetState;
 
@@ -35,7 +37,7 @@ void TCadListaOpcaoServico::Monta(std::vector<LinhaCampos> linhas)
     });
     SetVar(m_config.cadastro);
     FormCreate();
-    Pesquisar->setVisible(false);
+    Pesquisar->setVisible(m_config.pesquisa.has_value());
     Sair->setVisible(false);
     Alterar->setVisible(m_config.permiteAlterar);
 }
@@ -137,6 +139,32 @@ void TCadListaOpcaoServico::CancelarClick()
 {
     TFCadModel::CancelarClick();
     Recarrega();
+}
+
+void TCadListaOpcaoServico::PesquisarClick()
+{
+    if (!m_config.pesquisa || EmEdicao(*Qry))
+        return;
+    const Pesquisa& pesquisa = *m_config.pesquisa;
+    LimpaRetornoPesquisa(1, 7);
+    TFPesqComplexa* dialogo = nullptr;
+    {
+        korv::ui::BusyCursor ampulheta;
+        dialogo = TFPesqComplexa::CriaPesqComplexa(this, pesquisa.config);
+        dialogo->DefineEditsVisiveis(pesquisa.rotulos);
+        if (pesquisa.filtraCliente)
+            dialogo->edtFiltro1()->setText(m_contexto ? m_contexto->Cnpj() : QString());
+    }
+    MostraFormulario(dialogo, true);
+    if (RetornoPesquisa1.trimmed().isEmpty())
+        return;
+    // The row found is shown in the list, read again first (it may be new since it was read).
+    QVariantList valores;
+    for (int i = 0; i < pesquisa.campos.size(); ++i)
+        valores << RetornoPesquisa(i + 1).trimmed();
+    Recarrega();
+    if (Qry->isActive() && !Qry->isEmpty())
+        Qry->locate(pesquisa.campos.join(u';'), valores);
 }
 
 void TCadListaOpcaoServico::PesquisaServico()

@@ -6,16 +6,18 @@
 // each save the list is read again and shows the saved row. The screen runs embedded in the
 // service record (keyed by CarregaServico) or in the services hub (keyed by its client).
 //
-// Objects: the tool bar of TFCadModel; DBGrid1 over Qry; for a row's service, DbEdt_IdServico,
+// Objects: the tool bar of TFCadModel (Pesquisar only for a screen with a search); DBGrid1 over Qry; for a row's service, DbEdt_IdServico,
 // DbEdt_DsServico and SB_PesqServico.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "forms/UCadModel.h"
+#include "forms/UPesqComplexa.h"
 #include "platform/ui/DBGrid.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/UContextoServicos.h"
@@ -30,6 +32,14 @@ public:
         QString campoDescricao;
         QString sql;
     };
+    // The search of Pesquisar: a complex lookup whose registers 1.. give the values of `campos`,
+    // the row then selected in the list; with `filtraCliente` it lists the hub client's rows only.
+    struct Pesquisa {
+        ConfigPesqComplexa config;
+        QStringList rotulos;
+        QStringList campos;
+        bool filtraCliente = false;
+    };
     struct Config {
         QString objeto;
         QString titulo;
@@ -43,6 +53,7 @@ public:
         bool porCliente = false;  // keyed by the hub's client, not by the service shown
         bool permiteAlterar = false;
         std::vector<Descricao> descricoes = {};
+        std::optional<Pesquisa> pesquisa = {};
     };
 
     TCadListaOpcaoServico(const Config& config, QWidget* parent = nullptr);
@@ -56,6 +67,7 @@ public:
     void GravarClick() override;
     void ExcluirClick() override;
     void CancelarClick() override;
+    void PesquisarClick() override;
     void PesquisaServico();
 
     int Servico() const { return m_servico; }

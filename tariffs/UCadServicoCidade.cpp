@@ -32,7 +32,21 @@ TFCadServicoCidade::TFCadServicoCidade(QWidget* parent)
            .chaves = {QStringLiteral("ID_SERVICO"), QStringLiteral("ID_CIDADE")},
            .porCliente = true,
            .permiteAlterar = true,
-           .descricoes = {{QStringLiteral("ID_CIDADE"), QStringLiteral("DESCRICAO"), kSqlNomeCidade}}},
+           .descricoes = {{QStringLiteral("ID_CIDADE"), QStringLiteral("DESCRICAO"), kSqlNomeCidade}},
+           .pesquisa = Pesquisa{
+               .config = {.titulo = QStringLiteral("Pesquisa de Serviços X Cidade"),
+                          .retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("ID_CIDADE"),
+                                       QStringLiteral("DS_SERVICO"), QStringLiteral("DESCRICAO")},
+                          .tabela = QStringLiteral("VIEW_PESQUISA_SERVICO_CIDADE_SIGLAAEREA"),
+                          .colunas = QStringLiteral(" * "),
+                          .campos = QStringLiteral("ID_SERVICO,DS_SERVICO,DESCRICAO"),
+                          .campoChave = QStringLiteral("ID_SERVICO"),
+                          .camposFiltro = {QStringLiteral("CD_CNPJ_CPF")},
+                          .ordem = QStringLiteral("DS_SERVICO")},
+               .rotulos = {QStringLiteral("Código serviço"), QStringLiteral("Descrição do serviço"),
+                           QStringLiteral("Cidade")},
+               .campos = {QStringLiteral("ID_SERVICO"), QStringLiteral("ID_CIDADE")},
+               .filtraCliente = true}},
           parent)
 {
     QWidget* servico = CampoServico();

@@ -34,7 +34,22 @@ TFCadServicoCidadeSiglaAereaTrecho::TFCadServicoCidadeSiglaAereaTrecho(QWidget* 
            .porCliente = true,
            .permiteAlterar = true,
            .descricoes = {{QStringLiteral("ID_CIDADE"), QStringLiteral("DESCRICAO"), kSqlNomeCidade},
-                          {QStringLiteral("ID_CIDADE_DESTINO"), QStringLiteral("DESCRICAO_DESTINO"), kSqlNomeCidade}}},
+                          {QStringLiteral("ID_CIDADE_DESTINO"), QStringLiteral("DESCRICAO_DESTINO"), kSqlNomeCidade}},
+           .pesquisa = Pesquisa{
+               .config = {.titulo = QStringLiteral("Pesquisa de Serviços X Cidade"),
+                          .retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("ID_CIDADE"),
+                                       QStringLiteral("ID_CIDADE_DESTINO"), QStringLiteral("DS_SERVICO"),
+                                       QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO_DESTINO")},
+                          .tabela = QStringLiteral("VIEW_PESQUISA_SERVICO_CIDADE_SIGLAAEREA_TRECHO"),
+                          .colunas = QStringLiteral(" * "),
+                          .campos = QStringLiteral("ID_SERVICO,DS_SERVICO,DESCRICAO, DESCRICAO_DESTINO"),
+                          .campoChave = QStringLiteral("ID_SERVICO"),
+                          .camposFiltro = {QStringLiteral("CD_CNPJ_CPF")},
+                          .ordem = QStringLiteral("DS_SERVICO")},
+               .rotulos = {QStringLiteral("Código serviço"), QStringLiteral("Descrição do serviço"),
+                           QStringLiteral("Cidade")},
+               .campos = {QStringLiteral("ID_SERVICO"), QStringLiteral("ID_CIDADE"), QStringLiteral("ID_CIDADE_DESTINO")},
+               .filtraCliente = true}},
           parent)
 {
     QWidget* servico = CampoServico();

@@ -25,6 +25,18 @@ TFCadServicoCnpjCpf::TFCadServicoCnpjCpf(QWidget* parent)
                        {.fieldName = QStringLiteral("NOME"), .title = QStringLiteral("Razão Social/Nome")}},
            .chaves = {QStringLiteral("CD_CNPJ_CPF")},
            .porCliente = true,
+           .pesquisa = Pesquisa{
+               .config = {.titulo = QStringLiteral("Pesquisa Serviço x CNPJ/CPF"),
+                          .retornos = {QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("CD_CNPJ_CPF_SERVICO"),
+                                       QStringLiteral("DS_SERVICO"), QStringLiteral("NOME")},
+                          .tabela = QStringLiteral("VIEW_PESQUISA_SERVICO_CNPJ_CPF"),
+                          .campos = QStringLiteral("CD_CNPJ_CPF"),
+                          .campoChave = QStringLiteral("CD_CNPJ_CPF"),
+                          .camposFiltro = {QStringLiteral("CD_CNPJ_CPF_SERVICO")},
+                          .ordem = QStringLiteral("DS_SERVICO")},
+               .rotulos = {QStringLiteral("Código CNPJ/CPF")},
+               .campos = {QStringLiteral("CD_CNPJ_CPF")},
+               .filtraCliente = true},
            .descricoes = {{QStringLiteral("CD_CNPJ_CPF_SERVICO"), QStringLiteral("NOME_SERVICO"), kSqlNome},
                           {QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("NOME"), kSqlNome}}},
           parent)

@@ -19,7 +19,19 @@ TFCadServicoCubagem::TFCadServicoCubagem(QWidget* parent)
                        {.fieldName = QStringLiteral("PESO_LIMITE"), .title = QStringLiteral("Peso Limite")}},
            .chaves = {QStringLiteral("ID_SERVICO"), QStringLiteral("EQ_INI"), QStringLiteral("PESO_LIMITE")},
            .porCliente = true,
-           .permiteAlterar = true},
+           .permiteAlterar = true,
+           .pesquisa = Pesquisa{
+               .config = {.titulo = QStringLiteral("Pesquisa de Servico x Cubagem"),
+                          .retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("SEQ")},
+                          .tabela = QStringLiteral("VIEW_PESQUISA_SERVICO_CUBAGEM"),
+                          .campos = QStringLiteral("CD_CNPJ_CPF,ID_SERVICO,DS_SERVICO"),
+                          .campoChave = QStringLiteral("ID_SERVICO"),
+                          .camposFiltro = {QStringLiteral("CD_CNPJ_CPF")},
+                          .ordem = QStringLiteral("CD_CNPJ_CPF,ID_SERVICO,DS_SERVICO")},
+               .rotulos = {QStringLiteral("Cnpj/Cpf Cliente"), QStringLiteral("Cód.Serviço"),
+                           QStringLiteral("Descr.Serviço")},
+               .campos = {QStringLiteral("ID_SERVICO"), QStringLiteral("SEQ")},
+               .filtraCliente = true}},
           parent)
 {
     QWidget* servico = CampoServico();

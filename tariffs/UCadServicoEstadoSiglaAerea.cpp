@@ -16,7 +16,20 @@ TFCadServicoEstadoSiglaAerea::TFCadServicoEstadoSiglaAerea(QWidget* parent)
                        {.fieldName = QStringLiteral("SIG_ESTADO"), .title = QStringLiteral("UF")},
                        {.fieldName = QStringLiteral("SIG_SIGLAAEREA"), .title = QStringLiteral("Sig.Aérea")}},
            .chaves = {QStringLiteral("ID_SERVICO"), QStringLiteral("SIG_ESTADO")},
-           .porCliente = true},
+           .porCliente = true,
+           .pesquisa = Pesquisa{
+               .config = {.titulo = QStringLiteral("Pesquisa de Serviços x Estado x Sigla Aérea"),
+                          .retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("SIG_ESTADO"),
+                                       QStringLiteral("DS_SERVICO"), QStringLiteral("DESCRICAO")},
+                          .tabela = QStringLiteral("VIEW_PESQUISA_SERVICO_ESTADO_SIGLAAEREA"),
+                          .colunas = QStringLiteral(" * "),
+                          .campos = QStringLiteral("ID_SERVICO,DS_SERVICO,DESCRICAO"),
+                          .campoChave = QStringLiteral("ID_SERVICO"),
+                          .camposFiltro = {QStringLiteral("CD_CNPJ_CPF")},
+                          .ordem = QStringLiteral("DS_SERVICO")},
+               .rotulos = {QStringLiteral("Código serviço"), QStringLiteral("Descrição do serviço"), QStringLiteral("UF")},
+               .campos = {QStringLiteral("ID_SERVICO"), QStringLiteral("SIG_ESTADO")},
+               .filtraCliente = true}},
           parent)
 {
     QWidget* servico = CampoServico();

@@ -27,7 +27,22 @@ TFCadServicoGeneralidade::TFCadServicoGeneralidade(QWidget* parent)
                        {.fieldName = QStringLiteral("DS_GENERALIDADE"), .title = QStringLiteral("Descrição")}},
            .chaves = {QStringLiteral("ID_SERVICO"), QStringLiteral("VIA"), QStringLiteral("LOC_ORIGEM"),
                       QStringLiteral("LOC_DESTINO")},
-           .porCliente = true},
+           .porCliente = true,
+           .pesquisa = Pesquisa{
+               .config = {.titulo = QStringLiteral("Pesquisa de tarifas"),
+                          .retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("VIA"), QStringLiteral("LOC_ORIGEM"),
+                                       QStringLiteral("LOC_DESTINO")},
+                          .tabela = QStringLiteral("VIEW_PESQUISA_SERVICO_GENERALIDADE"),
+                          .colunas = QStringLiteral("ID_SERVICO,LOC_ORIGEM,LOC_DESTINO,VIA,SIG_GENERALIDADE,MOD_GENERALIDADE"),
+                          .campos = QStringLiteral("id_servico, sig_generalidade, via"),
+                          .campoChave = QStringLiteral("ID_SERVICO"),
+                          .camposFiltro = {QStringLiteral("CD_CNPJ_CPF")},
+                          .ordem = QStringLiteral("LOC_ORIGEM,LOC_DESTINO,SIG_GENERALIDADE")},
+               .rotulos = {QStringLiteral("Código do Serviço"), QStringLiteral("Sigla da Generalidade"),
+                           QStringLiteral("Via")},
+               .campos = {QStringLiteral("ID_SERVICO"), QStringLiteral("VIA"), QStringLiteral("LOC_ORIGEM"),
+                          QStringLiteral("LOC_DESTINO")},
+               .filtraCliente = true}},
           parent)
 {
     const std::vector<std::pair<QString, QString>> locais = {{QStringLiteral("Capital"), QStringLiteral("C")},

@@ -18,7 +18,18 @@ TFCadServicoLocalizacao::TFCadServicoLocalizacao(QWidget* parent)
                        {.fieldName = QStringLiteral("SIG_SIGLAAEREA"), .title = QStringLiteral("Sigla Aérea")},
                        {.fieldName = QStringLiteral("LOCALIZACAO"), .title = QStringLiteral("Localização")}},
            .chaves = {QStringLiteral("ID_SERVICO"), QStringLiteral("SIG_SIGLAAEREA")},
-           .porCliente = true},
+           .porCliente = true,
+           .pesquisa = Pesquisa{
+               .config = {.titulo = QStringLiteral("Pesquisa de Servico x Localização"),
+                          .retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("SIG_SIGLAAEREA")},
+                          .tabela = QStringLiteral("VIEW_PESQUISA_SERVICO_LOCALIZACAO"),
+                          .campos = QStringLiteral("SIG_SIGLAAEREA"),
+                          .campoChave = QStringLiteral("SIG_SIGLAAEREA"),
+                          .camposFiltro = {QStringLiteral("CD_CNPJ_CPF")},
+                          .ordem = QStringLiteral("SIG_SIGLAAEREA")},
+               .rotulos = {QStringLiteral("Sigla Aérea")},
+               .campos = {QStringLiteral("ID_SERVICO"), QStringLiteral("SIG_SIGLAAEREA")},
+               .filtraCliente = true}},
           parent)
 {
     QWidget* servico = CampoServico();

@@ -204,4 +204,29 @@ TEST_F(ServicoOpcoesBancoTest, ImportsRefuseTheWholeSheetNamingTheFirstBadRow)
               QStringLiteral("VCPItrue7.0000"));
 }
 
+TEST_F(ServicoOpcoesBancoTest, DeadlinesCountOnlyTheContentsTheServiceLists)
+{
+    main().execute(QStringLiteral(
+                       "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cif_fob, rem_cod_cnpj_cpf, "
+                       "dest_cod_cnpj_cpf, rem_cidade, rem_estado, dest_cidade, dest_estado, rem_siglaaerea, "
+                       "dest_siglaaerea, ext_id_servico, conteudo, data_emissao) values (1, 9451, 'C', "
+                       "'11222333000181', '12345678909', 'SÃO PAULO', 'SP', 'BELO HORIZONTE', 'MG', 'GRU', 'CNF', "
+                       "%1, 'ELETRONICOS', '2026-03-02 10:00')")
+                       .arg(servico));
+    const auto conteudoDoPrazo = [this] {
+        valor(QStringLiteral("select log_prazo from dbo.stored_testa_prazo_entrega_nd(1, 9451, true, '')"));
+        return valor(QStringLiteral("select c.ds_conteudo from prazo_nd p left join dbo.conteudo c using (id_conteudo)"))
+            .toString();
+    };
+    EXPECT_EQ(conteudoDoPrazo(), QStringLiteral("ELETRONICOS")) << "a service without deadline contents counts any";
+    runScript(QStringLiteral("insert into dbo.servico_conteudo_prazo (id_servico, id_conteudo) "
+                             "select %1, id_conteudo from dbo.conteudo where ds_conteudo = 'DOCUMENTOS'")
+                  .arg(servico));
+    EXPECT_EQ(conteudoDoPrazo(), QString()) << "another content is not counted";
+    runScript(QStringLiteral("insert into dbo.servico_conteudo_prazo (id_servico, id_conteudo) "
+                             "select %1, id_conteudo from dbo.conteudo where ds_conteudo = 'ELETRONICOS'")
+                  .arg(servico));
+    EXPECT_EQ(conteudoDoPrazo(), QStringLiteral("ELETRONICOS"));
+}
+
 }  // namespace

@@ -118,6 +118,13 @@ TEST_F(ServicoOpcoesTelaTest, ACityRowSavedWithTheRealLookupsTakesZeroKmAndCapit
               QStringLiteral("1GRUC0.0000,2CNFI12.0000"));
     EXPECT_EQ(tela.Qry->recordCount(), 2);
 
+    // The search shows the row found in the list.
+    tela.Qry->first();
+    korvtest::escolheNaPesquisa(hook, "TFPesqComplexa", QString::number(kServico));
+    user::click(tela.Pesquisar);
+    ASSERT_FALSE(RetornoPesquisa2.isEmpty());
+    EXPECT_EQ(tela.Qry->fieldByName("ID_CIDADE").asString(), RetornoPesquisa2.trimmed());
+
     hook.answerMessageContaining("todos os ítens", QMessageBox::Yes);
     user::click(tela.ExcluirTudo);
     EXPECT_EQ(linhas("select count(*) from dbo.servico_cidade_siglaaerea where id_servico = %1"), QStringLiteral("0"));

@@ -169,6 +169,30 @@ begin
 end;
 $$;
 
+-- The session tables where the imports of a service's options check their sheets (one
+-- session's own: two clerks importing at once never mix their rows).
+create function dbo.prepara_importacao_servico_opcoes() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists servico_filtro_cnpj_importacao (
+    linha integer, id_servico integer, rem varchar(255), dest varchar(255), criterio varchar(255), servico_existe boolean);
+  truncate servico_filtro_cnpj_importacao;
+  create temp table if not exists servico_filtro_cidade_importacao (
+    linha integer, id_servico integer, origem integer, destino integer, criterio_texto text, criterio boolean,
+    servico_existe boolean, origem_existe boolean, destino_existe boolean);
+  truncate servico_filtro_cidade_importacao;
+  create temp table if not exists servico_cidade_importacao (
+    linha integer, id_servico integer, id_cidade integer, sigla text, localizacao text, redespacho_texto text,
+    redespacho boolean, km numeric(19,4), servico_existe boolean, cidade_existe boolean, sigla_existe boolean);
+  truncate servico_cidade_importacao;
+  create temp table if not exists servico_trecho_importacao (
+    linha integer, id_servico integer, id_cidade integer, id_cidade_destino integer, sigla text, localizacao text,
+    sigla_destino text, localizacao_destino text, redespacho_texto text, redespacho boolean, km numeric(19,4),
+    servico_existe boolean, cidade_existe boolean, destino_existe boolean, sigla_existe boolean,
+    sigla_destino_existe boolean);
+  truncate servico_trecho_importacao;
+end $$;
+
 -- STORED_IMPORTA_SERVICO_FILTRO_CNPJ: the tax-id pairs staged from a sheet
 -- (pg_temp.auxservico_filtro_cnpj), checked in one pass: the service exists, one tax id at least,
 -- the criterion S, N or U (blank: N). Any bad row refuses the whole import naming its sheet row.
@@ -185,9 +209,7 @@ begin
   if planilha is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
-  create temp table if not exists servico_filtro_cnpj_importacao (
-    linha integer, id_servico integer, rem varchar(255), dest varchar(255), criterio varchar(255), servico_existe boolean);
-  truncate servico_filtro_cnpj_importacao;
+  perform dbo.prepara_importacao_servico_opcoes();
   execute format($q$
     insert into servico_filtro_cnpj_importacao
     select a.linha, a.id_servico, nullif(btrim(a.rem_cod_cnpj_cpf), ''), nullif(btrim(a.dest_cod_cnpj_cpf), ''),
@@ -236,10 +258,7 @@ begin
   if planilha is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
-  create temp table if not exists servico_filtro_cidade_importacao (
-    linha integer, id_servico integer, origem integer, destino integer, criterio_texto text, criterio boolean,
-    servico_existe boolean, origem_existe boolean, destino_existe boolean);
-  truncate servico_filtro_cidade_importacao;
+  perform dbo.prepara_importacao_servico_opcoes();
   execute format($q$
     insert into servico_filtro_cidade_importacao
     select a.linha, a.id_servico, nullif(a.id_cidade_origem, 0), nullif(a.id_cidade_destino, 0), a.criterio_inverso,
@@ -714,10 +733,7 @@ begin
   if planilha is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
-  create temp table if not exists servico_cidade_importacao (
-    linha integer, id_servico integer, id_cidade integer, sigla text, localizacao text, redespacho_texto text,
-    redespacho boolean, km numeric(19,4), servico_existe boolean, cidade_existe boolean, sigla_existe boolean);
-  truncate servico_cidade_importacao;
+  perform dbo.prepara_importacao_servico_opcoes();
   execute format($q$
     insert into servico_cidade_importacao
     select a.linha, a.id_servico, a.id_cidade, nullif(upper(btrim(a.sig_siglaaerea)), ''),
@@ -775,12 +791,7 @@ begin
   if planilha is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
-  create temp table if not exists servico_trecho_importacao (
-    linha integer, id_servico integer, id_cidade integer, id_cidade_destino integer, sigla text, localizacao text,
-    sigla_destino text, localizacao_destino text, redespacho_texto text, redespacho boolean, km numeric(19,4),
-    servico_existe boolean, cidade_existe boolean, destino_existe boolean, sigla_existe boolean,
-    sigla_destino_existe boolean);
-  truncate servico_trecho_importacao;
+  perform dbo.prepara_importacao_servico_opcoes();
   execute format($q$
     insert into servico_trecho_importacao
     select a.linha, a.id_servico, a.id_cidade, a.id_cidade_destino, nullif(upper(btrim(a.sig_siglaaerea)), ''),

@@ -38,3 +38,14 @@ select t.id_servico, s.cd_cnpj_cpf, s.ds_servico, t.id_cidade, co.descricao, t.i
   join dbo.servico s on s.id_servico = t.id_servico
   join dbo.cidade co on co.codigo = t.id_cidade
   join dbo.cidade cd on cd.codigo = t.id_cidade_destino;
+
+create view dbo.view_pesquisa_servico_generalidade as
+select g.id_servico, s.cd_cnpj_cpf, s.ds_servico, g.via, g.loc_origem, g.loc_destino, g.sig_generalidade,
+       g.mod_generalidade
+  from dbo.servico_generalidade g
+  join dbo.servico s on s.id_servico = g.id_servico;
+
+create view dbo.view_pesquisa_servico_localizacao as
+select l.id_servico, s.cd_cnpj_cpf, s.ds_servico, l.sig_siglaaerea, l.localizacao
+  from dbo.servico_localizacao l
+  join dbo.servico s on s.id_servico = l.id_servico;
