@@ -14,6 +14,7 @@
 #include "tariffs/UCadGeneralidadeSeguro.h"
 #include "tariffs/UCadGeneralidadeTxEntrega.h"
 #include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
+#include "tariffs/UCadOperacaoAnaliseResultado.h"
 #include "tariffs/UCadOperacaoModal.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/UCadServicoConteudo.h"

@@ -123,7 +123,9 @@ begin
      where n.cod_grupoempresa = stored_pesquisa_tarifa_generalidade.num_grupo_origem
        and n.numero_nd = stored_pesquisa_tarifa_generalidade.num_nd_origem;
   end if;
-  if (ret_sig_generalidade is null or ret_mod_generalidade is null) and id_servico is not null then
+  if (ret_sig_generalidade is null or ret_mod_generalidade is null)
+     and exists (select 1 from dbo.servico_generalidade g
+                  where g.id_servico = stored_pesquisa_tarifa_generalidade.id_servico) then
     select g.sig_generalidade, g.mod_generalidade into ret_sig_generalidade, ret_mod_generalidade
       from dbo.generalidade_do_servico(
              id_servico, via,
