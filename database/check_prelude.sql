@@ -10,6 +10,7 @@ begin
   perform dbo.limites_prazo_nd();
   perform dbo.prepara_importacao_prazo();
   perform dbo.prepara_importacao_prazo_dia_semana();
+  perform dbo.prepara_importacao_servico_opcoes();
   perform dbo.prepara_nf_consiste_nd();
   perform dbo.prepara_sessao_faturamento();
   perform dbo.prepara_faixa_documentos(false); perform dbo.prepara_faixa_documentos(true);

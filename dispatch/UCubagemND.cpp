@@ -127,7 +127,7 @@ Currency pesoCubadoLinha(Connection& conexao, const Dataset& nd, Dataset& cubage
     const bool comServico = !korv::db::isNullValue(chaves.servico);
     Currency cubado = w;
     if (chaves.expressa || chaves.arredondaVolume) {
-        const Currency doServico = comServico ? chaves.arredondaServico.aplica(w) : w;
+        const Currency doServico = comServico ? chaves.arredondaServico.aplicaCubado(w) : w;
         if (doServico != w) {
             cubado = doServico;
             marcaServico = true;
@@ -137,7 +137,7 @@ Currency pesoCubadoLinha(Connection& conexao, const Dataset& nd, Dataset& cubage
         if (!chaves.expressa && cubado == Currency())
             cubado = ArredondaParND(w, 0);
     } else if (comServico) {
-        cubado = chaves.arredondaServico.aplica(w);
+        cubado = chaves.arredondaServico.aplicaCubado(w);
         marcaServico = true;
     }
     DefineMoedaND(cubagem, "TOT_PESO_CUBADO", cubado);
@@ -211,6 +211,7 @@ RespostasCubagemND ConsultaCubagemND(const ContextoFreteND& contexto, Connection
     respostas.padraoCubagem = consulta.fieldByName(QStringLiteral("padrao_cubagem")).value();
     respostas.decimais = int(InteiroCampoND(consulta, "decimais"));
     respostas.servico.fracao = CampoVazioND(consulta, "fracao_kg") ? 0 : MoedaCampoND(consulta, "fracao_kg").raw();
+    respostas.servico.faixas = LeFaixasCubagemND(TextoCampoND(consulta, "faixas_cubagem"));
     respostas.cubagemExpressa = consulta.fieldByName(QStringLiteral("cubagem_expressa")).asBoolean();
     respostas.pesoRealUF = consulta.fieldByName(QStringLiteral("peso_real_uf")).asBoolean();
     return respostas;
@@ -270,6 +271,32 @@ Currency ArredondaCubagemServico(Connection& conexao, const Variant& idServico, 
         QStringLiteral("select dbo.arredondacubagemext(cast(:id_servico as integer), cast(:vl_cubagem as numeric))"),
         {idServico, QVariant::fromValue(peso)});
     return korv::db::isNullValue(resposta) ? peso : korv::db::valueToCurrency(resposta);
+}
+
+std::vector<FaixaCubagemND> LeFaixasCubagemND(const QString& texto)
+{
+    std::vector<FaixaCubagemND> faixas;
+    for (const QString& faixa : texto.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList numeros = faixa.split(u' ', Qt::SkipEmptyParts);
+        if (numeros.size() != 4)
+            continue;
+        auto numero = [&](int i) {
+            const QByteArray bytes = numeros[i].toLatin1();
+            return Currency::fromSqlText(bytes.constData(), int(bytes.size())).value_or(Currency());
+        };
+        faixas.push_back({numero(0), numero(1), numero(2), numero(3)});
+    }
+    return faixas;
+}
+
+Currency ArredondamentoCubagemND::aplicaCubado(Currency peso) const
+{
+    const Currency inteiro = Currency::fromRaw(peso.raw() / Currency::Scale * Currency::Scale);
+    const Currency fracaoPeso = peso - inteiro;
+    for (const FaixaCubagemND& faixa : faixas)
+        if (fracaoPeso >= faixa.inicio && fracaoPeso <= faixa.fim && (faixa.limite == Currency() || peso <= faixa.limite))
+            return inteiro + faixa.valor;
+    return aplica(peso);
 }
 
 Currency ArredondamentoCubagemND::aplica(Currency peso) const
@@ -367,7 +394,7 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
         }
     }
     if (!marcaServico && comServico) {
-        cubado = chaves.arredondaServico.aplica(cubado);
+        cubado = chaves.arredondaServico.aplicaCubado(cubado);
         real = chaves.arredondaServico.aplica(real);
     }
     if (real == Currency())
@@ -383,7 +410,7 @@ void CalculaCubagemND(ContextoFreteND& contexto, Connection& conexao, Dataset& n
         if (chaves.arredondaVolume)
             fator = ArredondaMeioAcimaND(fator);
         if (comServico)
-            fator = chaves.arredondaServico.aplica(fator);
+            fator = chaves.arredondaServico.aplicaCubado(fator);
         const Currency diferenca = fator - MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO");
         if (contexto.ExigeFatorCubagemND && !contexto.CalculoEmAndamentoND &&
             (diferenca > Currency(1) || diferenca < Currency(-1)))

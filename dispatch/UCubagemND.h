@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "dispatch/UFuncoesND.h"
 #include "platform/db/Connection.h"
@@ -27,11 +28,20 @@ korv::db::Currency ArredondaCubagemServico(korv::db::Connection& conexao, const 
                                            korv::db::Currency peso);
 // A service's cubage rounding: up to the next multiple of the service's fraction of a kilogram
 // (dbo.servico_arredonda_cubagem, as dbo.arredondacubagemext rounds); a weight stays as it is
-// when the service has no rounding.
+// when the service has no rounding. A cubed weight is rounded by the service's cubage band first
+// (dbo.arredonda_cubagem_faixa): the band whose range holds the weight's fraction of a kilogram,
+// among those whose weight limit takes it (0: any), gives the whole kilos plus its value.
+struct FaixaCubagemND {
+    korv::db::Currency inicio, fim, valor, limite;
+};
 struct ArredondamentoCubagemND {
     std::int64_t fracao = 0;  // ten-thousandths of a kilogram; 0 when the service does not round
+    std::vector<FaixaCubagemND> faixas;  // in the order they are tried
     korv::db::Currency aplica(korv::db::Currency peso) const;
+    korv::db::Currency aplicaCubado(korv::db::Currency peso) const;
 };
+// The bands as dbo.faixas_cubagem_servico writes them ("ini fim vl limite;...").
+std::vector<FaixaCubagemND> LeFaixasCubagemND(const QString& texto);
 
 // What the cubage step asks the database, in one call at its start (dbo.stored_consultas_cubagem_nd);
 // each answer counts only where the step's rules ask for it.

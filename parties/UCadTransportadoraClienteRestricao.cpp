@@ -1,13 +1,21 @@
 #include "parties/UCadTransportadoraClienteRestricao.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UFuncoesTabelaSimples.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Value.h"
 #include "platform/ui/DBGrid.h"
 
 TFCadTransportadoraClienteRestricao::TFCadTransportadoraClienteRestricao(QWidget* parent) : TFCadModel(parent)
@@ -34,6 +42,7 @@ TFCadTransportadoraClienteRestricao::TFCadTransportadoraClienteRestricao(QWidget
          {.campo = "NOME", .rotulo = "Razão Social", .tipo = TipoCampo::Leitura, .nome = "DbEdt_NomeCliente", .colunas = 2},
          {.campo = "REGRA", .rotulo = "Regra para aplicação", .colunas = 2, .pronto = cbbRegra}},
         {{.campo = "LISTA", .colunas = 3, .pronto = GradeCNPJ}, {.campo = "TRECHOS", .colunas = 2, .pronto = montaTrechos()}},
+        {{.campo = "SERVICOS", .colunas = 5, .pronto = montaServicos()}},
     });
     connect(Qry, &korv::db::Dataset::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo || Qry->state() != korv::db::DatasetState::Insert ||
@@ -81,6 +90,113 @@ QWidget* TFCadTransportadoraClienteRestricao::montaTrechos()
     return caixa;
 }
 
+// The services of clients the carrier must not carry: they follow the carrier, not the edit.
+QWidget* TFCadTransportadoraClienteRestricao::montaServicos()
+{
+    auto* caixa = new QGroupBox(QStringLiteral("Restrições por Serviço"), Painel);
+    caixa->setObjectName(QStringLiteral("GB_Servicos"));
+    auto* grade = new QGridLayout(caixa);
+    EdtCnpjServico = new QLineEdit(caixa);
+    EdtCnpjServico->setObjectName(QStringLiteral("EdtCnpjServico"));
+    EdtCnpjServico->setReadOnly(true);
+    EdtCnpjServico->setMaximumWidth(130);
+    QAbstractButton* pesquisa =
+        CriaBotaoPesquisa(caixa, QStringLiteral("SB_PesqCnpjServico"), QStringLiteral("Pesquisa de Cliente"));
+    cbbServico = new QComboBox(caixa);
+    cbbServico->setObjectName(QStringLiteral("cbbServico"));
+    cbbServico->setMinimumWidth(260);
+    ADICIONA2 = new QPushButton(QStringLiteral("Adicionar"), caixa);
+    ADICIONA2->setObjectName(QStringLiteral("ADICIONA2"));
+    EXCLUIR2 = new QPushButton(QStringLiteral("Excluir"), caixa);
+    EXCLUIR2->setObjectName(QStringLiteral("EXCLUIR2"));
+    grade->addWidget(CriaRotulo(caixa, QStringLiteral("Lbl_CnpjServico"), QStringLiteral("CNPJ / CPF")), 0, 0);
+    grade->addWidget(CriaRotulo(caixa, QStringLiteral("Lbl_Servico"), QStringLiteral("Serviço")), 0, 2);
+    grade->addWidget(EdtCnpjServico, 1, 0);
+    grade->addWidget(pesquisa, 1, 1);
+    grade->addWidget(cbbServico, 1, 2);
+    grade->addWidget(ADICIONA2, 1, 3);
+    grade->addWidget(EXCLUIR2, 1, 4);
+    QryServicos = new korv::db::Dataset(
+        Qry->connection(),
+        QStringLiteral("select * from dbo.gettransportadoraclienterestricaoservico(:sig_transportadora)"), this);
+    QryServicos->setObjectName(QStringLiteral("QryServicos"));
+    GradeServicos = CriaGradeLista(caixa, QStringLiteral("DBGridServicos"), QryServicos,
+                                   {{.fieldName = QStringLiteral("CNPJ_PAGADOR"), .title = QStringLiteral("CNPJ / CPF")},
+                                    {.fieldName = QStringLiteral("NOME"), .title = QStringLiteral("Razão Social")},
+                                    {.fieldName = QStringLiteral("ID_SERVICO"), .title = QStringLiteral("Id. Serviço")}});
+    grade->addWidget(GradeServicos, 2, 0, 1, 5);
+    AoClicar(pesquisa, this, [this] { PesquisaClienteServicoClick(); });
+    AoClicar(ADICIONA2, this, [this] { AdicionaServicoClick(); });
+    AoClicar(EXCLUIR2, this, [this] { ExcluiServicoClick(); });
+    return caixa;
+}
+
+void TFCadTransportadoraClienteRestricao::abreServicos()
+{
+    QryServicos->close();
+    if (m_sigla.isEmpty())
+        return;
+    QryServicos->setParamValues({m_sigla});
+    QryServicos->open();
+}
+
+void TFCadTransportadoraClienteRestricao::PesquisaClienteServicoClick()
+{
+    EdtCnpjServico->setText(AbrePesquisa(QStringLiteral("TFPesqComplexaCliente")).trimmed());
+    cbbServico->clear();
+    if (EdtCnpjServico->text().isEmpty())
+        return;
+    korv::db::Dataset servicos(Qry->connection(),
+                               QStringLiteral("select id_servico || ' - ' || ds_servico from dbo.servico "
+                                              "where cd_cnpj_cpf = :c and not inativo order by ds_servico"));
+    servicos.setParamValues({EdtCnpjServico->text()});
+    servicos.open();
+    for (servicos.first(); !servicos.eof(); servicos.next())
+        cbbServico->addItem(servicos.field(0).asString());
+    cbbServico->setCurrentIndex(-1);
+}
+
+void TFCadTransportadoraClienteRestricao::AdicionaServicoClick()
+{
+    if (!EdtCnpjServico->text().trimmed().isEmpty()) {
+        // The service of the item chosen: the number before its first " - "; none chosen is 0.
+        const int servico = cbbServico->currentIndex() < 0
+                                ? 0
+                                : cbbServico->currentText().section(QStringLiteral(" - "), 0, 0).trimmed().toInt();
+        gravaServico(QStringLiteral("I"), 0, servico);
+    }
+    cbbServico->clear();
+    EdtCnpjServico->clear();
+}
+
+void TFCadTransportadoraClienteRestricao::ExcluiServicoClick()
+{
+    if (!QryServicos->isActive() || QryServicos->isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Selecione um registro para excluir!"), MB_ICONERROR);
+        return;
+    }
+    gravaServico(QStringLiteral("E"), QryServicos->fieldByName(QStringLiteral("ID_SEQ")).asInteger(),
+                 QryServicos->fieldByName(QStringLiteral("ID_SERVICO")).asInteger());
+}
+
+void TFCadTransportadoraClienteRestricao::gravaServico(const QString& tipo, int idSeq, int idServico)
+{
+    const QString cnpj = tipo == QLatin1String("E") ? QryServicos->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString()
+                                                    : EdtCnpjServico->text().trimmed();
+    try {
+        const korv::db::Variant mensagem = Qry->connection()->queryValue(
+            QStringLiteral("select retmsg from dbo.stored_iae_transportadora_cliente_restricao_servico(:t, "
+                           "cast(:seq as integer), :sig, :cnpj, cast(:servico as integer))"),
+            {tipo, idSeq, m_sigla, cnpj, idServico});
+        const QString texto = korv::db::isNullValue(mensagem) ? QString() : korv::db::valueToString(mensagem).trimmed();
+        if (!texto.isEmpty())
+            MensagemSistema(this, texto, MB_ICONINFORMATION);
+    } catch (const korv::db::DbError& erro) {
+        MensagemSistema(this, erro.userMessage(), MB_ICONERROR);
+    }
+    abreServicos();
+}
+
 void TFCadTransportadoraClienteRestricao::preencheRegras()
 {
     cbbRegra->clear();
@@ -100,6 +216,7 @@ void TFCadTransportadoraClienteRestricao::CarregaRestricaoCliente(const QString&
 {
     m_sigla = sigla;
     AbreTabelaSimplesPorChave(*Qry, ds, sigla);
+    abreServicos();
     Botoes();
 }
 
@@ -112,6 +229,11 @@ void TFCadTransportadoraClienteRestricao::HabilitaCampos(bool habilitado)
     if (auto* botao = findChild<QWidget*>(QStringLiteral("SB_Pesq_CNPJ_PAGADOR")))
         botao->setEnabled(inserindo);
     cbbRegra->setEnabled(habilitado);
+    // The services restricted follow the carrier shown, not the edit of a client restriction.
+    if (auto* servicos = findChild<QWidget*>(QStringLiteral("GB_Servicos"))) {
+        HabilitaControles(servicos, true);
+        EdtCnpjServico->setReadOnly(true);
+    }
 }
 
 void TFCadTransportadoraClienteRestricao::IncluirClick()

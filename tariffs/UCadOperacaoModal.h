@@ -1,8 +1,7 @@
 #pragma once
 
-// The operation modals (OPERACAO_MODAL) and the result-analysis operations
-// (OPERACAO_ANALISE_RESULTADO) that services point to: two small registers of menu
-// Tabela > Operação Modal, also opened from the service screen.
+// The operation modals (OPERACAO_MODAL) that services point to: a small register of menu
+// Tabela > Operação Modal, also opened from the service screen and the pick-up desk.
 
 #include "forms/UCadModel.h"
 
@@ -13,14 +12,5 @@ public:
 
     void IncluirClick() override;
     void CancelarClick() override;
-    void PesquisarClick() override;
-};
-
-class TFCadOperacaoAnaliseResultado : public TFCadModel {
-    Q_OBJECT
-public:
-    explicit TFCadOperacaoAnaliseResultado(QWidget* parent = nullptr);
-
-    void IncluirClick() override;
     void PesquisarClick() override;
 };

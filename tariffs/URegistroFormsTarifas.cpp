@@ -14,8 +14,20 @@
 #include "tariffs/UCadGeneralidadeSeguro.h"
 #include "tariffs/UCadGeneralidadeTxEntrega.h"
 #include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
+#include "tariffs/UCadOperacaoAnaliseResultado.h"
 #include "tariffs/UCadOperacaoModal.h"
 #include "tariffs/UCadServico.h"
+#include "tariffs/UCadServicoConteudo.h"
+#include "tariffs/UCadServicoPrazoConteudo.h"
+#include "tariffs/UCadServicoFiltroCNPJ.h"
+#include "tariffs/UCadServicoFiltroCidade.h"
+#include "tariffs/UCadServicoGeneralidade.h"
+#include "tariffs/UCadServicoLocalizacao.h"
+#include "tariffs/UCadServicoCubagem.h"
+#include "tariffs/UCadServicoCnpjCpf.h"
+#include "tariffs/UCadServicoEstadoSiglaAerea.h"
+#include "tariffs/UCadServicoCidade.h"
+#include "tariffs/UCadServicoCidadeSiglaAereaTrecho.h"
 #include "tariffs/UCadTarModPesoRealExcecao.h"
 #include "tariffs/UCadTarifaAerea.h"
 #include "tariffs/UCadTarifaColetaImprodutiva.h"
@@ -79,4 +91,15 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadConfreteServico>(QStringLiteral("TFCadConfreteServico"));
     FormRegistry::add<TFCadOperacaoModal>(QStringLiteral("TFCadOperacaoModal"));
     FormRegistry::add<TFCadOperacaoAnaliseResultado>(QStringLiteral("TFCadOperacaoAnaliseResultado"));
+    FormRegistry::add<TFCadServicoConteudo>(QStringLiteral("TFCadServicoConteudo"));
+    FormRegistry::add<TFCadServicoPrazoConteudo>(QStringLiteral("TFCadServicoPrazoConteudo"));
+    FormRegistry::add<TFCadServicoFiltroCNPJ>(QStringLiteral("TFCadServicoFiltroCNPJ"));
+    FormRegistry::add<TFCadServicoFiltroCidade>(QStringLiteral("TFCadServicoFiltroCidade"));
+    FormRegistry::add<TFCadServicoGeneralidade>(QStringLiteral("TFCadServicoGeneralidade"));
+    FormRegistry::add<TFCadServicoLocalizacao>(QStringLiteral("TFCadServicoLocalizacao"));
+    FormRegistry::add<TFCadServicoCubagem>(QStringLiteral("TFCadServicoCubagem"));
+    FormRegistry::add<TFCadServicoCnpjCpf>(QStringLiteral("TFCadServicoCnpjCpf"));
+    FormRegistry::add<TFCadServicoEstadoSiglaAerea>(QStringLiteral("TFCadServicoEstadoSiglaAerea"));
+    FormRegistry::add<TFCadServicoCidade>(QStringLiteral("TFCadServicoCidade"));
+    FormRegistry::add<TFCadServicoCidadeSiglaAereaTrecho>(QStringLiteral("TFCadServicoCidadeSiglaAereaTrecho"));
 }

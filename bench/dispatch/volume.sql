@@ -470,3 +470,46 @@ update dbo.nota_despacho_numero x
 insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero)
 select cod_grupoempresa, max(numero_nd) from dbo.nota_despacho group by cod_grupoempresa
 on conflict do nothing;
+
+-- @part service options
+-- @done select count(*) >= 990000 from dbo.servico_cidade_siglaaerea_trecho
+-- What the offer and the places read in every Calcular: 1,000,000 city rows and 1,000,000 legs of
+-- the generated services on the generated cities, and 500,000 tax-id filters that refuse pairs
+-- no note has (the demo notes are offered and placed as before).
+set local work_mem = '256MB';
+create temp table korv_servico_opcao on commit drop as
+select row_number() over (order by s.id_servico)::integer - 1 as i, s.id_servico
+  from dbo.servico s where s.cd_cnpj_cpf like '40%';
+create temp table korv_cidade_opcao on commit drop as
+select row_number() over (order by c.codigo)::integer - 1 as i, c.codigo, c.sig_siglaaerea
+  from dbo.cidade c where c.descricao like 'CIDADE %' and c.sig_siglaaerea is not null;
+create unique index on korv_cidade_opcao (i);
+analyze korv_servico_opcao;
+analyze korv_cidade_opcao;
+
+insert into dbo.servico_cidade_siglaaerea (id_servico, id_cidade, sig_siglaaerea, localizacao, redespacho, km_rodado,
+                                           usuario)
+select s.id_servico, c.codigo, c.sig_siglaaerea, case when (s.i + k) % 3 = 0 then 'I' else 'C' end,
+       (s.i + k) % 7 = 0, ((s.i * 13 + k) % 90)::numeric, 'ADMIN'
+  from korv_servico_opcao s, generate_series(0, 1) k, korv_cidade_opcao c
+ where c.i = (s.i * 31 + k * 7919) % (select count(*) from korv_cidade_opcao)
+   and s.i * 2 + k < 1000000
+on conflict do nothing;
+
+insert into dbo.servico_cidade_siglaaerea_trecho (id_servico, id_cidade, id_cidade_destino, sig_siglaaerea, localizacao,
+                                                  sig_siglaaerea_destino, localizacao_destino, redespacho, km_rodado,
+                                                  usuario)
+select s.id_servico, o.codigo, d.codigo, o.sig_siglaaerea, 'C', d.sig_siglaaerea,
+       case when (s.i + k) % 4 = 0 then 'I' else 'C' end, false, ((s.i + k) % 120)::numeric, 'ADMIN'
+  from korv_servico_opcao s, generate_series(0, 1) k, korv_cidade_opcao o, korv_cidade_opcao d
+ where o.i = (s.i * 17 + k * 104729) % (select count(*) from korv_cidade_opcao)
+   and d.i = (s.i * 23 + 5 + k * 7907) % (select count(*) from korv_cidade_opcao)
+   and o.codigo <> d.codigo
+   and s.i * 2 + k < 1000100
+on conflict do nothing;
+
+insert into dbo.servico_filtro_cnpj (id_servico, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, criterio_inverso)
+select s.id_servico, '9' || lpad(s.i::text, 13, '0'), case when s.i % 2 = 0 then null else '8' || lpad(s.i::text, 13, '0') end,
+       'S'
+  from korv_servico_opcao s
+ where s.i < 500000;

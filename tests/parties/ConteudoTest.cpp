@@ -16,6 +16,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UserActions.h"
+#include "tariffs/UCadOperacaoAnaliseResultado.h"
 #include "tariffs/UCadOperacaoModal.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tests/cadmodel/SessaoTeste.h"

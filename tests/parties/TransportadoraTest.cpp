@@ -6,6 +6,8 @@
 // exceptions tab keyed to the carrier shown.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +16,8 @@
 #include <QTabWidget>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
+#include "app/UMenuOperacional.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
@@ -53,7 +57,27 @@ protected:
             if (tela)
                 tela->close();
         user::processEvents();
+        menu.reset();
         SessaoTest::TearDown();
+    }
+    // Cadastro > Transportadora, as the clerk opens it from the main menu.
+    TFCadTransportadora* abrePeloMenu()
+    {
+        menu = std::make_unique<TFMenuOperacional>();
+        // The main form reads the menu places of the login it makes; this session logged in already.
+        DefineQryAcessoMenuNivel1(m_nivel1.get());
+        QAction* item = menu->ItemDoMenu(QStringLiteral("Transportadora1"));
+        if (!item)
+            return nullptr;
+        item->setEnabled(true);
+        item->trigger();
+        user::processEvents();
+        TFCadTransportadora* tela = nullptr;
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (auto* achada = qobject_cast<TFCadTransportadora*>(janela); achada && achada->isVisible())
+                tela = achada;
+        abertas << tela;
+        return tela;
     }
     TFCadTransportadora& abre()
     {
@@ -87,11 +111,14 @@ protected:
     std::string msgs() const { return hook.messages().join('|').toStdString(); }
 
     QList<QPointer<QWidget>> abertas;
+    std::unique_ptr<TFMenuOperacional> menu;
 };
 
 TEST_F(TransportadoraTest, ClerkRegistersACarrierWithRulesAndRestrictionsAndFindsItAgain)
 {
-    auto& tela = abre();
+    TFCadTransportadora* aberta = abrePeloMenu();
+    ASSERT_NE(aberta, nullptr) << "Cadastro > Transportadora opens the carrier screen";
+    auto& tela = *aberta;
 
     ASSERT_TRUE(tela.Incluir->isEnabled());
     user::click(tela.Incluir);
@@ -244,6 +271,43 @@ TEST_F(TransportadoraTest, RestrictionOfAnUnknownClientIsListedAndAChangeKeepsTh
                                    "where sig_transportadora = 'TSX'"))
                   .toInt(),
               0);
+}
+
+TEST_F(TransportadoraTest, ServicesOfAClientAreRestrictedOnlyWhenOneIsChosen)
+{
+    semeia(QStringLiteral("TSX"));
+    auto& tela = abreCarrier(QStringLiteral("TSX"));
+    TFCadTransportadoraClienteRestricao& restricoes = *tela.RestricaoCliente;
+    const auto restritos = [this] {
+        return linha("select coalesce(string_agg(cnpj_pagador || ':' || id_servico, ','), '') "
+                     "from dbo.transportadora_cliente_restricao_servico where sig_transportadora = 'TSX'");
+    };
+
+    user::click(restricoes.ADICIONA2);
+    EXPECT_TRUE(hook.messages().isEmpty()) << "without a client nothing is asked nor added";
+    user::click(restricoes.EXCLUIR2);
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Selecione um registro para excluir!"));
+    hook.clear();
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), kAcme);
+    user::click(&restricoes, QStringLiteral("SB_PesqCnpjServico"));
+    ASSERT_GT(restricoes.cbbServico->count(), 0) << "the client's services are offered";
+    user::click(restricoes.ADICIONA2);
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Selecione um serviço do cliente.")) << "none chosen";
+    EXPECT_EQ(restritos(), QString());
+    EXPECT_TRUE(restricoes.EdtCnpjServico->text().isEmpty());
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), kAcme);
+    user::click(&restricoes, QStringLiteral("SB_PesqCnpjServico"));
+    restricoes.cbbServico->setCurrentIndex(0);
+    const QString servico = restricoes.cbbServico->currentText().section(QStringLiteral(" - "), 0, 0);
+    user::click(restricoes.ADICIONA2);
+    EXPECT_EQ(restritos(), kAcme + QStringLiteral(":") + servico);
+    EXPECT_EQ(restricoes.QryServicos->recordCount(), 1);
+
+    user::click(restricoes.EXCLUIR2);
+    EXPECT_EQ(restritos(), QString());
+    EXPECT_EQ(restricoes.QryServicos->recordCount(), 0);
 }
 
 TEST_F(TransportadoraTest, ExceptionsTabKeysOneScreenToTheCarrierShown)

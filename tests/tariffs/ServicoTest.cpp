@@ -21,6 +21,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/UserActions.h"
+#include "tariffs/UCadListaOpcaoServico.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/URegistroFormsTarifas.h"
 #include "tariffs/UServicos.h"
@@ -135,8 +136,9 @@ TEST_F(ServicoTest, EachOptionReplacesTheEmbeddedScreenWhichTakesTheHubsContext)
     tela.cbbOpcoesCadServicosClick(7);
     user::processEvents();
     EXPECT_TRUE(anterior.isNull()) << "the screen embedded before is closed";
-    EXPECT_EQ(hook.messages().value(0),
-              "A tela \"Outras Opções - Serviço x Generalidade\" não está disponível nesta versão.");
+    ASSERT_NE(tela.TelaAtual(), nullptr);
+    EXPECT_EQ(tela.TelaAtual()->metaObject()->className(), QByteArray("TFCadServicoGeneralidade"));
+    EXPECT_EQ(dynamic_cast<TCadListaOpcaoServico*>(tela.TelaAtual())->Contexto(), static_cast<ContextoServicos*>(&tela));
 
     anterior = &cadastro();
     TFCadServico& outro = cadastro();

@@ -89,8 +89,9 @@ begin
 end;
 $$;
 
--- The cubed weight as the service rounds it: up to the next multiple of the service's fraction
--- of a kilogram; unchanged for a service without cubage rounding (or no service).
+-- The cubed weight as the service rounds it: by its cubage band (dbo.arredonda_cubagem_faixa),
+-- else up to the next multiple of the service's fraction of a kilogram; unchanged for a service
+-- without cubage rounding (or no service).
 create function dbo.arredondacubagemext(id_servico integer, vl_cubagem numeric)
 returns numeric(19,4)
 language plpgsql stable as $$
@@ -99,7 +100,8 @@ declare
 begin
   select s.fracao_kg into fracao from dbo.servico_arredonda_cubagem s
    where s.id_servico = arredondacubagemext.id_servico;
-  return coalesce(ceil(vl_cubagem / fracao) * fracao, vl_cubagem)::numeric(19,4);
+  return coalesce(dbo.arredonda_cubagem_faixa(id_servico, vl_cubagem), ceil(vl_cubagem / fracao) * fracao,
+                  vl_cubagem)::numeric(19,4);
 end;
 $$;
 
@@ -169,14 +171,15 @@ $$;
 -- client and of the model `modelo_volume` (dbo.arredonda_volume_nd), the standard cubage factor
 -- of the tariff on the route and date (dbo.stored_fk_padraocubagem), the client's weight decimals
 -- (dbo.getclientedecimospesos) and express cubage switch, the service's cubage fraction (null
--- when it does not round) and whether the tariff takes the real weight as taxed weight on the
+-- when it does not round) and bands (dbo.faixas_cubagem_servico) and whether the tariff takes the real weight as taxed weight on the
 -- destination's state (dbo.aplicapesorealuf). The step uses each answer only where its rules ask.
 create function dbo.stored_consultas_cubagem_nd(
   cnpj varchar(14), tipo varchar(1), sig_grupocliente varchar(3), modelo integer, modelo_volume integer,
   peso_real numeric, sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp, localizacao varchar(1),
   id_servico integer, uf_destino varchar(2),
   out peso numeric(19,4), out arred boolean, out arredonda_volume boolean, out padrao_cubagem varchar(3),
-  out decimais integer, out fracao_kg numeric(19,4), out cubagem_expressa boolean, out peso_real_uf boolean)
+  out decimais integer, out fracao_kg numeric(19,4), out cubagem_expressa boolean, out peso_real_uf boolean,
+  out faixas_cubagem text)
 language plpgsql stable as $$
 begin
   select r.peso, r.arred into peso, arred
@@ -189,6 +192,7 @@ begin
   if id_servico is not null then
     select s.fracao_kg into fracao_kg from dbo.servico_arredonda_cubagem s
      where s.id_servico = stored_consultas_cubagem_nd.id_servico;
+    faixas_cubagem := dbo.faixas_cubagem_servico(stored_consultas_cubagem_nd.id_servico);
   end if;
   peso_real_uf := dbo.aplicapesorealuf(tipo, sig_grupocliente, modelo, uf_destino);
 end;

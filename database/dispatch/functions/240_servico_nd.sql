@@ -25,16 +25,16 @@ $$;
 -- kilometres of a note for service `id_servico`, paid by `cod_cnpj_cpf`, collected in
 -- `cidade_origem`/`uf_origem` and delivered in `cidade_destino`/`uf_destino`. The in-out values
 -- come in as the note has them and go out as follows:
---   - each end's airport is the payer's for the route (dbo.getsiglaaerea_cliente: its route
---     exception, then its rule for the city), else the one that serves its city
---     (cidade.sig_siglaaerea); an unknown city or a city without airport keeps the note's;
---   - each end's location is the client's rule for the route (dbo.stored_define_localizacao);
---     none keeps the note's;
---   - redispatch is the route's answer (dbo.getredespachondorig, which follows the ND of origin of
---     a return, redelivery or complement); an unknown destination keeps the note's switch;
---   - kilometres, for a service charged by kilometre, are the road kilometres from the serving
---     airport to each end that is in the interior (dbo.km_cidade_siglaaerea_nd); for other
---     services the note's value stays.
+--   - each end's airport and location are the service's for the route (dbo.lugar_servico_nd: its
+--     leg row, its city row, its state row, then the payer's rules, then the city's airport; the
+--     location of an airport chosen without leg or city row is the service's for that airport,
+--     else the payer's); an end nothing answers keeps the note's;
+--   - redispatch is the service's leg row, else the destination's city row of the service, else
+--     the route's answer (dbo.getredespachondorig, which follows the ND of origin of a return,
+--     redelivery or complement); an unknown destination keeps the note's switch;
+--   - kilometres, for a service charged by kilometre, are the leg row's, else for each end in the
+--     interior its city row's, else the road kilometres from the serving airport
+--     (dbo.km_cidade_siglaaerea_nd); for other services the note's value stays.
 -- An unknown service is refused.
 create function dbo.stored_define_servico_cidade_siglaaerea(
     id_servico integer, cod_cnpj_cpf varchar(14), cidade_origem varchar(50), uf_origem varchar(2),
@@ -48,8 +48,8 @@ declare
   servico dbo.servico;
   cid_o integer := dbo.getcidade(cidade_origem, uf_origem);
   cid_d integer := dbo.getcidade(cidade_destino, uf_destino);
-  aeroporto varchar(3);
-  local varchar(1);
+  origem record;
+  destino record;
   km numeric(19,4) := 0;
 begin
   select * into servico from dbo.servico s where s.id_servico = stored_define_servico_cidade_siglaaerea.id_servico;
@@ -57,33 +57,32 @@ begin
     raise exception 'Serviço % não cadastrado.', coalesce(stored_define_servico_cidade_siglaaerea.id_servico::text, '');
   end if;
 
-  aeroporto := dbo.getsiglaaerea_cliente(cid_o, cid_d, cod_cnpj_cpf, false);
-  if aeroporto is null then
-    select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_o;
-  end if;
-  rem_siglaaerea := coalesce(aeroporto, rem_siglaaerea);
-  aeroporto := dbo.getsiglaaerea_cliente(cid_o, cid_d, cod_cnpj_cpf, true);
-  if aeroporto is null then
-    select c.sig_siglaaerea into aeroporto from dbo.cidade c where c.codigo = cid_d;
-  end if;
-  dest_siglaaerea := coalesce(aeroporto, dest_siglaaerea);
+  select * into origem from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false);
+  select * into destino from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true);
+  rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
+  rem_localizacao := coalesce(origem.localizacao, rem_localizacao);
+  dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
+  dest_localizacao := coalesce(destino.localizacao, dest_localizacao);
 
-  local := dbo.stored_define_localizacao(cid_o, cid_d, cod_cnpj_cpf, false, null);
-  rem_localizacao := coalesce(local, rem_localizacao);
-  local := dbo.stored_define_localizacao(cid_o, cid_d, cod_cnpj_cpf, true, null);
-  dest_localizacao := coalesce(local, dest_localizacao);
-
-  if cid_d is not null then
+  if destino.fonte in ('T', 'C') then
+    redespacho_calc := case when destino.redespacho then 'S' else 'N' end;
+  elsif cid_d is not null then
     redespacho_calc := dbo.getredespachondorig(cid_d, cod_cnpj_cpf, cid_o, status_carga,
                                                num_grupo_origem, num_nd_origem);
   end if;
 
   if coalesce(servico.tx_kmrodado, false) then
-    if rem_localizacao = 'I' then
-      km := km + dbo.km_cidade_siglaaerea_nd(cid_o, rem_siglaaerea);
-    end if;
-    if dest_localizacao = 'I' then
-      km := km + dbo.km_cidade_siglaaerea_nd(cid_d, dest_siglaaerea);
+    if origem.fonte = 'T' then
+      km := origem.km_rodado;
+    else
+      if rem_localizacao = 'I' then
+        km := km + case when origem.fonte = 'C' then origem.km_rodado
+                        else dbo.km_cidade_siglaaerea_nd(cid_o, rem_siglaaerea) end;
+      end if;
+      if dest_localizacao = 'I' then
+        km := km + case when destino.fonte = 'C' then destino.km_rodado
+                        else dbo.km_cidade_siglaaerea_nd(cid_d, dest_siglaaerea) end;
+      end if;
     end if;
     kmrodado_valor := km;
   end if;
@@ -95,11 +94,13 @@ $$;
 -- `sig_tarifa` `mod_tarifa`, pick-up and delivery cities, the waybill's `via` ("000" none).
 --   - A return, redelivery or complement (`status_carga` D, R or C) that names its ND of origin
 --     keeps the set that ND was priced with.
+--   - Otherwise a service with a set for the waybill's via (else via "000") and the locations the
+--     service gives the two ends (dbo.generalidade_do_servico) is priced with it.
 --   - Otherwise the set is the one the client's surcharge tables give for the route
 --     (dbo.stored_localiza_generalidade), with the airports serving the two cities, their
 --     locations for the client, the route's redispatch and the FOB-dirigido switch as FOB.
--- The two in-out values return the set as well; nothing found: one row of nulls. `id_servico` and
--- `reservado` are accepted for the callers' sake and do not change the answer.
+-- The two in-out values return the set as well; nothing found: one row of nulls. `reservado` is
+-- accepted for the callers' sake and does not change the answer.
 create function dbo.stored_pesquisa_tarifa_generalidade(
     cod_cnpj_cpf varchar(14), tipo_tarifa varchar(1), sig_tarifa varchar(3), mod_tarifa integer,
     cod_cidade_origem integer, cod_cidade_destino integer, via varchar(3),
@@ -121,6 +122,17 @@ begin
       from dbo.nota_despacho n
      where n.cod_grupoempresa = stored_pesquisa_tarifa_generalidade.num_grupo_origem
        and n.numero_nd = stored_pesquisa_tarifa_generalidade.num_nd_origem;
+  end if;
+  if (ret_sig_generalidade is null or ret_mod_generalidade is null)
+     and exists (select 1 from dbo.servico_generalidade g
+                  where g.id_servico = stored_pesquisa_tarifa_generalidade.id_servico) then
+    select g.sig_generalidade, g.mod_generalidade into ret_sig_generalidade, ret_mod_generalidade
+      from dbo.generalidade_do_servico(
+             id_servico, via,
+             (select l.localizacao from dbo.lugar_servico_nd(id_servico, cod_cnpj_cpf, cod_cidade_origem,
+                                                             cod_cidade_destino, null, false) l),
+             (select l.localizacao from dbo.lugar_servico_nd(id_servico, cod_cnpj_cpf, cod_cidade_origem,
+                                                             cod_cidade_destino, null, true) l)) g;
   end if;
   if ret_sig_generalidade is null or ret_mod_generalidade is null then
     select c.sig_siglaaerea into origem from dbo.cidade c where c.codigo = cod_cidade_origem;
@@ -234,8 +246,12 @@ $$;
 -- the offered-service row. Offered are the active, shown services of the payer `cnpj` that have a
 -- tariff kind, that apply to the locations of both ends (`locorig`, `locdest`: "C" capital, "I"
 -- interior; another value applies to any) and whose weight limit, when they have one, takes the
--- shipment's real weight. The further shipment data are accepted as the screens send them; no
--- rule of the offer reads them yet.
+-- shipment's real weight. The payer's services include those of the clients that lend it theirs
+-- (dbo.servicos_do_cliente); each is offered only as its contents, tax-id and city filters allow
+-- (dbo.servico_atende_remessa, with `id_conteudo`, `cnpj_rem`, `cnpj_dest`, `cid_origem`,
+-- `cid_destino`); and when a service's "U" tax-id row holds the sender and recipient, such
+-- services are the pair's only offer. The further shipment data are accepted as the screens send
+-- them; no rule of the offer reads them yet.
 create function dbo.stored_fk_servico(
     cnpj varchar(14), sig_origem varchar(3) default null, sig_destino varchar(3) default null,
     preemissao varchar(1) default null, locorig varchar(1) default null, locdest varchar(1) default null,
@@ -259,7 +275,14 @@ declare
   local_o varchar := upper(btrim(coalesce(stored_fk_servico.locorig, '')));
   local_d varchar := upper(btrim(coalesce(stored_fk_servico.locdest, '')));
   peso numeric := coalesce(stored_fk_servico.peso_real, 0);
+  unicos integer[];
 begin
+  select array_agg(distinct f.id_servico) into unicos
+    from dbo.servico_filtro_cnpj f
+    join dbo.servicos_do_cliente(cliente) s on s.id_servico = f.id_servico
+   where f.criterio_inverso = 'U'
+     and dbo.filtro_cnpj_casa(f.rem_cod_cnpj_cpf, f.dest_cod_cnpj_cpf, stored_fk_servico.cnpj_rem,
+                              stored_fk_servico.cnpj_dest);
   return query
   select s.ds_servico || ' - ' || s.id_servico, s.tp_servico, s.id_servico, s.tp_tarifa, s.sig_tarifa, s.mod_tarifa,
          coalesce(s.tx_emergencia, false), coalesce(s.recalc_nd_confrete, false), coalesce(s.tx_entrega, false),
@@ -267,9 +290,8 @@ begin
          coalesce(s.permite_redespacho_via_sedex, false), coalesce(s.desativa_tx_emergencia, false),
          coalesce(s.exige_km_rodado, false), coalesce(s.exige_qt_pecas, false),
          coalesce(s.exige_km_rodado_somente_interior, false), coalesce(s.tx_emergencia_somente_interior, false)
-    from dbo.servico s
-   where s.cd_cnpj_cpf = cliente
-     and not s.inativo and coalesce(s.exibir, true) and s.tp_tarifa is not null
+    from dbo.servicos_do_cliente(cliente) s
+   where not s.inativo and coalesce(s.exibir, true) and s.tp_tarifa is not null
      and case local_o
            when 'C' then coalesce(s.loc_origem_capital, true)
            when 'I' then coalesce(s.loc_origem_interior, true)
@@ -279,6 +301,10 @@ begin
            when 'I' then coalesce(s.loc_destino_interior, true)
            else true end
      and (coalesce(s.limite_peso, 0) = 0 or peso <= s.limite_peso)
+     and (unicos is null or s.id_servico = any (unicos))
+     and dbo.servico_atende_remessa(s.id_servico, stored_fk_servico.id_conteudo, stored_fk_servico.cnpj_rem,
+                                    stored_fk_servico.cnpj_dest, stored_fk_servico.cid_origem,
+                                    stored_fk_servico.cid_destino)
    order by s.ds_servico, s.id_servico;
 end;
 $$;

@@ -64,7 +64,14 @@ begin
          uf_dest = q.dest_estado, sig_orig = q.rem_siglaaerea, sig_dest = q.dest_siglaaerea,
          comp_orig = coalesce(q.comp_orig, q.rem_siglaaerea), comp_dest = coalesce(q.comp_dest, q.dest_siglaaerea),
          loc_orig = q.rem_localizacao, loc_dest = q.dest_localizacao,
-         id_servico = q.ext_id_servico, id_modal = q.id_modal, id_conteudo = q.id_conteudo,
+         id_servico = q.ext_id_servico, id_modal = q.id_modal,
+         -- A service that lists the contents its deadlines count ignores the others.
+         id_conteudo = case when q.ext_id_servico is null
+                              or not exists (select 1 from dbo.servico_conteudo_prazo cp
+                                              where cp.id_servico = q.ext_id_servico)
+                              or exists (select 1 from dbo.servico_conteudo_prazo cp
+                                          where cp.id_servico = q.ext_id_servico and cp.id_conteudo = q.id_conteudo)
+                            then q.id_conteudo end,
          inicio = q.inicio, hr_coleta = to_char(q.inicio, 'HH24:MI'),
          dia_semana = extract(dow from q.inicio)::smallint + 1,
          limite_coleta = q.data_limite_entrega,
