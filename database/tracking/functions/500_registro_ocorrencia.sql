@@ -354,9 +354,11 @@ end $$;
 -- Saves an occurrence record as the clerk left it: `acao` 'I' (new) or 'A'; the key (the group
 -- of a new record is the session's); `status` "E" resolved, "X" pending, "U" urgent, "S"
 -- suspended; `solucao` the solution text; `item` the item's columns by name (the summary of the
--- document in `anotacoes` for a new record); `observacao` the remark typed and `texto_ocorrencia`
+-- document in `anotacoes` for a new record, the document's when null); `observacao` the remark typed and `texto_ocorrencia`
 -- the text of the code chosen; `codigo_anterior` and `sac_anterior` the code and solution letter
--- of the record when it was opened; `id_ocoren_clie` the customer's own code. A refusal comes
+-- of the record when it was opened; `id_ocoren_clie` the customer's own code. Of the item only
+-- the key of the document and what the clerk types (code, complainant, content, summary) are
+-- read: the parties and values come from the document (new record) or the record. A refusal comes
 -- back in ret_msg with nothing written; an AWB or pick-up record is propagated to its notes
 -- (ret_nds of them) in the same transaction.
 create function dbo.stored_grava_ocorrencia(
@@ -368,7 +370,9 @@ language plpgsql as $$
 declare
   agora timestamp := localtimestamp(0);
   quem varchar := left(dbo.getusuariosessao(), 10);
-  linha dbo.romaneioitem := jsonb_populate_record(null::dbo.romaneioitem, item);
+  entrada dbo.romaneioitem := jsonb_populate_record(null::dbo.romaneioitem, item);
+  linha dbo.romaneioitem;
+  doc record;
   letra varchar := dbo.ocorrencia_letra_solucao(solucao);
   texto_prop text := '';
   obs text := btrim(coalesce(observacao, ''));
@@ -379,16 +383,38 @@ begin
   if acao not in ('I', 'A') or status not in ('E', 'X', 'U', 'S') then
     raise exception 'Gravação de ocorrência inválida (ação %, status %).', acao, status;
   end if;
-  linha.tipo_doc := upper(btrim(linha.tipo_doc));
-  linha.num_doc := btrim(linha.num_doc);
-  if linha.tipo_doc not in ('E', 'C', 'A') or coalesce(linha.num_doc, '') = '' then
+  entrada.tipo_doc := upper(btrim(entrada.tipo_doc));
+  entrada.num_doc := btrim(entrada.num_doc);
+  if entrada.tipo_doc not in ('E', 'C', 'A') or coalesce(entrada.num_doc, '') = '' then
     ret_msg := 'Informe o númerro da remessa.';
     return;
   end if;
-  if linha.tipo_doc in ('E', 'C') and linha.num_doc !~ '^[0-9]{1,9}$' then
-    ret_msg := 'Número de documento inválido: ' || linha.num_doc;
-    return;
+  if acao = 'I' then
+    -- A new record takes the document as it stands now.
+    select * into doc from dbo.ocorrencia_carrega_documento(entrada.tipo_doc, entrada.cod_grupoempresa_doc,
+                                                            left(entrada.doc_inf, 3), entrada.num_doc);
+    if coalesce(doc.ret_msg, '') <> '' then
+      ret_msg := doc.ret_msg;
+      return;
+    end if;
+    linha := jsonb_populate_record(null::dbo.romaneioitem, doc.item);
+    linha.doc_inf := coalesce(nullif(btrim(entrada.doc_inf), ''), linha.doc_inf);
+    linha.anotacoes := coalesce(entrada.anotacoes, doc.resumo);
+  else
+    select * into linha from dbo.romaneioitem i
+     where i.cod_grp_emp_origem = stored_grava_ocorrencia.cod_grp_emp_origem
+       and i.numero_seq = stored_grava_ocorrencia.numero_seq
+     order by i.num_item limit 1;
+    if not found then
+      ret_msg := format('Registro de Ocorrência %s-%s não cadastrado.', cod_grp_emp_origem, numero_seq);
+      return;
+    end if;
   end if;
+  -- What the clerk types; the rest is the document's.
+  linha.codigo_ocorr := btrim(entrada.codigo_ocorr);
+  linha.reclamante := entrada.reclamante;
+  linha.reclamante_fone := entrada.reclamante_fone;
+  linha.id_conteudo := entrada.id_conteudo;
   ret_msg := coalesce(dbo.ocorrencia_recusa_codigo(linha.tipo_doc, linha.cod_grupoempresa_doc, linha.doc_inf,
                                                    linha.num_doc, linha.codigo_ocorr), '');
   if ret_msg <> '' then
