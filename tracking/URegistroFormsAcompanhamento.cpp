@@ -2,8 +2,10 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "tracking/UCadCodOcorrencia.h"
+#include "tracking/UCadIndenizadas.h"
 #include "tracking/UCadOcorrenciaDadosRequeridos.h"
 #include "tracking/UCadOcorrenciaTipo.h"
+#include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/UDataEntregaND.h"
 #include "tracking/UPesqSimplesCodOcorrencia.h"
 #include "tracking/UcadAcompanhamento.h"
@@ -16,4 +18,6 @@ void RegistraFormsAcompanhamento()
     korv::ui::FormRegistry::add<TFCadOcorrenciaTipo>();
     korv::ui::FormRegistry::add<TFCadOcorrenciaDadosRequeridos>();
     korv::ui::FormRegistry::add<TFPesqSimplesCodOcorrencia>();
+    korv::ui::FormRegistry::add<TFCadRegistroOcorrencia>();
+    korv::ui::FormRegistry::add<TFCadIndenizadas>();
 }

@@ -43,7 +43,8 @@ create index historico_carga_documento on dbo.historico_carga (tipo, cod_grupoem
 create index historico_carga_ocorrencia on dbo.historico_carga (data_hora) where cod_ocorrencia in (27, 28, 29);
 
 -- The cargo history as the screens list it, oldest first per document. `operacao` is the row's
--- remark when it has one, else the text of its code.
+-- remark when it has one, else the text of its code; `resultado` names the document the event
+-- refers to, by the kind of event.
 create view dbo.view_historico_carga as
 select h.id, h.tipo, h.cod_grupoempresa as grpemp, h.numero, h.data_hora, h.cod_ocorrencia,
        o.descricao as ds_ocorrencia, h.observacao, h.usuario,
@@ -51,7 +52,24 @@ select h.id, h.tipo, h.cod_grupoempresa as grpemp, h.numero, h.data_hora, h.cod_
        coalesce(nullif(btrim(h.observacao), ''), o.descricao)::varchar(255) as operacao,
        h.numero_doc, h.responsavel, h.sig_origem, h.sig_destino, h.data_hora_historico,
        h.cod_ocorrencia as cod, h.cod_ocorrencia as cod_historico_carga, h.observacao as observacao_historico,
-       h.cod_grp_rol, h.numero_rol, h.codigo_ocorr
+       h.cod_grp_rol, h.numero_rol, h.codigo_ocorr,
+       (case
+          when h.cod_ocorrencia in (1, 2, 10, 11) then 'nºDoc ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia in (3, 12) then 'ROL/RO nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia in (4, 13) then 'ROL nº ' || coalesce(h.numero_doc, '') || ' - Trânsito'
+          when h.cod_ocorrencia in (22, 42) then 'ROL nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia in (19, 21) then 'AWB nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia in (31, 32, 39, 41) then 'AWB Nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia = 24 then 'ND Nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia = 30 then 'ROL Nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia in (34, 35) then 'RC Nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia = 36 then 'Vôo Nº ' || coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia = 23 then coalesce(h.numero_doc, '')
+          when h.cod_ocorrencia = 37 then ''
+          when h.cod_ocorrencia between 5 and 9 or h.cod_ocorrencia between 14 and 18 or h.cod_ocorrencia = 20
+            or h.cod_ocorrencia between 25 and 29 or h.cod_ocorrencia in (33, 38, 40) then '-'
+          else 'Não Implementado - Informe ao HelpDesk'
+        end)::varchar(60) as resultado
   from dbo.historico_carga h
   left join dbo.ocorrencia o on o.cod_ocorrencia = h.cod_ocorrencia;
 
