@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "forms/UPesqSimples.h"
 #include "forms/URadioComboGeral.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -22,7 +23,9 @@
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tracking/UCadRegistroOcorrencia.h"
+#include "tracking/URestricoesCodOcorrencia.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 #include "tracking/URegistroOcorrencia.h"
 
@@ -88,6 +91,7 @@ protected:
     {
         SessaoTest::SetUp();
         RegistraFormsAcompanhamento();
+        RegistraFormsPesquisa();
         runScript(QString::fromUtf8(kFixtura));
     }
     // Saves a record through the server procedure; answers (group, number, refusal).
@@ -166,6 +170,57 @@ TEST_F(RegistroOcorrenciaTest, RecusasNaoGravamNada)
                                 QStringLiteral(R"({"tipo_doc":"E","num_doc":"9803","cod_grupoempresa_doc":1,"codigo_ocorr":"ZZ"})"))),
               QStringLiteral("Dado incongruente ! Código de ocorrência inválido..."));
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneio where tp_rol = 'O'")), 0);
+}
+
+// Who may not get a code: a customer refusing it on his side of the note, a content that calls
+// for another code, a user outside the code's restricted users.
+TEST_F(RegistroOcorrenciaTest, RestricoesDoCodigo)
+{
+    struct Caso {
+        const char* restricao;
+        const char* nd;
+        const char* recusa;
+    } casos[] = {
+        {"insert into dbo.codocorrencia_cliente_nao_aceita values ('60', '11222333000181', 'R')", "9801",
+         "O cliente 11222333000181 não aceita a ocorrência nº 60."},
+        {"insert into dbo.codocorrencia_cliente_nao_aceita values ('60', '11222333000181', 'D')", "9801", ""},
+        {"insert into dbo.codocorrencia_cliente_nao_aceita values ('60', '12345678909', 'A')", "9801",
+         "O cliente 12345678909 não aceita a ocorrência nº 60."},
+        {"update dbo.nota_despacho set conteudo = 'FRAGIL' where numero_nd = 9802;"
+         "insert into dbo.conteudo (ds_conteudo) values ('FRAGIL') on conflict do nothing;"
+         "insert into dbo.ocorrencia_conteudo (cod_ocorrencia, cod_conteudo, cod_ocorrencia_aplicar) "
+         "select '60', id_conteudo, '61' from dbo.conteudo where ds_conteudo = 'FRAGIL'",
+         "9802", "Para o conteúdo FRAGIL aplique a ocorrência nº 61."},
+        {"insert into dbo.codocorrencia_usuario values ('60', 'OUTRO')", "9803", "O usuário OPERADOR não pode aplicar a ocorrência nº 60."},
+        {"insert into dbo.codocorrencia_usuario values ('60', 'OUTRO'), ('60', 'OPERADOR')", "9803", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.restricao);
+        runScript(QString::fromUtf8(kFixtura) + QString::fromUtf8(c.restricao));
+        EXPECT_EQ(valueToString(valor(QStringLiteral("select dbo.stored_consiste_pareto('E', 1, 'SAO', :nd, '60')"),
+                                      {QLatin1String(c.nd)})),
+                  QString::fromUtf8(c.recusa));
+    }
+}
+
+// The restrictions tab adds and removes a refusing customer, logging both.
+TEST_F(RegistroOcorrenciaTest, AbaRestricoesClienteNaoAceita)
+{
+    TRestricoesCodOcorrencia aba(&main());
+    aba.Carrega(QStringLiteral("60"));
+    aba.Habilita(true);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("60123456000170"));
+    user::click(&aba, QStringLiteral("SB_PESQCliente"));
+    EXPECT_EQ(aba.EdtCnpjRestricao->text(), QStringLiteral("60123456000170"));
+    user::click(aba.RbRemetente);
+    user::click(aba.ADICIONA);
+    user::click(aba.ADICIONA);
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Cliente já consta na lista desta ocorrência."));
+    EXPECT_EQ(aba.QryClientes->recordCount(), 1);
+    EXPECT_EQ(aba.QryClientes->fieldByName(QStringLiteral("SITUACAO")).asString(), QStringLiteral("REMETENTE"));
+    user::click(aba.ExcluirCnpj);
+    EXPECT_EQ(aba.QryClientes->recordCount(), 0);
+    EXPECT_EQ(aba.QryLogClientes->recordCount(), 2);
 }
 
 // The existing record of a document is found whatever zeros the number was typed or stored with.
