@@ -7,6 +7,7 @@
 #include "tracking/UCadOcorrenciaTipo.h"
 #include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/UDataEntregaND.h"
+#include "tracking/URelIndenizacoes.h"
 #include "tracking/UPesqSimplesCodOcorrencia.h"
 #include "tracking/UcadAcompanhamento.h"
 
@@ -20,4 +21,5 @@ void RegistraFormsAcompanhamento()
     korv::ui::FormRegistry::add<TFPesqSimplesCodOcorrencia>();
     korv::ui::FormRegistry::add<TFCadRegistroOcorrencia>();
     korv::ui::FormRegistry::add<TFCadIndenizadas>();
+    korv::ui::FormRegistry::add<TFRelIndenizacoes>();
 }

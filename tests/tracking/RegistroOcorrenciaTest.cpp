@@ -24,7 +24,10 @@
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 #include "tests/support/EscolhePesquisa.h"
+#include "platform/report/Relatorio.h"
+#include "tracking/UCadIndenizadas.h"
 #include "tracking/UCadRegistroOcorrencia.h"
+#include "tracking/URelIndenizacoes.h"
 #include "tracking/URestricoesCodOcorrencia.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 #include "tracking/URegistroOcorrencia.h"
@@ -430,6 +433,63 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     EXPECT_EQ(outra.Edt_Grupo->text(), QStringLiteral("CAN"));
     EXPECT_EQ(outra.cbOcorrencia->currentText(), QStringLiteral("AVARIA"));
     EXPECT_EQ(outra.CbSolucao->currentText(), QStringLiteral("REALIZADA"));
+}
+
+// A solution other than INDENIZADA cancels the document's indemnity; the indemnity screen opens a
+// document's indemnity with "Incluir" disabled, or starts a new one filled from the document.
+TEST_F(RegistroOcorrenciaTest, IndenizacaoDoDocumento)
+{
+    todosDireitosNivel3(QStringLiteral("SAC"), QStringLiteral("Lançamento de Ocorrência"));
+    runScript("insert into dbo.indenizadas (tp_doc, sig_doc, num_doc, vl_indenizacao, status) values ('E', 'SAO', '9801', 120, 'P');");
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("E"), QStringLiteral("DEVOLVIDA"), kItemND);
+    ASSERT_EQ(recusa, QString());
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(status, '') from dbo.indenizadas"))), QStringLiteral("C"));
+
+    TFCadIndenizadas existente;
+    existente.AbreIndenizacao(QStringLiteral("Nota de Despacho"), QStringLiteral("SAO"), QStringLiteral("9801"));
+    EXPECT_FALSE(existente.Incluir->isEnabled());
+    EXPECT_EQ(existente.CbStatus->currentText(), QStringLiteral("Cancelada"));
+
+    TFCadIndenizadas nova;
+    nova.AbreIndenizacao(QStringLiteral("Ordem de Coleta"), QStringLiteral("SAO"), QStringLiteral("9801"));
+    ASSERT_TRUE(nova.Incluir->isEnabled());
+    user::click(nova.Incluir);
+    user::clearText(nova.Controle(QStringLiteral("VL_INDENIZACAO")));
+    user::typeText(nova.Controle(QStringLiteral("VL_INDENIZACAO")), QStringLiteral("250,50"));
+    user::click(nova.Gravar);
+    EXPECT_TRUE(hook.unanswered().empty()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select tp_doc || sig_doc || num_doc || status || observacao || vl_indenizacao::text "
+                                                 "|| usua_inclusao from dbo.indenizadas where tp_doc = 'C'"))),
+              QStringLiteral("CSAO9801PN250.5000OPERADOR"));
+    EXPECT_FALSE(nova.Incluir->isEnabled());
+}
+
+// The indemnity report's heading and filters: "Todos" without a period or sender; the period's
+// dates and the looked-up sender's name otherwise.
+TEST_F(RegistroOcorrenciaTest, RelatorioDeIndenizacoes)
+{
+    TFRelIndenizacoes tela;
+    {
+        const auto relatorio = tela.MontaRelatorio();
+        EXPECT_EQ(relatorio.parametro(QStringLiteral("dt_ini")).toString(), QString());
+        EXPECT_EQ(relatorio.definicao().formulas.value(QStringLiteral("periodo")).texto(), QStringLiteral("\"TODOS\""));
+        EXPECT_EQ(relatorio.definicao().formulas.value(QStringLiteral("remetente")).texto(), QStringLiteral("\"TODOS\""));
+    }
+    // The period is typed from its first position (the mask's "à" sits between the dates).
+    tela.EdtPeriodo->setFocus();
+    tela.EdtPeriodo->setCursorPosition(0);
+    for (const QChar c : QStringLiteral("0103202631032026"))
+        user::pressKey(tela.EdtPeriodo, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("11222333000181"));
+    user::click(&tela, QStringLiteral("SB_Cgc"));
+    user::click(tela.RbConclusao);
+    const auto relatorio = tela.MontaRelatorio();
+    EXPECT_EQ(relatorio.parametro(QStringLiteral("filtro")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(relatorio.parametro(QStringLiteral("dt_fim")).toString(), QStringLiteral("31/03/2026"));
+    EXPECT_TRUE(relatorio.definicao().formulas.value(QStringLiteral("periodo")).texto().endsWith(
+        QStringLiteral(" DE 01/03/2026 A 31/03/2026\"")));
+    EXPECT_TRUE(relatorio.definicao().formulas.value(QStringLiteral("remetente")).texto().startsWith(
+        QStringLiteral("\"11222333000181 - ACME")));
 }
 
 }  // namespace

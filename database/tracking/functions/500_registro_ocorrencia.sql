@@ -505,3 +505,33 @@ select a.sig_awb, a.sig_transportadora, g.sigla as sigla_grupoempresa, n.cod_gru
 
 -- Indemnities: the record procedure of the register.
 select dbo.cria_stored_iae('dbo.indenizadas', 'ret_id_indenizacao', 'Indenização');
+
+-- The indemnified operations of a period (by the note's issue, or by the indemnity's payment when
+-- `filtro`), of a sender, origin, origin state, recipient, destination and destination state;
+-- every filter left empty takes all.
+create function dbo.stored_relatorio_indenizadas(filtro boolean, dt_ini date, dt_fim date, cnpj_rem varchar(14),
+                                                 uf_rem varchar(2), sigla_origem varchar(3), cnpj_dest varchar(14),
+                                                 sigla_destino varchar(3), uf_dest varchar(2))
+returns table (id_indenizacao integer, tp_doc varchar, sig_doc varchar, num_doc varchar, vl_indenizacao numeric(19,4),
+               status varchar, observacao varchar, dt_pagamento timestamp, data_emissao timestamp, rem_nome varchar,
+               rem_cod_cnpj_cpf varchar, rem_siglaaerea varchar, rem_estado varchar, dest_nome varchar,
+               dest_cod_cnpj_cpf varchar, dest_siglaaerea varchar, dest_estado varchar)
+language sql stable as $$
+  select i.id_indenizacao, i.tp_doc, i.sig_doc, i.num_doc, i.vl_indenizacao, i.status, i.observacao, i.dt_pagamento,
+         n.data_emissao, n.rem_nome, n.rem_cod_cnpj_cpf, n.rem_siglaaerea, n.rem_estado, n.dest_nome, n.dest_cod_cnpj_cpf,
+         n.dest_siglaaerea, n.dest_estado
+    from dbo.indenizadas i
+    left join dbo.grupoempresa g on g.sigla = i.sig_doc
+    left join dbo.nota_despacho n on i.tp_doc = 'E' and n.cod_grupoempresa = g.codigo
+                                 and i.num_doc ~ '^[0-9]{1,9}$' and n.numero_nd = i.num_doc::integer
+   where i.status <> 'C'
+     and (dt_ini is null or (case when filtro then i.dt_pagamento else n.data_emissao end) >= dt_ini)
+     and (dt_fim is null or (case when filtro then i.dt_pagamento else n.data_emissao end) < dt_fim + 1)
+     and (coalesce(cnpj_rem, '') = '' or n.rem_cod_cnpj_cpf = cnpj_rem)
+     and (coalesce(uf_rem, '') = '' or n.rem_estado = upper(uf_rem))
+     and (coalesce(sigla_origem, '') = '' or n.rem_siglaaerea = upper(sigla_origem))
+     and (coalesce(cnpj_dest, '') = '' or n.dest_cod_cnpj_cpf = cnpj_dest)
+     and (coalesce(sigla_destino, '') = '' or n.dest_siglaaerea = upper(sigla_destino))
+     and (coalesce(uf_dest, '') = '' or n.dest_estado = upper(uf_dest))
+   order by n.data_emissao, i.id_indenizacao
+$$;
