@@ -24,6 +24,7 @@
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "tracking/UCadRegistroOcorrenciaDadosRequeridos.h"
 
 namespace {
 
@@ -255,6 +256,10 @@ void TFCadRegistroOcorrencia::instalaGanchos()
         const int id = RetornoPesquisa2.trimmed().toInt(&ok);
         return ok ? std::optional<int>(id) : std::nullopt;
     };
+    tela.dadosRequeridos = [this](QList<DadoRequerido>& dados, bool resolvendo) {
+        TFCadRegistroOcorrenciaDadosRequeridos dialogo(dados, resolvendo, this);
+        dialogo.execModal();
+    };
     tela.abreIndenizacao = [](const QString& tipo, const QString& sigla, const QString& numero) {
         QWidget* tela = AbreFormularioPorNome(QStringLiteral("TFCadIndenizadas"), false);
         if (tela)
@@ -428,6 +433,8 @@ void TFCadRegistroOcorrencia::cbOcorrenciaExit()
         if (!m_registro->SolucaoPadraoCodigo(codigo).isEmpty())
             CbSolucao->setCurrentText(m_registro->Solucao);
         mostraStatus();
+        const QString solucao = CbSolucao->currentText().trimmed();
+        m_registro->CarregaDadosRequeridos(codigo, true, !solucao.isEmpty() && solucao != QLatin1String("NAO IMPLEMENTADO"));
     });
 }
 

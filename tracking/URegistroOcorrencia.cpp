@@ -441,6 +441,63 @@ QString TRegistroOcorrencia::RecusaSolucao(const QString& solucao, const QString
     return {};
 }
 
+// --- Required data ---------------------------------------------------------------------------------
+
+void TRegistroOcorrencia::CarregaDadosRequeridos(const QString& codigo, bool pergunta, bool resolvendo)
+{
+    QHash<int, QString> digitados;
+    if (codigo.trimmed() == m_codigoDados) {
+        for (const DadoRequerido& d : DadosRequeridos)
+            digitados.insert(d.id, d.valor);
+    }
+    m_codigoDados = codigo.trimmed();
+    DadosRequeridos.clear();
+    korv::db::Dataset dados(&m_conexao, QStringLiteral("select id_dados_requeridos, ds_dados_requeridos, cm_dados_requeridos, "
+                                                       "tp_aplica_emissao_ro, tp_aplica_solucao_ro "
+                                                       "from dbo.getromaneiodadosrequeridos(:g, :n, :c, true, true)"));
+    dados.setParamValues({Cabecalho.value(QLatin1String("cod_grp_emp_origem")).toInt(),
+                          Cabecalho.value(QLatin1String("numero_seq")).toInt(), m_codigoDados});
+    dados.open();
+    for (dados.first(); !dados.eof(); dados.next()) {
+        const int id = dados.field(0).asInteger();
+        DadosRequeridos.append({id, dados.field(1).asString(), digitados.value(id, dados.field(2).asString()),
+                                dados.field(3).asBoolean(), dados.field(4).asBoolean()});
+    }
+    if (!pergunta || !tela.dadosRequeridos || DadosRequeridos.isEmpty())
+        return;
+    // Only codes restricted to some users ask for their data when chosen.
+    if (m_conexao.queryValue(QStringLiteral("select count(*) from dbo.codocorrencia_usuario where codocorrencia = :c"),
+                             {m_codigoDados})
+            .toInt()
+        > 0)
+        tela.dadosRequeridos(DadosRequeridos, resolvendo);
+}
+
+bool TRegistroOcorrencia::VerificaDadosRequeridos(const QString& codigo, bool resolvendo, QString& observacao)
+{
+    if (!m_conexao.queryValue(QStringLiteral("select dbo.getexigedadosrequeridos(:c)"), {codigo.trimmed()}).toBool())
+        return true;
+    if (codigo.trimmed() != m_codigoDados)
+        CarregaDadosRequeridos(codigo, false, resolvendo);
+    for (const DadoRequerido& d : DadosRequeridos) {
+        if (d.seAplica(resolvendo) && d.valor.trimmed().isEmpty())
+            return false;
+    }
+    if (DadosRequeridos.isEmpty())
+        return true;
+    const QString cabecalho = QStringLiteral("Dados Informados:");
+    QStringList linhas;
+    if (!observacao.contains(cabecalho))
+        linhas << cabecalho << QString();
+    for (const DadoRequerido& d : DadosRequeridos) {
+        if (!observacao.contains(d.descricao))
+            linhas << d.descricao + QLatin1Char(' ') + d.valor.trimmed();
+    }
+    if (!linhas.isEmpty())
+        observacao = (observacao.trimmed().isEmpty() ? QString() : observacao.trimmed() + QLatin1Char('\n')) + linhas.join(QLatin1Char('\n'));
+    return true;
+}
+
 // --- Saving ----------------------------------------------------------------------------------------
 
 bool TRegistroOcorrencia::Grava(const EntradaOcorrencia& entrada)
@@ -457,6 +514,20 @@ bool TRegistroOcorrencia::Grava(const EntradaOcorrencia& entrada)
     QString codigo = entrada.codigo.trimmed();
     if (codigo.isEmpty() && !Codigos.isEmpty())
         codigo = Codigos.first().codigo;
+    const bool resolvendo = !entrada.solucao.trimmed().isEmpty() && entrada.solucao.trimmed() != QLatin1String("NAO IMPLEMENTADO");
+    QString observacao = entrada.observacao;
+    if (!VerificaDadosRequeridos(codigo, resolvendo, observacao)) {
+        if (tela.dadosRequeridos)
+            tela.dadosRequeridos(DadosRequeridos, resolvendo);
+        else
+            mensagem(QStringLiteral("Informe os dados requeridos da ocorrência."), QStringLiteral("Informe"), MB_ICONINFORMATION);
+        return false;
+    }
+    QJsonObject dados;
+    for (const DadoRequerido& d : DadosRequeridos) {
+        if (!d.valor.trimmed().isEmpty())
+            dados.insert(QString::number(d.id), d.valor.trimmed().left(255));
+    }
     const bool resolvida = StatusOcorrencia == 1;
     if (resolvida) {
         if (!pergunta(QStringLiteral("Deseja gravar a ocorrência como Resolvida?"), QStringLiteral("Confirme")))
@@ -485,13 +556,13 @@ bool TRegistroOcorrencia::Grava(const EntradaOcorrencia& entrada)
     const auto resultado = m_conexao.run(
         QStringLiteral("select ret_grupo, ret_numero, ret_msg, ret_nds from dbo.stored_grava_ocorrencia("
                        ":acao, :grupo, :numero, :status, :solucao, cast(:item as jsonb), :obs, :texto, :anterior, "
-                       ":sac, null, :sigla)"),
+                       ":sac, null, :sigla, cast(:dados as jsonb))"),
         {novo ? QStringLiteral("I") : QStringLiteral("A"),
          novo ? QVariant(GrupoEmpresaLogado) : Cabecalho.value(QLatin1String("cod_grp_emp_origem")).toVariant(),
          novo ? QVariant() : Cabecalho.value(QLatin1String("numero_seq")).toVariant(), LetraStatus(StatusOcorrencia),
          entrada.solucao.trimmed(), QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)),
-         entrada.observacao.trimmed(), entrada.textoOcorrencia.trimmed().left(90), CodigoOcorrenciaAnterior,
-         novo ? QString() : SacAnterior, SiglaDocumento});
+         observacao.trimmed(), entrada.textoOcorrencia.trimmed().left(90), CodigoOcorrenciaAnterior,
+         novo ? QString() : SacAnterior, SiglaDocumento, QString::fromUtf8(QJsonDocument(dados).toJson(QJsonDocument::Compact))});
     const QString recusa = QString::fromUtf8(PQgetvalue(resultado.get(), 0, 2));
     if (!recusa.isEmpty()) {
         mensagem(recusa, QStringLiteral("Korvelta"), MB_ICONERROR);

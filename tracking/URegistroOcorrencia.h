@@ -24,6 +24,17 @@ class Connection;
 class Dataset;
 }  // namespace korv::db
 
+// A datum an occurrence code requires, with what was typed for the record.
+struct DadoRequerido {
+    int id = 0;
+    QString descricao;
+    QString valor;
+    bool emissao = false;  // required when the record is issued
+    bool solucao = false;  // required when it is resolved
+    // Whether it must be filled for a record being resolved (`resolvendo`) or not.
+    bool seAplica(bool resolvendo) const { return (emissao && !solucao && !resolvendo) || (solucao && resolvendo); }
+};
+
 struct TelaRegistroOcorrencia {
     // A message box (title and icon as MensagemTitulo takes them); without a hook the text is only
     // kept in UltimaMensagem.
@@ -37,6 +48,9 @@ struct TelaRegistroOcorrencia {
     // number) once the save is committed; without a hook nothing opens (a hidden save leaves the
     // indemnity to the desk).
     std::function<void(const QString& tipo, const QString& sigla, const QString& numero)> abreIndenizacao;
+    // The required-data dialog: the clerk types the data of the list (of a record being resolved or
+    // not); without a hook nothing is typed and a save that needs them is refused.
+    std::function<void(QList<DadoRequerido>& dados, bool resolvendo)> dadosRequeridos;
 };
 
 struct CodigoOcorrencia {
@@ -104,6 +118,14 @@ public:
     // The status button: PENDENTE -> URGENTE -> SUSPENSA -> RESOLVIDA -> PENDENTE.
     void ProximoStatus() { StatusOcorrencia = StatusOcorrencia % 4 + 1; }
 
+    // The data code `codigo` requires, with what the record keeps; when `pergunta` and some
+    // must be typed for a restricted code, the dialog opens.
+    void CarregaDadosRequeridos(const QString& codigo, bool pergunta, bool resolvendo);
+    // Whether the record may be saved: every datum that applies is filled. When it may and there
+    // are data, the remark gets the line "Dados Informados:" (once) and a line per datum not in it.
+    bool VerificaDadosRequeridos(const QString& codigo, bool resolvendo, QString& observacao);
+    QList<DadoRequerido> DadosRequeridos;
+
     // "&Gravar": true when saved (the record is then open again as saved).
     bool Grava(const EntradaOcorrencia& entrada);
 
@@ -143,5 +165,6 @@ private:
     std::optional<int> grupoDaSigla(const QString& sigla);
 
     korv::db::Connection& m_conexao;
+    QString m_codigoDados;  // the code DadosRequeridos belong to
     std::unique_ptr<korv::db::Dataset> m_historico, m_observacoes, m_nf, m_nds;
 };

@@ -82,7 +82,7 @@ void BM_PropagaOcorrenciaAwb200(benchmark::State& state)
         const quint64 antes = c.roundTrips();
         state.ResumeTiming();
         nds = c.queryValue(QStringLiteral("select ret_nds from dbo.stored_grava_ocorrencia('I', 1, null, 'E', 'REALIZADA', "
-                                          "cast(:item as jsonb), 'avaria', 'ENTREGA REALIZADA', null, null, null, 'CAN')"),
+                                          "cast(:item as jsonb), 'avaria', 'ENTREGA REALIZADA', null, null, null, 'CAN', null)"),
                            {item})
                   .toInt();
         state.PauseTiming();

@@ -64,6 +64,8 @@ delete from dbo.historico_carga where tipo in ('E', 'C', 'A');
 delete from dbo.codocorrencia_cliente_nao_aceita;
 delete from dbo.codocorrencia_usuario;
 delete from dbo.ocorrencia_conteudo;
+delete from dbo.romaneio_dados_requeridos;
+delete from dbo.codocorrencia_dados_requeridos where cod_ocorrencia in ('60', '61');
 delete from dbo.romaneio where tp_rol = 'O';
 delete from dbo.indenizadas;
 delete from dbo.sac_documento;
@@ -104,7 +106,7 @@ protected:
     {
         const auto r = main().run(
             QStringLiteral("select ret_grupo, ret_numero, ret_msg from dbo.stored_grava_ocorrencia(:a, 1, :n, :s, :sol, "
-                           "cast(:item as jsonb), :obs, 'AVARIA', :ca, :sa, null, 'SAO')"),
+                           "cast(:item as jsonb), :obs, 'AVARIA', :ca, :sa, null, 'SAO', null)"),
             {acao, numero ? QVariant(numero) : QVariant(), status, solucao, item, obs, codigoAnterior, sacAnterior});
         return {QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 1)).toInt(),
                 QString::fromUtf8(PQgetvalue(r.get(), 0, 2))};
@@ -339,7 +341,7 @@ TEST_F(RegistroOcorrenciaTest, FalhaNaTerceiraNdNaoDeixaNada)
         admin.queryValue(QStringLiteral("select pg_terminate_backend(:p)"), {pid});
     });
     EXPECT_ANY_THROW(outra.run(QStringLiteral("select * from dbo.stored_grava_ocorrencia('I', 1, null, 'E', 'REALIZADA', "
-                                              "cast(:item as jsonb), '', 'AVARIA', null, null, null, 'SAO')"),
+                                              "cast(:item as jsonb), '', 'AVARIA', null, null, null, 'SAO', null)"),
                                {item}));
     assassino.join();
     runScript("drop trigger ocorrencia_teste_trava on dbo.romaneioitem; drop function dbo.ocorrencia_teste_trava();");
@@ -433,6 +435,51 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     EXPECT_EQ(outra.Edt_Grupo->text(), QStringLiteral("CAN"));
     EXPECT_EQ(outra.cbOcorrencia->currentText(), QStringLiteral("AVARIA"));
     EXPECT_EQ(outra.CbSolucao->currentText(), QStringLiteral("REALIZADA"));
+}
+
+// The data a code requires: the datum blocks a pending record, the solution's a resolved
+// one; the remark lists them under "Dados Informados:" once; the record keeps them.
+TEST_F(RegistroOcorrenciaTest, DadosRequeridosDoCodigo)
+{
+    runScript("insert into dbo.ocorrencia_dados_requeridos (id_dados_requeridos, ds_dados_requeridos, tp_aplica_emissao_ro, "
+              "tp_aplica_solucao_ro) values (981, 'LACRE', true, false), (982, 'RECEBEDOR', false, true) on conflict do nothing;"
+              "delete from dbo.codocorrencia_dados_requeridos where cod_ocorrencia = '60';"
+              "insert into dbo.codocorrencia_dados_requeridos values ('60', 981, 1), ('60', 982, 2);");
+    TRegistroOcorrencia registro(main());
+    QStringList pedidos;
+    QHash<QString, QString> respostas;
+    registro.tela.dadosRequeridos = [&](QList<DadoRequerido>& dados, bool resolvendo) {
+        pedidos << (resolvendo ? QStringLiteral("solução") : QStringLiteral("emissão"));
+        for (DadoRequerido& d : dados)
+            d.valor = respostas.value(d.descricao, d.valor);
+    };
+    registro.Novo();
+    ASSERT_EQ(registro.Executar(QStringLiteral("Nota de Despacho"), QStringLiteral("SAO"), QStringLiteral("9801")),
+              TRegistroOcorrencia::Carga::Carregado);
+    const EntradaOcorrencia pendente{.codigo = QStringLiteral("60"), .textoOcorrencia = QStringLiteral("AVARIA"),
+                                     .observacao = QStringLiteral("cliente ligou")};
+    EXPECT_FALSE(registro.Grava(pendente));
+    respostas.insert(QStringLiteral("LACRE"), QStringLiteral("A123"));
+    EXPECT_FALSE(registro.Grava(pendente));  // the dialog was open: the clerk saves again
+    ASSERT_TRUE(registro.Grava(pendente)) << registro.UltimaMensagem.toStdString();
+    EXPECT_EQ(pedidos, QStringList({QStringLiteral("emissão"), QStringLiteral("emissão")}));
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select texto from dbo.historico_ocorrencia where texto like 'AVARIA - %'"))),
+              QStringLiteral("AVARIA - cliente ligou\nDados Informados:\n\nLACRE A123\nRECEBEDOR"));
+
+    registro.Alterar();
+    registro.StatusOcorrencia = 1;
+    const EntradaOcorrencia resolvida{.codigo = QStringLiteral("60"), .textoOcorrencia = QStringLiteral("AVARIA"),
+                                      .solucao = QStringLiteral("REALIZADA"),
+                                      .observacao = QStringLiteral("Dados Informados:\nLACRE A123")};
+    EXPECT_FALSE(registro.Grava(resolvida));
+    respostas.insert(QStringLiteral("RECEBEDOR"), QStringLiteral("JOSE"));
+    EXPECT_FALSE(registro.Grava(resolvida));
+    ASSERT_TRUE(registro.Grava(resolvida)) << registro.UltimaMensagem.toStdString();
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select texto from dbo.historico_ocorrencia order by seq desc limit 1"))),
+              QStringLiteral("AVARIA - Dados Informados:\nLACRE A123\nRECEBEDOR JOSE"));
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(cm_dados_requeridos, ',' order by id_dados_requeridos) "
+                                                 "from dbo.romaneio_dados_requeridos"))),
+              QStringLiteral("A123,JOSE"));
 }
 
 // A solution other than INDENIZADA cancels the document's indemnity; the indemnity screen opens a

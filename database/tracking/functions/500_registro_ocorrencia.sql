@@ -351,12 +351,29 @@ begin
   return feitas;
 end $$;
 
+-- The first datum code `codigo` requires that `dados` (values by datum id) leaves empty, as a
+-- refusal, or null: data of the issue while the record is not resolved, data of the solution
+-- when it is.
+create function dbo.ocorrencia_recusa_dados_requeridos(codigo varchar, resolvendo boolean, dados jsonb)
+returns varchar
+language sql stable as $$
+  select 'Informe os dados requeridos da ocorrência: ' || d.ds_dados_requeridos
+    from dbo.codocorrencia_dados_requeridos c
+    join dbo.ocorrencia_dados_requeridos d on d.id_dados_requeridos = c.id_dados_requeridos
+   where c.cod_ocorrencia = btrim(codigo)
+     and ((d.tp_aplica_emissao_ro and not d.tp_aplica_solucao_ro and not resolvendo) or (d.tp_aplica_solucao_ro and resolvendo))
+     and coalesce(btrim(dados ->> c.id_dados_requeridos::text), '') = ''
+   order by c.sequencia
+   limit 1
+$$;
+
 -- Saves an occurrence record as the clerk left it: `acao` 'I' (new) or 'A'; the key (the group
 -- of a new record is the session's); `status` "E" resolved, "X" pending, "U" urgent, "S"
 -- suspended; `solucao` the solution text; `item` the item's columns by name (the summary of the
 -- document in `anotacoes` for a new record, the document's when null); `observacao` the remark typed and `texto_ocorrencia`
 -- the text of the code chosen; `codigo_anterior` and `sac_anterior` the code and solution letter
--- of the record when it was opened; `id_ocoren_clie` the customer's own code. Of the item only
+-- of the record when it was opened; `id_ocoren_clie` the customer's own code; `dados_requeridos`
+-- the data the code requires, by datum id (kept with the record). Of the item only
 -- the key of the document and what the clerk types (code, complainant, content, summary) are
 -- read: the parties and values come from the document (new record) or the record. A refusal comes
 -- back in ret_msg with nothing written; an AWB or pick-up record is propagated to its notes
@@ -364,7 +381,7 @@ end $$;
 create function dbo.stored_grava_ocorrencia(
   acao varchar(1), cod_grp_emp_origem integer, numero_seq integer, status varchar(1), solucao varchar(20),
   item jsonb, observacao text, texto_ocorrencia varchar(90), codigo_anterior varchar(2), sac_anterior varchar(1),
-  id_ocoren_clie integer, sig_doc varchar(3),
+  id_ocoren_clie integer, sig_doc varchar(3), dados_requeridos jsonb,
   out ret_grupo integer, out ret_numero integer, out ret_msg varchar(500), out ret_nds integer)
 language plpgsql as $$
 declare
@@ -424,6 +441,10 @@ begin
     ret_msg := 'Informe a Solução da ocorrência';
     return;
   end if;
+  ret_msg := coalesce(dbo.ocorrencia_recusa_dados_requeridos(linha.codigo_ocorr, letra is not null, dados_requeridos), '');
+  if ret_msg <> '' then
+    return;
+  end if;
 
   ret_grupo := case when acao = 'I'
                     then coalesce((select i.cod_grupoempresa from dbo.identidade_sessao() i), cod_grp_emp_origem)
@@ -459,6 +480,14 @@ begin
     perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, linha.anotacoes, linha.codigo_ocorr, id_ocoren_clie);
   end if;
   linha.num_item := dbo.ocorrencia_grava_item(acao, linha);
+  insert into dbo.romaneio_dados_requeridos as r (cod_grupoempresa, numero_seq, id_dados_requeridos, cod_ocorrencia,
+                                                  cm_dados_requeridos, tp_resolvida, usuario)
+  select ret_grupo, ret_numero, (d.key)::integer, linha.codigo_ocorr, left(btrim(d.value), 255), status = 'E', quem
+    from jsonb_each_text(coalesce(dados_requeridos, '{}')) d
+   where d.key ~ '^[0-9]{1,9}$'
+  on conflict on constraint romaneio_dados_requeridos_pkey do update
+    set cm_dados_requeridos = excluded.cm_dados_requeridos, cod_ocorrencia = excluded.cod_ocorrencia,
+        tp_resolvida = excluded.tp_resolvida, usuario = excluded.usuario, dh_inclusao = localtimestamp(0);
 
   if coalesce(sigla, '') <> '' then
     if letra is distinct from 'I' then
