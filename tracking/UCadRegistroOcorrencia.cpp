@@ -25,6 +25,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "tracking/UCadRegistroOcorrenciaDadosRequeridos.h"
+#include "tracking/UResolverRegistroOcorrencia.h"
 
 namespace {
 
@@ -82,11 +83,12 @@ void TFCadRegistroOcorrencia::montaTela()
     Cancelar = botaoRegistro(barra, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"));
     Pesquisar = botaoRegistro(barra, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"));
     Imprimir = botaoRegistro(barra, QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"));
+    btnResolver = botaoRegistro(barra, QStringLiteral("btnResolver"), QStringLiteral("&Resolver"));
     Sair = botaoRegistro(barra, QStringLiteral("Sair"), QStringLiteral("Sair"));
     CkVisualizar = new QCheckBox(QStringLiteral("Visualizar Impressão"), barra);
     CkVisualizar->setObjectName(QStringLiteral("CkVisualizar"));
     CkVisualizar->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Gravar, Cancelar, Pesquisar, Imprimir, Sair, CkVisualizar})
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Gravar, Cancelar, Pesquisar, Imprimir, btnResolver, Sair, CkVisualizar})
         barra->addWidget(w);
     layout->addWidget(barra);
 
@@ -202,6 +204,7 @@ void TFCadRegistroOcorrencia::montaTela()
     AoClicar(Cancelar, this, [this] { CancelarClick(); });
     AoClicar(Pesquisar, this, [this] { PesquisarClick(); });
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
+    AoClicar(btnResolver, this, [this] { btnResolverClick(); });
     AoClicar(Sair, this, [this] { close(); });
     AoClicar(Executar, this, [this] { ExecutarClick(); });
     AoClicar(SB_Grupo, this, [this] { SB_GrupoClick(); });
@@ -272,7 +275,6 @@ void TFCadRegistroOcorrencia::instalaGanchos()
 
 void TFCadRegistroOcorrencia::preencheCodigos()
 {
-    const QString atual = cbOcorrencia->currentText();
     cbOcorrencia->clear();
     cbProvidencia->clear();
     for (const CodigoOcorrencia& c : m_registro->Codigos) {
@@ -280,7 +282,6 @@ void TFCadRegistroOcorrencia::preencheCodigos()
         cbProvidencia->addItem(c.providencia);
     }
     cbOcorrencia->setCurrentIndex(-1);
-    Q_UNUSED(atual);
 }
 
 QString TFCadRegistroOcorrencia::codigoEscolhido() const
@@ -344,6 +345,7 @@ void TFCadRegistroOcorrencia::habilita()
     Gravar->setEnabled(editando && comDocumento);
     Cancelar->setEnabled(editando);
     Imprimir->setEnabled(!editando && aberto && !m_registro->Cabecalho.value(QLatin1String("numero_seq")).isUndefined());
+    btnResolver->setEnabled(Imprimir->isEnabled());
 }
 
 // --- Tool bar --------------------------------------------------------------------------------------
@@ -530,6 +532,23 @@ void TFCadRegistroOcorrencia::ImprimirClick()
                                                                         cbProvidencia->currentText(), CbSolucao->currentText()));
         const bool awb = m_registro->RelatorioImpressao() == QLatin1String("R_OcorrenciaAWB");
         ExecutaCrystal(relatorio, awb || CkVisualizar->isChecked() ? SaidaRelatorio::Janela : SaidaRelatorio::Impressora);
+    });
+}
+
+void TFCadRegistroOcorrencia::btnResolverClick()
+{
+    ExecutaAcao(this, [this] {
+        if (!m_registro->Aberto())
+            return;
+        PgInferior->setCurrentIndex(0);
+        const int grupo = m_registro->Cabecalho.value(QLatin1String("cod_grp_emp_origem")).toInt();
+        const int numero = m_registro->Cabecalho.value(QLatin1String("numero_seq")).toInt();
+        TFResolverRegistroOcorrencia dialogo(m_registro->Item.value(QLatin1String("tipo_doc")).toString(), Edt_Grupo->text(),
+                                             EdtNum_Doc->text(), this);
+        dialogo.execModal();
+        // The record is read again whether or not it was closed.
+        setChaveOcorrencia(grupo, numero);
+        PesquisarClick();
     });
 }
 

@@ -5,7 +5,7 @@
 // solution. The record's rules live in TRegistroOcorrencia (tracking/URegistroOcorrencia.h); the
 // manifest screen prints a record through the OcorrenciaTela interface without showing it.
 //
-// Objects: Incluir ("&Novo"), Alterar, Gravar, Cancelar, Pesquisar, Imprimir, Sair,
+// Objects: Incluir ("&Novo"), Alterar, Gravar, Cancelar, Pesquisar, Imprimir, btnResolver, Sair,
 // CkVisualizar, CbTpDoc, Edt_Grupo, SB_Grupo, EdtTranspGrupo, EdtNum_Doc, Executar,
 // cbOcorrencia, cbProvidencia, CbSolucao, BtnStatus, LblStatus, CbCtCarga, EdtReclamante,
 // EdtReclamanteFone, MemoResumo, MemoObs, PgInferior (tabs "&Hist.", "Hist. Ocor.", "&NF",
@@ -45,6 +45,7 @@ public:
     void CancelarClick();
     void PesquisarClick();
     void ImprimirClick();
+    void btnResolverClick();
     void ExecutarClick();
     void SB_GrupoClick();
     void cbOcorrenciaExit();
@@ -53,7 +54,7 @@ public:
 
     TRegistroOcorrencia* Registro() const { return m_registro.get(); }
 
-    QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Imprimir, *Sair;
+    QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Imprimir, *btnResolver, *Sair;
     QCheckBox* CkVisualizar;
     QComboBox* CbTpDoc;
     QLineEdit* Edt_Grupo;

@@ -28,6 +28,7 @@
 #include "tracking/UCadIndenizadas.h"
 #include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/URelIndenizacoes.h"
+#include "tracking/UResolverRegistroOcorrencia.h"
 #include "tracking/URestricoesCodOcorrencia.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 #include "tracking/URegistroOcorrencia.h"
@@ -285,6 +286,8 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDoAwbNovosEExistentes)
     const auto [g0, existente, r0] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {},
                                            QStringLiteral(R"({"tipo_doc":"E","num_doc":"9802","cod_grupoempresa_doc":1,"codigo_ocorr":"61"})"));
     ASSERT_EQ(r0, QString());
+    const QString pendente = QStringLiteral("select dbo.awb_possui_ocorrencia_pendente('55500011', 'CAN')");
+    EXPECT_TRUE(valor(pendente).toBool());
     const auto [grupo, numero, recusa] =
         grava(QStringLiteral("I"), 0, QStringLiteral("E"), QStringLiteral("REALIZADA"),
               QStringLiteral(R"({"tipo_doc":"A","num_doc":"55500011","cod_grupoempresa_doc":1,"doc_inf":"CAN55500011","codigo_ocorr":"60"})"));
@@ -303,6 +306,7 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDoAwbNovosEExistentes)
         EXPECT_EQ(historico(QStringLiteral("E"), nd), QStringLiteral("29")) << nd;
     EXPECT_EQ(historico(QStringLiteral("A"), 55500011), QString());
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.sac_documento where sac = 'E'")), 4);
+    EXPECT_FALSE(valor(pendente).toBool());
 }
 
 // A note refusing the code (the third one) stops the whole save, the AWB's record included; so
@@ -480,6 +484,40 @@ TEST_F(RegistroOcorrenciaTest, DadosRequeridosDoCodigo)
     EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(cm_dados_requeridos, ',' order by id_dados_requeridos) "
                                                  "from dbo.romaneio_dados_requeridos"))),
               QStringLiteral("A123,JOSE"));
+}
+
+// "&Resolver" closes the document's record with the solution and comment typed, and the screen
+// shows it resolved; a remark is validated only where the code allows it.
+TEST_F(RegistroOcorrenciaTest, ResolverEValidarRegistro)
+{
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {}, kItemND);
+    ASSERT_EQ(recusa, QString());
+    TFCadRegistroOcorrencia tela;
+    tela.setChaveOcorrencia(grupo, numero);
+    tela.PesquisarClick();
+    hook.answerDialog(QStringLiteral("TFResolverRegistroOcorrencia"), [](QWidget& w) {
+        auto& dialogo = dynamic_cast<TFResolverRegistroOcorrencia&>(w);
+        user::click(dialogo.BtnResolver);  // no solution: refused, the dialog stays
+        escolhe(dialogo.CbSolucao, QStringLiteral("DEVOLVIDA"));
+        user::typeText(dialogo.MemoComentarios, QStringLiteral("voltou ao remetente"));
+        user::click(dialogo.BtnResolver);
+        return dialogo.result();
+    });
+    user::click(tela.btnResolver);
+    EXPECT_EQ(hook.messages(), QStringList({QStringLiteral("Selecione uma das soluções da lista.")}));
+    EXPECT_EQ(tela.CbSolucao->currentText(), QStringLiteral("DEVOLVIDA"));
+    EXPECT_EQ(tela.LblStatus->text().section(QStringLiteral(" - "), 2), QStringLiteral("RESOLVIDA"));
+    EXPECT_EQ(historico(QStringLiteral("E"), 9801), QStringLiteral("29"));
+
+    runScript("update dbo.codocorrencia set tp_nao_permite_validacao = true where codigo = '60';");
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select ret_msg from dbo.stored_valida_ro(:g, :n, 1, true)"), {grupo, numero})),
+              QStringLiteral("A ocorrência nº 60 não permite validação."));
+    runScript("update dbo.codocorrencia set tp_nao_permite_validacao = false where codigo = '60';");
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select ret_msg from dbo.stored_valida_ro(:g, :n, 1, true)"), {grupo, numero})),
+              QString());
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select usua_validacao from dbo.historico_ocorrencia where numero_seq = :n and seq = 1"),
+                                  {numero})),
+              QStringLiteral("OPERADOR"));
 }
 
 // A solution other than INDENIZADA cancels the document's indemnity; the indemnity screen opens a

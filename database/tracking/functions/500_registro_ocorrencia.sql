@@ -153,16 +153,27 @@ begin
   if numero ~ '^[0-9]{1,18}$' then
     numero := numero::bigint::varchar;
   end if;
-  select i.cod_grp_emp_origem, i.numero_seq, i.num_item into ret_grupo, ret_numero, ret_item
-    from dbo.romaneioitem i
-    join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
-   where r.tp_rol = 'O' and i.tipo_doc = stored_verifica_duplicidade_ocorrencia.tipo_doc
-     and i.num_doc in (numero, '0' || numero)
-     and (i.cod_grupoempresa_doc = stored_verifica_duplicidade_ocorrencia.cod_grupoempresa_doc
-          or (coalesce(btrim(stored_verifica_duplicidade_ocorrencia.doc_inf), '') <> ''
-              and i.doc_inf = btrim(stored_verifica_duplicidade_ocorrencia.doc_inf)))
-   order by (i.num_doc = numero) desc, r.emissao desc nulls last, i.numero_seq desc
-   limit 1;
+  -- Two statements, so that each finds its rows by its own index.
+  if coalesce(btrim(doc_inf), '') <> '' then
+    select i.cod_grp_emp_origem, i.numero_seq, i.num_item into ret_grupo, ret_numero, ret_item
+      from dbo.romaneioitem i
+      join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
+     where r.tp_rol = 'O' and i.tipo_doc = stored_verifica_duplicidade_ocorrencia.tipo_doc
+       and i.num_doc in (numero, '0' || numero)
+       and (i.cod_grupoempresa_doc = stored_verifica_duplicidade_ocorrencia.cod_grupoempresa_doc
+            or i.doc_inf = btrim(stored_verifica_duplicidade_ocorrencia.doc_inf))
+     order by (i.num_doc = numero) desc, r.emissao desc nulls last, i.numero_seq desc
+     limit 1;
+  else
+    select i.cod_grp_emp_origem, i.numero_seq, i.num_item into ret_grupo, ret_numero, ret_item
+      from dbo.romaneioitem i
+      join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
+     where r.tp_rol = 'O' and i.tipo_doc = stored_verifica_duplicidade_ocorrencia.tipo_doc
+       and i.num_doc in (numero, '0' || numero)
+       and i.cod_grupoempresa_doc = stored_verifica_duplicidade_ocorrencia.cod_grupoempresa_doc
+     order by (i.num_doc = numero) desc, r.emissao desc nulls last, i.numero_seq desc
+     limit 1;
+  end if;
 end $$;
 
 -- Writes the header of an occurrence record: a new one ('I') takes the next number of its
@@ -213,6 +224,17 @@ begin
   linha.baixa_wap := false;
   insert into dbo.romaneioitem select linha.*;
   return linha.num_item;
+end $$;
+
+-- The item with the solution letter `sac` given at `agora` (realizada), or with none.
+create function dbo.ocorrencia_aplica_solucao(linha dbo.romaneioitem, sac varchar, agora timestamp)
+returns dbo.romaneioitem
+language plpgsql immutable as $$
+begin
+  linha.sac := sac;
+  linha.data_sac := case when sac is not null then agora end;
+  linha.realizada := case when sac is not null then 'S' else 'N' end;
+  return linha;
 end $$;
 
 -- The cargo-history row of a saved record, unless its solution did not change (`sac_anterior`
@@ -283,15 +305,8 @@ begin
       numero := null;
     end if;
     select * into grupo, numero from dbo.ocorrencia_grava_cabecalho(acao, grupo, numero, status, agora);
-    if status = 'E' then
-      linha.sac := coalesce(case when acao = 'A' then linha.sac end, origem.sac);
-      linha.data_sac := agora;
-      linha.realizada := 'S';
-    else
-      linha.sac := null;
-      linha.data_sac := null;
-      linha.realizada := 'N';
-    end if;
+    linha := dbo.ocorrencia_aplica_solucao(
+      linha, case when status = 'E' then coalesce(case when acao = 'A' then linha.sac end, origem.sac) end, agora);
     linha.cod_grp_emp_origem := grupo;
     linha.numero_seq := numero;
     linha.cod_grupoempresa_doc := nd.cod_grupoempresa;
@@ -457,15 +472,7 @@ begin
   linha.cod_grp_emp_origem := ret_grupo;
   linha.numero_seq := ret_numero;
   linha.codigo_ocorr := btrim(linha.codigo_ocorr);
-  if status = 'E' then
-    linha.sac := letra;
-    linha.data_sac := agora;
-    linha.realizada := 'S';
-  else
-    linha.sac := null;
-    linha.data_sac := null;
-    linha.realizada := 'N';
-  end if;
+  linha := dbo.ocorrencia_aplica_solucao(linha, case when status = 'E' then letra end, agora);
 
   if acao = 'I' then
     perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, linha.anotacoes, linha.codigo_ocorr, id_ocoren_clie);
@@ -563,4 +570,87 @@ language sql stable as $$
      and (coalesce(sigla_destino, '') = '' or n.dest_siglaaerea = upper(sigla_destino))
      and (coalesce(uf_dest, '') = '' or n.dest_estado = upper(uf_dest))
    order by n.data_emissao, i.id_indenizacao
+$$;
+
+-- Closes the newest occurrence record of a document (kind, company group or carrier sigla,
+-- number) with a solution and a comment: the record is saved resolved as the screen saves it,
+-- its notes' records too. A document without a record, or an unknown solution, is refused.
+create function dbo.stored_finaliza_ro(session varchar(20), tpdoc varchar(1), sigdoc varchar(3), numdoc varchar(20),
+                                       solucao varchar(100), comentarios varchar(255))
+returns void
+language plpgsql as $$
+declare
+  grupo_doc integer := (select g.codigo from dbo.grupoempresa g where g.sigla = upper(btrim(sigdoc)));
+  achado record;
+  linha dbo.romaneioitem;
+  salvo record;
+begin
+  if dbo.ocorrencia_letra_solucao(solucao) is null then
+    raise exception 'Selecione uma das soluções da lista.';
+  end if;
+  select * into achado from dbo.stored_verifica_duplicidade_ocorrencia(numdoc, case when tpdoc = 'A' then 0 else grupo_doc end,
+                                                                       tpdoc, case when tpdoc = 'A' then upper(btrim(sigdoc)) || btrim(numdoc) end);
+  if achado.ret_numero is null then
+    raise exception 'Registro de Ocorrência não localizado para o documento %-%.', sigdoc, numdoc;
+  end if;
+  select * into linha from dbo.romaneioitem i
+   where i.cod_grp_emp_origem = achado.ret_grupo and i.numero_seq = achado.ret_numero and i.num_item = achado.ret_item;
+  select * into salvo from dbo.stored_grava_ocorrencia(
+    'A', achado.ret_grupo, achado.ret_numero, 'E', upper(btrim(solucao)),
+    jsonb_build_object('codigo_ocorr', linha.codigo_ocorr, 'reclamante', linha.reclamante,
+                       'reclamante_fone', linha.reclamante_fone, 'id_conteudo', linha.id_conteudo, 'tipo_doc', linha.tipo_doc,
+                       'num_doc', linha.num_doc),
+    comentarios, (select c.texto from dbo.codocorrencia c where c.codigo = linha.codigo_ocorr), linha.codigo_ocorr,
+    linha.sac, null, upper(btrim(sigdoc)),
+    (select jsonb_object_agg(r.id_dados_requeridos::text, r.cm_dados_requeridos) from dbo.romaneio_dados_requeridos r
+      where r.cod_grupoempresa = achado.ret_grupo and r.numero_seq = achado.ret_numero));
+  if coalesce(salvo.ret_msg, '') <> '' then
+    raise exception '%', salvo.ret_msg;
+  end if;
+end $$;
+
+-- Marks a remark of a record as checked (or not) by the session's user; a code that does not allow
+-- validation, or validators restricted to other users, refuse it.
+create function dbo.stored_valida_ro(grp integer, rol integer, seq integer, tp_validada boolean, out ret_msg varchar(255))
+language plpgsql as $$
+declare
+  cod varchar := (select i.codigo_ocorr from dbo.romaneioitem i
+                      where i.cod_grp_emp_origem = grp and i.numero_seq = rol order by i.num_item limit 1);
+  quem varchar := upper(left(dbo.getusuariosessao(), 10));
+begin
+  ret_msg := '';
+  if coalesce((select c.tp_nao_permite_validacao from dbo.codocorrencia c where c.codigo = cod), false) then
+    ret_msg := format('A ocorrência nº %s não permite validação.', cod);
+    return;
+  end if;
+  if exists (select 1 from dbo.codocorrencia_valida_usuario v where v.codocorrencia = cod)
+     and not exists (select 1 from dbo.codocorrencia_valida_usuario v where v.codocorrencia = cod and upper(v.usuario) = quem) then
+    ret_msg := format('O usuário %s não pode validar registros da ocorrência nº %s.', quem, cod);
+    return;
+  end if;
+  update dbo.historico_ocorrencia h
+     set tp_validada = coalesce(stored_valida_ro.tp_validada, false),
+         dt_validacao = case when stored_valida_ro.tp_validada then localtimestamp(0) end,
+         usua_validacao = case when stored_valida_ro.tp_validada then quem end
+   where h.cod_grupoempresa = grp and h.numero_seq = rol and h.seq = stored_valida_ro.seq;
+  if not found then
+    ret_msg := 'Observação não localizada.';
+  end if;
+end $$;
+
+-- Whether an AWB (number, carrier) or one of its notes has an occurrence record not yet resolved:
+-- the check the AWB takes before it is liquidated or delivered.
+create function dbo.awb_possui_ocorrencia_pendente(awb varchar(20), sig_transportadora varchar(3))
+returns boolean
+language sql stable as $$
+  select exists (select 1 from dbo.romaneioitem i
+                   join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
+                  where r.tp_rol = 'O' and r.status <> 'E' and i.tipo_doc = 'A'
+                    and i.doc_inf = upper(btrim(awb_possui_ocorrencia_pendente.sig_transportadora)) || btrim(awb_possui_ocorrencia_pendente.awb))
+      or exists (select 1 from dbo.awb_nds a
+                   join dbo.view_data_entrega_nd_ocorrencia o
+                     on o.cod_grupoempresa_doc = a.cod_grupoempresa and o.num_doc = a.numero_nd::varchar
+                  where a.sig_awb = btrim(awb_possui_ocorrencia_pendente.awb)
+                    and a.sig_transportadora = upper(btrim(awb_possui_ocorrencia_pendente.sig_transportadora))
+                    and o.status <> 'E')
 $$;

@@ -73,27 +73,38 @@ begin
   end if;
 end $$;
 
+-- Adds ('I') or removes ('E') a user of one of a code's user lists (the table named, one of
+-- codocorrencia_usuario and codocorrencia_valida_usuario); the refusal text, empty when done.
+create function dbo.codocorrencia_lista_usuario(tabela text, tipo varchar, codigo varchar, usuario varchar)
+returns varchar
+language plpgsql as $$
+declare
+  feitas integer;
+begin
+  if tabela not in ('codocorrencia_usuario', 'codocorrencia_valida_usuario') then
+    raise exception 'Lista de usuários inválida: %', tabela;
+  end if;
+  if coalesce(btrim(usuario), '') = '' then
+    return 'Selecione um usuário da lista!';
+  elsif tipo = 'I' then
+    execute format('insert into dbo.%I (codocorrencia, usuario) values ($1, $2) on conflict do nothing', tabela)
+      using btrim(codigo), upper(btrim(usuario));
+    get diagnostics feitas = row_count;
+    return case when feitas = 0 then 'Usuário já consta na lista.' else '' end;
+  elsif tipo = 'E' then
+    execute format('delete from dbo.%I where codocorrencia = $1 and upper(usuario) = $2', tabela)
+      using btrim(codigo), upper(btrim(usuario));
+    return '';
+  end if;
+  raise exception 'Ação inválida: %', tipo;
+end $$;
+
 -- Adds ('I') or removes ('E') a user the code is restricted to.
 create function dbo.stored_iae_codocorrencia_usuario(tipo varchar(1), codocorrencia varchar(2), usuario varchar(10),
   out ret_msg varchar(255), inout tp_valida_ocorrencia boolean)
 language plpgsql as $$
 begin
-  ret_msg := '';
-  if coalesce(btrim(usuario), '') = '' then
-    ret_msg := 'Selecione um usuário da lista!';
-  elsif tipo = 'I' then
-    insert into dbo.codocorrencia_usuario (codocorrencia, usuario) values (btrim(codocorrencia), upper(btrim(usuario)))
-    on conflict do nothing;
-    if not found then
-      ret_msg := 'Usuário já consta na lista.';
-    end if;
-  elsif tipo = 'E' then
-    delete from dbo.codocorrencia_usuario u
-     where u.codocorrencia = btrim(stored_iae_codocorrencia_usuario.codocorrencia)
-       and upper(u.usuario) = upper(btrim(stored_iae_codocorrencia_usuario.usuario));
-  else
-    raise exception 'Ação inválida: %', tipo;
-  end if;
+  ret_msg := dbo.codocorrencia_lista_usuario('codocorrencia_usuario', tipo, codocorrencia, usuario);
 end $$;
 
 -- Adds ('I') or removes ('E') a user who may validate the code's records.
@@ -101,22 +112,7 @@ create function dbo.stored_iae_codocorrencia_valida_usuario(tipo varchar(1), cod
   out ret_msg varchar(255))
 language plpgsql as $$
 begin
-  ret_msg := '';
-  if coalesce(btrim(usuario), '') = '' then
-    ret_msg := 'Selecione um usuário da lista!';
-  elsif tipo = 'I' then
-    insert into dbo.codocorrencia_valida_usuario (codocorrencia, usuario) values (btrim(codocorrencia), upper(btrim(usuario)))
-    on conflict do nothing;
-    if not found then
-      ret_msg := 'Usuário já consta na lista.';
-    end if;
-  elsif tipo = 'E' then
-    delete from dbo.codocorrencia_valida_usuario u
-     where u.codocorrencia = btrim(stored_iae_codocorrencia_valida_usuario.codocorrencia)
-       and upper(u.usuario) = upper(btrim(stored_iae_codocorrencia_valida_usuario.usuario));
-  else
-    raise exception 'Ação inválida: %', tipo;
-  end if;
+  ret_msg := dbo.codocorrencia_lista_usuario('codocorrencia_valida_usuario', tipo, codocorrencia, usuario);
 end $$;
 
 -- The users of the session's company group that may be given restrictions, by name.
