@@ -17,6 +17,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "tracking/URestricoesCodOcorrencia.h"
 
 namespace {
 
@@ -86,6 +87,17 @@ TFCadCodOcorrencia::TFCadCodOcorrencia(QWidget* parent) : TFCadModel(parent)
     abas->setObjectName(QStringLiteral("PageControl"));
     abas->addTab(montaCadastro(), QStringLiteral("Ocorrência"));
     abas->addTab(montaConfiguracoes(), QStringLiteral("Configurações"));
+    Restricoes = new TRestricoesCodOcorrencia(Qry->connection(), abas);
+    abas->addTab(Restricoes, QStringLiteral("Restrições"));
+    // The restrictions follow the code shown; their tab only while a code is loaded.
+    auto acompanha = [this, abas] {
+        const QString codigo = Qry->isActive() && !Qry->isEmpty() ? codigoAtual() : QString();
+        Restricoes->Carrega(codigo);
+        Restricoes->Habilita(EmEdicao(*Qry));
+        abas->setTabVisible(abas->indexOf(Restricoes), !codigo.isEmpty());
+    };
+    connect(Qry, &korv::db::Dataset::stateChanged, this, acompanha);
+    connect(Qry, &korv::db::Dataset::scrolled, this, acompanha);
     DeclaraCampos({{{.campo = "ABAS", .colunas = 4, .pronto = abas}}});
     SetVar({.nivel2 = "Tabela",
             .nivel3 = "Código Ocorrência",
@@ -235,6 +247,8 @@ void TFCadCodOcorrencia::preencheListas()
         cbDadosRequeridos->addItem(dados.fieldByName(QStringLiteral("DS")).asString(),
                                    dados.fieldByName(QStringLiteral("ID_DADOS_REQUERIDOS")).asInteger());
     QryDepartamentos->refresh();
+    if (Restricoes)
+        Restricoes->PreencheListas();
 }
 
 QString TFCadCodOcorrencia::codigoAtual() const { return CampoAtual(*Qry, QStringLiteral("CODIGO")).trimmed(); }

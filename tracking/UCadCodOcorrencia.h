@@ -9,6 +9,7 @@
 #include "forms/UCadModel.h"
 
 class QComboBox;
+class TRestricoesCodOcorrencia;
 class QPushButton;
 namespace korv::ui {
 class DBGrid;
@@ -37,6 +38,7 @@ public:
     korv::db::Dataset* QryDados;
     korv::db::Dataset* QryLog;
     korv::db::Dataset* QryDepartamentos;
+    TRestricoesCodOcorrencia* Restricoes = nullptr;
 
 protected:
     void HabilitaCampos(bool habilitado) override;

@@ -2,9 +2,12 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "tracking/UCadCodOcorrencia.h"
+#include "tracking/UCadIndenizadas.h"
 #include "tracking/UCadOcorrenciaDadosRequeridos.h"
 #include "tracking/UCadOcorrenciaTipo.h"
+#include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/UDataEntregaND.h"
+#include "tracking/URelIndenizacoes.h"
 #include "tracking/UPesqSimplesCodOcorrencia.h"
 #include "tracking/UcadAcompanhamento.h"
 
@@ -16,4 +19,7 @@ void RegistraFormsAcompanhamento()
     korv::ui::FormRegistry::add<TFCadOcorrenciaTipo>();
     korv::ui::FormRegistry::add<TFCadOcorrenciaDadosRequeridos>();
     korv::ui::FormRegistry::add<TFPesqSimplesCodOcorrencia>();
+    korv::ui::FormRegistry::add<TFCadRegistroOcorrencia>();
+    korv::ui::FormRegistry::add<TFCadIndenizadas>();
+    korv::ui::FormRegistry::add<TFRelIndenizacoes>();
 }

@@ -1,0 +1,95 @@
+#pragma once
+
+// "Lançamento de Ocorrências": the customer-service clerk registers an incident against a
+// dispatch note, a pick-up order or an AWB, follows the document's cargo history and records the
+// solution. The record's rules live in TRegistroOcorrencia (tracking/URegistroOcorrencia.h); the
+// manifest screen prints a record through the OcorrenciaTela interface without showing it.
+//
+// Objects: Incluir ("&Novo"), Alterar, Gravar, Cancelar, Pesquisar, Imprimir, btnResolver, Sair,
+// CkVisualizar, CbTpDoc, Edt_Grupo, SB_Grupo, EdtTranspGrupo, EdtNum_Doc, Executar,
+// cbOcorrencia, cbProvidencia, CbSolucao, BtnStatus, LblStatus, CbCtCarga, EdtReclamante,
+// EdtReclamanteFone, MemoResumo, MemoObs, PgInferior (tabs "&Hist.", "Hist. Ocor.", "&NF",
+// "&Cliente", "&ND"), GridHistorico, GridObs, GridNF, DbGridNd, LblRemetente, LblDestinatario.
+
+#include <memory>
+
+#include "FuncaoGlobal/UOcorrenciaTela.h"
+#include "platform/ui/Screen.h"
+#include "tracking/URegistroOcorrencia.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace korv::ui {
+class DBGrid;
+}
+
+class TFCadRegistroOcorrencia : public korv::ui::Form, public OcorrenciaTela {
+    Q_OBJECT
+public:
+    explicit TFCadRegistroOcorrencia(QWidget* parent = nullptr);
+    ~TFCadRegistroOcorrencia() override;
+
+    // The next PesquisarClick opens this record without the lookup.
+    void setChaveOcorrencia(int grupo, int numero);
+    void ImprimeOcorrencia(int grupo, int numero) override;
+
+    void IncluirClick();
+    void AlterarClick();
+    void GravarClick();
+    void CancelarClick();
+    void PesquisarClick();
+    void ImprimirClick();
+    void btnResolverClick();
+    void ExecutarClick();
+    void SB_GrupoClick();
+    void cbOcorrenciaExit();
+    void CbSolucaoExit();
+    void BtnStatusClick();
+
+    TRegistroOcorrencia* Registro() const { return m_registro.get(); }
+
+    QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Imprimir, *btnResolver, *Sair;
+    QCheckBox* CkVisualizar;
+    QComboBox* CbTpDoc;
+    QLineEdit* Edt_Grupo;
+    QPushButton* SB_Grupo;
+    QLineEdit* EdtTranspGrupo;
+    QLineEdit* EdtNum_Doc;
+    QPushButton* Executar;
+    QComboBox* cbOcorrencia;
+    QComboBox* cbProvidencia;
+    QComboBox* CbSolucao;
+    QPushButton* BtnStatus;
+    QLabel* LblStatus;
+    QComboBox* CbCtCarga;
+    QLineEdit* EdtReclamante;
+    QLineEdit* EdtReclamanteFone;
+    QPlainTextEdit* MemoResumo;
+    QPlainTextEdit* MemoObs;
+    QTabWidget* PgInferior;
+    korv::ui::DBGrid* GridHistorico;
+    korv::ui::DBGrid* GridObs;
+    korv::ui::DBGrid* GridNF;
+    korv::ui::DBGrid* DbGridNd;
+    QLabel* LblRemetente;
+    QLabel* LblDestinatario;
+
+private:
+    void montaTela();
+    void instalaGanchos();
+    void mostraRegistro();
+    void mostraStatus();
+    void preencheCodigos();
+    void habilita();
+    QString codigoEscolhido() const;
+
+    std::unique_ptr<TRegistroOcorrencia> m_registro;
+    int m_chaveGrupo = 0;
+    int m_chaveNumero = 0;
+};
