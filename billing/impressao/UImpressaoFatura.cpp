@@ -1,8 +1,14 @@
 #include "billing/impressao/UImpressaoFatura.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "FuncaoGlobal/UEmail.h"
 #include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/URelatorioGeral.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Connection.h"
+#include "platform/office/Planilha.h"
 #include "platform/report/Relatorio.h"
 
 using korv::db::Currency;
@@ -123,6 +129,8 @@ bool TImpressaoFatura::ImprimeFatura(int grupo, int numero)
         pedido.visualizar = Opcoes.visualizar;
         executaRelatorio(pedido);
         gravaBoleto(chave);
+        if (Opcoes.enviaArquivo)
+            EnviaPlanilhasOperacionais(chave, m_fatura.Texto("COD_CNPJ_CPF"));
         return true;
     } catch (const korv::db::Abort&) {
         return false;
@@ -191,4 +199,66 @@ QString TImpressaoFatura::PlanilhaFretes(const ChaveFatura& chave, const QString
     for (int i = 0; i < valores.size(); ++i)
         parametros[size_t(i)].valor = valores.at(i);
     return ExecutaRelatorioGeral(nullptr, *relatorio, parametros);
+}
+
+int TImpressaoFatura::EnviaPlanilhasOperacionais(const ChaveFatura& chave, const QString& cnpj)
+{
+    struct Planilha {
+        QString formulario;
+        QString assunto;
+    };
+    const Planilha planilhas[] = {
+        {QStringLiteral("Operacional_FaturaProlan"), QStringLiteral("Arquivo de Faturas")},
+        {QStringLiteral("Operacional_FaturaCobra"), QStringLiteral("Arquivo de Fatura - Nº ") + QString::number(chave.numero)},
+    };
+    korv::db::Connection& conexao = m_fatura.Conexao();
+    int enviadas = 0;
+    for (const Planilha& planilha : planilhas) {
+        QString lista;
+        BuscaListaEmail(planilha.formulario, cnpj.left(8), false, lista);
+        QStringList para;
+        for (const QString& endereco : lista.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+            if (!endereco.trimmed().isEmpty())
+                para << endereco.trimmed();
+        if (para.isEmpty())
+            continue;
+        korv::db::Dataset linhas(&conexao, QStringLiteral("select ext_cod_fatura, cod_grupoempresa_fat, data_fatura, data_vencimento, "
+                                                          "cod_cnpj_cpf, nd, data_nd, origem, destino, remetente, destinatario, "
+                                                          "valor_tot_nota_fiscal, quant_tot_volume, quant_tot_pesotaxado, "
+                                                          "valor_tot_frete_nd from dbo.view_relatorio_fatura_prolan "
+                                                          "where ext_cod_fatura = :n and cod_grupoempresa_fat = :g "
+                                                          "order by cod_grupoempresa, num_nd"));
+        linhas.setParamValues({chave.numero, chave.grupo});
+        linhas.open();
+        std::vector<std::vector<QVariant>> grade;
+        std::vector<QVariant> titulos;
+        for (int c = 0; c < linhas.fieldCount(); ++c)
+            titulos.push_back(linhas.field(c).name().toUpper());
+        grade.push_back(titulos);
+        for (; !linhas.eof(); linhas.next()) {
+            std::vector<QVariant> valores;
+            for (int c = 0; c < linhas.fieldCount(); ++c) {
+                const korv::db::Field& campo = linhas.field(c);
+                if (campo.isNull())
+                    valores.emplace_back();
+                else if (campo.value().metaType() == QMetaType::fromType<Currency>())
+                    valores.emplace_back(campo.asCurrency().toDouble());
+                else
+                    valores.push_back(campo.value());
+            }
+            grade.push_back(std::move(valores));
+        }
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(planilha.formulario + QStringLiteral("_") + QString::number(chave.numero)
+                                               + QStringLiteral(".xlsx"));
+        korv::office::GravaPlanilhaXlsx(arquivo, QStringLiteral("Faturas"), grade, {});
+        korv::db::Transaction transacao(conexao);
+        EnfileiraEmail(planilha.assunto, QStringLiteral("Segue em anexo o arquivo de faturas."), para, QString(), {arquivo});
+        conexao.execute(QStringLiteral("insert into dbo.fatura_email (cod_grupoempresa, numero_fat, ds_subject, ds_address, "
+                                       "id_formulario) values (:g, :n, :assunto, :para, :form)"),
+                        {chave.grupo, chave.numero, planilha.assunto, para.join(QLatin1Char(';')), planilha.formulario});
+        transacao.commit();
+        ++enviadas;
+    }
+    return enviadas;
 }

@@ -69,6 +69,11 @@ public:
     // Runs "Relatório de Fretes Detalhado" for the invoice through the general reports; answers
     // the file received, empty when nothing came (the user was told why).
     QString PlanilhaFretes(const ChaveFatura& chave, const QString& cnpj);
+    // The payer's operational workbooks: for each workbook configured for the payer's CNPJ root
+    // (configemail rows "Operacional_FaturaProlan", "Operacional_FaturaCobra"), the invoice's NDs
+    // as an xlsx queued for mail to that row's recipients and noted in the invoice's mails.
+    // Answers the mails queued.
+    int EnviaPlanilhasOperacionais(const ChaveFatura& chave, const QString& cnpj);
 
     // The report of an invoice: without ND numbers, with the transport-document numbering, or the
     // plain ND list when both numbering answers are "Não".

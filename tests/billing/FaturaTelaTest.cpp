@@ -32,7 +32,7 @@ public:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsFatura();
-        runScript("delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
+        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
                   "update dbo.grupoempresa set nr_fatura = 1; delete from dbo.fatura_historico; delete from dbo.faturaitem_historico;"
                   "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
                   "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
@@ -274,6 +274,38 @@ TEST_F(FaturaTelaTest, ProtocoloHistoricoDivisaoPorNdELoteImpressoJunto)
     user::click(tela->Sair);
     user::processEvents();
     EXPECT_TRUE(tela.isNull() || !tela->isVisible());
+}
+
+// The unbilled-ND screen's filters beside the period: the clerks of the company group typed, the
+// client group from its lookup, and "&Imprimir" showing the list in the preview.
+TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
+{
+    faturista();
+    runScript("delete from dbo.tipo_itens where dom_id = 2; insert into dbo.tipo_itens (dom_id, itd_descricao, itd_vlr_default) "
+              "values (2, 'FATURISTA', '77');"
+              "insert into dbo.modulousua (cod_grupoempresa, usuario, id_funcao) values (1, 'BIA', 77), (1, 'CAIO', 77), "
+              "(1, 'DANI', 5) on conflict (cod_grupoempresa, usuario) do update set id_funcao = excluded.id_funcao");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    EXPECT_FALSE(selecao->cboFaturista->isEnabled());
+    user::typeText(selecao->Edt_Grp, QStringLiteral("1"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"));
+    user::click(selecao->BitBtn1);  // leaving the group fills its clerks
+    EXPECT_EQ(selecao->EdtGrpCliente->text(), QStringLiteral("ACM"));
+    ASSERT_EQ(selecao->cboFaturista->count(), 2);
+    EXPECT_EQ(selecao->cboFaturista->itemText(0), QStringLiteral("BIA"));
+    EXPECT_TRUE(selecao->cboFaturista->isEnabled());
+
+    QString pagina;
+    hook.answerDialog(QStringLiteral("TFPreviewRelatorio"), [&pagina](QWidget& janela) {
+        if (auto* rotulo = janela.findChild<QLabel*>(QStringLiteral("Lbl_Pagina")))
+            pagina = rotulo->text();
+        return 0;
+    });
+    user::click(selecao->Imprimir);
+    EXPECT_FALSE(pagina.isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    user::click(selecao->Sair);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "billing/impressao/UImpressaoFatura.h"
+#include "platform/office/Planilha.h"
 #include "platform/report/Saida.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -233,6 +235,42 @@ TEST_F(ImpressaoFaturaTest, NovaFaturaEntraNoLoteDigitado)
     const ChaveFatura semLote = fatura->Gravar();
     EXPECT_GT(semLote.numero, 0) << "the save stands";
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Lote de faturas 999999 não existe.")});
+}
+
+// A payer configured for the operational workbooks gets each as an xlsx in the mail queue, noted
+// among the invoice's mails; without the box ticked, or for another payer, nothing is queued.
+TEST_F(ImpressaoFaturaTest, PlanilhasOperacionaisVaoPelaFilaDeEmail)
+{
+    runScript("delete from dbo.tblsmtpmail; delete from dbo.fatura_email; delete from dbo.configemail where dsform like 'Operacional_%';"
+              "insert into dbo.configemail (dsform, cdsessao, emaillist) values "
+              "('Operacional_FaturaProlan', '11222333', 'ops@acme.com.br; financeiro@acme.com.br'),"
+              "('Operacional_FaturaCobra', '11222333', 'cobra@acme.com.br'),"
+              "('Operacional_FaturaCobra', '60123456', 'outro@banco.com.br')");
+    const ChaveFatura chave = faturaComNds({501, 502});
+    impressao->Opcoes.enviaArquivo = false;
+    impressao->Imprimir();
+    EXPECT_EQ(valor("select count(*) from dbo.tblsmtpmail").toInt(), 0);
+
+    impressao->Opcoes.enviaArquivo = true;
+    ASSERT_EQ(impressao->Imprimir().size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor("select string_agg(subject || ' > ' || recipient_to, ' | ' order by seq) from dbo.tblsmtpmail").toString(),
+              QStringLiteral("Arquivo de Faturas > ops@acme.com.br;financeiro@acme.com.br; | Arquivo de Fatura - Nº %1 > cobra@acme.com.br;")
+                  .arg(chave.numero));
+    EXPECT_EQ(valor("select count(*) from dbo.fatura_email where numero_fat = :n", {chave.numero}).toInt(), 2);
+
+    const QByteArray xlsx = valor("select a.anexo from dbo.tblsmtpmail_anexo a join dbo.tblsmtpmail m on m.seq = a.id_mail "
+                                  "where m.subject = 'Arquivo de Faturas'").toByteArray();
+    const QString caminho = pasta.filePath(QStringLiteral("anexo.xlsx"));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(xlsx);
+    arquivo.close();
+    const korv::office::Planilha planilha = korv::office::LePlanilha(caminho);
+    EXPECT_EQ(planilha.celula(0, 5).texto, QStringLiteral("ND"));
+    EXPECT_TRUE(planilha.celula(1, 5).texto.endsWith(QStringLiteral("-501")));
+    EXPECT_TRUE(planilha.celula(2, 5).texto.endsWith(QStringLiteral("-502")));
+    EXPECT_EQ(planilha.celula(2, 14).comoTexto(), QStringLiteral("102"));
+    EXPECT_TRUE(planilha.celula(3, 0).vazia());
 }
 
 }  // namespace

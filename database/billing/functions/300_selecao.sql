@@ -132,3 +132,15 @@ begin
   return cab.retornanum;
 end;
 $$;
+
+-- The billing clerks of a company group: its users whose function is the one named by the first
+-- item of the clerk-function domain (tipo_itens dom_id 2), by name.
+create function dbo.faturistas_do_grupo(grupo integer)
+returns setof varchar
+language sql stable as $$
+  select distinct m.usuario::varchar from dbo.modulousua m
+   where m.cod_grupoempresa = grupo
+     and m.id_funcao = (select case when btrim(t.itd_vlr_default) ~ '^[0-9]{1,9}$' then btrim(t.itd_vlr_default)::integer end
+                          from dbo.tipo_itens t where t.dom_id = 2 order by t.itd_id limit 1)
+   order by 1;
+$$;

@@ -13,6 +13,6 @@ create table dbo.fatura_cc_item (
   cod_grupoempresafat  integer not null,
   numero_fat           integer not null,
   primary key (id_faturacc, cod_grupoempresafat, numero_fat),
-  foreign key (cod_grupoempresafat, numero_fat) references dbo.fatura (cod_grupoempresa, numero_fat)
+  foreign key (cod_grupoempresafat, numero_fat) references dbo.fatura (cod_grupoempresa, numero_fat) on delete cascade
 );
 create unique index fatura_cc_item_fatura on dbo.fatura_cc_item (cod_grupoempresafat, numero_fat);
