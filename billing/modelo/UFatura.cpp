@@ -791,8 +791,16 @@ std::optional<ConsultaFatura> TFatura::ConsultaPesquisa(const FiltroPesquisaFatu
         condicoes << QStringLiteral("upper(usuario_inclusao) = upper(:v%1) and tot_bruto = 0").arg(consulta.valores.size());
         consulta.valores << filtro.usuario;
     }
-    consulta.sql = QStringLiteral("select numero_fat, data_emissao, letra, sig_banco, cod_cnpj_cpf, nomeclie, tot_bruto, desconto, "
-                                  "tot_liquido, usuario_inclusao, cod_grupoempresa_fat from dbo.view_pesquisafatura where ")
-                   + condicoes.join(QStringLiteral(" and ")) + QStringLiteral(" order by numero_fat desc limit 250");
+    const QString selecao = QStringLiteral("select numero_fat, data_emissao, letra, sig_banco, cod_cnpj_cpf, nomeclie, tot_bruto, "
+                                           "desconto, tot_liquido, usuario_inclusao, cod_grupoempresa_fat from dbo.view_pesquisafatura "
+                                           "where ")
+                            + condicoes.join(QStringLiteral(" and "));
+    // A value band is selective: its invoices are found by client and value first and only then
+    // ordered, rather than walking every invoice from the newest until 250 match.
+    if (!filtro.valor.trimmed().isEmpty())
+        consulta.sql = QStringLiteral("with faturas as materialized (") + selecao
+                       + QStringLiteral(") select * from faturas order by numero_fat desc limit 250");
+    else
+        consulta.sql = selecao + QStringLiteral(" order by numero_fat desc limit 250");
     return consulta;
 }

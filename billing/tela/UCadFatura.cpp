@@ -21,6 +21,9 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UVerAndamento.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "FuncaoGlobal/UWebFiscal.h"
 #include "FuncaoGlobal/URelatorio.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
 #include "billing/tela/UImprimePreFatura.h"
@@ -176,6 +179,11 @@ void TFCadFatura::montaTela()
     total(DbEdt_LiquidoFin, QStringLiteral("DbEdt_LiquidoFin"), QStringLiteral("TOT_LIQUIDO_FIN"), QStringLiteral("Líquido Financeiro"));
     total(DbEdt_Emissor, QStringLiteral("DbEdt_Emissor"), QStringLiteral("USUARIO_INCLUSAO"), QStringLiteral("Emissor"));
     total(DbEdt_INSS, QStringLiteral("DbEdt_INSS"), QStringLiteral("VALOR_INSS"), QStringLiteral("INSS"));
+    BtnOcorrencia = botaoPesquisa(PnlTotais, QStringLiteral("BtnOcorrencia"));
+    BtnOcorrencia->setText(QStringLiteral("!"));
+    BtnOcorrencia->setToolTip(QStringLiteral("Lançamento de Ocorrência"));
+    AoClicar(BtnOcorrencia, this, [this] { executa([this] { BtnOcorrenciaClick(); }); });
+    totais->addWidget(BtnOcorrencia, 1, coluna++);
     layout->addWidget(PnlTotais);
     PnlProtegido = new QLabel(QStringLiteral("INFORMAÇÃO PROTEGIDA."), this);
     PnlProtegido->setObjectName(QStringLiteral("PnlProtegido"));
@@ -368,8 +376,10 @@ QWidget* TFCadFatura::montaNotaDespacho()
     BtnGerarFaturasPorND->setText(QStringLiteral("1:1"));
     BtnGerarFaturasPorND->setToolTip(QStringLiteral("Gerar Faturas por ND"));
     AoClicar(BtnGerarFaturasPorND, this, [this] { executa([this] { BtnGerarFaturasPorNDClick(); }); });
+    btnDanfe = botao(aba, QStringLiteral("btnDanfe"), QStringLiteral("DANFE's"), [this] { btnDanfeClick(); });
+    btnConciliacao = botao(aba, QStringLiteral("btnConciliacao"), QStringLiteral("Conciliação"), [this] { btnConciliacaoClick(); });
     for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, BtnRecalcula, BtnLoc,
-                                                      BtnGerarFaturasPorND})
+                                                      BtnGerarFaturasPorND, btnDanfe, btnConciliacao})
         barra->addWidget(w);
     barra->addStretch();
     layout->addLayout(barra);
@@ -510,6 +520,9 @@ void TFCadFatura::mostraEstado()
     LblTotalND->setText(Fatura->Rotulos.total);
     EdtNds->setText(aberta ? Fatura->TextoNds : QString());
     BtnGerarFaturasPorND->setEnabled(podeNd && browse && status == QLatin1String("P"));
+    btnDanfe->setEnabled(podeNd && browse && Fatura->Qry_ViewItens->isActive() && !Fatura->Qry_ViewItens->isEmpty());
+    btnConciliacao->setEnabled(aberta);
+    BtnOcorrencia->setEnabled(aberta);
     BtnLimparRecebimento->setEnabled(aberta && !editando && status == QLatin1String("P"));
     const QString rol = aberta ? Fatura->Texto("NR_ROL") : QString();
     EdtRolEntrega->setText(rol.isEmpty() ? QString() : Fatura->Texto("GRPEMP_ROL") + QStringLiteral(" - ") + rol);
@@ -658,6 +671,56 @@ void TFCadFatura::BtnGerarFaturasPorNDClick()
     if (lote)
         MensagemTitulo(this, QStringLiteral("Faturas por ND geradas no lote %1.").arg(*lote), QStringLiteral("Informação"),
                        MB_OK | MB_ICONINFORMATION);
+}
+
+// The DANFE of every NF-e the invoice's NDs carry, with the progress of each ND and NF.
+void TFCadFatura::btnDanfeClick()
+{
+    korv::db::Dataset& nds = *Fatura->Qry_ViewItens;
+    if (!nds.isActive() || nds.isEmpty())
+        return;
+    TFVerAndamento andamento(this, QStringLiteral("Andamento da impressão de DANFE's"), false);
+    andamento.setMaximum(nds.recordCount());
+    andamento.setLabelText(QStringLiteral("Iniciando impressão de DANFE's..."));
+    korv::db::Dataset notas(&Fatura->Conexao(), QStringLiteral("select numero_notafiscal, cd_danfe from dbo.nota_despacho_notafiscal "
+                                                               "where cod_grupoempresa = :g and numero_nd = :n "
+                                                               "order by sequencia_notafiscal"));
+    int feitas = 0;
+    for (nds.first(); !nds.eof(); nds.next()) {
+        const int grupo = nds.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger();
+        const int nd = nds.fieldByName(QStringLiteral("NUM_ND")).asInteger();
+        andamento.setLabelText(QStringLiteral("Consultando NF-e's informadas na ND %1-%2...").arg(grupo).arg(nd));
+        notas.close();
+        notas.setParamValues({grupo, nd});
+        notas.open();
+        for (; !notas.eof(); notas.next()) {
+            const QString numero = notas.field(0).asString().trimmed();
+            const QString chave = notas.field(1).asString().trimmed();
+            if (chave.isEmpty()) {
+                andamento.setLabelText(QStringLiteral("Chave de acesso não informada na NF ") + numero + QStringLiteral("..."));
+                continue;
+            }
+            andamento.setLabelText(QStringLiteral("Imprimindo DANFE ") + numero + QStringLiteral("..."));
+            ImprimeDANFE(chave, true);
+        }
+        andamento.setValue(++feitas);
+    }
+}
+
+void TFCadFatura::btnConciliacaoClick()
+{
+    const ChaveFatura chave = Fatura->Chave();
+    AbrePaginaWeb(QStringLiteral("Conciliação"), UrlBaseWeb + QStringLiteral("korvctrl/faturamento/conciliacao.aspx?session=")
+                                                     + SessaoWebUsuario() + QStringLiteral("&fat=%1&grp=%2").arg(chave.numero).arg(chave.grupo));
+}
+
+// The invoice's occurrence page: the user and a web session, never a password.
+void TFCadFatura::BtnOcorrenciaClick()
+{
+    const ChaveFatura chave = Fatura->Chave();
+    AbrePaginaWeb(QStringLiteral("Lançamento de Ocorrência"),
+                  UrlBaseWeb + QStringLiteral("cobautentica.asp?user=") + CodificaUrl(UsuarioLogadoCurto) + QStringLiteral("&session=")
+                      + SessaoWebUsuario() + QStringLiteral("&fat=%1&grp=%2").arg(chave.numero).arg(chave.grupo));
 }
 
 void TFCadFatura::PageControlChange(int indice)

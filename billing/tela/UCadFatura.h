@@ -69,6 +69,9 @@ public:
     void BtnRecalculaClick();
     void BtnLocClick();
     void BtnGerarFaturasPorNDClick();
+    void btnDanfeClick();
+    void btnConciliacaoClick();
+    void BtnOcorrenciaClick();
 
     // --- "Protocolo / Arquivos" and "Histórico" -------------------------------------------------------
     void BtnLimparRecebimentoClick();
@@ -99,7 +102,8 @@ public:
     korv::ui::DBEdit *DbEdt_GrupoND, *DbEdt_ND;
     QLabel *LblOrigem, *LblDestino, *LblTotalND, *LblVerBruto, *LblVerDesconto;
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *BtnRecalcula;
-    QToolButton *BtnLoc, *BtnGerarFaturasPorND;
+    QToolButton *BtnLoc, *BtnGerarFaturasPorND, *BtnOcorrencia;
+    QPushButton *btnDanfe, *btnConciliacao;
     QLineEdit *EdtRolEntrega, *EdtDataRecebimento;
     korv::ui::DBEdit *DbEdt_RecebedorId, *DbEdt_RecebedorRg, *DbEdt_RecebedorNome;
     QPushButton* BtnLimparRecebimento;
