@@ -1,5 +1,6 @@
 #include "billing/tela/UCadFatura.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
@@ -98,6 +99,17 @@ TFCadFatura::TFCadFatura(QWidget* parent) : korv::ui::Form(parent)
     // Only billing clerks keep invoices: anyone else is told so when the screen shows, and it goes
     // away; the program goes on.
     m_recusada = !EhFaturista(true);
+    qApp->installEventFilter(this);
+}
+
+bool TFCadFatura::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == qApp && evento->type() == QEvent::Quit) {
+        m_programaEncerrando = true;
+        // A quit that another window refuses leaves the rule in force again.
+        QTimer::singleShot(0, this, [this] { m_programaEncerrando = false; });
+    }
+    return korv::ui::Form::eventFilter(objeto, evento);
 }
 
 // A refused screen says why and goes away as soon as it is shown, modal or not.
@@ -550,11 +562,11 @@ void TFCadFatura::mostraNomes()
                                           : conexao.queryValue(QStringLiteral("select descricao from dbo.banco where sigla = :s"), {banco}).toString());
 }
 
-// The screen closes through "&Sair" only (a refused clerk's screen closes itself); any other
-// request brings the first tab forward.
+// The screen closes through "&Sair" only (a refused clerk's screen closes itself, and the
+// program's end closes it); any other request brings the first tab forward.
 void TFCadFatura::closeEvent(QCloseEvent* event)
 {
-    if (!m_sairPressionado && !m_recusada) {
+    if (!m_sairPressionado && !m_recusada && !m_programaEncerrando) {
         event->ignore();
         PageControl->setCurrentIndex(0);
         return;

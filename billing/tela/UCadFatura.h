@@ -109,6 +109,9 @@ public:
     QPushButton* BtnLimparRecebimento;
     TFHistoricoFaturaItem* Historico = nullptr;  // created the first time its tab is shown
 
+    // Sees the program's end coming (the quit request asks every window to close).
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -129,4 +132,5 @@ private:
     korv::ui::DataSource *DS_Fatura, *DS_Item, *DS_ViewItens;
     bool m_recusada = false;
     bool m_sairPressionado = false;
+    bool m_programaEncerrando = false;
 };

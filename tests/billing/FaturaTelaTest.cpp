@@ -3,6 +3,7 @@
 // with the totals shown, printed with its bank-slip file; and a user who is not a clerk.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPointer>
@@ -271,9 +272,9 @@ TEST_F(FaturaTelaTest, ProtocoloHistoricoDivisaoPorNdELoteImpressoJunto)
 
     EXPECT_FALSE(tela->close()) << "only Sair closes the screen";
     EXPECT_EQ(tela->PageControl->currentIndex(), 0);
-    user::click(tela->Sair);
-    user::processEvents();
-    EXPECT_TRUE(tela.isNull() || !tela->isVisible());
+    QEvent fimDoPrograma(QEvent::Quit);
+    tela->eventFilter(qApp, &fimDoPrograma);
+    EXPECT_TRUE(tela->close()) << "the program's end closes it";
 }
 
 // The unbilled-ND screen's filters beside the period: the clerks of the company group typed, the
