@@ -3,7 +3,7 @@
 // (rolled back after each run), an invoice loaded with its NDs, and the invoice lookup by value
 // with a tolerance and by a part of the name. Reports the time of each and the requests sent
 // ("round_trips"). Runs on the Korvelta database the libpq environment names; its first run adds
-// 1,000,000 invoices and 300,000 delivered NDs (5,000 of them for one payer) and keeps them.
+// 1,000,000 invoices and 305,000 delivered NDs (5,000 of them for a payer of its own) and keeps them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -22,6 +22,9 @@ namespace {
 constexpr int kFaturas = 1000000;
 constexpr int kNds = 300000;
 const QString kPagadorGrande = QStringLiteral("11222333000181");
+// The payer of exactly 5,000 delivered NDs (kPagadorGrande also pays a share of the others).
+const QString kPagador5000 = QStringLiteral("99888777000166");
+constexpr int kNdsPagador5000 = 5000;
 
 Connection& conexaoBench()
 {
@@ -54,9 +57,23 @@ void preencheVolume(Connection& conexao)
                                   .arg(kNds)
                                   .arg(kPagadorGrande));
     }
+    if (conexao.queryValue(QStringLiteral("select count(*) from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd "
+                                          "between 51000001 and 51000000 + :n"), {kNdsPagador5000}).toLongLong() < kNdsPagador5000) {
+        std::fprintf(stderr, "bench_billing: adding the %d NDs of one payer (once)...\n", kNdsPagador5000);
+        conexao.execute(QStringLiteral(
+            "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+            "  dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea, tipo_tabela) "
+            "select 2, 51000000 + i, 'BHZ', 'E', 'C', :pagador, :destino, 10 + i % 500, "
+            "  localtimestamp - make_interval(days => i % 60), 'GRU', 'CNF', 'A' "
+            "  from generate_series(1, :n) i on conflict do nothing"),
+                        {kPagador5000, kPagadorGrande, kNdsPagador5000});
+        conexao.execute(QStringLiteral("analyze dbo.nota_despacho"));
+    }
     if (conexao.queryValue(QStringLiteral("select count(*) from dbo.fatura")).toLongLong() < kFaturas) {
         std::fprintf(stderr, "bench_billing: adding %d invoices (once)...\n", kFaturas);
+        // The bulk load writes no history line per invoice.
         conexao.executeScript(QStringLiteral(
+            "alter table dbo.fatura disable trigger fatura_historico; "
             "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_emissao, data_vencimento, "
             "  tot_bruto, tot_liquido, usuario_inclusao, status_pcbi) "
             "select 3, 1000000 + i, c.cnpjs[1 + i % c.n], 'BB', localtimestamp - make_interval(days => i % 700), "
@@ -65,7 +82,7 @@ void preencheVolume(Connection& conexao)
             "  from generate_series(1, %1) i "
             "  cross join (select array_agg(codigo_cnpj_cpf order by codigo_cnpj_cpf) as cnpjs, count(*)::integer as n "
             "                from dbo.cliente) c "
-            "on conflict do nothing; analyze dbo.fatura;")
+            "on conflict do nothing; alter table dbo.fatura enable trigger fatura_historico; analyze dbo.fatura;")
                                   .arg(kFaturas));
     }
 }
@@ -115,7 +132,7 @@ void BM_CarregaAnaliticoDe5000Nds(benchmark::State& state)
 {
     mede(state, [](Connection& conexao) {
         TSelecaoFaturamento selecao(&conexao, true);
-        selecao.PagadorAtual = kPagadorGrande;
+        selecao.PagadorAtual = kPagador5000;
         FiltroSelecao filtro{.inicio = QDate::currentDate().addDays(-60), .fim = QDate::currentDate()};
         selecao.CarregaDetalhe(filtro);
         benchmark::DoNotOptimize(selecao.MemDetalhe->recordCount());

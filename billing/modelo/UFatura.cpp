@@ -181,6 +181,7 @@ bool TFatura::Pesquisar(std::optional<ChaveFatura> chave)
         Qry_FaturaItem->close();
         Qry_ViewItens->close();
         TextoNds.clear();
+        LoteCC.clear();
         ExigePreFatura = false;
         atualiza();
         return false;
@@ -193,11 +194,22 @@ bool TFatura::Pesquisar(std::optional<ChaveFatura> chave)
     ConfirmaExclusaoND = true;
     abreItens(*chave);
     atualizaNds();
+    const QVariant lote = m_conexao->queryValue(QStringLiteral("select dbo.lote_da_fatura(:g, :n)"), {chave->grupo, chave->numero});
+    LoteCC = lote.isNull() ? QString() : QString::number(lote.toInt());
     ExigePreFatura = Aberta() && m_conexao->queryValue(
         QStringLiteral("select coalesce((select exige_pre_fatura from dbo.cliente where codigo_cnpj_cpf = :c), false)"),
         {Texto("COD_CNPJ_CPF")}).toBool();
     atualiza();
     return Aberta();
+}
+
+bool TFatura::Abre(const ChaveFatura& chave)
+{
+    const int numeroPreset = ChaveNumeroFatura;
+    ChaveNumeroFatura = 0;
+    const bool aberta = Pesquisar(chave);
+    ChaveNumeroFatura = numeroPreset;
+    return aberta;
 }
 
 bool TFatura::abreFatura(const QString& sigla, int numero)
@@ -227,6 +239,7 @@ void TFatura::Incluir()
     define("DATA_EMISSAO", QDateTime::currentDateTime());
     define("LIBERADA", QStringLiteral("S"));
     define("PRE_FATURA", QStringLiteral("N"));
+    LoteCC.clear();
     Qry_ViewItens->close();
     TextoNds.clear();
     atualiza();
@@ -332,6 +345,8 @@ ChaveFatura TFatura::Gravar()
     if (TipoValorFixo == QLatin1String("S") && bruto != ValorFixo)
         recusa(QStringLiteral("Valor de fatura inválido! O valor deve ser R$ ") + valorFixo + QStringLiteral("."),
                FaturaInformacao);
+    if (!recebidaLiberada())
+        throw korv::db::Abort();
     if (Acao == QLatin1String("I") && ExigePreFatura)
         define("PRE_FATURA", QStringLiteral("S"));
 
@@ -350,14 +365,32 @@ ChaveFatura TFatura::Gravar()
     const ChaveFatura chave{int(stored.parameters().byName(QStringLiteral("@RETORNANUM")).asInteger()),
                             int(stored.parameters().byName(QStringLiteral("@RETORNAGRUPO")).asInteger())};
     Qry_Fatura->cancel();
+    if (Acao == QLatin1String("I"))
+        entraNoLote(chave);
     const QString tipoValor = TipoValorFixo;
     const Currency valor = ValorFixo;
-    const int numeroPreset = ChaveNumeroFatura;
-    ChaveNumeroFatura = 0;
-    Pesquisar(chave);
-    ChaveNumeroFatura = numeroPreset;
+    Abre(chave);
     DefineValorFixo(tipoValor, valor);
     return chave;
+}
+
+// A new invoice with a batch typed in "ID.Faturas CC" joins that batch; the save stands whatever
+// the batch answers.
+void TFatura::entraNoLote(const ChaveFatura& chave)
+{
+    bool numero = false;
+    const int lote = LoteCC.trimmed().toInt(&numero);
+    if (!numero)
+        return;
+    try {
+        const QString falha = m_conexao->queryValue(QStringLiteral("select ret_msg from dbo.stored_inserir_fatura_cc(:g, :n, :lote)"),
+                                                    {chave.grupo, chave.numero, lote})
+                                  .toString()
+                                  .trimmed();
+        if (!falha.isEmpty())
+            mensagem(falha, FaturaAviso);
+    } catch (const korv::db::DbError&) {
+    }
 }
 
 void TFatura::Cancelar()
@@ -758,8 +791,16 @@ std::optional<ConsultaFatura> TFatura::ConsultaPesquisa(const FiltroPesquisaFatu
         condicoes << QStringLiteral("upper(usuario_inclusao) = upper(:v%1) and tot_bruto = 0").arg(consulta.valores.size());
         consulta.valores << filtro.usuario;
     }
-    consulta.sql = QStringLiteral("select numero_fat, data_emissao, letra, sig_banco, cod_cnpj_cpf, nomeclie, tot_bruto, desconto, "
-                                  "tot_liquido, usuario_inclusao, cod_grupoempresa_fat from dbo.view_pesquisafatura where ")
-                   + condicoes.join(QStringLiteral(" and ")) + QStringLiteral(" order by numero_fat desc limit 250");
+    const QString selecao = QStringLiteral("select numero_fat, data_emissao, letra, sig_banco, cod_cnpj_cpf, nomeclie, tot_bruto, "
+                                           "desconto, tot_liquido, usuario_inclusao, cod_grupoempresa_fat from dbo.view_pesquisafatura "
+                                           "where ")
+                            + condicoes.join(QStringLiteral(" and "));
+    // A value band is selective: its invoices are found by client and value first and only then
+    // ordered, rather than walking every invoice from the newest until 250 match.
+    if (!filtro.valor.trimmed().isEmpty())
+        consulta.sql = QStringLiteral("with faturas as materialized (") + selecao
+                       + QStringLiteral(") select * from faturas order by numero_fat desc limit 250");
+    else
+        consulta.sql = selecao + QStringLiteral(" order by numero_fat desc limit 250");
     return consulta;
 }

@@ -51,6 +51,9 @@ struct TelaFatura {
     std::function<void(const QString& lista, const QString& assunto, const QString& corpo)> alertaErro;
     // The screen's view follows a change the rules made.
     std::function<void()> atualiza;
+    // A supervisor's consent to change an invoice already received by a guarded client (the
+    // right "Alterar Faturas com Recebedor Informado"); without a hook there is none.
+    std::function<bool()> autorizaRecebida;
 };
 
 // What "Nº ND" of the ND tab shows after a check: origin, destination and total.
@@ -103,6 +106,9 @@ public:
     korv::db::Currency ValorFixo;
     bool ConfirmaExclusaoND = true;
     QString UltimaMensagem;
+    // "ID.Faturas CC": the cost-centre batch of the invoice loaded, or the batch a new invoice joins
+    // when it is saved (typed only while inserting).
+    QString LoteCC;
     QString TextoNds;  // "Nd's": the ND count, three digits at least
     RotulosNd Rotulos;
 
@@ -113,6 +119,8 @@ public:
     // Loads the preset key, or `chave`; false (everything closed) without a key or invoice.
     bool Pesquisar(std::optional<ChaveFatura> chave = std::nullopt);
     bool abreFatura(const QString& sigla, int numero);
+    // Loads this invoice whatever key was preset (a batch print moves through its invoices).
+    bool Abre(const ChaveFatura& chave);
     void Incluir();
     // False when the status forbids the change (the message shown).
     bool Alterar();
@@ -133,6 +141,16 @@ public:
     void DefineValorFixo(const QString& tipo, korv::db::Currency valor);
     ChaveFatura Chave() const;
     QString Texto(const char* campo) const;
+
+    // --- Receipt protocol and batches (UFaturaRecebimento.cpp) -------------------------------------
+    // "Data Recebimento": when the customer received the invoice, else when its delivery manifest
+    // delivered it; empty when neither is known.
+    QString DataRecebimento();
+    // "Limpar Recebimento": asks, then forgets who received the invoice. False when not done.
+    bool LimparRecebimento();
+    // "Gerar Faturas por ND": asks, then splits the invoice into one invoice per ND; answers the
+    // batch that holds them, nothing when not done.
+    std::optional<int> GerarFaturasPorNd();
 
     // --- NDs of the invoice --------------------------------------------------------------------------
     // Starts adding an ND; false when the invoice refuses NDs (the message shown).
@@ -170,6 +188,9 @@ public:
     static void PreparaSessao(korv::db::Connection& conexao);
 
 private:
+    friend class TImpressaoFatura;
+    void entraNoLote(const ChaveFatura& chave);
+    bool recebidaLiberada();
     void mensagem(const QString& texto, int icone);
     bool pergunta(const QString& texto);
     void atualiza();

@@ -1,9 +1,12 @@
 #include "billing/tela/UCadFatura.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <limits>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -14,12 +17,19 @@
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UEmail.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UVerAndamento.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "FuncaoGlobal/UWebFiscal.h"
 #include "FuncaoGlobal/URelatorio.h"
+#include "billing/tela/UHistoricoFaturaItem.h"
+#include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
+#include "forms/UAutorizacao.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
@@ -82,12 +92,24 @@ TFCadFatura::TFCadFatura(QWidget* parent) : korv::ui::Form(parent)
                          SessaoFatura{UsuarioLogadoCurto, GrupoEmpresaLogado, SetorUsuario,
                                       VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Exibe Valores"))},
                          this);
+    m_impressao = std::make_unique<TImpressaoFatura>(*Fatura);
     montaTela();
     ligaDocumento();
     mostraEstado();
     // Only billing clerks keep invoices: anyone else is told so when the screen shows, and it goes
     // away; the program goes on.
     m_recusada = !EhFaturista(true);
+    qApp->installEventFilter(this);
+}
+
+bool TFCadFatura::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == qApp && evento->type() == QEvent::Quit) {
+        m_programaEncerrando = true;
+        // A quit that another window refuses leaves the rule in force again.
+        QTimer::singleShot(0, this, [this] { m_programaEncerrando = false; });
+    }
+    return korv::ui::Form::eventFilter(objeto, evento);
 }
 
 // A refused screen says why and goes away as soon as it is shown, modal or not.
@@ -169,6 +191,11 @@ void TFCadFatura::montaTela()
     total(DbEdt_LiquidoFin, QStringLiteral("DbEdt_LiquidoFin"), QStringLiteral("TOT_LIQUIDO_FIN"), QStringLiteral("Líquido Financeiro"));
     total(DbEdt_Emissor, QStringLiteral("DbEdt_Emissor"), QStringLiteral("USUARIO_INCLUSAO"), QStringLiteral("Emissor"));
     total(DbEdt_INSS, QStringLiteral("DbEdt_INSS"), QStringLiteral("VALOR_INSS"), QStringLiteral("INSS"));
+    BtnOcorrencia = botaoPesquisa(PnlTotais, QStringLiteral("BtnOcorrencia"));
+    BtnOcorrencia->setText(QStringLiteral("!"));
+    BtnOcorrencia->setToolTip(QStringLiteral("Lançamento de Ocorrência"));
+    AoClicar(BtnOcorrencia, this, [this] { executa([this] { BtnOcorrenciaClick(); }); });
+    totais->addWidget(BtnOcorrencia, 1, coluna++);
     layout->addWidget(PnlTotais);
     PnlProtegido = new QLabel(QStringLiteral("INFORMAÇÃO PROTEGIDA."), this);
     PnlProtegido->setObjectName(QStringLiteral("PnlProtegido"));
@@ -190,7 +217,7 @@ void TFCadFatura::montaTela()
         aba->setLayout(new QVBoxLayout);
         return aba;
     };
-    TabProtocolo = vazia(QStringLiteral("TabProtocolo"));
+    TabProtocolo = montaProtocolo();
     TabNotaFiscal = vazia(QStringLiteral("TabNotaFiscal"));
     TabHistorico = vazia(QStringLiteral("TabHistorico"));
     TabCCOC = vazia(QStringLiteral("TabCCOC"));
@@ -201,6 +228,7 @@ void TFCadFatura::montaTela()
     PageControl->addTab(TabHistorico, QStringLiteral("Histórico"));
     PageControl->addTab(TabCCOC, QStringLiteral("CC/OC"));
     layout->addWidget(PageControl, 1);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int indice) { executa([this, indice] { PageControlChange(indice); }); });
 
     // The release of a blocked invoice: its reason.
     PnlLiberacao = new QGroupBox(QStringLiteral("Motivo da Liberação"), this);
@@ -232,6 +260,12 @@ QWidget* TFCadFatura::montaFatura()
     campo(DbEdt_DataEmissao, QStringLiteral("DbEdt_DataEmissao"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data Emissão"), 0, 3);
     campo(DbEdt_DataVencimento, QStringLiteral("DbEdt_DataVencimento"), QStringLiteral("DATA_VENCIMENTO"),
           QStringLiteral("Data Vencimento"), 0, 4);
+    EdtIdFaturaCC = new QLineEdit(aba);
+    EdtIdFaturaCC->setObjectName(QStringLiteral("EdtIdFaturaCC"));
+    EdtIdFaturaCC->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), EdtIdFaturaCC));
+    grade->addWidget(new QLabel(QStringLiteral("ID.Faturas CC"), aba), 0, 5);
+    grade->addWidget(EdtIdFaturaCC, 1, 5);
+    connect(EdtIdFaturaCC, &QLineEdit::textEdited, this, [this](const QString& texto) { Fatura->LoteCC = texto.trimmed(); });
     campo(DbEdt_Banco, QStringLiteral("DbEdt_Banco"), QStringLiteral("SIG_BANCO"), QStringLiteral("Banco"), 2, 0, true);
     SB_PesqBanco = botaoPesquisa(aba, QStringLiteral("SB_PesqBanco"));
     grade->addWidget(SB_PesqBanco, 3, 1);
@@ -307,6 +341,34 @@ QWidget* TFCadFatura::montaFatura()
     return aba;
 }
 
+QWidget* TFCadFatura::montaProtocolo()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabProtocolo"));
+    auto* grade = new QGridLayout(aba);
+    EdtRolEntrega = editLeitura(aba, QStringLiteral("EdtRolEntrega"));
+    EdtDataRecebimento = editLeitura(aba, QStringLiteral("EdtDataRecebimento"));
+    grade->addWidget(new QLabel(QStringLiteral("No. ROL Entrega"), aba), 0, 0);
+    grade->addWidget(EdtRolEntrega, 1, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Data Recebimento"), aba), 0, 1);
+    grade->addWidget(EdtDataRecebimento, 1, 1);
+    auto leitura = [&](DBEdit*& edit, const QString& nome, const QString& campo, const QString& legenda, int coluna) {
+        edit = CriaDBEdit(aba, DS_Fatura, nome, campo);
+        edit->setReadOnlyField(true);
+        grade->addWidget(new QLabel(legenda, aba), 2, coluna);
+        grade->addWidget(edit, 3, coluna);
+    };
+    leitura(DbEdt_RecebedorId, QStringLiteral("DbEdt_RecebedorId"), QStringLiteral("RECEBEDOR_ID"), QStringLiteral("Identificação"), 0);
+    leitura(DbEdt_RecebedorRg, QStringLiteral("DbEdt_RecebedorRg"), QStringLiteral("RECEBEDOR_RG"), QStringLiteral("RG"), 1);
+    leitura(DbEdt_RecebedorNome, QStringLiteral("DbEdt_RecebedorNome"), QStringLiteral("RECEBEDOR_NOME"), QStringLiteral("Nome"), 2);
+    BtnLimparRecebimento = botao(aba, QStringLiteral("BtnLimparRecebimento"), QStringLiteral("Limpar Recebimento"),
+                                 [this] { BtnLimparRecebimentoClick(); });
+    BtnLimparRecebimento->setToolTip(QStringLiteral("Limpar o recebimento do protocolo."));
+    grade->addWidget(BtnLimparRecebimento, 1, 2);
+    grade->setRowStretch(4, 1);
+    return aba;
+}
+
 QWidget* TFCadFatura::montaNotaDespacho()
 {
     auto* aba = new QWidget;
@@ -322,7 +384,14 @@ QWidget* TFCadFatura::montaNotaDespacho()
     BtnLoc = botaoPesquisa(aba, QStringLiteral("BtnLoc"));
     BtnLoc->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
     AoClicar(BtnLoc, this, [this] { executa([this] { BtnLocClick(); }); });
-    for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, BtnRecalcula, BtnLoc})
+    BtnGerarFaturasPorND = botaoPesquisa(aba, QStringLiteral("BtnGerarFaturasPorND"));
+    BtnGerarFaturasPorND->setText(QStringLiteral("1:1"));
+    BtnGerarFaturasPorND->setToolTip(QStringLiteral("Gerar Faturas por ND"));
+    AoClicar(BtnGerarFaturasPorND, this, [this] { executa([this] { BtnGerarFaturasPorNDClick(); }); });
+    btnDanfe = botao(aba, QStringLiteral("btnDanfe"), QStringLiteral("DANFE's"), [this] { btnDanfeClick(); });
+    btnConciliacao = botao(aba, QStringLiteral("btnConciliacao"), QStringLiteral("Conciliação"), [this] { btnConciliacaoClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, BtnRecalcula, BtnLoc,
+                                                      BtnGerarFaturasPorND, btnDanfe, btnConciliacao})
         barra->addWidget(w);
     barra->addStretch();
     layout->addLayout(barra);
@@ -388,6 +457,12 @@ void TFCadFatura::ligaDocumento()
         EnviaEmailAlerta(assunto, corpo, destinatarios, true);
     };
     Fatura->Tela.atualiza = [this] { mostraEstado(); };
+    m_impressao->Tela.escolhePreFatura = [this] { return EscolhePreFatura(this); };
+    Fatura->Tela.autorizaRecebida = [this] {
+        TFAutorizacao::CriaAutorizacao(this, kNivel2, kNivel3, QStringLiteral("Alterar Faturas com Recebedor Informado"),
+                                       QString::number(GrupoEmpresaLogado), QString(), QString(), 0);
+        return !RetornoPesquisa1.trimmed().isEmpty();
+    };
 }
 
 void TFCadFatura::executa(const std::function<void()>& acao)
@@ -456,6 +531,19 @@ void TFCadFatura::mostraEstado()
     LblDestino->setText(Fatura->Rotulos.destino);
     LblTotalND->setText(Fatura->Rotulos.total);
     EdtNds->setText(aberta ? Fatura->TextoNds : QString());
+    BtnGerarFaturasPorND->setEnabled(podeNd && browse && status == QLatin1String("P"));
+    btnDanfe->setEnabled(podeNd && browse && Fatura->Qry_ViewItens->isActive() && !Fatura->Qry_ViewItens->isEmpty());
+    btnConciliacao->setEnabled(aberta);
+    BtnOcorrencia->setEnabled(aberta);
+    BtnLimparRecebimento->setEnabled(aberta && !editando && status == QLatin1String("P"));
+    const QString rol = aberta ? Fatura->Texto("NR_ROL") : QString();
+    EdtRolEntrega->setText(rol.isEmpty() ? QString() : Fatura->Texto("GRPEMP_ROL") + QStringLiteral(" - ") + rol);
+    EdtDataRecebimento->setText(aberta && !editando ? Fatura->DataRecebimento() : EdtDataRecebimento->text());
+    // The batch is typed only for a new invoice; otherwise it shows the invoice's batch.
+    EdtIdFaturaCC->setReadOnly(!inserindo);
+    EdtIdFaturaCC->setStyleSheet(inserindo ? QString() : QStringLiteral("color: white; background: palette(highlight)"));
+    if (EdtIdFaturaCC->text() != Fatura->LoteCC)
+        EdtIdFaturaCC->setText(Fatura->LoteCC);
     const QDateTime alteracao = aberta ? Fatura->Qry_Fatura->fieldByName(QStringLiteral("DATA_ACAO_ALTERAR")).asDateTime() : QDateTime();
     EdtDataAlteracao->setText(alteracao.isValid() ? alteracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString());
     mostraNomes();
@@ -474,8 +562,15 @@ void TFCadFatura::mostraNomes()
                                           : conexao.queryValue(QStringLiteral("select descricao from dbo.banco where sigla = :s"), {banco}).toString());
 }
 
+// The screen closes through "&Sair" only (a refused clerk's screen closes itself, and the
+// program's end closes it); any other request brings the first tab forward.
 void TFCadFatura::closeEvent(QCloseEvent* event)
 {
+    if (!m_sairPressionado && !m_recusada && !m_programaEncerrando) {
+        event->ignore();
+        PageControl->setCurrentIndex(0);
+        return;
+    }
     if (Fatura->EmEdicao() || Fatura->Qry_FaturaItem->state() == DatasetState::Insert) {
         Fatura->Cancelar();
     }
@@ -571,7 +666,86 @@ void TFCadFatura::GerarFaturaClick()
 
 void TFCadFatura::SairClick()
 {
-    close();
+    m_sairPressionado = true;
+    if (!close())
+        m_sairPressionado = false;
+}
+
+void TFCadFatura::BtnLimparRecebimentoClick()
+{
+    if (Fatura->LimparRecebimento())
+        EdtDataRecebimento->setText(Fatura->DataRecebimento());
+}
+
+void TFCadFatura::BtnGerarFaturasPorNDClick()
+{
+    const std::optional<int> lote = Fatura->GerarFaturasPorNd();
+    if (lote)
+        MensagemTitulo(this, QStringLiteral("Faturas por ND geradas no lote %1.").arg(*lote), QStringLiteral("Informação"),
+                       MB_OK | MB_ICONINFORMATION);
+}
+
+// The DANFE of every NF-e the invoice's NDs carry, with the progress of each ND and NF.
+void TFCadFatura::btnDanfeClick()
+{
+    korv::db::Dataset& nds = *Fatura->Qry_ViewItens;
+    if (!nds.isActive() || nds.isEmpty())
+        return;
+    TFVerAndamento andamento(this, QStringLiteral("Andamento da impressão de DANFE's"), false);
+    andamento.setMaximum(nds.recordCount());
+    andamento.setLabelText(QStringLiteral("Iniciando impressão de DANFE's..."));
+    korv::db::Dataset notas(&Fatura->Conexao(), QStringLiteral("select numero_notafiscal, cd_danfe from dbo.nota_despacho_notafiscal "
+                                                               "where cod_grupoempresa = :g and numero_nd = :n "
+                                                               "order by sequencia_notafiscal"));
+    int feitas = 0;
+    for (nds.first(); !nds.eof(); nds.next()) {
+        const int grupo = nds.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger();
+        const int nd = nds.fieldByName(QStringLiteral("NUM_ND")).asInteger();
+        andamento.setLabelText(QStringLiteral("Consultando NF-e's informadas na ND %1-%2...").arg(grupo).arg(nd));
+        notas.close();
+        notas.setParamValues({grupo, nd});
+        notas.open();
+        for (; !notas.eof(); notas.next()) {
+            const QString numero = notas.field(0).asString().trimmed();
+            const QString chave = notas.field(1).asString().trimmed();
+            if (chave.isEmpty()) {
+                andamento.setLabelText(QStringLiteral("Chave de acesso não informada na NF ") + numero + QStringLiteral("..."));
+                continue;
+            }
+            andamento.setLabelText(QStringLiteral("Imprimindo DANFE ") + numero + QStringLiteral("..."));
+            ImprimeDANFE(chave, true);
+        }
+        andamento.setValue(++feitas);
+    }
+}
+
+void TFCadFatura::btnConciliacaoClick()
+{
+    const ChaveFatura chave = Fatura->Chave();
+    AbrePaginaWeb(QStringLiteral("Conciliação"), UrlBaseWeb + QStringLiteral("korvctrl/faturamento/conciliacao.aspx?session=")
+                                                     + SessaoWebUsuario() + QStringLiteral("&fat=%1&grp=%2").arg(chave.numero).arg(chave.grupo));
+}
+
+// The invoice's occurrence page: the user and a web session, never a password.
+void TFCadFatura::BtnOcorrenciaClick()
+{
+    const ChaveFatura chave = Fatura->Chave();
+    AbrePaginaWeb(QStringLiteral("Lançamento de Ocorrência"),
+                  UrlBaseWeb + QStringLiteral("cobautentica.asp?user=") + CodificaUrl(UsuarioLogadoCurto) + QStringLiteral("&session=")
+                      + SessaoWebUsuario() + QStringLiteral("&fat=%1&grp=%2").arg(chave.numero).arg(chave.grupo));
+}
+
+void TFCadFatura::PageControlChange(int indice)
+{
+    if (PageControl->widget(indice) != TabHistorico || !Fatura->Aberta())
+        return;
+    if (!Historico) {
+        Historico = new TFHistoricoFaturaItem(&Fatura->Conexao(), TabHistorico);
+        TabHistorico->layout()->addWidget(Historico);
+        Historico->show();
+    }
+    const ChaveFatura chave = Fatura->Chave();
+    Historico->CarregaHistoricoFatura(chave.numero, chave.grupo);
 }
 
 void TFCadFatura::DbEdt_BancoExit()
@@ -638,44 +812,16 @@ void TFCadFatura::TotalAlterado()
 
 void TFCadFatura::ImprimirClick()
 {
-    if (!Fatura->Aberta())
-        return;
-    const QString recusa = Fatura->RecusaImpressao(
-        VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Imprimir Sem Valor")));
-    if (!recusa.isEmpty()) {
-        MensagemTitulo(this, recusa, recusa.startsWith(QLatin1String("Fatura")) ? QStringLiteral("Korvelta") : QStringLiteral("ATENÇÃO"),
-                       MB_OK | (recusa.startsWith(QLatin1String("Fatura")) ? MB_ICONERROR : MB_ICONINFORMATION));
-        return;
-    }
-    auto simNao = [this](const QString& pergunta) {
-        return MensagemSistema(this, pergunta, MB_YESNO | MB_ICONQUESTION) == IDYES ? QStringLiteral("Sim") : QStringLiteral("Não");
-    };
-    m_imprimirHouse = simNao(QStringLiteral("Imprimir Numeração do House ?"));
-    m_imprimirCtrc = simNao(QStringLiteral("Imprimir Numeração do Ctrc ?"));
-    const ChaveFatura chave = Fatura->Chave();
-    try {
-        korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("FaturaND")));
-        relatorio.defineParametro(QStringLiteral("cod_grupoempresa"), chave.grupo);
-        relatorio.defineParametro(QStringLiteral("numero_fat"), chave.numero);
-        relatorio.defineFormula(QStringLiteral("Mensagem"), Fatura->LinhaFiscal());
-        ExecutaCrystal(relatorio, CkVisualizar->isChecked() || Fatura->Protegida() ? SaidaRelatorio::Janela : SaidaRelatorio::Impressora);
-        gravaArquivoBoleto(chave.grupo, chave.numero);
-    } catch (const std::exception& erro) {
-        MensagemTitulo(this, QString::fromUtf8(erro.what()), QStringLiteral("Korvelta"), MB_OK | MB_ICONERROR);
-    }
-    Fatura->Pesquisar(chave);
-}
-
-void TFCadFatura::gravaArquivoBoleto(int grupo, int numero)
-{
-    bool usouReserva = false;
-    const QString pasta = LeIni(QStringLiteral("CAMINHOS"), QStringLiteral("BOLETO"));
-    const QString caminho = Fatura->GravaArquivoBoleto(grupo, numero, pasta, CaminhoPastaSistema(QStringLiteral("backupBoleto")), &usouReserva);
-    if (usouReserva)
-        MensagemTitulo(this,
-                       QStringLiteral("A pasta de boletos do banco não está acessível. O arquivo do boleto foi gravado em ") + caminho
-                           + QStringLiteral("; envie-o ao banco quando a pasta voltar."),
-                       QStringLiteral("Aviso"), MB_OK | MB_ICONWARNING);
+    OpcoesImpressaoFatura& opcoes = m_impressao->Opcoes;
+    opcoes.imprimirNds = CkImprimirNDs->isChecked();
+    opcoes.visualizar = CkVisualizar->isChecked();
+    opcoes.enviaArquivo = CkEnviaArquivo->isChecked();
+    opcoes.podeImprimirSemValor =
+        VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Imprimir Sem Valor"));
+    opcoes.pastaBoleto = LeIni(QStringLiteral("CAMINHOS"), QStringLiteral("BOLETO"));
+    opcoes.pastaReserva = CaminhoPastaSistema(QStringLiteral("backupBoleto"));
+    CursorEspera espera;
+    m_impressao->Imprimir();
 }
 
 // --- NDs ---------------------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
+#include "billing/impressao/UImpressaoFatura.h"
 #include "billing/modelo/UFatura.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Screen.h"
 
 class QLineEdit;
+class TFHistoricoFaturaItem;
 
 class TFCadFatura : public korv::ui::Form, public AbreDocumentoTela {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     ~TFCadFatura() override;
 
     TFatura& Documento() { return *Fatura; }
+    TImpressaoFatura& Impressao() { return *m_impressao; }
     // The user is not a billing clerk: the screen was refused and closes.
     bool Recusada() const { return m_recusada; }
 
@@ -65,6 +68,14 @@ public:
     void ExcluirTudoClick();
     void BtnRecalculaClick();
     void BtnLocClick();
+    void BtnGerarFaturasPorNDClick();
+    void btnDanfeClick();
+    void btnConciliacaoClick();
+    void BtnOcorrenciaClick();
+
+    // --- "Protocolo / Arquivos" and "Histórico" -------------------------------------------------------
+    void BtnLimparRecebimentoClick();
+    void PageControlChange(int indice);
 
     // --- Layout -----------------------------------------------------------------------------------------
     QToolBar* ToolBar;
@@ -74,6 +85,7 @@ public:
     korv::ui::DBEdit *DbEdt_TotBruto, *DbEdt_Desconto, *DbEdt_ValorISS, *DbEdt_TotLiquido, *DbEdt_CreditoFin,
         *DbEdt_LiquidoFin, *DbEdt_Emissor, *DbEdt_INSS;
     QLineEdit* EdtNds;
+    QLineEdit* EdtIdFaturaCC;  // "ID.Faturas CC"
     QTabWidget* PageControl;
     QWidget *TabFatura, *TabNotaDespacho, *TabProtocolo, *TabNotaFiscal, *TabHistorico, *TabCCOC;
     korv::ui::DBEdit *DbEdt_NumeroFat, *DbEdt_Grupo, *DbEdt_Letra, *DbEdt_DataEmissao, *DbEdt_DataVencimento, *DbEdt_Banco,
@@ -90,7 +102,15 @@ public:
     korv::ui::DBEdit *DbEdt_GrupoND, *DbEdt_ND;
     QLabel *LblOrigem, *LblDestino, *LblTotalND, *LblVerBruto, *LblVerDesconto;
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *BtnRecalcula;
-    QToolButton* BtnLoc;
+    QToolButton *BtnLoc, *BtnGerarFaturasPorND, *BtnOcorrencia;
+    QPushButton *btnDanfe, *btnConciliacao;
+    QLineEdit *EdtRolEntrega, *EdtDataRecebimento;
+    korv::ui::DBEdit *DbEdt_RecebedorId, *DbEdt_RecebedorRg, *DbEdt_RecebedorNome;
+    QPushButton* BtnLimparRecebimento;
+    TFHistoricoFaturaItem* Historico = nullptr;  // created the first time its tab is shown
+
+    // Sees the program's end coming (the quit request asks every window to close).
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,15 +120,17 @@ private:
     void montaTela();
     QWidget* montaFatura();
     QWidget* montaNotaDespacho();
+    QWidget* montaProtocolo();
     QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaDocumento();
     void executa(const std::function<void()>& acao);
     void mostraEstado();
     void mostraNomes();
-    void gravaArquivoBoleto(int grupo, int numero);
 
     TFatura* Fatura;
+    std::unique_ptr<TImpressaoFatura> m_impressao;
     korv::ui::DataSource *DS_Fatura, *DS_Item, *DS_ViewItens;
     bool m_recusada = false;
-    QString m_imprimirHouse, m_imprimirCtrc;
+    bool m_sairPressionado = false;
+    bool m_programaEncerrando = false;
 };

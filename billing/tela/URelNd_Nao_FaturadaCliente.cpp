@@ -11,9 +11,12 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UFuncoes.h"
+#include "FuncaoGlobal/URelatorio.h"
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
+#include "platform/report/Relatorio.h"
 
 namespace {
 
@@ -70,9 +73,12 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     auto* barra = new QHBoxLayout;
     btnLocConsulta = new QPushButton(QStringLiteral("&Consulta"), this);
     btnLocConsulta->setObjectName(QStringLiteral("btnLocConsulta"));
+    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    Imprimir->setObjectName(QStringLiteral("Imprimir"));
     Sair = new QPushButton(QStringLiteral("Sair"), this);
     Sair->setObjectName(QStringLiteral("Sair"));
     barra->addWidget(btnLocConsulta);
+    barra->addWidget(Imprimir);
     barra->addWidget(Sair);
     barra->addStretch();
     layout->addLayout(barra);
@@ -101,6 +107,16 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     Edt_Grp = edit(filtros, QStringLiteral("Edt_Grp"));
     grade->addWidget(new QLabel(QStringLiteral("Grupo"), filtros), 2, 0);
     grade->addWidget(Edt_Grp, 2, 1);
+    cboFaturista = combo(filtros, QStringLiteral("cboFaturista"), {});
+    cboFaturista->setEnabled(false);
+    grade->addWidget(new QLabel(QStringLiteral("Faturista"), filtros), 2, 4);
+    grade->addWidget(cboFaturista, 2, 5);
+    EdtGrpCliente = edit(filtros, QStringLiteral("EdtGrpCliente"), true);
+    BitBtn1 = new QPushButton(QStringLiteral("..."), filtros);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    grade->addWidget(new QLabel(QStringLiteral("Grp Cliente"), filtros), 3, 4);
+    grade->addWidget(EdtGrpCliente, 3, 5);
+    grade->addWidget(BitBtn1, 3, 6);
     cboModal = combo(filtros, QStringLiteral("cboModal"), {QString(), QStringLiteral("AEREO"), QStringLiteral("RODOVIARIO"),
                                                            QStringLiteral("CORREIO"), QStringLiteral("EXPRESSA")});
     grade->addWidget(new QLabel(QStringLiteral("Modal"), filtros), 2, 2);
@@ -195,6 +211,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
 
     AoClicar(btnLocConsulta, this, [this] { executa([this] { btnLocConsultaClick(); }); });
     AoClicar(Sair, this, [this] { SairClick(); });
+    AoClicar(Imprimir, this, [this] { executa([this] { ImprimirClick(); }); });
+    AoClicar(BitBtn1, this, [this] { executa([this] { BitBtn1Click(); }); });
+    AoSair(Edt_Grp, this, [this] { executa([this] { Edt_GrpExit(); }); });
     AoClicar(BtnGerarFatura, this, [this] { executa([this] { BtnGerarFaturaClick(); }); });
     AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
     AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
@@ -213,6 +232,8 @@ FiltroSelecao TFRelNd_Nao_FaturadaCliente::filtro() const
                     .modal = cboModal->currentText(), .recalculadas = cbRecalc->currentText(),
                     .preEmitidas = cbPreemissao->currentText(), .origem = cbOrigem->currentText(),
                     .destino = cbDestino->currentText()};
+    f.faturista = cboFaturista->currentText().trimmed();
+    f.grupoCliente = EdtGrpCliente->text().trimmed();
     bool ok = false;
     const int grupo = Edt_Grp->text().trimmed().toInt(&ok);
     if (ok)
@@ -312,6 +333,60 @@ void TFRelNd_Nao_FaturadaCliente::imprimeFaturas(const QList<int>& faturas, int 
         fatura->ImprimirClick();
     }
     delete fatura.data();
+}
+
+// The clerks of the company group: its users whose function is the billing clerk's (the default
+// of the clerk-function domain).
+void TFRelNd_Nao_FaturadaCliente::Edt_GrpExit()
+{
+    bool numero = false;
+    const int grupo = Edt_Grp->text().trimmed().toInt(&numero);
+    if (!numero)
+        return;
+    cboFaturista->clear();
+    korv::db::Dataset faturistas(FDMDataBase->ADODatabase,
+                                 QStringLiteral("select dbo.faturistas_do_grupo(:g)"));
+    faturistas.setParamValues({grupo});
+    faturistas.open();
+    for (; !faturistas.eof(); faturistas.next())
+        cboFaturista->addItem(faturistas.field(0).asString().trimmed());
+    cboFaturista->setCurrentIndex(-1);
+    cboFaturista->setEnabled(cboFaturista->count() > 0);
+}
+
+void TFRelNd_Nao_FaturadaCliente::BitBtn1Click()
+{
+    EdtGrpCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed());
+}
+
+// The period's unbilled NDs per payer, under the filters, to the preview window.
+void TFRelNd_Nao_FaturadaCliente::ImprimirClick()
+{
+    const FiltroSelecao f = filtro();
+    if (!f.inicio.isValid() || !f.fim.isValid()) {
+        MensagemSistema(this, QStringLiteral("Preenchimento obrigatório do período para consulta ou impressão!"), MB_ICONINFORMATION);
+        return;
+    }
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Rel_nao_faturadas_Grupo_x_Cliente")));
+    const auto texto = [](const QString& valor) { return valor.trimmed().isEmpty() ? QVariant() : QVariant(valor.trimmed()); };
+    const auto letra = [](const QString& valor) {
+        return valor.trimmed().isEmpty() ? QVariant() : QVariant(valor.trimmed().left(1).toUpper().replace(QStringLiteral("Ã"), QStringLiteral("N")));
+    };
+    relatorio.defineParametro(QStringLiteral("dt_ini"), f.inicio);
+    relatorio.defineParametro(QStringLiteral("dt_fim"), f.fim);
+    relatorio.defineParametro(QStringLiteral("cnpj"), texto(Modelo->PagadorAtual.isEmpty() ? f.cnpj : Modelo->PagadorAtual));
+    relatorio.defineParametro(QStringLiteral("grupo"), f.grupo ? QVariant(*f.grupo) : QVariant());
+    relatorio.defineParametro(QStringLiteral("usuario"), texto(f.faturista));
+    relatorio.defineParametro(QStringLiteral("modal"), letra(f.modal));
+    relatorio.defineParametro(QStringLiteral("grupo_cliente"), texto(f.grupoCliente));
+    relatorio.defineParametro(QStringLiteral("recalc"), letra(f.recalculadas));
+    relatorio.defineParametro(QStringLiteral("preemissao"), letra(f.preEmitidas));
+    relatorio.defineParametro(QStringLiteral("origem"), f.origem.trimmed());
+    relatorio.defineParametro(QStringLiteral("destino"), f.destino.trimmed());
+    DefineFormulasCrystal(relatorio, {QStringLiteral("PREPARADO=") + UsuarioLogado.left(20),
+                                      QStringLiteral("DATA_INI=") + f.inicio.toString(QStringLiteral("dd/MM/yyyy")),
+                                      QStringLiteral("DATA_FIM=") + f.fim.toString(QStringLiteral("dd/MM/yyyy"))});
+    ExecutaCrystal(relatorio, SaidaRelatorio::Janela);
 }
 
 void TFRelNd_Nao_FaturadaCliente::SairClick()

@@ -25,16 +25,19 @@ public:
     TSelecaoFaturamento& Selecao() { return *Modelo; }
 
     void btnLocConsultaClick();
+    void ImprimirClick();
+    void Edt_GrpExit();
+    void BitBtn1Click();
     void Edt_Cnpj_CpfExit();
     void BtnSelCNPJClick();
     void PageControlChange(int indice);
     void BtnGerarFaturaClick();
     void SairClick();
 
-    QPushButton *btnLocConsulta, *Sair, *BtnSelCNPJ, *BtnMarcarTodas, *BtnGerarFatura;
+    QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura;
     QDateEdit *DataIni, *Datafim;
-    QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim;
-    QComboBox *cboModal, *cbRecalc, *cbPreemissao, *cbOrigem, *cbDestino, *CboLetra, *cboCNPJ, *cbBanco;
+    QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim;
+    QComboBox *cboFaturista, *cboModal, *cbRecalc, *cbPreemissao, *cbOrigem, *cbDestino, *CboLetra, *cboCNPJ, *cbBanco;
     QTabWidget* PageControl;
     QWidget *TabResumo, *TabAnalitico, *TabFaturamento;
     korv::ui::DBGrid *grdResumo, *GrdDetND;

@@ -3,11 +3,15 @@
 // with the totals shown, printed with its bank-slip file; and a user who is not a clerk.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
 
 #include "billing/tela/UCadFatura.h"
+#include "billing/tela/UHistoricoFaturaItem.h"
+#include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
@@ -29,8 +33,8 @@ public:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsFatura();
-        runScript("delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
-                  "update dbo.grupoempresa set nr_fatura = 1;"
+        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.nota_despacho;"
+                  "update dbo.grupoempresa set nr_fatura = 1; delete from dbo.fatura_historico; delete from dbo.faturaitem_historico;"
                   "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
                   "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
                   "values (1, 7001, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 321.45, localtimestamp, 'GRU', 'CNF');");
@@ -38,7 +42,7 @@ public:
     void TearDown() override
     {
         if (tela)
-            tela->close();
+            delete tela.data();
         user::processEvents();
         korv::report::DefineImpressoraArquivo({});
         SessaoTest::TearDown();
@@ -120,8 +124,16 @@ TEST_F(FaturaTelaTest, FaturistaLancaFaturaAchaPelaPesquisaIncluiNdEImprime)
     user::click(tela->BtnRecalcula);
     EXPECT_EQ(tela->LblVerBruto->text(), QStringLiteral("Vl.Bruto: 321,45"));
 
-    // Printed: both numbering questions, the report to the printer and the slip file in the
-    // local copy (no bank share is configured), and the clerk is told where it went.
+    // Printed: the client demands pre-invoices, so the dialog asks what to print ("Fatura"); then
+    // both numbering questions, the report to the printer and the slip file in the local copy (no
+    // bank share is configured), and the clerk is told where it went.
+    hook.answerDialog(QStringLiteral("TfImprimePreFatura"), [](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TfImprimePreFatura&>(janela);
+        EXPECT_FALSE(dialogo.BtnImprimir->isEnabled());
+        user::click(dialogo.CkFatura);
+        user::click(dialogo.BtnImprimir);
+        return dialogo.result();
+    });
     hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::Yes);
     hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
     hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
@@ -199,6 +211,102 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_EQ(tela->DbEdt_TotLiquido->text(), QStringLiteral("321,45"));
     EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));
     EXPECT_EQ(tela->DbEdt_DataVencimento->text().left(10), QStringLiteral("15/02/2027"));
+}
+
+// An invoice generated with two NDs and received at the customer, opened by its key: the
+// protocol tab and its clearing, the history tab, the split into one invoice per ND, the batch
+// printed together, and a close request other than "&Sair" refused.
+TEST_F(FaturaTelaTest, ProtocoloHistoricoDivisaoPorNdELoteImpressoJunto)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    korv::report::DefineImpressoraArquivo(pasta.filePath(QStringLiteral("lote.pdf")));
+    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp)");
+    const int numero = valor(QStringLiteral("select dbo.stored_gera_fatura(1, 'C', 'BB', '11222333000181', '2027-02-15', "
+                                            "array[1, 7001, 1, 7002])")).toInt();
+    runScript(QStringLiteral("update dbo.fatura set data_recebida = '2027-01-05 09:30', recebedor_nome = 'MARIA', "
+                             "recebedor_rg = '12345' where numero_fat = %1").arg(numero));
+    tela = new TFCadFatura;
+    tela->show();
+    tela->setChaveFatura(numero, 1);
+    user::click(tela->Pesquisar);
+    ASSERT_EQ(tela->DbEdt_NumeroFat->text(), QString::number(numero));
+
+    tela->PageControl->setCurrentWidget(tela->TabProtocolo);
+    EXPECT_EQ(tela->EdtDataRecebimento->text(), QStringLiteral("05/01/2027 09:30:00"));
+    EXPECT_EQ(tela->DbEdt_RecebedorNome->text(), QStringLiteral("MARIA"));
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão das informações do recebimento"), QMessageBox::Yes);
+    user::click(tela->BtnLimparRecebimento);
+    EXPECT_TRUE(tela->EdtDataRecebimento->text().isEmpty());
+    EXPECT_TRUE(tela->DbEdt_RecebedorNome->text().isEmpty());
+    EXPECT_TRUE(valor(QStringLiteral("select data_recebida from dbo.fatura where numero_fat = %1").arg(numero)).isNull());
+
+    tela->PageControl->setCurrentWidget(tela->TabHistorico);
+    ASSERT_NE(tela->Historico, nullptr);
+    EXPECT_EQ(tela->Historico->GrdItens->dataset()->recordCount(), 2) << "both NDs joined";
+    tela->Historico->GrdFatura->dataset()->last();
+    EXPECT_EQ(tela->Historico->GrdFatura->dataset()->fieldByName(QStringLiteral("DS_ACAO")).asString(),
+              QStringLiteral("Limpeza do recebimento"));
+
+    tela->PageControl->setCurrentWidget(tela->TabNotaDespacho);
+    hook.answerMessageContaining(QStringLiteral("Gerar faturas por ND?"), QMessageBox::Yes);
+    hook.answerMessageContaining(QStringLiteral("Faturas por ND geradas no lote"), QMessageBox::Ok);
+    user::click(tela->BtnGerarFaturasPorND);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 2) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));
+    EXPECT_FALSE(tela->EdtIdFaturaCC->text().isEmpty());
+    EXPECT_TRUE(tela->EdtIdFaturaCC->isReadOnly());
+
+    hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("Imprimir todas as faturas do lote?"), QMessageBox::Yes);
+    hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
+    hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
+    user::click(tela->Imprimir);
+    EXPECT_EQ(QDir(pasta.filePath(QStringLiteral("backupBoleto"))).entryList(QDir::Files).size(), 2)
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura where impresso = 'S'")).toInt(), 2);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+
+    EXPECT_FALSE(tela->close()) << "only Sair closes the screen";
+    EXPECT_EQ(tela->PageControl->currentIndex(), 0);
+    QEvent fimDoPrograma(QEvent::Quit);
+    tela->eventFilter(qApp, &fimDoPrograma);
+    EXPECT_TRUE(tela->close()) << "the program's end closes it";
+}
+
+// The unbilled-ND screen's filters beside the period: the clerks of the company group typed, the
+// client group from its lookup, and "&Imprimir" showing the list in the preview.
+TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
+{
+    faturista();
+    runScript("delete from dbo.tipo_itens where dom_id = 2; insert into dbo.tipo_itens (dom_id, itd_descricao, itd_vlr_default) "
+              "values (2, 'FATURISTA', '77');"
+              "insert into dbo.modulousua (cod_grupoempresa, usuario, id_funcao) values (1, 'BIA', 77), (1, 'CAIO', 77), "
+              "(1, 'DANI', 5) on conflict (cod_grupoempresa, usuario) do update set id_funcao = excluded.id_funcao");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    EXPECT_FALSE(selecao->cboFaturista->isEnabled());
+    user::typeText(selecao->Edt_Grp, QStringLiteral("1"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"));
+    user::click(selecao->BitBtn1);  // leaving the group fills its clerks
+    EXPECT_EQ(selecao->EdtGrpCliente->text(), QStringLiteral("ACM"));
+    ASSERT_EQ(selecao->cboFaturista->count(), 2);
+    EXPECT_EQ(selecao->cboFaturista->itemText(0), QStringLiteral("BIA"));
+    EXPECT_TRUE(selecao->cboFaturista->isEnabled());
+
+    QString pagina;
+    hook.answerDialog(QStringLiteral("TFPreviewRelatorio"), [&pagina](QWidget& janela) {
+        if (auto* rotulo = janela.findChild<QLabel*>(QStringLiteral("Lbl_Pagina")))
+            pagina = rotulo->text();
+        return 0;
+    });
+    user::click(selecao->Imprimir);
+    EXPECT_FALSE(pagina.isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    user::click(selecao->Sair);
 }
 
 }  // namespace

@@ -488,4 +488,45 @@ TEST_F(FaturaTest, TabelaDoBoletoSoAceitaASuaPropria)
                  korv::db::DbError);
 }
 
+// A received invoice of a guarded client changes only with a supervisor's consent; others, and
+// invoices not yet received, never ask.
+TEST_F(FaturaTest, FaturaRecebidaDeClienteProtegidoSoMudaComAutorizacao)
+{
+    runScript("delete from dbo.fatura_recebedor_protegido; insert into dbo.fatura_recebedor_protegido values ('11222333', 'teste')");
+    const struct {
+        const char* cliente;
+        bool recebida;
+        bool autoriza;
+        bool pergunta;
+        bool grava;
+    } casos[] = {
+        {"11222333000181", true, false, true, false}, {"11222333000181", true, true, true, true},
+        {"11222333000181", false, false, false, true}, {"60123456000170", true, false, false, true},
+    };
+    for (const auto& c : casos) {
+        const ChaveFatura chave = novaFatura(QString::fromLatin1(c.cliente));
+        if (c.recebida)
+            runScript(QStringLiteral("update dbo.fatura set data_recebida = '2027-01-05' where numero_fat = %1").arg(chave.numero));
+        fatura->Abre(chave);
+        int autorizacoes = 0;
+        fatura->Tela.autorizaRecebida = [&] {
+            ++autorizacoes;
+            return c.autoriza;
+        };
+        ASSERT_TRUE(fatura->Alterar());
+        define("OBSERVACAO", QStringLiteral("ALTERADA"));
+        bool gravou = true;
+        try {
+            fatura->Gravar();
+        } catch (const korv::db::Abort&) {
+            gravou = false;
+            fatura->Cancelar();
+        }
+        EXPECT_EQ(autorizacoes, c.pergunta ? 1 : 0) << c.cliente << c.recebida;
+        EXPECT_EQ(gravou, c.grava) << c.cliente << c.recebida << c.autoriza;
+        EXPECT_EQ(valor(QStringLiteral("select coalesce(observacao, '') from dbo.fatura where numero_fat = %1").arg(chave.numero)).toString(),
+                  c.grava ? QStringLiteral("ALTERADA") : QString());
+    }
+}
+
 }  // namespace

@@ -53,18 +53,21 @@ declare
   fim date := to_date(dt_fim, 'DD/MM/YYYY');
 begin
   if tipo = 1 then
+    -- The NDs are counted per payer first; name, clerks and periodicity are then read once per payer.
     return query
-      select left(c.nome, 40)::varchar(40), s.pagador, count(*)::integer, coalesce(sum((s.nd).valor_tot_frete_nd), 0)::numeric(19,4),
-             f.f1, f.f2, left(t.itd_descricao, 15)::varchar(15)
-        from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
-                                  preemissao, sig_origem, sig_destino, 0) s
-        left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
+      with resumo as (
+        select s.pagador, count(*)::integer as qtde, coalesce(sum((s.nd).valor_tot_frete_nd), 0)::numeric(19,4) as total
+          from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
+                                    preemissao, sig_origem, sig_destino, 0) s
+         group by s.pagador)
+      select left(c.nome, 40)::varchar(40), r.pagador, r.qtde, r.total, f.f1, f.f2, left(t.itd_descricao, 15)::varchar(15)
+        from resumo r
+        left join dbo.cliente c on c.codigo_cnpj_cpf = r.pagador
         left join dbo.tipo_itens t on t.itd_id = c.itm_id_prazo_pag
         left join lateral (select (array_agg(x.usuario order by x.usuario))[1]::varchar(10) as f1,
                                   (array_agg(x.usuario order by x.usuario))[2]::varchar(10) as f2
-                             from dbo.cliente_faturista x where x.codigo_cnpj_cpf = s.pagador) f on true
-       group by s.pagador, c.nome, f.f1, f.f2, t.itd_descricao
-       order by c.nome, s.pagador;
+                             from dbo.cliente_faturista x where x.codigo_cnpj_cpf = r.pagador) f on true
+       order by c.nome, r.pagador;
     return;
   end if;
   if tipo <> 2 or not coalesce(tbltemp, false) then
@@ -131,4 +134,16 @@ begin
   perform dbo.recalcula_totais_fatura(cab.retornagrupo, cab.retornanum);
   return cab.retornanum;
 end;
+$$;
+
+-- The billing clerks of a company group: its users whose function is the one named by the first
+-- item of the clerk-function domain (tipo_itens dom_id 2), by name.
+create function dbo.faturistas_do_grupo(grupo integer)
+returns setof varchar
+language sql stable as $$
+  select distinct m.usuario::varchar from dbo.modulousua m
+   where m.cod_grupoempresa = grupo
+     and m.id_funcao = (select case when btrim(t.itd_vlr_default) ~ '^[0-9]{1,9}$' then btrim(t.itd_vlr_default)::integer end
+                          from dbo.tipo_itens t where t.dom_id = 2 order by t.itd_id limit 1)
+   order by 1;
 $$;

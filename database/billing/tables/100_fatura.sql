@@ -60,6 +60,7 @@ create index fatura_cliente_vencimento on dbo.fatura (cod_cnpj_cpf, data_vencime
 create index fatura_emissao on dbo.fatura (data_emissao);
 create index fatura_numero_desc on dbo.fatura (numero_fat desc);
 create index fatura_tot_liquido on dbo.fatura (tot_liquido);
+create index fatura_cliente_valor on dbo.fatura (cod_cnpj_cpf, tot_liquido);
 create index fatura_usuario_inclusao on dbo.fatura (usuario_inclusao);
 select dbo.indexa_pesquisa('dbo.fatura', 'cod_cnpj_cpf');
 
