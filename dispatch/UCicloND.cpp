@@ -263,6 +263,23 @@ void LimpaNovaND(TNotaDespacho& nota)
     nd.fieldByName(QStringLiteral("TIPO_TABELA")).setAsString(QStringLiteral("A"));
 }
 
+bool DefineGrupoNovaND(TNotaDespacho& nota, int codigo)
+{
+    if (!nota.Inserindo())
+        return false;
+    const korv::db::Variant sigla = nota.Conexao().queryValue(
+        QStringLiteral("select sigla from dbo.grupoempresa where codigo = :codigo"), {codigo});
+    if (korv::db::isNullValue(sigla))
+        return false;
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(codigo);
+    nd.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).setAsString(sigla.toString());
+    nota.Gravacao.NumeroPelaGravacao = grupoComSeriePropria(codigo);
+    if (nota.Gravacao.NumeroPelaGravacao)
+        nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    return true;
+}
+
 void CancelaNDCiclo(TNotaDespacho& nota)
 {
     GravacaoND& gravacao = nota.Gravacao;

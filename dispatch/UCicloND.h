@@ -40,6 +40,11 @@ RecusaCicloND DefineDataEmissaoND(TNotaDespacho& nota, const QString& texto, con
 // Empties what a new ND inherited from the last one saved (payer, parties, pick-up, packing).
 void LimpaNovaND(TNotaDespacho& nota);
 
+// The company group of a new ND, chosen in the lookup or typed: its code and sigla go into the
+// note, and a group with a series of its own leaves the number to the save. False (nothing
+// written) for a group that does not exist or a note that is not being inserted.
+bool DefineGrupoNovaND(TNotaDespacho& nota, int codigo);
+
 // Drops the pending insert or change and reopens the stored note's rows.
 void CancelaNDCiclo(TNotaDespacho& nota);
 

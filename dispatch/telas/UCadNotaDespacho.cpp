@@ -19,6 +19,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespachoCiclo.h"
+#include "dispatch/telas/UCadNotaDespachoNova.h"
 #include "dispatch/telas/UCadNotaDespachoProjeto.h"
 #include "dispatch/telas/UPesqSimplesPassagem.h"
 #include "dispatch/telas/USelPrefixo.h"
@@ -81,6 +82,18 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
 {
     setObjectName(QStringLiteral("FCadNotaDespacho"));
     ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
+    try {
+        monta();
+    } catch (...) {
+        // No destructor of this class runs now: the document, which the base frees first, must
+        // not reach controls that are freed with it.
+        desligaDocumento();
+        throw;
+    }
+}
+
+void TFCadNotaDespacho::monta()
+{
     montaTela();
     FormCreate();
     LigaPartesND(*this);
@@ -111,6 +124,7 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     LigaColetaND(*this);
     LigaConteudoND(*this);
     LigaProjetoIdND(*this);
+    LigaNovaND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
@@ -119,13 +133,22 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
 {
-    // The document's datasets go after this screen: nothing of theirs may reach it any more.
+    desligaDocumento();
+}
+
+void TFCadNotaDespacho::desligaDocumento()
+{
+    // The document's datasets go after this screen's controls: nothing of theirs may reach them.
     DesligaLinhasNotaDespacho(*this);
-    DS_NotaDespacho->onStateChange = nullptr;
-    DS_NotaDespacho->setDataset(nullptr);
+    if (DS_NotaDespacho) {
+        DS_NotaDespacho->onStateChange = nullptr;
+        DS_NotaDespacho->setDataset(nullptr);
+    }
     ND->Qry_NotaDespacho->afterOpen = nullptr;
     ND->Qry_NotaDespacho->afterClose = nullptr;
     disconnect(ND, nullptr, this, nullptr);
+    for (korv::db::Dataset* consulta : ND->findChildren<korv::db::Dataset*>())
+        disconnect(consulta, nullptr, this, nullptr);
 }
 
 // --- Layout -------------------------------------------------------------------------------------
