@@ -19,6 +19,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespachoCiclo.h"
+#include "dispatch/telas/UCadNotaDespachoInformacoes.h"
 #include "dispatch/telas/UCadNotaDespachoNova.h"
 #include "dispatch/telas/UCadNotaDespachoProjeto.h"
 #include "dispatch/telas/UPesqSimplesPassagem.h"
@@ -125,6 +126,7 @@ void TFCadNotaDespacho::monta()
     LigaConteudoND(*this);
     LigaProjetoIdND(*this);
     LigaNovaND(*this);
+    LigaInformacoesND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
@@ -289,7 +291,6 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(DBCb_Enb, linha, 3);
     grade->addWidget(lblRota, ++linha, 0, 1, 3);
     grade->addWidget(lblEmergencia, linha, 3);
-    grade->addWidget(pnServico, ++linha, 0, 1, 5);
 
     // The print options live here; the print's own unit fills the box when it is installed.
     pnImpressao = new QGroupBox(QStringLiteral("Impressão"), aba);
@@ -350,6 +351,9 @@ QWidget* TFCadNotaDespacho::montaValores()
     layout->addLayout(componentes);
 
     auto* tarifa = new QVBoxLayout;
+    // The service that prices the note; a double-click chooses it again.
+    pnServico->setParent(aba);
+    tarifa->addWidget(pnServico);
     DBRGr_Tipo = new korv::ui::DBRadioGroup(QStringLiteral("Tipo Tabela"), aba);
     DBRGr_Tipo->setObjectName(QStringLiteral("DBRGr_Tipo"));
     DBRGr_Tipo->bind(DS_NotaDespacho, QStringLiteral("TIPO_TABELA"));
@@ -614,6 +618,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
                                 .toString());
         pnServico->show();
     }
+    if (edtTarPadCub)
+        MostraInformacoesND(*this);
     AtualizaVisibilidadeValores();
 }
 
@@ -626,6 +632,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
     lblRota->clear();
     Edt_Status->clear();
     pnServico->hide();
+    if (edtTarPadCub)
+        LimpaInformacoesND(*this);
 }
 
 void TFCadNotaDespacho::DS_NotaDespachoStateChange()
@@ -766,7 +774,10 @@ void TFCadNotaDespacho::GravarClick()
 void TFCadNotaDespacho::Bit_CalcularClick()
 {
     // However the run ends (a refusal, an error), Calcular is usable again on an ND being edited.
-    const auto reabilita = qScopeGuard([this] { Bit_Calcular->setEnabled(ND->EmEdicao()); });
+    const auto reabilita = qScopeGuard([this] {
+        Bit_Calcular->setEnabled(ND->EmEdicao());
+        MostraPadraoCubagemND(*this);
+    });
     ND->Calcular();
 }
 

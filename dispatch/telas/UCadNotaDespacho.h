@@ -78,6 +78,9 @@ public:
     QLineEdit* DbEdt_CodGrpEmpresa = nullptr;
     QToolButton* SB_PesqGrupoEmp = nullptr;
     QPushButton* btnLimpar = nullptr;
+    QLineEdit* edtTarPadCub = nullptr;         // "Pad.Cub.", the tariff's cubage standard
+    QLineEdit* EdtManifestoSuframa = nullptr;  // on "Informativo ( F7 )"
+    QLabel* lblLocalEntrega = nullptr;
     QComboBox* CbTipoND;
     QLineEdit* EdtDataEmissao;
     korv::ui::DBEdit* DbEdt_Coleta;

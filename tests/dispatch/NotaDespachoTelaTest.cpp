@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "documents/telas/URegistroFormsDocumentos.h"
 #include "platform/ui/StartMessage.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -187,6 +189,40 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->btnLimpar->isEnabled());
     EXPECT_FALSE(tela->SB_PesqGrupoEmp->isEnabled());
+}
+
+// A stored note shows its route, the tariff's cubage standard, its Suframa manifest (the latest
+// sending) and its delivery place.
+TEST_F(NotaDespachoTelaTest, NotaAbertaMostraRotaPadraoCubagemSuframaELocalDeEntrega)
+{
+    RegistraFormsDocumentos();
+    runScript(
+        "insert into dbo.nota_despacho_suframa (cod_grupoempresa, numero_nd, numero_suframa, dh_envio) values "
+        "  (2, 1, 77, '2026-01-05'), (2, 1, 78, '2026-02-05');"
+        "update dbo.nota_despacho set local_entrega = 'DEPOSITO CENTRAL', "
+        "  local_entrega_cod_cidade = (select min(codigo) from dbo.cidade where descricao = 'CAMPINAS') "
+        " where cod_grupoempresa = 2 and numero_nd = 1;");
+    const QString uf = valor(QStringLiteral("select sig_estado from dbo.cidade where descricao = 'CAMPINAS' order by codigo limit 1")).toString();
+    ASSERT_FALSE(uf.isEmpty());
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z]{3}/[A-Z]{3}$")).match(tela->lblRota->text()).hasMatch())
+        << tela->lblRota->text().toStdString();
+    bool numero = false;
+    EXPECT_GT(tela->edtTarPadCub->text().toInt(&numero), 0);
+    EXPECT_TRUE(numero) << tela->edtTarPadCub->text().toStdString();
+    EXPECT_EQ(tela->EdtManifestoSuframa->text(), QStringLiteral("78"));
+    EXPECT_FALSE(tela->lblLocalEntrega->isHidden());
+    EXPECT_EQ(tela->lblLocalEntrega->text(), QStringLiteral("Local de Entrega : DEPOSITO CENTRAL - CAMPINAS - ") + uf);
+
+    // Another note without them: nothing of the first one stays.
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    EXPECT_TRUE(tela->EdtManifestoSuframa->text().isEmpty());
+    EXPECT_TRUE(tela->lblLocalEntrega->isHidden());
 }
 
 }  // namespace
