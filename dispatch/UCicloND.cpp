@@ -100,6 +100,27 @@ RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota)
     return {};
 }
 
+QString NDHomologadaND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    return nota.Conexao()
+        .queryValue(QStringLiteral("select dbo.ndhomologada(:grupo, :numero, :pagador, :grupo_usuario, :usuario)"),
+                    {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                     nd.fieldByName(QStringLiteral("NUMERO_ND")).value(), nota.Partes.CnpjPagadorND,
+                     GrupoEmpresaLogado, UsuarioLogadoCurto})
+        .toString();
+}
+
+QStringList MensagensAlteracaoND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    return {nota.Conexao()
+                .queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_nd_mensagens_diversas(:grupo, :numero)"),
+                            {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()})
+                .toString()};
+}
+
 bool AlteraNDCiclo(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;

@@ -22,6 +22,10 @@ void IncluiND(TNotaDespacho& nota);
 
 // Why the loaded ND may not be opened for change (status, invoice, courtesy, sector).
 RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota);
+// Why the loaded ND may no longer change because of its authorised CT-e (empty: it may).
+QString NDHomologadaND(TNotaDespacho& nota);
+// The notices of the loaded ND opened for change (its authorised CT-e).
+QStringList MensagensAlteracaoND(TNotaDespacho& nota);
 // Opens the loaded ND for change; false (after the message) when refused.
 bool AlteraNDCiclo(TNotaDespacho& nota);
 

@@ -133,6 +133,8 @@ void LigaCicloND(TFCadNotaDespacho& tela)
         tela.PageControlND->setCurrentWidget(tela.TabValores);
         tela.Bit_CalcularClick();
     };
+    gravacao.ndHomologada = NDHomologadaND;
+    gravacao.mensagensAlteracao = MensagensAlteracaoND;
     ligaPainelInadimplente(tela);
     ligaDataEmissao(tela);
 }
