@@ -100,6 +100,27 @@ RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota)
     return {};
 }
 
+QString NDHomologadaND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    return nota.Conexao()
+        .queryValue(QStringLiteral("select dbo.ndhomologada(:grupo, :numero, :pagador, :grupo_usuario, :usuario)"),
+                    {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                     nd.fieldByName(QStringLiteral("NUMERO_ND")).value(), nota.Partes.CnpjPagadorND,
+                     GrupoEmpresaLogado, UsuarioLogadoCurto})
+        .toString();
+}
+
+QStringList MensagensAlteracaoND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    return {nota.Conexao()
+                .queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_nd_mensagens_diversas(:grupo, :numero)"),
+                            {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()})
+                .toString()};
+}
+
 bool AlteraNDCiclo(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
@@ -261,6 +282,23 @@ void LimpaNovaND(TNotaDespacho& nota)
     nd.fieldByName(QStringLiteral("CIF_FOB")).setAsString(QStringLiteral("C"));
     nd.fieldByName(QStringLiteral("AVISTA")).setAsString(QStringLiteral("N"));
     nd.fieldByName(QStringLiteral("TIPO_TABELA")).setAsString(QStringLiteral("A"));
+}
+
+bool DefineGrupoNovaND(TNotaDespacho& nota, int codigo)
+{
+    if (!nota.Inserindo())
+        return false;
+    const korv::db::Variant sigla = nota.Conexao().queryValue(
+        QStringLiteral("select sigla from dbo.grupoempresa where codigo = :codigo"), {codigo});
+    if (korv::db::isNullValue(sigla))
+        return false;
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(codigo);
+    nd.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).setAsString(sigla.toString());
+    nota.Gravacao.NumeroPelaGravacao = grupoComSeriePropria(codigo);
+    if (nota.Gravacao.NumeroPelaGravacao)
+        nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    return true;
 }
 
 void CancelaNDCiclo(TNotaDespacho& nota)

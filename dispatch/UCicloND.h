@@ -22,6 +22,10 @@ void IncluiND(TNotaDespacho& nota);
 
 // Why the loaded ND may not be opened for change (status, invoice, courtesy, sector).
 RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota);
+// Why the loaded ND may no longer change because of its authorised CT-e (empty: it may).
+QString NDHomologadaND(TNotaDespacho& nota);
+// The notices of the loaded ND opened for change (its authorised CT-e).
+QStringList MensagensAlteracaoND(TNotaDespacho& nota);
 // Opens the loaded ND for change; false (after the message) when refused.
 bool AlteraNDCiclo(TNotaDespacho& nota);
 
@@ -39,6 +43,11 @@ RecusaCicloND DefineDataEmissaoND(TNotaDespacho& nota, const QString& texto, con
 
 // Empties what a new ND inherited from the last one saved (payer, parties, pick-up, packing).
 void LimpaNovaND(TNotaDespacho& nota);
+
+// The company group of a new ND, chosen in the lookup or typed: its code and sigla go into the
+// note, and a group with a series of its own leaves the number to the save. False (nothing
+// written) for a group that does not exist or a note that is not being inserted.
+bool DefineGrupoNovaND(TNotaDespacho& nota, int codigo);
 
 // Drops the pending insert or change and reopens the stored note's rows.
 void CancelaNDCiclo(TNotaDespacho& nota);

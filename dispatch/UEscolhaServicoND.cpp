@@ -6,6 +6,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UColetaND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UServicoND.h"
@@ -130,7 +131,8 @@ EscolhaServicoND EscolheServicoND(TNotaDespacho& nota, bool mostra, const QStrin
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
     ContextoFreteND& contexto = nota.Contexto();
-    if (GrupoSemServicoND(nd) || !nota.EmEdicao())
+    // A note priced by the quotation imported for its pick-up takes no service.
+    if (GrupoSemServicoND(nd) || !nota.EmEdicao() || ColetaND(nota).CotacaoImportadaND != 0)
         return EscolhaServicoND::NaoPerguntada;
     TNotaDespacho::RegrasSuspensas suspensas(nota);
 

@@ -253,7 +253,7 @@ void TPagadorND::PagadorAlterado()
 {
     m_documento.TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
     m_documento.TarifaPagador.AvisaTarifaPadrao = QStringLiteral("S");
-    VerificaInadimplencia = QStringLiteral("S");
+    m_documento.VerificaInadimplencia = QStringLiteral("S");
 }
 
 void TPagadorND::ReexecutaPartePagadora()

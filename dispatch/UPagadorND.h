@@ -49,8 +49,6 @@ public:
     void ReexecutaPartePagadora();
 
     VisaoPagadorND Visao;
-    // Set by the payer's debt check of the first tab; "S" asks it to check again.
-    QString VerificaInadimplencia = QStringLiteral("N");
     // The delivery place's client (set by the delivery place controls).
     QString CnpjLocalEntregaND;
     // Not 0 while the parties' data are being kept through a copy (the party exits set it).

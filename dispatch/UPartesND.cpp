@@ -470,7 +470,7 @@ void SaidaRemetenteND(TNotaDespacho& nota)
             anulaColunas(nd, ParteND::Remetente);
     }
     nota.TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
-    partes.VerificaInadimplencia = QStringLiteral("S");
+    nota.VerificaInadimplencia = QStringLiteral("S");
     if (editando && !cnpj.isEmpty() && !consultaECopiaParte(nota, ParteND::Remetente, cnpj, mudou))
         throw korv::db::Abort();
     if (cnpj.isEmpty()) {
@@ -515,7 +515,7 @@ void SaidaDestinatarioND(TNotaDespacho& nota)
         }
     }
     nota.TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
-    partes.VerificaInadimplencia = QStringLiteral("S");
+    nota.VerificaInadimplencia = QStringLiteral("S");
     if (editando && !cnpj.isEmpty() && !consultaECopiaParte(nota, ParteND::Destinatario, cnpj, mudou))
         throw korv::db::Abort();
     if (cnpj.isEmpty()) {
@@ -551,7 +551,7 @@ void SaidaTerceiroND(TNotaDespacho& nota)
             const ClienteParteND cliente = consultaClienteParte(nota.Conexao(), cnpj, korv::db::Variant());
             if (cliente.cadastrado) {
                 aplicaMarcaTarifaRemetente(nota, ParteND::Terceiro, cliente.tarifaRemetente);
-                partes.VerificaInadimplencia = QStringLiteral("S");
+                nota.VerificaInadimplencia = QStringLiteral("S");
                 if (partes.MarcaTarifaRemetente && partes.LetraMarcaTarifa == QLatin1String("T")) {
                     for (const char* membro : {"TER_COD_CNPJ_CPF", "TER_NOME", "TER_INSEST"})
                         nd.fieldByName(QLatin1String(membro)).setAsString(QString());

@@ -66,8 +66,6 @@ struct EstadoPartesND {
     bool MarcaTarifaRemetente = false;
     QString LetraMarcaTarifa;
     bool PagadorComPab = true;
-    // "S": the payer's debts are checked at the next tab change.
-    QString VerificaInadimplencia = QStringLiteral("N");
     TelaPartesND Tela;
 };
 

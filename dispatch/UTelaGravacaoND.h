@@ -84,13 +84,11 @@ struct GravacaoND {
     std::function<void(TNotaDespacho&)> avisoKmRodado;
     // After a new ND's save when its vehicle classes are still to be given: change and calculate.
     std::function<void()> alteraECalcula;
-    // The lifecycle's questions to the database of other subsystems (empty: nothing to say):
-    // whether a homologated ND may change, and the notices of a note opened for change (its
-    // CT-e to be cancelled automatically and others). They only read: Cancelar does not undo
-    // anything, so what a change does to other documents belongs to its save. Left empty by the
-    // program until the transport documents exist: nothing yet cancels a CT-e automatically, so
-    // there is neither a refusal nor a notice to give.
+    // The lifecycle's questions about the note's transport documents (empty: nothing to say):
+    // why the note may no longer change (NDHomologadaND), and the notices of a note opened for
+    // change (MensagensAlteracaoND). They only read: Cancelar does not undo anything, so what a
+    // change does to other documents belongs to its save. Set by the screen; a hidden note
+    // driven without one (the quotation, which never saves) has nothing to ask.
     std::function<QString(TNotaDespacho&)> ndHomologada;
-    // Left empty by the program for the same reason as ndHomologada.
     std::function<QStringList(TNotaDespacho&)> mensagensAlteracao;
 };

@@ -19,6 +19,8 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespachoCiclo.h"
+#include "dispatch/telas/UCadNotaDespachoInformacoes.h"
+#include "dispatch/telas/UCadNotaDespachoNova.h"
 #include "dispatch/telas/UCadNotaDespachoProjeto.h"
 #include "dispatch/telas/UPesqSimplesPassagem.h"
 #include "dispatch/telas/USelPrefixo.h"
@@ -81,6 +83,18 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
 {
     setObjectName(QStringLiteral("FCadNotaDespacho"));
     ND = new TNotaDespacho(FDMDataBase->ADODatabase, this);
+    try {
+        monta();
+    } catch (...) {
+        // No destructor of this class runs now: the document, which the base frees first, must
+        // not reach controls that are freed with it.
+        desligaDocumento();
+        throw;
+    }
+}
+
+void TFCadNotaDespacho::monta()
+{
     montaTela();
     FormCreate();
     LigaPartesND(*this);
@@ -111,6 +125,8 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
     LigaColetaND(*this);
     LigaConteudoND(*this);
     LigaProjetoIdND(*this);
+    LigaNovaND(*this);
+    LigaInformacoesND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
@@ -119,13 +135,22 @@ TFCadNotaDespacho::TFCadNotaDespacho(QWidget* parent) : korv::ui::Form(parent)
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
 {
-    // The document's datasets go after this screen: nothing of theirs may reach it any more.
+    desligaDocumento();
+}
+
+void TFCadNotaDespacho::desligaDocumento()
+{
+    // The document's datasets go after this screen's controls: nothing of theirs may reach them.
     DesligaLinhasNotaDespacho(*this);
-    DS_NotaDespacho->onStateChange = nullptr;
-    DS_NotaDespacho->setDataset(nullptr);
+    if (DS_NotaDespacho) {
+        DS_NotaDespacho->onStateChange = nullptr;
+        DS_NotaDespacho->setDataset(nullptr);
+    }
     ND->Qry_NotaDespacho->afterOpen = nullptr;
     ND->Qry_NotaDespacho->afterClose = nullptr;
     disconnect(ND, nullptr, this, nullptr);
+    for (korv::db::Dataset* consulta : ND->findChildren<korv::db::Dataset*>())
+        disconnect(consulta, nullptr, this, nullptr);
 }
 
 // --- Layout -------------------------------------------------------------------------------------
@@ -273,7 +298,6 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(DBCb_Enb, linha, 3);
     grade->addWidget(lblRota, ++linha, 0, 1, 3);
     grade->addWidget(lblEmergencia, linha, 3);
-    grade->addWidget(pnServico, ++linha, 0, 1, 5);
 
     // The print options live here; the print's own unit fills the box when it is installed.
     pnImpressao = new QGroupBox(QStringLiteral("Impressão"), aba);
@@ -334,6 +358,9 @@ QWidget* TFCadNotaDespacho::montaValores()
     layout->addLayout(componentes);
 
     auto* tarifa = new QVBoxLayout;
+    // The service that prices the note; a double-click chooses it again.
+    pnServico->setParent(aba);
+    tarifa->addWidget(pnServico);
     DBRGr_Tipo = new korv::ui::DBRadioGroup(QStringLiteral("Tipo Tabela"), aba);
     DBRGr_Tipo->setObjectName(QStringLiteral("DBRGr_Tipo"));
     DBRGr_Tipo->bind(DS_NotaDespacho, QStringLiteral("TIPO_TABELA"));
@@ -602,6 +629,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
                                 .toString());
         pnServico->show();
     }
+    if (edtTarPadCub)
+        MostraInformacoesND(*this);
     AtualizaVisibilidadeValores();
 }
 
@@ -614,6 +643,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
     lblRota->clear();
     Edt_Status->clear();
     pnServico->hide();
+    if (edtTarPadCub)
+        LimpaInformacoesND(*this);
 }
 
 void TFCadNotaDespacho::DS_NotaDespachoStateChange()
@@ -760,7 +791,10 @@ void TFCadNotaDespacho::GravarClick()
 void TFCadNotaDespacho::Bit_CalcularClick()
 {
     // However the run ends (a refusal, an error), Calcular is usable again on an ND being edited.
-    const auto reabilita = qScopeGuard([this] { Bit_Calcular->setEnabled(ND->EmEdicao()); });
+    const auto reabilita = qScopeGuard([this] {
+        Bit_Calcular->setEnabled(ND->EmEdicao());
+        MostraPadraoCubagemND(*this);
+    });
     ND->Calcular();
 }
 

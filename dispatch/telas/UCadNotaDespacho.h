@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <map>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -75,6 +76,13 @@ public:
     QLabel* lblServico;
     korv::ui::DBEdit* DbEdt_Numero;
     korv::ui::DBEdit* DbEdt_Grupo;
+    // A new note's company group: its code and lookup; the clear button.
+    QLineEdit* DbEdt_CodGrpEmpresa = nullptr;
+    QToolButton* SB_PesqGrupoEmp = nullptr;
+    QPushButton* btnLimpar = nullptr;
+    QLineEdit* edtTarPadCub = nullptr;         // "Pad.Cub.", the tariff's cubage standard
+    QLineEdit* EdtManifestoSuframa = nullptr;  // on "Informativo ( F7 )"
+    QLabel* lblLocalEntrega = nullptr;
     QComboBox* CbTipoND;
     QLineEdit* EdtDataEmissao;
     korv::ui::DBEdit* DbEdt_Coleta;
@@ -96,7 +104,7 @@ public:
     korv::ui::DBEdit* DBEdt_V12;  // kilometres run
     korv::ui::DBEdit* DbEdt_DataInclusao;
     QPushButton* Bit_Calcular;
-    korv::ui::DataSource* DS_NotaDespacho;
+    korv::ui::DataSource* DS_NotaDespacho = nullptr;
 
     // --- Calculated state, charges, tariff and surcharge models ------------------------------------
     QPushButton* Bit_Aerea;
@@ -128,6 +136,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void monta();
+    void desligaDocumento();
     void montaTela();
     QWidget* montaLancamento();
     QWidget* montaValores();

@@ -1,11 +1,15 @@
 #include "dispatch/telas/UCadNotaDespachoCalculo.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
+#include "FuncaoGlobal/UAbreForm.h"
+#include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "forms/UFuncoesTela.h"
 #include "dispatch/UEstadoCalculoND.h"
 #include "platform/ui/DialogHost.h"
 
@@ -74,6 +78,33 @@ int EscolheServicoNaTela(QWidget* dono, const QStringList& servicos, const QStri
     return cbServico->currentData().toInt();
 }
 
+namespace {
+
+class DuploCliqueServicoND : public QObject {
+public:
+    explicit DuploCliqueServicoND(TFCadNotaDespacho& tela) : QObject(&tela), m_tela(tela) {}
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::MouseButtonDblClick)
+            ExecutaAcao(&m_tela, [this] { lblServicoDblClick(); });
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    void lblServicoDblClick()
+    {
+        TNotaDespacho& nota = m_tela.Documento();
+        if (m_tela.PageControlND->currentWidget() != m_tela.TabValores || !nota.Aberta())
+            return;
+        if (nota.SaidasCidadesND)
+            nota.SaidasCidadesND(nota);
+        EscolheServicoND(nota, true);
+    }
+    TFCadNotaDespacho& m_tela;
+};
+
+}  // namespace
+
 void LigaCalculoND(TFCadNotaDespacho& tela)
 {
     TelaServicoND& hooks = tela.Documento().TelaServico;
@@ -86,7 +117,7 @@ void LigaCalculoND(TFCadNotaDespacho& tela)
         t->pnServico->setVisible(!descricao.isEmpty());
     };
     hooks.desabilitaCalcular = [t] { t->Bit_Calcular->setEnabled(false); };
-    hooks.mostraBloqueiosServico = [t](bool redespacho, bool advalorem, bool km, bool) {
+    hooks.mostraBloqueiosServico = [t](bool redespacho, bool advalorem, bool km, bool pecas) {
         const auto habilita = [t](const char* componente, bool ligado) {
             if (auto it = t->CaixasComponente.find(QLatin1String(componente)); it != t->CaixasComponente.end())
                 it->second->setEnabled(ligado);
@@ -94,5 +125,12 @@ void LigaCalculoND(TFCadNotaDespacho& tela)
         habilita("REDESPACHO", redespacho);
         habilita("ADVALOREM", advalorem);
         t->DBEdt_V12->setEnabled(km);
+        if (auto* edit = t->findChild<korv::ui::DBEdit*>(QStringLiteral("DBedt_PesoFaixa"))) {
+            HabilitaDBEdit(edit, pecas);
+            edit->setReadOnlyField(!pecas);
+        }
     };
+    // Double-click on the service label while the values are shown: the places are refreshed
+    // and the service is chosen again.
+    t->lblServico->installEventFilter(new DuploCliqueServicoND(*t));
 }

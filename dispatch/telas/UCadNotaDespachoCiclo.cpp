@@ -10,6 +10,7 @@
 #include "dispatch/UCicloND.h"
 #include "FuncaoGlobal/UWebFrmWB.h"
 #include "forms/UAutorizacao.h"
+#include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
 
 namespace {
@@ -99,7 +100,7 @@ void ligaPainelInadimplente(TFCadNotaDespacho& tela)
 
 void ligaDataEmissao(TFCadNotaDespacho& tela)
 {
-    QObject::connect(tela.EdtDataEmissao, &QLineEdit::editingFinished, &tela, [&tela] {
+    AoSair(tela.EdtDataEmissao, &tela, [&tela] {
         if (!tela.Documento().EmEdicao())
             return;
         const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.EdtDataEmissao->text(), QDate::currentDate());
@@ -132,6 +133,8 @@ void LigaCicloND(TFCadNotaDespacho& tela)
         tela.PageControlND->setCurrentWidget(tela.TabValores);
         tela.Bit_CalcularClick();
     };
+    gravacao.ndHomologada = NDHomologadaND;
+    gravacao.mensagensAlteracao = MensagensAlteracaoND;
     ligaPainelInadimplente(tela);
     ligaDataEmissao(tela);
 }

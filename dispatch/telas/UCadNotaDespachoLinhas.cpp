@@ -11,6 +11,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UWebFiscal.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/UCubagemLinhasND.h"
@@ -260,6 +261,9 @@ private:
             return;
         if (!TextoCampoND(notas, "NOTAS").trimmed().isEmpty())
             abreJustificativa();
+        const QString chave = TextoCampoND(notas, "CD_DANFE").trimmed();
+        if (!chave.isEmpty())
+            ImprimeDANFE(chave, false);
     }
 
     void abreJustificativa()

@@ -1,5 +1,7 @@
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -267,8 +269,6 @@ void clicaPagador(TFCadNotaDespacho& tela, int indice)
     TPagadorND& regras = PagadorND(tela.Documento());
     if (!tela.Documento().EmEdicao())
         return;
-    if (TPagadorND::LetraDoIndice(indice) != regras.PagadorAnterior())
-        regras.PagadorAlterado();
     regras.AplicaPagador(indice);
 }
 
@@ -284,6 +284,19 @@ void ligaPagador(TFCadNotaDespacho& tela, DBRadioGroup* radio)
         clicaPagador(tela, TPagadorND::IndiceDaLetra(letra));
     };
     QObject::connect(&pagador, &TPagadorND::pagadorAplicado, &tela, [&tela] { mostraPagador(tela); });
+    // The payer changed, whichever control wrote it (this radio, the new-note dialog's, a copy).
+    auto visto = std::make_shared<QString>();
+    QObject::connect(tela.DS_NotaDespacho, &korv::ui::DataSource::dataChanged, &tela, [&tela, visto](korv::db::Field* campo) {
+        const korv::db::Dataset& nd = *tela.Documento().Qry_NotaDespacho;
+        if (!nd.isActive() || nd.isEmpty())
+            return;
+        const QString atual = nd.fieldByName(QStringLiteral("CIF_FOB")).asString();
+        const bool pagador = campo && campo->name().compare(QLatin1String("CIF_FOB"), Qt::CaseInsensitive) == 0;
+        if (pagador && atual != *visto && tela.Documento().EmEdicao())
+            PagadorND(tela.Documento()).PagadorAlterado();
+        if (pagador || !campo)
+            *visto = atual;
+    });
 }
 
 // A party left without tax id empties the airport codes offered on its side; the code the note

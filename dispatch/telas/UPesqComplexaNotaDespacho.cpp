@@ -15,6 +15,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UPrefixoND.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/UPrefixoND.h"
 

@@ -8,6 +8,7 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "dispatch/UNotaDespacho.h"
+#include "documents/UTextosND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -179,6 +180,11 @@ void TDocumentosFiscaisND::ndMudou()
     const bool aberta = nd.isActive() && !nd.isEmpty() && nd.state() == korv::db::DatasetState::Browse;
     const int grupo = aberta ? nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger() : 0;
     const int numero = aberta ? nd.fieldByName(QStringLiteral("NUMERO_ND")).asInteger() : 0;
+    // The route of the stored note, shown while it is browsed.
+    if (!aberta)
+        m_tela->lblRota->clear();
+    else if (m_tela->lblRota->text().isEmpty() || grupo != m_grupo || numero != m_numero)
+        m_tela->lblRota->setText(TrechoND(nota.Conexao(), grupo, numero));
     if (!aberta || (grupo == m_grupo && numero == m_numero))
         return;
     m_grupo = grupo;

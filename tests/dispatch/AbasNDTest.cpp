@@ -9,6 +9,7 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/UAbasND.h"
+#include "dispatch/UPartesND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoAbas.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
@@ -176,6 +177,12 @@ TEST_F(PrimeiraPaginaNDTest, PagadorComTituloVencidoMostraOPainelEAsConferencias
     valida();
     EXPECT_EQ(paineis, 1);
     EXPECT_FALSE(nd->PagadorInadimplente);
+
+    // A party looked up again after the release: its payer's debts are looked at again.
+    SaidaTerceiroND(*nd);
+    valida();
+    EXPECT_EQ(paineis, 2);
+    EXPECT_TRUE(nd->PagadorInadimplente);
 }
 
 TEST_F(PrimeiraPaginaNDTest, ConfirmacaoFixaLocalizacoesETipoDaColetaParaANovaND)

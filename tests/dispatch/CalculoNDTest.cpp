@@ -3,14 +3,18 @@
 // note and on the screen, checked against the worked example of database/dispatch/PRICING.md.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/UCalculoND.h"
+#include "dispatch/UColetaND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPartesND.h"
@@ -347,6 +351,41 @@ TEST_F(CalculoNDTest, NotaDaTelaCalculadaEGravada)
         tela->PageControlND->setCurrentWidget(tela->TabLancamento);
         tela->grab().save(captura + QStringLiteral("-gravada.png"));
     }
+    tela->close();
+    korv::ui::user::processEvents();
+}
+
+// A double-click on the service label chooses the service again while the values are shown; not
+// on the first tab, and not for a note priced by the quotation imported for its pick-up.
+TEST_F(CalculoNDTest, DuploCliqueNoServicoEscolheDeNovoSalvoCotacaoImportada)
+{
+    QPointer<TFCadNotaDespacho> tela = new TFCadNotaDespacho;
+    tela->show();
+    RetornoPesquisa1 = QStringLiteral("1");
+    RetornoPesquisa2 = main().queryValue(QStringLiteral("select min(numero_nd) from dbo.nota_despacho "
+                                                        "where cod_grupoempresa = 1 and status = 'L'")).toString();
+    tela->CarregaND();
+    tela->AlterarClick();
+    TNotaDespacho& documento = tela->Documento();
+    ASSERT_TRUE(documento.EmEdicao()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    int dialogos = 0;
+    const auto duploClique = [&] {
+        hook.answerDialog(QStringLiteral("FTiposServico"), [&](QWidget&) { return ++dialogos, int(QDialog::Rejected); });
+        QMouseEvent evento(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(tela->lblServico, &evento);
+    };
+
+    duploClique();
+    EXPECT_EQ(dialogos, 0) << "the first tab is active";
+    tela->PageControlND->setCurrentWidget(tela->TabValores);
+    ASSERT_EQ(tela->PageControlND->currentWidget(), tela->TabValores) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    duploClique();
+    EXPECT_EQ(dialogos, 1) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    ColetaND(documento).CotacaoImportadaND = 4711;
+    duploClique();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(EscolheServicoND(documento, true), EscolhaServicoND::NaoPerguntada);
     tela->close();
     korv::ui::user::processEvents();
 }

@@ -148,4 +148,31 @@ TEST_F(CicloNDTelaTest, DataDeEmissaoDigitadaNaAlteracaoVaiParaANota)
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Não]"));
 }
 
+// A note with an authorised CT-e: opened for change with a notice while the CT-e may still be
+// cancelled; refused once it may not (168 hours after it was authorised).
+TEST_F(CicloNDTelaTest, AlterarNDComCTeAutorizadoAvisaOuRecusaPassadoOPrazo)
+{
+    const int numero = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    const QString chave = QStringLiteral("35261201234567000101570010000012341000012345");
+    adminExecute(QStringLiteral("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, xml_cte, status, "
+                                "dt_emissao) values (:chave, 1, :nd, '01', '<cte/>', 100, localtimestamp - interval '2 days')"),
+                 {chave, numero});
+    user::click(tela->Alterar);
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Atenção! Esta Nota de Despacho possui o CT-e autorizado ") + chave +
+                                         QStringLiteral(". Após gravar a alteração, cancele-o e emita um novo CT-e.")))
+        << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    user::click(tela->Cancelar);
+
+    adminExecute(QStringLiteral("update dbo.cte set dt_emissao = localtimestamp - interval '8 days' where cd_cte = :chave"),
+                 {chave});
+    hook.clear();
+    user::click(tela->Alterar);
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Browse);
+    ASSERT_EQ(hook.shown().size(), 1u);
+    EXPECT_EQ(hook.shown().front().icon, QMessageBox::Warning);
+    EXPECT_EQ(hook.messages().front(), QStringLiteral("O CT-e ") + chave +
+                                           QStringLiteral(" desta Nota de Despacho foi autorizado há mais de 168 horas e não pode mais ser cancelado."));
+}
+
 }  // namespace

@@ -64,6 +64,8 @@ TEST_F(GanchosNDTelaTest, ATelaInstalaTodosOsGanchosDoDocumento)
         {"Gravacao.criaDadosColeta", bool(gravacao.criaDadosColeta)},
         {"Gravacao.avisoKmRodado", bool(gravacao.avisoKmRodado)},
         {"Gravacao.alteraECalcula", bool(gravacao.alteraECalcula)},
+        {"Gravacao.ndHomologada", bool(gravacao.ndHomologada)},
+        {"Gravacao.mensagensAlteracao", bool(gravacao.mensagensAlteracao)},
         {"Partes.janelaMensagem", partes.janelaMensagem != nullptr},
         {"Partes.travaNome", bool(partes.travaNome)},
         {"Partes.listaFones", bool(partes.listaFones)},

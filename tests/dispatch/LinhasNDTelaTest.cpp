@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UJustificativaNotaFiscal.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
@@ -141,6 +143,30 @@ TEST_F(LinhasNDTelaTest, CaixaEscolhidaNaPesquisaPreencheALinhaDeCubagem)
     EXPECT_EQ(cubagem().fieldByName(QStringLiteral("SIG_CUBAGEM")).asString(), QStringLiteral("CX"));
     EXPECT_EQ(cubagem().fieldByName(QStringLiteral("COMPRIMENTO")).asInteger(), 40);
     EXPECT_EQ(cubagem().fieldByName(QStringLiteral("TOT_PESO_CUBADO")).asCurrency(), dispatchtest::decimal("4.5"));
+}
+
+// A double-click on an NF row with an access key opens that NF-e's DANFE page.
+TEST_F(LinhasNDTelaTest, DuploCliqueNaNFComChaveAbreODanfe)
+{
+    const QString chave = QStringLiteral("35260311222333000181550010000000091000000092");
+    const int numero = adminValue(QStringLiteral("select min(numero_nd) from dbo.nota_despacho_notafiscal "
+                                                 "where cod_grupoempresa = 1")).toInt();
+    adminExecute(QStringLiteral("update dbo.nota_despacho_notafiscal set cd_danfe = :chave, notas = null "
+                                "where cod_grupoempresa = 1 and numero_nd = :nd"),
+                 {chave, numero});
+    QStringList paginas;
+    const auto abridor = AbridorPaginasWeb();
+    AbridorPaginasWeb() = [&paginas](const QString& url) { paginas << url; };
+    const auto restaura = qScopeGuard([abridor] { AbridorPaginasWeb() = abridor; });
+    RetornoPesquisa1 = QStringLiteral("1");
+    RetornoPesquisa2 = QString::number(numero);
+    tela->CarregaND();
+
+    user::doubleClickGridRow(grade("DBGrid_NotaFiscal"), 0);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas.front().contains(QStringLiteral("nfe/danfe.aspx"))) << paginas.front().toStdString();
+    EXPECT_TRUE(paginas.front().endsWith(QStringLiteral("&chext=") + chave));
+    EXPECT_FALSE(justificativa()) << "a row without a repeated-NF note shows no justification";
 }
 
 }  // namespace

@@ -317,10 +317,11 @@ TEST_F(PagadorNDTest, TrocaDePagadorPedeNovaTarifaENovaConsultaDeDebitos)
 {
     nd->TarifaPagador.RecarregaTarifaPagador = QStringLiteral("N");
     nd->TarifaPagador.AvisaTarifaPadrao = QStringLiteral("N");
+    nd->VerificaInadimplencia = QStringLiteral("N");  // released by the operator
     pagador().PagadorAlterado();
     EXPECT_EQ(nd->TarifaPagador.RecarregaTarifaPagador, QStringLiteral("S"));
     EXPECT_EQ(nd->TarifaPagador.AvisaTarifaPadrao, QStringLiteral("S"));
-    EXPECT_EQ(pagador().VerificaInadimplencia, QStringLiteral("S"));
+    EXPECT_EQ(nd->VerificaInadimplencia, QStringLiteral("S"));
 }
 
 TEST_F(PagadorNDTest, LocalDeEntregaVemDoClienteDoLocal)

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "documents/telas/URegistroFormsDocumentos.h"
 #include "platform/ui/StartMessage.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -116,6 +118,16 @@ TEST_F(NotaDespachoTelaTest, CalculoInstaladoRecusaNotaSemPagadorEReabilitaCalcu
     EXPECT_TRUE(tela->Bit_Calcular->isEnabled());
 }
 
+// A screen that cannot be built (here the session lost its rights tables) reports the error and
+// leaves nothing behind that still reads its controls.
+TEST_F(NotaDespachoTelaTest, TelaQueNaoPodeSerCriadaFalhaSemDerrubarOPrograma)
+{
+    main().execute(QStringLiteral("drop table pg_temp.acessonivel3btn"));
+    for (int vez = 0; vez < 3; ++vez)
+        EXPECT_THROW(new TFCadNotaDespacho, std::exception);
+    user::processEvents();
+}
+
 TEST_F(NotaDespachoTelaTest, UsuarioSemVerValoresSoOsVeNosGrupos100e105)
 {
     ExibeValores = QStringLiteral("N");
@@ -127,6 +139,90 @@ TEST_F(NotaDespachoTelaTest, UsuarioSemVerValoresSoOsVeNosGrupos100e105)
     ExibeValores = QStringLiteral("S");
     tela->AtualizaVisibilidadeValores();
     EXPECT_FALSE(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->isHidden());
+}
+
+// A new note's company group typed or cleared, the clear button, and backspace in the issue date.
+TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
+{
+    runScript("insert into dbo.grupoempresa (codigo, nome, sigla) values (4, 'Vexa', 'VXA');");
+    cria().show();
+    tela->IncluirClick();
+    TNotaDespacho& nota = tela->Documento();
+    const auto campo = [&nota](const char* nome) { return nota.Qry_NotaDespacho->fieldByName(QLatin1String(nome)).asString(); };
+    EXPECT_EQ(tela->DbEdt_CodGrpEmpresa->text(), QStringLiteral("1"));
+
+    // A group with a series of its own is numbered by the save; another one is typed.
+    tela->DbEdt_CodGrpEmpresa->clear();
+    user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("4"));
+    EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("4"));
+    EXPECT_TRUE(campo("NUMERO_ND").isEmpty());
+    EXPECT_TRUE(tela->DbEdt_Numero->isReadOnly());
+    tela->DbEdt_CodGrpEmpresa->clear();
+    user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("2"));
+    EXPECT_EQ(campo("SIGLA_GRUPOEMPRESA"), QStringLiteral("BHZ"));
+    EXPECT_FALSE(tela->DbEdt_Numero->isReadOnly());
+    tela->DbEdt_CodGrpEmpresa->clear();
+    user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("999"));
+    ASSERT_FALSE(hook.messages().empty());
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Grupo de Empresa não cadastrado!"));
+    EXPECT_EQ(tela->DbEdt_CodGrpEmpresa->text(), QStringLiteral("2")) << "the group stays as it was";
+
+    // The clear button empties what the note inherited.
+    nota.Qry_NotaDespacho->fieldByName(QStringLiteral("REM_COD_CNPJ_CPF")).setAsString(QStringLiteral("33987654000100"));
+    nota.Qry_NotaDespacho->fieldByName(QStringLiteral("CIF_FOB")).setAsString(QStringLiteral("F"));
+    ASSERT_TRUE(tela->btnLimpar->isEnabled());
+    user::click(tela->btnLimpar);
+    EXPECT_TRUE(campo("REM_COD_CNPJ_CPF").isEmpty());
+    EXPECT_EQ(campo("CIF_FOB"), QStringLiteral("C"));
+    EXPECT_EQ(campo("TIPO_TABELA"), QStringLiteral("A"));
+
+    // Backspace empties the whole date; leaving it empty asks for it.
+    ASSERT_FALSE(tela->EdtDataEmissao->text().isEmpty());
+    const qsizetype mensagens = hook.messages().size();
+    tela->EdtDataEmissao->setFocus();
+    user::pressKey(tela->EdtDataEmissao, Qt::Key_Backspace);
+    EXPECT_TRUE(tela->EdtDataEmissao->text().isEmpty());
+    user::typeText(tela->EdtDataEmissao, QString());
+    ASSERT_EQ(hook.messages().size(), mensagens + 1);
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Informe a data de emissão,"));
+
+    user::click(tela->Cancelar);
+    EXPECT_FALSE(tela->btnLimpar->isEnabled());
+    EXPECT_FALSE(tela->SB_PesqGrupoEmp->isEnabled());
+}
+
+// A stored note shows its route, the tariff's cubage standard, its Suframa manifest (the latest
+// sending) and its delivery place.
+TEST_F(NotaDespachoTelaTest, NotaAbertaMostraRotaPadraoCubagemSuframaELocalDeEntrega)
+{
+    RegistraFormsDocumentos();
+    runScript(
+        "insert into dbo.nota_despacho_suframa (cod_grupoempresa, numero_nd, numero_suframa, dh_envio) values "
+        "  (2, 1, 77, '2026-01-05'), (2, 1, 78, '2026-02-05');"
+        "update dbo.nota_despacho set local_entrega = 'DEPOSITO CENTRAL', "
+        "  local_entrega_cod_cidade = (select min(codigo) from dbo.cidade where descricao = 'CAMPINAS') "
+        " where cod_grupoempresa = 2 and numero_nd = 1;");
+    const QString uf = valor(QStringLiteral("select sig_estado from dbo.cidade where descricao = 'CAMPINAS' order by codigo limit 1")).toString();
+    ASSERT_FALSE(uf.isEmpty());
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z]{3}/[A-Z]{3}$")).match(tela->lblRota->text()).hasMatch())
+        << tela->lblRota->text().toStdString();
+    bool numero = false;
+    EXPECT_GT(tela->edtTarPadCub->text().toInt(&numero), 0);
+    EXPECT_TRUE(numero) << tela->edtTarPadCub->text().toStdString();
+    EXPECT_EQ(tela->EdtManifestoSuframa->text(), QStringLiteral("78"));
+    EXPECT_FALSE(tela->lblLocalEntrega->isHidden());
+    EXPECT_EQ(tela->lblLocalEntrega->text(), QStringLiteral("Local de Entrega : DEPOSITO CENTRAL - CAMPINAS - ") + uf);
+
+    // Another note without them: nothing of the first one stays.
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    EXPECT_TRUE(tela->EdtManifestoSuframa->text().isEmpty());
+    EXPECT_TRUE(tela->lblLocalEntrega->isHidden());
 }
 
 }  // namespace

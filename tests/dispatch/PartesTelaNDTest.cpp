@@ -98,4 +98,28 @@ TEST_F(PartesTelaNDTest, RemetenteApagadoEsvaziaAsSiglasDoSeuLado)
     EXPECT_EQ(siglasDestino->count(), destino) << "the other side keeps its list";
 }
 
+// The payer radio changed, on the screen or in the new-note dialog: the payer's debts are looked
+// at again, even after the last payer was released.
+TEST_F(PartesTelaNDTest, TrocaDoPagadorPedeNovaTarifaENovaConsultaDeDebitos)
+{
+    dispatchtest::respondePagadorRemetente(hook, QLatin1String(kCampineira), QLatin1String(kAcmeBH));
+    user::click(tela->Incluir);
+    TNotaDespacho& nota = tela->Documento();
+    auto* radio = user::control<korv::ui::DBRadioGroup>(tela.data(), QStringLiteral("DbRGr_Paga"));
+    const auto liberado = [&nota] { nota.VerificaInadimplencia = QStringLiteral("N"); };
+
+    liberado();
+    user::click(radio->button(1));
+    EXPECT_EQ(campo("CIF_FOB"), QStringLiteral("F"));
+    EXPECT_EQ(nota.VerificaInadimplencia, QStringLiteral("S"));
+
+    // Written by the data (the new-note dialog's radio is bound to the same field); the same
+    // payer written again is no change.
+    liberado();
+    nota.Qry_NotaDespacho->fieldByName(QStringLiteral("CIF_FOB")).setAsString(QStringLiteral("F"));
+    EXPECT_EQ(nota.VerificaInadimplencia, QStringLiteral("N"));
+    nota.Qry_NotaDespacho->fieldByName(QStringLiteral("CIF_FOB")).setAsString(QStringLiteral("C"));
+    EXPECT_EQ(nota.VerificaInadimplencia, QStringLiteral("S"));
+}
+
 }  // namespace

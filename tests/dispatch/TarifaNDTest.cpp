@@ -11,11 +11,13 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCalcCorreios.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "dispatch/UCotacaoCorreios.h"
 #include "dispatch/UTarifaND.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -196,6 +198,37 @@ TEST_F(TarifaNDTest, DescontosPesoRealEValoresDaFracionada)
 
 // --- The step on a dispatch note --------------------------------------------------------------
 
+// A quote service on a local port, answering every request with `corpo` and `status`; the
+// program is pointed at it through [CAMINHOS] COTACAO_CORREIOS.
+struct ServicoCotacaoLocal {
+    ServicoCotacaoLocal()
+    {
+        servidor.Get("/wscc/", [this](const httplib::Request& pedido, httplib::Response& resposta) {
+            consulta = pedido.target;
+            resposta.set_content(corpo, "text/html");
+            resposta.status = status;
+        });
+        porta = servidor.bind_to_any_port("127.0.0.1");
+        escuta = std::thread([this] { servidor.listen_after_bind(); });
+        while (!servidor.is_running())
+            std::this_thread::yield();
+        GravaIni(QStringLiteral("CAMINHOS"), QStringLiteral("COTACAO_CORREIOS"),
+                 QStringLiteral("http://127.0.0.1:%1/wscc/").arg(porta));
+    }
+    ~ServicoCotacaoLocal()
+    {
+        servidor.stop();
+        escuta.join();
+    }
+
+    httplib::Server servidor;
+    std::thread escuta;
+    int porta = 0;
+    std::string corpo = "25,50";
+    int status = 200;
+    std::string consulta;
+};
+
 class TarifaNDPassoTest : public TarifaNDTest {
 protected:
     void SetUp() override
@@ -313,36 +346,45 @@ TEST_F(TarifaNDPassoTest, TabelaAlternativaETerceiroNaoRedirecionado)
     EXPECT_FALSE(passo());
 }
 
+// The postal quote of an interior destination comes from the quote screen the program installs,
+// asking the local quote service with the note's postal codes, weight and declared value.
 TEST_F(TarifaNDPassoTest, CotacaoDosCorreiosSomaAOutrosEFaltaDelaParaOCalculo)
 {
+    ServicoCotacaoLocal servico;
+    servico.corpo = "31,70";
+    RegistraFormsDespacho();
     define("TIPO_TABELA", "C");
     define("DEST_LOCALIZACAO", "I");
     define("OUTROS_CALC", "S");
     nota->Qry_NotaDespacho->fieldByName("QUANT_TOT_PESOTAXADO").setAsCurrency(*Currency::fromSqlText("19.5"));
-    PedidoCotacaoCorreios recebido;
-    opcoes.cotacaoCorreios = [&recebido](const PedidoCotacaoCorreios& pedido) {
-        recebido = pedido;
-        return std::optional<Currency>(*Currency::fromSqlText("31.7"));
+    int telas = 0;
+    const auto respondeTela = [&] {
+        hook.answerDialog(QStringLiteral("FCalcCorreios"), [&telas](QWidget& janela) {
+            ++telas;
+            korv::ui::user::click(static_cast<TFCalcCorreios&>(janela).Bit_Calcular);
+            korv::ui::user::click(&janela, QStringLiteral("Sair"));
+            return 0;
+        });
     };
+    respondeTela();
     ASSERT_TRUE(passo());
-    EXPECT_EQ(recebido.peso, QStringLiteral("20"));
-    EXPECT_EQ(recebido.valorDeclarado, QStringLiteral("1000,00"));
-    EXPECT_EQ(recebido.cepDestino, QStringLiteral("30110000"));
+    EXPECT_EQ(telas, 1);
+    for (const char* chave : {"ceporigem=01001000", "cepdestino=30110000", "peso=20", "vlDeclarado=1000%2C00"})
+        EXPECT_NE(servico.consulta.find(chave), std::string::npos) << chave << " in " << servico.consulta;
     EXPECT_EQ(moedaND("OUTROS_VALOR"), QStringLiteral("31.7000"));
+    respondeTela();
     ASSERT_TRUE(passo());
     EXPECT_EQ(moedaND("OUTROS_VALOR"), QStringLiteral("31.7000")) << "a second pass does not add the quote twice";
 
-    korv::ui::ScopedDialogHook hook;
-    opcoes.cotacaoCorreios = [](const PedidoCotacaoCorreios&) { return std::optional<Currency>(); };
-    EXPECT_FALSE(passo()) << "no quote is no freight, never freight 0";
-    ModoSilencioso = true;
-    int perguntas = 0;
-    opcoes.cotacaoCorreios = [&perguntas](const PedidoCotacaoCorreios&) {
-        ++perguntas;
-        return std::optional<Currency>(Currency(1));
-    };
+    // The service answers no freight: the screen says so and the run stops (never freight 0).
+    servico.corpo = "Erro: CEP de destino inválido";
+    respondeTela();
     EXPECT_FALSE(passo());
-    EXPECT_EQ(perguntas, 0) << "a batch run never opens the quote screen";
+    EXPECT_EQ(telas, 3);
+
+    ModoSilencioso = true;
+    EXPECT_FALSE(passo());
+    EXPECT_EQ(telas, 3) << "a batch run never opens the quote screen";
     EXPECT_TRUE(UltimaMensagemSilenciada.contains(QStringLiteral("Correios")));
 }
 
@@ -353,17 +395,7 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
-        servidor.Get("/wscc/", [this](const httplib::Request& pedido, httplib::Response& resposta) {
-            consulta = pedido.target;
-            resposta.set_content(corpo, "text/html");
-            resposta.status = status;
-        });
-        porta = servidor.bind_to_any_port("127.0.0.1");
-        escuta = std::thread([this] { servidor.listen_after_bind(); });
-        while (!servidor.is_running())
-            std::this_thread::yield();
-        GravaIni(QStringLiteral("CAMINHOS"), QStringLiteral("COTACAO_CORREIOS"),
-                 QStringLiteral("http://127.0.0.1:%1/wscc/").arg(porta));
+        servico = std::make_unique<ServicoCotacaoLocal>();
         tela = new TFCalcCorreios;
         tela->txtceporigem->setText(QStringLiteral("01001000"));
         tela->txtcepdestino->setText(QStringLiteral("30110000"));
@@ -373,17 +405,11 @@ protected:
     void TearDown() override
     {
         delete tela;
-        servidor.stop();
-        escuta.join();
+        servico.reset();
         SessaoTest::TearDown();
     }
 
-    httplib::Server servidor;
-    std::thread escuta;
-    int porta = 0;
-    std::string corpo = "25,50";
-    int status = 200;
-    std::string consulta;
+    std::unique_ptr<ServicoCotacaoLocal> servico;
     TFCalcCorreios* tela = nullptr;
 };
 
@@ -392,7 +418,7 @@ TEST_F(CalcCorreiosTest, PedidoNaOrdemDoServicoEValorDevolvido)
     tela->cbServico->setCurrentText(QStringLiteral("SEDEX 10"));
     tela->cbAvisoRecebimento->setCurrentText(QStringLiteral("Sim"));
     tela->Bit_CalcularClick();
-    EXPECT_EQ(consulta, "/wscc/?servico=40215&ceporigem=01001000&cepdestino=30110000&peso=3&maopropria=N"
+    EXPECT_EQ(servico->consulta, "/wscc/?servico=40215&ceporigem=01001000&cepdestino=30110000&peso=3&maopropria=N"
                         "&avisarecebimento=S&vlDeclarado=150%2C00");
     EXPECT_EQ(RetornoPesquisa1, QStringLiteral("25,50"));
     EXPECT_EQ(tela->txtValorFrete->text(), QStringLiteral("25,50"));
@@ -410,8 +436,8 @@ TEST_F(CalcCorreiosTest, RespostasQueNaoSaoFreteSaoErro)
                              Caso{"25,50", 500}}) {
         SCOPED_TRACE(caso.corpo);
         korv::ui::ScopedDialogHook hook;
-        corpo = caso.corpo;
-        status = caso.status;
+        servico->corpo = caso.corpo;
+        servico->status = caso.status;
         RetornoPesquisa1 = QStringLiteral("velho");
         tela->Bit_CalcularClick();
         EXPECT_TRUE(RetornoPesquisa1.isEmpty());
@@ -429,12 +455,12 @@ TEST_F(CalcCorreiosTest, ParametrosInvalidosNaoChegamAoServico)
         tela->Bit_CalcularClick();
         EXPECT_EQ(hook.messages().value(0), QStringLiteral("Parâmetros inválidos!")) << peso;
     }
-    EXPECT_TRUE(consulta.empty());
+    EXPECT_TRUE(servico->consulta.empty());
 }
 
 TEST_F(CalcCorreiosTest, ServicoForaDoArETempoEsgotadoSaoErroClaro)
 {
-    servidor.stop();
+    servico->servidor.stop();
     korv::ui::ScopedDialogHook hook;
     tela->Bit_CalcularClick();
     EXPECT_FALSE(tela->ValorFrete());
