@@ -17,7 +17,6 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UPrefixoND.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
-#include "dispatch/UPrefixoND.h"
 
 namespace {
 
