@@ -612,11 +612,12 @@ void TRomaneio::alocaDocumento(TipoRemessa tipo, const QString& sigla, int grupo
     case TipoRemessa::Diversos:
         novoItem(tipo, sigla, grupoDoc, numero, prefixo, {});
         defineItem("REMESSA_CADASTRADA", QStringLiteral("N"));
-        if (!Tela.inserirRemessa || !Tela.inserirRemessa(sigla, numero))
+        if ((!Tela.inserirRemessa || !Tela.inserirRemessa(sigla, numero))
+            && QryRomaneioItem->state() != korv::db::DatasetState::Browse)
             QryRomaneioItem->cancel();
         break;
     case TipoRemessa::Fatura:
-        alocaFatura(grupoDoc, numero);
+        alocaFatura(sigla, grupoDoc, numero);
         break;
     case TipoRemessa::ConhecimentoAereo:
     case TipoRemessa::RccMinuta:
@@ -889,22 +890,16 @@ void TRomaneio::alocaAwb(TipoRemessa tipo, const QString& sigla, const QString& 
     defineItem("PESO", v("PESO_REAL"));
     defineItem("CUBAGEM", v("PESO_TAXADO"));
     defineItem("DT_EMISSAO", v("DATA_AWB"));
-    defineItem("DESTINATARIO", v("GRPEMP_NOME"));
-    defineItem("CNPJ_DEST", v("GRPEMP_CGC"));
-    defineItem("DEST_FONE", v("GRPEMP_FONE"));
-    defineItem("DEST_ENDERECO", v("GRPEMP_ENDERECO"));
-    defineItem("DEST_BAIRRO", v("GRPEMP_BAIRRO"));
-    defineItem("DEST_CIDADE", v("GRPEMP_CIDADE"));
-    defineItem("DEST_CEP", v("GRPEMP_CEP"));
-    defineItem("UFDEST", v("GRPEMP_ESTADO"));
+    defineLadoFilial(awb);
     defineItem("SIGLA_DESTINO", v("SIG_DESTINO"));
     defineItem("VL_FRETE", v("VALOR_TOT_FRETE_ND"));
     defineItem("VL_DECLARADO", v("VALOR_TOT_NOTA_FISCAL"));
     QryRomaneioItem->post();
 }
 
-// Invoices come from dbo.view_romaneio_fatura, empty until invoices exist.
-void TRomaneio::alocaFatura(int grupoDoc, const QString& numero)
+// Invoices come from dbo.view_romaneio_fatura: the payer is visited, the issuing branch is the
+// other party.
+void TRomaneio::alocaFatura(const QString& sigla, int grupoDoc, const QString& numero)
 {
     Dataset fatura(m_conexao, QStringLiteral("select * from dbo.view_romaneio_fatura where num_fat = :fat and cod_grupoempresa = :grp"));
     fatura.setParamValues({numero.toInt(), grupoDoc});
@@ -913,28 +908,122 @@ void TRomaneio::alocaFatura(int grupoDoc, const QString& numero)
         mensagem(QStringLiteral("Fatura não localizada. Confira o número digitado..."));
         return;
     }
-    if (fatura.fieldByName("STATUS").asString() != QLatin1String("P")) {
+    auto v = [&fatura](const char* nome) { return fatura.fieldByName(QLatin1String(nome)).value(); };
+    auto s = [&fatura](const char* nome) { return fatura.fieldByName(QLatin1String(nome)).asString().trimmed(); };
+    if (s("STATUS") != QLatin1String("P")) {
         mensagem(QStringLiteral("Fatura não Liberada!"));
         return;
     }
-    mensagem(QStringLiteral("Fatura alocada no Romaneio %1-%2 !")
-                 .arg(fatura.fieldByName("GRPEMP_ROL").asString(), fatura.fieldByName("NR_ROL").asString()));
+    const QString statusRol = s("STATUSROL");
+    if (!statusRol.isEmpty() && statusRol != QLatin1String("C") && statusRol != QLatin1String("E")) {
+        mensagem(QStringLiteral("Fatura alocada no Romaneio %1-%2 !").arg(s("GRPEMP_ROL"), s("NR_ROL")));
+        return;
+    }
+    const int grupo = fatura.fieldByName("COD_GRUPOEMPRESA").isNull() ? grupoDoc : fatura.fieldByName("COD_GRUPOEMPRESA").asInteger();
+    novoItem(TipoRemessa::Fatura, sigla, grupo, numero, {}, fatura.fieldByName("DATA_EMISSAO").asDateTime().date());
+    defineItem("REM_DEST", v("REM_DEST"));
+    defineItem("ENDERECO", v("REM_DEST_ENDERECO"));
+    defineItem("BAIRRO", v("REM_DEST_BAIRRO"));
+    defineItem("CIDADE", v("REM_DEST_CIDADE"));
+    defineItem("CEP", v("REM_DEST_CEP"));
+    defineItem("CNPJ_REM_DEST", v("REM_DEST_CGC"));
+    defineItem("QTDE", 0);
+    defineItem("PESO", 0);
+    defineItem("CUBAGEM", 0);
+    defineItem("DT_EMISSAO", v("DATA_EMISSAO"));
+    defineLadoFilial(fatura);
+    QryRomaneioItem->post();
+    mensagem(QStringLiteral("Remessa alocada com sucesso."), QStringLiteral("Informação"));
 }
 
-// Orders and DTRs come from dbo.getpedido, empty until the order system is reachable.
+// The issuing branch as the item's other party (invoices and air waybills).
+void TRomaneio::defineLadoFilial(Dataset& origem)
+{
+    auto v = [&origem](const char* nome) { return origem.fieldByName(QLatin1String(nome)).value(); };
+    defineItem("DESTINATARIO", v("GRPEMP_NOME"));
+    defineItem("CNPJ_DEST", v("GRPEMP_CGC"));
+    defineItem("DEST_FONE", v("GRPEMP_FONE"));
+    defineItem("DEST_ENDERECO", v("GRPEMP_ENDERECO"));
+    defineItem("DEST_BAIRRO", v("GRPEMP_BAIRRO"));
+    defineItem("DEST_CIDADE", v("GRPEMP_CIDADE"));
+    defineItem("DEST_CEP", v("GRPEMP_CEP"));
+    defineItem("UFDEST", v("GRPEMP_ESTADO"));
+    defineItem("SIGLA_DESTINO", v("GRPEMP_SIGLA"));
+}
+
+namespace {
+
+// The order with its two customers (the visited one and the origin), the airport serving the
+// origin and, for a travelling order, whether a manifest in transit carries it: one request.
+const QString kSqlPedido = QStringLiteral(
+    "select p.*, c.ds_razaosocial, c.cd_cnpjcpf, "
+    "  left(concat_ws(' ', nullif(btrim(c.cd_endereco_log), ''), nullif(btrim(c.ds_endereco), ''), "
+    "                 nullif(btrim(c.cd_endereco_nr), ''), nullif(btrim(c.ds_endereco_compl), '')), 40) as endereco, "
+    "  left(c.ds_bairro, 20) as bairro, left(c.ds_cidade, 50) as cidade, c.cd_cep, "
+    "  left(o.ds_razaosocial, 40) as origem_nome, o.cd_cnpjcpf as origem_cnpj, o.cd_fone as origem_fone, "
+    "  left(concat_ws(' ', nullif(btrim(o.cd_endereco_log), ''), nullif(btrim(o.ds_endereco), ''), "
+    "                 nullif(btrim(o.cd_endereco_nr), ''), nullif(btrim(o.ds_endereco_compl), '')), 40) as origem_endereco, "
+    "  left(o.ds_bairro, 40) as origem_bairro, left(o.ds_cidade, 50) as origem_cidade, o.cd_cep as origem_cep, "
+    "  o.cd_uf as origem_uf, "
+    "  dbo.getsiglacompetenciaext(dbo.getcidade(o.ds_cidade, o.cd_uf), null, null, null) as sigla_destino, "
+    "  (case when p.id_status = 9 then (select v.ret_ok from dbo.stored_verifica_dtr_romaneio(:sigla, :numero, :tipo) v) "
+    "   end) as livre "
+    "from dbo.getpedido(0, :prefixo, 0, :sigla, :numero) p "
+    "left join lateral dbo.getclientevev(p.id_cliente) c on true "
+    "left join lateral dbo.getclientevev(p.id_origem) o on true");
+
+} // namespace
+
+// Orders and DTRs of the order system (dbo.getpedido): the order's customer is visited, its
+// origin is the other party.
 void TRomaneio::alocaPedido(TipoRemessa tipo, const QString& sigla, const QString& numero, const QString& prefixo)
 {
-    Dataset pedido(m_conexao, QStringLiteral("select * from dbo.getpedido(0, :prefixo, 0, :sigla, :numero)"));
-    pedido.setParamValues({prefixo, sigla, numero});
+    Dataset pedido(m_conexao, kSqlPedido);
+    pedido.params().setValue(QStringLiteral("sigla"), sigla);
+    pedido.params().setValue(QStringLiteral("numero"), numero);
+    pedido.params().setValue(QStringLiteral("tipo"), letraTipo(tipo));
+    pedido.params().setValue(QStringLiteral("prefixo"), prefixo);
     pedido.open();
     if (pedido.isEmpty()) {
         mensagem(QStringLiteral("%1 não localizado!").arg(nomeTipo(tipo)));
         return;
     }
-    if (pedido.fieldByName("ID_STATUS").asInteger() == 3)
+    auto v = [&pedido](const char* nome) { return pedido.fieldByName(QLatin1String(nome)).value(); };
+    const int status = pedido.fieldByName("ID_STATUS").asInteger();
+    if (status == 3) {
         mensagem(QStringLiteral("%1 já entregue!").arg(nomeTipo(tipo)));
-    else
+        return;
+    }
+    if (status == 9 && !pedido.fieldByName("LIVRE").asBoolean()) {
         mensagem(QStringLiteral("%1 em ROL!").arg(nomeTipo(tipo)));
+        return;
+    }
+    const Variant codigo = m_conexao->queryValue(QStringLiteral("select codigo from dbo.grupoempresa where sigla = :sigla"), {sigla});
+    novoItem(tipo, sigla, korv::db::isNullValue(codigo) ? 0 : codigo.toInt(), numero, prefixo,
+             pedido.fieldByName("DT_LIMITE").asDateTime().date());
+    defineItem("DOCUMENTO", sigla + numero);
+    defineItem("REM_DEST", pedido.fieldByName("DS_RAZAOSOCIAL").asString().left(40));
+    defineItem("ENDERECO", v("ENDERECO"));
+    defineItem("BAIRRO", v("BAIRRO"));
+    defineItem("CIDADE", v("CIDADE"));
+    defineItem("CEP", v("CD_CEP"));
+    defineItem("CNPJ_REM_DEST", v("CD_CNPJCPF"));
+    defineItem("DESTINATARIO", v("ORIGEM_NOME"));
+    defineItem("CNPJ_DEST", v("ORIGEM_CNPJ"));
+    defineItem("DEST_FONE", v("ORIGEM_FONE"));
+    defineItem("DEST_ENDERECO", v("ORIGEM_ENDERECO"));
+    defineItem("DEST_BAIRRO", v("ORIGEM_BAIRRO"));
+    defineItem("DEST_CIDADE", v("ORIGEM_CIDADE"));
+    defineItem("DEST_CEP", v("ORIGEM_CEP"));
+    defineItem("UFDEST", v("ORIGEM_UF"));
+    defineItem("QTDE", v("QT_VOLUMES"));
+    defineItem("PESO", v("VL_PESOTOTAL"));
+    defineItem("CUBAGEM", v("VL_PESOTOTAL"));
+    defineItem("DT_EMISSAO", v("DT_EMISSAO"));
+    defineItem("EMBALAGEM", QStringLiteral("CX.PAPELAO"));
+    defineItem("SIGLA_DESTINO", v("SIGLA_DESTINO"));
+    defineItem("VL_DECLARADO", v("VL_NOTAFISCAL"));
+    QryRomaneioItem->post();
 }
 
 bool TRomaneio::MarcaAlocacao(QChar tecla, const QList<int>& selecionadas)
@@ -1718,4 +1807,28 @@ QList<QStringList> TRomaneio::CarregaRecebedores()
                                    lista.fieldByName("ID_RECEBEDOR").asString()};
     }
     return recebedores;
+}
+
+void TRomaneio::PreparaEtiquetasEntrega()
+{
+    QStringList grupos, notas;
+    const int atual = QryRomaneioItem->isEmpty() ? 0 : QryRomaneioItem->recNo();
+    for (int linha = 1; linha <= QryRomaneioItem->recordCount(); ++linha) {
+        QryRomaneioItem->setRecNo(linha);
+        if (item("TIPO_DOC") != QLatin1String("E") || item("NUM_DOC").toInt() == 0 || item("COD_GRUPOEMPRESA_DOC").isEmpty())
+            continue;
+        grupos << item("COD_GRUPOEMPRESA_DOC");
+        notas << item("NUM_DOC");
+    }
+    if (atual > 0)
+        QryRomaneioItem->setRecNo(1);
+    m_conexao->execute(QStringLiteral(
+        "create temporary table if not exists etiquetaentregaonline (cod_grupoempresa integer, numero_nd integer, "
+        "cod_grp_emp_origem integer, numero_seq integer)"));
+    m_conexao->execute(QStringLiteral("delete from etiquetaentregaonline"));
+    m_conexao->execute(QStringLiteral(
+        "insert into etiquetaentregaonline select g, n, :grp, :seq "
+        "from unnest(string_to_array(:grupos, ',')::integer[], string_to_array(:notas, ',')::integer[]) as x(g, n)"),
+        {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt(), grupos.join(QLatin1Char(',')),
+         notas.join(QLatin1Char(','))});
 }
