@@ -66,7 +66,7 @@ void TFInserirRemessa::montaTela()
                      {.campo = "ENDERECO", .rotulo = "Endereço", .obrigatorio = true, .nome = "EditEndereco", .colunas = 3}},
                     {{.campo = "BAIRRO", .rotulo = "Bairro", .nome = "EdtBairro", .colunas = 2},
                      {.campo = "CIDADE", .rotulo = "Cidade", .obrigatorio = true, .nome = "EdtCidade", .colunas = 2}}}}},
-        {{.campo = "PAGADOR", .rotulo = "", .pronto = pagador, .colunas = 2},
+        {{.campo = "PAGADOR", .rotulo = "", .colunas = 2, .pronto = pagador},
          {.campo = "AVISTA_DIGITADO", .rotulo = "", .pronto = CbVista},
          {.campo = "VL_FRETE", .rotulo = "Valor (R$)", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "EdtVlFrete",
           .largura = 10}},

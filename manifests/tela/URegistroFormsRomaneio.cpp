@@ -2,6 +2,7 @@
 
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadRomaneio.h"
+#include "manifests/tela/UPesqClienteMotorista.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "manifests/tela/UPesqSimplesDespesaOperacao.h"
 #include "platform/ui/FormRegistry.h"
@@ -11,5 +12,6 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadRomaneio>();
     korv::ui::FormRegistry::add<TFPesqComplexaRomaneio>(QStringLiteral("TFPesqComplexaRomaneio"));
     korv::ui::FormRegistry::add<TFCadDespesaOperacao>();
+    korv::ui::FormRegistry::add<TFPesqClienteMotorista>(QStringLiteral("TFPesqClienteMotorista"));
     korv::ui::FormRegistry::add<TFPesqSimplesDespesaOperacao>(QStringLiteral("TFPesqSimplesDespesaOperacao"));
 }

@@ -12,6 +12,7 @@
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadRomaneio.h"
 #include "manifests/tela/UInserirRemessa.h"
+#include "manifests/tela/UPesqClienteMotorista.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/ui/UserActions.h"
@@ -251,6 +252,28 @@ TEST_F(RomaneioTelaTest, PrintBoxesRightsExpenseKindsAndHandheldFolder)
     user::click(tela->SB_CadDespesa);
     EXPECT_EQ(valor("select count(*) from dbo.despesa_operacao where des_descricao = 'ESTACIONAMENTO'").toInt(), 1)
         << hook.messages().join(QLatin1Char('|')).toStdString();
+}
+
+// The owner lookup: by name, narrowed to a city, the city cleared again.
+TEST_F(RomaneioTelaTest, VehicleOwnerLookupByNameAndCity)
+{
+    TFPesqClienteMotorista pesquisa;
+    pesquisa.show();
+    user::typeText(pesquisa.EdtNome(), QStringLiteral("acme"));
+    user::click(pesquisa.BotaoPesquisa);
+    EXPECT_EQ(pesquisa.QrySelecao->recordCount(), 2);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("BELO HORIZONTE"));
+    user::click(&pesquisa, "SB_PesqCidade");
+    EXPECT_EQ(pesquisa.edtFiltro11->text(), QStringLiteral("BELO HORIZONTE"));
+    user::click(pesquisa.BotaoPesquisa);
+    ASSERT_EQ(pesquisa.QrySelecao->recordCount(), 1);
+    user::click(&pesquisa, "SB_LimpaCidade");
+    user::click(pesquisa.BotaoPesquisa);
+    EXPECT_EQ(pesquisa.QrySelecao->recordCount(), 2) << "every city again";
+    pesquisa.QrySelecao->last();
+    user::click(pesquisa.btnConfirma);
+    EXPECT_EQ(RetornoPesquisa1, "11222333000262");
+    EXPECT_EQ(RetornoPesquisa2, QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA - FILIAL BH"));
 }
 
 }  // namespace
