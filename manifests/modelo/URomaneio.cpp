@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -142,6 +145,43 @@ korv::db::Param& parametro(StoredProc& proc, const QString& nome)
     if (!param)
         throw std::runtime_error(("parameter missing: " + nome).toStdString());
     return *param;
+}
+
+// A parameter's value as the batch item save takes it (numbers of money as exact text, times in
+// ISO form).
+QJsonValue valorJson(const Variant& valor)
+{
+    if (korv::db::isNullValue(valor))
+        return QJsonValue::Null;
+    switch (valor.typeId()) {
+    case QMetaType::Bool:
+        return valor.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return valor.toLongLong();
+    case QMetaType::Double:
+        return valor.toDouble();
+    case QMetaType::QDateTime:
+        return valor.toDateTime().toString(Qt::ISODateWithMs);
+    case QMetaType::QDate:
+        return valor.toDate().toString(Qt::ISODate);
+    default:
+        break;
+    }
+    if (valor.canConvert<korv::db::Currency>() && valor.userType() == qMetaTypeId<korv::db::Currency>())
+        return valor.value<korv::db::Currency>().toSqlText();
+    return valor.toString();
+}
+
+// The item an error of the batch item save names in its hint ("item=<n>"); 0 when none.
+int itemDoErro(const std::exception& erro)
+{
+    const auto* db = dynamic_cast<const korv::db::DbError*>(&erro);
+    if (!db || !db->diagnostics().hint.startsWith(QLatin1String("item=")))
+        return 0;
+    return db->diagnostics().hint.mid(5).toInt();
 }
 
 QString textoErro(const std::exception& erro)
@@ -1194,9 +1234,11 @@ bool TRomaneio::GravaRomaneio()
         liberaTrava();
         return true;
     } catch (const korv::db::Abort&) {
+        m_lote.reset();
         liberaTrava();
         return false;
     } catch (const std::exception& erro) {
+        m_lote.reset();
         liberaTrava();
         mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
         if (novo)
@@ -1207,10 +1249,58 @@ bool TRomaneio::GravaRomaneio()
 
 void TRomaneio::gravaItens(const QString& status)
 {
+    iniciaLote();
     for (int linha = 1; linha <= QryRomaneioItem->recordCount(); ++linha) {
         QryRomaneioItem->setRecNo(linha);
         GravaItemRomaneio(status);
     }
+    enviaLote();
+}
+
+// From here until enviaLote() the item saves are gathered and sent in one call.
+void TRomaneio::iniciaLote()
+{
+    m_lote.emplace();
+    m_loteLinhas.clear();
+}
+
+void TRomaneio::enviaLote()
+{
+    if (!m_lote)
+        return;
+    const QJsonArray itens = *m_lote;
+    m_lote.reset();
+    if (itens.isEmpty())
+        return;
+    Dataset resposta(m_conexao, QStringLiteral("select * from dbo.stored_iae_romaneioitem_lote(cast(:itens as jsonb))"));
+    resposta.setParamValues({QString::fromUtf8(QJsonDocument(itens).toJson(QJsonDocument::Compact))});
+    resposta.open();
+    for (resposta.first(); !resposta.eof(); resposta.next()) {
+        const int posicao = resposta.fieldByName("ORDEM").asInteger() - 1;
+        if (posicao < 0 || posicao >= m_loteLinhas.size())
+            continue;
+        const auto& [linha, inclusao] = m_loteLinhas.at(posicao);
+        QryRomaneioItem->setRecNo(linha);
+        aplicaResultadoItem(inclusao, resposta.fieldByName("RETORNANUMITEM").value(),
+                            resposta.fieldByName("RETMSG").asString().trimmed(),
+                            resposta.fieldByName("CM_ERRO_LIQUIDACAO").asString().trimmed());
+    }
+}
+
+// What one item save answered, on the current item: the number a new item got, the refusal or
+// the warning its document left.
+void TRomaneio::aplicaResultadoItem(bool inclusao, const Variant& numItem, const QString& aviso, const QString& erro)
+{
+    if (inclusao) {
+        defineItem("NUM_ITEM", numItem);
+        defineItem("COD_GRP_EMP_ORIGEM", ChaveGravada.grupo);
+        defineItem("NUMERO_SEQ", ChaveGravada.numero);
+        QryRomaneioItem->post();
+    }
+    if (!aviso.isEmpty())
+        mensagem(aviso, QStringLiteral("Korvelta"), RomaneioAviso);
+    else if (!erro.isEmpty())
+        mensagem(erro, QStringLiteral("Korvelta"), RomaneioAviso);
 }
 
 void TRomaneio::GravaItemRomaneio(const QString& status)
@@ -1269,24 +1359,25 @@ void TRomaneio::GravaItemRomaneio(const QString& status)
         gravaItemFundo();
         return;
     }
-    StoredProcRomItem->execute();
-    if (param("@tipo").value.toString() == QLatin1String("I")) {
-        defineItem("NUM_ITEM", param("@retornanumitem").value);
-        defineItem("COD_GRP_EMP_ORIGEM", ChaveGravada.grupo);
-        defineItem("NUMERO_SEQ", ChaveGravada.numero);
-        QryRomaneioItem->post();
+    const bool inclusao = param("@tipo").value.toString() == QLatin1String("I");
+    if (m_lote) {
+        QJsonObject valores;
+        for (const korv::db::Param& p : StoredProcRomItem->params()) {
+            if (p.isInput())
+                valores.insert(p.name.mid(p.name.startsWith(u'@') ? 1 : 0).toLower(), valorJson(p.value));
+        }
+        m_lote->append(valores);
+        m_loteLinhas.append({QryRomaneioItem->recNo(), inclusao});
+        return;
     }
-    const QString aviso = param("@retmsg").value.toString().trimmed();
-    if (!aviso.isEmpty()) {
-        mensagem(aviso, QStringLiteral("Korvelta"), RomaneioAviso);
-    } else if (liquidacao) {
-        const QString erro = m_conexao->queryValue(
+    StoredProcRomItem->execute();
+    QString erro;
+    if (liquidacao && param("@retmsg").value.toString().trimmed().isEmpty())
+        erro = m_conexao->queryValue(
             QStringLiteral("select cm_erro_liquidacao from dbo.romaneioitem where cod_grp_emp_origem = :grp "
                            "and numero_seq = :seq and num_item = :item"),
             {ChaveGravada.grupo, ChaveGravada.numero, param("@retornanumitem").value}).toString().trimmed();
-        if (!erro.isEmpty())
-            mensagem(erro, QStringLiteral("Korvelta"), RomaneioAviso);
-    }
+    aplicaResultadoItem(inclusao, param("@retornanumitem").value, param("@retmsg").value.toString().trimmed(), erro);
 }
 
 void TRomaneio::gravaItemFundo()
@@ -1663,6 +1754,9 @@ bool TRomaneio::LiquidaRomaneio()
                                .arg(QRandomGenerator::system()->generate64(), 0, 16);
             m_conexao->execute(kSemaforo, {QStringLiteral("I"), IdLiquidacao, ChaveGravada.grupo, ChaveGravada.numero, Variant(), 0});
         }
+        // Saved on this connection, the items go in one call; on background threads, one each.
+        if (!emFundo)
+            iniciaLote();
         for (int linha = 1; linha <= QryRomaneioItem->recordCount(); ++linha) {
             QryRomaneioItem->setRecNo(linha);
             if (Tela.progresso)
@@ -1671,6 +1765,7 @@ bool TRomaneio::LiquidaRomaneio()
             GravaItemRomaneio(QStringLiteral("E"));
             listaAtraso();
         }
+        enviaLote();
         itemAtual = 0;
         if (Gravando)
             define("STATUS", QStringLiteral("E"));
@@ -1681,13 +1776,17 @@ bool TRomaneio::LiquidaRomaneio()
         if (transacao)
             transacao->commit();
     } catch (const korv::db::Abort&) {
+        m_lote.reset();
         fechaProgresso();
         liberaTrava();
         return false;
     } catch (const std::exception& erro) {
         // The transaction is rolled back by now: the log survives it.
+        m_lote.reset();
         fechaProgresso();
         const QString texto = textoErro(erro);
+        if (const int doErro = itemDoErro(erro); doErro > 0)
+            itemAtual = doErro;
         if (itemAtual > 0 || !item("NUM_ITEM").isEmpty())
             registraErroLiquidacao(texto, itemAtual);
         mensagem(texto, QStringLiteral("Erro"), RomaneioErro);

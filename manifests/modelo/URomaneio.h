@@ -8,6 +8,7 @@
 // empty takes the answer written beside it, so a hidden manifest never waits on a dialog.
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -240,6 +241,9 @@ private:
     void gravaItens(const QString& status);
     void GravaItemRomaneio(const QString& status);
     void gravaItemFundo();
+    void iniciaLote();
+    void enviaLote();
+    void aplicaResultadoItem(bool inclusao, const korv::db::Variant& numItem, const QString& aviso, const QString& erro);
     void registraErroLiquidacao(const QString& texto, int numItem);
     bool conferenciasLiquidacao();
     bool confereItemLiquidacao();
@@ -252,4 +256,7 @@ private:
     QSet<QString> m_itensGravados;  // kind|group|number|prefix of the saved items
     QString m_trava;                // the name of the manifest lock this session holds
     int m_fundoPendentes = 0;
+    // The item saves gathered for one call while a save is under way.
+    std::optional<QJsonArray> m_lote;
+    QList<std::pair<int, bool>> m_loteLinhas;  // their item rows, and whether each is new
 };
