@@ -1333,7 +1333,8 @@ void TRomaneio::GravaItemRomaneio(const QString& status)
         defineItem("REMANEJAR", alocado ? QStringLiteral("N") : QStringLiteral("S"));
     if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
         QryRomaneioItem->post();
-    PreencheParametrosStored(*StoredProcRomItem, *QryRomaneioItem, Modo);
+    // Gathered in one call, the items share the session the first one made.
+    PreencheParametrosStored(*StoredProcRomItem, *QryRomaneioItem, Modo, !m_lote || m_lote->isEmpty());
     auto param = [this](const char* nome) -> korv::db::Param& {
         return parametro(*StoredProcRomItem, QLatin1String(nome));
     };
@@ -1667,15 +1668,21 @@ bool TRomaneio::ConfereCodigoOcorrencia()
         foco(QStringLiteral("CODIGO_OCORR"));
         return false;
     }
-    Dataset ocorrencia(m_conexao, QStringLiteral("select codigo, texto, tp_providencia from dbo.codocorrencia where codigo = :cod"));
-    ocorrencia.setParamValues({codigo});
-    ocorrencia.open();
-    if (ocorrencia.isEmpty()) {
+    // The codes are read once per liquidation, not once per item.
+    if (!m_providencias) {
+        m_providencias.emplace();
+        Dataset ocorrencias(m_conexao, QStringLiteral("select codigo, coalesce(tp_providencia, '') from dbo.codocorrencia"));
+        ocorrencias.open();
+        for (ocorrencias.first(); !ocorrencias.eof(); ocorrencias.next())
+            m_providencias->insert(ocorrencias.field(0).asString().trimmed(), ocorrencias.field(1).asString().trimmed());
+    }
+    const auto providencia = m_providencias->constFind(codigo);
+    if (providencia == m_providencias->constEnd()) {
         mensagem(QStringLiteral("Dado incongruente ! Código de ocorrência inválido..."), QStringLiteral("Erro"));
         foco(QStringLiteral("CODIGO_OCORR"));
         return false;
     }
-    if (ocorrencia.fieldByName("TP_PROVIDENCIA").asString() == QLatin1String("O")) {
+    if (*providencia == QLatin1String("O")) {
         mensagem(QStringLiteral("A Ocorrência nº %1 não pode ser utilizada na Liqüidação de Romaneio!").arg(codigo),
                  QStringLiteral("Erro"));
         foco(QStringLiteral("CODIGO_OCORR"));
@@ -1701,6 +1708,7 @@ void TRomaneio::listaAtraso()
 bool TRomaneio::LiquidaRomaneio()
 {
     OperacoesAtrasadas.clear();
+    m_providencias.reset();
     Gravando = pergunta(QStringLiteral("Deseja liquidar este romaneio?"));
     if (Gravando && !conferenciasLiquidacao())
         return false;

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -259,4 +260,5 @@ private:
     // The item saves gathered for one call while a save is under way.
     std::optional<QJsonArray> m_lote;
     QList<std::pair<int, bool>> m_loteLinhas;  // their item rows, and whether each is new
+    std::optional<QHash<QString, QString>> m_providencias;  // occurrence code -> its providence
 };
