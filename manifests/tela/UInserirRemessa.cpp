@@ -53,14 +53,28 @@ void TFInserirRemessa::montaTela()
     CbVista = new QCheckBox(QStringLiteral("Pgto à &Vista"), painel);
     CbVista->setObjectName(QStringLiteral("CbVista"));
 
+    auto comBotao = [painel](QLineEdit* edit, const char* nome) {
+        auto* linha = new QWidget(painel);
+        auto* layout = new QHBoxLayout(linha);
+        layout->setContentsMargins(0, 0, 0, 0);
+        edit->setParent(linha);
+        layout->addWidget(edit);
+        auto* botao = new QPushButton(QStringLiteral("..."), linha);
+        botao->setObjectName(QLatin1String(nome));
+        botao->setFixedWidth(24);
+        layout->addWidget(botao);
+        return std::pair{linha, botao};
+    };
+    auto [linhaRem, pesqRem] = comBotao(EdtCodRem, "BtnPesqcliente");
+    auto [linhaDest, pesqDest] = comBotao(EdtCodDest, "SB_PesqClienteRem");
     m_campos = new TCamposTela(this, m_itens, painel, {
-        {{.campo = "CNPJ_DEST_DIGITADO", .rotulo = "[ CNPJ - CPF ]", .pronto = EdtCodRem},
+        {{.campo = "CNPJ_DEST_DIGITADO", .rotulo = "[ CNPJ - CPF ]", .pronto = linhaRem},
          {.campo = "DESTINATARIO", .rotulo = "Remetente", .obrigatorio = true, .nome = "EdtRemetente", .colunas = 3}},
         {{.campo = "DBRGR_COBRANCA",
           .rotulo = "Destinatário",
           .nome = "DbRGr_Cobranca",
           .colunas = 4,
-          .grupo = {{{.campo = "CNPJ_REM_DEST_DIGITADO", .rotulo = "[ CNPJ - CPF ]", .pronto = EdtCodDest},
+          .grupo = {{{.campo = "CNPJ_REM_DEST_DIGITADO", .rotulo = "[ CNPJ - CPF ]", .pronto = linhaDest},
                      {.campo = "REM_DEST", .rotulo = "Nome", .obrigatorio = true, .nome = "EdtDestinatario", .colunas = 3}},
                     {{.campo = "CEP", .rotulo = "CEP", .nome = "EdtCep", .largura = 9},
                      {.campo = "ENDERECO", .rotulo = "Endereço", .obrigatorio = true, .nome = "EditEndereco", .colunas = 3}},
@@ -85,6 +99,16 @@ void TFInserirRemessa::montaTela()
     m_volumes = painel->findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
 
     auto* botoes = new QHBoxLayout;
+    auto* pesqCidade = new QPushButton(QStringLiteral("Cidade..."), this);
+    pesqCidade->setObjectName(QStringLiteral("SB_PesqCidadeRem"));
+    botoes->addWidget(pesqCidade);
+    // The city lookup gives the city's name and state to the address.
+    AoClicar(pesqCidade, this, [this] {
+        if (AbrePesquisa(QStringLiteral("TFPesqSimplesCidade")).isEmpty())
+            return;
+        m_romaneio.QryRomaneioItem->fieldByName(QStringLiteral("CIDADE")).setValue(RetornoPesquisa2.left(50));
+        m_romaneio.QryRomaneioItem->fieldByName(QStringLiteral("UFREM")).setValue(RetornoPesquisa3.left(2));
+    });
     botoes->addStretch();
     BtnOk = new QPushButton(QStringLiteral("OK"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -97,6 +121,21 @@ void TFInserirRemessa::montaTela()
     AoClicar(BtnOk, this, [this] { BtnOkClick(); });
     AoClicar(BtnIgnorar, this, [this] { BtnIgnorarClick(); });
     connect(CbVista, &QCheckBox::toggled, this, [this] { CbVistaClick(); });
+    // The client lookups fill the CNPJ/CPF and run what leaving it runs.
+    AoClicar(pesqRem, this, [this] {
+        const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+        if (cnpj.isEmpty())
+            return;
+        EdtCodRem->setText(cnpj);
+        m_romaneio.RemetenteDigitado(cnpj);
+    });
+    AoClicar(pesqDest, this, [this] {
+        const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+        if (cnpj.isEmpty())
+            return;
+        EdtCodDest->setText(cnpj);
+        m_romaneio.DestinatarioDigitado(cnpj);
+    });
     AoSair(EdtCodRem, this, [this] { m_romaneio.RemetenteDigitado(EdtCodRem->text()); });
     AoSair(EdtCodDest, this, [this] {
         if (!EdtCodDest->text().trimmed().isEmpty())
@@ -109,6 +148,7 @@ void TFInserirRemessa::montaTela()
     // The address correction edits the address alone.
     if (m_correcao) {
         for (QWidget* controle : {static_cast<QWidget*>(EdtCodRem), static_cast<QWidget*>(EdtCodDest),
+                                  static_cast<QWidget*>(pesqRem), static_cast<QWidget*>(pesqDest),
                                   static_cast<QWidget*>(CbVista), static_cast<QWidget*>(pagador),
                                   m_campos->controle(QStringLiteral("DESTINATARIO")),
                                   m_campos->controle(QStringLiteral("REM_DEST")), static_cast<QWidget*>(m_volumes)}) {
