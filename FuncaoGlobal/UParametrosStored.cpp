@@ -105,14 +105,15 @@ Variant valorDoCampo(const Param& param, const Field& field, Connection& conexao
 
 }  // namespace
 
-void PreencheParametrosStored(StoredProc& stored, Dataset& dataset, const QString& acao)
+void PreencheParametrosStored(StoredProc& stored, Dataset& dataset, const QString& acao, bool sessao)
 {
     if (stored.connection() != dataset.connection()) {
         MensagemSistema(nullptr, QStringLiteral("Erro de configuração de Connection!"), MB_ICONINFORMATION);
         throw korv::db::Abort();
     }
     // The record procedures read the user and the reason of the change from the session tables.
-    CriaTabelasSessao(stored.connection());
+    if (sessao)
+        CriaTabelasSessao(stored.connection());
 
     for (Param& param : stored.parameters()) {
         if (param.direction == ParamDirection::Input)

@@ -16,5 +16,7 @@
 // message and a silent abort, since cutting it would save another record. Output parameters of
 // number types go in as 0. A parameter without a field fails naming the field; a procedure on
 // another connection than the dataset stops the action with "Erro de configuração de
-// Connection!".
-void PreencheParametrosStored(korv::db::StoredProc& stored, korv::db::Dataset& dataset, const QString& acao);
+// Connection!". `sessao` false skips making the session tables, for a caller that filled them
+// for this connection already (one procedure filled many times in a row).
+void PreencheParametrosStored(korv::db::StoredProc& stored, korv::db::Dataset& dataset, const QString& acao,
+                              bool sessao = true);

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -142,6 +145,43 @@ korv::db::Param& parametro(StoredProc& proc, const QString& nome)
     if (!param)
         throw std::runtime_error(("parameter missing: " + nome).toStdString());
     return *param;
+}
+
+// A parameter's value as the batch item save takes it (numbers of money as exact text, times in
+// ISO form).
+QJsonValue valorJson(const Variant& valor)
+{
+    if (korv::db::isNullValue(valor))
+        return QJsonValue::Null;
+    switch (valor.typeId()) {
+    case QMetaType::Bool:
+        return valor.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return valor.toLongLong();
+    case QMetaType::Double:
+        return valor.toDouble();
+    case QMetaType::QDateTime:
+        return valor.toDateTime().toString(Qt::ISODateWithMs);
+    case QMetaType::QDate:
+        return valor.toDate().toString(Qt::ISODate);
+    default:
+        break;
+    }
+    if (valor.canConvert<korv::db::Currency>() && valor.userType() == qMetaTypeId<korv::db::Currency>())
+        return valor.value<korv::db::Currency>().toSqlText();
+    return valor.toString();
+}
+
+// The item an error of the batch item save names in its hint ("item=<n>"); 0 when none.
+int itemDoErro(const std::exception& erro)
+{
+    const auto* db = dynamic_cast<const korv::db::DbError*>(&erro);
+    if (!db || !db->diagnostics().hint.startsWith(QLatin1String("item=")))
+        return 0;
+    return db->diagnostics().hint.mid(5).toInt();
 }
 
 QString textoErro(const std::exception& erro)
@@ -612,11 +652,12 @@ void TRomaneio::alocaDocumento(TipoRemessa tipo, const QString& sigla, int grupo
     case TipoRemessa::Diversos:
         novoItem(tipo, sigla, grupoDoc, numero, prefixo, {});
         defineItem("REMESSA_CADASTRADA", QStringLiteral("N"));
-        if (!Tela.inserirRemessa || !Tela.inserirRemessa(sigla, numero))
+        if ((!Tela.inserirRemessa || !Tela.inserirRemessa(sigla, numero))
+            && QryRomaneioItem->state() != korv::db::DatasetState::Browse)
             QryRomaneioItem->cancel();
         break;
     case TipoRemessa::Fatura:
-        alocaFatura(grupoDoc, numero);
+        alocaFatura(sigla, grupoDoc, numero);
         break;
     case TipoRemessa::ConhecimentoAereo:
     case TipoRemessa::RccMinuta:
@@ -889,22 +930,16 @@ void TRomaneio::alocaAwb(TipoRemessa tipo, const QString& sigla, const QString& 
     defineItem("PESO", v("PESO_REAL"));
     defineItem("CUBAGEM", v("PESO_TAXADO"));
     defineItem("DT_EMISSAO", v("DATA_AWB"));
-    defineItem("DESTINATARIO", v("GRPEMP_NOME"));
-    defineItem("CNPJ_DEST", v("GRPEMP_CGC"));
-    defineItem("DEST_FONE", v("GRPEMP_FONE"));
-    defineItem("DEST_ENDERECO", v("GRPEMP_ENDERECO"));
-    defineItem("DEST_BAIRRO", v("GRPEMP_BAIRRO"));
-    defineItem("DEST_CIDADE", v("GRPEMP_CIDADE"));
-    defineItem("DEST_CEP", v("GRPEMP_CEP"));
-    defineItem("UFDEST", v("GRPEMP_ESTADO"));
+    defineLadoFilial(awb);
     defineItem("SIGLA_DESTINO", v("SIG_DESTINO"));
     defineItem("VL_FRETE", v("VALOR_TOT_FRETE_ND"));
     defineItem("VL_DECLARADO", v("VALOR_TOT_NOTA_FISCAL"));
     QryRomaneioItem->post();
 }
 
-// Invoices come from dbo.view_romaneio_fatura, empty until invoices exist.
-void TRomaneio::alocaFatura(int grupoDoc, const QString& numero)
+// Invoices come from dbo.view_romaneio_fatura: the payer is visited, the issuing branch is the
+// other party.
+void TRomaneio::alocaFatura(const QString& sigla, int grupoDoc, const QString& numero)
 {
     Dataset fatura(m_conexao, QStringLiteral("select * from dbo.view_romaneio_fatura where num_fat = :fat and cod_grupoempresa = :grp"));
     fatura.setParamValues({numero.toInt(), grupoDoc});
@@ -913,28 +948,122 @@ void TRomaneio::alocaFatura(int grupoDoc, const QString& numero)
         mensagem(QStringLiteral("Fatura não localizada. Confira o número digitado..."));
         return;
     }
-    if (fatura.fieldByName("STATUS").asString() != QLatin1String("P")) {
+    auto v = [&fatura](const char* nome) { return fatura.fieldByName(QLatin1String(nome)).value(); };
+    auto s = [&fatura](const char* nome) { return fatura.fieldByName(QLatin1String(nome)).asString().trimmed(); };
+    if (s("STATUS") != QLatin1String("P")) {
         mensagem(QStringLiteral("Fatura não Liberada!"));
         return;
     }
-    mensagem(QStringLiteral("Fatura alocada no Romaneio %1-%2 !")
-                 .arg(fatura.fieldByName("GRPEMP_ROL").asString(), fatura.fieldByName("NR_ROL").asString()));
+    const QString statusRol = s("STATUSROL");
+    if (!statusRol.isEmpty() && statusRol != QLatin1String("C") && statusRol != QLatin1String("E")) {
+        mensagem(QStringLiteral("Fatura alocada no Romaneio %1-%2 !").arg(s("GRPEMP_ROL"), s("NR_ROL")));
+        return;
+    }
+    const int grupo = fatura.fieldByName("COD_GRUPOEMPRESA").isNull() ? grupoDoc : fatura.fieldByName("COD_GRUPOEMPRESA").asInteger();
+    novoItem(TipoRemessa::Fatura, sigla, grupo, numero, {}, fatura.fieldByName("DATA_EMISSAO").asDateTime().date());
+    defineItem("REM_DEST", v("REM_DEST"));
+    defineItem("ENDERECO", v("REM_DEST_ENDERECO"));
+    defineItem("BAIRRO", v("REM_DEST_BAIRRO"));
+    defineItem("CIDADE", v("REM_DEST_CIDADE"));
+    defineItem("CEP", v("REM_DEST_CEP"));
+    defineItem("CNPJ_REM_DEST", v("REM_DEST_CGC"));
+    defineItem("QTDE", 0);
+    defineItem("PESO", 0);
+    defineItem("CUBAGEM", 0);
+    defineItem("DT_EMISSAO", v("DATA_EMISSAO"));
+    defineLadoFilial(fatura);
+    QryRomaneioItem->post();
+    mensagem(QStringLiteral("Remessa alocada com sucesso."), QStringLiteral("Informação"));
 }
 
-// Orders and DTRs come from dbo.getpedido, empty until the order system is reachable.
+// The issuing branch as the item's other party (invoices and air waybills).
+void TRomaneio::defineLadoFilial(Dataset& origem)
+{
+    auto v = [&origem](const char* nome) { return origem.fieldByName(QLatin1String(nome)).value(); };
+    defineItem("DESTINATARIO", v("GRPEMP_NOME"));
+    defineItem("CNPJ_DEST", v("GRPEMP_CGC"));
+    defineItem("DEST_FONE", v("GRPEMP_FONE"));
+    defineItem("DEST_ENDERECO", v("GRPEMP_ENDERECO"));
+    defineItem("DEST_BAIRRO", v("GRPEMP_BAIRRO"));
+    defineItem("DEST_CIDADE", v("GRPEMP_CIDADE"));
+    defineItem("DEST_CEP", v("GRPEMP_CEP"));
+    defineItem("UFDEST", v("GRPEMP_ESTADO"));
+    defineItem("SIGLA_DESTINO", v("GRPEMP_SIGLA"));
+}
+
+namespace {
+
+// The order with its two customers (the visited one and the origin), the airport serving the
+// origin and, for a travelling order, whether a manifest in transit carries it: one request.
+const QString kSqlPedido = QStringLiteral(
+    "select p.*, c.ds_razaosocial, c.cd_cnpjcpf, "
+    "  left(concat_ws(' ', nullif(btrim(c.cd_endereco_log), ''), nullif(btrim(c.ds_endereco), ''), "
+    "                 nullif(btrim(c.cd_endereco_nr), ''), nullif(btrim(c.ds_endereco_compl), '')), 40) as endereco, "
+    "  left(c.ds_bairro, 20) as bairro, left(c.ds_cidade, 50) as cidade, c.cd_cep, "
+    "  left(o.ds_razaosocial, 40) as origem_nome, o.cd_cnpjcpf as origem_cnpj, o.cd_fone as origem_fone, "
+    "  left(concat_ws(' ', nullif(btrim(o.cd_endereco_log), ''), nullif(btrim(o.ds_endereco), ''), "
+    "                 nullif(btrim(o.cd_endereco_nr), ''), nullif(btrim(o.ds_endereco_compl), '')), 40) as origem_endereco, "
+    "  left(o.ds_bairro, 40) as origem_bairro, left(o.ds_cidade, 50) as origem_cidade, o.cd_cep as origem_cep, "
+    "  o.cd_uf as origem_uf, "
+    "  dbo.getsiglacompetenciaext(dbo.getcidade(o.ds_cidade, o.cd_uf), null, null, null) as sigla_destino, "
+    "  (case when p.id_status = 9 then (select v.ret_ok from dbo.stored_verifica_dtr_romaneio(:sigla, :numero, :tipo) v) "
+    "   end) as livre "
+    "from dbo.getpedido(0, :prefixo, 0, :sigla, :numero) p "
+    "left join lateral dbo.getclientevev(p.id_cliente) c on true "
+    "left join lateral dbo.getclientevev(p.id_origem) o on true");
+
+} // namespace
+
+// Orders and DTRs of the order system (dbo.getpedido): the order's customer is visited, its
+// origin is the other party.
 void TRomaneio::alocaPedido(TipoRemessa tipo, const QString& sigla, const QString& numero, const QString& prefixo)
 {
-    Dataset pedido(m_conexao, QStringLiteral("select * from dbo.getpedido(0, :prefixo, 0, :sigla, :numero)"));
-    pedido.setParamValues({prefixo, sigla, numero});
+    Dataset pedido(m_conexao, kSqlPedido);
+    pedido.params().setValue(QStringLiteral("sigla"), sigla);
+    pedido.params().setValue(QStringLiteral("numero"), numero);
+    pedido.params().setValue(QStringLiteral("tipo"), letraTipo(tipo));
+    pedido.params().setValue(QStringLiteral("prefixo"), prefixo);
     pedido.open();
     if (pedido.isEmpty()) {
         mensagem(QStringLiteral("%1 não localizado!").arg(nomeTipo(tipo)));
         return;
     }
-    if (pedido.fieldByName("ID_STATUS").asInteger() == 3)
+    auto v = [&pedido](const char* nome) { return pedido.fieldByName(QLatin1String(nome)).value(); };
+    const int status = pedido.fieldByName("ID_STATUS").asInteger();
+    if (status == 3) {
         mensagem(QStringLiteral("%1 já entregue!").arg(nomeTipo(tipo)));
-    else
+        return;
+    }
+    if (status == 9 && !pedido.fieldByName("LIVRE").asBoolean()) {
         mensagem(QStringLiteral("%1 em ROL!").arg(nomeTipo(tipo)));
+        return;
+    }
+    const Variant codigo = m_conexao->queryValue(QStringLiteral("select codigo from dbo.grupoempresa where sigla = :sigla"), {sigla});
+    novoItem(tipo, sigla, korv::db::isNullValue(codigo) ? 0 : codigo.toInt(), numero, prefixo,
+             pedido.fieldByName("DT_LIMITE").asDateTime().date());
+    defineItem("DOCUMENTO", sigla + numero);
+    defineItem("REM_DEST", pedido.fieldByName("DS_RAZAOSOCIAL").asString().left(40));
+    defineItem("ENDERECO", v("ENDERECO"));
+    defineItem("BAIRRO", v("BAIRRO"));
+    defineItem("CIDADE", v("CIDADE"));
+    defineItem("CEP", v("CD_CEP"));
+    defineItem("CNPJ_REM_DEST", v("CD_CNPJCPF"));
+    defineItem("DESTINATARIO", v("ORIGEM_NOME"));
+    defineItem("CNPJ_DEST", v("ORIGEM_CNPJ"));
+    defineItem("DEST_FONE", v("ORIGEM_FONE"));
+    defineItem("DEST_ENDERECO", v("ORIGEM_ENDERECO"));
+    defineItem("DEST_BAIRRO", v("ORIGEM_BAIRRO"));
+    defineItem("DEST_CIDADE", v("ORIGEM_CIDADE"));
+    defineItem("DEST_CEP", v("ORIGEM_CEP"));
+    defineItem("UFDEST", v("ORIGEM_UF"));
+    defineItem("QTDE", v("QT_VOLUMES"));
+    defineItem("PESO", v("VL_PESOTOTAL"));
+    defineItem("CUBAGEM", v("VL_PESOTOTAL"));
+    defineItem("DT_EMISSAO", v("DT_EMISSAO"));
+    defineItem("EMBALAGEM", QStringLiteral("CX.PAPELAO"));
+    defineItem("SIGLA_DESTINO", v("SIGLA_DESTINO"));
+    defineItem("VL_DECLARADO", v("VL_NOTAFISCAL"));
+    QryRomaneioItem->post();
 }
 
 bool TRomaneio::MarcaAlocacao(QChar tecla, const QList<int>& selecionadas)
@@ -1105,9 +1234,11 @@ bool TRomaneio::GravaRomaneio()
         liberaTrava();
         return true;
     } catch (const korv::db::Abort&) {
+        m_lote.reset();
         liberaTrava();
         return false;
     } catch (const std::exception& erro) {
+        m_lote.reset();
         liberaTrava();
         mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
         if (novo)
@@ -1118,10 +1249,58 @@ bool TRomaneio::GravaRomaneio()
 
 void TRomaneio::gravaItens(const QString& status)
 {
+    iniciaLote();
     for (int linha = 1; linha <= QryRomaneioItem->recordCount(); ++linha) {
         QryRomaneioItem->setRecNo(linha);
         GravaItemRomaneio(status);
     }
+    enviaLote();
+}
+
+// From here until enviaLote() the item saves are gathered and sent in one call.
+void TRomaneio::iniciaLote()
+{
+    m_lote.emplace();
+    m_loteLinhas.clear();
+}
+
+void TRomaneio::enviaLote()
+{
+    if (!m_lote)
+        return;
+    const QJsonArray itens = *m_lote;
+    m_lote.reset();
+    if (itens.isEmpty())
+        return;
+    Dataset resposta(m_conexao, QStringLiteral("select * from dbo.stored_iae_romaneioitem_lote(cast(:itens as jsonb))"));
+    resposta.setParamValues({QString::fromUtf8(QJsonDocument(itens).toJson(QJsonDocument::Compact))});
+    resposta.open();
+    for (resposta.first(); !resposta.eof(); resposta.next()) {
+        const int posicao = resposta.fieldByName("ORDEM").asInteger() - 1;
+        if (posicao < 0 || posicao >= m_loteLinhas.size())
+            continue;
+        const auto& [linha, inclusao] = m_loteLinhas.at(posicao);
+        QryRomaneioItem->setRecNo(linha);
+        aplicaResultadoItem(inclusao, resposta.fieldByName("RETORNANUMITEM").value(),
+                            resposta.fieldByName("RETMSG").asString().trimmed(),
+                            resposta.fieldByName("CM_ERRO_LIQUIDACAO").asString().trimmed());
+    }
+}
+
+// What one item save answered, on the current item: the number a new item got, the refusal or
+// the warning its document left.
+void TRomaneio::aplicaResultadoItem(bool inclusao, const Variant& numItem, const QString& aviso, const QString& erro)
+{
+    if (inclusao) {
+        defineItem("NUM_ITEM", numItem);
+        defineItem("COD_GRP_EMP_ORIGEM", ChaveGravada.grupo);
+        defineItem("NUMERO_SEQ", ChaveGravada.numero);
+        QryRomaneioItem->post();
+    }
+    if (!aviso.isEmpty())
+        mensagem(aviso, QStringLiteral("Korvelta"), RomaneioAviso);
+    else if (!erro.isEmpty())
+        mensagem(erro, QStringLiteral("Korvelta"), RomaneioAviso);
 }
 
 void TRomaneio::GravaItemRomaneio(const QString& status)
@@ -1154,7 +1333,8 @@ void TRomaneio::GravaItemRomaneio(const QString& status)
         defineItem("REMANEJAR", alocado ? QStringLiteral("N") : QStringLiteral("S"));
     if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
         QryRomaneioItem->post();
-    PreencheParametrosStored(*StoredProcRomItem, *QryRomaneioItem, Modo);
+    // Gathered in one call, the items share the session the first one made.
+    PreencheParametrosStored(*StoredProcRomItem, *QryRomaneioItem, Modo, !m_lote || m_lote->isEmpty());
     auto param = [this](const char* nome) -> korv::db::Param& {
         return parametro(*StoredProcRomItem, QLatin1String(nome));
     };
@@ -1180,24 +1360,25 @@ void TRomaneio::GravaItemRomaneio(const QString& status)
         gravaItemFundo();
         return;
     }
-    StoredProcRomItem->execute();
-    if (param("@tipo").value.toString() == QLatin1String("I")) {
-        defineItem("NUM_ITEM", param("@retornanumitem").value);
-        defineItem("COD_GRP_EMP_ORIGEM", ChaveGravada.grupo);
-        defineItem("NUMERO_SEQ", ChaveGravada.numero);
-        QryRomaneioItem->post();
+    const bool inclusao = param("@tipo").value.toString() == QLatin1String("I");
+    if (m_lote) {
+        QJsonObject valores;
+        for (const korv::db::Param& p : StoredProcRomItem->params()) {
+            if (p.isInput())
+                valores.insert(p.name.mid(p.name.startsWith(u'@') ? 1 : 0).toLower(), valorJson(p.value));
+        }
+        m_lote->append(valores);
+        m_loteLinhas.append({QryRomaneioItem->recNo(), inclusao});
+        return;
     }
-    const QString aviso = param("@retmsg").value.toString().trimmed();
-    if (!aviso.isEmpty()) {
-        mensagem(aviso, QStringLiteral("Korvelta"), RomaneioAviso);
-    } else if (liquidacao) {
-        const QString erro = m_conexao->queryValue(
+    StoredProcRomItem->execute();
+    QString erro;
+    if (liquidacao && param("@retmsg").value.toString().trimmed().isEmpty())
+        erro = m_conexao->queryValue(
             QStringLiteral("select cm_erro_liquidacao from dbo.romaneioitem where cod_grp_emp_origem = :grp "
                            "and numero_seq = :seq and num_item = :item"),
             {ChaveGravada.grupo, ChaveGravada.numero, param("@retornanumitem").value}).toString().trimmed();
-        if (!erro.isEmpty())
-            mensagem(erro, QStringLiteral("Korvelta"), RomaneioAviso);
-    }
+    aplicaResultadoItem(inclusao, param("@retornanumitem").value, param("@retmsg").value.toString().trimmed(), erro);
 }
 
 void TRomaneio::gravaItemFundo()
@@ -1487,15 +1668,21 @@ bool TRomaneio::ConfereCodigoOcorrencia()
         foco(QStringLiteral("CODIGO_OCORR"));
         return false;
     }
-    Dataset ocorrencia(m_conexao, QStringLiteral("select codigo, texto, tp_providencia from dbo.codocorrencia where codigo = :cod"));
-    ocorrencia.setParamValues({codigo});
-    ocorrencia.open();
-    if (ocorrencia.isEmpty()) {
+    // The codes are read once per liquidation, not once per item.
+    if (!m_providencias) {
+        m_providencias.emplace();
+        Dataset ocorrencias(m_conexao, QStringLiteral("select codigo, coalesce(tp_providencia, '') from dbo.codocorrencia"));
+        ocorrencias.open();
+        for (ocorrencias.first(); !ocorrencias.eof(); ocorrencias.next())
+            m_providencias->insert(ocorrencias.field(0).asString().trimmed(), ocorrencias.field(1).asString().trimmed());
+    }
+    const auto providencia = m_providencias->constFind(codigo);
+    if (providencia == m_providencias->constEnd()) {
         mensagem(QStringLiteral("Dado incongruente ! Código de ocorrência inválido..."), QStringLiteral("Erro"));
         foco(QStringLiteral("CODIGO_OCORR"));
         return false;
     }
-    if (ocorrencia.fieldByName("TP_PROVIDENCIA").asString() == QLatin1String("O")) {
+    if (*providencia == QLatin1String("O")) {
         mensagem(QStringLiteral("A Ocorrência nº %1 não pode ser utilizada na Liqüidação de Romaneio!").arg(codigo),
                  QStringLiteral("Erro"));
         foco(QStringLiteral("CODIGO_OCORR"));
@@ -1521,6 +1708,7 @@ void TRomaneio::listaAtraso()
 bool TRomaneio::LiquidaRomaneio()
 {
     OperacoesAtrasadas.clear();
+    m_providencias.reset();
     Gravando = pergunta(QStringLiteral("Deseja liquidar este romaneio?"));
     if (Gravando && !conferenciasLiquidacao())
         return false;
@@ -1574,6 +1762,9 @@ bool TRomaneio::LiquidaRomaneio()
                                .arg(QRandomGenerator::system()->generate64(), 0, 16);
             m_conexao->execute(kSemaforo, {QStringLiteral("I"), IdLiquidacao, ChaveGravada.grupo, ChaveGravada.numero, Variant(), 0});
         }
+        // Saved on this connection, the items go in one call; on background threads, one each.
+        if (!emFundo)
+            iniciaLote();
         for (int linha = 1; linha <= QryRomaneioItem->recordCount(); ++linha) {
             QryRomaneioItem->setRecNo(linha);
             if (Tela.progresso)
@@ -1582,6 +1773,7 @@ bool TRomaneio::LiquidaRomaneio()
             GravaItemRomaneio(QStringLiteral("E"));
             listaAtraso();
         }
+        enviaLote();
         itemAtual = 0;
         if (Gravando)
             define("STATUS", QStringLiteral("E"));
@@ -1592,13 +1784,17 @@ bool TRomaneio::LiquidaRomaneio()
         if (transacao)
             transacao->commit();
     } catch (const korv::db::Abort&) {
+        m_lote.reset();
         fechaProgresso();
         liberaTrava();
         return false;
     } catch (const std::exception& erro) {
         // The transaction is rolled back by now: the log survives it.
+        m_lote.reset();
         fechaProgresso();
         const QString texto = textoErro(erro);
+        if (const int doErro = itemDoErro(erro); doErro > 0)
+            itemAtual = doErro;
         if (itemAtual > 0 || !item("NUM_ITEM").isEmpty())
             registraErroLiquidacao(texto, itemAtual);
         mensagem(texto, QStringLiteral("Erro"), RomaneioErro);
@@ -1718,4 +1914,28 @@ QList<QStringList> TRomaneio::CarregaRecebedores()
                                    lista.fieldByName("ID_RECEBEDOR").asString()};
     }
     return recebedores;
+}
+
+void TRomaneio::PreparaEtiquetasEntrega()
+{
+    QStringList grupos, notas;
+    const int atual = QryRomaneioItem->isEmpty() ? 0 : QryRomaneioItem->recNo();
+    for (int linha = 1; linha <= QryRomaneioItem->recordCount(); ++linha) {
+        QryRomaneioItem->setRecNo(linha);
+        if (item("TIPO_DOC") != QLatin1String("E") || item("NUM_DOC").toInt() == 0 || item("COD_GRUPOEMPRESA_DOC").isEmpty())
+            continue;
+        grupos << item("COD_GRUPOEMPRESA_DOC");
+        notas << item("NUM_DOC");
+    }
+    if (atual > 0)
+        QryRomaneioItem->setRecNo(1);
+    m_conexao->execute(QStringLiteral(
+        "create temporary table if not exists etiquetaentregaonline (cod_grupoempresa integer, numero_nd integer, "
+        "cod_grp_emp_origem integer, numero_seq integer)"));
+    m_conexao->execute(QStringLiteral("delete from etiquetaentregaonline"));
+    m_conexao->execute(QStringLiteral(
+        "insert into etiquetaentregaonline select g, n, :grp, :seq "
+        "from unnest(string_to_array(:grupos, ',')::integer[], string_to_array(:notas, ',')::integer[]) as x(g, n)"),
+        {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt(), grupos.join(QLatin1Char(',')),
+         notas.join(QLatin1Char(','))});
 }

@@ -8,6 +8,8 @@
 // empty takes the answer written beside it, so a hidden manifest never waits on a dialog.
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -70,11 +72,20 @@ struct TelaRomaneio {
     // Prints the occurrence record (group, number) through the occurrence screen; false when that
     // screen is not available. Without a hook nothing is printed.
     std::function<bool(int grupo, int numero)> imprimeOcorrencia;
-    // The unregistered-consignment dialog over the item row just appended (sigla, number, kind);
-    // false when it is not available. Without a hook the row is dropped.
+    // The unregistered-consignment dialog over the item row just appended (sigla, number); false
+    // when it was left without OK. Without a hook the row is dropped.
     std::function<bool(const QString& sigla, const QString& numero)> inserirRemessa;
     // The screen's view follows a change the rules made.
     std::function<void()> atualiza;
+};
+
+// What the unregistered-consignment dialog holds beside the item's own fields.
+struct RemessaDigitada {
+    bool correcao = false;       // "Endereço da Operação": only the address is taken
+    QString cnpjRemetente;       // "[ CNPJ - CPF ]" by "Remetente"
+    QString cnpjDestinatario;    // "[ CNPJ - CPF ]" of the visited party
+    QChar pagador = u'R';        // "&Pagador": R, D or T
+    bool avista = false;         // "Pgto à &Vista"
 };
 
 // A value as the clerk reads it, with thousands separators and two decimals ("100.000,00").
@@ -115,6 +126,7 @@ public:
     QString Operacao;           // "Operação": "<id> - <text>"
     QString Rota;               // "Rotas Cadastradas": "<code> - <text>" or empty
     QString Tracking;           // "Tracking": "Selecione" or "<id>-<text>"
+    QString DiretorioRol;       // the folder of the drivers' handheld files (ends with a separator)
 
     // --- Life of the manifest ------------------------------------------------------------------
     bool Aberto() const { return QryRomaneio->isActive() && !QryRomaneio->isEmpty(); }
@@ -160,6 +172,27 @@ public:
     // --- Occurrence print ----------------------------------------------------------------------
     void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);
 
+    // --- Unregistered consignments -----------------------------------------------------------
+    // The typed CNPJ/CPF of the other party: its name when the client exists.
+    void RemetenteDigitado(const QString& cnpj);
+    // The typed CNPJ/CPF of the visited party: its name when the client exists, and its address
+    // (emptied when it does not).
+    void DestinatarioDigitado(const QString& cnpj);
+    // The typed CEP of the visited party fills its address; false ("CEP incorreto.") when unknown.
+    bool CepDigitado(const QString& cep);
+    // "Altera endereço de entrega": the typed number must be whole; the current item is then
+    // edited in place.
+    bool IniciaCorrecaoEndereco(const QString& numero);
+    // Closing the dialog with OK (kind, sigla and number of the screen): false (the dialog stays
+    // open) while a required value is missing.
+    bool ConfirmaRemessa(const RemessaDigitada& remessa, TipoRemessa tipo, const QString& sigla, const QString& numero);
+    // "&Ignore": the item's changes are dropped (a new row disappears).
+    void IgnoraRemessa();
+
+    // The session table etiquetaentregaonline the delivery-label dialog prints: one row per
+    // dispatch note loaded on the manifest.
+    void PreparaEtiquetasEntrega();
+
     // The receivers of the current item's client, newest first (name, RG, id).
     QList<QStringList> CarregaRecebedores();
 
@@ -195,7 +228,8 @@ private:
     void alocaND(korv::db::Dataset& nd, const QString& sigla, bool registrada);
     void alocaColeta(const QString& sigla, int grupoDoc, const QString& numero);
     void alocaAwb(TipoRemessa tipo, const QString& sigla, const QString& numero);
-    void alocaFatura(int grupoDoc, const QString& numero);
+    void alocaFatura(const QString& sigla, int grupoDoc, const QString& numero);
+    void defineLadoFilial(korv::db::Dataset& origem);
     void alocaPedido(TipoRemessa tipo, const QString& sigla, const QString& numero, const QString& prefixo);
     void novoItem(TipoRemessa tipo, const QString& sigla, int grupoDoc, const QString& numero,
                   const QString& prefixo, const QDate& dataUrgencia);
@@ -208,6 +242,9 @@ private:
     void gravaItens(const QString& status);
     void GravaItemRomaneio(const QString& status);
     void gravaItemFundo();
+    void iniciaLote();
+    void enviaLote();
+    void aplicaResultadoItem(bool inclusao, const korv::db::Variant& numItem, const QString& aviso, const QString& erro);
     void registraErroLiquidacao(const QString& texto, int numItem);
     bool conferenciasLiquidacao();
     bool confereItemLiquidacao();
@@ -220,4 +257,8 @@ private:
     QSet<QString> m_itensGravados;  // kind|group|number|prefix of the saved items
     QString m_trava;                // the name of the manifest lock this session holds
     int m_fundoPendentes = 0;
+    // The item saves gathered for one call while a save is under way.
+    std::optional<QJsonArray> m_lote;
+    QList<std::pair<int, bool>> m_loteLinhas;  // their item rows, and whether each is new
+    std::optional<QHash<QString, QString>> m_providencias;  // occurrence code -> its providence
 };

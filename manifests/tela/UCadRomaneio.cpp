@@ -7,15 +7,20 @@
 #include <QVBoxLayout>
 #include <QItemSelectionModel>
 
+#include <QDir>
+
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UOcorrenciaTela.h"
+#include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "forms/UCamposTela.h"
 #include "forms/UFuncoesTela.h"
+#include "manifests/tela/UInserirRemessa.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "platform/ui/DialogHost.h"
 
@@ -49,6 +54,21 @@ void leRegraForaEstado(SessaoRomaneio& sessao)
         sessao.gruposForaEstado << grupo.trimmed().toInt();
 }
 
+// The folder of the drivers' handheld files: Korvelta.ini, section SIT, key DIR_ROL; the folder
+// "Sit" of the working folder when empty. Always ends with a separator.
+QString leDiretorioRol()
+{
+    QString pasta = ArquivoIni(ArquivoIniEstacao()).le(QStringLiteral("SIT"), QStringLiteral("DIR_ROL"), QString()).trimmed();
+    if (pasta.isEmpty())
+        pasta = CaminhoPastaSistema(QStringLiteral("Sit"));
+    if (!pasta.endsWith(QLatin1Char('/')) && !pasta.endsWith(QLatin1Char('\\')))
+        pasta += QLatin1Char('/');
+    return pasta;
+}
+
+const QString kNivel2 = QStringLiteral("Operação");
+const QString kNivel3 = QStringLiteral("Lançamento Romaneio");
+
 }  // namespace
 
 TFCadRomaneio::TFCadRomaneio(QWidget* parent) : korv::ui::Form(parent)
@@ -63,6 +83,7 @@ TFCadRomaneio::TFCadRomaneio(QWidget* parent) : korv::ui::Form(parent)
     sessao.liquidaEmThread = LiquidaRolEmThread == QLatin1String("S");
     leRegraForaEstado(sessao);
     Romaneio = new TRomaneio(FDMDataBase->ADODatabase, sessao, this);
+    Romaneio->DiretorioRol = leDiretorioRol();
     montaTela();
     ligaDocumento();
     carregaCombos();
@@ -101,10 +122,22 @@ void TFCadRomaneio::montaTela()
     Gravar = botao(QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(); });
     Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
-    Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), [] { AbreFormularioPorNome(QStringLiteral("TFRelRomaneio"), true); });
+    Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), [this] { ImprimirClick(); });
     Excluir = botao(QStringLiteral("Excluir"), QStringLiteral("&Extornar"), [] { AbreFormularioPorNome(QStringLiteral("TFEstornoRomaneio"), true); });
     Excluir->setToolTip(QStringLiteral("Cancela o R.O.L. liberando as operações"));
     Sair = botao(QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
+    auto caixa = [this](const char* nome, const char* legenda) {
+        auto* box = new QCheckBox(QString::fromUtf8(legenda), ToolBar);
+        box->setObjectName(QLatin1String(nome));
+        ToolBar->addWidget(box);
+        return box;
+    };
+    cbPreview = caixa("cbPreview", "Ver Impressão");
+    cbAdic = caixa("cbAdic", "Adic.");
+    ckVerTudo = caixa("ckVerTudo", "Ver tudo");
+    ckEtiquetas = caixa("ckEtiquetas", "Etiq");
+    connect(cbPreview, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
+    connect(ckEtiquetas, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -198,6 +231,10 @@ QWidget* TFCadRomaneio::montaCadastro()
     ExecutarBtn = new QPushButton(QStringLiteral("Localiza Operação"), aba);
     ExecutarBtn->setObjectName(QStringLiteral("ExecutarBtn"));
     alocacao->addWidget(ExecutarBtn);
+    AlterarBtn = new QPushButton(QStringLiteral("Altera endereço de entrega"), aba);
+    AlterarBtn->setObjectName(QStringLiteral("AlterarBtn"));
+    alocacao->addWidget(AlterarBtn);
+    AoClicar(AlterarBtn, this, [this] { AlterarBtnClick(); });
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
@@ -276,6 +313,17 @@ QWidget* TFCadRomaneio::montaValores()
     tipo->addWidget(RbViagem);
     tipo->addStretch();
     layout->addLayout(tipo);
+    auto* despesas = new QHBoxLayout;
+    despesas->addWidget(new QLabel(QStringLiteral("Despesa"), aba));
+    cbx_Despesa = new QComboBox(aba);
+    cbx_Despesa->setObjectName(QStringLiteral("cbx_Despesa"));
+    despesas->addWidget(cbx_Despesa, 1);
+    SB_CadDespesa = new QPushButton(QStringLiteral("..."), aba);
+    SB_CadDespesa->setObjectName(QStringLiteral("SB_CadDespesa"));
+    SB_CadDespesa->setFixedWidth(24);
+    despesas->addWidget(SB_CadDespesa);
+    layout->addLayout(despesas);
+    AoClicar(SB_CadDespesa, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadDespesaOperacao"), true); });
     layout->addStretch();
     return aba;
 }
@@ -319,8 +367,8 @@ void TFCadRomaneio::ligaDocumento()
         tela->close();
         return true;
     };
-    tela.inserirRemessa = [](const QString&, const QString&) {
-        return AbreFormularioPorNome(QStringLiteral("TFInserirRemessa"), true) != nullptr;
+    tela.inserirRemessa = [this](const QString& sigla, const QString& numero) {
+        return InsereRemessa(this, *Romaneio, TipoRemessa::Diversos, sigla, numero, false);
     };
     tela.atualiza = [this] { atualizaTela(); };
 
@@ -393,6 +441,9 @@ void TFCadRomaneio::carregaCombos()
     preenche(cbxClassificacao, QStringLiteral("select id_operacao || ' - ' || ds_operacao from dbo.operacao order by ds_operacao"), {});
     cbxClassificacao->insertItem(0, QString());
     cbxClassificacao->setCurrentIndex(0);
+    cbx_Despesa->addItem(QStringLiteral("Selecione"));
+    preenche(cbx_Despesa, QStringLiteral("select lpad(des_codigo::text, 3, '0') || '-' || des_descricao from dbo.despesa_operacao "
+                                         "order by des_codigo"), {});
     CBTracking->addItem(QStringLiteral("Selecione"));
     preenche(CBTracking, QStringLiteral("select id_tracking || '-' || ds_tracking from dbo.romaneioitem_tracking order by id_tracking"), {});
     QStringList codigos;
@@ -473,6 +524,48 @@ void TFCadRomaneio::habilitaControles()
     Gravar->setEnabled(edicao || aberto);
     Cancelar->setEnabled(edicao);
     Pesquisar->setEnabled(!edicao);
+    AlterarBtn->setEnabled(edicao);
+    Imprimir->setEnabled(aberto && Romaneio->QryRomaneioItem->isActive() && !Romaneio->QryRomaneioItem->isEmpty());
+    AplicaDireitosRomaneio();
+}
+
+// The operator's button rights of Operação > Lançamento Romaneio over what the state allows.
+void TFCadRomaneio::AplicaDireitosRomaneio()
+{
+    const std::pair<QPushButton*, const char*> botoes[] = {{Incluir, "Incluir"}, {Alterar, "Alterar"}, {Excluir, "Excluir"}};
+    for (const auto& [botao, direito] : botoes) {
+        if (botao->isEnabled() && !DireitoBotaoNivel3(kNivel2, kNivel3, QLatin1String(direito)))
+            botao->setEnabled(false);
+    }
+}
+
+// "Ver Impressão" (and "Etiq", which follows it): with a preview the manual sheet is not added.
+void TFCadRomaneio::cbPreviewClick()
+{
+    cbAdic->setChecked(!cbPreview->isChecked());
+    cbAdic->setEnabled(!cbPreview->isChecked());
+}
+
+// "Etiq" prints the delivery labels of the manifest's dispatch notes instead of its papers.
+void TFCadRomaneio::ImprimirClick()
+{
+    if (ckEtiquetas->isChecked()) {
+        Romaneio->PreparaEtiquetasEntrega();
+        AbreFormularioPorNome(QStringLiteral("TFImpressaoEtiquetaGED"), true);
+        return;
+    }
+    AbreFormularioPorNome(QStringLiteral("TFRelRomaneio"), true);
+}
+
+// "Altera endereço de entrega": the current item's delivery address in the dialog.
+void TFCadRomaneio::AlterarBtnClick()
+{
+    if (!Romaneio->IniciaCorrecaoEndereco(EdtLoc->text())) {
+        EdtLoc->setFocus();
+        EdtLoc->selectAll();
+        return;
+    }
+    InsereRemessa(this, *Romaneio, TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text(), EdtLoc->text(), true);
 }
 
 // --- Tool bar ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // ("R"): registration of driver, vehicle and staff, allocation of documents, liquidation of the
 // run, saves with their background item saves, and the occurrence print of an item.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,10 @@ public:
     void ExecutarBtnClick();
     void EdtLocExit();
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
+    void AlterarBtnClick();
+    void AplicaDireitosRomaneio();
+    void ImprimirClick();
+    void cbPreviewClick();
 
     // --- Controls --------------------------------------------------------------------------------
     QToolBar* ToolBar;
@@ -55,7 +60,10 @@ public:
     QWidget *TabCadastro, *TabLiquidacao, *TabPendentes, *TabValores, *TabCarrega, *TabDescarrega, *TabMdfe;
     QComboBox *cbxClassificacao, *cbx_TpOperacao, *cbRotas, *CBTracking, *CbTpDoc;
     QLineEdit *Edt_Grupo, *EdtLoc, *edtPrefixo;
-    QPushButton* ExecutarBtn;
+    QPushButton *ExecutarBtn, *AlterarBtn;
+    QCheckBox *cbPreview, *cbAdic, *ckVerTudo, *ckEtiquetas;
+    QComboBox* cbx_Despesa;
+    QPushButton* SB_CadDespesa;
     korv::ui::DBGrid* DBGrid1;
     korv::ui::DBGrid* DBGrid2;
     QLabel* RgTpMotorista;

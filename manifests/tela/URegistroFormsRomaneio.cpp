@@ -1,11 +1,22 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 
+#include "manifests/tela/UCadDespesaOperacao.h"
+#include "manifests/tela/UCadFrota.h"
 #include "manifests/tela/UCadRomaneio.h"
+#include "manifests/tela/UPesqClienteMotorista.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
+#include "manifests/tela/UPesqSimplesDespesaOperacao.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsRomaneio()
 {
     korv::ui::FormRegistry::add<TFCadRomaneio>();
     korv::ui::FormRegistry::add<TFPesqComplexaRomaneio>(QStringLiteral("TFPesqComplexaRomaneio"));
+    korv::ui::FormRegistry::add<TFCadDespesaOperacao>();
+    korv::ui::FormRegistry::add<TFCadOperador>();
+    korv::ui::FormRegistry::add<TFCadModeloVeiculo>();
+    korv::ui::FormRegistry::add<TFCadMotorista>();
+    korv::ui::FormRegistry::add<TFCadVeiculo>();
+    korv::ui::FormRegistry::add<TFPesqClienteMotorista>(QStringLiteral("TFPesqClienteMotorista"));
+    korv::ui::FormRegistry::add<TFPesqSimplesDespesaOperacao>(QStringLiteral("TFPesqSimplesDespesaOperacao"));
 }

@@ -144,18 +144,18 @@ TEST_F(KitTest, RecordProcedureWrittenFromTheTable)
 {
     runScript(
         "create schema kit;"
-        "create table kit.veiculo (id serial primary key, placa varchar(7) not null, "
+        "create table kit.carreta (id serial primary key, placa varchar(7) not null, "
         "  descricao varchar(30), ativo boolean not null default true, usuario_alteracao varchar(15), "
         "  dt_alteracao timestamp);"
-        "create function kit.valida_veiculo(tipo varchar, linha kit.veiculo) returns kit.veiculo "
+        "create function kit.valida_carreta(tipo varchar, linha kit.carreta) returns kit.carreta "
         "language plpgsql as $$ begin "
         "  linha.placa := upper(btrim(linha.placa));"
         "  if tipo <> 'E' and coalesce(linha.placa, '') = '' then raise exception 'Placa não informada.'; end if;"
         "  return linha; end $$;"
-        "select dbo.cria_stored_iae('kit.veiculo', 'retornaid', 'Veículo');");
+        "select dbo.cria_stored_iae('kit.carreta', 'retornaid', 'Veículo');");
 
     main().execute("set search_path = kit, dbo, public");
-    korv::db::StoredProc grava(&main(), "STORED_IAE_VEICULO");
+    korv::db::StoredProc grava(&main(), "STORED_IAE_CARRETA");
     auto executa = [&](const char* tipo, const QVariant& id, const QVariant& placa) {
         grava.close();
         for (korv::db::Param& param : grava.parameters())
@@ -170,14 +170,14 @@ TEST_F(KitTest, RecordProcedureWrittenFromTheTable)
 
     const qint64 id = executa("I", {}, "abc1d23");
     EXPECT_GT(id, 0);
-    EXPECT_EQ(valor("select placa || ativo || usuario_alteracao from kit.veiculo where id = :id", {id})
+    EXPECT_EQ(valor("select placa || ativo || usuario_alteracao from kit.carreta where id = :id", {id})
                   .toString()
                   .toStdString(),
               "ABC1D23trueOPERADOR");
     EXPECT_EQ(executa("A", id, "XYZ9A99"), id);
-    EXPECT_EQ(valor("select placa from kit.veiculo where id = :id", {id}).toString(), "XYZ9A99");
+    EXPECT_EQ(valor("select placa from kit.carreta where id = :id", {id}).toString(), "XYZ9A99");
     // Texts are cut to the column's size, as for hand-written procedures.
-    EXPECT_EQ(valor("select size from dbo.procedure_param_size where proc_name = 'kit.stored_iae_veiculo' "
+    EXPECT_EQ(valor("select size from dbo.procedure_param_size where proc_name = 'kit.stored_iae_carreta' "
                     "and param_name = 'placa'")
                   .toInt(),
               7);
@@ -203,7 +203,7 @@ TEST_F(KitTest, RecordProcedureWrittenFromTheTable)
         }
     }
     executa("E", id, {});
-    EXPECT_EQ(valor("select count(*) from kit.veiculo").toInt(), 0);
+    EXPECT_EQ(valor("select count(*) from kit.carreta").toInt(), 0);
 }
 
 // A screen opens at the size its layout needs: every tool-bar button can be clicked.

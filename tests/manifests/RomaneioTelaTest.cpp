@@ -9,7 +9,10 @@
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "forms/UPesqSimples.h"
+#include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadRomaneio.h"
+#include "manifests/tela/UInserirRemessa.h"
+#include "manifests/tela/UPesqClienteMotorista.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/ui/UserActions.h"
@@ -41,7 +44,8 @@ public:
                   "delete from dbo.awb where sig_transportadora = 'CAN' and awb = '95700054321';"
                   "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, sig_origem, sig_destino, data_awb, "
                   "nome_cliente, endereco, qtdevolumes, peso_real, peso_taxado) values ('95700054321', 'CAN', 'A', 'T', "
-                  "'CNF', 'GRU', localtimestamp(0) - interval '1 day', 'CLIENTE AEREO', 'RUA D', 2, 8, 10)");
+                  "'CNF', 'GRU', localtimestamp(0) - interval '1 day', 'CLIENTE AEREO', 'RUA D', 2, 8, 10);"
+                  "delete from dbo.despesa_operacao; insert into dbo.despesa_operacao values (7, 'PEDÁGIO')");
         tela = new TFCadRomaneio;
         tela->show();
     }
@@ -144,6 +148,132 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     EXPECT_EQ(aberta->Documento().QryRomaneio->fieldByName(QStringLiteral("STATUS")).asString(), "E");
     aberta->close();
     delete aberta;
+}
+
+// An unregistered consignment typed in its dialog, one ignored, then its address corrected: the
+// correction keeps everything but the address.
+TEST_F(RomaneioTelaTest, UnregisteredConsignmentTypedIgnoredAndItsAddressCorrected)
+{
+    user::click(tela->Incluir);
+    auto item = [this](const char* campo) {
+        return tela->Documento().QryRomaneioItem->fieldByName(QLatin1String(campo)).asString().trimmed();
+    };
+    hook.answerDialog(QStringLiteral("TFInserirRemessa"), [](QWidget& janela) {
+        auto& dialogo = static_cast<TFInserirRemessa&>(janela);
+        EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Remessas não cadastradas"));
+        EXPECT_EQ(dialogo.LblNumRemessa->text(), "SAO555");
+        user::typeText(dialogo.EdtCodDest, QStringLiteral("11222333000181"));  // left: the client's name and address
+        user::typeText(dialogo.findChild<QLineEdit*>(QStringLiteral("EdtRemetente")), QStringLiteral("LOJA DE ORIGEM"));
+        user::typeText(dialogo.findChild<QLineEdit*>(QStringLiteral("DbEdt_QTDE")), QStringLiteral("9"));
+        user::click(dialogo.RbDestinatario);
+        user::click(dialogo.BtnOk);
+        return dialogo.result();
+    });
+    aloca(2, QStringLiteral("SAO"), QStringLiteral("555"));
+    ASSERT_EQ(tela->DBGrid1->model()->rowCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(item("TIPO_DOC"), "O");
+    EXPECT_EQ(item("REMESSA_CADASTRADA"), "N");
+    EXPECT_EQ(item("QTDE"), "1") << "a miscellaneous errand is one volume whatever was typed";
+    EXPECT_EQ(item("PESO"), "1");
+    EXPECT_EQ(item("FRAP"), "S");
+    EXPECT_EQ(item("CNPJ_REM_DEST"), "11222333000181");
+    EXPECT_FALSE(item("REM_DEST").isEmpty());
+    EXPECT_EQ(item("DESTINATARIO"), "LOJA DE ORIGEM");
+
+    hook.answerDialog(QStringLiteral("TFInserirRemessa"), [](QWidget& janela) {
+        user::click(static_cast<TFInserirRemessa&>(janela).BtnIgnorar);
+        return static_cast<QDialog&>(janela).result();
+    });
+    aloca(2, QStringLiteral("SAO"), QStringLiteral("556"));
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 1) << "ignored: no row";
+
+    // The address correction: a number with a letter is refused; then only the address changes.
+    user::clearText(tela->EdtLoc);
+    user::typeText(tela->EdtLoc, QStringLiteral("55A"));
+    user::click(tela->AlterarBtn);
+    EXPECT_TRUE(hook.messages().contains(
+        QStringLiteral("Confira o número digitado no campo Doc, não pode conter caracter diferente 1 à 9")));
+    tela->Documento().QryRomaneioItem->first();
+    const QString nome = item("REM_DEST");
+    hook.answerDialog(QStringLiteral("TFInserirRemessa"), [](QWidget& janela) {
+        auto& dialogo = static_cast<TFInserirRemessa&>(janela);
+        EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Endereço da Operação"));
+        EXPECT_FALSE(dialogo.EdtCodDest->isEnabled());
+        auto* endereco = dialogo.findChild<QLineEdit*>(QStringLiteral("EditEndereco"));
+        user::clearText(endereco);
+        user::typeText(endereco, QStringLiteral("RUA NOVA 1"));
+        user::click(dialogo.BtnOk);
+        return dialogo.result();
+    });
+    user::clearText(tela->EdtLoc);
+    user::typeText(tela->EdtLoc, QStringLiteral("555"));
+    user::click(tela->AlterarBtn);
+    EXPECT_EQ(item("ENDERECO"), "RUA NOVA 1") << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(item("REM_DEST"), nome);
+    EXPECT_EQ(item("QTDE"), "1");
+    EXPECT_EQ(item("TIPO_DOC"), "O");
+}
+
+// The tool bar's print boxes and button rights, the expense kinds offered and registered, the
+// folder of the handheld files.
+TEST_F(RomaneioTelaTest, PrintBoxesRightsExpenseKindsAndHandheldFolder)
+{
+    direitoNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento Romaneio"), QStringLiteral("Incluir"),
+                  QStringLiteral("N"));
+    user::click(tela->Incluir);
+    user::click(tela->Cancelar);
+    EXPECT_FALSE(tela->Incluir->isEnabled()) << "the operator may not create manifests";
+    EXPECT_TRUE(tela->Pesquisar->isEnabled());
+    todosDireitosNivel3(QStringLiteral("Cadastro"), QStringLiteral("Despesa Operacional."));
+
+    user::click(tela->cbPreview);
+    EXPECT_FALSE(tela->cbAdic->isChecked());
+    EXPECT_FALSE(tela->cbAdic->isEnabled());
+    user::click(tela->cbPreview);
+    EXPECT_TRUE(tela->cbAdic->isChecked());
+    EXPECT_TRUE(tela->cbAdic->isEnabled());
+    user::click(tela->ckEtiquetas);
+    EXPECT_TRUE(tela->cbAdic->isChecked()) << "Etiq follows Ver Impressão";
+
+    EXPECT_EQ(tela->cbx_Despesa->itemText(1), QStringLiteral("007-PEDÁGIO"));
+    EXPECT_TRUE(tela->Documento().DiretorioRol.endsWith(QStringLiteral("Sit/"))) << tela->Documento().DiretorioRol.toStdString();
+
+    hook.answerDialog(QStringLiteral("TFCadDespesaOperacao"), [this](QWidget& janela) {
+        auto& cadastro = static_cast<TFCadDespesaOperacao&>(janela);
+        user::click(&cadastro, "Incluir");
+        user::click(&cadastro, "Gravar");
+        EXPECT_TRUE(hook.messages().join(QLatin1Char('|')).contains(QStringLiteral("Vermelho"), Qt::CaseInsensitive))
+            << hook.messages().join(QLatin1Char('|')).toStdString();
+        user::typeText(cadastro.Edit(QStringLiteral("DES_DESCRICAO")), QStringLiteral("ESTACIONAMENTO"));
+        user::click(&cadastro, "Gravar");
+        return int(QDialog::Accepted);
+    });
+    tela->PageControl->setCurrentWidget(tela->TabValores);
+    user::click(tela->SB_CadDespesa);
+    EXPECT_EQ(valor("select count(*) from dbo.despesa_operacao where des_descricao = 'ESTACIONAMENTO'").toInt(), 1)
+        << hook.messages().join(QLatin1Char('|')).toStdString();
+}
+
+// The owner lookup: by name, narrowed to a city, the city cleared again.
+TEST_F(RomaneioTelaTest, VehicleOwnerLookupByNameAndCity)
+{
+    TFPesqClienteMotorista pesquisa;
+    pesquisa.show();
+    user::typeText(pesquisa.EdtNome(), QStringLiteral("acme"));
+    user::click(pesquisa.BotaoPesquisa);
+    EXPECT_EQ(pesquisa.QrySelecao->recordCount(), 2);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("BELO HORIZONTE"));
+    user::click(&pesquisa, "SB_PesqCidade");
+    EXPECT_EQ(pesquisa.edtFiltro11->text(), QStringLiteral("BELO HORIZONTE"));
+    user::click(pesquisa.BotaoPesquisa);
+    ASSERT_EQ(pesquisa.QrySelecao->recordCount(), 1);
+    user::click(&pesquisa, "SB_LimpaCidade");
+    user::click(pesquisa.BotaoPesquisa);
+    EXPECT_EQ(pesquisa.QrySelecao->recordCount(), 2) << "every city again";
+    pesquisa.QrySelecao->last();
+    user::click(pesquisa.btnConfirma);
+    EXPECT_EQ(RetornoPesquisa1, "11222333000262");
+    EXPECT_EQ(RetornoPesquisa2, QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA - FILIAL BH"));
 }
 
 }  // namespace

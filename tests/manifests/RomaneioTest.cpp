@@ -360,6 +360,99 @@ TEST_F(RomaneioTest, AirWaybillsByStatusAndTheManifestTheyStandOn)
     EXPECT_EQ(valor("select status from dbo.awb where awb = '00077'").toString(), "L") << "moved off: untouched";
 }
 
+TEST_F(RomaneioTest, InvoicesByStatusAndTheManifestTheyStandOn)
+{
+    runScript("delete from dbo.fatura where numero_fat in (7001, 7002, 7003);"
+              "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, status_pcbi, liberada, data_emissao) values "
+              "(1, 7001, '11222333000181', 'P', 'S', localtimestamp - interval '1 day'),"
+              "(1, 7002, '11222333000181', 'B', 'S', localtimestamp),"
+              "(1, 7003, '11222333000181', 'P', 'N', localtimestamp)");
+    novo();
+    EXPECT_EQ(aloca(TipoRemessa::Fatura, "SAO", "7002"), "Fatura não Liberada!") << "already paid";
+    EXPECT_EQ(aloca(TipoRemessa::Fatura, "SAO", "7003"), "Fatura não Liberada!") << "held back from release";
+    EXPECT_EQ(aloca(TipoRemessa::Fatura, "SAO", "7001"), "") << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(mensagens.value(0), "Remessa alocada com sucesso.");
+    EXPECT_EQ(item(1, "TIPO_DOC"), "F");
+    EXPECT_EQ(item(1, "DOCUMENTO"), "SAO0007001");
+    EXPECT_EQ(item(1, "PRIORIDADE"), "**");
+    EXPECT_EQ(item(1, "CNPJ_REM_DEST"), "11222333000181");
+    EXPECT_EQ(item(1, "PESO"), "0");
+    EXPECT_EQ(item(1, "SIGLA_DESTINO"), "SAO") << "the issuing branch is the other party";
+    EXPECT_EQ(aloca(TipoRemessa::Fatura, "SAO", "7001"), "(nada)") << "already in the grid";
+
+    // Two manifests take it at once: the first save wins, the second is refused by the item save;
+    // then the screen itself refuses it while the first manifest is in transit.
+    auto outro = novoModelo(sessao());
+    std::swap(romaneio, outro);
+    novo();
+    EXPECT_EQ(aloca(TipoRemessa::Fatura, "SAO", "7001"), "");
+    std::swap(romaneio, outro);
+    ASSERT_TRUE(romaneio->GravarClick()) << mensagens.join(" | ").toStdString();
+    const ChaveRomaneio chave = romaneio->ChaveGravada;
+    std::swap(romaneio, outro);
+    mensagens.clear();
+    EXPECT_TRUE(romaneio->GravarClick());
+    EXPECT_EQ(conta("select count(*) from dbo.romaneioitem where tipo_doc = 'F' and num_doc = '7001'"), 1);
+    EXPECT_TRUE(mensagens.join(" | ").contains(QStringLiteral("Fatura 7001 alocado no ROL %1-%2 não liquidado.")
+                                                   .arg(chave.grupo).arg(chave.numero)))
+        << mensagens.join(" | ").toStdString();
+    romaneio->Cancelar();
+    novo();
+    EXPECT_EQ(aloca(TipoRemessa::Fatura, "SAO", "7001"),
+              QStringLiteral("Fatura alocada no Romaneio %1-%2 !").arg(chave.grupo).arg(chave.numero));
+    std::swap(romaneio, outro);
+
+    // Liquidated, the invoice is free again.
+    romaneio->Abre(chave.grupo, chave.numero);
+    chegada();
+    EXPECT_EQ(liquida(), "");
+    std::swap(romaneio, outro);
+    EXPECT_EQ(aloca(TipoRemessa::Fatura, "SAO", "7001"), "") << mensagens.join(" | ").toStdString();
+}
+
+TEST_F(RomaneioTest, OrdersAndDtrsOfTheOrderSystem)
+{
+    runScript("delete from vev.pedido; delete from vev.cliente;"
+              "insert into vev.cliente (id_cliente, ds_razaosocial, cd_cnpjcpf, cd_fone, cd_endereco_log, ds_endereco, "
+              "cd_endereco_nr, ds_endereco_compl, ds_bairro, ds_cidade, cd_cep, cd_uf) values "
+              "(1, 'LOJA DESTINO', '11222333000181', '1133334444', 'RUA', 'DAS FLORES', '10', 'FUNDOS', 'CENTRO', "
+              "'SÃO PAULO', '01001000', 'SP'),"
+              "(2, 'CENTRO DE DISTRIBUIÇÃO', '44555666000199', '3133334444', 'AV', 'AMAZONAS', '500', null, 'BARRO PRETO', "
+              "'BELO HORIZONTE', '30180001', 'MG');"
+              "insert into vev.pedido (sig_grupo, cd_prefixo, cd_pedido, id_status, id_cliente, id_origem, qt_volumes, "
+              "vl_pesototal, vl_notafiscal, dt_emissao, dt_limite) values "
+              "('SAO', 'DTR', '501', 1, 1, 2, 3, 12.5, 800, localtimestamp - interval '5 days', localtimestamp - interval '3 days'),"
+              "('SAO', 'DTR', '502', 3, 1, 2, 1, 1, 1, localtimestamp, localtimestamp),"
+              "('SAO', 'PX', '501', 9, 1, 2, 1, 1, 1, localtimestamp, localtimestamp)");
+    novo();
+    EXPECT_EQ(aloca(TipoRemessa::Dtr, "SAO", "502"), "DTR já entregue!");
+    EXPECT_EQ(aloca(TipoRemessa::Dtr, "SAO", "501"), "") << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(item(1, "TIPO_DOC"), "D");
+    EXPECT_EQ(item(1, "PREFIXO"), "DTR");
+    EXPECT_EQ(item(1, "DOCUMENTO"), "SAO501");
+    EXPECT_EQ(item(1, "PRIORIDADE"), "***") << "from the order's limit date";
+    EXPECT_EQ(item(1, "REM_DEST"), "LOJA DESTINO");
+    EXPECT_EQ(item(1, "ENDERECO"), "RUA DAS FLORES 10 FUNDOS");
+    EXPECT_EQ(item(1, "DESTINATARIO"), QStringLiteral("CENTRO DE DISTRIBUIÇÃO"));
+    EXPECT_EQ(item(1, "UFDEST"), "MG");
+    EXPECT_EQ(item(1, "EMBALAGEM"), "CX.PAPELAO");
+    EXPECT_EQ(item(1, "VL_DECLARADO"), "800");
+    EXPECT_EQ(aloca(TipoRemessa::Dtr, "SAO", "501"), "(nada)") << "already in the grid";
+
+    // The same number under another prefix is another order; a travelling one is free until a
+    // manifest in transit carries it.
+    mensagens.clear();
+    romaneio->Localiza(TipoRemessa::Pedido, "SAO", "501", "PX");
+    EXPECT_EQ(romaneio->QryRomaneioItem->recordCount(), 2) << mensagens.join(" | ").toStdString();
+    ASSERT_TRUE(romaneio->GravarClick()) << mensagens.join(" | ").toStdString();
+    auto outro = novoModelo(sessao());
+    std::swap(romaneio, outro);
+    novo();
+    romaneio->Localiza(TipoRemessa::Pedido, "SAO", "501", "PX");
+    EXPECT_EQ(mensagens.value(0), "Pedido em ROL!");
+    EXPECT_EQ(romaneio->QryRomaneioItem->recordCount(), 0);
+}
+
 TEST_F(RomaneioTest, ItemTakenOffIsMovedOffAndTheDocumentFreed)
 {
     const ChaveRomaneio chave = gravado();

@@ -366,6 +366,7 @@ declare
   numero integer := stored_iae_romaneioitem.numero_seq;
   item integer := stored_iae_romaneioitem.num_item;
   aviso varchar;
+  outro_rol varchar;
   situacao varchar(1);
 begin
   retmsg := '';
@@ -384,6 +385,16 @@ begin
     aviso := dbo.romaneio_vincula_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
                                             stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.num_doc,
                                             grupo, numero, item);
+    if aviso = '' and stored_iae_romaneioitem.tipo_doc in ('F', 'P', 'D') then
+      outro_rol := dbo.romaneio_documento_em_transito(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
+                     stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.prefixo,
+                     stored_iae_romaneioitem.num_doc, grupo, numero);
+      if outro_rol is not null then
+        aviso := format('%s %s alocado no ROL %s não liquidado.',
+                        case stored_iae_romaneioitem.tipo_doc when 'F' then 'Fatura' when 'D' then 'DTR' else 'Pedido' end,
+                        btrim(stored_iae_romaneioitem.num_doc), outro_rol);
+      end if;
+    end if;
     if aviso <> '' then
       retmsg := aviso;
       return;
@@ -530,15 +541,4 @@ language sql stable as $$
     when $3 = 'C' and $2 ~ '^\d{1,9}$' then
       (select c.data_limite_entrega from dbo.coleta c where c.cod_grupoempresa = $1 and c.numero_coleta = $2::integer)
   end
-$$;
-
--- Orders and DTRs of the order system, by prefix, branch sigla and number: none until the order
--- system's catalog is reachable, so every order typed on a manifest answers "not found".
-create function dbo.getpedido(id_pedido integer, prefixo varchar, id_cliente integer, sigla varchar, numero varchar)
-returns table (id_pedido integer, id_status integer, id_cliente integer, id_origem integer, qt_volumes integer,
-               vl_pesototal numeric(19,4), dt_limite timestamp, dt_emissao timestamp, vl_notafiscal numeric(19,4))
-language sql stable as $$
-  select null::integer, null::integer, null::integer, null::integer, null::integer, null::numeric(19,4),
-         null::timestamp, null::timestamp, null::numeric(19,4)
-   where false
 $$;

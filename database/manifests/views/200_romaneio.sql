@@ -75,12 +75,33 @@ select a.sig_transportadora, a.awb, a.tp_awb,
     on i.cod_grp_emp_origem = a.cod_grp_emp_rol and i.numero_seq = a.numero_seq_rol
    and i.num_item = a.numero_item_rol;
 
--- Customer invoices offered to manifests: none until invoices exist.
+-- Customer invoices offered to manifests: the payer visited, the issuing branch as the other
+-- party, and the newest manifest whose item still holds the invoice (not moved off) with its
+-- status. An invoice held back from release reads as status 'N' (not released).
 create view dbo.view_romaneio_fatura as
-select null::integer as num_fat, null::integer as cod_grupoempresa, null::varchar(1) as status,
-       null::timestamp as data_emissao, null::varchar(1) as statusrol, null::integer as grpemp_rol,
-       null::integer as nr_rol
- where false;
+select f.numero_fat as num_fat, f.cod_grupoempresa,
+       (case when f.liberada = 'N' then 'N' else f.status_pcbi end)::varchar(1) as status,
+       f.data_emissao, c.nome::varchar(40) as rem_dest,
+       left(concat_ws(', ', nullif(btrim(c.endereco), ''), nullif(btrim(c.endereco_nr), '')), 40)::varchar(40)
+         as rem_dest_endereco,
+       c.bairro as rem_dest_bairro, cc.descricao::varchar(50) as rem_dest_cidade, c.cep as rem_dest_cep,
+       c.codigo_cnpj_cpf as rem_dest_cgc,
+       g.nome as grpemp_nome, g.cgc as grpemp_cgc, g.fone_com as grpemp_fone, g.endereco as grpemp_endereco,
+       g.bairro as grpemp_bairro, gc.descricao::varchar(50) as grpemp_cidade, g.cep as grpemp_cep,
+       gc.sig_estado::varchar(2) as grpemp_estado, g.sigla as grpemp_sigla,
+       rol.status as statusrol, rol.cod_grp_emp_origem as grpemp_rol, rol.numero_seq as nr_rol
+  from dbo.fatura f
+  join dbo.cliente c on c.codigo_cnpj_cpf = f.cod_cnpj_cpf
+  left join dbo.cidade cc on cc.codigo = c.cod_cidade
+  join dbo.grupoempresa g on g.codigo = f.cod_grupoempresa
+  left join dbo.cidade gc on gc.codigo = g.cod_cidade
+  left join lateral (select r.cod_grp_emp_origem, r.numero_seq, r.status
+                       from dbo.romaneioitem i
+                       join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
+                      where i.tipo_doc = 'F' and i.cod_grupoempresa_doc = f.cod_grupoempresa
+                        and i.num_doc = f.numero_fat::varchar and i.remanejar = 'N'
+                      order by r.emissao desc nulls last, r.numero_seq desc
+                      limit 1) rol on true;
 
 -- Every manifest item with its manifest's status and user.
 create view dbo.view_pesquisaromaneio as

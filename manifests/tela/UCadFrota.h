@@ -1,0 +1,38 @@
+#pragma once
+
+// The fleet registers the manifests draw on: operators (checkers and helpers), vehicle models,
+// drivers with their insurer releases, and vehicles. Each hands its record back to the screen
+// that opened it as a picker.
+
+#include "forms/UCadModel.h"
+
+class TListaDetalhe;
+
+class TFCadOperador : public TFCadModel {
+    Q_OBJECT
+public:
+    explicit TFCadOperador(QWidget* parent = nullptr);
+    void IncluirClick() override;
+};
+
+class TFCadModeloVeiculo : public TFCadModel {
+    Q_OBJECT
+public:
+    explicit TFCadModeloVeiculo(QWidget* parent = nullptr);
+};
+
+class TFCadMotorista : public TFCadModel {
+    Q_OBJECT
+public:
+    explicit TFCadMotorista(QWidget* parent = nullptr);
+    void IncluirClick() override;
+
+    TListaDetalhe* Liberacoes = nullptr;  // "Liberação Seguradora"
+};
+
+class TFCadVeiculo : public TFCadModel {
+    Q_OBJECT
+public:
+    explicit TFCadVeiculo(QWidget* parent = nullptr);
+    void IncluirClick() override;
+};
