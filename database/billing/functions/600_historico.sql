@@ -40,33 +40,36 @@ create trigger fatura_historico after insert or update on dbo.fatura
   for each row execute function dbo.fatura_registra_historico();
 
 -- One history line per ND added to ("I"), removed from ("E") or cancelled on ("X") an invoice.
+-- Written once per statement from its transition rows: an invoice of a thousand NDs is generated
+-- in one insert, and its history follows in one insert with the session's user read once.
 create function dbo.faturaitem_registra_historico()
 returns trigger
 language plpgsql as $$
 declare
-  linha dbo.faturaitem;
-  acao varchar(1);
+  quem varchar(10) := left(dbo.getusuariosessao(), 10);
 begin
   if tg_op = 'INSERT' then
-    linha := new;
-    acao := 'I';
+    insert into dbo.faturaitem_historico (cod_grupoempresa_fat, num_fat, cod_grupoempresa, numero_nd, acao, usuario)
+    select n.cod_grupoempresa_fat, n.num_fat, n.cod_grupoempresa, n.num_nd, 'I', quem from novas n;
   elsif tg_op = 'DELETE' then
-    linha := old;
-    acao := 'E';
-  elsif coalesce(new.status, '') = 'C' and coalesce(old.status, '') <> 'C' then
-    linha := new;
-    acao := 'X';
+    insert into dbo.faturaitem_historico (cod_grupoempresa_fat, num_fat, cod_grupoempresa, numero_nd, acao, usuario)
+    select o.cod_grupoempresa_fat, o.num_fat, o.cod_grupoempresa, o.num_nd, 'E', quem from antigas o;
   else
-    return new;
+    insert into dbo.faturaitem_historico (cod_grupoempresa_fat, num_fat, cod_grupoempresa, numero_nd, acao, usuario)
+    select n.cod_grupoempresa_fat, n.num_fat, n.cod_grupoempresa, n.num_nd, 'X', quem
+      from novas n
+      join antigas o using (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd)
+     where coalesce(n.status, '') = 'C' and coalesce(o.status, '') <> 'C';
   end if;
-  insert into dbo.faturaitem_historico (cod_grupoempresa_fat, num_fat, cod_grupoempresa, numero_nd, acao, usuario)
-  values (linha.cod_grupoempresa_fat, linha.num_fat, linha.cod_grupoempresa, linha.num_nd, acao,
-          left(dbo.getusuariosessao(), 10));
   return null;
 end;
 $$;
-create trigger faturaitem_historico after insert or update or delete on dbo.faturaitem
-  for each row execute function dbo.faturaitem_registra_historico();
+create trigger faturaitem_historico_inclusao after insert on dbo.faturaitem
+  referencing new table as novas for each statement execute function dbo.faturaitem_registra_historico();
+create trigger faturaitem_historico_exclusao after delete on dbo.faturaitem
+  referencing old table as antigas for each statement execute function dbo.faturaitem_registra_historico();
+create trigger faturaitem_historico_cancelamento after update on dbo.faturaitem
+  referencing old table as antigas new table as novas for each statement execute function dbo.faturaitem_registra_historico();
 
 -- The invoice's own history, oldest first.
 create function dbo.getfaturahistorico(cod_grupoempresa integer, numero_fat integer)
