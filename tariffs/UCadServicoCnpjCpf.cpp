@@ -25,6 +25,8 @@ TFCadServicoCnpjCpf::TFCadServicoCnpjCpf(QWidget* parent)
                        {.fieldName = QStringLiteral("NOME"), .title = QStringLiteral("Razão Social/Nome")}},
            .chaves = {QStringLiteral("CD_CNPJ_CPF")},
            .porCliente = true,
+           .descricoes = {{QStringLiteral("CD_CNPJ_CPF_SERVICO"), QStringLiteral("NOME_SERVICO"), kSqlNome},
+                          {QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("NOME"), kSqlNome}},
            .pesquisa = Pesquisa{
                .config = {.titulo = QStringLiteral("Pesquisa Serviço x CNPJ/CPF"),
                           .retornos = {QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("CD_CNPJ_CPF_SERVICO"),
@@ -36,9 +38,7 @@ TFCadServicoCnpjCpf::TFCadServicoCnpjCpf(QWidget* parent)
                           .ordem = QStringLiteral("DS_SERVICO")},
                .rotulos = {QStringLiteral("Código CNPJ/CPF")},
                .campos = {QStringLiteral("CD_CNPJ_CPF")},
-               .filtraCliente = true},
-           .descricoes = {{QStringLiteral("CD_CNPJ_CPF_SERVICO"), QStringLiteral("NOME_SERVICO"), kSqlNome},
-                          {QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("NOME"), kSqlNome}}},
+               .filtraCliente = true}},
           parent)
 {
     Monta({{{.campo = "CD_CNPJ_CPF_SERVICO", .rotulo = "Cnpj/Cpf - Serviço", .tipo = TipoCampo::Leitura,
