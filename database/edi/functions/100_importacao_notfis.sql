@@ -77,6 +77,26 @@ language sql as $$
     ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
 $$;
 
+-- The NF row of a note of the batch, as the batch's NF insert takes it (the same values as above).
+create function dbo.notfis_nf(grupo_nd integer, numero_nd integer, nf jsonb)
+returns dbo.nota_despacho_notafiscal
+language plpgsql immutable as $$
+declare
+  linha dbo.nota_despacho_notafiscal;
+begin
+  linha.cod_grupoempresa := grupo_nd;
+  linha.numero_nd := numero_nd;
+  linha.sequencia_notafiscal := 1;
+  linha.numero_notafiscal := (nf->>'numero')::varchar(7);
+  linha.data_notafiscal := (nf->>'data')::date;
+  linha.valor_notafiscal := (nf->>'valor')::numeric(19,4);
+  linha.serie_nf := (nf->>'serie')::varchar(3);
+  linha.cd_danfe := nullif(nf->>'cd_danfe', '')::varchar(44);
+  linha.qt_volumes := (nf->>'qt_volumes')::integer;
+  linha.nr_doctovol := nullif(nf->>'nr_doctovol', '')::varchar(25);
+  return linha;
+end $$;
+
 -- The cubage row of a saved note, through the cubage record procedure.
 create function dbo.notfis_grava_cubagem(grupo_nd integer, numero_nd integer, cubagem jsonb)
 returns void
@@ -87,6 +107,27 @@ language sql as $$
     ($3->>'qtde_volume')::integer, $3->>'padrao', ($3->>'tot_peso_cubado')::numeric(19,4),
     ($3->>'total_qtde_cub')::numeric(19,4))
 $$;
+
+-- The cubage row of a note of the batch, as the batch's cubage insert takes it (the same values as above).
+create function dbo.notfis_cubagem(grupo_nd integer, numero_nd integer, cubagem jsonb)
+returns dbo.nota_despacho_cubagem
+language plpgsql immutable as $$
+declare
+  linha dbo.nota_despacho_cubagem;
+begin
+  linha.cod_grupoempresa := grupo_nd;
+  linha.numero_nd := numero_nd;
+  linha.sequencia_cubagem := (cubagem->>'sequencia')::integer;
+  linha.peso_real := (cubagem->>'peso_real')::numeric(19,4);
+  linha.comprimento := (cubagem->>'comprimento')::integer;
+  linha.altura := (cubagem->>'altura')::integer;
+  linha.largura := (cubagem->>'largura')::integer;
+  linha.qtde_volume := (cubagem->>'qtde_volume')::integer;
+  linha.padrao_cubagem := cubagem->>'padrao';
+  linha.tot_peso_cubado := (cubagem->>'tot_peso_cubado')::numeric(19,4);
+  linha.total_qtde_cub := (cubagem->>'total_qtde_cub')::numeric(19,4);
+  return linha;
+end $$;
 
 -- The DHL step of a saved note: its remark, or null.
 create function dbo.notfis_dhl(grupo_nd integer, numero_nd integer, dhl jsonb)
@@ -145,11 +186,13 @@ begin
   select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
    order by l.ordem;
 
-  perform dbo.notfis_grava_nf(l.grupo_nd, l.numero_nd, l.dados->'nf') from pg_temp.notfis_lote l;
+  perform dbo.insere_notas_fiscais_nd(array(select dbo.notfis_nf(l.grupo_nd, l.numero_nd, l.dados->'nf')
+                                               from pg_temp.notfis_lote l order by l.ordem));
   update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
    where jsonb_typeof(l.dados->'dhl') = 'object';
-  perform dbo.notfis_grava_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem') from pg_temp.notfis_lote l
-    where jsonb_typeof(l.dados->'cubagem') = 'object';
+  perform dbo.insere_cubagens_nd(array(select dbo.notfis_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem')
+                                          from pg_temp.notfis_lote l
+                                         where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem));
   perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
      from pg_temp.notfis_lote l
     cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
