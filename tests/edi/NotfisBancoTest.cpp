@@ -189,6 +189,14 @@ TEST_F(NotfisBancoTest, WholeBatchWritesEveryNoteWithItsRowsOrNothing)
                     "c.numero_nd) = (n.cod_grupoempresa, n.numero_nd)")
                   .toString(),
               S("DOC0/OK/1/0077000/150.2500/2|1/10.0000/167,DOC1/OK/1/0077001/150.2500/2|1/12.5000/167"));
+
+    // From a typed number: the two numbers just taken are skipped and told with the first note.
+    const int primeiro = valor("select min(numero_nd) from pg_temp.notfis_lote").toInt();
+    encena("12.5");
+    ASSERT_TRUE(valor("select dbo.grava_lote_notfis_inteiro(:n, 1, 'SAO', null, null, null)", {primeiro}).toBool());
+    EXPECT_EQ(valor("select string_agg(ocupados::text || '>' || numero_nd, ' ' order by ordem) from pg_temp.notfis_lote")
+                  .toString(),
+              QStringLiteral("{%1,%2}>%3 {}>%4").arg(primeiro).arg(primeiro + 1).arg(primeiro + 2).arg(primeiro + 3));
 }
 
 // The many-row inserts continue each note's sequence and refuse a note that does not exist.
@@ -212,6 +220,17 @@ TEST_F(NotfisBancoTest, ManyRowInsertsContinueSequencesAndRefuseMissingNotes)
     } catch (const std::exception& erro) {
         EXPECT_NE(QString::fromUtf8(erro.what()).indexOf(S("ND SAO-4242424 não cadastrada.")), -1) << erro.what();
     }
+}
+
+// A block of automatic numbers skips a number a note was typed with, and the series goes on after
+// the block.
+TEST_F(NotfisBancoTest, NumberBlockSkipsNumbersTypedAhead)
+{
+    const int ultimo = valor("select dbo.proximo_numero_nd(1)").toInt();
+    runAsAdmin(QStringLiteral("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd) values (1, %1)").arg(ultimo + 2));
+    EXPECT_EQ(valor("select string_agg(n::text, ',' order by n) from dbo.proximos_numeros_nd(1, 3) n").toString(),
+              QStringLiteral("%1,%2,%3").arg(ultimo + 1).arg(ultimo + 3).arg(ultimo + 4));
+    EXPECT_EQ(valor("select dbo.proximo_numero_nd(1)").toInt(), ultimo + 5);
 }
 
 }  // namespace

@@ -162,25 +162,43 @@ declare
   item record;
   numero integer := coalesce(numero_inicial, 0);
   taken integer[];
+  ordens integer[] := '{}';
+  enviados integer[] := '{}';
+  ocupados_texto text[] := '{}';
+  lote record;
 begin
-  for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
-    taken := '{}';
-    if numero <> 0 then
+  if numero = 0 then
+    -- The series of each group, one block for all its notes.
+    for lote in select (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_nd, count(*)::integer as quantos
+                  from pg_temp.notfis_lote l group by 1 loop
+      update pg_temp.notfis_lote l
+         set ocupados = '{}', numero_enviado = 0, grupo_nd = lote.grupo_nd, numero_nd = n.numero
+        from (select x.ordem, row_number() over (order by x.ordem) as posicao from pg_temp.notfis_lote x
+               where (x.dados->'nd'->>'cod_grupoempresa')::integer = lote.grupo_nd) o
+        join (select p.numero, row_number() over (order by p.numero) as posicao
+                from dbo.proximos_numeros_nd(lote.grupo_nd, lote.quantos) p(numero)) n using (posicao)
+       where l.ordem = o.ordem;
+    end loop;
+  else
+    -- From the typed number on, each note on the next number not taken.
+    for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
+      taken := '{}';
       while exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
         taken := taken || numero;
         numero := numero + 1;
       end loop;
-    end if;
-    update pg_temp.notfis_lote l
-       set ocupados = taken, numero_enviado = numero, grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer,
-           numero_nd = case when numero <> 0 then numero
-                            else dbo.proximo_numero_nd((l.dados->'nd'->>'cod_grupoempresa')::integer) end
-     where l.ordem = item.ordem;
-    if numero <> 0 then
+      ordens := ordens || item.ordem;
+      enviados := enviados || numero;
+      ocupados_texto := ocupados_texto || taken::text;
       numero := numero + 1;
-    end if;
-  end loop;
+    end loop;
+    update pg_temp.notfis_lote l
+       set ocupados = u.ocupados::integer[], numero_enviado = u.numero,
+           grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer, numero_nd = u.numero
+      from unnest(ordens, enviados, ocupados_texto) u(ordem, numero, ocupados)
+     where l.ordem = u.ordem;
+  end if;
 
   insert into dbo.nota_despacho
   select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
