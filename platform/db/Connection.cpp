@@ -252,10 +252,12 @@ std::pair<ResultPtr, ResultPtr> prepareAndDescribe(PGconn* conn, const QByteArra
 
 const PreparedStatement& Connection::prepare(const QByteArray& sql)
 {
+    // Reconnecting forgets the lost session's statements: do it before handing one out, never
+    // between handing it out and running it.
+    PGconn* conn = handle();
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
         return *it;
-    PGconn* conn = handle();
     if (m_statements.size() >= MaxPreparedStatements) {
         check(exec("deallocate all"), "deallocate all");
         m_statements.clear();
