@@ -164,13 +164,34 @@ void RetiraNota(TGrupoNotfis& grupo, int k)
 
 // One note to save and what its log says around it.
 struct TNotaPreparada {
-    QJsonObject dados;
+    // The staged row's JSON in three texts: the group's header (shared by its notes), the note's
+    // own header keys and the rest of the row.
+    QByteArray cabecalhoGrupo;
+    QByteArray cabecalhoNota;
+    QByteArray resto;
+    QByteArray Dados() const;
     const TGrupoNotfis* grupo = nullptr;
     bool cidadeEncontrada = true;
     bool volumesNaoConferem = false;
     int volumesCubagemEstouram = 0;  // told before the group's first note
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
+
+// {"nd": {group keys, note keys}, rest...}: the database keeps the last value of a repeated key,
+// so a note's own key wins over the group's.
+QByteArray TNotaPreparada::Dados() const
+{
+    QByteArray dados;
+    dados.reserve(cabecalhoGrupo.size() + cabecalhoNota.size() + resto.size() + 8);
+    dados += "{\"nd\":";
+    dados.append(cabecalhoGrupo.constData(), cabecalhoGrupo.size() - 1);  // without its closing brace
+    if (cabecalhoNota.size() > 2)
+        dados.append(',').append(cabecalhoNota.constData() + 1, cabecalhoNota.size() - 1);
+    else
+        dados += '}';
+    dados.append(',').append(resto.constData() + 1, resto.size() - 1);
+    return dados;
+}
 
 // What the run lends the import of one file.
 struct TRunNotfis {
@@ -639,7 +660,9 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
         (!o.pagador.isEmpty() && m_run.listas.valorDeslocado.contains(RaizCnpj(o.pagador)));
     const TNotaComposta nd = CompoeNotaNotfis(*g, parametros);
     const TCidadeNotfis cidade = m_cidades.value(ChaveCidade(g->destinatario));
-    const QJsonObject cabecalho = Cabecalho(grupo, nd, cidade);
+    // The group's header is written as JSON once; each note adds its own keys after it (the
+    // database keeps the last value of a repeated key).
+    const QByteArray cabecalho = QJsonDocument(Cabecalho(grupo, nd, cidade)).toJson(QJsonDocument::Compact);
     QJsonObject inf{{"nr_docto_inf", nd.documentoInformado}};
     if (nd.pesoRealInformado) {
         inf.insert("peso_real_inf", *nd.pesoRealInformado);
@@ -654,7 +677,7 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
     m_primeiraNota[g] = int(m_notas.size());
     for (int i = 0; i < int(g->notas.size()); ++i) {
         const auto& c = g->notas[size_t(i)].campo;
-        QJsonObject linha = cabecalho;
+        QJsonObject linha;
         // The service: a manifest entry naming this document (nine-digit layout), then
         // the service of the cubage the firm measured.
         QString servico;
@@ -715,8 +738,10 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
                               {"valor_frete", nd.freteTotal.toSqlText()}};
         }
         TNotaPreparada preparada;
-        preparada.dados = QJsonObject{{"nd", linha}, {"inf", inf},   {"nf", nf},
-                                      {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
+        const QJsonObject resto{{"inf", inf}, {"nf", nf}, {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
+        preparada.cabecalhoGrupo = cabecalho;
+        preparada.cabecalhoNota = QJsonDocument(linha).toJson(QJsonDocument::Compact);
+        preparada.resto = QJsonDocument(resto).toJson(QJsonDocument::Compact);
         preparada.grupo = g;
         preparada.cidadeEncontrada = cidade.encontrada;
         preparada.volumesNaoConferem = nd.volumesNaoConferem;
@@ -732,7 +757,7 @@ std::optional<QString> TArquivoImportado::GravaLote(int inicio, int fim)
     std::vector<QVariantList> linhas;
     linhas.reserve(size_t(fim - inicio));
     for (int i = inicio; i < fim; ++i)
-        linhas.push_back({i, QString::fromUtf8(QJsonDocument(m_notas[size_t(i)].dados).toJson(QJsonDocument::Compact))});
+        linhas.push_back({i, QString::fromUtf8(m_notas[size_t(i)].Dados())});
     try {
         Connection& c = m_run.conexao;
         c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));

@@ -1,8 +1,9 @@
 // The NOTFIS import at a large customer's volume: a generated file of 5 NFs per recipient group
 // (2,000 and 20,000 NFs) for shippers taken from the client register, imported into dispatch notes
-// with their NF and cubage rows. Beside it, a COPY of the same rows into tables of the same shape
-// (columns, defaults, checks and indexes): the floor any import of those rows can reach.
-// Counters: NF per second, round trips of the run, and the import's time over that COPY's.
+// with their NF and cubage rows. Beside it, a COPY of the same rows into the same tables: the floor
+// any import of those rows can reach. Counters: NF per second, round trips of the run, the import's
+// time over that COPY's ("vezes_copy") and over a COPY into empty session tables of the same shape
+// ("vezes_copy_temporaria", the lower floor of a table without the stored volume).
 // Runs on the Korvelta database the libpq environment names (built by scripts/dbbuild.sh, as its
 // administrator); with the volumes bench_dispatch fills (300,000 clients, 2,000,000 notes) it
 // measures at a large forwarder's size. The notes it makes are removed after each run.
@@ -97,11 +98,17 @@ void RemoveNotas(Connection& c)
     c.execute(QStringLiteral("delete from dbo.nota_despacho where operador = :o"), {QString::fromLatin1(kMarca)});
 }
 
-// COPY of the rows the run wrote (notes, NFs, cubage) into empty tables of the same shape.
-double SegundosCopia(Connection& c)
+// The rows the run wrote (notes, NFs, cubage), each table's columns as the server writes them as
+// text, so that COPY reads them back unchanged.
+struct LinhasEscritas {
+    const char* tabela;
+    std::vector<QVariantList> linhas;
+};
+
+std::vector<LinhasEscritas> LeLinhasEscritas(Connection& c)
 {
     struct Tabela {
-        const char* origem;
+        const char* nome;
         const char* filtro;
     };
     const Tabela tabelas[] = {
@@ -111,31 +118,57 @@ double SegundosCopia(Connection& c)
         {"nota_despacho_cubagem", "exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = "
                                   "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
     };
-    double segundos = 0;
+    std::vector<LinhasEscritas> escritas;
     for (const Tabela& tabela : tabelas) {
-        const QString destino = QStringLiteral("copia_") + QLatin1String(tabela.origem);
-        c.execute(QStringLiteral("drop table if exists pg_temp.%1").arg(destino));
-        c.execute(QStringLiteral("create temp table %1 (like dbo.%2 including all)").arg(destino, QLatin1String(tabela.origem)));
-        // Every column as the server writes it as text, so that COPY reads it back unchanged.
         const QString colunas =
             c.queryValue(QStringLiteral("select string_agg(format('t.%I::text', attname), ', ' order by attnum) "
                                         "from pg_attribute where attrelid = ('dbo.' || :t)::regclass and attnum > 0 "
                                         "and not attisdropped"),
-                         {QLatin1String(tabela.origem)})
+                         {QLatin1String(tabela.nome)})
                 .toString();
         korv::db::Dataset linhas(&c, QStringLiteral("select %1 from dbo.%2 t where %3")
-                                         .arg(colunas, QLatin1String(tabela.origem), QLatin1String(tabela.filtro)));
+                                         .arg(colunas, QLatin1String(tabela.nome), QLatin1String(tabela.filtro)));
         linhas.open();
-        std::vector<QVariantList> valores;
+        LinhasEscritas escrita{tabela.nome, {}};
         for (; !linhas.eof(); linhas.next()) {
             QVariantList linha;
             for (int i = 0; i < linhas.fieldCount(); ++i)
                 linha << (linhas.field(i).isNull() ? QVariant() : QVariant(linhas.field(i).asString()));
-            valores.push_back(std::move(linha));
+            escrita.linhas.push_back(std::move(linha));
         }
+        escritas.push_back(std::move(escrita));
+    }
+    return escritas;
+}
+
+// COPY of those rows back into the tables the run wrote them to, at the volume they hold (the
+// run's notes removed first; the copies stay until the next run removes them): the floor any
+// import of those rows can reach there.
+double SegundosCopia(Connection& c, const std::vector<LinhasEscritas>& escritas)
+{
+    RemoveNotas(c);
+    QElapsedTimer relogio;
+    relogio.start();
+    c.begin();
+    for (const LinhasEscritas& escrita : escritas)
+        c.copyIn(QStringLiteral("copy dbo.%1 from stdin").arg(QLatin1String(escrita.tabela)), escrita.linhas);
+    c.commit();
+    return relogio.nsecsElapsed() / 1e9;
+}
+
+// The same COPY into empty session tables of the same shape (columns, defaults, checks and
+// indexes): no other rows, no write-ahead log, the session's own buffers.
+double SegundosCopiaTemporaria(Connection& c, const std::vector<LinhasEscritas>& escritas)
+{
+    double segundos = 0;
+    for (const LinhasEscritas& escrita : escritas) {
+        const QString destino = QStringLiteral("copia_") + QLatin1String(escrita.tabela);
+        c.execute(QStringLiteral("drop table if exists pg_temp.%1").arg(destino));
+        c.execute(QStringLiteral("create temp table %1 (like dbo.%2 including all)")
+                      .arg(destino, QLatin1String(escrita.tabela)));
         QElapsedTimer relogio;
         relogio.start();
-        c.copyIn(QStringLiteral("copy pg_temp.%1 from stdin").arg(destino), valores);
+        c.copyIn(QStringLiteral("copy pg_temp.%1 from stdin").arg(destino), escrita.linhas);
         segundos += relogio.nsecsElapsed() / 1e9;
     }
     return segundos;
@@ -152,7 +185,7 @@ void BM_ImportacaoNotfis(benchmark::State& state)
     }
     const int grupos = int(state.range(0));
     QTemporaryDir pasta;
-    double segundosImportacao = 0, segundosCopia = 0;
+    double segundosImportacao = 0, segundosCopia = 0, segundosCopiaTemporaria = 0;
     quint64 idas = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -175,7 +208,9 @@ void BM_ImportacaoNotfis(benchmark::State& state)
         idas += c.roundTrips() - antes;
         if (run.NotasGravadas() != grupos * kNotasPorGrupo)
             state.SkipWithError("not every note was saved");
-        segundosCopia += SegundosCopia(c);
+        const std::vector<LinhasEscritas> escritas = LeLinhasEscritas(c);
+        segundosCopiaTemporaria += SegundosCopiaTemporaria(c, escritas);
+        segundosCopia += SegundosCopia(c, escritas);
         state.ResumeTiming();
     }
     RemoveNotas(c);
@@ -183,6 +218,7 @@ void BM_ImportacaoNotfis(benchmark::State& state)
     state.counters["NF_por_s"] = notas / segundosImportacao;
     state.counters["idas_por_arquivo"] = double(idas) / double(state.iterations());
     state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
+    state.counters["vezes_copy_temporaria"] = segundosImportacao / segundosCopiaTemporaria;
 }
 BENCHMARK(BM_ImportacaoNotfis)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -252,10 +252,12 @@ std::pair<ResultPtr, ResultPtr> prepareAndDescribe(PGconn* conn, const QByteArra
 
 const PreparedStatement& Connection::prepare(const QByteArray& sql)
 {
+    // Reconnecting forgets the lost session's statements: do it before handing one out, never
+    // between handing it out and running it.
+    PGconn* conn = handle();
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
         return *it;
-    PGconn* conn = handle();
     if (m_statements.size() >= MaxPreparedStatements) {
         check(exec("deallocate all"), "deallocate all");
         m_statements.clear();
@@ -392,24 +394,30 @@ void appendCopyValue(QByteArray& line, const Variant& value)
         return;
     }
     const QByteArray text = pg::paramText(value, FieldType::Unknown, 0);
-    for (char c : text) {
-        switch (c) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
             case '\\':
-                line += "\\\\";
+                escape = "\\\\";
                 break;
             case '\t':
-                line += "\\t";
+                escape = "\\t";
                 break;
             case '\n':
-                line += "\\n";
+                escape = "\\n";
                 break;
             case '\r':
-                line += "\\r";
+                escape = "\\r";
                 break;
             default:
-                line += c;
+                continue;
         }
+        line.append(text.constData() + start, i - start);
+        line += escape;
+        start = i + 1;
     }
+    line.append(text.constData() + start, text.size() - start);
 }
 
 }  // namespace
@@ -423,7 +431,7 @@ qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVaria
     QByteArray line;
     bool failed = false;
     for (const QVariantList& row : rows) {
-        line.clear();
+        line.resize(0);  // keeps the buffer for the next row
         for (int i = 0; i < row.size(); ++i) {
             if (i > 0)
                 line += '\t';

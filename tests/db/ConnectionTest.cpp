@@ -142,6 +142,9 @@ TEST_F(ConnectionTest, StatementTimeoutCancelsLongWork)
 
 TEST_F(ConnectionTest, LostConnectionIsReportedAndTheNextUseReconnects)
 {
+    // A statement the lost session had prepared is prepared again on the new one.
+    const QString dobro = QStringLiteral("select cast(:n as integer) * 2");
+    EXPECT_EQ(connection->queryValue(dobro, {1}).toInt(), 2);
     const int pid = connection->backendPid();
     QSignalSpy lost(connection.get(), &Connection::connectionLost);
     Connection admin(settings());
@@ -156,6 +159,7 @@ TEST_F(ConnectionTest, LostConnectionIsReportedAndTheNextUseReconnects)
     EXPECT_EQ(lost.count(), 1);
     EXPECT_FALSE(connection->isOpen());
     EXPECT_EQ(connection->queryValue(QStringLiteral("select 1")).toInt(), 1);
+    EXPECT_EQ(connection->queryValue(dobro, {2}).toInt(), 4);
     EXPECT_NE(connection->backendPid(), pid);
 }
 

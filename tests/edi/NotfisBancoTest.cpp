@@ -150,4 +150,87 @@ TEST_F(NotfisBancoTest, CustomerListsAreSettingsRows)
                  std::exception);
 }
 
+// A batch goes in one attempt: every header, then the NF and cubage rows of all its notes in one
+// statement each, with the values and sequences the note-by-note save gives. A bad row anywhere
+// undoes the attempt (the caller then saves note by note).
+TEST_F(NotfisBancoTest, WholeBatchWritesEveryNoteWithItsRowsOrNothing)
+{
+    const auto encena = [this](const char* pesoSegundaCubagem) {
+        connection->execute(S("select dbo.prepara_lote_notfis()"));
+        connection->execute(S(R"(insert into pg_temp.notfis_lote (ordem, dados) select o,
+            jsonb_build_object('nd', jsonb_build_object('cod_grupoempresa', 1, 'numero_nd', 0,
+                                                        'rem_cod_cnpj_cpf', '31222333000100'),
+                               'inf', jsonb_build_object('nr_docto_inf', 'DOC' || o),
+                               'nf', jsonb_build_object('numero', '00' || (77000 + o), 'data', '2026-03-10',
+                                                        'valor', '150.25', 'serie', '1', 'cd_danfe', '',
+                                                        'qt_volumes', 2, 'nr_doctovol', ''),
+                               'cubagem', jsonb_build_object('sequencia', 1, 'peso_real', case when o = 1 then :p else '10' end,
+                                                             'comprimento', 40, 'altura', 30, 'largura', 20,
+                                                             'qtde_volume', 2, 'padrao', '167', 'tot_peso_cubado', '8.016',
+                                                             'total_qtde_cub', '2'),
+                               'documentos', '[]'::jsonb, 'dhl', null)
+            from generate_series(0, 1) o)"),
+                            {S(pesoSegundaCubagem)});
+    };
+    encena("-1");
+    EXPECT_FALSE(valor("select dbo.grava_lote_notfis_inteiro(0, 1, 'SAO', null, null, null)").toBool());
+    EXPECT_EQ(valor("select count(*) from dbo.nota_despacho_notafiscal where numero_notafiscal in ('0077000', '0077001')")
+                  .toInt(),
+              0);
+
+    encena("12.5");
+    ASSERT_TRUE(valor("select dbo.grava_lote_notfis_inteiro(0, 1, 'SAO', null, null, null)").toBool());
+    EXPECT_EQ(valor("select string_agg(format('%s/%s/%s/%s/%s/%s|%s/%s/%s', n.nr_docto_inf, n.status_transacao, "
+                    "f.sequencia_notafiscal, f.numero_notafiscal, f.valor_notafiscal, f.qt_volumes, "
+                    "c.sequencia_cubagem, c.peso_real, c.padrao_cubagem), ',' order by n.nr_docto_inf) "
+                    "from pg_temp.notfis_lote l join dbo.nota_despacho n on (n.cod_grupoempresa, n.numero_nd) = "
+                    "(l.grupo_nd, l.numero_nd) join dbo.nota_despacho_notafiscal f on (f.cod_grupoempresa, f.numero_nd) = "
+                    "(n.cod_grupoempresa, n.numero_nd) join dbo.nota_despacho_cubagem c on (c.cod_grupoempresa, "
+                    "c.numero_nd) = (n.cod_grupoempresa, n.numero_nd)")
+                  .toString(),
+              S("DOC0/OK/1/0077000/150.2500/2|1/10.0000/167,DOC1/OK/1/0077001/150.2500/2|1/12.5000/167"));
+
+    // From a typed number: the two numbers just taken are skipped and told with the first note.
+    const int primeiro = valor("select min(numero_nd) from pg_temp.notfis_lote").toInt();
+    encena("12.5");
+    ASSERT_TRUE(valor("select dbo.grava_lote_notfis_inteiro(:n, 1, 'SAO', null, null, null)", {primeiro}).toBool());
+    EXPECT_EQ(valor("select string_agg(ocupados::text || '>' || numero_nd, ' ' order by ordem) from pg_temp.notfis_lote")
+                  .toString(),
+              QStringLiteral("{%1,%2}>%3 {}>%4").arg(primeiro).arg(primeiro + 1).arg(primeiro + 2).arg(primeiro + 3));
+}
+
+// The many-row inserts continue each note's sequence and refuse a note that does not exist.
+TEST_F(NotfisBancoTest, ManyRowInsertsContinueSequencesAndRefuseMissingNotes)
+{
+    runAsAdmin(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf) values "
+                 "(1, 90077, '31222333000100');"
+                 "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
+                 "numero_notafiscal, valor_notafiscal) values (1, 90077, 1, '0012345', 5)"));
+    connection->execute(S("select dbo.insere_notas_fiscais_nd(array[row(1, 90077, null, '0012346', null, 10, '1', "
+                          "null, null, null, null, null, 1, null), row(1, 90077, null, '0012347', null, null, '1', "
+                          "null, null, null, null, null, 1, null)]::dbo.nota_despacho_notafiscal[])"));
+    EXPECT_EQ(valor("select string_agg(sequencia_notafiscal || ':' || numero_notafiscal || ':' || valor_notafiscal, ',' "
+                    "order by sequencia_notafiscal) from dbo.nota_despacho_notafiscal where numero_nd = 90077")
+                  .toString(),
+              S("1:0012345:5.0000,2:0012346:10.0000,3:0012347:0.0000"));
+    try {
+        connection->execute(S("select dbo.insere_cubagens_nd(array[row(1, 4242424, null, null, 1, 1, 1, 1, 1, '167', "
+                              "null, null)]::dbo.nota_despacho_cubagem[])"));
+        ADD_FAILURE() << "a cubage row of a missing note was written";
+    } catch (const std::exception& erro) {
+        EXPECT_NE(QString::fromUtf8(erro.what()).indexOf(S("ND SAO-4242424 não cadastrada.")), -1) << erro.what();
+    }
+}
+
+// A block of automatic numbers skips a number a note was typed with, and the series goes on after
+// the block.
+TEST_F(NotfisBancoTest, NumberBlockSkipsNumbersTypedAhead)
+{
+    const int ultimo = valor("select dbo.proximo_numero_nd(1)").toInt();
+    runAsAdmin(QStringLiteral("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd) values (1, %1)").arg(ultimo + 2));
+    EXPECT_EQ(valor("select string_agg(n::text, ',' order by n) from dbo.proximos_numeros_nd(1, 3) n").toString(),
+              QStringLiteral("%1,%2,%3").arg(ultimo + 1).arg(ultimo + 3).arg(ultimo + 4));
+    EXPECT_EQ(valor("select dbo.proximo_numero_nd(1)").toInt(), ultimo + 5);
+}
+
 }  // namespace

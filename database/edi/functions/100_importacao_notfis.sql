@@ -77,6 +77,26 @@ language sql as $$
     ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
 $$;
 
+-- The NF row of a note of the batch, as the batch's NF insert takes it (the same values as above).
+create function dbo.notfis_nf(grupo_nd integer, numero_nd integer, nf jsonb)
+returns dbo.nota_despacho_notafiscal
+language plpgsql immutable as $$
+declare
+  linha dbo.nota_despacho_notafiscal;
+begin
+  linha.cod_grupoempresa := grupo_nd;
+  linha.numero_nd := numero_nd;
+  linha.sequencia_notafiscal := 1;
+  linha.numero_notafiscal := (nf->>'numero')::varchar(7);
+  linha.data_notafiscal := (nf->>'data')::date;
+  linha.valor_notafiscal := (nf->>'valor')::numeric(19,4);
+  linha.serie_nf := (nf->>'serie')::varchar(3);
+  linha.cd_danfe := nullif(nf->>'cd_danfe', '')::varchar(44);
+  linha.qt_volumes := (nf->>'qt_volumes')::integer;
+  linha.nr_doctovol := nullif(nf->>'nr_doctovol', '')::varchar(25);
+  return linha;
+end $$;
+
 -- The cubage row of a saved note, through the cubage record procedure.
 create function dbo.notfis_grava_cubagem(grupo_nd integer, numero_nd integer, cubagem jsonb)
 returns void
@@ -87,6 +107,27 @@ language sql as $$
     ($3->>'qtde_volume')::integer, $3->>'padrao', ($3->>'tot_peso_cubado')::numeric(19,4),
     ($3->>'total_qtde_cub')::numeric(19,4))
 $$;
+
+-- The cubage row of a note of the batch, as the batch's cubage insert takes it (the same values as above).
+create function dbo.notfis_cubagem(grupo_nd integer, numero_nd integer, cubagem jsonb)
+returns dbo.nota_despacho_cubagem
+language plpgsql immutable as $$
+declare
+  linha dbo.nota_despacho_cubagem;
+begin
+  linha.cod_grupoempresa := grupo_nd;
+  linha.numero_nd := numero_nd;
+  linha.sequencia_cubagem := (cubagem->>'sequencia')::integer;
+  linha.peso_real := (cubagem->>'peso_real')::numeric(19,4);
+  linha.comprimento := (cubagem->>'comprimento')::integer;
+  linha.altura := (cubagem->>'altura')::integer;
+  linha.largura := (cubagem->>'largura')::integer;
+  linha.qtde_volume := (cubagem->>'qtde_volume')::integer;
+  linha.padrao_cubagem := cubagem->>'padrao';
+  linha.tot_peso_cubado := (cubagem->>'tot_peso_cubado')::numeric(19,4);
+  linha.total_qtde_cub := (cubagem->>'total_qtde_cub')::numeric(19,4);
+  return linha;
+end $$;
 
 -- The DHL step of a saved note: its remark, or null.
 create function dbo.notfis_dhl(grupo_nd integer, numero_nd integer, dhl jsonb)
@@ -121,35 +162,55 @@ declare
   item record;
   numero integer := coalesce(numero_inicial, 0);
   taken integer[];
+  ordens integer[] := '{}';
+  enviados integer[] := '{}';
+  ocupados_texto text[] := '{}';
+  lote record;
 begin
-  for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
-    taken := '{}';
-    if numero <> 0 then
+  if numero = 0 then
+    -- The series of each group, one block for all its notes.
+    for lote in select (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_nd, count(*)::integer as quantos
+                  from pg_temp.notfis_lote l group by 1 loop
+      update pg_temp.notfis_lote l
+         set ocupados = '{}', numero_enviado = 0, grupo_nd = lote.grupo_nd, numero_nd = n.numero
+        from (select x.ordem, row_number() over (order by x.ordem) as posicao from pg_temp.notfis_lote x
+               where (x.dados->'nd'->>'cod_grupoempresa')::integer = lote.grupo_nd) o
+        join (select p.numero, row_number() over (order by p.numero) as posicao
+                from dbo.proximos_numeros_nd(lote.grupo_nd, lote.quantos) p(numero)) n using (posicao)
+       where l.ordem = o.ordem;
+    end loop;
+  else
+    -- From the typed number on, each note on the next number not taken.
+    for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
+      taken := '{}';
       while exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
         taken := taken || numero;
         numero := numero + 1;
       end loop;
-    end if;
-    update pg_temp.notfis_lote l
-       set ocupados = taken, numero_enviado = numero, grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer,
-           numero_nd = case when numero <> 0 then numero
-                            else dbo.proximo_numero_nd((l.dados->'nd'->>'cod_grupoempresa')::integer) end
-     where l.ordem = item.ordem;
-    if numero <> 0 then
+      ordens := ordens || item.ordem;
+      enviados := enviados || numero;
+      ocupados_texto := ocupados_texto || taken::text;
       numero := numero + 1;
-    end if;
-  end loop;
+    end loop;
+    update pg_temp.notfis_lote l
+       set ocupados = u.ocupados::integer[], numero_enviado = u.numero,
+           grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer, numero_nd = u.numero
+      from unnest(ordens, enviados, ocupados_texto) u(ordem, numero, ocupados)
+     where l.ordem = u.ordem;
+  end if;
 
   insert into dbo.nota_despacho
   select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
    order by l.ordem;
 
-  perform dbo.notfis_grava_nf(l.grupo_nd, l.numero_nd, l.dados->'nf') from pg_temp.notfis_lote l;
+  perform dbo.insere_notas_fiscais_nd(array(select dbo.notfis_nf(l.grupo_nd, l.numero_nd, l.dados->'nf')
+                                               from pg_temp.notfis_lote l order by l.ordem));
   update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
    where jsonb_typeof(l.dados->'dhl') = 'object';
-  perform dbo.notfis_grava_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem') from pg_temp.notfis_lote l
-    where jsonb_typeof(l.dados->'cubagem') = 'object';
+  perform dbo.insere_cubagens_nd(array(select dbo.notfis_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem')
+                                          from pg_temp.notfis_lote l
+                                         where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem));
   perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
      from pg_temp.notfis_lote l
     cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
