@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,19 @@ void TFCadRegistroOcorrencia::montaTela()
     grade->addWidget(EdtReclamante, 7, 0, 1, 3);
     grade->addWidget(CriaRotulo(painel, QStringLiteral("LblReclamanteFone"), QStringLiteral("&Fone")), 6, 3);
     grade->addWidget(EdtReclamanteFone, 7, 3, 1, 3);
+    // Who registered and who last saved the record, and whether its last save ran to the end.
+    const std::pair<const char*, const char*> cabecalho[] = {{"Data Emissão", "emissao"},     {"Resp.Inf.", "usuario"},
+                                                             {"Data Solução", "dt_chegada"},  {"Resp.Sol.", "resp_baixa"},
+                                                             {"Data Inclusão", "dh_inclusao"}, {"Transação", "status_transacao"}};
+    int coluna = 0;
+    for (const auto& [rotulo, campo] : cabecalho) {
+        auto* edit = editRegistro(painel, QStringLiteral("DbEdt_") + QLatin1String(campo));
+        edit->setReadOnly(true);
+        m_camposCabecalho.append({QLatin1String(campo), edit});
+        grade->addWidget(CriaRotulo(painel, QStringLiteral("Lbl_") + QLatin1String(campo), QString::fromUtf8(rotulo)), 8,
+                         coluna);
+        grade->addWidget(edit, 9, coluna++);
+    }
     layout->addWidget(painel);
 
     PgInferior = new QTabWidget(this);
@@ -370,6 +384,11 @@ void TFCadRegistroOcorrencia::mostraRegistro()
     if (conteudo >= 0 || !t("conteudo").isEmpty())
         CbCtCarga->setCurrentIndex(CbCtCarga->findText(t("conteudo")));
     MemoResumo->setPlainText(t("anotacoes"));
+    for (const auto& [campo, edit] : m_camposCabecalho) {
+        const QString valor = m_registro->Cabecalho.value(campo).toString();
+        const QDateTime momento = QDateTime::fromString(valor, Qt::ISODate);
+        edit->setText(momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : valor);
+    }
     colunasGradeND();
     mostraAferida();
     LblRemetente->setText(t("rem_dest") + QStringLiteral(" - ") + t("cidade") + QLatin1Char('/') + t("ufrem"));

@@ -12,6 +12,7 @@
 // "&Cliente", "&ND"), GridHistorico, GridObs, ckAferida, GridNF, DbGridNd, LblRemetente,
 // LblDestinatario.
 
+#include <QList>
 #include <memory>
 
 #include "FuncaoGlobal/UOcorrenciaTela.h"
@@ -102,6 +103,7 @@ private:
     void carregaNotaDaLinha(korv::db::Dataset* lista);
 
     std::unique_ptr<TRegistroOcorrencia> m_registro;
+    QList<std::pair<QString, QLineEdit*>> m_camposCabecalho;  // the header's read-only fields
     int m_chaveGrupo = 0;
     int m_chaveNumero = 0;
 };

@@ -315,6 +315,8 @@ TEST_F(RegistroDocumentoTest, ImpressaoSemVisualizarConfereComOModelo)
     tela.show();
     tela.setChaveOcorrencia(1, numero);
     tela.PesquisarClick();
+    EXPECT_EQ(user::control<QLineEdit>(&tela, QStringLiteral("DbEdt_emissao"))->text(), QStringLiteral("05/03/2026 09:30"));
+    EXPECT_EQ(user::control<QLineEdit>(&tela, QStringLiteral("DbEdt_status_transacao"))->text(), QStringLiteral("OK"));
     tela.CkVisualizar->setChecked(false);
     korv::report::DefineImpressoraArquivo(pdf);
     user::click(tela.Imprimir);
