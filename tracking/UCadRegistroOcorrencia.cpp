@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/URelatorio.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UComboGeral.h"
 #include "forms/URadioComboGeral.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "platform/db/Dataset.h"
@@ -141,6 +143,19 @@ void TFCadRegistroOcorrencia::montaTela()
     grade->addWidget(EdtReclamante, 7, 0, 1, 3);
     grade->addWidget(CriaRotulo(painel, QStringLiteral("LblReclamanteFone"), QStringLiteral("&Fone")), 6, 3);
     grade->addWidget(EdtReclamanteFone, 7, 3, 1, 3);
+    // Who registered and who last saved the record, and whether its last save ran to the end.
+    const std::pair<const char*, const char*> cabecalho[] = {{"Data Emissão", "emissao"},     {"Resp.Inf.", "usuario"},
+                                                             {"Data Solução", "dt_chegada"},  {"Resp.Sol.", "resp_baixa"},
+                                                             {"Data Inclusão", "dh_inclusao"}, {"Transação", "status_transacao"}};
+    int coluna = 0;
+    for (const auto& [rotulo, campo] : cabecalho) {
+        auto* edit = editRegistro(painel, QStringLiteral("DbEdt_") + QLatin1String(campo));
+        edit->setReadOnly(true);
+        m_camposCabecalho.append({QLatin1String(campo), edit});
+        grade->addWidget(CriaRotulo(painel, QStringLiteral("Lbl_") + QLatin1String(campo), QString::fromUtf8(rotulo)), 8,
+                         coluna);
+        grade->addWidget(edit, 9, coluna++);
+    }
     layout->addWidget(painel);
 
     PgInferior = new QTabWidget(this);
@@ -162,14 +177,21 @@ void TFCadRegistroOcorrencia::montaTela()
     hist->addWidget(CriaRotulo(abaHist, QStringLiteral("LblObs"), QStringLiteral("&Adicionar observação:")));
     hist->addWidget(MemoObs);
     PgInferior->addTab(abaHist, QStringLiteral("&Hist."));
-    GridObs = CriaGradeLista(PgInferior, QStringLiteral("GridObs"), m_registro->qry_Historico_Ocorrencia,
+    auto* abaObs = new QWidget(PgInferior);
+    auto* obs = new QVBoxLayout(abaObs);
+    GridObs = CriaGradeLista(abaObs, QStringLiteral("GridObs"), m_registro->qry_Historico_Ocorrencia,
                              {{.fieldName = QStringLiteral("SEQ"), .title = QStringLiteral("Seq.")},
                               {.fieldName = QStringLiteral("USUARIO"), .title = QStringLiteral("Usuário")},
                               {.fieldName = QStringLiteral("DT_HORA"), .title = QStringLiteral("Data/Hora")},
                               {.fieldName = QStringLiteral("TEXTO"), .title = QString()},
                               {.fieldName = QStringLiteral("DT_VALIDACAO"), .title = QStringLiteral("Dt.Aferição")},
                               {.fieldName = QStringLiteral("USUA_VALIDACAO"), .title = QStringLiteral("Resp.Validação")}});
-    PgInferior->addTab(GridObs, QStringLiteral("Hist. Ocor."));
+    ckAferida = new QCheckBox(QStringLiteral("Aferido"), abaObs);
+    ckAferida->setObjectName(QStringLiteral("ckAferida"));
+    ckAferida->setToolTip(QStringLiteral("Registro de Ocorrência Aferido"));
+    obs->addWidget(GridObs);
+    obs->addWidget(ckAferida);
+    PgInferior->addTab(abaObs, QStringLiteral("Hist. Ocor."));
     GridNF = CriaGradeLista(PgInferior, QStringLiteral("GridNF"), m_registro->QryNF,
                             {{.fieldName = QStringLiteral("NUMERO_NOTAFISCAL"), .title = QStringLiteral("Número")},
                              {.fieldName = QStringLiteral("DATA_NOTAFISCAL"), .title = QStringLiteral("Emissão")},
@@ -186,15 +208,8 @@ void TFCadRegistroOcorrencia::montaTela()
     cliente->addWidget(LblDestinatario);
     cliente->addStretch();
     PgInferior->addTab(abaCliente, QStringLiteral("&Cliente"));
-    DbGridNd = CriaGradeLista(PgInferior, QStringLiteral("DbGridNd"), m_registro->dsND,
-                              {{.fieldName = QStringLiteral("SIGLA_GRUPOEMPRESA"), .title = QStringLiteral("Origem")},
-                               {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("Número ND")},
-                               {.fieldName = QStringLiteral("DATA_EMISSAO"), .title = QStringLiteral("Emissão")},
-                               {.fieldName = QStringLiteral("REM_NOME"), .title = QStringLiteral("Remetente")},
-                               {.fieldName = QStringLiteral("QUANT_TOT_VOLUME"), .title = QStringLiteral("Vol(s)")},
-                               {.fieldName = QStringLiteral("QUANT_TOT_PESOTAXADO"), .title = QStringLiteral("Peso")},
-                               {.fieldName = QStringLiteral("DEST_SIGLAAEREA"), .title = QStringLiteral("Destino")},
-                               {.fieldName = QStringLiteral("CONTEUDO"), .title = QStringLiteral("Conteúdo")}});
+    DbGridNd = CriaGradeLista(PgInferior, QStringLiteral("DbGridNd"), m_registro->dsND, {});
+    colunasGradeND();
     PgInferior->addTab(DbGridNd, QStringLiteral("&ND"));
     layout->addWidget(PgInferior, 1);
 
@@ -210,6 +225,11 @@ void TFCadRegistroOcorrencia::montaTela()
     AoClicar(SB_Grupo, this, [this] { SB_GrupoClick(); });
     AoClicar(BtnStatus, this, [this] { BtnStatusClick(); });
     connect(EdtNum_Doc, &QLineEdit::returnPressed, this, [this] { ExecutarClick(); });
+    connect(DbGridNd, &korv::ui::DBGrid::doubleClicked, this, [this] { DbGridNdDblClick(); });
+    connect(GridNF, &korv::ui::DBGrid::doubleClicked, this, [this] { GridNFDblClick(); });
+    connect(ckAferida, &QCheckBox::clicked, this, [this] { ckAferidaClick(); });
+    connect(m_registro->qry_Historico_Ocorrencia, &korv::db::Dataset::scrolled, this, [this] { mostraAferida(); });
+    connect(m_registro->qry_Historico_Ocorrencia, &korv::db::Dataset::dataSetChanged, this, [this] { mostraAferida(); });
     AoSair(cbOcorrencia->lineEdit(), this, [this] { cbOcorrenciaExit(); });
     AoSair(CbSolucao->lineEdit(), this, [this] { CbSolucaoExit(); });
     connect(CbTpDoc, qOverload<int>(&QComboBox::activated), this, [this](int) {
@@ -263,6 +283,18 @@ void TFCadRegistroOcorrencia::instalaGanchos()
         TFCadRegistroOcorrenciaDadosRequeridos dialogo(dados, resolvendo, this);
         dialogo.execModal();
     };
+    tela.escolheCodigoCliente = [this](korv::db::Dataset& codigos, const QString& modelo)
+        -> std::optional<std::pair<int, QString>> {
+        RetornoPesquisa1.clear();
+        RetornoPesquisa2.clear();
+        RetornoPesquisa3.clear();
+        TFComboGeral::CriaComboGeral(this, &codigos, QStringLiteral("Código de Ocorrência de Clientes"),
+                                     QStringLiteral("Informe o Código de Ocorrência ") + modelo, QStringLiteral("CB"), false,
+                                     false, true, true, QString());
+        bool ok = false;
+        const int id = RetornoPesquisa2.trimmed().toInt(&ok);
+        return ok ? std::optional<std::pair<int, QString>>({id, RetornoPesquisa3}) : std::nullopt;
+    };
     tela.abreIndenizacao = [](const QString& tipo, const QString& sigla, const QString& numero) {
         QWidget* tela = AbreFormularioPorNome(QStringLiteral("TFCadIndenizadas"), false);
         if (tela)
@@ -272,6 +304,35 @@ void TFCadRegistroOcorrencia::instalaGanchos()
 }
 
 // --- Showing the record ----------------------------------------------------------------------------
+
+void TFCadRegistroOcorrencia::colunasGradeND()
+{
+    if (m_registro->ListandoNotasFiscais()) {
+        DbGridNd->setColumns({{.fieldName = QStringLiteral("SIGLA_GRUPOEMPRESA"), .title = QStringLiteral("Origem")},
+                              {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("Número ND")},
+                              {.fieldName = QStringLiteral("DATA_NOTAFISCAL"), .title = QStringLiteral("Emissão NF")},
+                              {.fieldName = QStringLiteral("REM_NOME"), .title = QStringLiteral("Remetente")},
+                              {.fieldName = QStringLiteral("COD_GRUPOEMPRESA"), .title = QStringLiteral("Grupo")}});
+        return;
+    }
+    DbGridNd->setColumns({{.fieldName = QStringLiteral("SIGLA_GRUPOEMPRESA"), .title = QStringLiteral("Origem")},
+                          {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("Número ND")},
+                          {.fieldName = QStringLiteral("DATA_EMISSAO"), .title = QStringLiteral("Emissão")},
+                          {.fieldName = QStringLiteral("REM_NOME"), .title = QStringLiteral("Remetente")},
+                          {.fieldName = QStringLiteral("QUANT_TOT_VOLUME"), .title = QStringLiteral("Vol(s)")},
+                          {.fieldName = QStringLiteral("QUANT_TOT_PESOTAXADO"), .title = QStringLiteral("Peso")},
+                          {.fieldName = QStringLiteral("DEST_SIGLAAEREA"), .title = QStringLiteral("Destino")},
+                          {.fieldName = QStringLiteral("CONTEUDO"), .title = QStringLiteral("Conteúdo")}});
+}
+
+void TFCadRegistroOcorrencia::mostraAferida()
+{
+    korv::db::Dataset* obs = m_registro->qry_Historico_Ocorrencia;
+    const bool linha = obs->isActive() && !obs->isEmpty();
+    ckAferida->setChecked(linha && obs->fieldByName(QStringLiteral("TP_VALIDADA")).asBoolean());
+    // Only a record being altered validates its remarks.
+    ckAferida->setEnabled(linha && m_registro->Acao == QLatin1String("A"));
+}
 
 void TFCadRegistroOcorrencia::preencheCodigos()
 {
@@ -323,6 +384,13 @@ void TFCadRegistroOcorrencia::mostraRegistro()
     if (conteudo >= 0 || !t("conteudo").isEmpty())
         CbCtCarga->setCurrentIndex(CbCtCarga->findText(t("conteudo")));
     MemoResumo->setPlainText(t("anotacoes"));
+    for (const auto& [campo, edit] : m_camposCabecalho) {
+        const QString valor = m_registro->Cabecalho.value(campo).toString();
+        const QDateTime momento = QDateTime::fromString(valor, Qt::ISODate);
+        edit->setText(momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : valor);
+    }
+    colunasGradeND();
+    mostraAferida();
     LblRemetente->setText(t("rem_dest") + QStringLiteral(" - ") + t("cidade") + QLatin1Char('/') + t("ufrem"));
     LblDestinatario->setText(t("destinatario") + QStringLiteral(" - ") + t("dest_cidade") + QLatin1Char('/') + t("ufdest"));
     mostraStatus();
@@ -346,6 +414,7 @@ void TFCadRegistroOcorrencia::habilita()
     Cancelar->setEnabled(editando);
     Imprimir->setEnabled(!editando && aberto && !m_registro->Cabecalho.value(QLatin1String("numero_seq")).isUndefined());
     btnResolver->setEnabled(Imprimir->isEnabled());
+    mostraAferida();
 }
 
 // --- Tool bar --------------------------------------------------------------------------------------
@@ -368,6 +437,11 @@ void TFCadRegistroOcorrencia::AlterarClick()
 {
     ExecutaAcao(this, [this] {
         m_registro->Alterar();
+        const QString reclamante = EdtReclamante->text();
+        const QString fone = EdtReclamanteFone->text();
+        mostraRegistro();
+        EdtReclamante->setText(reclamante);
+        EdtReclamanteFone->setText(fone);
         habilita();
     });
 }
@@ -391,6 +465,12 @@ void TFCadRegistroOcorrencia::ExecutarClick()
             (Edt_Grupo->text().trimmed().isEmpty() ? Edt_Grupo : EdtNum_Doc)->setFocus();
             return;
         }
+        if (carga == TRegistroOcorrencia::Carga::NotasFiscais) {
+            // The clerk picks the note of the NF in the grid.
+            colunasGradeND();
+            PgInferior->setCurrentIndex(4);
+            return;
+        }
         const QString reclamante = EdtReclamante->text();
         const QString fone = EdtReclamanteFone->text();
         mostraRegistro();
@@ -404,6 +484,41 @@ void TFCadRegistroOcorrencia::ExecutarClick()
         }
         PgInferior->setCurrentIndex(m_registro->TipoTexto == QStringLiteral("Conhecimento Aéreo") ? 4 : 0);
         habilita();
+    });
+}
+
+void TFCadRegistroOcorrencia::carregaNotaDaLinha(korv::db::Dataset* lista)
+{
+    if (m_registro->Acao != QLatin1String("I") || !lista->isActive() || lista->isEmpty())
+        return;
+    Edt_Grupo->setText(lista->fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).asString());
+    EdtNum_Doc->setText(lista->fieldByName(QStringLiteral("NUMERO_ND")).asString());
+    CbTpDoc->setCurrentText(QStringLiteral("Nota de Despacho"));
+    ExecutarClick();
+}
+
+void TFCadRegistroOcorrencia::DbGridNdDblClick()
+{
+    if (m_registro->ListandoNotasFiscais())
+        carregaNotaDaLinha(m_registro->dsND);
+}
+
+void TFCadRegistroOcorrencia::GridNFDblClick()
+{
+    carregaNotaDaLinha(m_registro->QryNF);
+}
+
+void TFCadRegistroOcorrencia::ckAferidaClick()
+{
+    ExecutaAcao(this, [this] {
+        korv::db::Dataset* obs = m_registro->qry_Historico_Ocorrencia;
+        if (m_registro->Acao != QLatin1String("A") || !obs->isActive() || obs->isEmpty())
+            return;
+        const QString recusa =
+            m_registro->ValidaObservacao(obs->fieldByName(QStringLiteral("SEQ")).asInteger(), ckAferida->isChecked());
+        if (!recusa.trimmed().isEmpty())
+            MensagemTitulo(this, recusa, QStringLiteral("Korvelta"), MB_OK | MB_ICONWARNING);
+        mostraAferida();
     });
 }
 

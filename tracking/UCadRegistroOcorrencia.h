@@ -9,8 +9,10 @@
 // CkVisualizar, CbTpDoc, Edt_Grupo, SB_Grupo, EdtTranspGrupo, EdtNum_Doc, Executar,
 // cbOcorrencia, cbProvidencia, CbSolucao, BtnStatus, LblStatus, CbCtCarga, EdtReclamante,
 // EdtReclamanteFone, MemoResumo, MemoObs, PgInferior (tabs "&Hist.", "Hist. Ocor.", "&NF",
-// "&Cliente", "&ND"), GridHistorico, GridObs, GridNF, DbGridNd, LblRemetente, LblDestinatario.
+// "&Cliente", "&ND"), GridHistorico, GridObs, ckAferida, GridNF, DbGridNd, LblRemetente,
+// LblDestinatario.
 
+#include <QList>
 #include <memory>
 
 #include "FuncaoGlobal/UOcorrenciaTela.h"
@@ -25,6 +27,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
+namespace korv::db {
+class Dataset;
+}
 namespace korv::ui {
 class DBGrid;
 }
@@ -51,6 +56,10 @@ public:
     void cbOcorrenciaExit();
     void CbSolucaoExit();
     void BtnStatusClick();
+    // A row of the ND grid (the notes of an NF found) or of the NF grid becomes the document.
+    void DbGridNdDblClick();
+    void GridNFDblClick();
+    void ckAferidaClick();
 
     TRegistroOcorrencia* Registro() const { return m_registro.get(); }
 
@@ -75,6 +84,7 @@ public:
     QTabWidget* PgInferior;
     korv::ui::DBGrid* GridHistorico;
     korv::ui::DBGrid* GridObs;
+    QCheckBox* ckAferida;
     korv::ui::DBGrid* GridNF;
     korv::ui::DBGrid* DbGridNd;
     QLabel* LblRemetente;
@@ -88,8 +98,12 @@ private:
     void preencheCodigos();
     void habilita();
     QString codigoEscolhido() const;
+    void colunasGradeND();
+    void mostraAferida();
+    void carregaNotaDaLinha(korv::db::Dataset* lista);
 
     std::unique_ptr<TRegistroOcorrencia> m_registro;
+    QList<std::pair<QString, QLineEdit*>> m_camposCabecalho;  // the header's read-only fields
     int m_chaveGrupo = 0;
     int m_chaveNumero = 0;
 };

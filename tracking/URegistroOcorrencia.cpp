@@ -31,11 +31,12 @@ QString texto(const QJsonObject& linha, const char* coluna)
 // Header and item of a record; money and weights as text (never through a double).
 const char* const kSqlCabecalho =
     "select to_jsonb(r) from dbo.romaneio r where r.cod_grp_emp_origem = :grupo and r.numero_seq = :numero and r.tp_rol = 'O'";
-const char* const kSqlItem =
-    "select to_jsonb(i) || jsonb_build_object('status_romaneio', dbo.ocorrencia_status_romaneio(i.sac), "
-    "  'vl_frete', i.vl_frete::text, 'vl_declarado', i.vl_declarado::text, 'peso', i.peso::text, "
-    "  'cubagem', i.cubagem::text, 'sigla_grupo_doc', (select g.sigla from dbo.grupoempresa g where g.codigo = i.cod_grupoempresa_doc)) "
-    "from dbo.romaneioitem i where i.cod_grp_emp_origem = :grupo and i.numero_seq = :numero order by i.num_item limit 1";
+const char* const kSqlItem = "select dbo.ocorrencia_abre_item(:grupo, :numero)";
+
+// The columns the ND grid shows for the NFs found by number.
+const char* const kSqlNotasFiscais =
+    "select sigla_grupoempresa, numero_nd, data_notafiscal, rem_nome, cod_grupoempresa, numero_notafiscal, valor_notafiscal "
+    "from dbo.view_pesquisa_notafiscal ";
 
 }  // namespace
 
@@ -52,14 +53,8 @@ TRegistroOcorrencia::TRegistroOcorrencia(korv::db::Connection& conexao) : m_cone
         &m_conexao, QStringLiteral("select seq, usuario, dt_hora, texto, tp_validada, dt_validacao, usua_validacao, "
                                    "cod_grupoempresa, numero_seq from dbo.historico_ocorrencia "
                                    "where numero_seq = :numero_seq and cod_grupoempresa = :cod_grupoempresa order by seq"));
-    m_nf = std::make_unique<korv::db::Dataset>(
-        &m_conexao, QStringLiteral("select f.numero_notafiscal, f.data_notafiscal, "
-                                   "  g.sigla || lpad(f.numero_nd::text, 6, '0') as doc, n.rem_nome, f.numero_nd, "
-                                   "  g.sigla as sigla_grupoempresa, f.cod_grupoempresa, f.valor_notafiscal, n.data_emissao "
-                                   "from dbo.nota_despacho_notafiscal f "
-                                   "join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd "
-                                   "join dbo.grupoempresa g on g.codigo = f.cod_grupoempresa "
-                                   "where f.cod_grupoempresa = :grupo and f.numero_nd = :nd order by f.sequencia_notafiscal"));
+    // The note's NFs, then those of the note it was issued from.
+    m_nf = std::make_unique<korv::db::Dataset>(&m_conexao, QStringLiteral("select * from dbo.getnfsrobynd(:grupo, :nd)"));
     m_nds = std::make_unique<korv::db::Dataset>(&m_conexao, QString());
     QryHistoric = m_historico.get();
     qry_Historico_Ocorrencia = m_observacoes.get();
@@ -223,6 +218,7 @@ void TRegistroOcorrencia::limpa()
     Resumo.clear();
     Solucao.clear();
     SiglaDocumento.clear();
+    m_listaNotasFiscais = false;
     m_historico->close();
     m_observacoes->close();
     m_nf->close();
@@ -237,6 +233,8 @@ void TRegistroOcorrencia::Novo()
     StatusOcorrencia = 2;
     SacAnterior.clear();
     CodigoOcorrenciaAnterior.clear();
+    NotaFiscalDigitada.clear();
+    IdOcorrenciaCliente = 0;
     Cabecalho = QJsonObject{{QStringLiteral("cod_grp_emp_origem"), GrupoEmpresaLogado},
                             {QStringLiteral("tp_rol"), QStringLiteral("O")},
                             {QStringLiteral("paga"), QStringLiteral("S")},
@@ -259,6 +257,7 @@ bool TRegistroOcorrencia::Abre(int grupo, int numero)
     Solucao = texto(Item, "status_romaneio");
     CodigoOcorrenciaAnterior = texto(Item, "codigo_ocorr").trimmed();
     SacAnterior = texto(Item, "sac");
+    IdOcorrenciaCliente = Item.value(QLatin1String("id_ocoren_clie")).toInt();
     const QString numDoc = texto(Item, "num_doc");
     const int grupoDoc = Item.value(QLatin1String("cod_grupoempresa_doc")).toInt();
     SiglaDocumento = letra == QLatin1String("A") ? texto(Item, "doc_inf").left(3) : texto(Item, "sigla_grupo_doc");
@@ -293,6 +292,26 @@ void TRegistroOcorrencia::Alterar()
         return;
     Acao = QStringLiteral("A");
     SacAnterior = texto(Item, "sac");
+    const QString letra = texto(Item, "tipo_doc");
+    if (texto(Item, "endereco").isEmpty() && (letra == QLatin1String("E") || letra == QLatin1String("C")))
+        recarregaPartes();
+}
+
+void TRegistroOcorrencia::recarregaPartes()
+{
+    // The save takes them from the document too; this shows what it will keep.
+    const auto doc = m_conexao.run(
+        QStringLiteral("select item::text, ret_msg from dbo.ocorrencia_carrega_documento(:t, :g, null, :n)"),
+        {texto(Item, "tipo_doc"), Item.value(QLatin1String("cod_grupoempresa_doc")).toInt(), texto(Item, "num_doc")});
+    if (PQntuples(doc.get()) == 0 || PQgetlength(doc.get(), 0, 1) > 0)
+        return;
+    const QJsonObject partes = QJsonDocument::fromJson(QByteArray(PQgetvalue(doc.get(), 0, 0))).object();
+    static const QStringList mantidos{QStringLiteral("anotacoes"), QStringLiteral("num_doc"), QStringLiteral("tipo_doc"),
+                                      QStringLiteral("cod_grupoempresa_doc"), QStringLiteral("doc_inf")};
+    for (auto it = partes.begin(); it != partes.end(); ++it) {
+        if (!mantidos.contains(it.key()))
+            Item.insert(it.key(), it.value());
+    }
 }
 
 void TRegistroOcorrencia::Cancelar()
@@ -342,6 +361,8 @@ TRegistroOcorrencia::Carga TRegistroOcorrencia::Executar(const QString& tipoText
         }
         grupo = *codigo;
     }
+    if (tipoTexto == QLatin1String("Nota Fiscal"))
+        return executaNotaFiscal(sigla, grupo, numero.trimmed());
     const QString tipoCarga = letra.isEmpty() ? QStringLiteral("E") : letra;  // "Fatura" goes as a dispatch note
     const QString docInf = awb ? sigla.trimmed().toUpper() + numero.trimmed() : QString();
     const auto existente = m_conexao.run(
@@ -353,6 +374,8 @@ TRegistroOcorrencia::Carga TRegistroOcorrencia::Executar(const QString& tipoText
         const int n = QByteArray(PQgetvalue(existente.get(), 0, 1)).toInt();
         mensagem(QStringLiteral("Ocorrência já cadastrada."), QStringLiteral("Aviso"), MB_ICONWARNING);
         Abre(g, n);
+        if (tipoCarga == QLatin1String("E"))
+            PesquisaNotaFiscal({}, sigla, numero.trimmed().toInt(), grupo);
         return Carga::Existente;
     }
     const auto doc = m_conexao.run(
@@ -370,6 +393,8 @@ TRegistroOcorrencia::Carga TRegistroOcorrencia::Executar(const QString& tipoText
     Item = QJsonDocument::fromJson(QByteArray(PQgetvalue(doc.get(), 0, 0))).object();
     Resumo = QString::fromUtf8(PQgetvalue(doc.get(), 0, 1));
     Item.insert(QStringLiteral("anotacoes"), Resumo.trimmed());
+    if (tipoCarga == QLatin1String("E") && !NotaFiscalDigitada.isEmpty())
+        Item.insert(QStringLiteral("doc_inf"), std::exchange(NotaFiscalDigitada, QString()));
     TipoTexto = TextoTipo(tipoCarga);
     SiglaDocumento = sigla.trimmed().toUpper();
     m_historico->close();
@@ -390,6 +415,110 @@ TRegistroOcorrencia::Carga TRegistroOcorrencia::Executar(const QString& tipoText
         }
     }
     return Carga::Carregado;
+}
+
+TRegistroOcorrencia::Carga TRegistroOcorrencia::executaNotaFiscal(const QString& sigla, int grupo, const QString& nf)
+{
+    NotaFiscalDigitada = nf;
+    const auto existente = m_conexao.run(
+        QStringLiteral("select ret_grupo, ret_numero from dbo.stored_verifica_duplicidade_ocorrencia('', :g, 'E', :nf) "
+                       "where ret_numero is not null"),
+        {grupo, nf});
+    if (PQntuples(existente.get()) > 0) {
+        mensagem(QStringLiteral("Ocorrência já cadastrada."), QStringLiteral("Aviso"), MB_ICONWARNING);
+        Abre(QByteArray(PQgetvalue(existente.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(existente.get(), 0, 1)).toInt());
+        PesquisaNotaFiscal(nf, sigla);
+        return Carga::Existente;
+    }
+    return PesquisaNotaFiscal(nf, sigla) ? Carga::NotasFiscais : Carga::Recusado;
+}
+
+bool TRegistroOcorrencia::PesquisaNotaFiscal(const QString& notaFiscal, const QString& sigla, int nd, int grupo)
+{
+    m_nds->close();
+    if (notaFiscal.trimmed().isEmpty()) {
+        m_nds->setSql(QString::fromLatin1(kSqlNotasFiscais)
+                      + QStringLiteral("where cod_grupoempresa = :g and numero_nd = :nd order by sequencia_notafiscal"));
+        m_nds->setParamValues({grupo, nd});
+    } else {
+        m_nds->setSql(QString::fromLatin1(kSqlNotasFiscais)
+                      + QStringLiteral("where numero_notafiscal = :nf and sigla_grupoempresa = upper(btrim(:s)) "
+                                       "order by data_notafiscal, numero_nd"));
+        m_nds->setParamValues({notaFiscal.trimmed(), sigla});
+    }
+    m_nds->open();
+    m_listaNotasFiscais = true;
+    if (!notaFiscal.trimmed().isEmpty() && m_nds->isEmpty()) {
+        mensagem(QStringLiteral("Nota Fiscal não localizada."), QStringLiteral("Aviso"), MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+void TRegistroOcorrencia::PagadorDocumento(QString& cnpj, QString& nome)
+{
+    const auto pagador = m_conexao.run(QStringLiteral("select cnpj, nome from dbo.ocorrencia_pagador_documento(:t, :g, :n)"),
+                                       {texto(Item, "tipo_doc"), Item.value(QLatin1String("cod_grupoempresa_doc")).toInt(),
+                                        texto(Item, "num_doc")});
+    cnpj = QString::fromUtf8(PQgetvalue(pagador.get(), 0, 0));
+    nome = QString::fromUtf8(PQgetvalue(pagador.get(), 0, 1));
+}
+
+void TRegistroOcorrencia::CodigoOcorrenciaCliente(const QString& codigo, QString& observacao)
+{
+    bool numerico = false;
+    const int cod = codigo.trimmed().toInt(&numerico);
+    if (!numerico)
+        return;
+    // The payer and its codes in one request.
+    korv::db::Dataset codigos(&m_conexao,
+                              QStringLiteral("select o.cb, o.codigo, o.descricao, o.modelo "
+                                             "from dbo.ocorrencia_pagador_documento(:t, :g, :n) p "
+                                             "cross join lateral dbo.stored_pesquisa_ocoren_clie(p.cnpj, :c) o"));
+    codigos.setParamValues({texto(Item, "tipo_doc"), Item.value(QLatin1String("cod_grupoempresa_doc")).toInt(),
+                            texto(Item, "num_doc"), cod});
+    codigos.open();
+    const int linhas = codigos.recordCount();
+    if (linhas == 0)
+        return;
+    int escolhido = 0;
+    QString descricao;
+    if (linhas == 1) {
+        escolhido = codigos.valueAt(0, 1).toInt();
+        descricao = valueToString(codigos.valueAt(0, 2));
+    } else {
+        const QString modelo = valueToString(codigos.valueAt(0, 3));
+        const auto escolha = tela.escolheCodigoCliente ? tela.escolheCodigoCliente(codigos, modelo) : std::nullopt;
+        if (!escolha) {
+            IdOcorrenciaCliente = 0;
+            return;
+        }
+        escolhido = escolha->first;
+        descricao = escolha->second;
+    }
+    QString modelo;
+    for (int i = 0; i < linhas; ++i) {
+        if (codigos.valueAt(i, 1).toInt() == escolhido)
+            modelo = valueToString(codigos.valueAt(i, 3));
+    }
+    IdOcorrenciaCliente = escolhido;
+    observacao += QLatin1Char(' ') + modelo + QStringLiteral(": ") + descricao.trimmed();
+}
+
+QString TRegistroOcorrencia::ValidaObservacao(int seq, bool validada)
+{
+    if (!Aberto())
+        return {};
+    const QString recusa = valueToString(m_conexao.queryValue(
+        QStringLiteral("select ret_msg from dbo.stored_valida_ro(:g, :n, :s, :v)"),
+        {Cabecalho.value(QLatin1String("cod_grp_emp_origem")).toInt(), Cabecalho.value(QLatin1String("numero_seq")).toInt(),
+         seq, validada}));
+    const int linha = m_observacoes->recNo();
+    m_observacoes->close();
+    m_observacoes->open();
+    if (linha > 0 && linha <= m_observacoes->recordCount())
+        m_observacoes->setRecNo(linha);
+    return recusa;
 }
 
 QString TRegistroOcorrencia::SolucaoPadraoCodigo(const QString& codigo)
@@ -553,16 +682,18 @@ bool TRegistroOcorrencia::Grava(const EntradaOcorrencia& entrada)
             item.insert(QStringLiteral("id_conteudo"), id.toInt());
     }
     const bool novo = Acao == QLatin1String("I");
+    CodigoOcorrenciaCliente(codigo, observacao);
     const auto resultado = m_conexao.run(
         QStringLiteral("select ret_grupo, ret_numero, ret_msg, ret_nds from dbo.stored_grava_ocorrencia("
                        ":acao, :grupo, :numero, :status, :solucao, cast(:item as jsonb), :obs, :texto, :anterior, "
-                       ":sac, null, :sigla, cast(:dados as jsonb))"),
+                       ":sac, :cliente, :sigla, cast(:dados as jsonb))"),
         {novo ? QStringLiteral("I") : QStringLiteral("A"),
          novo ? QVariant(GrupoEmpresaLogado) : Cabecalho.value(QLatin1String("cod_grp_emp_origem")).toVariant(),
          novo ? QVariant() : Cabecalho.value(QLatin1String("numero_seq")).toVariant(), LetraStatus(StatusOcorrencia),
          entrada.solucao.trimmed(), QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)),
          observacao.trimmed(), entrada.textoOcorrencia.trimmed().left(90), CodigoOcorrenciaAnterior,
-         novo ? QString() : SacAnterior, SiglaDocumento, QString::fromUtf8(QJsonDocument(dados).toJson(QJsonDocument::Compact))});
+         novo ? QString() : SacAnterior, IdOcorrenciaCliente ? QVariant(IdOcorrenciaCliente) : QVariant(), SiglaDocumento,
+         QString::fromUtf8(QJsonDocument(dados).toJson(QJsonDocument::Compact))});
     const QString recusa = QString::fromUtf8(PQgetvalue(resultado.get(), 0, 2));
     if (!recusa.isEmpty()) {
         mensagem(recusa, QStringLiteral("Korvelta"), MB_ICONERROR);

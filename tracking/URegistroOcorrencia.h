@@ -51,6 +51,11 @@ struct TelaRegistroOcorrencia {
     // The required-data dialog: the clerk types the data of the list (of a record being resolved or
     // not); without a hook nothing is typed and a save that needs them is refused.
     std::function<void(QList<DadoRequerido>& dados, bool resolvendo)> dadosRequeridos;
+    // The picker of the payer's own occurrence codes when it has several for the code (columns
+    // cb, codigo, descricao, modelo): the id and description chosen, nullopt when none was chosen
+    // (also without a hook: the record then keeps no client code).
+    std::function<std::optional<std::pair<int, QString>>(korv::db::Dataset& codigos, const QString& modelo)>
+        escolheCodigoCliente;
 };
 
 struct CodigoOcorrencia {
@@ -99,11 +104,32 @@ public:
     void Alterar();
     void Cancelar();
 
-    enum class Carga { Carregado, Existente, Recusado };
+    enum class Carga { Carregado, Existente, Recusado, NotasFiscais };
     // "Executar": checks the sigla and the number, opens the document's existing record
     // (Existente, after the warning "Ocorrência já cadastrada.") or loads the document into the
-    // new item and its summary (Carregado), then asks for the type and fills the code list.
+    // new item and its summary (Carregado), then asks for the type and fills the code list. The
+    // kind "Nota Fiscal" lists the notes carrying the NF typed in dsND (NotasFiscais): the clerk
+    // then picks one, which is loaded as a dispatch note that keeps the NF as typed.
     Carga Executar(const QString& tipoTexto, const QString& sigla, const QString& numero);
+    // Fills dsND with the NFs numbered `notaFiscal` of the company group `sigla`, or (without a
+    // number) with the NFs of note (grupo, nd); false, after "Nota Fiscal não localizada.", when
+    // a number finds nothing.
+    bool PesquisaNotaFiscal(const QString& notaFiscal, const QString& sigla, int nd = 0, int grupo = 0);
+    // Whether dsND lists NFs (the clerk picks the note of one) rather than notes.
+    bool ListandoNotasFiscais() const { return m_listaNotasFiscais; }
+    // The NF typed for the kind "Nota Fiscal", kept until a note is loaded for it.
+    QString NotaFiscalDigitada;
+
+    // The payer of the document (tax id and name), both empty when unknown.
+    void PagadorDocumento(QString& cnpj, QString& nome);
+    // The payer's own code for occurrence `codigo`: one is taken, several go through the picker;
+    // the remark gets " <layout>: <description>". None: the record keeps what it had.
+    void CodigoOcorrenciaCliente(const QString& codigo, QString& observacao);
+    // The client code the next save keeps (0: none).
+    int IdOcorrenciaCliente = 0;
+
+    // Marks remark `seq` of the open record as checked (or not); the refusal, empty when done.
+    QString ValidaObservacao(int seq, bool validada);
 
     // The code list: every active code, or the codes of type `tipo` allowed for the document.
     void CarregaCodigos(std::optional<int> tipo = std::nullopt);
@@ -164,7 +190,11 @@ private:
     void abreListas();
     std::optional<int> grupoDaSigla(const QString& sigla);
 
+    void recarregaPartes();
+    Carga executaNotaFiscal(const QString& sigla, int grupo, const QString& nf);
+
     korv::db::Connection& m_conexao;
+    bool m_listaNotasFiscais = false;
     QString m_codigoDados;  // the code DadosRequeridos belong to
     std::unique_ptr<korv::db::Dataset> m_historico, m_observacoes, m_nf, m_nds;
 };

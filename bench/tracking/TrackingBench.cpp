@@ -76,19 +76,25 @@ void BM_PropagaOcorrenciaAwb200(benchmark::State& state)
         R"({"tipo_doc":"A","num_doc":"99900011","cod_grupoempresa_doc":1,"doc_inf":"CAN99900011","codigo_ocorr":"13"})");
     double viagens = 0;
     int nds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        c.begin();
-        const quint64 antes = c.roundTrips();
-        state.ResumeTiming();
-        nds = c.queryValue(QStringLiteral("select ret_nds from dbo.stored_grava_ocorrencia('I', 1, null, 'E', 'REALIZADA', "
-                                          "cast(:item as jsonb), 'avaria', 'ENTREGA REALIZADA', null, null, null, 'CAN', null)"),
-                           {item})
-                  .toInt();
-        state.PauseTiming();
-        viagens = double(c.roundTrips() - antes);
-        c.rollback();
-        state.ResumeTiming();
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            c.begin();
+            const quint64 antes = c.roundTrips();
+            state.ResumeTiming();
+            nds = c.queryValue(QStringLiteral("select ret_nds from dbo.stored_grava_ocorrencia('I', 1, null, 'E', 'REALIZADA', "
+                                              "cast(:item as jsonb), 'avaria', 'ENTREGA REALIZADA', null, null, null, 'CAN', null)"),
+                               {item})
+                      .toInt();
+            state.PauseTiming();
+            viagens = double(c.roundTrips() - antes);
+            c.rollback();
+            state.ResumeTiming();
+        }
+    } catch (const std::exception& e) {
+        // A refusal or a lost session ends this benchmark with its message, not the whole run.
+        state.SkipWithError(e.what());
+        return;
     }
     if (nds != 200)
         state.SkipWithError("the AWB must propagate to its 200 notes");
@@ -100,14 +106,21 @@ BENCHMARK(BM_PropagaOcorrenciaAwb200)->Unit(benchmark::kMillisecond);
 void BM_AbreRegistroOcorrencia(benchmark::State& state)
 {
     Connection& c = conexaoBench();
-    TRegistroOcorrencia registro(c);
     double viagens = 0;
     int numero = 5000000 + 250000;
-    for (auto _ : state) {
-        const quint64 antes = c.roundTrips();
-        if (!registro.Abre(1 + 250000 % 3, numero))
-            state.SkipWithError("the record is missing");
-        viagens = double(c.roundTrips() - antes);
+    try {
+        TRegistroOcorrencia registro(c);
+        for (auto _ : state) {
+            const quint64 antes = c.roundTrips();
+            if (!registro.Abre(1 + 250000 % 3, numero)) {
+                state.SkipWithError("the record is missing");
+                break;
+            }
+            viagens = double(c.roundTrips() - antes);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
     state.counters["round_trips"] = viagens;
 }

@@ -148,13 +148,26 @@ create function dbo.stored_verifica_duplicidade_ocorrencia(num_doc varchar(20), 
                                                            out ret_item integer)
 language plpgsql stable as $$
 declare
-  numero varchar := btrim(num_doc);
+  numero varchar := coalesce(btrim(num_doc), '');
 begin
   if numero ~ '^[0-9]{1,18}$' then
     numero := numero::bigint::varchar;
   end if;
   -- Two statements, so that each finds its rows by its own index.
-  if coalesce(btrim(doc_inf), '') <> '' then
+  if numero = '' then
+    -- A note found by one of its NFs: the record keeps the NF number as typed.
+    if coalesce(btrim(doc_inf), '') <> '' then
+      select i.cod_grp_emp_origem, i.numero_seq, i.num_item into ret_grupo, ret_numero, ret_item
+        from dbo.romaneioitem i
+        join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
+       where r.tp_rol = 'O' and i.tipo_doc = stored_verifica_duplicidade_ocorrencia.tipo_doc
+         and i.doc_inf = btrim(stored_verifica_duplicidade_ocorrencia.doc_inf)
+         and (coalesce(stored_verifica_duplicidade_ocorrencia.cod_grupoempresa_doc, 0) = 0
+              or i.cod_grupoempresa_doc = stored_verifica_duplicidade_ocorrencia.cod_grupoempresa_doc)
+       order by r.emissao desc nulls last, i.numero_seq desc
+       limit 1;
+    end if;
+  elsif coalesce(btrim(doc_inf), '') <> '' then
     select i.cod_grp_emp_origem, i.numero_seq, i.num_item into ret_grupo, ret_numero, ret_item
       from dbo.romaneioitem i
       join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
@@ -441,12 +454,20 @@ begin
       ret_msg := format('Registro de Ocorrência %s-%s não cadastrado.', cod_grp_emp_origem, numero_seq);
       return;
     end if;
+    if linha.endereco is null and linha.tipo_doc in ('E', 'C') then
+      -- A record kept without its parties takes them from the document again.
+      select * into doc from dbo.ocorrencia_carrega_documento(linha.tipo_doc, linha.cod_grupoempresa_doc, null, linha.num_doc);
+      if coalesce(doc.ret_msg, '') = '' then
+        linha := jsonb_populate_record(linha, doc.item - 'anotacoes' - 'num_doc' - 'tipo_doc' - 'cod_grupoempresa_doc' - 'doc_inf');
+      end if;
+    end if;
   end if;
   -- What the clerk types; the rest is the document's.
   linha.codigo_ocorr := btrim(entrada.codigo_ocorr);
   linha.reclamante := entrada.reclamante;
   linha.reclamante_fone := entrada.reclamante_fone;
   linha.id_conteudo := entrada.id_conteudo;
+  linha.id_ocoren_clie := nullif(stored_grava_ocorrencia.id_ocoren_clie, 0);
   ret_msg := coalesce(dbo.ocorrencia_recusa_codigo(linha.tipo_doc, linha.cod_grupoempresa_doc, linha.doc_inf,
                                                    linha.num_doc, linha.codigo_ocorr), '');
   if ret_msg <> '' then
@@ -601,7 +622,7 @@ begin
                        'reclamante_fone', linha.reclamante_fone, 'id_conteudo', linha.id_conteudo, 'tipo_doc', linha.tipo_doc,
                        'num_doc', linha.num_doc),
     comentarios, (select c.texto from dbo.codocorrencia c where c.codigo = linha.codigo_ocorr), linha.codigo_ocorr,
-    linha.sac, null, upper(btrim(sigdoc)),
+    linha.sac, linha.id_ocoren_clie, upper(btrim(sigdoc)),
     (select jsonb_object_agg(r.id_dados_requeridos::text, r.cm_dados_requeridos) from dbo.romaneio_dados_requeridos r
       where r.cod_grupoempresa = achado.ret_grupo and r.numero_seq = achado.ret_numero));
   if coalesce(salvo.ret_msg, '') <> '' then

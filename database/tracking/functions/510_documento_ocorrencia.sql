@@ -27,6 +27,7 @@ declare
   fatura record;
   cidade record;
   nds text;
+  sigla_doc varchar;
   num varchar := btrim(numero);
 begin
   ret_msg := '';
@@ -45,9 +46,8 @@ begin
                       then 'ATENÇÃO. N.D. EXCLUÍDA DO CADASTRO !' else 'N.D. não localizada.' end;
       return;
     end if;
-    select string_agg(nullif(btrim(f.numero_notafiscal), ''), '/' order by f.sequencia_notafiscal), sum(f.valor_notafiscal)
-      into nfs, nf_total
-      from dbo.nota_despacho_notafiscal f where f.cod_grupoempresa = nd.cod_grupoempresa and f.numero_nd = nd.numero_nd;
+    select l.texto, l.valor into nfs, nf_total from dbo.ocorrencia_lista_nfs(nd.cod_grupoempresa, nd.numero_nd) l;
+    sigla_doc := (select g.sigla from dbo.grupoempresa g where g.codigo = nd.cod_grupoempresa);
     item := jsonb_build_object(
       'dt_emissao', nd.data_emissao, 'ufrem', nd.rem_estado, 'ufdest', nd.dest_estado,
       'destinatario', left(nd.dest_nome, 40), 'cnpj_dest', nd.dest_cod_cnpj_cpf, 'dest_fone', nd.dest_fone,
@@ -60,7 +60,7 @@ begin
       'nome_recebedor', left(nullif(btrim(nd.ext_recebedor), ''), 30),
       'dt_realizada', case when coalesce(btrim(nd.ext_recebedor), '') <> '' then nd.ext_data_entrega_realizada end);
     linhas := linhas || ('Origem/Destino ' || coalesce(nd.rem_siglaaerea, '') || '/' || coalesce(nd.dest_siglaaerea, ''));
-    if nfs is not null then
+    if nfs <> '' then
       linhas := linhas || ('N.F.(s): ' || nfs);
     end if;
     linhas := linhas || format('Peso (Kg): %s / %s Qtde Vol(s): %s', coalesce(nd.quant_tot_pesoreal::text, ''),
@@ -82,6 +82,7 @@ begin
       linhas := linhas || ('Remessa entregue em ' || coalesce(to_char(nd.ext_data_entrega_realizada, 'DD/MM/YYYY HH24:MI'), ''));
       linhas := linhas || ('Recebedor : ' || nd.ext_recebedor);
     end if;
+    linhas := linhas || ('Solicitante : ' || dbo.getsolicitante('E', sigla_doc, nd.numero_nd::varchar));
     if coalesce(btrim(nd.obs_destinario), '') <> '' or coalesce(btrim(nd.observacao), '') <> '' then
       linhas := linhas || ('Obs: ' || coalesce(nd.obs_destinario, '') || ' ' || coalesce(nd.observacao, ''));
     end if;
@@ -109,6 +110,9 @@ begin
     if coalesce(btrim(col.contato), '') <> '' then
       linhas := linhas || ('Contato : ' || col.contato);
     end if;
+    linhas := linhas || ('Solicitante : ' || dbo.getsolicitante('C', (select g.sigla from dbo.grupoempresa g
+                                                                      where g.codigo = col.cod_grupoempresa),
+                                                               col.numero_coleta::varchar));
     if coalesce(btrim(col.observacao), '') <> '' then
       linhas := linhas || ('Obs: ' || col.observacao);
     end if;
