@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QVariantList>
 
+#include "FuncaoGlobal/UWeb.h"
 #include "platform/db/Connection.h"
 
 const char* const kTabelaRecalculoPrazo = "auxplanprazo";
@@ -12,6 +13,25 @@ namespace {
 // The report catalog's ids of the two sheets.
 const int kRelatorioRecalculo = 2122;
 const int kRelatorioAfericao = 2123;
+
+struct PlanilhaImportacao {
+    const char* nome;  // the import's name in the database's keeping of results
+    int relatorio;     // the report catalog's id of its result sheet
+    const char* titulo;
+};
+
+const PlanilhaImportacao& planilhaImportacao(ImportacaoPrazo importacao)
+{
+    static const PlanilhaImportacao planilhas[] = {
+        {"cliente_geral", 2151, "Planilha de Importação de Prazo de Entrega Cliente Geral"},
+        {"siglaaerea_localizacao", 2152, "Planilha de Importação de Prazo de Entrega Sigla Aérea Localização"},
+        {"por_cidade", 2153, "Planilha de Importação de Prazo de Entrega Por Cidade"},
+        {"por_cidade_excecao_destino", 2154, "Planilha de Importação de Prazo de Entrega Por Cidade Exceção Destino"},
+        {"por_cidade_excecao_origem", 2155, "Planilha de Importação de Prazo de Entrega Por Cidade Exceção Origem"},
+        {"dia_semana", 2156, "Planilha de Importação de Prazo de Entrega Dia Semana"},
+    };
+    return planilhas[static_cast<int>(importacao)];
+}
 
 // A date as typed in a masked edit: blank (or only its literals) is none.
 QString dataDigitada(const QString& texto)
@@ -59,6 +79,30 @@ QStringList LinhasPlanilhaRecalculo(const QString& sessaoWeb)
 {
     return {QStringLiteral("@sessao=") + sessaoWeb, QStringLiteral("head=Planilha de recálculo de Prazo de NDs"),
             QStringLiteral("idrelatorio=%1").arg(kRelatorioRecalculo)};
+}
+
+int GuardaImportacaoPrazo(korv::db::Connection& conexao, ImportacaoPrazo importacao, const QString& sessaoWeb)
+{
+    return conexao
+        .queryValue(QStringLiteral("select dbo.guarda_importacao_prazo(:sessao, :importacao)"),
+                    {sessaoWeb, QString::fromLatin1(planilhaImportacao(importacao).nome)})
+        .toInt();
+}
+
+QStringList LinhasPlanilhaImportacao(ImportacaoPrazo importacao, const QString& sessaoWeb)
+{
+    const PlanilhaImportacao& planilha = planilhaImportacao(importacao);
+    return {QStringLiteral("@sessao=") + sessaoWeb, QStringLiteral("head=") + QString::fromUtf8(planilha.titulo),
+            QStringLiteral("idrelatorio=%1").arg(planilha.relatorio)};
+}
+
+QString PlanilhaResultadoImportacao(korv::db::Connection& conexao, ImportacaoPrazo importacao)
+{
+    const QString sessao = SessaoWebUsuario();
+    // Without a session the request itself fails and says so.
+    if (!sessao.isEmpty())
+        GuardaImportacaoPrazo(conexao, importacao, sessao);
+    return PedidoRelatorioWeb(LinhasPlanilhaImportacao(importacao, sessao));
 }
 
 QString ConfereAfericao(const PedidoAfericao& pedido)

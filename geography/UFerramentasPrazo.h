@@ -27,6 +27,25 @@ int RecalculaPrazos(korv::db::Connection& conexao, const std::vector<std::pair<i
 // The lines of the result sheet of a recalculation kept under `sessaoWeb`.
 QStringList LinhasPlanilhaRecalculo(const QString& sessaoWeb);
 
+// The imports of deadline rules that end with a result sheet: the rule each sheet line became.
+enum class ImportacaoPrazo {
+    ClienteGeral,
+    SiglaAereaLocalizacao,
+    PorCidade,
+    PorCidadeExcecaoDestino,
+    PorCidadeExcecaoOrigem,
+    DiaSemana,
+};
+// Keeps the rules of the session's last import of that kind under web session `sessaoWeb`, on the
+// connection that imported (its resolved lines are session tables). Answers the lines kept.
+int GuardaImportacaoPrazo(korv::db::Connection& conexao, ImportacaoPrazo importacao, const QString& sessaoWeb);
+// The lines of the result sheet of an import kept under `sessaoWeb`.
+QStringList LinhasPlanilhaImportacao(ImportacaoPrazo importacao, const QString& sessaoWeb);
+// After an import done on `conexao`: keeps its rules under a fresh web session and requests and
+// opens the result sheet ("Ocorreu um erro!" when the report service gave nothing; the rules stay
+// imported). Answers the sheet's file, empty when none came.
+QString PlanilhaResultadoImportacao(korv::db::Connection& conexao, ImportacaoPrazo importacao);
+
 // What the measurement screen asks for: the dates as typed ("dd/mm/yyyy"; blank or only the
 // mask's literals: an open end), the payer's tax id (optional) and the rule table (0 all).
 struct PedidoAfericao {
