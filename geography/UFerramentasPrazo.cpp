@@ -2,11 +2,14 @@
 
 #include <QDate>
 #include <QVariantList>
+#include <algorithm>
+#include <optional>
 
 #include "FuncaoGlobal/UWeb.h"
 #include "platform/db/Connection.h"
 
 const char* const kTabelaRecalculoPrazo = "auxplanprazo";
+const int kLoteRecalculoPrazo = 100000;
 
 namespace {
 
@@ -50,11 +53,27 @@ void PreparaTabelaRecalculoPrazo(korv::db::Connection& conexao)
     conexao.execute(QStringLiteral("truncate table %1").arg(QLatin1String(kTabelaRecalculoPrazo)));
 }
 
-int RecalculaPrazosEncenados(korv::db::Connection& conexao, const QString& sessaoWeb)
+int RecalculaPrazosEncenados(korv::db::Connection& conexao, const QString& sessaoWeb,
+                             const AndamentoRecalculo& andamento, int lote)
 {
-    const int gravadas = conexao.queryValue(QStringLiteral("select dbo.stored_recalculo_prazo_nds()")).toInt();
+    std::optional<korv::db::Transaction> transacao;
+    if (!conexao.inTransaction())
+        transacao.emplace(conexao);
+    const int total = conexao.queryValue(QStringLiteral("select dbo.prepara_recalculo_prazo_nds()")).toInt();
+    if (andamento)
+        andamento(0, total);
+    int gravadas = 0;
+    lote = std::max(lote, 1);
+    for (int de = 1; de <= total; de += lote) {
+        const int ate = std::min(total, de + lote - 1);
+        gravadas += conexao.queryValue(QStringLiteral("select dbo.recalcula_prazo_nds_lote(:de, :ate)"), {de, ate}).toInt();
+        if (andamento)
+            andamento(ate, total);
+    }
     if (!sessaoWeb.isEmpty())
         conexao.queryValue(QStringLiteral("select dbo.guarda_recalculo_prazo_nds(:sessao)"), {sessaoWeb});
+    if (transacao)
+        transacao->commit();
     return gravadas;
 }
 

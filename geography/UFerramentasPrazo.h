@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,10 +18,17 @@ extern const char* const kTabelaRecalculoPrazo;
 // Creates the session table (empty when it was there).
 void PreparaTabelaRecalculoPrazo(korv::db::Connection& conexao);
 
-// Works out again and stores the deadline of every note staged in the session table, keeping the
-// result under web session `sessaoWeb` for the result sheet (none when empty). Answers how many
-// notes were stored.
-int RecalculaPrazosEncenados(korv::db::Connection& conexao, const QString& sessaoWeb = {});
+// The notes worked out per statement of a recalculation: each batch is set-based, and between
+// batches the progress is told.
+extern const int kLoteRecalculoPrazo;
+// Told after each batch: the notes done and the notes of the list.
+using AndamentoRecalculo = std::function<void(int feitas, int total)>;
+// Works out again and stores the deadline of every note staged in the session table, in batches,
+// all in one transaction (the caller's when one is open), keeping the result under web session
+// `sessaoWeb` for the result sheet (none when empty). Answers how many notes were stored. Touches
+// no widget: it may run on the background worker with a connection of its own.
+int RecalculaPrazosEncenados(korv::db::Connection& conexao, const QString& sessaoWeb = {},
+                             const AndamentoRecalculo& andamento = {}, int lote = kLoteRecalculoPrazo);
 // The same for a list of notes (company group, number) given by a hidden caller.
 int RecalculaPrazos(korv::db::Connection& conexao, const std::vector<std::pair<int, int>>& notas);
 

@@ -3,7 +3,11 @@
 // limit plus the modal's tolerance), requested by catalogued id with typed parameters.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "geography/UFerramentasPrazo.h"
+#include "geography/URecalculoPrazoEntrega.h"
 #include "tests/web/ServicoWebTeste.h"
 
 namespace {
@@ -40,6 +44,57 @@ TEST_F(PrazosWebTest, RecalculationSheetListsEachNotesStepAndLimit)
     EXPECT_EQ(planilha.celula(2, 2).comoTexto(), QStringLiteral("Prazo entrega"));
     EXPECT_EQ(planilha.celula(3, 1).comoTexto(), QStringLiteral("9602"));
     EXPECT_TRUE(planilha.celula(4, 0).vazia()) << "a line naming no note is left out";
+}
+
+// The recalculation goes in batches, each note ending with the deadline its own test gives, and
+// the progress told after each batch; the screen stages the sheet and recalculates on the
+// background worker, then requests the result sheet.
+TEST_F(PrazosWebTest, RecalculationInBatchesGivesEachNoteItsTestsDeadline)
+{
+    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cif_fob, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, "
+              "rem_cidade, rem_estado, dest_cidade, dest_estado, rem_siglaaerea, dest_siglaaerea, rem_localizacao, "
+              "dest_localizacao, ext_id_servico, conteudo, data_emissao) "
+              "select 1, n, 'C', '11222333000181', '12345678909', 'SÃO PAULO', 'SP', 'RIO DE JANEIRO', 'RJ', 'CGH', "
+              "'GIG', 'C', 'C', (select min(id_servico) from dbo.servico where ds_servico = 'AEREO CONVENCIONAL'), "
+              "'ELETRONICOS', timestamp '2025-03-10 09:00' + (n - 9610) * interval '1 day 3 hours' "
+              "from generate_series(9610, 9614) n on conflict do nothing;"
+              "insert into dbo.feriado_estado (data, sig_estado, descricao) values ('2025-03-13', 'RJ', 'TESTE') "
+              "on conflict do nothing;");
+    PreparaTabelaRecalculoPrazo(main());
+    main().execute("insert into auxplanprazo select 1, n from generate_series(9610, 9614) n union all select 1, 9610");
+    std::vector<std::pair<int, int>> andamento;
+    EXPECT_EQ(RecalculaPrazosEncenados(main(), {}, [&](int feitas, int total) { andamento.emplace_back(feitas, total); }, 2),
+              5);
+    EXPECT_EQ(andamento, (std::vector<std::pair<int, int>>{{0, 5}, {2, 5}, {4, 5}, {5, 5}}));
+    for (int nd = 9610; nd <= 9614; ++nd) {
+        const QString log =
+            main().queryValue("select log_prazo from dbo.stored_testa_prazo_entrega_nd(1, :n, true, '')", {nd}).toString();
+        const QString gravado =
+            main()
+                .queryValue("select 'limite ' || to_char(dt_limite_entrega, 'DD/MM/YYYY HH24:MI') from dbo.nota_despacho "
+                            "where cod_grupoempresa = 1 and numero_nd = :n",
+                            {nd})
+                .toString();
+        EXPECT_TRUE(log.endsWith(gravado)) << nd << ": " << log.toStdString() << " / " << gravado.toStdString();
+    }
+
+    runScript("update dbo.nota_despacho set dt_limite_entrega = null where numero_nd between 9610 and 9614");
+    QTemporaryDir pastaPlanilha;
+    const QString planilha = pastaPlanilha.filePath("nds.csv");
+    QFile arquivo(planilha);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("GRUPO;ND\n1;9610\n1;9611\n1;9699\n");
+    arquivo.close();
+    auto tela = std::make_unique<TFRecalculoPrazoEntrega>();
+    hook.answerNextFileName(planilha);
+    tela->btnImportar->click();
+    EXPECT_EQ(main().queryValue("select count(*) from dbo.nota_despacho where numero_nd between 9610 and 9614 "
+                                "and dt_limite_entrega is not null")
+                  .toInt(),
+              2);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(servidor.pedidosRelatorio().size(), 1u) << "the result sheet was requested";
+    runScript("delete from dbo.feriado_estado where sig_estado = 'RJ' and descricao = 'TESTE'");
 }
 
 // Hidden callers recalculate a list of their own.
