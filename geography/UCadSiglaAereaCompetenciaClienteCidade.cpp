@@ -29,7 +29,7 @@ TFCadSiglaAereaCompetenciaClienteCidade::TFCadSiglaAereaCompetenciaClienteCidade
                               .rotulos = {QStringLiteral("CNPJ/CPF"), QStringLiteral("Sigla de Competência")},
                               .ocultaFiltro1 = false},
                  .rotuloFiltro = QStringLiteral("Cidade"),
-                 .sqlDescricaoFiltro = QStringLiteral("select descricao from dbo.cidade where codigo = :id"),
+                 .sqlDescricaoFiltro = QStringLiteral("select descricao from dbo.cidade where codigo=:id"),
                  .camposRegra = {QStringLiteral("COD_CNPJ_CPF")}}},
                            parent)
 {

@@ -63,6 +63,8 @@ begin
   create temp table if not exists prazo_nd_chave (cod_grupoempresa integer, numero_nd integer);
   truncate prazo_nd_chave;
   insert into prazo_nd_chave select k.cod_grupoempresa, k.numero_nd from prazo_nd k;
+  -- Its true size lets one note be read by its keys, and a million by joins.
+  analyze prazo_nd_chave;
   truncate prazo_nd;
   insert into prazo_nd (cod_grupoempresa, numero_nd, pagador, remetente, destinatario, cid_orig, cid_dest, uf_dest,
                         sig_orig, sig_dest, comp_orig, comp_dest, loc_orig, loc_dest, id_servico, id_modal, id_conteudo,

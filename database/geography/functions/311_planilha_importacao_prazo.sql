@@ -11,73 +11,63 @@
 create function dbo.guarda_importacao_prazo(sessao varchar, importacao varchar) returns integer
 language plpgsql as $$
 declare
+  linhas text;      -- the session table of the import's resolved lines
+  regras text;      -- the rule table
+  id_regra text;    -- the rule's id among its columns
+  chave text;       -- the key a line and its rule share
   guardadas integer;
 begin
   if coalesce(btrim(sessao), '') = '' then
     raise exception 'Sessão web não informada.';
   end if;
-  delete from tempdb.prazo_importacao_resultado r
-   where (r.id_sessao = sessao and r.importacao = guarda_importacao_prazo.importacao)
-      or r.dh_inclusao < localtimestamp - interval '1 day';
   case importacao
   when 'cliente_geral' then
-    insert into tempdb.prazo_importacao_resultado (id_sessao, importacao, linha, id_regra, regra)
-    select sessao, importacao, i.linha, r.id_seq, to_jsonb(r)
-      from pg_temp.prazo_importacao i
-      left join dbo.prazo_entrega_cliente_geral r
-        on r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.sig_competencia_orig = i.sig_competencia_orig
-       and r.id_cidade_dest is not distinct from i.id_cidade_dest and r.id_modal = i.id_modal
-       and r.id_conteudo = i.id_conteudo and r.id_servico is not distinct from i.id_servico
-       and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada;
+    linhas := 'prazo_importacao'; regras := 'prazo_entrega_cliente_geral'; id_regra := 'id_seq';
+    chave := 'r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.sig_competencia_orig = i.sig_competencia_orig
+              and r.id_cidade_dest is not distinct from i.id_cidade_dest and r.id_modal = i.id_modal
+              and r.id_conteudo = i.id_conteudo and r.id_servico is not distinct from i.id_servico
+              and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada';
   when 'siglaaerea_localizacao' then
-    insert into tempdb.prazo_importacao_resultado (id_sessao, importacao, linha, id_regra, regra)
-    select sessao, importacao, i.linha, r.id_seq, to_jsonb(r)
-      from pg_temp.prazo_siglaaerea_localizacao_importacao i
-      left join dbo.prazo_entrega_cliente_geral_siglaaerea_localizacao r
-        on r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.sig_competencia_orig is not distinct from i.sig_orig
-       and r.localizacao_orig is not distinct from i.loc_orig and r.sig_competencia_dest is not distinct from i.sig_dest
-       and r.localizacao_dest is not distinct from i.loc_dest and r.id_modal is not distinct from i.id_modal
-       and r.id_conteudo is not distinct from i.id_conteudo and r.id_servico is not distinct from i.id_servico
-       and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada;
+    linhas := 'prazo_siglaaerea_localizacao_importacao'; regras := 'prazo_entrega_cliente_geral_siglaaerea_localizacao';
+    id_regra := 'id_seq';
+    chave := 'r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.sig_competencia_orig is not distinct from i.sig_orig
+              and r.localizacao_orig is not distinct from i.loc_orig and r.sig_competencia_dest is not distinct from i.sig_dest
+              and r.localizacao_dest is not distinct from i.loc_dest and r.id_modal is not distinct from i.id_modal
+              and r.id_conteudo is not distinct from i.id_conteudo and r.id_servico is not distinct from i.id_servico
+              and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada';
   when 'por_cidade' then
-    insert into tempdb.prazo_importacao_resultado (id_sessao, importacao, linha, id_regra, regra)
-    select sessao, importacao, i.linha, r.id_seq, to_jsonb(r)
-      from pg_temp.prazo_por_cidade_importacao i
-      left join dbo.prazo_entrega_cliente_geral_por_cidade r
-        on r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.id_cidade_orig = i.id_cidade_orig
-       and r.id_cidade_dest is not distinct from i.id_cidade_dest and r.id_modal = i.id_modal
-       and r.id_conteudo = i.id_conteudo and r.id_servico is not distinct from i.id_servico
-       and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada;
-  when 'por_cidade_excecao_destino' then
-    insert into tempdb.prazo_importacao_resultado (id_sessao, importacao, linha, id_regra, regra)
-    select sessao, importacao, i.linha, e.id_prazo_entrega_cliente_geral_por_cidade, to_jsonb(e)
-      from pg_temp.prazo_por_cidade_excecao_importacao i
-      left join dbo.prazo_entrega_cliente_geral_por_cidade_cnpj_destino e
-        on e.id_prazo_entrega_cliente_geral_por_cidade = i.id_regra and e.cd_cnpj_cpf_dest = i.cnpj
-       and e.dia_semana = i.dia_semana;
-  when 'por_cidade_excecao_origem' then
-    insert into tempdb.prazo_importacao_resultado (id_sessao, importacao, linha, id_regra, regra)
-    select sessao, importacao, i.linha, e.id_prazo_entrega_cliente_geral_por_cidade, to_jsonb(e)
-      from pg_temp.prazo_por_cidade_excecao_importacao i
-      left join dbo.prazo_entrega_cliente_geral_por_cidade_cnpj_origem e
-        on e.id_prazo_entrega_cliente_geral_por_cidade = i.id_regra and e.cd_cnpj_cpf_orig = i.cnpj
-       and e.dia_semana = i.dia_semana;
+    linhas := 'prazo_por_cidade_importacao'; regras := 'prazo_entrega_cliente_geral_por_cidade'; id_regra := 'id_seq';
+    chave := 'r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.id_cidade_orig = i.id_cidade_orig
+              and r.id_cidade_dest is not distinct from i.id_cidade_dest and r.id_modal = i.id_modal
+              and r.id_conteudo = i.id_conteudo and r.id_servico is not distinct from i.id_servico
+              and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada';
+  when 'por_cidade_excecao_destino', 'por_cidade_excecao_origem' then
+    linhas := 'prazo_por_cidade_excecao_importacao';
+    regras := 'prazo_entrega_cliente_geral_por_cidade_cnpj_' || case when importacao like '%destino' then 'destino' else 'origem' end;
+    id_regra := 'id_prazo_entrega_cliente_geral_por_cidade';
+    chave := format('r.id_prazo_entrega_cliente_geral_por_cidade = i.id_regra and r.%I = i.cnpj and r.dia_semana = i.dia_semana',
+                    case when importacao like '%destino' then 'cd_cnpj_cpf_dest' else 'cd_cnpj_cpf_orig' end);
   when 'dia_semana' then
-    insert into tempdb.prazo_importacao_resultado (id_sessao, importacao, linha, id_regra, regra)
-    select sessao, importacao, i.linha, r.id_seq, to_jsonb(r)
-      from pg_temp.prazo_dia_semana_importacao i
-      left join dbo.prazo_entrega_dia_semana r
-        on r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.id_servico is not distinct from i.id_servico
-       and r.dia_semana = i.dia_semana and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada
-       and r.tp_trecho = i.tp_trecho and r.sig_origem is not distinct from i.sig_origem
-       and r.sig_destino is not distinct from i.sig_destino
-       and r.localizacao_origem is not distinct from i.localizacao_origem
-       and r.localizacao_destino is not distinct from i.localizacao_destino
-       and r.cod_cidade_origem is not distinct from i.cod_cidade_origem
-       and r.cod_cidade_destino is not distinct from i.cod_cidade_destino;
+    linhas := 'prazo_dia_semana_importacao'; regras := 'prazo_entrega_dia_semana'; id_regra := 'id_seq';
+    chave := 'r.cod_cnpj_cpf = i.cod_cnpj_cpf and r.id_servico is not distinct from i.id_servico
+              and r.dia_semana = i.dia_semana and r.hr_coleta_realizada is not distinct from i.hr_coleta_realizada
+              and r.tp_trecho = i.tp_trecho and r.sig_origem is not distinct from i.sig_origem
+              and r.sig_destino is not distinct from i.sig_destino
+              and r.localizacao_origem is not distinct from i.localizacao_origem
+              and r.localizacao_destino is not distinct from i.localizacao_destino
+              and r.cod_cidade_origem is not distinct from i.cod_cidade_origem
+              and r.cod_cidade_destino is not distinct from i.cod_cidade_destino';
   else
     raise exception 'Importação de prazos desconhecida: %.', importacao;
   end case;
+  delete from tempdb.prazo_importacao_resultado r
+   where (r.id_sessao = sessao and r.importacao = guarda_importacao_prazo.importacao)
+      or r.dh_inclusao < localtimestamp - interval '1 day';
+  -- Only names fixed above reach the statement; the session and the import are bound.
+  execute format('insert into tempdb.prazo_importacao_resultado (id_sessao, importacao, linha, id_regra, regra)
+                  select $1, $2, i.linha, r.%I, to_jsonb(r) from pg_temp.%I i left join dbo.%I r on %s',
+                 id_regra, linhas, regras, chave)
+    using sessao, importacao;
   get diagnostics guardadas = row_count;
   return guardadas;
 end $$;
