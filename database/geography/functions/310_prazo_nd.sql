@@ -4,6 +4,33 @@
 -- the order of the memo of the test screen, and the three passes inside each client step are in
 -- database/geography/PRAZOS.md.
 
+-- Emptying and analysing the session tables of the deadline: a large set is truncated and
+-- analysed, a small one (a note's test) only has its rows deleted, so that the statements planned
+-- for it in this session stay planned (a truncate or analyze makes every one plan again).
+create function dbo.esvazia_prazo_temp(tabela text) returns void
+language plpgsql as $$
+declare
+  linhas integer;
+begin
+  execute format('select count(*) from (select 1 from pg_temp.%I limit 1001) x', tabela) into linhas;
+  if linhas > 1000 then
+    execute format('truncate pg_temp.%I', tabela);
+  elsif linhas > 0 then
+    execute format('delete from pg_temp.%I', tabela);
+  end if;
+end $$;
+
+create function dbo.analisa_prazo_temp(tabela text) returns void
+language plpgsql as $$
+declare
+  linhas integer;
+begin
+  execute format('select count(*) from (select 1 from pg_temp.%I limit 1001) x', tabela) into linhas;
+  if linhas > 1000 then
+    execute format('analyze pg_temp.%I', tabela);
+  end if;
+end $$;
+
 -- The session table of the notes being worked out, created empty (or emptied).
 create function dbo.prepara_prazo_nd() returns void
 language plpgsql as $$
@@ -47,7 +74,7 @@ begin
     log               text not null default '',
     primary key (cod_grupoempresa, numero_nd)
   );
-  truncate prazo_nd;
+  perform dbo.esvazia_prazo_temp('prazo_nd');
 end $$;
 
 -- What the steps compare, read once per note from the note, its pick-up, payer and service:
@@ -56,16 +83,17 @@ end $$;
 -- root is excepted, else the note's), service, modal and content, and the start of the count
 -- (the pick-up's realisation, else its planned time, when the note has a pick-up; else its issue).
 -- The rows are written anew in one insert (cheaper than updating each), and each distinct city
--- name and state of the notes is looked up once.
+-- name and state of the notes is looked up once. Its joins go in the order written (every one
+-- hangs on the notes): planning the orders of a dozen tables cost more than reading one note.
 create function dbo.carrega_prazo_nd() returns void
-language plpgsql as $$
+language plpgsql set join_collapse_limit = 1 set from_collapse_limit = 1 as $$
 begin
   create temp table if not exists prazo_nd_chave (cod_grupoempresa integer, numero_nd integer);
-  truncate prazo_nd_chave;
+  perform dbo.esvazia_prazo_temp('prazo_nd_chave');
   insert into prazo_nd_chave select k.cod_grupoempresa, k.numero_nd from prazo_nd k;
-  -- Its true size lets one note be read by its keys, and a million by joins.
-  analyze prazo_nd_chave;
-  truncate prazo_nd;
+  -- A large set's true size lets its notes be read by joins.
+  perform dbo.analisa_prazo_temp('prazo_nd_chave');
+  perform dbo.esvazia_prazo_temp('prazo_nd');
   insert into prazo_nd (cod_grupoempresa, numero_nd, pagador, remetente, destinatario, cid_orig, cid_dest, uf_dest,
                         sig_orig, sig_dest, comp_orig, comp_dest, loc_orig, loc_dest, id_servico, id_modal, id_conteudo,
                         inicio, hr_coleta, dia_semana, limite_coleta, fds_cliente, corridos_cliente, log)
@@ -113,7 +141,7 @@ begin
     cross join lateral (select (lo.id_cidade is not null or ld.id_cidade is not null)
                                and exists (select 1 from dbo.prazo_entrega_cliente_geral_cidade_localizacao_excecao_cliente e
                                             where left(e.codigo_cnpj_cpf, 8) = left(q.pagador, 8)) as excecao) ex;
-  analyze prazo_nd;
+  perform dbo.analisa_prazo_temp('prazo_nd');
 end $$;
 
 -- The pass of a client rule for a note: 1 all fields (the note's service, modal and content),
@@ -204,11 +232,11 @@ begin
   update prazo_nd p set ultimo = p.base + greatest(p.dias, 0)
    where p.base is not null and p.limite is null and (p.corridos or p.dias <= 0);
   -- The rules found changed the rows since they were loaded: the joins below need their true shape.
-  analyze prazo_nd;
+  perform dbo.analisa_prazo_temp('prazo_nd');
 
   create temp table if not exists prazo_calendario (dia date primary key, ordinal_util integer, ordinal_fds integer,
                                                     nacional boolean);
-  truncate prazo_calendario;
+  perform dbo.esvazia_prazo_temp('prazo_calendario');
   insert into prazo_calendario
   select d::date,
          sum(case when extract(isodow from d) < 6 and f.data is null then 1 else 0 end) over (order by d)::integer,
@@ -220,13 +248,13 @@ begin
     left join dbo.feriado f on f.data = d and not f.fim_de_semana;
   -- The counted days by their ordinal: each ordinal names one counted day.
   create temp table if not exists prazo_dia_contado (fds boolean, ordinal integer, dia date, primary key (fds, ordinal));
-  truncate prazo_dia_contado;
+  perform dbo.esvazia_prazo_temp('prazo_dia_contado');
   insert into prazo_dia_contado
   select false, c.ordinal_util, c.dia from prazo_calendario c where not c.nacional and extract(isodow from c.dia) < 6
   union all
   select true, c.ordinal_fds, c.dia from prazo_calendario c where not c.nacional;
-  analyze prazo_calendario;
-  analyze prazo_dia_contado;
+  perform dbo.analisa_prazo_temp('prazo_calendario');
+  perform dbo.analisa_prazo_temp('prazo_dia_contado');
 
   update prazo_nd p
      set ordinal_base = case when p.fds then b.ordinal_fds else b.ordinal_util end, ultimo = d.dia
@@ -236,13 +264,13 @@ begin
 
   create temp table if not exists prazo_nd_extra (cod_grupoempresa integer, numero_nd integer, quantos integer);
   create temp table if not exists prazo_nd_movida (cod_grupoempresa integer, numero_nd integer);
-  truncate prazo_nd_movida;
+  perform dbo.esvazia_prazo_temp('prazo_nd_movida');
   insert into prazo_nd_movida
   select p.cod_grupoempresa, p.numero_nd from prazo_nd p
    where p.ordinal_base is not null and p.limite is null and not p.corridos and p.dias > 0;
   loop
     rodadas := rodadas + 1;
-    truncate prazo_nd_extra;
+    perform dbo.esvazia_prazo_temp('prazo_nd_extra');
     insert into prazo_nd_extra
     select p.cod_grupoempresa, p.numero_nd, count(distinct l.data)::integer
       from prazo_nd_movida m
@@ -256,7 +284,7 @@ begin
      where not c.nacional and (p.fds or extract(isodow from c.dia) < 6)
      group by p.cod_grupoempresa, p.numero_nd
     having count(distinct l.data) <> max(p.extra);
-    truncate prazo_nd_movida;
+    perform dbo.esvazia_prazo_temp('prazo_nd_movida');
     update prazo_nd p
        set extra = e.quantos, ultimo = d.dia
       from prazo_nd_extra e, prazo_dia_contado d
