@@ -1,8 +1,8 @@
 #include "geography/URecalculoPrazoEntrega.h"
 
 #include <QGroupBox>
-#include <atomic>
 #include <QVBoxLayout>
+#include <atomic>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UMensagem.h"
