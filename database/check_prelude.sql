@@ -7,7 +7,7 @@ begin
   perform dbo.gravastatequery('I');
   perform dbo.registra_status_carga_nd('N', 'R', 0, 0);
   perform dbo.prepara_prazo_nd();
-  perform dbo.limites_prazo_nd();
+  perform dbo.limites_prazo_nd(); perform dbo.carrega_prazo_nd();
   perform dbo.prepara_importacao_prazo();
   perform dbo.prepara_importacao_prazo_dia_semana();
   perform dbo.prepara_importacao_servico_opcoes();
@@ -21,3 +21,4 @@ begin
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);
+select dbo.prepara_recalculo_prazo_nds();

@@ -11,6 +11,7 @@
 #include "forms/UListaDetalhe.h"
 #include "geography/UExcecoesPrazo.h"
 #include "geography/UExcluiPrazos.h"
+#include "geography/UFerramentasPrazo.h"
 #include "geography/UPesquisasPrazo.h"
 #include "platform/db/Dataset.h"
 
@@ -177,7 +178,8 @@ void TFCadPrazoEntregaClienteGeral::ImportarClick()
                     QStringLiteral("CONTEUDO"), QStringLiteral("QT_DIAS_LIMITE"), QStringLiteral("HORA_LIMITE"),
                     QStringLiteral("ID_SERVICO")},
         .procedimento = QStringLiteral("stored_importa_prazo_entrega_cliente_geral")};
-    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
+    if (ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry))
+        PlanilhaResultadoImportacao(*Qry->connection(), ImportacaoPrazo::ClienteGeral);
 }
 
 void TFCadPrazoEntregaClienteGeral::SBExcluirTudoClick()

@@ -11,6 +11,7 @@
 #include "forms/UListaDetalhe.h"
 #include "geography/UExcecoesPrazo.h"
 #include "geography/UExcluiPrazos.h"
+#include "geography/UFerramentasPrazo.h"
 #include "geography/UPesquisasPrazo.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
@@ -144,7 +145,8 @@ void TFCadPrazoEntregaClienteGeralPorCidade::ImportarClick()
                     QStringLiteral("MODAL"), QStringLiteral("CONTEUDO"), QStringLiteral("QT_DIAS_LIMITE"),
                     QStringLiteral("HORA_LIMITE"), QStringLiteral("ID_SERVICO")},
         .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL_POR_CIDADE")};
-    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
+    if (ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry))
+        PlanilhaResultadoImportacao(*Qry->connection(), ImportacaoPrazo::PorCidade);
 }
 
 // The recipients' or senders' weekday exceptions of saved rules, named by the rule's id; the list
@@ -160,7 +162,9 @@ void TFCadPrazoEntregaClienteGeralPorCidade::ImportarExcecaoClick(bool destino)
                     QStringLiteral("DIA_SEMANA"), QStringLiteral("QT_DIAS_LIMITE"), QStringLiteral("HR_LIMITE")},
         .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL_POR_CIDADE_EXCECAO_") + lado};
     TListaDetalhe* lista = destino ? ExcDestino : ExcOrigem;
-    ImportaPlanilhaTela(this, *Qry->connection(), layout, lista->Qry);
+    if (ImportaPlanilhaTela(this, *Qry->connection(), layout, lista->Qry))
+        PlanilhaResultadoImportacao(*Qry->connection(), destino ? ImportacaoPrazo::PorCidadeExcecaoDestino
+                                                                : ImportacaoPrazo::PorCidadeExcecaoOrigem);
 }
 
 // Only a rule shown names the client whose rules go.

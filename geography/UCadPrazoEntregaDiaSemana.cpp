@@ -10,6 +10,7 @@
 #include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "geography/UExcluiPrazos.h"
+#include "geography/UFerramentasPrazo.h"
 #include "geography/UPesquisasPrazo.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
@@ -421,5 +422,6 @@ void TFCadPrazoEntregaDiaSemana::ImportarClick()
                     QStringLiteral("LOCALIZACAO_ORIGEM"), QStringLiteral("LOCALIZACAO_DESTINO"),
                     QStringLiteral("CIDADE_ORIGEM"), QStringLiteral("UF_ORIGEM")},
         .procedimento = QStringLiteral("stored_importa_prazo_entrega_dia_semana")};
-    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
+    if (ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry))
+        PlanilhaResultadoImportacao(*Qry->connection(), ImportacaoPrazo::DiaSemana);
 }

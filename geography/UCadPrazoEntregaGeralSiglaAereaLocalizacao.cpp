@@ -4,6 +4,7 @@
 #include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UFuncoesTela.h"
 #include "geography/UExcluiPrazos.h"
+#include "geography/UFerramentasPrazo.h"
 #include "geography/UPesquisasPrazo.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -159,5 +160,6 @@ void TFCadPrazoEntregaGeralSiglaAereaLocalizacao::ImportarClick()
                     QStringLiteral("CONTEUDO"), QStringLiteral("QT_DIAS_LIMITE"), QStringLiteral("HORA_LIMITE"),
                     QStringLiteral("ID_SERVICO"), QStringLiteral("UTILIZA_SIG_AEREA_ND")},
         .procedimento = QStringLiteral("STORED_IMPORTA_PRAZO_ENTREGA_CLIENTE_GERAL_SIGLAAEREA_LOCALIZACAO")};
-    ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry);
+    if (ImportaPlanilhaTela(this, *Qry->connection(), layout, Qry))
+        PlanilhaResultadoImportacao(*Qry->connection(), ImportacaoPrazo::SiglaAereaLocalizacao);
 }

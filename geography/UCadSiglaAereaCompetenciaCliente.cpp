@@ -12,7 +12,22 @@ TFCadSiglaAereaCompetenciaCliente::TFCadSiglaAereaCompetenciaCliente(QWidget* pa
                                         "where r.sig_competencia = :contexto order by c.nome, r.dt_vigencia"),
              .colunas = {{.fieldName = QStringLiteral("SIG_COMPETENCIA"), .title = QStringLiteral("Sig. Comp.")}, {.fieldName = QStringLiteral("COD_CNPJ_CPF"), .title = QStringLiteral("CNPJ/CPF Cliente")},
                          {.fieldName = QStringLiteral("SIG_COMPETENCIA_CNPJ_CPF"), .title = QStringLiteral("Sig. Comp Cliente")}, {.fieldName = QStringLiteral("NOME"), .title = QStringLiteral("Nome")},
-                         {.fieldName = QStringLiteral("DT_VIGENCIA"), .title = QStringLiteral("Vigência")}, {.fieldName = QStringLiteral("INATIVO"), .title = QStringLiteral("Inativo")}}},
+                         {.fieldName = QStringLiteral("DT_VIGENCIA"), .title = QStringLiteral("Vigência")}, {.fieldName = QStringLiteral("INATIVO"), .title = QStringLiteral("Inativo")}},
+             .pesquisa = PesquisaCompetencia{
+                 .pesquisa = {.config = {.titulo = QStringLiteral("Pesquisa de Competência X Cliente"),
+                                         .retornos = {QStringLiteral("SIG_COMPETENCIA"), QStringLiteral("COD_CNPJ_CPF"),
+                                                      QStringLiteral("DT_VIGENCIA")},
+                                         .tabela = QStringLiteral("SIGLAAEREA_COMPETENCIA_CLIENTE"),
+                                         .colunas = QStringLiteral("SIG_COMPETENCIA,COD_CNPJ_CPF,SIG_COMPETENCIA_CNPJ_CPF,"
+                                                                   "DT_VIGENCIA,DT_HORA,USUARIO,DT_ALTERACAO,USUA_ALTERACAO"),
+                                         .campos = QStringLiteral("SIG_COMPETENCIA, COD_CNPJ_CPF, SIG_COMPETENCIA_CNPJ_CPF"),
+                                         .campoChave = QStringLiteral("SIG_COMPETENCIA"),
+                                         .camposFiltro = {QStringLiteral("SIG_COMPETENCIA")},
+                                         .ordem = QStringLiteral("SIG_COMPETENCIA")},
+                              .rotulos = {QString(), QStringLiteral("CNPJ/CPF"), QString()}},
+                 .rotuloFiltro = QStringLiteral("Sigla Aérea"),
+                 .camposRegra = {QStringLiteral("SIG_COMPETENCIA"), QStringLiteral("COD_CNPJ_CPF"), QStringLiteral("DT_VIGENCIA")},
+                 .esvaziaAoCancelar = true}},
                            parent)
 {
     DeclaraRegra({{{.campo = "SIG_COMPETENCIA", .rotulo = "Sig. Comp.", .tipo = TipoCampo::Leitura, .largura = 4}},

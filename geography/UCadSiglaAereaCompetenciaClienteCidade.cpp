@@ -14,7 +14,23 @@ TFCadSiglaAereaCompetenciaClienteCidade::TFCadSiglaAereaCompetenciaClienteCidade
              .colunas = {{.fieldName = QStringLiteral("SIG_COMPETENCIA"), .title = QStringLiteral("Comp.")}, {.fieldName = QStringLiteral("COD_CNPJ_CPF"), .title = QStringLiteral("CNPJ")}, {.fieldName = QStringLiteral("NOME"), .title = QStringLiteral("Razão Social")},
                          {.fieldName = QStringLiteral("SIG_COMPETENCIA_ORIGEM"), .title = QStringLiteral("Sig. Comp. Orig.")}, {.fieldName = QStringLiteral("DT_VIGENCIA"), .title = QStringLiteral("Vigência")},
                          {.fieldName = QStringLiteral("INATIVO"), .title = QStringLiteral("Inativo")}},
-             .incluiSemRegras = true},
+             .incluiSemRegras = true,
+             .pesquisa = PesquisaCompetencia{
+                 .pesquisa = {.config = {.titulo = QStringLiteral("Pesquisa de Competência X Cliente X Cidade"),
+                                         .retornos = {QStringLiteral("COD_CNPJ_CPF")},
+                                         .tabela = QStringLiteral("SIGLAAEREA_COMPETENCIA_CLIENTE_CIDADE"),
+                                         .colunas = QStringLiteral("COD_CNPJ_CPF, SIG_COMPETENCIA"),
+                                         .campos = QStringLiteral("COD_CNPJ_CPF, SIG_COMPETENCIA"),
+                                         .campoChave = QStringLiteral("COD_CNPJ_CPF"),
+                                         // The city twice: see PesquisarClick.
+                                         .camposFiltro = {QStringLiteral("COD_CIDADE"), QStringLiteral("COD_CIDADE")},
+                                         .ordem = QStringLiteral("COD_CNPJ_CPF"),
+                                         .mostraFiltros = true},
+                              .rotulos = {QStringLiteral("CNPJ/CPF"), QStringLiteral("Sigla de Competência")},
+                              .ocultaFiltro1 = false},
+                 .rotuloFiltro = QStringLiteral("Cidade"),
+                 .sqlDescricaoFiltro = QStringLiteral("select descricao from dbo.cidade where codigo=:id"),
+                 .camposRegra = {QStringLiteral("COD_CNPJ_CPF")}}},
                            parent)
 {
     DeclaraRegra({{{.campo = "COD_CIDADE", .rotulo = "Cód.Cidade", .tipo = TipoCampo::Leitura, .obrigatorio = true, .largura = 8,

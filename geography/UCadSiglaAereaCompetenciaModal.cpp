@@ -13,7 +13,21 @@ TFCadSiglaAereaCompetenciaModal::TFCadSiglaAereaCompetenciaModal(QWidget* parent
                          {.fieldName = QStringLiteral("TP_INATIVO"), .title = QStringLiteral("Inativo")}, {.fieldName = QStringLiteral("DT_VIGENCIA"), .title = QStringLiteral("Vigência")}},
              .porCliente = false,
              .porModal = true,
-             .perguntaExclusao = QStringLiteral("- Confirma exclusão")},
+             .perguntaExclusao = QStringLiteral("- Confirma exclusão"),
+             // The validity date comes back too: with the three codes it names one rule.
+             .pesquisa = PesquisaCompetencia{
+                 .pesquisa = {.config = {.titulo = QStringLiteral("Pesquisa Sig. Aérea Comp. Modal"),
+                                         .retornos = {QStringLiteral("SIG_AEREA"), QStringLiteral("SIG_COMPETENCIA"),
+                                                      QStringLiteral("ID_MODAL"), QStringLiteral("DT_VIGENCIA")},
+                                         .tabela = QStringLiteral("SIGLAAEREA_COMPETENCIA_MODAL"),
+                                         .colunas = QStringLiteral("SIG_AEREA,SIG_COMPETENCIA,ID_MODAL,DT_VIGENCIA"),
+                                         .campos = QStringLiteral("SIG_AEREA,SIG_COMPETENCIA"),
+                                         .camposFiltro = {QStringLiteral("SIG_AEREA")},
+                                         .ordem = QStringLiteral("SIG_COMPETENCIA,ID_MODAL,DT_VIGENCIA")},
+                              .rotulos = {QString(), QStringLiteral("Sigla Competência")}},
+                 .rotuloFiltro = QStringLiteral("Sigla Aérea"),
+                 .camposRegra = {QStringLiteral("SIG_AEREA"), QStringLiteral("SIG_COMPETENCIA"), QStringLiteral("ID_MODAL"),
+                                 QStringLiteral("DT_VIGENCIA")}}},
                            parent)
 {
     DeclaraRegra({{{.campo = "SIG_AEREA", .rotulo = "Sigla Aérea", .tipo = TipoCampo::Leitura, .largura = 4},

@@ -1,12 +1,15 @@
 #include "geography/UCompetenciaBase.h"
 
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "forms/UFuncoesTela.h"
+#include "forms/UPesqComplexa.h"
 #include "geography/UPesquisasPrazo.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/Look.h"
 
 using korv::db::DatasetState;
 
@@ -135,10 +138,76 @@ void TFCadCompetenciaBase::CancelarClick()
     abreGrade();
 }
 
-// The rules of the context, read again from the database.
 void TFCadCompetenciaBase::PesquisarClick()
 {
-    abreGrade();
+    if (!m_config.pesquisa || EmEdicao(*Qry))
+        return;
+    const PesquisaCompetencia& descritor = *m_config.pesquisa;
+    LimpaRetornoPesquisa(1, 7);
+    TFPesqComplexa* dialogo = nullptr;
+    {
+        korv::ui::BusyCursor ampulheta;
+        dialogo = TFPesqComplexa::CriaPesqComplexa(this, descritor.pesquisa.config);
+        const QStringList& rotulos = descritor.pesquisa.rotulos;
+        dialogo->DefineEditsVisiveis(rotulos);
+        for (int n = 1; n <= rotulos.size(); ++n) {
+            if (rotulos.at(n - 1).isEmpty()) {
+                dialogo->Edt(n)->hide();
+                dialogo->RotuloEdit(n)->hide();
+            }
+        }
+        dialogo->MostraFiltro1(!descritor.pesquisa.ocultaFiltro1);
+        dialogo->findChild<QLabel*>(QStringLiteral("lblFiltro1"))->setText(descritor.rotuloFiltro);
+        const QString valor = m_contexto.isValid() ? m_contexto.toString() : QString();
+        // Every extra filter named holds the context: a second one on the same column keeps the
+        // match exact when "Contém" turns the first into a search inside the text.
+        for (std::size_t i = 0; i < dialogo->CampoFiltro.size(); ++i) {
+            if (!dialogo->CampoFiltro[i].isEmpty())
+                dialogo->FiltroEdits[2 * i]->setText(valor);
+        }
+        if (!descritor.sqlDescricaoFiltro.isEmpty() && !valor.isEmpty())
+            dialogo->edtFiltro11()->setText(
+                korv::db::valueToString(ConsultaValor(descritor.sqlDescricaoFiltro, {m_contexto})).trimmed());
+        dialogo->SB_PesqFiltro1->hide();
+        dialogo->SB_LimpaFiltro1->hide();
+    }
+    MostraFormulario(dialogo, true);
+    QStringList valores;
+    for (int n = 1; n <= descritor.camposRegra.size(); ++n)
+        valores << RetornoPesquisa(n).trimmed();
+    const bool escolhida = !valores.value(0).isEmpty();
+    if (escolhida) {
+        if (!posicionaGrade(descritor.camposRegra, valores) && descritor.esvaziaAoCancelar)
+            Editor().abrePorChaves({});
+    } else if (descritor.esvaziaAoCancelar) {
+        Editor().abrePorChaves({});
+    }
+    Botoes();
+    emit regraMostrada();
+}
+
+bool TFCadCompetenciaBase::posicionaGrade(const QStringList& campos, const QStringList& valores)
+{
+    if (!QryGrade->isActive() || QryGrade->isEmpty())
+        return false;
+    auto confere = [&] {
+        for (int i = 0; i < campos.size(); ++i) {
+            if (QryGrade->fieldByName(campos.at(i)).asString().trimmed() != valores.value(i))
+                return false;
+        }
+        return true;
+    };
+    m_movendoGrade = true;
+    bool achou = false;
+    for (QryGrade->first(); !QryGrade->eof() && !achou; ) {
+        achou = confere();
+        if (!achou)
+            QryGrade->next();
+    }
+    m_movendoGrade = false;
+    if (achou)
+        mostraLinhaDaGrade();
+    return achou;
 }
 
 void TFCadCompetenciaBase::SB_PesqClienteClick()

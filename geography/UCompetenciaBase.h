@@ -11,9 +11,23 @@
 // of the rules kept per client), SB_PesqModal (the modal picker).
 
 #include <QVariant>
+#include <optional>
 
 #include "forms/UCadModel.h"
+#include "forms/UFuncoesTela.h"
 #include "platform/ui/DBGrid.h"
+
+// Pesquisar of a competence screen: a configurable lookup over the rule table whose first extra
+// filter holds the screen's context value; the rule chosen is found in the grid by the columns
+// returned, which the detail then shows.
+struct PesquisaCompetencia {
+    PesquisaConfiguravel pesquisa;  // rotulos: one per search edit, an empty one hides its edit
+    QString rotuloFiltro;           // caption of the context's filter
+    // The context's description beside its value (the value bound as :id), for a shown panel.
+    QString sqlDescricaoFiltro;
+    QStringList camposRegra;  // grid columns compared with registers 1, 2, ...
+    bool esvaziaAoCancelar = false;  // a cancelled lookup leaves the detail empty
+};
 
 struct ConfigCompetencia {
     QString objeto;
@@ -31,6 +45,8 @@ struct ConfigCompetencia {
     // The screen starts a new rule when its context has none.
     bool incluiSemRegras = false;
     QString perguntaExclusao = QStringLiteral("Confirma exclusão?");
+    // Without a lookup Pesquisar does nothing.
+    std::optional<PesquisaCompetencia> pesquisa;
 };
 
 class TFCadCompetenciaBase : public TFCadModel {
@@ -73,6 +89,8 @@ protected:
 
 private:
     void mostraLinhaDaGrade();
+    // Moves the grid to the first rule whose `campos` hold `valores`; answers whether one does.
+    bool posicionaGrade(const QStringList& campos, const QStringList& valores);
 
     ConfigCompetencia m_config;
     QVariant m_contexto;

@@ -2,17 +2,20 @@
 
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <atomic>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "geography/UFerramentasPrazo.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/TrabalhadorFundo.h"
 
 namespace {
 
@@ -58,6 +61,8 @@ void TFRecalculoPrazoEntrega::btnModeloClick()
     AbrePlanilhaNoPrograma(caminho);
 }
 
+// The sheet is staged on a connection of the recalculation's own, which then works on the
+// background worker while the progress window follows its batches; the screen stays responsive.
 void TFRecalculoPrazoEntrega::btnImportarClick()
 {
     const QString arquivo = korv::ui::DialogHost::openFileName(
@@ -66,7 +71,8 @@ void TFRecalculoPrazoEntrega::btnImportarClick()
     if (arquivo.isEmpty())
         return;
     korv::ui::BusyCursor ampulheta;
-    korv::db::Connection& conexao = *FDMDataBase->ADODatabase;
+    korv::db::Connection conexao(FDMDataBase->ADODatabase->settings());
+    conexao.open();
     PreparaTabelaRecalculoPrazo(conexao);
     if (!ImportaPlanilhaExcel(arquivo, layoutRecalculo().cabecalho(), QString::fromLatin1(kTabelaRecalculoPrazo), this,
                               conexao, 1)) {
@@ -74,6 +80,28 @@ void TFRecalculoPrazoEntrega::btnImportarClick()
         return;
     }
     const QString sessao = SessaoWebUsuario();
-    RecalculaPrazosEncenados(conexao, sessao);
+    TFVerAndamento andamento(this, QStringLiteral("Recálculo de Prazo de Entrega"), false);
+    andamento.setLabelText(QStringLiteral("Recalculando os prazos das NDs..."));
+    andamento.show();
+    std::atomic_int feitas{0};
+    std::atomic_int total{0};
+    try {
+        korv::ui::runOnBackgroundWorker(
+            [&] {
+                RecalculaPrazosEncenados(conexao, sessao, [&](int notas, int lista) {
+                    total = lista;
+                    feitas = notas;
+                });
+            },
+            [&] {
+                andamento.setMaximum(total);
+                andamento.setValue(feitas);
+            });
+    } catch (const korv::db::DbError& erro) {
+        andamento.close();
+        MensagemSistema(this, erro.userMessage(), MB_ICONERROR);
+        return;
+    }
+    andamento.close();
     PedidoRelatorioWeb(LinhasPlanilhaRecalculo(sessao));
 }

@@ -1,5 +1,6 @@
 // Delivery deadlines at a large forwarder's volumes: the recalculation of 1,000,000 staged notes
-// (one statement per step of the search, nothing per note) and the test of one note. Runs on the
+// (in batches of 100,000, one statement per step of the search over a batch, nothing per note) and
+// the test of one note. Runs on the
 // Korvelta database the libpq environment names, after bench_dispatch filled it with its
 // 2,000,000 notes; on its first run it adds the deadline rules and holidays of
 // volume_prazos.sql (300,000 per-city and 100,000 client-general rules, 20,000 general

@@ -298,7 +298,9 @@ TEST_F(PrazosTelasTest, ClientRulesImportRefusesAnUnknownCityWithItsRow)
     EXPECT_TRUE(regras().isEmpty()) << "nothing of the sheet is kept";
 
     importa(planilha("BELO HORIZONTE"));
-    EXPECT_EQ(hook.messages().last(), "Importação Concluída.");
+    // Then the result sheet, which no report service answers here: the rules stay imported.
+    EXPECT_TRUE(hook.messages().contains("Importação Concluída.")) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(hook.messages().last().startsWith("Ocorreu um erro!"));
     EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-");
     importa(planilha("BELO HORIZONTE"));
     EXPECT_EQ(regras(), "BELO HORIZONTE:2:10:00,RIO DE JANEIRO:3:-") << "a rule kept already is changed, not added";
@@ -652,7 +654,9 @@ TEST_F(PrazosTelasTest, WeekdayImportResolvesCitiesAndRefusesAnUnknownOne)
     EXPECT_TRUE(regras().isEmpty()) << "nothing of the sheet is kept";
 
     importa(planilha("CAMPINAS"));
-    EXPECT_EQ(hook.messages().last(), "Importação Concluída.");
+    // Then the result sheet, which no report service answers here: the rules stay imported.
+    EXPECT_TRUE(hook.messages().contains("Importação Concluída.")) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(hook.messages().last().startsWith("Ocorreu um erro!"));
     EXPECT_EQ(regras(), "2::->-:false,6:3:CAMPINAS>RIO DE JANEIRO:true");
     importa(planilha("CAMPINAS"));
     EXPECT_EQ(valor("select count(*) from dbo.prazo_entrega_dia_semana").toInt(), 2) << "changed, not added";

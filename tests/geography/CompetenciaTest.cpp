@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "forms/UFuncoesTela.h"
+#include "forms/UPesqComplexa.h"
 #include "geography/UCadSiglaAerea.h"
+#include "geography/UCadSiglaAereaCompetenciaCliente.h"
 #include "geography/UCadSiglaAereaCompetenciaClienteCidade.h"
 #include "geography/UCadSiglaAereaCompetenciaClienteUF.h"
 #include "geography/UCadSiglaAereaCompetenciaModal.h"
@@ -25,6 +27,7 @@ protected:
     {
         GeoTest::SetUp();
         adminExecute("delete from dbo.siglaaerea_competencia_modal; delete from dbo.siglaaerea_competencia_cliente_cidade;"
+                     "delete from dbo.siglaaerea_competencia_cliente;"
                      "delete from dbo.siglaaerea_competencia_cliente_uf; "
                      "delete from dbo.siglaaerea_competencia_cliente_uf_excecao");
     }
@@ -140,6 +143,76 @@ TEST_F(CompetenciaTest, StateRuleExceptionsFollowTheClientShownAndARefusalChange
     click(t.BtnExcluirExcecao);
     EXPECT_EQ(t.QryExcecao->recordCount(), 0);
     EXPECT_EQ(valor("select count(*) from dbo.siglaaerea_competencia_cliente_uf_excecao").toInt(), 1);
+}
+
+// Pesquisar of the three screens that have one: the lookup is held to the screen's airport code,
+// competence or city, and the rule chosen is the one the detail shows.
+TEST_F(CompetenciaTest, PesquisarOpensTheRuleChosenInTheScreensOwnLookup)
+{
+    const int modal = valor("select min(id_modal) from dbo.operacao_modal").toInt();
+    adminExecute(QStringLiteral("insert into dbo.siglaaerea_competencia_modal (sig_aerea, sig_competencia, id_modal, "
+                                "dt_vigencia) values ('GRU', 'VCP', :m, '2027-01-01'), ('GRU', 'VCP', :m, '2027-06-01'), "
+                                "('CGH', 'VCP', :m, '2027-01-01')"),
+                 {modal, modal, modal});
+    auto& m = preset<TFCadSiglaAereaCompetenciaModal>("TFCadSiglaAereaCompetenciaModal", "setSigAerea", "GRU");
+    ASSERT_EQ(m.QryGrade->recordCount(), 2);
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexa&>(dialogo);
+        EXPECT_EQ(pesquisa.windowTitle(), QStringLiteral("Pesquisa Sig. Aérea Comp. Modal"));
+        EXPECT_EQ(pesquisa.edtFiltro1()->text(), QStringLiteral("GRU"));
+        EXPECT_FALSE(pesquisa.Edt(1)->isVisibleTo(&pesquisa));
+        geotest::user::typeText(pesquisa.Edt(2), "VCP", false);
+        click(pesquisa.BotaoPesquisa);
+        EXPECT_EQ(pesquisa.QrySelecao->recordCount(), 2) << "only the screen's airport code";
+        pesquisa.QrySelecao->last();
+        click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    click(m.Pesquisar);
+    EXPECT_EQ(texto("select to_char(dt_vigencia, 'YYYY-MM-DD') from dbo.siglaaerea_competencia_modal where seq = " +
+                    CampoAtual(*m.Qry, "SEQ")),
+              QStringLiteral("2027-06-01"))
+        << "the rule of the validity chosen, not the first of its codes";
+
+    // City codes of which one holds the other's digits: "Contém" must not mix their rules.
+    const QStringList cidades = texto("select a.codigo || ':' || b.codigo from dbo.cidade a join dbo.cidade b on "
+                                      "b.codigo <> a.codigo and b.codigo::text like '%' || a.codigo || '%' "
+                                      "order by a.codigo limit 1")
+                                    .split(u':');
+    ASSERT_EQ(cidades.size(), 2);
+    adminExecute(QStringLiteral("insert into dbo.siglaaerea_competencia_cliente_cidade (cod_cidade, cod_cnpj_cpf, "
+                                "sig_competencia, dt_vigencia) values (:a, :c1, 'GRU', '2027-01-01'), "
+                                "(:a, '12345678909', 'GRU', '2027-01-01'), (:b, '12345678909', 'GRU', '2027-01-01')"),
+                 {cidades[0].toInt(), kCampineira, cidades[0].toInt(), cidades[1].toInt()});
+    auto& c = preset<TFCadSiglaAereaCompetenciaClienteCidade>("TFCadSiglaAereaCompetenciaClienteCidade", "setCodCidade",
+                                                              cidades[0].toInt());
+    const QString nomeCidade = texto("select descricao from dbo.cidade where codigo = " + cidades[0]);
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [&](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexa&>(dialogo);
+        EXPECT_TRUE(pesquisa.pnlFiltro->isVisibleTo(&pesquisa));
+        EXPECT_EQ(pesquisa.edtFiltro1()->text(), cidades[0]);
+        EXPECT_EQ(pesquisa.edtFiltro11()->text(), nomeCidade);
+        geotest::user::typeText(pesquisa.Edt(2), "GRU", false);
+        click(pesquisa.BotaoPesquisa);
+        EXPECT_EQ(pesquisa.QrySelecao->recordCount(), 2) << "the city's rules only, though searched by contents";
+        pesquisa.QrySelecao->locate("COD_CNPJ_CPF", "12345678909");
+        click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    click(c.Pesquisar);
+    EXPECT_EQ(CampoAtual(*c.Qry, "COD_CNPJ_CPF"), QStringLiteral("12345678909"));
+    EXPECT_EQ(CampoAtual(*c.Qry, "COD_CIDADE"), cidades[0]);
+
+    // The client screen: a cancelled lookup leaves the detail empty.
+    adminExecute(QStringLiteral("insert into dbo.siglaaerea_competencia_cliente (sig_competencia, cod_cnpj_cpf, "
+                                "sig_competencia_cnpj_cpf, dt_vigencia) values ('GRU', :c, 'VCP', '2027-01-01')"),
+                 {kCampineira});
+    auto& k = preset<TFCadSiglaAereaCompetenciaCliente>("TFCadSiglaAereaCompetenciaCliente", "setSigCompetencia", "GRU");
+    ASSERT_EQ(CampoAtual(*k.Qry, "COD_CNPJ_CPF"), QString::fromLatin1(kCampineira));
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), QDialog::Rejected);
+    click(k.Pesquisar);
+    EXPECT_TRUE(k.Qry->isEmpty());
+    EXPECT_FALSE(k.Alterar->isEnabled());
 }
 
 }  // namespace

@@ -4,6 +4,33 @@
 -- the order of the memo of the test screen, and the three passes inside each client step are in
 -- database/geography/PRAZOS.md.
 
+-- Emptying and analysing the session tables of the deadline: a large set is truncated and
+-- analysed, a small one (a note's test) only has its rows deleted, so that the statements planned
+-- for it in this session stay planned (a truncate or analyze makes every one plan again).
+create function dbo.esvazia_prazo_temp(tabela text) returns void
+language plpgsql as $$
+declare
+  linhas integer;
+begin
+  execute format('select count(*) from (select 1 from pg_temp.%I limit 1001) x', tabela) into linhas;
+  if linhas > 1000 then
+    execute format('truncate pg_temp.%I', tabela);
+  elsif linhas > 0 then
+    execute format('delete from pg_temp.%I', tabela);
+  end if;
+end $$;
+
+create function dbo.analisa_prazo_temp(tabela text) returns void
+language plpgsql as $$
+declare
+  linhas integer;
+begin
+  execute format('select count(*) from (select 1 from pg_temp.%I limit 1001) x', tabela) into linhas;
+  if linhas > 1000 then
+    execute format('analyze pg_temp.%I', tabela);
+  end if;
+end $$;
+
 -- The session table of the notes being worked out, created empty (or emptied).
 create function dbo.prepara_prazo_nd() returns void
 language plpgsql as $$
@@ -43,10 +70,11 @@ begin
     base              date,
     ultimo            date,
     extra             integer,
+    ordinal_base      integer,
     log               text not null default '',
     primary key (cod_grupoempresa, numero_nd)
   );
-  truncate prazo_nd;
+  perform dbo.esvazia_prazo_temp('prazo_nd');
 end $$;
 
 -- What the steps compare, read once per note from the note, its pick-up, payer and service:
@@ -54,57 +82,66 @@ end $$;
 -- competence, the localities for the client rules (the city's class unless the payer's tax-id
 -- root is excepted, else the note's), service, modal and content, and the start of the count
 -- (the pick-up's realisation, else its planned time, when the note has a pick-up; else its issue).
+-- The rows are written anew in one insert (cheaper than updating each), and each distinct city
+-- name and state of the notes is looked up once. Its joins go in the order written (every one
+-- hangs on the notes): planning the orders of a dozen tables cost more than reading one note.
 create function dbo.carrega_prazo_nd() returns void
-language plpgsql as $$
+language plpgsql set join_collapse_limit = 1 set from_collapse_limit = 1 as $$
 begin
-  update prazo_nd p
-     set pagador = q.pagador, remetente = q.rem_cod_cnpj_cpf, destinatario = q.dest_cod_cnpj_cpf,
-         cid_orig = dbo.getcidade(q.rem_cidade, q.rem_estado),
-         cid_dest = dbo.getcidade(q.dest_cidade, q.dest_estado),
-         uf_dest = q.dest_estado, sig_orig = q.rem_siglaaerea, sig_dest = q.dest_siglaaerea,
-         comp_orig = coalesce(q.comp_orig, q.rem_siglaaerea), comp_dest = coalesce(q.comp_dest, q.dest_siglaaerea),
-         loc_orig = q.rem_localizacao, loc_dest = q.dest_localizacao,
-         id_servico = q.ext_id_servico, id_modal = q.id_modal,
+  create temp table if not exists prazo_nd_chave (cod_grupoempresa integer, numero_nd integer);
+  perform dbo.esvazia_prazo_temp('prazo_nd_chave');
+  insert into prazo_nd_chave select k.cod_grupoempresa, k.numero_nd from prazo_nd k;
+  -- A large set's true size lets its notes be read by joins.
+  perform dbo.analisa_prazo_temp('prazo_nd_chave');
+  perform dbo.esvazia_prazo_temp('prazo_nd');
+  insert into prazo_nd (cod_grupoempresa, numero_nd, pagador, remetente, destinatario, cid_orig, cid_dest, uf_dest,
+                        sig_orig, sig_dest, comp_orig, comp_dest, loc_orig, loc_dest, id_servico, id_modal, id_conteudo,
+                        inicio, hr_coleta, dia_semana, limite_coleta, fds_cliente, corridos_cliente, log)
+  with notas as materialized (
+    select k.cod_grupoempresa, k.numero_nd, x.pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.rem_cidade,
+           n.rem_estado, n.dest_cidade, n.dest_estado, n.rem_siglaaerea, n.dest_siglaaerea, n.rem_localizacao,
+           n.dest_localizacao, n.ext_id_servico, n.conteudo,
+           c.data_limite_entrega, coalesce(c.data_hora_realizada, c.data_hora_para_coleta, n.data_emissao) as inicio
+      from prazo_nd_chave k
+      left join dbo.nota_despacho n on n.cod_grupoempresa = k.cod_grupoempresa and n.numero_nd = k.numero_nd
+      cross join lateral (select case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
+                                                else n.rem_cod_cnpj_cpf end as pagador) x
+      left join dbo.coleta c on c.cod_grupoempresa = n.cod_grupoempresa_coleta and c.numero_coleta = n.cod_coleta),
+  cidades as materialized (
+    select l.nome, l.uf, dbo.getcidade(l.nome, l.uf) as codigo
+      from (select q.rem_cidade as nome, q.rem_estado as uf from notas q
+            union
+            select q.dest_cidade, q.dest_estado from notas q) l)
+  select q.cod_grupoempresa, q.numero_nd, q.pagador, q.rem_cod_cnpj_cpf, q.dest_cod_cnpj_cpf, co.codigo, cd.codigo,
+         q.dest_estado, q.rem_siglaaerea, q.dest_siglaaerea,
+         coalesce(so.sig_competencia, so.sigla, q.rem_siglaaerea), coalesce(sd.sig_competencia, sd.sigla, q.dest_siglaaerea),
+         -- The city classes of the client rules, unless the payer's tax-id root is excepted.
+         case when ex.excecao then q.rem_localizacao else coalesce(lo.localidade, q.rem_localizacao) end,
+         case when ex.excecao then q.dest_localizacao else coalesce(ld.localidade, q.dest_localizacao) end,
+         q.ext_id_servico, s.id_modal,
          -- A service that lists the contents its deadlines count ignores the others.
-         id_conteudo = case when q.ext_id_servico is null
-                              or not exists (select 1 from dbo.servico_conteudo_prazo cp
-                                              where cp.id_servico = q.ext_id_servico)
-                              or exists (select 1 from dbo.servico_conteudo_prazo cp
-                                          where cp.id_servico = q.ext_id_servico and cp.id_conteudo = q.id_conteudo)
-                            then q.id_conteudo end,
-         inicio = q.inicio, hr_coleta = to_char(q.inicio, 'HH24:MI'),
-         dia_semana = extract(dow from q.inicio)::smallint + 1,
-         limite_coleta = q.data_limite_entrega,
-         fds_cliente = q.tp_dia_util_finais_de_semana, corridos_cliente = q.tp_dia_corrido_prazo,
-         log = 'Início da contagem: ' || coalesce(to_char(q.inicio, 'DD/MM/YYYY HH24:MI'), 'sem data') || chr(10)
-    from (select n.cod_grupoempresa, n.numero_nd, x.pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.rem_cidade,
-                 n.rem_estado, n.dest_cidade, n.dest_estado, n.rem_siglaaerea, n.dest_siglaaerea, n.rem_localizacao,
-                 n.dest_localizacao, n.ext_id_servico, s.id_modal, ct.id_conteudo, c.data_limite_entrega,
-                 coalesce(so.sig_competencia, so.sigla) as comp_orig, coalesce(sd.sig_competencia, sd.sigla) as comp_dest,
-                 coalesce(c.data_hora_realizada, c.data_hora_para_coleta, n.data_emissao) as inicio,
-                 cl.tp_dia_util_finais_de_semana, cl.tp_dia_corrido_prazo
-            from prazo_nd k
-            join dbo.nota_despacho n on n.cod_grupoempresa = k.cod_grupoempresa and n.numero_nd = k.numero_nd
-            cross join lateral (select case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
-                                                      else n.rem_cod_cnpj_cpf end as pagador) x
-            left join dbo.coleta c on c.cod_grupoempresa = n.cod_grupoempresa_coleta and c.numero_coleta = n.cod_coleta
-            left join dbo.servico s on s.id_servico = n.ext_id_servico
-            left join dbo.conteudo ct on upper(ct.ds_conteudo) = upper(btrim(n.conteudo))
-            left join dbo.siglaaerea so on so.sigla = n.rem_siglaaerea
-            left join dbo.siglaaerea sd on sd.sigla = n.dest_siglaaerea
-            left join dbo.cliente cl on cl.codigo_cnpj_cpf = x.pagador) q
-   where q.cod_grupoempresa = p.cod_grupoempresa and q.numero_nd = p.numero_nd;
-
-  -- The city classes of the client rules, unless the payer's tax-id root is excepted.
-  update prazo_nd p
-     set loc_orig = coalesce(lo.localidade, p.loc_orig), loc_dest = coalesce(ld.localidade, p.loc_dest)
-    from prazo_nd k
-    left join dbo.prazo_entrega_cliente_geral_cidade_localizacao lo on lo.id_cidade = k.cid_orig
-    left join dbo.prazo_entrega_cliente_geral_cidade_localizacao ld on ld.id_cidade = k.cid_dest
-   where k.cod_grupoempresa = p.cod_grupoempresa and k.numero_nd = p.numero_nd
-     and (lo.id_cidade is not null or ld.id_cidade is not null)
-     and not exists (select 1 from dbo.prazo_entrega_cliente_geral_cidade_localizacao_excecao_cliente e
-                      where left(e.codigo_cnpj_cpf, 8) = left(p.pagador, 8));
+         case when q.ext_id_servico is null
+                or not exists (select 1 from dbo.servico_conteudo_prazo cp where cp.id_servico = q.ext_id_servico)
+                or exists (select 1 from dbo.servico_conteudo_prazo cp
+                            where cp.id_servico = q.ext_id_servico and cp.id_conteudo = ct.id_conteudo)
+              then ct.id_conteudo end,
+         q.inicio, to_char(q.inicio, 'HH24:MI'), extract(dow from q.inicio)::smallint + 1, q.data_limite_entrega,
+         cl.tp_dia_util_finais_de_semana, cl.tp_dia_corrido_prazo,
+         'Início da contagem: ' || coalesce(to_char(q.inicio, 'DD/MM/YYYY HH24:MI'), 'sem data') || chr(10)
+    from notas q
+    left join cidades co on co.nome = q.rem_cidade and co.uf = q.rem_estado
+    left join cidades cd on cd.nome = q.dest_cidade and cd.uf = q.dest_estado
+    left join dbo.servico s on s.id_servico = q.ext_id_servico
+    left join dbo.conteudo ct on upper(ct.ds_conteudo) = upper(btrim(q.conteudo))
+    left join dbo.siglaaerea so on so.sigla = q.rem_siglaaerea
+    left join dbo.siglaaerea sd on sd.sigla = q.dest_siglaaerea
+    left join dbo.cliente cl on cl.codigo_cnpj_cpf = q.pagador
+    left join dbo.prazo_entrega_cliente_geral_cidade_localizacao lo on lo.id_cidade = co.codigo
+    left join dbo.prazo_entrega_cliente_geral_cidade_localizacao ld on ld.id_cidade = cd.codigo
+    cross join lateral (select (lo.id_cidade is not null or ld.id_cidade is not null)
+                               and exists (select 1 from dbo.prazo_entrega_cliente_geral_cidade_localizacao_excecao_cliente e
+                                            where left(e.codigo_cnpj_cpf, 8) = left(q.pagador, 8)) as excecao) ex;
+  perform dbo.analisa_prazo_temp('prazo_nd');
 end $$;
 
 -- The pass of a client rule for a note: 1 all fields (the note's service, modal and content),
@@ -176,10 +213,11 @@ end $$;
 -- The last day and limit of every row of prazo_nd with a rule and no limit yet, all rows at once.
 -- The payer's own settings widen the rule's (weekends as business days, calendar days). Business
 -- days are counted on a calendar of the period numbered by working-day ordinals (weekdays without
--- national holidays; every day without them when weekends count): the last day is the one whose
--- ordinal is the start's plus the days plus the holidays of the destination's state and city that
--- fall on counted days up to it. Adding those may reach further holidays, so the count repeats
--- until no row moves (a round or two).
+-- national holidays; every day without them when weekends count): the last day is the counted day
+-- whose ordinal is the start's plus the days plus the holidays of the destination's state and city
+-- that fall on counted days up to it, found by a join on that ordinal. Adding those may reach
+-- further holidays, so the holidays of the rows whose last day moved are counted again until none
+-- moves (a round or two).
 create function dbo.limites_prazo_nd() returns void
 language plpgsql as $$
 declare
@@ -193,10 +231,12 @@ begin
    where p.passo is not null and p.limite is null and p.inicio is not null and p.dias is not null;
   update prazo_nd p set ultimo = p.base + greatest(p.dias, 0)
    where p.base is not null and p.limite is null and (p.corridos or p.dias <= 0);
+  -- The rules found changed the rows since they were loaded: the joins below need their true shape.
+  perform dbo.analisa_prazo_temp('prazo_nd');
 
   create temp table if not exists prazo_calendario (dia date primary key, ordinal_util integer, ordinal_fds integer,
                                                     nacional boolean);
-  truncate prazo_calendario;
+  perform dbo.esvazia_prazo_temp('prazo_calendario');
   insert into prazo_calendario
   select d::date,
          sum(case when extract(isodow from d) < 6 and f.data is null then 1 else 0 end) over (order by d)::integer,
@@ -206,34 +246,53 @@ begin
                          (select max(base + dias * 3 + 60) from prazo_nd where ultimo is null and base is not null),
                          interval '1 day') d
     left join dbo.feriado f on f.data = d and not f.fim_de_semana;
-  analyze prazo_calendario;
+  -- The counted days by their ordinal: each ordinal names one counted day.
+  create temp table if not exists prazo_dia_contado (fds boolean, ordinal integer, dia date, primary key (fds, ordinal));
+  perform dbo.esvazia_prazo_temp('prazo_dia_contado');
+  insert into prazo_dia_contado
+  select false, c.ordinal_util, c.dia from prazo_calendario c where not c.nacional and extract(isodow from c.dia) < 6
+  union all
+  select true, c.ordinal_fds, c.dia from prazo_calendario c where not c.nacional;
+  perform dbo.analisa_prazo_temp('prazo_calendario');
+  perform dbo.analisa_prazo_temp('prazo_dia_contado');
 
+  update prazo_nd p
+     set ordinal_base = case when p.fds then b.ordinal_fds else b.ordinal_util end, ultimo = d.dia
+    from prazo_calendario b, prazo_dia_contado d
+   where b.dia = p.base and p.limite is null and not p.corridos and p.dias > 0
+     and d.fds = p.fds and d.ordinal = case when p.fds then b.ordinal_fds else b.ordinal_util end + p.dias;
+
+  create temp table if not exists prazo_nd_extra (cod_grupoempresa integer, numero_nd integer, quantos integer);
+  create temp table if not exists prazo_nd_movida (cod_grupoempresa integer, numero_nd integer);
+  perform dbo.esvazia_prazo_temp('prazo_nd_movida');
+  insert into prazo_nd_movida
+  select p.cod_grupoempresa, p.numero_nd from prazo_nd p
+   where p.ordinal_base is not null and p.limite is null and not p.corridos and p.dias > 0;
   loop
     rodadas := rodadas + 1;
+    perform dbo.esvazia_prazo_temp('prazo_nd_extra');
+    insert into prazo_nd_extra
+    select p.cod_grupoempresa, p.numero_nd, count(distinct l.data)::integer
+      from prazo_nd_movida m
+      join prazo_nd p on p.cod_grupoempresa = m.cod_grupoempresa and p.numero_nd = m.numero_nd
+      cross join lateral (select e.data::date as data from dbo.feriado_estado e
+                           where e.sig_estado = p.uf_dest and e.data > p.base and e.data < p.ultimo + 1
+                          union
+                          select c.data::date from dbo.feriado_cidade c
+                           where c.cd_cidade = p.cid_dest and c.data > p.base and c.data < p.ultimo + 1) l
+      join prazo_calendario c on c.dia = l.data
+     where not c.nacional and (p.fds or extract(isodow from c.dia) < 6)
+     group by p.cod_grupoempresa, p.numero_nd
+    having count(distinct l.data) <> max(p.extra);
+    perform dbo.esvazia_prazo_temp('prazo_nd_movida');
     update prazo_nd p
-       set ultimo = (select min(c.dia) from prazo_calendario c
-                      where c.dia > p.base
-                        and case when p.fds then c.ordinal_fds else c.ordinal_util end
-                            >= (select case when p.fds then b.ordinal_fds else b.ordinal_util end
-                                  from prazo_calendario b where b.dia = p.base) + p.dias + p.extra
-                        and not c.nacional and (p.fds or extract(isodow from c.dia) < 6))
-     where p.base is not null and p.limite is null and not p.corridos and p.dias > 0;
-    update prazo_nd p
-       set extra = l.quantos
-      from (select p2.cod_grupoempresa, p2.numero_nd, count(distinct l.data) as quantos
-              from prazo_nd p2
-              cross join lateral (select e.data::date as data from dbo.feriado_estado e
-                                   where e.sig_estado = p2.uf_dest and e.data > p2.base and e.data <= p2.ultimo
-                                  union
-                                  select c.data::date from dbo.feriado_cidade c
-                                   where c.cd_cidade = p2.cid_dest and c.data > p2.base and c.data <= p2.ultimo) l
-              join prazo_calendario c on c.dia = l.data
-             where p2.base is not null and p2.limite is null and not p2.corridos and p2.dias > 0
-               and not c.nacional and (p2.fds or extract(isodow from c.dia) < 6)
-             group by p2.cod_grupoempresa, p2.numero_nd) l
-     where p.cod_grupoempresa = l.cod_grupoempresa and p.numero_nd = l.numero_nd and p.extra <> l.quantos;
+       set extra = e.quantos, ultimo = d.dia
+      from prazo_nd_extra e, prazo_dia_contado d
+     where p.cod_grupoempresa = e.cod_grupoempresa and p.numero_nd = e.numero_nd
+       and d.fds = p.fds and d.ordinal = p.ordinal_base + p.dias + e.quantos;
     get diagnostics movidas = row_count;
     exit when movidas = 0 or rodadas >= 30;
+    insert into prazo_nd_movida select e.cod_grupoempresa, e.numero_nd from prazo_nd_extra e;
   end loop;
 
   update prazo_nd p
@@ -241,11 +300,12 @@ begin
    where p.ultimo is not null and p.limite is null;
 end $$;
 
--- Works out the deadline of every row of prazo_nd: the rule found (`passo`, `regra`, `log`),
+-- Works out the deadline of every row of prazo_nd (without JIT: compiling its statements costs more
+-- than running them): the rule found (`passo`, `regra`, `log`),
 -- its days (`dias`, the note's PRAZO_IDEAL) and the limit (`limite`, the note's
 -- DT_LIMITE_ENTREGA). A note for which no step finds a rule keeps a null limit and says so.
 create function dbo.calcula_prazo_nd() returns void
-language plpgsql as $$
+language plpgsql set jit = off as $$
 declare
   cliente text;
   quem text;
@@ -397,17 +457,19 @@ begin
 end $$;
 
 -- Stores on the notes the deadline worked out (DT_LIMITE_ENTREGA and PRAZO_IDEAL); notes for
--- which no rule was found keep what they had.
+-- which no rule was found keep what they had. Answers how many notes have their deadline stored.
 create function dbo.grava_prazo_nd() returns integer
-language plpgsql as $$
+language plpgsql set jit = off as $$
 declare
   gravadas integer;
 begin
   update dbo.nota_despacho n
      set dt_limite_entrega = p.limite, prazo_ideal = p.dias
     from prazo_nd p
-   where n.cod_grupoempresa = p.cod_grupoempresa and n.numero_nd = p.numero_nd and p.passo is not null;
-  get diagnostics gravadas = row_count;
+   where n.cod_grupoempresa = p.cod_grupoempresa and n.numero_nd = p.numero_nd and p.passo is not null
+     and (n.dt_limite_entrega is distinct from p.limite or n.prazo_ideal is distinct from p.dias);
+  -- A note whose deadline is what it was counts as stored: nothing of it needed writing.
+  select count(*) into gravadas from prazo_nd p where p.passo is not null;
   return gravadas;
 end $$;
 
@@ -431,20 +493,62 @@ begin
   select p.log into log_prazo from prazo_nd p;
 end $$;
 
--- STORED_RECALCULO_PRAZO_NDS: works out again the deadline of every note of the session's
--- staging table auxplanprazo (GRUPO, ND, from the imported sheet) and stores it; the result of
--- each note stays in prazo_nd for the result sheet. Lines naming no note are left out. Answers
--- how many notes were stored.
-create function dbo.stored_recalculo_prazo_nds() returns integer
-language plpgsql as $$
+-- The notes of the session's staging table auxplanprazo (GRUPO, ND, from the imported sheet) that
+-- exist, each once, numbered for the batches of the recalculation (prazo_nd_lista); the results
+-- of the batches gather in prazo_nd_feitos. Lines naming no note are left out. Answers how many
+-- notes the list holds.
+create function dbo.prepara_recalculo_prazo_nds() returns integer
+language plpgsql set jit = off as $$
+declare
+  total integer;
+begin
+  create temp table if not exists prazo_nd_lista (ordem integer primary key, cod_grupoempresa integer,
+                                                  numero_nd integer);
+  truncate prazo_nd_lista;
+  create temp table if not exists prazo_nd_feitos (cod_grupoempresa integer, numero_nd integer, passo text,
+                                                   dias integer, limite timestamp);
+  truncate prazo_nd_feitos;
+  insert into prazo_nd_lista
+  select row_number() over (order by a.grupo, a.nd)::integer, a.grupo, a.nd
+    from (select distinct x.grupo, x.nd from pg_temp.auxplanprazo x) a
+   where exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = a.grupo and n.numero_nd = a.nd);
+  get diagnostics total = row_count;
+  analyze prazo_nd_lista;
+  return total;
+end $$;
+
+-- One batch of the recalculation: the notes numbered `de` to `ate` of prazo_nd_lista worked out
+-- set-based and stored, their results added to prazo_nd_feitos. Answers how many were stored.
+create function dbo.recalcula_prazo_nds_lote(de integer, ate integer) returns integer
+language plpgsql set jit = off as $$
+declare
+  gravadas integer;
 begin
   perform dbo.prepara_prazo_nd();
   insert into prazo_nd (cod_grupoempresa, numero_nd)
-  select distinct a.grupo, a.nd
-    from pg_temp.auxplanprazo a
-    join dbo.nota_despacho n on n.cod_grupoempresa = a.grupo and n.numero_nd = a.nd;
+  select l.cod_grupoempresa, l.numero_nd from prazo_nd_lista l where l.ordem between de and ate;
   perform dbo.calcula_prazo_nd();
-  return dbo.grava_prazo_nd();
+  gravadas := dbo.grava_prazo_nd();
+  insert into prazo_nd_feitos select p.cod_grupoempresa, p.numero_nd, p.passo, p.dias, p.limite from prazo_nd p;
+  return gravadas;
+end $$;
+
+-- STORED_RECALCULO_PRAZO_NDS: works out again the deadline of every note of the session's staging
+-- table auxplanprazo and stores it, in batches of 100,000 notes; the result of each note stays in
+-- prazo_nd_feitos for the result sheet. Answers how many notes were stored. (The program runs the
+-- batches itself to show their progress.)
+create function dbo.stored_recalculo_prazo_nds() returns integer
+language plpgsql as $$
+declare
+  total integer := dbo.prepara_recalculo_prazo_nds();
+  gravadas integer := 0;
+  de integer := 1;
+begin
+  while de <= total loop
+    gravadas := gravadas + dbo.recalcula_prazo_nds_lote(de, de + 99999);
+    de := de + 100000;
+  end loop;
+  return gravadas;
 end $$;
 
 -- Keeps the notes of the last recalculation of this session under web session `sessao`, for
@@ -458,7 +562,7 @@ begin
   insert into tempdb.prazo_nd_recalculo (id_sessao, cod_grupoempresa, numero_nd, passo, dias, dt_limite_entrega)
   select sessao, p.cod_grupoempresa, p.numero_nd, coalesce(p.passo, 'Nenhuma regra de prazo encontrada.'), p.dias,
          p.limite
-    from prazo_nd p;
+    from pg_temp.prazo_nd_feitos p;
   get diagnostics guardadas = row_count;
   return guardadas;
 end $$;
