@@ -41,6 +41,14 @@ TFCadOperador::TFCadOperador(QWidget* parent) : TFCadModel(parent)
     cbxDepartamento->setObjectName(QStringLiteral("cbxDepartamento"));
     cbxDepartamento->setLookup(QryDepartamento, QStringLiteral("CEN_CODIGO"), QStringLiteral("CEN_NOME"));
     cbxDepartamento->bind(ds, QStringLiteral("ID_DEPARTAMENTO"));
+    RgTpOperador = new korv::ui::DBRadioGroup(QStringLiteral("Tipo Operador"), Painel);
+    RgTpOperador->setObjectName(QStringLiteral("RgTpOperador"));
+    RgTpOperador->setItems({QStringLiteral("AJUDANTE"), QStringLiteral("CONFERENTE"), QStringLiteral("CONTRATADOR"),
+                            QStringLiteral("EXPEDIDOR"), QStringLiteral("ESTOQUISTA"), QStringLiteral("ADMINISTRATIVO"),
+                            QStringLiteral("COORDENADOR PA")},
+                           {QStringLiteral("A"), QStringLiteral("F"), QStringLiteral("T"), QStringLiteral("E"),
+                            QStringLiteral("O"), QStringLiteral("M"), QStringLiteral("C")});
+    RgTpOperador->bind(ds, QStringLiteral("TP_OPERADOR"));
     DeclaraCampos({
         {{.campo = "MATRICULA", .rotulo = "Matrícula", .tipo = TipoCampo::Leitura, .largura = 8},
          {.campo = "COD_GRUPOEMPRESA", .rotulo = "Grupo", .tipo = TipoCampo::Numero, .largura = 6,
@@ -48,7 +56,7 @@ TFCadOperador::TFCadOperador(QWidget* parent) : TFCadModel(parent)
          {.campo = "APELIDO", .rotulo = "Apelido", .largura = 20},
          {.campo = "INATIVO", .rotulo = "Inativo", .tipo = TipoCampo::Marca}},
         {{.campo = "NOME", .rotulo = "Nome", .obrigatorio = true, .colunas = 3},
-         {.campo = "TP_OPERADOR", .rotulo = "Tipo Operador", .largura = 2}},
+         {.campo = "TP_OPERADOR", .rotulo = "", .pronto = RgTpOperador}},
         {{.campo = "ADMISSAO", .rotulo = "Admissão", .tipo = TipoCampo::Data},
          {.campo = "DEMISSSAO", .rotulo = "Demissão", .tipo = TipoCampo::Data},
          {.campo = "RG", .rotulo = "R.G.", .largura = 14},

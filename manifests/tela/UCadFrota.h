@@ -10,7 +10,8 @@ class TListaDetalhe;
 
 namespace korv::ui {
 class DBLookupCombo;
-}
+class DBRadioGroup;
+}  // namespace korv::ui
 
 class TFCadOperador : public TFCadModel {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     void CpfExit();
 
     korv::ui::DBLookupCombo* cbxDepartamento;  // "Id Depto" by the cost centre's name
+    korv::ui::DBRadioGroup* RgTpOperador;      // "Tipo Operador"
 
 private:
     korv::db::Dataset* QryDepartamento;

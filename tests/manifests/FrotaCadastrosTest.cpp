@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
@@ -184,11 +185,14 @@ TEST_F(FrotaCadastrosTest, OperatorDepartmentByNameAndItsCpfChecked)
     EXPECT_TRUE(tela.Edit(QStringLiteral("CPF"))->text().isEmpty());
     digita(tela, "CPF", QStringLiteral("52998224725"));
     user::typeText(tela.cbxDepartamento, QStringLiteral("EXPEDICAO NOTURNA"));
+    EXPECT_TRUE(tela.RgTpOperador->button(0)->isChecked()) << "a new operator is a helper";
+    user::click(tela.RgTpOperador->button(1));
     hook.clear();
     user::click(&tela, "Gravar");
     ASSERT_TRUE(hook.messages().isEmpty()) << mensagens().toStdString();
-    EXPECT_EQ(valor("select id_departamento || '/' || cpf from dbo.operador where nome = 'ANA AJUDANTE'").toString(),
-              "701/52998224725");
+    EXPECT_EQ(valor("select id_departamento || '/' || cpf || '/' || tp_operador from dbo.operador "
+                    "where nome = 'ANA AJUDANTE'").toString(),
+              "701/52998224725/F");
     EXPECT_FALSE(tela.cbxDepartamento->isEnabled());
 }
 
