@@ -877,7 +877,8 @@ void TRomaneio::alocaAwb(TipoRemessa tipo, const QString& sigla, const QString& 
     }
     if (awb.recordCount() > 1) {
         // Several AWBs of that carrier and number: the airport pick list chooses one first.
-        AwbEscolhido = Tela.escolheAwb ? Tela.escolheAwb(awb) : std::nullopt;
+        if (Tela.escolheAwb)
+            Tela.escolheAwb(awb);
         return;
     }
     auto v = [&awb](const char* nome) { return awb.fieldByName(QLatin1String(nome)).value(); };

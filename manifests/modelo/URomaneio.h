@@ -143,7 +143,6 @@ public:
     QString Rota;               // "Rotas Cadastradas": "<code> - <text>" or empty
     QString Tracking;           // "Tracking": "Selecione" or "<id>-<text>"
     QString DiretorioRol;       // the folder of the drivers' handheld files (ends with a separator)
-    std::optional<std::pair<QString, QString>> AwbEscolhido;  // carrier and number of the last pick list
 
     // --- Life of the manifest ------------------------------------------------------------------
     bool Aberto() const { return QryRomaneio->isActive() && !QryRomaneio->isEmpty(); }
