@@ -122,7 +122,7 @@ constexpr ItemMenu kItens[] = {
     {"Operação", "Operacao1", Acao::Submenu, "", 0},
     {"Operação > Lançamento ND", "ND1", Acao::AbreTela, "TFCadNotaDespacho", SemModal | ExigeUsuario},
     {"Operação > Lançamento de Minutas", "LancamentoDeMinutas1", Acao::AbreTela, "TFCadMinuta", SemModal},
-    {"Operação > Lançamento Romaneio", "LancamentoRomaneio1", Acao::AbreTela, "TFCadRomaneio", SemModal | ExigeUsuario},
+    {"Operação > Lançamento Romaneio", "LancamentoRomaneio1", Acao::AbreTela, "TFCadRomaneio", SemModal | ExigeUsuario | InstanciaUnica},
     {"Operação > Lançamento AWB", "LancamentoAWB2", Acao::AbreTela, "TFCadAWB", SemModal | ExigeUsuario},
     {"Operação > Programação de Cargas", "ProgramacaoDeCargas2", Acao::Especial, "", SemRegistro},
     {"Operação > Liquidação do AWB", "LiquidacaoDoAWB2", Acao::AbreTela, "TFDataEntregaAWB", 0},

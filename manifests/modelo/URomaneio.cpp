@@ -104,28 +104,6 @@ QString nomeTipo(TipoRemessa tipo)
     return QString::fromUtf8(nomes[int(tipo)]);
 }
 
-// The refusal of a dispatch note's status, with its caption; empty for the statuses that pass.
-std::pair<QString, QString> recusaStatusND(const QString& status)
-{
-    static const QHash<QString, std::pair<const char*, const char*>> textos = {
-        {"C", {"REMESSA CANCELADA.", "Informação"}},
-        {"D", {"REMESSA DEVOLVIDA AO REMETENTE.", "Informação"}},
-        {"E", {"REMESSA ENTREGUE.", "Informação"}},
-        {"I", {"REMESSA INDENIZADA.", "Informação"}},
-        {"R", {"REMESSA EM R.O.L. NÃO LIQUIDADO.", "Informação"}},
-        {"S", {"REMESSA SUSPENSA PELO SAC.", "Aviso"}},
-        {"T", {"REMESSA EM TRANSFERÊNCIA.", "Aviso"}},
-        {"X", {"REMESSA PENDENTE.", "Informação"}},
-        {"Z", {"REMESSA À INDENIZAR.", "Informação"}},
-    };
-    if (status == QLatin1String("L") || status == QLatin1String("V") || status == QLatin1String("A"))
-        return {};
-    const auto it = textos.constFind(status);
-    if (it != textos.constEnd())
-        return {QString::fromUtf8(it->first), QString::fromUtf8(it->second)};
-    return {QStringLiteral("REMESSA NÃO LIBERADA. [ %1 ]").arg(status), QStringLiteral("Aviso")};
-}
-
 std::pair<QString, QString> recusaStatusColeta(const QString& status)
 {
     static const QHash<QString, const char*> textos = {
@@ -704,7 +682,10 @@ void TRomaneio::novoItem(TipoRemessa tipo, const QString& sigla, int grupoDoc, c
 
 void TRomaneio::alocaNotaDespacho(const QString& sigla, int grupoDoc, const QString& numero)
 {
-    Dataset nd(m_conexao, QStringLiteral("select * from dbo.view_nd_romaneio where cod_grupoempresa = :grp and numero_nd = :nd"));
+    // The statuses that keep a note off manifests are the database's list, shared with the imports.
+    Dataset nd(m_conexao, QStringLiteral("select v.*, dbo.romaneio_recusa_status_nd(btrim(v.status)) as recusa_status, "
+                                         "dbo.romaneio_recusa_status_nd_titulo(btrim(v.status)) as recusa_titulo "
+                                         "from dbo.view_nd_romaneio v where v.cod_grupoempresa = :grp and v.numero_nd = :nd"));
     nd.setParamValues({grupoDoc, numero.toInt()});
     nd.open();
     if (!nd.isEmpty()) {
@@ -764,9 +745,9 @@ void TRomaneio::alocaND(Dataset& nd, const QString& sigla, bool registrada)
         return;
     }
     const QString status = s("STATUS");
-    const auto [recusa, titulo] = recusaStatusND(status);
+    const QString recusa = s("RECUSA_STATUS");
     if (!recusa.isEmpty()) {
-        mensagem(recusa, titulo);
+        mensagem(recusa, s("RECUSA_TITULO"));
         return;
     }
     const int grupoNd = nd.fieldByName("COD_GRUPOEMPRESA").asInteger();
@@ -896,8 +877,8 @@ void TRomaneio::alocaAwb(TipoRemessa tipo, const QString& sigla, const QString& 
     }
     if (awb.recordCount() > 1) {
         // Several AWBs of that carrier and number: the airport pick list chooses one first.
-        if (Tela.pesquisa)
-            Tela.pesquisa(QStringLiteral("TFrmColetaAeroporto"));
+        if (Tela.escolheAwb)
+            Tela.escolheAwb(awb);
         return;
     }
     auto v = [&awb](const char* nome) { return awb.fieldByName(QLatin1String(nome)).value(); };
@@ -1938,4 +1919,38 @@ void TRomaneio::PreparaEtiquetasEntrega()
         "from unnest(string_to_array(:grupos, ',')::integer[], string_to_array(:notas, ',')::integer[]) as x(g, n)"),
         {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt(), grupos.join(QLatin1Char(',')),
          notas.join(QLatin1Char(','))});
+}
+
+bool TRomaneio::CorrigeDadosColeta(const DadosColetaVerificados& dados)
+{
+    if (dados.volumes.trimmed() == QLatin1String("0")) {
+        mensagem(QStringLiteral("Não é permitido incluir valores nulos."), QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    bool volumesOk = false;
+    const int volumes = dados.volumes.trimmed().toInt(&volumesOk);
+    const std::optional<korv::db::Currency> peso = korv::db::Currency::fromText(dados.peso);
+    const std::optional<korv::db::Currency> valor = korv::db::Currency::fromText(dados.valor);
+    for (const auto& [ok, texto] : {std::pair{volumesOk, dados.volumes}, std::pair{peso.has_value(), dados.peso},
+                                    std::pair{valor.has_value(), dados.valor}}) {
+        if (!ok) {
+            mensagem(QStringLiteral("'%1' não é um valor válido.").arg(texto), QStringLiteral("Erro"), RomaneioErro);
+            return false;
+        }
+    }
+    if (!pergunta(QStringLiteral("- Confirma Alteração ?"), QStringLiteral("Aviso")))
+        return false;
+    korv::db::Transaction transacao(*m_conexao);
+    m_conexao->execute(QStringLiteral("update dbo.romaneioitem set qtde = :qtde, peso = :peso, "
+                                      "vl_declarado = :valor where numero_seq = :seq and "
+                                      "cod_grp_emp_origem = :grp and remanejar = 'N' and num_doc = :doc and "
+                                      "cod_grupoempresa_doc = :grpdoc and tipo_doc = 'C'"),
+                       {volumes, QVariant::fromValue(*peso), QVariant::fromValue(*valor), dados.numeroRol, dados.grupoRol,
+                        dados.numDoc, dados.grupoDoc});
+    m_conexao->execute(QStringLiteral("update dbo.coleta set volume_total = :qtde, peso_total = :peso, "
+                                      "valor = :valor where numero_coleta = cast(:doc as integer) and "
+                                      "cod_grupoempresa = :grpdoc"),
+                       {volumes, QVariant::fromValue(*peso), QVariant::fromValue(*valor), dados.numDoc, dados.grupoDoc});
+    transacao.commit();
+    return true;
 }

@@ -77,6 +77,10 @@ struct TelaRomaneio {
     std::function<bool(const QString& sigla, const QString& numero)> inserirRemessa;
     // The screen's view follows a change the rules made.
     std::function<void()> atualiza;
+    // The airport pick list over the AWBs an allocation found (more than one row); the screen's
+    // carrier and number edits take the choice, which is answered too: nullopt when cancelled
+    // (also without a hook). Nothing is added until the clerk allocates again.
+    std::function<std::optional<std::pair<QString, QString>>(korv::db::Dataset& awbs)> escolheAwb;
 };
 
 // What the unregistered-consignment dialog holds beside the item's own fields.
@@ -90,6 +94,18 @@ struct RemessaDigitada {
 
 // A value as the clerk reads it, with thousands separators and two decimals ("100.000,00").
 QString ValorReais(korv::db::Currency valor);
+
+// What "Verifica dados " corrects on a pick-up of a manifest: the item (manifest and document keys)
+// and the three values as typed.
+struct DadosColetaVerificados {
+    int grupoRol = 0;
+    int numeroRol = 0;
+    int grupoDoc = 0;
+    QString numDoc;
+    QString volumes;  // whole number
+    QString peso;     // pt-BR decimal
+    QString valor;    // pt-BR currency text ("1.234,56")
+};
 
 struct ChaveRomaneio {
     int grupo = 0;
@@ -193,6 +209,11 @@ public:
     // dispatch note loaded on the manifest.
     void PreparaEtiquetasEntrega();
 
+    // "Verifica dados " confirmed: the pick-up's volumes, weight and goods value on its manifest
+    // item and on the order, together. False (nothing saved, the reason shown) for no volumes, a
+    // value that is not a number, or a change not confirmed.
+    bool CorrigeDadosColeta(const DadosColetaVerificados& dados);
+
     // The receivers of the current item's client, newest first (name, RG, id).
     QList<QStringList> CarregaRecebedores();
 
@@ -201,6 +222,7 @@ signals:
     void falhaFundo(const QString& titulo, const QString& erro);
 
 private:
+    friend class TImpressaoRomaneio;  // the print speaks through the manifest's messages
     struct Recusa {
         QString texto;
     };

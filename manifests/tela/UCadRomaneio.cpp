@@ -7,7 +7,11 @@
 #include <QVBoxLayout>
 #include <QItemSelectionModel>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
@@ -20,6 +24,9 @@
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "forms/UCamposTela.h"
 #include "forms/UFuncoesTela.h"
+#include "manifests/tela/UCadVerificaDados.h"
+#include "manifests/tela/UFrmColetaAeroporto.h"
+#include "manifests/tela/UImpressaoROL.h"
 #include "manifests/tela/UInserirRemessa.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "platform/ui/DialogHost.h"
@@ -66,6 +73,24 @@ QString leDiretorioRol()
     return pasta;
 }
 
+// Runs an action when the watched widget loses the focus.
+class AoPerderFoco : public QObject {
+public:
+    AoPerderFoco(QWidget* alvo, std::function<void()> acao) : QObject(alvo), m_acao(std::move(acao))
+    {
+        alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::FocusOut)
+            m_acao();
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<void()> m_acao;
+};
+
 const QString kNivel2 = QStringLiteral("Operação");
 const QString kNivel3 = QStringLiteral("Lançamento Romaneio");
 
@@ -84,6 +109,7 @@ TFCadRomaneio::TFCadRomaneio(QWidget* parent) : korv::ui::Form(parent)
     leRegraForaEstado(sessao);
     Romaneio = new TRomaneio(FDMDataBase->ADODatabase, sessao, this);
     Romaneio->DiretorioRol = leDiretorioRol();
+    Impressao = std::make_unique<TImpressaoRomaneio>(*Romaneio);
     montaTela();
     ligaDocumento();
     carregaCombos();
@@ -371,6 +397,13 @@ void TFCadRomaneio::ligaDocumento()
         return InsereRemessa(this, *Romaneio, TipoRemessa::Diversos, sigla, numero, false);
     };
     tela.atualiza = [this] { atualizaTela(); };
+    tela.escolheAwb = [this](korv::db::Dataset& awbs) {
+        TFrmColetaAeroporto escolha(this, &awbs, EdtLoc, Edt_Grupo);
+        korv::ui::DialogHost::exec(escolha);
+        return escolha.Escolha();
+    };
+    new AoPerderFoco(DBGrid2, [this] { ExecutaAcao(this, [this] { DBGrid2Exit(); }); });
+    ligaImpressao();
 
     aoSair(QStringLiteral("CPF_MOTORISTA"), [this] { Romaneio->SaidaCpfMotorista(); });
     aoSair(QStringLiteral("PLACA"), [this] { Romaneio->SaidaPlaca(); });
@@ -392,6 +425,37 @@ void TFCadRomaneio::ligaDocumento()
         if (linhas.isEmpty())
             linhas << Romaneio->QryRomaneioItem->recNo();
         ExecutaAcao(this, [this, letra, linhas] { Romaneio->MarcaAlocacao(letra, linhas); });
+    };
+}
+
+void TFCadRomaneio::ligaImpressao()
+{
+    TelaImpressaoRol& tela = Impressao->Tela;
+    tela.opcoes = [this] {
+        TFImpressaoROL opcoes(this);
+        opcoes.DefineRomaneio(this, Impressao.get());
+        m_opcoesImpressao = &opcoes;
+        korv::ui::DialogHost::exec(opcoes);
+        m_opcoesImpressao = nullptr;
+    };
+    tela.minimiza = [this] {
+        if (m_opcoesImpressao)
+            m_opcoesImpressao->showMinimized();
+    };
+    tela.geraMdfe = [](int grupo, int numero) {
+        Q_UNUSED(grupo);
+        Q_UNUSED(numero);
+        AbreFormularioPorNome(QStringLiteral("TFMDFeRomaneio"), true);
+    };
+    tela.etiquetas = [] { AbreFormularioPorNome(QStringLiteral("TFImpressaoEtiquetaGED"), true); };
+    tela.liberaNovo = [this] { Incluir->setEnabled(true); };
+    tela.aguarda = [] {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
     };
 }
 
@@ -546,15 +610,10 @@ void TFCadRomaneio::cbPreviewClick()
     cbAdic->setEnabled(!cbPreview->isChecked());
 }
 
-// "Etiq" prints the delivery labels of the manifest's dispatch notes instead of its papers.
+// "&Imprimir": the delivery labels ("Etiq") or the options dialog, then the manual sheet ("Adic.").
 void TFCadRomaneio::ImprimirClick()
 {
-    if (ckEtiquetas->isChecked()) {
-        Romaneio->PreparaEtiquetasEntrega();
-        AbreFormularioPorNome(QStringLiteral("TFImpressaoEtiquetaGED"), true);
-        return;
-    }
-    AbreFormularioPorNome(QStringLiteral("TFRelRomaneio"), true);
+    Impressao->Imprimir(ckEtiquetas->isChecked(), cbAdic->isChecked());
 }
 
 // "Altera endereço de entrega": the current item's delivery address in the dialog.
@@ -652,6 +711,28 @@ void TFCadRomaneio::ExecutarBtnClick()
     Romaneio->Localiza(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text(), EdtLoc->text(), edtPrefixo->text());
     EdtLoc->setFocus();
     EdtLoc->selectAll();
+}
+
+// Leaving the liquidation grid from the "Realizada" column of a pick-up while the manifest is being
+// edited: its volumes, weight and goods value are checked in "Verifica dados ".
+void TFCadRomaneio::DBGrid2Exit()
+{
+    korv::db::Dataset& rol = *Romaneio->QryRomaneio;
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    const bool editando = rol.state() == korv::db::DatasetState::Edit || rol.state() == korv::db::DatasetState::Insert;
+    if (!editando || !itens.isActive() || itens.isEmpty()
+        || DBGrid2->currentColumnIndex() != DBGrid2->columnOfField(QStringLiteral("REALIZADA"))
+        || itens.fieldByName(QStringLiteral("TIPO_DOC")).asString() != QLatin1String("C"))
+        return;
+    TFCadVerificaDados verifica(this, *Romaneio);
+    verifica.DefineItem(rol.fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger(),
+                        rol.fieldByName(QStringLiteral("NUMERO_SEQ")).asInteger(),
+                        itens.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_DOC")).asInteger(),
+                        itens.fieldByName(QStringLiteral("NUM_DOC")).asString().trimmed(),
+                        itens.fieldByName(QStringLiteral("QTDE")).asInteger(),
+                        itens.fieldByName(QStringLiteral("PESO")).asCurrency(),
+                        itens.fieldByName(QStringLiteral("VL_DECLARADO")).asCurrency());
+    korv::ui::DialogHost::exec(verifica);
 }
 
 // "Imprimir Ocorrência" acts on any item of a loaded manifest.

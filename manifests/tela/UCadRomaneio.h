@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
+#include "manifests/modelo/UImpressaoRomaneio.h"
 #include "manifests/modelo/URomaneio.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -32,6 +33,7 @@ public:
     ~TFCadRomaneio() override;
 
     TRomaneio& Documento() { return *Romaneio; }
+    TImpressaoRomaneio& Impressora() { return *Impressao; }
 
     void abreRomaneio(const QString& sigla, const QString& numero);
     void AbreDocumento(const QString& codigo, const QString& numero) override;
@@ -48,6 +50,7 @@ public:
     void ExecutarBtnClick();
     void EdtLocExit();
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
+    void DBGrid2Exit();
     void AlterarBtnClick();
     void AplicaDireitosRomaneio();
     void ImprimirClick();
@@ -77,6 +80,7 @@ private:
     QWidget* montaValores();
     QPushButton* botao(const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaDocumento();
+    void ligaImpressao();
     void aoSair(const QString& campo, std::function<void()> acao);
     void carregaCombos();
     void habilitaControles();
@@ -86,6 +90,8 @@ private:
     void atualizaTela();
 
     TRomaneio* Romaneio;
+    std::unique_ptr<TImpressaoRomaneio> Impressao;
+    class TFImpressaoROL* m_opcoesImpressao = nullptr;
     korv::ui::DataSource* DS_Romaneio;
     korv::ui::DataSource* DS_Itens;
     TCamposTela* CamposCadastro = nullptr;

@@ -2,10 +2,13 @@
 
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadFrota.h"
+#include "manifests/tela/UCadModeloVeiculoClassificacao.h"
+#include "manifests/tela/UCadOperacaoVeiculo.h"
 #include "manifests/tela/UCadRomaneio.h"
 #include "manifests/tela/UPesqClienteMotorista.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "manifests/tela/UPesqSimplesDespesaOperacao.h"
+#include "manifests/tela/UPesqSimplesVeiculoClassificacao.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsRomaneio()
@@ -17,6 +20,9 @@ void RegistraFormsRomaneio()
     korv::ui::FormRegistry::add<TFCadModeloVeiculo>();
     korv::ui::FormRegistry::add<TFCadMotorista>();
     korv::ui::FormRegistry::add<TFCadVeiculo>();
+    korv::ui::FormRegistry::add<TFCadModeloVeiculoClassificacao>();
+    korv::ui::FormRegistry::add<TFCadOperacaoVeiculo>();
+    korv::ui::FormRegistry::add<TFPesqSimplesVeiculoClassificacao>(QStringLiteral("TFPesqSimplesVeiculoClassificacao"));
     korv::ui::FormRegistry::add<TFPesqClienteMotorista>(QStringLiteral("TFPesqClienteMotorista"));
     korv::ui::FormRegistry::add<TFPesqSimplesDespesaOperacao>(QStringLiteral("TFPesqSimplesDespesaOperacao"));
 }

@@ -8,9 +8,12 @@
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
+#include "app/UMenuOperacional.h"
 #include "forms/UPesqSimples.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadRomaneio.h"
+#include "manifests/tela/UCadVerificaDados.h"
+#include "manifests/tela/UFrmColetaAeroporto.h"
 #include "manifests/tela/UInserirRemessa.h"
 #include "manifests/tela/UPesqClienteMotorista.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
@@ -274,6 +277,110 @@ TEST_F(RomaneioTelaTest, VehicleOwnerLookupByNameAndCity)
     user::click(pesquisa.btnConfirma);
     EXPECT_EQ(RetornoPesquisa1, "11222333000262");
     EXPECT_EQ(RetornoPesquisa2, QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA - FILIAL BH"));
+}
+
+// One manifest screen at a time: the menu entry stays disabled while the screen it opened lives.
+TEST_F(RomaneioTelaTest, ItsMenuItemStaysDisabledWhileTheScreenIsOpen)
+{
+    TFMenuOperacional menu;
+    QAction* item = menu.ItemDoMenu(QStringLiteral("LancamentoRomaneio1"));
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(true);
+    item->trigger();
+    EXPECT_FALSE(item->isEnabled());
+    QPointer<TFCadRomaneio> aberta;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (auto* romaneio = qobject_cast<TFCadRomaneio*>(janela); romaneio && romaneio != tela)
+            aberta = romaneio;
+    ASSERT_TRUE(aberta);
+    user::click(aberta->Sair);
+    user::processEvents();
+    EXPECT_TRUE(aberta.isNull()) << "the screen frees itself when closed";
+    EXPECT_TRUE(item->isEnabled());
+}
+
+// The airport pick list fills the allocation's carrier and number with the chosen AWB and adds
+// nothing; cancelled, it changes nothing.
+TEST_F(RomaneioTelaTest, AirportPickListFillsTheAllocationEdits)
+{
+    runScript("delete from dbo.awb where awb = '95700099999';"
+              "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, sig_origem, sig_destino, data_awb) values "
+              "('95700099999', 'CAN', 'A', 'T', 'CNF', 'GRU', localtimestamp(0)),"
+              "('95700099999', 'CAR', 'A', 'T', 'POA', 'GRU', localtimestamp(0))");
+    user::click(tela->Incluir);
+    korv::db::Dataset awbs(&main(), QStringLiteral("select * from dbo.view_romaneio_awb where awb = '95700099999' "
+                                                   "order by sig_transportadora"));
+    awbs.open();
+    hook.answerDialog(QStringLiteral("TFrmColetaAeroporto"), [](QWidget& janela) {
+        auto& escolha = static_cast<TFrmColetaAeroporto&>(janela);
+        EXPECT_EQ(escolha.windowTitle(), QStringLiteral("Coleta de AWB em aeroporto"));
+        EXPECT_EQ(escolha.DBGrid->model()->rowCount(), 2);
+        escolha.DBGrid->selectRow(1);
+        user::click(escolha.BtnOk);
+        return escolha.result();
+    });
+    const auto escolhido = tela->Documento().Tela.escolheAwb(awbs);
+    ASSERT_TRUE(escolhido.has_value());
+    EXPECT_EQ(escolhido->first, QStringLiteral("CAR"));
+    EXPECT_EQ(tela->Edt_Grupo->text(), QStringLiteral("CAR"));
+    EXPECT_EQ(tela->EdtLoc->text(), QStringLiteral("95700099999"));
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 0) << "nothing allocated yet";
+
+    user::clearText(tela->Edt_Grupo);
+    hook.answerDialog(QStringLiteral("TFrmColetaAeroporto"), [](QWidget& janela) {
+        user::click(static_cast<TFrmColetaAeroporto&>(janela).BtnCancel);
+        return static_cast<QDialog&>(janela).result();
+    });
+    EXPECT_FALSE(tela->Documento().Tela.escolheAwb(awbs).has_value());
+    EXPECT_TRUE(tela->Edt_Grupo->text().isEmpty());
+}
+
+// "Verifica dados " on a pick-up being liquidated: no volumes refused, then the item and the order
+// take the corrected values together (the goods value typed with the decimal comma).
+TEST_F(RomaneioTelaTest, PickUpDataCheckCorrectsTheItemAndTheOrder)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status) values "
+              "(1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, qtde, peso, vl_declarado) values "
+              "(1, 900, 1, 1, '1', 'E', 'SAO', 1, 2, 10), (1, 900, 2, 1, '71', 'C', 'SAO', 2, 5.4, 100);"
+              "update dbo.coleta set valor = 100 where numero_coleta = 71");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    const int realizada = tela->DBGrid2->columnOfField(QStringLiteral("REALIZADA"));
+    tela->DBGrid2->selectRow(0);
+    tela->DBGrid2->setCurrentIndex(tela->DBGrid2->model()->index(0, realizada));
+    tela->Documento().QryRomaneio->edit();
+    hook.clear();
+    tela->DBGrid2Exit();
+    EXPECT_EQ(hook.shown().size(), 0u) << "a dispatch note is not checked";
+
+    tela->DBGrid2->selectRow(1);
+    tela->DBGrid2->setCurrentIndex(tela->DBGrid2->model()->index(1, realizada));
+    hook.answerMessageContaining(QStringLiteral("- Confirma Alteração ?"), QMessageBox::Yes);
+    hook.answerDialog(QStringLiteral("TFCadVerificaDados"), [this](QWidget& janela) {
+        auto& verifica = static_cast<TFCadVerificaDados&>(janela);
+        EXPECT_EQ(verifica.EdtPeso->text(), "5");
+        EXPECT_EQ(verifica.EdtVol->text(), "2");
+        EXPECT_EQ(verifica.EdtVlMerc->text(), "100,00");
+        user::clearText(verifica.EdtVol);
+        user::typeText(verifica.EdtVol, QStringLiteral("0"));
+        user::click(verifica.Button1);
+        EXPECT_TRUE(hook.messages().contains(QStringLiteral("Não é permitido incluir valores nulos.")));
+        EXPECT_NE(verifica.result(), int(QDialog::Accepted)) << "stays open";
+        user::clearText(verifica.EdtVol);
+        user::typeText(verifica.EdtVol, QStringLiteral("3"));
+        user::clearText(verifica.EdtVlMerc);
+        user::typeText(verifica.EdtVlMerc, QStringLiteral("1234,56"));
+        user::click(verifica.Button1);
+        return verifica.result();
+    });
+    tela->DBGrid2Exit();
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join(u'|').toStdString();
+    EXPECT_EQ(status("select qtde || '/' || peso::numeric(9,2) || '/' || vl_declarado::numeric(9,2) from dbo.romaneioitem "
+                     "where num_item = 2"),
+              "3/5.00/1234.56") << hook.messages().join(u'|').toStdString();
+    EXPECT_EQ(status("select volume_total || '/' || valor::numeric(9,2) from dbo.coleta where numero_coleta = 71"), "3/1234.56");
+    EXPECT_EQ(status("select qtde from dbo.romaneioitem where num_item = 1"), "1");
 }
 
 }  // namespace

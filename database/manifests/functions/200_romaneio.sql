@@ -230,6 +230,76 @@ begin
 end;
 $$;
 
+-- Dispatch-note changes held back while the items of one save are written in a batch: links
+-- ('V', to the manifest item), unlinks ('D') and liquidation outcomes ('B') are noted here and
+-- applied at the batch's end in one statement each (dbo.romaneio_aplica_nd_pendentes), so that
+-- a note's row, whose table carries many indexes, is written once per save and only where a value
+-- changes, not once per item.
+create function dbo.prepara_nd_pendentes_romaneio()
+returns void
+language plpgsql as $$
+begin
+  if to_regclass('pg_temp.romaneio_nd_pendente') is null then
+    create temp table romaneio_nd_pendente (
+      ordem             integer generated always as identity,
+      cod_grupoempresa  integer not null,
+      numero_nd         integer not null,
+      acao              varchar(1) not null check (acao in ('V', 'D', 'B')),
+      grupo             integer,
+      numero            integer,
+      item              integer,
+      realizada         varchar(1)
+    ) on commit delete rows;
+  end if;
+end;
+$$;
+
+-- Whether this transaction's dispatch-note changes are being held back for a batch.
+create function dbo.romaneio_nd_adiado()
+returns boolean
+language sql stable as $$
+  select coalesce(current_setting('korvelta.romaneio_nd_adiado', true), '') = 'on'
+$$;
+
+-- Applies the held-back dispatch-note changes of a batch: per note its last link or unlink, then
+-- its last liquidation outcome, each in one statement that writes only the notes whose values
+-- change. The list is emptied.
+create function dbo.romaneio_aplica_nd_pendentes()
+returns void
+language plpgsql as $$
+begin
+  update dbo.nota_despacho n
+     set ext_sig_empresa_romaneio_distr = v.g, ext_cod_romaneio_distr = v.s, ext_cod_romaneio_distr_item = v.i,
+         status = v.status
+    from (select p.cod_grupoempresa, p.numero_nd, p.g, p.s, p.i,
+                 case when p.acao = 'V' and x.status in ('L', 'A') then 'R'
+                      when p.acao = 'D' and x.status = 'R' then 'L'
+                      else x.status end as status
+            from (select distinct on (q.cod_grupoempresa, q.numero_nd) q.cod_grupoempresa, q.numero_nd, q.acao,
+                         case when q.acao = 'V' then q.grupo end as g, case when q.acao = 'V' then q.numero end as s,
+                         case when q.acao = 'V' then q.item end as i
+                    from romaneio_nd_pendente q
+                   where q.acao in ('V', 'D')
+                   order by q.cod_grupoempresa, q.numero_nd, q.ordem desc) p
+            join dbo.nota_despacho x on x.cod_grupoempresa = p.cod_grupoempresa and x.numero_nd = p.numero_nd) v
+   where n.cod_grupoempresa = v.cod_grupoempresa and n.numero_nd = v.numero_nd
+     and (n.ext_sig_empresa_romaneio_distr, n.ext_cod_romaneio_distr, n.ext_cod_romaneio_distr_item, n.status)
+         is distinct from (v.g, v.s, v.i, v.status);
+  update dbo.nota_despacho n
+     set status = v.status
+    from (select b.cod_grupoempresa, b.numero_nd,
+                 case when b.realizada = 'S' then case when x.status = 'V' then 'D' else 'E' end
+                      when x.status = 'R' then 'L' else x.status end as status
+            from (select distinct on (q.cod_grupoempresa, q.numero_nd) q.cod_grupoempresa, q.numero_nd, q.realizada
+                    from romaneio_nd_pendente q
+                   where q.acao = 'B'
+                   order by q.cod_grupoempresa, q.numero_nd, q.ordem desc) b
+            join dbo.nota_despacho x on x.cod_grupoempresa = b.cod_grupoempresa and x.numero_nd = b.numero_nd) v
+   where n.cod_grupoempresa = v.cod_grupoempresa and n.numero_nd = v.numero_nd and n.status is distinct from v.status;
+  delete from romaneio_nd_pendente;
+end;
+$$;
+
 -- Puts a document on a manifest item, or takes it off (item null): dispatch notes and pick-up
 -- orders keep the manifest they stand on and go to status 'R' (in transit) or back to 'L'; air
 -- waybills (kept by carrier sigla and number) keep the manifest alone, their own status being the
@@ -254,7 +324,9 @@ begin
       return '';
     end if;
     if item is null then
-      if outro.g = grupo and outro.s = numero then
+      if outro.g = grupo and outro.s = numero and dbo.romaneio_nd_adiado() then
+        insert into romaneio_nd_pendente (cod_grupoempresa, numero_nd, acao) values (grupo_doc, nd, 'D');
+      elsif outro.g = grupo and outro.s = numero then
         update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = null, ext_cod_romaneio_distr = null,
                ext_cod_romaneio_distr_item = null, status = case when n.status = 'R' then 'L' else n.status end
          where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
@@ -264,6 +336,11 @@ begin
     if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
      and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
       return format('Remessa %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
+    end if;
+    if dbo.romaneio_nd_adiado() then
+      insert into romaneio_nd_pendente (cod_grupoempresa, numero_nd, acao, grupo, numero, item)
+      values (grupo_doc, nd, 'V', grupo, numero, item);
+      return '';
     end if;
     update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = grupo, ext_cod_romaneio_distr = numero,
            ext_cod_romaneio_distr_item = item, status = case when n.status in ('L', 'A') then 'R' else n.status end
@@ -320,7 +397,14 @@ begin
     end if;
     return '';
   end if;
-  if tipo_doc = 'E' then
+  if tipo_doc = 'E' and dbo.romaneio_nd_adiado() then
+    perform 1 from dbo.nota_despacho n where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
+    if not found then
+      return format('Remessa %s não cadastrada: a Nota de Despacho não foi baixada.', num_doc);
+    end if;
+    insert into romaneio_nd_pendente (cod_grupoempresa, numero_nd, acao, realizada)
+    values (grupo_doc, nd, 'B', romaneio_baixa_documento.realizada);
+  elsif tipo_doc = 'E' then
     update dbo.nota_despacho n
        set status = case when realizada = 'S' then case when n.status = 'V' then 'D' else 'E' end
                          when n.status = 'R' then 'L' else n.status end

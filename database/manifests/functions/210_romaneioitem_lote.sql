@@ -1,7 +1,8 @@
 -- Saves the items of one manifest save in one call: each element of `itens` holds the
 -- parameters of dbo.stored_iae_romaneioitem by name, applied in array order. Answers per element
 -- its position, the item number saved, the refusal or warning text and, for a liquidated item,
--- the warning its document left. An error stops the whole call; its hint names the item.
+-- the warning its document left. An error stops the whole call; its hint names the item. The
+-- dispatch notes' links and outcomes are applied together at the end.
 create function dbo.stored_iae_romaneioitem_lote(itens jsonb)
 returns table (ordem integer, retornanumitem integer, retmsg varchar, cm_erro_liquidacao varchar)
 language plpgsql as $$
@@ -12,6 +13,9 @@ declare
   r record;
   atual integer;
 begin
+  -- The dispatch notes' links and outcomes are written once, after the last item.
+  perform dbo.prepara_nd_pendentes_romaneio();
+  perform set_config('korvelta.romaneio_nd_adiado', 'on', true);
   for e, posicao in select x.value, x.ordinality::integer from jsonb_array_elements(itens) with ordinality x loop
     atual := (e->>'num_item')::integer;
     select * into r from dbo.stored_iae_romaneioitem(
@@ -94,6 +98,9 @@ begin
     end if;
     return next;
   end loop;
+  atual := null;
+  perform dbo.romaneio_aplica_nd_pendentes();
+  perform set_config('korvelta.romaneio_nd_adiado', 'off', true);
 exception when others then
   raise exception using message = sqlerrm, errcode = sqlstate, hint = 'item=' || coalesce(atual::text, '');
 end;

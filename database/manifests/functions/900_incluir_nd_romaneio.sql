@@ -18,6 +18,16 @@ language sql immutable as $$
               else format('REMESSA NÃO LIBERADA. [ %s ]', $1) end
 $$;
 
+-- The caption the manifest screen shows that refusal under: the suspended and transferring
+-- notes and any status the list does not know are warnings, the others information.
+create function dbo.romaneio_recusa_status_nd_titulo(status varchar)
+returns varchar
+language sql immutable as $$
+  select case when coalesce($1, '') in ('L', 'V', 'A') then ''
+              when $1 in ('C', 'D', 'E', 'I', 'R', 'X', 'Z') then 'Informação'
+              else 'Aviso' end
+$$;
+
 -- Puts a dispatch note on a manifest in transit as a new item carrying what the manifest screen
 -- copies from a registered note: volumes, weights, freight and declared values, the party the
 -- vehicle visits (the sender for a note being returned, else the recipient) and the other one,
