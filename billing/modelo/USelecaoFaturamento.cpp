@@ -195,6 +195,22 @@ void TSelecaoFaturamento::DesmarcaCnpj(const QString& cnpj)
     MemDetalhe->first();
 }
 
+void TSelecaoFaturamento::DesmarcaNds(const QList<std::pair<int, int>>& nds)
+{
+    if (!MemDetalhe->isActive() || nds.isEmpty())
+        return;
+    for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+        const std::pair<int, int> chave{int(MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()),
+                                        int(MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger())};
+        if (nds.contains(chave)) {
+            MemDetalhe->edit();
+            MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("N"));
+            MemDetalhe->post();
+        }
+    }
+    MemDetalhe->first();
+}
+
 QStringList TSelecaoFaturamento::BancosDoPagador() const
 {
     korv::db::Dataset bancos(m_conexao, QStringLiteral(
@@ -245,7 +261,7 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
     }
     if (dados.cnpjFaturamento.trimmed().isEmpty() || dados.banco.trimmed().isEmpty() || dados.letra.trimmed().isEmpty()
         || dados.grupo == 0) {
-        mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
+        mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho!"));
         return geradas;
     }
     // The marked NDs by cost centre, in the order of the list, when the payer bills per cost

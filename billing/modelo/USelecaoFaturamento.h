@@ -82,6 +82,8 @@ public:
     QList<TotalCnpj> TotaisPorCnpj() const;
     // Takes every ND of the CNPJ off the selection.
     void DesmarcaCnpj(const QString& cnpj);
+    // Takes these NDs (company group, number) off the selection.
+    void DesmarcaNds(const QList<std::pair<int, int>>& nds);
     // The banks the payer's client is billed through ("BB - BANCO DO BRASIL"), by its CNPJ root.
     QStringList BancosDoPagador() const;
     // The payer's client bills one invoice per cost centre.

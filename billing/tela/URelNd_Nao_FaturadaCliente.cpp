@@ -1,5 +1,7 @@
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 
+#include <array>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -204,6 +206,15 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     btnGrpFatura->setObjectName(QStringLiteral("btnGrpFatura"));
     edtDesGrpPagador = edit(TabFaturamento, QStringLiteral("edtDesGrpPagador"), true);
     edtTotSel = edit(TabFaturamento, QStringLiteral("edtTotSel"), true);
+    GrdSelND = new QTableWidget(0, 5, TabFaturamento);
+    GrdSelND->setObjectName(QStringLiteral("GrdSelND"));
+    GrdSelND->setHorizontalHeaderLabels({QStringLiteral("Grp"), QStringLiteral("CNPJ / CPF"), QStringLiteral("ND"),
+                                         QStringLiteral("Valor"), QStringLiteral("Documento Fiscal")});
+    GrdSelND->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdSelND->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdSelND->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    btnExcCliND = new QPushButton(QStringLiteral("Excluir ND da seleção"), TabFaturamento);
+    btnExcCliND->setObjectName(QStringLiteral("btnExcCliND"));
     GrdSelTot = new QTableWidget(0, 2, TabFaturamento);
     GrdSelTot->setObjectName(QStringLiteral("GrdSelTot"));
     GrdSelTot->setHorizontalHeaderLabels({QStringLiteral("CNPJ / CPF"), QStringLiteral("Total")});
@@ -216,6 +227,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     btnRecalculaResumo->setObjectName(QStringLiteral("btnRecalculaResumo"));
     BtnGerarFatura = new QPushButton(QStringLiteral("Gerar Fatura"), TabFaturamento);
     BtnGerarFatura->setObjectName(QStringLiteral("BtnGerarFatura"));
+    BtnImprimirFatura = new QPushButton(QStringLiteral("Imprimir Fatura"), TabFaturamento);
+    BtnImprimirFatura->setObjectName(QStringLiteral("BtnImprimirFatura"));
+    BtnImprimirFatura->setEnabled(false);
     BtnEditarFatura = new QPushButton(QStringLiteral("Editar Fatura"), TabFaturamento);
     BtnEditarFatura->setObjectName(QStringLiteral("BtnEditarFatura"));
     BtnEditarFatura->setEnabled(false);
@@ -234,10 +248,12 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     faturamento->addRow(QStringLiteral("CNPJ/CPF"), linha({cboCNPJ, EdtCNPJpagador}));
     faturamento->addRow(QStringLiteral("Grupo"), linha({edtGrpPagador, btnGrpFatura, edtDesGrpPagador}));
     faturamento->addRow(QStringLiteral("Banco"), cbBanco);
+    faturamento->addRow(QStringLiteral("ND´s Selecionadas"), GrdSelND);
+    faturamento->addRow(btnExcCliND);
     faturamento->addRow(QStringLiteral("  Resumo - Total por CNPJ"), GrdSelTot);
     faturamento->addRow(linha({btnExcCnpj, btnRecalculaResumo}));
     faturamento->addRow(QStringLiteral(" Total"), edtTotSel);
-    faturamento->addRow(linha({BtnGerarFatura, BtnEditarFatura}));
+    faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnEditarFatura}));
 
     PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
     PageControl->addTab(TabAnalitico, QStringLiteral("Analítico --> ND´s "));
@@ -259,8 +275,10 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
             executa([this] { calculaVencimento(); });
     });
     connect(cboCNPJ, &QComboBox::currentTextChanged, this, [this] { executa([this] { cboCNPJChange(); }); });
+    AoClicar(btnExcCliND, this, [this] { executa([this] { btnExcCliNDClick(); }); });
     AoClicar(btnExcCnpj, this, [this] { executa([this] { btnExcCnpjClick(); }); });
     AoClicar(btnRecalculaResumo, this, [this] { executa([this] { TotalizaPorCNPJ(); }); });
+    AoClicar(BtnImprimirFatura, this, [this] { executa([this] { BtnImprimirFaturaClick(); }); });
     AoClicar(BtnEditarFatura, this, [this] { executa([this] { BtnEditarFaturaClick(); }); });
     AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
     AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
@@ -345,7 +363,14 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         Modelo->CarregaDetalhe(filtro());
         cboCNPJ->clear();
     } else if (PageControl->widget(indice) == TabFaturamento) {
+        if (!Modelo->MemDetalhe->isActive()) {
+            MensagemSistema(this, QStringLiteral("Nenhuma ND Informada!"), MB_OK | MB_ICONINFORMATION);
+            PageControl->setCurrentWidget(TabAnalitico);
+            return;
+        }
         EdtNFatura->setText(QStringLiteral("0"));
+        m_geradas.clear();
+        BtnImprimirFatura->setEnabled(false);
         BtnEditarFatura->setEnabled(false);
         EdtDatEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         if (edtGrpPagador->text().trimmed().isEmpty())
@@ -376,7 +401,7 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
     m_geradas = faturas;
     m_grupoGeradas = dados.grupo;
     EdtNFatura->setText(QString::number(faturas.last()));
-    imprimeFaturas(faturas, dados.grupo);
+    BtnImprimirFatura->setEnabled(true);
     BtnEditarFatura->setEnabled(true);
     Modelo->CarregaDetalhe(filtro());
     TotalizaPorCNPJ();
@@ -450,6 +475,17 @@ void TFRelNd_Nao_FaturadaCliente::calculaVencimento()
     } catch (const korv::db::DbError&) {
         // A term that cannot be computed leaves the due date for the clerk to type.
     }
+}
+
+// "Imprimir Fatura": every invoice of the last generation, through the invoice screen, hidden,
+// while this screen waits minimised.
+void TFRelNd_Nao_FaturadaCliente::BtnImprimirFaturaClick()
+{
+    if (m_geradas.isEmpty())
+        return;
+    showMinimized();
+    imprimeFaturas(m_geradas, m_grupoGeradas);
+    showNormal();
 }
 
 // "Editar Fatura": the last invoice generated, in the invoice screen.
@@ -554,9 +590,11 @@ void TFRelNd_Nao_FaturadaCliente::SairClick()
     close();
 }
 
-// Every CNPJ of the marked NDs once, with its total, whatever the total; the grand total below.
+// The marked NDs, and every CNPJ of them once with its total, whatever the total; the grand total
+// below.
 void TFRelNd_Nao_FaturadaCliente::TotalizaPorCNPJ()
 {
+    mostraSelecao();
     const QList<TotalCnpj> totais = Modelo->TotaisPorCnpj();
     GrdSelTot->setRowCount(int(totais.size()));
     for (int linha = 0; linha < totais.size(); ++linha) {
@@ -564,6 +602,7 @@ void TFRelNd_Nao_FaturadaCliente::TotalizaPorCNPJ()
         GrdSelTot->setItem(linha, 1, new QTableWidgetItem(TSelecaoFaturamento::FormataTotal(totais[linha].total).trimmed()));
     }
     edtTotSel->setText(Modelo->TotalMarcado());
+    BtnGerarFatura->setEnabled(Modelo->Marcadas() > 0);
 }
 
 // "Excluir CNPJ da seleção": the NDs of the CNPJ of the current totals row leave the selection,
@@ -590,4 +629,43 @@ void TFRelNd_Nao_FaturadaCliente::CarregaBancosCliente()
         return;
     }
     cbBanco->addItems(bancos);
+}
+
+void TFRelNd_Nao_FaturadaCliente::mostraSelecao()
+{
+    GrdSelND->setRowCount(0);
+    korv::db::Dataset& lista = *Modelo->MemDetalhe;
+    if (!lista.isActive())
+        return;
+    const int sel = lista.fieldByName(QStringLiteral("SEL")).index();
+    const std::array<int, 5> colunas{int(lista.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index()),
+                                     int(lista.fieldByName(QStringLiteral("CNPJ_PAGADOR")).index()),
+                                     int(lista.fieldByName(QStringLiteral("NUMERO_ND")).index()),
+                                     int(lista.fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).index()),
+                                     int(lista.fieldByName(QStringLiteral("DOC_FISCAL")).index())};
+    for (int linha = 0; linha < lista.recordCount(); ++linha) {
+        if (lista.valueAt(linha, sel).toString() != QLatin1String("S"))
+            continue;
+        const int nova = GrdSelND->rowCount();
+        GrdSelND->insertRow(nova);
+        for (int coluna = 0; coluna < int(colunas.size()); ++coluna) {
+            const QVariant valor = lista.valueAt(linha, colunas[coluna]);
+            QString texto = coluna == 3 ? TSelecaoFaturamento::FormataTotal(valor.value<korv::db::Currency>()).trimmed()
+                                        : valor.toString().trimmed();
+            if (coluna == 1)
+                texto = texto.left(14);
+            GrdSelND->setItem(nova, coluna, new QTableWidgetItem(texto));
+        }
+    }
+    btnExcCliND->setEnabled(GrdSelND->rowCount() > 0);
+}
+
+// "Excluir ND da seleção": the NDs of the rows chosen in the selection leave it.
+void TFRelNd_Nao_FaturadaCliente::btnExcCliNDClick()
+{
+    QList<std::pair<int, int>> nds;
+    for (const QModelIndex& linha : GrdSelND->selectionModel()->selectedRows())
+        nds.append({GrdSelND->item(linha.row(), 0)->text().toInt(), GrdSelND->item(linha.row(), 2)->text().toInt()});
+    Modelo->DesmarcaNds(nds);
+    TotalizaPorCNPJ();
 }

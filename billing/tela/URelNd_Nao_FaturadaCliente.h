@@ -38,14 +38,17 @@ public:
     void cbCnpjCpfExit();
     void cboCNPJChange();
     void BtnEditarFaturaClick();
+    void BtnImprimirFaturaClick();
     void TotalizaPorCNPJ();
     void btnExcCnpjClick();
+    void btnExcCliNDClick();
     void CarregaBancosCliente();
     void SairClick();
 
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
-        *BtnEditarFatura, *btnExcCnpj, *btnRecalculaResumo;
-    QTableWidget* GrdSelTot;
+        *BtnEditarFatura, *BtnImprimirFatura, *btnExcCnpj, *btnRecalculaResumo;
+    QPushButton* btnExcCliND;
+    QTableWidget *GrdSelND, *GrdSelTot;
     QDateEdit *DataIni, *Datafim;
     QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim,
         *EdtNFatura, *EdtDatEmissao, *EdtCNPJpagador, *edtGrpPagador, *edtDesGrpPagador;
@@ -64,6 +67,8 @@ private:
     void calculaVencimento();
     // The filter's CNPJ is typed, or picked among the client group's members while one is chosen.
     void mostraCnpjsDoGrupoCliente();
+    // The marked NDs in the selection grid.
+    void mostraSelecao();
 
     TSelecaoFaturamento* Modelo;
     korv::ui::DataSource *DS_Resumo, *DS_Detalhe;

@@ -182,7 +182,9 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     ASSERT_EQ(selecao->grdResumo->dataset()->recordCount(), 1) << hook.messages().join('|').toStdString();
     EXPECT_EQ(selecao->EdtTotResumo->text(), QStringLiteral("   421,45"));
     user::pickGridRow(selecao->grdResumo, 0);
-    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    hook.answerMessageContaining(QStringLiteral("Nenhuma ND Informada!"), QMessageBox::Ok);
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    EXPECT_EQ(selecao->PageControl->currentWidget(), selecao->TabAnalitico) << "no invoice data before the NDs are listed";
     ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 2);
     user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
     selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
@@ -197,6 +199,8 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_FALSE(selecao->BtnEditarFatura->isEnabled());
     ASSERT_EQ(selecao->cbBanco->count(), 2) << "the banks the client is billed through";
     selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    ASSERT_EQ(selecao->GrdSelND->rowCount(), 1);
+    EXPECT_EQ(selecao->GrdSelND->item(0, 2)->text(), QStringLiteral("7001"));
     ASSERT_EQ(selecao->GrdSelTot->rowCount(), 1);
     EXPECT_EQ(selecao->GrdSelTot->item(0, 0)->text(), QStringLiteral("11222333000181"));
     EXPECT_EQ(selecao->GrdSelTot->item(0, 1)->text(), QStringLiteral("321,45"));
@@ -208,6 +212,8 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     user::click(selecao->BtnGerarFatura);
     ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7001")).toInt(), 1)
         << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 3) << "generating prints nothing";
+    user::click(selecao->BtnImprimirFatura);
     EXPECT_EQ(hook.pendingAnswers(), 0) << "the generated invoice was printed";
     EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura")).toString(), QStringLiteral("S"));
     EXPECT_EQ(selecao->GrdDetND->dataset()->recordCount(), 1) << "the billed ND left the list";

@@ -175,6 +175,9 @@ TEST_F(SelecaoTest, TotaisPorCnpjNaoPerdemNenhumCnpjEBancosDoPagador)
     ASSERT_EQ(selecao->TotaisPorCnpj().size(), 1);
     EXPECT_EQ(selecao->TotaisPorCnpj().first().cnpj, QStringLiteral("11222333000262"));
     EXPECT_EQ(selecao->Marcadas(), 1);
+    selecao->DesmarcaNds({{1, 2}});
+    EXPECT_EQ(selecao->Marcadas(), 0);
+    EXPECT_TRUE(selecao->TotaisPorCnpj().isEmpty());
 
     const QStringList bancos = selecao->BancosDoPagador();
     ASSERT_EQ(bancos.size(), 2);
