@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,8 +113,16 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     grade->addWidget(BtnSelCNPJ, 1, 2);
     grade->addWidget(Ed_NomeCliente, 1, 3, 1, 3);
     Edt_Grp = edit(filtros, QStringLiteral("Edt_Grp"));
+    SB_PesqGrupoEmp = new QPushButton(QStringLiteral("..."), filtros);
+    SB_PesqGrupoEmp->setObjectName(QStringLiteral("SB_PesqGrupoEmp"));
+    EdtDesGrpEmpresa = edit(filtros, QStringLiteral("EdtDesGrpEmpresa"), true);
+    auto* grupo = new QWidget(filtros);
+    auto* linhaGrupo = new QHBoxLayout(grupo);
+    linhaGrupo->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{Edt_Grp, SB_PesqGrupoEmp, EdtDesGrpEmpresa})
+        linhaGrupo->addWidget(w);
     grade->addWidget(new QLabel(QStringLiteral("Grupo"), filtros), 2, 0);
-    grade->addWidget(Edt_Grp, 2, 1);
+    grade->addWidget(grupo, 2, 1);
     cboFaturista = combo(filtros, QStringLiteral("cboFaturista"), {});
     cboFaturista->setEnabled(false);
     grade->addWidget(new QLabel(QStringLiteral("Faturista"), filtros), 2, 4);
@@ -124,6 +133,11 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     grade->addWidget(new QLabel(QStringLiteral("Grp Cliente"), filtros), 3, 4);
     grade->addWidget(EdtGrpCliente, 3, 5);
     grade->addWidget(BitBtn1, 3, 6);
+    ckPrefatura = new QCheckBox(QStringLiteral("Incluir Pré-Fatura"), filtros);
+    ckPrefatura->setObjectName(QStringLiteral("ckPrefatura"));
+    ckPrefatura->setVisible(VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2Selecao, kNivel3Selecao,
+                                               QStringLiteral("Permite Visualizar ND's em Pré-Faturas")));
+    grade->addWidget(ckPrefatura, 4, 4, 1, 2);
     cboModal = combo(filtros, QStringLiteral("cboModal"), {QString(), QStringLiteral("AEREO"), QStringLiteral("RODOVIARIO"),
                                                            QStringLiteral("CORREIO"), QStringLiteral("EXPRESSA")});
     grade->addWidget(new QLabel(QStringLiteral("Modal"), filtros), 2, 2);
@@ -264,9 +278,21 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     AoClicar(Sair, this, [this] { SairClick(); });
     AoClicar(Imprimir, this, [this] { executa([this] { ImprimirClick(); }); });
     AoClicar(BitBtn1, this, [this] { executa([this] { BitBtn1Click(); }); });
-    AoSair(Edt_Grp, this, [this] { executa([this] { Edt_GrpExit(); }); });
+    AoSair(Edt_Grp, this, [this] {
+        executa([this] {
+            bool numero = false;
+            const int grupo = Edt_Grp->text().trimmed().toInt(&numero);
+            EdtDesGrpEmpresa->setText(numero ? FDMDataBase->ADODatabase
+                                                   ->queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {grupo})
+                                                   .toString()
+                                                   .trimmed()
+                                             : QString());
+            Edt_GrpExit();
+        });
+    });
     AoClicar(BtnGerarFatura, this, [this] { executa([this] { BtnGerarFaturaClick(); }); });
-    AoClicar(btnGrpFatura, this, [this] { executa([this] { btnGrpFaturaClick(); }); });
+    AoClicar(btnGrpFatura, this, [this] { executa([this] { SB_PesqGrupoEmpClick(btnGrpFatura); }); });
+    AoClicar(SB_PesqGrupoEmp, this, [this] { executa([this] { SB_PesqGrupoEmpClick(SB_PesqGrupoEmp); }); });
     AoSair(edtGrpPagador, this, [this] { executa([this] { edtGrpPagadorExit(); }); });
     AoSair(cbCnpjCpf->lineEdit(), this, [this] { executa([this] { cbCnpjCpfExit(); }); });
     AoSair(EdtDatEmissao, this, [this] {
@@ -274,7 +300,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
         if (EdtDatEmissao->text() != m_emissaoDoVencimento)
             executa([this] { calculaVencimento(); });
     });
-    connect(cboCNPJ, &QComboBox::currentTextChanged, this, [this] { executa([this] { cboCNPJChange(); }); });
+    connect(cboCNPJ, &QComboBox::currentTextChanged, this, [this] { executa([this] { cboCNPJExit(); }); });
     AoClicar(btnExcCliND, this, [this] { executa([this] { btnExcCliNDClick(); }); });
     AoClicar(btnExcCnpj, this, [this] { executa([this] { btnExcCnpjClick(); }); });
     AoClicar(btnRecalculaResumo, this, [this] { executa([this] { TotalizaPorCNPJ(); }); });
@@ -299,6 +325,7 @@ FiltroSelecao TFRelNd_Nao_FaturadaCliente::filtro() const
                     .destino = cbDestino->currentText()};
     f.faturista = cboFaturista->currentText().trimmed();
     f.grupoCliente = EdtGrpCliente->text().trimmed();
+    f.incluirPreFatura = ckPrefatura->isVisible() && ckPrefatura->isChecked();
     bool ok = false;
     const int grupo = Edt_Grp->text().trimmed().toInt(&ok);
     if (ok)
@@ -326,13 +353,24 @@ void TFRelNd_Nao_FaturadaCliente::btnLocConsultaClick()
     EdtCPNJ_Radic->setText(Modelo->PagadorAtual);
 }
 
+// The client's name of a CNPJ/CPF; empty for an empty text or an unknown client.
+QString TFRelNd_Nao_FaturadaCliente::NomeClienteCNPJ(const QString& cnpj)
+{
+    if (cnpj.trimmed().isEmpty())
+        return {};
+    return FDMDataBase->ADODatabase
+        ->queryValue(QStringLiteral("select case when retorna = 'SIM' then retnome end from dbo.stored_fk_cliente(:c)"),
+                     {cnpj.trimmed()})
+        .toString()
+        .trimmed();
+}
+
 void TFRelNd_Nao_FaturadaCliente::Edt_Cnpj_CpfExit()
 {
     const QString cnpj = Edt_Cnpj_Cpf->text().trimmed();
     if (cnpj.isEmpty())
         return;
-    const QString nome = FDMDataBase->ADODatabase->queryValue(
-        QStringLiteral("select case when retorna = 'SIM' then retnome end from dbo.stored_fk_cliente(:c)"), {cnpj}).toString();
+    const QString nome = NomeClienteCNPJ(cnpj);
     if (nome.isEmpty() && cnpj.size() != 8) {
         MensagemSistema(this, QStringLiteral("Cliente não Localizado."), MB_OK | MB_ICONINFORMATION);
         Edt_Cnpj_Cpf->clear();
@@ -383,7 +421,7 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
             const int padrao = cboCNPJ->findText(Modelo->PagadorAtual);
             cboCNPJ->setCurrentIndex(padrao >= 0 ? padrao : (cboCNPJ->count() > 0 ? 0 : -1));
         }
-        cboCNPJChange();
+        cboCNPJExit();
         CarregaBancosCliente();
         TotalizaPorCNPJ();
     }
@@ -437,24 +475,29 @@ void TFRelNd_Nao_FaturadaCliente::edtGrpPagadorExit()
         edtGrpPagador->clear();
 }
 
-void TFRelNd_Nao_FaturadaCliente::btnGrpFaturaClick()
+// The company-group lookup of the filters and of the invoice data: the code and the sigla go to
+// the pair of the button pressed; the clerks of the group are listed again.
+void TFRelNd_Nao_FaturadaCliente::SB_PesqGrupoEmpClick(QPushButton* botao)
 {
     const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
     if (codigo.isEmpty())
         return;
-    edtGrpPagador->setText(codigo);
-    edtGrpPagadorExit();
+    const QString sigla = RetornoPesquisa3.trimmed();
+    if (botao == btnGrpFatura) {
+        edtGrpPagador->setText(codigo);
+        edtDesGrpPagador->setText(sigla);
+    } else {
+        Edt_Grp->setText(codigo);
+        EdtDesGrpEmpresa->setText(sigla);
+    }
+    Edt_GrpExit();
 }
 
 // The chosen billing CNPJ: its client's name, and the due date of its term.
-void TFRelNd_Nao_FaturadaCliente::cboCNPJChange()
+void TFRelNd_Nao_FaturadaCliente::cboCNPJExit()
 {
     const QString cnpj = cboCNPJ->currentText().trimmed();
-    EdtCNPJpagador->setText(cnpj.isEmpty() ? QString()
-                                           : FDMDataBase->ADODatabase
-                                                 ->queryValue(QStringLiteral("select nome from dbo.cliente where codigo_cnpj_cpf = :c"), {cnpj})
-                                                 .toString()
-                                                 .trimmed());
+    EdtCNPJpagador->setText(NomeClienteCNPJ(cnpj));
     calculaVencimento();
 }
 

@@ -5,6 +5,7 @@
 // letter, billing CNPJ, group, bank and due date and generates the invoices, which are printed
 // through the invoice screen, hidden.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -33,10 +34,12 @@ public:
     void BtnSelCNPJClick();
     void PageControlChange(int indice);
     void BtnGerarFaturaClick();
-    void btnGrpFaturaClick();
+    void SB_PesqGrupoEmpClick(QPushButton* botao);
     void edtGrpPagadorExit();
     void cbCnpjCpfExit();
-    void cboCNPJChange();
+    // Also called by screens that preset the invoice data.
+    void cboCNPJExit();
+    static QString NomeClienteCNPJ(const QString& cnpj);
     void BtnEditarFaturaClick();
     void BtnImprimirFaturaClick();
     void TotalizaPorCNPJ();
@@ -46,12 +49,13 @@ public:
     void SairClick();
 
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
-        *BtnEditarFatura, *BtnImprimirFatura, *btnExcCnpj, *btnRecalculaResumo;
+        *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
     QTableWidget *GrdSelND, *GrdSelTot;
     QDateEdit *DataIni, *Datafim;
     QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim,
-        *EdtNFatura, *EdtDatEmissao, *EdtCNPJpagador, *edtGrpPagador, *edtDesGrpPagador;
+        *EdtNFatura, *EdtDatEmissao, *EdtCNPJpagador, *edtGrpPagador, *edtDesGrpPagador, *EdtDesGrpEmpresa;
+    QCheckBox* ckPrefatura;
     QComboBox *cboFaturista, *cboModal, *cbRecalc, *cbPreemissao, *cbOrigem, *cbDestino, *CboLetra, *cboCNPJ, *cbBanco,
         *cbCnpjCpf;
     QTabWidget* PageControl;

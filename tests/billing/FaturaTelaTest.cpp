@@ -318,6 +318,7 @@ TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"));
     user::click(selecao->BitBtn1);  // leaving the group fills its clerks
     EXPECT_EQ(selecao->EdtGrpCliente->text(), QStringLiteral("ACM"));
+    EXPECT_EQ(selecao->EdtDesGrpEmpresa->text(), valor(QStringLiteral("select sigla from dbo.grupoempresa where codigo = 1")).toString());
     EXPECT_TRUE(selecao->cbCnpjCpf->isVisibleTo(selecao)) << "the CNPJ is picked among the group's members";
     EXPECT_FALSE(selecao->Edt_Cnpj_Cpf->isVisibleTo(selecao));
     ASSERT_EQ(selecao->cbCnpjCpf->count(), 2);
