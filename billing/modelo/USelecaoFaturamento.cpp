@@ -1,5 +1,7 @@
 #include "billing/modelo/USelecaoFaturamento.h"
 
+#include <algorithm>
+
 #include <QMap>
 
 #include "platform/db/DbError.h"
@@ -159,6 +161,78 @@ QString TSelecaoFaturamento::TotalMarcado() const
     return FormataTotal(total);
 }
 
+QList<TotalCnpj> TSelecaoFaturamento::TotaisPorCnpj() const
+{
+    QList<TotalCnpj> totais;
+    if (!MemDetalhe->isActive())
+        return totais;
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int pagador = MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).index();
+    const int valor = MemDetalhe->fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).index();
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
+        if (MemDetalhe->valueAt(linha, sel).toString() != QLatin1String("S"))
+            continue;
+        const QString cnpj = MemDetalhe->valueAt(linha, pagador).toString().trimmed().left(14);
+        auto existente = std::find_if(totais.begin(), totais.end(), [&cnpj](const TotalCnpj& t) { return t.cnpj == cnpj; });
+        if (existente == totais.end())
+            existente = totais.insert(totais.end(), TotalCnpj{cnpj, {}});
+        existente->total = existente->total + MemDetalhe->valueAt(linha, valor).value<Currency>();
+    }
+    return totais;
+}
+
+void TSelecaoFaturamento::DesmarcaCnpj(const QString& cnpj)
+{
+    if (!MemDetalhe->isActive() || cnpj.trimmed().isEmpty())
+        return;
+    for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next())
+        if (MemDetalhe->fieldByName(QStringLiteral("SEL")).asString() == QLatin1String("S")
+            && MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString().trimmed().left(14) == cnpj.trimmed()) {
+            MemDetalhe->edit();
+            MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("N"));
+            MemDetalhe->post();
+        }
+    MemDetalhe->first();
+}
+
+void TSelecaoFaturamento::DesmarcaNds(const QList<std::pair<int, int>>& nds)
+{
+    if (!MemDetalhe->isActive() || nds.isEmpty())
+        return;
+    for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+        const std::pair<int, int> chave{int(MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()),
+                                        int(MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger())};
+        if (nds.contains(chave)) {
+            MemDetalhe->edit();
+            MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("N"));
+            MemDetalhe->post();
+        }
+    }
+    MemDetalhe->first();
+}
+
+QStringList TSelecaoFaturamento::BancosDoPagador() const
+{
+    korv::db::Dataset bancos(m_conexao, QStringLiteral(
+        "select distinct c.sig_banco || ' - ' || b.descricao from dbo.cliente_banco_fatura c "
+        "  join dbo.banco b on b.sigla = c.sig_banco "
+        " where left(c.codigo_cnpj_cpf, 8) = left(:p, 8) order by 1"));
+    bancos.setParamValues({PagadorAtual});
+    bancos.open();
+    QStringList lista;
+    for (; !bancos.eof(); bancos.next())
+        lista << bancos.field(0).asString().trimmed();
+    return lista;
+}
+
+bool TSelecaoFaturamento::AgrupaPorCentroCusto() const
+{
+    return m_conexao
+        ->queryValue(QStringLiteral("select coalesce((select fatura_agrupa_cc from dbo.cliente where codigo_cnpj_cpf = :p), false)"),
+                     {PagadorAtual})
+        .toBool();
+}
+
 QStringList TSelecaoFaturamento::CnpjsFaturamento() const
 {
     if (PagadorAtual.isEmpty())
@@ -187,10 +261,12 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
     }
     if (dados.cnpjFaturamento.trimmed().isEmpty() || dados.banco.trimmed().isEmpty() || dados.letra.trimmed().isEmpty()
         || dados.grupo == 0) {
-        mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
+        mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho!"));
         return geradas;
     }
-    // The marked NDs by cost centre, in the order of the list.
+    // The marked NDs by cost centre, in the order of the list, when the payer bills per cost
+    // centre; all in one invoice otherwise.
+    const bool porCentroDeCusto = AgrupaPorCentroCusto();
     QMap<QString, QStringList> porCentro;
     QStringList ordem;
     const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
@@ -200,7 +276,7 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
     for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
         if (MemDetalhe->valueAt(linha, sel).toString() != QLatin1String("S"))
             continue;
-        const QString chave = MemDetalhe->valueAt(linha, centro).toString().trimmed();
+        const QString chave = porCentroDeCusto ? MemDetalhe->valueAt(linha, centro).toString().trimmed().left(20) : QString();
         if (!porCentro.contains(chave))
             ordem << chave;
         porCentro[chave] << MemDetalhe->valueAt(linha, grupo).toString() << MemDetalhe->valueAt(linha, numero).toString();

@@ -40,6 +40,12 @@ struct DadosGeracao {
     QDate vencimento;  // invalid: the client's term
 };
 
+// One billing CNPJ of the marked NDs and what they add up to.
+struct TotalCnpj {
+    QString cnpj;
+    korv::db::Currency total;
+};
+
 struct TelaSelecao {
     // A message; without a hook it is only kept in UltimaMensagem.
     std::function<void(const QString& texto)> mensagem;
@@ -71,7 +77,19 @@ public:
     // The billing CNPJs offered for the payer: every client of the payer's client group, or every
     // establishment of its CNPJ root.
     QStringList CnpjsFaturamento() const;
-    // Generates the marked NDs: one invoice per cost centre. A refused invoice is named and, when
+    // The marked NDs' totals per payer CNPJ (its first 14 characters), each CNPJ once, in the
+    // order the list first shows it, whatever its total.
+    QList<TotalCnpj> TotaisPorCnpj() const;
+    // Takes every ND of the CNPJ off the selection.
+    void DesmarcaCnpj(const QString& cnpj);
+    // Takes these NDs (company group, number) off the selection.
+    void DesmarcaNds(const QList<std::pair<int, int>>& nds);
+    // The banks the payer's client is billed through ("BB - BANCO DO BRASIL"), by its CNPJ root.
+    QStringList BancosDoPagador() const;
+    // The payer's client bills one invoice per cost centre.
+    bool AgrupaPorCentroCusto() const;
+    // Generates the marked NDs: one invoice, or one per cost centre when the payer's client bills
+    // so. A refused invoice is named and, when
     // the clerk answers Yes to "Continuar processo?", the next one is generated. Returns the
     // numbers generated, in order.
     QList<int> Gerar(const DadosGeracao& dados);

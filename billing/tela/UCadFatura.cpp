@@ -26,6 +26,7 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "FuncaoGlobal/URelatorio.h"
+#include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
 #include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
@@ -123,6 +124,26 @@ void TFCadFatura::showEvent(QShowEvent* event)
                        MB_OK | MB_ICONWARNING);
         close();
     });
+}
+
+void TFCadFatura::changeEvent(QEvent* event)
+{
+    korv::ui::Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        ajustaTitulo();
+}
+
+void TFCadFatura::resizeEvent(QResizeEvent* event)
+{
+    korv::ui::Form::resizeEvent(event);
+    ajustaTitulo();
+    m_primeiroResize = false;
+}
+
+void TFCadFatura::ajustaTitulo()
+{
+    if (!m_primeiroResize)
+        setWindowTitle(isMinimized() ? QStringLiteral("Lançamento de Fatura") : QStringLiteral("Fatura"));
 }
 
 TFCadFatura::~TFCadFatura()
@@ -365,6 +386,11 @@ QWidget* TFCadFatura::montaProtocolo()
                                  [this] { BtnLimparRecebimentoClick(); });
     BtnLimparRecebimento->setToolTip(QStringLiteral("Limpar o recebimento do protocolo."));
     grade->addWidget(BtnLimparRecebimento, 1, 2);
+    PnlArquivos = new QWidget(aba);
+    PnlArquivos->setObjectName(QStringLiteral("PnlArquivos"));
+    PnlArquivos->setLayout(new QVBoxLayout);
+    PnlArquivos->layout()->setContentsMargins(0, 0, 0, 0);
+    grade->addWidget(PnlArquivos, 4, 0, 1, 4);
     grade->setRowStretch(4, 1);
     return aba;
 }
@@ -737,6 +763,17 @@ void TFCadFatura::BtnOcorrenciaClick()
 
 void TFCadFatura::PageControlChange(int indice)
 {
+    if (PageControl->widget(indice) == TabProtocolo && Fatura->Aberta()) {
+        if (!Arquivos) {
+            Arquivos = new TFCadFaturaArquivo(PnlArquivos);
+            Arquivos->setWindowFlags(Qt::Widget);
+            PnlArquivos->layout()->addWidget(Arquivos);
+            Arquivos->show();
+        }
+        const ChaveFatura chave = Fatura->Chave();
+        Arquivos->CarregaArquivosFatura(chave.grupo, chave.numero);
+        return;
+    }
     if (PageControl->widget(indice) != TabHistorico || !Fatura->Aberta())
         return;
     if (!Historico) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 
 class QLineEdit;
+class TFCadFaturaArquivo;
 class TFHistoricoFaturaItem;
 
 class TFCadFatura : public korv::ui::Form, public AbreDocumentoTela {
@@ -108,6 +109,8 @@ public:
     korv::ui::DBEdit *DbEdt_RecebedorId, *DbEdt_RecebedorRg, *DbEdt_RecebedorNome;
     QPushButton* BtnLimparRecebimento;
     TFHistoricoFaturaItem* Historico = nullptr;  // created the first time its tab is shown
+    QWidget* PnlArquivos;
+    TFCadFaturaArquivo* Arquivos = nullptr;  // likewise
 
     // Sees the program's end coming (the quit request asks every window to close).
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -115,6 +118,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void montaTela();
@@ -126,6 +131,8 @@ private:
     void executa(const std::function<void()>& acao);
     void mostraEstado();
     void mostraNomes();
+    // The designed caption until the first resize; then the short one, longer while minimised.
+    void ajustaTitulo();
 
     TFatura* Fatura;
     std::unique_ptr<TImpressaoFatura> m_impressao;
@@ -133,4 +140,5 @@ private:
     bool m_recusada = false;
     bool m_sairPressionado = false;
     bool m_programaEncerrando = false;
+    bool m_primeiroResize = true;
 };

@@ -1,6 +1,7 @@
 #include "billing/tela/URegistroFormsFatura.h"
 
 #include "billing/tela/UCadFatura.h"
+#include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "platform/ui/FormRegistry.h"
@@ -8,6 +9,7 @@
 void RegistraFormsFatura()
 {
     korv::ui::FormRegistry::add<TFCadFatura>();
+    korv::ui::FormRegistry::add<TFCadFaturaArquivo>();
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
 }

@@ -1,9 +1,13 @@
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 
+#include <array>
+
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAcesso.h"
@@ -17,6 +21,7 @@
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
+#include "platform/ui/DialogHost.h"
 
 namespace {
 
@@ -102,11 +107,22 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     Ed_NomeCliente = edit(filtros, QStringLiteral("Ed_NomeCliente"), true);
     grade->addWidget(new QLabel(QStringLiteral("[ CNPJ - CPF ]"), filtros), 1, 0);
     grade->addWidget(Edt_Cnpj_Cpf, 1, 1);
+    cbCnpjCpf = combo(filtros, QStringLiteral("cbCnpjCpf"), {});
+    cbCnpjCpf->hide();
+    grade->addWidget(cbCnpjCpf, 1, 1);
     grade->addWidget(BtnSelCNPJ, 1, 2);
     grade->addWidget(Ed_NomeCliente, 1, 3, 1, 3);
     Edt_Grp = edit(filtros, QStringLiteral("Edt_Grp"));
+    SB_PesqGrupoEmp = new QPushButton(QStringLiteral("..."), filtros);
+    SB_PesqGrupoEmp->setObjectName(QStringLiteral("SB_PesqGrupoEmp"));
+    EdtDesGrpEmpresa = edit(filtros, QStringLiteral("EdtDesGrpEmpresa"), true);
+    auto* grupo = new QWidget(filtros);
+    auto* linhaGrupo = new QHBoxLayout(grupo);
+    linhaGrupo->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{Edt_Grp, SB_PesqGrupoEmp, EdtDesGrpEmpresa})
+        linhaGrupo->addWidget(w);
     grade->addWidget(new QLabel(QStringLiteral("Grupo"), filtros), 2, 0);
-    grade->addWidget(Edt_Grp, 2, 1);
+    grade->addWidget(grupo, 2, 1);
     cboFaturista = combo(filtros, QStringLiteral("cboFaturista"), {});
     cboFaturista->setEnabled(false);
     grade->addWidget(new QLabel(QStringLiteral("Faturista"), filtros), 2, 4);
@@ -117,6 +133,11 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     grade->addWidget(new QLabel(QStringLiteral("Grp Cliente"), filtros), 3, 4);
     grade->addWidget(EdtGrpCliente, 3, 5);
     grade->addWidget(BitBtn1, 3, 6);
+    ckPrefatura = new QCheckBox(QStringLiteral("Incluir Pré-Fatura"), filtros);
+    ckPrefatura->setObjectName(QStringLiteral("ckPrefatura"));
+    ckPrefatura->setVisible(VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2Selecao, kNivel3Selecao,
+                                               QStringLiteral("Permite Visualizar ND's em Pré-Faturas")));
+    grade->addWidget(ckPrefatura, 4, 4, 1, 2);
     cboModal = combo(filtros, QStringLiteral("cboModal"), {QString(), QStringLiteral("AEREO"), QStringLiteral("RODOVIARIO"),
                                                            QStringLiteral("CORREIO"), QStringLiteral("EXPRESSA")});
     grade->addWidget(new QLabel(QStringLiteral("Modal"), filtros), 2, 2);
@@ -189,20 +210,64 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
                       QStringLiteral("T")}, false);
     cboCNPJ = combo(TabFaturamento, QStringLiteral("cboCNPJ"), {});
     cbBanco = combo(TabFaturamento, QStringLiteral("cbBanco"), {}, false);
-    korv::db::Dataset bancos(FDMDataBase->ADODatabase, QStringLiteral("select sigla from dbo.banco order by sigla"));
-    bancos.open();
-    for (bancos.first(); !bancos.eof(); bancos.next())
-        cbBanco->addItem(bancos.field(0).asString());
+    EdtNFatura = edit(TabFaturamento, QStringLiteral("EdtNFatura"), true);
+    EdtNFatura->setText(QStringLiteral("0"));
+    EdtDatEmissao = edit(TabFaturamento, QStringLiteral("EdtDatEmissao"));
     EdtDatVencim = edit(TabFaturamento, QStringLiteral("EdtDatVencim"));
+    EdtCNPJpagador = edit(TabFaturamento, QStringLiteral("EdtCNPJpagador"), true);
+    edtGrpPagador = edit(TabFaturamento, QStringLiteral("edtGrpPagador"));
+    btnGrpFatura = new QPushButton(QStringLiteral("..."), TabFaturamento);
+    btnGrpFatura->setObjectName(QStringLiteral("btnGrpFatura"));
+    edtDesGrpPagador = edit(TabFaturamento, QStringLiteral("edtDesGrpPagador"), true);
     edtTotSel = edit(TabFaturamento, QStringLiteral("edtTotSel"), true);
+    GrdSelND = new QTableWidget(0, 5, TabFaturamento);
+    GrdSelND->setObjectName(QStringLiteral("GrdSelND"));
+    GrdSelND->setHorizontalHeaderLabels({QStringLiteral("Grp"), QStringLiteral("CNPJ / CPF"), QStringLiteral("ND"),
+                                         QStringLiteral("Valor"), QStringLiteral("Documento Fiscal")});
+    GrdSelND->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdSelND->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdSelND->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    btnExcCliND = new QPushButton(QStringLiteral("Excluir ND da seleção"), TabFaturamento);
+    btnExcCliND->setObjectName(QStringLiteral("btnExcCliND"));
+    GrdSelTot = new QTableWidget(0, 2, TabFaturamento);
+    GrdSelTot->setObjectName(QStringLiteral("GrdSelTot"));
+    GrdSelTot->setHorizontalHeaderLabels({QStringLiteral("CNPJ / CPF"), QStringLiteral("Total")});
+    GrdSelTot->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdSelTot->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdSelTot->setSelectionMode(QAbstractItemView::SingleSelection);
+    btnExcCnpj = new QPushButton(QStringLiteral("Excluir CNPJ da seleção"), TabFaturamento);
+    btnExcCnpj->setObjectName(QStringLiteral("btnExcCnpj"));
+    btnRecalculaResumo = new QPushButton(QStringLiteral("Recalcula resumo!"), TabFaturamento);
+    btnRecalculaResumo->setObjectName(QStringLiteral("btnRecalculaResumo"));
     BtnGerarFatura = new QPushButton(QStringLiteral("Gerar Fatura"), TabFaturamento);
     BtnGerarFatura->setObjectName(QStringLiteral("BtnGerarFatura"));
+    BtnImprimirFatura = new QPushButton(QStringLiteral("Imprimir Fatura"), TabFaturamento);
+    BtnImprimirFatura->setObjectName(QStringLiteral("BtnImprimirFatura"));
+    BtnImprimirFatura->setEnabled(false);
+    BtnEditarFatura = new QPushButton(QStringLiteral("Editar Fatura"), TabFaturamento);
+    BtnEditarFatura->setObjectName(QStringLiteral("BtnEditarFatura"));
+    BtnEditarFatura->setEnabled(false);
+    const auto linha = [this](std::initializer_list<QWidget*> controles) {
+        auto* caixa = new QWidget(TabFaturamento);
+        auto* l = new QHBoxLayout(caixa);
+        l->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* c : controles)
+            l->addWidget(c);
+        return caixa;
+    };
     faturamento->addRow(QStringLiteral("Letra"), CboLetra);
-    faturamento->addRow(QStringLiteral("CNPJ Faturamento"), cboCNPJ);
+    faturamento->addRow(QStringLiteral("Número da Fatura"), EdtNFatura);
+    faturamento->addRow(QStringLiteral("Emissão"), EdtDatEmissao);
+    faturamento->addRow(QStringLiteral("Vencto."), EdtDatVencim);
+    faturamento->addRow(QStringLiteral("CNPJ/CPF"), linha({cboCNPJ, EdtCNPJpagador}));
+    faturamento->addRow(QStringLiteral("Grupo"), linha({edtGrpPagador, btnGrpFatura, edtDesGrpPagador}));
     faturamento->addRow(QStringLiteral("Banco"), cbBanco);
-    faturamento->addRow(QStringLiteral("Vencimento"), EdtDatVencim);
-    faturamento->addRow(QStringLiteral("Total Selecionado"), edtTotSel);
-    faturamento->addRow(BtnGerarFatura);
+    faturamento->addRow(QStringLiteral("ND´s Selecionadas"), GrdSelND);
+    faturamento->addRow(btnExcCliND);
+    faturamento->addRow(QStringLiteral("  Resumo - Total por CNPJ"), GrdSelTot);
+    faturamento->addRow(linha({btnExcCnpj, btnRecalculaResumo}));
+    faturamento->addRow(QStringLiteral(" Total"), edtTotSel);
+    faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnEditarFatura}));
 
     PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
     PageControl->addTab(TabAnalitico, QStringLiteral("Analítico --> ND´s "));
@@ -213,8 +278,34 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     AoClicar(Sair, this, [this] { SairClick(); });
     AoClicar(Imprimir, this, [this] { executa([this] { ImprimirClick(); }); });
     AoClicar(BitBtn1, this, [this] { executa([this] { BitBtn1Click(); }); });
-    AoSair(Edt_Grp, this, [this] { executa([this] { Edt_GrpExit(); }); });
+    AoSair(Edt_Grp, this, [this] {
+        executa([this] {
+            bool numero = false;
+            const int grupo = Edt_Grp->text().trimmed().toInt(&numero);
+            EdtDesGrpEmpresa->setText(numero ? FDMDataBase->ADODatabase
+                                                   ->queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {grupo})
+                                                   .toString()
+                                                   .trimmed()
+                                             : QString());
+            Edt_GrpExit();
+        });
+    });
     AoClicar(BtnGerarFatura, this, [this] { executa([this] { BtnGerarFaturaClick(); }); });
+    AoClicar(btnGrpFatura, this, [this] { executa([this] { SB_PesqGrupoEmpClick(btnGrpFatura); }); });
+    AoClicar(SB_PesqGrupoEmp, this, [this] { executa([this] { SB_PesqGrupoEmpClick(SB_PesqGrupoEmp); }); });
+    AoSair(edtGrpPagador, this, [this] { executa([this] { edtGrpPagadorExit(); }); });
+    AoSair(cbCnpjCpf->lineEdit(), this, [this] { executa([this] { cbCnpjCpfExit(); }); });
+    AoSair(EdtDatEmissao, this, [this] {
+        // Only a changed issue date moves the due date: passing through keeps a typed one.
+        if (EdtDatEmissao->text() != m_emissaoDoVencimento)
+            executa([this] { calculaVencimento(); });
+    });
+    connect(cboCNPJ, &QComboBox::currentTextChanged, this, [this] { executa([this] { cboCNPJExit(); }); });
+    AoClicar(btnExcCliND, this, [this] { executa([this] { btnExcCliNDClick(); }); });
+    AoClicar(btnExcCnpj, this, [this] { executa([this] { btnExcCnpjClick(); }); });
+    AoClicar(btnRecalculaResumo, this, [this] { executa([this] { TotalizaPorCNPJ(); }); });
+    AoClicar(BtnImprimirFatura, this, [this] { executa([this] { BtnImprimirFaturaClick(); }); });
+    AoClicar(BtnEditarFatura, this, [this] { executa([this] { BtnEditarFaturaClick(); }); });
     AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
     AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
     AoClicar(BtnSelCNPJ, this, [this] { executa([this] { BtnSelCNPJClick(); }); });
@@ -234,6 +325,7 @@ FiltroSelecao TFRelNd_Nao_FaturadaCliente::filtro() const
                     .destino = cbDestino->currentText()};
     f.faturista = cboFaturista->currentText().trimmed();
     f.grupoCliente = EdtGrpCliente->text().trimmed();
+    f.incluirPreFatura = ckPrefatura->isVisible() && ckPrefatura->isChecked();
     bool ok = false;
     const int grupo = Edt_Grp->text().trimmed().toInt(&ok);
     if (ok)
@@ -261,13 +353,24 @@ void TFRelNd_Nao_FaturadaCliente::btnLocConsultaClick()
     EdtCPNJ_Radic->setText(Modelo->PagadorAtual);
 }
 
+// The client's name of a CNPJ/CPF; empty for an empty text or an unknown client.
+QString TFRelNd_Nao_FaturadaCliente::NomeClienteCNPJ(const QString& cnpj)
+{
+    if (cnpj.trimmed().isEmpty())
+        return {};
+    return FDMDataBase->ADODatabase
+        ->queryValue(QStringLiteral("select case when retorna = 'SIM' then retnome end from dbo.stored_fk_cliente(:c)"),
+                     {cnpj.trimmed()})
+        .toString()
+        .trimmed();
+}
+
 void TFRelNd_Nao_FaturadaCliente::Edt_Cnpj_CpfExit()
 {
     const QString cnpj = Edt_Cnpj_Cpf->text().trimmed();
     if (cnpj.isEmpty())
         return;
-    const QString nome = FDMDataBase->ADODatabase->queryValue(
-        QStringLiteral("select case when retorna = 'SIM' then retnome end from dbo.stored_fk_cliente(:c)"), {cnpj}).toString();
+    const QString nome = NomeClienteCNPJ(cnpj);
     if (nome.isEmpty() && cnpj.size() != 8) {
         MensagemSistema(this, QStringLiteral("Cliente não Localizado."), MB_OK | MB_ICONINFORMATION);
         Edt_Cnpj_Cpf->clear();
@@ -298,25 +401,48 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         Modelo->CarregaDetalhe(filtro());
         cboCNPJ->clear();
     } else if (PageControl->widget(indice) == TabFaturamento) {
-        cboCNPJ->clear();
-        cboCNPJ->addItems(Modelo->CnpjsFaturamento());
-        edtTotSel->setText(Modelo->TotalMarcado());
+        if (!Modelo->MemDetalhe->isActive()) {
+            MensagemSistema(this, QStringLiteral("Nenhuma ND Informada!"), MB_OK | MB_ICONINFORMATION);
+            PageControl->setCurrentWidget(TabAnalitico);
+            return;
+        }
+        EdtNFatura->setText(QStringLiteral("0"));
+        m_geradas.clear();
+        BtnImprimirFatura->setEnabled(false);
+        BtnEditarFatura->setEnabled(false);
+        EdtDatEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        if (edtGrpPagador->text().trimmed().isEmpty())
+            edtGrpPagador->setText(Edt_Grp->text().trimmed().isEmpty() ? QString::number(GrupoEmpresaLogado) : Edt_Grp->text().trimmed());
+        edtGrpPagadorExit();
+        {
+            const QSignalBlocker bloqueio(cboCNPJ);
+            cboCNPJ->clear();
+            cboCNPJ->addItems(Modelo->CnpjsFaturamento());
+            const int padrao = cboCNPJ->findText(Modelo->PagadorAtual);
+            cboCNPJ->setCurrentIndex(padrao >= 0 ? padrao : (cboCNPJ->count() > 0 ? 0 : -1));
+        }
+        cboCNPJExit();
+        CarregaBancosCliente();
+        TotalizaPorCNPJ();
     }
 }
 
 void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
 {
-    DadosGeracao dados{.letra = CboLetra->currentText(), .cnpjFaturamento = cboCNPJ->currentText(), .grupo = GrupoEmpresaLogado,
-                       .banco = cbBanco->currentText(),
+    DadosGeracao dados{.letra = CboLetra->currentText(), .cnpjFaturamento = cboCNPJ->currentText(),
+                       .grupo = edtGrpPagador->text().trimmed().toInt(),
+                       .banco = cbBanco->currentText().section(QLatin1Char('-'), 0, 0).trimmed(),
                        .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy"))};
-    if (!Edt_Grp->text().trimmed().isEmpty())
-        dados.grupo = Edt_Grp->text().trimmed().toInt();
     const QList<int> faturas = Modelo->Gerar(dados);
     if (faturas.isEmpty())
         return;
-    imprimeFaturas(faturas, dados.grupo);
+    m_geradas = faturas;
+    m_grupoGeradas = dados.grupo;
+    EdtNFatura->setText(QString::number(faturas.last()));
+    BtnImprimirFatura->setEnabled(true);
+    BtnEditarFatura->setEnabled(true);
     Modelo->CarregaDetalhe(filtro());
-    edtTotSel->setText(Modelo->TotalMarcado());
+    TotalizaPorCNPJ();
 }
 
 // Every invoice generated is printed through the invoice screen, hidden.
@@ -333,6 +459,118 @@ void TFRelNd_Nao_FaturadaCliente::imprimeFaturas(const QList<int>& faturas, int 
         fatura->ImprimirClick();
     }
     delete fatura.data();
+}
+
+// The payer company group of the invoices: its sigla beside it.
+void TFRelNd_Nao_FaturadaCliente::edtGrpPagadorExit()
+{
+    bool numero = false;
+    const int grupo = edtGrpPagador->text().trimmed().toInt(&numero);
+    edtDesGrpPagador->setText(numero ? FDMDataBase->ADODatabase
+                                           ->queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {grupo})
+                                           .toString()
+                                           .trimmed()
+                                     : QString());
+    if (edtDesGrpPagador->text().isEmpty())
+        edtGrpPagador->clear();
+}
+
+// The company-group lookup of the filters and of the invoice data: the code and the sigla go to
+// the pair of the button pressed; the clerks of the group are listed again.
+void TFRelNd_Nao_FaturadaCliente::SB_PesqGrupoEmpClick(QPushButton* botao)
+{
+    const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
+    if (codigo.isEmpty())
+        return;
+    const QString sigla = RetornoPesquisa3.trimmed();
+    if (botao == btnGrpFatura) {
+        edtGrpPagador->setText(codigo);
+        edtDesGrpPagador->setText(sigla);
+    } else {
+        Edt_Grp->setText(codigo);
+        EdtDesGrpEmpresa->setText(sigla);
+    }
+    Edt_GrpExit();
+}
+
+// The chosen billing CNPJ: its client's name, and the due date of its term.
+void TFRelNd_Nao_FaturadaCliente::cboCNPJExit()
+{
+    const QString cnpj = cboCNPJ->currentText().trimmed();
+    EdtCNPJpagador->setText(NomeClienteCNPJ(cnpj));
+    calculaVencimento();
+}
+
+void TFRelNd_Nao_FaturadaCliente::calculaVencimento()
+{
+    const QString cnpj = cboCNPJ->currentText().trimmed();
+    const QDate emissao = QDate::fromString(EdtDatEmissao->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    m_emissaoDoVencimento = EdtDatEmissao->text();
+    EdtDatVencim->clear();
+    if (cnpj.isEmpty() || !emissao.isValid())
+        return;
+    try {
+        const QDate vencimento = FDMDataBase->ADODatabase
+                                     ->queryValue(QStringLiteral("select dbo.getvectoclie(:c, :e)"), {cnpj, QDateTime(emissao, QTime())})
+                                     .toDate();
+        if (vencimento.isValid())
+            EdtDatVencim->setText(vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+    } catch (const korv::db::DbError&) {
+        // A term that cannot be computed leaves the due date for the clerk to type.
+    }
+}
+
+// "Imprimir Fatura": every invoice of the last generation, through the invoice screen, hidden,
+// while this screen waits minimised.
+void TFRelNd_Nao_FaturadaCliente::BtnImprimirFaturaClick()
+{
+    if (m_geradas.isEmpty())
+        return;
+    showMinimized();
+    imprimeFaturas(m_geradas, m_grupoGeradas);
+    showNormal();
+}
+
+// "Editar Fatura": the last invoice generated, in the invoice screen.
+void TFRelNd_Nao_FaturadaCliente::BtnEditarFaturaClick()
+{
+    if (m_geradas.isEmpty())
+        return;
+    auto* fatura = new TFCadFatura(this);
+    fatura->setWindowFlag(Qt::Window);
+    fatura->setAttribute(Qt::WA_DeleteOnClose);
+    if (fatura->Recusada()) {
+        delete fatura;
+        return;
+    }
+    fatura->setChaveFatura(m_geradas.last(), m_grupoGeradas);
+    fatura->PesquisarClick();
+    korv::ui::DialogHost::execWidget(*fatura);
+}
+
+// A client group chosen in the filters: the CNPJ is picked among its members.
+void TFRelNd_Nao_FaturadaCliente::mostraCnpjsDoGrupoCliente()
+{
+    const QString sigla = EdtGrpCliente->text().trimmed();
+    cbCnpjCpf->clear();
+    if (!sigla.isEmpty()) {
+        korv::db::Dataset membros(FDMDataBase->ADODatabase,
+                                  QStringLiteral("select distinct codigo_cnpj_cpf from dbo.grupocliente_cliente "
+                                                 " where sig_grupocliente = :s order by 1"));
+        membros.setParamValues({sigla});
+        membros.open();
+        for (; !membros.eof(); membros.next())
+            cbCnpjCpf->addItem(membros.field(0).asString().trimmed());
+        cbCnpjCpf->setCurrentIndex(-1);
+    }
+    cbCnpjCpf->setVisible(!sigla.isEmpty());
+    Edt_Cnpj_Cpf->setVisible(sigla.isEmpty());
+}
+
+void TFRelNd_Nao_FaturadaCliente::cbCnpjCpfExit()
+{
+    Edt_Cnpj_Cpf->setText(cbCnpjCpf->currentText().trimmed());
+    Edt_Cnpj_CpfExit();
 }
 
 // The clerks of the company group: its users whose function is the billing clerk's (the default
@@ -357,6 +595,7 @@ void TFRelNd_Nao_FaturadaCliente::Edt_GrpExit()
 void TFRelNd_Nao_FaturadaCliente::BitBtn1Click()
 {
     EdtGrpCliente->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoCliente")).trimmed());
+    mostraCnpjsDoGrupoCliente();
 }
 
 // The period's unbilled NDs per payer, under the filters, to the preview window.
@@ -392,4 +631,84 @@ void TFRelNd_Nao_FaturadaCliente::ImprimirClick()
 void TFRelNd_Nao_FaturadaCliente::SairClick()
 {
     close();
+}
+
+// The marked NDs, and every CNPJ of them once with its total, whatever the total; the grand total
+// below.
+void TFRelNd_Nao_FaturadaCliente::TotalizaPorCNPJ()
+{
+    mostraSelecao();
+    const QList<TotalCnpj> totais = Modelo->TotaisPorCnpj();
+    GrdSelTot->setRowCount(int(totais.size()));
+    for (int linha = 0; linha < totais.size(); ++linha) {
+        GrdSelTot->setItem(linha, 0, new QTableWidgetItem(totais[linha].cnpj));
+        GrdSelTot->setItem(linha, 1, new QTableWidgetItem(TSelecaoFaturamento::FormataTotal(totais[linha].total).trimmed()));
+    }
+    edtTotSel->setText(Modelo->TotalMarcado());
+    BtnGerarFatura->setEnabled(Modelo->Marcadas() > 0);
+}
+
+// "Excluir CNPJ da seleção": the NDs of the CNPJ of the current totals row leave the selection,
+// and the CNPJ leaves the billing CNPJs.
+void TFRelNd_Nao_FaturadaCliente::btnExcCnpjClick()
+{
+    const int linha = GrdSelTot->currentRow();
+    if (linha < 0 || !GrdSelTot->item(linha, 0))
+        return;
+    const QString cnpj = GrdSelTot->item(linha, 0)->text();
+    Modelo->DesmarcaCnpj(cnpj);
+    const int indice = cboCNPJ->findText(cnpj);
+    if (indice >= 0)
+        cboCNPJ->removeItem(indice);
+    TotalizaPorCNPJ();
+}
+
+void TFRelNd_Nao_FaturadaCliente::CarregaBancosCliente()
+{
+    cbBanco->clear();
+    const QStringList bancos = Modelo->BancosDoPagador();
+    if (bancos.isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Não existe(m) banco(s) cadastrado(s) para este cliente!"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    cbBanco->addItems(bancos);
+}
+
+void TFRelNd_Nao_FaturadaCliente::mostraSelecao()
+{
+    GrdSelND->setRowCount(0);
+    korv::db::Dataset& lista = *Modelo->MemDetalhe;
+    if (!lista.isActive())
+        return;
+    const int sel = lista.fieldByName(QStringLiteral("SEL")).index();
+    const std::array<int, 5> colunas{int(lista.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index()),
+                                     int(lista.fieldByName(QStringLiteral("CNPJ_PAGADOR")).index()),
+                                     int(lista.fieldByName(QStringLiteral("NUMERO_ND")).index()),
+                                     int(lista.fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).index()),
+                                     int(lista.fieldByName(QStringLiteral("DOC_FISCAL")).index())};
+    for (int linha = 0; linha < lista.recordCount(); ++linha) {
+        if (lista.valueAt(linha, sel).toString() != QLatin1String("S"))
+            continue;
+        const int nova = GrdSelND->rowCount();
+        GrdSelND->insertRow(nova);
+        for (int coluna = 0; coluna < int(colunas.size()); ++coluna) {
+            const QVariant valor = lista.valueAt(linha, colunas[coluna]);
+            QString texto = coluna == 3 ? TSelecaoFaturamento::FormataTotal(valor.value<korv::db::Currency>()).trimmed()
+                                        : valor.toString().trimmed();
+            if (coluna == 1)
+                texto = texto.left(14);
+            GrdSelND->setItem(nova, coluna, new QTableWidgetItem(texto));
+        }
+    }
+    btnExcCliND->setEnabled(GrdSelND->rowCount() > 0);
+}
+
+// "Excluir ND da seleção": the NDs of the rows chosen in the selection leave it.
+void TFRelNd_Nao_FaturadaCliente::btnExcCliNDClick()
+{
+    QList<std::pair<int, int>> nds;
+    for (const QModelIndex& linha : GrdSelND->selectionModel()->selectedRows())
+        nds.append({GrdSelND->item(linha.row(), 0)->text().toInt(), GrdSelND->item(linha.row(), 2)->text().toInt()});
+    Modelo->DesmarcaNds(nds);
+    TotalizaPorCNPJ();
 }

@@ -5,11 +5,13 @@
 // letter, billing CNPJ, group, bank and due date and generates the invoices, which are printed
 // through the invoice screen, hidden.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "platform/ui/DBGrid.h"
@@ -32,12 +34,30 @@ public:
     void BtnSelCNPJClick();
     void PageControlChange(int indice);
     void BtnGerarFaturaClick();
+    void SB_PesqGrupoEmpClick(QPushButton* botao);
+    void edtGrpPagadorExit();
+    void cbCnpjCpfExit();
+    // Also called by screens that preset the invoice data.
+    void cboCNPJExit();
+    static QString NomeClienteCNPJ(const QString& cnpj);
+    void BtnEditarFaturaClick();
+    void BtnImprimirFaturaClick();
+    void TotalizaPorCNPJ();
+    void btnExcCnpjClick();
+    void btnExcCliNDClick();
+    void CarregaBancosCliente();
     void SairClick();
 
-    QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura;
+    QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
+        *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
+    QPushButton* btnExcCliND;
+    QTableWidget *GrdSelND, *GrdSelTot;
     QDateEdit *DataIni, *Datafim;
-    QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim;
-    QComboBox *cboFaturista, *cboModal, *cbRecalc, *cbPreemissao, *cbOrigem, *cbDestino, *CboLetra, *cboCNPJ, *cbBanco;
+    QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim,
+        *EdtNFatura, *EdtDatEmissao, *EdtCNPJpagador, *edtGrpPagador, *edtDesGrpPagador, *EdtDesGrpEmpresa;
+    QCheckBox* ckPrefatura;
+    QComboBox *cboFaturista, *cboModal, *cbRecalc, *cbPreemissao, *cbOrigem, *cbDestino, *CboLetra, *cboCNPJ, *cbBanco,
+        *cbCnpjCpf;
     QTabWidget* PageControl;
     QWidget *TabResumo, *TabAnalitico, *TabFaturamento;
     korv::ui::DBGrid *grdResumo, *GrdDetND;
@@ -47,7 +67,16 @@ private:
     FiltroSelecao filtro() const;
     void executa(const std::function<void()>& acao);
     void imprimeFaturas(const QList<int>& faturas, int grupo);
+    // The due date of the billing CNPJ's term from the issue date; empty when it cannot be told.
+    void calculaVencimento();
+    // The filter's CNPJ is typed, or picked among the client group's members while one is chosen.
+    void mostraCnpjsDoGrupoCliente();
+    // The marked NDs in the selection grid.
+    void mostraSelecao();
 
     TSelecaoFaturamento* Modelo;
     korv::ui::DataSource *DS_Resumo, *DS_Detalhe;
+    QList<int> m_geradas;
+    int m_grupoGeradas = 0;
+    QString m_emissaoDoVencimento;  // the issue date the due date was computed from
 };

@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include "app/UMenuOperacional.h"
 #include "billing/tela/UCadFatura.h"
+#include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
 #include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
@@ -178,12 +182,29 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     ASSERT_EQ(selecao->grdResumo->dataset()->recordCount(), 1) << hook.messages().join('|').toStdString();
     EXPECT_EQ(selecao->EdtTotResumo->text(), QStringLiteral("   421,45"));
     user::pickGridRow(selecao->grdResumo, 0);
-    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    hook.answerMessageContaining(QStringLiteral("Nenhuma ND Informada!"), QMessageBox::Ok);
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    EXPECT_EQ(selecao->PageControl->currentWidget(), selecao->TabAnalitico) << "no invoice data before the NDs are listed";
     ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 2);
     user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
     selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
     EXPECT_EQ(selecao->edtTotSel->text(), QStringLiteral("   321,45"));
-    selecao->cbBanco->setCurrentText(QStringLiteral("BB"));
+    EXPECT_EQ(selecao->EdtNFatura->text(), QStringLiteral("0"));
+    EXPECT_EQ(selecao->cboCNPJ->currentText(), QStringLiteral("11222333000181"));
+    EXPECT_FALSE(selecao->EdtCNPJpagador->text().isEmpty()) << "the billing client's name";
+    EXPECT_EQ(selecao->EdtDatVencim->text(),
+              valor(QStringLiteral("select to_char(dbo.getvectoclie('11222333000181', current_date), 'DD/MM/YYYY')")).toString());
+    EXPECT_EQ(selecao->edtGrpPagador->text(), QStringLiteral("1"));
+    EXPECT_EQ(selecao->edtDesGrpPagador->text(), valor(QStringLiteral("select sigla from dbo.grupoempresa where codigo = 1")).toString());
+    EXPECT_FALSE(selecao->BtnEditarFatura->isEnabled());
+    ASSERT_EQ(selecao->cbBanco->count(), 2) << "the banks the client is billed through";
+    selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    ASSERT_EQ(selecao->GrdSelND->rowCount(), 1);
+    EXPECT_EQ(selecao->GrdSelND->item(0, 2)->text(), QStringLiteral("7001"));
+    ASSERT_EQ(selecao->GrdSelTot->rowCount(), 1);
+    EXPECT_EQ(selecao->GrdSelTot->item(0, 0)->text(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(selecao->GrdSelTot->item(0, 1)->text(), QStringLiteral("321,45"));
+    user::clearText(selecao->EdtDatVencim);
     user::typeText(selecao->EdtDatVencim, QStringLiteral("15/02/2027"));
     hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
     hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
@@ -191,9 +212,13 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     user::click(selecao->BtnGerarFatura);
     ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7001")).toInt(), 1)
         << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 3) << "generating prints nothing";
+    user::click(selecao->BtnImprimirFatura);
     EXPECT_EQ(hook.pendingAnswers(), 0) << "the generated invoice was printed";
     EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura")).toString(), QStringLiteral("S"));
     EXPECT_EQ(selecao->GrdDetND->dataset()->recordCount(), 1) << "the billed ND left the list";
+    EXPECT_EQ(selecao->EdtNFatura->text(), valor(QStringLiteral("select numero_fat::text from dbo.fatura")).toString());
+    EXPECT_TRUE(selecao->BtnEditarFatura->isEnabled());
     user::click(selecao->Sair);
     user::processEvents();
 
@@ -293,6 +318,15 @@ TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"));
     user::click(selecao->BitBtn1);  // leaving the group fills its clerks
     EXPECT_EQ(selecao->EdtGrpCliente->text(), QStringLiteral("ACM"));
+    EXPECT_EQ(selecao->EdtDesGrpEmpresa->text(), valor(QStringLiteral("select sigla from dbo.grupoempresa where codigo = 1")).toString());
+    EXPECT_TRUE(selecao->cbCnpjCpf->isVisibleTo(selecao)) << "the CNPJ is picked among the group's members";
+    EXPECT_FALSE(selecao->Edt_Cnpj_Cpf->isVisibleTo(selecao));
+    ASSERT_EQ(selecao->cbCnpjCpf->count(), 2);
+    EXPECT_EQ(selecao->cbCnpjCpf->itemText(1), QStringLiteral("11222333000262"));
+    selecao->cbCnpjCpf->setCurrentIndex(1);
+    selecao->cbCnpjCpfExit();
+    EXPECT_EQ(selecao->Edt_Cnpj_Cpf->text(), QStringLiteral("11222333000262"));
+    EXPECT_FALSE(selecao->Ed_NomeCliente->text().isEmpty());
     ASSERT_EQ(selecao->cboFaturista->count(), 2);
     EXPECT_EQ(selecao->cboFaturista->itemText(0), QStringLiteral("BIA"));
     EXPECT_TRUE(selecao->cboFaturista->isEnabled());
@@ -309,4 +343,119 @@ TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
     user::click(selecao->Sair);
 }
 
+// Catches what the program hands to the desktop to open.
+class AberturaDesktop : public QObject {
+    Q_OBJECT
+public:
+    AberturaDesktop() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abre"); }
+    ~AberturaDesktop() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList abertos;
+public slots:
+    void abre(const QUrl& url) { abertos << url.toLocalFile(); }
+};
+
+// The files of an invoice in "Protocolo / Arquivos": a missing or unknown file refused with
+// nothing written, the same file attached twice under its own sequence numbers with the type
+// from the real lookup, one opened from the list, one removed without a question.
+TEST_F(FaturaTelaTest, ArquivosDaFaturaAnexadosAbertosERemovidos)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    const QString anexo = pasta.filePath(QStringLiteral("canhoto assinado.pdf"));
+    {
+        QFile arquivo(anexo);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(QByteArray("%PDF-1.4\n\x00\xff conteudo", 22));
+    }
+    const int numero = valor(QStringLiteral("select dbo.stored_gera_fatura(1, 'C', 'BB', '11222333000181', '2027-02-15', "
+                                            "array[1, 7001])")).toInt();
+    tela = new TFCadFatura;
+    tela->show();
+    tela->setChaveFatura(numero, 1);
+    user::click(tela->Pesquisar);
+    tela->PageControl->setCurrentWidget(tela->TabProtocolo);
+    ASSERT_NE(tela->Arquivos, nullptr);
+    TFCadFaturaArquivo& arquivos = *tela->Arquivos;
+    EXPECT_FALSE(arquivos.Alterar->isVisible());
+    EXPECT_FALSE(arquivos.Pesquisar->isVisible());
+
+    const struct {
+        QString caminho;
+        QString mensagem;
+    } recusas[] = {{QString(), QStringLiteral("Informe o arquivo a ser vinculado!")},
+                   {pasta.filePath(QStringLiteral("nao_existe.pdf")), QStringLiteral("Arquivo não encontrado!")}};
+    for (const auto& recusa : recusas) {
+        user::click(arquivos.Incluir);
+        if (!recusa.caminho.isEmpty())
+            user::typeText(arquivos.EdtArquivo, recusa.caminho);
+        hook.answerMessageContaining(recusa.mensagem, QMessageBox::Ok);
+        user::click(arquivos.Gravar);
+        EXPECT_EQ(hook.pendingAnswers(), 0) << recusa.mensagem.toStdString();
+        user::click(arquivos.Cancelar);
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from korvelta_check_list.fatura_arquivos")).toInt(), 0);
+
+    for (int vez = 0; vez < 2; ++vez) {
+        user::click(arquivos.Incluir);
+        hook.answerNextFileName(anexo);
+        user::click(arquivos.SB_Arquivo);
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqDiversosColeta"), QStringLiteral("DANFE"));
+        user::click(arquivos.SB_TipoDoc);
+        user::click(arquivos.Gravar);
+    }
+    EXPECT_EQ(hook.messages(), QStringList({QStringLiteral("Informe o arquivo a ser vinculado!"), QStringLiteral("Arquivo não encontrado!")}));
+    ASSERT_EQ(arquivos.GrdArquivos->dataset()->recordCount(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(id_seq || ':' || ole_filename || ':' || d.sigla_docto, ',' order by id_seq) "
+                                   "from korvelta_check_list.fatura_arquivos a join dbo.docto_diversos d on d.id_docto = a.id_tp_doc "
+                                   "where numero_fat = :n and cod_grupoempresa = 1 and octet_length(ole_doc) = 22"), {numero})
+                  .toString(),
+              QStringLiteral("1:canhoto assinado.pdf:DANFE,2:canhoto assinado.pdf:DANFE"));
+
+    AberturaDesktop desktop;
+    arquivos.GrdArquivos->dataset()->first();
+    const QString aberto = arquivos.AbreArquivo();
+    ASSERT_EQ(desktop.abertos, QStringList{aberto});
+    QFile copia(aberto);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), QByteArray("%PDF-1.4\n\x00\xff conteudo", 22));
+    EXPECT_TRUE(aberto.startsWith(pasta.path()));
+
+    user::click(arquivos.Excluir);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(id_seq::text, ',') from korvelta_check_list.fatura_arquivos")).toString(),
+              QStringLiteral("2"));
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "no question before removing";
+}
+
+// The menu item of the invoice screen stays disabled while the screen it opened is open; the
+// caption turns short once the screen is resized and longer while minimised.
+TEST_F(FaturaTelaTest, ItemDoMenuDesabilitadoEnquantoATelaEstaAbertaETituloMinimizado)
+{
+    faturista();
+    TFMenuOperacional menu;
+    QAction* item = menu.ItemDoMenu(QStringLiteral("LancamentoFatura1"));
+    ASSERT_NE(item, nullptr);
+    menu.ExecutaItemMenu(item);
+    user::processEvents();
+    tela = menu.findChild<TFCadFatura*>();
+    if (!tela)
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (auto* fatura = qobject_cast<TFCadFatura*>(janela))
+                tela = fatura;
+    ASSERT_FALSE(tela.isNull()) << hook.messages().join('|').toStdString();
+    EXPECT_FALSE(item->isEnabled());
+    tela->resize(tela->width() + 10, tela->height() + 10);
+    user::processEvents();
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Fatura"));
+    tela->setWindowState(Qt::WindowMinimized);
+    user::processEvents();
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Lançamento de Fatura"));
+    user::click(tela->Sair);
+    user::processEvents();
+    EXPECT_TRUE(tela.isNull());
+    EXPECT_TRUE(item->isEnabled());
+}
+
 }  // namespace
+
+#include "FaturaTelaTest.moc"

@@ -2,6 +2,8 @@
 // analytic rows, and the generation of the marked NDs, each invoice whole or not at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -116,19 +118,71 @@ TEST_F(SelecaoTest, GeraUmaFaturaComAsNdsMarcadasEUmaNdRecusadaNaoDeixaNada)
     EXPECT_FALSE(valor(QStringLiteral("select data_vencimento from dbo.fatura")).isNull()) << "the client's term sets the due date";
 }
 
-TEST_F(SelecaoTest, CentroDeCustoRecusadoPerguntaESimSegueParaOProximo)
+// Two NDs of one payer in two cost centres: one invoice per cost centre only when the payer's
+// client bills so; a refused cost centre asks, and Yes goes on with the next.
+TEST_F(SelecaoTest, CentroDeCustoSoSeparaFaturasDeQuemFaturaPorCentro)
 {
-    selecao->PagadorAtual = QStringLiteral("11222333");
-    selecao->CarregaDetalhe(periodo());
-    selecao->MemDetalhe->close();
-    main().execute(QStringLiteral("update pg_temp.auxndnaofaturada set ccusto = 'CC-' || numero_nd, sel = 'S'"));
-    selecao->MemDetalhe->open();
+    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
+              "values (1, 6, 'SAO', 'E', 'C', '11222333000181', 20, localtimestamp - interval '2 days', 'GRU', 'CNF')");
+    const auto marcaEmDoisCentros = [this] {
+        selecao->PagadorAtual = QStringLiteral("11222333000181");
+        selecao->CarregaDetalhe(periodo());
+        selecao->MemDetalhe->close();
+        main().execute(QStringLiteral("update pg_temp.auxndnaofaturada set ccusto = 'CC-' || numero_nd, sel = 'S'"));
+        selecao->MemDetalhe->open();
+        ASSERT_EQ(selecao->Marcadas(), 2);
+    };
+    marcaEmDoisCentros();
+    EXPECT_EQ(selecao->Gerar(dados()).size(), 1) << "a client without cost-centre billing: one invoice";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 2);
+
+    const char* desfazFaturas = "delete from dbo.faturaitem; delete from dbo.fatura; update dbo.nota_despacho set ext_cod_fatura = null;";
+    runScript(desfazFaturas);
+    runScript("update dbo.cliente set fatura_agrupa_cc = true where codigo_cnpj_cpf = '11222333000181'");
+    marcaEmDoisCentros();
+    EXPECT_EQ(selecao->Gerar(dados()).size(), 2) << "billing per cost centre: one invoice each";
+
+    runScript(desfazFaturas);
+    marcaEmDoisCentros();
     runScript("update dbo.nota_despacho set status = 'C' where numero_nd = 1");
     continuar = true;
     const QList<int> geradas = selecao->Gerar(dados());
     EXPECT_EQ(perguntas, QStringList{QStringLiteral("Continuar processo?")});
     ASSERT_EQ(geradas.size(), 1);
-    EXPECT_EQ(valor(QStringLiteral("select num_nd from dbo.faturaitem")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select num_nd from dbo.faturaitem")).toInt(), 6);
+}
+
+// Totals by CNPJ keep every CNPJ once, also one whose NDs add up to zero, and follow the marks;
+// the banks offered are those of the payer's CNPJ root.
+TEST_F(SelecaoTest, TotaisPorCnpjNaoPerdemNenhumCnpjEBancosDoPagador)
+{
+    selecao->PagadorAtual = QStringLiteral("11222333");
+    selecao->CarregaDetalhe(periodo());
+    selecao->MemDetalhe->close();
+    main().execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S', "
+                                  "valor_tot_frete_nd = case numero_nd when 2 then 0 else valor_tot_frete_nd end"));
+    selecao->MemDetalhe->open();
+    QList<TotalCnpj> totais = selecao->TotaisPorCnpj();
+    std::sort(totais.begin(), totais.end(), [](const TotalCnpj& a, const TotalCnpj& b) { return a.cnpj < b.cnpj; });
+    ASSERT_EQ(totais.size(), 2);
+    EXPECT_EQ(totais[0].cnpj, QStringLiteral("11222333000181"));
+    EXPECT_EQ(TSelecaoFaturamento::FormataTotal(totais[0].total), QStringLiteral("   100,00"));
+    EXPECT_EQ(totais[1].cnpj, QStringLiteral("11222333000262"));
+    EXPECT_EQ(TSelecaoFaturamento::FormataTotal(totais[1].total), QStringLiteral("   0,00"));
+
+    selecao->DesmarcaCnpj(QStringLiteral("11222333000181"));
+    ASSERT_EQ(selecao->TotaisPorCnpj().size(), 1);
+    EXPECT_EQ(selecao->TotaisPorCnpj().first().cnpj, QStringLiteral("11222333000262"));
+    EXPECT_EQ(selecao->Marcadas(), 1);
+    selecao->DesmarcaNds({{1, 2}});
+    EXPECT_EQ(selecao->Marcadas(), 0);
+    EXPECT_TRUE(selecao->TotaisPorCnpj().isEmpty());
+
+    const QStringList bancos = selecao->BancosDoPagador();
+    ASSERT_EQ(bancos.size(), 2);
+    EXPECT_TRUE(bancos[0].startsWith(QStringLiteral("BB - "))) << bancos.join('|').toStdString();
+    EXPECT_TRUE(bancos[1].startsWith(QStringLiteral("IT - ")));
 }
 
 }  // namespace

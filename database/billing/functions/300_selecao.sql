@@ -103,15 +103,21 @@ $$;
 -- Generates one invoice of the unbilled-ND screen: the header (numbered from the group's counter,
 -- due date from the client's term when none is given) and one item per ND of `nds` (pairs of
 -- company group and ND number, in that order), all or nothing. An ND the item rules refuse
--- raises an error naming it, and nothing of the invoice stays. Returns the invoice number.
+-- (dbo.recusa_nd_fatura, the rules of dbo.stored_iae_faturaitem) raises an error naming the first
+-- one in the list, and nothing of the invoice stays. Returns the invoice number.
+-- The NDs are written set-wise: locked in key order (two sessions generating at once wait for
+-- each other instead of deadlocking), checked, then inserted and marked in one statement each,
+-- so the item triggers run once per invoice rather than once per ND.
 create function dbo.stored_gera_fatura(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
   cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null)
 returns integer
 language plpgsql as $$
 declare
   cab record;
-  item record;
-  i integer;
+  recusada record;
+  grupos integer[];
+  numeros integer[];
+  quem varchar(10) := left(dbo.getusuariosessao(), 10);
 begin
   if nds is null or coalesce(array_length(nds, 1), 0) = 0 or array_length(nds, 1) % 2 <> 0 then
     raise exception 'Nenhuma Nota de Despacho selecionada para a fatura.';
@@ -124,13 +130,36 @@ begin
   if cab.ret_msg is not null then
     raise exception '%', cab.ret_msg;
   end if;
-  for i in 1 .. array_length(nds, 1) / 2 loop
-    select * into item
-      from dbo.stored_iae_faturaitem('I', cab.retornagrupo, cab.retornanum, nds[2 * i - 1], nds[2 * i], null, true);
-    if item.retornamsg is not null then
-      raise exception 'ND %: %', dbo.chave_nd_texto(nds[2 * i - 1], nds[2 * i]), replace(item.retornamsg, chr(13), ' ');
-    end if;
-  end loop;
+
+  -- Each ND once, in the order of the list.
+  select array_agg(x.grupo order by x.ordem), array_agg(x.numero order by x.ordem) into grupos, numeros
+    from (select min(i) as ordem, nds[2 * i - 1] as grupo, nds[2 * i] as numero
+            from generate_series(1, array_length(nds, 1) / 2) i
+           group by nds[2 * i - 1], nds[2 * i]) x;
+
+  perform 1 from dbo.nota_despacho n
+    join unnest(grupos, numeros) as p(grupo, numero) on p.grupo = n.cod_grupoempresa and p.numero = n.numero_nd
+   order by n.cod_grupoempresa, n.numero_nd
+     for update of n;
+
+  select p.grupo, p.numero,
+         case when letra = 'F' then 'Impossível Incluir. O Campo Letra é [F].' else dbo.recusa_nd_fatura(p.grupo, p.numero) end
+           as motivo
+    into recusada
+    from unnest(grupos, numeros) with ordinality as p(grupo, numero, ordem)
+   where letra = 'F' or dbo.recusa_nd_fatura(p.grupo, p.numero) is not null
+   order by p.ordem
+   limit 1;
+  if found then
+    raise exception 'ND %: %', dbo.chave_nd_texto(recusada.grupo, recusada.numero), replace(recusada.motivo, chr(13), ' ');
+  end if;
+
+  insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd, status, usuario)
+  select cab.retornagrupo, cab.retornanum, p.grupo, p.numero, null, quem
+    from unnest(grupos, numeros) with ordinality as p(grupo, numero, ordem) order by p.ordem;
+  update dbo.nota_despacho n set ext_cod_fatura = cab.retornanum, cod_grupoempresa_fat = cab.retornagrupo
+    from unnest(grupos, numeros) as p(grupo, numero)
+   where n.cod_grupoempresa = p.grupo and n.numero_nd = p.numero;
   perform dbo.recalcula_totais_fatura(cab.retornagrupo, cab.retornanum);
   return cab.retornanum;
 end;

@@ -1,0 +1,56 @@
+-- Attaching files to an invoice and removing them.
+
+-- Attaches a file to an invoice ("I": the next sequence of the invoice, numbered under a lock on
+-- the invoice so that two clerks attaching at once get their own numbers) or removes one ("E", by
+-- its sequence). Who attached it and when are the session's user and the server's clock. The
+-- invoice's key comes back for the screen to list its files again.
+create function dbo.stored_iae_fatura_arquivos(
+  tipo              varchar(1),
+  cod_grupoempresa  integer,
+  numero_fat        integer,
+  id_seq            integer,
+  ole_doc           bytea,
+  ole_filename      varchar(255),
+  id_tp_doc         integer,
+  dt_inclusao       timestamp,
+  ds_user           varchar(15),
+  out ret_cod_grupoempresa  integer,
+  out ret_numero_fat        integer)
+language plpgsql as $$
+declare
+  nome varchar(255) := btrim(regexp_replace(coalesce(stored_iae_fatura_arquivos.ole_filename, ''), '^.*[/\\]', ''));
+begin
+  if tipo = 'I' then
+    perform 1 from dbo.fatura f
+     where f.cod_grupoempresa = stored_iae_fatura_arquivos.cod_grupoempresa
+       and f.numero_fat = stored_iae_fatura_arquivos.numero_fat
+       for update;
+    if not found then
+      raise exception 'Fatura não cadastrada.';
+    end if;
+    if ole_doc is null then
+      raise exception 'Informe o arquivo a ser vinculado!';
+    end if;
+    if nome = '' then
+      raise exception 'Nome do arquivo não informado.';
+    end if;
+    insert into korvelta_check_list.fatura_arquivos
+      (cod_grupoempresa, numero_fat, id_seq, ole_doc, ole_filename, id_tp_doc, dt_inclusao, ds_user)
+    select stored_iae_fatura_arquivos.cod_grupoempresa, stored_iae_fatura_arquivos.numero_fat,
+           coalesce(max(a.id_seq), 0) + 1, stored_iae_fatura_arquivos.ole_doc, nome,
+           stored_iae_fatura_arquivos.id_tp_doc, localtimestamp(0), left(dbo.getusuariosessao(), 15)
+      from korvelta_check_list.fatura_arquivos a
+     where a.cod_grupoempresa = stored_iae_fatura_arquivos.cod_grupoempresa
+       and a.numero_fat = stored_iae_fatura_arquivos.numero_fat;
+  elsif tipo = 'E' then
+    delete from korvelta_check_list.fatura_arquivos a
+     where a.cod_grupoempresa = stored_iae_fatura_arquivos.cod_grupoempresa
+       and a.numero_fat = stored_iae_fatura_arquivos.numero_fat
+       and a.id_seq = stored_iae_fatura_arquivos.id_seq;
+  else
+    raise exception 'Tipo de operação inválido: %', tipo;
+  end if;
+  ret_cod_grupoempresa := stored_iae_fatura_arquivos.cod_grupoempresa;
+  ret_numero_fat := stored_iae_fatura_arquivos.numero_fat;
+end;
+$$;
