@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QVariant>
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -117,13 +119,14 @@ bool contem(std::string_view linha, std::string_view trecho)
     return linha.find(trecho) != std::string_view::npos;
 }
 
-// The file's lines as bytes, without their line ends; the fields read are digits and signs.
-std::vector<std::string_view> linhasDoArquivo(const QByteArray& conteudo)
+// The file's lines (the first `maximo` of them) as bytes, without their line ends; the fields
+// read are digits and signs.
+std::vector<std::string_view> linhasDoArquivo(const QByteArray& conteudo, std::size_t maximo = SIZE_MAX)
 {
     std::vector<std::string_view> linhas;
-    linhas.reserve(std::size_t(conteudo.count('\n')) + 1);
+    linhas.reserve(std::min(std::size_t(conteudo.count('\n')) + 1, maximo));
     std::string_view resto(conteudo.constData(), std::size_t(conteudo.size()));
-    while (!resto.empty()) {
+    while (!resto.empty() && linhas.size() < maximo) {
         const auto fim = resto.find('\n');
         std::string_view linha = resto.substr(0, fim);
         if (!linha.empty() && linha.back() == '\r')
@@ -148,7 +151,7 @@ QString tituloPreFatura(const std::vector<std::string_view>& linhas)
 
 QString TituloPreFaturaEpson(const QByteArray& conteudo)
 {
-    return tituloPreFatura(linhasDoArquivo(conteudo));
+    return tituloPreFatura(linhasDoArquivo(conteudo, 4));
 }
 
 PreFatura LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLidas)
@@ -198,7 +201,7 @@ bool ImportaPreFaturaEpson(QWidget* dono)
         QStringLiteral("Arquivos de Envio (*.env);;Arquivos de Texto (*.txt);;Todos os Arquivos (*)"));
     if (arquivo.isEmpty())
         return false;
-    // The window stays (hidden) until the event loop deletes it, so its last texts can be read.
+    // The progress window closes with the import and is deleted by the event loop.
     TFVerAndamento* andamento = nullptr;
     const auto fechaAndamento = qScopeGuard([&andamento] {
         if (andamento) {

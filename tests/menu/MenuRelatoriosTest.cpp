@@ -5,35 +5,16 @@
 #include <QDate>
 #include <QToolButton>
 
-#include "app/UMenuOperacional.h"
 #include "platform/office/Planilha.h"
 #include "platform/report/Saida.h"
 #include "platform/ui/FormRegistry.h"
 #include "tests/report/PdfTexto.h"
-#include "tests/web/ServicoWebTeste.h"
+#include "tests/menu/MenuServicoWeb.h"
 
 namespace {
 
-class MenuRelatoriosTest : public webtest::ServicoWebTest {
+class MenuRelatoriosTest : public menutest::MenuServicoWebTest {
 protected:
-    void SetUp() override
-    {
-        ServicoWebTest::SetUp();
-        menu = std::make_unique<TFMenuOperacional>();
-        menu->executaLogin = [](TFMenuOperacional*) { return false; };
-    }
-    void TearDown() override
-    {
-        menu.reset();
-        ServicoWebTest::TearDown();
-    }
-    void clica(const QString& nome)
-    {
-        QAction* item = menu->ItemDoMenu(nome);
-        ASSERT_NE(item, nullptr) << nome.toStdString();
-        item->setEnabled(true);  // the rights are another test's matter
-        item->trigger();
-    }
     // Clicks the item, exports the preview it shows and answers the PDF's text (empty when no
     // preview came).
     QString textoDoRelatorio(const QString& item)
@@ -51,8 +32,6 @@ protected:
             return {};
         return reporttest::linhasDoPdf(pdf).join(QLatin1Char('\n'));
     }
-
-    std::unique_ptr<TFMenuOperacional> menu;
 };
 
 TEST_F(MenuRelatoriosTest, ReportItemsShowTheirRowsFromTheDatabase)

@@ -15,7 +15,7 @@
 #include "app/UMenuItensImportacoes.h"
 #include "app/UMenuOperacional.h"
 #include "platform/ui/FormRegistry.h"
-#include "tests/web/ServicoWebTeste.h"
+#include "tests/menu/MenuServicoWeb.h"
 
 namespace {
 
@@ -25,26 +25,8 @@ public:
     RelPreFatEpsonTeste() { setObjectName(QStringLiteral("TFRelPreFatEpson")); }
 };
 
-class MenuWebTest : public webtest::ServicoWebTest {
+class MenuWebTest : public menutest::MenuServicoWebTest {
 protected:
-    void SetUp() override
-    {
-        ServicoWebTest::SetUp();
-        menu = std::make_unique<TFMenuOperacional>();
-        menu->executaLogin = [](TFMenuOperacional*) { return false; };
-    }
-    void TearDown() override
-    {
-        menu.reset();
-        ServicoWebTest::TearDown();
-    }
-    void clica(const char* nome)
-    {
-        QAction* item = menu->ItemDoMenu(QString::fromLatin1(nome));
-        ASSERT_NE(item, nullptr) << nome;
-        item->setEnabled(true);  // the rights are another test's matter
-        item->trigger();
-    }
     int usos(const QString& caption)
     {
         return main().queryValue("select count(*) from dbo.menuusado where menuusado = :c", {caption}).toInt();
@@ -74,7 +56,6 @@ protected:
         return linha;
     }
 
-    std::unique_ptr<TFMenuOperacional> menu;
     int arquivos = 0;
 };
 
