@@ -72,6 +72,7 @@ struct ColunaStaging {
 
 struct TabelaStaging {
     QString nomeSql;  // the table as the server spells it (quoted where needed)
+    bool temporaria = true;  // the session's own table, which it may truncate
     std::vector<ColunaStaging> colunas;
 
     const ColunaStaging* coluna(const QString& nome) const
@@ -86,7 +87,8 @@ struct TabelaStaging {
 std::optional<TabelaStaging> leTabelaStaging(korv::db::Connection& conexao, const QString& tabela)
 {
     auto resultado = conexao.run(
-        QStringLiteral("select c.oid::regclass::text, a.attname::text, t.typcategory::text "
+        QStringLiteral("select c.oid::regclass::text, a.attname::text, t.typcategory::text, "
+                       "c.relpersistence = 't' "
                        "from pg_class c join pg_attribute a on a.attrelid = c.oid "
                        "join pg_type t on t.oid = a.atttypid "
                        "where c.oid = to_regclass(:tabela) and a.attnum > 0 and not a.attisdropped "
@@ -96,6 +98,7 @@ std::optional<TabelaStaging> leTabelaStaging(korv::db::Connection& conexao, cons
     const int linhas = PQntuples(resultado.get());
     for (int i = 0; i < linhas; ++i) {
         staging.nomeSql = QString::fromUtf8(PQgetvalue(resultado.get(), i, 0));
+        staging.temporaria = *PQgetvalue(resultado.get(), i, 3) == 't';
         staging.colunas.push_back({QString::fromUtf8(PQgetvalue(resultado.get(), i, 1)),
                                    QString::fromUtf8(PQgetvalue(resultado.get(), i, 2)).at(0)});
     }
@@ -425,7 +428,10 @@ void ImportacaoPlanilha::escreveBlocos(const Planilha& planilha, int ultimaColun
 bool ImportacaoPlanilha::encena(const Planilha& planilha, int ultimaColuna, int total, TFVerAndamento& andamento)
 {
     andamento.setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar..."));
-    m_conexao.execute(QStringLiteral("truncate table ") + m_staging.nomeSql);
+    // A shared staging table of the database is emptied row by row: the application may not
+    // truncate it, and the emptying stays inside the import's transaction either way.
+    m_conexao.execute((m_staging.temporaria ? QStringLiteral("truncate table ") : QStringLiteral("delete from ")) +
+                      m_staging.nomeSql);
     andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
     CopyEmCurso copy(m_conexao,
                      QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u',')).toUtf8());

@@ -30,16 +30,17 @@ QString semBarraFinal(QString endereco)
     return endereco;
 }
 
-// A report of the working folder in the preview window (fetched first when missing); formulas
-// as "name=value".
-void abreRelatorioMenu(QWidget* dono, const QString& arquivo, const QStringList& formulas = {})
+// A report of the working folder in the preview window (fetched first when missing), with
+// formulas given as expressions the program itself writes (name and expression).
+void abreRelatorioMenu(QWidget* dono, const QString& arquivo, const QList<std::pair<QString, QString>>& formulas = {})
 {
     const QString caminho = CaminhoPastaSistema(arquivo);
     if (!BaixaRelatorio(caminho))
         return;
     try {
         korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(caminho));
-        DefineFormulasCrystal(relatorio, formulas);
+        for (const auto& [nome, expressao] : formulas)
+            relatorio.defineFormula(nome, expressao);
         ExecutaCrystal(relatorio);
     } catch (const std::exception& erro) {
         MensagemSistema(dono, QString::fromUtf8(erro.what()), MB_ICONERROR);
@@ -168,7 +169,8 @@ void RegistraAcoesMenuPrincipal(TFMenuOperacional& menu)
         const QDate hoje = QDate::currentDate();
         ExecutaSql(QStringLiteral("select dbo.stored_cria_posicao_movimento(:data)"), {hoje});
         abreRelatorioMenu(m, QStringLiteral("Posicao_Movimento.rpt"),
-                          {QStringLiteral("DATA=Date(%1,%2,%3)").arg(hoje.year()).arg(hoje.month()).arg(hoje.day())});
+                          {{QStringLiteral("DATA"),
+                            QStringLiteral("Date(%1,%2,%3)").arg(hoje.year()).arg(hoje.month()).arg(hoje.day())}});
     });
 
     // The general report screen with a locked filter, or on one report.

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QVariant>
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -14,9 +17,10 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/Progress.h"
+#include "platform/ui/TrabalhadorFundo.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -115,15 +119,14 @@ bool contem(std::string_view linha, std::string_view trecho)
     return linha.find(trecho) != std::string_view::npos;
 }
 
-}  // namespace
-
-PreFatura LePreFaturaEpson(const QByteArray& conteudo)
+// The file's lines (the first `maximo` of them) as bytes, without their line ends; the fields
+// read are digits and signs.
+std::vector<std::string_view> linhasDoArquivo(const QByteArray& conteudo, std::size_t maximo = SIZE_MAX)
 {
-    // The file's lines as bytes; the fields read are digits and signs.
     std::vector<std::string_view> linhas;
-    linhas.reserve(std::size_t(conteudo.count('\n')) + 1);
+    linhas.reserve(std::min(std::size_t(conteudo.count('\n')) + 1, maximo));
     std::string_view resto(conteudo.constData(), std::size_t(conteudo.size()));
-    while (!resto.empty()) {
+    while (!resto.empty() && linhas.size() < maximo) {
         const auto fim = resto.find('\n');
         std::string_view linha = resto.substr(0, fim);
         if (!linha.empty() && linha.back() == '\r')
@@ -131,21 +134,43 @@ PreFatura LePreFaturaEpson(const QByteArray& conteudo)
         linhas.push_back(linha);
         resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
     }
+    return linhas;
+}
+
+QString tituloPreFatura(const std::vector<std::string_view>& linhas)
+{
     if (linhas.size() < 4 || !contem(linhas[1], "VENCIMENTO") || !contem(linhas[2], "KORVELTA") ||
         !contem(linhas[3], "N FISCAL"))
         throw ErroPreFatura(kInvalido);
-    PreFatura preFatura;
     QStringDecoder cp1252("Windows-1252");
-    preFatura.titulo = cp1252.isValid() ? cp1252.decode(QByteArrayView(linhas[1].data(), qsizetype(linhas[1].size())))
-                                        : textoArquivo(linhas[1]);
+    return cp1252.isValid() ? cp1252.decode(QByteArrayView(linhas[1].data(), qsizetype(linhas[1].size())))
+                            : textoArquivo(linhas[1]);
+}
+
+}  // namespace
+
+QString TituloPreFaturaEpson(const QByteArray& conteudo)
+{
+    return tituloPreFatura(linhasDoArquivo(conteudo, 4));
+}
+
+PreFatura LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLidas)
+{
+    const std::vector<std::string_view> linhas = linhasDoArquivo(conteudo);
+    PreFatura preFatura;
+    preFatura.titulo = tituloPreFatura(linhas);
     preFatura.registros.reserve(linhas.size());
     for (std::size_t i = 4; i < linhas.size(); ++i) {
         const std::string_view linha = linhas[i];
+        if (linhasLidas && (i & 0x3ff) == 0)
+            *linhasLidas = int(i - 4);
         // A blank line holds no record.
         if (contem(linha, "TOTAL FRETE") || campoFixo(linha, 1, linha.size()).empty())
             continue;
         preFatura.registros.push_back(leRegistro(linha));
     }
+    if (linhasLidas)
+        *linhasLidas = int(linhas.size() > 4 ? linhas.size() - 4 : 0);
     return preFatura;
 }
 
@@ -176,22 +201,39 @@ bool ImportaPreFaturaEpson(QWidget* dono)
         QStringLiteral("Arquivos de Envio (*.env);;Arquivos de Texto (*.txt);;Todos os Arquivos (*)"));
     if (arquivo.isEmpty())
         return false;
+    // The progress window closes with the import and is deleted by the event loop.
+    TFVerAndamento* andamento = nullptr;
+    const auto fechaAndamento = qScopeGuard([&andamento] {
+        if (andamento) {
+            andamento->hide();
+            andamento->deleteLater();
+        }
+    });
     try {
         QFile entrada(arquivo);
         if (!entrada.open(QIODevice::ReadOnly))
             throw ErroPreFatura(QStringLiteral("Ocorreu o seguinte erro ao importar o arquivo:\r") + entrada.errorString());
-        const PreFatura preFatura = LePreFaturaEpson(entrada.readAll());
+        const QByteArray conteudo = entrada.readAll();
         entrada.close();
 
+        andamento = new TFVerAndamento(dono, TituloPreFaturaEpson(conteudo), false);
+        andamento->setMaximum(qMax(int(conteudo.count('\n')) - 4, 0));
+        // The lines are read and converted on the background worker; the window follows them.
+        PreFatura preFatura;
+        std::atomic_int lidas{0};
+        korv::ui::runOnBackgroundWorker([&] { preFatura = LePreFaturaEpson(conteudo, &lidas); },
+                                        [&] { andamento->setValue(lidas); });
+
         const int total = int(preFatura.registros.size());
-        korv::ui::Progress andamento(dono, preFatura.titulo, qMax(total, 1));
-        andamento.setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar... %1").arg(total));
-        andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
+        andamento->setMaximum(total);
+        andamento->setValue(0);
+        andamento->setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar... %1").arg(total));
+        andamento->setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
         // Emptying and filling the table is one statement: a failure leaves the last import.
         ConsultaValor(QStringLiteral("select dbo.stored_iae_epson(:registros)"),
                       {QString::fromLatin1(RegistrosPreFaturaTexto(preFatura.registros))});
-        andamento.setValue(qMax(total, 1));
-        andamento.setLabelText(QStringLiteral("Pronto."));
+        andamento->setValue(total);
+        andamento->setLabelText(QStringLiteral("Pronto."));
     } catch (const ErroPreFatura& erro) {
         MensagemTitulo(dono, erro.texto(), QStringLiteral("Korvelta"), MB_ICONERROR);
         return false;
@@ -201,6 +243,8 @@ bool ImportaPreFaturaEpson(QWidget* dono)
                        QStringLiteral("Korvelta"), MB_ICONERROR);
         return false;
     }
+    if (andamento)
+        andamento->hide();
     AbreFormularioPorNome(QStringLiteral("TFRelPreFatEpson"), true);
     return true;
 }
@@ -228,7 +272,8 @@ void ImportaTarifaEstatica(QWidget* dono)
                                    QStringLiteral("dbo.tarimporta"), dono, *FDMDataBase->ADODatabase, 16)
             : ImportaPlanilhaExcel(arquivo,
                                    QStringLiteral("SIG_ORIGEMSIG_DESTINOTX_MINIMAPESO_DEPESO_ATEVALORTX_MINIMA_PESO"),
-                                   QStringLiteral("dbo.tarimporta_fxpeso"), dono, *FDMDataBase->ADODatabase, 12);
+                                   // Its seven columns: a header with empty cells is refused.
+                                   QStringLiteral("dbo.tarimporta_fxpeso"), dono, *FDMDataBase->ADODatabase, 6);
     if (!lida) {
         ConsultaValor(QStringLiteral("select dbo.stored_importa_tarifas_prepara_tabelas(1)"));
         return;

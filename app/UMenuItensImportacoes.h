@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,10 +37,14 @@ struct PreFatura {
     std::vector<RegistroPreFatura> registros;
 };
 
+// The second line of the file (its title) once the header is checked; throws ErroPreFatura with
+// "Arquivo inválido!" for a wrong header.
+QString TituloPreFaturaEpson(const QByteArray& conteudo);
 // Reads the whole file (Windows-1252 text): the header checked, every record line converted.
 // Throws ErroPreFatura with "Arquivo inválido!" for a wrong header, with the 7-digit message for
-// an invoice number of another length, and for an amount that is not a number.
-PreFatura LePreFaturaEpson(const QByteArray& conteudo);
+// an invoice number of another length, and for an amount that is not a number. The lines read
+// so far are counted in `linhasLidas` when given (another thread may watch it).
+PreFatura LePreFaturaEpson(const QByteArray& conteudo, std::atomic_int* linhasLidas = nullptr);
 // The records as dbo.stored_iae_epson takes them: one line per record, fields separated by tabs.
 QByteArray RegistrosPreFaturaTexto(const std::vector<RegistroPreFatura>& registros);
 

@@ -84,8 +84,6 @@ TFMenuOperacional::TFMenuOperacional(QWidget* parent) : QMainWindow(parent)
     DefineQryAcessoMenuNivel1(Acesso->Qry_AcessoMenuNivel1);
     DefineTratadorGradeMouseDown([this](korv::ui::DBGrid& grade) { GradeMouseDown(grade); });
     montaTela();
-    montaMenu();
-    BloqueiaMenus();
     mostraValoresIniciais();
     m_saidaConfirmada = false;
     ImprimeValorND = LeIni(QStringLiteral("IMPRESSAO"), QStringLiteral("VALOR ND"), QStringLiteral("True")) ==
@@ -171,8 +169,13 @@ void TFMenuOperacional::montaTela()
     }
 }
 
-void TFMenuOperacional::montaMenu()
+// The main menu's 424 entries are built when first needed (the login applying rights, an item
+// looked up, the form shown), not while the login window is awaited; they start locked.
+void TFMenuOperacional::MontaMenu()
 {
+    if (m_menuMontado)
+        return;
+    m_menuMontado = true;
     MontaMenuPrincipal(*menuBar());
     for (QAction* action : menuBar()->findChildren<QAction*>()) {
         const ItemMenu* item = ItemDaAcao(action);
@@ -186,6 +189,7 @@ void TFMenuOperacional::montaMenu()
     DefineAcao(QStringLiteral("GeraFaturaProceda"),
                [this] { korv::ui::postStartMessage(this, korv::ui::WM_INICIA_FORM2); });
     RegistraAcoesMenuPrincipal(*this);
+    ::BloqueiaMenus(*menuBar());
 }
 
 void TFMenuOperacional::mostraValoresIniciais()
@@ -244,18 +248,21 @@ bool TFMenuOperacional::MensagemErroVisivel() const
 
 // --- Menu access ----------------------------------------------------------------------------------
 
-QAction* TFMenuOperacional::ItemDoMenu(const QString& nome) const
+QAction* TFMenuOperacional::ItemDoMenu(const QString& nome)
 {
+    MontaMenu();
     return menuBar()->findChild<QAction*>(nome);
 }
 
 void TFMenuOperacional::BloqueiaMenus()
 {
+    MontaMenu();
     ::BloqueiaMenus(*menuBar());
 }
 
 void TFMenuOperacional::AplicaAcessoMenus()
 {
+    MontaMenu();
     Acesso->Abre(FDMDataBase->ADODatabase, GrupoEmpresaLogado, UsuarioLogadoCurto);
     ::AplicaAcessoMenus(*menuBar(), *Acesso);
     LiberaMenusCliente();
@@ -263,6 +270,7 @@ void TFMenuOperacional::AplicaAcessoMenus()
 
 void TFMenuOperacional::LiberaMenusCliente()
 {
+    MontaMenu();
     if (UsuarioAcessaCliente(UsuarioLogadoCurto))
         ::LiberaMenusCliente(*menuBar());
 }
@@ -371,6 +379,12 @@ void TFMenuOperacional::AlterarSenha1Click()
 }
 
 // --- Start messages -------------------------------------------------------------------------------
+
+void TFMenuOperacional::showEvent(QShowEvent* event)
+{
+    MontaMenu();
+    QMainWindow::showEvent(event);
+}
 
 bool TFMenuOperacional::event(QEvent* event)
 {

@@ -64,6 +64,9 @@ public:
     bool Encerrando() const { return m_encerrando; }
 
     // --- Menu access -------------------------------------------------------------------------
+    // Builds the main menu, locked, unless it is built already (every call below that needs the
+    // menu makes sure of it).
+    void MontaMenu();
     // Every top menu enabled, every item of the two levels below disabled.
     void BloqueiaMenus();
     // Opens the rights of the logged user and company group and applies them to the menu, then
@@ -86,7 +89,7 @@ public:
     // Ctrl with the right button on a data grid: the column dialog for that grid, modal.
     void GradeMouseDown(korv::ui::DBGrid& grade);
     // The item of the menu with that component name (null when none).
-    QAction* ItemDoMenu(const QString& nome) const;
+    QAction* ItemDoMenu(const QString& nome);
 
     // --- Change of operator ------------------------------------------------------------------
     // btnSenha: asks, then TrocaOperador.
@@ -124,8 +127,8 @@ public:
     QToolButton* btnSenha;
     QToolButton* BtnSair;
     korv::ui::ElidedLabel* LblMensagem;  // the last error, elided to the room of the tool bar
-    QAction* Atualizao1;
-    QAction* AlterarSenha1;
+    QAction* Atualizao1 = nullptr;  // with the menu (MontaMenu)
+    QAction* AlterarSenha1 = nullptr;
     QLabel* ImgLogo;
     QTextBrowser* WebBrowserCanais;
     TAcessoMenu* Acesso;
@@ -138,11 +141,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void montaTela();
-    void montaMenu();
     void mostraValoresIniciais();
     bool podeFechar();
     void abreGerador(const QString& classe);
@@ -151,8 +154,9 @@ private:
     QAction* m_acaoLblMensagem = nullptr;
     bool m_saidaConfirmada = false;
     bool m_encerrando = false;
+    bool m_menuMontado = false;
     // The menu items' own actions by item name, filled through DefineAcao by
-    // RegistraAcoesMenuPrincipal (app/UMenuItensAcoes.cpp) when the main form is built; an item
+    // RegistraAcoesMenuPrincipal (app/UMenuItensAcoes.cpp) when the menu is built; an item
     // without one opens its screen.
     using AcoesMenu = QHash<QString, std::function<void()>>;
     AcoesMenu m_acoes;

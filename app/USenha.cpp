@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -99,19 +100,51 @@ TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent, Modo modo)
         return;
     }
     MarcaTempoInicio("login construído");
-    // The first statement of the run: it opens the main connection.
-    try {
-        ExecutaSql(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"),
-                   {}, EXECUTA_COMANDO);
-    } catch (const std::exception& error) {
-        TrataExcecao(this, error);
-    }
-    MarcaTempoInicio("primeira consulta");
     PortaImpressao = kPortaImpressaoPadrao;
+    abreConexaoEmParalelo();
     tmAutoLogin->start();
 }
 
-TFSenha::~TFSenha() = default;
+TFSenha::~TFSenha()
+{
+    if (m_abertura.joinable())
+        m_abertura.join();
+}
+
+// The first statement of the run opens the main connection (connect, session settings, the
+// session's temporary schema). The login window needs no database to be shown and typed into,
+// so the statement runs on its own thread meanwhile; nothing else touches the connection until
+// aguardaConexao has joined it.
+void TFSenha::abreConexaoEmParalelo()
+{
+    korv::db::Connection* conexao = FDMDataBase ? FDMDataBase->ADODatabase : nullptr;
+    if (!conexao)
+        return;
+    m_abertura = std::thread([this, conexao] {
+        try {
+            conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
+        } catch (...) {
+            m_erroAbertura = std::current_exception();
+        }
+        // A failure is shown as soon as it is known, not only at the first Enter.
+        QMetaObject::invokeMethod(this, [this] { aguardaConexao(); }, Qt::QueuedConnection);
+    });
+}
+
+void TFSenha::aguardaConexao()
+{
+    if (!m_abertura.joinable())
+        return;
+    m_abertura.join();
+    MarcaTempoInicio("primeira consulta");
+    if (const std::exception_ptr erro = std::exchange(m_erroAbertura, nullptr)) {
+        try {
+            std::rethrow_exception(erro);
+        } catch (const std::exception& error) {
+            TrataExcecao(this, error);
+        }
+    }
+}
 
 void TFSenha::montaTela()
 {
@@ -301,6 +334,7 @@ void TFSenha::Ok()
         return;
     }
     CursorEspera espera;
+    aguardaConexao();
     if (!P_Confirma->isHidden()) {
         // Group and user are locked while a first password is confirmed: the account is the one
         // whose password was found empty.
@@ -350,6 +384,7 @@ void TFSenha::preparaSessao()
     CarregaConfiguracaoGrupo(GrupoEmpresaLogado);
 
     if (m_menu) {
+        m_menu->MontaMenu();
         m_menu->setPainel(0, NomeGrupoEmpresa);
         m_menu->setPainel(1, SiglaGrupoEmpresa);
         m_menu->setPainel(2, UsuarioLogadoCurto);

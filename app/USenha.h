@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <exception>
 #include <optional>
+#include <thread>
 
 #include "platform/ui/Screen.h"
 
@@ -77,6 +79,8 @@ protected:
 
 private:
     void montaTela();
+    void abreConexaoEmParalelo();
+    void aguardaConexao();
     void preparaSessao();
     void mostraConfirmacao(bool visivel);
     int grupoDigitado() const;
@@ -90,4 +94,7 @@ private:
     // The account whose first password is being confirmed, fixed when the confirmation opens.
     int m_grupoConfirmacao = 0;
     QString m_usuarioConfirmacao;
+    // The first statement of the login, running beside the window until aguardaConexao.
+    std::thread m_abertura;
+    std::exception_ptr m_erroAbertura;
 };

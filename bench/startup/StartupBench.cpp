@@ -3,13 +3,26 @@
 // Needs a reachable database: run it with the libpq environment of a built database
 // (PGHOST, PGDATABASE ...), for example after scripts/run.sh created the demo database.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 
 namespace {
 
+// CPU seconds (user and system) of the children that ended so far.
+double cpuFilhos()
+{
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
+    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall time per run, and the program's own CPU time per run as the counter "cpu_ms": on a loaded
+// machine the wall time waits for cores, the CPU time does not.
 void runToExit(benchmark::State& state, const char* program)
 {
+    const double cpuAntes = cpuFilhos();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("KORVELTA_AUTOQUIT"), QStringLiteral("1"));
@@ -22,6 +35,7 @@ void runToExit(benchmark::State& state, const char* program)
             return;
         }
     }
+    state.counters["cpu_ms"] = benchmark::Counter((cpuFilhos() - cpuAntes) * 1000.0 / double(state.iterations()));
 }
 
 void BM_KorveltaToLoginWindow(benchmark::State& state)

@@ -63,6 +63,11 @@ public:
         std::vector<Token> lista;
         while (true) {
             Token t = proximo();
+            // Which parentheses hold a function's arguments: there a comma separates them.
+            if (t.tipo == TipoToken::AbreParentese)
+                m_parentesesFuncao.push_back(!lista.empty() && lista.back().tipo == TipoToken::Nome);
+            else if (t.tipo == TipoToken::FechaParentese && !m_parentesesFuncao.empty())
+                m_parentesesFuncao.pop_back();
             lista.push_back(t);
             if (t.tipo == TipoToken::Fim)
                 return lista;
@@ -90,8 +95,11 @@ private:
             qsizetype fim = m_pos;
             while (fim < m_texto.size() && m_texto.at(fim).isDigit())
                 ++fim;
-            if (fim + 1 < m_texto.size() && (m_texto.at(fim) == QLatin1Char('.') || m_texto.at(fim) == QLatin1Char(','))
-                && m_texto.at(fim + 1).isDigit()) {
+            // "0,5" is a decimal comma, except between a function's arguments: Date(2026,12,18).
+            const bool virgulaDecimal = m_parentesesFuncao.empty() || !m_parentesesFuncao.back();
+            if (fim + 1 < m_texto.size() &&
+                (m_texto.at(fim) == QLatin1Char('.') || (virgulaDecimal && m_texto.at(fim) == QLatin1Char(','))) &&
+                m_texto.at(fim + 1).isDigit()) {
                 ++fim;
                 while (fim < m_texto.size() && m_texto.at(fim).isDigit())
                     ++fim;
@@ -165,6 +173,7 @@ private:
 
     const QString& m_texto;
     qsizetype m_pos = 0;
+    std::vector<bool> m_parentesesFuncao;  // per open parenthesis: whether it holds arguments
 };
 
 }  // namespace
@@ -419,6 +428,12 @@ QVariant funcao(const NoFormula& no, const ContextoFormula& c)
         return TextoDoValor(arg(0), no.filhos.size() > 1 ? TextoDoValor(arg(1)) : QString());
     if (f == QLatin1String("isnull"))
         return arg(0).isNull();
+    if (f == QLatin1String("date")) {
+        const QDate data(arg(0).toInt(), arg(1).toInt(), arg(2).toInt());
+        if (!data.isValid())
+            throw ErroFormula(QStringLiteral("Data inválida em Date").toStdString());
+        return data;
+    }
     throw ErroFormula(QStringLiteral("Função desconhecida: %1").arg(f).toStdString());
 }
 

@@ -108,6 +108,21 @@ struct Esperado {
     bool habilitado;
 };
 
+TEST_F(MenuTest, TheMenuIsBuiltLockedOnlyWhenFirstNeeded)
+{
+    // The login window is awaited without the menu's entries.
+    EXPECT_TRUE(menu->menuBar()->actions().isEmpty());
+    EXPECT_EQ(menu->Atualizao1, nullptr);
+    QAction* banco = menu->ItemDoMenu(QStringLiteral("Banco1"));
+    ASSERT_NE(banco, nullptr);
+    EXPECT_FALSE(banco->isEnabled()) << "built locked";
+    EXPECT_NE(menu->Atualizao1, nullptr);
+    menu->MontaMenu();
+    menu->show();
+    EXPECT_EQ(menu->menuBar()->findChildren<QAction*>(QStringLiteral("Banco1")).size(), 1) << "built once";
+    menu->hide();
+}
+
 TEST_F(MenuTest, RightsEnableTheMenuLevelByLevel)
 {
     auto confere = [this](const char* usuario, std::initializer_list<Esperado> esperados) {

@@ -8,11 +8,14 @@
 #include <QStringEncoder>
 
 #include "FuncaoGlobal/UIniFiles.h"
+#include "FuncaoGlobal/UVerAndamento.h"
+#include <QLabel>
+#include <QProgressBar>
 #include "app/UMenuItensAcoes.h"
 #include "app/UMenuItensImportacoes.h"
 #include "app/UMenuOperacional.h"
 #include "platform/ui/FormRegistry.h"
-#include "tests/web/ServicoWebTeste.h"
+#include "tests/menu/MenuServicoWeb.h"
 
 namespace {
 
@@ -22,26 +25,8 @@ public:
     RelPreFatEpsonTeste() { setObjectName(QStringLiteral("TFRelPreFatEpson")); }
 };
 
-class MenuWebTest : public webtest::ServicoWebTest {
+class MenuWebTest : public menutest::MenuServicoWebTest {
 protected:
-    void SetUp() override
-    {
-        ServicoWebTest::SetUp();
-        menu = std::make_unique<TFMenuOperacional>();
-        menu->executaLogin = [](TFMenuOperacional*) { return false; };
-    }
-    void TearDown() override
-    {
-        menu.reset();
-        ServicoWebTest::TearDown();
-    }
-    void clica(const char* nome)
-    {
-        QAction* item = menu->ItemDoMenu(QString::fromLatin1(nome));
-        ASSERT_NE(item, nullptr) << nome;
-        item->setEnabled(true);  // the rights are another test's matter
-        item->trigger();
-    }
     int usos(const QString& caption)
     {
         return main().queryValue("select count(*) from dbo.menuusado where menuusado = :c", {caption}).toInt();
@@ -71,7 +56,6 @@ protected:
         return linha;
     }
 
-    std::unique_ptr<TFMenuOperacional> menu;
     int arquivos = 0;
 };
 
@@ -139,6 +123,15 @@ TEST_F(MenuWebTest, PreFaturaEpsonPeloDialogoDeArquivo)
     clica("ImportacaoDePreFaturaEpson1");
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(usos(QStringLiteral("Importação de Pré-Fatura Epson")), 1);
+    // The import's own progress window, titled with the file's second line, as it ended.
+    const auto* andamento = menu->findChild<TFVerAndamento*>();
+    ASSERT_NE(andamento, nullptr);
+    EXPECT_EQ(andamento->windowTitle(), QStringLiteral("PRÉ-FATURA  VENCIMENTO 20/12/2026"));
+    EXPECT_EQ(andamento->LblTotReg->text(), QStringLiteral("2"));
+    EXPECT_EQ(andamento->LblNrReg->text(), QStringLiteral("2"));
+    EXPECT_EQ(andamento->LblMensagem->text(), QStringLiteral("Pronto."));
+    EXPECT_EQ(andamento->PgBar->value(), 100);
+    EXPECT_FALSE(andamento->isVisible());
     ASSERT_EQ(linhasEpson(), 2) << "the TOTAL FRETE line and the blank line hold no record";
     const QString primeira =
         main().queryValue("select concat_ws('|', fiscal, valor_nf, ad_valor, taxa_entrega, redespacho, outros, frete, "

@@ -59,6 +59,9 @@ TEST(FormulaTest, ValuesOfExpressions)
         {"ToText({DATA}, 'dd/MM/yyyy')", "30/11/2012"},
         {"ToText(1234567, '#.##0,00')", "1.234.567,00"},
         {"Len({@X}) + IIf(IsNull({NADA}), 1, 0)", "2"},
+        {"ToText(Date(2026, 12, 18), 'dd/MM/yyyy')", "18/12/2026"},
+        {"{DATA} = Date(2012,11,30)", "Sim"},
+        {"(0,1 + 0,2) * 2", "0,60"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.expressao);
@@ -69,7 +72,7 @@ TEST(FormulaTest, ValuesOfExpressions)
 
 TEST(FormulaTest, MalformedExpressionsAndUnknownNamesAreErrors)
 {
-    for (const char* expressao : {"1 +", "'sem fim", "{CAMPO", "(1", "1 2", "Foo(1)", "1 $ 2", "'a' * 2", "1 / 0"}) {
+    for (const char* expressao : {"1 +", "'sem fim", "{CAMPO", "(1", "1 2", "Foo(1)", "1 $ 2", "'a' * 2", "1 / 0", "Date(2026, 2, 30)"}) {
         SCOPED_TRACE(expressao);
         EXPECT_THROW(Formula(expressao).avalia(contexto()), ErroFormula);
     }
