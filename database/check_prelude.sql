@@ -21,3 +21,4 @@ begin
 end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);
+create temp table aplicarvigencia (vigencia varchar(10), sig_grupocliente varchar(3));
