@@ -645,13 +645,15 @@ begin
   if n.outros_calc = 'S' then
     outros := coalesce(g.t_outros, 0);
     if coalesce(g.t_valor_outros_tarifa, 0) <> 0 then
-      select * into passo from dbo.recalculo_nd_tarifa(n, base, fob_dirigido, veiculos, qt_nfs, vigencia, 0, 0, parcela_acrescimo,
+      select * into passo
+        from dbo.recalculo_nd_tarifa(n, base, fob_dirigido, veiculos, qt_nfs, vigencia, 0, 0, parcela_acrescimo,
                                      parcela_outros, desconto_total) x;
       n := passo.nota;
       parcela_acrescimo := passo.parcela_acrescimo;
       parcela_outros := passo.parcela_outros;
       desconto_total := passo.desconto_total;
-      outros := outros + dbo.recalculo_nd_par(dbo.recalculo_nd_par(g.t_valor_outros_tarifa * coalesce(n.tarifa_valor, 0), 4), 2);
+      outros := outros + dbo.recalculo_nd_par(
+                           dbo.recalculo_nd_par(g.t_valor_outros_tarifa * coalesce(n.tarifa_valor, 0), 4), 2);
     end if;
     n.outros_valor := outros;
     parcela_outros := null;
@@ -821,7 +823,8 @@ begin
       if trocas > 3 then
         raise exception 'A ND não pôde ser calculada: a tarifa mudou a cada uma das 3 tentativas. Verifique a tarifa do pagador e calcule novamente.';
       end if;
-      select * into passo from dbo.recalculo_nd_servico(n, s, limite.tp_tarifa_aux, limite.sig_tarifa_aux, limite.mod_tarifa_aux,
+      select * into passo
+        from dbo.recalculo_nd_servico(n, s, limite.tp_tarifa_aux, limite.sig_tarifa_aux, limite.mod_tarifa_aux,
                                       pagador, fob) x;
       n := passo.nota;
       base := passo.base;
@@ -837,7 +840,8 @@ begin
       from dbo.nota_despacho_veiculo_classificacao v
      where v.cod_grupoempresa = n.cod_grupoempresa and v.numero_nd = n.numero_nd;
 
-    select * into passo from dbo.recalculo_nd_generalidade(n, base, fob, pagador, veiculos, qt_nfs, vigencia,
+    select * into passo
+      from dbo.recalculo_nd_generalidade(n, base, fob, pagador, veiculos, qt_nfs, vigencia,
                                          coalesce(desc_advalorem, 0), parcela_acrescimo, parcela_outros,
                                          desconto_total) x;
     n := passo.nota;
@@ -846,24 +850,21 @@ begin
     desconto_total := passo.desconto_total;
     desconto_generalidade := coalesce(n.desconto_valor, 0);
 
-    select * into passo from dbo.recalculo_nd_tarifa(n, base, fob, veiculos, qt_nfs, vigencia, 0, 0, parcela_acrescimo,
-                                   parcela_outros, desconto_total) x;
-    n := passo.nota;
-    parcela_acrescimo := passo.parcela_acrescimo;
-    parcela_outros := passo.parcela_outros;
-    desconto_total := passo.desconto_total;
-    select * into passo from dbo.recalculo_nd_total(n, desconto_total) x;
-    n := passo.nota;
-    desconto_total := passo.desconto_total;
-    select * into passo from dbo.recalculo_nd_tarifa(n, base, fob, veiculos, qt_nfs, vigencia, n.valor_tot_frete_nd,
-                                   desconto_generalidade, parcela_acrescimo, parcela_outros, desconto_total) x;
-    n := passo.nota;
-    parcela_acrescimo := passo.parcela_acrescimo;
-    parcela_outros := passo.parcela_outros;
-    desconto_total := passo.desconto_total;
-    select * into passo from dbo.recalculo_nd_total(n, desconto_total) x;
-    n := passo.nota;
-    desconto_total := passo.desconto_total;
+    -- Tariff and totals twice: the second pass takes its total discount on the first pass's freight.
+    for passe in 1 .. 2 loop
+      select * into passo
+        from dbo.recalculo_nd_tarifa(n, base, fob, veiculos, qt_nfs, vigencia,
+                                     case when passe = 1 then 0 else n.valor_tot_frete_nd end,
+                                     case when passe = 1 then 0 else desconto_generalidade end,
+                                     parcela_acrescimo, parcela_outros, desconto_total) x;
+      n := passo.nota;
+      parcela_acrescimo := passo.parcela_acrescimo;
+      parcela_outros := passo.parcela_outros;
+      desconto_total := passo.desconto_total;
+      select * into passo from dbo.recalculo_nd_total(n, desconto_total) x;
+      n := passo.nota;
+      desconto_total := passo.desconto_total;
+    end loop;
 
     if n.preemissao = 'S' then
       n.valor_tot_frete_nd := 0;
