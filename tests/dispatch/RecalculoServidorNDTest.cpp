@@ -71,16 +71,48 @@ update dbo.cidade set idiss = (select idiss from dbo.aliquota_iss where aliquota
 )SQL";
 
 // The figures the run writes, compared as the document shows them.
-const char* const kFigurasND[] = {
-    "TIPO_TABELA",        "SIG_GRUPOAEREA",   "MOD_AEREA",          "SIG_GRUPORODOVIARIO", "MOD_RODOVIARIO",
-    "SIG_GRUPOGENERALIDADE", "MOD_GENERALIDADE", "REM_SIGLAAEREA",  "DEST_SIGLAAEREA",    "REM_LOCALIZACAO",
-    "DEST_LOCALIZACAO",   "QUANT_TOT_VOLUME", "QUANT_TOT_PESOREAL", "QUANT_TOT_PESOCUBADO", "QUANT_TOT_PESOTAXADO",
-    "QUANT_TOT_PESOFAIXA", "VALOR_TOT_NOTA_FISCAL", "QT_TOT_NOTA_FISCAL", "KMRODADO_VALOR", "CALC_TXMINIMA",
-    "TARIFA_VALOR",       "ADVALOREM_VALOR",  "COLETA_VALOR",       "DESPACHO_VALOR",     "ENTREGA_VALOR",
-    "EMERGENCIA_VALOR",   "REDESPACHO_VALOR", "HOTSITUATION_VALOR", "SUFRAMA_VALOR",      "OUTROS_VALOR",
-    "DESCONTO_VALOR",     "EMBALAGEM_VALOR",  "ACRESCIMO_VALOR",    "VALOR_TOT_FRETE_ND", "DECLARACAO",
-    "OUTROS",             "EXT_VALOR_ISS",    "EXT_COD_FISCAL",     "EXT_ALIQ_ICMS",      "EXT_BASE_CALCULO",
-    "EXT_VALOR_ICMS",     "PREEMISSAO"};
+const char* const kFigurasND[] = {"TIPO_TABELA",
+                                  "SIG_GRUPOAEREA",
+                                  "MOD_AEREA",
+                                  "SIG_GRUPORODOVIARIO",
+                                  "MOD_RODOVIARIO",
+                                  "SIG_GRUPOGENERALIDADE",
+                                  "MOD_GENERALIDADE",
+                                  "REM_SIGLAAEREA",
+                                  "DEST_SIGLAAEREA",
+                                  "REM_LOCALIZACAO",
+                                  "DEST_LOCALIZACAO",
+                                  "QUANT_TOT_VOLUME",
+                                  "QUANT_TOT_PESOREAL",
+                                  "QUANT_TOT_PESOCUBADO",
+                                  "QUANT_TOT_PESOTAXADO",
+                                  "QUANT_TOT_PESOFAIXA",
+                                  "VALOR_TOT_NOTA_FISCAL",
+                                  "QT_TOT_NOTA_FISCAL",
+                                  "KMRODADO_VALOR",
+                                  "CALC_TXMINIMA",
+                                  "TARIFA_VALOR",
+                                  "ADVALOREM_VALOR",
+                                  "COLETA_VALOR",
+                                  "DESPACHO_VALOR",
+                                  "ENTREGA_VALOR",
+                                  "EMERGENCIA_VALOR",
+                                  "REDESPACHO_VALOR",
+                                  "HOTSITUATION_VALOR",
+                                  "SUFRAMA_VALOR",
+                                  "OUTROS_VALOR",
+                                  "DESCONTO_VALOR",
+                                  "EMBALAGEM_VALOR",
+                                  "ACRESCIMO_VALOR",
+                                  "VALOR_TOT_FRETE_ND",
+                                  "DECLARACAO",
+                                  "OUTROS",
+                                  "EXT_VALOR_ISS",
+                                  "EXT_COD_FISCAL",
+                                  "EXT_ALIQ_ICMS",
+                                  "EXT_BASE_CALCULO",
+                                  "EXT_VALOR_ICMS",
+                                  "PREEMISSAO"};
 
 using FigurasND = std::map<std::string, std::string>;
 
@@ -99,7 +131,7 @@ FigurasND figuras(const Dataset& nd)
 struct NotaDoCaso {
     const char* nome;
     std::function<void(TNotaDespacho&)> preenche;
-    const char* total;  // the total freight the change gives; null: only compared
+    const char* total;         // the total freight the change gives; null: only compared
     FigurasND esperadas = {};  // figures the case is about, as the document shows them
 };
 
@@ -119,7 +151,8 @@ protected:
 
     qint64 idServico(const char* codigo)
     {
-        return valor(QStringLiteral("select id_servico from dbo.servico where cd_servico = :c"), {QLatin1String(codigo)})
+        return valor(QStringLiteral("select id_servico from dbo.servico where cd_servico = :c"),
+                     {QLatin1String(codigo)})
             .toLongLong();
     }
 
@@ -174,15 +207,17 @@ protected:
     // The stored figures wiped, the server's re-pricing, the note read back.
     FigurasND calculaNoServidor(int numero)
     {
-        runScript(QStringLiteral(
-                      "update dbo.nota_despacho set tarifa_valor = null, advalorem_valor = null, despacho_valor = null, "
-                      "acrescimo_valor = null, valor_tot_frete_nd = null, quant_tot_pesocubado = null, "
-                      "quant_tot_pesotaxado = null, quant_tot_pesofaixa = null, declaracao = null, ext_valor_iss = null, "
-                      "ext_valor_icms = null, ext_base_calculo = null, ext_cod_fiscal = null, ext_aliq_icms = null "
-                      "where cod_grupoempresa = 1 and numero_nd = %1;"
-                      "update dbo.nota_despacho_cubagem set tot_peso_cubado = null, total_qtde_cub = null "
-                      "where cod_grupoempresa = 1 and numero_nd = %1;")
-                      .arg(numero));
+        runScript(
+            QStringLiteral(
+                "update dbo.nota_despacho set tarifa_valor = null, advalorem_valor = null, "
+                "despacho_valor = null, acrescimo_valor = null, valor_tot_frete_nd = null, "
+                "quant_tot_pesocubado = null, quant_tot_pesotaxado = null, quant_tot_pesofaixa = null, "
+                "declaracao = null, ext_valor_iss = null, ext_valor_icms = null, ext_base_calculo = null, "
+                "ext_cod_fiscal = null, ext_aliq_icms = null "
+                "where cod_grupoempresa = 1 and numero_nd = %1;"
+                "update dbo.nota_despacho_cubagem set tot_peso_cubado = null, total_qtde_cub = null "
+                "where cod_grupoempresa = 1 and numero_nd = %1;")
+                .arg(numero));
         main().execute(QStringLiteral("select dbo.stored_servico_calcula_nd_ext(1, :nd)"), {numero});
         TNotaDespacho nota(&main());
         EXPECT_TRUE(nota.CarregaND(QStringLiteral("1"), QString::number(numero)));
@@ -195,7 +230,9 @@ void partes(TNotaDespacho& nota, const char* remetente, const char* cidadeRem, c
             const char* cidadeDest, const char* ufDest, const char* siglaDest)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
-    const auto define = [&nd](const char* campo, const QVariant& valor) { nd.fieldByName(QLatin1String(campo)).setValue(valor); };
+    const auto define = [&nd](const char* campo, const QVariant& valor) {
+        nd.fieldByName(QLatin1String(campo)).setValue(valor);
+    };
     define("CIF_FOB", QStringLiteral("C"));
     define("CONTEUDO", QStringLiteral("DOCUMENTOS"));
     define("EMBALAGEM", QStringLiteral("ENVELOPE"));
@@ -242,7 +279,9 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
 {
     const qint64 dc01 = idServico("DC-01");
     const auto servico = [](qint64 id) {
-        return [id](TNotaDespacho& nota) { nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(id); };
+        return [id](TNotaDespacho& nota) {
+            nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(id);
+        };
     };
     const auto exemplo = [=](TNotaDespacho& nota) {
         partes(nota, kCampineira, "CAMPINAS", "VCP", "BELO HORIZONTE", "MG", "CNF");
@@ -252,11 +291,12 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
     };
     const qint64 dc03 = idServico("DC-03");
     // From São Paulo, one NF of 10,000.00 and one 60 x 50 x 40 cm volume of 40 kg.
-    const auto deSaoPaulo = [=](const char* cidade, const char* uf, const char* sigla, const char* tipo, qint64 id,
-                                const char* nf) {
+    const auto deSaoPaulo = [=](const char* cidade, const char* uf, const char* sigla, const char* tipo,
+                                qint64 id, const char* nf) {
         return [=](TNotaDespacho& nota) {
             partes(nota, kCampineira, "SÃO PAULO", "GRU", cidade, uf, sigla);
-            nota.Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(QLatin1String(tipo));
+            nota.Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC"))
+                .setAsString(QLatin1String(tipo));
             servico(id)(nota);
             notaFiscal(nota, nf, "10000");
             cubagem(nota, {{60, 50, 40, 1, 40}});
@@ -268,7 +308,8 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
         Dataset& classes = *nota.QryNotaDespachoVeiculoClassificacao;
         for (const auto& [classe, quantidade] : {std::pair{"VUC", 2}, std::pair{"TRUCK", 1}}) {
             classes.append();
-            classes.fieldByName(QStringLiteral("SIG_VEICULO_CLASSIFICACAO")).setAsString(QLatin1String(classe));
+            classes.fieldByName(QStringLiteral("SIG_VEICULO_CLASSIFICACAO"))
+                .setAsString(QLatin1String(classe));
             classes.fieldByName(QStringLiteral("QTDE")).setAsInteger(quantidade);
             classes.post();
         }
@@ -287,15 +328,26 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
     };
     const NotaDoCaso casos[] = {
         {"exemplo das regras", exemplo, "323.77"},
-        {"ND de SP para SP (ISS)", deSaoPaulo("SÃO PAULO", "SP", "GRU", "N", dc01, "5001"), nullptr,
+        {"ND de SP para SP (ISS)",
+         deSaoPaulo("SÃO PAULO", "SP", "GRU", "N", dc01, "5001"),
+         nullptr,
          {{"EXT_VALOR_ISS", "14,25"}, {"EXT_COD_FISCAL", "(nulo)"}}},
-        {"ND de SP para MG", deSaoPaulo("BELO HORIZONTE", "MG", "CNF", "N", dc01, "5002"), nullptr,
+        {"ND de SP para MG",
+         deSaoPaulo("BELO HORIZONTE", "MG", "CNF", "N", dc01, "5002"),
+         nullptr,
          {{"EXT_VALOR_ISS", "0"}, {"EXT_COD_FISCAL", "(nulo)"}}},
-        {"CTRC de SP para SP", deSaoPaulo("SÃO PAULO", "SP", "GRU", "C", dc01, "5003"), nullptr,
+        {"CTRC de SP para SP",
+         deSaoPaulo("SÃO PAULO", "SP", "GRU", "C", dc01, "5003"),
+         nullptr,
          {{"EXT_COD_FISCAL", "5353"}, {"EXT_ALIQ_ICMS", "12"}}},
-        {"CTRC de SP para MG", deSaoPaulo("BELO HORIZONTE", "MG", "CNF", "C", dc01, "5004"), nullptr,
+        {"CTRC de SP para MG",
+         deSaoPaulo("BELO HORIZONTE", "MG", "CNF", "C", dc01, "5004"),
+         nullptr,
          {{"EXT_COD_FISCAL", "6353"}, {"EXT_ALIQ_ICMS", "12"}}},
-        {"tarifa rodoviária por classe de veículo", porVeiculo, nullptr, {{"TIPO_TABELA", "R"}, {"TARIFA_VALOR", "320"}}},
+        {"tarifa rodoviária por classe de veículo",
+         porVeiculo,
+         nullptr,
+         {{"TIPO_TABELA", "R"}, {"TARIFA_VALOR", "320"}}},
         {"acima do limite de peso da tarifa", acimaDoLimite, nullptr, {{"SIG_GRUPOAEREA", "TLM"}}},
         {"frete mínimo", minimo, nullptr, {{"CALC_TXMINIMA", "S"}, {"TARIFA_VALOR", "120"}}},
     };
@@ -318,19 +370,23 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
 // then asks the server; the note is priced on the new service's tariff as Calcular would price it.
 TEST_F(RecalculoServidorNDTest, RecalculoEmLoteComOutroServicoPrecificaPelaTarifaDele)
 {
-    const int numero = gravaNova({"aéreo", [this](TNotaDespacho& nota) {
-                                      partes(nota, kCampineira, "SÃO PAULO", "GRU", "BELO HORIZONTE", "MG", "CNF");
-                                      nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO"))
-                                          .setValue(idServico("DC-01"));
-                                      notaFiscal(nota, "8001", "10000");
-                                      cubagem(nota, {{60, 50, 40, 1, 40}});
-                                  }, nullptr});
+    const int numero =
+        gravaNova({"aéreo",
+                   [this](TNotaDespacho& nota) {
+                       partes(nota, kCampineira, "SÃO PAULO", "GRU", "BELO HORIZONTE", "MG", "CNF");
+                       nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO"))
+                           .setValue(idServico("DC-01"));
+                       notaFiscal(nota, "8001", "10000");
+                       cubagem(nota, {{60, 50, 40, 1, 40}});
+                   },
+                   nullptr});
     ASSERT_GT(numero, 0);
     main().execute(QStringLiteral("create temp table if not exists recalculoemlote as select 1 as campo"));
-    main().execute(QStringLiteral("update dbo.nota_despacho set acao_web = 'I', tag = '0', tarifa_calc = 'S', "
-                                  "preemissao = 'S', ext_id_servico = :servico "
-                                  "where cod_grupoempresa = 1 and numero_nd = :nd"),
-                   {idServico("DC-03"), numero});
+    main().execute(
+        QStringLiteral("update dbo.nota_despacho set acao_web = 'I', tag = '0', tarifa_calc = 'S', "
+                       "preemissao = 'S', ext_id_servico = :servico "
+                       "where cod_grupoempresa = 1 and numero_nd = :nd"),
+        {idServico("DC-03"), numero});
     const FigurasND programa = calculaNoPrograma(numero);
     EXPECT_EQ(programa.at("TIPO_TABELA"), "R");
     EXPECT_EQ(programa.at("PREEMISSAO"), "N");
@@ -345,18 +401,22 @@ TEST_F(RecalculoServidorNDTest, RecalculoEmLoteComOutroServicoPrecificaPelaTarif
 // was; a cancelled note or one without a service is left alone.
 TEST_F(RecalculoServidorNDTest, RecusasDeixamANotaComoEstava)
 {
-    const int numero = gravaNova({"exemplo", [this](TNotaDespacho& nota) {
-                                      partes(nota, kCampineira, "CAMPINAS", "VCP", "BELO HORIZONTE", "MG", "CNF");
-                                      nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO"))
-                                          .setValue(idServico("DC-01"));
-                                      notaFiscal(nota, "123", "1000");
-                                      notaFiscal(nota, "456", "200");
-                                      cubagem(nota, {{50, 40, 30, 2, 12}});
-                                  }, nullptr});
+    const int numero =
+        gravaNova({"exemplo",
+                   [this](TNotaDespacho& nota) {
+                       partes(nota, kCampineira, "CAMPINAS", "VCP", "BELO HORIZONTE", "MG", "CNF");
+                       nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO"))
+                           .setValue(idServico("DC-01"));
+                       notaFiscal(nota, "123", "1000");
+                       notaFiscal(nota, "456", "200");
+                       cubagem(nota, {{50, 40, 30, 2, 12}});
+                   },
+                   nullptr});
     ASSERT_GT(numero, 0);
     const auto total = [&] {
         return valor(QStringLiteral("select valor_tot_frete_nd::text || '/' || quant_tot_pesotaxado::text "
-                                    "from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :nd"), {numero})
+                                    "from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :nd"),
+                     {numero})
             .toString();
     };
     const QString antes = total();
@@ -377,8 +437,10 @@ TEST_F(RecalculoServidorNDTest, RecusasDeixamANotaComoEstava)
     // %1: the note's number.
     const Caso casos[] = {
         {"NF repetida",
-         "update dbo.nota_despacho_notafiscal set numero_notafiscal = ' 123' where numero_nd = %1 and numero_notafiscal = '456'",
-         "update dbo.nota_despacho_notafiscal set numero_notafiscal = '456' where numero_nd = %1 and numero_notafiscal = ' 123'",
+         "update dbo.nota_despacho_notafiscal set numero_notafiscal = ' 123' "
+         "where numero_nd = %1 and numero_notafiscal = '456'",
+         "update dbo.nota_despacho_notafiscal set numero_notafiscal = '456' "
+         "where numero_nd = %1 and numero_notafiscal = ' 123'",
          "NF  123 repetida! Favor Verifique."},
         {"medida negativa", "update dbo.nota_despacho_cubagem set altura = -40 where numero_nd = %1",
          "update dbo.nota_despacho_cubagem set altura = 40 where numero_nd = %1",
@@ -390,8 +452,8 @@ TEST_F(RecalculoServidorNDTest, RecusasDeixamANotaComoEstava)
         {"nota cancelada", "update dbo.nota_despacho set status = 'C' where numero_nd = %1",
          "update dbo.nota_despacho set status = 'L' where numero_nd = %1", ""},
         {"nota sem serviço", "update dbo.nota_despacho set ext_id_servico = null where numero_nd = %1",
-         "update dbo.nota_despacho set ext_id_servico = (select id_servico from dbo.servico where cd_servico = 'DC-01') "
-         "where numero_nd = %1",
+         "update dbo.nota_despacho set ext_id_servico = "
+         "(select id_servico from dbo.servico where cd_servico = 'DC-01') where numero_nd = %1",
          ""},
     };
     const auto executa = [&](const char* sql) {
@@ -403,8 +465,10 @@ TEST_F(RecalculoServidorNDTest, RecusasDeixamANotaComoEstava)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         executa(caso.prepara);
-        main().execute(QStringLiteral("update dbo.nota_despacho set valor_tot_frete_nd = 1 where cod_grupoempresa = 1 "
-                                      "and numero_nd = :nd"), {numero});
+        main().execute(
+            QStringLiteral("update dbo.nota_despacho set valor_tot_frete_nd = 1 where cod_grupoempresa = 1 "
+                           "and numero_nd = :nd"),
+            {numero});
         const QString mensagem = recusa();
         EXPECT_TRUE(mensagem.contains(QString::fromUtf8(caso.mensagem))) << mensagem.toStdString();
         EXPECT_TRUE(total().startsWith(QLatin1String("1.0000/"))) << total().toStdString();
@@ -421,20 +485,24 @@ protected:
     static void SetUpTestSuite()
     {
         RecalculoServidorNDTest::SetUpTestSuite();
-        runScript(QStringLiteral("update dbo.generalidadeitem set viagem_especial = 2.5 "
-                                 "where sig_grupocliente = 'PAD' and seq_generalidade = 1"));
+        runScript(
+            QStringLiteral("update dbo.generalidadeitem set viagem_especial = 2.5 "
+                           "where sig_grupocliente = 'PAD' and seq_generalidade = 1"));
     }
 };
 
 TEST_F(RecalculoKmServidorNDTest, SobretaxaPorQuilometroRodado)
 {
-    const int numero = gravaNova({"por km", [this](TNotaDespacho& nota) {
-                                      partes(nota, kCampineira, "CAMPINAS", "VCP", "BELO HORIZONTE", "MG", "CNF");
-                                      nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO"))
-                                          .setValue(idServico("DC-01"));
-                                      notaFiscal(nota, "9001", "10000");
-                                      cubagem(nota, {{50, 40, 30, 2, 12}});
-                                  }, nullptr});
+    const int numero =
+        gravaNova({"por km",
+                   [this](TNotaDespacho& nota) {
+                       partes(nota, kCampineira, "CAMPINAS", "VCP", "BELO HORIZONTE", "MG", "CNF");
+                       nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO"))
+                           .setValue(idServico("DC-01"));
+                       notaFiscal(nota, "9001", "10000");
+                       cubagem(nota, {{50, 40, 30, 2, 12}});
+                   },
+                   nullptr});
     ASSERT_GT(numero, 0);
     const FigurasND programa = calculaNoPrograma(numero);
     EXPECT_EQ(programa.at("KMRODADO_VALOR"), "38");

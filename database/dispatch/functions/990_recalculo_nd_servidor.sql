@@ -103,6 +103,7 @@ declare
   origem boolean := n.num_grupo_origem is not null and n.num_nd_origem is not null;
   via varchar(3);
   conjunto record;
+  item record;
 begin
   select * into coleta from dbo.recalculo_nd_cidade(n.local_coleta_cod_cidade, n.rem_cidade, n.rem_estado);
   select * into entrega from dbo.recalculo_nd_cidade(n.local_entrega_cod_cidade, n.dest_cidade, n.dest_estado);
@@ -153,6 +154,20 @@ begin
     n.mod_generalidade := conjunto.ret_mod_generalidade;
   end if;
   base := conjunto.tipo_tarifa_generalidade;
+  -- The set's validity on the emission date: a set without air tickets drops the note's ticket; an
+  -- express note not pre-issued is charged emergency when the set prices it.
+  select i.passagem_aerea, i.emergencia, i.emergencia_fer into item
+    from dbo.generalidadeitem i
+   where i.sig_grupocliente = n.sig_grupogeneralidade and i.seq_generalidade = n.mod_generalidade
+     and i.vigencia <= n.data_emissao
+   order by i.vigencia desc limit 1;
+  if not found or not coalesce(item.passagem_aerea, false) then
+    n.ext_cod_pass := null;
+  end if;
+  if found and n.tipo_tabela = 'E' and coalesce(n.preemissao, '') <> 'S'
+     and (coalesce(item.emergencia, 0) <> 0 or coalesce(item.emergencia_fer, 0) <> 0) then
+    n.emergencia_calc := 'S';
+  end if;
 
   n.despacho_calc := 'S';
   if n.tarifa_calc = 'S' then
@@ -696,8 +711,10 @@ $$;
 -- Prices one stored dispatch note again on the server, as Calcular on the note opened for a
 -- change and then saved would: the same steps, in the same order, with the same pricing
 -- functions, over the stored note, its NF rows, cubage rows and vehicle classes.
---   1. The note's service applied (places, tariff, locations, surcharge set, charge switches,
---      pre-issue), as the run does with the note's chosen service.
+--   1. The note's service applied (places, tariff, locations, surcharge set and its ticket and
+--      express emergency rules, charge switches, pre-issue), as the run does with the note's
+--      chosen service. A service replaced by the freight agreement of the note's waybill is not
+--      followed here: the note's own service prices it.
 --   2. NF totals (a repeated NF number is refused), cubage and weights (the cubage rows are
 --      written), the weights fixed by the documents; a note without taxed weight is refused.
 --   3. The models' checks, the tariff limit (a weight above a limit prices on the limit's tariff
@@ -918,7 +935,7 @@ begin
           tipo_tabela, sig_grupoaerea, mod_aerea, sig_gruporodoviario, mod_rodoviario, sig_grupocorreio, mod_correio,
           sig_grupoexpressa, mod_expressa, sig_grupogeneralidade, mod_generalidade, preemissao,
           despacho_calc, emergencia_calc, entrega_calc, embalagem_calc, outros_calc, hotsituation_calc, suframa_calc,
-          valor_tot_nota_fiscal, qt_tot_nota_fiscal, quant_tot_volume, quant_tot_pesoreal, quant_tot_pesocubado,
+          ext_cod_pass, valor_tot_nota_fiscal, qt_tot_nota_fiscal, quant_tot_volume, quant_tot_pesoreal, quant_tot_pesocubado,
           quant_tot_pesotaxado, quant_tot_pesofaixa, vl_fatorcubagem, quant_pecas, calc_txminima, declaracao,
           tarifa_valor, advalorem_valor, coleta_valor, despacho_valor, entrega_valor, emergencia_valor,
           redespacho_valor, hotsituation_valor, suframa_valor, outros_valor, desconto_calc, desconto_valor,
@@ -928,7 +945,7 @@ begin
           n.kmrodado_valor, n.tipo_tabela, n.sig_grupoaerea, n.mod_aerea, n.sig_gruporodoviario, n.mod_rodoviario,
           n.sig_grupocorreio, n.mod_correio, n.sig_grupoexpressa, n.mod_expressa, n.sig_grupogeneralidade,
           n.mod_generalidade, n.preemissao, n.despacho_calc, n.emergencia_calc, n.entrega_calc, n.embalagem_calc,
-          n.outros_calc, n.hotsituation_calc, n.suframa_calc, n.valor_tot_nota_fiscal, n.qt_tot_nota_fiscal,
+          n.outros_calc, n.hotsituation_calc, n.suframa_calc, n.ext_cod_pass, n.valor_tot_nota_fiscal, n.qt_tot_nota_fiscal,
           n.quant_tot_volume, n.quant_tot_pesoreal, n.quant_tot_pesocubado, n.quant_tot_pesotaxado,
           n.quant_tot_pesofaixa, n.vl_fatorcubagem, n.quant_pecas, n.calc_txminima, n.declaracao, n.tarifa_valor,
           n.advalorem_valor, n.coleta_valor, n.despacho_valor, n.entrega_valor, n.emergencia_valor,
