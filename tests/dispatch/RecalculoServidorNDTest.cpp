@@ -71,7 +71,8 @@ update dbo.cidade set idiss = (select idiss from dbo.aliquota_iss where aliquota
 )SQL";
 
 // The figures the run writes, compared as the document shows them.
-const char* const kFigurasND[] = {"TIPO_TABELA",
+const char* const kFigurasND[] = {"EXT_ID_SERVICO",
+                                  "TIPO_TABELA",
                                   "SIG_GRUPOAEREA",
                                   "MOD_AEREA",
                                   "SIG_GRUPORODOVIARIO",
@@ -395,6 +396,45 @@ TEST_F(RecalculoServidorNDTest, RecalculoEmLoteComOutroServicoPrecificaPelaTarif
         EXPECT_EQ(servidor.at(campo), programa.at(campo)) << campo;
     EXPECT_GT(std::stoll(servidor.at("total")), 0);
     main().execute(QStringLiteral("drop table recalculoemlote"));
+}
+
+// A note on a waybill whose freight agreement puts another service in place of its own is priced
+// on the agreement's service (here the road DC-03 for the air DC-02), by the program and by the
+// server alike.
+TEST_F(RecalculoServidorNDTest, AcordoDeFreteDoAWBPoeOutroServico)
+{
+    runScript(
+        "insert into dbo.awb (sig_transportadora, awb, tipo_tarifa, emergencia) values ('CAR', '555', 'X', "
+        "'N') "
+        "on conflict do nothing;"
+        "update dbo.servico set recalc_nd_confrete = true where cd_servico = 'DC-02';"
+        "insert into dbo.confrete_servico (id_grupotransportadora, tp_tarifa_cia, tp_frete, tp_emergencia, "
+        "id_servico_aux, id_servico) select t.id_grupotransportadora, 'X', 'C', false, "
+        "(select id_servico from dbo.servico where cd_servico = 'DC-02'), "
+        "(select id_servico from dbo.servico where cd_servico = 'DC-03') "
+        "from dbo.transportadora t where t.sigla = 'CAR'");
+    const int numero =
+        gravaNova({"no AWB",
+                   [this](TNotaDespacho& nota) {
+                       partes(nota, kCampineira, "SÃO PAULO", "GRU", "BELO HORIZONTE", "MG", "CNF");
+                       nota.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO"))
+                           .setValue(idServico("DC-01"));
+                       notaFiscal(nota, "8101", "10000");
+                       cubagem(nota, {{60, 50, 40, 1, 40}});
+                   },
+                   nullptr});
+    ASSERT_GT(numero, 0);
+    runScript(
+        QStringLiteral("update dbo.nota_despacho set ext_sigtransportadora_awb = 'CAR', ext_cod_awb = '555', "
+                       "ext_id_servico = (select id_servico from dbo.servico where cd_servico = 'DC-02') "
+                       "where cod_grupoempresa = 1 and numero_nd = %1")
+            .arg(numero));
+    const FigurasND programa = calculaNoPrograma(numero);
+    EXPECT_EQ(programa.at("EXT_ID_SERVICO"), std::to_string(idServico("DC-03")));
+    EXPECT_EQ(programa.at("TIPO_TABELA"), "R");
+    const FigurasND servidor = calculaNoServidor(numero);
+    for (const char* campo : kFigurasND)
+        EXPECT_EQ(servidor.at(campo), programa.at(campo)) << campo;
 }
 
 // What the server refuses it refuses with the run's own message, and the stored note stays as it

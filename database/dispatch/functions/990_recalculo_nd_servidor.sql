@@ -713,8 +713,8 @@ $$;
 -- functions, over the stored note, its NF rows, cubage rows and vehicle classes.
 --   1. The note's service applied (places, tariff, locations, surcharge set and its ticket and
 --      express emergency rules, charge switches, pre-issue), as the run does with the note's
---      chosen service. A service replaced by the freight agreement of the note's waybill is not
---      followed here: the note's own service prices it.
+--      chosen service, or with the service the freight agreement of the note's waybill puts in
+--      its place (a cycle of agreements is refused).
 --   2. NF totals (a repeated NF number is refused), cubage and weights (the cubage rows are
 --      written), the weights fixed by the documents; a note without taxed weight is refused.
 --   3. The models' checks, the tariff limit (a weight above a limit prices on the limit's tariff
@@ -738,6 +738,8 @@ language plpgsql as $$
 declare
   n dbo.nota_despacho;
   s dbo.servico;
+  acordo dbo.servico;
+  aplicados integer[];
   fob boolean := false;
   pagador varchar(14);
   exige_fator boolean;
@@ -784,6 +786,26 @@ begin
                                             when 'T' then n.ter_cod_cnpj_cpf end end);
   select coalesce(c.exige_fator_cubagem, false) into exige_fator from dbo.cliente c where c.codigo_cnpj_cpf = pagador;
   exige_fator := coalesce(exige_fator, false);
+
+  -- The freight agreement of the note's waybill replaces a service that follows it, link after link.
+  aplicados := array[s.id_servico];
+  while coalesce(n.ext_cod_awb, '') <> '' and coalesce(s.recalc_nd_confrete, false) loop
+    select x.* into acordo
+      from dbo.awb a
+      join dbo.transportadora t on t.sigla = a.sig_transportadora
+      join dbo.servico x on x.id_servico = dbo.getservicoconfreteexcecao(
+             dbo.getservicoconfrete(t.id_grupotransportadora, a.tipo_tarifa, 'C', a.emergencia = 'S', s.id_servico),
+             n.rem_siglaaerea, n.dest_siglaaerea, a.via)
+     where a.sig_transportadora = n.ext_sigtransportadora_awb and a.awb = n.ext_cod_awb;
+    exit when not found or acordo.id_servico = s.id_servico;
+    if acordo.id_servico = any(aplicados) then
+      raise exception 'As regras de confrete dos serviços formam um ciclo (%). Por favor verifique o cadastro de Confrete x Serviço.',
+        array_to_string(aplicados || acordo.id_servico, ' -> ');
+    end if;
+    aplicados := aplicados || acordo.id_servico;
+    s := acordo;
+    n.ext_id_servico := s.id_servico;
+  end loop;
 
   letra := left(s.tp_tarifa, 1);
   select * into passo from dbo.recalculo_nd_servico(n, s, letra, s.sig_tarifa, coalesce(s.mod_tarifa, 0), pagador, fob) x;
@@ -931,7 +953,7 @@ begin
   end if;
 
   update dbo.nota_despacho x
-     set (rem_siglaaerea, rem_localizacao, dest_siglaaerea, dest_localizacao, redespacho_calc, kmrodado_valor,
+     set (ext_id_servico, rem_siglaaerea, rem_localizacao, dest_siglaaerea, dest_localizacao, redespacho_calc, kmrodado_valor,
           tipo_tabela, sig_grupoaerea, mod_aerea, sig_gruporodoviario, mod_rodoviario, sig_grupocorreio, mod_correio,
           sig_grupoexpressa, mod_expressa, sig_grupogeneralidade, mod_generalidade, preemissao,
           despacho_calc, emergencia_calc, entrega_calc, embalagem_calc, outros_calc, hotsituation_calc, suframa_calc,
@@ -941,7 +963,7 @@ begin
           redespacho_valor, hotsituation_valor, suframa_valor, outros_valor, desconto_calc, desconto_valor,
           embalagem_valor, acrescimo_valor, valor_tot_frete_nd, outros, ext_cod_fiscal, ext_subst_tributaria,
           ext_decreto, ext_aliq_icms, ext_base_calculo, ext_valor_icms, ext_valor_iss)
-       = (n.rem_siglaaerea, n.rem_localizacao, n.dest_siglaaerea, n.dest_localizacao, n.redespacho_calc,
+       = (n.ext_id_servico, n.rem_siglaaerea, n.rem_localizacao, n.dest_siglaaerea, n.dest_localizacao, n.redespacho_calc,
           n.kmrodado_valor, n.tipo_tabela, n.sig_grupoaerea, n.mod_aerea, n.sig_gruporodoviario, n.mod_rodoviario,
           n.sig_grupocorreio, n.mod_correio, n.sig_grupoexpressa, n.mod_expressa, n.sig_grupogeneralidade,
           n.mod_generalidade, n.preemissao, n.despacho_calc, n.emergencia_calc, n.entrega_calc, n.embalagem_calc,
