@@ -23,3 +23,4 @@ end;
 $$;
 create temp table auxplanprazo (grupo integer, nd integer);
 select dbo.prepara_recalculo_prazo_nds();
+create temp table aplicarvigencia (vigencia varchar(10), sig_grupocliente varchar(3));

@@ -511,35 +511,6 @@ language sql stable as $$
   select l.linha from dbo.linhas_nd_servidor($1, $2, $3, $4, $5) l
 $$;
 
--- Totals one ND with a service again on the server from its stored charges, through the same
--- total step the calculation run ends with (dbo.stored_calcula_total_nd): the total freight, the
--- ICMS base and value and the declaration are written back. The typed discount is kept.
-create function dbo.stored_servico_calcula_nd_ext(grupo integer, nd integer)
-returns void
-language plpgsql as $$
-declare
-  n dbo.nota_despacho;
-  t record;
-begin
-  select * into n from dbo.nota_despacho x where x.cod_grupoempresa = grupo and x.numero_nd = nd for update;
-  if not found or n.ext_id_servico is null or coalesce(n.status, '') = 'C' then
-    return;
-  end if;
-  select * into t from dbo.stored_calcula_total_nd(
-    acrescimo_valor => n.acrescimo_valor, tarifa_valor => n.tarifa_valor, advalorem_valor => n.advalorem_valor,
-    coleta_valor => n.coleta_valor, despacho_valor => n.despacho_valor, entrega_valor => n.entrega_valor,
-    hotsituation_valor => n.hotsituation_valor, redespacho_valor => n.redespacho_valor,
-    suframa_valor => n.suframa_valor, outros_valor => n.outros_valor, emergencia_valor => n.emergencia_valor,
-    desconto_calc => 'N', desconto_valor => n.desconto_valor, embalagem_valor => n.embalagem_valor,
-    ext_cod_ctrc => n.ext_cod_ctrc, ext_cod_house => n.ext_cod_house, ext_aliq_icms => n.ext_aliq_icms,
-    ext_valor_iss => n.ext_valor_iss, ext_valor_icms => n.ext_valor_icms,
-    valor_tot_nota_fiscal => n.valor_tot_nota_fiscal);
-  update dbo.nota_despacho x
-     set valor_tot_frete_nd = t.valor_tot_frete_nd, ext_base_calculo = t.ext_base_calculo,
-         ext_valor_icms = t.ext_valor_icms, declaracao = t.declaracao
-   where x.cod_grupoempresa = grupo and x.numero_nd = nd;
-end $$;
-
 -- The logged user's own print port: the row of the user bound to this session, whatever the
 -- caller could name (the program's role does not write user rows).
 create function dbo.stored_define_porta_impressao(porta varchar(255))

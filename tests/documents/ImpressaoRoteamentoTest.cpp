@@ -215,9 +215,13 @@ TEST_F(ImpressaoRoteamentoTest, FreteAReceberNaEntregaImprimeOsValores)
         imprime(4567, comValores);
         return semHora(impresso());
     };
+    // The first print gives the note a service and each print prices it again on the server: the
+    // texts compared are those of a note already priced for its payer.
+    imprimeCom(true);
     const QString comValores = imprimeCom(true);
     EXPECT_NE(imprimeCom(false), comValores) << "a note paid by the sender follows the caller";
     runScript("update dbo.nota_despacho set avista = 'S', cif_fob = 'F' where numero_nd = 4567");
+    imprimeCom(true);
     const QString aReceber = imprimeCom(true);
     EXPECT_TRUE(aReceber.contains(QStringLiteral("Receber Frete no ato da Entrega")));
     EXPECT_EQ(imprimeCom(false), aReceber);
@@ -345,26 +349,31 @@ namespace {
 
 class ServicoExternoNDTest : public doctest::ImpressaoNDTest {};
 
-TEST_F(ServicoExternoNDTest, TotalDoServidorIgualAoDaCalculadora)
+// The print's call re-prices a note with a service on the server from its stored rows; printing
+// again prices it alike (nothing is added twice).
+TEST_F(ServicoExternoNDTest, ImpressaoRecalculaNoServidorSemSomarDeNovo)
 {
-    // The total example of the pricing rules: tariff 100.00, ad valorem 2.50, dispatch 15.50,
-    // discount 10.00, ICMS 12 %.
-    runScript("update dbo.nota_despacho set ext_id_servico = (select min(id_servico) from dbo.servico), tarifa_valor = 100, "
-              "advalorem_valor = 2.5, coleta_valor = 0, despacho_valor = 15.5, outros_valor = 0, acrescimo_valor = 0, "
-              "desconto_valor = 10, ext_aliq_icms = 12, valor_tot_frete_nd = 1 where numero_nd = 4567;");
-    ASSERT_TRUE(valor(QStringLiteral("select ext_id_servico from dbo.nota_despacho where numero_nd = 4567")).isValid());
+    runScript("update dbo.nota_despacho set ext_id_servico = (select id_servico from dbo.servico where cd_servico = 'DC-01'), "
+              "rem_cod_cnpj_cpf = '33987654000100', rem_cidade = 'CAMPINAS', rem_siglaaerea = 'VCP', "
+              "dest_cidade = 'BELO HORIZONTE', dest_estado = 'MG', dest_siglaaerea = 'CNF', local_entrega_cod_cidade = null, "
+              "data_emissao = '2026-03-02 10:00', valor_tot_frete_nd = 1, quant_tot_pesotaxado = 1 where numero_nd = 4567;");
     DadosChecagemND nd;
     nd.grupo = 1;
     nd.numero = 4567;
     nd.temServico = true;
+    const auto figuras = [this] {
+        return valor(QStringLiteral("select concat_ws('/', tipo_tabela, sig_grupoaerea, quant_tot_pesocubado, "
+                                    "quant_tot_pesotaxado, tarifa_valor, valor_tot_frete_nd) from dbo.nota_despacho "
+                                    "where numero_nd = 4567")).toString();
+    };
     ConsisteServicoND(main(), nd);  // acts only without a service
     CalculaServicoExternoND(main(), nd);
-    EXPECT_EQ(valor(QStringLiteral("select valor_tot_frete_nd::text from dbo.nota_despacho where numero_nd = 4567")).toString(),
-              QStringLiteral("108.0000"));
-    EXPECT_EQ(valor(QStringLiteral("select ext_valor_icms::text from dbo.nota_despacho where numero_nd = 4567")).toString(),
-              QStringLiteral("12.9600"));
-    EXPECT_EQ(valor(QStringLiteral("select declaracao from dbo.nota_despacho where numero_nd = 4567")).toString(),
-              QStringLiteral("TARIFA 100.00 + ADVALOREM 2.50 + DESPACHO 15.50 - DESCONTO 10.00 = TOTAL 108.00"));
+    const QString primeira = figuras();
+    // 50 x 40 x 30 cm x 3 at 167 kg/m3 is 30.06 kg, priced on the air tariff PAD 1 from VCP.
+    EXPECT_TRUE(primeira.startsWith(QLatin1String("A/PAD/30.0600/30.0600/"))) << primeira.toStdString();
+    EXPECT_FALSE(primeira.endsWith(QLatin1String("/1.0000"))) << primeira.toStdString();
+    CalculaServicoExternoND(main(), nd);
+    EXPECT_EQ(figuras(), primeira);
 }
 
 }  // namespace
