@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include "platform/db/Currency.h"
 #include "platform/report/Formula.h"
@@ -77,6 +84,48 @@ TEST(FormulaTest, MalformedExpressionsAndUnknownNamesAreErrors)
         EXPECT_THROW(Formula(expressao).avalia(contexto()), ErroFormula);
     }
     EXPECT_THROW(Formula("{DESCONHECIDO}").avalia(contexto()), ErroFormula);
+}
+
+// Every "formato" of a value in the built-in report definitions, with the report it belongs to.
+void ColetaFormatos(const QJsonValue& valor, const QString& relatorio, QList<std::pair<QString, QString>>& formatos)
+{
+    if (valor.isArray()) {
+        for (const QJsonValue& item : valor.toArray())
+            ColetaFormatos(item, relatorio, formatos);
+        return;
+    }
+    if (!valor.isObject())
+        return;
+    const QJsonObject objeto = valor.toObject();
+    for (auto it = objeto.begin(); it != objeto.end(); ++it) {
+        if (it.key() == QLatin1String("formato") && it.value().isString())
+            formatos.append({relatorio, it.value().toString()});
+        else
+            ColetaFormatos(it.value(), relatorio, formatos);
+    }
+}
+
+// Dates are written with Qt's letters: "MM" is the month, "mm" the minutes after an hour. A
+// definition written "dd/mm/yyyy" prints the minutes of a timestamp where its month should be.
+TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
+{
+    QList<std::pair<QString, QString>> formatos;
+    for (QDirIterator it(QStringLiteral(":/reports"), {QStringLiteral("*.json")}); it.hasNext();) {
+        QFile arquivo(it.next());
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << it.filePath().toStdString();
+        ColetaFormatos(QJsonDocument::fromJson(arquivo.readAll()).object(), it.fileName(), formatos);
+    }
+    ASSERT_FALSE(formatos.isEmpty());
+    static const QRegularExpression minutos(QStringLiteral("hh:mm"));
+    for (const auto& [relatorio, formato] : formatos) {
+        if (!formato.contains(QLatin1String("yy")))
+            continue;
+        const QString semMinutos = QString(formato).remove(minutos);
+        EXPECT_FALSE(semMinutos.contains(QLatin1String("mm")) || formato.contains(QLatin1String("nn")))
+            << relatorio.toStdString() << ": " << formato.toStdString();
+    }
+    EXPECT_EQ(TextoDoValor(QDateTime(QDate(2026, 3, 9), QTime(10, 5)), QStringLiteral("dd/MM/yyyy hh:mm")),
+              QStringLiteral("09/03/2026 10:05"));
 }
 
 }  // namespace
