@@ -8,6 +8,7 @@
 
 #include "dispatch/UColetaND.h"
 #include "dispatch/UCubagemND.h"
+#include "dispatch/ULocaisColetaEntregaND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPagadorND.h"
@@ -45,7 +46,7 @@ void defineCidadesLocais(TFCadNotaDespacho& tela, const QString& cidadeColeta, c
     lugares.UFColeta = ufColeta;
     lugares.CidadeEntrega = cidadeEntrega;
     lugares.UFEntrega = ufEntrega;
-    mostraLocalEntrega(tela);
+    emit LocaisColetaEntregaND(tela.Documento()).cidadesMudaram();
 }
 
 // The cities of the note's separate pick-up and delivery places, by their city codes.
@@ -100,13 +101,15 @@ void LigaInformacoesND(TFCadNotaDespacho& tela)
                                                 const QString& cidadeEntrega, const QString& ufEntrega) {
         defineCidadesLocais(tela, cidadeColeta, ufColeta, cidadeEntrega, ufEntrega);
     };
+    TLocaisColetaEntregaND& locais = LocaisColetaEntregaND(nota);
+    QObject::connect(&locais, &TLocaisColetaEntregaND::cidadesMudaram, &tela, [&tela] { mostraLocalEntrega(tela); });
     TPagadorND& pagador = PagadorND(nota);
-    QObject::connect(&pagador, &TPagadorND::localEntregaPreenchido, &tela, [&tela] { mostraLocalEntrega(tela); });
+    QObject::connect(&pagador, &TPagadorND::localEntregaPreenchido, &locais, &TLocaisColetaEntregaND::cidadesMudaram);
     QObject::connect(&pagador, &TPagadorND::localEntregaLimpo, &tela, [&tela] {
         TLugaresND& lugares = LugaresND(tela.Documento());
         lugares.CidadeEntrega.clear();
         lugares.UFEntrega.clear();
-        mostraLocalEntrega(tela);
+        emit LocaisColetaEntregaND(tela.Documento()).cidadesMudaram();
     });
 }
 
