@@ -114,11 +114,18 @@ QString NDHomologadaND(TNotaDespacho& nota)
 QStringList MensagensAlteracaoND(TNotaDespacho& nota)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
-    return {nota.Conexao()
-                .queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_nd_mensagens_diversas(:grupo, :numero)"),
-                            {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()})
-                .toString()};
+    const QVariantList chave{nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()};
+    QStringList mensagens;
+    mensagens << nota.Conexao()
+                     .queryValue(QStringLiteral("select ret_msg from dbo.stored_cancelamento_cte_automatico(:grupo, :numero, 0)"),
+                                 chave)
+                     .toString();
+    mensagens << nota.Conexao()
+                     .queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_nd_mensagens_diversas(:grupo, :numero)"),
+                                 chave)
+                     .toString();
+    return mensagens;
 }
 
 bool AlteraNDCiclo(TNotaDespacho& nota)

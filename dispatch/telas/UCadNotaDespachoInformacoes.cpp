@@ -76,6 +76,19 @@ void mostraManifestoSuframa(TFCadNotaDespacho& tela)
     tela.EdtManifestoSuframa->setText(suframa.isEmpty() ? QString() : suframa.field(0).asString());
 }
 
+// The ICMS total of the note's authorised CT-e.
+void mostraTotalIcmsCTe(TFCadNotaDespacho& tela)
+{
+    const korv::db::Dataset& nd = *tela.Documento().Qry_NotaDespacho;
+    korv::db::Dataset icms(&tela.Documento().Conexao(),
+                           QStringLiteral("select dbo.getcteicmstotbynd(:grp, :nd) as vl_totalicms"));
+    icms.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                         nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
+    icms.open();
+    if (auto* total = tela.findChild<QLineEdit*>(QStringLiteral("edtTotalICMS")))
+        total->setText(icms.field(0).asCurrency().toText());
+}
+
 }  // namespace
 
 void LigaInformacoesND(TFCadNotaDespacho& tela)
@@ -87,8 +100,11 @@ void LigaInformacoesND(TFCadNotaDespacho& tela)
         tela.TabValores->layout()->addWidget(tela.edtTarPadCub);
 
     tela.EdtManifestoSuframa = caixaLeitura(tela.TabInformativo, QStringLiteral("EdtManifestoSuframa"));
-    if (auto* informativo = qobject_cast<QFormLayout*>(tela.TabInformativo->layout()))
+    QLineEdit* icms = caixaLeitura(tela.TabInformativo, QStringLiteral("edtTotalICMS"));
+    if (auto* informativo = qobject_cast<QFormLayout*>(tela.TabInformativo->layout())) {
         informativo->addRow(QStringLiteral("Manifesto Suframa"), tela.EdtManifestoSuframa);
+        informativo->addRow(QStringLiteral("Vl. Total ICMS dos CT-e"), icms);
+    }
 
     tela.lblLocalEntrega = new QLabel(tela.TabLancamento);
     tela.lblLocalEntrega->setObjectName(QStringLiteral("lblLocalEntrega"));
@@ -123,6 +139,7 @@ void MostraInformacoesND(TFCadNotaDespacho& tela)
     }
     carregaCidadesLocais(tela);
     mostraManifestoSuframa(tela);
+    mostraTotalIcmsCTe(tela);
     BuscaPadraoCubagemND(nota.Contexto(), nd, ConsultaCubagemND(nota.Contexto(), nota.Conexao(), nd));
     MostraPadraoCubagemND(tela);
 }
@@ -131,6 +148,8 @@ void LimpaInformacoesND(TFCadNotaDespacho& tela)
 {
     defineCidadesLocais(tela, QString(), QString(), QString(), QString());
     tela.EdtManifestoSuframa->clear();
+    if (auto* total = tela.findChild<QLineEdit*>(QStringLiteral("edtTotalICMS")))
+        total->clear();
     tela.edtTarPadCub->clear();
 }
 
