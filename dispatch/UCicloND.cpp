@@ -53,7 +53,7 @@ void IncluiND(TNotaDespacho& nota)
     contexto.ServicosOferecidosND.clear();
     contexto.TipoTarifaGeneralidadeND.clear();
     nota.ModoAutomatico = false;
-    gravacao.TotalMantido = 0;
+    gravacao.TotalMantido = korv::db::Currency();
     gravacao.UltimaColetaND.clear();
     nota.VerificaInadimplencia = QStringLiteral("S");
     nota.PagadorInadimplente = false;
@@ -172,7 +172,7 @@ bool AlteraNDCiclo(TNotaDespacho& nota)
     gravacao.DataHoraRealizacaoColeta.clear();
     nota.TarifaPagador.UsaTarifaAlternativa = false;
     nota.PerguntaRedespachoSedex = QStringLiteral("S");
-    gravacao.TotalMantido = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND").toDouble();
+    gravacao.TotalMantido = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND");
     nota.AlteraND();
 
     if (campoCiclo(nd, "PREEMISSAO") == QLatin1String("S")) {
@@ -316,7 +316,7 @@ void CancelaNDCiclo(TNotaDespacho& nota)
     nota.PagadorInadimplente = false;
     gravacao.AvisoInadimplentePendente = false;
     gravacao.DataHoraRealizacaoColeta.clear();
-    gravacao.TotalMantido = 0;
+    gravacao.TotalMantido = korv::db::Currency();
     nota.CancelaND();
     Dataset& nd = *nota.Qry_NotaDespacho;
     if (nota.Aberta() && !nd.isEmpty())
