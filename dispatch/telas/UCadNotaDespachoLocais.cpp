@@ -5,15 +5,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/ULocaisColetaEntregaND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoPartes.h"
 #include "forms/UCamposTela.h"
 #include "forms/UFuncoesTela.h"
-#include "forms/UPesqComplexaCliente.h"
 #include "platform/ui/Look.h"
 
 using korv::ui::DBEdit;
@@ -83,13 +82,7 @@ QLineEdit* editCidade(QWidget* pai, const char* nome, int tamanho)
     auto* edit = new QLineEdit(pai);
     edit->setObjectName(QLatin1String(nome));
     edit->setMaxLength(tamanho);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(texto.toUpper());
-            edit->setCursorPosition(cursor);
-        }
-    });
+    MaiusculasAoDigitar(edit);
     return edit;
 }
 
@@ -154,18 +147,6 @@ ControlesLocalND montaLocal(TFCadNotaDespacho& tela, QTabWidget* abas, LocalND l
     return c;
 }
 
-// The client lookup; registers 1 to 3 hold the chosen client's tax id, name and street.
-void pesquisaClienteDoLocal()
-{
-    LimpaRetornoPesquisa(1, 4);
-    TFPesqComplexaCliente* dialogo = nullptr;
-    {
-        korv::ui::BusyCursor ampulheta;
-        dialogo = new TFPesqComplexaCliente;
-    }
-    MostraFormulario(dialogo, true);
-}
-
 void ligaLocal(TFCadNotaDespacho& tela, const ControlesLocalND& c)
 {
     TLocaisColetaEntregaND& locais = LocaisColetaEntregaND(tela.Documento());
@@ -177,7 +158,7 @@ void ligaLocal(TFCadNotaDespacho& tela, const ControlesLocalND& c)
     AoClicar(c.pesquisaCliente, &tela, [&tela, local] {
         if (!tela.Documento().EmEdicao())
             return;
-        pesquisaClienteDoLocal();
+        PesquisaClienteND();
         korv::ui::BusyCursor ampulheta;
         LocaisColetaEntregaND(tela.Documento())
             .ClienteEscolhido(local, RetornoPesquisa1.trimmed(), RetornoPesquisa2, RetornoPesquisa3);
