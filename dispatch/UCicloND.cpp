@@ -53,7 +53,7 @@ void IncluiND(TNotaDespacho& nota)
     contexto.ServicosOferecidosND.clear();
     contexto.TipoTarifaGeneralidadeND.clear();
     nota.ModoAutomatico = false;
-    gravacao.TotalMantido = 0;
+    gravacao.TotalMantido = korv::db::Currency();
     gravacao.UltimaColetaND.clear();
     nota.VerificaInadimplencia = QStringLiteral("S");
     nota.PagadorInadimplente = false;
@@ -114,11 +114,18 @@ QString NDHomologadaND(TNotaDespacho& nota)
 QStringList MensagensAlteracaoND(TNotaDespacho& nota)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
-    return {nota.Conexao()
-                .queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_nd_mensagens_diversas(:grupo, :numero)"),
-                            {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()})
-                .toString()};
+    const QVariantList chave{nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()};
+    QStringList mensagens;
+    mensagens << nota.Conexao()
+                     .queryValue(QStringLiteral("select ret_msg from dbo.stored_cancelamento_cte_automatico(:grupo, :numero, 0)"),
+                                 chave)
+                     .toString();
+    mensagens << nota.Conexao()
+                     .queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_nd_mensagens_diversas(:grupo, :numero)"),
+                                 chave)
+                     .toString();
+    return mensagens;
 }
 
 bool AlteraNDCiclo(TNotaDespacho& nota)
@@ -165,7 +172,7 @@ bool AlteraNDCiclo(TNotaDespacho& nota)
     gravacao.DataHoraRealizacaoColeta.clear();
     nota.TarifaPagador.UsaTarifaAlternativa = false;
     nota.PerguntaRedespachoSedex = QStringLiteral("S");
-    gravacao.TotalMantido = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND").toDouble();
+    gravacao.TotalMantido = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND");
     nota.AlteraND();
 
     if (campoCiclo(nd, "PREEMISSAO") == QLatin1String("S")) {
@@ -309,7 +316,7 @@ void CancelaNDCiclo(TNotaDespacho& nota)
     nota.PagadorInadimplente = false;
     gravacao.AvisoInadimplentePendente = false;
     gravacao.DataHoraRealizacaoColeta.clear();
-    gravacao.TotalMantido = 0;
+    gravacao.TotalMantido = korv::db::Currency();
     nota.CancelaND();
     Dataset& nd = *nota.Qry_NotaDespacho;
     if (nota.Aberta() && !nd.isEmpty())

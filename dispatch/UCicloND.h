@@ -24,7 +24,8 @@ void IncluiND(TNotaDespacho& nota);
 RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota);
 // Why the loaded ND may no longer change because of its authorised CT-e (empty: it may).
 QString NDHomologadaND(TNotaDespacho& nota);
-// The notices of the loaded ND opened for change (its authorised CT-e).
+// What opening the loaded ND for change does to its CT-e and the notices it gives (a pending
+// CT-e request withdrawn, its authorised CT-e).
 QStringList MensagensAlteracaoND(TNotaDespacho& nota);
 // Opens the loaded ND for change; false (after the message) when refused.
 bool AlteraNDCiclo(TNotaDespacho& nota);

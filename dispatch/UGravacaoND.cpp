@@ -284,9 +284,9 @@ void confereValores(TNotaDespacho& nota)
         nd.fieldByName(QStringLiteral("USUA_VALOR_COMBINADO")).setAsString(UsuarioLogado.left(10));
         nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).setValue(QDateTime::currentDateTime());
     }
-    const double total = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND").toDouble();
-    const double mantido = nota.Gravacao.TotalMantido;
-    if (total == mantido || mantido == 0 || nota.ModoSilencioso || !nota.Gravacao.motivo)
+    const korv::db::Currency total = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND");
+    const korv::db::Currency mantido = nota.Gravacao.TotalMantido;
+    if (total == mantido || mantido == korv::db::Currency() || nota.ModoSilencioso || !nota.Gravacao.motivo)
         return;
     if (!nota.Gravacao.motivo(1)) {
         CancelaNDCiclo(nota);
@@ -746,7 +746,7 @@ void GravaND(TNotaDespacho& nota)
         gravacao.CnpjTerceiroND.clear();
         gravacao.UltimaColetaND.clear();
     }
-    gravacao.TotalMantido = 0;
+    gravacao.TotalMantido = korv::db::Currency();
     gravacao.DataHoraRealizacaoColeta.clear();
     // The mails about the note itself go out with every stored save.
     avisoProjetoCliente(nota);

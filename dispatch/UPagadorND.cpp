@@ -164,7 +164,7 @@ bool TPagadorND::confirmaPerdas(const QString& novo)
         perdas << QStringLiteral("os dados do destinatário digitado sem CNPJ/CPF");
     if (novo != QLatin1String("T") && algumPreenchido(nd, colunasTerceiro()))
         perdas << QStringLiteral("os dados do terceiro");
-    if (vazioPagador(nd, "LOCAL_ENTREGA") && PreservaDadosPartes == 0 && algumPreenchido(nd, colunasLocalEntrega()))
+    if (vazioPagador(nd, "LOCAL_ENTREGA") && m_documento.Partes.PreservaDadosPartes == 0 && algumPreenchido(nd, colunasLocalEntrega()))
         perdas << QStringLiteral("o endereço do local de entrega sem nome");
     if (perdas.isEmpty())
         return true;
@@ -212,7 +212,7 @@ bool TPagadorND::AplicaPagador(int indice)
     m_documento.AplicaPreEmissaoAutomaticaND();
     ReexecutaPartePagadora();
 
-    if (vazioPagador(nd, "LOCAL_ENTREGA") && PreservaDadosPartes == 0)
+    if (vazioPagador(nd, "LOCAL_ENTREGA") && m_documento.Partes.PreservaDadosPartes == 0)
         limpaLocalEntrega();
     preencheLocalEntrega();
     return true;
@@ -288,7 +288,7 @@ void TPagadorND::preencheLocalEntrega()
     Dataset cliente(&m_documento.Conexao(), QStringLiteral("select * from dbo.stored_fk_cliente_local_entrega(:cnpj)"));
     cliente.setParamValues({cnpj});
     cliente.open();
-    if (cliente.isEmpty() || TextoCampoND(cliente, "retorna") == QStringLiteral("NÃO") || PreservaDadosPartes != 0)
+    if (cliente.isEmpty() || TextoCampoND(cliente, "retorna") == QStringLiteral("NÃO") || m_documento.Partes.PreservaDadosPartes != 0)
         return;
     Dataset& nd = *m_documento.Qry_NotaDespacho;
     if (!vazioPagador(nd, "LOCAL_ENTREGA_ENDERECO") && TextoCampoND(nd, "LOCAL_ENTREGA_COD_CNPJ_CPF").trimmed() == cnpj)

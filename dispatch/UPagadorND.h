@@ -51,8 +51,6 @@ public:
     VisaoPagadorND Visao;
     // The delivery place's client (set by the delivery place controls).
     QString CnpjLocalEntregaND;
-    // Not 0 while the parties' data are being kept through a copy (the party exits set it).
-    int PreservaDadosPartes = 0;
 
 signals:
     // The payer handling ran: Visao and the note's fields are what to show.

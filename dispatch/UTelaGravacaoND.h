@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/db/Currency.h"
+
 class TNotaDespacho;
 namespace korv::db {
 class Connection;
@@ -36,7 +38,7 @@ struct MotivoND {
 struct GravacaoND {
     // --- Held state -------------------------------------------------------------------------------
     // The total freight when the change began (0 for a new ND): a changed total asks a reason.
-    double TotalMantido = 0;
+    korv::db::Currency TotalMantido;
     int IdPrefixoND = 0;
     // The realisation date and time typed for the linked pick-up ("dd/mm/yyyy hh:mm").
     QString DataHoraRealizacaoColeta;

@@ -33,6 +33,8 @@
 #include "dispatch/telas/UCadNotaDespachoLinhas.h"
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
+#include "dispatch/telas/UCadNotaDespachoLocais.h"
+#include "dispatch/ULocaisColetaEntregaND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "dispatch/UEstadoCalculoND.h"
@@ -127,6 +129,7 @@ void TFCadNotaDespacho::monta()
     LigaProjetoIdND(*this);
     LigaNovaND(*this);
     LigaInformacoesND(*this);
+    LigaLocaisND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
@@ -149,8 +152,9 @@ void TFCadNotaDespacho::desligaDocumento()
     ND->Qry_NotaDespacho->afterOpen = nullptr;
     ND->Qry_NotaDespacho->afterClose = nullptr;
     disconnect(ND, nullptr, this, nullptr);
-    for (korv::db::Dataset* consulta : ND->findChildren<korv::db::Dataset*>())
-        disconnect(consulta, nullptr, this, nullptr);
+    // The datasets and the rule objects of the document (places, payer ...).
+    for (QObject* parte : ND->findChildren<QObject*>())
+        disconnect(parte, nullptr, this, nullptr);
 }
 
 // --- Layout -------------------------------------------------------------------------------------
@@ -594,7 +598,9 @@ void TFCadNotaDespacho::PesquisarClick()
 
 void TFCadNotaDespacho::CarregaND()
 {
+    LocaisColetaEntregaND(*ND).LimpaLocalEntregaND();
     ND->CarregaNDRetorno();
+    LocaisColetaEntregaND(*ND).NotaAberta();
     SaidaRemetenteND(*ND);
     SaidaDestinatarioND(*ND);
     HabilitaBotoesND();
@@ -742,6 +748,7 @@ void TFCadNotaDespacho::IncluirClick()
 {
     ND->ModoAutomatico = false;
     IncluiND(*ND);
+    LocaisColetaEntregaND(*ND).LimpaLocalEntregaND();
     HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroPelaGravacao);
     pnInadimplente->hide();
     PageControlND->setCurrentWidget(TabLancamento);

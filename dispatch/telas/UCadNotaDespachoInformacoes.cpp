@@ -8,6 +8,7 @@
 
 #include "dispatch/UColetaND.h"
 #include "dispatch/UCubagemND.h"
+#include "dispatch/ULocaisColetaEntregaND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPagadorND.h"
@@ -45,7 +46,7 @@ void defineCidadesLocais(TFCadNotaDespacho& tela, const QString& cidadeColeta, c
     lugares.UFColeta = ufColeta;
     lugares.CidadeEntrega = cidadeEntrega;
     lugares.UFEntrega = ufEntrega;
-    mostraLocalEntrega(tela);
+    emit LocaisColetaEntregaND(tela.Documento()).cidadesMudaram();
 }
 
 // The cities of the note's separate pick-up and delivery places, by their city codes.
@@ -75,6 +76,19 @@ void mostraManifestoSuframa(TFCadNotaDespacho& tela)
     tela.EdtManifestoSuframa->setText(suframa.isEmpty() ? QString() : suframa.field(0).asString());
 }
 
+// The ICMS total of the note's authorised CT-e.
+void mostraTotalIcmsCTe(TFCadNotaDespacho& tela)
+{
+    const korv::db::Dataset& nd = *tela.Documento().Qry_NotaDespacho;
+    korv::db::Dataset icms(&tela.Documento().Conexao(),
+                           QStringLiteral("select dbo.getcteicmstotbynd(:grp, :nd) as vl_totalicms"));
+    icms.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                         nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
+    icms.open();
+    if (auto* total = tela.findChild<QLineEdit*>(QStringLiteral("edtTotalICMS")))
+        total->setText(icms.field(0).asCurrency().toText());
+}
+
 }  // namespace
 
 void LigaInformacoesND(TFCadNotaDespacho& tela)
@@ -86,8 +100,11 @@ void LigaInformacoesND(TFCadNotaDespacho& tela)
         tela.TabValores->layout()->addWidget(tela.edtTarPadCub);
 
     tela.EdtManifestoSuframa = caixaLeitura(tela.TabInformativo, QStringLiteral("EdtManifestoSuframa"));
-    if (auto* informativo = qobject_cast<QFormLayout*>(tela.TabInformativo->layout()))
+    QLineEdit* icms = caixaLeitura(tela.TabInformativo, QStringLiteral("edtTotalICMS"));
+    if (auto* informativo = qobject_cast<QFormLayout*>(tela.TabInformativo->layout())) {
         informativo->addRow(QStringLiteral("Manifesto Suframa"), tela.EdtManifestoSuframa);
+        informativo->addRow(QStringLiteral("Vl. Total ICMS dos CT-e"), icms);
+    }
 
     tela.lblLocalEntrega = new QLabel(tela.TabLancamento);
     tela.lblLocalEntrega->setObjectName(QStringLiteral("lblLocalEntrega"));
@@ -100,13 +117,15 @@ void LigaInformacoesND(TFCadNotaDespacho& tela)
                                                 const QString& cidadeEntrega, const QString& ufEntrega) {
         defineCidadesLocais(tela, cidadeColeta, ufColeta, cidadeEntrega, ufEntrega);
     };
+    TLocaisColetaEntregaND& locais = LocaisColetaEntregaND(nota);
+    QObject::connect(&locais, &TLocaisColetaEntregaND::cidadesMudaram, &tela, [&tela] { mostraLocalEntrega(tela); });
     TPagadorND& pagador = PagadorND(nota);
-    QObject::connect(&pagador, &TPagadorND::localEntregaPreenchido, &tela, [&tela] { mostraLocalEntrega(tela); });
+    QObject::connect(&pagador, &TPagadorND::localEntregaPreenchido, &locais, &TLocaisColetaEntregaND::cidadesMudaram);
     QObject::connect(&pagador, &TPagadorND::localEntregaLimpo, &tela, [&tela] {
         TLugaresND& lugares = LugaresND(tela.Documento());
         lugares.CidadeEntrega.clear();
         lugares.UFEntrega.clear();
-        mostraLocalEntrega(tela);
+        emit LocaisColetaEntregaND(tela.Documento()).cidadesMudaram();
     });
 }
 
@@ -120,6 +139,7 @@ void MostraInformacoesND(TFCadNotaDespacho& tela)
     }
     carregaCidadesLocais(tela);
     mostraManifestoSuframa(tela);
+    mostraTotalIcmsCTe(tela);
     BuscaPadraoCubagemND(nota.Contexto(), nd, ConsultaCubagemND(nota.Contexto(), nota.Conexao(), nd));
     MostraPadraoCubagemND(tela);
 }
@@ -128,6 +148,8 @@ void LimpaInformacoesND(TFCadNotaDespacho& tela)
 {
     defineCidadesLocais(tela, QString(), QString(), QString(), QString());
     tela.EdtManifestoSuframa->clear();
+    if (auto* total = tela.findChild<QLineEdit*>(QStringLiteral("edtTotalICMS")))
+        total->clear();
     tela.edtTarPadCub->clear();
 }
 

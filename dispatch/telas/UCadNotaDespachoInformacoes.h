@@ -1,8 +1,8 @@
 #pragma once
 
 // What the dispatch-note screen shows beside the record of the loaded note: the tariff's cubage
-// standard ("Pad.Cub."), the Suframa manifest number, the cities of the separate pick-up and
-// delivery places and the delivery-place label.
+// standard ("Pad.Cub."), the Suframa manifest number, the ICMS total of its CT-e, the cities of
+// the separate pick-up and delivery places and the delivery-place label.
 
 class TFCadNotaDespacho;
 

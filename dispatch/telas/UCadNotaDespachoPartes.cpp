@@ -111,18 +111,6 @@ QString cadastraCliente()
     return RetornoPesquisa1.trimmed();
 }
 
-// The client lookup; the chosen client's tax id (empty when cancelled).
-QString pesquisaCliente()
-{
-    LimpaRetornoPesquisa(1, 4);
-    TFPesqComplexaCliente* dialogo = nullptr;
-    {
-        korv::ui::BusyCursor ampulheta;
-        dialogo = new TFPesqComplexaCliente;
-    }
-    MostraFormulario(dialogo, true);
-    return RetornoPesquisa1.trimmed();
-}
 
 QString escolhePab(const QString& filtro)
 {
@@ -224,7 +212,7 @@ void ligaBotoesParte(TFCadNotaDespacho& tela, const ControlesParteND& controles,
             TNotaDespacho& nota = tela.Documento();
             if (parte != ParteND::Terceiro)
                 nota.Partes.PreservaDadosPartes = 0;
-            const QString cnpj = pesquisaCliente();
+            const QString cnpj = PesquisaClienteND();
             korv::ui::BusyCursor ampulheta;
             EscolheClienteParteND(nota, parte, cnpj, false);
             const bool projetoVisivel = nota.Partes.Tela.projetoIdVisivel && nota.Partes.Tela.projetoIdVisivel();
@@ -259,7 +247,7 @@ void ligaDialogoPagador()
         const ParteND parte = parteDaLetraND(letra);
         if (parte != ParteND::Terceiro)
             nota.Partes.PreservaDadosPartes = 0;
-        const QString cnpj = pesquisaCliente();
+        const QString cnpj = PesquisaClienteND();
         korv::ui::BusyCursor ampulheta;
         EscolheClienteParteND(nota, parte, cnpj, false);
     };
@@ -272,6 +260,18 @@ void ligaDialogoPagador()
 }
 
 }  // namespace
+
+QString PesquisaClienteND()
+{
+    LimpaRetornoPesquisa(1, 4);
+    TFPesqComplexaCliente* dialogo = nullptr;
+    {
+        korv::ui::BusyCursor ampulheta;
+        dialogo = new TFPesqComplexaCliente;
+    }
+    MostraFormulario(dialogo, true);
+    return RetornoPesquisa1.trimmed();
+}
 
 void LigaPartesND(TFCadNotaDespacho& tela)
 {

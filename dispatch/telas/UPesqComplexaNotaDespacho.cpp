@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UPrefixoND.h"
+#include "forms/UFuncoesTela.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 
 namespace {
@@ -103,6 +104,9 @@ void TFPesqComplexaNotaDespacho::montaTela()
     edtFiltro22->setReadOnly(true);
     edtTpDocto = filtro(this, "edtTpDocto");
     edtTpDocto->setReadOnly(true);
+    SB_Pesq2 = new QToolButton(this);
+    SB_Pesq2->setObjectName(QStringLiteral("SB_Pesq2"));
+    SB_Pesq2->setText(QStringLiteral("..."));
     Edt1 = filtro(this, "Edt1");
     EdtCte = filtro(this, "EdtCte");
     Edt3 = filtro(this, "Edt3");
@@ -128,6 +132,7 @@ void TFPesqComplexaNotaDespacho::montaTela()
     filtros->addWidget(rotulo(QStringLiteral("Tipo de Documento")), linha, 2);
     filtros->addWidget(edtFiltro22, linha, 3);
     filtros->addWidget(edtTpDocto, linha, 4);
+    filtros->addWidget(SB_Pesq2, linha, 5);
     filtros->addWidget(rotulo(QStringLiteral("Nº ND")), ++linha, 0);
     filtros->addWidget(Edt1, linha, 1);
     filtros->addWidget(rotulo(QStringLiteral("Nº CT-e")), linha, 2);
@@ -146,7 +151,7 @@ void TFPesqComplexaNotaDespacho::montaTela()
     QryPesquisa = new korv::db::Dataset(
         FDMDataBase->ADODatabase,
         QStringLiteral("select * from dbo.stored_pesquisa_complexa_nd(:cod_grupoempresa, :numero_nd, :ctr, :cta, "
-                       ":rem_nome, :vl_nd, :doc_div, :contem, :id_prefixo, :nr_formulario, :cte)"),
+                       ":rem_nome, :vl_nd, :doc_div, :contem, :id_prefixo, :nr_formulario, :cte, :id_docto)"),
         this);
     QryPesquisa->setObjectName(QStringLiteral("QryPesquisa"));
     m_fonte = new korv::ui::DataSource(QryPesquisa, this);
@@ -182,6 +187,7 @@ void TFPesqComplexaNotaDespacho::montaTela()
     connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
     connect(SB_PesqGrupoCliente, &QToolButton::clicked, this, [this] { SB_PesqGrupoClienteClick(); });
     connect(SB_LimpaCidade, &QToolButton::clicked, this, [this] { SB_LimpaCidadeClick(); });
+    connect(SB_Pesq2, &QToolButton::clicked, this, [this] { SB_Pesq2Click(); });
 }
 
 void TFPesqComplexaNotaDespacho::showEvent(QShowEvent* event)
@@ -212,6 +218,31 @@ void TFPesqComplexaNotaDespacho::SB_LimpaCidadeClick()
     edtFiltro11->clear();
 }
 
+void TFPesqComplexaNotaDespacho::SB_Pesq2Click()
+{
+    PesquisaConfiguravel pesquisa;
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de Tipo de Documento");
+    pesquisa.config.tabela = QStringLiteral("DOCTO_DIVERSOS");
+    pesquisa.config.colunas = QStringLiteral("ID_DOCTO, DESC_DOCTO, SIGLA_DOCTO");
+    pesquisa.config.campos = QStringLiteral("ID_DOCTO,DESC_DOCTO,SIGLA_DOCTO");
+    pesquisa.config.campoChave = QStringLiteral("ID_DOCTO");
+    pesquisa.config.ordem = QStringLiteral("DESC_DOCTO");
+    pesquisa.config.retornos[0] = QStringLiteral("ID_DOCTO");
+    pesquisa.config.retornos[1] = QStringLiteral("DESC_DOCTO");
+    pesquisa.rotulos = {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Sigla")};
+    LimpaRetornoPesquisa(1, 4);
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Cursor {
+            ~Cursor() { QApplication::restoreOverrideCursor(); }
+        } cursor;
+        AbrePesquisaConfiguravel(this, pesquisa);
+    }
+    edtFiltro22->setText(RetornoPesquisa1.trimmed());
+    edtTpDocto->setText(RetornoPesquisa2.trimmed());
+    LimpaRetornoPesquisa(1, 4);
+}
+
 void TFPesqComplexaNotaDespacho::btnPesquisarClick()
 {
     bool numerico = false;
@@ -230,7 +261,7 @@ void TFPesqComplexaNotaDespacho::btnPesquisarClick()
                                      parametro(Edt2, QMetaType::QString), parametro(edtFiltro2, QMetaType::Double),
                                      parametro(edtFiltro3, QMetaType::QString), CbContem->isChecked() ? 1 : 0,
                                      IdPrefixoInformado(), parametro(edtFormulario, QMetaType::Int),
-                                     parametro(EdtCte, QMetaType::Int)});
+                                     parametro(EdtCte, QMetaType::Int), parametro(edtFiltro22, QMetaType::Int)});
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Cursor {
             ~Cursor() { QApplication::restoreOverrideCursor(); }

@@ -1,7 +1,7 @@
 #pragma once
 
 // "Pesquisa de Nota Despacho": finds dispatch notes by any mix of company group, number,
-// transport documents, form number, sender, value, various documents and prefix, and hands the
+// transport documents, form number, sender, value, various documents (number and type) and prefix, and hands the
 // chosen note back: RetornoPesquisa1 its group code, RetornoPesquisa2 its number (both empty,
 // with RetornoPesquisa3, when nothing was chosen). The filters of the last confirmed search are
 // remembered on the workstation.
@@ -27,7 +27,7 @@ public:
     QComboBox* cbPrefixo;
     QLineEdit *Edt1, *Edt2, *Edt3, *Edt4, *EdtCte, *edtFormulario;
     QCheckBox* CbContem;
-    QToolButton *SB_PesqGrupoCliente, *SB_LimpaCidade;
+    QToolButton *SB_PesqGrupoCliente, *SB_LimpaCidade, *SB_Pesq2;
     QPushButton *btnPesquisar, *btnConfirma, *btnFechar;
     korv::ui::DBGrid* DBGrid_Nivel1;
     korv::db::Dataset* QryPesquisa;
@@ -37,6 +37,8 @@ public:
     void btnFecharClick();
     void SB_PesqGrupoClienteClick();
     void SB_LimpaCidadeClick();
+    // The document-type lookup: its id and description into edtFiltro22 and edtTpDocto.
+    void SB_Pesq2Click();
     // The prefix id of cbPrefixo's text: the integer after its first hyphen, 0 otherwise.
     int IdPrefixoInformado() const;
 

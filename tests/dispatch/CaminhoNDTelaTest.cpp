@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPointer>
 #include <QPushButton>
 
@@ -114,43 +116,61 @@ protected:
         });
         user::click(tela->Buscar);
     }
+    // Incluir and a new note typed as a clerk, up to its cubage rows: the sender pays, both tax
+    // ids in the payer dialog, content, packing, one NF row and the worked example's cubage.
+    void iniciaNovaNota(const QString& emissao)
+    {
+        tela = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(QStringLiteral("TFCadNotaDespacho"), false));
+        ASSERT_TRUE(tela);
+        dispatchtest::respondePagadorRemetente(hook, QLatin1String(kCampineira), QLatin1String(kAcmeBH));
+        user::click(tela->Incluir);
+        ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Insert) << mensagens().toStdString();
+        EXPECT_EQ(tela->DbEdt_RemNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA")) << mensagens().toStdString();
+        EXPECT_FALSE(tela->DbEdt_DestNome->text().isEmpty());
+
+        digitaSobre(tela->EdtDataEmissao, emissao);
+        user::typeText(tela->DBCb_Carga, QStringLiteral("DOCUMENTOS"));
+        user::typeText(tela->DBCb_Enb, QStringLiteral("ENVELOPE"));
+
+        // One NF row; the cubage rows of the worked example (cm, volumes, kg), Down between rows.
+        DBGrid* nf = grade("DBGrid_NotaFiscal");
+        entra(nf);
+        user::editGridCell(nf, 0, 0, QStringLiteral("4711"));
+        user::editGridCell(nf, 0, 1, QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+        user::editGridCell(nf, 0, 2, QStringLiteral("10000"));
+        DBGrid* cubagem = grade("DBGrid_Cubagem");
+        entra(cubagem);
+        const char* linhas[3][5] = {{"12", "50", "40", "30", "2"}, {"15", "60", "50", "40", "1"}, {"9", "30", "30", "30", "3"}};
+        for (int linha = 0; linha < 3; ++linha) {
+            user::pressKey(cubagem, Qt::Key_Down);
+            for (int coluna = 0; coluna < 5; ++coluna)
+                user::editGridCell(cubagem, linha, coluna + 1, QLatin1String(linhas[linha][coluna]));
+        }
+    }
+    // Saved, the note comes back in change for the vehicle classes its surcharge set asks for:
+    // the service is confirmed again, the classes given, and the note saved once more.
+    void gravaNovaNota()
+    {
+        confirmaServico();
+        informaVeiculos();
+        user::click(tela->Gravar);
+        korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
+        ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+        EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+        user::click(tela->Gravar);
+        ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+    }
     QPointer<TFCadNotaDespacho> tela;
 };
 
 TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControles)
 {
-    tela = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(QStringLiteral("TFCadNotaDespacho"), false));
-    ASSERT_TRUE(tela);
     const QString emissao = QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")) +
                             QStringLiteral(" 10:00");
     const QString novaEmissao = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) +
                                 QStringLiteral(" 09:30");
-
-    // Incluir: the payer dialog, answered as a clerk: the sender pays, both tax ids typed.
-    dispatchtest::respondePagadorRemetente(hook, QLatin1String(kCampineira), QLatin1String(kAcmeBH));
-    user::click(tela->Incluir);
-    ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Insert) << mensagens().toStdString();
-    EXPECT_EQ(tela->DbEdt_RemNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA")) << mensagens().toStdString();
-    EXPECT_FALSE(tela->DbEdt_DestNome->text().isEmpty());
-
-    digitaSobre(tela->EdtDataEmissao, emissao);
-    user::typeText(tela->DBCb_Carga, QStringLiteral("DOCUMENTOS"));
-    user::typeText(tela->DBCb_Enb, QStringLiteral("ENVELOPE"));
-
-    // One NF row; the cubage rows of the worked example (cm, volumes, kg), Down between rows.
-    DBGrid* nf = grade("DBGrid_NotaFiscal");
-    entra(nf);
-    user::editGridCell(nf, 0, 0, QStringLiteral("4711"));
-    user::editGridCell(nf, 0, 1, QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
-    user::editGridCell(nf, 0, 2, QStringLiteral("10000"));
-    DBGrid* cubagem = grade("DBGrid_Cubagem");
-    entra(cubagem);
-    const char* linhas[3][5] = {{"12", "50", "40", "30", "2"}, {"15", "60", "50", "40", "1"}, {"9", "30", "30", "30", "3"}};
-    for (int linha = 0; linha < 3; ++linha) {
-        user::pressKey(cubagem, Qt::Key_Down);
-        for (int coluna = 0; coluna < 5; ++coluna)
-            user::editGridCell(cubagem, linha, coluna + 1, QLatin1String(linhas[linha][coluna]));
-    }
+    iniciaNovaNota(emissao);
+    ASSERT_FALSE(HasFatalFailure());
 
     calcula();
     EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3);
@@ -158,16 +178,9 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     EXPECT_EQ(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->text(), QStringLiteral("174,77"));
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
 
-    // Saved, the note comes back in change for the vehicle classes its surcharge set asks for:
-    // the service is confirmed again, the classes given, and the note saved once more.
-    confirmaServico();
-    informaVeiculos();
-    user::click(tela->Gravar);
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
     korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
-    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
-    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
-    user::click(tela->Gravar);
-    ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
     const QString grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString();
     const QString numero = tela->DbEdt_Numero->text();
     ASSERT_FALSE(numero.isEmpty());
@@ -193,6 +206,42 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     ASSERT_EQ(tela->DbEdt_Numero->text(), numero);
     EXPECT_EQ(tela->EdtDataEmissao->text(), novaEmissao);
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+}
+
+TEST_F(CaminhoNDTelaTest, LocalDeEntregaDigitadoGravadoEVistoAoReabrir)
+{
+    iniciaNovaNota(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The delivery place typed on its tab, its city in the recipient's city.
+    auto* abas = user::control<QTabWidget>(tela.data(), QStringLiteral("pgCtrlDadosAdic"));
+    abas->setCurrentWidget(user::control<QWidget>(tela.data(), QStringLiteral("tsLocalEntrega")));
+    user::typeText(tela.data(), QStringLiteral("dbEdt_LocEnt"), QStringLiteral("Almoxarifado Central"));
+    user::typeText(tela.data(), QStringLiteral("DBEdit21"), QStringLiteral("DOS ANDRADAS"));
+    user::typeText(tela.data(), QStringLiteral("DBEdit24"), QStringLiteral("700"));
+    user::typeText(tela.data(), QStringLiteral("EdtUF"), QStringLiteral("mg"));
+    user::typeText(tela.data(), QStringLiteral("EdtCidade"), QStringLiteral("BELO HORIZONTE"));
+    user::typeText(tela.data(), QStringLiteral("DBEdit27"), QStringLiteral("3132221000"));
+    auto* rotulo = user::control<QLabel>(tela.data(), QStringLiteral("lblLocalEntrega"));
+    EXPECT_EQ(rotulo->text(), QStringLiteral("Local de Entrega : ALMOXARIFADO CENTRAL - BELO HORIZONTE - MG"))
+        << mensagens().toStdString();
+
+    calcula();
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString grupo = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString();
+    const QString numero = tela->DbEdt_Numero->text();
+
+    // Reopened by Busca, the note shows its place again.
+    busca(grupo, numero);
+    ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("dbEdt_LocEnt"))->text(),
+              QStringLiteral("ALMOXARIFADO CENTRAL"));
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdit21"))->text(), QStringLiteral("DOS ANDRADAS"));
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdit27"))->text(), QStringLiteral("3132221000"));
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtCidade"))->text(), QStringLiteral("BELO HORIZONTE"));
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtUF"))->text(), QStringLiteral("MG"));
+    EXPECT_EQ(rotulo->text(), QStringLiteral("Local de Entrega : ALMOXARIFADO CENTRAL - BELO HORIZONTE - MG"));
 }
 
 }  // namespace

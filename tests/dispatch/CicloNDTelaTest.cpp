@@ -175,4 +175,66 @@ TEST_F(CicloNDTelaTest, AlterarNDComCTeAutorizadoAvisaOuRecusaPassadoOPrazo)
                                            QStringLiteral(" desta Nota de Despacho foi autorizado há mais de 168 horas e não pode mais ser cancelado."));
 }
 
+// A CT-e asked for and not issued yet would carry the note as it was: opening the note for
+// change withdraws the request and says so; an issued one stays.
+TEST_F(CicloNDTelaTest, AlterarRetiraOPedidoDeCTePendente)
+{
+    const int numero = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    // Only the request counts here: no CT-e of the note is authorised.
+    adminExecute(QStringLiteral("delete from dbo.cte where cod_grupoempresa = 1 and numero_nd = :nd"), {numero});
+    adminExecute(QStringLiteral("insert into dbo.cte_job (cod_grupoempresa, numero_nd, tp_modal) values (1, :nd, '02'), "
+                                "(1, :outra, '02')"),
+                 {numero, numero});
+    adminExecute(QStringLiteral("update dbo.cte_job set dt_processado = localtimestamp where id = (select min(id) from "
+                                "dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd)"),
+                 {numero});
+    user::click(tela->Alterar);
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("O pedido de emissão do CT-e desta Nota de Despacho foi cancelado. "
+                                                        "Após gravar a alteração, solicite a emissão novamente.")))
+        << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    const auto conta = [this, numero](const char* sql) { return valor(QString::fromUtf8(sql), {numero}).toInt(); };
+    EXPECT_EQ(conta("select count(*) from dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd"), 1)
+        << "the issued request stays";
+    EXPECT_EQ(conta("select count(*) from dbo.cte_historico where cod_grupoempresa = 1 and numero_nd = :nd "
+                    "and ds_situacao = 'Emissão cancelada'"), 1);
+    user::click(tela->Cancelar);
+    hook.clear();
+    user::click(tela->Alterar);
+    EXPECT_FALSE(hook.messages().join(QLatin1Char('|')).contains(QStringLiteral("pedido de emissão")))
+        << "nothing left to withdraw";
+    user::click(tela->Cancelar);
+    adminExecute(QStringLiteral("delete from dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd"), {numero});
+}
+
+// The ICMS total of a note's CT-e, read from each authorised CT-e's XML (a number no note uses,
+// so that no other CT-e counts).
+TEST_F(CicloNDTelaTest, IcmsTotalDosCTeAutorizadosDaNota)
+{
+    const int numero = 99000077;
+    const auto xml = [](const char* icms) {
+        return QStringLiteral("<cteProc><CTe><infCte><imp><ICMS><ICMS00><CST>00</CST><vBC>100.00</vBC><pICMS>12.00</pICMS>"
+                              "<vICMS>%1</vICMS></ICMS00></ICMS><vTotTrib>1.00</vTotTrib></imp></infCte></CTe></cteProc>")
+            .arg(QLatin1String(icms));
+    };
+    struct Caso {
+        const char* chave;
+        int status;
+        const char* tipo;
+        QString xml;
+    };
+    const Caso casos[] = {{"1", 100, "N", xml("12.34")},  {"2", 100, "C", xml("1.66")},
+                          {"3", 101, "N", xml("50.00")},  {"4", 100, "D", xml("7.00")},
+                          {"5", 100, "N", QStringLiteral("<cteProc><imp>")}};
+    for (const Caso& caso : casos)
+        adminExecute(QStringLiteral("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, xml_cte, status, tp_cte) "
+                                    "values (:chave, 1, :nd, '02', :xml, :status, :tipo)"),
+                     {QStringLiteral("ICMS%1").arg(QLatin1String(caso.chave)), numero, caso.xml, caso.status,
+                      QLatin1String(caso.tipo)});
+    EXPECT_EQ(valor(QStringLiteral("select dbo.getcteicmstotbynd(1, :nd)::text"), {numero}).toString(), QStringLiteral("14.0000"))
+        << "authorised normal and complement CT-e only; a malformed XML adds nothing";
+    EXPECT_EQ(valor(QStringLiteral("select dbo.getcteicmstotbynd(1, -1)::text")).toString(), QStringLiteral("0.0000"));
+    adminExecute(QStringLiteral("delete from dbo.cte where cod_grupoempresa = 1 and numero_nd = :nd"), {numero});
+}
+
 }  // namespace

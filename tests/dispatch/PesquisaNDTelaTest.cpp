@@ -13,6 +13,7 @@
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -164,6 +165,42 @@ TEST_F(PesquisaNDTelaTest, PesquisaDeNDRecusaParametrosEOkSemBuscaNadaDevolve)
     pesquisa.btnConfirmaClick();
     EXPECT_TRUE(RetornoPesquisa1.isEmpty());
     EXPECT_TRUE(RetornoPesquisa2.isEmpty());
+}
+
+TEST_F(PesquisaNDTelaTest, DocumentoDiversoAchaSuaNotaEOTipoEscolhidoRestringe)
+{
+    const QString danfe = main().queryValue(QStringLiteral("select id_docto from dbo.docto_diversos where sigla_docto = 'DANFE'")).toString();
+    const QString certificado = main().queryValue(QStringLiteral("select id_docto from dbo.docto_diversos where sigla_docto = 'CERT'")).toString();
+    main().execute(QStringLiteral("insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div) "
+                                  "select 'E', g.sigla, '1', :d, 'PED-778' from dbo.grupoempresa g where g.codigo = 1"),
+                   {danfe.toInt()});
+    TFPesqComplexaNotaDespacho pesquisa;
+    const auto achadas = [&](const QString& documento) {
+        user::clearText(pesquisa.edtFiltro3);
+        if (!documento.isEmpty())
+            user::typeText(pesquisa.edtFiltro3, documento);
+        user::click(pesquisa.btnPesquisar);
+        QStringList notas;
+        for (pesquisa.QryPesquisa->first(); !pesquisa.QryPesquisa->eof(); pesquisa.QryPesquisa->next())
+            notas << pesquisa.QryPesquisa->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString() + QLatin1Char('/') +
+                         pesquisa.QryPesquisa->fieldByName(QStringLiteral("NUMERO_ND")).asString();
+        return notas.join(QLatin1Char(' '));
+    };
+    const auto escolheTipo = [&](const QString& id) {
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), id);
+        user::click(pesquisa.SB_Pesq2);
+    };
+
+    EXPECT_EQ(achadas(QStringLiteral("ped-778")), QStringLiteral("1/1"));
+    EXPECT_EQ(achadas(QStringLiteral("4711")), QString()) << "an NF number is no various document";
+
+    escolheTipo(certificado);
+    EXPECT_EQ(pesquisa.edtTpDocto->text(), QStringLiteral("CERTIFICADO DE ANALISE"));
+    EXPECT_EQ(achadas(QStringLiteral("PED-778")), QString()) << "a document of another type";
+    escolheTipo(danfe);
+    EXPECT_EQ(pesquisa.edtFiltro22->text(), danfe);
+    EXPECT_EQ(achadas(QStringLiteral("PED-778")), QStringLiteral("1/1"));
+    EXPECT_EQ(achadas(QString()), QStringLiteral("1/1")) << "the type alone finds the notes carrying one";
 }
 
 }  // namespace

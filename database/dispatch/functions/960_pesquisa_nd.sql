@@ -33,14 +33,38 @@ begin
   retornaenvio := achada.envio;
 end $$;
 
+-- The notes (group and number) that carry a various document (docto_diversos_item, "E" rows
+-- keyed by the group's sigla and the note's number): of that number (letter case aside), of that
+-- type (`id_docto`), or both; none when neither is given. PL/pgSQL: the documents' table is made
+-- by a later area of the build.
+create or replace function dbo.nds_documento_diverso(documento varchar, id_docto integer)
+returns table (cod_grupoempresa integer, numero_nd integer)
+language plpgsql stable as $$
+declare
+  numero varchar := nullif(btrim(coalesce(documento, '')), '');
+  tipo integer := nullif(nds_documento_diverso.id_docto, 0);
+begin
+  if numero is null and tipo is null then
+    return;
+  end if;
+  return query
+  select g.codigo, i.num_doc::integer
+    from dbo.docto_diversos_item i
+    join dbo.grupoempresa g on upper(g.sigla) = upper(btrim(i.sig_grupo_emp))
+   where i.tp_doc = 'E' and i.num_doc ~ '^[0-9]{1,9}$'
+     and (numero is null or upper(i.num_docto_div) = upper(numero))
+     and (tipo is null or i.id_docto = tipo);
+end $$;
+
 -- The dispatch-note lookup: notes matching every filter given (a null filter matches all), the
 -- newest first, at most 500. The sender's name matches from its start, or anywhere with
 -- `contem` 1; the value matches the note's total freight; a prefix narrows to the numbers of
--- its series; the various-documents number matches the notes that carry it.
+-- its series; `doc_div` and `id_docto` find the notes carrying such a various document
+-- (dbo.nds_documento_diverso).
 create or replace function dbo.stored_pesquisa_complexa_nd(
   cod_grupoempresa integer, numero_nd integer, ctr integer, cta varchar, rem_nome varchar,
   vl_nd numeric, doc_div varchar, contem integer, id_prefixo integer,
-  nr_formulario integer default null, cte integer default null)
+  nr_formulario integer default null, cte integer default null, id_docto integer default null)
 returns table (cod_grupoempresa integer, sigla_grupoempresa varchar, numero_nd integer, data_emissao timestamp,
                hora_emissao varchar, rem_nome varchar, ext_cod_ctrc integer, ext_cod_house varchar)
 language sql stable as $$
@@ -55,9 +79,9 @@ language sql stable as $$
      and ($5 is null or dbo.normaliza(n.rem_nome) like
             case when coalesce($8, 0) = 1 then '%' else '' end || dbo.normaliza($5) || '%')
      and ($6 is null or n.valor_tot_frete_nd = $6)
-     and ($7 is null or exists (select 1 from dbo.nota_despacho_notafiscal f
-                                 where f.cod_grupoempresa = n.cod_grupoempresa and f.numero_nd = n.numero_nd
-                                   and f.numero_notafiscal = $7))
+     and ((nullif(btrim(coalesce($7, '')), '') is null and coalesce($12, 0) = 0)
+          or (n.cod_grupoempresa, n.numero_nd) in (select d.cod_grupoempresa, d.numero_nd
+                                                     from dbo.nds_documento_diverso($7, $12) d))
      and (coalesce($9, 0) = 0 or n.numero_nd between $9::bigint * 100000000 and $9::bigint * 100000000 + 99999999)
      and ($10 is null or n.nr_formulario = $10)
      and ($11 is null or n.ext_cod_ctrc = $11)

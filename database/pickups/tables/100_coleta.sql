@@ -163,6 +163,7 @@ create table dbo.docto_diversos_item (
   num_docto_div  varchar(20) not null
 );
 create index docto_diversos_item_doc on dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc);
+create index docto_diversos_item_numero on dbo.docto_diversos_item (upper(num_docto_div)) where tp_doc = 'E';
 
 -- Documents a client requires before an order (tp_coleta) or a note (tp_nd) is saved.
 create table dbo.cliente_comprovante (
