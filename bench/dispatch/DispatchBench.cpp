@@ -192,8 +192,10 @@ void primeiroCalcularDaSessao(benchmark::State& state, bool aquecida)
         if (aquecida) {
             QElapsedTimer relogio;
             relogio.start();
-            if (!AqueceCalculoND(conexaoBench()))
+            if (!AqueceCalculoND(conexaoBench())) {
                 state.SkipWithError("nenhuma ND para aquecer a sessão");
+                break;
+            }
             aquecimento = double(relogio.nsecsElapsed()) / 1e6;
         }
         TNotaDespacho nota(&conexaoBench());
