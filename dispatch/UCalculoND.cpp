@@ -271,13 +271,21 @@ void verificaLimitesPeso(TNotaDespacho& nota)
            "Peso máximo excedido para a Tabela de Encomendas. Cálculo alterado para a Tabela Aérea.", true);
 }
 
+// The tariff and the totals: a first pass without discounts, then a pass on the partial total
+// with the surcharge discount. When the first pass says the second would only add the surcharge
+// discount, that is done here and the totals run once: the same figures in two requests.
 void calculaTarifaETotais(TNotaDespacho& nota, const QDateTime& emissao, Currency descontoGeneralidade)
 {
     OpcoesTarifaND opcoes;
     opcoes.emissao = emissao;
     opcoes.reabilitaCalcular = nota.TelaServico.reabilitaCalcular;
     deixaMensagensCorrer(nota);
-    CalculaTarifaND(nota, opcoes);
+    const ResultadoTarifaND primeira = CalculaTarifaND(nota, opcoes);
+    if (primeira.segundaPassadaSoSomaDesconto()) {
+        SomaDescontoGeneralidadeND(nota, primeira, descontoGeneralidade);
+        CalculaTotalND(nota.Contexto(), nota.Conexao(), *nota.Qry_NotaDespacho, nota.TelaServico.reabilitaCalcular);
+        return;
+    }
     CalculaTotalND(nota.Contexto(), nota.Conexao(), *nota.Qry_NotaDespacho, nota.TelaServico.reabilitaCalcular);
     opcoes.totalFreteParcial = MoedaCampoND(*nota.Qry_NotaDespacho, "VALOR_TOT_FRETE_ND");
     opcoes.descontoGeneralidade = descontoGeneralidade;
@@ -350,7 +358,7 @@ bool passadaCalculo(TNotaDespacho& nota)
         nd.fieldByName(QStringLiteral("QUANT_TOT_PESOFAIXA")).setValue(nd.fieldByName(QStringLiteral("QUANT_TOT_PESOTAXADO")).value());
 
         const QDateTime emissao = nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
-        BuscaDescontoAdValoremND(contexto, nota.Conexao(), nd, emissao);
+        const ConsultasGeneralidadeND lidas = LeConsultasGeneralidadeND(contexto, nota.Conexao(), nd, emissao);
         TelaGeneralidadeND telaGeneralidade;
         telaGeneralidade.reabilitaCalcular = nota.TelaServico.reabilitaCalcular;
         telaGeneralidade.calculaTarifa = [&nota, emissao] {
@@ -360,7 +368,7 @@ bool passadaCalculo(TNotaDespacho& nota)
             CalculaTarifaND(nota, opcoes);
         };
         CalculaGeneralidadesND(contexto, nota.Conexao(), nd, *nota.Qry_NotaFiscal,
-                               nota.QryNotaDespachoVeiculoClassificacao, emissao, telaGeneralidade);
+                               nota.QryNotaDespachoVeiculoClassificacao, emissao, telaGeneralidade, &lidas);
         const Currency descontoGeneralidade = MoedaCampoND(nd, "DESCONTO_VALOR");
         calculaTarifaETotais(nota, emissao, descontoGeneralidade);
 

@@ -306,25 +306,25 @@ void AplicaBloqueiosServicoND(TNotaDespacho& nota, bool travaRedespacho)
     const QString pagadorProprio = DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), false);
     const qint64 servico = InteiroCampoND(nd, "EXT_ID_SERVICO");
     // The redispatch lock, whether the service is conventional and whether the user bills the
-    // payer, in one call.
-    Dataset resposta(&nota.Conexao(),
-                     QStringLiteral("select dbo.getbloqueiaredespacho(:cpf, :tarifa) as bloqueia, "
-                                    "dbo.getservicoverificaconvencionalext(:tipo, :emerg, cast(:emerg_valor as numeric), "
-                                    "cast(:servico as integer), :rem_loc, :dest_loc) as convencional, %1 as faturista")
-                         .arg(ExpressaoFaturistaSql()));
-    resposta.setParamValues(QVariantList{pagador, TextoCampoND(nd, "TIPO_TABELA"), TextoCampoND(nd, "TIPO_TABELA"),
-                                         TextoCampoND(nd, "EMERGENCIA_CALC"), valorND(nd, "EMERGENCIA_VALOR"),
-                                         servico == 0 ? Variant() : Variant(servico), TextoCampoND(nd, "REM_LOCALIZACAO"),
-                                         TextoCampoND(nd, "DEST_LOCALIZACAO")} +
-                            ValoresExpressaoFaturista(pagadorProprio));
-    resposta.open();
-    const bool bloqueia = resposta.fieldByName(QStringLiteral("bloqueia")).asBoolean();
-    const bool convencional = resposta.fieldByName(QStringLiteral("convencional")).asBoolean();
+    // payer, in one call; asked once per calculation run (the service choice asks it twice).
+    const QVariantList resposta = LinhaDoCalculoND(
+        nota.Contexto(), nota.Conexao(),
+        QStringLiteral("select dbo.getbloqueiaredespacho(:cpf, :tarifa) as bloqueia, "
+                       "dbo.getservicoverificaconvencionalext(:tipo, :emerg, cast(:emerg_valor as numeric), "
+                       "cast(:servico as integer), :rem_loc, :dest_loc) as convencional, %1 as faturista")
+            .arg(ExpressaoFaturistaSql()),
+        QVariantList{pagador, TextoCampoND(nd, "TIPO_TABELA"), TextoCampoND(nd, "TIPO_TABELA"),
+                     TextoCampoND(nd, "EMERGENCIA_CALC"), valorND(nd, "EMERGENCIA_VALOR"),
+                     servico == 0 ? Variant() : Variant(servico), TextoCampoND(nd, "REM_LOCALIZACAO"),
+                     TextoCampoND(nd, "DEST_LOCALIZACAO")} +
+            ValoresExpressaoFaturista(pagadorProprio));
+    const bool bloqueia = resposta.value(0).toBool();
+    const bool convencional = resposta.value(1).toBool();
 
     const bool redespacho = !(travaRedespacho && !pagador.isEmpty() && bloqueia);
     const QString status = TextoCampoND(nd, "STATUS_CARGA");
     const bool advalorem = status == QLatin1String("C") || status == QLatin1String("R") || GrupoSemServicoND(nd) ||
-                           GuardaFaturista(resposta.fieldByName(QStringLiteral("faturista")).value());
+                           GuardaFaturista(resposta.value(2));
     bool km = !convencional;
     if (nota.EmEdicao()) {
         if (!convencional) {

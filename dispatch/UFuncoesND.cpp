@@ -53,23 +53,56 @@ const ServicoOferecidoND* ContextoFreteND::ServicoEscolhido() const
     return &ServicosOferecidosND[std::size_t(ServicoEscolhidoND)];
 }
 
-Variant ValorDoCalculoND(ContextoFreteND& contexto, Connection& conexao, const QString& sql,
-                         const QVariantList& valores)
+namespace {
+
+QString chaveConsultaCalculo(const QString& sql, const QVariantList& valores)
 {
-    if (!contexto.ConsultasDoCalculoND)
-        return conexao.queryValue(sql, valores);
     QString chave = sql;
     for (const QVariant& valor : valores) {
         // The type name keeps a null apart from an empty text and 1 apart from "1".
         chave += QChar(0x1f) + QLatin1String(valor.typeName() ? valor.typeName() : "") + QChar(0x1e) +
                  (valor.isNull() ? QString() : valor.toString());
     }
+    return chave;
+}
+
+// The run's memory of a look-up: asked once per run, and every time outside a run.
+template <class Consulta>
+Variant lembradoNoCalculo(ContextoFreteND& contexto, const QString& sql, const QVariantList& valores, Consulta consulta)
+{
+    if (!contexto.ConsultasDoCalculoND)
+        return consulta();
+    const QString chave = chaveConsultaCalculo(sql, valores);
     const auto achado = contexto.ConsultasDoCalculoND->constFind(chave);
     if (achado != contexto.ConsultasDoCalculoND->constEnd())
         return *achado;
-    const Variant valor = conexao.queryValue(sql, valores);
+    const Variant valor = consulta();
     contexto.ConsultasDoCalculoND->insert(chave, valor);
     return valor;
+}
+
+}  // namespace
+
+Variant ValorDoCalculoND(ContextoFreteND& contexto, Connection& conexao, const QString& sql,
+                         const QVariantList& valores)
+{
+    return lembradoNoCalculo(contexto, sql, valores, [&] { return conexao.queryValue(sql, valores); });
+}
+
+QVariantList LinhaDoCalculoND(ContextoFreteND& contexto, Connection& conexao, const QString& sql,
+                              const QVariantList& valores)
+{
+    return lembradoNoCalculo(contexto, sql, valores, [&] {
+               Dataset consulta(&conexao, sql);
+               consulta.setParamValues(valores);
+               consulta.open();
+               QVariantList linha;
+               if (!consulta.isEmpty())
+                   for (int i = 0; i < consulta.fieldCount(); ++i)
+                       linha << consulta.field(i).value();
+               return Variant(linha);
+           })
+        .toList();
 }
 
 Currency ArredondaMeioAcimaND(Currency valor)

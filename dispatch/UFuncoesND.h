@@ -118,6 +118,9 @@ struct ContextoFreteND {
 // with the same text and values is answered from the run's memory; outside a run it is asked.
 korv::db::Variant ValorDoCalculoND(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& sql,
                                    const QVariantList& valores);
+// The same for a look-up of one row: its columns in order (empty without a row).
+QVariantList LinhaDoCalculoND(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& sql,
+                              const QVariantList& valores);
 
 // --- Roundings: the two must not be confused ----------------------------------------------------
 // Half up to whole units: 0.5 is added and the fraction dropped (2.5 -> 3, 2.4 -> 2, -2.5 -> -2).

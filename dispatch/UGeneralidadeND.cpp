@@ -67,7 +67,8 @@ bool baseGeneralidade(const ContextoFreteND& contexto, const char* letra)
 }
 
 void preencheGeneralidade(korv::db::Params& p, const ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
-                          const Dataset& notasFiscais, Dataset* veiculos, const QDateTime& emissao)
+                          const Dataset& notasFiscais, Dataset* veiculos, const QDateTime& emissao,
+                          const ConsultasGeneralidadeND* lidas)
 {
     auto define = [&p](const char* nome, const Variant& valor) { p.byName(QLatin1String(nome)).value = valor; };
     define("@SIG_GRUPOCLIENTE", campoGeneralidade(nd, "SIG_GRUPOGENERALIDADE"));
@@ -88,7 +89,7 @@ void preencheGeneralidade(korv::db::Params& p, const ContextoFreteND& contexto, 
     define("@PESO_TAXADO", peso);
     define("@VALOR_NOTAFISCAL", campoGeneralidade(nd, "VALOR_TOT_NOTA_FISCAL"));
     define("@KM_RODADO", campoGeneralidade(nd, "KMRODADO_VALOR"));
-    define("@ID_CLIENTE_CLASSIFICACAO_CNPJ", ClassificacaoClienteND(contexto, conexao, nd));
+    define("@ID_CLIENTE_CLASSIFICACAO_CNPJ", lidas ? lidas->classificacao : ClassificacaoClienteND(contexto, conexao, nd));
     define("@ID_SERVICO", campoGeneralidade(nd, "EXT_ID_SERVICO"));
     define("@AWB", campoGeneralidade(nd, "EXT_COD_AWB"));
     define("@SIG_TRANSPORTADORA", campoGeneralidade(nd, "EXT_SIGTRANSPORTADORA_AWB"));
@@ -251,13 +252,60 @@ bool ColetaImprodutivaND(const Dataset& nd)
     return ok && !CampoVazioND(nd, "COD_GRUPOEMPRESA") && InteiroCampoND(nd, "COD_GRUPOEMPRESA") == grupo;
 }
 
-void CalculaGeneralidadesND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const Dataset& notasFiscais,
-                            Dataset* veiculos, const QDateTime& emissao, const TelaGeneralidadeND& tela)
+ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
+                                                  const QDateTime& emissao)
 {
-    AtualizaKmRodadoND(contexto, conexao, nd);
+    bool modeloOk = false;
+    const int modelo = CampoModeloTarifa(nd).trimmed().toInt(&modeloOk);
+    // The delivery city as CidadeEntregaND names it: the place's city by its code, else the
+    // recipient's by name.
+    Dataset consulta(
+        &conexao,
+        QStringLiteral(
+            "select (select d.desc_advalorem from dbo.stored_descontos_tarifario(:tipo, :grupo, cast(:modelo as integer), "
+            ":origem, :destino, cast(:vigencia as timestamp)) d) as desc_advalorem, k.aplica, "
+            "case when k.aplica then dbo.getkm(dbo.getcidadesiglaaerea(:sigla), "
+            "case when cast(:ent_cod as integer) is null then dbo.getcidade(:ent_cid, :ent_uf) "
+            "else (select dbo.getcidade(c.descricao, c.sig_estado) from dbo.cidade c "
+            "where c.codigo = cast(:ent_cod2 as integer)) end, :cnpj_km) end as km, "
+            "dbo.getclassclientecnpj(:rem, :dest, :pagador) as classificacao "
+            "from (select case when cast(:modelo_ok as boolean) "
+            "then dbo.tarifaaplicakmrodado(:tipo2, :grupo2, cast(:modelo2 as integer)) else false end as aplica) k"));
+    const Variant modeloDesconto = modeloOk ? Variant(modelo) : Variant();
+    const Variant codigoEntrega = nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value();
+    consulta.setParamValues({TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto,
+                             TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "DEST_SIGLAAEREA"), emissao,
+                             TextoCampoND(nd, "DEST_SIGLAAEREA"), codigoEntrega, TextoCampoND(nd, "DEST_CIDADE"),
+                             TextoCampoND(nd, "DEST_ESTADO"), codigoEntrega,
+                             DadoPagadorND(contexto, nd, QStringLiteral("C"), false),
+                             TextoCampoND(nd, "REM_COD_CNPJ_CPF"), TextoCampoND(nd, "DEST_COD_CNPJ_CPF"),
+                             DadoPagadorND(contexto, nd, QStringLiteral("C"), true), modeloOk,
+                             TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), modeloDesconto});
+    consulta.open();
+    ConsultasGeneralidadeND lidas;
+    const auto moeda = [&consulta](const char* campo) {
+        const Variant valor = consulta.fieldByName(QLatin1String(campo)).value();
+        return korv::db::isNullValue(valor) ? Currency() : korv::db::valueToCurrency(valor);
+    };
+    lidas.descontoAdValorem = moeda("desc_advalorem");
+    lidas.aplicaKm = !CampoVazioND(consulta, "aplica") && consulta.fieldByName(QStringLiteral("aplica")).asBoolean();
+    lidas.km = CampoVazioND(consulta, "km") ? 0 : int(InteiroCampoND(consulta, "km"));
+    lidas.classificacao = consulta.fieldByName(QStringLiteral("classificacao")).value();
+    contexto.DescontoAdValoremND = lidas.descontoAdValorem;
+    return lidas;
+}
+
+void CalculaGeneralidadesND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const Dataset& notasFiscais,
+                            Dataset* veiculos, const QDateTime& emissao, const TelaGeneralidadeND& tela,
+                            const ConsultasGeneralidadeND* lidas)
+{
+    if (!lidas)
+        AtualizaKmRodadoND(contexto, conexao, nd);
+    else if (lidas->aplicaKm && lidas->km != 0)
+        nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).setAsInteger(lidas->km);
     korv::db::StoredProc stored(&conexao, QStringLiteral("STORED_CALCULA_GENERALIDADE"));
     korv::db::Params& p = stored.parameters();
-    preencheGeneralidade(p, contexto, conexao, nd, notasFiscais, veiculos, emissao);
+    preencheGeneralidade(p, contexto, conexao, nd, notasFiscais, veiculos, emissao, lidas);
     AvisosDesligadosGeneralidade avisos(tela);
     stored.execute();
     escreveRespostasGeneralidade(p, contexto, nd, tela);

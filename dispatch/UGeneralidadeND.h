@@ -27,12 +27,26 @@ struct TelaGeneralidadeND {
     std::function<void()> calculaTarifa;
 };
 
+// What the surcharges step reads before pricing, and the ad-valorem discount read just before it
+// (BuscaDescontoAdValoremND), asked in one request by the calculation run: they depend only on
+// the ND as the step finds it.
+struct ConsultasGeneralidadeND {
+    korv::db::Currency descontoAdValorem;  // the discount of the tariff's validity (0: none)
+    bool aplicaKm = false;                 // the tariff is charged by the kilometre
+    int km = 0;                            // the route's kilometres then (0: unknown)
+    korv::db::Variant classificacao;       // the payer classification (ClassificacaoClienteND)
+};
+ConsultasGeneralidadeND LeConsultasGeneralidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao,
+                                                  const korv::db::Dataset& nd, const QDateTime& emissao);
+
 // Prices the ND's surcharges. `notasFiscais` gives only its number of rows; `veiculos` (the
 // ND's vehicle classes, may be null or closed) is sent with the call, so an ND without classes
-// is priced without any. `emissao` picks the validity of the surcharge set in force.
+// is priced without any. `emissao` picks the validity of the surcharge set in force. `lidas`:
+// the step's look-ups read already for the ND as it stands (null: the step asks them).
 void CalculaGeneralidadesND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
                             const korv::db::Dataset& notasFiscais, korv::db::Dataset* veiculos,
-                            const QDateTime& emissao, const TelaGeneralidadeND& tela = {});
+                            const QDateTime& emissao, const TelaGeneralidadeND& tela = {},
+                            const ConsultasGeneralidadeND* lidas = nullptr);
 
 // The kilometres of an ND whose tariff is charged by distance (VerificaTarifaKmRodado): the road
 // distance from the city of its destination airport to its delivery city (BuscaKmRodado) goes to

@@ -127,11 +127,18 @@ void preencheParametrosTarifa(korv::db::StoredProc& stored, TNotaDespacho& nota,
         classes && classes->isActive() && !classes->isEmpty() ? Variant(ClassificacaoVeiculoJsonND(*classes)) : Variant();
 }
 
-// The service's description for the screen's service panel.
+// The service's description for the screen's service panel: the offered service's own text
+// ("description - id") when it is the chosen one, else asked.
 QString descricaoServicoND(TNotaDespacho& nota, const Variant& servico)
 {
     if (korv::db::isNullValue(servico))
         return {};
+    if (const ServicoOferecidoND* escolhido = nota.Contexto().ServicoEscolhido()) {
+        const QString id = servico.toString();
+        const QString sufixo = QStringLiteral(" - ") + id;
+        if (escolhido->texto(ServicoOferecidoND::ID_SERVICO) == id && escolhido->descricao.endsWith(sufixo))
+            return escolhido->descricao.chopped(sufixo.size());
+    }
     const Variant descricao =
         ValorDoCalculoND(nota.Contexto(), nota.Conexao(),
                          QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"), {servico.toInt()});
@@ -181,6 +188,15 @@ CotacaoCorreiosND& CotacaoCorreiosInstaladaND()
     return cotacao;
 }
 
+void SomaDescontoGeneralidadeND(TNotaDespacho& nota, const ResultadoTarifaND& primeira, Currency descontoGeneralidade)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    if (textoTarifaND(nd, "DESCONTO_CALC") == QLatin1String("S") && primeira.desconto)
+        nd.fieldByName(QStringLiteral("DESCONTO_VALOR")).setAsCurrency(*primeira.desconto + descontoGeneralidade);
+    if (primeira.descontoTotal)
+        nota.Contexto().DescontoTotalND = *primeira.descontoTotal + descontoGeneralidade;
+}
+
 void EsqueceParcelasTarifaND(ContextoFreteND& contexto, ParcelasND quais)
 {
     if (quais != ParcelasND::Outros)
@@ -219,7 +235,7 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
 
     if (!calculaTarifa)
         nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).setAsInteger(-1);
-    korv::db::StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_CALCULA_TARIFA"));
+    korv::db::StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_CALCULA_TARIFA_ND"));
     preencheParametrosTarifa(stored, nota, opcoes, tipo, grupo, modelo);
     stored.execute();
     korv::db::Params& p = stored.parameters();
@@ -255,6 +271,12 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
 
     if (!saida("@DESC_TOTAL").isNull())
         contexto.DescontoTotalND = saida("@DESC_TOTAL").asCurrency();
+    if (!saida("@DESCONTO").isNull())
+        resultado.desconto = saida("@DESCONTO").asCurrency();
+    if (!saida("@DESC_TOTAL").isNull())
+        resultado.descontoTotal = saida("@DESC_TOTAL").asCurrency();
+    if (!saida("@PERC_DESC_TOTAL").isNull())
+        resultado.percentualDescontoTotal = saida("@PERC_DESC_TOTAL").asCurrency();
     if (tipo == QLatin1String("C") && !saida("@ADVALOREM_CORREIO").isNull() &&
         saida("@ADVALOREM_CORREIO").asCurrency() > Currency() && textoTarifaND(nd, "ADVALOREM_CALC") == QLatin1String("S"))
         nd.fieldByName(QStringLiteral("ADVALOREM_VALOR"))

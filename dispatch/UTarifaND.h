@@ -30,6 +30,15 @@ struct OpcoesTarifaND {
 struct ResultadoTarifaND {
     QString descricaoServico;  // the ND's service, for lblServico (empty: none)
     bool tabelaAlternativa = false;
+    // The validity's total discount (%) on the partial total freight: while it is 0 (and no
+    // alternative table was used) a pass with the partial total prices the same and only adds
+    // the surcharge discount, so the run needs no second pass.
+    korv::db::Currency percentualDescontoTotal;
+    // The discount the step gave (null: the procedure gave none).
+    std::optional<korv::db::Currency> desconto;
+    std::optional<korv::db::Currency> descontoTotal;
+
+    bool segundaPassadaSoSomaDesconto() const { return !tabelaAlternativa && percentualDescontoTotal == korv::db::Currency(); }
 };
 
 // The step. Stops the run (korv::db::Abort, after its message) when the model is missing, an NF
@@ -48,6 +57,12 @@ PedidoCotacaoCorreios PedidoCotacaoDaND(const korv::db::Dataset& nd);
 // the screens' registration installs. Left empty (a program without screens) a route priced by
 // the postal service is not quoted and the run stops with its message.
 CotacaoCorreiosND& CotacaoCorreiosInstaladaND();
+
+// What a second pass of the step with the partial total and the surcharge discount would write,
+// when the first pass says that is only the surcharge discount added to the discount it gave
+// (ResultadoTarifaND::segundaPassadaSoSomaDesconto).
+void SomaDescontoGeneralidadeND(TNotaDespacho& nota, const ResultadoTarifaND& primeira,
+                                korv::db::Currency descontoGeneralidade);
 
 // Forgets the tariff step's share of ACRESCIMO_VALOR, of OUTROS_VALOR or of both: the component
 // was written afresh by something else, so the step's next pass adds to it.

@@ -3,7 +3,9 @@
 // service preset and three cubage rows, priced end to end. Reports the time of the run and, as
 // counters, the requests it sent to the database ("round_trips") and the note's total freight
 // ("valor_tot_frete", which must stay what the demo seed alone gives). BM_PrimeiroCalcularDaSessao
-// measures the same Calcular as the first of a new database session.
+// measures the same Calcular as the first of a new database session, cold;
+// BM_PrimeiroCalcularAposAquecimento as the first after the session's warm-up that the note screen
+// starts once it shows (its own time is the counter "aquecimento_ms").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed). On its first run it fills that database up to real volumes
 // (volume.sql beside this file: every state's cities, ~150 airports, 300,000 clients in 3,000
@@ -22,6 +24,7 @@
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "dispatch/UAquecimentoCalculoND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -175,15 +178,26 @@ void BM_CalcularNotaAereaOculta(benchmark::State& state)
 BENCHMARK(BM_CalcularNotaAereaOculta)->Unit(benchmark::kMillisecond);
 
 // The first Calcular of a session: each iteration starts a new database session (nothing
-// prepared, nothing cached in it), opens a new note on it and prices it once.
-void BM_PrimeiroCalcularDaSessao(benchmark::State& state)
+// prepared, nothing cached in it), opens a new note on it and prices it once; with `aquecida`
+// the session is warmed up first, untimed, as the note screen does once it shows.
+void primeiroCalcularDaSessao(benchmark::State& state, bool aquecida)
 {
     UsuarioLogado = QStringLiteral("ADMIN");
     double viagens = 0;
     double totalFrete = 0;
+    double aquecimento = 0;
     for (auto _ : state) {
         state.PauseTiming();
         conexaoBench().close();
+        if (aquecida) {
+            QElapsedTimer relogio;
+            relogio.start();
+            if (!AqueceCalculoND(conexaoBench())) {
+                state.SkipWithError("nenhuma ND para aquecer a sessão");
+                break;
+            }
+            aquecimento = double(relogio.nsecsElapsed()) / 1e6;
+        }
         TNotaDespacho nota(&conexaoBench());
         nota.NovaND();
         preencheNotaBench(nota);
@@ -200,8 +214,21 @@ void BM_PrimeiroCalcularDaSessao(benchmark::State& state)
     }
     state.counters["round_trips"] = viagens;
     state.counters["valor_tot_frete"] = totalFrete;
+    if (aquecida)
+        state.counters["aquecimento_ms"] = aquecimento;
+}
+
+void BM_PrimeiroCalcularDaSessao(benchmark::State& state)
+{
+    primeiroCalcularDaSessao(state, false);
 }
 BENCHMARK(BM_PrimeiroCalcularDaSessao)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PrimeiroCalcularAposAquecimento(benchmark::State& state)
+{
+    primeiroCalcularDaSessao(state, true);
+}
+BENCHMARK(BM_PrimeiroCalcularAposAquecimento)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -27,6 +28,7 @@
 #include "forms/UListaGeral.h"
 #include "dispatch/telas/UCadNotaDespachoConteudo.h"
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
+#include "dispatch/UAquecimentoCalculoND.h"
 #include "dispatch/UCicloND.h"
 #include "dispatch/telas/UCadNotaDespachoAbas.h"
 #include "dispatch/telas/UCadNotaDespachoPartes.h"
@@ -451,6 +453,8 @@ void TFCadNotaDespacho::showEvent(QShowEvent* event)
     AtualizaVisibilidadeValores();
     if (Incluir->isEnabled() && isVisible())
         Incluir->setFocus();
+    // Once the screen is up, the session prepares the calculation before the clerk's first Calcular.
+    QTimer::singleShot(0, this, [this] { AqueceCalculoND(ND->Conexao()); });
 }
 
 void TFCadNotaDespacho::HabilitaBotoesND()

@@ -9,10 +9,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/UAquecimentoCalculoND.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UColetaND.h"
 #include "dispatch/UEscolhaServicoND.h"
@@ -290,7 +292,71 @@ TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
     const quint64 segunda = calculaNovaNota();
     EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
     // Today's count of a later run; more means a step lost its cache or its prepared statement.
-    EXPECT_LE(segunda, 24u);
+    EXPECT_LE(segunda, 17u);
+}
+
+// The tariff is priced once when its validity gives no discount on the total; a validity with
+// one prices the partial total again, and the discount reaches the total.
+TEST_F(CalculoNDTest, DescontoSobreOTotalDaVigenciaPedeASegundaPassada)
+{
+    const auto defineDesconto = [this](const char* percentual) {
+        main().execute(QStringLiteral("update tarifario.taraereavigencia set desc_total = cast(:p as numeric) "
+                                      "where sig_grupocliente = 'PAD' and seq_modelo = 1 and sig_origem = 'VCP' "
+                                      "and sig_destino = 'CNF' and vigencia = date '2026-01-01'"),
+                       {QString::fromLatin1(percentual)});
+    };
+    const auto restaura = qScopeGuard([&] { defineDesconto("0"); });
+    const auto totalComDesconto = [&](const char* percentual) {
+        defineDesconto(percentual);
+        TNotaDespacho outra(&main());
+        outra.NovaND();
+        preencheNota(outra, kCampineira, "CAMPINAS", "VCP");
+        outra.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+        outra.Qry_NotaDespacho->fieldByName(QStringLiteral("DESCONTO_CALC")).setAsString(QStringLiteral("S"));
+        linhasExemplo(outra);
+        outra.Calcular();
+        const Currency total = totais(*outra.Qry_NotaDespacho).total;
+        outra.CancelaND();
+        return total;
+    };
+    EXPECT_EQ(totalComDesconto("0"), moedaTexto("323.77"));
+    // 10% of the partial total 323.77 is 32.38.
+    EXPECT_EQ(totalComDesconto("10"), moedaTexto("291.39"));
+}
+
+
+// The session warm-up prices a stored note as changed and as a new copy, on the session it is
+// given, and drops both: nothing stored changes, the program's quiet mode and last message are as
+// they were, and a session is warmed once.
+TEST_F(CalculoNDTest, AquecimentoDaSessaoNaoGravaNadaEAconteceUmaVez)
+{
+    korv::db::ConnectionSettings ajustes;
+    ajustes.extraConnInfo = connInfo();
+    ajustes.searchPath = QStringLiteral("dbo, public");
+    korv::db::Connection sessao(ajustes);
+    // A demo note with a freight, so that there is a note to warm up with.
+    main().execute(QStringLiteral("update dbo.nota_despacho set valor_tot_frete_nd = 100 where cod_grupoempresa = 1 "
+                                  "and numero_nd = (select max(numero_nd) from dbo.nota_despacho "
+                                  "where cod_grupoempresa = 1)"));
+    const QString retrato = QStringLiteral(
+        "select (select string_agg(md5(n::text), ',' order by n.cod_grupoempresa, n.numero_nd) from dbo.nota_despacho n) "
+        "|| (select count(*) from dbo.nota_despacho_cubagem)::text "
+        "|| (select count(*) from dbo.nota_despacho_notafiscal)::text");
+    const QString antes = main().queryValue(retrato).toString();
+    ModoSilencioso = false;
+    UltimaMensagemSilenciada = QStringLiteral("anterior");
+
+    EXPECT_TRUE(AqueceCalculoND(sessao));
+    EXPECT_TRUE(CalculoNDAquecido(sessao));
+    const quint64 depois = sessao.roundTrips();
+    EXPECT_FALSE(AqueceCalculoND(sessao)) << "a session is warmed once";
+    EXPECT_EQ(sessao.roundTrips(), depois);
+
+    EXPECT_FALSE(ModoSilencioso);
+    EXPECT_EQ(UltimaMensagemSilenciada, QStringLiteral("anterior"));
+    EXPECT_FALSE(sessao.inTransaction());
+    EXPECT_EQ(main().queryValue(retrato).toString(), antes);
+    EXPECT_TRUE(hook.unanswered().empty()) << "the warm-up shows nothing";
 }
 
 

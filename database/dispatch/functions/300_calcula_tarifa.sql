@@ -340,7 +340,7 @@ begin
 end;
 $$;
 
--- STORED_CALCULA_TARIFA: the freight proper of a dispatch note.
+-- STORED_CALCULA_TARIFA_ND: the freight proper of a dispatch note.
 -- The tariff of kind `tipo`, group and model, for the route `sig_origem`-`sig_destino` (the
 -- fractional tariff by the delivery's localization), valid on `vigencia`; when the route is not
 -- in that group's tariff, the same model number (else the first active model with the route) of
@@ -356,13 +356,15 @@ $$;
 --   - `acrescimo_valor`: the validity's increase (%) of the tariff;
 --   - `desconto` and `desc_total`: the surcharge discount sent plus the validity's total
 --     discount (%) of the partial total freight sent (0 in the first pass);
+--   - `perc_desc_total`: that total discount (%) of the validity (0 without one): with 0 a second
+--     pass on the partial total only adds the surcharge discount, so the program skips it;
 --   - `outros`: the fractional route's SEDEX value when it is not priced by the postal quote;
 --   - `advalorem_correio`: the fractional validity's ad-valorem percentage;
 --   - `exige_nf`: the payer, its content rule or the content itself requires an NF;
 --   - `retorna_logcalculo`: how the value was found.
 -- Without `tarifa_calc` "S" nothing is priced (total, increase and tariff used stay null). Values
 -- are never made positive: a negative band value gives a negative tariff.
-create function dbo.stored_calcula_tarifa(
+create function dbo.stored_calcula_tarifa_nd(
   tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer, sig_origem varchar(3),
   sig_destino varchar(3), vigencia timestamp, dest_localizacao varchar(1) default null,
   rem_localizacao varchar(1) default null, inout peso_taxado numeric(19,4) default null,
@@ -378,15 +380,16 @@ create function dbo.stored_calcula_tarifa(
   out total_tarifa numeric(19,4), out acrescimo_valor numeric(19,4), out retorna_calctxminima varchar(1),
   out retorna_logcalculo varchar(250), out desconto numeric(19,4), out outros numeric(19,4),
   out desc_total numeric(19,4), out advalorem_correio numeric(19,4), out exige_nf boolean,
-  out tarifa_utilizada varchar(4), out kmrodado_valor numeric(19,4))
+  out tarifa_utilizada varchar(4), out kmrodado_valor numeric(19,4),
+  out perc_desc_total numeric(19,4))
 language plpgsql stable as $$
 declare
-  kind varchar := upper(btrim(coalesce(stored_calcula_tarifa.tipo, '')));
-  grupo varchar := upper(btrim(coalesce(stored_calcula_tarifa.sig_grupocliente, '')));
-  origem varchar := upper(btrim(coalesce(stored_calcula_tarifa.sig_origem, '')));
-  destino varchar := upper(btrim(coalesce(stored_calcula_tarifa.sig_destino, '')));
-  data date := coalesce(stored_calcula_tarifa.vigencia, localtimestamp)::date;
-  pagador varchar := btrim(coalesce(stored_calcula_tarifa.cgc_pagador, ''));
+  kind varchar := upper(btrim(coalesce(stored_calcula_tarifa_nd.tipo, '')));
+  grupo varchar := upper(btrim(coalesce(stored_calcula_tarifa_nd.sig_grupocliente, '')));
+  origem varchar := upper(btrim(coalesce(stored_calcula_tarifa_nd.sig_origem, '')));
+  destino varchar := upper(btrim(coalesce(stored_calcula_tarifa_nd.sig_destino, '')));
+  data date := coalesce(stored_calcula_tarifa_nd.vigencia, localtimestamp)::date;
+  pagador varchar := btrim(coalesce(stored_calcula_tarifa_nd.cgc_pagador, ''));
   achada tarifario.vigencia_tarifa;
   grupo_usado varchar := grupo;
   alternativo varchar;
@@ -408,15 +411,16 @@ begin
   kmrodado_valor := null;
   desconto := coalesce(vl_desconto_generalidade, 0);
   outros := 0;
+  perc_desc_total := 0;
 
   -- Apart: without a content the content rules cannot apply, and a statement holding them would
   -- be planned anew on each call for that null.
   exige_nf := exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = pagador and c.exige_nf);
-  if not exige_nf and stored_calcula_tarifa.id_conteudo is not null then
-    exige_nf := exists (select 1 from dbo.conteudo t where t.id_conteudo = stored_calcula_tarifa.id_conteudo
+  if not exige_nf and stored_calcula_tarifa_nd.id_conteudo is not null then
+    exige_nf := exists (select 1 from dbo.conteudo t where t.id_conteudo = stored_calcula_tarifa_nd.id_conteudo
                                                           and t.tp_exige_nf)
                 or exists (select 1 from dbo.cliente_conteudo cc where cc.cod_cnpj_cpf = pagador
-                                                                    and cc.id_conteudo = stored_calcula_tarifa.id_conteudo
+                                                                    and cc.id_conteudo = stored_calcula_tarifa_nd.id_conteudo
                                                                     and cc.exige_nf);
   end if;
 
@@ -449,7 +453,8 @@ begin
     end if;
   end if;
   if vig.vigencia is not null then
-    desconto := desconto + round(coalesce(total_frete_parcial, 0) * coalesce(vig.desc_total, 0) / 100, 2);
+    perc_desc_total := coalesce(vig.desc_total, 0);
+    desconto := desconto + round(coalesce(total_frete_parcial, 0) * perc_desc_total / 100, 2);
   end if;
   desc_total := desconto;
 
@@ -482,7 +487,7 @@ begin
   if por_classe then
     for classe in select upper(btrim(e.value ->> 'sig')) as sig_veiculo_classificacao,
                          coalesce((e.value ->> 'qtde')::integer, 0) as qtde
-                    from jsonb_array_elements(coalesce(stored_calcula_tarifa.veiculos, '[]'::jsonb)) e
+                    from jsonb_array_elements(coalesce(stored_calcula_tarifa_nd.veiculos, '[]'::jsonb)) e
                    where coalesce(btrim(e.value ->> 'sig'), '') <> ''
                    order by 1
     loop
@@ -515,5 +520,38 @@ begin
   retorna_logcalculo := left(format('%s %s/%s %s-%s %s kg %s: %sTARIFA %s', kind, grupo_usado, vig.seq_modelo,
                                     vig.sig_origem, vig.sig_destino, peso, to_char(vig.vigencia, 'DD/MM/YYYY'), textos,
                                     to_char(total_tarifa, 'FM999999990.00')), 250);
+end;
+$$;
+
+-- STORED_CALCULA_TARIFA: the answers of STORED_CALCULA_TARIFA_ND without the validity's total
+-- discount percentage, for the callers that price one pass.
+create function dbo.stored_calcula_tarifa(
+  tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer, sig_origem varchar(3),
+  sig_destino varchar(3), vigencia timestamp, dest_localizacao varchar(1) default null,
+  rem_localizacao varchar(1) default null, inout peso_taxado numeric(19,4) default null,
+  peso_faixa numeric(19,4) default null, tarifa_calc varchar(1) default 'S', advalorem numeric(19,4) default null,
+  fob_dirigido varchar(1) default 'N', cgc_pagador varchar(14) default null, inout id_servico integer default null,
+  cod_grupoempresa_coleta integer default null, numero_coleta integer default null,
+  cod_grupoempresa integer default null, numero_nd integer default null, sig_generalidade varchar(3) default null,
+  mod_generalidade integer default null, id_passagem integer default null, id_conteudo integer default null,
+  status_carga varchar(1) default null, num_grupo_origem integer default null, num_nd_origem integer default null,
+  inout quant_pecas integer default null, total_frete_parcial numeric(19,4) default 0,
+  vl_desconto_generalidade numeric(19,4) default 0, peso_real numeric(19,4) default null,
+  uf_origem varchar(2) default null, uf_destino varchar(2) default null, veiculos jsonb default null,
+  out total_tarifa numeric(19,4), out acrescimo_valor numeric(19,4), out retorna_calctxminima varchar(1),
+  out retorna_logcalculo varchar(250), out desconto numeric(19,4), out outros numeric(19,4),
+  out desc_total numeric(19,4), out advalorem_correio numeric(19,4), out exige_nf boolean,
+  out tarifa_utilizada varchar(4), out kmrodado_valor numeric(19,4))
+language plpgsql stable as $$
+begin
+  select t.peso_taxado, t.id_servico, t.quant_pecas, t.total_tarifa, t.acrescimo_valor, t.retorna_calctxminima,
+         t.retorna_logcalculo, t.desconto, t.outros, t.desc_total, t.advalorem_correio, t.exige_nf,
+         t.tarifa_utilizada, t.kmrodado_valor
+    into peso_taxado, id_servico, quant_pecas, total_tarifa, acrescimo_valor, retorna_calctxminima,
+         retorna_logcalculo, desconto, outros, desc_total, advalorem_correio, exige_nf, tarifa_utilizada,
+         kmrodado_valor
+    from dbo.stored_calcula_tarifa_nd(
+    $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20,
+    $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33) t;
 end;
 $$;
