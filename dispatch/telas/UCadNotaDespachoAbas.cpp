@@ -110,7 +110,7 @@ void TAbasNotaDespacho::montaAlteracoes()
                                      {colunaND("USUARIO", "Usuário"), colunaND("DT_HORA", "Data Alteração"),
                                       colunaND("NUMERO_FAT", "Fatura"), colunaND("DESCRICAO", "Ação")});
     layout->addWidget(DBGridFaturas, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Log de CTR/CTA"), m_tela.TabAlteracoes));
+    layout->addWidget(new QLabel(QStringLiteral("Log de CTR / CTA"), m_tela.TabAlteracoes));
     DBGrid3 = gradeHistoricoND(m_tela.TabAlteracoes, QStringLiteral("DBGrid3"), QryLogCtrCta,
                                {colunaND("USUARIO", "Usuário"), colunaND("DATA_ACAO", "Data"),
                                 colunaND("NUM_DOC", "Docto."), colunaND("SIGLA_DOCTO", "Sigla"),
