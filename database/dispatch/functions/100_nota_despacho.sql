@@ -1,33 +1,47 @@
 -- Numbering and record procedures of the dispatch note (ND) and of its detail rows.
 
--- The next free ND number of a company group. The group's counter row is updated in place
--- (update ... returning), so concurrent sessions queue on that row and never take the same
--- number; a number already used by a note typed with its own number is skipped. Only this
--- function moves the counter: a typed number never does, so one note typed far ahead of the
--- series leaves the automatic numbering where it was.
-create function dbo.proximo_numero_nd(grupo integer)
-returns integer
+-- The next `quantos` free ND numbers of a company group, in order. The group's counter row is
+-- updated in place (update ... returning), once for the whole block, so concurrent sessions queue
+-- on that row and never take the same number; a number already used by a note typed with its own
+-- number is skipped (and the counter moves on for it). Only this function moves the counter: a
+-- typed number never does, so one note typed far ahead of the series leaves the automatic
+-- numbering where it was.
+create function dbo.proximos_numeros_nd(grupo integer, quantos integer)
+returns setof integer
 language plpgsql as $$
 declare
-  numero integer;
+  faltam integer := quantos;
+  ultimo integer;
+  livres integer;
 begin
-  loop
-    update dbo.nota_despacho_numero n set ultimo_numero = n.ultimo_numero + 1
-     where n.cod_grupoempresa = proximo_numero_nd.grupo
-    returning n.ultimo_numero into numero;
+  while faltam > 0 loop
+    update dbo.nota_despacho_numero n set ultimo_numero = n.ultimo_numero + faltam
+     where n.cod_grupoempresa = proximos_numeros_nd.grupo
+    returning n.ultimo_numero into ultimo;
     if not found then
       insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero)
-      values (proximo_numero_nd.grupo, 0) on conflict do nothing;
+      values (proximos_numeros_nd.grupo, 0) on conflict do nothing;
       continue;
     end if;
-    if numero > 99999999 then
-      raise exception 'A numeração de NDs do grupo % chegou ao fim.', proximo_numero_nd.grupo;
+    if ultimo > 99999999 then
+      raise exception 'A numeração de NDs do grupo % chegou ao fim.', proximos_numeros_nd.grupo;
     end if;
-    exit when not exists (select 1 from dbo.nota_despacho nd
-                           where nd.cod_grupoempresa = proximo_numero_nd.grupo and nd.numero_nd = numero);
+    return query
+      select g.numero from generate_series(ultimo - faltam + 1, ultimo) g(numero)
+       where not exists (select 1 from dbo.nota_despacho nd
+                          where nd.cod_grupoempresa = proximos_numeros_nd.grupo and nd.numero_nd = g.numero)
+       order by g.numero;
+    get diagnostics livres = row_count;
+    faltam := faltam - livres;
   end loop;
-  return numero;
 end;
+$$;
+
+-- The next free ND number of a company group.
+create function dbo.proximo_numero_nd(grupo integer)
+returns integer
+language sql as $$
+  select dbo.proximos_numeros_nd(grupo, 1)
 $$;
 
 -- "SAO-1234": the key of an ND as lists and messages write it.

@@ -1,41 +1,7 @@
--- Many NDs at once, for saves that write a batch of notes (the NOTFIS import): their numbers, and
--- their NF and cubage rows in one statement each. Each does what the one-note procedure does for
--- one: numbers as dbo.proximo_numero_nd gives them; rows inserted as the row's record procedure
--- inserts one (the NDs locked, a row without a sequence taking the next ones of its ND in the order
--- given, the same defaults and checks; an ND that does not exist refuses the whole call).
-
--- The next `quantos` free ND numbers of a company group, in order: the group's counter moves once
--- for the whole block (and again for each number found taken by a note typed with its own number).
-create function dbo.proximos_numeros_nd(grupo integer, quantos integer)
-returns setof integer
-language plpgsql as $$
-declare
-  faltam integer := quantos;
-  ultimo integer;
-  livres integer;
-begin
-  while faltam > 0 loop
-    update dbo.nota_despacho_numero n set ultimo_numero = n.ultimo_numero + faltam
-     where n.cod_grupoempresa = proximos_numeros_nd.grupo
-    returning n.ultimo_numero into ultimo;
-    if not found then
-      insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero)
-      values (proximos_numeros_nd.grupo, 0) on conflict do nothing;
-      continue;
-    end if;
-    if ultimo > 99999999 then
-      raise exception 'A numeração de NDs do grupo % chegou ao fim.', proximos_numeros_nd.grupo;
-    end if;
-    return query
-      select g.numero from generate_series(ultimo - faltam + 1, ultimo) g(numero)
-       where not exists (select 1 from dbo.nota_despacho nd
-                          where nd.cod_grupoempresa = proximos_numeros_nd.grupo and nd.numero_nd = g.numero)
-       order by g.numero;
-    get diagnostics livres = row_count;
-    faltam := faltam - livres;
-  end loop;
-end;
-$$;
+-- The NF and cubage rows of many NDs in one statement each, for saves that write a batch of notes
+-- at once (the NOTFIS import). Each inserts its rows as the row's record procedure inserts one:
+-- the NDs are locked, a row without a sequence takes the next ones of its ND in the order given,
+-- and the same defaults and checks apply. An ND that does not exist refuses the whole call.
 
 -- The key of an ND.
 create type dbo.chave_nd as (cod_grupoempresa integer, numero_nd integer);
