@@ -114,12 +114,21 @@ TFSenha::~TFSenha()
 // The first statement of the run opens the main connection (connect, session settings, the
 // session's temporary schema). The login window needs no database to be shown and typed into,
 // so the statement runs on its own thread meanwhile; nothing else touches the connection until
-// aguardaConexao has joined it.
+// aguardaConexao has joined it. At a change of operator the connection is open already and other
+// windows may be using it: the statement runs here.
 void TFSenha::abreConexaoEmParalelo()
 {
     korv::db::Connection* conexao = FDMDataBase ? FDMDataBase->ADODatabase : nullptr;
     if (!conexao)
         return;
+    if (conexao->isOpen()) {
+        try {
+            conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
+        } catch (const std::exception& error) {
+            TrataExcecao(this, error);
+        }
+        return;
+    }
     m_abertura = std::thread([this, conexao] {
         try {
             conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
