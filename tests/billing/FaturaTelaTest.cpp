@@ -363,10 +363,12 @@ TEST_F(FaturaTelaTest, ArquivosDaFaturaAnexadosAbertosERemovidos)
     QTemporaryDir pasta;
     qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
     const QString anexo = pasta.filePath(QStringLiteral("canhoto assinado.pdf"));
+    static const char conteudo[] = "%PDF-1.4\n\x00\xff conteudo";  // a NUL and a byte above 127 inside
+    const QByteArray bytes(conteudo, sizeof conteudo - 1);
     {
         QFile arquivo(anexo);
         ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(QByteArray("%PDF-1.4\n\x00\xff conteudo", 22));
+        arquivo.write(bytes);
     }
     const int numero = valor(QStringLiteral("select dbo.stored_gera_fatura(1, 'C', 'BB', '11222333000181', '2027-02-15', "
                                             "array[1, 7001])")).toInt();
@@ -408,7 +410,8 @@ TEST_F(FaturaTelaTest, ArquivosDaFaturaAnexadosAbertosERemovidos)
     ASSERT_EQ(arquivos.GrdArquivos->dataset()->recordCount(), 2);
     EXPECT_EQ(valor(QStringLiteral("select string_agg(id_seq || ':' || ole_filename || ':' || d.sigla_docto, ',' order by id_seq) "
                                    "from korvelta_check_list.fatura_arquivos a join dbo.docto_diversos d on d.id_docto = a.id_tp_doc "
-                                   "where numero_fat = :n and cod_grupoempresa = 1 and octet_length(ole_doc) = 22"), {numero})
+                                   "where numero_fat = :n and cod_grupoempresa = 1 and octet_length(ole_doc) = :t"),
+                    {numero, int(bytes.size())})
                   .toString(),
               QStringLiteral("1:canhoto assinado.pdf:DANFE,2:canhoto assinado.pdf:DANFE"));
 
@@ -418,7 +421,7 @@ TEST_F(FaturaTelaTest, ArquivosDaFaturaAnexadosAbertosERemovidos)
     ASSERT_EQ(desktop.abertos, QStringList{aberto});
     QFile copia(aberto);
     ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copia.readAll(), QByteArray("%PDF-1.4\n\x00\xff conteudo", 22));
+    EXPECT_EQ(copia.readAll(), bytes);
     EXPECT_TRUE(aberto.startsWith(pasta.path()));
 
     user::click(arquivos.Excluir);
