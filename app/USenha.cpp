@@ -121,17 +121,20 @@ void TFSenha::abreConexaoEmParalelo()
     korv::db::Connection* conexao = FDMDataBase ? FDMDataBase->ADODatabase : nullptr;
     if (!conexao)
         return;
+    const auto primeiraConsulta = [conexao] {
+        conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
+    };
     if (conexao->isOpen()) {
         try {
-            conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
+            primeiraConsulta();
         } catch (const std::exception& error) {
             TrataExcecao(this, error);
         }
         return;
     }
-    m_abertura = std::thread([this, conexao] {
+    m_abertura = std::thread([this, primeiraConsulta] {
         try {
-            conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
+            primeiraConsulta();
         } catch (...) {
             m_erroAbertura = std::current_exception();
         }
