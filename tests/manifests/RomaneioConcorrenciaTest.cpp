@@ -95,8 +95,8 @@ TEST_F(RomaneioConcorrenciaTest, AManifestHeldElsewhereIsRefusedAtOnceUntilThatS
     EXPECT_EQ(status(), "L");
     EXPECT_TRUE(valor("select dh_alteracao is null from dbo.romaneio").toBool()) << "the refused session wrote nothing";
 
-    // The holder's session is killed: its lock goes with it.
-    adminExecute(QStringLiteral("select pg_terminate_backend(:pid)"), {outra->backendPid()});
+    // The holder's session is killed (the call waits for its end): its lock goes with it.
+    adminExecute(QStringLiteral("select pg_terminate_backend(:pid, 10000)"), {outra->backendPid()});
     romaneio->Abre(chave.grupo, chave.numero);
     chegada(*romaneio);
     EXPECT_TRUE(romaneio->GravarClick(QStringLiteral("Liquidacao"))) << mensagens.join(" | ").toStdString();
