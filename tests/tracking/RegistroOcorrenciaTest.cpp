@@ -210,9 +210,11 @@ TEST_F(RegistroOcorrenciaTest, RestricoesDoCodigo)
     }
 }
 
-// The restrictions tab adds and removes a refusing customer, logging both.
+// The restrictions tab adds and removes a refusing customer, logging both; a content restriction
+// needs the code to apply, picked through its own lookup.
 TEST_F(RegistroOcorrenciaTest, AbaRestricoesClienteNaoAceita)
 {
+    runScript("insert into dbo.conteudo (ds_conteudo) values ('FRAGIL') on conflict do nothing;");
     TRestricoesCodOcorrencia aba(&main());
     aba.Carrega(QStringLiteral("60"));
     aba.Habilita(true);
@@ -228,6 +230,22 @@ TEST_F(RegistroOcorrenciaTest, AbaRestricoesClienteNaoAceita)
     user::click(aba.ExcluirCnpj);
     EXPECT_EQ(aba.QryClientes->recordCount(), 0);
     EXPECT_EQ(aba.QryLogClientes->recordCount(), 2);
+
+    hook.clear();
+    escolhe(aba.CbConteudo, QStringLiteral("FRAGIL"));
+    user::click(aba.SpeedButton4);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Preencha todas informações!"));
+    EXPECT_EQ(aba.QryConteudo->recordCount(), 0);
+    hook.clear();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesOcorrenciaAplicar"), QStringLiteral("61"));
+    user::click(aba.SB_PesqOcorr);
+    EXPECT_EQ(aba.EdtOcorrAplicar->text(), QStringLiteral("EXTRAVIO"));
+    escolhe(aba.CbConteudo, QStringLiteral("FRAGIL"));
+    user::click(aba.SpeedButton4);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    ASSERT_EQ(aba.QryConteudo->recordCount(), 1);
+    EXPECT_EQ(aba.QryConteudo->fieldByName(QStringLiteral("DS_APLICAR")).asString(), QStringLiteral("EXTRAVIO"));
+    EXPECT_EQ(aba.EdtOcorrAplicar->text(), QString());
 }
 
 // The existing record of a document is found whatever zeros the number was typed or stored with.

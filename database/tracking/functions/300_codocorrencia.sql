@@ -80,9 +80,12 @@ create function dbo.log_codocorrencia() returns trigger
 language plpgsql as $$
 begin
   insert into dbo.codocorrencia_log (codigo, texto, tp_providencia, tp_pareto, inativo, tp_dificuldade_entrega,
-                                     tp_reentrega, tp_devolucao, tp_redespacho, tp_envia_email_cliente, usuario, tp_acao)
+                                     tp_reentrega, tp_devolucao, tp_redespacho, tp_envia_email_cliente,
+                                     tp_ignora_restricao_por_cliente, tp_nao_permite_aplicar_em_awb_aereo,
+                                     tp_coleta_improdutiva, usuario, tp_acao)
   values (new.codigo, new.texto, new.tp_providencia, new.tp_pareto, new.inativo, new.tp_dificuldade_entrega,
           new.tp_reentrega, new.tp_devolucao, new.tp_redespacho, new.tp_envia_email_cliente,
+          new.tp_ignora_restricao_por_cliente, new.tp_nao_permite_aplicar_em_awb_aereo, new.tp_coleta_improdutiva,
           left(dbo.getusuariosessao(), 15), case tg_op when 'INSERT' then 'I' else 'A' end);
   return null;
 end $$;
@@ -140,3 +143,25 @@ begin
     retmsg := 'Tipo de operação inválido.';
   end if;
 end $$;
+
+-- Logs every type and every required datum given to ("I") or taken from ("E") a code.
+create function dbo.log_codocorrencia_configuracao() returns trigger
+language plpgsql as $$
+declare
+  linha record := case tg_op when 'DELETE' then old else new end;
+  acao varchar := case tg_op when 'INSERT' then 'I' when 'UPDATE' then 'A' else 'E' end;
+  quem varchar := left(dbo.getusuariosessao(), 15);
+begin
+  if tg_table_name = 'codocorrencia_tipo' then
+    insert into dbo.codocorrencia_tipo_log (cod_ocorrencia, id_tp_ocorr, usuario, tp_acao)
+    values (linha.cod_ocorrencia, linha.id_tp_ocorr, quem, acao);
+  else
+    insert into dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_dados_requeridos, usuario, tp_acao)
+    values (linha.cod_ocorrencia, linha.id_dados_requeridos, quem, acao);
+  end if;
+  return null;
+end $$;
+create trigger codocorrencia_tipo_log after insert or update or delete on dbo.codocorrencia_tipo
+  for each row execute function dbo.log_codocorrencia_configuracao();
+create trigger codocorrencia_dados_requeridos_log after insert or update or delete on dbo.codocorrencia_dados_requeridos
+  for each row execute function dbo.log_codocorrencia_configuracao();
