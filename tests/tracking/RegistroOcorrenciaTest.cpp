@@ -26,7 +26,11 @@
 #include "tests/support/ImprimeQString.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "platform/report/Relatorio.h"
+#include "FuncaoGlobal/UAbreForm.h"
+#include "platform/ui/DBControls.h"
+#include "tracking/UCadCodOcorrencia.h"
 #include "tracking/UCadIndenizadas.h"
+#include "tracking/UDataEntregaND.h"
 #include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/URelIndenizacoes.h"
 #include "tracking/UResolverRegistroOcorrencia.h"
@@ -411,10 +415,29 @@ TEST_F(RegistroOcorrenciaTest, FormulasDaImpressao)
     EXPECT_EQ(TRegistroOcorrencia::FormataCnpjCpf(QStringLiteral("1234")), QString());
 }
 
-// A clerk registers a damage on an AWB, resolves it on the same save and finds each note's
-// record; the record opens again from the lookup's key and is printed.
+// A clerk keeps a new code of the type "DANOS" in the code register, registers it against an AWB,
+// resolves it on the same save and finds each note's record; the record opens again from the
+// lookup's key; then a note of the AWB is delivered on the delivery screen.
 TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
 {
+    runScript("delete from dbo.codocorrencia where texto = 'QUEBRA';");
+    todosDireitosNivel3(QStringLiteral("Tabela"), QStringLiteral("Código Ocorrência"));
+    {
+        auto* cadastro = qobject_cast<TFCadCodOcorrencia*>(AbreFormularioPorNome(QStringLiteral("TFCadCodOcorrencia"), false));
+        ASSERT_TRUE(cadastro);
+        user::click(cadastro->Incluir);
+        user::typeText(cadastro->Edit("TEXTO"), QStringLiteral("quebra"));
+        user::click(cadastro->findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Providencia"))->button(1));
+        user::click(cadastro->findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Responsabilidade"))->button(1));
+        user::click(cadastro->Gravar);
+        ASSERT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+        cadastro->cbTipoOcorrencia->setCurrentIndex(cadastro->cbTipoOcorrencia->findData(980));
+        user::click(cadastro->Incluir1);
+        EXPECT_EQ(cadastro->QryTipos->recordCount(), 1);
+        cadastro->close();
+        user::processEvents();
+    }
+
     TFCadRegistroOcorrencia tela;
     tela.show();
     user::click(tela.Incluir);
@@ -429,9 +452,9 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
         return tipos.result();
     });
     user::click(tela.Executar);
-    EXPECT_EQ(tela.cbOcorrencia->count(), 2);
+    EXPECT_EQ(tela.cbOcorrencia->count(), 3);
     // The clerk types over what the code's default left in the lists.
-    digitaSobre(tela.cbOcorrencia, QStringLiteral("AVARIA"));
+    digitaSobre(tela.cbOcorrencia, QStringLiteral("QUEBRA"));
     digitaSobre(tela.CbSolucao, QStringLiteral("REALIZADA"));
     user::typeText(tela.MemoObs, QStringLiteral("caixa amassada"), false);
     hook.answerMessageContaining(QStringLiteral("Deseja gravar a ocorrência como Resolvida?"), QMessageBox::Yes);
@@ -439,15 +462,12 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     EXPECT_TRUE(hook.unanswered().empty()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(tela.LblStatus->text().section(QStringLiteral(" - "), 2), QStringLiteral("RESOLVIDA"));
     EXPECT_EQ(tela.DbGridNd->model()->rowCount(), 3);
-    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem where tipo_doc = 'E' and sac = 'E'")), 3);
-    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.historico_ocorrencia where texto = 'AVARIA - caixa amassada'")), 1);
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem i join dbo.codocorrencia c on c.codigo = i.codigo_ocorr "
+                                      "where i.tipo_doc = 'E' and i.sac = 'E' and c.texto = 'QUEBRA'")),
+              3);
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.historico_ocorrencia where texto = 'QUEBRA - caixa amassada'")), 1);
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.historico_ocorrencia where texto = 'caixa amassada'")), 3);
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem where tipo_doc = 'A' and reclamante = 'CARLOS'")), 1);
-
-    // The delivery of a note whose occurrence is resolved is accepted.
-    EXPECT_EQ(valueToString(valor(QStringLiteral("select coalesce(dbo.recusa_data_entrega_nd(n, localtimestamp - interval '1 hour', "
-                                                 "'JOSE'), '') from dbo.nota_despacho n where numero_nd = 9801"))),
-              QString());
 
     const int grupo = tela.Registro()->Cabecalho.value(QStringLiteral("cod_grp_emp_origem")).toInt();
     const int numero = tela.Registro()->Cabecalho.value(QStringLiteral("numero_seq")).toInt();
@@ -456,8 +476,24 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     outra.PesquisarClick();
     EXPECT_EQ(outra.EdtNum_Doc->text(), QStringLiteral("55500011"));
     EXPECT_EQ(outra.Edt_Grupo->text(), QStringLiteral("CAN"));
-    EXPECT_EQ(outra.cbOcorrencia->currentText(), QStringLiteral("AVARIA"));
+    EXPECT_EQ(outra.cbOcorrencia->currentText(), QStringLiteral("QUEBRA"));
     EXPECT_EQ(outra.CbSolucao->currentText(), QStringLiteral("REALIZADA"));
+
+    // The note's occurrence is resolved: its delivery is recorded.
+    hook.clear();
+    auto* entrega = qobject_cast<TFDataEntregaND*>(AbreFormularioPorNome(QStringLiteral("TFDataEntregaND"), false));
+    ASSERT_TRUE(entrega);
+    user::clearText(entrega->Edt_Numero_ND);
+    user::typeText(entrega->Edt_Numero_ND, QStringLiteral("9801"), false);
+    entrega->Edt_Numero_NDExit();
+    entrega->DataEntrega->setText(QStringLiteral("03/03/2026 09:00"));
+    user::typeText(entrega->Recebedor, QStringLiteral("JOSE"), false);
+    user::click(entrega->Atualizar);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Data de Entrega Atualizada."));
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select status || ext_recebedor from dbo.nota_despacho where numero_nd = 9801"))),
+              QStringLiteral("EJOSE"));
+    entrega->close();
+    user::processEvents();
 }
 
 // The data a code requires: the datum blocks a pending record, the solution's a resolved

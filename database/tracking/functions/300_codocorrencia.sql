@@ -1,8 +1,8 @@
 -- Record procedures of the occurrence-code register.
 
--- An occurrence code: inserted ("I", the next free two-digit code) or changed ("A"), with its
--- providence text when one is required. The theme is kept in capitals and cut to 50
--- characters; the WAP text in capitals. Codes are never deleted: "Desabilitar" puts one out of
+-- An occurrence code: inserted ("I", the number after the highest, or the lowest free one when
+-- 99 is taken) or changed ("A"), with its providence text when one is required. The theme is
+-- kept in capitals and cut to 50 characters; the WAP text in capitals. Codes are never deleted: "Desabilitar" puts one out of
 -- use. Refusals are raised, so the screen keeps what was typed; `ret_msg` stays empty.
 create function dbo.stored_iae_codocorrencia(tipo varchar(1), codigo varchar(2), texto varchar(50),
   tp_providencia varchar(1), providencia varchar(150), tp_pareto varchar(1), inout retornacodigo varchar(2),
@@ -29,6 +29,12 @@ begin
     select coalesce(max(c.codigo::integer), 0) + 1 into proximo
       from dbo.codocorrencia c where c.codigo ~ '^[0-9]+$';
     if proximo > 99 then
+      -- 99 is taken (the seed keeps it): the lowest number left free.
+      select min(n) into proximo
+        from generate_series(1, 99) as n
+       where not exists (select 1 from dbo.codocorrencia c where c.codigo ~ '^[0-9]+$' and c.codigo::integer = n);
+    end if;
+    if proximo is null then
       raise exception 'Não há código de ocorrência livre.';
     end if;
     linha.codigo := proximo::text;
