@@ -167,6 +167,48 @@ TEST_F(RegistroOcorrenciaTest, CodigoDoHistoricoPorAcaoStatusESolucao)
               QStringLiteral("DOK"));
 }
 
+// Each solution is kept as its letter, on the item and on the document's mark, and read back as
+// its word; a pending save drops it. A code that needs a providence defaults to "NAO
+// IMPLEMENTADO" pending, any other to "REPROGRAMADA" resolved.
+TEST_F(RegistroOcorrenciaTest, LetrasDasSolucoesESolucaoPadraoDoCodigo)
+{
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {}, kItemND);
+    ASSERT_EQ(recusa, QString());
+    const QString lida = QStringLiteral(
+        "select coalesce(i.sac, '-') || coalesce(s.sac, '-') || (dbo.ocorrencia_abre_item(i.cod_grp_emp_origem, i.numero_seq) "
+        "->> 'status_romaneio') from dbo.romaneioitem i left join dbo.sac_documento s on s.tipo_doc = i.tipo_doc "
+        "and s.cod_grupoempresa_doc = i.cod_grupoempresa_doc and s.num_doc = i.num_doc where i.numero_seq = :n");
+    struct Caso {
+        const char* status;
+        const char* solucao;
+        const char* esperado;
+    } casos[] = {
+        {"E", "CANCELADA", "CCCANCELADA"},   {"E", "REALIZADA", "EEREALIZADA"}, {"E", "DEVOLVIDA", "DDDEVOLVIDA"},
+        {"E", "INDENIZADA", "IIINDENIZADA"}, {"E", "REPROGRAMADA", "RRREPROGRAMADA"}, {"E", "SUSPENSA", "SSSUSPENSA"},
+        {"X", "", "-S"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.solucao);
+        const auto [g, n, msg] = grava(QStringLiteral("A"), numero, QLatin1String(c.status), QLatin1String(c.solucao), kItemND, {},
+                                       QStringLiteral("60"));
+        ASSERT_EQ(msg, QString());
+        EXPECT_EQ(valueToString(valor(lida, {numero})), QLatin1String(c.esperado));
+    }
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select dbo.ocorrencia_status_romaneio('X')"))), QStringLiteral("NAO IMPLEMENTADO"));
+
+    TRegistroOcorrencia registro(main());
+    struct Padrao {
+        const char* codigo;
+        const char* solucao;
+        int status;
+    } padroes[] = {{"61", "NAO IMPLEMENTADO", 2}, {"60", "REPROGRAMADA", 1}, {"77", "", 1}};
+    for (const Padrao& p : padroes) {
+        SCOPED_TRACE(p.codigo);
+        EXPECT_EQ(registro.SolucaoPadraoCodigo(QLatin1String(p.codigo)), QLatin1String(p.solucao));
+        EXPECT_EQ(registro.StatusOcorrencia, p.status);
+    }
+}
+
 // A resolved save needs a solution; a code the document's recipient refuses is refused; nothing
 // is written then.
 TEST_F(RegistroOcorrenciaTest, RecusasNaoGravamNada)
