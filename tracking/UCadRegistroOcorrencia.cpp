@@ -637,7 +637,11 @@ void TFCadRegistroOcorrencia::setChaveOcorrencia(int grupo, int numero)
 void TFCadRegistroOcorrencia::PesquisarClick()
 {
     ExecutaAcao(this, [this] {
+        // Whatever was open or being altered is dropped first, also when the lookup is cancelled.
         MemoObs->clear();
+        m_registro->Fecha();
+        mostraRegistro();
+        habilita();
         if (m_chaveGrupo != 0) {
             const int grupo = std::exchange(m_chaveGrupo, 0);
             const int numero = std::exchange(m_chaveNumero, 0);

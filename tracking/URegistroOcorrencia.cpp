@@ -324,6 +324,12 @@ void TRegistroOcorrencia::Cancelar()
     Acao.clear();
 }
 
+void TRegistroOcorrencia::Fecha()
+{
+    limpa();
+    Acao.clear();
+}
+
 std::optional<int> TRegistroOcorrencia::grupoDaSigla(const QString& sigla)
 {
     const auto codigo = m_conexao.queryValue(QStringLiteral("select codigo from dbo.grupoempresa where sigla = upper(btrim(:s))"),

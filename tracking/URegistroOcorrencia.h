@@ -106,6 +106,8 @@ public:
     bool Aberto() const { return !Cabecalho.isEmpty(); }
     void Alterar();
     void Cancelar();
+    // Nothing open and no action under way: what was being typed or altered is dropped.
+    void Fecha();
 
     enum class Carga { Carregado, Existente, Recusado, NotasFiscais };
     // "Executar": checks the sigla and the number, opens the document's existing record

@@ -583,6 +583,30 @@ TEST_F(RegistroOcorrenciaTest, DadosRequeridosDoCodigo)
               QStringLiteral("A123,JOSE"));
 }
 
+// A search drops the record being altered, even when its lookup is cancelled: the screen is left
+// with nothing open.
+TEST_F(RegistroOcorrenciaTest, PesquisarDescartaOQueSeAlteravaMesmoCancelada)
+{
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {}, kItemND);
+    ASSERT_EQ(recusa, QString());
+    TFCadRegistroOcorrencia tela;
+    tela.setChaveOcorrencia(grupo, numero);
+    tela.PesquisarClick();
+    ASSERT_EQ(tela.EdtNum_Doc->text(), QStringLiteral("9801"));
+    tela.Registro()->Alterar();
+    hook.answerDialog(QStringLiteral("TFPesqComplexaRomaneio"), [](QWidget& w) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(w);
+        user::click(pesquisa.btnFechar);
+        return pesquisa.result();
+    });
+    tela.PesquisarClick();
+    EXPECT_TRUE(hook.unanswered().empty());
+    EXPECT_FALSE(tela.Registro()->Aberto());
+    EXPECT_EQ(tela.Registro()->Acao, QString());
+    EXPECT_EQ(tela.EdtNum_Doc->text(), QString());
+    EXPECT_FALSE(tela.Gravar->isEnabled());
+}
+
 // "&Resolver" closes the document's record with the solution and comment typed, and the screen
 // shows it resolved; a remark is validated only where the code allows it.
 TEST_F(RegistroOcorrenciaTest, ResolverEValidarRegistro)
