@@ -138,6 +138,14 @@ QWidget* TFCadCodOcorrencia::montaCadastro()
                                 QStringLiteral("FISCALIZAÇÃO")},
                                {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("F"),
                                 QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("S")});
+    // "NÃO" takes the providence text away; "SIM" asks for one.
+    connect(providencia, &korv::ui::DBRadioGroup::itemClicked, this, [this] {
+        if (!EmEdicao(*Qry))
+            return;
+        if (CampoAtual(*Qry, QStringLiteral("TP_PROVIDENCIA")) != QLatin1String("S"))
+            Qry->fieldByName(QStringLiteral("PROVIDENCIA")).clear();
+        habilitaProvidencia();
+    });
     auto* aplicavel = grupoOpcoes(aba, ds, QStringLiteral("RG_AplicavelEm"), QStringLiteral("Aplicável em"),
                                   QStringLiteral("TP_ORIGEM_DESTINO"),
                                   {QStringLiteral("Origem"), QStringLiteral("Destino"), QStringLiteral("Na Origem e no Destino")},
@@ -305,6 +313,14 @@ void TFCadCodOcorrencia::HabilitaCampos(bool habilitado)
     const bool temCodigo = !codigoAtual().isEmpty();
     for (QWidget* controle : std::initializer_list<QWidget*>{Incluir1, Excluir1, Incluir2, Excluir2})
         controle->setEnabled(temCodigo);
+    habilitaProvidencia();
+}
+
+// The providence text is typed only while the code is edited and needs a providence.
+void TFCadCodOcorrencia::habilitaProvidencia()
+{
+    if (QWidget* controle = Controle(QStringLiteral("PROVIDENCIA")))
+        controle->setEnabled(EmEdicao(*Qry) && CampoAtual(*Qry, QStringLiteral("TP_PROVIDENCIA")) == QLatin1String("S"));
 }
 
 void TFCadCodOcorrencia::ExcluirClick()

@@ -52,6 +52,7 @@ private:
                                QPushButton* incluir, QPushButton* excluir, QWidget* grade, korv::db::Dataset* log,
                                const QString& descricao);
     void preencheListas();
+    void habilitaProvidencia();
     QString codigoAtual() const;
     void tipo(const QString& acao, const korv::db::Variant& id);
     void dado(const QString& acao, const korv::db::Variant& id);

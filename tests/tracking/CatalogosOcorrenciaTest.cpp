@@ -163,7 +163,9 @@ TEST_F(CatalogosOcorrenciaTest, ClerkKeepsAnOccurrenceCode)
     user::typeText(tela.Edit("TEXTO"), QString(60, QLatin1Char('x')));
     EXPECT_EQ(tela.Edit("TEXTO")->text().size(), 50);
     auto* providencia = tela.findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Providencia"));
+    EXPECT_FALSE(tela.Controle("PROVIDENCIA")->isEnabled());
     user::click(providencia->button(0));
+    EXPECT_TRUE(tela.Controle("PROVIDENCIA")->isEnabled());
     user::click(tela.findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Responsabilidade"))->button(1));
     user::click(tela.Gravar);
     EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
@@ -213,6 +215,15 @@ TEST_F(CatalogosOcorrenciaTest, ClerkKeepsAnOccurrenceCode)
     EXPECT_EQ(tela.QryDados->recordCount(), 0);
     tela.QryLogDados->first();
     EXPECT_EQ(tela.QryLogDados->fieldByName(QStringLiteral("ACAO")).asString(), QStringLiteral("Exclusão"));
+
+    // Without a providence the code keeps no providence text.
+    user::click(tela.Alterar);
+    user::click(providencia->button(1));
+    EXPECT_EQ(tela.Edit("PROVIDENCIA")->text(), QString());
+    EXPECT_FALSE(tela.Controle("PROVIDENCIA")->isEnabled());
+    user::click(tela.Gravar);
+    EXPECT_EQ(valor("select count(*) from dbo.codprovidencia where codigo = '29'").toInt(), 0);
+    EXPECT_FALSE(tela.Controle("PROVIDENCIA")->isEnabled());
 
     hook.clear();
     user::click(tela.Excluir);
