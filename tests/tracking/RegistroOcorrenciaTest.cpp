@@ -345,9 +345,12 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDaColetaTrocaAsPartesEZeraFreteAPrazo)
 }
 
 // A resolved AWB occurrence: the note with a record keeps its record (with a remark of the text),
-// the others get new records; every note is resolved and gets history 29; sides are kept.
+// the others get new records; every note is resolved and gets history 29; sides are kept; a
+// note's record is done only when the note has its receiver.
 TEST_F(RegistroOcorrenciaTest, PropagacaoDoAwbNovosEExistentes)
 {
+    runScript("update dbo.nota_despacho set ext_recebedor = 'JOSE', ext_data_entrega_realizada = '2026-03-03 09:00' "
+              "where numero_nd = 9801;");
     const auto [g0, existente, r0] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {},
                                            QStringLiteral(R"({"tipo_doc":"E","num_doc":"9802","cod_grupoempresa_doc":1,"codigo_ocorr":"61"})"));
     ASSERT_EQ(r0, QString());
@@ -359,8 +362,12 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDoAwbNovosEExistentes)
     ASSERT_EQ(recusa, QString());
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneio where tp_rol = 'O'")), 4);
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem where tipo_doc = 'E' and codigo_ocorr = '60' "
-                                      "and sac = 'E' and realizada = 'S'")),
+                                      "and sac = 'E'")),
               3);
+    // Done only where the note was delivered.
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(num_doc || realizada || coalesce(nome_recebedor, '-'), ',' "
+                                                 "order by num_doc) from dbo.romaneioitem where tipo_doc = 'E'"))),
+              QStringLiteral("9801SJOSE,9802N-,9803N-"));
     EXPECT_EQ(valueToString(valor(QStringLiteral("select rem_dest || '>' || destinatario from dbo.romaneioitem "
                                                  "where num_doc = '9801' and tipo_doc = 'E'"))),
               QStringLiteral("ACME>JOSE"));

@@ -340,7 +340,8 @@ $$;
 -- The occurrence item of dispatch note `nd` reached by the AWB ("A") or pick-up ("C") record
 -- `origem`: the note's own record `linha` (null for a new one) kept as key (grupo, numero), with
 -- the source's code, the solution of the note's record (or the source's) when resolved, the
--- remark text `copiado`, and the note's parties and values as they stand now (a pick-up's
+-- remark text `copiado`, done when the note has a receiver, and the note's parties and values as
+-- they stand now (a pick-up's
 -- recipient collects, so the sides swap; its freight counts only when paid at sight).
 create function dbo.ocorrencia_item_da_nd(origem dbo.romaneioitem, nd dbo.nota_despacho, linha dbo.romaneioitem,
                                           grupo integer, numero integer, status varchar, agora timestamp,
@@ -356,6 +357,8 @@ begin
   linha.num_doc := nd.numero_nd::varchar;
   linha.tipo_doc := 'E';
   linha.codigo_ocorr := btrim(origem.codigo_ocorr);
+  -- Done means delivered: the note has a receiver.
+  linha.realizada := case when nullif(btrim(nd.ext_recebedor), '') is not null then 'S' else 'N' end;
   linha.dt_realizada := nd.ext_data_entrega_realizada;
   linha.nome_recebedor := nullif(btrim(nd.ext_recebedor), '');
   linha.rg_recebedor := null;
