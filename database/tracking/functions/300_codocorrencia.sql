@@ -150,24 +150,34 @@ begin
   end if;
 end $$;
 
--- Logs every type and every required datum given to ("I") or taken from ("E") a code.
-create function dbo.log_codocorrencia_configuracao() returns trigger
+-- Logs every type given to ("I") or taken from ("E") a code.
+create function dbo.log_codocorrencia_tipo() returns trigger
 language plpgsql as $$
-declare
-  linha record := case tg_op when 'DELETE' then old else new end;
-  acao varchar := case tg_op when 'INSERT' then 'I' when 'UPDATE' then 'A' else 'E' end;
-  quem varchar := left(dbo.getusuariosessao(), 15);
 begin
-  if tg_table_name = 'codocorrencia_tipo' then
+  if tg_op = 'DELETE' then
     insert into dbo.codocorrencia_tipo_log (cod_ocorrencia, id_tp_ocorr, usuario, tp_acao)
-    values (linha.cod_ocorrencia, linha.id_tp_ocorr, quem, acao);
+    values (old.cod_ocorrencia, old.id_tp_ocorr, left(dbo.getusuariosessao(), 15), 'E');
   else
-    insert into dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_dados_requeridos, usuario, tp_acao)
-    values (linha.cod_ocorrencia, linha.id_dados_requeridos, quem, acao);
+    insert into dbo.codocorrencia_tipo_log (cod_ocorrencia, id_tp_ocorr, usuario, tp_acao)
+    values (new.cod_ocorrencia, new.id_tp_ocorr, left(dbo.getusuariosessao(), 15), case tg_op when 'INSERT' then 'I' else 'A' end);
   end if;
   return null;
 end $$;
 create trigger codocorrencia_tipo_log after insert or update or delete on dbo.codocorrencia_tipo
-  for each row execute function dbo.log_codocorrencia_configuracao();
+  for each row execute function dbo.log_codocorrencia_tipo();
+
+-- Logs every required datum given to ("I") or taken from ("E") a code.
+create function dbo.log_codocorrencia_dados_requeridos() returns trigger
+language plpgsql as $$
+begin
+  if tg_op = 'DELETE' then
+    insert into dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_dados_requeridos, usuario, tp_acao)
+    values (old.cod_ocorrencia, old.id_dados_requeridos, left(dbo.getusuariosessao(), 15), 'E');
+  else
+    insert into dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_dados_requeridos, usuario, tp_acao)
+    values (new.cod_ocorrencia, new.id_dados_requeridos, left(dbo.getusuariosessao(), 15), case tg_op when 'INSERT' then 'I' else 'A' end);
+  end if;
+  return null;
+end $$;
 create trigger codocorrencia_dados_requeridos_log after insert or update or delete on dbo.codocorrencia_dados_requeridos
-  for each row execute function dbo.log_codocorrencia_configuracao();
+  for each row execute function dbo.log_codocorrencia_dados_requeridos();
