@@ -61,10 +61,26 @@ TFCadCodOcorrencia::TFCadCodOcorrencia(QWidget* parent) : TFCadModel(parent)
         Qry->connection(),
         QStringLiteral("select dt_hora, usuario, case tp_acao when 'I' then 'Inserção' when 'A' then 'Alteração' "
                        "else 'Exclusão' end as acao, texto, tp_providencia, tp_pareto, inativo, tp_dificuldade_entrega, "
-                       "tp_reentrega, tp_devolucao, tp_redespacho, tp_envia_email_cliente "
+                       "tp_reentrega, tp_devolucao, tp_redespacho, tp_nao_permite_aplicar_em_awb_aereo, "
+                       "tp_coleta_improdutiva, tp_envia_email_cliente "
                        "from dbo.codocorrencia_log where codigo = :codigo order by id_seq desc"),
         this);
     QryLog->setObjectName(QStringLiteral("QryLog"));
+    // What was given to or taken from the code, as the database logged it.
+    const auto logConfiguracao = [this](const char* tabela, const char* coluna, const char* descricao, const char* catalogo) {
+        return new korv::db::Dataset(
+            Qry->connection(),
+            QStringLiteral("select l.dh_acao, l.usuario, case l.tp_acao when 'I' then 'Inserção' when 'A' then 'Alteração' "
+                           "else 'Exclusão' end as acao, l.%2, d.%3 from dbo.%1 l left join dbo.%4 d on d.%2 = l.%2 "
+                           "where l.cod_ocorrencia = :codigo order by l.id_seq desc")
+                .arg(QLatin1String(tabela), QLatin1String(coluna), QLatin1String(descricao), QLatin1String(catalogo)),
+            this);
+    };
+    QryLogTipos = logConfiguracao("codocorrencia_tipo_log", "id_tp_ocorr", "ds_tp_ocorr", "ocorrencia_tipo");
+    QryLogTipos->setObjectName(QStringLiteral("QryLogTipos"));
+    QryLogDados = logConfiguracao("codocorrencia_dados_requeridos_log", "id_dados_requeridos", "ds_dados_requeridos",
+                                  "ocorrencia_dados_requeridos");
+    QryLogDados->setObjectName(QStringLiteral("QryLogDados"));
     QryTipos = new korv::db::Dataset(
         Qry->connection(),
         QStringLiteral("select c.id_tp_ocorr, t.ds_tp_ocorr from dbo.codocorrencia_tipo c "
@@ -80,7 +96,7 @@ TFCadCodOcorrencia::TFCadCodOcorrencia(QWidget* parent) : TFCadModel(parent)
                        "where c.cod_ocorrencia = :codigo order by c.sequencia"),
         this);
     QryDados->setObjectName(QStringLiteral("QryDados"));
-    for (korv::db::Dataset* detalhe : {QryLog, QryTipos, QryDados})
+    for (korv::db::Dataset* detalhe : {QryLog, QryTipos, QryDados, QryLogTipos, QryLogDados})
         detalhe->setMaster(Qry);
 
     auto* abas = new QTabWidget(Painel);
@@ -122,6 +138,14 @@ QWidget* TFCadCodOcorrencia::montaCadastro()
                                 QStringLiteral("FISCALIZAÇÃO")},
                                {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("F"),
                                 QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("S")});
+    // "NÃO" takes the providence text away; "SIM" asks for one.
+    connect(providencia, &korv::ui::DBRadioGroup::itemClicked, this, [this] {
+        if (!EmEdicao(*Qry))
+            return;
+        if (CampoAtual(*Qry, QStringLiteral("TP_PROVIDENCIA")) != QLatin1String("S"))
+            Qry->fieldByName(QStringLiteral("PROVIDENCIA")).clear();
+        habilitaProvidencia();
+    });
     auto* aplicavel = grupoOpcoes(aba, ds, QStringLiteral("RG_AplicavelEm"), QStringLiteral("Aplicável em"),
                                   QStringLiteral("TP_ORIGEM_DESTINO"),
                                   {QStringLiteral("Origem"), QStringLiteral("Destino"), QStringLiteral("Na Origem e no Destino")},
@@ -143,6 +167,8 @@ QWidget* TFCadCodOcorrencia::montaCadastro()
                                 {"TP_REENTREGA", "Tp.Reentr."},
                                 {"TP_DEVOLUCAO", "Tp.Devol."},
                                 {"TP_REDESPACHO", "Tp.Redesp."},
+                                {"TP_NAO_PERMITE_APLICAR_EM_AWB_AEREO", "Aplica AWB Aéreo"},
+                                {"TP_COLETA_IMPRODUTIVA", "Tp.Col.Impr."},
                                 {"TP_ENVIA_EMAIL_CLIENTE", "Env.Email"}});
     const auto marca = [](const char* campo, const char* rotulo, const char* nome) {
         return CampoTela{.campo = campo, .rotulo = rotulo, .tipo = TipoCampo::Marca, .nome = nome};
@@ -186,46 +212,69 @@ QWidget* TFCadCodOcorrencia::montaCadastro()
     return aba;
 }
 
-QWidget* TFCadCodOcorrencia::montaConfiguracoes()
+// One sub-tab of "Configurações": the pick list with its catalogue, add and remove buttons, the
+// code's rows, and what the log holds of them under "Alterações".
+QWidget* TFCadCodOcorrencia::montaConfiguracao(const QString& nome, const QString& titulo, QComboBox* lista,
+                                               QWidget* catalogo, QPushButton* incluir, QPushButton* excluir,
+                                               QWidget* grade, korv::db::Dataset* log, const QString& descricao)
 {
     auto* aba = new QWidget;
-    aba->setObjectName(QStringLiteral("TabConfiguracoes"));
-    auto* grade = new QGridLayout(aba);
-    cbTipoOcorrencia = new QComboBox(aba);
+    aba->setObjectName(nome);
+    auto* layout = new QGridLayout(aba);
+    layout->addWidget(CriaRotulo(aba, QStringLiteral("Lbl_") + nome, titulo), 0, 0);
+    layout->addWidget(lista, 1, 0);
+    layout->addWidget(catalogo, 1, 1);
+    layout->addWidget(incluir, 1, 2);
+    layout->addWidget(excluir, 1, 3);
+    auto* abas = new QTabWidget(aba);
+    grade->setParent(abas);
+    abas->addTab(grade, titulo);
+    abas->addTab(CriaGradeLista(abas, QStringLiteral("GridLog") + nome, log,
+                                {{.fieldName = QStringLiteral("DH_ACAO"), .title = QStringLiteral("Data/Hora")},
+                                 {.fieldName = QStringLiteral("USUARIO"), .title = QStringLiteral("Responsável")},
+                                 {.fieldName = QStringLiteral("ACAO"), .title = QStringLiteral("Ação")},
+                                 {.fieldName = descricao, .title = titulo}}),
+                 QStringLiteral("Alterações"));
+    layout->addWidget(abas, 2, 0, 1, 4);
+    return aba;
+}
+
+QWidget* TFCadCodOcorrencia::montaConfiguracoes()
+{
+    auto* abas = new QTabWidget;
+    abas->setObjectName(QStringLiteral("TabConfiguracoes"));
+    cbTipoOcorrencia = new QComboBox(abas);
     cbTipoOcorrencia->setObjectName(QStringLiteral("cbTipoOcorrencia"));
-    cbDadosRequeridos = new QComboBox(aba);
+    cbDadosRequeridos = new QComboBox(abas);
     cbDadosRequeridos->setObjectName(QStringLiteral("cbDadosRequeridos"));
-    Incluir1 = criaBotao(aba, QStringLiteral("Incluir1"), QStringLiteral("Incluir"));
-    Excluir1 = criaBotao(aba, QStringLiteral("Excluir1"), QStringLiteral("Excluir"));
-    Incluir2 = criaBotao(aba, QStringLiteral("Incluir2"), QStringLiteral("Incluir"));
-    Excluir2 = criaBotao(aba, QStringLiteral("Excluir2"), QStringLiteral("Excluir"));
-    auto* cadTipo = CriaBotaoPesquisa(aba, QStringLiteral("SB_CadTpMotivo"), QStringLiteral("Cadastro de Tipos de Ocorrência"));
-    auto* cadDados = CriaBotaoPesquisa(aba, QStringLiteral("SB_CadDadosRequeridos"), QStringLiteral("Dados Requeridos"));
-    grade->addWidget(CriaRotulo(aba, QStringLiteral("Lbl_Tipo"), QStringLiteral("Tipo de Ocorrência")), 0, 0);
-    grade->addWidget(cbTipoOcorrencia, 1, 0);
-    grade->addWidget(cadTipo, 1, 1);
-    grade->addWidget(Incluir1, 1, 2);
-    grade->addWidget(Excluir1, 1, 3);
-    grade->addWidget(CriaGradeLista(aba, QStringLiteral("GridTipos"), QryTipos, {{"DS_TP_OCORR", "Tipo de Ocorrência"}}), 2,
-                     0, 1, 4);
-    grade->addWidget(CriaRotulo(aba, QStringLiteral("Lbl_Dados"), QStringLiteral("Dados Requeridos")), 3, 0);
-    grade->addWidget(cbDadosRequeridos, 4, 0);
-    grade->addWidget(cadDados, 4, 1);
-    grade->addWidget(Incluir2, 4, 2);
-    grade->addWidget(Excluir2, 4, 3);
-    grade->addWidget(CriaGradeLista(aba, QStringLiteral("GridDados"), QryDados,
-                                    {{"SEQUENCIA", "Seq."},
-                                     {"DS_DADOS_REQUERIDOS", "Descrição"},
-                                     {"TP_APLICA_EMISSAO_RO", "Emissão"},
-                                     {"TP_APLICA_SOLUCAO_RO", "Solução"}}),
-                     5, 0, 1, 4);
+    Incluir1 = criaBotao(abas, QStringLiteral("Incluir1"), QStringLiteral("Incluir"));
+    Excluir1 = criaBotao(abas, QStringLiteral("Excluir1"), QStringLiteral("Excluir"));
+    Incluir2 = criaBotao(abas, QStringLiteral("Incluir2"), QStringLiteral("Incluir"));
+    Excluir2 = criaBotao(abas, QStringLiteral("Excluir2"), QStringLiteral("Excluir"));
+    auto* cadTipo = CriaBotaoPesquisa(abas, QStringLiteral("SB_CadTpMotivo"), QStringLiteral("Cadastro de Tipos de Ocorrência"));
+    auto* cadDados = CriaBotaoPesquisa(abas, QStringLiteral("SB_CadDadosRequeridos"), QStringLiteral("Dados Requeridos"));
+    abas->addTab(montaConfiguracao(QStringLiteral("Tipos"), QStringLiteral("Tipo de Ocorrência"), cbTipoOcorrencia, cadTipo,
+                                   Incluir1, Excluir1,
+                                   CriaGradeLista(abas, QStringLiteral("GridTipos"), QryTipos,
+                                                  {{"DS_TP_OCORR", "Tipo de Ocorrência"}}),
+                                   QryLogTipos, QStringLiteral("DS_TP_OCORR")),
+                 QStringLiteral("Tipo de Ocorrência"));
+    abas->addTab(montaConfiguracao(QStringLiteral("Dados"), QStringLiteral("Dados Requeridos"), cbDadosRequeridos, cadDados,
+                                   Incluir2, Excluir2,
+                                   CriaGradeLista(abas, QStringLiteral("GridDados"), QryDados,
+                                                  {{"SEQUENCIA", "Seq."},
+                                                   {"DS_DADOS_REQUERIDOS", "Descrição"},
+                                                   {"TP_APLICA_EMISSAO_RO", "Emissão"},
+                                                   {"TP_APLICA_SOLUCAO_RO", "Solução"}}),
+                                   QryLogDados, QStringLiteral("DS_DADOS_REQUERIDOS")),
+                 QStringLiteral("Dados Requeridos"));
     AoClicar(cadTipo, this, [this] { SB_CadTpMotivoClick(); });
     AoClicar(cadDados, this, [this] { SB_CadDadosRequeridosClick(); });
     AoClicar(Incluir1, this, [this] { Incluir1Click(); });
     AoClicar(Excluir1, this, [this] { Excluir1Click(); });
     AoClicar(Incluir2, this, [this] { Incluir2Click(); });
     AoClicar(Excluir2, this, [this] { Excluir2Click(); });
-    return aba;
+    return abas;
 }
 
 // The pick lists: types cut to 50 characters, required data as "description - id".
@@ -264,6 +313,14 @@ void TFCadCodOcorrencia::HabilitaCampos(bool habilitado)
     const bool temCodigo = !codigoAtual().isEmpty();
     for (QWidget* controle : std::initializer_list<QWidget*>{Incluir1, Excluir1, Incluir2, Excluir2})
         controle->setEnabled(temCodigo);
+    habilitaProvidencia();
+}
+
+// The providence text is typed only while the code is edited and needs a providence.
+void TFCadCodOcorrencia::habilitaProvidencia()
+{
+    if (QWidget* controle = Controle(QStringLiteral("PROVIDENCIA")))
+        controle->setEnabled(EmEdicao(*Qry) && CampoAtual(*Qry, QStringLiteral("TP_PROVIDENCIA")) == QLatin1String("S"));
 }
 
 void TFCadCodOcorrencia::ExcluirClick()
@@ -295,6 +352,7 @@ void TFCadCodOcorrencia::tipo(const QString& acao, const korv::db::Variant& id)
     params.byName(QStringLiteral("@ID_TP_OCORR")).value = id;
     procedimento.execute();
     QryTipos->refresh();
+    QryLogTipos->refresh();
 }
 
 void TFCadCodOcorrencia::dado(const QString& acao, const korv::db::Variant& id)
@@ -311,6 +369,7 @@ void TFCadCodOcorrencia::dado(const QString& acao, const korv::db::Variant& id)
     if (!recusa.isEmpty())
         MensagemSistema(this, recusa, MB_ICONINFORMATION);
     QryDados->refresh();
+    QryLogDados->refresh();
 }
 
 void TFCadCodOcorrencia::Incluir1Click() { tipo(QStringLiteral("I"), cbTipoOcorrencia->currentData()); }
@@ -322,11 +381,20 @@ void TFCadCodOcorrencia::Excluir1Click()
     tipo(QStringLiteral("E"), QryTipos->fieldByName(QStringLiteral("ID_TP_OCORR")).value());
 }
 
-void TFCadCodOcorrencia::Incluir2Click() { dado(QStringLiteral("I"), cbDadosRequeridos->currentData()); }
+void TFCadCodOcorrencia::Incluir2Click()
+{
+    if (cbDadosRequeridos->currentIndex() < 0) {
+        MensagemSistema(this, QStringLiteral("Selecione um item da lista!"), MB_ICONERROR);
+        return;
+    }
+    dado(QStringLiteral("I"), cbDadosRequeridos->currentData());
+}
 
 void TFCadCodOcorrencia::Excluir2Click()
 {
-    if (!QryDados->isActive() || QryDados->isEmpty() || !ConfirmaExclusao(this))
+    if (!QryDados->isActive() || QryDados->isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Informe um item da lista!"), MB_ICONERROR);
         return;
+    }
     dado(QStringLiteral("E"), QryDados->fieldByName(QStringLiteral("ID_DADOS_REQUERIDOS")).value());
 }

@@ -37,6 +37,8 @@ public:
     korv::db::Dataset* QryTipos;
     korv::db::Dataset* QryDados;
     korv::db::Dataset* QryLog;
+    korv::db::Dataset* QryLogTipos;
+    korv::db::Dataset* QryLogDados;
     korv::db::Dataset* QryDepartamentos;
     TRestricoesCodOcorrencia* Restricoes = nullptr;
 
@@ -46,7 +48,11 @@ protected:
 private:
     QWidget* montaCadastro();
     QWidget* montaConfiguracoes();
+    QWidget* montaConfiguracao(const QString& nome, const QString& titulo, QComboBox* lista, QWidget* catalogo,
+                               QPushButton* incluir, QPushButton* excluir, QWidget* grade, korv::db::Dataset* log,
+                               const QString& descricao);
     void preencheListas();
+    void habilitaProvidencia();
     QString codigoAtual() const;
     void tipo(const QString& acao, const korv::db::Variant& id);
     void dado(const QString& acao, const korv::db::Variant& id);

@@ -92,6 +92,10 @@ void TFCadRegistroOcorrencia::montaTela()
     CkVisualizar->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Gravar, Cancelar, Pesquisar, Imprimir, btnResolver, Sair, CkVisualizar})
         barra->addWidget(w);
+    // The tool bar takes no focus, so that pressing it does not first leave the number field
+    // (which would load the document typed).
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir, Alterar, Gravar, Cancelar, Pesquisar, Imprimir, btnResolver, Sair})
+        w->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(barra);
 
     auto* painel = new QWidget(this);
@@ -225,6 +229,13 @@ void TFCadRegistroOcorrencia::montaTela()
     AoClicar(SB_Grupo, this, [this] { SB_GrupoClick(); });
     AoClicar(BtnStatus, this, [this] { BtnStatusClick(); });
     connect(EdtNum_Doc, &QLineEdit::returnPressed, this, [this] { ExecutarClick(); });
+    // Leaving the number loads the document once; Executar itself takes no focus for the same reason.
+    Executar->setFocusPolicy(Qt::NoFocus);
+    SB_Grupo->setFocusPolicy(Qt::NoFocus);
+    AoSair(EdtNum_Doc, this, [this] {
+        if (!m_documentoCarregado && !EdtNum_Doc->text().trimmed().isEmpty())
+            ExecutarClick();
+    });
     connect(DbGridNd, &korv::ui::DBGrid::doubleClicked, this, [this] { DbGridNdDblClick(); });
     connect(GridNF, &korv::ui::DBGrid::doubleClicked, this, [this] { GridNFDblClick(); });
     connect(ckAferida, &QCheckBox::clicked, this, [this] { ckAferidaClick(); });
@@ -294,6 +305,16 @@ void TFCadRegistroOcorrencia::instalaGanchos()
         bool ok = false;
         const int id = RetornoPesquisa2.trimmed().toInt(&ok);
         return ok ? std::optional<std::pair<int, QString>>({id, RetornoPesquisa3}) : std::nullopt;
+    };
+    tela.pesquisaNotaDespacho = []() -> std::optional<std::pair<int, int>> {
+        RetornoPesquisa1.clear();
+        RetornoPesquisa2.clear();
+        AbreFormularioPorNome(QStringLiteral("TFPesqRapidaNotaDespacho"), true);
+        bool grupoOk = false;
+        bool numeroOk = false;
+        const int grupo = RetornoPesquisa1.trimmed().toInt(&grupoOk);
+        const int numero = RetornoPesquisa2.trimmed().toInt(&numeroOk);
+        return grupoOk && numeroOk ? std::optional<std::pair<int, int>>({grupo, numero}) : std::nullopt;
     };
     tela.abreIndenizacao = [](const QString& tipo, const QString& sigla, const QString& numero) {
         QWidget* tela = AbreFormularioPorNome(QStringLiteral("TFCadIndenizadas"), false);
@@ -423,6 +444,7 @@ void TFCadRegistroOcorrencia::IncluirClick()
 {
     ExecutaAcao(this, [this] {
         m_registro->Novo();
+        m_documentoCarregado = false;
         mostraRegistro();
         MemoObs->clear();
         CbSolucao->setCurrentIndex(-1);
@@ -460,7 +482,10 @@ void TFCadRegistroOcorrencia::ExecutarClick()
     ExecutaAcao(this, [this] {
         if (m_registro->Acao != QLatin1String("I"))
             return;
+        m_documentoCarregado = true;
         const auto carga = m_registro->Executar(CbTpDoc->currentText(), Edt_Grupo->text(), EdtNum_Doc->text());
+        Edt_Grupo->setText(m_registro->SiglaDigitada);
+        EdtNum_Doc->setText(m_registro->NumeroDigitado);
         if (carga == TRegistroOcorrencia::Carga::Recusado) {
             (Edt_Grupo->text().trimmed().isEmpty() ? Edt_Grupo : EdtNum_Doc)->setFocus();
             return;
@@ -612,7 +637,11 @@ void TFCadRegistroOcorrencia::setChaveOcorrencia(int grupo, int numero)
 void TFCadRegistroOcorrencia::PesquisarClick()
 {
     ExecutaAcao(this, [this] {
+        // Whatever was open or being altered is dropped first, also when the lookup is cancelled.
         MemoObs->clear();
+        m_registro->Fecha();
+        mostraRegistro();
+        habilita();
         if (m_chaveGrupo != 0) {
             const int grupo = std::exchange(m_chaveGrupo, 0);
             const int numero = std::exchange(m_chaveNumero, 0);

@@ -106,4 +106,6 @@ private:
     QList<std::pair<QString, QLineEdit*>> m_camposCabecalho;  // the header's read-only fields
     int m_chaveGrupo = 0;
     int m_chaveNumero = 0;
+    // Set when Executar ran for the new record: leaving the number then loads nothing again.
+    bool m_documentoCarregado = false;
 };

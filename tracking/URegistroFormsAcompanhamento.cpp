@@ -9,6 +9,7 @@
 #include "tracking/UDataEntregaND.h"
 #include "tracking/URelIndenizacoes.h"
 #include "tracking/UPesqSimplesCodOcorrencia.h"
+#include "tracking/UPesqSimplesOcorrenciaAplicar.h"
 #include "tracking/UcadAcompanhamento.h"
 
 void RegistraFormsAcompanhamento()
@@ -19,6 +20,7 @@ void RegistraFormsAcompanhamento()
     korv::ui::FormRegistry::add<TFCadOcorrenciaTipo>();
     korv::ui::FormRegistry::add<TFCadOcorrenciaDadosRequeridos>();
     korv::ui::FormRegistry::add<TFPesqSimplesCodOcorrencia>();
+    korv::ui::FormRegistry::add<TFPesqSimplesOcorrenciaAplicar>();
     korv::ui::FormRegistry::add<TFCadRegistroOcorrencia>();
     korv::ui::FormRegistry::add<TFCadIndenizadas>();
     korv::ui::FormRegistry::add<TFRelIndenizacoes>();

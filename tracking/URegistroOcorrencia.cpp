@@ -324,6 +324,12 @@ void TRegistroOcorrencia::Cancelar()
     Acao.clear();
 }
 
+void TRegistroOcorrencia::Fecha()
+{
+    limpa();
+    Acao.clear();
+}
+
 std::optional<int> TRegistroOcorrencia::grupoDaSigla(const QString& sigla)
 {
     const auto codigo = m_conexao.queryValue(QStringLiteral("select codigo from dbo.grupoempresa where sigla = upper(btrim(:s))"),
@@ -333,8 +339,39 @@ std::optional<int> TRegistroOcorrencia::grupoDaSigla(const QString& sigla)
     return codigo.toInt();
 }
 
-TRegistroOcorrencia::Carga TRegistroOcorrencia::Executar(const QString& tipoTexto, const QString& sigla, const QString& numero)
+// A dispatch note typed that does not exist is named again through the quick search.
+void TRegistroOcorrencia::localizaNotaDespacho()
 {
+    const QString numero = NumeroDigitado.trimmed();
+    const bool existe = !korv::db::isNullValue(m_conexao.queryValue(
+        QStringLiteral("select 1 from dbo.nota_despacho n join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa "
+                       "where g.sigla = upper(btrim(:s)) and n.numero_nd = :n"),
+        {SiglaDigitada, numero.size() <= 9 ? numero.toInt() : -1}));
+    if (existe)
+        return;
+    mensagem(QStringLiteral("Nota de Despacho Não Localizada"), QStringLiteral("Aviso"), MB_OK);
+    const auto achada = tela.pesquisaNotaDespacho ? tela.pesquisaNotaDespacho() : std::nullopt;
+    if (!achada)
+        return;
+    const auto nota = m_conexao.run(
+        QStringLiteral("select g.sigla, n.numero_nd from dbo.nota_despacho n join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa "
+                       "where n.cod_grupoempresa = :g and n.numero_nd = :n"),
+        {achada->first, achada->second});
+    if (PQntuples(nota.get()) == 0)
+        return;
+    SiglaDigitada = QString::fromUtf8(PQgetvalue(nota.get(), 0, 0));
+    NumeroDigitado = QString::fromUtf8(PQgetvalue(nota.get(), 0, 1));
+}
+
+TRegistroOcorrencia::Carga TRegistroOcorrencia::Executar(const QString& tipoTexto, const QString& siglaTela,
+                                                         const QString& numeroTela)
+{
+    SiglaDigitada = siglaTela;
+    NumeroDigitado = numeroTela;
+    if (tipoTexto == QLatin1String("Nota de Despacho") && !numeroTela.trimmed().isEmpty())
+        localizaNotaDespacho();
+    const QString& sigla = SiglaDigitada;
+    const QString& numero = NumeroDigitado;
     const QString informacao = QStringLiteral("Informação");
     if (sigla.trimmed().isEmpty()) {
         mensagem(QStringLiteral("Informe a Sigla do GrupoEmpresa ou a Sigla da Transportadora!"), informacao, MB_ICONINFORMATION);

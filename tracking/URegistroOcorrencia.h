@@ -56,6 +56,9 @@ struct TelaRegistroOcorrencia {
     // (also without a hook: the record then keeps no client code).
     std::function<std::optional<std::pair<int, QString>>(korv::db::Dataset& codigos, const QString& modelo)>
         escolheCodigoCliente;
+    // The quick search of a dispatch note, when the note typed does not exist: the group code and
+    // number found, nullopt when none (also without a hook: the note typed is refused).
+    std::function<std::optional<std::pair<int, int>>()> pesquisaNotaDespacho;
 };
 
 struct CodigoOcorrencia {
@@ -103,14 +106,20 @@ public:
     bool Aberto() const { return !Cabecalho.isEmpty(); }
     void Alterar();
     void Cancelar();
+    // Nothing open and no action under way: what was being typed or altered is dropped.
+    void Fecha();
 
     enum class Carga { Carregado, Existente, Recusado, NotasFiscais };
     // "Executar": checks the sigla and the number, opens the document's existing record
     // (Existente, after the warning "Ocorrência já cadastrada.") or loads the document into the
     // new item and its summary (Carregado), then asks for the type and fills the code list. The
     // kind "Nota Fiscal" lists the notes carrying the NF typed in dsND (NotasFiscais): the clerk
-    // then picks one, which is loaded as a dispatch note that keeps the NF as typed.
+    // then picks one, which is loaded as a dispatch note that keeps the NF as typed. A dispatch
+    // note that does not exist is named again through the quick search ("Nota de Despacho Não
+    // Localizada"); SiglaDigitada and NumeroDigitado then hold the note found.
     Carga Executar(const QString& tipoTexto, const QString& sigla, const QString& numero);
+    QString SiglaDigitada;
+    QString NumeroDigitado;
     // Fills dsND with the NFs numbered `notaFiscal` of the company group `sigla`, or (without a
     // number) with the NFs of note (grupo, nd); false, after "Nota Fiscal não localizada.", when
     // a number finds nothing.
@@ -184,6 +193,7 @@ public:
     korv::db::Dataset* dsND;                      // notes of an AWB or a pick-up
 
 private:
+    void localizaNotaDespacho();
     void mensagem(const QString& texto, const QString& titulo, int icone);
     bool pergunta(const QString& texto, const QString& titulo);
     void limpa();

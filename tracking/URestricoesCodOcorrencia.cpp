@@ -256,7 +256,7 @@ void TRestricoesCodOcorrencia::ExcluirCnpjClick()
 
 void TRestricoesCodOcorrencia::SB_PesqOcorrClick()
 {
-    const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesCodOcorrencia")).trimmed();
+    const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesOcorrenciaAplicar")).trimmed();
     m_codigoAplicar = codigo;
     EdtOcorrAplicar->setText(codigo.isEmpty() ? QString() : RetornoPesquisa2);
 }

@@ -4,8 +4,9 @@
 // requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names, after bench_dispatch filled it with
 // its 2,000,000 notes; on its first run it adds 500,000 occurrence records (with two remarks and a
-// cargo-history row each) and an AWB carrying 200 notes, and keeps them. The saves run inside a
-// transaction that is rolled back: the database keeps what it had.
+// cargo-history row each), an AWB carrying 200 of their notes and one carrying 200 notes without a
+// record, and keeps them. The saves run inside a transaction that is rolled back: the database
+// keeps what it had.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,14 @@
 using korv::db::Connection;
 
 namespace {
+
+// An AWB of 200 notes that have no occurrence record (those after the first 500,000).
+const char* const kAwbSemRegistros = R"sql(
+insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb) values ('99900012', 'CAN', 'GRU', 'CNF', localtimestamp);
+insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd)
+  select '99900012', 'CAN', cod_grupoempresa, numero_nd from dbo.nota_despacho
+   order by cod_grupoempresa, numero_nd offset 600000 limit 200;
+)sql";
 
 const char* const kVolume = R"sql(
 insert into dbo.romaneio_numero (cod_grupoempresa, ultimo_numero) values (1, 6000000), (2, 6000000), (3, 6000000)
@@ -63,17 +72,23 @@ Connection& conexaoBench()
             dm->ADODatabase->commit();
             std::fprintf(stderr, " %.0f s\n", relogio.elapsed() / 1000.0);
         }
+        if (!dm->ADODatabase->queryValue(QStringLiteral("select exists (select 1 from dbo.awb where awb = '99900012')")).toBool()) {
+            dm->ADODatabase->begin();
+            dm->ADODatabase->executeScript(QString::fromUtf8(kAwbSemRegistros));
+            dm->ADODatabase->commit();
+        }
         return dm;
     }();
     return *modulo->ADODatabase;
 }
 
-// A resolved AWB occurrence saved for the first time: the AWB's record and one per note.
-void BM_PropagaOcorrenciaAwb200(benchmark::State& state)
+// A resolved occurrence of AWB `awb` saved for the first time: the AWB's record and one per note.
+void propagaAwb200(benchmark::State& state, const char* awb)
 {
     Connection& c = conexaoBench();
     const QString item = QStringLiteral(
-        R"({"tipo_doc":"A","num_doc":"99900011","cod_grupoempresa_doc":1,"doc_inf":"CAN99900011","codigo_ocorr":"13"})");
+        R"({"tipo_doc":"A","num_doc":"%1","cod_grupoempresa_doc":1,"doc_inf":"CAN%1","codigo_ocorr":"13"})")
+                             .arg(QLatin1String(awb));
     double viagens = 0;
     int nds = 0;
     try {
@@ -100,7 +115,14 @@ void BM_PropagaOcorrenciaAwb200(benchmark::State& state)
         state.SkipWithError("the AWB must propagate to its 200 notes");
     state.counters["round_trips"] = viagens;
 }
+
+// The notes have records already: each gets the AWB's code and a remark.
+void BM_PropagaOcorrenciaAwb200(benchmark::State& state) { propagaAwb200(state, "99900011"); }
 BENCHMARK(BM_PropagaOcorrenciaAwb200)->Unit(benchmark::kMillisecond);
+
+// The notes have no record yet: each gets a new one.
+void BM_PropagaOcorrenciaAwb200Novos(benchmark::State& state) { propagaAwb200(state, "99900012"); }
+BENCHMARK(BM_PropagaOcorrenciaAwb200Novos)->Unit(benchmark::kMillisecond);
 
 // An existing record opened: header, item, remarks, cargo history and NFs of its note.
 void BM_AbreRegistroOcorrencia(benchmark::State& state)

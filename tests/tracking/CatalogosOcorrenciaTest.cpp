@@ -163,7 +163,9 @@ TEST_F(CatalogosOcorrenciaTest, ClerkKeepsAnOccurrenceCode)
     user::typeText(tela.Edit("TEXTO"), QString(60, QLatin1Char('x')));
     EXPECT_EQ(tela.Edit("TEXTO")->text().size(), 50);
     auto* providencia = tela.findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Providencia"));
+    EXPECT_FALSE(tela.Controle("PROVIDENCIA")->isEnabled());
     user::click(providencia->button(0));
+    EXPECT_TRUE(tela.Controle("PROVIDENCIA")->isEnabled());
     user::click(tela.findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Responsabilidade"))->button(1));
     user::click(tela.Gravar);
     EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."));
@@ -191,12 +193,37 @@ TEST_F(CatalogosOcorrenciaTest, ClerkKeepsAnOccurrenceCode)
 
     tela.cbTipoOcorrencia->setCurrentIndex(tela.cbTipoOcorrencia->findData(81));
     user::click(tela.Incluir1);
+    user::click(tela.Excluir2);
+    tela.cbDadosRequeridos->setCurrentIndex(-1);
+    user::click(tela.Incluir2);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Informe um item da lista!|Selecione um item da lista!"));
+    hook.clear();
     tela.cbDadosRequeridos->setCurrentIndex(tela.cbDadosRequeridos->findData(91));
     user::click(tela.Incluir2);
     user::click(tela.Incluir2);
     EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Dado Requerido já informado para esta Ocorrência."));
     EXPECT_EQ(tela.QryTipos->recordCount(), 1);
     EXPECT_EQ(tela.QryDados->recordCount(), 1);
+    // Each sub-tab's "Alterações" shows what was given to the code, named.
+    ASSERT_EQ(tela.QryLogTipos->recordCount(), 1);
+    EXPECT_EQ(tela.QryLogTipos->fieldByName(QStringLiteral("ACAO")).asString() + QLatin1Char(' ')
+                  + tela.QryLogTipos->fieldByName(QStringLiteral("DS_TP_OCORR")).asString(),
+              QStringLiteral("Inserção AVARIA"));
+    ASSERT_EQ(tela.QryLogDados->recordCount(), 1);
+    EXPECT_EQ(tela.QryLogDados->fieldByName(QStringLiteral("DS_DADOS_REQUERIDOS")).asString(), QStringLiteral("FOTO"));
+    user::click(tela.Excluir2);
+    EXPECT_EQ(tela.QryDados->recordCount(), 0);
+    tela.QryLogDados->first();
+    EXPECT_EQ(tela.QryLogDados->fieldByName(QStringLiteral("ACAO")).asString(), QStringLiteral("Exclusão"));
+
+    // Without a providence the code keeps no providence text.
+    user::click(tela.Alterar);
+    user::click(providencia->button(1));
+    EXPECT_EQ(tela.Edit("PROVIDENCIA")->text(), QString());
+    EXPECT_FALSE(tela.Controle("PROVIDENCIA")->isEnabled());
+    user::click(tela.Gravar);
+    EXPECT_EQ(valor("select count(*) from dbo.codprovidencia where codigo = '29'").toInt(), 0);
+    EXPECT_FALSE(tela.Controle("PROVIDENCIA")->isEnabled());
 
     hook.clear();
     user::click(tela.Excluir);

@@ -28,6 +28,8 @@
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/report/PdfTexto.h"
 #include "tests/support/ImprimeQString.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 #include "tracking/URegistroOcorrencia.h"
@@ -174,6 +176,42 @@ TEST_F(RegistroDocumentoTest, NotaFiscalListaAsNotasEADoCliqueDuploViraODocument
     hook.clear();
     digitaNotaFiscal(QStringLiteral("99999"));
     EXPECT_EQ(hook.messages(), QStringList({QStringLiteral("Nota Fiscal não localizada.")}));
+}
+
+// A note number that does not exist goes to the quick search, whose note is loaded; leaving the
+// number loads the document, once.
+TEST_F(RegistroDocumentoTest, NotaNaoLocalizadaVaiAPesquisaRapidaESairDoNumeroCarregaUmaVez)
+{
+    RegistraFormsDespacho();
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+        pesquisa.Edt_Grupo->setText(QStringLiteral("1"));
+        pesquisa.Edt_GrupoExit();
+        pesquisa.Edt_ND1->setText(QStringLiteral("9812"));
+        pesquisa.PesquisarClick();
+        return pesquisa.result();
+    });
+    int tipos = 0;
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [&tipos](QWidget& dialogo) {
+        ++tipos;
+        auto& escolha = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        escolha.cbLista->setCurrentIndex(escolha.cbLista->findText(QStringLiteral("DANOS")));
+        user::click(escolha.BtnOk);
+        return escolha.result();
+    });
+    user::typeText(tela.EdtNum_Doc, QStringLiteral("98129"));
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Nota de Despacho Não Localizada"));
+    EXPECT_EQ(tela.EdtNum_Doc->text(), QStringLiteral("9812"));
+    EXPECT_EQ(tela.Edt_Grupo->text(), QStringLiteral("SAO"));
+    EXPECT_EQ(tela.Registro()->Item.value(QStringLiteral("num_doc")).toString(), QStringLiteral("9812"));
+    EXPECT_TRUE(tela.Gravar->isEnabled());
+    user::typeText(tela.EdtNum_Doc, QString());
+    EXPECT_EQ(tipos, 1);
+    EXPECT_EQ(hook.messages().size(), 1) << hook.messages().join(QStringLiteral(" | ")).toStdString();
 }
 
 // A note issued from another lists its own NFs first, then the other's; the summary marks where

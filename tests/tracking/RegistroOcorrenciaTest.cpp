@@ -26,7 +26,11 @@
 #include "tests/support/ImprimeQString.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "platform/report/Relatorio.h"
+#include "FuncaoGlobal/UAbreForm.h"
+#include "platform/ui/DBControls.h"
+#include "tracking/UCadCodOcorrencia.h"
 #include "tracking/UCadIndenizadas.h"
+#include "tracking/UDataEntregaND.h"
 #include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/URelIndenizacoes.h"
 #include "tracking/UResolverRegistroOcorrencia.h"
@@ -163,6 +167,48 @@ TEST_F(RegistroOcorrenciaTest, CodigoDoHistoricoPorAcaoStatusESolucao)
               QStringLiteral("DOK"));
 }
 
+// Each solution is kept as its letter, on the item and on the document's mark, and read back as
+// its word; a pending save drops it. A code that needs a providence defaults to "NAO
+// IMPLEMENTADO" pending, any other to "REPROGRAMADA" resolved.
+TEST_F(RegistroOcorrenciaTest, LetrasDasSolucoesESolucaoPadraoDoCodigo)
+{
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {}, kItemND);
+    ASSERT_EQ(recusa, QString());
+    const QString lida = QStringLiteral(
+        "select coalesce(i.sac, '-') || coalesce(s.sac, '-') || (dbo.ocorrencia_abre_item(i.cod_grp_emp_origem, i.numero_seq) "
+        "->> 'status_romaneio') from dbo.romaneioitem i left join dbo.sac_documento s on s.tipo_doc = i.tipo_doc "
+        "and s.cod_grupoempresa_doc = i.cod_grupoempresa_doc and s.num_doc = i.num_doc where i.numero_seq = :n");
+    struct Caso {
+        const char* status;
+        const char* solucao;
+        const char* esperado;
+    } casos[] = {
+        {"E", "CANCELADA", "CCCANCELADA"},   {"E", "REALIZADA", "EEREALIZADA"}, {"E", "DEVOLVIDA", "DDDEVOLVIDA"},
+        {"E", "INDENIZADA", "IIINDENIZADA"}, {"E", "REPROGRAMADA", "RRREPROGRAMADA"}, {"E", "SUSPENSA", "SSSUSPENSA"},
+        {"X", "", "-S"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.solucao);
+        const auto [g, n, msg] = grava(QStringLiteral("A"), numero, QLatin1String(c.status), QLatin1String(c.solucao), kItemND, {},
+                                       QStringLiteral("60"));
+        ASSERT_EQ(msg, QString());
+        EXPECT_EQ(valueToString(valor(lida, {numero})), QLatin1String(c.esperado));
+    }
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select dbo.ocorrencia_status_romaneio('X')"))), QStringLiteral("NAO IMPLEMENTADO"));
+
+    TRegistroOcorrencia registro(main());
+    struct Padrao {
+        const char* codigo;
+        const char* solucao;
+        int status;
+    } padroes[] = {{"61", "NAO IMPLEMENTADO", 2}, {"60", "REPROGRAMADA", 1}, {"77", "", 1}};
+    for (const Padrao& p : padroes) {
+        SCOPED_TRACE(p.codigo);
+        EXPECT_EQ(registro.SolucaoPadraoCodigo(QLatin1String(p.codigo)), QLatin1String(p.solucao));
+        EXPECT_EQ(registro.StatusOcorrencia, p.status);
+    }
+}
+
 // A resolved save needs a solution; a code the document's recipient refuses is refused; nothing
 // is written then.
 TEST_F(RegistroOcorrenciaTest, RecusasNaoGravamNada)
@@ -210,9 +256,11 @@ TEST_F(RegistroOcorrenciaTest, RestricoesDoCodigo)
     }
 }
 
-// The restrictions tab adds and removes a refusing customer, logging both.
+// The restrictions tab adds and removes a refusing customer, logging both; a content restriction
+// needs the code to apply, picked through its own lookup.
 TEST_F(RegistroOcorrenciaTest, AbaRestricoesClienteNaoAceita)
 {
+    runScript("insert into dbo.conteudo (ds_conteudo) values ('FRAGIL') on conflict do nothing;");
     TRestricoesCodOcorrencia aba(&main());
     aba.Carrega(QStringLiteral("60"));
     aba.Habilita(true);
@@ -228,6 +276,22 @@ TEST_F(RegistroOcorrenciaTest, AbaRestricoesClienteNaoAceita)
     user::click(aba.ExcluirCnpj);
     EXPECT_EQ(aba.QryClientes->recordCount(), 0);
     EXPECT_EQ(aba.QryLogClientes->recordCount(), 2);
+
+    hook.clear();
+    escolhe(aba.CbConteudo, QStringLiteral("FRAGIL"));
+    user::click(aba.SpeedButton4);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Preencha todas informações!"));
+    EXPECT_EQ(aba.QryConteudo->recordCount(), 0);
+    hook.clear();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesOcorrenciaAplicar"), QStringLiteral("61"));
+    user::click(aba.SB_PesqOcorr);
+    EXPECT_EQ(aba.EdtOcorrAplicar->text(), QStringLiteral("EXTRAVIO"));
+    escolhe(aba.CbConteudo, QStringLiteral("FRAGIL"));
+    user::click(aba.SpeedButton4);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    ASSERT_EQ(aba.QryConteudo->recordCount(), 1);
+    EXPECT_EQ(aba.QryConteudo->fieldByName(QStringLiteral("DS_APLICAR")).asString(), QStringLiteral("EXTRAVIO"));
+    EXPECT_EQ(aba.EdtOcorrAplicar->text(), QString());
 }
 
 // The existing record of a document is found whatever zeros the number was typed or stored with.
@@ -281,9 +345,12 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDaColetaTrocaAsPartesEZeraFreteAPrazo)
 }
 
 // A resolved AWB occurrence: the note with a record keeps its record (with a remark of the text),
-// the others get new records; every note is resolved and gets history 29; sides are kept.
+// the others get new records; every note is resolved and gets history 29; sides are kept; a
+// note's record is done only when the note has its receiver.
 TEST_F(RegistroOcorrenciaTest, PropagacaoDoAwbNovosEExistentes)
 {
+    runScript("update dbo.nota_despacho set ext_recebedor = 'JOSE', ext_data_entrega_realizada = '2026-03-03 09:00' "
+              "where numero_nd = 9801;");
     const auto [g0, existente, r0] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {},
                                            QStringLiteral(R"({"tipo_doc":"E","num_doc":"9802","cod_grupoempresa_doc":1,"codigo_ocorr":"61"})"));
     ASSERT_EQ(r0, QString());
@@ -295,8 +362,12 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDoAwbNovosEExistentes)
     ASSERT_EQ(recusa, QString());
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneio where tp_rol = 'O'")), 4);
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem where tipo_doc = 'E' and codigo_ocorr = '60' "
-                                      "and sac = 'E' and realizada = 'S'")),
+                                      "and sac = 'E'")),
               3);
+    // Done only where the note was delivered.
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(num_doc || realizada || coalesce(nome_recebedor, '-'), ',' "
+                                                 "order by num_doc) from dbo.romaneioitem where tipo_doc = 'E'"))),
+              QStringLiteral("9801SJOSE,9802N-,9803N-"));
     EXPECT_EQ(valueToString(valor(QStringLiteral("select rem_dest || '>' || destinatario from dbo.romaneioitem "
                                                  "where num_doc = '9801' and tipo_doc = 'E'"))),
               QStringLiteral("ACME>JOSE"));
@@ -393,10 +464,29 @@ TEST_F(RegistroOcorrenciaTest, FormulasDaImpressao)
     EXPECT_EQ(TRegistroOcorrencia::FormataCnpjCpf(QStringLiteral("1234")), QString());
 }
 
-// A clerk registers a damage on an AWB, resolves it on the same save and finds each note's
-// record; the record opens again from the lookup's key and is printed.
+// A clerk keeps a new code of the type "DANOS" in the code register, registers it against an AWB,
+// resolves it on the same save and finds each note's record; the record opens again from the
+// lookup's key; then a note of the AWB is delivered on the delivery screen.
 TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
 {
+    runScript("delete from dbo.codocorrencia where texto = 'QUEBRA';");
+    todosDireitosNivel3(QStringLiteral("Tabela"), QStringLiteral("Código Ocorrência"));
+    {
+        auto* cadastro = qobject_cast<TFCadCodOcorrencia*>(AbreFormularioPorNome(QStringLiteral("TFCadCodOcorrencia"), false));
+        ASSERT_TRUE(cadastro);
+        user::click(cadastro->Incluir);
+        user::typeText(cadastro->Edit("TEXTO"), QStringLiteral("quebra"));
+        user::click(cadastro->findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Providencia"))->button(1));
+        user::click(cadastro->findChild<korv::ui::DBRadioGroup*>(QStringLiteral("RG_Responsabilidade"))->button(1));
+        user::click(cadastro->Gravar);
+        ASSERT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+        cadastro->cbTipoOcorrencia->setCurrentIndex(cadastro->cbTipoOcorrencia->findData(980));
+        user::click(cadastro->Incluir1);
+        EXPECT_EQ(cadastro->QryTipos->recordCount(), 1);
+        cadastro->close();
+        user::processEvents();
+    }
+
     TFCadRegistroOcorrencia tela;
     tela.show();
     user::click(tela.Incluir);
@@ -411,9 +501,9 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
         return tipos.result();
     });
     user::click(tela.Executar);
-    EXPECT_EQ(tela.cbOcorrencia->count(), 2);
+    EXPECT_EQ(tela.cbOcorrencia->count(), 3);
     // The clerk types over what the code's default left in the lists.
-    digitaSobre(tela.cbOcorrencia, QStringLiteral("AVARIA"));
+    digitaSobre(tela.cbOcorrencia, QStringLiteral("QUEBRA"));
     digitaSobre(tela.CbSolucao, QStringLiteral("REALIZADA"));
     user::typeText(tela.MemoObs, QStringLiteral("caixa amassada"), false);
     hook.answerMessageContaining(QStringLiteral("Deseja gravar a ocorrência como Resolvida?"), QMessageBox::Yes);
@@ -421,15 +511,12 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     EXPECT_TRUE(hook.unanswered().empty()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(tela.LblStatus->text().section(QStringLiteral(" - "), 2), QStringLiteral("RESOLVIDA"));
     EXPECT_EQ(tela.DbGridNd->model()->rowCount(), 3);
-    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem where tipo_doc = 'E' and sac = 'E'")), 3);
-    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.historico_ocorrencia where texto = 'AVARIA - caixa amassada'")), 1);
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem i join dbo.codocorrencia c on c.codigo = i.codigo_ocorr "
+                                      "where i.tipo_doc = 'E' and i.sac = 'E' and c.texto = 'QUEBRA'")),
+              3);
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.historico_ocorrencia where texto = 'QUEBRA - caixa amassada'")), 1);
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.historico_ocorrencia where texto = 'caixa amassada'")), 3);
     EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.romaneioitem where tipo_doc = 'A' and reclamante = 'CARLOS'")), 1);
-
-    // The delivery of a note whose occurrence is resolved is accepted.
-    EXPECT_EQ(valueToString(valor(QStringLiteral("select coalesce(dbo.recusa_data_entrega_nd(n, localtimestamp - interval '1 hour', "
-                                                 "'JOSE'), '') from dbo.nota_despacho n where numero_nd = 9801"))),
-              QString());
 
     const int grupo = tela.Registro()->Cabecalho.value(QStringLiteral("cod_grp_emp_origem")).toInt();
     const int numero = tela.Registro()->Cabecalho.value(QStringLiteral("numero_seq")).toInt();
@@ -438,8 +525,24 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     outra.PesquisarClick();
     EXPECT_EQ(outra.EdtNum_Doc->text(), QStringLiteral("55500011"));
     EXPECT_EQ(outra.Edt_Grupo->text(), QStringLiteral("CAN"));
-    EXPECT_EQ(outra.cbOcorrencia->currentText(), QStringLiteral("AVARIA"));
+    EXPECT_EQ(outra.cbOcorrencia->currentText(), QStringLiteral("QUEBRA"));
     EXPECT_EQ(outra.CbSolucao->currentText(), QStringLiteral("REALIZADA"));
+
+    // The note's occurrence is resolved: its delivery is recorded.
+    hook.clear();
+    auto* entrega = qobject_cast<TFDataEntregaND*>(AbreFormularioPorNome(QStringLiteral("TFDataEntregaND"), false));
+    ASSERT_TRUE(entrega);
+    user::clearText(entrega->Edt_Numero_ND);
+    user::typeText(entrega->Edt_Numero_ND, QStringLiteral("9801"), false);
+    entrega->Edt_Numero_NDExit();
+    entrega->DataEntrega->setText(QStringLiteral("03/03/2026 09:00"));
+    user::typeText(entrega->Recebedor, QStringLiteral("JOSE"), false);
+    user::click(entrega->Atualizar);
+    EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Data de Entrega Atualizada."));
+    EXPECT_EQ(valueToString(valor(QStringLiteral("select status || ext_recebedor from dbo.nota_despacho where numero_nd = 9801"))),
+              QStringLiteral("EJOSE"));
+    entrega->close();
+    user::processEvents();
 }
 
 // The data a code requires: the issue's datum blocks a pending record, the solution's a resolved
@@ -485,6 +588,30 @@ TEST_F(RegistroOcorrenciaTest, DadosRequeridosDoCodigo)
     EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(cm_dados_requeridos, ',' order by id_dados_requeridos) "
                                                  "from dbo.romaneio_dados_requeridos"))),
               QStringLiteral("A123,JOSE"));
+}
+
+// A search drops the record being altered, even when its lookup is cancelled: the screen is left
+// with nothing open.
+TEST_F(RegistroOcorrenciaTest, PesquisarDescartaOQueSeAlteravaMesmoCancelada)
+{
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {}, kItemND);
+    ASSERT_EQ(recusa, QString());
+    TFCadRegistroOcorrencia tela;
+    tela.setChaveOcorrencia(grupo, numero);
+    tela.PesquisarClick();
+    ASSERT_EQ(tela.EdtNum_Doc->text(), QStringLiteral("9801"));
+    tela.Registro()->Alterar();
+    hook.answerDialog(QStringLiteral("TFPesqComplexaRomaneio"), [](QWidget& w) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(w);
+        user::click(pesquisa.btnFechar);
+        return pesquisa.result();
+    });
+    tela.PesquisarClick();
+    EXPECT_TRUE(hook.unanswered().empty());
+    EXPECT_FALSE(tela.Registro()->Aberto());
+    EXPECT_EQ(tela.Registro()->Acao, QString());
+    EXPECT_EQ(tela.EdtNum_Doc->text(), QString());
+    EXPECT_FALSE(tela.Gravar->isEnabled());
 }
 
 // "&Resolver" closes the document's record with the solution and comment typed, and the screen

@@ -1,8 +1,8 @@
 -- Record procedures of the occurrence-code register.
 
--- An occurrence code: inserted ("I", the next free two-digit code) or changed ("A"), with its
--- providence text when one is required. The theme is kept in capitals and cut to 50
--- characters; the WAP text in capitals. Codes are never deleted: "Desabilitar" puts one out of
+-- An occurrence code: inserted ("I", the number after the highest, or the lowest free one when
+-- 99 is taken) or changed ("A"), with its providence text when one is required. The theme is
+-- kept in capitals and cut to 50 characters; the WAP text in capitals. Codes are never deleted: "Desabilitar" puts one out of
 -- use. Refusals are raised, so the screen keeps what was typed; `ret_msg` stays empty.
 create function dbo.stored_iae_codocorrencia(tipo varchar(1), codigo varchar(2), texto varchar(50),
   tp_providencia varchar(1), providencia varchar(150), tp_pareto varchar(1), inout retornacodigo varchar(2),
@@ -29,6 +29,12 @@ begin
     select coalesce(max(c.codigo::integer), 0) + 1 into proximo
       from dbo.codocorrencia c where c.codigo ~ '^[0-9]+$';
     if proximo > 99 then
+      -- 99 is taken (the seed keeps it): the lowest number left free.
+      select min(n) into proximo
+        from generate_series(1, 99) as n
+       where not exists (select 1 from dbo.codocorrencia c where c.codigo ~ '^[0-9]+$' and c.codigo::integer = n);
+    end if;
+    if proximo is null then
       raise exception 'Não há código de ocorrência livre.';
     end if;
     linha.codigo := proximo::text;
@@ -80,9 +86,12 @@ create function dbo.log_codocorrencia() returns trigger
 language plpgsql as $$
 begin
   insert into dbo.codocorrencia_log (codigo, texto, tp_providencia, tp_pareto, inativo, tp_dificuldade_entrega,
-                                     tp_reentrega, tp_devolucao, tp_redespacho, tp_envia_email_cliente, usuario, tp_acao)
+                                     tp_reentrega, tp_devolucao, tp_redespacho, tp_envia_email_cliente,
+                                     tp_ignora_restricao_por_cliente, tp_nao_permite_aplicar_em_awb_aereo,
+                                     tp_coleta_improdutiva, usuario, tp_acao)
   values (new.codigo, new.texto, new.tp_providencia, new.tp_pareto, new.inativo, new.tp_dificuldade_entrega,
           new.tp_reentrega, new.tp_devolucao, new.tp_redespacho, new.tp_envia_email_cliente,
+          new.tp_ignora_restricao_por_cliente, new.tp_nao_permite_aplicar_em_awb_aereo, new.tp_coleta_improdutiva,
           left(dbo.getusuariosessao(), 15), case tg_op when 'INSERT' then 'I' else 'A' end);
   return null;
 end $$;
@@ -140,3 +149,35 @@ begin
     retmsg := 'Tipo de operação inválido.';
   end if;
 end $$;
+
+-- Logs every type given to ("I") or taken from ("E") a code.
+create function dbo.log_codocorrencia_tipo() returns trigger
+language plpgsql as $$
+begin
+  if tg_op = 'DELETE' then
+    insert into dbo.codocorrencia_tipo_log (cod_ocorrencia, id_tp_ocorr, usuario, tp_acao)
+    values (old.cod_ocorrencia, old.id_tp_ocorr, left(dbo.getusuariosessao(), 15), 'E');
+  else
+    insert into dbo.codocorrencia_tipo_log (cod_ocorrencia, id_tp_ocorr, usuario, tp_acao)
+    values (new.cod_ocorrencia, new.id_tp_ocorr, left(dbo.getusuariosessao(), 15), case tg_op when 'INSERT' then 'I' else 'A' end);
+  end if;
+  return null;
+end $$;
+create trigger codocorrencia_tipo_log after insert or update or delete on dbo.codocorrencia_tipo
+  for each row execute function dbo.log_codocorrencia_tipo();
+
+-- Logs every required datum given to ("I") or taken from ("E") a code.
+create function dbo.log_codocorrencia_dados_requeridos() returns trigger
+language plpgsql as $$
+begin
+  if tg_op = 'DELETE' then
+    insert into dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_dados_requeridos, usuario, tp_acao)
+    values (old.cod_ocorrencia, old.id_dados_requeridos, left(dbo.getusuariosessao(), 15), 'E');
+  else
+    insert into dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_dados_requeridos, usuario, tp_acao)
+    values (new.cod_ocorrencia, new.id_dados_requeridos, left(dbo.getusuariosessao(), 15), case tg_op when 'INSERT' then 'I' else 'A' end);
+  end if;
+  return null;
+end $$;
+create trigger codocorrencia_dados_requeridos_log after insert or update or delete on dbo.codocorrencia_dados_requeridos
+  for each row execute function dbo.log_codocorrencia_dados_requeridos();

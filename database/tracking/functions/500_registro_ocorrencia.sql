@@ -25,35 +25,56 @@ language sql immutable as $$
            else 'NAO IMPLEMENTADO'
          end
 $$;
+-- Marks the solution of documents' occurrences (one row per document): the kinds, groups,
+-- numbers, record numbers (0 or null: none) and letters of the documents, in step.
+create function dbo.ocorrencia_marca_sac(tipos varchar[], grupos integer[], docs varchar[], numeros integer[],
+                                         sacs varchar[], data_sac timestamp, operador varchar)
+returns void
+language sql as $$
+  insert into dbo.sac_documento as s (tipo_doc, cod_grupoempresa_doc, num_doc, numero_seq, sac, data_sac, operador)
+  select d.tipo, d.grupo, btrim(d.doc), nullif(d.numero, 0), nullif(btrim(d.sac), ''), coalesce(data_sac, localtimestamp(0)),
+         left(coalesce(nullif(btrim(operador), ''), dbo.getusuariosessao()), 10)
+    from unnest(tipos, grupos, docs, numeros, sacs) as d(tipo, grupo, doc, numero, sac)
+  on conflict on constraint sac_documento_pkey do update
+    set numero_seq = coalesce(excluded.numero_seq, s.numero_seq), sac = excluded.sac,
+        data_sac = excluded.data_sac, operador = excluded.operador
+$$;
 
--- Marks the solution of a document's occurrence (one row per document).
+-- Marks the solution of a document's occurrence.
 create function dbo.stored_iae_sac(cod_grupoempresa_doc integer, numero_seq integer, num_doc varchar(20),
                                    tipo_doc varchar(1), sac varchar(1), data_sac timestamp, operador varchar(10))
 returns void
-language plpgsql as $$
-begin
-  insert into dbo.sac_documento as s (tipo_doc, cod_grupoempresa_doc, num_doc, numero_seq, sac, data_sac, operador)
-  values (tipo_doc, cod_grupoempresa_doc, btrim(num_doc), nullif(numero_seq, 0), nullif(btrim(sac), ''),
-          coalesce(data_sac, localtimestamp(0)), left(coalesce(nullif(btrim(operador), ''), dbo.getusuariosessao()), 10))
-  on conflict on constraint sac_documento_pkey do update
-    set numero_seq = coalesce(excluded.numero_seq, s.numero_seq), sac = excluded.sac,
-        data_sac = excluded.data_sac, operador = excluded.operador;
-end $$;
+language sql as $$
+  select dbo.ocorrencia_marca_sac(array[tipo_doc]::varchar[], array[cod_grupoempresa_doc], array[num_doc]::varchar[],
+                                  array[numero_seq], array[sac]::varchar[], data_sac, operador)
+$$;
 
--- Appends a remark to an occurrence record and answers its number within the record.
-create function dbo.stored_incluir_historico_ocorrencia(cod_grupoempresa integer, numero_seq integer,
-                                                        texto varchar(8000), cod_ocorrencia varchar(2),
-                                                        id_ocoren_clie integer, out ret_seq integer)
-language plpgsql as $$
-begin
-  select coalesce(max(h.seq), 0) + 1 into ret_seq from dbo.historico_ocorrencia h
-   where h.cod_grupoempresa = stored_incluir_historico_ocorrencia.cod_grupoempresa
-     and h.numero_seq = stored_incluir_historico_ocorrencia.numero_seq;
+-- Appends remark `texto` to each of the occurrence records (grupos[i], numeros[i]), as the next
+-- remark of each, written by `quem`; answers the numbers the remarks took within their records.
+create function dbo.ocorrencia_inclui_observacoes(grupos integer[], numeros integer[], texto text,
+                                                  cod_ocorrencia varchar, id_ocoren_clie integer, quem varchar)
+returns setof integer
+language sql as $$
   insert into dbo.historico_ocorrencia (cod_grupoempresa, numero_seq, seq, usuario, dt_hora, texto, cod_ocorrencia,
                                         id_ocoren_clie)
-  values (cod_grupoempresa, numero_seq, ret_seq, left(dbo.getusuariosessao(), 10), localtimestamp(0), texto,
-          nullif(btrim(cod_ocorrencia), ''), nullif(id_ocoren_clie, 0));
-end $$;
+  select r.grupo, r.numero,
+         coalesce((select max(h.seq) from dbo.historico_ocorrencia h
+                    where h.cod_grupoempresa = r.grupo and h.numero_seq = r.numero), 0) + 1,
+         left(quem, 10), localtimestamp(0), texto, nullif(btrim(cod_ocorrencia), ''), nullif(id_ocoren_clie, 0)
+    from unnest(grupos, numeros) as r(grupo, numero)
+  returning seq
+$$;
+
+-- Appends a remark to an occurrence record and answers its number within the record; the
+-- session's user writes it unless `usuario` names who does.
+create function dbo.stored_incluir_historico_ocorrencia(cod_grupoempresa integer, numero_seq integer,
+                                                        texto varchar(8000), cod_ocorrencia varchar(2),
+                                                        id_ocoren_clie integer, usuario varchar default null,
+                                                        out ret_seq integer)
+language sql as $$
+  select dbo.ocorrencia_inclui_observacoes(array[cod_grupoempresa], array[numero_seq], texto, cod_ocorrencia, id_ocoren_clie,
+                                           coalesce(usuario, dbo.getusuariosessao()))
+$$;
 
 -- Whether occurrence code `codigo_ocorr` may be given to the document: the code is in use, no
 -- party of the document refuses it, the document's cargo content does not call for another code,
@@ -67,7 +88,7 @@ declare
   destinatario varchar;
   conteudo varchar;
   aplicar varchar;
-  quem varchar := upper(left(dbo.getusuariosessao(), 10));
+  quem varchar;
 begin
   ret_msg := '';
   if exists (select 1 from dbo.codocorrencia c where c.codigo = cod and c.inativo <> 0) then
@@ -102,9 +123,12 @@ begin
     ret_msg := format('Para o conteúdo %s aplique a ocorrência nº %s.', upper(btrim(conteudo)), aplicar);
     return;
   end if;
-  if exists (select 1 from dbo.codocorrencia_usuario u where u.codocorrencia = cod)
-     and not exists (select 1 from dbo.codocorrencia_usuario u where u.codocorrencia = cod and upper(u.usuario) = quem) then
-    ret_msg := format('O usuário %s não pode aplicar a ocorrência nº %s.', quem, cod);
+  if exists (select 1 from dbo.codocorrencia_usuario u where u.codocorrencia = cod) then
+    -- The session's user is asked for only here: finding it is not cheap, and a propagation asks per note.
+    quem := upper(left(dbo.getusuariosessao(), 10));
+    if not exists (select 1 from dbo.codocorrencia_usuario u where u.codocorrencia = cod and upper(u.usuario) = quem) then
+      ret_msg := format('O usuário %s não pode aplicar a ocorrência nº %s.', quem, cod);
+    end if;
   end if;
   ret_msg := coalesce(ret_msg, '');
 end $$;
@@ -189,30 +213,78 @@ begin
   end if;
 end $$;
 
--- Writes the header of an occurrence record: a new one ('I') takes the next number of its
--- company group; an existing one is locked and must be an occurrence record. Every save stamps
--- the time and the user of the solution and leaves the record marked 'ERRO' until the caller
--- marks it 'OK' at the end of the save.
-create function dbo.ocorrencia_grava_cabecalho(acao varchar, inout grupo integer, inout numero integer,
-                                               status varchar, agora timestamp)
+-- Writes the headers of occurrence records (grupos[i], numeros[i]): a new one (novos[i], its
+-- number already taken) is inserted; an existing one is locked and must be an occurrence record.
+-- Every save stamps the time and the user of the solution and leaves the record marked 'ERRO'
+-- until the caller marks it 'OK' at the end of the save.
+create function dbo.ocorrencia_grava_cabecalhos(grupos integer[], numeros integer[], novos boolean[],
+                                                status varchar, agora timestamp, quem varchar)
+returns void
 language plpgsql as $$
 declare
-  quem varchar := left(dbo.getusuariosessao(), 10);
+  alterados integer;
+  faltando record;
+begin
+  insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, emissao, status, usuario, status_transacao, tp_rol,
+                            resp_baixa, dt_chegada, paga, tp_oper)
+  select c.grupo, c.numero, agora, status, quem, 'ERRO', 'O', quem, agora, 'S', 'C'
+    from unnest(grupos, numeros, novos) as c(grupo, numero, novo)
+   where c.novo;
+  update dbo.romaneio r
+     set status = ocorrencia_grava_cabecalhos.status, usuario = quem, dt_chegada = agora, resp_baixa = quem,
+         tp_oper = 'C', status_transacao = 'ERRO', dh_alteracao = agora, usua_alteracao = quem
+    from unnest(grupos, numeros, novos) as c(grupo, numero, novo)
+   where not c.novo and r.cod_grp_emp_origem = c.grupo and r.numero_seq = c.numero and r.tp_rol = 'O';
+  get diagnostics alterados = row_count;
+  if alterados < (select count(*) from unnest(novos) as n(novo) where not n.novo) then
+    select c.grupo, c.numero into faltando
+      from unnest(grupos, numeros, novos) as c(grupo, numero, novo)
+     where not c.novo
+       and not exists (select 1 from dbo.romaneio r
+                        where r.cod_grp_emp_origem = c.grupo and r.numero_seq = c.numero and r.tp_rol = 'O')
+     limit 1;
+    raise exception 'Registro de Ocorrência %-% não cadastrado.', faltando.grupo, faltando.numero using errcode = 'P0002';
+  end if;
+end $$;
+
+-- Writes the header of one occurrence record: a new one ('I') takes the next number of its
+-- company group.
+create function dbo.ocorrencia_grava_cabecalho(acao varchar, inout grupo integer, inout numero integer,
+                                               status varchar, agora timestamp, quem varchar)
+language plpgsql as $$
 begin
   if acao = 'I' then
     numero := dbo.proximo_numero_romaneio(grupo);
-    insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, emissao, status, usuario, status_transacao, tp_rol,
-                              resp_baixa, dt_chegada, paga, tp_oper)
-    values (grupo, numero, agora, status, quem, 'ERRO', 'O', quem, agora, 'S', 'C');
-    return;
   end if;
-  update dbo.romaneio r
-     set status = ocorrencia_grava_cabecalho.status, usuario = quem, dt_chegada = agora, resp_baixa = quem,
-         tp_oper = 'C', status_transacao = 'ERRO', dh_alteracao = agora, usua_alteracao = quem
-   where r.cod_grp_emp_origem = grupo and r.numero_seq = numero and r.tp_rol = 'O';
-  if not found then
-    raise exception 'Registro de Ocorrência %-% não cadastrado.', grupo, numero using errcode = 'P0002';
-  end if;
+  perform dbo.ocorrencia_grava_cabecalhos(array[grupo], array[numero], array[acao = 'I'], status, agora, quem);
+end $$;
+
+-- An item as it is kept: what an occurrence item always holds, whatever the caller left.
+create function dbo.ocorrencia_item_gravavel(linha dbo.romaneioitem)
+returns dbo.romaneioitem
+language plpgsql immutable as $$
+begin
+  linha.remessa_cadastrada := coalesce(nullif(linha.remessa_cadastrada, ''), 'S');
+  linha.remanejar := 'N';
+  linha.romaneio_devolucao := coalesce(nullif(linha.romaneio_devolucao, ''), 'N');
+  linha.tipo_servico := coalesce(nullif(linha.tipo_servico, ''), 'N');
+  linha.frap := coalesce(nullif(linha.frap, ''), 'N');
+  linha.avista := coalesce(nullif(linha.avista, ''), 'N');
+  linha.baixa_wap := false;
+  return linha;
+end $$;
+
+-- Writes the items of occurrence records, each replacing the item its key names (a new
+-- record's first item is number 1).
+create function dbo.ocorrencia_grava_itens(linhas dbo.romaneioitem[])
+returns void
+language plpgsql as $$
+begin
+  delete from dbo.romaneioitem i
+   using unnest(linhas) as l
+   where i.cod_grp_emp_origem = l.cod_grp_emp_origem and i.numero_seq = l.numero_seq and i.num_item = l.num_item;
+  insert into dbo.romaneioitem
+  select g.* from unnest(linhas) as l cross join lateral dbo.ocorrencia_item_gravavel(l) as g;
 end $$;
 
 -- Writes the item of an occurrence record (insert as item 1, or replace the item `linha` names)
@@ -223,19 +295,8 @@ language plpgsql as $$
 begin
   if acao = 'I' then
     linha.num_item := 1;
-  else
-    delete from dbo.romaneioitem i
-     where i.cod_grp_emp_origem = linha.cod_grp_emp_origem and i.numero_seq = linha.numero_seq
-       and i.num_item = linha.num_item;
   end if;
-  linha.remessa_cadastrada := coalesce(nullif(linha.remessa_cadastrada, ''), 'S');
-  linha.remanejar := 'N';
-  linha.romaneio_devolucao := coalesce(nullif(linha.romaneio_devolucao, ''), 'N');
-  linha.tipo_servico := coalesce(nullif(linha.tipo_servico, ''), 'N');
-  linha.frap := coalesce(nullif(linha.frap, ''), 'N');
-  linha.avista := coalesce(nullif(linha.avista, ''), 'N');
-  linha.baixa_wap := false;
-  insert into dbo.romaneioitem select linha.*;
+  perform dbo.ocorrencia_grava_itens(array[linha]);
   return linha.num_item;
 end $$;
 
@@ -250,133 +311,179 @@ begin
   return linha;
 end $$;
 
--- The cargo-history row of a saved record, unless its solution did not change (`sac_anterior`
--- given and equal): 29 when resolved, 27 for a new record, 28 for an altered one.
-create function dbo.ocorrencia_historico_carga(linha dbo.romaneioitem, status varchar, acao varchar,
-                                               sac_anterior varchar, agora timestamp)
+-- The cargo-history rows of saved records (novos[i]: linhas[i] is a new record), each unless its
+-- solution did not change (`sac_anterior` given and equal): 29 when resolved, 27 for a new
+-- record, 28 for an altered one.
+create function dbo.ocorrencia_historico_cargas(linhas dbo.romaneioitem[], novos boolean[], status varchar,
+                                                sac_anterior varchar, agora timestamp, quem varchar)
 returns void
 language plpgsql as $$
 begin
-  if coalesce(sac_anterior, '') <> '' and coalesce(linha.sac, '') = sac_anterior then
-    return;
-  end if;
   perform dbo.stored_incluir_historico_cargas(
-    btrim(linha.num_doc)::integer, linha.tipo_doc, linha.cod_grupoempresa_doc, agora, linha.numero_seq::varchar,
-    linha.reclamante, linha.sigla_origem, linha.sigla_destino, '', '', '', '', null, 'N',
-    case when status = 'E' then 29 when acao = 'I' then 27 else 28 end,
-    linha.cod_grp_emp_origem, linha.numero_seq, linha.codigo_ocorr);
+           btrim(l.num_doc)::integer, l.tipo_doc, l.cod_grupoempresa_doc, agora, l.numero_seq::varchar,
+           l.reclamante, l.sigla_origem, l.sigla_destino, '', '', '', quem, null, 'N',
+           case when status = 'E' then 29 when novos[l.ordinality] then 27 else 28 end,
+           l.cod_grp_emp_origem, l.numero_seq, l.codigo_ocorr)
+    from unnest(linhas) with ordinality as l
+   where not (coalesce(sac_anterior, '') <> '' and coalesce(l.sac, '') = sac_anterior)
+   order by l.ordinality;
+end $$;
+
+-- The cargo-history row of one saved record.
+create function dbo.ocorrencia_historico_carga(linha dbo.romaneioitem, status varchar, acao varchar,
+                                               sac_anterior varchar, agora timestamp, quem varchar)
+returns void
+language sql as $$
+  select dbo.ocorrencia_historico_cargas(array[linha], array[acao = 'I'], status, sac_anterior, agora, quem)
+$$;
+
+-- The occurrence item of dispatch note `nd` reached by the AWB ("A") or pick-up ("C") record
+-- `origem`: the note's own record `linha` (null for a new one) kept as key (grupo, numero), with
+-- the source's code, the solution of the note's record (or the source's) when resolved, the
+-- remark text `copiado`, done when the note has a receiver, and the note's parties and values as
+-- they stand now (a pick-up's
+-- recipient collects, so the sides swap; its freight counts only when paid at sight).
+create function dbo.ocorrencia_item_da_nd(origem dbo.romaneioitem, nd dbo.nota_despacho, linha dbo.romaneioitem,
+                                          grupo integer, numero integer, status varchar, agora timestamp,
+                                          copiado text)
+returns dbo.romaneioitem
+language plpgsql stable as $$
+begin
+  linha := dbo.ocorrencia_aplica_solucao(linha, case when status = 'E' then coalesce(linha.sac, origem.sac) end, agora);
+  linha.cod_grp_emp_origem := grupo;
+  linha.numero_seq := numero;
+  linha.num_item := coalesce(linha.num_item, 1);
+  linha.cod_grupoempresa_doc := nd.cod_grupoempresa;
+  linha.num_doc := nd.numero_nd::varchar;
+  linha.tipo_doc := 'E';
+  linha.codigo_ocorr := btrim(origem.codigo_ocorr);
+  -- Done means delivered: the note has a receiver.
+  linha.realizada := case when nullif(btrim(nd.ext_recebedor), '') is not null then 'S' else 'N' end;
+  linha.dt_realizada := nd.ext_data_entrega_realizada;
+  linha.nome_recebedor := nullif(btrim(nd.ext_recebedor), '');
+  linha.rg_recebedor := null;
+  linha.id_recebedor := null;
+  if origem.tipo_doc = 'A' then
+    linha.rem_dest := left(nd.rem_nome, 40); linha.endereco := nd.rem_endereco; linha.rem_dest_fone := nd.rem_fone;
+    linha.bairro := nd.rem_bairro; linha.cidade := nd.rem_cidade; linha.cnpj_rem_dest := nd.rem_cod_cnpj_cpf;
+    linha.cep := nd.rem_cep; linha.ufrem := nd.rem_estado; linha.sigla_origem := nd.rem_siglaaerea;
+    linha.destinatario := left(nd.dest_nome, 40); linha.cnpj_dest := nd.dest_cod_cnpj_cpf; linha.dest_fone := nd.dest_fone;
+    linha.dest_endereco := nd.dest_endereco; linha.dest_bairro := nd.dest_bairro; linha.dest_cidade := nd.dest_cidade;
+    linha.dest_cep := nd.dest_cep; linha.ufdest := nd.dest_estado; linha.sigla_destino := nd.dest_siglaaerea;
+    linha.vl_frete := nd.valor_tot_frete_nd;
+  else
+    linha.rem_dest := left(nd.dest_nome, 40); linha.endereco := nd.dest_endereco; linha.rem_dest_fone := nd.dest_fone;
+    linha.bairro := nd.dest_bairro; linha.cidade := nd.dest_cidade; linha.cnpj_rem_dest := nd.dest_cod_cnpj_cpf;
+    linha.cep := nd.dest_cep; linha.ufrem := nd.dest_estado; linha.sigla_origem := nd.dest_siglaaerea;
+    linha.destinatario := left(nd.rem_nome, 40); linha.cnpj_dest := nd.rem_cod_cnpj_cpf; linha.dest_fone := nd.rem_fone;
+    linha.dest_endereco := nd.rem_endereco; linha.dest_bairro := nd.rem_bairro; linha.dest_cidade := nd.rem_cidade;
+    linha.dest_cep := nd.rem_cep; linha.ufdest := nd.rem_estado; linha.sigla_destino := nd.rem_siglaaerea;
+    linha.vl_frete := case when nd.avista = 'N' then 0 else nd.valor_tot_frete_nd end;
+  end if;
+  linha.peso := nd.quant_tot_pesoreal;
+  linha.cubagem := nd.quant_tot_pesocubado;
+  linha.qtde := nd.quant_tot_volume;
+  linha.dt_emissao := nd.data_emissao;
+  linha.romaneio_devolucao := 'N';
+  linha.frap := case when nd.cif_fob = 'F' then 'S' else 'N' end;
+  linha.vl_declarado := 0;
+  linha.avista := coalesce(nd.avista, 'N');
+  linha.anotacoes := copiado;
+  linha.remessa_cadastrada := 'S';
+  linha.id_conteudo := (select t.id_conteudo from dbo.conteudo t where upper(t.ds_conteudo) = upper(btrim(nd.conteudo)));
+  return linha;
 end $$;
 
 -- The occurrence record of each dispatch note of an AWB ("A") or a pick-up ("C") that was just
--- saved as `origem`: a new record or the note's newest one, with the code, status and solution
--- of the source, the note's parties (a pick-up's recipient collects, so the sides swap) and
--- values computed afresh, the remarks and the history row. A refusal names the note and undoes
--- the whole save. Answers the number of notes handled.
+-- saved as `origem`: a new record or the note's newest one, built by dbo.ocorrencia_item_da_nd,
+-- with its remarks, solution mark and history row. The notes are handled together, each
+-- statement writing the rows of all of them. A refusal of the code by any note names the first
+-- such note and undoes the whole save. Answers the number of notes handled.
 create function dbo.stored_propaga_ocorrencia(origem dbo.romaneioitem, status varchar, texto_propagacao text,
-                                              sac_anterior varchar, agora timestamp)
+                                              sac_anterior varchar, agora timestamp, quem varchar)
 returns integer
 language plpgsql as $$
 declare
   copiado text := coalesce(nullif(btrim(texto_propagacao), ''), origem.anotacoes);
   extra text := case when coalesce(btrim(texto_propagacao), '') <> '' then origem.anotacoes end;
-  quem varchar := left(dbo.getusuariosessao(), 10);
-  nd dbo.nota_despacho;
-  linha dbo.romaneioitem;
-  achado record;
-  acao varchar;
-  grupo integer;
-  numero integer;
-  msg varchar;
-  feitas integer := 0;
+  codigo varchar := btrim(origem.codigo_ocorr);
+  -- The notes (grupos_nd[i], nds[i]) and their records (grupos[i], numeros[i], item itens[i];
+  -- novos[i] when the record is new), in step.
+  grupos_nd integer[];
+  nds integer[];
+  grupos integer[];
+  numeros integer[];
+  itens integer[];
+  novos boolean[];
+  linhas dbo.romaneioitem[];
+  recusa varchar;
 begin
-  for nd in
-    select n.* from dbo.awb_nds a
+  if origem.tipo_doc = 'A' then
+    select array_agg(n.cod_grupoempresa order by n.numero_nd, n.cod_grupoempresa),
+           array_agg(n.numero_nd order by n.numero_nd, n.cod_grupoempresa)
+      into grupos_nd, nds
+      from dbo.awb_nds a
       join dbo.nota_despacho n on n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd
-     where origem.tipo_doc = 'A' and a.sig_awb = btrim(origem.num_doc) and a.sig_transportadora = left(origem.doc_inf, 3)
-    union all
-    select n.* from dbo.nota_despacho n
-     where origem.tipo_doc = 'C' and n.cod_grupoempresa_coleta = origem.cod_grupoempresa_doc
-       and n.cod_coleta = case when origem.tipo_doc = 'C' then btrim(origem.num_doc)::integer end
-    order by numero_nd
-  loop
-    msg := dbo.ocorrencia_recusa_codigo('E', nd.cod_grupoempresa, null, nd.numero_nd::varchar, origem.codigo_ocorr);
-    if msg is not null then
-      raise exception 'ND %-%: %', (select g.sigla from dbo.grupoempresa g where g.codigo = nd.cod_grupoempresa),
-        nd.numero_nd, msg using errcode = 'P0001';
-    end if;
-    select * into achado from dbo.stored_verifica_duplicidade_ocorrencia(nd.numero_nd::varchar, nd.cod_grupoempresa, 'E', null);
-    if achado.ret_numero is not null then
-      acao := 'A';
-      select * into linha from dbo.romaneioitem i
-       where i.cod_grp_emp_origem = achado.ret_grupo and i.numero_seq = achado.ret_numero and i.num_item = achado.ret_item;
-      grupo := achado.ret_grupo;
-      numero := achado.ret_numero;
-    else
-      acao := 'I';
-      linha := null;
-      grupo := origem.cod_grp_emp_origem;
-      numero := null;
-    end if;
-    select * into grupo, numero from dbo.ocorrencia_grava_cabecalho(acao, grupo, numero, status, agora);
-    linha := dbo.ocorrencia_aplica_solucao(
-      linha, case when status = 'E' then coalesce(case when acao = 'A' then linha.sac end, origem.sac) end, agora);
-    linha.cod_grp_emp_origem := grupo;
-    linha.numero_seq := numero;
-    linha.cod_grupoempresa_doc := nd.cod_grupoempresa;
-    linha.num_doc := nd.numero_nd::varchar;
-    linha.tipo_doc := 'E';
-    linha.codigo_ocorr := btrim(origem.codigo_ocorr);
-    linha.dt_realizada := nd.ext_data_entrega_realizada;
-    linha.nome_recebedor := nullif(btrim(nd.ext_recebedor), '');
-    linha.rg_recebedor := null;
-    linha.id_recebedor := null;
-    if origem.tipo_doc = 'A' then
-      linha.rem_dest := left(nd.rem_nome, 40); linha.endereco := nd.rem_endereco; linha.rem_dest_fone := nd.rem_fone;
-      linha.bairro := nd.rem_bairro; linha.cidade := nd.rem_cidade; linha.cnpj_rem_dest := nd.rem_cod_cnpj_cpf;
-      linha.cep := nd.rem_cep; linha.ufrem := nd.rem_estado; linha.sigla_origem := nd.rem_siglaaerea;
-      linha.destinatario := left(nd.dest_nome, 40); linha.cnpj_dest := nd.dest_cod_cnpj_cpf; linha.dest_fone := nd.dest_fone;
-      linha.dest_endereco := nd.dest_endereco; linha.dest_bairro := nd.dest_bairro; linha.dest_cidade := nd.dest_cidade;
-      linha.dest_cep := nd.dest_cep; linha.ufdest := nd.dest_estado; linha.sigla_destino := nd.dest_siglaaerea;
-      linha.vl_frete := nd.valor_tot_frete_nd;
-    else
-      linha.rem_dest := left(nd.dest_nome, 40); linha.endereco := nd.dest_endereco; linha.rem_dest_fone := nd.dest_fone;
-      linha.bairro := nd.dest_bairro; linha.cidade := nd.dest_cidade; linha.cnpj_rem_dest := nd.dest_cod_cnpj_cpf;
-      linha.cep := nd.dest_cep; linha.ufrem := nd.dest_estado; linha.sigla_origem := nd.dest_siglaaerea;
-      linha.destinatario := left(nd.rem_nome, 40); linha.cnpj_dest := nd.rem_cod_cnpj_cpf; linha.dest_fone := nd.rem_fone;
-      linha.dest_endereco := nd.rem_endereco; linha.dest_bairro := nd.rem_bairro; linha.dest_cidade := nd.rem_cidade;
-      linha.dest_cep := nd.rem_cep; linha.ufdest := nd.rem_estado; linha.sigla_destino := nd.rem_siglaaerea;
-      linha.vl_frete := case when nd.avista = 'N' then 0 else nd.valor_tot_frete_nd end;
-    end if;
-    linha.peso := nd.quant_tot_pesoreal;
-    linha.cubagem := nd.quant_tot_pesocubado;
-    linha.qtde := nd.quant_tot_volume;
-    linha.dt_emissao := nd.data_emissao;
-    linha.romaneio_devolucao := 'N';
-    linha.frap := case when nd.cif_fob = 'F' then 'S' else 'N' end;
-    linha.vl_declarado := 0;
-    linha.avista := coalesce(nd.avista, 'N');
-    linha.anotacoes := copiado;
-    linha.remessa_cadastrada := 'S';
-    linha.id_conteudo := (select t.id_conteudo from dbo.conteudo t where upper(t.ds_conteudo) = upper(btrim(nd.conteudo)));
-    if origem.tipo_doc = 'C' and extra is not null then
-      perform dbo.stored_incluir_historico_ocorrencia(grupo, numero, extra, linha.codigo_ocorr, null);
-    end if;
-    linha.num_item := dbo.ocorrencia_grava_item(acao, linha);
-    if acao <> 'I' then
-      perform dbo.stored_incluir_historico_ocorrencia(grupo, numero, copiado, linha.codigo_ocorr, null);
-    end if;
-    if origem.tipo_doc = 'A' and extra is not null then
-      perform dbo.stored_incluir_historico_ocorrencia(grupo, numero, extra, linha.codigo_ocorr, null);
-    end if;
-    if status = 'E' then
-      perform dbo.stored_iae_sac(nd.cod_grupoempresa, case when acao = 'A' then numero else 0 end,
-                                 nd.numero_nd::varchar, 'E', linha.sac, agora, quem);
-    end if;
-    perform dbo.ocorrencia_historico_carga(linha, status, acao, sac_anterior, agora);
-    update dbo.romaneio r set status_transacao = 'OK' where r.cod_grp_emp_origem = grupo and r.numero_seq = numero;
-    feitas := feitas + 1;
-  end loop;
-  return feitas;
+     where a.sig_awb = btrim(origem.num_doc) and a.sig_transportadora = left(origem.doc_inf, 3);
+  elsif origem.tipo_doc = 'C' then
+    select array_agg(n.cod_grupoempresa order by n.numero_nd), array_agg(n.numero_nd order by n.numero_nd)
+      into grupos_nd, nds
+      from dbo.nota_despacho n
+     where n.cod_grupoempresa_coleta = origem.cod_grupoempresa_doc and n.cod_coleta = btrim(origem.num_doc)::integer;
+  end if;
+  if nds is null then
+    return 0;
+  end if;
+
+  select format('ND %s-%s: %s', g.sigla, d.nd, m.msg) into recusa
+    from unnest(grupos_nd, nds) with ordinality as d(grupo, nd, k)
+   cross join lateral (select dbo.ocorrencia_recusa_codigo('E', d.grupo, null, d.nd::varchar, codigo) as msg) as m
+    left join dbo.grupoempresa g on g.codigo = d.grupo
+   where m.msg is not null
+   order by d.k
+   limit 1;
+  if recusa is not null then
+    raise exception '%', recusa using errcode = 'P0001';
+  end if;
+
+  -- Each note's newest record, or the number of a new one.
+  select array_agg(coalesce(r.ret_grupo, origem.cod_grp_emp_origem) order by d.k),
+         array_agg(coalesce(r.ret_numero, dbo.proximo_numero_romaneio(origem.cod_grp_emp_origem)) order by d.k),
+         array_agg(r.ret_item order by d.k), array_agg(r.ret_numero is null order by d.k)
+    into grupos, numeros, itens, novos
+    from unnest(grupos_nd, nds) with ordinality as d(grupo, nd, k)
+   cross join lateral dbo.stored_verifica_duplicidade_ocorrencia(d.nd::varchar, d.grupo, 'E', null) as r;
+  perform dbo.ocorrencia_grava_cabecalhos(grupos, numeros, novos, status, agora, quem);
+  select array_agg(dbo.ocorrencia_item_da_nd(origem, n, e, d.grupo, d.numero, stored_propaga_ocorrencia.status, agora, copiado) order by d.k)
+    into linhas
+    from unnest(grupos_nd, nds, grupos, numeros, itens, novos) with ordinality as d(grupo_nd, nd, grupo, numero, item, novo, k)
+    join dbo.nota_despacho n on n.cod_grupoempresa = d.grupo_nd and n.numero_nd = d.nd
+    left join dbo.romaneioitem e
+      on not d.novo and e.cod_grp_emp_origem = d.grupo and e.numero_seq = d.numero and e.num_item = d.item;
+
+  -- A pick-up's typed remark comes before the note's item, an AWB's after the copied text.
+  if origem.tipo_doc = 'C' and extra is not null then
+    perform dbo.ocorrencia_inclui_observacoes(grupos, numeros, extra, codigo, null, quem);
+  end if;
+  perform dbo.ocorrencia_grava_itens(linhas);
+  perform dbo.ocorrencia_inclui_observacoes(array(select c.grupo from unnest(grupos, novos) as c(grupo, novo) where not c.novo),
+                                            array(select c.numero from unnest(numeros, novos) as c(numero, novo) where not c.novo),
+                                            copiado, codigo, null, quem);
+  if origem.tipo_doc = 'A' and extra is not null then
+    perform dbo.ocorrencia_inclui_observacoes(grupos, numeros, extra, codigo, null, quem);
+  end if;
+  if status = 'E' then
+    perform dbo.ocorrencia_marca_sac(array_fill('E'::varchar, array[cardinality(nds)]), grupos_nd, nds::varchar[],
+                                     array(select case when c.novo then 0 else c.numero end
+                                             from unnest(numeros, novos) with ordinality as c(numero, novo, k) order by c.k),
+                                     array(select l.sac from unnest(linhas) with ordinality as l order by l.ordinality),
+                                     agora, quem);
+  end if;
+  perform dbo.ocorrencia_historico_cargas(linhas, novos, status, sac_anterior, agora, quem);
+  update dbo.romaneio r set status_transacao = 'OK'
+    from unnest(grupos, numeros) as c(grupo, numero)
+   where r.cod_grp_emp_origem = c.grupo and r.numero_seq = c.numero;
+  return cardinality(nds);
 end $$;
 
 -- The first datum code `codigo` requires that `dados` (values by datum id) leaves empty, as a
@@ -486,7 +593,7 @@ begin
                     then coalesce((select i.cod_grupoempresa from dbo.identidade_sessao() i), cod_grp_emp_origem)
                     else cod_grp_emp_origem end;
   ret_numero := numero_seq;
-  select * into ret_grupo, ret_numero from dbo.ocorrencia_grava_cabecalho(acao, ret_grupo, ret_numero, status, agora);
+  select * into ret_grupo, ret_numero from dbo.ocorrencia_grava_cabecalho(acao, ret_grupo, ret_numero, status, agora, quem);
   if acao = 'I' then
     linha.num_item := 1;
   end if;
@@ -496,16 +603,16 @@ begin
   linha := dbo.ocorrencia_aplica_solucao(linha, case when status = 'E' then letra end, agora);
 
   if acao = 'I' then
-    perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, linha.anotacoes, linha.codigo_ocorr, id_ocoren_clie);
+    perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, linha.anotacoes, linha.codigo_ocorr, id_ocoren_clie, quem);
     texto_prop := coalesce(linha.anotacoes, '');
     if obs <> '' then
       perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, texto_ocorrencia || ' - ' || obs,
-                                                      linha.codigo_ocorr, id_ocoren_clie);
+                                                      linha.codigo_ocorr, id_ocoren_clie, quem);
       linha.anotacoes := obs;
     end if;
   elsif obs <> '' then
     linha.anotacoes := texto_ocorrencia || ' - ' || obs;
-    perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, linha.anotacoes, linha.codigo_ocorr, id_ocoren_clie);
+    perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, linha.anotacoes, linha.codigo_ocorr, id_ocoren_clie, quem);
   end if;
   linha.num_item := dbo.ocorrencia_grava_item(acao, linha);
   insert into dbo.romaneio_dados_requeridos as r (cod_grupoempresa, numero_seq, id_dados_requeridos, cod_ocorrencia,
@@ -524,7 +631,7 @@ begin
     end if;
   end if;
   if acao <> 'I' and obs = '' and coalesce(linha.codigo_ocorr, '') <> coalesce(btrim(codigo_anterior), '') then
-    perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, texto_ocorrencia, linha.codigo_ocorr, id_ocoren_clie);
+    perform dbo.stored_incluir_historico_ocorrencia(ret_grupo, ret_numero, texto_ocorrencia, linha.codigo_ocorr, id_ocoren_clie, quem);
     texto_prop := texto_ocorrencia;
   end if;
   if status = 'E' then
@@ -535,10 +642,10 @@ begin
       agora, quem);
   end if;
   if acao <> 'I' and linha.tipo_doc <> 'A' then
-    perform dbo.ocorrencia_historico_carga(linha, status, acao, sac_anterior, agora);
+    perform dbo.ocorrencia_historico_carga(linha, status, acao, sac_anterior, agora, quem);
   end if;
   if linha.tipo_doc in ('A', 'C') then
-    ret_nds := dbo.stored_propaga_ocorrencia(linha, status, texto_prop, sac_anterior, agora);
+    ret_nds := dbo.stored_propaga_ocorrencia(linha, status, texto_prop, sac_anterior, agora, quem);
   end if;
   update dbo.romaneio r set status_transacao = 'OK' where r.cod_grp_emp_origem = ret_grupo and r.numero_seq = ret_numero;
 end $$;

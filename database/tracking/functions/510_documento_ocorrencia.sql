@@ -9,6 +9,14 @@ language sql immutable as $$
   select to_char(coalesce(valor, 0), 'FM999999999990.00')
 $$;
 
+-- Formats a weight, a count or an amount as the summary shows it: without trailing zeros ("12",
+-- "12.5"), empty when there is none.
+create function dbo.ocorrencia_formata_numero(valor numeric)
+returns varchar
+language sql immutable as $$
+  select coalesce(trim_scale(valor)::varchar, '')
+$$;
+
 -- The item and the summary of document `numero` of kind `tipo_doc` ("E" ND or "C" pick-up of the
 -- company group `cod_grupoempresa`, "A" AWB of the carrier `sigla`). ret_msg says why nothing
 -- was found ("N.D. não localizada." ...); ret_aviso is a warning that does not stop the record
@@ -63,10 +71,11 @@ begin
     if nfs <> '' then
       linhas := linhas || ('N.F.(s): ' || nfs);
     end if;
-    linhas := linhas || format('Peso (Kg): %s / %s Qtde Vol(s): %s', coalesce(nd.quant_tot_pesoreal::text, ''),
-                               coalesce(nd.quant_tot_pesotaxado::text, ''), coalesce(nd.quant_tot_volume::text, ''));
+    linhas := linhas || format('Peso (Kg): %s / %s Qtde Vol(s): %s', dbo.ocorrencia_formata_numero(nd.quant_tot_pesoreal),
+                               dbo.ocorrencia_formata_numero(nd.quant_tot_pesotaxado),
+                               dbo.ocorrencia_formata_numero(nd.quant_tot_volume));
     linhas := linhas || format('Vl.NF (R$): %s Frete (R$): %s', dbo.ocorrencia_formata_valor(nf_total),
-                               coalesce(nd.valor_tot_frete_nd::text, ''));
+                               dbo.ocorrencia_formata_numero(nd.valor_tot_frete_nd));
     if nd.ext_cod_fatura is not null then
       select f.data_emissao, f.cod_cnpj_cpf into fatura from dbo.fatura f
        where f.numero_fat = nd.ext_cod_fatura order by f.data_emissao desc limit 1;
@@ -103,8 +112,8 @@ begin
       'sigla_destino', col.sig_dest_aerea, 'conteudo', col.conteudo);
     linhas := linhas || ('Origem/Destino ' || coalesce((select g.sigla from dbo.grupoempresa g where g.codigo = col.cod_grupoempresa), '')
                          || '/' || coalesce(col.sig_dest_aerea, ''));
-    linhas := linhas || ('Peso (Kg): ' || coalesce(col.peso_total::text, ''));
-    linhas := linhas || ('Qtde Vol(s): ' || coalesce(col.volume_total::text, ''));
+    linhas := linhas || ('Peso (Kg): ' || dbo.ocorrencia_formata_numero(col.peso_total));
+    linhas := linhas || ('Qtde Vol(s): ' || dbo.ocorrencia_formata_numero(col.volume_total));
     linhas := linhas || ('Dt.Col.: ' || coalesce(to_char(col.data_hora_para_coleta, 'DD/MM/YYYY HH24:MI'), ''));
     linhas := linhas || ''::text;
     if coalesce(btrim(col.contato), '') <> '' then
@@ -137,7 +146,7 @@ begin
       linhas := linhas || ('N.D.(s): ' || nds);
     end if;
     linhas := linhas || format('Peso (Kg): %s / %s Qtde Vol(s): %s', dbo.ocorrencia_formata_valor(aw.peso_real),
-                               coalesce(aw.peso_taxado::text, ''), aw.qtdevolumes);
+                               dbo.ocorrencia_formata_numero(aw.peso_taxado), dbo.ocorrencia_formata_numero(aw.qtdevolumes));
     linhas := linhas || ('Dt.Prev.Ent.: ' || coalesce(to_char(aw.data_previsao_chegada, 'DD/MM/YYYY HH24:MI'), ''));
     linhas := linhas || ''::text;
     if aw.data_chegada is not null then

@@ -24,7 +24,10 @@ alter table dbo.codocorrencia
   add column tp_nao_permite_validacao       boolean not null default false,
   add column tp_origem_destino              varchar(1) check (tp_origem_destino in ('O', 'D', 'A')),
   add column tp_aceita_solucao_cancelar     boolean not null default false,
-  add column tp_permite_solucao_automatica  boolean not null default false;
+  add column tp_permite_solucao_automatica  boolean not null default false,
+  -- Kept by the database for the records (the register only shows them in its log).
+  add column tp_ignora_restricao_por_cliente      boolean not null default false,
+  add column tp_nao_permite_aplicar_em_awb_aereo  boolean not null default false;
 
 create table dbo.codprovidencia (
   codigo  varchar(2) primary key references dbo.codocorrencia (codigo) on delete cascade,
@@ -50,8 +53,32 @@ create table dbo.codocorrencia_log (
   tp_devolucao             boolean,
   tp_redespacho            boolean,
   tp_envia_email_cliente   boolean,
+  tp_ignora_restricao_por_cliente      boolean,
+  tp_nao_permite_aplicar_em_awb_aereo  boolean,
+  tp_coleta_improdutiva    boolean,
   usuario                  varchar(15),
   dt_hora                  timestamp not null default localtimestamp,
   tp_acao                  varchar(1) not null check (tp_acao in ('I', 'A', 'E'))
 );
 create index codocorrencia_log_codigo on dbo.codocorrencia_log (codigo, id_seq desc);
+
+-- The types and the required data given to or taken from a code, as the database logged them.
+create table dbo.codocorrencia_tipo_log (
+  id_seq          integer generated always as identity primary key,
+  cod_ocorrencia  varchar(2) not null,
+  id_tp_ocorr     integer not null,
+  usuario         varchar(15),
+  dh_acao         timestamp not null default localtimestamp,
+  tp_acao         varchar(1) not null check (tp_acao in ('I', 'A', 'E'))
+);
+create index codocorrencia_tipo_log_codigo on dbo.codocorrencia_tipo_log (cod_ocorrencia, id_seq desc);
+
+create table dbo.codocorrencia_dados_requeridos_log (
+  id_seq               integer generated always as identity primary key,
+  cod_ocorrencia       varchar(2) not null,
+  id_dados_requeridos  integer not null,
+  usuario              varchar(15),
+  dh_acao              timestamp not null default localtimestamp,
+  tp_acao              varchar(1) not null check (tp_acao in ('I', 'A', 'E'))
+);
+create index codocorrencia_dados_requeridos_log_codigo on dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_seq desc);
