@@ -18,6 +18,7 @@
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UColetaND.h"
 #include "dispatch/UEscolhaServicoND.h"
+#include "dispatch/UFuncoesND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPartesND.h"
 #include "platform/db/DbError.h"
@@ -292,7 +293,34 @@ TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
     const quint64 segunda = calculaNovaNota();
     EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
     // Today's count of a later run; more means a step lost its cache or its prepared statement.
-    EXPECT_LE(segunda, 17u);
+    EXPECT_LE(segunda, 11u);
+}
+
+// The run's memory of look-ups: a second ask with the same values is not sent again, an ask with
+// other values is, money values included (each amount its own answer), and an answer handed to
+// the memory is taken without a request. Outside a run nothing is remembered.
+TEST_F(CalculoNDTest, MemoriaDoCalculoSeparaCadaValor)
+{
+    ContextoFreteND contexto;
+    const QString dobro = QStringLiteral("select cast(:v as numeric) * 2");
+    const auto pergunta = [&](const char* valor) {
+        return ValorDoCalculoND(contexto, main(), dobro, {QVariant::fromValue(moedaTexto(valor))});
+    };
+    contexto.ConsultasDoCalculoND.emplace();
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("1.50")), moedaTexto("3.00"));
+    quint64 antes = main().roundTrips();
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("2.25")), moedaTexto("4.50"));
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("1.50")), moedaTexto("3.00"));
+    EXPECT_EQ(main().roundTrips() - antes, 1u);
+
+    LembraNoCalculoND(contexto, dobro, {QVariant::fromValue(moedaTexto("7.00"))}, QVariant::fromValue(moedaTexto("1.00")));
+    antes = main().roundTrips();
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("7.00")), moedaTexto("1.00"));
+    EXPECT_EQ(main().roundTrips(), antes);
+
+    contexto.ConsultasDoCalculoND.reset();
+    LembraNoCalculoND(contexto, dobro, {QVariant::fromValue(moedaTexto("7.00"))}, QVariant::fromValue(moedaTexto("1.00")));
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("7.00")), moedaTexto("14.00"));
 }
 
 // The tariff is priced once when its validity gives no discount on the total; a validity with
