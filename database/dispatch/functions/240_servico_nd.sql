@@ -252,6 +252,8 @@ $$;
 -- `cid_destino`); and when a service's "U" tax-id row holds the sender and recipient, such
 -- services are the pair's only offer. The further shipment data are accepted as the screens send
 -- them; no rule of the offer reads them yet.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_fk_servico(
     cnpj varchar(14), sig_origem varchar(3) default null, sig_destino varchar(3) default null,
     preemissao varchar(1) default null, locorig varchar(1) default null, locdest varchar(1) default null,
@@ -269,7 +271,8 @@ returns table (servico text, tp_servico varchar(5), id_servico integer, tp_tarif
                permite_redespacho_via_sedex boolean, desativa_tx_emergencia boolean, exige_km_rodado boolean,
                exige_qt_pecas boolean, exige_km_rodado_somente_interior boolean,
                tx_emergencia_somente_interior boolean)
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   cliente varchar(14) := btrim(stored_fk_servico.cnpj);
   local_o varchar := upper(btrim(coalesce(stored_fk_servico.locorig, '')));
@@ -351,6 +354,8 @@ $$;
 --   pref_*: whether the service has prefixes (dbo.stored_define_prefixo);
 --   dup_*: whether another note may duplicate this one (dbo.stored_verifica_duplicidade_nd).
 -- Each answer column is named after its look-up and the look-up's own column.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_aplica_servico_nd(
     cidade_id_servico integer, cidade_cod_cnpj_cpf varchar(14), cidade_origem varchar(50), cidade_uf_origem varchar(2),
     cidade_destino varchar(50), cidade_uf_destino varchar(2), cidade_rem_siglaaerea varchar(3),
@@ -380,7 +385,8 @@ create function dbo.stored_aplica_servico_nd(
     out bloq__bloqueia_redespacho boolean,
     out pref__existe boolean,
     out dup__existe boolean)
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   rota record;
   local record;
