@@ -387,6 +387,35 @@ TEST_F(CalculoNDTest, AquecimentoDaSessaoNaoGravaNadaEAconteceUmaVez)
     EXPECT_TRUE(hook.unanswered().empty()) << "the warm-up shows nothing";
 }
 
+// The stored note of the warm-up stops before the totals (a road note without a tariff model);
+// the warm-up runs the steps after the tariff itself, so the session's first Calcular of the
+// worked example prepares nothing that a later one does not.
+TEST_F(CalculoNDTest, AquecimentoCobreOsPassosDepoisDaTarifa)
+{
+    korv::db::ConnectionSettings ajustes;
+    ajustes.extraConnInfo = connInfo();
+    ajustes.searchPath = QStringLiteral("dbo, public");
+    korv::db::Connection sessao(ajustes);
+    main().execute(QStringLiteral("update dbo.nota_despacho set valor_tot_frete_nd = 100 where cod_grupoempresa = 1 "
+                                  "and numero_nd = (select max(numero_nd) from dbo.nota_despacho "
+                                  "where cod_grupoempresa = 1)"));
+    ASSERT_TRUE(AqueceCalculoND(sessao));
+    const auto viagensDoExemplo = [&] {
+        TNotaDespacho outra(&sessao);
+        outra.NovaND();
+        preencheNota(outra, kCampineira, "CAMPINAS", "VCP");
+        outra.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+        linhasExemplo(outra);
+        const quint64 antes = sessao.roundTrips();
+        outra.Calcular();
+        const quint64 viagens = sessao.roundTrips() - antes;
+        EXPECT_EQ(totais(*outra.Qry_NotaDespacho).total, moedaTexto("323.77"));
+        outra.CancelaND();
+        return viagens;
+    };
+    const quint64 primeira = viagensDoExemplo();
+    EXPECT_EQ(primeira, viagensDoExemplo());
+}
 
 // A clerk's whole note on the screen: parties, an NF and the cubage, Calcular, then Gravar; the
 // stored note carries the worked example's totals. With KORVELTA_CAPTURA_ND set to a path prefix
