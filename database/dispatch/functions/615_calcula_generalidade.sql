@@ -28,9 +28,12 @@ $$;
 -- The payer classification of a shipment: the payer's row of dbo.cliente_classificacao_cnpj,
 -- preferring the classification the sender or the recipient carries; null when the payer has
 -- none.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.getclassclientecnpj(rem_cnpj varchar(14), dest_cnpj varchar(14), pagador varchar(14))
 returns integer
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   remetente varchar(14) := btrim(rem_cnpj);
   destinatario varchar(14) := btrim(dest_cnpj);
