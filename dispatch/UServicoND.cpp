@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCalculoND.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UNotaDespacho.h"
@@ -239,9 +240,10 @@ QHash<QString, QVariantMap> respostasPorPergunta(const Dataset& resposta)
 }
 
 // Inside a calculation run the look-ups of the service step, from the route to the duplicate
-// check, are asked in one request, and each step finds its answer in the run's memory under its
-// own question. A look-up that takes an earlier one's answer is remembered under the question it
-// will ask once that answer is in the ND: should the ND differ by then, the step asks itself.
+// check, and the document weights the run asks next are asked in one request, and each step
+// finds its answer in the run's memory under its own question. A look-up that takes an earlier
+// one's answer is remembered under the question it will ask once that answer is in the ND:
+// should the ND differ by then, the step asks itself.
 // Not when the waybill's freight agreement may replace the service, nor outside a run.
 void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
 {
@@ -267,10 +269,11 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
     const PerguntaServicoND bloqueio = perguntaBloqueio(pagador);
     const PerguntaServicoND prefixo = perguntaServico(servico);
     const PerguntaServicoND duplicidade = perguntaDuplicidade(ValoresDuplicidadeServicoND(nota));
+    const PerguntaServicoND documentos{ArgumentosConsisteInfoND(), ValoresConsisteInfoND(nd)};
 
     const QList<PerguntaServicoND> grupos{cidade, perguntaServico(servico),
                                           generalidade, {argumentosVigencia, valoresVigencia({}, {}).mid(2)},
-                                          bloqueio, prefixo, duplicidade};
+                                          bloqueio, prefixo, duplicidade, documentos};
     QStringList argumentos;
     QVariantList valores;
     for (const PerguntaServicoND& grupo : grupos) {
@@ -303,6 +306,7 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
                       respostas[QStringLiteral("pref")].value(QStringLiteral("existe")));
     LembraNoCalculoND(contexto, sqlExiste(kSqlExisteDuplicidade, duplicidade), duplicidade.valores,
                       respostas[QStringLiteral("dup")].value(QStringLiteral("existe")));
+    LembraNoCalculoND(contexto, SqlConsisteInfoND(), documentos.valores, respostas.value(QStringLiteral("cons")));
 }
 
 // The block of the service application proper (tariff, route, agreement, surcharge set).

@@ -342,7 +342,8 @@ language sql stable as $$
 $$;
 
 -- STORED_APLICA_SERVICO_ND: the look-ups of applying service `id_servico` to a note during a
--- calculation, in the order the note asks them, in one call. Each group of arguments is what the
+-- calculation, in the order the note asks them, in one call, and the document weights the run
+-- asks right after. Each group of arguments is what the
 -- note sends to that look-up on its own (the prefix of an argument names its look-up); where a
 -- look-up takes what an earlier one answered, it takes that answer:
 --   cidade_*: dbo.stored_define_servico_cidade_siglaaerea (the route's airports, locations,
@@ -352,7 +353,9 @@ $$;
 --   vig_*: dbo.vigencia_generalidade_nd for the set found (all null when none was found);
 --   bloq_*: the payer's redispatch lock (cliente.bloqueia_redespacho);
 --   pref_*: whether the service has prefixes (dbo.stored_define_prefixo);
---   dup_*: whether another note may duplicate this one (dbo.stored_verifica_duplicidade_nd).
+--   dup_*: whether another note may duplicate this one (dbo.stored_verifica_duplicidade_nd);
+--   cons_*: the weights the note's documents give (dbo.stored_consiste_info), which the run asks
+--     next and which nothing in the service step changes.
 -- Each answer column is named after its look-up and the look-up's own column.
 -- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
 -- server would plan its statements anew in each of a session's first five calls.
@@ -374,6 +377,7 @@ create function dbo.stored_aplica_servico_nd(
     pref_id_servico integer,
     dup_pagador_cnpj varchar(14), dup_rem_cnpj varchar(14), dup_dest_cnpj varchar(14), dup_id_servico integer,
     dup_dt_emissao timestamp,
+    cons_grp integer, cons_nd integer,
     out cidade__rem_siglaaerea varchar(3), out cidade__rem_localizacao varchar(1),
     out cidade__dest_siglaaerea varchar(3), out cidade__dest_localizacao varchar(1),
     out cidade__redespacho_calc varchar(1), out cidade__kmrodado_valor numeric(19,4),
@@ -384,7 +388,12 @@ create function dbo.stored_aplica_servico_nd(
     out vig__emergencia_fer numeric(10,4), out vig__exige_generalidade boolean, out vig__exige_tarifa boolean,
     out bloq__bloqueia_redespacho boolean,
     out pref__existe boolean,
-    out dup__existe boolean)
+    out dup__existe boolean,
+    out cons__ret_msg text, out cons__tp_aplicar_kg_edi boolean, out cons__vl_kg_real_edi numeric(19,4),
+    out cons__vl_kg_cubado_edi numeric(19,4), out cons__vl_frete_edi numeric(19,4), out cons__tp_aplicar_kg_nfe boolean,
+    out cons__vl_kg_real_nfe numeric(19,4), out cons__vl_kg_cubado_nfe numeric(19,4), out cons__vl_frete_nfe numeric(19,4),
+    out cons__tp_aplicar_kg_class boolean, out cons__vl_kg_real_class numeric(19,4),
+    out cons__vl_kg_cubado_class numeric(19,4), out cons__vl_fator_cub_class numeric(19,4))
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
@@ -392,6 +401,7 @@ declare
   local record;
   conjunto record;
   vigencia record;
+  documentos record;
 begin
   select * into rota
     from dbo.stored_define_servico_cidade_siglaaerea(
@@ -436,5 +446,20 @@ begin
   pref__existe := exists (select 1 from dbo.stored_define_prefixo(pref_id_servico));
   dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj, dup_dest_cnpj,
                                                                           dup_id_servico, dup_dt_emissao));
+
+  select * into documentos from dbo.stored_consiste_info(cons_grp, cons_nd);
+  cons__ret_msg := documentos.ret_msg;
+  cons__tp_aplicar_kg_edi := documentos.tp_aplicar_kg_edi;
+  cons__vl_kg_real_edi := documentos.vl_kg_real_edi;
+  cons__vl_kg_cubado_edi := documentos.vl_kg_cubado_edi;
+  cons__vl_frete_edi := documentos.vl_frete_edi;
+  cons__tp_aplicar_kg_nfe := documentos.tp_aplicar_kg_nfe;
+  cons__vl_kg_real_nfe := documentos.vl_kg_real_nfe;
+  cons__vl_kg_cubado_nfe := documentos.vl_kg_cubado_nfe;
+  cons__vl_frete_nfe := documentos.vl_frete_nfe;
+  cons__tp_aplicar_kg_class := documentos.tp_aplicar_kg_class;
+  cons__vl_kg_real_class := documentos.vl_kg_real_class;
+  cons__vl_kg_cubado_class := documentos.vl_kg_cubado_class;
+  cons__vl_fator_cub_class := documentos.vl_fator_cub_class;
 end;
 $$;
