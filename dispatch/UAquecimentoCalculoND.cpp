@@ -5,7 +5,9 @@
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCalculoND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UTotaisND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -75,6 +77,20 @@ bool entradaDePreco(const QString& campo)
     return false;
 }
 
+// The steps after the tariff, on a note whose run stopped before them (its route missing from its
+// tariff, say): the session knows the totals and the taxes all the same.
+void aqueceFimDoCalculo(TNotaDespacho& nota)
+{
+    if (nota.Calculada())
+        return;
+    try {
+        CalculaTotalND(nota.Contexto(), nota.Conexao(), *nota.Qry_NotaDespacho, {});
+        CalculaIssND(nota);
+        CalculaIcmsND(nota);
+    } catch (const korv::db::Abort&) {
+    }
+}
+
 void calculaEmSilencio(TNotaDespacho& nota)
 {
     try {
@@ -82,6 +98,7 @@ void calculaEmSilencio(TNotaDespacho& nota)
     } catch (const korv::db::Abort&) {
         // A note that stops somewhere still warmed every step before the stop.
     }
+    aqueceFimDoCalculo(nota);
 }
 
 // A new note with the pricing inputs and the cubage rows of the loaded one, priced and dropped:

@@ -169,31 +169,27 @@ void perguntaRedespachoSedex(TNotaDespacho& nota)
 void aplicaPesosDocumentos(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
-    Dataset info(&nota.Conexao(), QStringLiteral("select * from dbo.stored_consiste_info(cast(:grp as integer), "
-                                                 "cast(:nd as integer))"));
-    info.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                         nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
-    info.open();
-    const auto ligado = [&info](const char* campo) {
-        return !CampoVazioND(info, campo) && info.fieldByName(QLatin1String(campo)).asBoolean();
-    };
+    // Usually answered already, by the service step's request.
+    const QVariantMap info = LinhaNomeadaDoCalculoND(nota.Contexto(), nota.Conexao(), SqlConsisteInfoND(),
+                                                     ValoresConsisteInfoND(nd));
+    const auto ligado = [&info](const char* campo) { return LigadoRespostaND(info, campo); };
     const auto maior = [&info](const char* real, const char* cubado) {
-        const Currency r = MoedaCampoND(info, real), c = MoedaCampoND(info, cubado);
+        const Currency r = MoedaRespostaND(info, real), c = MoedaRespostaND(info, cubado);
         return r < c ? c : r;
     };
     if (ligado("tp_aplicar_kg_edi")) {
-        if (!CampoVazioND(info, "vl_kg_real_edi"))
+        if (!VazioRespostaND(info, "vl_kg_real_edi"))
             DefineMoedaND(nd, "QUANT_TOT_PESOTAXADO", maior("vl_kg_real_edi", "vl_kg_cubado_edi"));
     } else if (ligado("tp_aplicar_kg_nfe")) {
-        if (!CampoVazioND(info, "vl_kg_real_nfe"))
+        if (!VazioRespostaND(info, "vl_kg_real_nfe"))
             DefineMoedaND(nd, "QUANT_TOT_PESOTAXADO", maior("vl_kg_real_nfe", "vl_kg_cubado_nfe"));
-    } else if (ligado("tp_aplicar_kg_class") && !CampoVazioND(info, "vl_fator_cub_class")) {
-        DefineMoedaND(nd, "VL_FATORCUBAGEM", MoedaCampoND(info, "vl_fator_cub_class"));
+    } else if (ligado("tp_aplicar_kg_class") && !VazioRespostaND(info, "vl_fator_cub_class")) {
+        DefineMoedaND(nd, "VL_FATORCUBAGEM", MoedaRespostaND(info, "vl_fator_cub_class"));
         DefineMoedaND(nd, "QUANT_TOT_PESOTAXADO", maior("vl_kg_real_class", "vl_kg_cubado_class"));
         if (MoedaCampoND(nd, "QUANT_TOT_PESOREAL") == Currency())
-            DefineMoedaND(nd, "QUANT_TOT_PESOREAL", MoedaCampoND(info, "vl_kg_real_class"));
+            DefineMoedaND(nd, "QUANT_TOT_PESOREAL", MoedaRespostaND(info, "vl_kg_real_class"));
         if (MoedaCampoND(nd, "QUANT_TOT_PESOCUBADO") == Currency())
-            DefineMoedaND(nd, "QUANT_TOT_PESOCUBADO", MoedaCampoND(info, "vl_kg_cubado_class"));
+            DefineMoedaND(nd, "QUANT_TOT_PESOCUBADO", MoedaRespostaND(info, "vl_kg_cubado_class"));
     }
 }
 
@@ -403,6 +399,23 @@ private:
 };
 
 }  // namespace
+
+const char* const kArgumentosConsisteInfo = "cast(:grp as integer), cast(:nd as integer)";
+
+QString ArgumentosConsisteInfoND()
+{
+    return QLatin1String(kArgumentosConsisteInfo);
+}
+
+QString SqlConsisteInfoND()
+{
+    return QStringLiteral("select * from dbo.stored_consiste_info(%1)").arg(ArgumentosConsisteInfoND());
+}
+
+QVariantList ValoresConsisteInfoND(const Dataset& nd)
+{
+    return {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), nd.fieldByName(QStringLiteral("NUMERO_ND")).value()};
+}
 
 void ExecutaCalculoND(TNotaDespacho& nota)
 {

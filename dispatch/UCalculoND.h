@@ -5,14 +5,24 @@
 // the document's rules suspended; a stop leaves the note not calculated with Calcular enabled.
 
 #include <QString>
+#include <QVariantList>
 
 class TNotaDespacho;
+namespace korv::db {
+class Dataset;
+}
 
 // The run (installed as TNotaDespacho::ExecutaCalculo). A run that ends with the note marked not
 // calculated again (a tariff kind written by the run) starts over, at most kMaxPassadasCalculoND
 // times in all; beyond that it stops with a message.
 void ExecutaCalculoND(TNotaDespacho& nota);
 constexpr int kMaxPassadasCalculoND = 3;
+
+// The run's look-up of the weights the note's documents give (dbo.stored_consiste_info): its
+// arguments, its question and its values for note `nd`.
+QString ArgumentosConsisteInfoND();
+QString SqlConsisteInfoND();
+QVariantList ValoresConsisteInfoND(const korv::db::Dataset& nd);
 
 // Closes pending cubage and NF rows of a note being entered or changed, gives a note without
 // tariff the default one and, with `totaliza`, totals the NFs and computes the cubage.

@@ -4,6 +4,7 @@
 // shared by the pricing steps.
 
 #include <QString>
+#include <QVariantMap>
 
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
@@ -35,4 +36,31 @@ inline bool CampoVazioND(const korv::db::Dataset& dataset, const char* campo)
 inline void DefineMoedaND(korv::db::Dataset& dataset, const char* campo, korv::db::Currency valor)
 {
     dataset.fieldByName(QLatin1String(campo)).setAsCurrency(valor);
+}
+
+// The same for a row answered by name (LinhaNomeadaDoCalculoND: lower-case column names), a
+// missing column counting as null.
+inline bool VazioRespostaND(const QVariantMap& linha, const char* coluna)
+{
+    return korv::db::isNullValue(linha.value(QLatin1String(coluna)));
+}
+
+inline QString TextoRespostaND(const QVariantMap& linha, const char* coluna)
+{
+    return korv::db::valueToString(linha.value(QLatin1String(coluna)));
+}
+
+inline korv::db::Currency MoedaRespostaND(const QVariantMap& linha, const char* coluna)
+{
+    return korv::db::valueToCurrency(linha.value(QLatin1String(coluna)));
+}
+
+inline qint64 InteiroRespostaND(const QVariantMap& linha, const char* coluna)
+{
+    return korv::db::valueToInteger(linha.value(QLatin1String(coluna)));
+}
+
+inline bool LigadoRespostaND(const QVariantMap& linha, const char* coluna)
+{
+    return korv::db::valueToBoolean(linha.value(QLatin1String(coluna)));
 }

@@ -60,8 +60,9 @@ QString chaveConsultaCalculo(const QString& sql, const QVariantList& valores)
     QString chave = sql;
     for (const QVariant& valor : valores) {
         // The type name keeps a null apart from an empty text and 1 apart from "1".
+        // valueToString, not QVariant::toString: the latter gives every money value the same text.
         chave += QChar(0x1f) + QLatin1String(valor.typeName() ? valor.typeName() : "") + QChar(0x1e) +
-                 (valor.isNull() ? QString() : valor.toString());
+                 (korv::db::isNullValue(valor) ? QStringLiteral("\u0001") : korv::db::valueToString(valor));
     }
     return chave;
 }
@@ -103,6 +104,40 @@ QVariantList LinhaDoCalculoND(ContextoFreteND& contexto, Connection& conexao, co
                return Variant(linha);
            })
         .toList();
+}
+
+QVariantMap LinhaNomeadaDoCalculoND(ContextoFreteND& contexto, Connection& conexao, const QString& sql,
+                                    const QVariantList& valores)
+{
+    return lembradoNoCalculo(contexto, sql, valores, [&] {
+               Dataset consulta(&conexao, sql);
+               consulta.setParamValues(valores);
+               consulta.open();
+               QVariantMap linha;
+               if (!consulta.isEmpty())
+                   for (int i = 0; i < consulta.fieldCount(); ++i)
+                       linha.insert(consulta.field(i).name().toLower(), consulta.field(i).value());
+               return Variant(linha);
+           })
+        .toMap();
+}
+
+void LembraNoCalculoND(ContextoFreteND& contexto, const QString& sql, const QVariantList& valores,
+                       const Variant& resposta)
+{
+    if (contexto.ConsultasDoCalculoND)
+        contexto.ConsultasDoCalculoND->insert(chaveConsultaCalculo(sql, valores), resposta);
+}
+
+std::optional<Variant> LembradoNoCalculoND(const ContextoFreteND& contexto, const QString& sql,
+                                           const QVariantList& valores)
+{
+    if (!contexto.ConsultasDoCalculoND)
+        return std::nullopt;
+    const auto achado = contexto.ConsultasDoCalculoND->constFind(chaveConsultaCalculo(sql, valores));
+    if (achado == contexto.ConsultasDoCalculoND->constEnd())
+        return std::nullopt;
+    return *achado;
 }
 
 Currency ArredondaMeioAcimaND(Currency valor)

@@ -6,6 +6,7 @@
 // never see each other's values.
 
 #include <QHash>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -121,6 +122,16 @@ korv::db::Variant ValorDoCalculoND(ContextoFreteND& contexto, korv::db::Connecti
 // The same for a look-up of one row: its columns in order (empty without a row).
 QVariantList LinhaDoCalculoND(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& sql,
                               const QVariantList& valores);
+// The same by column name (an empty map without a row).
+QVariantMap LinhaNomeadaDoCalculoND(ContextoFreteND& contexto, korv::db::Connection& conexao, const QString& sql,
+                                    const QVariantList& valores);
+// Puts the answer of a look-up into the run's memory, as if it had been asked: a request that
+// answers several look-ups at once hands each its answer. Nothing outside a run.
+void LembraNoCalculoND(ContextoFreteND& contexto, const QString& sql, const QVariantList& valores,
+                       const korv::db::Variant& resposta);
+// The answer the run's memory holds for a look-up, without asking it.
+std::optional<korv::db::Variant> LembradoNoCalculoND(const ContextoFreteND& contexto, const QString& sql,
+                                                     const QVariantList& valores);
 
 // --- Roundings: the two must not be confused ----------------------------------------------------
 // Half up to whole units: 0.5 is added and the fraction dropped (2.5 -> 3, 2.4 -> 2, -2.5 -> -2).

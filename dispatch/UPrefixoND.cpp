@@ -6,6 +6,7 @@
 #include "dispatch/UCamposND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UServicoND.h"
 #include "platform/db/Dataset.h"
 
 using korv::db::Dataset;
@@ -54,7 +55,8 @@ bool AplicaPrefixoND(TNotaDespacho& nota, const QString& entrada)
 bool EscolhePrefixoND(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
-    if (!nota.Inserindo() || nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull())
+    if (!nota.Inserindo() || nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull() ||
+        SemPrefixoNoCalculoND(nota.Contexto(), nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()))
         return true;
     QCoreApplication::processEvents();
     Dataset prefixos(&nota.Conexao(), QStringLiteral("select cd_prefixo, id_prefixo from dbo.stored_define_prefixo(:id)"));
@@ -77,10 +79,12 @@ void VerificaDuplicidadeServicoND(TNotaDespacho& nota)
     const QString destinatario = TextoCampoND(nd, "DEST_COD_CNPJ_CPF").trimmed();
     if (remetente.isEmpty() || destinatario.isEmpty())
         return;
-    const std::unique_ptr<Dataset> duplicadas = VerificaDuplicidadeND(
-        nota.Conexao(), DadoPagadorND(nota.Contexto(), nd, QStringLiteral("C"), true), remetente, destinatario,
-        nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(),
-        nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime());
+    const QVariantList valores = ValoresDuplicidadeServicoND(nota);
+    if (SemDuplicidadeNoCalculoND(nota.Contexto(), valores))
+        return;
+    const std::unique_ptr<Dataset> duplicadas =
+        VerificaDuplicidadeND(nota.Conexao(), valores[0].toString(), valores[1].toString(), valores[2].toString(),
+                              valores[3], valores[4].toDateTime());
     if (!nota.Inserindo()) {
         duplicadas->setFilter(QStringLiteral("ND <> %1").arg(InteiroCampoND(nd, "NUMERO_ND")));
         duplicadas->setFiltered(true);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UCalculoND.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/ULocaisND.h"
 #include "dispatch/UNotaDespacho.h"
@@ -34,6 +35,90 @@ QVariantList valoresCidadesServico(Connection& conexao, const Dataset& nd)
     const CidadeUFND entrega = CidadeEntregaND(conexao, nd);
     return {nd.fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(), coleta.cidade, coleta.uf,
             nd.fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(), entrega.cidade, entrega.uf};
+}
+
+// A look-up of the service step: its arguments (placeholders in the order of the values) and
+// their values, the same whether it is asked on its own or handed to dbo.stored_aplica_servico_nd.
+struct PerguntaServicoND {
+    QString argumentos;
+    QVariantList valores;
+};
+
+QString chamadaSql(const char* funcao, const PerguntaServicoND& pergunta)
+{
+    return QStringLiteral("select * from dbo.%1(%2)").arg(QLatin1String(funcao), pergunta.argumentos);
+}
+
+const char* const kSqlBloqueioRedespacho = "select bloqueia_redespacho from dbo.cliente where codigo_cnpj_cpf = :cnpj";
+const char* const kSqlExistePrefixo = "select exists (select 1 from dbo.stored_define_prefixo(%1))";
+const char* const kSqlExisteDuplicidade = "select exists (select 1 from dbo.stored_verifica_duplicidade_nd(%1))";
+
+QString sqlExiste(const char* modelo, const PerguntaServicoND& pergunta)
+{
+    return QString::fromLatin1(modelo).arg(pergunta.argumentos);
+}
+
+Variant inteiroOuNulo(const Variant& valor)
+{
+    return korv::db::isNullValue(valor) ? Variant() : Variant(korv::db::valueToInteger(valor));
+}
+
+Variant campoOuNulo(const Dataset& nd, const char* campo, bool usa);
+bool temOrigem(const Dataset& nd);
+
+PerguntaServicoND perguntaCidade(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
+{
+    const CidadeUFND coleta = CidadeColetaND(conexao, nd);
+    const CidadeUFND entrega = CidadeEntregaND(conexao, nd);
+    const bool origem = temOrigem(nd);
+    return {QStringLiteral("cast(:servico as integer), :cnpj, :cid_o, :uf_o, :cid_d, :uf_d, :rem_sig, :rem_loc, "
+                           ":dest_sig, :dest_loc, :redesp, cast(:km as numeric), :status, cast(:grp as integer), "
+                           "cast(:nd as integer)"),
+            {inteiroOuNulo(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()),
+             DadoPagadorND(contexto, nd, QStringLiteral("C"), true), coleta.cidade, coleta.uf, entrega.cidade,
+             entrega.uf, TextoCampoND(nd, "REM_SIGLAAEREA"), TextoCampoND(nd, "REM_LOCALIZACAO"),
+             TextoCampoND(nd, "DEST_SIGLAAEREA"), TextoCampoND(nd, "DEST_LOCALIZACAO"),
+             TextoCampoND(nd, "REDESPACHO_CALC"), nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).value(),
+             TextoCampoND(nd, "STATUS_CARGA"), campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem),
+             campoOuNulo(nd, "NUM_ND_ORIGEM", origem)}};
+}
+
+PerguntaServicoND perguntaLocalizacao(const Variant& servico, const QString& remetente, const QString& destino)
+{
+    return {QStringLiteral("cast(:id as integer), :rem, :dest"), {inteiroOuNulo(servico), remetente, destino}};
+}
+
+PerguntaServicoND perguntaGeneralidade(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
+                                       const QString& letra, int modelo, const QString& grupo)
+{
+    const bool origem = temOrigem(nd);
+    return {QStringLiteral(":cnpj, :tipo, :grupo, cast(:modelo as integer), %1, %2, coalesce((select a.via from dbo.awb a "
+                           "where a.awb = :awb and a.sig_transportadora = :transp), '000'), null, null, "
+                           "cast(:servico as integer), null, cast(:fob as boolean), cast(:grp as integer), "
+                           "cast(:nd as integer), :status")
+                .arg(codigoCidadeServicoSql("o"), codigoCidadeServicoSql("d")),
+            QVariantList{DadoPagadorND(contexto, nd, QStringLiteral("C"), true), letra, grupo, qint64(modelo)} +
+                valoresCidadesServico(conexao, nd) +
+                QVariantList{TextoCampoND(nd, "EXT_COD_AWB"), TextoCampoND(nd, "EXT_SIGTRANSPORTADORA_AWB"),
+                             inteiroOuNulo(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()),
+                             contexto.FobDirigidoND == QLatin1String("S"), campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem),
+                             campoOuNulo(nd, "NUM_ND_ORIGEM", origem), TextoCampoND(nd, "STATUS_CARGA")}};
+}
+
+PerguntaServicoND perguntaBloqueio(const QString& pagador)
+{
+    return {QStringLiteral(":cnpj"), {pagador}};
+}
+
+// A look-up by the service alone.
+PerguntaServicoND perguntaServico(const Variant& servico)
+{
+    return {QStringLiteral("cast(:id as integer)"), {inteiroOuNulo(servico)}};
+}
+
+PerguntaServicoND perguntaDuplicidade(const QVariantList& valores)
+{
+    return {QStringLiteral(":pagador, :rem, :dest, cast(:servico as integer), cast(:emissao as timestamp)"), valores};
 }
 
 void defineTextoServico(Dataset& nd, const char* campo, const QString& valor)
@@ -71,16 +156,23 @@ bool telaInterativa(const TNotaDespacho& nota)
     return !nota.ModoSilencioso && !nota.ModoAutomatico;
 }
 
+// Whether the freight agreement of the ND's waybill may replace the chosen service.
+bool confretePodeTrocarServico(const TNotaDespacho& nota)
+{
+    const ServicoOferecidoND* escolhido = nota.Contexto().ServicoEscolhido();
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    return escolhido && !TextoCampoND(nd, "EXT_COD_AWB").isEmpty() && escolhido->marcado(Col::RECALC_ND_CONFRETE) &&
+           InteiroCampoND(nd, "EXT_ID_SERVICO") > 0;
+}
+
 // Replaces the chosen row by the freight-agreement service of the ND's waybill; true when the
 // service changed and must be applied again.
 bool aplicaServicoConfrete(TNotaDespacho& nota)
 {
     ContextoFreteND& contexto = nota.Contexto();
     Dataset& nd = *nota.Qry_NotaDespacho;
-    const ServicoOferecidoND* escolhido = contexto.ServicoEscolhido();
     const qint64 servicoAntes = InteiroCampoND(nd, "EXT_ID_SERVICO");
-    if (!escolhido || TextoCampoND(nd, "EXT_COD_AWB").isEmpty() || !escolhido->marcado(Col::RECALC_ND_CONFRETE) ||
-        servicoAntes <= 0)
+    if (!confretePodeTrocarServico(nota))
         return false;
 
     Dataset acordo(&nota.Conexao(),
@@ -116,6 +208,107 @@ bool aplicaServicoConfrete(TNotaDespacho& nota)
 
 void aplicaServico(TNotaDespacho& nota, const TelaServicoND& tela, std::vector<qint64>& aplicados);
 
+// The tariff of an offered service row.
+struct TarifaServicoND {
+    QString letra;
+    int modelo = 0;
+    QString grupo;
+};
+
+TarifaServicoND tarifaDoServico(const ServicoOferecidoND& linha)
+{
+    return {linha.texto(Col::TP_TARIFA).left(1), linha.texto(Col::MOD_TARIFA).trimmed().toInt(),
+            linha.texto(Col::SIG_GRUPOCLIENTE)};
+}
+
+QString pagadorServico(ContextoFreteND& contexto, const Dataset& nd)
+{
+    return DadoPagadorND(contexto, nd, QStringLiteral("C"), true);
+}
+
+// The answer columns of dbo.stored_aplica_servico_nd grouped by look-up ("cidade__rem_siglaaerea"
+// is column rem_siglaaerea of look-up "cidade").
+QHash<QString, QVariantMap> respostasPorPergunta(const Dataset& resposta)
+{
+    QHash<QString, QVariantMap> respostas;
+    for (int i = 0; i < resposta.fieldCount(); ++i) {
+        const QString nome = resposta.field(i).name().toLower();
+        const qsizetype corte = nome.indexOf(QStringLiteral("__"));
+        respostas[nome.left(corte)].insert(nome.mid(corte + 2), resposta.field(i).value());
+    }
+    return respostas;
+}
+
+// Inside a calculation run the look-ups of the service step, from the route to the duplicate
+// check, and the document weights the run asks next are asked in one request, and each step
+// finds its answer in the run's memory under its own question. A look-up that takes an earlier
+// one's answer is remembered under the question it will ask once that answer is in the ND:
+// should the ND differ by then, the step asks itself.
+// Not when the waybill's freight agreement may replace the service, nor outside a run.
+void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
+{
+    ContextoFreteND& contexto = nota.Contexto();
+    Connection& conexao = nota.Conexao();
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (!contexto.ConsultasDoCalculoND || !emEdicao(nd) || confretePodeTrocarServico(nota))
+        return;
+    const Variant servico = nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
+    const QString pagador = pagadorServico(contexto, nd);
+    const PerguntaServicoND cidade = perguntaCidade(contexto, conexao, nd);
+    const PerguntaServicoND generalidade =
+        perguntaGeneralidade(contexto, conexao, nd, tarifa.letra, tarifa.modelo, tarifa.grupo);
+    const Variant emissao = nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value();
+    const Variant grupoEmpresa = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value();
+    const QString modelo = QString::number(tarifa.modelo);
+    const auto valoresVigencia = [&](const QString& sigla, const Variant& sequencia) {
+        return ValoresVigenciaGeneralidadeND(sigla, sequencia, emissao, grupoEmpresa, tarifa.letra, tarifa.grupo,
+                                             modelo);
+    };
+    // The set and its number come from the search: only the validity's further arguments are sent.
+    const QString argumentosVigencia = ArgumentosVigenciaGeneralidadeND().section(QLatin1Char(','), 2).trimmed();
+    const PerguntaServicoND bloqueio = perguntaBloqueio(pagador);
+    const PerguntaServicoND prefixo = perguntaServico(servico);
+    const PerguntaServicoND duplicidade = perguntaDuplicidade(ValoresDuplicidadeServicoND(nota));
+    const PerguntaServicoND documentos{ArgumentosConsisteInfoND(), ValoresConsisteInfoND(nd)};
+
+    const QList<PerguntaServicoND> grupos{cidade, perguntaServico(servico),
+                                          generalidade, {argumentosVigencia, valoresVigencia({}, {}).mid(2)},
+                                          bloqueio, prefixo, duplicidade, documentos};
+    QStringList argumentos;
+    QVariantList valores;
+    for (const PerguntaServicoND& grupo : grupos) {
+        argumentos << grupo.argumentos;
+        valores += grupo.valores;
+    }
+    Dataset resposta(&conexao, QStringLiteral("select * from dbo.stored_aplica_servico_nd(%1)").arg(argumentos.join(u", ")));
+    resposta.setParamValues(valores);
+    resposta.open();
+    const QHash<QString, QVariantMap> respostas = respostasPorPergunta(resposta);
+
+    LembraNoCalculoND(contexto, chamadaSql("stored_define_servico_cidade_siglaaerea", cidade), cidade.valores,
+                      respostas.value(QStringLiteral("cidade")));
+    const QVariantMap& rota = respostas[QStringLiteral("cidade")];
+    const PerguntaServicoND localDaRota = perguntaLocalizacao(servico, TextoRespostaND(rota, "rem_siglaaerea"),
+                                                              TextoRespostaND(rota, "dest_siglaaerea"));
+    LembraNoCalculoND(contexto, chamadaSql("localizacao_servico_nd", localDaRota), localDaRota.valores,
+                      respostas.value(QStringLiteral("local")));
+    const QVariantMap& conjunto = respostas[QStringLiteral("gen")];
+    LembraNoCalculoND(contexto, chamadaSql("stored_pesquisa_tarifa_generalidade", generalidade), generalidade.valores,
+                      conjunto);
+    if (!VazioRespostaND(conjunto, "ret_sig_generalidade") && !VazioRespostaND(conjunto, "ret_mod_generalidade"))
+        LembraNoCalculoND(contexto, SqlVigenciaGeneralidadeND(),
+                          valoresVigencia(TextoRespostaND(conjunto, "ret_sig_generalidade"),
+                                          conjunto.value(QStringLiteral("ret_mod_generalidade"))),
+                          respostas.value(QStringLiteral("vig")));
+    LembraNoCalculoND(contexto, QLatin1String(kSqlBloqueioRedespacho), bloqueio.valores,
+                      respostas[QStringLiteral("bloq")].value(QStringLiteral("bloqueia_redespacho")));
+    LembraNoCalculoND(contexto, sqlExiste(kSqlExistePrefixo, prefixo), prefixo.valores,
+                      respostas[QStringLiteral("pref")].value(QStringLiteral("existe")));
+    LembraNoCalculoND(contexto, sqlExiste(kSqlExisteDuplicidade, duplicidade), duplicidade.valores,
+                      respostas[QStringLiteral("dup")].value(QStringLiteral("existe")));
+    LembraNoCalculoND(contexto, SqlConsisteInfoND(), documentos.valores, respostas.value(QStringLiteral("cons")));
+}
+
 // The block of the service application proper (tariff, route, agreement, surcharge set).
 void aplicaBlocoServico(TNotaDespacho& nota, const TelaServicoND& tela, std::vector<qint64>& aplicados)
 {
@@ -138,6 +331,7 @@ void aplicaBlocoServico(TNotaDespacho& nota, const TelaServicoND& tela, std::vec
         SelecionaTipoTabelaND(contexto, tipo.left(1));
     contexto.Escolha.selecionado = contexto.Escolha.valores.contains(tipo) ? tipo : QString();
 
+    preparaRespostasServico(nota, tarifaDoServico(*linha));
     DefineServicoCidadeND(contexto, conexao, nd);
     if (aplicaServicoConfrete(nota)) {
         const qint64 novo = contexto.ServicoEscolhido()->texto(Col::ID_SERVICO).toLongLong();
@@ -155,14 +349,11 @@ void aplicaBlocoServico(TNotaDespacho& nota, const TelaServicoND& tela, std::vec
     }
 
     // The agreement may have replaced the row: what follows uses the row as it now stands.
-    linha = contexto.ServicoEscolhido();
-    const QString letra = linha->texto(Col::TP_TARIFA).left(1);
-    const int modelo = linha->texto(Col::MOD_TARIFA).trimmed().toInt();
-    const QString grupo = linha->texto(Col::SIG_GRUPOCLIENTE);
-    AtribuiTarifaND(contexto, nd, letra, modelo, grupo);
+    const TarifaServicoND tarifa = tarifaDoServico(*contexto.ServicoEscolhido());
+    AtribuiTarifaND(contexto, nd, tarifa.letra, tarifa.modelo, tarifa.grupo);
     contexto.ServicoAplicadoND = true;
-    DefineLocalizacaoServicoND(conexao, nd);
-    DefineGeneralidadeND(contexto, conexao, nd, letra, modelo, grupo);
+    DefineLocalizacaoServicoND(contexto, conexao, nd);
+    DefineGeneralidadeND(contexto, conexao, nd, tarifa.letra, tarifa.modelo, tarifa.grupo);
     VerificaModeloGeneralidadeND(contexto, conexao, nd, telaInterativa(nota) ? tela : TelaServicoND{});
 }
 
@@ -227,9 +418,8 @@ void aplicaServico(TNotaDespacho& nota, const TelaServicoND& tela, std::vector<q
     contexto.Travas.emergenciaTravada = linha.marcado(Col::DESATIVA_TX_EMERGENCIA);
     if (!contexto.Travas.emergenciaTravada)
         defineEmergenciaColeta(nota.Conexao(), nd);
-    const QString pagador = DadoPagadorND(contexto, nd, QStringLiteral("C"), true);
-    const Variant bloqueia = nota.Conexao().queryValue(
-        QStringLiteral("select bloqueia_redespacho from dbo.cliente where codigo_cnpj_cpf = :cnpj"), {pagador});
+    const Variant bloqueia = ValorDoCalculoND(contexto, nota.Conexao(), QLatin1String(kSqlBloqueioRedespacho),
+                                              perguntaBloqueio(pagadorServico(contexto, nd)).valores);
     contexto.Travas.redespachoTravado =
         contexto.Travas.redespachoTravado || (!korv::db::isNullValue(bloqueia) && bloqueia.toBool());
     AtualizaAbasTarifaND(contexto, nd);
@@ -265,25 +455,12 @@ void DefineServicoCidadeND(ContextoFreteND& contexto, Connection& conexao, Datas
 {
     if (!emEdicao(nd))
         return;
-    const CidadeUFND coleta = CidadeColetaND(conexao, nd);
-    const CidadeUFND entrega = CidadeEntregaND(conexao, nd);
-    const bool origem = temOrigem(nd);
-    Dataset resposta(&conexao,
-                     QStringLiteral("select * from dbo.stored_define_servico_cidade_siglaaerea(cast(:servico as integer), "
-                                    ":cnpj, :cid_o, :uf_o, :cid_d, :uf_d, :rem_sig, :rem_loc, :dest_sig, :dest_loc, "
-                                    ":redesp, cast(:km as numeric), :status, cast(:grp as integer), "
-                                    "cast(:nd as integer))"));
-    resposta.setParamValues({nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(),
-                             DadoPagadorND(contexto, nd, QStringLiteral("C"), true), coleta.cidade, coleta.uf,
-                             entrega.cidade, entrega.uf, TextoCampoND(nd, "REM_SIGLAAEREA"),
-                             TextoCampoND(nd, "REM_LOCALIZACAO"), TextoCampoND(nd, "DEST_SIGLAAEREA"),
-                             TextoCampoND(nd, "DEST_LOCALIZACAO"), TextoCampoND(nd, "REDESPACHO_CALC"),
-                             nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).value(), TextoCampoND(nd, "STATUS_CARGA"),
-                             campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem), campoOuNulo(nd, "NUM_ND_ORIGEM", origem)});
-    resposta.open();
+    const PerguntaServicoND pergunta = perguntaCidade(contexto, conexao, nd);
+    const QVariantMap resposta = LinhaNomeadaDoCalculoND(
+        contexto, conexao, chamadaSql("stored_define_servico_cidade_siglaaerea", pergunta), pergunta.valores);
     for (const char* campo : {"REM_SIGLAAEREA", "REM_LOCALIZACAO", "DEST_SIGLAAEREA", "DEST_LOCALIZACAO",
                               "REDESPACHO_CALC", "KMRODADO_VALOR"})
-        nd.fieldByName(QLatin1String(campo)).setValue(resposta.fieldByName(QLatin1String(campo)).value());
+        nd.fieldByName(QLatin1String(campo)).setValue(resposta.value(QString::fromLatin1(campo).toLower()));
     if (TextoCampoND(nd, "REDESPACHO_CALC") == QLatin1String("S") &&
         MoedaCampoND(nd, "KMRODADO_VALOR") > korv::db::Currency()) {
         defineTextoServico(nd, "REDESPACHO_CALC", QStringLiteral("N"));
@@ -292,53 +469,36 @@ void DefineServicoCidadeND(ContextoFreteND& contexto, Connection& conexao, Datas
     }
 }
 
-void DefineLocalizacaoServicoND(Connection& conexao, Dataset& nd)
+void DefineLocalizacaoServicoND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd)
 {
     // Both airports in one question; an airport without a row keeps its location.
-    Dataset locais(&conexao, QStringLiteral("select sig_siglaaerea, localizacao from dbo.servico_localizacao "
-                                            "where id_servico = cast(:id as integer) and sig_siglaaerea in (:rem, :dest)"));
-    locais.setParamValues({nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(), TextoCampoND(nd, "REM_SIGLAAEREA"),
-                           TextoCampoND(nd, "DEST_SIGLAAEREA")});
-    locais.open();
-    for (const auto& [sigla, local] : {std::pair{"REM_SIGLAAEREA", "REM_LOCALIZACAO"},
-                                       std::pair{"DEST_SIGLAAEREA", "DEST_LOCALIZACAO"}}) {
-        const QString aeroporto = TextoCampoND(nd, sigla);
-        for (locais.first(); !locais.eof(); locais.next()) {
-            if (TextoCampoND(locais, "sig_siglaaerea") == aeroporto && !CampoVazioND(locais, "localizacao"))
-                defineTextoServico(nd, local, TextoCampoND(locais, "localizacao"));
-        }
+    const PerguntaServicoND pergunta =
+        perguntaLocalizacao(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(), TextoCampoND(nd, "REM_SIGLAAEREA"),
+                            TextoCampoND(nd, "DEST_SIGLAAEREA"));
+    const QVariantMap locais = LinhaNomeadaDoCalculoND(contexto, conexao, chamadaSql("localizacao_servico_nd", pergunta),
+                                                       pergunta.valores);
+    for (const char* local : {"REM_LOCALIZACAO", "DEST_LOCALIZACAO"}) {
+        const QString localizacao = TextoRespostaND(locais, QByteArray(local).toLower().constData());
+        if (!localizacao.isEmpty())
+            defineTextoServico(nd, local, localizacao);
     }
 }
 
 void DefineGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const QString& letra,
                           int modelo, const QString& grupo)
 {
-    const bool origem = temOrigem(nd);
-    Dataset resposta(
-        &conexao,
-        QStringLiteral("select g.ret_sig_generalidade, g.ret_mod_generalidade, g.tipo_tarifa_generalidade as tipo_tarifa "
-                       "from dbo.stored_pesquisa_tarifa_generalidade(:cnpj, :tipo, :grupo, cast(:modelo as integer), "
-                       "%1, %2, coalesce((select a.via from dbo.awb a where a.awb = :awb and "
-                       "a.sig_transportadora = :transp), '000'), null, null, cast(:servico as integer), null, "
-                       "cast(:fob as boolean), cast(:grp as integer), cast(:nd as integer), :status) g")
-            .arg(codigoCidadeServicoSql("o"), codigoCidadeServicoSql("d")));
-    resposta.setParamValues(QVariantList{DadoPagadorND(contexto, nd, QStringLiteral("C"), true), letra, grupo, modelo} +
-                            valoresCidadesServico(conexao, nd) +
-                            QVariantList{TextoCampoND(nd, "EXT_COD_AWB"), TextoCampoND(nd, "EXT_SIGTRANSPORTADORA_AWB"),
-                                         nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(),
-                                         contexto.FobDirigidoND == QLatin1String("S"),
-                                         campoOuNulo(nd, "NUM_GRUPO_ORIGEM", origem),
-                                         campoOuNulo(nd, "NUM_ND_ORIGEM", origem), TextoCampoND(nd, "STATUS_CARGA")});
-    resposta.open();
-    if (CampoVazioND(resposta, "ret_sig_generalidade") || CampoVazioND(resposta, "ret_mod_generalidade")) {
+    const PerguntaServicoND pergunta = perguntaGeneralidade(contexto, conexao, nd, letra, modelo, grupo);
+    const QVariantMap resposta = LinhaNomeadaDoCalculoND(
+        contexto, conexao, chamadaSql("stored_pesquisa_tarifa_generalidade", pergunta), pergunta.valores);
+    if (VazioRespostaND(resposta, "ret_sig_generalidade") || VazioRespostaND(resposta, "ret_mod_generalidade")) {
         nd.fieldByName(QStringLiteral("SIG_GRUPOGENERALIDADE")).clear();
         nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).clear();
         AtualizaAbasTarifaND(contexto, nd);
     } else {
-        AtribuiTarifaND(contexto, nd, QStringLiteral("G"), int(InteiroCampoND(resposta, "ret_mod_generalidade")),
-                        TextoCampoND(resposta, "ret_sig_generalidade"));
+        AtribuiTarifaND(contexto, nd, QStringLiteral("G"), int(InteiroRespostaND(resposta, "ret_mod_generalidade")),
+                        TextoRespostaND(resposta, "ret_sig_generalidade"));
     }
-    contexto.TipoTarifaGeneralidadeND = TextoCampoND(resposta, "tipo_tarifa");
+    contexto.TipoTarifaGeneralidadeND = TextoRespostaND(resposta, "tipo_tarifa_generalidade");
 }
 
 TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota, const TelaServicoND& tela)
@@ -352,4 +512,28 @@ TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota, const TelaS
 TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota)
 {
     return TelaTarifaLimiteComServicoND(nota, nota.TelaServico);
+}
+
+QVariantList ValoresDuplicidadeServicoND(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    return {pagadorServico(nota.Contexto(), nd), TextoCampoND(nd, "REM_COD_CNPJ_CPF").trimmed(),
+            TextoCampoND(nd, "DEST_COD_CNPJ_CPF").trimmed(), nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(),
+            nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime()};
+}
+
+bool SemPrefixoNoCalculoND(const ContextoFreteND& contexto, const Variant& servico)
+{
+    const PerguntaServicoND pergunta = perguntaServico(servico);
+    const std::optional<Variant> existe = LembradoNoCalculoND(contexto, sqlExiste(kSqlExistePrefixo, pergunta),
+                                                              pergunta.valores);
+    return existe && !korv::db::isNullValue(*existe) && !existe->toBool();
+}
+
+bool SemDuplicidadeNoCalculoND(const ContextoFreteND& contexto, const QVariantList& valores)
+{
+    const PerguntaServicoND pergunta = perguntaDuplicidade(valores);
+    const std::optional<Variant> existe = LembradoNoCalculoND(contexto, sqlExiste(kSqlExisteDuplicidade, pergunta),
+                                                              pergunta.valores);
+    return existe && !korv::db::isNullValue(*existe) && !existe->toBool();
 }

@@ -52,13 +52,21 @@ bool AplicaServicoND(TNotaDespacho& nota);
 // is being edited or inserted.
 void DefineServicoCidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
 // Locations that the ND's service gives to its airports (none: unchanged).
-void DefineLocalizacaoServicoND(korv::db::Connection& conexao, korv::db::Dataset& nd);
+void DefineLocalizacaoServicoND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
 // The ND's surcharge set for the tariff `letra`/`modelo`/`grupo`, and its kind in the context.
 void DefineGeneralidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
                           const QString& letra, int modelo, const QString& grupo);
 // The tariff-limit step's hooks for this ND: a switched tariff is applied through the service.
 TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota, const TelaServicoND& tela);
 TelaTarifaLimiteND TelaTarifaLimiteComServicoND(TNotaDespacho& nota);
+
+// The values of the duplicate check of a note with a service (payer, sender, recipient, service,
+// emission: dbo.stored_verifica_duplicidade_nd).
+QVariantList ValoresDuplicidadeServicoND(TNotaDespacho& nota);
+// True when the run's service step found that service `servico` has no prefix, or that no note
+// may duplicate the one with duplicate-check values `valores`; false when it does not know.
+bool SemPrefixoNoCalculoND(const ContextoFreteND& contexto, const korv::db::Variant& servico);
+bool SemDuplicidadeNoCalculoND(const ContextoFreteND& contexto, const QVariantList& valores);
 
 // The message shown when a service cannot be applied.
 extern const char* const kMensagemServicoInvalidoND;

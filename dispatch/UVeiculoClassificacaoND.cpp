@@ -14,42 +14,32 @@ using korv::db::Variant;
 
 namespace {
 
-// In one question: the validity of the ND's surcharge set in force on its emission date
-// (`existe` false and its columns null when there is none), and whether the set or the ND's own
-// tariff model asks for vehicle classes. The ND's own model of its tariff kind counts, so that a
-// group priced by vehicle class in one model only does not ask for classes on the others.
-std::unique_ptr<Dataset> consultaGeneralidade(Connection& conexao, const Dataset& nd)
+const char* const kArgumentosVigenciaGeneralidade =
+    ":sig, cast(:seq as integer), cast(:emissao as timestamp), cast(:grupo as integer), :tp, :sig_tarifa, "
+    "cast(:mod as integer)";
+
+// In one question: the validity of the ND's surcharge set in force on its emission date and
+// whether the set or the ND's own tariff model asks for vehicle classes (asked once per run).
+QVariantMap consultaGeneralidade(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd)
 {
-    auto consulta = std::make_unique<Dataset>(
-        &conexao,
-        QStringLiteral("select i.vigencia is not null as existe, i.passagem_aerea, i.emergencia, i.emergencia_fer, "
-                       "dbo.exigeveiculoclassificacaoext(:sig_classe, cast(:seq_classe as integer), "
-                       "cast(:vig_classe as timestamp), cast(:grupo as integer)) as exige_generalidade, "
-                       "dbo.tarifaexigeclassveiculo(:tp, :sig_tarifa, cast(:mod as integer)) as exige_tarifa "
-                       "from (select 1) uma left join lateral ("
-                       "select passagem_aerea, vigencia, emergencia, emergencia_fer from dbo.generalidadeitem "
-                       "where sig_grupocliente = :sig and seq_generalidade = cast(:seq as integer) "
-                       "and vigencia <= cast(:emissao as timestamp) order by vigencia desc limit 1) i on true"));
-    const QString sigla = TextoCampoND(nd, "SIG_GRUPOGENERALIDADE");
-    const Variant sequencia = nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value();
-    const Variant emissao = nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value();
-    const QString modelo = CampoModeloTarifa(nd);
-    consulta->setParamValues({sigla, sequencia, emissao, nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                              TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd),
-                              modelo.isEmpty() ? Variant(0) : Variant(modelo.toInt()), sigla, sequencia, emissao});
-    consulta->open();
-    return consulta;
+    return LinhaNomeadaDoCalculoND(
+        contexto, conexao, SqlVigenciaGeneralidadeND(),
+        ValoresVigenciaGeneralidadeND(TextoCampoND(nd, "SIG_GRUPOGENERALIDADE"),
+                                      nd.fieldByName(QStringLiteral("MOD_GENERALIDADE")).value(),
+                                      nd.fieldByName(QStringLiteral("DATA_EMISSAO")).value(),
+                                      nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                                      TextoCampoND(nd, "TIPO_TABELA"), CampoGrupoTarifa(nd), CampoModeloTarifa(nd)));
 }
 
-bool temVigencia(const Dataset& consulta)
+bool temVigencia(const QVariantMap& consulta)
 {
-    return consulta.fieldByName(QStringLiteral("existe")).asBoolean();
+    return LigadoRespostaND(consulta, "existe");
 }
 
-void verificaPassagem(Connection& conexao, Dataset& nd, const Dataset& item, const TelaServicoND& tela)
+void verificaPassagem(Connection& conexao, Dataset& nd, const QVariantMap& item, const TelaServicoND& tela)
 {
     korv::db::Field& passagem = nd.fieldByName(QStringLiteral("EXT_COD_PASS"));
-    if (!temVigencia(item) || !item.fieldByName(QStringLiteral("passagem_aerea")).asBoolean()) {
+    if (!temVigencia(item) || !LigadoRespostaND(item, "passagem_aerea")) {
         passagem.clear();
         return;
     }
@@ -62,20 +52,19 @@ void verificaPassagem(Connection& conexao, Dataset& nd, const Dataset& item, con
         passagem.setValue(escolhida.toInt());
 }
 
-void verificaEmergenciaExpressa(Dataset& nd, const Dataset& item)
+void verificaEmergenciaExpressa(Dataset& nd, const QVariantMap& item)
 {
     if (!temVigencia(item) || TextoCampoND(nd, "TIPO_TABELA") != QLatin1String("E") ||
         TextoCampoND(nd, "PREEMISSAO") == QLatin1String("S"))
         return;
-    if (MoedaCampoND(item, "emergencia") != korv::db::Currency() ||
-        MoedaCampoND(item, "emergencia_fer") != korv::db::Currency())
+    if (MoedaRespostaND(item, "emergencia") != korv::db::Currency() ||
+        MoedaRespostaND(item, "emergencia_fer") != korv::db::Currency())
         nd.fieldByName(QStringLiteral("EMERGENCIA_CALC")).setAsString(QStringLiteral("S"));
 }
 
-bool exigeClassificacao(const Dataset& consulta)
+bool exigeClassificacao(const QVariantMap& consulta)
 {
-    return consulta.fieldByName(QStringLiteral("exige_generalidade")).asBoolean() ||
-           consulta.fieldByName(QStringLiteral("exige_tarifa")).asBoolean();
+    return LigadoRespostaND(consulta, "exige_generalidade") || LigadoRespostaND(consulta, "exige_tarifa");
 }
 
 int inteiroOuUm(const QString& texto)
@@ -87,12 +76,34 @@ int inteiroOuUm(const QString& texto)
 
 }  // namespace
 
+QString ArgumentosVigenciaGeneralidadeND()
+{
+    return QLatin1String(kArgumentosVigenciaGeneralidade);
+}
+
+QString SqlVigenciaGeneralidadeND()
+{
+    return QStringLiteral("select * from dbo.vigencia_generalidade_nd(%1)").arg(ArgumentosVigenciaGeneralidadeND());
+}
+
+QVariantList ValoresVigenciaGeneralidadeND(const QString& sigla, const Variant& sequencia, const Variant& emissao,
+                                           const Variant& grupoEmpresa, const QString& tipo, const QString& grupoTarifa,
+                                           const QString& modeloTarifa)
+{
+    // Numbers as whole numbers, whatever field they come from: the same question is the same key.
+    const auto inteiro = [](const Variant& valor) {
+        return korv::db::isNullValue(valor) ? Variant() : Variant(korv::db::valueToInteger(valor));
+    };
+    return {sigla, inteiro(sequencia), emissao, inteiro(grupoEmpresa), tipo, grupoTarifa,
+            modeloTarifa.isEmpty() ? Variant(qint64(0)) : Variant(qint64(modeloTarifa.toInt()))};
+}
+
 void VerificaModeloGeneralidadeND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd, const TelaServicoND& tela)
 {
-    const std::unique_ptr<Dataset> consulta = consultaGeneralidade(conexao, nd);
-    verificaPassagem(conexao, nd, *consulta, tela);
-    verificaEmergenciaExpressa(nd, *consulta);
-    if (!exigeClassificacao(*consulta))
+    const QVariantMap consulta = consultaGeneralidade(contexto, conexao, nd);
+    verificaPassagem(conexao, nd, consulta, tela);
+    verificaEmergenciaExpressa(nd, consulta);
+    if (!exigeClassificacao(consulta))
         return;
     if (nd.state() == DatasetState::Insert || !tela.abreClassificacaoVeiculo) {
         contexto.ClassificacaoVeiculoPendenteND = true;

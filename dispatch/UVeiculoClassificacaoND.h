@@ -15,6 +15,15 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
+// The validity look-up of the checks below (dbo.vigencia_generalidade_nd): its arguments, its
+// question and its values for surcharge set `sigla`/`sequencia` on `emissao`, company group
+// `grupoEmpresa` and the ND's tariff `tipo`/`grupoTarifa`/`modeloTarifa` (empty model: 0).
+QString ArgumentosVigenciaGeneralidadeND();
+QString SqlVigenciaGeneralidadeND();
+QVariantList ValoresVigenciaGeneralidadeND(const QString& sigla, const korv::db::Variant& sequencia,
+                                           const korv::db::Variant& emissao, const korv::db::Variant& grupoEmpresa,
+                                           const QString& tipo, const QString& grupoTarifa,
+                                           const QString& modeloTarifa);
 // Runs the surcharge-set checks on the ND: the air ticket (the lookup through the screen's hook;
 // without a hook the ND keeps its ticket), the express emergency charge and the vehicle classes
 // (the dialog through the hook; an ND being inserted, or one without a hook, is marked pending

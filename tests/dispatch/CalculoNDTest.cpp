@@ -18,6 +18,7 @@
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UColetaND.h"
 #include "dispatch/UEscolhaServicoND.h"
+#include "dispatch/UFuncoesND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPartesND.h"
 #include "platform/db/DbError.h"
@@ -292,7 +293,34 @@ TEST_F(CalculoNDTest, CalcularSeguinteDaSessaoNaoPreparaDeNovo)
     const quint64 segunda = calculaNovaNota();
     EXPECT_EQ(calculaNovaNota(), segunda) << "a later run prepared or looked up something again";
     // Today's count of a later run; more means a step lost its cache or its prepared statement.
-    EXPECT_LE(segunda, 17u);
+    EXPECT_LE(segunda, 10u);
+}
+
+// The run's memory of look-ups: a second ask with the same values is not sent again, an ask with
+// other values is, money values included (each amount its own answer), and an answer handed to
+// the memory is taken without a request. Outside a run nothing is remembered.
+TEST_F(CalculoNDTest, MemoriaDoCalculoSeparaCadaValor)
+{
+    ContextoFreteND contexto;
+    const QString dobro = QStringLiteral("select cast(:v as numeric) * 2");
+    const auto pergunta = [&](const char* valor) {
+        return ValorDoCalculoND(contexto, main(), dobro, {QVariant::fromValue(moedaTexto(valor))});
+    };
+    contexto.ConsultasDoCalculoND.emplace();
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("1.50")), moedaTexto("3.00"));
+    quint64 antes = main().roundTrips();
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("2.25")), moedaTexto("4.50"));
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("1.50")), moedaTexto("3.00"));
+    EXPECT_EQ(main().roundTrips() - antes, 1u);
+
+    LembraNoCalculoND(contexto, dobro, {QVariant::fromValue(moedaTexto("7.00"))}, QVariant::fromValue(moedaTexto("1.00")));
+    antes = main().roundTrips();
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("7.00")), moedaTexto("1.00"));
+    EXPECT_EQ(main().roundTrips(), antes);
+
+    contexto.ConsultasDoCalculoND.reset();
+    LembraNoCalculoND(contexto, dobro, {QVariant::fromValue(moedaTexto("7.00"))}, QVariant::fromValue(moedaTexto("1.00")));
+    EXPECT_EQ(korv::db::valueToCurrency(pergunta("7.00")), moedaTexto("14.00"));
 }
 
 // The tariff is priced once when its validity gives no discount on the total; a validity with
@@ -359,6 +387,35 @@ TEST_F(CalculoNDTest, AquecimentoDaSessaoNaoGravaNadaEAconteceUmaVez)
     EXPECT_TRUE(hook.unanswered().empty()) << "the warm-up shows nothing";
 }
 
+// The stored note of the warm-up stops before the totals (a road note without a tariff model);
+// the warm-up runs the steps after the tariff itself, so the session's first Calcular of the
+// worked example prepares nothing that a later one does not.
+TEST_F(CalculoNDTest, AquecimentoCobreOsPassosDepoisDaTarifa)
+{
+    korv::db::ConnectionSettings ajustes;
+    ajustes.extraConnInfo = connInfo();
+    ajustes.searchPath = QStringLiteral("dbo, public");
+    korv::db::Connection sessao(ajustes);
+    main().execute(QStringLiteral("update dbo.nota_despacho set valor_tot_frete_nd = 100 where cod_grupoempresa = 1 "
+                                  "and numero_nd = (select max(numero_nd) from dbo.nota_despacho "
+                                  "where cod_grupoempresa = 1)"));
+    ASSERT_TRUE(AqueceCalculoND(sessao));
+    const auto viagensDoExemplo = [&] {
+        TNotaDespacho outra(&sessao);
+        outra.NovaND();
+        preencheNota(outra, kCampineira, "CAMPINAS", "VCP");
+        outra.Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).setValue(idServico("DC-01"));
+        linhasExemplo(outra);
+        const quint64 antes = sessao.roundTrips();
+        outra.Calcular();
+        const quint64 viagens = sessao.roundTrips() - antes;
+        EXPECT_EQ(totais(*outra.Qry_NotaDespacho).total, moedaTexto("323.77"));
+        outra.CancelaND();
+        return viagens;
+    };
+    const quint64 primeira = viagensDoExemplo();
+    EXPECT_EQ(primeira, viagensDoExemplo());
+}
 
 // A clerk's whole note on the screen: parties, an NF and the cubage, Calcular, then Gravar; the
 // stored note carries the worked example's totals. With KORVELTA_CAPTURA_ND set to a path prefix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UNotaDespacho.h"
@@ -25,6 +26,11 @@ protected:
         SessaoTest::SetUp();
         ModoSilencioso = true;
         UltimaMensagemSilenciada.clear();
+        novaNota();
+    }
+    // A new note paid by its sender, from São Paulo to Belo Horizonte.
+    void novaNota()
+    {
         nd = std::make_unique<TNotaDespacho>(&main());
         nd->NovaND();
         define("CIF_FOB", QStringLiteral("C"));
@@ -230,6 +236,80 @@ TEST_F(ServicoRotaNDTest, KmNaRotaDerrubaETravaRedespacho)
     EXPECT_EQ(texto("REDESPACHO_CALC"), QStringLiteral("N"));
     EXPECT_EQ(cab().fieldByName(QStringLiteral("REDESPACHO_VALOR")).asInteger(), 0);
     EXPECT_TRUE(ctx().Travas.redespachoTravado);
+}
+
+// Inside a calculation run the service's look-ups go in one request; the note comes out as when
+// each is asked on its own: a service location, the route's kilometres dropping the redispatch,
+// a destination without a location row.
+TEST_F(ServicoRotaNDTest, DentroDoCalculoUmPedidoDaOMesmoQueCadaConsulta)
+{
+    const int capital = servico("A");
+    const int porKm = servico("A", QStringLiteral("tx_kmrodado = true"));
+    const QString generalidade = main()
+                                     .queryValue(QStringLiteral("select sig_grupogeneralidade from dbo.cliente "
+                                                                "where codigo_cnpj_cpf = :c"),
+                                                 {QLatin1String(kPagadorServico)})
+                                     .toString();
+    runScript(QStringLiteral("insert into dbo.servico_localizacao values (%1, 'CNF', 'C'), (%2, 'CNF', 'C');"
+                             "update dbo.cliente set sig_grupogeneralidade = 'PAD' where codigo_cnpj_cpf = '%3';"
+                             "insert into dbo.cidade_competencia_km (cod_cidade, sig_competencia, km_rodado) "
+                             "select codigo, 'CNF', 40 from dbo.cidade where descricao = 'CONFINS' on conflict do nothing;"
+                             "insert into dbo.cidade_cliente_redespacho (cod_cidade, cod_cnpj_cpf, redespacho) "
+                             "select codigo, '%3', 'S' from dbo.cidade where descricao = 'CONFINS' on conflict do nothing")
+                  .arg(capital)
+                  .arg(porKm)
+                  .arg(QLatin1String(kPagadorServico)));
+    const auto limpa = qScopeGuard([&] {
+        main().execute(QStringLiteral("update dbo.cliente set sig_grupogeneralidade = nullif(:g, '') "
+                                      "where codigo_cnpj_cpf = :c"),
+                       {generalidade, QLatin1String(kPagadorServico)});
+        runScript(QStringLiteral("delete from dbo.cidade_competencia_km where sig_competencia = 'CNF' and cod_cidade in "
+                                 "(select codigo from dbo.cidade where descricao = 'CONFINS');"
+                                 "delete from dbo.cidade_cliente_redespacho where cod_cnpj_cpf = '%1' and cod_cidade in "
+                                 "(select codigo from dbo.cidade where descricao = 'CONFINS')")
+                      .arg(QLatin1String(kPagadorServico)));
+    });
+    struct Caso {
+        const char* nome;
+        int servico;
+        std::initializer_list<Col> marcados;
+        const char* destino;
+    };
+    const Caso casos[] = {
+        {"localização do serviço", capital, {}, "CONFINS"},
+        {"km da rota", porKm, {Col::TX_KMRODADO}, "CONFINS"},
+        {"destino sem linha de localização", capital, {}, "BELO HORIZONTE"},
+    };
+    struct Aplicado {
+        QStringList campos;
+        quint64 viagens = 0;
+    };
+    const auto aplicaNaNota = [&](const Caso& caso, bool dentroDoCalculo) {
+        novaNota();
+        rota("SÃO PAULO", "SP", caso.destino, "MG");
+        define("REDESPACHO_VALOR", 15);
+        oferece(caso.servico, "A", caso.marcados);
+        if (dentroDoCalculo)
+            ctx().ConsultasDoCalculoND.emplace();
+        Aplicado aplicado;
+        const quint64 antes = main().roundTrips();
+        EXPECT_TRUE(aplica()) << UltimaMensagemSilenciada.toStdString();
+        aplicado.viagens = main().roundTrips() - antes;
+        for (const char* campo : {"REM_SIGLAAEREA", "REM_LOCALIZACAO", "DEST_SIGLAAEREA", "DEST_LOCALIZACAO",
+                                  "REDESPACHO_CALC", "REDESPACHO_VALOR", "KMRODADO_VALOR", "SIG_GRUPOAEREA",
+                                  "MOD_AEREA", "SIG_GRUPOGENERALIDADE", "MOD_GENERALIDADE", "EMERGENCIA_CALC"})
+            aplicado.campos << QLatin1String(campo) + QLatin1Char('=') + texto(campo);
+        aplicado.campos << QStringLiteral("tipo=") + ctx().TipoTarifaGeneralidadeND
+                        << QStringLiteral("travado=%1").arg(ctx().Travas.redespachoTravado);
+        return aplicado;
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Aplicado porConsulta = aplicaNaNota(caso, false);
+        const Aplicado numPedido = aplicaNaNota(caso, true);
+        EXPECT_EQ(numPedido.campos, porConsulta.campos);
+        EXPECT_LT(numPedido.viagens, porConsulta.viagens);
+    }
 }
 
 TEST_F(ServicoRotaNDTest, NDForaDeEdicaoNaoTemRotaRedefinida)

@@ -173,6 +173,8 @@ $$;
 -- (dbo.getclientedecimospesos) and express cubage switch, the service's cubage fraction (null
 -- when it does not round) and bands (dbo.faixas_cubagem_servico) and whether the tariff takes the real weight as taxed weight on the
 -- destination's state (dbo.aplicapesorealuf). The step uses each answer only where its rules ask.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_consultas_cubagem_nd(
   cnpj varchar(14), tipo varchar(1), sig_grupocliente varchar(3), modelo integer, modelo_volume integer,
   peso_real numeric, sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp, localizacao varchar(1),
@@ -180,7 +182,8 @@ create function dbo.stored_consultas_cubagem_nd(
   out peso numeric(19,4), out arred boolean, out arredonda_volume boolean, out padrao_cubagem varchar(3),
   out decimais integer, out fracao_kg numeric(19,4), out cubagem_expressa boolean, out peso_real_uf boolean,
   out faixas_cubagem text)
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 begin
   select r.peso, r.arred into peso, arred
     from dbo.stored_arrendonda_peso_real(cnpj, tipo, sig_grupocliente, modelo, peso_real, null) r;

@@ -19,11 +19,14 @@ $$;
 -- ad-valorem charge (`desc_advalorem`, air, road and express tariffs) and on the total
 -- (`desc_total`); for the fractional tariff `total_advalorem` is the route's ad-valorem rate.
 -- All null when the route has no validity in force.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_descontos_tarifario(tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer,
                                                sig_origem varchar(3), sig_destino varchar(3), vigencia timestamp,
                                                out desc_faixa numeric(19,4), out desc_advalorem numeric(19,4),
                                                out desc_total numeric(19,4), out total_advalorem numeric(19,4))
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   letra varchar(1) := upper(btrim(coalesce(stored_descontos_tarifario.tipo, '')));
   grupo varchar(3) := upper(btrim(stored_descontos_tarifario.sig_grupocliente));

@@ -12,6 +12,8 @@
 --   - total freight = gross - discount; the ICMS base is the total freight and the ICMS value is
 --     base x rate / 100 rounded to cents (0 without a rate); ISS is kept as sent;
 --   - `declaracao` lists the components that count and the total.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_calcula_total_nd(
   inout acrescimo_valor numeric(19,4) default null, inout tarifa_valor numeric(19,4) default null,
   inout advalorem_valor numeric(19,4) default null, inout coleta_valor numeric(19,4) default null,
@@ -26,7 +28,8 @@ create function dbo.stored_calcula_total_nd(
   sig_grupocliente varchar(3) default null, vigencia timestamp default null,
   valor_tot_nota_fiscal numeric(19,4) default null,
   out valor_tot_frete_nd numeric(19,4), out ext_base_calculo numeric(19,4), out declaracao varchar(250))
-language plpgsql as $$
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
 declare
   nomes text[] := array['TARIFA', 'ADVALOREM', 'COLETA', 'DESPACHO', 'ENTREGA', 'HOTSITUATION', 'REDESPACHO',
                         'SUFRAMA', 'OUTROS', 'EMERGENCIA', 'EMBALAGEM', 'ACRESCIMO'];

@@ -252,6 +252,8 @@ $$;
 -- `cid_destino`); and when a service's "U" tax-id row holds the sender and recipient, such
 -- services are the pair's only offer. The further shipment data are accepted as the screens send
 -- them; no rule of the offer reads them yet.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_fk_servico(
     cnpj varchar(14), sig_origem varchar(3) default null, sig_destino varchar(3) default null,
     preemissao varchar(1) default null, locorig varchar(1) default null, locdest varchar(1) default null,
@@ -269,7 +271,8 @@ returns table (servico text, tp_servico varchar(5), id_servico integer, tp_tarif
                permite_redespacho_via_sedex boolean, desativa_tx_emergencia boolean, exige_km_rodado boolean,
                exige_qt_pecas boolean, exige_km_rodado_somente_interior boolean,
                tx_emergencia_somente_interior boolean)
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   cliente varchar(14) := btrim(stored_fk_servico.cnpj);
   local_o varchar := upper(btrim(coalesce(stored_fk_servico.locorig, '')));
@@ -306,5 +309,157 @@ begin
                                     stored_fk_servico.cnpj_dest, stored_fk_servico.cid_origem,
                                     stored_fk_servico.cid_destino)
    order by s.ds_servico, s.id_servico;
+end;
+$$;
+
+-- The location service `id_servico` gives each end's airport (`rem_siglaaerea`, `dest_siglaaerea`):
+-- its servico_localizacao row's; null for an airport the service has no row for.
+create function dbo.localizacao_servico_nd(id_servico integer, rem_siglaaerea varchar(3), dest_siglaaerea varchar(3),
+                                           out rem_localizacao varchar(1), out dest_localizacao varchar(1))
+language sql stable as $$
+  select (select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $2),
+         (select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $3)
+$$;
+
+-- The validity of surcharge set `sig_generalidade`/`seq_generalidade` in force on `emissao` (the
+-- newest from that date back; `existe` false and its columns null when there is none), and whether
+-- the set (dbo.exigeveiculoclassificacaoext, for company group `cod_grupoempresa`) or the note's own
+-- tariff model `tp_tarifa`/`sig_tarifa`/`mod_tarifa` (dbo.tarifaexigeclassveiculo) asks for
+-- vehicle classes.
+create function dbo.vigencia_generalidade_nd(sig_generalidade varchar(3), seq_generalidade integer, emissao timestamp,
+                                             cod_grupoempresa integer, tp_tarifa varchar(1), sig_tarifa varchar(3),
+                                             mod_tarifa integer)
+returns table (existe boolean, passagem_aerea boolean, emergencia numeric(10,4), emergencia_fer numeric(10,4),
+               exige_generalidade boolean, exige_tarifa boolean)
+language sql stable as $$
+  select i.vigencia is not null, i.passagem_aerea, i.emergencia, i.emergencia_fer,
+         dbo.exigeveiculoclassificacaoext($1, $2, $3, $4), dbo.tarifaexigeclassveiculo($5, $6, $7)
+    from (select 1) uma
+    left join lateral (select g.passagem_aerea, g.vigencia, g.emergencia, g.emergencia_fer
+                         from dbo.generalidadeitem g
+                        where g.sig_grupocliente = $1 and g.seq_generalidade = $2 and g.vigencia <= $3
+                        order by g.vigencia desc limit 1) i on true
+$$;
+
+-- STORED_APLICA_SERVICO_ND: the look-ups of applying service `id_servico` to a note during a
+-- calculation, in the order the note asks them, in one call, and the document weights the run
+-- asks right after. Each group of arguments is what the
+-- note sends to that look-up on its own (the prefix of an argument names its look-up); where a
+-- look-up takes what an earlier one answered, it takes that answer:
+--   cidade_*: dbo.stored_define_servico_cidade_siglaaerea (the route's airports, locations,
+--     redispatch and kilometres);
+--   local_*: dbo.localizacao_servico_nd for the airports the route step answered;
+--   gen_*: dbo.stored_pesquisa_tarifa_generalidade (the surcharge set);
+--   vig_*: dbo.vigencia_generalidade_nd for the set found (all null when none was found);
+--   bloq_*: the payer's redispatch lock (cliente.bloqueia_redespacho);
+--   pref_*: whether the service has prefixes (dbo.stored_define_prefixo);
+--   dup_*: whether another note may duplicate this one (dbo.stored_verifica_duplicidade_nd);
+--   cons_*: the weights the note's documents give (dbo.stored_consiste_info), which the run asks
+--     next and which nothing in the service step changes.
+-- Each answer column is named after its look-up and the look-up's own column.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
+create function dbo.stored_aplica_servico_nd(
+    cidade_id_servico integer, cidade_cod_cnpj_cpf varchar(14), cidade_origem varchar(50), cidade_uf_origem varchar(2),
+    cidade_destino varchar(50), cidade_uf_destino varchar(2), cidade_rem_siglaaerea varchar(3),
+    cidade_rem_localizacao varchar(1), cidade_dest_siglaaerea varchar(3), cidade_dest_localizacao varchar(1),
+    cidade_redespacho_calc varchar(1), cidade_kmrodado_valor numeric(19,4), cidade_status_carga varchar(1),
+    cidade_num_grupo_origem integer, cidade_num_nd_origem integer,
+    local_id_servico integer,
+    gen_cod_cnpj_cpf varchar(14), gen_tipo_tarifa varchar(1), gen_sig_tarifa varchar(3), gen_mod_tarifa integer,
+    gen_cod_cidade_origem integer, gen_cod_cidade_destino integer, gen_via varchar(3),
+    gen_ret_sig_generalidade varchar(3), gen_ret_mod_generalidade integer, gen_id_servico integer,
+    gen_reservado varchar, gen_fob_dirigido boolean, gen_num_grupo_origem integer, gen_num_nd_origem integer,
+    gen_status_carga varchar(1),
+    vig_emissao timestamp, vig_cod_grupoempresa integer, vig_tp_tarifa varchar(1), vig_sig_tarifa varchar(3),
+    vig_mod_tarifa integer,
+    bloq_cod_cnpj_cpf varchar(14),
+    pref_id_servico integer,
+    dup_pagador_cnpj varchar(14), dup_rem_cnpj varchar(14), dup_dest_cnpj varchar(14), dup_id_servico integer,
+    dup_dt_emissao timestamp,
+    cons_grp integer, cons_nd integer,
+    out cidade__rem_siglaaerea varchar(3), out cidade__rem_localizacao varchar(1),
+    out cidade__dest_siglaaerea varchar(3), out cidade__dest_localizacao varchar(1),
+    out cidade__redespacho_calc varchar(1), out cidade__kmrodado_valor numeric(19,4),
+    out local__rem_localizacao varchar(1), out local__dest_localizacao varchar(1),
+    out gen__ret_sig_generalidade varchar(3), out gen__ret_mod_generalidade integer,
+    out gen__tipo_tarifa_generalidade varchar(1),
+    out vig__existe boolean, out vig__passagem_aerea boolean, out vig__emergencia numeric(10,4),
+    out vig__emergencia_fer numeric(10,4), out vig__exige_generalidade boolean, out vig__exige_tarifa boolean,
+    out bloq__bloqueia_redespacho boolean,
+    out pref__existe boolean,
+    out dup__existe boolean,
+    out cons__ret_msg text, out cons__tp_aplicar_kg_edi boolean, out cons__vl_kg_real_edi numeric(19,4),
+    out cons__vl_kg_cubado_edi numeric(19,4), out cons__vl_frete_edi numeric(19,4), out cons__tp_aplicar_kg_nfe boolean,
+    out cons__vl_kg_real_nfe numeric(19,4), out cons__vl_kg_cubado_nfe numeric(19,4), out cons__vl_frete_nfe numeric(19,4),
+    out cons__tp_aplicar_kg_class boolean, out cons__vl_kg_real_class numeric(19,4),
+    out cons__vl_kg_cubado_class numeric(19,4), out cons__vl_fator_cub_class numeric(19,4))
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
+declare
+  rota record;
+  local record;
+  conjunto record;
+  vigencia record;
+  documentos record;
+begin
+  select * into rota
+    from dbo.stored_define_servico_cidade_siglaaerea(
+           cidade_id_servico, cidade_cod_cnpj_cpf, cidade_origem, cidade_uf_origem, cidade_destino, cidade_uf_destino,
+           cidade_rem_siglaaerea, cidade_rem_localizacao, cidade_dest_siglaaerea, cidade_dest_localizacao,
+           cidade_redespacho_calc, cidade_kmrodado_valor, cidade_status_carga, cidade_num_grupo_origem,
+           cidade_num_nd_origem);
+  cidade__rem_siglaaerea := rota.rem_siglaaerea;
+  cidade__rem_localizacao := rota.rem_localizacao;
+  cidade__dest_siglaaerea := rota.dest_siglaaerea;
+  cidade__dest_localizacao := rota.dest_localizacao;
+  cidade__redespacho_calc := rota.redespacho_calc;
+  cidade__kmrodado_valor := rota.kmrodado_valor;
+
+  select * into local from dbo.localizacao_servico_nd(local_id_servico, rota.rem_siglaaerea, rota.dest_siglaaerea);
+  local__rem_localizacao := local.rem_localizacao;
+  local__dest_localizacao := local.dest_localizacao;
+
+  select * into conjunto
+    from dbo.stored_pesquisa_tarifa_generalidade(
+           gen_cod_cnpj_cpf, gen_tipo_tarifa, gen_sig_tarifa, gen_mod_tarifa, gen_cod_cidade_origem,
+           gen_cod_cidade_destino, gen_via, gen_ret_sig_generalidade, gen_ret_mod_generalidade, gen_id_servico,
+           gen_reservado, gen_fob_dirigido, gen_num_grupo_origem, gen_num_nd_origem, gen_status_carga);
+  gen__ret_sig_generalidade := conjunto.ret_sig_generalidade;
+  gen__ret_mod_generalidade := conjunto.ret_mod_generalidade;
+  gen__tipo_tarifa_generalidade := conjunto.tipo_tarifa_generalidade;
+
+  if conjunto.ret_sig_generalidade is not null and conjunto.ret_mod_generalidade is not null then
+    select * into vigencia
+      from dbo.vigencia_generalidade_nd(conjunto.ret_sig_generalidade, conjunto.ret_mod_generalidade, vig_emissao,
+                                        vig_cod_grupoempresa, vig_tp_tarifa, vig_sig_tarifa, vig_mod_tarifa);
+    vig__existe := vigencia.existe;
+    vig__passagem_aerea := vigencia.passagem_aerea;
+    vig__emergencia := vigencia.emergencia;
+    vig__emergencia_fer := vigencia.emergencia_fer;
+    vig__exige_generalidade := vigencia.exige_generalidade;
+    vig__exige_tarifa := vigencia.exige_tarifa;
+  end if;
+
+  select c.bloqueia_redespacho into bloq__bloqueia_redespacho
+    from dbo.cliente c where c.codigo_cnpj_cpf = bloq_cod_cnpj_cpf;
+  pref__existe := exists (select 1 from dbo.stored_define_prefixo(pref_id_servico));
+  dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj, dup_dest_cnpj,
+                                                                          dup_id_servico, dup_dt_emissao));
+
+  select * into documentos from dbo.stored_consiste_info(cons_grp, cons_nd);
+  cons__ret_msg := documentos.ret_msg;
+  cons__tp_aplicar_kg_edi := documentos.tp_aplicar_kg_edi;
+  cons__vl_kg_real_edi := documentos.vl_kg_real_edi;
+  cons__vl_kg_cubado_edi := documentos.vl_kg_cubado_edi;
+  cons__vl_frete_edi := documentos.vl_frete_edi;
+  cons__tp_aplicar_kg_nfe := documentos.tp_aplicar_kg_nfe;
+  cons__vl_kg_real_nfe := documentos.vl_kg_real_nfe;
+  cons__vl_kg_cubado_nfe := documentos.vl_kg_cubado_nfe;
+  cons__vl_frete_nfe := documentos.vl_frete_nfe;
+  cons__tp_aplicar_kg_class := documentos.tp_aplicar_kg_class;
+  cons__vl_kg_real_class := documentos.vl_kg_real_class;
+  cons__vl_kg_cubado_class := documentos.vl_kg_cubado_class;
+  cons__vl_fator_cub_class := documentos.vl_fator_cub_class;
 end;
 $$;

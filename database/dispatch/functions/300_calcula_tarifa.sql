@@ -364,6 +364,8 @@ $$;
 --   - `retorna_logcalculo`: how the value was found.
 -- Without `tarifa_calc` "S" nothing is priced (total, increase and tariff used stay null). Values
 -- are never made positive: a negative band value gives a negative tariff.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_calcula_tarifa_nd(
   tipo varchar(1), sig_grupocliente varchar(3), seq_modelo integer, sig_origem varchar(3),
   sig_destino varchar(3), vigencia timestamp, dest_localizacao varchar(1) default null,
@@ -382,7 +384,8 @@ create function dbo.stored_calcula_tarifa_nd(
   out desc_total numeric(19,4), out advalorem_correio numeric(19,4), out exige_nf boolean,
   out tarifa_utilizada varchar(4), out kmrodado_valor numeric(19,4),
   out perc_desc_total numeric(19,4))
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   kind varchar := upper(btrim(coalesce(stored_calcula_tarifa_nd.tipo, '')));
   grupo varchar := upper(btrim(coalesce(stored_calcula_tarifa_nd.sig_grupocliente, '')));

@@ -182,9 +182,12 @@ $$;
 
 -- Whether the payer `cpf` has redispatch locked (cliente.bloqueia_redespacho) for tariff kind
 -- `tarifa`; the lock holds for every kind. False for an unknown payer.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.getbloqueiaredespacho(cpf varchar(14), tarifa varchar(1))
 returns boolean
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   bloqueia boolean;
 begin
@@ -198,11 +201,14 @@ $$;
 -- conventional; a service charged by the kilometre only in the interior is conventional on a
 -- route between capitals; an emergency (the flag, or a typed emergency value) makes a service
 -- marked conventional-or-emergency not conventional.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.getservicoverificaconvencionalext(tipo_tabela varchar(1), emergencia_calc varchar(1),
                                                       emergencia_valor numeric, id_servico integer,
                                                       rem_localizacao varchar(1), dest_localizacao varchar(1))
 returns boolean
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   s record;
 begin

@@ -6,9 +6,14 @@
 -- active surcharge set of the same client group charges by distance: its basis is per unit of
 -- distance ("I"), or a validity in force prices the kilometre run by a weight model, a special
 -- trip or an escort per kilometre, or prices a vehicle class per kilometre or by kilometre bands.
+-- PL/pgSQL for its plan to be kept for the session: an SQL function with this body is planned anew
+-- at each call, and it is called in every Calcular.
 create function dbo.tarifaaplicakmrodado(tipo varchar(1), sig varchar(3), mod integer)
 returns boolean
-language sql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
+begin
+  return (
   with tarifa as (
     select upper(btrim(coalesce(tipo, ''))) as kind, upper(btrim(coalesce(sig, ''))) as grupo, mod as modelo)
   select exists (
@@ -35,7 +40,8 @@ language sql stable as $$
                            where c.sig_grupocliente = g.sig_grupocliente and c.seq_generalidade = g.sequencia
                              and coalesce(c.vl_kmrodado, 0) > 0)
                or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_km k
-                           where k.sig_grupocliente = g.sig_grupocliente and k.seq_generalidade = g.sequencia))
+                           where k.sig_grupocliente = g.sig_grupocliente and k.seq_generalidade = g.sequencia)));
+end;
 $$;
 
 -- getCidadeSiglaAerea: the city of airport code `sigla`; null for an unknown code.
@@ -50,11 +56,13 @@ $$;
 -- (cidade_competencia_km, either way round, the shortest when several airports serve it); else
 -- the distance from a city to the airport that serves it (cidade.km_base) when that airport is in
 -- the other city; null when none is known, or a city is missing. The distance does not depend on
--- the payer: `cnpj` is taken so that every caller asks alike.
+-- the payer: `cnpj` is taken so that every caller asks alike. PL/pgSQL, as tarifaaplicakmrodado.
 create function dbo.getkm(cidade_origem integer, cidade_destino integer, cnpj varchar(14))
 returns integer
-language sql stable as $$
-  select case
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
+begin
+  return case
            when cidade_origem is null or cidade_destino is null then null
            when cidade_origem = cidade_destino then 0
            else round(coalesce(
@@ -66,5 +74,6 @@ language sql stable as $$
                 join dbo.siglaaerea s on s.sigla = c.sig_siglaaerea
                where (c.codigo = cidade_destino and s.cod_cidade = cidade_origem)
                   or (c.codigo = cidade_origem and s.cod_cidade = cidade_destino))))::integer
-         end
+         end;
+end;
 $$;

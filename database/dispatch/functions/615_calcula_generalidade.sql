@@ -28,9 +28,12 @@ $$;
 -- The payer classification of a shipment: the payer's row of dbo.cliente_classificacao_cnpj,
 -- preferring the classification the sender or the recipient carries; null when the payer has
 -- none.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.getclassclientecnpj(rem_cnpj varchar(14), dest_cnpj varchar(14), pagador varchar(14))
 returns integer
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   remetente varchar(14) := btrim(rem_cnpj);
   destinatario varchar(14) := btrim(dest_cnpj);
@@ -138,6 +141,8 @@ $$;
 --   t_vl_iss, t_vl_icms  0: the taxes are the totals' business; a pass never carries old ones.
 -- Without a validity in force every component is 0 and ret_msg says so. ret_msg also tells an
 -- NF value beyond the cargo insurance of the service, or needing authorisation.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_calcula_generalidade(
   sig_grupocliente varchar(3), seq_generalidade integer, vigencia timestamp,
   sig_origem varchar(3), sig_destino varchar(3),
@@ -160,7 +165,8 @@ create function dbo.stored_calcula_generalidade(
   out t_valor_outros_tarifa numeric(19,4), out t_desconto numeric(19,4), out t_embalagem numeric(19,4),
   out t_vl_iss numeric(19,4), out t_vl_icms numeric(19,4), out acrescimo_valor numeric(19,4),
   out tx_veiculoclassificacao numeric(19,4), out ret_msg varchar(255))
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   g dbo.generalidadeitem;
   m dbo.generalidade_entrega_coleta_modelo;

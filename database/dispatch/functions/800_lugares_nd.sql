@@ -152,6 +152,8 @@ $$;
 -- gives; for a checked destination whether the payer without the directed-FOB substitution
 -- (`cnpj_suframa`) has its SUFRAMA charge by state; and the code of the city the end finally
 -- names, the first code registered with exactly that name and state.
+-- Planned once per session (plan_cache_mode): it runs in every Calcular, and by default the
+-- server would plan its statements anew in each of a session's first five calls.
 create function dbo.stored_lugares_nd(rem_cidade varchar, rem_estado varchar, dest_cidade varchar,
                                       dest_estado varchar, cod_cidade_coleta integer, cod_cidade_entrega integer,
                                       cod_cnpj_cpf varchar(14), cnpj_suframa varchar(14),
@@ -161,7 +163,8 @@ returns table (lado varchar(1), cidade varchar, estado varchar, retorna varchar(
                rota_cidade_destino varchar, redespacho varchar(1), localizacao varchar(1),
                sigla_cidade_origem varchar, sigla_cidade_destino varchar, sigaerea varchar(3),
                sigaereaaux varchar(3), raiz_suframa boolean, cod_cidade integer)
-language plpgsql stable as $$
+language plpgsql stable
+set plan_cache_mode = force_generic_plan as $$
 declare
   cnpj varchar(14) := stored_lugares_nd.cod_cnpj_cpf;
   origem varchar := stored_lugares_nd.rem_cidade;
