@@ -7,7 +7,10 @@
 
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
-#include "manifests/tela/UCadFrota.h"
+#include "manifests/tela/UCadModeloVeiculo.h"
+#include "manifests/tela/UCadMotorista.h"
+#include "manifests/tela/UCadOperador.h"
+#include "manifests/tela/UCadVeiculo.h"
 #include "manifests/tela/UCadModeloVeiculoClassificacao.h"
 #include "manifests/tela/UCadOperacaoVeiculo.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
