@@ -1,6 +1,8 @@
 #include "manifests/tela/UCadVeiculo.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +82,7 @@ TFCadVeiculo::TFCadVeiculo(QWidget* parent) : TFCadModel(parent)
             .retornos = {"PLACA", "NOME", ""}});
     FormCreate();
     AoSair(Edit(QStringLiteral("PLACA")), this, [this] { PlacaExit(); });
+    AoSair(Edit(QStringLiteral("CNPJ_CPF")), this, [this] { CpfMotoristaExit(); });
     AtualizaAbas();
 }
 
@@ -109,7 +112,7 @@ QWidget* TFCadVeiculo::montaAbaVeiculo()
                                {QStringLiteral("SEGUNDA-FEIRA"), QStringLiteral("TERÇA-FEIRA"),
                                 QStringLiteral("QUARTA-FEIRA"), QStringLiteral("QUINTA-FEIRA"),
                                 QStringLiteral("SEXTA-FEIRA")});
-    auto* cidade = new TEstadoCidade(aba, *Qry, {.campoCidade = QStringLiteral("COD_CIDADE"), .icone = MB_ICONWARNING});
+    EstadoCidade = new TEstadoCidade(aba, *Qry, {.campoCidade = QStringLiteral("COD_CIDADE"), .icone = MB_ICONWARNING});
     auto* cidadePlaca = new TEstadoCidade(
         aba, *Qry, {.campoCidade = QStringLiteral("COD_CIDADE_PLACA"), .sufixo = QStringLiteral("Placa"), .icone = MB_ICONWARNING});
     const IdDescrito remuneracao = CriaIdDescrito(this, PesquisaFrota::Remuneracao,
@@ -136,7 +139,7 @@ QWidget* TFCadVeiculo::montaAbaVeiculo()
             {{.campo = "ENDERECO_COMPL", .rotulo = "Compl.", .largura = 20},
              {.campo = "BAIRRO", .rotulo = "Bairro", .largura = 20},
              {.campo = "CEP", .rotulo = "CEP", .obrigatorio = true, .largura = 8},
-             {.campo = "COD_CIDADE", .rotulo = "UF / Cidade", .obrigatorio = true, .pronto = cidade}},
+             {.campo = "COD_CIDADE", .rotulo = "UF / Cidade", .obrigatorio = true, .pronto = EstadoCidade}},
             {{.campo = "CERTIFICADO", .rotulo = "Certificado", .largura = 20},
              {.campo = "RENAVAM", .rotulo = "Renavam", .largura = 15},
              {.campo = "CHASSI", .rotulo = "Chassi", .largura = 30},
@@ -149,7 +152,7 @@ QWidget* TFCadVeiculo::montaAbaVeiculo()
               .largura = 6, .pesquisa = "TFPesqSimplesGrupoEmpresa"},
              {.campo = "CPF_PROPRIETARIO", .rotulo = "Proprietário CNPJ/CPF", .obrigatorio = true,
               .nome = "DBEDT_CPF_PROPRIETARIO", .largura = 14, .pesquisa = "TFPesqClienteMotorista"},
-             {.campo = "ID_AJUDANTE", .rotulo = "Ajudante", .tipo = TipoCampo::Numero, .largura = 6},
+             {.campo = "ID_AJUDANTE", .rotulo = "Ajudante", .pronto = montaAjudante(aba)},
              {.campo = "ID_CATEGORIA", .rotulo = "Categoria",
               .pronto = CriaListaFrota(this, ListaFrota::Categoria, QStringLiteral("ID_CATEGORIA"),
                                        QStringLiteral("cbxCategoria"))}},
@@ -169,6 +172,30 @@ QWidget* TFCadVeiculo::montaAbaVeiculo()
         },
         aba);
     return aba;
+}
+
+// The usual helper: an operator of type 'A' picked in the operator lookup, shown by name.
+QWidget* TFCadVeiculo::montaAjudante(QWidget* aba)
+{
+    auto* painel = new QWidget(aba);
+    auto* layout = new QHBoxLayout(painel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* id = CriaDBEdit(painel, ds, QStringLiteral("DbEdt_ID_AJUDANTE"), QStringLiteral("ID_AJUDANTE"));
+    id->setMaximumWidth(60);
+    QAbstractButton* botao = CriaBotaoPesquisa(painel, QStringLiteral("SB_Ajudante"), QStringLiteral("Pesquisa de Operador"));
+    AoClicar(botao, this, [this] { AjudanteClick(); });
+    AoSair(id, this, [this] { mostraAjudante(); });
+    EdtNomeAjudante = new QLineEdit(painel);
+    EdtNomeAjudante->setObjectName(QStringLiteral("EdtNomeAjudante"));
+    EdtNomeAjudante->setReadOnly(true);
+    layout->addWidget(id);
+    layout->addWidget(botao);
+    layout->addWidget(EdtNomeAjudante, 1);
+    connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+        if (!campo)
+            mostraAjudante();
+    });
+    return painel;
 }
 
 QWidget* TFCadVeiculo::montaAbaAlteracoes()
@@ -257,6 +284,57 @@ void TFCadVeiculo::GravarClick()
     GravaRetorno(*Qry, QStringLiteral("TIPO_FJ"),
                  CampoAtual(*Qry, QStringLiteral("CNPJ_CPF")).isEmpty() ? QStringLiteral("J") : QStringLiteral("F"));
     TFCadModel::GravarClick();
+}
+
+void TFCadVeiculo::mostraAjudante()
+{
+    const QString id = CampoAtual(*Qry, QStringLiteral("ID_AJUDANTE"));
+    EdtNomeAjudante->setText(
+        id.isEmpty() ? QString()
+                     : Qry->connection()
+                           ->queryValue(QStringLiteral("select nome from dbo.operador where tp_operador = 'A' "
+                                                       "and id_operador = :id"),
+                                        {id.toInt()})
+                           .toString());
+}
+
+void TFCadVeiculo::AjudanteClick()
+{
+    if (!EmEdicao(*Qry))
+        return;
+    AbrePesquisa(QStringLiteral("TFPesqSimplesOperador"));
+    GravaRetorno(*Qry, QStringLiteral("ID_AJUDANTE"), RetornoPesquisa3);
+    EdtNomeAjudante->setText(RetornoPesquisa3.isEmpty() ? QString() : RetornoPesquisa2);
+}
+
+void TFCadVeiculo::CpfMotoristaExit()
+{
+    if (!EmEdicao(*Qry))
+        return;
+    const QString cpf = CampoAtual(*Qry, QStringLiteral("CNPJ_CPF"));
+    if (!cpf.isEmpty()) {
+        GravaRetorno(*Qry, QStringLiteral("TIPO_FJ"), QStringLiteral("F"));
+        korv::db::Dataset motorista(Qry->connection(),
+                                    QStringLiteral("select nome, endereco_log, endereco, endereco_nr, endereco_compl, "
+                                                   "bairro, cep, cidade, sig_estado from dbo.view_pesquisamotorista "
+                                                   "where cpf = :cpf"));
+        motorista.setParamValues({cpf});
+        motorista.open();
+        if (!motorista.isEmpty()) {
+            for (const char* campo : {"NOME", "ENDERECO_LOG", "ENDERECO", "ENDERECO_NR", "ENDERECO_COMPL", "BAIRRO", "CEP"})
+                Qry->fieldByName(QLatin1String(campo)).setValue(motorista.fieldByName(QLatin1String(campo)).value());
+            // The city code follows when the city is left or picked.
+            EstadoCidade->Edt_Estado->setText(motorista.fieldByName(QStringLiteral("SIG_ESTADO")).asString());
+            EstadoCidade->Edt_Cidade->setText(motorista.fieldByName(QStringLiteral("CIDADE")).asString());
+            return;
+        }
+        Qry->fieldByName(QStringLiteral("CNPJ_CPF")).setValue(QVariant());
+    }
+    const QString escolhido = AbrePesquisa(QStringLiteral("TFPesqSimplesMotorista"));
+    if (escolhido.isEmpty())
+        return;
+    GravaRetorno(*Qry, QStringLiteral("CNPJ_CPF"), escolhido);
+    CpfMotoristaExit();
 }
 
 void TFCadVeiculo::PlacaExit()

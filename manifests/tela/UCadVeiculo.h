@@ -7,6 +7,8 @@
 #include "forms/UCadModel.h"
 
 class QTabWidget;
+class QLineEdit;
+class TEstadoCidade;
 class TListaDetalhe;
 
 namespace korv::ui {
@@ -22,6 +24,10 @@ public:
     void GravarClick() override;
     // The plate of a new vehicle, when left: a plate already registered ends the inclusion.
     void PlacaExit();
+    // The user's CPF, when left: a registered driver's name and address come into the vehicle;
+    // an unknown or empty CPF opens the driver lookup.
+    void CpfMotoristaExit();
+    void AjudanteClick();
 
     QTabWidget* PageControl;
     korv::ui::DBRadioGroup* RgTipoVeiculo;      // "Tipo Veículo"
@@ -31,14 +37,18 @@ public:
     korv::ui::DBComboBox* cbxDiaRodizio;        // "Dia do Rodízio"
     TListaDetalhe* Inspecoes = nullptr;
     korv::db::Dataset* QryAlteracao;
+    TEstadoCidade* EstadoCidade;
+    QLineEdit* EdtNomeAjudante;
 
 protected:
     void HabilitaCampos(bool habilitado) override;
 
 private:
     QWidget* montaAbaVeiculo();
+    QWidget* montaAjudante(QWidget* aba);
     QWidget* montaAbaAlteracoes();
     void montaAbaInspecao();
     void abreAlteracoes();
     void AtualizaAbas();
+    void mostraAjudante();
 };

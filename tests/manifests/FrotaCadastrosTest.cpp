@@ -13,6 +13,7 @@
 #include "manifests/tela/UCadMotorista.h"
 #include "manifests/tela/UCadOperador.h"
 #include "manifests/tela/UCadVeiculo.h"
+#include "forms/UEstadoCidade.h"
 #include "manifests/tela/UCadModeloVeiculoClassificacao.h"
 #include "manifests/tela/UCadOperacaoVeiculo.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
@@ -228,6 +229,8 @@ TEST_F(FrotaCadastrosTest, DriverListsOccurrencesVacationsReleasesAndHistory)
 TEST_F(FrotaCadastrosTest, VehicleTypesListsHistoryAndInspections)
 {
     runScript("delete from dbo.veiculo where placa = 'KVT9Z99';"
+              "update dbo.motorista set endereco = 'RUA DO MOTORISTA', cep = '13010000', "
+              "  cod_cidade = (select codigo from dbo.cidade where descricao = 'CAMPINAS') where cpf = '52998224725';"
               "insert into contfin.quelvi_centrodecusto (cen_codigo, cen_nome) values (702, 'FROTA PROPRIA') "
               "on conflict do nothing");
     TFCadVeiculo tela;
@@ -245,12 +248,17 @@ TEST_F(FrotaCadastrosTest, VehicleTypesListsHistoryAndInspections)
     digita(tela, "SIG_MODELOVEICULO", QStringLiteral("XX9"));
     EXPECT_TRUE(mensagens().contains(QStringLiteral("Modelo de Veículo não Existe."))) << mensagens().toStdString();
     digita(tela, "SIG_MODELOVEICULO", QStringLiteral("VW8"));
-    digita(tela, "CNPJ_CPF", QStringLiteral("52998224725"));
-    digita(tela, "NOME", QStringLiteral("JOSE CARLOS DA SILVA"));
-    digita(tela, "ENDERECO", QStringLiteral("RUA DAS FLORES"));
-    digita(tela, "CEP", QStringLiteral("13010000"));
-    user::typeText(&tela, QStringLiteral("Edt_Estado"), QStringLiteral("SP"));
-    user::typeText(&tela, QStringLiteral("Edt_Cidade"), QStringLiteral("CAMPINAS"));
+    // A CPF of no driver opens the driver lookup; the driver picked lends his name and address, the
+    // city's code following only when the city is left.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QStringLiteral("52998224725"));
+    user::typeText(tela.Edit(QStringLiteral("CNPJ_CPF")), QStringLiteral("00000000000"));
+    EXPECT_EQ(CampoAtual(*tela.Qry, QStringLiteral("CNPJ_CPF")), "52998224725");
+    EXPECT_EQ(CampoAtual(*tela.Qry, QStringLiteral("NOME")) + "|" + CampoAtual(*tela.Qry, QStringLiteral("ENDERECO")),
+              "JOSE CARLOS DA SILVA|RUA DO MOTORISTA");
+    EXPECT_EQ(tela.EstadoCidade->Edt_Cidade->text(), "CAMPINAS");
+    EXPECT_TRUE(CampoAtual(*tela.Qry, QStringLiteral("COD_CIDADE")).isEmpty());
+    user::clearText(tela.EstadoCidade->Edt_Cidade);
+    user::typeText(tela.EstadoCidade->Edt_Cidade, QStringLiteral("CAMPINAS"));
     user::typeText(&tela, QStringLiteral("Edt_EstadoPlaca"), QStringLiteral("SP"));
     user::typeText(&tela, QStringLiteral("Edt_CidadePlaca"), QStringLiteral("CAMPINAS"));
     digita(tela, "CPF_PROPRIETARIO", QStringLiteral("52998224725"));
