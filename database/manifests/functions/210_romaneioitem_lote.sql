@@ -55,12 +55,19 @@ begin
 end;
 $$;
 
-create function dbo.romaneioitem_grava(itens dbo.romaneioitem_entrada[])
+-- An error stops the whole save; its hint names the item ("item=<number>", empty for a new item)
+-- that made it, found by saving ever shorter first parts of the save again (only on this path),
+-- unless `nomeia_item` is off.
+create function dbo.romaneioitem_grava(itens dbo.romaneioitem_entrada[], nomeia_item boolean default true)
 returns table (ordem integer, retornanumitem integer, retmsg varchar, cm_erro_liquidacao varchar)
 language plpgsql as $$
 #variable_conflict use_column
 declare
   falta record;
+  mensagem text;
+  estado text;
+  detalhe text;
+  dica text;
 begin
   perform dbo.prepara_nd_pendentes_romaneio();
   perform dbo.prepara_itens_lote_romaneio();
@@ -223,6 +230,37 @@ begin
   select l.ordem, l.item, coalesce(l.recusa, '')::varchar,
          case when l.status_romaneio = 'E' and l.recusa is null then l.aviso end::varchar
     from romaneioitem_lote l order by l.ordem;
+exception when others then
+  get stacked diagnostics mensagem = message_text, estado = returned_sqlstate, detalhe = pg_exception_detail,
+                          dica = pg_exception_hint;
+  if nomeia_item and coalesce(dica, '') not like 'item=%' then
+    dica := 'item=' || coalesce(dbo.romaneioitem_que_falha(itens)::text, '');
+  end if;
+  raise exception using message = mensagem, errcode = estado, detail = detalhe, hint = coalesce(dica, '');
+end;
+$$;
+
+-- The number of the first item whose save fails, the items before it saved with it (each trial
+-- undone): the shortest first part of the save that fails ends with it.
+create function dbo.romaneioitem_que_falha(itens dbo.romaneioitem_entrada[])
+returns integer
+language plpgsql as $$
+declare
+  falha_ate integer := coalesce(array_length(itens, 1), 0);
+  passa_ate integer := 0;
+  meio integer;
+begin
+  while falha_ate - passa_ate > 1 loop
+    meio := (passa_ate + falha_ate) / 2;
+    begin
+      perform dbo.romaneioitem_grava(itens[1:meio], false);
+      raise exception using errcode = 'KV001';
+    exception
+      when sqlstate 'KV001' then passa_ate := meio;
+      when others then falha_ate := meio;
+    end;
+  end loop;
+  return itens[falha_ate].num_item;
 end;
 $$;
 
