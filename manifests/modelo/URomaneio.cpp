@@ -22,7 +22,7 @@ using korv::db::Variant;
 namespace {
 
 const QString kSqlRomaneio = QStringLiteral(
-    "select r.*, g.sigla::varchar(3) as siglaor "
+    "select r.*, g.sigla::varchar(3) as siglaor, r.odom_final - r.odom_inicial as kmrodado "
     "from dbo.romaneio r left join dbo.grupoempresa g on g.codigo = r.cod_grp_emp_origem "
     "where r.cod_grp_emp_origem = :cod_grp_emp_origem and r.numero_seq = :numero_seq");
 
