@@ -83,6 +83,7 @@ TFCadVeiculo::TFCadVeiculo(QWidget* parent) : TFCadModel(parent)
     FormCreate();
     AoSair(Edit(QStringLiteral("PLACA")), this, [this] { PlacaExit(); });
     AoSair(Edit(QStringLiteral("CNPJ_CPF")), this, [this] { CpfMotoristaExit(); });
+    AoSair(Edit(QStringLiteral("CPF_PROPRIETARIO")), this, [this] { ProprietarioExit(); });
     AtualizaAbas();
 }
 
@@ -115,6 +116,13 @@ QWidget* TFCadVeiculo::montaAbaVeiculo()
     EstadoCidade = new TEstadoCidade(aba, *Qry, {.campoCidade = QStringLiteral("COD_CIDADE"), .icone = MB_ICONWARNING});
     auto* cidadePlaca = new TEstadoCidade(
         aba, *Qry, {.campoCidade = QStringLiteral("COD_CIDADE_PLACA"), .sufixo = QStringLiteral("Placa"), .icone = MB_ICONWARNING});
+    EdtNomeProprietario = new QLineEdit(aba);
+    EdtNomeProprietario->setObjectName(QStringLiteral("EdtNomeProprietario"));
+    EdtNomeProprietario->setReadOnly(true);
+    connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+        if (!campo || campo->name().compare(QLatin1String("CPF_PROPRIETARIO"), Qt::CaseInsensitive) == 0)
+            mostraProprietario();
+    });
     const IdDescrito remuneracao = CriaIdDescrito(this, PesquisaFrota::Remuneracao,
                                                   QStringLiteral("ID_PAG_AGREGADO_REMUNERACAO"), QStringLiteral("Remuneracao"));
     const IdDescrito rastreio = CriaIdDescrito(this, PesquisaFrota::FornecedorRastreio,
@@ -152,6 +160,7 @@ QWidget* TFCadVeiculo::montaAbaVeiculo()
               .largura = 6, .pesquisa = "TFPesqSimplesGrupoEmpresa"},
              {.campo = "CPF_PROPRIETARIO", .rotulo = "Proprietário CNPJ/CPF", .obrigatorio = true,
               .nome = "DBEDT_CPF_PROPRIETARIO", .largura = 14, .pesquisa = "TFPesqClienteMotorista"},
+             {.campo = "NOME_PROPRIETARIO", .rotulo = "Proprietário", .colunas = 2, .pronto = EdtNomeProprietario},
              {.campo = "ID_AJUDANTE", .rotulo = "Ajudante", .pronto = montaAjudante(aba)},
              {.campo = "ID_CATEGORIA", .rotulo = "Categoria",
               .pronto = CriaListaFrota(this, ListaFrota::Categoria, QStringLiteral("ID_CATEGORIA"),
@@ -296,6 +305,28 @@ void TFCadVeiculo::mostraAjudante()
                                                        "and id_operador = :id"),
                                         {id.toInt()})
                            .toString());
+}
+
+void TFCadVeiculo::mostraProprietario()
+{
+    const QString dono = CampoAtual(*Qry, QStringLiteral("CPF_PROPRIETARIO"));
+    EdtNomeProprietario->setText(
+        dono.isEmpty() ? QString()
+                       : Qry->connection()
+                             ->queryValue(QStringLiteral("select nome from dbo.view_pesquisacliente where codigo_cnpj_cpf = :c"),
+                                          {dono})
+                             .toString());
+}
+
+// The owner is always chosen in the client lookup; cancelling it leaves no owner. The leaving
+// that follows the lookup's own choice (the focus coming back to the field) does not ask again.
+void TFCadVeiculo::ProprietarioExit()
+{
+    const QString dono = CampoAtual(*Qry, QStringLiteral("CPF_PROPRIETARIO"));
+    if (!EmEdicao(*Qry) || (!dono.isEmpty() && dono == m_donoEscolhido))
+        return;
+    m_donoEscolhido = AbrePesquisa(QStringLiteral("TFPesqClienteMotorista"));
+    GravaRetorno(*Qry, QStringLiteral("CPF_PROPRIETARIO"), m_donoEscolhido);
 }
 
 void TFCadVeiculo::AjudanteClick()

@@ -28,6 +28,7 @@ public:
     // an unknown or empty CPF opens the driver lookup.
     void CpfMotoristaExit();
     void AjudanteClick();
+    void ProprietarioExit();
 
     QTabWidget* PageControl;
     korv::ui::DBRadioGroup* RgTipoVeiculo;      // "Tipo Veículo"
@@ -39,6 +40,7 @@ public:
     korv::db::Dataset* QryAlteracao;
     TEstadoCidade* EstadoCidade;
     QLineEdit* EdtNomeAjudante;
+    QLineEdit* EdtNomeProprietario;
 
 protected:
     void HabilitaCampos(bool habilitado) override;
@@ -51,4 +53,6 @@ private:
     void abreAlteracoes();
     void AtualizaAbas();
     void mostraAjudante();
+    void mostraProprietario();
+    QString m_donoEscolhido;
 };

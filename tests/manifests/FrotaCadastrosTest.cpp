@@ -261,7 +261,11 @@ TEST_F(FrotaCadastrosTest, VehicleTypesListsHistoryAndInspections)
     user::typeText(tela.EstadoCidade->Edt_Cidade, QStringLiteral("CAMPINAS"));
     user::typeText(&tela, QStringLiteral("Edt_EstadoPlaca"), QStringLiteral("SP"));
     user::typeText(&tela, QStringLiteral("Edt_CidadePlaca"), QStringLiteral("CAMPINAS"));
-    digita(tela, "CPF_PROPRIETARIO", QStringLiteral("52998224725"));
+    // Leaving the owner always opens the client lookup.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqClienteMotorista"), QStringLiteral("11222333000262"));
+    digita(tela, "CPF_PROPRIETARIO", QStringLiteral("1"));
+    EXPECT_EQ(CampoAtual(*tela.Qry, QStringLiteral("CPF_PROPRIETARIO")), "11222333000262");
+    EXPECT_EQ(tela.EdtNomeProprietario->text(), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA - FILIAL BH"));
     user::click(tela.RgTipoPropriedade->button(4));
     user::click(tela.RgTipoCarroceria->button(1));
     user::typeText(tela.findChild<QComboBox*>(QStringLiteral("cbxDepartamento")), QStringLiteral("FROTA PROPRIA"));
