@@ -520,7 +520,8 @@ void TRomaneio::Localiza(TipoRemessa tipo, const QString& siglaDigitada, const Q
     }
     // The checks before the document is looked for, answered in one request: whether the manifest
     // takes documents, whether a typed dispatch note exists (or stood on an earlier manifest), the
-    // document's company group and whether that group's documents may go on manifests.
+    // document's company group and whether that group's documents may go on manifests. The note
+    // is looked for under the group of its sigla, by the table's key.
     bool numeroNd = false;
     const int nd = numero.toInt(&numeroNd);
     const bool ehNd = tipo == TipoRemessa::NotaDespacho;
@@ -530,13 +531,13 @@ void TRomaneio::Localiza(TipoRemessa tipo, const QString& siglaDigitada, const Q
         "                                                     where p.sigla = :sigla and p.num_doc = :doc_nd) end as nd_anterior, "
         "  g.codigo as grupo_doc, r.ret_permite_inclusao_em_rol, r.ret_msg_inclusao_em_rol "
         "from dbo.stored_romaneioitem_consiste(:grp, :seq, :sigla, :doc, :tipo, :usuario, null, '') c "
-        "cross join lateral (select exists (select 1 from dbo.nota_despacho n "
-        "                                    where n.numero_nd = :nd and n.sigla_grupoempresa = :sigla) as nd_existe) e "
         "left join dbo.grupoempresa g on g.sigla = :sigla "
+        "cross join lateral (select exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = g.codigo "
+        "                                      and n.numero_nd = :nd and n.sigla_grupoempresa = :sigla) as nd_existe) e "
         "cross join lateral dbo.stored_consiste_grupoempresa_rol(coalesce(g.codigo, 0), null, null) r"));
     checagem.setParamValues({ehNd, sigla, QString::number(nd), QryRomaneio->fieldByName("COD_GRP_EMP_ORIGEM").value(),
                              QryRomaneio->fieldByName("NUMERO_SEQ").value(), sigla, numero, letraConsiste(tipo),
-                             m_sessao.usuario, ehNd && numeroNd ? Variant(nd) : Variant(), sigla, sigla});
+                             m_sessao.usuario, sigla, ehNd && numeroNd ? Variant(nd) : Variant(), sigla});
     // A failing check refuses the document: it is not taken as an allowance.
     try {
         checagem.open();
