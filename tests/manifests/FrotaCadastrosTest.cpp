@@ -151,6 +151,40 @@ TEST_F(FrotaCadastrosTest, DriverRecordCpfStartDateTypeAndRadio)
     EXPECT_TRUE(valor("select data_inicio from dbo.motorista where cpf = '39053344705'").isNull());
 }
 
+// The pay group of a driver who already has a pay table is open only to users with the right
+// "Edita Tabela de Motorista"; the table's description is shown beside it.
+TEST_F(FrotaCadastrosTest, DriverPayGroupNeedsItsRightOnceATableIsSet)
+{
+    runScript("insert into dbo.pag_agregado_remuneracao values (901, 'TABELA AGREGADO SP') on conflict do nothing;"
+              "update dbo.motorista set id_pag_agregado_remuneracao = null where cpf = '52998224725';"
+              "update dbo.motorista set id_pag_agregado_remuneracao = 901 where cpf = '11144477735'");
+    adminExecute(QStringLiteral("delete from dbo.acessonivel4menu where usuario = :u and desc_nivel4 = 'Edita Tabela de Motorista'"),
+                 {UsuarioLogadoCurto});
+    struct Caso {
+        const char* cpf;
+        bool direito;
+        bool aberto;
+    };
+    for (const Caso& caso : {Caso{"52998224725", false, true}, Caso{"11144477735", false, false},
+                             Caso{"11144477735", true, true}}) {
+        if (caso.direito)
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, "
+                                        "desc_nivel3, desc_nivel4, enabled_menu) values (1, :u, 'Operacional', 'Cadastro', "
+                                        "'Motorista', 'Edita Tabela de Motorista', 'S') on conflict do nothing"),
+                         {UsuarioLogadoCurto});
+        TFCadMotorista tela;
+        tela.show();
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesMotorista"), QLatin1String(caso.cpf));
+        user::click(&tela, "Pesquisar");
+        ASSERT_EQ(CampoAtual(*tela.Qry, QStringLiteral("CPF")), QLatin1String(caso.cpf));
+        user::click(&tela, "Alterar");
+        EXPECT_EQ(tela.GbRemuneracao->isEnabled(), caso.aberto) << caso.cpf << " right " << caso.direito;
+        if (QLatin1String(caso.cpf) == QLatin1String("11144477735"))
+            EXPECT_EQ(tela.EdtDsRemuneracao->text(), "TABELA AGREGADO SP");
+        user::click(&tela, "Cancelar");
+    }
+}
+
 // The lists that follow a driver: occurrence codes (only those with a handheld text), vacations
 // (the procedure refuses an end before the start), insurer releases, and the copy of his record
 // each save keeps.
