@@ -246,6 +246,12 @@ QWidget* TFCadRomaneio::montaCadastro()
                               QStringLiteral("Dedicado")});
     cbRotas = combo("cbRotas", "Rotas Cadastradas");
     CBTracking = combo("CBTracking", "Tracking");
+    // The postal-code range of an allocation by route, which this version does not offer.
+    escolhas->addWidget(new QLabel(QStringLiteral("Drop-Size"), aba));
+    EdtDS = new QLineEdit(aba);
+    EdtDS->setObjectName(QStringLiteral("EdtDS"));
+    EdtDS->setInputMask(QStringLiteral("9999 à 9999;_"));
+    escolhas->addWidget(EdtDS);
     layout->addLayout(escolhas);
 
     auto* alocacao = new QHBoxLayout;
