@@ -22,7 +22,7 @@ using korv::db::Variant;
 namespace {
 
 const QString kSqlRomaneio = QStringLiteral(
-    "select r.*, g.sigla::varchar(3) as siglaor "
+    "select r.*, g.sigla::varchar(3) as siglaor, r.odom_final - r.odom_inicial as kmrodado "
     "from dbo.romaneio r left join dbo.grupoempresa g on g.codigo = r.cod_grp_emp_origem "
     "where r.cod_grp_emp_origem = :cod_grp_emp_origem and r.numero_seq = :numero_seq");
 
@@ -518,57 +518,57 @@ void TRomaneio::Localiza(TipoRemessa tipo, const QString& siglaDigitada, const Q
         mensagem(QStringLiteral("Recurso indisponível!"), QStringLiteral("Aviso"), RomaneioAviso);
         return;
     }
-    {
-        Dataset consiste(m_conexao, QStringLiteral(
-            "select * from dbo.stored_romaneioitem_consiste(:grp, :seq, :sigla, :doc, :tipo, :usuario, null, '')"));
-        const Variant seq = QryRomaneio->fieldByName("NUMERO_SEQ").value();
-        consiste.setParamValues({QryRomaneio->fieldByName("COD_GRP_EMP_ORIGEM").value(), seq, sigla, numero,
-                                 letraConsiste(tipo), m_sessao.usuario});
-        consiste.open();
-        const QString recusa = consiste.fieldByName("RETMSG").asString().trimmed();
-        if (!recusa.isEmpty()) {
-            mensagem(recusa);
-            return;
-        }
+    // The checks before the document is looked for, answered in one request: whether the manifest
+    // takes documents, whether a typed dispatch note exists (or stood on an earlier manifest), the
+    // document's company group and whether that group's documents may go on manifests. The note
+    // is looked for under the group of its sigla, by the table's key.
+    bool numeroNd = false;
+    const int nd = numero.toInt(&numeroNd);
+    const bool ehNd = tipo == TipoRemessa::NotaDespacho;
+    Dataset checagem(m_conexao, QStringLiteral(
+        "select c.retmsg, e.nd_existe, "
+        "  case when :eh_nd and not e.nd_existe then exists (select 1 from dbo.view_pesquisaromaneio p "
+        "                                                     where p.sigla = :sigla and p.num_doc = :doc_nd) end as nd_anterior, "
+        "  g.codigo as grupo_doc, r.ret_permite_inclusao_em_rol, r.ret_msg_inclusao_em_rol "
+        "from dbo.stored_romaneioitem_consiste(:grp, :seq, :sigla, :doc, :tipo, :usuario, null, '') c "
+        "left join dbo.grupoempresa g on g.sigla = :sigla "
+        "cross join lateral (select exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = g.codigo "
+        "                                      and n.numero_nd = :nd and n.sigla_grupoempresa = :sigla) as nd_existe) e "
+        "cross join lateral dbo.stored_consiste_grupoempresa_rol(coalesce(g.codigo, 0), null, null) r"));
+    checagem.setParamValues({ehNd, sigla, QString::number(nd), QryRomaneio->fieldByName("COD_GRP_EMP_ORIGEM").value(),
+                             QryRomaneio->fieldByName("NUMERO_SEQ").value(), sigla, numero, letraConsiste(tipo),
+                             m_sessao.usuario, sigla, ehNd && numeroNd ? Variant(nd) : Variant(), sigla});
+    // A failing check refuses the document: it is not taken as an allowance.
+    try {
+        checagem.open();
+    } catch (const korv::db::DbError& erro) {
+        mensagem(erro.userMessage(), QStringLiteral("Aviso"), RomaneioErro);
+        return;
     }
-    if (tipo == TipoRemessa::NotaDespacho) {
-        bool ok = false;
-        const int nd = numero.toInt(&ok);
-        if (!ok || korv::db::isNullValue(m_conexao->queryValue(
-                       QStringLiteral("select 1 from dbo.nota_despacho where numero_nd = :nd and sigla_grupoempresa = :sigla"),
-                       {nd, sigla}))) {
-            // An unregistered consignment may still be copied from an earlier manifest (below).
-            if (korv::db::isNullValue(m_conexao->queryValue(
-                    QStringLiteral("select 1 from dbo.view_pesquisaromaneio where sigla = :sigla and num_doc = :doc"),
-                    {sigla, QString::number(nd)}))) {
-                mensagem(QStringLiteral("Nota de Despacho Não Localizada"));
-                if (Tela.pesquisa)
-                    Tela.pesquisa(QStringLiteral("TFPesqRapidaNotaDespacho"));
-                return;
-            }
+    const QString recusa = checagem.fieldByName("RETMSG").asString().trimmed();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa);
+        return;
+    }
+    if (ehNd && (!numeroNd || !checagem.fieldByName("ND_EXISTE").asBoolean())) {
+        // An unregistered consignment may still be copied from an earlier manifest (below).
+        if (!checagem.fieldByName("ND_ANTERIOR").asBoolean()) {
+            mensagem(QStringLiteral("Nota de Despacho Não Localizada"));
+            if (Tela.pesquisa)
+                Tela.pesquisa(QStringLiteral("TFPesqRapidaNotaDespacho"));
+            return;
         }
     }
     if (sigla.isEmpty()) {
         mensagem(QStringLiteral("Informe a Sigla do GrupoEmpresa ou a Sigla da Transportadora!"), QStringLiteral("Informação"));
         return;
     }
-    const Variant codigo = m_conexao->queryValue(QStringLiteral("select codigo from dbo.grupoempresa where sigla = :sigla"), {sigla});
-    const int grupoDoc = korv::db::isNullValue(codigo) ? 0 : codigo.toInt();
+    const int grupoDoc = checagem.fieldByName("GRUPO_DOC").isNull() ? 0 : checagem.fieldByName("GRUPO_DOC").asInteger();
     if (tipo != TipoRemessa::Dtr && tipo != TipoRemessa::Pedido) {
-        // A failing check refuses the document: it is not taken as an allowance.
-        Dataset consiste(m_conexao,
-                         QStringLiteral("select * from dbo.stored_consiste_grupoempresa_rol(:grp, null, null)"));
-        consiste.setParamValues({grupoDoc});
-        try {
-            consiste.open();
-        } catch (const korv::db::DbError& erro) {
-            mensagem(erro.userMessage(), QStringLiteral("Aviso"), RomaneioErro);
-            return;
-        }
-        const QString texto = consiste.fieldByName("RET_MSG_INCLUSAO_EM_ROL").asString().trimmed();
+        const QString texto = checagem.fieldByName("RET_MSG_INCLUSAO_EM_ROL").asString().trimmed();
         if (!texto.isEmpty())
             mensagem(texto, QStringLiteral("Informação"));
-        if (!consiste.fieldByName("RET_PERMITE_INCLUSAO_EM_ROL").asBoolean())
+        if (!checagem.fieldByName("RET_PERMITE_INCLUSAO_EM_ROL").asBoolean())
             return;
         static const QRegularExpression inteiro(QStringLiteral("^[0-9]+$"));
         if (!inteiro.match(numero).hasMatch()) {
@@ -683,10 +683,14 @@ void TRomaneio::novoItem(TipoRemessa tipo, const QString& sigla, int grupoDoc, c
 void TRomaneio::alocaNotaDespacho(const QString& sigla, int grupoDoc, const QString& numero)
 {
     // The statuses that keep a note off manifests are the database's list, shared with the imports.
+    // With it, whether an open occurrence holds the note back.
     Dataset nd(m_conexao, QStringLiteral("select v.*, dbo.romaneio_recusa_status_nd(btrim(v.status)) as recusa_status, "
-                                         "dbo.romaneio_recusa_status_nd_titulo(btrim(v.status)) as recusa_titulo "
+                                         "dbo.romaneio_recusa_status_nd_titulo(btrim(v.status)) as recusa_titulo, "
+                                         "exists (select 1 from dbo.view_data_entrega_nd_ocorrencia o "
+                                         "        where o.cod_grupoempresa = v.cod_grupoempresa and o.num_doc = :doc "
+                                         "          and o.tipo_doc = 'E' and o.status <> 'E') as com_ocorrencia "
                                          "from dbo.view_nd_romaneio v where v.cod_grupoempresa = :grp and v.numero_nd = :nd"));
-    nd.setParamValues({grupoDoc, numero.toInt()});
+    nd.setParamValues({numero, grupoDoc, numero.toInt()});
     nd.open();
     if (!nd.isEmpty()) {
         const QString statusRol = nd.fieldByName("STATUSROL").asString();
@@ -696,10 +700,7 @@ void TRomaneio::alocaNotaDespacho(const QString& sigla, int grupoDoc, const QStr
             mensagem(QStringLiteral("Remessa alocada em ROL não liquidado."));
             return;
         }
-        if (!korv::db::isNullValue(m_conexao->queryValue(
-                QStringLiteral("select 1 from dbo.view_data_entrega_nd_ocorrencia where cod_grupoempresa = :grp "
-                               "and num_doc = :nd and tipo_doc = 'E' and status <> 'E'"),
-                {grupoDoc, numero}))) {
+        if (nd.fieldByName("COM_OCORRENCIA").asBoolean()) {
             mensagem(QStringLiteral("Esta remessa possui Ocorrência.\rFavor comunicar ao SAC."), QStringLiteral("Informação"));
             return;
         }

@@ -139,6 +139,18 @@ void TFCadRomaneio::montaTela()
     setWindowTitle(QStringLiteral("Cadastro de Romaneio ( Relatório de Operações Locais )"));
     DS_Romaneio = new korv::ui::DataSource(Romaneio->QryRomaneio, this);
     DS_Itens = new korv::ui::DataSource(Romaneio->QryRomaneioItem, this);
+    // "Km Total" follows the odometer typed.
+    connect(DS_Romaneio, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+        korv::db::Dataset& rol = *Romaneio->QryRomaneio;
+        if (!campo || !EmEdicao(rol)
+            || (campo->name().compare(QLatin1String("ODOM_FINAL"), Qt::CaseInsensitive) != 0
+                && campo->name().compare(QLatin1String("ODOM_INICIAL"), Qt::CaseInsensitive) != 0))
+            return;
+        const korv::db::Field& final = rol.fieldByName(QStringLiteral("ODOM_FINAL"));
+        const korv::db::Field& inicial = rol.fieldByName(QStringLiteral("ODOM_INICIAL"));
+        rol.fieldByName(QStringLiteral("KMRODADO"))
+            .setValue(final.isNull() || inicial.isNull() ? QVariant() : QVariant(final.asInteger() - inicial.asInteger()));
+    });
     auto* layout = new QVBoxLayout(this);
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -234,6 +246,12 @@ QWidget* TFCadRomaneio::montaCadastro()
                               QStringLiteral("Dedicado")});
     cbRotas = combo("cbRotas", "Rotas Cadastradas");
     CBTracking = combo("CBTracking", "Tracking");
+    // The postal-code range of an allocation by route, which this version does not offer.
+    escolhas->addWidget(new QLabel(QStringLiteral("Drop-Size"), aba));
+    EdtDS = new QLineEdit(aba);
+    EdtDS->setObjectName(QStringLiteral("EdtDS"));
+    EdtDS->setInputMask(QStringLiteral("9999 à 9999;_"));
+    escolhas->addWidget(EdtDS);
     layout->addLayout(escolhas);
 
     auto* alocacao = new QHBoxLayout;
@@ -292,7 +310,9 @@ QWidget* TFCadRomaneio::montaLiquidacao()
     CamposLiquidacao = new TCamposTela(this, DS_Romaneio, painel, {
         {{.campo = "DT_CHEGADA", .rotulo = "&Data Chegada", .tipo = TipoCampo::Misto, .nome = "EdtDtChegada", .largura = 16},
          {.campo = "ODOM_FINAL", .rotulo = "Km &Final", .tipo = TipoCampo::Numero, .nome = "EdtOdFinal", .largura = 8},
-         {.campo = "RESP_BAIXA", .rotulo = "Resp. Baixa", .tipo = TipoCampo::Leitura, .largura = 10}},
+         {.campo = "RESP_BAIXA", .rotulo = "Resp. Baixa", .tipo = TipoCampo::Leitura, .largura = 10},
+         {.campo = "ODOM_INICIAL", .rotulo = "Km Inicial", .tipo = TipoCampo::Leitura, .nome = "EdtOdInicialLiq", .largura = 8},
+         {.campo = "KMRODADO", .rotulo = "Km Total", .tipo = TipoCampo::Leitura, .nome = "kmRodado", .largura = 8}},
         {{.campo = "CONF_DESC", .rotulo = "Conferente", .tipo = TipoCampo::Numero, .nome = "EdtConfDesc", .largura = 6,
           .pesquisa = "TFPesqSimplesOperador"},
          {.campo = "AJUD_DESC1", .rotulo = "Ajudantes", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc1", .largura = 6},

@@ -63,6 +63,7 @@ public:
     QWidget *TabCadastro, *TabLiquidacao, *TabPendentes, *TabValores, *TabCarrega, *TabDescarrega, *TabMdfe;
     QComboBox *cbxClassificacao, *cbx_TpOperacao, *cbRotas, *CBTracking, *CbTpDoc;
     QLineEdit *Edt_Grupo, *EdtLoc, *edtPrefixo;
+    QLineEdit* EdtDS;  // "Drop-Size"
     QPushButton *ExecutarBtn, *AlterarBtn;
     QCheckBox *cbPreview, *cbAdic, *ckVerTudo, *ckEtiquetas;
     QComboBox* cbx_Despesa;

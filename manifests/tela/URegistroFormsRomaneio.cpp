@@ -1,7 +1,10 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 
 #include "manifests/tela/UCadDespesaOperacao.h"
-#include "manifests/tela/UCadFrota.h"
+#include "manifests/tela/UCadModeloVeiculo.h"
+#include "manifests/tela/UCadMotorista.h"
+#include "manifests/tela/UCadOperador.h"
+#include "manifests/tela/UCadVeiculo.h"
 #include "manifests/tela/UCadModeloVeiculoClassificacao.h"
 #include "manifests/tela/UCadOperacaoVeiculo.h"
 #include "manifests/tela/UCadRomaneio.h"

@@ -111,6 +111,7 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     user::typeText(controle("EdtDtChegada"), agora);
     user::typeText(controle("EdtOdFinal"), QStringLiteral("1100"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(controle("kmRodado"))->text(), "100") << "Km Total";
     for (int linha = 0; linha < 3; ++linha) {
         user::editGridCell(tela->DBGrid2, linha, 2, QStringLiteral("S"));
         user::editGridCell(tela->DBGrid2, linha, 5, agora);

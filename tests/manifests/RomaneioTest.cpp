@@ -626,7 +626,7 @@ TEST_F(RomaneioTest, ItemSaveErrorRollsBackAndIsLoggedAfterwards)
 {
     const ChaveRomaneio chave = gravado();
     runScript("create function dbo.falha_item() returns trigger language plpgsql as $$ begin "
-              "if new.num_doc = '2' and new.realizada = 'S' then raise exception 'Item recusado pelo banco.'; end if; "
+              "if new.num_doc = '1' and new.realizada = 'S' then raise exception 'Item recusado pelo banco.'; end if; "
               "return new; end $$;"
               "create trigger falha_item before update on dbo.romaneioitem for each row execute function dbo.falha_item()");
     romaneio->Abre(chave.grupo, chave.numero);
@@ -634,8 +634,42 @@ TEST_F(RomaneioTest, ItemSaveErrorRollsBackAndIsLoggedAfterwards)
     EXPECT_EQ(liquida(), "Item recusado pelo banco.");
     runScript("drop trigger falha_item on dbo.romaneioitem; drop function dbo.falha_item()");
     EXPECT_EQ(rolStatus(chave), "L");
-    EXPECT_EQ(ndStatus(1), "R") << "the first item's save was rolled back with the rest";
-    EXPECT_EQ(conta("select count(*) from dbo.romaneio_erro_liquidacao where num_item = 2 and msg_erro like 'Item recusado%'"), 1);
+    EXPECT_EQ(ndStatus(2), "R") << "the other item's save was rolled back with the rest";
+    EXPECT_EQ(conta("select count(*) from dbo.romaneio_erro_liquidacao where num_item = 1 and msg_erro like 'Item recusado%'"), 1)
+        << "the log names the item that failed, not the last one";
+}
+
+// One save holding a move-off, a refused item and a new item on the document just freed: the
+// refused item takes no number, and the document ends on the new item.
+TEST_F(RomaneioTest, ASaveOfManyItemsNumbersTheAcceptedOnesAndFreesBeforeItLinks)
+{
+    const ChaveRomaneio chave = gravado();
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, status) values (2, 990, 'L');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (2, 990, 1, 2, '1', 'E', 'BHZ', 'N');"
+              "update dbo.nota_despacho set status = 'R', ext_sig_empresa_romaneio_distr = 2, ext_cod_romaneio_distr = 990, "
+              "  ext_cod_romaneio_distr_item = 1 where cod_grupoempresa = 2 and numero_nd = 1");
+    const QString comum = QStringLiteral("\"cod_grp_emp_origem\": %1, \"numero_seq\": %2, \"tipo_doc\": \"E\", "
+                                         "\"status_romaneio\": \"L\"")
+                              .arg(chave.grupo)
+                              .arg(chave.numero);
+    const QString itens =
+        QStringLiteral("[{\"tipo\": \"A\", \"num_item\": 2, \"cod_grupoempresa_doc\": 1, \"num_doc\": \"2\", "
+                       "\"sigla_origem\": \"SAO\", \"remanejar\": \"S\", %1},"
+                       " {\"tipo\": \"I\", \"cod_grupoempresa_doc\": 2, \"num_doc\": \"1\", \"sigla_origem\": \"BHZ\", %1},"
+                       " {\"tipo\": \"I\", \"cod_grupoempresa_doc\": 1, \"num_doc\": \"2\", \"sigla_origem\": \"SAO\", %1}]")
+            .arg(comum);
+    EXPECT_EQ(valor("select string_agg(ordem || ':' || coalesce(retornanumitem::text, '-') || ':' || retmsg, '|' "
+                    "order by ordem) from dbo.stored_iae_romaneioitem_lote(cast(:itens as jsonb))",
+                    {itens})
+                  .toString(),
+              "1:2:|2:-:Remessa 1 alocada no ROL 2-990 não liquidado.|3:3:");
+    EXPECT_EQ(valor("select ext_cod_romaneio_distr_item || status from dbo.nota_despacho "
+                    "where cod_grupoempresa = 1 and numero_nd = 2").toString(),
+              "3R");
+    EXPECT_EQ(valor("select string_agg(num_item || remanejar, ',' order by num_item) from dbo.romaneioitem "
+                    "where numero_seq = :n", {chave.numero}).toString(),
+              "1N,2S,3N");
 }
 
 TEST_F(RomaneioTest, UnregisteredConsignmentIsCheckedAgainstTheNoteUnlessTheBranchAllowsIt)

@@ -36,3 +36,14 @@ language sql stable as $$
    order by c.nome
    limit 1000
 $$;
+
+-- Whether a vehicle model ('SIM' / 'NÃO') or a vehicle exists.
+create function dbo.stored_fk_modeloveiculo(sigla varchar(5), out retorna varchar(3))
+language sql stable as $$
+  select case when exists (select 1 from dbo.modeloveiculo m where m.sigla = upper(btrim($1))) then 'SIM' else 'NÃO' end
+$$;
+
+create function dbo.stored_fk_veiculo(placa varchar(7), out retorna varchar(3))
+language sql stable as $$
+  select case when exists (select 1 from dbo.veiculo v where v.placa = upper(btrim($1))) then 'SIM' else 'NÃO' end
+$$;

@@ -197,38 +197,93 @@ language sql stable as $$
    limit 1
 $$;
 
--- Puts an AWB on a manifest item or takes it off (item null), as dbo.romaneio_vincula_documento
--- does for the other kinds; refuses an AWB standing on another manifest still in transit.
-create function dbo.romaneio_vincula_awb(tipo_doc varchar, sigla_doc varchar, num_doc varchar,
-                                         grupo integer, numero integer, item integer)
+-- Why a document may not go on a manifest item: it stands on another manifest's item still in
+-- transit (dispatch notes, pick-up orders and AWBs by the link they keep; invoices, orders and
+-- DTRs by the items that carry them). Answers the refusal text, or an empty one. The document's
+-- row is locked until the save ends, so that no other save takes it in between.
+create function dbo.romaneio_recusa_documento(tipo_doc varchar, grupo_doc integer, sigla_doc varchar,
+                                              prefixo varchar, num_doc varchar, grupo integer, numero integer)
 returns varchar
 language plpgsql as $$
 declare
+  nd integer := case when num_doc ~ '^\d{1,9}$' then num_doc::integer end;
   chave record;
   outro record;
+  outro_rol varchar;
 begin
-  select * into chave from dbo.romaneio_awb_do_item(tipo_doc, sigla_doc, num_doc);
-  if not found then
-    return '';
-  end if;
-  select a.cod_grp_emp_rol as g, a.numero_seq_rol as s, a.numero_item_rol as i into outro
-    from dbo.awb a where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb for update;
-  if item is null then
-    if outro.g = grupo and outro.s = numero then
-      update dbo.awb a set cod_grp_emp_rol = null, numero_seq_rol = null, numero_item_rol = null
-       where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb;
+  if tipo_doc = 'E' and nd is not null then
+    select n.ext_sig_empresa_romaneio_distr as g, n.ext_cod_romaneio_distr as s, n.ext_cod_romaneio_distr_item as i
+      into outro
+      from dbo.nota_despacho n where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd for update;
+  elsif tipo_doc = 'C' and nd is not null then
+    select c.cod_grp_emp_rol as g, c.numero_seq_rol as s, c.numero_seq_rol_item as i into outro
+      from dbo.coleta c where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd for update;
+  elsif tipo_doc in ('A', 'R') then
+    select * into chave from dbo.romaneio_awb_do_item(tipo_doc, sigla_doc, num_doc);
+    if found then
+      select a.cod_grp_emp_rol as g, a.numero_seq_rol as s, a.numero_item_rol as i into outro
+        from dbo.awb a where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb for update;
+    end if;
+  elsif tipo_doc in ('F', 'P', 'D') then
+    outro_rol := dbo.romaneio_documento_em_transito(tipo_doc, grupo_doc, sigla_doc, prefixo, num_doc, grupo, numero);
+    if outro_rol is not null then
+      return format('%s %s alocado no ROL %s não liquidado.',
+                    case tipo_doc when 'F' then 'Fatura' when 'D' then 'DTR' else 'Pedido' end, btrim(num_doc), outro_rol);
     end if;
     return '';
   end if;
-  if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
-     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
-    return format('AWB %s alocado no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
+  if outro.s is null or (outro.g, outro.s) = (grupo, numero)
+     or not dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
+    return '';
   end if;
-  update dbo.awb a set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_item_rol = item
-   where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb;
-  return '';
+  return format(case tipo_doc when 'E' then 'Remessa %s alocada no ROL %s-%s não liquidado.'
+                              when 'C' then 'Coleta %s alocada no ROL %s-%s não liquidado.'
+                              else 'AWB %s alocado no ROL %s-%s não liquidado.' end,
+                num_doc, outro.g, outro.s);
 end;
 $$;
+
+-- Puts a pick-up order or an AWB on a manifest item, or takes it off (item null, only when it
+-- stands on this manifest): a pick-up order keeps the manifest it stands on and goes to status
+-- 'R' (in transit) or back to 'L'; an AWB (kept by carrier sigla and number) keeps the manifest
+-- alone, its own status being the AWB record's. Dispatch notes are linked by the item save
+-- itself, for all its items at once.
+create function dbo.romaneio_liga_documento(tipo_doc varchar, grupo_doc integer, sigla_doc varchar,
+                                            num_doc varchar, grupo integer, numero integer, item integer)
+returns void
+language plpgsql as $$
+declare
+  nd integer := case when num_doc ~ '^\d{1,9}$' then num_doc::integer end;
+  chave record;
+begin
+  if tipo_doc = 'C' and nd is not null then
+    if item is null then
+      update dbo.coleta c set cod_grp_emp_rol = null, numero_seq_rol = null, numero_seq_rol_item = null,
+             status = case when c.status = 'R' then 'L' else c.status end
+       where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd
+         and c.cod_grp_emp_rol = grupo and c.numero_seq_rol = numero;
+    else
+      update dbo.coleta c set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_seq_rol_item = item,
+             status = case when c.status in ('L', 'V') then 'R' else c.status end
+       where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd;
+    end if;
+  elsif tipo_doc in ('A', 'R') then
+    select * into chave from dbo.romaneio_awb_do_item(tipo_doc, sigla_doc, num_doc);
+    if not found then
+      return;
+    end if;
+    if item is null then
+      update dbo.awb a set cod_grp_emp_rol = null, numero_seq_rol = null, numero_item_rol = null
+       where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb
+         and a.cod_grp_emp_rol = grupo and a.numero_seq_rol = numero;
+    else
+      update dbo.awb a set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_item_rol = item
+       where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb;
+    end if;
+  end if;
+end;
+$$;
+
 
 -- Dispatch-note changes held back while the items of one save are written in a batch: links
 -- ('V', to the manifest item), unlinks ('D') and liquidation outcomes ('B') are noted here and
@@ -252,13 +307,6 @@ begin
     ) on commit delete rows;
   end if;
 end;
-$$;
-
--- Whether this transaction's dispatch-note changes are being held back for a batch.
-create function dbo.romaneio_nd_adiado()
-returns boolean
-language sql stable as $$
-  select coalesce(current_setting('korvelta.romaneio_nd_adiado', true), '') = 'on'
 $$;
 
 -- Applies the held-back dispatch-note changes of a batch: per note its last link or unlink, then
@@ -300,85 +348,14 @@ begin
 end;
 $$;
 
--- Puts a document on a manifest item, or takes it off (item null): dispatch notes and pick-up
--- orders keep the manifest they stand on and go to status 'R' (in transit) or back to 'L'; air
--- waybills (kept by carrier sigla and number) keep the manifest alone, their own status being the
--- AWB record's. Answers a refusal text when the document stands on another manifest still in
--- transit.
-create function dbo.romaneio_vincula_documento(tipo_doc varchar, grupo_doc integer, sigla_doc varchar,
-                                               num_doc varchar, grupo integer, numero integer, item integer)
-returns varchar
-language plpgsql as $$
-declare
-  nd integer := case when num_doc ~ '^\d{1,9}$' then num_doc::integer end;
-  outro record;
-begin
-  if tipo_doc in ('A', 'R') then
-    return dbo.romaneio_vincula_awb(tipo_doc, sigla_doc, num_doc, grupo, numero, item);
-  end if;
-  if tipo_doc = 'E' and nd is not null then
-    select n.ext_sig_empresa_romaneio_distr as g, n.ext_cod_romaneio_distr as s, n.ext_cod_romaneio_distr_item as i,
-           n.status into outro
-      from dbo.nota_despacho n where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd for update;
-    if not found then
-      return '';
-    end if;
-    if item is null then
-      if outro.g = grupo and outro.s = numero and dbo.romaneio_nd_adiado() then
-        insert into romaneio_nd_pendente (cod_grupoempresa, numero_nd, acao) values (grupo_doc, nd, 'D');
-      elsif outro.g = grupo and outro.s = numero then
-        update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = null, ext_cod_romaneio_distr = null,
-               ext_cod_romaneio_distr_item = null, status = case when n.status = 'R' then 'L' else n.status end
-         where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
-      end if;
-      return '';
-    end if;
-    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
-     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
-      return format('Remessa %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
-    end if;
-    if dbo.romaneio_nd_adiado() then
-      insert into romaneio_nd_pendente (cod_grupoempresa, numero_nd, acao, grupo, numero, item)
-      values (grupo_doc, nd, 'V', grupo, numero, item);
-      return '';
-    end if;
-    update dbo.nota_despacho n set ext_sig_empresa_romaneio_distr = grupo, ext_cod_romaneio_distr = numero,
-           ext_cod_romaneio_distr_item = item, status = case when n.status in ('L', 'A') then 'R' else n.status end
-     where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
-  elsif tipo_doc = 'C' and nd is not null then
-    select c.cod_grp_emp_rol as g, c.numero_seq_rol as s, c.numero_seq_rol_item as i into outro
-      from dbo.coleta c where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd for update;
-    if not found then
-      return '';
-    end if;
-    if item is null then
-      if outro.g = grupo and outro.s = numero then
-        update dbo.coleta c set cod_grp_emp_rol = null, numero_seq_rol = null, numero_seq_rol_item = null,
-               status = case when c.status = 'R' then 'L' else c.status end
-         where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd;
-      end if;
-      return '';
-    end if;
-    if outro.s is not null and (outro.g, outro.s) <> (grupo, numero)
-     and dbo.romaneio_item_em_transito(outro.g, outro.s, outro.i) then
-      return format('Coleta %s alocada no ROL %s-%s não liquidado.', num_doc, outro.g, outro.s);
-    end if;
-    update dbo.coleta c set cod_grp_emp_rol = grupo, numero_seq_rol = numero, numero_seq_rol_item = item,
-           status = case when c.status in ('L', 'V') then 'R' else c.status end
-     where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd;
-  end if;
-  return '';
-end;
-$$;
-
--- The outcome of a liquidated item on its document: done ('13' and the others realised) closes
--- the dispatch note ('E' delivered) or the pick-up ('E' done, with its time); an occurrence puts
--- the document back to 'L' so that it can go on another manifest. A done AWB is withdrawn ('E',
--- with who and when); an AWB with an occurrence keeps its status and is free again because its
--- item carries the occurrence. Answers a warning for the item (cm_erro_liquidacao) or an empty text.
+-- The outcome of a liquidated item on its pick-up order or AWB: done closes the pick-up ('E',
+-- with its time) or withdraws the AWB ('E', with who and when; a cancelled AWB is left alone); an
+-- occurrence puts the pick-up back to 'L' so that it can go on another manifest, and leaves an
+-- AWB as it is, free again because its item carries the occurrence. Answers a warning for the
+-- item (cm_erro_liquidacao) or an empty text. Dispatch notes take their outcome in the item save
+-- itself, for all its items at once.
 create function dbo.romaneio_baixa_documento(tipo_doc varchar, grupo_doc integer, sigla_doc varchar,
-                                             num_doc varchar, remessa_cadastrada varchar, realizada varchar,
-                                             dt_realizada timestamp)
+                                             num_doc varchar, realizada varchar, dt_realizada timestamp)
 returns varchar
 language plpgsql as $$
 declare
@@ -395,23 +372,6 @@ begin
              ds_userbaixa = left(dbo.getusuariosessao(), 10)
        where a.sig_transportadora = chave.sig_transportadora and a.awb = chave.awb and a.status <> 'C';
     end if;
-    return '';
-  end if;
-  if tipo_doc = 'E' and dbo.romaneio_nd_adiado() then
-    perform 1 from dbo.nota_despacho n where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
-    if not found then
-      return format('Remessa %s não cadastrada: a Nota de Despacho não foi baixada.', num_doc);
-    end if;
-    insert into romaneio_nd_pendente (cod_grupoempresa, numero_nd, acao, realizada)
-    values (grupo_doc, nd, 'B', romaneio_baixa_documento.realizada);
-  elsif tipo_doc = 'E' then
-    update dbo.nota_despacho n
-       set status = case when realizada = 'S' then case when n.status = 'V' then 'D' else 'E' end
-                         when n.status = 'R' then 'L' else n.status end
-     where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd;
-    if not found then
-      return format('Remessa %s não cadastrada: a Nota de Despacho não foi baixada.', num_doc);
-    end if;
   elsif tipo_doc = 'C' then
     update dbo.coleta c
        set status = case when realizada = 'S' then 'E' when c.status = 'R' then 'L' else c.status end,
@@ -422,11 +382,9 @@ begin
 end;
 $$;
 
--- Inserts ('I'), changes (any other letter) or moves off (remanejar 'S') one manifest item, keeping
--- its document's link and status: items of a manifest in transit ('L') put the document in
--- transit, a liquidation ('E') records the outcome of an item with its code on the document, a
--- moved-off item frees it.
--- Refusals and warnings come back in retmsg; a refused item is not written.
+-- Inserts ('I'), changes (any other letter) or moves off (remanejar 'S') one manifest item, as one
+-- element of dbo.romaneioitem_grava (where the rules are). Refusals and warnings come back in
+-- retmsg; a refused item is not written and its return values stay as given.
 create function dbo.stored_iae_romaneioitem(
   tipo varchar(1), num_item integer, cod_grp_emp_origem integer, cod_grupoempresa_doc integer, numero_seq integer,
   num_doc varchar(20), remessa_cadastrada varchar(1), tipo_doc varchar(1), dt_emissao timestamp,
@@ -446,125 +404,24 @@ create function dbo.stored_iae_romaneioitem(
   obs_tracking varchar(1000), prefixo varchar(5), inout id_ocoren_clie integer)
 language plpgsql as $$
 declare
-  grupo integer := stored_iae_romaneioitem.cod_grp_emp_origem;
-  numero integer := stored_iae_romaneioitem.numero_seq;
-  item integer := stored_iae_romaneioitem.num_item;
-  aviso varchar;
-  outro_rol varchar;
-  situacao varchar(1);
+  r record;
 begin
-  retmsg := '';
-  select r.status into situacao from dbo.romaneio r
-   where r.cod_grp_emp_origem = grupo and r.numero_seq = numero;
-  if not found then
-    raise exception 'Romaneio %-% não cadastrado.', grupo, numero;
+  select * into r from dbo.romaneioitem_grava(array[row(
+    tipo, num_item, cod_grp_emp_origem, cod_grupoempresa_doc, numero_seq, num_doc, remessa_cadastrada, tipo_doc,
+    dt_emissao, realizada, dt_realizada, nome_recebedor, rg_recebedor, id_recebedor, codigo_ocorr, rem_dest,
+    rem_dest_fone, endereco, bairro, cidade, cnpj_rem_dest, cep, peso, cubagem, qtde, romaneio_devolucao, remanejar,
+    frap, vl_frete, avista, reclamante, reclamante_fone, doc_inf, destinatario, cnpj_dest, dest_fone, dest_endereco,
+    dest_bairro, dest_cidade, dest_cep, anotacoes, ufrem, ufdest, sac, data_sac, sigla_origem, sigla_destino,
+    vl_declarado, recvalor_cod_grupoempresa, recvalor_numero_nd, tipo_servico, status_romaneio, acao_web,
+    embalagem, baixa_wap, dt_chegada, dt_saida, dt_conferencia, id_conteudo, id_tracking, obs_tracking,
+    prefixo)::dbo.romaneioitem_entrada]);
+  retmsg := r.retmsg;
+  if retmsg = '' then
+    retornaseq := numero_seq;
+    retornacodigogrupo := cod_grp_emp_origem;
+    retornanumitem := r.retornanumitem;
+    dh_wap := null;
   end if;
-  if situacao = 'C' then
-    retmsg := format('O Romaneio %s-%s foi estornado: o item não foi gravado.', grupo, numero);
-    return;
-  end if;
-  if tipo = 'I' then
-    select coalesce(max(i.num_item), 0) + 1 into item from dbo.romaneioitem i
-     where i.cod_grp_emp_origem = grupo and i.numero_seq = numero;
-    aviso := dbo.romaneio_vincula_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
-                                            stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.num_doc,
-                                            grupo, numero, item);
-    if aviso = '' and stored_iae_romaneioitem.tipo_doc in ('F', 'P', 'D') then
-      outro_rol := dbo.romaneio_documento_em_transito(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
-                     stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.prefixo,
-                     stored_iae_romaneioitem.num_doc, grupo, numero);
-      if outro_rol is not null then
-        aviso := format('%s %s alocado no ROL %s não liquidado.',
-                        case stored_iae_romaneioitem.tipo_doc when 'F' then 'Fatura' when 'D' then 'DTR' else 'Pedido' end,
-                        btrim(stored_iae_romaneioitem.num_doc), outro_rol);
-      end if;
-    end if;
-    if aviso <> '' then
-      retmsg := aviso;
-      return;
-    end if;
-    insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc,
-      prefixo, doc_inf, remessa_cadastrada, remanejar, romaneio_devolucao, dt_emissao, qtde, peso, cubagem, vl_frete,
-      vl_declarado, frap, avista, tipo_servico, recvalor_cod_grupoempresa, recvalor_numero_nd, rem_dest,
-      cnpj_rem_dest, rem_dest_fone, endereco, bairro, cidade, cep, ufrem, destinatario, cnpj_dest, dest_fone,
-      dest_endereco, dest_bairro, dest_cidade, dest_cep, ufdest, sigla_origem, sigla_destino, realizada,
-      dt_realizada, nome_recebedor, rg_recebedor, id_recebedor, codigo_ocorr, sac, data_sac, reclamante,
-      reclamante_fone, anotacoes, embalagem, baixa_wap, dt_chegada, dt_saida, dt_conferencia, id_conteudo,
-      id_tracking, obs_tracking)
-    values (grupo, numero, item, cod_grupoempresa_doc, btrim(stored_iae_romaneioitem.num_doc),
-      stored_iae_romaneioitem.tipo_doc, nullif(btrim(stored_iae_romaneioitem.prefixo), ''), doc_inf,
-      coalesce(nullif(remessa_cadastrada, ''), 'S'), 'N', coalesce(nullif(romaneio_devolucao, ''), 'N'), dt_emissao,
-      qtde, peso, cubagem, vl_frete, vl_declarado, coalesce(nullif(frap, ''), 'N'), coalesce(nullif(avista, ''), 'N'),
-      coalesce(nullif(tipo_servico, ''), 'N'), recvalor_cod_grupoempresa, recvalor_numero_nd, rem_dest,
-      cnpj_rem_dest, rem_dest_fone, endereco, bairro, cidade, cep, ufrem, destinatario, cnpj_dest, dest_fone,
-      dest_endereco, dest_bairro, dest_cidade, dest_cep, ufdest, sigla_origem, sigla_destino, realizada,
-      dt_realizada, nome_recebedor, rg_recebedor, id_recebedor, nullif(btrim(codigo_ocorr), ''), sac, data_sac,
-      reclamante, reclamante_fone, anotacoes, embalagem, coalesce(baixa_wap, false), dt_chegada, dt_saida,
-      dt_conferencia, id_conteudo, id_tracking, obs_tracking);
-  else
-    perform 1 from dbo.romaneioitem i
-     where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item for update;
-    if not found then
-      raise exception 'Item % do Romaneio %-% não cadastrado.', item, grupo, numero;
-    end if;
-    if remanejar = 'S' then
-      update dbo.romaneioitem i set remanejar = 'S'
-       where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item;
-      perform dbo.romaneio_vincula_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
-                                             stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.num_doc,
-                                             grupo, numero, null);
-    else
-      update dbo.romaneioitem i set
-        remessa_cadastrada = coalesce(nullif(stored_iae_romaneioitem.remessa_cadastrada, ''), i.remessa_cadastrada),
-        remanejar = 'N', dt_emissao = stored_iae_romaneioitem.dt_emissao, qtde = stored_iae_romaneioitem.qtde,
-        peso = stored_iae_romaneioitem.peso, cubagem = stored_iae_romaneioitem.cubagem,
-        vl_frete = stored_iae_romaneioitem.vl_frete, vl_declarado = stored_iae_romaneioitem.vl_declarado,
-        frap = coalesce(nullif(stored_iae_romaneioitem.frap, ''), i.frap),
-        avista = coalesce(nullif(stored_iae_romaneioitem.avista, ''), i.avista),
-        rem_dest = stored_iae_romaneioitem.rem_dest, cnpj_rem_dest = stored_iae_romaneioitem.cnpj_rem_dest,
-        rem_dest_fone = stored_iae_romaneioitem.rem_dest_fone, endereco = stored_iae_romaneioitem.endereco,
-        bairro = stored_iae_romaneioitem.bairro, cidade = stored_iae_romaneioitem.cidade,
-        cep = stored_iae_romaneioitem.cep, ufrem = stored_iae_romaneioitem.ufrem,
-        destinatario = stored_iae_romaneioitem.destinatario, cnpj_dest = stored_iae_romaneioitem.cnpj_dest,
-        dest_fone = stored_iae_romaneioitem.dest_fone, dest_endereco = stored_iae_romaneioitem.dest_endereco,
-        dest_bairro = stored_iae_romaneioitem.dest_bairro, dest_cidade = stored_iae_romaneioitem.dest_cidade,
-        dest_cep = stored_iae_romaneioitem.dest_cep, ufdest = stored_iae_romaneioitem.ufdest,
-        realizada = stored_iae_romaneioitem.realizada, dt_realizada = stored_iae_romaneioitem.dt_realizada,
-        nome_recebedor = stored_iae_romaneioitem.nome_recebedor, rg_recebedor = stored_iae_romaneioitem.rg_recebedor,
-        id_recebedor = stored_iae_romaneioitem.id_recebedor,
-        codigo_ocorr = nullif(btrim(stored_iae_romaneioitem.codigo_ocorr), ''),
-        sac = stored_iae_romaneioitem.sac, data_sac = stored_iae_romaneioitem.data_sac,
-        reclamante = stored_iae_romaneioitem.reclamante, reclamante_fone = stored_iae_romaneioitem.reclamante_fone,
-        anotacoes = stored_iae_romaneioitem.anotacoes, embalagem = stored_iae_romaneioitem.embalagem,
-        baixa_wap = coalesce(stored_iae_romaneioitem.baixa_wap, i.baixa_wap),
-        dt_chegada = stored_iae_romaneioitem.dt_chegada, dt_saida = stored_iae_romaneioitem.dt_saida,
-        dt_conferencia = stored_iae_romaneioitem.dt_conferencia, id_conteudo = stored_iae_romaneioitem.id_conteudo,
-        id_tracking = stored_iae_romaneioitem.id_tracking,
-        obs_tracking = coalesce(stored_iae_romaneioitem.obs_tracking, i.obs_tracking),
-        cm_erro_liquidacao = null
-      where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item;
-    end if;
-  end if;
-  if status_romaneio = 'E' and coalesce(remanejar, 'N') <> 'S' and coalesce(btrim(codigo_ocorr), '') <> '' then
-    aviso := dbo.romaneio_baixa_documento(stored_iae_romaneioitem.tipo_doc, cod_grupoempresa_doc,
-                                          stored_iae_romaneioitem.sigla_origem, stored_iae_romaneioitem.num_doc, stored_iae_romaneioitem.remessa_cadastrada,
-                                          stored_iae_romaneioitem.realizada, stored_iae_romaneioitem.dt_realizada);
-    if aviso <> '' then
-      update dbo.romaneioitem i set cm_erro_liquidacao = aviso
-       where i.cod_grp_emp_origem = grupo and i.numero_seq = numero and i.num_item = item;
-    end if;
-    if stored_iae_romaneioitem.realizada = 'S' and coalesce(btrim(stored_iae_romaneioitem.nome_recebedor), '') <> ''
-       and length(coalesce(btrim(stored_iae_romaneioitem.cnpj_rem_dest), '')) > 10 then
-      insert into dbo.cliente_recebedor (cod_cnpj_cpf, ds_recebedor, rg_recebedor, id_recebedor, dt_hora)
-      values (btrim(stored_iae_romaneioitem.cnpj_rem_dest), btrim(stored_iae_romaneioitem.nome_recebedor),
-              stored_iae_romaneioitem.rg_recebedor, stored_iae_romaneioitem.id_recebedor,
-              coalesce(stored_iae_romaneioitem.dt_realizada, localtimestamp(0)));
-    end if;
-  end if;
-  retornaseq := numero;
-  retornacodigogrupo := grupo;
-  retornanumitem := item;
-  dh_wap := null;
 end;
 $$;
 

@@ -25,5 +25,8 @@ select o.matricula, o.id_operador, o.nome, o.apelido, o.cpf,
   from dbo.operador o;
 
 create view dbo.view_pesquisamotorista as
-select m.cpf, m.nome, m.apelido, m.telefone, m.contato, m.ativo, m.cod_grupoempresa, m.tp_motorista
-  from dbo.motorista m;
+select m.cpf, m.nome, m.apelido, m.telefone, m.contato, m.ativo, m.cod_grupoempresa, m.tp_motorista,
+       m.endereco_log, m.endereco, m.endereco_nr, m.endereco_compl, m.bairro, m.cep, c.descricao as cidade,
+       c.sig_estado
+  from dbo.motorista m
+  left join dbo.cidade c on c.codigo = m.cod_cidade;
