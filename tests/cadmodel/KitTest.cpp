@@ -139,20 +139,21 @@ TEST_F(KitTest, DestroyedScreenHearsNothingFromItsDatasets)
 }
 
 // Record procedures written from the table: each column once, defaults, stamps, the check
-// function, refusals of keys that do not exist, and the sizes the data layer cuts texts to.
+// function, columns it does not take kept by a change, refusals of keys that do not exist, and
+// the sizes the data layer cuts texts to.
 TEST_F(KitTest, RecordProcedureWrittenFromTheTable)
 {
     runScript(
         "create schema kit;"
         "create table kit.carreta (id serial primary key, placa varchar(7) not null, "
         "  descricao varchar(30), ativo boolean not null default true, usuario_alteracao varchar(15), "
-        "  dt_alteracao timestamp);"
+        "  dt_alteracao timestamp, dh_inclusao timestamp default localtimestamp);"
         "create function kit.valida_carreta(tipo varchar, linha kit.carreta) returns kit.carreta "
         "language plpgsql as $$ begin "
         "  linha.placa := upper(btrim(linha.placa));"
         "  if tipo <> 'E' and coalesce(linha.placa, '') = '' then raise exception 'Placa não informada.'; end if;"
         "  return linha; end $$;"
-        "select dbo.cria_stored_iae('kit.carreta', 'retornaid', 'Veículo');");
+        "select dbo.cria_stored_iae('kit.carreta', 'retornaid', 'Veículo', '{dh_inclusao}');");
 
     main().execute("set search_path = kit, dbo, public");
     korv::db::StoredProc grava(&main(), "STORED_IAE_CARRETA");
@@ -174,8 +175,11 @@ TEST_F(KitTest, RecordProcedureWrittenFromTheTable)
                   .toString()
                   .toStdString(),
               "ABC1D23trueOPERADOR");
+    const QVariant incluidoEm = valor("select dh_inclusao from kit.carreta where id = :id", {id});
+    ASSERT_FALSE(incluidoEm.isNull());
     EXPECT_EQ(executa("A", id, "XYZ9A99"), id);
     EXPECT_EQ(valor("select placa from kit.carreta where id = :id", {id}).toString(), "XYZ9A99");
+    EXPECT_EQ(valor("select dh_inclusao from kit.carreta where id = :id", {id}), incluidoEm);
     // Texts are cut to the column's size, as for hand-written procedures.
     EXPECT_EQ(valor("select size from dbo.procedure_param_size where proc_name = 'kit.stored_iae_carreta' "
                     "and param_name = 'placa'")

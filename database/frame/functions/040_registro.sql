@@ -35,7 +35,8 @@ $$;
 --   every record procedure accepts (session, acao_web) and, last, the in-out `retorno` that gives
 --   back the key of the row saved (the first column of the primary key).
 -- It inserts, changes or deletes the row by its primary key; on insert a column left null takes
--- its default (a serial key is given by the table); changing or deleting a key that does not
+-- its default (a serial key is given by the table); a change keeps the omitted columns as they
+-- are stored; changing or deleting a key that does not
 -- exist is refused with "<mensagem> não cadastrado(a)."; `usuario_alteracao` and `dt_alteracao`
 -- are stamped when the table has them. Before writing (delete too), when a function
 -- `<schema>.valida_<table>(tipo varchar, linha <schema>.<table>)` returning the row type exists,
@@ -96,11 +97,13 @@ begin
          string_agg(format('%I', coluna), ', ' order by attnum),
          string_agg(format('linha.%I', coluna), ', ' order by attnum),
          string_agg(format('%I = linha.%I', coluna, coluna), ', ' order by attnum)
-           filter (where coluna <> all (chave)),
+           filter (where coluna <> all (chave) and not omitida),
          max(tipo) filter (where coluna = chave[1])
     into params, atribuicoes, padroes, carimbos, colunas_ins, valores_ins, sets, tipo_retorno
     from colunas;
   select string_agg(format('t.%I = linha.%I', k, k), ' and ') into onde from unnest(chave) as k;
+  -- A table whose other columns are all omitted or keys: a change only checks that the row exists.
+  sets := coalesce(sets, format('%I = t.%I', chave[1], chave[1]));
 
   if to_regprocedure(format('%I.%I(varchar, %I.%I)', esquema, 'valida_' || nome, esquema, nome)) is not null then
     validacao := format('  linha := %I.%I(%I.tipo, linha);', esquema, 'valida_' || nome, funcao) || chr(10);

@@ -19,13 +19,11 @@ begin
   if coalesce(linha.nome, '') = '' then
     raise exception 'Preenchimento obrigatório dos campos em Vermelho.';
   end if;
-  -- The registration number and the helper id are the database's; a change keeps the helper id
-  -- (the record procedure does not take it, and vehicles point at it).
+  -- The registration number and the helper id are the database's (a change keeps the helper id,
+  -- which the record procedure does not take, and vehicles point at it).
   if tipo = 'I' then
     linha.matricula := coalesce(linha.matricula, nextval(pg_get_serial_sequence('dbo.operador', 'matricula')));
     linha.id_operador := coalesce(linha.id_operador, nextval(pg_get_serial_sequence('dbo.operador', 'id_operador')));
-  else
-    select o.id_operador into linha.id_operador from dbo.operador o where o.matricula = linha.matricula;
   end if;
   if not (dbo.hora_valida(linha.util_hora_inicio) and dbo.hora_valida(linha.util_hora_fim)
           and dbo.hora_valida(linha.sab_hora_inicio) and dbo.hora_valida(linha.sab_hora_fim)
@@ -67,10 +65,6 @@ begin
   end if;
   if not (dbo.hora_valida(linha.expediente_ini) and dbo.hora_valida(linha.expediente_fim)) then
     raise exception 'Horário inválido: informe hh:mm.';
-  end if;
-  -- A change keeps the registration date, which the record procedure does not take.
-  if tipo = 'A' then
-    select m.datacad into linha.datacad from dbo.motorista m where m.cpf = linha.cpf;
   end if;
   return linha;
 end;
