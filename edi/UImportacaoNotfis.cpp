@@ -61,6 +61,8 @@ QString Texto(Dataset& linha, const char* campo)
 struct TClienteNotfis {
     bool cadastrado = false;
     bool calculaFrete = false;
+    bool agrupaSerie = false;  // its NFs of one series go on one note (as shipper)
+    bool agrupaCTe = false;    // its NFs under one CT-e go on one note (as the payer of the options)
     QString inscricao, aerea, nome, endLog, endereco, endNr, endCompl, bairro, cep, estado, cidade, telefone;
     QString grupoGeneralidade, grupoAerea, grupoRodoviario;
 };
@@ -73,13 +75,18 @@ QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<
     QHash<QString, TClienteNotfis> clientes;
     ConsultaPorChaves(
         conexao,
-        QStringLiteral("select k.cnpj, r.* from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
-                       "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r"),
+        QStringLiteral("select k.cnpj, r.*, coalesce(c.imp_agrupa_nf_serie, false) as agrupa_serie, "
+                       "coalesce(c.imp_agrupa_cte_contratante, false) as agrupa_cte "
+                       "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
+                       "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
+                       "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"),
         {}, chaves, [&](Dataset& linha) {
             auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
             TClienteNotfis c;
             c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
             c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
+            c.agrupaSerie = linha.fieldByName(QStringLiteral("AGRUPA_SERIE")).asBoolean();
+            c.agrupaCTe = linha.fieldByName(QStringLiteral("AGRUPA_CTE")).asBoolean();
             c.inscricao = texto("RETINSC_ESTADUAL");
             c.aerea = texto("RETAEREA");
             c.nome = texto("RETNOME");
@@ -203,6 +210,7 @@ struct TRunNotfis {
     const QString& sigla;
     QString& numeroND;
     int& notasGravadas;
+    int& gruposGravados;  // numbers the run's recipient groups for the database's grouping
     const std::atomic<bool>& cancelada;
 };
 
@@ -225,6 +233,8 @@ private:
     void ConsultaServicosCubagem();
     void PreparaNotas();
     void PreparaNotasDoGrupo(const TGrupoNotfis& g);
+    bool MarcaAgrupamentoSerieNF(const QString& expedidor) const;
+    QString MarcaAgrupamentoCTeContratante(const QString& chaveCTe) const;
     QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
     std::optional<QString> GravaLote(int inicio, int fim);
     std::optional<QString> IncluiNotasNoRol();
@@ -496,7 +506,7 @@ void TImportacaoNotfis::PreparaSessao()
 {
     if (m_sessaoPronta)
         return;
-    m_conexao.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
+    m_conexao.execute(QStringLiteral("select dbo.prepara_lote_notfis(), dbo.inicia_agrupamento_notfis()"));
     m_listas = CarregaListasClientesNotfis(m_conexao);
     m_sigla = m_conexao
                   .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {m_contexto.grupo})
@@ -564,7 +574,7 @@ QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaC
         {"data_prevista_entrega", agora},
         {"rem_cod_cnpj_cpf", g->expedidor},
         {"rem_insest", remetente.inscricao},
-        {"rem_run.siglaaerea", remetente.aerea},
+        {"rem_siglaaerea", remetente.aerea},
         {"rem_nome", remetente.nome},
         {"rem_endereco_log", remetente.endLog},
         {"rem_endereco", remetente.endereco},
@@ -674,6 +684,7 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
     const bool semChaveCTe = !o.dhlOtm && nd.observacao.trimmed().isEmpty() && !o.pagador.isEmpty() &&
                              m_run.listas.chaveEstendida.contains(RaizCnpj(o.pagador));
 
+    const QString grupoImportacao = QString::number(++m_run.gruposGravados);
     m_primeiraNota[g] = int(m_notas.size());
     for (int i = 0; i < int(g->notas.size()); ++i) {
         const auto& c = g->notas[size_t(i)].campo;
@@ -738,7 +749,16 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
                               {"valor_frete", nd.freteTotal.toSqlText()}};
         }
         TNotaPreparada preparada;
-        const QJsonObject resto{{"inf", inf}, {"nf", nf}, {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
+        QJsonObject resto{{"inf", inf}, {"nf", nf}, {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
+        QJsonObject agrupamento;
+        if (MarcaAgrupamentoSerieNF(g->expedidor))
+            agrupamento.insert("serie", true);
+        if (const QString cte = MarcaAgrupamentoCTeContratante(c[NF::ChaveCTe]); !cte.isEmpty())
+            agrupamento.insert("cte", cte);
+        if (!agrupamento.isEmpty()) {
+            agrupamento.insert("grupo", grupoImportacao);
+            resto.insert("agrupamento", agrupamento);
+        }
         preparada.cabecalhoGrupo = cabecalho;
         preparada.cabecalhoNota = QJsonDocument(linha).toJson(QJsonDocument::Compact);
         preparada.resto = QJsonDocument(resto).toJson(QJsonDocument::Compact);
@@ -749,6 +769,23 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
         preparada.semChaveCTe = semChaveCTe;
         m_notas.push_back(std::move(preparada));
     }
+}
+
+// The grouping hints of an NF (the database gathers the NFs of a group that share them in one
+// note): whether the shipper has its NFs of one series together...
+bool TArquivoImportado::MarcaAgrupamentoSerieNF(const QString& expedidor) const
+{
+    return m_clientes.value(expedidor).agrupaSerie;
+}
+
+// ...and the CT-e under which the payer of the options has its NFs together (empty when none;
+// an NF that names no CT-e is not gathered by one).
+QString TArquivoImportado::MarcaAgrupamentoCTeContratante(const QString& chaveCTe) const
+{
+    const QString pagador = m_run.opcoes.pagador;
+    if (chaveCTe.trimmed().isEmpty() || pagador.isEmpty() || !m_clientes.value(pagador).agrupaCTe)
+        return {};
+    return chaveCTe.trimmed();
 }
 
 // Stages notes [inicio, fim) and saves them in one call; answers the error that ends the file.
@@ -849,13 +886,15 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
         saida.log(avisoDhl);
     if (nota.semChaveCTe)
         saida.log(QStringLiteral("DHL_TMS_313: Chave de Acesso do CT-e não definida!"));
-    m_run.numeroND = QString::number(numeroNd + 1);
+    // An NF that joined an earlier note of its group used no number.
+    if (!lote.fieldByName(QStringLiteral("AGRUPADA")).asBoolean())
+        m_run.numeroND = QString::number(numeroNd + 1);
 }
 
 TImportacaoNotfis::Seguimento TImportacaoNotfis::ImportaArquivo(const QString& caminho)
 {
     TArquivoImportado arquivo({m_conexao, m_opcoes, m_contexto, m_saida, m_listas, m_sigla, m_numeroND,
-                               m_notasGravadas, m_cancelada},
+                               m_notasGravadas, m_gruposGravados, m_cancelada},
                               caminho);
     return arquivo.Importa() == TArquivoImportado::Fim::Encerra ? Seguimento::Encerra : Seguimento::Continua;
 }

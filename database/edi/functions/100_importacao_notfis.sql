@@ -8,8 +8,10 @@ language plpgsql as $$
 begin
   create temp table if not exists importaedidesktop (campo integer);
   create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null,
-    ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text);
+    ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text,
+    grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer);
   truncate pg_temp.notfis_lote;
+  perform dbo.prepara_agrupamento_notfis();
 end $$;
 --
 -- The import stages its notes in the session table pg_temp.notfis_lote (ordem, dados), one row
@@ -22,6 +24,10 @@ end $$;
 --              qtde_volume, padrao, tot_peso_cubado, total_qtde_cub) or null
 --   documentos the related document numbers of the group (kind 25)
 --   dhl        {"modo": "OTM", ...keys} or {"modo": "TMS", ...transport document data} or null
+--   agrupamento the NF's grouping hints {"grupo", "serie", "cte"}, or absent when none applies
+--              (database/edi/functions/090_agrupamento_notfis.sql): an NF they gather with an
+--              earlier one of its group goes on that one's note, which already has the group's
+--              related documents and manifest link
 --
 -- Each note is saved in its own subtransaction: header in file-import mode "F", its NF, its cubage,
 -- its related documents, the DHL data, the staged manifest link and the completion mark. A note
@@ -30,10 +36,12 @@ end $$;
 --
 -- Numbering: a number other than 0 is checked before each note; a taken one is answered in
 -- `ocupados` and the next is tried. After a saved note the series goes on from the number the
--- procedure gave it; after a refused one from the number tried (0 stays 0).
+-- procedure gave it; after a refused one from the number tried (0 stays 0). An NF that joins a
+-- note uses no number: the next note gets the number it was sent with.
 --
 -- Answers one row per note tried: the numbers found taken, the number sent, the key saved (null
--- when refused), the refusal, the error that stopped the batch, and the DHL step's remark.
+-- when refused), the refusal, the error that stopped the batch, the DHL step's remark, and whether
+-- the NF joined a note made for an earlier NF of its group.
 --
 -- A batch is first saved whole: numbers as above, every header in one insert (dbo.notfis_cabecalho),
 -- then the NFs, cubage rows, documents and manifest links of all its notes. Anything that does not
@@ -72,7 +80,7 @@ create function dbo.notfis_grava_nf(grupo_nd integer, numero_nd integer, nf json
 returns void
 language sql as $$
   select from dbo.stored_iae_nota_despacho_notafiscal(
-    'I', $1, $2, 1, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
+    'I', $1, $2, null, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
     ($3->>'serie')::varchar(3), null, null, nullif($3->>'cd_danfe', '')::varchar(44), null, null,
     ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
 $$;
@@ -86,7 +94,7 @@ declare
 begin
   linha.cod_grupoempresa := grupo_nd;
   linha.numero_nd := numero_nd;
-  linha.sequencia_notafiscal := 1;
+  linha.sequencia_notafiscal := null;  -- the next of its note
   linha.numero_notafiscal := (nf->>'numero')::varchar(7);
   linha.data_notafiscal := (nf->>'data')::date;
   linha.valor_notafiscal := (nf->>'valor')::numeric(19,4);
@@ -167,23 +175,42 @@ declare
   ocupados_texto text[] := '{}';
   lote record;
 begin
+  -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
+  -- the one the first NF of its key in this batch makes.
+  update pg_temp.notfis_lote l
+     set grupo_importacao = l.dados->'agrupamento'->>'grupo',
+         chave_agrupamento = dbo.chave_agrupamento_notfis((l.dados->'agrupamento'->>'serie')::boolean,
+                                                          l.dados->'nf'->>'serie', l.dados->'agrupamento'->>'cte')
+   where jsonb_typeof(l.dados->'agrupamento') = 'object';
+  if found then
+    update pg_temp.notfis_lote l set agrupada = true, grupo_nd = a.cod_grupoempresa, numero_nd = a.numero_nd
+      from pg_temp.importaedi_nd_agrupada a
+     where a.grupo = l.grupo_importacao and a.chave = l.chave_agrupamento;
+    update pg_temp.notfis_lote l set agrupada = true, origem = p.ordem
+      from (select x.grupo_importacao, x.chave_agrupamento, min(x.ordem) as ordem from pg_temp.notfis_lote x
+             where x.chave_agrupamento is not null and not x.agrupada group by 1, 2) p
+     where l.grupo_importacao = p.grupo_importacao and l.chave_agrupamento = p.chave_agrupamento
+       and l.ordem > p.ordem and not l.agrupada;
+  end if;
+
   if numero = 0 then
     -- The series of each group, one block for all its notes.
+    update pg_temp.notfis_lote l set ocupados = '{}', numero_enviado = 0 where l.agrupada;
     for lote in select (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_nd, count(*)::integer as quantos
-                  from pg_temp.notfis_lote l group by 1 loop
+                  from pg_temp.notfis_lote l where not l.agrupada group by 1 loop
       update pg_temp.notfis_lote l
          set ocupados = '{}', numero_enviado = 0, grupo_nd = lote.grupo_nd, numero_nd = n.numero
         from (select x.ordem, row_number() over (order by x.ordem) as posicao from pg_temp.notfis_lote x
-               where (x.dados->'nd'->>'cod_grupoempresa')::integer = lote.grupo_nd) o
+               where (x.dados->'nd'->>'cod_grupoempresa')::integer = lote.grupo_nd and not x.agrupada) o
         join (select p.numero, row_number() over (order by p.numero) as posicao
                 from dbo.proximos_numeros_nd(lote.grupo_nd, lote.quantos) p(numero)) n using (posicao)
        where l.ordem = o.ordem;
     end loop;
   else
     -- From the typed number on, each note on the next number not taken.
-    for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
+    for item in select l.ordem, l.agrupada from pg_temp.notfis_lote l order by l.ordem loop
       taken := '{}';
-      while exists (select 1 from dbo.nota_despacho n
+      while not item.agrupada and exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
         taken := taken || numero;
         numero := numero + 1;
@@ -191,18 +218,26 @@ begin
       ordens := ordens || item.ordem;
       enviados := enviados || numero;
       ocupados_texto := ocupados_texto || taken::text;
-      numero := numero + 1;
+      if not item.agrupada then
+        numero := numero + 1;
+      end if;
     end loop;
     update pg_temp.notfis_lote l
        set ocupados = u.ocupados::integer[], numero_enviado = u.numero,
-           grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer, numero_nd = u.numero
+           grupo_nd = case when l.agrupada then l.grupo_nd else (l.dados->'nd'->>'cod_grupoempresa')::integer end,
+           numero_nd = case when l.agrupada then l.numero_nd else u.numero end
       from unnest(ordens, enviados, ocupados_texto) u(ordem, numero, ocupados)
      where l.ordem = u.ordem;
   end if;
+  update pg_temp.notfis_lote l set grupo_nd = o.grupo_nd, numero_nd = o.numero_nd
+    from pg_temp.notfis_lote o where l.origem = o.ordem;
+  insert into pg_temp.importaedi_nd_agrupada
+  select l.grupo_importacao, l.chave_agrupamento, l.grupo_nd, l.numero_nd from pg_temp.notfis_lote l
+   where l.chave_agrupamento is not null and not l.agrupada;
 
   insert into dbo.nota_despacho
   select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
-   order by l.ordem;
+   where not l.agrupada order by l.ordem;
 
   perform dbo.insere_notas_fiscais_nd(array(select dbo.notfis_nf(l.grupo_nd, l.numero_nd, l.dados->'nf')
                                                from pg_temp.notfis_lote l order by l.ordem));
@@ -214,10 +249,10 @@ begin
   perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
      from pg_temp.notfis_lote l
     cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
-    where btrim(d.documento) <> '';
+    where btrim(d.documento) <> '' and not l.agrupada;
   if sessao_rol is not null and numero_rol is not null then
     perform dbo.stored_gravar_edi_importacao_nd_rol(sessao_rol, grupo_rol, numero_rol, l.grupo_nd, l.numero_nd)
-       from pg_temp.notfis_lote l;
+       from pg_temp.notfis_lote l where not l.agrupada;
   end if;
   return true;
 exception when others then
@@ -227,7 +262,7 @@ end $$;
 create function dbo.grava_lote_notfis(numero_inicial integer, grupo integer, sigla varchar(3),
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
-               numero_nd integer, recusa text, erro text, aviso_dhl text)
+               numero_nd integer, recusa text, erro text, aviso_dhl text, agrupada boolean)
 language plpgsql as $$
 declare
   item record;
@@ -235,9 +270,11 @@ declare
   r record;
   dados jsonb;
   documento text;
+  cabecalho jsonb;
 begin
   if dbo.grava_lote_notfis_inteiro(numero_inicial, grupo, sigla, sessao_rol, grupo_rol, numero_rol) then
-    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text, l.aviso_dhl
+    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text,
+                        l.aviso_dhl, l.agrupada
                    from pg_temp.notfis_lote l order by l.ordem;
     return;
   end if;
@@ -250,18 +287,27 @@ begin
     recusa := null;
     erro := null;
     aviso_dhl := null;
-    if numero <> 0 then
+    agrupada := false;
+    cabecalho := (dados->'nd') || jsonb_build_object('numero_nd', numero);
+    if jsonb_typeof(dados->'agrupamento') = 'object' then
+      perform dbo.marca_agrupamento_notfis(dados->'agrupamento', (dados->'nf'->>'serie')::varchar(3));
+      cabecalho := cabecalho || jsonb_build_object('grupo_importacao', dados->'agrupamento'->>'grupo');
+      agrupada := (select a.numero_nd from dbo.nd_agrupada_notfis(dados->'agrupamento'->>'grupo',
+                                                                  dbo.chave_agrupamento_notfis_sessao()) a) is not null;
+    end if;
+    if numero <> 0 and not agrupada then
       while exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis.grupo and n.numero_nd = numero) loop
         ocupados := ocupados || numero;
         numero := numero + 1;
       end loop;
+      cabecalho := cabecalho || jsonb_build_object('numero_nd', numero);
     end if;
     numero_enviado := numero;
     begin
       select s.retornagrupo, s.retornanumero_nd, s.ret_msg into r
         from dbo.stored_iae_nota_despacho(tipo => 'F',
-               linha => (dados->'nd') || jsonb_build_object('numero_nd', numero),
+               linha => cabecalho,
                acao_web => 'N',
                nr_docto_inf => (dados->'inf'->>'nr_docto_inf')::varchar(25),
                peso_real_inf => (dados->'inf'->>'peso_real_inf')::double precision,
@@ -282,7 +328,7 @@ begin
             null;
           end;
         end if;
-        for documento in select jsonb_array_elements_text(coalesce(dados->'documentos', '[]')) loop
+        for documento in select jsonb_array_elements_text(coalesce(dados->'documentos', '[]')) where not agrupada loop
           if btrim(documento) <> '' then
             begin
               perform dbo.stored_iae_docto_diversos_item('I', 25, 0, documento::varchar(20), 'E', sigla,
@@ -292,7 +338,7 @@ begin
             end;
           end if;
         end loop;
-        if sessao_rol is not null and numero_rol is not null then
+        if sessao_rol is not null and numero_rol is not null and not agrupada then
           perform dbo.stored_gravar_edi_importacao_nd_rol(sessao_rol, grupo_rol, numero_rol, grupo_nd, numero_nd);
         end if;
         perform dbo.stored_iae_nota_despacho_transacao(grupo_nd, numero_nd, 'OK');
@@ -306,7 +352,9 @@ begin
       return;
     end;
     return next;
-    if numero_nd is not null then
+    if agrupada then
+      null;  -- the number sent was not used
+    elsif numero_nd is not null then
       numero := numero_nd + 1;
     elsif numero <> 0 then
       numero := numero + 1;
