@@ -171,9 +171,10 @@ void RetiraNota(TGrupoNotfis& grupo, int k)
 
 // One note to save and what its log says around it.
 struct TNotaPreparada {
-    // The staged row's JSON in three texts: the group's header (shared by its notes), the note's
-    // own header keys and the rest of the row.
+    // The staged row's JSON: the group's header (staged once per batch under the group's number,
+    // shared by its notes), the note's own header keys and the rest of the row.
     QByteArray cabecalhoGrupo;
+    int numeroGrupo = 0;
     QByteArray cabecalhoNota;
     QByteArray resto;
     QByteArray Dados() const;
@@ -184,18 +185,13 @@ struct TNotaPreparada {
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
 
-// {"nd": {group keys, note keys}, rest...}: the database keeps the last value of a repeated key,
-// so a note's own key wins over the group's.
+// {"nd": {note keys}, rest...}.
 QByteArray TNotaPreparada::Dados() const
 {
     QByteArray dados;
-    dados.reserve(cabecalhoGrupo.size() + cabecalhoNota.size() + resto.size() + 8);
+    dados.reserve(cabecalhoNota.size() + resto.size() + 8);
     dados += "{\"nd\":";
-    dados.append(cabecalhoGrupo.constData(), cabecalhoGrupo.size() - 1);  // without its closing brace
-    if (cabecalhoNota.size() > 2)
-        dados.append(',').append(cabecalhoNota.constData() + 1, cabecalhoNota.size() - 1);
-    else
-        dados += '}';
+    dados += cabecalhoNota;
     dados.append(',').append(resto.constData() + 1, resto.size() - 1);
     return dados;
 }
@@ -670,8 +666,8 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
         (!o.pagador.isEmpty() && m_run.listas.valorDeslocado.contains(RaizCnpj(o.pagador)));
     const TNotaComposta nd = CompoeNotaNotfis(*g, parametros);
     const TCidadeNotfis cidade = m_cidades.value(ChaveCidade(g->destinatario));
-    // The group's header is written as JSON once; each note adds its own keys after it (the
-    // database keeps the last value of a repeated key).
+    // The group's header is written as JSON once; each note adds its own keys after it (a key of
+    // the note's own wins).
     const QByteArray cabecalho = QJsonDocument(Cabecalho(grupo, nd, cidade)).toJson(QJsonDocument::Compact);
     QJsonObject inf{{"nr_docto_inf", nd.documentoInformado}};
     if (nd.pesoRealInformado) {
@@ -688,7 +684,7 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
     m_primeiraNota[g] = int(m_notas.size());
     for (int i = 0; i < int(g->notas.size()); ++i) {
         const auto& c = g->notas[size_t(i)].campo;
-        QJsonObject linha;
+        QJsonObject linha{{"cod_grupoempresa", m_run.contexto.grupo}};
         // The service: a manifest entry naming this document (nine-digit layout), then
         // the service of the cubage the firm measured.
         QString servico;
@@ -760,6 +756,7 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
             resto.insert("agrupamento", agrupamento);
         }
         preparada.cabecalhoGrupo = cabecalho;
+        preparada.numeroGrupo = grupoImportacao.toInt();
         preparada.cabecalhoNota = QJsonDocument(linha).toJson(QJsonDocument::Compact);
         preparada.resto = QJsonDocument(resto).toJson(QJsonDocument::Compact);
         preparada.grupo = g;
@@ -792,13 +789,19 @@ QString TArquivoImportado::MarcaAgrupamentoCTeContratante(const QString& chaveCT
 std::optional<QString> TArquivoImportado::GravaLote(int inicio, int fim)
 {
     std::vector<QVariantList> linhas;
+    std::vector<QVariantList> cabecalhos;
     linhas.reserve(size_t(fim - inicio));
-    for (int i = inicio; i < fim; ++i)
-        linhas.push_back({i, QString::fromUtf8(m_notas[size_t(i)].Dados())});
+    for (int i = inicio; i < fim; ++i) {
+        const TNotaPreparada& nota = m_notas[size_t(i)];
+        if (i == inicio || nota.numeroGrupo != m_notas[size_t(i - 1)].numeroGrupo)
+            cabecalhos.push_back({nota.numeroGrupo, QString::fromUtf8(nota.cabecalhoGrupo)});
+        linhas.push_back({i, nota.numeroGrupo, QString::fromUtf8(nota.Dados())});
+    }
     try {
         Connection& c = m_run.conexao;
         c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, dados) from stdin"), linhas);
+        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"), cabecalhos);
+        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), linhas);
         const TOpcoesImportacaoNotfis& o = m_run.opcoes;
         const bool comRol = !o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty();
         Dataset lote(&c, QStringLiteral(

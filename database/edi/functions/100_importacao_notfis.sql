@@ -7,16 +7,19 @@ returns void
 language plpgsql as $$
 begin
   create temp table if not exists importaedidesktop (campo integer);
-  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null,
+  create temp table if not exists notfis_lote_cabecalho (cabecalho integer primary key, nd jsonb not null);
+  create temp table if not exists notfis_lote (ordem integer primary key, cabecalho integer, dados jsonb not null,
     ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text,
     grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer);
-  truncate pg_temp.notfis_lote;
+  truncate pg_temp.notfis_lote, pg_temp.notfis_lote_cabecalho;
   perform dbo.prepara_agrupamento_notfis();
 end $$;
 --
 -- The import stages its notes in the session table pg_temp.notfis_lote (ordem, dados), one row
--- per NF line, `dados` a JSON object:
---   nd         the header row by column name, as the note's record procedure takes it
+-- per NF line; `cabecalho` the number of a row of pg_temp.notfis_lote_cabecalho (cabecalho, nd)
+-- holding the header keys the notes of a recipient group share, or null; `dados` a JSON object:
+--   nd         the header row by column name, as the note's record procedure takes it, over the
+--              group's keys (a key of its own wins)
 --   inf        the informed weights and document number (peso_real_inf, peso_cubado_inf,
 --              nr_docto_inf), the procedure's in-out parameters
 --   nf         the NF row (numero, data, valor, serie, cd_danfe, qt_volumes, nr_doctovol)
@@ -48,32 +51,18 @@ end $$;
 -- go through (a refused header, a number another session took meanwhile, a failing row) undoes
 -- that attempt, and the batch is saved again note by note, which answers each note as it stands.
 
--- The header row of a staged note with the number it goes out with, completed as the note's record
--- procedure completes a note made in file-import mode, and marked complete: the batch writes it
--- together with its rows, so no one ever sees it without them.
+-- A staged note's own header keys, with the number it goes out with and what the note's record
+-- procedure sets for a note made in file-import mode (its in-out columns); they go over the keys of
+-- its group.
 create function dbo.notfis_cabecalho(dados jsonb, numero integer)
-returns dbo.nota_despacho
-language plpgsql as $$
-declare
-  registro dbo.nota_despacho;
-begin
-  registro := jsonb_populate_record(null::dbo.nota_despacho, (dados->'nd') - 'numero_nd');
-  registro.numero_nd := numero;
-  registro.id_prefixo := null;
-  registro.tp_produto_perigoso := false;
-  registro.embalagem_calc := 'N';
-  registro.embalagem_valor := 0;
-  registro.nr_docto_inf := (dados->'inf'->>'nr_docto_inf')::varchar(25);
-  registro.peso_real_inf := (dados->'inf'->>'peso_real_inf')::double precision;
-  registro.peso_cubado_inf := (dados->'inf'->>'peso_cubado_inf')::double precision;
-  registro.qt_volumes_inf := null;
-  registro.total_frete_inf := null;
-  registro.acao_web := 'N';
-  registro := dbo.valida_nota_despacho('I', registro);
-  registro.data_prevista_entrega := coalesce(registro.data_prevista_entrega, localtimestamp(0));
-  registro.status_transacao := 'OK';
-  return registro;
-end $$;
+returns jsonb
+language sql stable as $$
+  select ($1->'nd') || jsonb_build_object(
+           'numero_nd', $2, 'id_prefixo', null, 'tp_produto_perigoso', false, 'embalagem_calc', 'N',
+           'embalagem_valor', 0, 'nr_docto_inf', $1->'inf'->'nr_docto_inf',
+           'peso_real_inf', $1->'inf'->'peso_real_inf', 'peso_cubado_inf', $1->'inf'->'peso_cubado_inf',
+           'qt_volumes_inf', null, 'total_frete_inf', null, 'acao_web', 'N')
+$$;
 
 -- The NF row of a saved note, through the NF record procedure.
 create function dbo.notfis_grava_nf(grupo_nd integer, numero_nd integer, nf jsonb)
@@ -165,7 +154,9 @@ end $$;
 create function dbo.grava_lote_notfis_inteiro(numero_inicial integer, grupo integer, sigla varchar(3),
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns boolean
-language plpgsql as $$
+language plpgsql
+-- Statements over a batch are small; compiling them would cost more than it saves.
+set jit = off as $$
 declare
   item record;
   numero integer := coalesce(numero_inicial, 0);
@@ -235,8 +226,19 @@ begin
   select l.grupo_importacao, l.chave_agrupamento, l.grupo_nd, l.numero_nd from pg_temp.notfis_lote l
    where l.chave_agrupamento is not null and not l.agrupada;
 
+  -- Each header completed as the record procedure completes a new note, and marked complete: the
+  -- batch writes it together with its rows, so no one ever sees it without them.
+  -- (A group's keys are read into a row once; each note's go over them.)
   insert into dbo.nota_despacho
-  select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
+  with grupos as materialized (
+    select h.cabecalho, jsonb_populate_record(null::dbo.nota_despacho, h.nd) as registro
+      from pg_temp.notfis_lote_cabecalho h)
+  select c.* from pg_temp.notfis_lote l
+    left join grupos g on g.cabecalho = l.cabecalho
+   cross join lateral dbo.valida_nota_despacho('I', jsonb_populate_record(g.registro,
+                                                                          dbo.notfis_cabecalho(l.dados, l.numero_nd))) v
+   cross join lateral jsonb_populate_record(v, jsonb_build_object(
+           'data_prevista_entrega', coalesce(v.data_prevista_entrega, localtimestamp(0)), 'status_transacao', 'OK')) c
    where not l.agrupada order by l.ordem;
 
   perform dbo.insere_notas_fiscais_nd(array(select dbo.notfis_nf(l.grupo_nd, l.numero_nd, l.dados->'nf')
@@ -263,7 +265,7 @@ create function dbo.grava_lote_notfis(numero_inicial integer, grupo integer, sig
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
                numero_nd integer, recusa text, erro text, aviso_dhl text, agrupada boolean)
-language plpgsql as $$
+language plpgsql set jit = off as $$
 declare
   item record;
   numero integer := coalesce(numero_inicial, 0);
@@ -278,7 +280,10 @@ begin
                    from pg_temp.notfis_lote l order by l.ordem;
     return;
   end if;
-  for item in select l.ordem, l.dados from pg_temp.notfis_lote l order by l.ordem loop
+  for item in select l.ordem, l.dados, coalesce(h.nd, '{}') || (l.dados->'nd') as nd
+                 from pg_temp.notfis_lote l
+                 left join pg_temp.notfis_lote_cabecalho h on h.cabecalho = l.cabecalho
+                order by l.ordem loop
     dados := item.dados;
     ordem := item.ordem;
     ocupados := '{}';
@@ -288,7 +293,7 @@ begin
     erro := null;
     aviso_dhl := null;
     agrupada := false;
-    cabecalho := (dados->'nd') || jsonb_build_object('numero_nd', numero);
+    cabecalho := item.nd || jsonb_build_object('numero_nd', numero);
     if jsonb_typeof(dados->'agrupamento') = 'object' then
       perform dbo.marca_agrupamento_notfis(dados->'agrupamento', (dados->'nf'->>'serie')::varchar(3));
       cabecalho := cabecalho || jsonb_build_object('grupo_importacao', dados->'agrupamento'->>'grupo');
