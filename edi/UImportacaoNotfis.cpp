@@ -401,11 +401,7 @@ void TArquivoImportado::RetiraNFsJaEmNotas()
                                    {"dt", DataIso(nf.campo[NF::Data])}});
     QHash<QString, QString> noBanco;  // key -> "(group) number"
     ConsultaPorChaves(m_run.conexao,
-                      QStringLiteral("select x.chave, r.ret_cod_grupoempresa, r.ret_numero_nd "
-                                     "from jsonb_to_recordset(cast(:nfs as jsonb)) "
-                                     "x(chave text, cnpj text, nf text, serie text, dt date) "
-                                     "cross join lateral dbo.stored_vernf(x.cnpj, x.nf, x.serie, x.dt) r "
-                                     "where r.retorna = 'S'"),
+                      QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"),
                       {}, nfs, [&](Dataset& linha) {
                           noBanco.insert(Texto(linha, "CHAVE"), QStringLiteral("(") +
                                                                     Texto(linha, "RET_COD_GRUPOEMPRESA") +

@@ -165,6 +165,7 @@ declare
   enviados integer[] := '{}';
   ocupados_texto text[] := '{}';
   lote record;
+  novas boolean;
 begin
   -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
   -- the one the first NF of its key in this batch makes.
@@ -227,27 +228,34 @@ begin
    where l.chave_agrupamento is not null and not l.agrupada;
 
   -- Each header completed as the record procedure completes a new note, and marked complete: the
-  -- batch writes it together with its rows, so no one ever sees it without them.
-  -- (A group's keys are read into a row once; each note's go over them.)
-  insert into dbo.nota_despacho
-  with grupos as materialized (
-    select h.cabecalho, jsonb_populate_record(null::dbo.nota_despacho, h.nd) as registro
-      from pg_temp.notfis_lote_cabecalho h)
-  select c.* from pg_temp.notfis_lote l
-    left join grupos g on g.cabecalho = l.cabecalho
-   cross join lateral dbo.valida_nota_despacho('I', jsonb_populate_record(g.registro,
-                                                                          dbo.notfis_cabecalho(l.dados, l.numero_nd))) v
-   cross join lateral jsonb_populate_record(v, jsonb_build_object(
-           'data_prevista_entrega', coalesce(v.data_prevista_entrega, localtimestamp(0)), 'status_transacao', 'OK')) c
-   where not l.agrupada order by l.ordem;
+  -- batch writes it together with its rows, so no one ever sees it without them. A group's keys
+  -- are read into a row once; each note's go over them. (The completed row is written column by
+  -- column, the completion mark and the expected delivery put in on the way.)
+  execute format($sql$
+    insert into dbo.nota_despacho
+    with grupos as materialized (
+      select h.cabecalho, jsonb_populate_record(null::dbo.nota_despacho, h.nd) as registro
+        from pg_temp.notfis_lote_cabecalho h)
+    select %s from pg_temp.notfis_lote l
+      left join grupos g on g.cabecalho = l.cabecalho
+     cross join lateral dbo.valida_nota_despacho('I', jsonb_populate_record(g.registro,
+                                                      dbo.notfis_cabecalho(l.dados, l.numero_nd))) v
+     where not l.agrupada order by l.ordem$sql$,
+    (select string_agg(case a.attname when 'status_transacao' then quote_literal('OK')
+                                      when 'data_prevista_entrega' then 'coalesce(v.data_prevista_entrega, localtimestamp(0))'
+                                      else 'v.' || quote_ident(a.attname) end, ', ' order by a.attnum)
+       from pg_attribute a
+      where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped));
 
+  -- Only the notes of an earlier batch (joined by an NF of this one) are seen by other sessions.
+  novas := not exists (select 1 from pg_temp.notfis_lote l where l.agrupada and l.origem is null);
   perform dbo.insere_notas_fiscais_nd(array(select dbo.notfis_nf(l.grupo_nd, l.numero_nd, l.dados->'nf')
-                                               from pg_temp.notfis_lote l order by l.ordem));
+                                               from pg_temp.notfis_lote l order by l.ordem), novas);
   update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
    where jsonb_typeof(l.dados->'dhl') = 'object';
   perform dbo.insere_cubagens_nd(array(select dbo.notfis_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem')
                                           from pg_temp.notfis_lote l
-                                         where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem));
+                                         where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem), novas);
   perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
      from pg_temp.notfis_lote l
     cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
