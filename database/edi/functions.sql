@@ -557,9 +557,28 @@ language sql stable as $$
    where c.codigo = dbo.getcidade(stored_fk_cidade_comp.descricao, stored_fk_cidade_comp.estado)
 $$;
 
--- Inserts ("I") or deletes ("E", by id_docto_item) a numbered document that travels with a
--- document (tp_doc "E" a dispatch note, "C" a pick-up order). `compl` and `outros` are kept for
--- callers that send them. Answers the document type and the row's id.
+-- Inserts numbered documents that travel with documents (tp_doc "E" a dispatch note, "C" a
+-- pick-up order), many at once: `itens` is [{id_docto, num_docto_div, tp_doc, sig_grupo_emp,
+-- num_doc}]. A blank number is refused (nothing is written). Answers the rows' ids.
+create function dbo.insere_doctos_diversos_itens(itens jsonb)
+returns setof bigint
+language plpgsql as $$
+begin
+  if exists (select 1 from jsonb_to_recordset(itens) x(num_docto_div text)
+              where btrim(coalesce(x.num_docto_div, '')) = '') then
+    raise exception 'Número do documento não informado.';
+  end if;
+  return query
+    insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div)
+    select x.tp_doc, x.sig_grupo_emp, x.num_doc, x.id_docto, btrim(x.num_docto_div)
+      from jsonb_to_recordset(itens) x(id_docto integer, num_docto_div varchar(20), tp_doc varchar(1),
+                                       sig_grupo_emp varchar(3), num_doc varchar(20))
+    returning id;
+end $$;
+
+-- Inserts ("I", through dbo.insere_doctos_diversos_itens) or deletes ("E", by id_docto_item) a
+-- numbered document that travels with a document. `compl` and `outros` are kept for callers that
+-- send them. Answers the document type and the row's id.
 create function dbo.stored_iae_docto_diversos_item(tipo varchar(1), id_docto integer, id_docto_item bigint,
   num_docto_div varchar(20), tp_doc varchar(1), sig_grupo_emp varchar(3), num_doc varchar(20),
   outros varchar(10) default null, compl boolean default false,
@@ -575,14 +594,11 @@ begin
   if tipo <> 'I' then
     raise exception 'Tipo de operação inválido: %.', tipo;
   end if;
-  if btrim(coalesce(num_docto_div, '')) = '' then
-    raise exception 'Número do documento não informado.';
-  end if;
-  insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div)
-  values (stored_iae_docto_diversos_item.tp_doc, stored_iae_docto_diversos_item.sig_grupo_emp,
-          stored_iae_docto_diversos_item.num_doc, stored_iae_docto_diversos_item.id_docto,
-          btrim(stored_iae_docto_diversos_item.num_docto_div))
-  returning id into ret_id_docto_item;
+  select i into ret_id_docto_item
+    from dbo.insere_doctos_diversos_itens(jsonb_build_array(jsonb_build_object(
+           'id_docto', stored_iae_docto_diversos_item.id_docto, 'num_docto_div', num_docto_div,
+           'tp_doc', stored_iae_docto_diversos_item.tp_doc, 'sig_grupo_emp', sig_grupo_emp,
+           'num_doc', stored_iae_docto_diversos_item.num_doc))) i;
   ret_id_docto := stored_iae_docto_diversos_item.id_docto;
 end $$;
 

@@ -256,7 +256,9 @@ begin
   perform dbo.insere_cubagens_nd(array(select dbo.notfis_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem')
                                           from pg_temp.notfis_lote l
                                          where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem), novas);
-  perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
+  perform dbo.insere_doctos_diversos_itens(coalesce(jsonb_agg(jsonb_build_object(
+            'id_docto', 25, 'num_docto_div', left(d.documento, 20), 'tp_doc', 'E', 'sig_grupo_emp', sigla,
+            'num_doc', l.numero_nd::text) order by l.ordem), '[]'))
      from pg_temp.notfis_lote l
     cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
     where btrim(d.documento) <> '' and not l.agrupada;
