@@ -61,6 +61,8 @@ QString Texto(Dataset& linha, const char* campo)
 struct TClienteNotfis {
     bool cadastrado = false;
     bool calculaFrete = false;
+    bool agrupaSerie = false;  // its NFs of one series go on one note (as shipper)
+    bool agrupaCTe = false;    // its NFs under one CT-e go on one note (as the payer of the options)
     QString inscricao, aerea, nome, endLog, endereco, endNr, endCompl, bairro, cep, estado, cidade, telefone;
     QString grupoGeneralidade, grupoAerea, grupoRodoviario;
 };
@@ -73,13 +75,18 @@ QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<
     QHash<QString, TClienteNotfis> clientes;
     ConsultaPorChaves(
         conexao,
-        QStringLiteral("select k.cnpj, r.* from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
-                       "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r"),
+        QStringLiteral("select k.cnpj, r.*, coalesce(c.imp_agrupa_nf_serie, false) as agrupa_serie, "
+                       "coalesce(c.imp_agrupa_cte_contratante, false) as agrupa_cte "
+                       "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
+                       "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
+                       "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"),
         {}, chaves, [&](Dataset& linha) {
             auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
             TClienteNotfis c;
             c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
             c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
+            c.agrupaSerie = linha.fieldByName(QStringLiteral("AGRUPA_SERIE")).asBoolean();
+            c.agrupaCTe = linha.fieldByName(QStringLiteral("AGRUPA_CTE")).asBoolean();
             c.inscricao = texto("RETINSC_ESTADUAL");
             c.aerea = texto("RETAEREA");
             c.nome = texto("RETNOME");
@@ -164,9 +171,10 @@ void RetiraNota(TGrupoNotfis& grupo, int k)
 
 // One note to save and what its log says around it.
 struct TNotaPreparada {
-    // The staged row's JSON in three texts: the group's header (shared by its notes), the note's
-    // own header keys and the rest of the row.
+    // The staged row's JSON: the group's header (staged once per batch under the group's number,
+    // shared by its notes), the note's own header keys and the rest of the row.
     QByteArray cabecalhoGrupo;
+    int numeroGrupo = 0;
     QByteArray cabecalhoNota;
     QByteArray resto;
     QByteArray Dados() const;
@@ -177,18 +185,13 @@ struct TNotaPreparada {
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
 
-// {"nd": {group keys, note keys}, rest...}: the database keeps the last value of a repeated key,
-// so a note's own key wins over the group's.
+// {"nd": {note keys}, rest...}.
 QByteArray TNotaPreparada::Dados() const
 {
     QByteArray dados;
-    dados.reserve(cabecalhoGrupo.size() + cabecalhoNota.size() + resto.size() + 8);
+    dados.reserve(cabecalhoNota.size() + resto.size() + 8);
     dados += "{\"nd\":";
-    dados.append(cabecalhoGrupo.constData(), cabecalhoGrupo.size() - 1);  // without its closing brace
-    if (cabecalhoNota.size() > 2)
-        dados.append(',').append(cabecalhoNota.constData() + 1, cabecalhoNota.size() - 1);
-    else
-        dados += '}';
+    dados += cabecalhoNota;
     dados.append(',').append(resto.constData() + 1, resto.size() - 1);
     return dados;
 }
@@ -203,6 +206,7 @@ struct TRunNotfis {
     const QString& sigla;
     QString& numeroND;
     int& notasGravadas;
+    int& gruposGravados;  // numbers the run's recipient groups for the database's grouping
     const std::atomic<bool>& cancelada;
 };
 
@@ -225,6 +229,8 @@ private:
     void ConsultaServicosCubagem();
     void PreparaNotas();
     void PreparaNotasDoGrupo(const TGrupoNotfis& g);
+    bool MarcaAgrupamentoSerieNF(const QString& expedidor) const;
+    QString MarcaAgrupamentoCTeContratante(const QString& chaveCTe) const;
     QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
     std::optional<QString> GravaLote(int inicio, int fim);
     std::optional<QString> IncluiNotasNoRol();
@@ -395,11 +401,7 @@ void TArquivoImportado::RetiraNFsJaEmNotas()
                                    {"dt", DataIso(nf.campo[NF::Data])}});
     QHash<QString, QString> noBanco;  // key -> "(group) number"
     ConsultaPorChaves(m_run.conexao,
-                      QStringLiteral("select x.chave, r.ret_cod_grupoempresa, r.ret_numero_nd "
-                                     "from jsonb_to_recordset(cast(:nfs as jsonb)) "
-                                     "x(chave text, cnpj text, nf text, serie text, dt date) "
-                                     "cross join lateral dbo.stored_vernf(x.cnpj, x.nf, x.serie, x.dt) r "
-                                     "where r.retorna = 'S'"),
+                      QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"),
                       {}, nfs, [&](Dataset& linha) {
                           noBanco.insert(Texto(linha, "CHAVE"), QStringLiteral("(") +
                                                                     Texto(linha, "RET_COD_GRUPOEMPRESA") +
@@ -496,7 +498,7 @@ void TImportacaoNotfis::PreparaSessao()
 {
     if (m_sessaoPronta)
         return;
-    m_conexao.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
+    m_conexao.execute(QStringLiteral("select dbo.prepara_lote_notfis(), dbo.inicia_agrupamento_notfis()"));
     m_listas = CarregaListasClientesNotfis(m_conexao);
     m_sigla = m_conexao
                   .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {m_contexto.grupo})
@@ -564,7 +566,7 @@ QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaC
         {"data_prevista_entrega", agora},
         {"rem_cod_cnpj_cpf", g->expedidor},
         {"rem_insest", remetente.inscricao},
-        {"rem_run.siglaaerea", remetente.aerea},
+        {"rem_siglaaerea", remetente.aerea},
         {"rem_nome", remetente.nome},
         {"rem_endereco_log", remetente.endLog},
         {"rem_endereco", remetente.endereco},
@@ -660,8 +662,8 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
         (!o.pagador.isEmpty() && m_run.listas.valorDeslocado.contains(RaizCnpj(o.pagador)));
     const TNotaComposta nd = CompoeNotaNotfis(*g, parametros);
     const TCidadeNotfis cidade = m_cidades.value(ChaveCidade(g->destinatario));
-    // The group's header is written as JSON once; each note adds its own keys after it (the
-    // database keeps the last value of a repeated key).
+    // The group's header is written as JSON once; each note adds its own keys after it (a key of
+    // the note's own wins).
     const QByteArray cabecalho = QJsonDocument(Cabecalho(grupo, nd, cidade)).toJson(QJsonDocument::Compact);
     QJsonObject inf{{"nr_docto_inf", nd.documentoInformado}};
     if (nd.pesoRealInformado) {
@@ -674,10 +676,11 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
     const bool semChaveCTe = !o.dhlOtm && nd.observacao.trimmed().isEmpty() && !o.pagador.isEmpty() &&
                              m_run.listas.chaveEstendida.contains(RaizCnpj(o.pagador));
 
+    const QString grupoImportacao = QString::number(++m_run.gruposGravados);
     m_primeiraNota[g] = int(m_notas.size());
     for (int i = 0; i < int(g->notas.size()); ++i) {
         const auto& c = g->notas[size_t(i)].campo;
-        QJsonObject linha;
+        QJsonObject linha{{"cod_grupoempresa", m_run.contexto.grupo}};
         // The service: a manifest entry naming this document (nine-digit layout), then
         // the service of the cubage the firm measured.
         QString servico;
@@ -738,8 +741,18 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
                               {"valor_frete", nd.freteTotal.toSqlText()}};
         }
         TNotaPreparada preparada;
-        const QJsonObject resto{{"inf", inf}, {"nf", nf}, {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
+        QJsonObject resto{{"inf", inf}, {"nf", nf}, {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
+        QJsonObject agrupamento;
+        if (MarcaAgrupamentoSerieNF(g->expedidor))
+            agrupamento.insert("serie", true);
+        if (const QString cte = MarcaAgrupamentoCTeContratante(c[NF::ChaveCTe]); !cte.isEmpty())
+            agrupamento.insert("cte", cte);
+        if (!agrupamento.isEmpty()) {
+            agrupamento.insert("grupo", grupoImportacao);
+            resto.insert("agrupamento", agrupamento);
+        }
         preparada.cabecalhoGrupo = cabecalho;
+        preparada.numeroGrupo = grupoImportacao.toInt();
         preparada.cabecalhoNota = QJsonDocument(linha).toJson(QJsonDocument::Compact);
         preparada.resto = QJsonDocument(resto).toJson(QJsonDocument::Compact);
         preparada.grupo = g;
@@ -751,17 +764,40 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
     }
 }
 
+// The grouping hints of an NF (the database gathers the NFs of a group that share them in one
+// note): whether the shipper has its NFs of one series together...
+bool TArquivoImportado::MarcaAgrupamentoSerieNF(const QString& expedidor) const
+{
+    return m_clientes.value(expedidor).agrupaSerie;
+}
+
+// ...and the CT-e under which the payer of the options has its NFs together (empty when none;
+// an NF that names no CT-e is not gathered by one).
+QString TArquivoImportado::MarcaAgrupamentoCTeContratante(const QString& chaveCTe) const
+{
+    const QString pagador = m_run.opcoes.pagador;
+    if (chaveCTe.trimmed().isEmpty() || pagador.isEmpty() || !m_clientes.value(pagador).agrupaCTe)
+        return {};
+    return chaveCTe.trimmed();
+}
+
 // Stages notes [inicio, fim) and saves them in one call; answers the error that ends the file.
 std::optional<QString> TArquivoImportado::GravaLote(int inicio, int fim)
 {
     std::vector<QVariantList> linhas;
+    std::vector<QVariantList> cabecalhos;
     linhas.reserve(size_t(fim - inicio));
-    for (int i = inicio; i < fim; ++i)
-        linhas.push_back({i, QString::fromUtf8(m_notas[size_t(i)].Dados())});
+    for (int i = inicio; i < fim; ++i) {
+        const TNotaPreparada& nota = m_notas[size_t(i)];
+        if (i == inicio || nota.numeroGrupo != m_notas[size_t(i - 1)].numeroGrupo)
+            cabecalhos.push_back({nota.numeroGrupo, QString::fromUtf8(nota.cabecalhoGrupo)});
+        linhas.push_back({i, nota.numeroGrupo, QString::fromUtf8(nota.Dados())});
+    }
     try {
         Connection& c = m_run.conexao;
         c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, dados) from stdin"), linhas);
+        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"), cabecalhos);
+        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), linhas);
         const TOpcoesImportacaoNotfis& o = m_run.opcoes;
         const bool comRol = !o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty();
         Dataset lote(&c, QStringLiteral(
@@ -849,13 +885,15 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
         saida.log(avisoDhl);
     if (nota.semChaveCTe)
         saida.log(QStringLiteral("DHL_TMS_313: Chave de Acesso do CT-e não definida!"));
-    m_run.numeroND = QString::number(numeroNd + 1);
+    // An NF that joined an earlier note of its group used no number.
+    if (!lote.fieldByName(QStringLiteral("AGRUPADA")).asBoolean())
+        m_run.numeroND = QString::number(numeroNd + 1);
 }
 
 TImportacaoNotfis::Seguimento TImportacaoNotfis::ImportaArquivo(const QString& caminho)
 {
     TArquivoImportado arquivo({m_conexao, m_opcoes, m_contexto, m_saida, m_listas, m_sigla, m_numeroND,
-                               m_notasGravadas, m_cancelada},
+                               m_notasGravadas, m_gruposGravados, m_cancelada},
                               caminho);
     return arquivo.Importa() == TArquivoImportado::Fim::Encerra ? Seguimento::Encerra : Seguimento::Continua;
 }

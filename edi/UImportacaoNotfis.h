@@ -90,6 +90,7 @@ private:
     QString m_sigla;
     QString m_numeroND;
     int m_notasGravadas = 0;
+    int m_gruposGravados = 0;
     bool m_sessaoPronta = false;
     std::atomic<bool> m_cancelada{false};
 };

@@ -481,23 +481,41 @@ language sql stable as $$
    where c.codigo_cnpj_cpf = btrim(stored_fk_cliente_comp_aux.cnpj_cpf)
 $$;
 
--- Whether a shipper's NF is already on a note that was not cancelled: same NF number, series
--- (blanks ignored) and, when given, date. Answers "S" with the key of the most recent such note,
--- else "N".
+-- The most recent note not cancelled that holds a shipper's NF: same NF number, series (blanks
+-- ignored) and, when given, date. No row when there is none.
+create function dbo.nota_da_nf(cnpj varchar(14), nf varchar(9), serie_nf varchar(3), dt_nf date)
+returns table (cod_grupoempresa integer, numero_nd integer)
+language sql stable as $$
+  select n.cod_grupoempresa, n.numero_nd
+    from dbo.nota_despacho_notafiscal f
+    join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
+   where n.rem_cod_cnpj_cpf = btrim($1)
+     and f.numero_notafiscal = btrim($2)
+     and coalesce(btrim(f.serie_nf), '') = coalesce(btrim($3), '')
+     and ($4 is null or f.data_notafiscal = $4)
+     and coalesce(n.status, '') <> 'C'
+   order by n.data_emissao desc nulls last, n.numero_nd desc
+   limit 1
+$$;
+
+-- Whether a shipper's NF is already on a note (dbo.nota_da_nf): "S" with the note's key, else "N".
 create function dbo.stored_vernf(cnpj varchar(14), nf varchar(9), serie_nf varchar(3), dt_nf date,
   out retorna varchar(1), out ret_cod_grupoempresa integer, out ret_numero_nd integer)
 language sql stable as $$
   select case when count(*) > 0 then 'S' else 'N' end, max(a.cod_grupoempresa), max(a.numero_nd)
-    from (select n.cod_grupoempresa, n.numero_nd
-            from dbo.nota_despacho_notafiscal f
-            join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
-           where n.rem_cod_cnpj_cpf = btrim(stored_vernf.cnpj)
-             and f.numero_notafiscal = btrim(stored_vernf.nf)
-             and coalesce(btrim(f.serie_nf), '') = coalesce(btrim(stored_vernf.serie_nf), '')
-             and (stored_vernf.dt_nf is null or f.data_notafiscal = stored_vernf.dt_nf)
-             and coalesce(n.status, '') <> 'C'
-           order by n.data_emissao desc nulls last, n.numero_nd desc
-           limit 1) a
+    from dbo.nota_da_nf($1, $2, $3, $4) a
+$$;
+
+-- The same for many NFs at once (the NOTFIS import's check of a whole file): each NF of `nfs`
+-- ([{chave, cnpj, nf, serie, dt}]) already on a note, with its key.
+create function dbo.notas_das_nfs(nfs jsonb)
+returns table (chave text, ret_cod_grupoempresa integer, ret_numero_nd integer)
+language sql stable
+-- A file's worth of lookups is cheap; compiling the query would cost more than it saves.
+set jit = off as $$
+  select x.chave, a.cod_grupoempresa, a.numero_nd
+    from jsonb_to_recordset($1) x(chave text, cnpj varchar(14), nf varchar(9), serie varchar(3), dt date)
+   cross join lateral dbo.nota_da_nf(x.cnpj, x.nf, x.serie, x.dt) a
 $$;
 
 -- The service of an NF whose cubage the firm measured at the warehouse: the shipper's cubage
@@ -539,9 +557,28 @@ language sql stable as $$
    where c.codigo = dbo.getcidade(stored_fk_cidade_comp.descricao, stored_fk_cidade_comp.estado)
 $$;
 
--- Inserts ("I") or deletes ("E", by id_docto_item) a numbered document that travels with a
--- document (tp_doc "E" a dispatch note, "C" a pick-up order). `compl` and `outros` are kept for
--- callers that send them. Answers the document type and the row's id.
+-- Inserts numbered documents that travel with documents (tp_doc "E" a dispatch note, "C" a
+-- pick-up order), many at once: `itens` is [{id_docto, num_docto_div, tp_doc, sig_grupo_emp,
+-- num_doc}]. A blank number is refused (nothing is written). Answers the rows' ids.
+create function dbo.insere_doctos_diversos_itens(itens jsonb)
+returns setof bigint
+language plpgsql as $$
+begin
+  if exists (select 1 from jsonb_to_recordset(itens) x(num_docto_div text)
+              where btrim(coalesce(x.num_docto_div, '')) = '') then
+    raise exception 'Número do documento não informado.';
+  end if;
+  return query
+    insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div)
+    select x.tp_doc, x.sig_grupo_emp, x.num_doc, x.id_docto, btrim(x.num_docto_div)
+      from jsonb_to_recordset(itens) x(id_docto integer, num_docto_div varchar(20), tp_doc varchar(1),
+                                       sig_grupo_emp varchar(3), num_doc varchar(20))
+    returning id;
+end $$;
+
+-- Inserts ("I", through dbo.insere_doctos_diversos_itens) or deletes ("E", by id_docto_item) a
+-- numbered document that travels with a document. `compl` and `outros` are kept for callers that
+-- send them. Answers the document type and the row's id.
 create function dbo.stored_iae_docto_diversos_item(tipo varchar(1), id_docto integer, id_docto_item bigint,
   num_docto_div varchar(20), tp_doc varchar(1), sig_grupo_emp varchar(3), num_doc varchar(20),
   outros varchar(10) default null, compl boolean default false,
@@ -557,14 +594,11 @@ begin
   if tipo <> 'I' then
     raise exception 'Tipo de operação inválido: %.', tipo;
   end if;
-  if btrim(coalesce(num_docto_div, '')) = '' then
-    raise exception 'Número do documento não informado.';
-  end if;
-  insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div)
-  values (stored_iae_docto_diversos_item.tp_doc, stored_iae_docto_diversos_item.sig_grupo_emp,
-          stored_iae_docto_diversos_item.num_doc, stored_iae_docto_diversos_item.id_docto,
-          btrim(stored_iae_docto_diversos_item.num_docto_div))
-  returning id into ret_id_docto_item;
+  select i into ret_id_docto_item
+    from dbo.insere_doctos_diversos_itens(jsonb_build_array(jsonb_build_object(
+           'id_docto', stored_iae_docto_diversos_item.id_docto, 'num_docto_div', num_docto_div,
+           'tp_doc', stored_iae_docto_diversos_item.tp_doc, 'sig_grupo_emp', sig_grupo_emp,
+           'num_doc', stored_iae_docto_diversos_item.num_doc))) i;
   ret_id_docto := stored_iae_docto_diversos_item.id_docto;
 end $$;
 

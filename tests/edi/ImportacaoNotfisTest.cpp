@@ -56,15 +56,19 @@ struct NF {
     QString embalagem;
     QString meio = S("2");
     QString freteTotal;
+    QString serie = S("1");
+    QString cte;  // the CT-e key of the DHL OTM layout
 };
 
 QString Nota(const NF& nf)
 {
-    QList<std::pair<int, QString>> campos{{1, S("313")}, {4, S("DOC1")}, {26, nf.meio}, {29, S("C")}, {30, S("1")},
+    QList<std::pair<int, QString>> campos{{1, S("313")}, {4, S("DOC1")}, {26, nf.meio}, {29, S("C")}, {30, nf.serie},
                                           {34, nf.numero}, {41, S("15032026")}, {49, S("PECAS")}, {64, nf.embalagem},
                                           {79, nf.volumes}, {86, S("000000000015000")}, {101, nf.peso}, {108, nf.cubo}};
     if (!nf.freteTotal.isEmpty())
         campos << std::pair<int, QString>{198, nf.freteTotal};
+    if (!nf.cte.isEmpty())
+        campos << std::pair<int, QString>{476, nf.cte};
     return Linha(campos);
 }
 
@@ -456,6 +460,54 @@ TEST_F(ImportacaoNotfisTest, ManifestInclusionRefusals)
     for (const Caso& caso : casos)
         EXPECT_EQ(inclui(caso.rol, caso.nd), S(caso.recusa)) << caso.rol << " " << caso.nd;
     EXPECT_EQ(valor(S("select count(*) from dbo.romaneioitem where numero_seq between 7101 and 7104")).toInt(), 1);
+}
+
+// A shipper that has its NFs of one series together gets one note per series of a group (a later
+// group, even for the same recipient, makes its own); a contracting party chosen as payer, one
+// note per CT-e of a group (an NF without a CT-e makes its own). The joining NF's line names the
+// note it joined and takes no number. The notes carry the shipper's airport.
+TEST_F(ImportacaoNotfisTest, GroupingHintsGatherNfsInOneNote)
+{
+    runAsAdmin(S("insert into dbo.cliente (codigo_cnpj_cpf, nome, imp_agrupa_nf_serie, imp_agrupa_cte_contratante, "
+                 "cod_cidade) values ('64555666000100', 'AGRUPA SERIE', true, false, "
+                 "(select min(codigo) from dbo.cidade where sig_siglaaerea = 'GRU')), "
+                 "('65666777000100', 'CONTRATANTE CTE', false, true, null) on conflict do nothing"));
+    const auto notasDe = [this](const QString& remetente) {
+        return valor(S("select string_agg(nfs, ' ' order by nfs) from (select string_agg(right(f.numero_notafiscal, 3), "
+                       "',' order by f.sequencia_notafiscal) as nfs from dbo.nota_despacho n "
+                       "join dbo.nota_despacho_notafiscal f using (cod_grupoempresa, numero_nd) "
+                       "where n.rem_cod_cnpj_cpf = :r group by n.numero_nd) x"),
+                     {remetente})
+            .toString();
+    };
+    NF a{S("0000301")}, b{S("0000302")}, c{S("0000303")}, d{S("0000304")};
+    b.serie = S("2");
+    TOpcoesImportacaoNotfis opcoes;
+    const int primeiro = valor(S("select coalesce(max(numero_nd), 0) + 100 from dbo.nota_despacho")).toInt();
+    opcoes.numeroND = QString::number(primeiro);
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(S("64555666000100")), Destinatario(), Nota(a), Nota(b),
+                      Nota(c), Destinatario(), Nota(d)})},
+            opcoes);
+    EXPECT_EQ(notasDe(S("64555666000100")), S("301,303 302 304")) << log.join(QLatin1Char('\n')).toStdString();
+    const auto gerada = [](int n) { return QStringLiteral("ND %1 gerada com sucesso.").arg(n); };
+    EXPECT_EQ(log.mid(1, 4), (QStringList{gerada(primeiro), gerada(primeiro + 1), gerada(primeiro), gerada(primeiro + 2)}));
+    EXPECT_EQ(proximo, QString::number(primeiro + 3));
+    EXPECT_EQ(valor(S("select string_agg(distinct rem_siglaaerea, ',') from dbo.nota_despacho "
+                      "where rem_cod_cnpj_cpf = '64555666000100'"))
+                  .toString(),
+              S("GRU"));
+
+    const QString k1 = S("35260361222333000100570010000012341000012345");
+    NF e{S("0000401")}, f{S("0000402")}, g{S("0000403")}, h{S("0000404")};
+    e.cte = f.cte = k1;
+    h.cte = S("35260361222333000100570010000099991000099999");
+    opcoes.numeroND = S("0");
+    opcoes.pagador = S("65666777000100");
+    opcoes.dhlOtm = true;
+    log.clear();
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(e), Nota(g), Nota(f), Nota(h)})},
+            opcoes);
+    EXPECT_EQ(notasDe(kExpedidor), S("401,402 403 404")) << log.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

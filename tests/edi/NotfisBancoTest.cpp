@@ -233,4 +233,81 @@ TEST_F(NotfisBancoTest, NumberBlockSkipsNumbersTypedAhead)
     EXPECT_EQ(valor("select dbo.proximo_numero_nd(1)").toInt(), ultimo + 5);
 }
 
+// NFs the grouping hints gather share the note the first of them made: by series, by CT-e, by
+// both, within their group only, also across batches; an NF without hints makes its own. The
+// whole-batch save and the note-by-note save (file-import mode "F" reading the session's hint
+// tables) gather alike; a joining NF uses no number and adds no second copy of the group's
+// related documents.
+TEST_F(NotfisBancoTest, GroupingHintsGatherNfsOfAGroupInOneNote)
+{
+    // (NF, group, series, series hint, CT-e) of one staged line.
+    const char* lote1 = "[[\"0078001\",\"g1\",\"1\",true,\"\"], [\"0078002\",\"g1\",\"2\",true,\"\"],"
+                        " [\"0078003\",\"g1\",\"1\",true,\"\"], [\"0078004\",\"g2\",\"1\",true,\"\"],"
+                        " [\"0078005\",\"g3\",\"1\",false,\"K1\"], [\"0078006\",\"g3\",\"2\",false,\"K1\"],"
+                        " [\"0078007\",\"g3\",\"1\",false,\"K2\"], [\"0078008\",\"g4\",\"1\",true,\"K1\"],"
+                        " [\"0078009\",\"g4\",\"2\",true,\"K1\"], [\"0078010\",\"g5\",\"1\",false,\"\"],"
+                        " [\"0078011\",\"g5\",\"1\",false,\"\"]]";
+    const char* lote2 = "[[\"0078012\",\"g1\",\"2\",true,\"\"], [\"0078013\",\"g4\",\"1\",true,\"K1\"]]";
+    const auto encena = [this](const char* linhas, int desvio, const char* pesoCubagem, int numero = 0) {
+        connection->execute(S("select dbo.prepara_lote_notfis()"));
+        connection->execute(S(R"(insert into pg_temp.notfis_lote (ordem, dados)
+            select o - 1, jsonb_build_object(
+              'nd', jsonb_build_object('cod_grupoempresa', 1, 'numero_nd', 0, 'rem_cod_cnpj_cpf', '31222333000100'),
+              'inf', jsonb_build_object('nr_docto_inf', 'AGR'),
+              'nf', jsonb_build_object('numero', x->>0, 'data', '2026-03-10', 'valor', '10', 'serie', x->>2),
+              'cubagem', jsonb_build_object('sequencia', o + cast(:desvio as integer), 'peso_real', cast(:peso as text), 'comprimento', 1,
+                                            'altura', 1, 'largura', 1, 'qtde_volume', 1, 'padrao', '167'),
+              'documentos', '["ATE-AGR"]'::jsonb, 'dhl', null)
+              || case when (x->>3)::boolean or x->>4 <> '' then jsonb_build_object('agrupamento',
+                   jsonb_strip_nulls(jsonb_build_object('grupo', x->>1, 'serie', case when (x->>3)::boolean then true end,
+                                                        'cte', nullif(x->>4, ''))))
+                 else '{}'::jsonb end
+              from jsonb_array_elements(cast(:linhas as jsonb)) with ordinality a(x, o))"),
+                            {desvio, S(pesoCubagem), S(linhas)});
+        return valor("select string_agg(case when agrupada then 'j' else 'n' end, '' order by ordem) "
+                     "from dbo.grava_lote_notfis(:n, 1, 'SAO', null, null, null)",
+                     {numero})
+            .toString();
+    };
+    const auto notas = [this] {
+        return valor("select string_agg(nfs, ' ' order by nfs) from (select string_agg(right(f.numero_notafiscal, 2) "
+                     "|| '.' || f.sequencia_notafiscal, ',' order by f.numero_notafiscal) as nfs "
+                     "from dbo.nota_despacho_notafiscal f where f.numero_notafiscal between '0078001' and '0078013' "
+                     "group by f.cod_grupoempresa, f.numero_nd) x")
+            .toString();
+    };
+    const auto documentos = [this] {
+        return valor("select count(*) from dbo.docto_diversos_item d where d.num_docto_div = 'ATE-AGR'").toInt();
+    };
+    const QString esperado = S("01.1,03.2 02.1,12.2 04.1 05.1,06.2 07.1 08.1,13.2 09.1 10.1 11.1");
+    for (const char* peso : {"1", "-1"}) {  // whole batch, then note by note (a bad cubage row)
+        SCOPED_TRACE(peso);
+        connection->execute(S("select dbo.inicia_agrupamento_notfis()"));
+        EXPECT_EQ(encena(lote1, 0, peso), S("nnjnnjnnnnn"));
+        EXPECT_EQ(encena(lote2, 11, peso), S("jj"));
+        EXPECT_EQ(notas(), esperado);
+        EXPECT_EQ(documentos(), 9);
+        runAsAdmin(S("delete from dbo.docto_diversos_item where num_docto_div = 'ATE-AGR';"
+                     "delete from dbo.nota_despacho where nr_docto_inf = 'AGR'"));
+    }
+
+    // From a typed number the joining NFs take none: nine notes on nine numbers in a row.
+    const int inicio = valor("select coalesce(max(numero_nd), 0) + 1000 from dbo.nota_despacho where cod_grupoempresa = 1")
+                           .toInt();
+    for (const char* peso : {"1", "-1"}) {
+        SCOPED_TRACE(peso);
+        connection->execute(S("select dbo.inicia_agrupamento_notfis()"));
+        encena(lote1, 0, peso, inicio);
+        encena(lote2, 11, peso, inicio + 9);
+        EXPECT_EQ(valor("select string_agg((numero_nd - :i)::text, ',' order by numero_nd) from dbo.nota_despacho "
+                        "where nr_docto_inf = 'AGR'",
+                        {inicio})
+                      .toString(),
+                  S("0,1,2,3,4,5,6,7,8"));
+        EXPECT_EQ(notas(), esperado);
+        runAsAdmin(S("delete from dbo.docto_diversos_item where num_docto_div = 'ATE-AGR';"
+                     "delete from dbo.nota_despacho where nr_docto_inf = 'AGR'"));
+    }
+}
+
 }  // namespace

@@ -118,10 +118,28 @@ declare
   colunas text;
   pagador varchar(14);
   numero_digitado boolean;
+  grupo_importacao text;
+  chave_agrupamento text;
+  agrupada record;
 begin
   -- File import ("F"): a new note made as "I" makes it, number 0 taking the next of the series;
-  -- a refusal comes back in ret_msg and leaves nothing of the note written.
+  -- a refusal comes back in ret_msg and leaves nothing of the note written. An NF the import's
+  -- grouping hints gather with others of its group answers the note made for them instead
+  -- (database/edi/functions/090_agrupamento_notfis.sql).
   if tipo = 'F' then
+    grupo_importacao := linha->>'grupo_importacao';
+    if grupo_importacao is not null then
+      chave_agrupamento := dbo.chave_agrupamento_notfis_sessao();
+      select a.cod_grupoempresa, a.numero_nd into agrupada
+        from dbo.nd_agrupada_notfis(grupo_importacao, chave_agrupamento) a;
+      if agrupada.numero_nd is not null then
+        retornagrupo := agrupada.cod_grupoempresa;
+        retornanumero_nd := agrupada.numero_nd;
+        ret_msg := '';
+        raiserror := false;
+        return;
+      end if;
+    end if;
     begin
       select r.retornagrupo, r.retornanumero_nd, r.especifica_cliente, r.calc_redespacho_origem,
              r.calc_redespacho_destino, r.id_prefixo, r.tp_produto_perigoso, r.embalagem_calc,
@@ -135,6 +153,7 @@ begin
                session, acao_web, null, null, null, null, null, null, null, id_prefixo,
                tp_produto_perigoso, embalagem_calc, embalagem_valor, nr_docto_inf, peso_real_inf,
                peso_cubado_inf, qt_volumes_inf, total_frete_inf) r;
+      perform dbo.guarda_nd_agrupada_notfis(grupo_importacao, chave_agrupamento, retornagrupo, retornanumero_nd);
       ret_msg := '';
       raiserror := false;
     exception when others then

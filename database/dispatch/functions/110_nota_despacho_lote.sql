@@ -1,23 +1,26 @@
 -- The NF and cubage rows of many NDs in one statement each, for saves that write a batch of notes
 -- at once (the NOTFIS import). Each inserts its rows as the row's record procedure inserts one:
--- the NDs are locked, a row without a sequence takes the next ones of its ND in the order given,
+-- the NDs are locked (but for those the caller made in this transaction), a row without a sequence takes the next ones of its ND in the order given,
 -- and the same defaults and checks apply. An ND that does not exist refuses the whole call.
 
 -- The key of an ND.
 create type dbo.chave_nd as (cod_grupoempresa integer, numero_nd integer);
 
 -- Locks the NDs the rows name, in key order (so two batches never wait on each other crosswise);
--- refuses the call when one of them does not exist.
-create function dbo.trava_notas_despacho(chaves dbo.chave_nd[])
+-- refuses the call when one of them does not exist. NDs this transaction made (`novas`) are seen
+-- by no other session and are not locked.
+create function dbo.trava_notas_despacho(chaves dbo.chave_nd[], novas boolean default false)
 returns void
 language plpgsql as $$
 declare
   faltando dbo.chave_nd;
 begin
-  perform 1 from dbo.nota_despacho nd
-   where (nd.cod_grupoempresa, nd.numero_nd) in (select c.cod_grupoempresa, c.numero_nd from unnest(chaves) c)
-   order by nd.cod_grupoempresa, nd.numero_nd
-     for update;
+  if not novas then
+    perform 1 from dbo.nota_despacho nd
+     where (nd.cod_grupoempresa, nd.numero_nd) in (select c.cod_grupoempresa, c.numero_nd from unnest(chaves) c)
+     order by nd.cod_grupoempresa, nd.numero_nd
+       for update;
+  end if;
   select c.* into faltando from unnest(chaves) c
    where not exists (select 1 from dbo.nota_despacho nd
                       where nd.cod_grupoempresa = c.cod_grupoempresa and nd.numero_nd = c.numero_nd)
@@ -29,12 +32,12 @@ end;
 $$;
 
 -- Inserts NF rows of several NDs. A missing value is 0 and a missing inclusion time is now.
-create function dbo.insere_notas_fiscais_nd(linhas dbo.nota_despacho_notafiscal[])
+create function dbo.insere_notas_fiscais_nd(linhas dbo.nota_despacho_notafiscal[], notas_novas boolean default false)
 returns void
 language plpgsql as $$
 begin
   perform dbo.trava_notas_despacho(array(select distinct row(l.cod_grupoempresa, l.numero_nd)::dbo.chave_nd
-                                           from unnest(linhas) l));
+                                           from unnest(linhas) l), notas_novas);
   insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal,
     numero_notafiscal, data_notafiscal, valor_notafiscal, serie_nf, notas, nf, cd_danfe, dt_inclusao,
     tp_complemento, qt_volumes, nr_doctovol)
@@ -51,12 +54,12 @@ end;
 $$;
 
 -- Inserts cubage rows of several NDs. Measures, quantities and weights may not be negative.
-create function dbo.insere_cubagens_nd(linhas dbo.nota_despacho_cubagem[])
+create function dbo.insere_cubagens_nd(linhas dbo.nota_despacho_cubagem[], notas_novas boolean default false)
 returns void
 language plpgsql as $$
 begin
   perform dbo.trava_notas_despacho(array(select distinct row(l.cod_grupoempresa, l.numero_nd)::dbo.chave_nd
-                                           from unnest(linhas) l));
+                                           from unnest(linhas) l), notas_novas);
   if exists (select 1 from unnest(linhas) l
               where least(l.comprimento, l.altura, l.largura, l.qtde_volume) < 0 or l.peso_real < 0) then
     raise exception 'Medidas, quantidade e peso da cubagem não podem ser negativos.';

@@ -7,14 +7,19 @@ returns void
 language plpgsql as $$
 begin
   create temp table if not exists importaedidesktop (campo integer);
-  create temp table if not exists notfis_lote (ordem integer primary key, dados jsonb not null,
-    ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text);
-  truncate pg_temp.notfis_lote;
+  create temp table if not exists notfis_lote_cabecalho (cabecalho integer primary key, nd jsonb not null);
+  create temp table if not exists notfis_lote (ordem integer primary key, cabecalho integer, dados jsonb not null,
+    ocupados integer[], numero_enviado integer, grupo_nd integer, numero_nd integer, aviso_dhl text,
+    grupo_importacao text, chave_agrupamento text, agrupada boolean not null default false, origem integer);
+  truncate pg_temp.notfis_lote, pg_temp.notfis_lote_cabecalho;
+  perform dbo.prepara_agrupamento_notfis();
 end $$;
 --
 -- The import stages its notes in the session table pg_temp.notfis_lote (ordem, dados), one row
--- per NF line, `dados` a JSON object:
---   nd         the header row by column name, as the note's record procedure takes it
+-- per NF line; `cabecalho` the number of a row of pg_temp.notfis_lote_cabecalho (cabecalho, nd)
+-- holding the header keys the notes of a recipient group share, or null; `dados` a JSON object:
+--   nd         the header row by column name, as the note's record procedure takes it, over the
+--              group's keys (a key of its own wins)
 --   inf        the informed weights and document number (peso_real_inf, peso_cubado_inf,
 --              nr_docto_inf), the procedure's in-out parameters
 --   nf         the NF row (numero, data, valor, serie, cd_danfe, qt_volumes, nr_doctovol)
@@ -22,6 +27,10 @@ end $$;
 --              qtde_volume, padrao, tot_peso_cubado, total_qtde_cub) or null
 --   documentos the related document numbers of the group (kind 25)
 --   dhl        {"modo": "OTM", ...keys} or {"modo": "TMS", ...transport document data} or null
+--   agrupamento the NF's grouping hints {"grupo", "serie", "cte"}, or absent when none applies
+--              (database/edi/functions/090_agrupamento_notfis.sql): an NF they gather with an
+--              earlier one of its group goes on that one's note, which already has the group's
+--              related documents and manifest link
 --
 -- Each note is saved in its own subtransaction: header in file-import mode "F", its NF, its cubage,
 -- its related documents, the DHL data, the staged manifest link and the completion mark. A note
@@ -30,49 +39,37 @@ end $$;
 --
 -- Numbering: a number other than 0 is checked before each note; a taken one is answered in
 -- `ocupados` and the next is tried. After a saved note the series goes on from the number the
--- procedure gave it; after a refused one from the number tried (0 stays 0).
+-- procedure gave it; after a refused one from the number tried (0 stays 0). An NF that joins a
+-- note uses no number: the next note gets the number it was sent with.
 --
 -- Answers one row per note tried: the numbers found taken, the number sent, the key saved (null
--- when refused), the refusal, the error that stopped the batch, and the DHL step's remark.
+-- when refused), the refusal, the error that stopped the batch, the DHL step's remark, and whether
+-- the NF joined a note made for an earlier NF of its group.
 --
 -- A batch is first saved whole: numbers as above, every header in one insert (dbo.notfis_cabecalho),
 -- then the NFs, cubage rows, documents and manifest links of all its notes. Anything that does not
 -- go through (a refused header, a number another session took meanwhile, a failing row) undoes
 -- that attempt, and the batch is saved again note by note, which answers each note as it stands.
 
--- The header row of a staged note with the number it goes out with, completed as the note's record
--- procedure completes a note made in file-import mode, and marked complete: the batch writes it
--- together with its rows, so no one ever sees it without them.
+-- A staged note's own header keys, with the number it goes out with and what the note's record
+-- procedure sets for a note made in file-import mode (its in-out columns); they go over the keys of
+-- its group.
 create function dbo.notfis_cabecalho(dados jsonb, numero integer)
-returns dbo.nota_despacho
-language plpgsql as $$
-declare
-  registro dbo.nota_despacho;
-begin
-  registro := jsonb_populate_record(null::dbo.nota_despacho, (dados->'nd') - 'numero_nd');
-  registro.numero_nd := numero;
-  registro.id_prefixo := null;
-  registro.tp_produto_perigoso := false;
-  registro.embalagem_calc := 'N';
-  registro.embalagem_valor := 0;
-  registro.nr_docto_inf := (dados->'inf'->>'nr_docto_inf')::varchar(25);
-  registro.peso_real_inf := (dados->'inf'->>'peso_real_inf')::double precision;
-  registro.peso_cubado_inf := (dados->'inf'->>'peso_cubado_inf')::double precision;
-  registro.qt_volumes_inf := null;
-  registro.total_frete_inf := null;
-  registro.acao_web := 'N';
-  registro := dbo.valida_nota_despacho('I', registro);
-  registro.data_prevista_entrega := coalesce(registro.data_prevista_entrega, localtimestamp(0));
-  registro.status_transacao := 'OK';
-  return registro;
-end $$;
+returns jsonb
+language sql stable as $$
+  select ($1->'nd') || jsonb_build_object(
+           'numero_nd', $2, 'id_prefixo', null, 'tp_produto_perigoso', false, 'embalagem_calc', 'N',
+           'embalagem_valor', 0, 'nr_docto_inf', $1->'inf'->'nr_docto_inf',
+           'peso_real_inf', $1->'inf'->'peso_real_inf', 'peso_cubado_inf', $1->'inf'->'peso_cubado_inf',
+           'qt_volumes_inf', null, 'total_frete_inf', null, 'acao_web', 'N')
+$$;
 
 -- The NF row of a saved note, through the NF record procedure.
 create function dbo.notfis_grava_nf(grupo_nd integer, numero_nd integer, nf jsonb)
 returns void
 language sql as $$
   select from dbo.stored_iae_nota_despacho_notafiscal(
-    'I', $1, $2, 1, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
+    'I', $1, $2, null, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
     ($3->>'serie')::varchar(3), null, null, nullif($3->>'cd_danfe', '')::varchar(44), null, null,
     ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
 $$;
@@ -86,7 +83,7 @@ declare
 begin
   linha.cod_grupoempresa := grupo_nd;
   linha.numero_nd := numero_nd;
-  linha.sequencia_notafiscal := 1;
+  linha.sequencia_notafiscal := null;  -- the next of its note
   linha.numero_notafiscal := (nf->>'numero')::varchar(7);
   linha.data_notafiscal := (nf->>'data')::date;
   linha.valor_notafiscal := (nf->>'valor')::numeric(19,4);
@@ -157,7 +154,9 @@ end $$;
 create function dbo.grava_lote_notfis_inteiro(numero_inicial integer, grupo integer, sigla varchar(3),
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns boolean
-language plpgsql as $$
+language plpgsql
+-- Statements over a batch are small; compiling them would cost more than it saves.
+set jit = off as $$
 declare
   item record;
   numero integer := coalesce(numero_inicial, 0);
@@ -166,24 +165,44 @@ declare
   enviados integer[] := '{}';
   ocupados_texto text[] := '{}';
   lote record;
+  novas boolean;
 begin
+  -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
+  -- the one the first NF of its key in this batch makes.
+  update pg_temp.notfis_lote l
+     set grupo_importacao = l.dados->'agrupamento'->>'grupo',
+         chave_agrupamento = dbo.chave_agrupamento_notfis((l.dados->'agrupamento'->>'serie')::boolean,
+                                                          l.dados->'nf'->>'serie', l.dados->'agrupamento'->>'cte')
+   where jsonb_typeof(l.dados->'agrupamento') = 'object';
+  if found then
+    update pg_temp.notfis_lote l set agrupada = true, grupo_nd = a.cod_grupoempresa, numero_nd = a.numero_nd
+      from pg_temp.importaedi_nd_agrupada a
+     where a.grupo = l.grupo_importacao and a.chave = l.chave_agrupamento;
+    update pg_temp.notfis_lote l set agrupada = true, origem = p.ordem
+      from (select x.grupo_importacao, x.chave_agrupamento, min(x.ordem) as ordem from pg_temp.notfis_lote x
+             where x.chave_agrupamento is not null and not x.agrupada group by 1, 2) p
+     where l.grupo_importacao = p.grupo_importacao and l.chave_agrupamento = p.chave_agrupamento
+       and l.ordem > p.ordem and not l.agrupada;
+  end if;
+
   if numero = 0 then
     -- The series of each group, one block for all its notes.
+    update pg_temp.notfis_lote l set ocupados = '{}', numero_enviado = 0 where l.agrupada;
     for lote in select (l.dados->'nd'->>'cod_grupoempresa')::integer as grupo_nd, count(*)::integer as quantos
-                  from pg_temp.notfis_lote l group by 1 loop
+                  from pg_temp.notfis_lote l where not l.agrupada group by 1 loop
       update pg_temp.notfis_lote l
          set ocupados = '{}', numero_enviado = 0, grupo_nd = lote.grupo_nd, numero_nd = n.numero
         from (select x.ordem, row_number() over (order by x.ordem) as posicao from pg_temp.notfis_lote x
-               where (x.dados->'nd'->>'cod_grupoempresa')::integer = lote.grupo_nd) o
+               where (x.dados->'nd'->>'cod_grupoempresa')::integer = lote.grupo_nd and not x.agrupada) o
         join (select p.numero, row_number() over (order by p.numero) as posicao
                 from dbo.proximos_numeros_nd(lote.grupo_nd, lote.quantos) p(numero)) n using (posicao)
        where l.ordem = o.ordem;
     end loop;
   else
     -- From the typed number on, each note on the next number not taken.
-    for item in select l.ordem from pg_temp.notfis_lote l order by l.ordem loop
+    for item in select l.ordem, l.agrupada from pg_temp.notfis_lote l order by l.ordem loop
       taken := '{}';
-      while exists (select 1 from dbo.nota_despacho n
+      while not item.agrupada and exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
         taken := taken || numero;
         numero := numero + 1;
@@ -191,33 +210,61 @@ begin
       ordens := ordens || item.ordem;
       enviados := enviados || numero;
       ocupados_texto := ocupados_texto || taken::text;
-      numero := numero + 1;
+      if not item.agrupada then
+        numero := numero + 1;
+      end if;
     end loop;
     update pg_temp.notfis_lote l
        set ocupados = u.ocupados::integer[], numero_enviado = u.numero,
-           grupo_nd = (l.dados->'nd'->>'cod_grupoempresa')::integer, numero_nd = u.numero
+           grupo_nd = case when l.agrupada then l.grupo_nd else (l.dados->'nd'->>'cod_grupoempresa')::integer end,
+           numero_nd = case when l.agrupada then l.numero_nd else u.numero end
       from unnest(ordens, enviados, ocupados_texto) u(ordem, numero, ocupados)
      where l.ordem = u.ordem;
   end if;
+  update pg_temp.notfis_lote l set grupo_nd = o.grupo_nd, numero_nd = o.numero_nd
+    from pg_temp.notfis_lote o where l.origem = o.ordem;
+  insert into pg_temp.importaedi_nd_agrupada
+  select l.grupo_importacao, l.chave_agrupamento, l.grupo_nd, l.numero_nd from pg_temp.notfis_lote l
+   where l.chave_agrupamento is not null and not l.agrupada;
 
-  insert into dbo.nota_despacho
-  select c.* from pg_temp.notfis_lote l cross join lateral dbo.notfis_cabecalho(l.dados, l.numero_nd) c
-   order by l.ordem;
+  -- Each header completed as the record procedure completes a new note, and marked complete: the
+  -- batch writes it together with its rows, so no one ever sees it without them. A group's keys
+  -- are read into a row once; each note's go over them. (The completed row is written column by
+  -- column, the completion mark and the expected delivery put in on the way.)
+  execute format($sql$
+    insert into dbo.nota_despacho
+    with grupos as materialized (
+      select h.cabecalho, jsonb_populate_record(null::dbo.nota_despacho, h.nd) as registro
+        from pg_temp.notfis_lote_cabecalho h)
+    select %s from pg_temp.notfis_lote l
+      left join grupos g on g.cabecalho = l.cabecalho
+     cross join lateral dbo.valida_nota_despacho('I', jsonb_populate_record(g.registro,
+                                                      dbo.notfis_cabecalho(l.dados, l.numero_nd))) v
+     where not l.agrupada order by l.ordem$sql$,
+    (select string_agg(case a.attname when 'status_transacao' then quote_literal('OK')
+                                      when 'data_prevista_entrega' then 'coalesce(v.data_prevista_entrega, localtimestamp(0))'
+                                      else 'v.' || quote_ident(a.attname) end, ', ' order by a.attnum)
+       from pg_attribute a
+      where a.attrelid = 'dbo.nota_despacho'::regclass and a.attnum > 0 and not a.attisdropped));
 
+  -- Only the notes of an earlier batch (joined by an NF of this one) are seen by other sessions.
+  novas := not exists (select 1 from pg_temp.notfis_lote l where l.agrupada and l.origem is null);
   perform dbo.insere_notas_fiscais_nd(array(select dbo.notfis_nf(l.grupo_nd, l.numero_nd, l.dados->'nf')
-                                               from pg_temp.notfis_lote l order by l.ordem));
+                                               from pg_temp.notfis_lote l order by l.ordem), novas);
   update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
    where jsonb_typeof(l.dados->'dhl') = 'object';
   perform dbo.insere_cubagens_nd(array(select dbo.notfis_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem')
                                           from pg_temp.notfis_lote l
-                                         where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem));
-  perform dbo.stored_iae_docto_diversos_item('I', 25, 0, d.documento::varchar(20), 'E', sigla, l.numero_nd::varchar(20))
+                                         where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem), novas);
+  perform dbo.insere_doctos_diversos_itens(coalesce(jsonb_agg(jsonb_build_object(
+            'id_docto', 25, 'num_docto_div', left(d.documento, 20), 'tp_doc', 'E', 'sig_grupo_emp', sigla,
+            'num_doc', l.numero_nd::text) order by l.ordem), '[]'))
      from pg_temp.notfis_lote l
     cross join lateral jsonb_array_elements_text(coalesce(l.dados->'documentos', '[]')) d(documento)
-    where btrim(d.documento) <> '';
+    where btrim(d.documento) <> '' and not l.agrupada;
   if sessao_rol is not null and numero_rol is not null then
     perform dbo.stored_gravar_edi_importacao_nd_rol(sessao_rol, grupo_rol, numero_rol, l.grupo_nd, l.numero_nd)
-       from pg_temp.notfis_lote l;
+       from pg_temp.notfis_lote l where not l.agrupada;
   end if;
   return true;
 exception when others then
@@ -227,21 +274,26 @@ end $$;
 create function dbo.grava_lote_notfis(numero_inicial integer, grupo integer, sigla varchar(3),
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
-               numero_nd integer, recusa text, erro text, aviso_dhl text)
-language plpgsql as $$
+               numero_nd integer, recusa text, erro text, aviso_dhl text, agrupada boolean)
+language plpgsql set jit = off as $$
 declare
   item record;
   numero integer := coalesce(numero_inicial, 0);
   r record;
   dados jsonb;
   documento text;
+  cabecalho jsonb;
 begin
   if dbo.grava_lote_notfis_inteiro(numero_inicial, grupo, sigla, sessao_rol, grupo_rol, numero_rol) then
-    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text, l.aviso_dhl
+    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text,
+                        l.aviso_dhl, l.agrupada
                    from pg_temp.notfis_lote l order by l.ordem;
     return;
   end if;
-  for item in select l.ordem, l.dados from pg_temp.notfis_lote l order by l.ordem loop
+  for item in select l.ordem, l.dados, coalesce(h.nd, '{}') || (l.dados->'nd') as nd
+                 from pg_temp.notfis_lote l
+                 left join pg_temp.notfis_lote_cabecalho h on h.cabecalho = l.cabecalho
+                order by l.ordem loop
     dados := item.dados;
     ordem := item.ordem;
     ocupados := '{}';
@@ -250,18 +302,27 @@ begin
     recusa := null;
     erro := null;
     aviso_dhl := null;
-    if numero <> 0 then
+    agrupada := false;
+    cabecalho := item.nd || jsonb_build_object('numero_nd', numero);
+    if jsonb_typeof(dados->'agrupamento') = 'object' then
+      perform dbo.marca_agrupamento_notfis(dados->'agrupamento', (dados->'nf'->>'serie')::varchar(3));
+      cabecalho := cabecalho || jsonb_build_object('grupo_importacao', dados->'agrupamento'->>'grupo');
+      agrupada := (select a.numero_nd from dbo.nd_agrupada_notfis(dados->'agrupamento'->>'grupo',
+                                                                  dbo.chave_agrupamento_notfis_sessao()) a) is not null;
+    end if;
+    if numero <> 0 and not agrupada then
       while exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis.grupo and n.numero_nd = numero) loop
         ocupados := ocupados || numero;
         numero := numero + 1;
       end loop;
+      cabecalho := cabecalho || jsonb_build_object('numero_nd', numero);
     end if;
     numero_enviado := numero;
     begin
       select s.retornagrupo, s.retornanumero_nd, s.ret_msg into r
         from dbo.stored_iae_nota_despacho(tipo => 'F',
-               linha => (dados->'nd') || jsonb_build_object('numero_nd', numero),
+               linha => cabecalho,
                acao_web => 'N',
                nr_docto_inf => (dados->'inf'->>'nr_docto_inf')::varchar(25),
                peso_real_inf => (dados->'inf'->>'peso_real_inf')::double precision,
@@ -282,7 +343,7 @@ begin
             null;
           end;
         end if;
-        for documento in select jsonb_array_elements_text(coalesce(dados->'documentos', '[]')) loop
+        for documento in select jsonb_array_elements_text(coalesce(dados->'documentos', '[]')) where not agrupada loop
           if btrim(documento) <> '' then
             begin
               perform dbo.stored_iae_docto_diversos_item('I', 25, 0, documento::varchar(20), 'E', sigla,
@@ -292,7 +353,7 @@ begin
             end;
           end if;
         end loop;
-        if sessao_rol is not null and numero_rol is not null then
+        if sessao_rol is not null and numero_rol is not null and not agrupada then
           perform dbo.stored_gravar_edi_importacao_nd_rol(sessao_rol, grupo_rol, numero_rol, grupo_nd, numero_nd);
         end if;
         perform dbo.stored_iae_nota_despacho_transacao(grupo_nd, numero_nd, 'OK');
@@ -306,7 +367,9 @@ begin
       return;
     end;
     return next;
-    if numero_nd is not null then
+    if agrupada then
+      null;  -- the number sent was not used
+    elsif numero_nd is not null then
       numero := numero_nd + 1;
     elsif numero <> 0 then
       numero := numero + 1;

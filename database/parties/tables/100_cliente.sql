@@ -77,6 +77,8 @@ create table dbo.cliente (
   imp_agrupa_nf_destino              boolean not null default false,
   imp_agrupa_nf_terceiro             boolean not null default false,
   imp_agrupa_nf_serie                boolean not null default false,
+  -- As the payer chosen in a NOTFIS import: its NFs under one CT-e go on one note.
+  imp_agrupa_cte_contratante         boolean not null default false,
   serie_nf                           varchar(3),
   imprime_docto_diverso_nd           boolean not null default true,
   permite_emissao_coleta             boolean not null default true,
