@@ -1,8 +1,12 @@
 #include "billing/modelo/USelecaoFaturamento.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
+#include <QDateTime>
 #include <QMap>
+#include <QRegularExpression>
 
 #include "platform/db/DbError.h"
 
@@ -17,6 +21,17 @@ const QString kSqlResumo = QStringLiteral(
 const QString kSqlAnalitico = QStringLiteral(
     "select count(*) from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
     ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true)");
+
+const QString kAguardeAnalise = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
+
+// A text array literal of the values, each quoted.
+QString listaTexto(const QStringList& valores)
+{
+    QStringList aspas;
+    for (QString valor : valores)
+        aspas << QLatin1Char('"') + valor.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
+    return QLatin1Char('{') + aspas.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 Variant nuloSeVazio(const QString& texto)
 {
@@ -36,6 +51,21 @@ TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool pod
     m_conexao->execute(QStringLiteral("select dbo.prepara_sessao_faturamento()"));
     QryResumo = new korv::db::Dataset(conexao, kSqlResumo, this);
     MemDetalhe = new korv::db::Dataset(conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada order by seqimportacao"), this);
+    QryInconsistencias = new korv::db::Dataset(
+        conexao,
+        QStringLiteral("select cod_grupoempresa, numero_nd, itd_descricao, numero_analise_ret as numero_analise, cod_tipo_analise, "
+                       "usuario_ret as usuario from dbo.stored_fk_nota_despacho_consiste_tudo('C', :numero_analise)"),
+        this);
+}
+
+void TSelecaoFaturamento::erro(const QString& texto)
+{
+    if (Tela.erro) {
+        UltimaMensagem = texto;
+        Tela.erro(texto);
+    } else {
+        mensagem(texto);
+    }
 }
 
 void TSelecaoFaturamento::mensagem(const QString& texto)
@@ -299,4 +329,260 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
         }
     }
     return geradas;
+}
+
+QList<int> TSelecaoFaturamento::GerarFatura(const DadosGeracao& dados)
+{
+    if (!MemDetalhe->isActive() || Marcadas() == 0) {
+        mensagem(QStringLiteral("Nenhuma ND selecionada."));
+        return {};
+    }
+    if (!AnalisaInconsistencias(false)) {
+        mensagem(QStringLiteral("Existem ND´s com inconsistência selecionadas!"));
+        return {};
+    }
+    return Gerar(dados);
+}
+
+void TSelecaoFaturamento::AplicaMarcas(bool gravaRecalculo)
+{
+    if (!MemDetalhe->isActive() || MemDetalhe->isEmpty())
+        return;
+    if (MemDetalhe->state() == korv::db::DatasetState::Edit || MemDetalhe->state() == korv::db::DatasetState::Insert)
+        MemDetalhe->post();
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int recalc = MemDetalhe->fieldByName(QStringLiteral("RECALC")).index();
+    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    QStringList grupos, numeros, sels, recalcs;
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
+        grupos << MemDetalhe->valueAt(linha, grupo).toString();
+        numeros << MemDetalhe->valueAt(linha, numero).toString();
+        sels << MemDetalhe->valueAt(linha, sel).toString().trimmed().toUpper();
+        recalcs << MemDetalhe->valueAt(linha, recalc).toString().trimmed().toUpper();
+    }
+    m_conexao->queryValue(QStringLiteral("select dbo.aplica_marcas_nd_nao_faturada((:g)::integer[], (:n)::integer[], "
+                                         "(:s)::varchar[], (:r)::varchar[], :grava)"),
+                          {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
+                           QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(sels),
+                           listaTexto(recalcs), gravaRecalculo});
+}
+
+void TSelecaoFaturamento::AnalisaSelecionadas()
+{
+    if (Marcadas() == 0) {
+        mensagem(QStringLiteral("Nenhuma ND selecionada!"));
+        return;
+    }
+    AnalisaInconsistencias(true);
+}
+
+bool TSelecaoFaturamento::AnalisaInconsistencias(bool anunciar)
+{
+    NumeroAnalise = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    QryInconsistencias->close();
+    if (Tela.abreProgresso)
+        Tela.abreProgresso(QStringLiteral("Verificando inconsistências"), QStringLiteral("Aplicando alterações, por favor aguarde..."));
+    QString falha;
+    try {
+        AplicaMarcas(false);
+        if (Tela.progresso)
+            Tela.progresso(0, 0, QStringLiteral("Preparando análise, por favor aguarde..."));
+        m_conexao->queryValue(QStringLiteral("select dbo.prepara_analise_nd_faturamento(:n)"), {NumeroAnalise});
+        falha = executaAnalise();
+        m_conexao->execute(QStringLiteral("delete from dbo.nota_despacho_analise_nd where numero_analise = :n"), {NumeroAnalise});
+    } catch (...) {
+        if (Tela.fechaProgresso)
+            Tela.fechaProgresso();
+        InconsistenciasEncontradas = true;
+        throw;
+    }
+    if (Tela.fechaProgresso)
+        Tela.fechaProgresso();
+    if (!falha.isEmpty()) {
+        InconsistenciasEncontradas = true;
+        erro(QStringLiteral("Não foi possível concluir a análise das ND´s!\n") + falha);
+        return false;
+    }
+    QryInconsistencias->setParamValues({NumeroAnalise});
+    QryInconsistencias->open();
+    InconsistenciasEncontradas = !QryInconsistencias->isEmpty();
+    if (!InconsistenciasEncontradas) {
+        if (anunciar)
+            mensagem(QStringLiteral("ND´s analisadas com sucesso, nenhuma inconsistente foi selecionada!"));
+        return true;
+    }
+    retiraMarcasRecalculo();
+    return false;
+}
+
+// The analysis on a session of its own, on the background worker when the screen gives one; the
+// server's notices "fase N de M: name" tell how far it is.
+QString TSelecaoFaturamento::executaAnalise()
+{
+    std::atomic_int fase{0};
+    std::atomic_int fases{0};
+    std::mutex guarda;
+    QString etapa;
+    QString falha;
+    const QString numero = NumeroAnalise;
+    const korv::db::ConnectionSettings ajustes = m_conexao->settings();
+    const auto trabalho = [&] {
+        try {
+            korv::db::Connection sessao(ajustes);
+            sessao.setNoticeHandler([&](const QString& aviso) {
+                static const QRegularExpression formato(QStringLiteral("^fase (\\d+) de (\\d+): (.*)$"));
+                const QRegularExpressionMatch partes = formato.match(aviso);
+                if (!partes.hasMatch())
+                    return;
+                const std::lock_guard trava(guarda);
+                fase = partes.captured(1).toInt();
+                fases = partes.captured(2).toInt();
+                etapa = partes.captured(3);
+            });
+            sessao.queryValue(QStringLiteral("select count(*) from dbo.stored_fk_nota_despacho_consiste_tudo('A', :n, '', 0, 1)"),
+                              {numero});
+        } catch (const korv::db::DbError& erroAnalise) {
+            falha = erroAnalise.userMessage();
+        } catch (const std::exception& erroAnalise) {
+            falha = QString::fromUtf8(erroAnalise.what());
+        }
+    };
+    const auto acompanha = [&] {
+        if (!Tela.progresso)
+            return;
+        QString texto = kAguardeAnalise;
+        {
+            const std::lock_guard trava(guarda);
+            if (!etapa.isEmpty())
+                texto += QStringLiteral("\nAnalisando: ") + etapa;
+        }
+        Tela.progresso(fase, fases, texto);
+    };
+    acompanha();
+    if (Tela.segundoPlano) {
+        Tela.segundoPlano(trabalho, acompanha);
+    } else {
+        trabalho();
+        acompanha();
+    }
+    return falha;
+}
+
+// Every ND the analysis found loses its recalculation mark in the list (until the next apply).
+void TSelecaoFaturamento::retiraMarcasRecalculo()
+{
+    try {
+        for (QryInconsistencias->first(); !QryInconsistencias->eof(); QryInconsistencias->next()) {
+            const QVariantList chave{QryInconsistencias->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                                     QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
+            if (MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), chave)
+                && MemDetalhe->fieldByName(QStringLiteral("RECALC")).asString() == QLatin1String("S")) {
+                MemDetalhe->edit();
+                MemDetalhe->fieldByName(QStringLiteral("RECALC")).setValue(QStringLiteral("N"));
+                MemDetalhe->post();
+            }
+        }
+    } catch (const std::exception&) {
+        mensagem(QStringLiteral("Não foi possível alterar o status de Re-cálculo!"));
+    }
+    QryInconsistencias->first();
+}
+
+QList<Inconsistencia> TSelecaoFaturamento::Inconsistencias() const
+{
+    QList<Inconsistencia> lista;
+    if (!QryInconsistencias->isActive())
+        return lista;
+    const int grupo = QryInconsistencias->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int nd = QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    const int descricao = QryInconsistencias->fieldByName(QStringLiteral("ITD_DESCRICAO")).index();
+    const int tipo = QryInconsistencias->fieldByName(QStringLiteral("COD_TIPO_ANALISE")).index();
+    for (int linha = 0; linha < QryInconsistencias->recordCount(); ++linha)
+        lista << Inconsistencia{QryInconsistencias->valueAt(linha, grupo).toInt(), QryInconsistencias->valueAt(linha, nd).toInt(),
+                                QryInconsistencias->valueAt(linha, descricao).toString(),
+                                QryInconsistencias->valueAt(linha, tipo).toInt()};
+    return lista;
+}
+
+void TSelecaoFaturamento::GravaLiberacaoND(int grupo, int nd, const QString& acao, int tipoAnalise)
+{
+    m_conexao->queryValue(QStringLiteral("select dbo.stored_iae_nota_despacho_consiste_liberacao(:t, :g, :n, :a, :u)"),
+                          {acao, grupo, nd, tipoAnalise, QString()});
+}
+
+void TSelecaoFaturamento::LiberaInconsistenciaAtual()
+{
+    if (!QryInconsistencias->isActive() || QryInconsistencias->isEmpty())
+        return;
+    GravaLiberacaoND(int(QryInconsistencias->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()),
+                     int(QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()), QStringLiteral("I"),
+                     int(QryInconsistencias->fieldByName(QStringLiteral("COD_TIPO_ANALISE")).asInteger()));
+}
+
+bool TSelecaoFaturamento::LocalizaNDGrade(const QString& texto)
+{
+    bool numero = false;
+    const int nd = texto.trimmed().toInt(&numero);
+    if (!numero) {
+        erro(QStringLiteral("Número de Nota de Despacho Inválido!"));
+        return false;
+    }
+    if (!MemDetalhe->isActive() || !MemDetalhe->locate(QStringLiteral("NUMERO_ND"), Variant(nd))) {
+        mensagem(QStringLiteral("Nota de Despacho não Localizada!"));
+        return false;
+    }
+    return true;
+}
+
+void TSelecaoFaturamento::AlteraSelecao(bool inverter)
+{
+    if (!MemDetalhe->isActive() || MemDetalhe->isEmpty())
+        return;
+    if (MemDetalhe->fieldByName(QStringLiteral("PREEMITIDA")).asString() == QLatin1String("S")) {
+        mensagem(QStringLiteral("Não é permitido selecionar PRÉ-EMITIDAS para faturamento!! "));
+        return;
+    }
+    if (MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString().left(8) != PagadorAtual.trimmed().left(8)) {
+        mensagem(QStringLiteral("CNPJ não correspondente ao do grupo/cliente habilitado!\n  Verifique campo [CNPJ/CPF  -->  Habilita Seleção] "));
+        return;
+    }
+    const QVariantList atual{MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                             MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
+    if (!inverter) {
+        MemDetalhe->close();
+        m_conexao->execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S'"));
+        MemDetalhe->open();
+    } else {
+        MemDetalhe->disableControls();
+        for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+            if (MemDetalhe->fieldByName(QStringLiteral("PREEMITIDA")).asString() == QLatin1String("S"))
+                continue;
+            const bool marcada = MemDetalhe->fieldByName(QStringLiteral("SEL")).asString() == QLatin1String("S");
+            MemDetalhe->edit();
+            MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(marcada ? QStringLiteral("N") : QStringLiteral("S"));
+            MemDetalhe->post();
+        }
+        MemDetalhe->enableControls();
+    }
+    MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), atual);
+}
+
+void TSelecaoFaturamento::SalvaAlteracoes()
+{
+    if (!MemDetalhe->isActive())
+        return;
+    const QVariantList atual{MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                             MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
+    const QString ordem = MemDetalhe->sort();
+    AplicaMarcas(true);
+    MemDetalhe->close();
+    m_conexao->execute(QStringLiteral(
+        "update pg_temp.auxndnaofaturada a set recalc = 'S' from dbo.nota_despacho n "
+        " where n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd and n.tag = '1'"));
+    MemDetalhe->open();
+    if (!ordem.isEmpty())
+        MemDetalhe->setSort(ordem);
+    if (!MemDetalhe->isEmpty())
+        MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), atual);
 }

@@ -17,11 +17,14 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/URelatorio.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/Look.h"
+#include "platform/ui/TrabalhadorFundo.h"
 
 namespace {
 
@@ -59,6 +62,8 @@ TFRelNd_Nao_FaturadaCliente::TFRelNd_Nao_FaturadaCliente(QWidget* parent) : korv
     Modelo->Tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
+    Modelo->Tela.erro = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONERROR); };
+    ligaAndamento();
     montaTela();
 }
 
@@ -66,6 +71,7 @@ TFRelNd_Nao_FaturadaCliente::~TFRelNd_Nao_FaturadaCliente()
 {
     DS_Resumo->setDataset(nullptr);
     DS_Detalhe->setDataset(nullptr);
+    DS_Inconsist->setDataset(nullptr);
     Modelo->Tela = {};
 }
 
@@ -200,7 +206,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     analitico->addWidget(GrdDetND, 1);
     BtnMarcarTodas = new QPushButton(QStringLiteral("Marcar Todas"), TabAnalitico);
     BtnMarcarTodas->setObjectName(QStringLiteral("BtnMarcarTodas"));
-    analitico->addWidget(BtnMarcarTodas);
+    montaFerramentasAnalitico(analitico);
 
     TabFaturamento = new QWidget;
     TabFaturamento->setObjectName(QStringLiteral("TabFaturamento"));
@@ -307,6 +313,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     AoClicar(BtnImprimirFatura, this, [this] { executa([this] { BtnImprimirFaturaClick(); }); });
     AoClicar(BtnEditarFatura, this, [this] { executa([this] { BtnEditarFaturaClick(); }); });
     AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
+    AoClicar(BtnAnaliseND, this, [this] { executa([this] { BtnAnaliseNDClick(); }); });
+    AoClicar(btnSalvar, this, [this] { executa([this] { btnSalvarClick(); }); });
+    AoClicar(btnLocConsultaND, this, [this] { executa([this] { btnLocConsultaNDClick(); }); });
     AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
     AoClicar(BtnSelCNPJ, this, [this] { executa([this] { BtnSelCNPJClick(); }); });
     connect(DS_Resumo, &korv::ui::DataSource::dataChanged, this, [this] {
@@ -346,6 +355,7 @@ void TFRelNd_Nao_FaturadaCliente::executa(const std::function<void()>& acao)
 void TFRelNd_Nao_FaturadaCliente::btnLocConsultaClick()
 {
     PageControl->setCurrentWidget(TabResumo);
+    fechaInconsistencias();
     if (!Modelo->Consulta(filtro()))
         return;
     EdtTotResumo->setText(Modelo->TotalResumo);
@@ -397,6 +407,7 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         PageControl->setCurrentWidget(TabResumo);
         return;
     }
+    fechaInconsistencias();
     if (PageControl->widget(indice) == TabAnalitico) {
         Modelo->CarregaDetalhe(filtro());
         cboCNPJ->clear();
@@ -433,7 +444,11 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
                        .grupo = edtGrpPagador->text().trimmed().toInt(),
                        .banco = cbBanco->currentText().section(QLatin1Char('-'), 0, 0).trimmed(),
                        .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy"))};
-    const QList<int> faturas = Modelo->Gerar(dados);
+    BtnGerarFatura->setEnabled(false);
+    fechaInconsistencias();
+    const QList<int> faturas = Modelo->GerarFatura(dados);
+    mostraInconsistencias();
+    BtnGerarFatura->setEnabled(faturas.isEmpty() && Modelo->Marcadas() > 0);
     if (faturas.isEmpty())
         return;
     m_geradas = faturas;
@@ -711,4 +726,120 @@ void TFRelNd_Nao_FaturadaCliente::btnExcCliNDClick()
         nds.append({GrdSelND->item(linha.row(), 0)->text().toInt(), GrdSelND->item(linha.row(), 2)->text().toInt()});
     Modelo->DesmarcaNds(nds);
     TotalizaPorCNPJ();
+}
+
+// The analytic tab's tools: the analysis, applying the marks, finding an ND, the bulk marks, and
+// the list of inconsistencies of the last analysis below the grid.
+void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analitico)
+{
+    auto* barra = new QHBoxLayout;
+    BtnAnaliseND = new QPushButton(QStringLiteral("Analisar ND´s"), TabAnalitico);
+    BtnAnaliseND->setObjectName(QStringLiteral("BtnAnaliseND"));
+    btnSalvar = new QPushButton(QStringLiteral("Salvar Alterações"), TabAnalitico);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnLocConsultaND = new QPushButton(QStringLiteral("..."), TabAnalitico);
+    btnLocConsultaND->setObjectName(QStringLiteral("btnLocConsultaND"));
+    btnLocConsultaND->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
+    for (QWidget* botao : std::initializer_list<QWidget*>{BtnMarcarTodas, btnSalvar, btnLocConsultaND, BtnAnaliseND})
+        barra->addWidget(botao);
+    barra->addStretch();
+    analitico->addLayout(barra);
+
+    auto* menuDetalhe = new QMenu(GrdDetND);
+    menuDetalhe->setObjectName(QStringLiteral("PopupDetalhe"));
+    connect(menuDetalhe->addAction(QStringLiteral("Selecionar Todos")), &QAction::triggered, this,
+            [this] { executa([this] { AlteraSelecao(false); }); });
+    connect(menuDetalhe->addAction(QStringLiteral("Inverter seleção")), &QAction::triggered, this,
+            [this] { executa([this] { AlteraSelecao(true); }); });
+    GrdDetND->setPopupMenu(menuDetalhe);
+
+    pnlInconsist = new QGroupBox(QStringLiteral("  Inconsistências - Análise ND´s"), TabAnalitico);
+    pnlInconsist->setObjectName(QStringLiteral("pnlInconsist"));
+    auto* painel = new QVBoxLayout(pnlInconsist);
+    DS_Inconsist = new korv::ui::DataSource(Modelo->QryInconsistencias, this);
+    GrdInconst = CriaGradeLista(pnlInconsist, QStringLiteral("GrdInconst"), DS_Inconsist,
+                                {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp")},
+                                 {QStringLiteral("NUMERO_ND"), QStringLiteral("ND")},
+                                 {QStringLiteral("ITD_DESCRICAO"), QStringLiteral("Inconsistência")},
+                                 {QStringLiteral("NUMERO_ANALISE"), QStringLiteral("Análise")}});
+    painel->addWidget(GrdInconst);
+    auto* menuInconsist = new QMenu(GrdInconst);
+    menuInconsist->setObjectName(QStringLiteral("PopupInconsist"));
+    connect(menuInconsist->addAction(QStringLiteral("Liberar p/ Faturamento")), &QAction::triggered, this,
+            [this] { executa([this] { Modelo->LiberaInconsistenciaAtual(); }); });
+    GrdInconst->setPopupMenu(menuInconsist);
+    GrdInconst->onDblClick = [this] {
+        executa([this] {
+            if (Modelo->QryInconsistencias->isActive() && !Modelo->QryInconsistencias->isEmpty())
+                Modelo->LocalizaNDGrade(Modelo->QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).asString());
+        });
+    };
+    pnlInconsist->hide();
+    analitico->addWidget(pnlInconsist);
+}
+
+// The analysis waits on the program's background worker with this screen disabled, while the
+// progress window follows it.
+void TFRelNd_Nao_FaturadaCliente::ligaAndamento()
+{
+    TelaSelecao& tela = Modelo->Tela;
+    tela.abreProgresso = [this](const QString& titulo, const QString& mensagem) {
+        m_andamento = std::make_unique<TFVerAndamento>(this, titulo, false);
+        m_andamento->setLabelText(mensagem);
+        m_andamento->show();
+    };
+    tela.progresso = [this](int feitos, int total, const QString& mensagem) {
+        if (!m_andamento)
+            return;
+        m_andamento->setMaximum(total);
+        m_andamento->setValue(feitos);
+        m_andamento->setLabelText(mensagem);
+    };
+    tela.fechaProgresso = [this] { m_andamento.reset(); };
+    tela.segundoPlano = [this](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
+        korv::ui::BusyCursor ampulheta;
+        setEnabled(false);
+        struct Reabilita {
+            QWidget* tela;
+            ~Reabilita() { tela->setEnabled(true); }
+        } reabilita{this};
+        korv::ui::runOnBackgroundWorker(trabalho, acompanha, 1000);
+    };
+}
+
+void TFRelNd_Nao_FaturadaCliente::fechaInconsistencias()
+{
+    Modelo->QryInconsistencias->close();
+    pnlInconsist->hide();
+}
+
+void TFRelNd_Nao_FaturadaCliente::mostraInconsistencias()
+{
+    pnlInconsist->setVisible(Modelo->QryInconsistencias->isActive() && !Modelo->QryInconsistencias->isEmpty());
+}
+
+void TFRelNd_Nao_FaturadaCliente::BtnAnaliseNDClick()
+{
+    fechaInconsistencias();
+    Modelo->AnalisaSelecionadas();
+    mostraInconsistencias();
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnSalvarClick()
+{
+    korv::ui::BusyCursor ampulheta;
+    Modelo->SalvaAlteracoes();
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnLocConsultaNDClick()
+{
+    const std::optional<QString> nd = korv::ui::DialogHost::inputText(this, QStringLiteral("Consulta Nota Despacho"),
+                                                                      QStringLiteral("Nota de Despacho a ser Pesquisada:"), QString());
+    if (nd)
+        Modelo->LocalizaNDGrade(*nd);
+}
+
+void TFRelNd_Nao_FaturadaCliente::AlteraSelecao(bool inverter)
+{
+    Modelo->AlteraSelecao(inverter);
 }

@@ -6,6 +6,10 @@
 // through the invoice screen, hidden.
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <memory>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -17,6 +21,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
+
+class TFVerAndamento;
 
 class TFRelNd_Nao_FaturadaCliente : public korv::ui::Form {
     Q_OBJECT
@@ -47,10 +53,20 @@ public:
     void btnExcCliNDClick();
     void CarregaBancosCliente();
     void SairClick();
+    // "Analisar ND´s": the marked NDs analysed; what it finds listed below the grid.
+    void BtnAnaliseNDClick();
+    // "Salvar Alterações": the marks applied and the list read again.
+    void btnSalvarClick();
+    void btnLocConsultaNDClick();
+    // "Selecionar Todos" / "Inverter seleção".
+    void AlteraSelecao(bool inverter);
 
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
+    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND;
+    QGroupBox* pnlInconsist;
+    korv::ui::DBGrid* GrdInconst;
     QTableWidget *GrdSelND, *GrdSelTot;
     QDateEdit *DataIni, *Datafim;
     QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim,
@@ -64,6 +80,10 @@ public:
 
 private:
     void montaTela();
+    void montaFerramentasAnalitico(QVBoxLayout* analitico);
+    void ligaAndamento();
+    void fechaInconsistencias();
+    void mostraInconsistencias();
     FiltroSelecao filtro() const;
     void executa(const std::function<void()>& acao);
     void imprimeFaturas(const QList<int>& faturas, int grupo);
@@ -75,7 +95,8 @@ private:
     void mostraSelecao();
 
     TSelecaoFaturamento* Modelo;
-    korv::ui::DataSource *DS_Resumo, *DS_Detalhe;
+    korv::ui::DataSource *DS_Resumo, *DS_Detalhe, *DS_Inconsist;
+    std::unique_ptr<TFVerAndamento> m_andamento;
     QList<int> m_geradas;
     int m_grupoGeradas = 0;
     QString m_emissaoDoVencimento;  // the issue date the due date was computed from

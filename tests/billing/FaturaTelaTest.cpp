@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -58,6 +59,13 @@ public:
         adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
                                     "'Lançamento Fatura', 'Exibe Valores', 'S') on conflict do nothing"));
         todosDireitosNivel3(QStringLiteral("Faturamento"), QStringLiteral("Lançamento Fatura"));
+    }
+    // Delivered, with the order number their client demands: nothing for the analysis to find.
+    void ndsProntasParaFaturar()
+    {
+        runScript("update dbo.nota_despacho set ext_data_entrega_realizada = localtimestamp; delete from dbo.nota_despacho_pedido;"
+                  "insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido) "
+                  "select cod_grupoempresa, numero_nd, 1, 'PO-' || numero_nd from dbo.nota_despacho");
     }
     QPointer<TFCadFatura> tela;
 };
@@ -175,6 +183,7 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
               "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
               "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day')");
+    ndsProntasParaFaturar();
     QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
     selecao->show();
     user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
@@ -236,6 +245,77 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_EQ(tela->DbEdt_TotLiquido->text(), QStringLiteral("321,45"));
     EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));
     EXPECT_EQ(tela->DbEdt_DataVencimento->text().left(10), QStringLiteral("15/02/2027"));
+}
+
+// "Analisar ND´s" by the clerk: nothing marked is told; "Gerar Fatura" refuses an inconsistent
+// selection; the inconsistency listed below the grid, found in the grid by a double click and
+// released from its pop-up (the list stays); the next analysis clean and announced, and the
+// generation goes through without announcing its own clean analysis.
+TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsistente)
+{
+    faturista();
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day')");
+    ndsProntasParaFaturar();
+    runScript("update dbo.nota_despacho set ext_data_entrega_realizada = null where numero_nd = 7001");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 2);
+    hook.answerMessageContaining(QStringLiteral("Nenhuma ND selecionada!"), QMessageBox::Ok);
+    user::click(selecao->BtnAnaliseND);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    const auto marcaAsDuas = [&] {
+        user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+        user::editGridCell(selecao->GrdDetND, 1, 0, QStringLiteral("S"));
+    };
+
+    marcaAsDuas();
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    hook.answerMessageContaining(QStringLiteral("Existem ND´s com inconsistência selecionadas!"), QMessageBox::Ok);
+    user::click(selecao->BtnGerarFatura);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0);
+    EXPECT_TRUE(selecao->BtnGerarFatura->isEnabled());
+
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    marcaAsDuas();
+    user::click(selecao->BtnAnaliseND);
+    ASSERT_TRUE(selecao->pnlInconsist->isVisible());
+    ASSERT_EQ(selecao->GrdInconst->dataset()->recordCount(), 1);
+    EXPECT_EQ(selecao->GrdInconst->dataset()->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 7001);
+    EXPECT_EQ(selecao->GrdInconst->dataset()->fieldByName(QStringLiteral("ITD_DESCRICAO")).asString(),
+              QStringLiteral("Data de entrega não informada."));
+    user::pickGridRow(selecao->GrdDetND, 1);
+    user::doubleClickGridRow(selecao->GrdInconst, 0);
+    EXPECT_EQ(selecao->GrdDetND->dataset()->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 7001);
+    auto* menu = selecao->GrdInconst->findChild<QMenu*>(QStringLiteral("PopupInconsist"));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* acao : menu->actions())
+        if (acao->text() == QStringLiteral("Liberar p/ Faturamento"))
+            acao->trigger();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_consiste_liberacao where numero_nd = 7001")).toInt(), 1);
+    EXPECT_EQ(selecao->GrdInconst->dataset()->recordCount(), 1) << "the release counts from the next analysis";
+
+    hook.answerMessageContaining(QStringLiteral("ND´s analisadas com sucesso"), QMessageBox::Ok);
+    user::click(selecao->BtnAnaliseND);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    EXPECT_FALSE(selecao->pnlInconsist->isVisible());
+    EXPECT_TRUE(selecao->isEnabled()) << "the screen is enabled again after the wait";
+
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    const int mensagensAntes = int(hook.messages().size());
+    user::click(selecao->BtnGerarFatura);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 2) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.messages().size(), mensagensAntes) << "the generation's clean analysis says nothing";
+    user::click(selecao->Sair);
+    user::processEvents();
 }
 
 // An invoice generated with two NDs and received at the customer, opened by its key: the
