@@ -348,4 +348,65 @@ TEST_F(AnaliseSelecaoTest, AnaliseQueFalhaImpedeAGeracao)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_analise_nd")).toInt(), 0);
 }
 
+// The analytic rows' tools: bulk marks refused on a pre-issued row or another CNPJ root, select
+// all marking pre-issued rows too and inverting never touching them; applying the marks writes
+// the recalculation mark into the ND and never takes it off; finding an ND by its number.
+TEST_F(AnaliseSelecaoTest, MarcasEmMassaSalvarAlteracoesELocalizarNd)
+{
+    runScript("update dbo.nota_despacho set preemissao = 'S' where numero_nd = 2");
+    selecao->CarregaDetalhe(periodo());
+    const auto marcas = [this] {
+        QStringList lista;
+        for (int nd : {1, 2, 6}) {
+            selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), nd);
+            lista << selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).asString();
+        }
+        return lista.join(QString());
+    };
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 2);
+    selecao->AlteraSelecao(false);
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Não é permitido selecionar PRÉ-EMITIDAS para faturamento!! "));
+    EXPECT_EQ(marcas(), QStringLiteral("NNN"));
+
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 6);
+    selecao->AlteraSelecao(true);
+    EXPECT_EQ(marcas(), QStringLiteral("SNS")) << "inverting leaves the pre-issued row alone";
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 6);
+    selecao->AlteraSelecao(false);
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 6) << "the current row is kept";
+    EXPECT_EQ(marcas(), QStringLiteral("SSS")) << "select all marks the pre-issued row too";
+
+    selecao->PagadorAtual = QStringLiteral("33987654000100");
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 1);
+    selecao->AlteraSelecao(true);
+    EXPECT_EQ(mensagens.last(),
+              QStringLiteral("CNPJ não correspondente ao do grupo/cliente habilitado!\n  Verifique campo [CNPJ/CPF  -->  Habilita Seleção] "));
+    EXPECT_EQ(marcas(), QStringLiteral("SSS"));
+    selecao->PagadorAtual = QStringLiteral("11222333");
+
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 1);
+    selecao->MemDetalhe->edit();
+    selecao->MemDetalhe->fieldByName(QStringLiteral("RECALC")).setValue(QStringLiteral("S"));
+    selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("N"));
+    selecao->MemDetalhe->post();
+    selecao->SalvaAlteracoes();
+    EXPECT_EQ(valor(QStringLiteral("select tag || acao_web from dbo.nota_despacho where numero_nd = 1")).toString(), QStringLiteral("1N"));
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 1) << "the current ND is kept";
+    EXPECT_EQ(marcaRecalculo(1), QStringLiteral("S"));
+    EXPECT_EQ(marcas(), QStringLiteral("NSS")) << "the applied marks are read back";
+    selecao->MemDetalhe->edit();
+    selecao->MemDetalhe->fieldByName(QStringLiteral("RECALC")).setValue(QStringLiteral("N"));
+    selecao->MemDetalhe->post();
+    selecao->SalvaAlteracoes();
+    EXPECT_EQ(valor(QStringLiteral("select tag from dbo.nota_despacho where numero_nd = 1")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(marcaRecalculo(1), QStringLiteral("S")) << "the ND keeps its mark, so the list shows it again";
+
+    EXPECT_FALSE(selecao->LocalizaNDGrade(QStringLiteral("6a")));
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Número de Nota de Despacho Inválido!"));
+    EXPECT_FALSE(selecao->LocalizaNDGrade(QStringLiteral("999")));
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Nota de Despacho não Localizada!"));
+    EXPECT_TRUE(selecao->LocalizaNDGrade(QStringLiteral(" 6 ")));
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 6);
+}
+
 }  // namespace
