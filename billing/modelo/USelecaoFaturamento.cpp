@@ -51,6 +51,28 @@ TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool pod
     m_conexao->execute(QStringLiteral("select dbo.prepara_sessao_faturamento()"));
     QryResumo = new korv::db::Dataset(conexao, kSqlResumo, this);
     MemDetalhe = new korv::db::Dataset(conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada order by seqimportacao"), this);
+    // Marks are typed in either case.
+    MemDetalhe->afterOpen = [](korv::db::Dataset& linhas) {
+        for (const QString& campo : {QStringLiteral("SEL"), QStringLiteral("RECALC")})
+            linhas.fieldByName(campo).onChange = [](korv::db::Field& marca) {
+                const QString texto = marca.asString();
+                if (texto != texto.toUpper())
+                    marca.setValue(texto.toUpper());
+            };
+    };
+    // A pre-issued ND is never marked for the invoice nor for recalculation here.
+    MemDetalhe->beforePost = [this](korv::db::Dataset& linha) {
+        if (linha.fieldByName(QStringLiteral("PREEMITIDA")).asString() != QLatin1String("S"))
+            return;
+        bool desmarcada = false;
+        for (const QString& campo : {QStringLiteral("SEL"), QStringLiteral("RECALC")})
+            if (linha.fieldByName(campo).asString() != QLatin1String("N")) {
+                linha.fieldByName(campo).setValue(QStringLiteral("N"));
+                desmarcada = true;
+            }
+        if (desmarcada)
+            mensagem(QStringLiteral("Atenção, esta ND está pré-emitida!"));
+    };
     QryInconsistencias = new korv::db::Dataset(
         conexao,
         QStringLiteral("select cod_grupoempresa, numero_nd, itd_descricao, numero_analise_ret as numero_analise, cod_tipo_analise, "
@@ -160,6 +182,8 @@ void TSelecaoFaturamento::MarcaTodas(bool marcada)
     if (!MemDetalhe->isActive())
         return;
     for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+        if (marcada && MemDetalhe->fieldByName(QStringLiteral("PREEMITIDA")).asString() == QLatin1String("S"))
+            continue;
         MemDetalhe->edit();
         MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(marcada ? QStringLiteral("S") : QStringLiteral("N"));
         MemDetalhe->post();

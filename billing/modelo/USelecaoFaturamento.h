@@ -94,6 +94,8 @@ public:
     bool Consulta(const FiltroSelecao& filtro);
     // The analytic rows of the current payer (or of one ND of it).
     void CarregaDetalhe(const FiltroSelecao& filtro, std::optional<std::pair<int, int>> nd = std::nullopt);
+    // Marks (pre-issued NDs left out) or unmarks every analytic row. A row posted with a
+    // pre-issued ND marked loses its marks, with "Atenção, esta ND está pré-emitida!".
     void MarcaTodas(bool marcada);
     // "Selecionar Todos" (every row of the session table, pre-issued ones too, the list read
     // again) or "Inverter seleção" (in the list; pre-issued rows untouched). Refused when the

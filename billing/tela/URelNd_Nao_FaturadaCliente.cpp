@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTableWidget>
@@ -752,6 +753,10 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     connect(menuDetalhe->addAction(QStringLiteral("Inverter seleção")), &QAction::triggered, this,
             [this] { executa([this] { AlteraSelecao(true); }); });
     GrdDetND->setPopupMenu(menuDetalhe);
+    // Rows are never deleted here.
+    GrdDetND->onKeyDown = [](QKeyEvent& tecla) {
+        return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
+    };
 
     pnlInconsist = new QGroupBox(QStringLiteral("  Inconsistências - Análise ND´s"), TabAnalitico);
     pnlInconsist->setObjectName(QStringLiteral("pnlInconsist"));

@@ -271,7 +271,8 @@ TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsis
     EXPECT_EQ(hook.pendingAnswers(), 0);
     const auto marcaAsDuas = [&] {
         user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
-        user::editGridCell(selecao->GrdDetND, 1, 0, QStringLiteral("S"));
+        user::editGridCell(selecao->GrdDetND, 1, 0, QStringLiteral("s"));
+        EXPECT_EQ(selecao->GrdDetND->dataset()->fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("S"));
     };
 
     marcaAsDuas();

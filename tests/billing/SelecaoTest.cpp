@@ -407,6 +407,16 @@ TEST_F(AnaliseSelecaoTest, MarcasEmMassaSalvarAlteracoesELocalizarNd)
     EXPECT_EQ(mensagens.last(), QStringLiteral("Nota de Despacho não Localizada!"));
     EXPECT_TRUE(selecao->LocalizaNDGrade(QStringLiteral(" 6 ")));
     EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 6);
+
+    // A mark left on the pre-issued ND is taken off when its row is posted.
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 2);
+    selecao->MemDetalhe->edit();
+    selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("S"));
+    selecao->MemDetalhe->post();
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Atenção, esta ND está pré-emitida!"));
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("N"));
+    selecao->MarcaTodas(true);
+    EXPECT_EQ(marcas(), QStringLiteral("SNS")) << "marking all leaves the pre-issued ND out";
 }
 
 }  // namespace
