@@ -610,3 +610,26 @@ void TSelecaoFaturamento::SalvaAlteracoes()
     if (!MemDetalhe->isEmpty())
         MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), atual);
 }
+
+int TSelecaoFaturamento::PendenciaNDsSelecionadas()
+{
+    constexpr int kMotivoNdNaoFaturada = 20;
+    if (!MemDetalhe->isActive() || !Tela.motivo || !Tela.motivo(kMotivoNdNaoFaturada))
+        return 0;
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    QStringList grupos, numeros;
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha)
+        if (MemDetalhe->valueAt(linha, sel).toString() == QLatin1String("S")) {
+            grupos << MemDetalhe->valueAt(linha, grupo).toString();
+            numeros << MemDetalhe->valueAt(linha, numero).toString();
+        }
+    m_conexao->execute(QStringLiteral("delete from pg_temp.ndjustpendfat"));
+    m_conexao->execute(QStringLiteral("insert into pg_temp.ndjustpendfat (cod_grupoempresa, numero_nd) "
+                                      "select * from unnest((:g)::integer[], (:n)::integer[])"),
+                       {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
+                        QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}')});
+    MemDetalhe->first();
+    return m_conexao->queryValue(QStringLiteral("select dbo.stored_incluir_justificativa_pendencia_faturamento()")).toInt();
+}

@@ -70,6 +70,9 @@ struct TelaSelecao {
     std::function<void(const QString& titulo, const QString& mensagem)> abreProgresso;
     std::function<void(int feitos, int total, const QString& mensagem)> progresso;
     std::function<void()> fechaProgresso;
+    // Asks the reason of this reason type (kept in the session for the next procedure); false
+    // when none was chosen. Without a hook no reason is asked and nothing is done.
+    std::function<bool(int tipoMotivo)> motivo;
 };
 
 class TSelecaoFaturamento : public QObject {
@@ -151,6 +154,9 @@ public:
     // Makes the first analytic row of that ND number (any company group) current; a text that is
     // no number, or a number not listed, is told. Returns whether it was found.
     bool LocalizaNDGrade(const QString& texto);
+    // "Pendenciar": the marked NDs are justified as pending with the reason the clerk chooses
+    // (reason type 20); nothing when no reason is chosen. Returns the NDs justified.
+    int PendenciaNDsSelecionadas();
 
     static QString FormataTotal(const korv::db::Currency& total);
 

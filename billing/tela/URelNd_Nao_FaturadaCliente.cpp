@@ -21,6 +21,7 @@
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/ULogAlteracao.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
@@ -194,6 +195,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     GrdDetND->setColumns({{.fieldName = QStringLiteral("SEL"), .title = QStringLiteral("Sel."),
                            .pickList = {QStringLiteral("S"), QStringLiteral("N")}},
                           {.fieldName = QStringLiteral("RECALC"), .title = QStringLiteral("Recalc."), .readOnly = true},
+                          {.fieldName = QStringLiteral("JUSTIFICADA"), .title = QStringLiteral("Just."), .readOnly = true},
                           {.fieldName = QStringLiteral("CNPJ_PAGADOR"), .title = QStringLiteral("Pagador"), .readOnly = true},
                           {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("ND"), .readOnly = true},
                           {.fieldName = QStringLiteral("COD_GRUPOEMPRESA"), .title = QStringLiteral("GRP"), .readOnly = true},
@@ -317,6 +319,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     AoClicar(BtnAnaliseND, this, [this] { executa([this] { BtnAnaliseNDClick(); }); });
     AoClicar(btnSalvar, this, [this] { executa([this] { btnSalvarClick(); }); });
     AoClicar(btnLocConsultaND, this, [this] { executa([this] { btnLocConsultaNDClick(); }); });
+    AoClicar(btnPendenciar, this, [this] { executa([this] { Modelo->PendenciaNDsSelecionadas(); }); });
     AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
     AoClicar(BtnSelCNPJ, this, [this] { executa([this] { BtnSelCNPJClick(); }); });
     connect(DS_Resumo, &korv::ui::DataSource::dataChanged, this, [this] {
@@ -741,7 +744,10 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     btnLocConsultaND = new QPushButton(QStringLiteral("..."), TabAnalitico);
     btnLocConsultaND->setObjectName(QStringLiteral("btnLocConsultaND"));
     btnLocConsultaND->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
-    for (QWidget* botao : std::initializer_list<QWidget*>{BtnMarcarTodas, btnSalvar, btnLocConsultaND, BtnAnaliseND})
+    btnPendenciar = new QPushButton(QStringLiteral("Pendenciar"), TabAnalitico);
+    btnPendenciar->setObjectName(QStringLiteral("btnPendenciar"));
+    btnPendenciar->setToolTip(QStringLiteral("Pendenciar"));
+    for (QWidget* botao : std::initializer_list<QWidget*>{BtnMarcarTodas, btnSalvar, btnLocConsultaND, btnPendenciar, BtnAnaliseND})
         barra->addWidget(botao);
     barra->addStretch();
     analitico->addLayout(barra);
@@ -801,6 +807,13 @@ void TFRelNd_Nao_FaturadaCliente::ligaAndamento()
         m_andamento->setLabelText(mensagem);
     };
     tela.fechaProgresso = [this] { m_andamento.reset(); };
+    tela.motivo = [this](int tipoMotivo) {
+        TFLogAlteracao::Pedido pedido;
+        pedido.tipoMotivo = tipoMotivo;
+        pedido.permiteCancelar = true;
+        const auto dialogo = TFLogAlteracao::CriaLogAlteracao(this, pedido);
+        return dialogo && dialogo->MotivoConfirmado;
+    };
     tela.segundoPlano = [this](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
         korv::ui::BusyCursor ampulheta;
         setEnabled(false);

@@ -64,7 +64,7 @@ public:
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
-    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND;
+    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;
     QTableWidget *GrdSelND, *GrdSelTot;

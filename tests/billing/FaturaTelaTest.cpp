@@ -20,6 +20,7 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
+#include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
 #include "platform/report/Saida.h"
 #include "platform/ui/UserActions.h"
@@ -315,6 +316,47 @@ TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsis
     user::click(selecao->BtnGerarFatura);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 2) << hook.messages().join('|').toStdString();
     EXPECT_EQ(hook.messages().size(), mensagensAntes) << "the generation's clean analysis says nothing";
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
+// "Pendenciar": a cancelled reason dialog does nothing; a reason chosen justifies the marked ND
+// with the clerk's remark, and the list read again shows it.
+TEST_F(FaturaTelaTest, PendenciarJustificaANdMarcadaComOMotivoEscolhido)
+{
+    faturista();
+    runScript("delete from dbo.nota_despacho_pendencia_faturamento");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 1);
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    const auto responde = [this](bool cancela) {
+        hook.answerDialog(QStringLiteral("TFLogAlteracao"), [cancela](QWidget& janela) {
+            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+            dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("AGUARDANDO DOCUMENTAÇÃO - 1")));
+            dialogo.Memo_Observacao->setPlainText(QStringLiteral("FALTA CANHOTO"));
+            user::click(cancela ? dialogo.Btn_Cancelar : dialogo.Btn_OK);
+            return dialogo.result();
+        });
+    };
+    responde(true);
+    user::click(selecao->btnPendenciar);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_pendencia_faturamento")).toInt(), 0);
+    responde(false);
+    user::click(selecao->btnPendenciar);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select numero_nd || ' ' || tp_motivo || '/' || seq_motivo || ' ' || observacao "
+                                   "from dbo.nota_despacho_pendencia_faturamento")).toString(),
+              QStringLiteral("7001 20/1 FALTA CANHOTO"));
+    selecao->PageControl->setCurrentWidget(selecao->TabResumo);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("JUSTIFICADA")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("DS_MOTIVO_JUSTIFICADA")).asString(), QStringLiteral("AGUARDANDO DOCUMENTAÇÃO"));
     user::click(selecao->Sair);
     user::processEvents();
 }

@@ -197,3 +197,39 @@ begin
   end if;
 end;
 $$;
+
+-- "Pendenciar": the NDs of the session table ndjustpendfat get the reason the reason dialog left
+-- in the session's USUARIO row (it replaces an earlier one), with the session's user; their rows
+-- in auxndnaofaturada show it. No reason chosen is refused. Returns the NDs justified.
+create function dbo.stored_incluir_justificativa_pendencia_faturamento()
+returns integer
+language plpgsql as $$
+declare
+  motivo record;
+  justificadas integer;
+begin
+  select u.id_tp_motivo, u.id_motivo, u.observacao, m.ds_motivo into motivo
+    from pg_temp.usuario u
+    left join dbo.motivos m on m.tp_motivo = u.id_tp_motivo and m.seq = u.id_motivo
+   limit 1;
+  if motivo.id_motivo is null or motivo.ds_motivo is null then
+    raise exception 'Informe o motivo da pendência.';
+  end if;
+  insert into dbo.nota_despacho_pendencia_faturamento (cod_grupoempresa, numero_nd, tp_motivo, seq_motivo, observacao, usuario)
+  select distinct j.cod_grupoempresa, j.numero_nd, motivo.id_tp_motivo, motivo.id_motivo, motivo.observacao,
+         left(dbo.getusuariosessao(), 10)
+    from pg_temp.ndjustpendfat j
+    join dbo.nota_despacho n on n.cod_grupoempresa = j.cod_grupoempresa and n.numero_nd = j.numero_nd
+  on conflict (cod_grupoempresa, numero_nd) do update
+     set tp_motivo = excluded.tp_motivo, seq_motivo = excluded.seq_motivo, observacao = excluded.observacao,
+         usuario = excluded.usuario, dt_justificativa = localtimestamp(0);
+  get diagnostics justificadas = row_count;
+  if to_regclass('pg_temp.auxndnaofaturada') is not null then
+    update pg_temp.auxndnaofaturada a
+       set justificada = 'S', ds_motivo_justificada = left(motivo.ds_motivo, 255)
+      from pg_temp.ndjustpendfat j
+     where j.cod_grupoempresa = a.cod_grupoempresa and j.numero_nd = a.numero_nd;
+  end if;
+  return justificadas;
+end;
+$$;

@@ -36,3 +36,18 @@ create table dbo.nota_despacho_consiste_liberacao (
   primary key (cod_grupoempresa, numero_nd, cod_tipo_analise),
   foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd) on delete cascade
 );
+
+-- Why an ND stays unbilled: the reason (of reason type 20) a clerk gave for it on the
+-- unbilled-ND screen, the latest one per ND.
+create table dbo.nota_despacho_pendencia_faturamento (
+  cod_grupoempresa  integer not null,
+  numero_nd         integer not null,
+  tp_motivo         integer not null,
+  seq_motivo        integer not null,
+  observacao        varchar(500),
+  usuario           varchar(10),
+  dt_justificativa  timestamp not null default localtimestamp(0),
+  primary key (cod_grupoempresa, numero_nd),
+  foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd) on delete cascade,
+  foreign key (tp_motivo, seq_motivo) references dbo.motivos (tp_motivo, seq)
+);
