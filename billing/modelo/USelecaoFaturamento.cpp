@@ -633,3 +633,12 @@ int TSelecaoFaturamento::PendenciaNDsSelecionadas()
     MemDetalhe->first();
     return m_conexao->queryValue(QStringLiteral("select dbo.stored_incluir_justificativa_pendencia_faturamento()")).toInt();
 }
+
+void TSelecaoFaturamento::RecarregaND(const FiltroSelecao& filtro, int grupo, int numero)
+{
+    const QString ordem = MemDetalhe->sort();
+    CarregaDetalhe(filtro, std::pair{grupo, numero});
+    if (!ordem.isEmpty())
+        MemDetalhe->setSort(ordem);
+    MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), QVariantList{grupo, numero});
+}

@@ -157,6 +157,9 @@ public:
     // "Pendenciar": the marked NDs are justified as pending with the reason the clerk chooses
     // (reason type 20); nothing when no reason is chosen. Returns the NDs justified.
     int PendenciaNDsSelecionadas();
+    // One ND read again after it was edited elsewhere (its marks for the invoice kept, the list's
+    // sort kept); it leaves the list when it is no longer unbilled. It becomes the current row.
+    void RecarregaND(const FiltroSelecao& filtro, int grupo, int numero);
 
     static QString FormataTotal(const korv::db::Currency& total);
 

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -25,6 +27,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/TrabalhadorFundo.h"
 
@@ -319,6 +322,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     AoClicar(BtnAnaliseND, this, [this] { executa([this] { BtnAnaliseNDClick(); }); });
     AoClicar(btnSalvar, this, [this] { executa([this] { btnSalvarClick(); }); });
     AoClicar(btnLocConsultaND, this, [this] { executa([this] { btnLocConsultaNDClick(); }); });
+    AoClicar(BtnEditaND, this, [this] { executa([this] { BtnEditaNDClick(); }); });
     AoClicar(btnPendenciar, this, [this] { executa([this] { Modelo->PendenciaNDsSelecionadas(); }); });
     AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
     AoClicar(BtnSelCNPJ, this, [this] { executa([this] { BtnSelCNPJClick(); }); });
@@ -747,7 +751,10 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     btnPendenciar = new QPushButton(QStringLiteral("Pendenciar"), TabAnalitico);
     btnPendenciar->setObjectName(QStringLiteral("btnPendenciar"));
     btnPendenciar->setToolTip(QStringLiteral("Pendenciar"));
-    for (QWidget* botao : std::initializer_list<QWidget*>{BtnMarcarTodas, btnSalvar, btnLocConsultaND, btnPendenciar, BtnAnaliseND})
+    BtnEditaND = new QPushButton(QStringLiteral("Editar ND"), TabAnalitico);
+    BtnEditaND->setObjectName(QStringLiteral("BtnEditaND"));
+    for (QWidget* botao :
+         std::initializer_list<QWidget*>{BtnMarcarTodas, BtnEditaND, btnSalvar, btnLocConsultaND, btnPendenciar, BtnAnaliseND})
         barra->addWidget(botao);
     barra->addStretch();
     analitico->addLayout(barra);
@@ -860,4 +867,33 @@ void TFRelNd_Nao_FaturadaCliente::btnLocConsultaNDClick()
 void TFRelNd_Nao_FaturadaCliente::AlteraSelecao(bool inverter)
 {
     Modelo->AlteraSelecao(inverter);
+}
+
+// "Editar ND": the current ND in the dispatch-note screen (modeless); when that screen closes
+// the row is read again.
+void TFRelNd_Nao_FaturadaCliente::BtnEditaNDClick()
+{
+    korv::db::Dataset& linhas = *Modelo->MemDetalhe;
+    if (!linhas.isActive() || linhas.isEmpty())
+        return;
+    const int grupo = int(linhas.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger());
+    const int numero = int(linhas.fieldByName(QStringLiteral("NUMERO_ND")).asInteger());
+    const QString classe = QStringLiteral("TFCadNotaDespacho");
+    QWidget* tela = korv::ui::FormRegistry::create(classe);
+    auto* abertura = dynamic_cast<AbreDocumentoTela*>(tela);
+    if (!abertura) {
+        delete tela;
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        abertura->AbreDocumento(linhas.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).asString().trimmed(), QString::number(numero));
+    } catch (...) {
+        delete tela;
+        throw;
+    }
+    connect(tela, &QObject::destroyed, this, [this, grupo, numero] {
+        executa([this, grupo, numero] { Modelo->RecarregaND(filtro(), grupo, numero); });
+    });
+    MostraFormulario(tela, false);
 }

@@ -58,13 +58,14 @@ public:
     // "Salvar Alterações": the marks applied and the list read again.
     void btnSalvarClick();
     void btnLocConsultaNDClick();
+    void BtnEditaNDClick();
     // "Selecionar Todos" / "Inverter seleção".
     void AlteraSelecao(bool inverter);
 
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
-    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar;
+    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;
     QTableWidget *GrdSelND, *GrdSelTot;

@@ -20,6 +20,8 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
 #include "platform/report/Saida.h"
@@ -357,6 +359,39 @@ TEST_F(FaturaTelaTest, PendenciarJustificaANdMarcadaComOMotivoEscolhido)
     korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
     EXPECT_EQ(linhas.fieldByName(QStringLiteral("JUSTIFICADA")).asString(), QStringLiteral("S"));
     EXPECT_EQ(linhas.fieldByName(QStringLiteral("DS_MOTIVO_JUSTIFICADA")).asString(), QStringLiteral("AGUARDANDO DOCUMENTAÇÃO"));
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
+// "Editar ND": the current ND opens in the dispatch-note screen; when that screen closes, the row
+// is read again (the ND now marked for recalculation) and keeps its mark for the invoice.
+TEST_F(FaturaTelaTest, EditarNdAbreANotaEAoFecharReleALinha)
+{
+    faturista();
+    RegistraFormsDespacho();
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
+    ASSERT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("N"));
+    user::click(selecao->BtnEditaND);
+    QPointer<TFCadNotaDespacho> nota;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (auto* achada = qobject_cast<TFCadNotaDespacho*>(janela); achada && achada->isVisible())
+            nota = achada;
+    ASSERT_FALSE(nota.isNull()) << hook.messages().join('|').toStdString();
+    runScript("update dbo.nota_despacho set tag = '1' where numero_nd = 7001");
+    user::click(nota->Sair);
+    user::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(nota.isNull());
+    ASSERT_EQ(linhas.recordCount(), 1);
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("S")) << "the mark stays";
     user::click(selecao->Sair);
     user::processEvents();
 }
