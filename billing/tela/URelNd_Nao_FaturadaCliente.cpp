@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -416,6 +418,8 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         return;
     }
     fechaInconsistencias();
+    Ordenacao.Limpa();
+    lblOrd->clear();
     if (PageControl->widget(indice) == TabAnalitico) {
         Modelo->CarregaDetalhe(filtro());
         cboCNPJ->clear();
@@ -794,6 +798,26 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     };
     pnlInconsist->hide();
     analitico->addWidget(pnlInconsist);
+    lblOrd = new QLabel(TabAnalitico);
+    lblOrd->setObjectName(QStringLiteral("lblOrd"));
+    barra->addWidget(lblOrd);
+    for (korv::ui::DBGrid* grade : {grdResumo, GrdDetND, GrdInconst})
+        connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grade](int coluna) {
+            executa([this, grade, coluna] { GrdDetNDTitleClick(grade, coluna); });
+        });
+}
+
+// A click on a column title sorts that grid's rows (Ctrl adds the column to the sort).
+void TFRelNd_Nao_FaturadaCliente::GrdDetNDTitleClick(korv::ui::DBGrid* grade, int coluna)
+{
+    korv::db::Dataset* linhas = grade->dataset();
+    if (!linhas || !linhas->isActive() || coluna < 0 || coluna >= grade->columnCountShown())
+        return;
+    const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    const QString ordem = Ordenacao.Clica(grade->column(coluna).fieldName, ctrl);
+    if (!ordem.isEmpty())
+        linhas->setSort(ordem);
+    lblOrd->setText(Ordenacao.Texto());
 }
 
 // The analysis waits on the program's background worker with this screen disabled, while the

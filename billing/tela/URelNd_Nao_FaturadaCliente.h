@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <memory>
@@ -59,6 +60,7 @@ public:
     void btnSalvarClick();
     void btnLocConsultaNDClick();
     void BtnEditaNDClick();
+    void GrdDetNDTitleClick(korv::ui::DBGrid* grade, int coluna);
     // "Selecionar Todos" / "Inverter seleção".
     void AlteraSelecao(bool inverter);
 
@@ -68,6 +70,8 @@ public:
     QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;
+    QLabel* lblOrd;
+    TOrdenacaoGrades Ordenacao;
     QTableWidget *GrdSelND, *GrdSelTot;
     QDateEdit *DataIni, *Datafim;
     QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim,

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -378,6 +379,10 @@ TEST_F(FaturaTelaTest, EditarNdAbreANotaEAoFecharReleALinha)
     user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
     korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
     ASSERT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("N"));
+    // A click on the "ND" title sorts the list and shows the sort; reading the ND again keeps it.
+    selecao->GrdDetND->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(selecao->lblOrd->text(), QStringLiteral("NUMERO_ND"));
+    EXPECT_EQ(linhas.sort(), QStringLiteral("NUMERO_ND"));
     user::click(selecao->BtnEditaND);
     QPointer<TFCadNotaDespacho> nota;
     for (QWidget* janela : QApplication::topLevelWidgets())
@@ -392,6 +397,7 @@ TEST_F(FaturaTelaTest, EditarNdAbreANotaEAoFecharReleALinha)
     ASSERT_EQ(linhas.recordCount(), 1);
     EXPECT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("S"));
     EXPECT_EQ(linhas.fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("S")) << "the mark stays";
+    EXPECT_EQ(linhas.sort(), QStringLiteral("NUMERO_ND"));
     user::click(selecao->Sair);
     user::processEvents();
 }

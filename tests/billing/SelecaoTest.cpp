@@ -419,4 +419,34 @@ TEST_F(AnaliseSelecaoTest, MarcasEmMassaSalvarAlteracoesELocalizarNd)
     EXPECT_EQ(marcas(), QStringLiteral("SNS")) << "marking all leaves the pre-issued ND out";
 }
 
+// Column-title sorting shared by the screen's lists: plain clicks turn the direction, Ctrl adds
+// columns (or turns the direction of one already there); every step as the label shows it and
+// as the list is sorted.
+TEST(OrdenacaoGradesTest, CliquesComESemCtrl)
+{
+    TOrdenacaoGrades ordenacao;
+    struct Passo {
+        const char* campo;
+        bool ctrl;
+        const char* texto;
+        const char* ordem;
+    };
+    const Passo passos[] = {
+        {"NUMERO_ND", true, "[NUMERO_ND]", "NUMERO_ND"},  // Ctrl with nothing sorted yet
+        {"NUMERO_ND", false, "NUMERO_ND", "NUMERO_ND"},
+        {"NUMERO_ND", false, "NUMERO_ND", "NUMERO_ND DESC"},
+        {"CCUSTO", true, "[NUMERO_ND] DESC,[CCUSTO]", "NUMERO_ND DESC, CCUSTO"},
+        {"CCUSTO", true, "[NUMERO_ND] DESC,[CCUSTO]", "NUMERO_ND DESC, CCUSTO DESC"},
+        {"SEL", false, "SEL", "SEL DESC"},
+        {"VALOR_TOT_FRETE_ND", true, "[SEL] DESC,[VALOR_TOT_FRETE_ND]", "SEL DESC, VALOR_TOT_FRETE_ND"},
+    };
+    for (const Passo& passo : passos) {
+        const QString ordem = ordenacao.Clica(QLatin1String(passo.campo), passo.ctrl);
+        EXPECT_EQ(ordenacao.Texto(), QLatin1String(passo.texto)) << passo.campo;
+        EXPECT_EQ(ordem, QLatin1String(passo.ordem)) << passo.campo;
+    }
+    ordenacao.Limpa();
+    EXPECT_TRUE(ordenacao.Texto().isEmpty());
+}
+
 }  // namespace
