@@ -26,6 +26,7 @@
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
+#include "parties/UCadCliente.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
@@ -315,6 +316,12 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
             executa([this] { calculaVencimento(); });
     });
     connect(cboCNPJ, &QComboBox::currentTextChanged, this, [this] { executa([this] { cboCNPJExit(); }); });
+    connect(GrdSelND, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
+        executa([this, linha] {
+            if (QTableWidgetItem* cnpj = GrdSelND->item(linha, 1))
+                AbreCadastroCliente(cnpj->text());
+        });
+    });
     AoClicar(btnExcCliND, this, [this] { executa([this] { btnExcCliNDClick(); }); });
     AoClicar(btnExcCnpj, this, [this] { executa([this] { btnExcCnpjClick(); }); });
     AoClicar(btnRecalculaResumo, this, [this] { executa([this] { TotalizaPorCNPJ(); }); });
@@ -770,6 +777,14 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     connect(menuDetalhe->addAction(QStringLiteral("Inverter seleção")), &QAction::triggered, this,
             [this] { executa([this] { AlteraSelecao(true); }); });
     GrdDetND->setPopupMenu(menuDetalhe);
+    // A double click on the payer opens its client.
+    GrdDetND->onDblClick = [this] {
+        executa([this] {
+            if (GrdDetND->currentColumnIndex() == GrdDetND->columnOfField(QStringLiteral("CNPJ_PAGADOR")) && Modelo->MemDetalhe->isActive()
+                && !Modelo->MemDetalhe->isEmpty())
+                AbreCadastroCliente(Modelo->MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString());
+        });
+    };
     // Rows are never deleted here.
     GrdDetND->onKeyDown = [](QKeyEvent& tecla) {
         return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
@@ -920,4 +935,18 @@ void TFRelNd_Nao_FaturadaCliente::BtnEditaNDClick()
         executa([this, grupo, numero] { Modelo->RecarregaND(filtro(), grupo, numero); });
     });
     MostraFormulario(tela, false);
+}
+
+// The client of a CNPJ in the client screen, modeless, loaded without its lookup.
+void TFRelNd_Nao_FaturadaCliente::AbreCadastroCliente(const QString& cnpj)
+{
+    if (cnpj.trimmed().isEmpty())
+        return;
+    korv::ui::BusyCursor ampulheta;
+    auto* cliente = new TFCadCliente(this);
+    cliente->setWindowFlag(Qt::Window);
+    cliente->setAttribute(Qt::WA_DeleteOnClose);
+    cliente->CnpjCpfPesquisa = cnpj.trimmed();
+    cliente->show();
+    cliente->PesquisarClick();
 }

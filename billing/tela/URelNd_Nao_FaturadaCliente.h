@@ -60,6 +60,7 @@ public:
     void btnSalvarClick();
     void btnLocConsultaNDClick();
     void BtnEditaNDClick();
+    void AbreCadastroCliente(const QString& cnpj);
     void GrdDetNDTitleClick(korv::ui::DBGrid* grade, int coluna);
     // "Selecionar Todos" / "Inverter seleção".
     void AlteraSelecao(bool inverter);

@@ -22,6 +22,7 @@
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "parties/UCadCliente.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
@@ -214,6 +215,13 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
     ASSERT_EQ(selecao->GrdSelND->rowCount(), 1);
     EXPECT_EQ(selecao->GrdSelND->item(0, 2)->text(), QStringLiteral("7001"));
+    // A double click on a selected ND opens its client, loaded without the lookup.
+    emit selecao->GrdSelND->cellDoubleClicked(0, 1);
+    auto* cliente = selecao->findChild<TFCadCliente*>();
+    ASSERT_NE(cliente, nullptr);
+    EXPECT_TRUE(cliente->isVisible());
+    EXPECT_EQ(cliente->Qry->fieldByName(QStringLiteral("CODIGO_CNPJ_CPF")).asString(), QStringLiteral("11222333000181"));
+    cliente->close();
     ASSERT_EQ(selecao->GrdSelTot->rowCount(), 1);
     EXPECT_EQ(selecao->GrdSelTot->item(0, 0)->text(), QStringLiteral("11222333000181"));
     EXPECT_EQ(selecao->GrdSelTot->item(0, 1)->text(), QStringLiteral("321,45"));
