@@ -26,6 +26,7 @@
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
+#include "documents/telas/UImpressaoND.h"
 #include "parties/UCadCliente.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
@@ -259,6 +260,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     BtnImprimirFatura = new QPushButton(QStringLiteral("Imprimir Fatura"), TabFaturamento);
     BtnImprimirFatura->setObjectName(QStringLiteral("BtnImprimirFatura"));
     BtnImprimirFatura->setEnabled(false);
+    BtnImprimirNDs = new QPushButton(QStringLiteral("Imprimir ND's"), TabFaturamento);
+    BtnImprimirNDs->setObjectName(QStringLiteral("BtnImprimirNDs"));
+    BtnImprimirNDs->setEnabled(false);
     BtnEditarFatura = new QPushButton(QStringLiteral("Editar Fatura"), TabFaturamento);
     BtnEditarFatura->setObjectName(QStringLiteral("BtnEditarFatura"));
     BtnEditarFatura->setEnabled(false);
@@ -282,7 +286,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     faturamento->addRow(QStringLiteral("  Resumo - Total por CNPJ"), GrdSelTot);
     faturamento->addRow(linha({btnExcCnpj, btnRecalculaResumo}));
     faturamento->addRow(QStringLiteral(" Total"), edtTotSel);
-    faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnEditarFatura}));
+    faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnImprimirNDs, BtnEditarFatura}));
 
     PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
     PageControl->addTab(TabAnalitico, QStringLiteral("Analítico --> ND´s "));
@@ -326,6 +330,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     AoClicar(btnExcCnpj, this, [this] { executa([this] { btnExcCnpjClick(); }); });
     AoClicar(btnRecalculaResumo, this, [this] { executa([this] { TotalizaPorCNPJ(); }); });
     AoClicar(BtnImprimirFatura, this, [this] { executa([this] { BtnImprimirFaturaClick(); }); });
+    AoClicar(BtnImprimirNDs, this, [this] { executa([this] { BtnImprimirNDsClick(); }); });
     AoClicar(BtnEditarFatura, this, [this] { executa([this] { BtnEditarFaturaClick(); }); });
     AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
     AoClicar(BtnAnaliseND, this, [this] { executa([this] { BtnAnaliseNDClick(); }); });
@@ -439,6 +444,7 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         EdtNFatura->setText(QStringLiteral("0"));
         m_geradas.clear();
         BtnImprimirFatura->setEnabled(false);
+        BtnImprimirNDs->setEnabled(false);
         BtnEditarFatura->setEnabled(false);
         EdtDatEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         if (edtGrpPagador->text().trimmed().isEmpty())
@@ -474,6 +480,7 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
     m_grupoGeradas = dados.grupo;
     EdtNFatura->setText(QString::number(faturas.last()));
     BtnImprimirFatura->setEnabled(true);
+    BtnImprimirNDs->setEnabled(true);
     BtnEditarFatura->setEnabled(true);
     Modelo->CarregaDetalhe(filtro());
     TotalizaPorCNPJ();
@@ -949,4 +956,43 @@ void TFRelNd_Nao_FaturadaCliente::AbreCadastroCliente(const QString& cnpj)
     cliente->CnpjCpfPesquisa = cnpj.trimmed();
     cliente->show();
     cliente->PesquisarClick();
+}
+
+// "Imprimir ND's": the NDs of the invoices just generated, in ND-number order, each printed at
+// once to the user's port with its values; before a generation, the selected NDs.
+void TFRelNd_Nao_FaturadaCliente::BtnImprimirNDsClick()
+{
+    QList<std::pair<int, int>> nds;
+    if (!m_geradas.isEmpty()) {
+        korv::db::Dataset itens(FDMDataBase->ADODatabase,
+                                QStringLiteral("select cod_grupoempresa, num_nd from dbo.faturaitem "
+                                               " where cod_grupoempresa_fat = :g and num_fat = any((:f)::integer[]) "
+                                               "   and coalesce(status, '') <> 'C' order by num_nd, cod_grupoempresa"));
+        QStringList faturas;
+        for (int fatura : m_geradas)
+            faturas << QString::number(fatura);
+        itens.setParamValues({m_grupoGeradas, QLatin1Char('{') + faturas.join(QLatin1Char(',')) + QLatin1Char('}')});
+        itens.open();
+        for (; !itens.eof(); itens.next())
+            nds.append({int(itens.field(0).asInteger()), int(itens.field(1).asInteger())});
+    } else {
+        for (int linha = 0; linha < GrdSelND->rowCount(); ++linha)
+            nds.append({GrdSelND->item(linha, 0)->text().toInt(), GrdSelND->item(linha, 2)->text().toInt()});
+    }
+    korv::ui::BusyCursor ampulheta;
+    korv::db::Connection* conexao = FDMDataBase->ADODatabase;
+    korv::db::Dataset nd(conexao, QStringLiteral("select * from dbo.nota_despacho where cod_grupoempresa = :g and numero_nd = :n"));
+    korv::db::Dataset cubagem(conexao, QStringLiteral("select * from dbo.nota_despacho_cubagem where cod_grupoempresa = :g "
+                                                      "and numero_nd = :n order by sequencia_cubagem"));
+    korv::db::Dataset nfs(conexao, QStringLiteral("select * from dbo.nota_despacho_notafiscal where cod_grupoempresa = :g "
+                                                  "and numero_nd = :n order by sequencia_notafiscal"));
+    for (const auto& [grupo, numero] : nds) {
+        for (korv::db::Dataset* dados : {&nd, &cubagem, &nfs}) {
+            dados->close();
+            dados->setParamValues({grupo, numero});
+            dados->open();
+        }
+        if (!nd.isEmpty())
+            CriaImpressaoND(this, nd, cubagem, nfs, QString(), PortaImpressao, false, true, false, false);
+    }
 }

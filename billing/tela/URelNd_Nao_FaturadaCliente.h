@@ -61,6 +61,7 @@ public:
     void btnLocConsultaNDClick();
     void BtnEditaNDClick();
     void AbreCadastroCliente(const QString& cnpj);
+    void BtnImprimirNDsClick();
     void GrdDetNDTitleClick(korv::ui::DBGrid* grade, int coluna);
     // "Selecionar Todos" / "Inverter seleção".
     void AlteraSelecao(bool inverter);
@@ -68,6 +69,7 @@ public:
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
+    QPushButton* BtnImprimirNDs;
     QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;

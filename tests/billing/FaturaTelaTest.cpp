@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include "FuncaoGlobal/UGlobais.h"
 #include "app/UMenuOperacional.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
@@ -234,6 +235,16 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7001")).toInt(), 1)
         << hook.messages().join('|').toStdString();
     EXPECT_EQ(hook.pendingAnswers(), 3) << "generating prints nothing";
+    // "Imprimir ND's": the invoice's ND printed at once to the user's port.
+    runScript("update dbo.nota_despacho set status_transacao = 'OK' where numero_nd = 7001");
+    const QString portaAntes = PortaImpressao;
+    PortaImpressao = pasta.filePath(QStringLiteral("nds.prn"));
+    ASSERT_TRUE(selecao->BtnImprimirNDs->isEnabled());
+    user::click(selecao->BtnImprimirNDs);
+    PortaImpressao = portaAntes;
+    QFile impresso(pasta.filePath(QStringLiteral("nds.prn")));
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly)) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(impresso.readAll().contains("7001"));
     user::click(selecao->BtnImprimirFatura);
     EXPECT_EQ(hook.pendingAnswers(), 0) << "the generated invoice was printed";
     EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura")).toString(), QStringLiteral("S"));
