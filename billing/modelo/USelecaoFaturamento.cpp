@@ -335,14 +335,28 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
             ordem << chave;
         porCentro[chave] << MemDetalhe->valueAt(linha, grupo).toString() << MemDetalhe->valueAt(linha, numero).toString();
     }
+    if (Tela.abreProgresso)
+        Tela.abreProgresso(QStringLiteral("Gerando fatura"), kAguardeAnalise);
+    struct FechaProgresso {
+        TelaSelecao& tela;
+        ~FechaProgresso()
+        {
+            if (tela.fechaProgresso)
+                tela.fechaProgresso();
+        }
+    } fechaProgresso{Tela};
+    int feitas = 0;
     for (const QString& chave : ordem) {
+        if (Tela.progresso)
+            Tela.progresso(feitas++, int(ordem.size()), kAguardeAnalise);
         try {
             korv::db::Transaction transacao(*m_conexao);
             const int fatura = m_conexao->queryValue(
-                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[])"),
+                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[], :obs)"),
                 {dados.grupo, dados.letra.trimmed(), dados.banco.trimmed(), dados.cnpjFaturamento.trimmed(),
                  dados.vencimento.isValid() ? Variant(QDateTime(dados.vencimento, QTime())) : Variant(),
-                 QLatin1Char('{') + porCentro[chave].join(QLatin1Char(',')) + QLatin1Char('}')}).toInt();
+                 QLatin1Char('{') + porCentro[chave].join(QLatin1Char(',')) + QLatin1Char('}'),
+                 nuloSeVazio(dados.observacao.left(1500))}).toInt();
             transacao.commit();
             geradas << fatura;
         } catch (const korv::db::DbError& erro) {

@@ -38,6 +38,7 @@ struct DadosGeracao {
     int grupo = 0;
     QString banco;
     QDate vencimento;  // invalid: the client's term
+    QString observacao;  // printed on the invoice
 };
 
 // One billing CNPJ of the marked NDs and what they add up to.

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -281,6 +282,10 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     faturamento->addRow(QStringLiteral("CNPJ/CPF"), linha({cboCNPJ, EdtCNPJpagador}));
     faturamento->addRow(QStringLiteral("Grupo"), linha({edtGrpPagador, btnGrpFatura, edtDesGrpPagador}));
     faturamento->addRow(QStringLiteral("Banco"), cbBanco);
+    mmObs = new QPlainTextEdit(TabFaturamento);
+    mmObs->setObjectName(QStringLiteral("mmObs"));
+    mmObs->setMaximumHeight(60);
+    faturamento->addRow(QStringLiteral("Observações Impressão da Fatura"), mmObs);
     faturamento->addRow(QStringLiteral("ND´s Selecionadas"), GrdSelND);
     faturamento->addRow(btnExcCliND);
     faturamento->addRow(QStringLiteral("  Resumo - Total por CNPJ"), GrdSelTot);
@@ -433,6 +438,7 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
     Ordenacao.Limpa();
     lblOrd->clear();
     if (PageControl->widget(indice) == TabAnalitico) {
+        BtnAnaliseND->setEnabled(true);
         Modelo->CarregaDetalhe(filtro());
         cboCNPJ->clear();
     } else if (PageControl->widget(indice) == TabFaturamento) {
@@ -445,6 +451,8 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         m_geradas.clear();
         BtnImprimirFatura->setEnabled(false);
         BtnImprimirNDs->setEnabled(false);
+        BtnAnaliseND->setEnabled(true);
+        mmObs->setEnabled(true);
         BtnEditarFatura->setEnabled(false);
         EdtDatEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         if (edtGrpPagador->text().trimmed().isEmpty())
@@ -468,7 +476,8 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
     DadosGeracao dados{.letra = CboLetra->currentText(), .cnpjFaturamento = cboCNPJ->currentText(),
                        .grupo = edtGrpPagador->text().trimmed().toInt(),
                        .banco = cbBanco->currentText().section(QLatin1Char('-'), 0, 0).trimmed(),
-                       .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy"))};
+                       .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy")),
+                       .observacao = mmObs->toPlainText().trimmed()};
     BtnGerarFatura->setEnabled(false);
     fechaInconsistencias();
     const QList<int> faturas = Modelo->GerarFatura(dados);
@@ -481,6 +490,8 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
     EdtNFatura->setText(QString::number(faturas.last()));
     BtnImprimirFatura->setEnabled(true);
     BtnImprimirNDs->setEnabled(true);
+    BtnAnaliseND->setEnabled(false);
+    mmObs->setEnabled(false);
     BtnEditarFatura->setEnabled(true);
     Modelo->CarregaDetalhe(filtro());
     TotalizaPorCNPJ();

@@ -23,6 +23,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class QPlainTextEdit;
 class TFVerAndamento;
 
 class TFRelNd_Nao_FaturadaCliente : public korv::ui::Form {
@@ -70,6 +71,7 @@ public:
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
     QPushButton* BtnImprimirNDs;
+    QPlainTextEdit* mmObs;
     QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;

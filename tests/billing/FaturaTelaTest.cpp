@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -228,6 +229,7 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_EQ(selecao->GrdSelTot->item(0, 1)->text(), QStringLiteral("321,45"));
     user::clearText(selecao->EdtDatVencim);
     user::typeText(selecao->EdtDatVencim, QStringLiteral("15/02/2027"));
+    user::typeText(selecao->mmObs, QStringLiteral("ENTREGAR NO SETOR FISCAL"));
     hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
     hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
     hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
@@ -235,6 +237,9 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7001")).toInt(), 1)
         << hook.messages().join('|').toStdString();
     EXPECT_EQ(hook.pendingAnswers(), 3) << "generating prints nothing";
+    EXPECT_EQ(valor(QStringLiteral("select observacao from dbo.fatura")).toString(), QStringLiteral("ENTREGAR NO SETOR FISCAL"));
+    EXPECT_FALSE(selecao->BtnAnaliseND->isEnabled()) << "analysed and generated";
+    EXPECT_FALSE(selecao->mmObs->isEnabled());
     // "Imprimir ND's": the invoice's ND printed at once to the user's port.
     runScript("update dbo.nota_despacho set status_transacao = 'OK' where numero_nd = 7001");
     const QString portaAntes = PortaImpressao;
