@@ -41,7 +41,7 @@ Connection& conexaoBench()
     return conexao;
 }
 
-void preencheVolume(Connection& conexao)
+void preencheNds(Connection& conexao)
 {
     conexao.setStatementTimeout(0);
     if (conexao.queryValue(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd >= 50000000")).toLongLong() < kNds) {
@@ -70,6 +70,11 @@ void preencheVolume(Connection& conexao)
                         {kPagador5000, kPagadorGrande, kNdsPagador5000});
         conexao.execute(QStringLiteral("analyze dbo.nota_despacho"));
     }
+}
+
+void preencheVolume(Connection& conexao)
+{
+    preencheNds(conexao);
     if (conexao.queryValue(QStringLiteral("select count(*) from dbo.fatura")).toLongLong() < kFaturas) {
         std::fprintf(stderr, "bench_billing: adding %d invoices (once)...\n", kFaturas);
         // The bulk load writes no history line per invoice.
@@ -146,7 +151,7 @@ BENCHMARK(BM_CarregaAnaliticoDe5000Nds)->Unit(benchmark::kMillisecond);
 void BM_AnalisaInconsistenciasDe5000Nds(benchmark::State& state)
 {
     Connection& conexao = conexaoBench();
-    preencheVolume(conexao);
+    preencheNds(conexao);
     TSelecaoFaturamento selecao(&conexao, true);
     selecao.PagadorAtual = kPagador5000;
     selecao.CarregaDetalhe({.inicio = QDate::currentDate().addDays(-60), .fim = QDate::currentDate()});
