@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 
 #include "platform/db/DbError.h"
@@ -508,19 +509,28 @@ QString TSelecaoFaturamento::executaAnalise()
 }
 
 // Every ND the analysis found loses its recalculation mark in the list (until the next apply).
+// The NDs found are gathered first, so the list is walked once whatever the number of findings.
 void TSelecaoFaturamento::retiraMarcasRecalculo()
 {
+    QSet<std::pair<int, int>> achadas;
+    for (const Inconsistencia& achada : Inconsistencias())
+        achadas.insert({achada.grupo, achada.nd});
     try {
-        for (QryInconsistencias->first(); !QryInconsistencias->eof(); QryInconsistencias->next()) {
-            const QVariantList chave{QryInconsistencias->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
-                                     QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
-            if (MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), chave)
-                && MemDetalhe->fieldByName(QStringLiteral("RECALC")).asString() == QLatin1String("S")) {
+        const int recalc = MemDetalhe->fieldByName(QStringLiteral("RECALC")).index();
+        const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+        const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+        QList<QVariantList> desmarcar;
+        for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
+            const std::pair<int, int> chave{MemDetalhe->valueAt(linha, grupo).toInt(), MemDetalhe->valueAt(linha, numero).toInt()};
+            if (MemDetalhe->valueAt(linha, recalc).toString() == QLatin1String("S") && achadas.contains(chave))
+                desmarcar << QVariantList{chave.first, chave.second};
+        }
+        for (const QVariantList& chave : desmarcar)
+            if (MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), chave)) {
                 MemDetalhe->edit();
                 MemDetalhe->fieldByName(QStringLiteral("RECALC")).setValue(QStringLiteral("N"));
                 MemDetalhe->post();
             }
-        }
     } catch (const std::exception&) {
         mensagem(QStringLiteral("Não foi possível alterar o status de Re-cálculo!"));
     }

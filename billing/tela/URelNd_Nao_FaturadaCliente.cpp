@@ -275,6 +275,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
             l->addWidget(c);
         return caixa;
     };
+    auto* tituloDados = new QLabel(QStringLiteral("  Dados para geração da Fatura"), TabFaturamento);
+    tituloDados->setObjectName(QStringLiteral("lblDadosFatura"));
+    faturamento->addRow(tituloDados);
     faturamento->addRow(QStringLiteral("Letra"), CboLetra);
     faturamento->addRow(QStringLiteral("Número da Fatura"), EdtNFatura);
     faturamento->addRow(QStringLiteral("Emissão"), EdtDatEmissao);

@@ -35,14 +35,14 @@ returns integer
 language plpgsql as $$
 declare
   copiadas integer;
+  quem varchar(10) := left(dbo.getusuariosessao(), 10);  -- once: it reads the server's activity
 begin
   if coalesce(btrim(numero_analise), '') = '' then
     raise exception 'Número da análise não informado.';
   end if;
   insert into dbo.nota_despacho_analise_nd (numero_analise, cod_grupoempresa, numero_nd, cnpj_pagador, ordem, usuario)
   select prepara_analise_nd_faturamento.numero_analise, a.cod_grupoempresa, a.numero_nd, left(btrim(a.cnpj_pagador), 14),
-         (row_number() over (order by min(a.seqimportacao), a.cod_grupoempresa, a.numero_nd))::integer,
-         left(dbo.getusuariosessao(), 10)
+         (row_number() over (order by min(a.seqimportacao), a.cod_grupoempresa, a.numero_nd))::integer, quem
     from pg_temp.auxndnaofaturada a
    where a.sel = 'S' and a.cod_grupoempresa is not null and a.numero_nd is not null
    group by a.cod_grupoempresa, a.numero_nd, left(btrim(a.cnpj_pagador), 14);
@@ -76,8 +76,9 @@ language sql stable as $$
       from alvo a
       left join dbo.cliente c on c.codigo_cnpj_cpf = a.pagador
      where a.existe or f_fase = 1)
-  select c.grupo, c.numero, replace(dbo.recusa_nd_fatura(c.grupo, c.numero), chr(13), ' ')::varchar
-    from cli c where f_fase = 1 and dbo.recusa_nd_fatura(c.grupo, c.numero) is not null
+  select c.grupo, c.numero, replace(r.motivo, chr(13), ' ')::varchar
+    from cli c cross join lateral (select dbo.recusa_nd_fatura(c.grupo, c.numero) as motivo) r
+   where f_fase = 1 and r.motivo is not null
   union all
   select c.grupo, c.numero, ('ND não entregue (situação ' || coalesce(c.status, '?') || ').')::varchar
     from cli c where f_fase = 2 and c.status is distinct from 'E' and coalesce(c.status, '') not in ('C', 'F')
@@ -155,10 +156,12 @@ begin
   delete from dbo.nota_despacho_consiste c where c.numero_analise = stored_fk_nota_despacho_consiste_tudo.numero_analise;
   for fase in 1 .. array_length(fases, 1) loop
     raise notice 'fase % de %: %', fase, array_length(fases, 1), fases[fase];
-    insert into dbo.nota_despacho_consiste (numero_analise, cod_grupoempresa, numero_nd, cod_tipo_analise, itd_descricao, usuario)
-    select stored_fk_nota_despacho_consiste_tudo.numero_analise, i.cod_grupoempresa, i.numero_nd, fase,
-           left(i.itd_descricao, 300), quem
-      from dbo.inconsistencias_analise_nd(stored_fk_nota_despacho_consiste_tudo.numero_analise, fase) i;
+    -- Planned afresh for each check, so that only that check's branch runs.
+    execute 'insert into dbo.nota_despacho_consiste (numero_analise, cod_grupoempresa, numero_nd, cod_tipo_analise, '
+            '                                        itd_descricao, usuario) '
+            'select $1, i.cod_grupoempresa, i.numero_nd, $2, left(i.itd_descricao, 300), $3 '
+            '  from dbo.inconsistencias_analise_nd($1, $2) i'
+      using stored_fk_nota_despacho_consiste_tudo.numero_analise, fase, quem;
     get diagnostics achadas = row_count;
     exit when coalesce(top1, 0) > 0 and achadas > 0;
   end loop;
