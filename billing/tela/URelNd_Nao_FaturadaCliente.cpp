@@ -806,8 +806,14 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
                 AbreCadastroCliente(Modelo->MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString());
         });
     };
-    // Rows are never deleted here.
-    GrdDetND->onKeyDown = [](QKeyEvent& tecla) {
+    // Rows are never deleted here; Tab moves to the next column, not out of the grid.
+    GrdDetND->onKeyDown = [this](QKeyEvent& tecla) {
+        if (tecla.key() == Qt::Key_Tab) {
+            const QModelIndex atual = GrdDetND->currentIndex();
+            if (atual.isValid() && atual.column() + 1 < GrdDetND->columnCountShown())
+                GrdDetND->setCurrentIndex(atual.sibling(atual.row(), atual.column() + 1));
+            return true;
+        }
         return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
     };
 
@@ -849,7 +855,7 @@ void TFRelNd_Nao_FaturadaCliente::GrdDetNDTitleClick(korv::ui::DBGrid* grade, in
     korv::db::Dataset* linhas = grade->dataset();
     if (!linhas || !linhas->isActive() || coluna < 0 || coluna >= grade->columnCountShown())
         return;
-    const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
     const QString ordem = Ordenacao.Clica(grade->column(coluna).fieldName, ctrl);
     if (!ordem.isEmpty())
         linhas->setSort(ordem);

@@ -407,6 +407,13 @@ TEST_F(FaturaTelaTest, EditarNdAbreANotaEAoFecharReleALinha)
     selecao->GrdDetND->horizontalHeader()->sectionClicked(4);
     EXPECT_EQ(selecao->lblOrd->text(), QStringLiteral("NUMERO_ND"));
     EXPECT_EQ(linhas.sort(), QStringLiteral("NUMERO_ND"));
+    // Tab goes to the next column; Ctrl+Delete deletes no row.
+    user::pickGridRow(selecao->GrdDetND, 0);
+    const int coluna = selecao->GrdDetND->currentColumnIndex();
+    user::pressKey(selecao->GrdDetND, Qt::Key_Tab);
+    EXPECT_EQ(selecao->GrdDetND->currentColumnIndex(), coluna + 1);
+    user::pressKey(selecao->GrdDetND, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(linhas.recordCount(), 1);
     user::click(selecao->BtnEditaND);
     QPointer<TFCadNotaDespacho> nota;
     for (QWidget* janela : QApplication::topLevelWidgets())
