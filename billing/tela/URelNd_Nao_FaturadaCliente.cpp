@@ -23,6 +23,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/URelatorio.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
@@ -831,6 +832,8 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     menuInconsist->setObjectName(QStringLiteral("PopupInconsist"));
     connect(menuInconsist->addAction(QStringLiteral("Liberar p/ Faturamento")), &QAction::triggered, this,
             [this] { executa([this] { Modelo->LiberaInconsistenciaAtual(); }); });
+    connect(menuInconsist->addAction(QStringLiteral("Exportar para Planilha")), &QAction::triggered, this,
+            [this] { executa([this] { ExportaGrid(GrdInconst, true); }); });
     GrdInconst->setPopupMenu(menuInconsist);
     GrdInconst->onDblClick = [this] {
         executa([this] {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "app/UMenuOperacional.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
@@ -28,6 +29,7 @@
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
+#include "platform/office/Planilha.h"
 #include "platform/report/Saida.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -282,6 +284,8 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
 TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsistente)
 {
     faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
     runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
               "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
               "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day')");
@@ -330,6 +334,18 @@ TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsis
             acao->trigger();
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_consiste_liberacao where numero_nd = 7001")).toInt(), 1);
     EXPECT_EQ(selecao->GrdInconst->dataset()->recordCount(), 1) << "the release counts from the next analysis";
+    // "Exportar para Planilha": the list of this analysis in a workbook, opened.
+    QStringList abertas;
+    DefineAbridorPlanilha([&abertas](const QString& caminho) { abertas << caminho; });
+    hook.answerMessageContaining(QStringLiteral("Planilha gravada em"), QMessageBox::No);
+    for (QAction* acao : menu->actions())
+        if (acao->text() == QStringLiteral("Exportar para Planilha"))
+            acao->trigger();
+    DefineAbridorPlanilha({});
+    ASSERT_EQ(abertas.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = korv::office::LePlanilha(abertas.first());
+    EXPECT_EQ(planilha.celula(1, 1).comoTexto(), QStringLiteral("7001"));
+    EXPECT_EQ(planilha.celula(1, 2).texto, QStringLiteral("Data de entrega não informada."));
 
     hook.answerMessageContaining(QStringLiteral("ND´s analisadas com sucesso"), QMessageBox::Ok);
     user::click(selecao->BtnAnaliseND);
