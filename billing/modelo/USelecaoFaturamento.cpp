@@ -697,3 +697,19 @@ void TOrdenacaoGrades::Limpa()
 {
     m_texto.clear();
 }
+
+bool TSelecaoFaturamento::PermiteEdicao(const QString& usuario) const
+{
+    if (!QryResumo->isActive() || QryResumo->isEmpty())
+        return false;
+    const QString primeiro = QryResumo->fieldByName(QStringLiteral("DSFATURISTA1")).asString().trimmed();
+    const QString segundo = QryResumo->fieldByName(QStringLiteral("DSFATURISTA2")).asString().trimmed();
+    const QString quem = usuario.trimmed();
+    if ((primeiro.isEmpty() && segundo.isEmpty()) || quem.compare(primeiro, Qt::CaseInsensitive) == 0
+        || quem.compare(segundo, Qt::CaseInsensitive) == 0)
+        return true;
+    return m_conexao
+        ->queryValue(QStringLiteral("select exists (select 1 from dbo.cliente_faturista where left(codigo_cnpj_cpf, 8) = :p)"),
+                     {PagadorAtual.trimmed()})
+        .toBool();
+}

@@ -120,6 +120,10 @@ public:
     // Marks (pre-issued NDs left out) or unmarks every analytic row. A row posted with a
     // pre-issued ND marked loses its marks, with "Atenção, esta ND está pré-emitida!".
     void MarcaTodas(bool marcada);
+    // Whether the user may mark and edit the current payer's NDs: one of the payer's two clerks
+    // of the summary row (or the payer has none), or a clerk registered for the payer key as a
+    // CNPJ root.
+    bool PermiteEdicao(const QString& usuario) const;
     // "Selecionar Todos" (every row of the session table, pre-issued ones too, the list read
     // again) or "Inverter seleção" (in the list; pre-issued rows untouched). Refused when the
     // current row is pre-issued or of another CNPJ root than the payer's.

@@ -444,6 +444,10 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
     if (PageControl->widget(indice) == TabAnalitico) {
         BtnAnaliseND->setEnabled(true);
         Modelo->CarregaDetalhe(filtro());
+        const bool edita = Modelo->PermiteEdicao(UsuarioLogadoCurto);
+        GrdDetND->setReadOnly(!edita);
+        BtnEditaND->setEnabled(edita);
+        btnSalvar->setEnabled(edita);
         cboCNPJ->clear();
     } else if (PageControl->widget(indice) == TabFaturamento) {
         if (!Modelo->MemDetalhe->isActive()) {

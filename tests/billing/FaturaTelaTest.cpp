@@ -51,10 +51,13 @@ public:
                   "update dbo.grupoempresa set nr_fatura = 1; delete from dbo.fatura_historico; delete from dbo.faturaitem_historico;"
                   "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
                   "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
-                  "values (1, 7001, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 321.45, localtimestamp, 'GRU', 'CNF');");
+                  "values (1, 7001, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 321.45, localtimestamp, 'GRU', 'CNF');"
+                  // The test's user is one of the payer's clerks: it may mark and edit its NDs.
+                  "insert into dbo.cliente_faturista values ('11222333000181', 1, 'OPERADOR') on conflict do nothing;");
     }
     void TearDown() override
     {
+        runScript("delete from dbo.cliente_faturista where usuario = 'OPERADOR'");
         if (tela)
             delete tela.data();
         user::processEvents();
@@ -359,6 +362,34 @@ TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsis
     user::click(selecao->BtnGerarFatura);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 2) << hook.messages().join('|').toStdString();
     EXPECT_EQ(hook.messages().size(), mensagensAntes) << "the generation's clean analysis says nothing";
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
+// The analytic tab lets only the payer's clerks (or anyone when the payer has none) mark and edit
+// its NDs.
+TEST_F(FaturaTelaTest, SoFaturistaDoPagadorMarcaEEditaNds)
+{
+    faturista();
+    runScript("delete from dbo.cliente_faturista where usuario = 'OPERADOR'");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    const auto abreAnalitico = [&] {
+        user::click(selecao->btnLocConsulta);
+        user::pickGridRow(selecao->grdResumo, 0);
+        selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    };
+    abreAnalitico();
+    EXPECT_TRUE(selecao->GrdDetND->isReadOnly()) << "ADMIN is the payer's only clerk";
+    EXPECT_FALSE(selecao->BtnEditaND->isEnabled());
+    EXPECT_FALSE(selecao->btnSalvar->isEnabled());
+    EXPECT_THROW(user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S")), std::runtime_error);
+
+    runScript("insert into dbo.cliente_faturista values ('11222333000181', 1, 'OPERADOR')");
+    abreAnalitico();
+    EXPECT_FALSE(selecao->GrdDetND->isReadOnly());
+    EXPECT_TRUE(selecao->BtnEditaND->isEnabled());
     user::click(selecao->Sair);
     user::processEvents();
 }
