@@ -1,9 +1,10 @@
 // Invoicing at a forwarder's volumes: the unbilled-ND summary of one client over 30 days and of
 // every client, the analytic load of a payer with 5,000 NDs, an invoice of 1,000 NDs generated
 // (rolled back after each run), an invoice loaded with its NDs, and the invoice lookup by value
-// with a tolerance and by a part of the name. Reports the time of each and the requests sent
-// ("round_trips"). Runs on the Korvelta database the libpq environment names; its first run adds
-// 1,000,000 invoices and 305,000 delivered NDs (5,000 of them for a payer of its own) and keeps them.
+// with a tolerance and by a part of the name, and the inconsistency analysis of the 5,000 NDs of
+// one payer. Reports the time of each and the requests sent ("round_trips"). Runs on the
+// Korvelta database the libpq environment names; its first run adds 1,000,000 invoices and
+// 305,000 delivered NDs (5,000 of them for a payer of its own) and keeps them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ Connection& conexaoBench()
     return conexao;
 }
 
-void preencheVolume(Connection& conexao)
+void preencheNds(Connection& conexao)
 {
     conexao.setStatementTimeout(0);
     if (conexao.queryValue(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd >= 50000000")).toLongLong() < kNds) {
@@ -69,6 +70,11 @@ void preencheVolume(Connection& conexao)
                         {kPagador5000, kPagadorGrande, kNdsPagador5000});
         conexao.execute(QStringLiteral("analyze dbo.nota_despacho"));
     }
+}
+
+void preencheVolume(Connection& conexao)
+{
+    preencheNds(conexao);
     if (conexao.queryValue(QStringLiteral("select count(*) from dbo.fatura")).toLongLong() < kFaturas) {
         std::fprintf(stderr, "bench_billing: adding %d invoices (once)...\n", kFaturas);
         // The bulk load writes no history line per invoice.
@@ -139,6 +145,26 @@ void BM_CarregaAnaliticoDe5000Nds(benchmark::State& state)
     });
 }
 BENCHMARK(BM_CarregaAnaliticoDe5000Nds)->Unit(benchmark::kMillisecond);
+
+// The inconsistency analysis of the 5,000 marked NDs of one payer, on its own session, with the
+// list of what it found read back.
+void BM_AnalisaInconsistenciasDe5000Nds(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheNds(conexao);
+    TSelecaoFaturamento selecao(&conexao, true);
+    selecao.PagadorAtual = kPagador5000;
+    selecao.CarregaDetalhe({.inicio = QDate::currentDate().addDays(-60), .fim = QDate::currentDate()});
+    selecao.MarcaTodas(true);
+    double achadas = 0;
+    for (auto _ : state) {
+        selecao.AnalisaInconsistencias(false);
+        achadas = double(selecao.QryInconsistencias->recordCount());
+    }
+    state.counters["nds"] = double(selecao.Marcadas());
+    state.counters["inconsistencias"] = achadas;
+}
+BENCHMARK(BM_AnalisaInconsistenciasDe5000Nds)->Unit(benchmark::kMillisecond);
 
 void BM_GeraFaturaDe1000Nds(benchmark::State& state)
 {

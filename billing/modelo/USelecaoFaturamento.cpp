@@ -1,8 +1,13 @@
 #include "billing/modelo/USelecaoFaturamento.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
+#include <QDateTime>
 #include <QMap>
+#include <QSet>
+#include <QRegularExpression>
 
 #include "platform/db/DbError.h"
 
@@ -17,6 +22,17 @@ const QString kSqlResumo = QStringLiteral(
 const QString kSqlAnalitico = QStringLiteral(
     "select count(*) from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
     ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true)");
+
+const QString kAguardeAnalise = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
+
+// A text array literal of the values, each quoted.
+QString listaTexto(const QStringList& valores)
+{
+    QStringList aspas;
+    for (QString valor : valores)
+        aspas << QLatin1Char('"') + valor.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
+    return QLatin1Char('{') + aspas.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 Variant nuloSeVazio(const QString& texto)
 {
@@ -36,6 +52,43 @@ TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool pod
     m_conexao->execute(QStringLiteral("select dbo.prepara_sessao_faturamento()"));
     QryResumo = new korv::db::Dataset(conexao, kSqlResumo, this);
     MemDetalhe = new korv::db::Dataset(conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada order by seqimportacao"), this);
+    // Marks are typed in either case.
+    MemDetalhe->afterOpen = [](korv::db::Dataset& linhas) {
+        for (const QString& campo : {QStringLiteral("SEL"), QStringLiteral("RECALC")})
+            linhas.fieldByName(campo).onChange = [](korv::db::Field& marca) {
+                const QString texto = marca.asString();
+                if (texto != texto.toUpper())
+                    marca.setValue(texto.toUpper());
+            };
+    };
+    // A pre-issued ND is never marked for the invoice nor for recalculation here.
+    MemDetalhe->beforePost = [this](korv::db::Dataset& linha) {
+        if (linha.fieldByName(QStringLiteral("PREEMITIDA")).asString() != QLatin1String("S"))
+            return;
+        bool desmarcada = false;
+        for (const QString& campo : {QStringLiteral("SEL"), QStringLiteral("RECALC")})
+            if (linha.fieldByName(campo).asString() != QLatin1String("N")) {
+                linha.fieldByName(campo).setValue(QStringLiteral("N"));
+                desmarcada = true;
+            }
+        if (desmarcada)
+            mensagem(QStringLiteral("Atenção, esta ND está pré-emitida!"));
+    };
+    QryInconsistencias = new korv::db::Dataset(
+        conexao,
+        QStringLiteral("select cod_grupoempresa, numero_nd, itd_descricao, numero_analise_ret as numero_analise, cod_tipo_analise, "
+                       "usuario_ret as usuario from dbo.stored_fk_nota_despacho_consiste_tudo('C', :numero_analise)"),
+        this);
+}
+
+void TSelecaoFaturamento::erro(const QString& texto)
+{
+    if (Tela.erro) {
+        UltimaMensagem = texto;
+        Tela.erro(texto);
+    } else {
+        mensagem(texto);
+    }
 }
 
 void TSelecaoFaturamento::mensagem(const QString& texto)
@@ -130,6 +183,8 @@ void TSelecaoFaturamento::MarcaTodas(bool marcada)
     if (!MemDetalhe->isActive())
         return;
     for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+        if (marcada && MemDetalhe->fieldByName(QStringLiteral("PREEMITIDA")).asString() == QLatin1String("S"))
+            continue;
         MemDetalhe->edit();
         MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(marcada ? QStringLiteral("S") : QStringLiteral("N"));
         MemDetalhe->post();
@@ -281,14 +336,28 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
             ordem << chave;
         porCentro[chave] << MemDetalhe->valueAt(linha, grupo).toString() << MemDetalhe->valueAt(linha, numero).toString();
     }
+    if (Tela.abreProgresso)
+        Tela.abreProgresso(QStringLiteral("Gerando fatura"), kAguardeAnalise);
+    struct FechaProgresso {
+        TelaSelecao& tela;
+        ~FechaProgresso()
+        {
+            if (tela.fechaProgresso)
+                tela.fechaProgresso();
+        }
+    } fechaProgresso{Tela};
+    int feitas = 0;
     for (const QString& chave : ordem) {
+        if (Tela.progresso)
+            Tela.progresso(feitas++, int(ordem.size()), kAguardeAnalise);
         try {
             korv::db::Transaction transacao(*m_conexao);
             const int fatura = m_conexao->queryValue(
-                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[])"),
+                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[], :obs)"),
                 {dados.grupo, dados.letra.trimmed(), dados.banco.trimmed(), dados.cnpjFaturamento.trimmed(),
                  dados.vencimento.isValid() ? Variant(QDateTime(dados.vencimento, QTime())) : Variant(),
-                 QLatin1Char('{') + porCentro[chave].join(QLatin1Char(',')) + QLatin1Char('}')}).toInt();
+                 QLatin1Char('{') + porCentro[chave].join(QLatin1Char(',')) + QLatin1Char('}'),
+                 nuloSeVazio(dados.observacao.left(1500))}).toInt();
             transacao.commit();
             geradas << fatura;
         } catch (const korv::db::DbError& erro) {
@@ -299,4 +368,348 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
         }
     }
     return geradas;
+}
+
+QList<int> TSelecaoFaturamento::GerarFatura(const DadosGeracao& dados)
+{
+    if (!MemDetalhe->isActive() || Marcadas() == 0) {
+        mensagem(QStringLiteral("Nenhuma ND selecionada."));
+        return {};
+    }
+    if (!AnalisaInconsistencias(false)) {
+        mensagem(QStringLiteral("Existem ND´s com inconsistência selecionadas!"));
+        return {};
+    }
+    return Gerar(dados);
+}
+
+void TSelecaoFaturamento::AplicaMarcas(bool gravaRecalculo)
+{
+    if (!MemDetalhe->isActive() || MemDetalhe->isEmpty())
+        return;
+    if (MemDetalhe->state() == korv::db::DatasetState::Edit || MemDetalhe->state() == korv::db::DatasetState::Insert)
+        MemDetalhe->post();
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int recalc = MemDetalhe->fieldByName(QStringLiteral("RECALC")).index();
+    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    QStringList grupos, numeros, sels, recalcs;
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
+        grupos << MemDetalhe->valueAt(linha, grupo).toString();
+        numeros << MemDetalhe->valueAt(linha, numero).toString();
+        sels << MemDetalhe->valueAt(linha, sel).toString().trimmed().toUpper();
+        recalcs << MemDetalhe->valueAt(linha, recalc).toString().trimmed().toUpper();
+    }
+    m_conexao->queryValue(QStringLiteral("select dbo.aplica_marcas_nd_nao_faturada((:g)::integer[], (:n)::integer[], "
+                                         "(:s)::varchar[], (:r)::varchar[], :grava)"),
+                          {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
+                           QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(sels),
+                           listaTexto(recalcs), gravaRecalculo});
+}
+
+void TSelecaoFaturamento::AnalisaSelecionadas()
+{
+    if (Marcadas() == 0) {
+        mensagem(QStringLiteral("Nenhuma ND selecionada!"));
+        return;
+    }
+    AnalisaInconsistencias(true);
+}
+
+bool TSelecaoFaturamento::AnalisaInconsistencias(bool anunciar)
+{
+    NumeroAnalise = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    QryInconsistencias->close();
+    if (Tela.abreProgresso)
+        Tela.abreProgresso(QStringLiteral("Verificando inconsistências"), QStringLiteral("Aplicando alterações, por favor aguarde..."));
+    QString falha;
+    try {
+        AplicaMarcas(false);
+        if (Tela.progresso)
+            Tela.progresso(0, 0, QStringLiteral("Preparando análise, por favor aguarde..."));
+        m_conexao->queryValue(QStringLiteral("select dbo.prepara_analise_nd_faturamento(:n)"), {NumeroAnalise});
+        falha = executaAnalise();
+        m_conexao->execute(QStringLiteral("delete from dbo.nota_despacho_analise_nd where numero_analise = :n"), {NumeroAnalise});
+    } catch (...) {
+        if (Tela.fechaProgresso)
+            Tela.fechaProgresso();
+        InconsistenciasEncontradas = true;
+        throw;
+    }
+    if (Tela.fechaProgresso)
+        Tela.fechaProgresso();
+    if (!falha.isEmpty()) {
+        InconsistenciasEncontradas = true;
+        erro(QStringLiteral("Não foi possível concluir a análise das ND´s!\n") + falha);
+        return false;
+    }
+    QryInconsistencias->setParamValues({NumeroAnalise});
+    QryInconsistencias->open();
+    InconsistenciasEncontradas = !QryInconsistencias->isEmpty();
+    if (!InconsistenciasEncontradas) {
+        if (anunciar)
+            mensagem(QStringLiteral("ND´s analisadas com sucesso, nenhuma inconsistente foi selecionada!"));
+        return true;
+    }
+    retiraMarcasRecalculo();
+    return false;
+}
+
+// The analysis on a session of its own, on the background worker when the screen gives one; the
+// server's notices "fase N de M: name" tell how far it is.
+QString TSelecaoFaturamento::executaAnalise()
+{
+    std::atomic_int fase{0};
+    std::atomic_int fases{0};
+    std::mutex guarda;
+    QString etapa;
+    QString falha;
+    const QString numero = NumeroAnalise;
+    const korv::db::ConnectionSettings ajustes = m_conexao->settings();
+    const auto trabalho = [&] {
+        try {
+            korv::db::Connection sessao(ajustes);
+            sessao.setNoticeHandler([&](const QString& aviso) {
+                static const QRegularExpression formato(QStringLiteral("^fase (\\d+) de (\\d+): (.*)$"));
+                const QRegularExpressionMatch partes = formato.match(aviso);
+                if (!partes.hasMatch())
+                    return;
+                const std::lock_guard trava(guarda);
+                fase = partes.captured(1).toInt();
+                fases = partes.captured(2).toInt();
+                etapa = partes.captured(3);
+            });
+            sessao.queryValue(QStringLiteral("select count(*) from dbo.stored_fk_nota_despacho_consiste_tudo('A', :n, '', 0, 1)"),
+                              {numero});
+        } catch (const korv::db::DbError& erroAnalise) {
+            falha = erroAnalise.userMessage();
+        } catch (const std::exception& erroAnalise) {
+            falha = QString::fromUtf8(erroAnalise.what());
+        }
+    };
+    const auto acompanha = [&] {
+        if (!Tela.progresso)
+            return;
+        QString texto = kAguardeAnalise;
+        {
+            const std::lock_guard trava(guarda);
+            if (!etapa.isEmpty())
+                texto += QStringLiteral("\nAnalisando: ") + etapa;
+        }
+        Tela.progresso(fase, fases, texto);
+    };
+    acompanha();
+    if (Tela.segundoPlano) {
+        Tela.segundoPlano(trabalho, acompanha);
+    } else {
+        trabalho();
+        acompanha();
+    }
+    return falha;
+}
+
+// Every ND the analysis found loses its recalculation mark in the list (until the next apply).
+// The NDs found are gathered first, so the list is walked once whatever the number of findings.
+void TSelecaoFaturamento::retiraMarcasRecalculo()
+{
+    QSet<std::pair<int, int>> achadas;
+    for (const Inconsistencia& achada : Inconsistencias())
+        achadas.insert({achada.grupo, achada.nd});
+    try {
+        const int recalc = MemDetalhe->fieldByName(QStringLiteral("RECALC")).index();
+        const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+        const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+        QList<QVariantList> desmarcar;
+        for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
+            const std::pair<int, int> chave{MemDetalhe->valueAt(linha, grupo).toInt(), MemDetalhe->valueAt(linha, numero).toInt()};
+            if (MemDetalhe->valueAt(linha, recalc).toString() == QLatin1String("S") && achadas.contains(chave))
+                desmarcar << QVariantList{chave.first, chave.second};
+        }
+        for (const QVariantList& chave : desmarcar)
+            if (MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), chave)) {
+                MemDetalhe->edit();
+                MemDetalhe->fieldByName(QStringLiteral("RECALC")).setValue(QStringLiteral("N"));
+                MemDetalhe->post();
+            }
+    } catch (const std::exception&) {
+        mensagem(QStringLiteral("Não foi possível alterar o status de Re-cálculo!"));
+    }
+    QryInconsistencias->first();
+}
+
+QList<Inconsistencia> TSelecaoFaturamento::Inconsistencias() const
+{
+    QList<Inconsistencia> lista;
+    if (!QryInconsistencias->isActive())
+        return lista;
+    const int grupo = QryInconsistencias->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int nd = QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    const int descricao = QryInconsistencias->fieldByName(QStringLiteral("ITD_DESCRICAO")).index();
+    const int tipo = QryInconsistencias->fieldByName(QStringLiteral("COD_TIPO_ANALISE")).index();
+    for (int linha = 0; linha < QryInconsistencias->recordCount(); ++linha)
+        lista << Inconsistencia{QryInconsistencias->valueAt(linha, grupo).toInt(), QryInconsistencias->valueAt(linha, nd).toInt(),
+                                QryInconsistencias->valueAt(linha, descricao).toString(),
+                                QryInconsistencias->valueAt(linha, tipo).toInt()};
+    return lista;
+}
+
+void TSelecaoFaturamento::GravaLiberacaoND(int grupo, int nd, const QString& acao, int tipoAnalise)
+{
+    m_conexao->queryValue(QStringLiteral("select dbo.stored_iae_nota_despacho_consiste_liberacao(:t, :g, :n, :a, :u)"),
+                          {acao, grupo, nd, tipoAnalise, QString()});
+}
+
+void TSelecaoFaturamento::LiberaInconsistenciaAtual()
+{
+    if (!QryInconsistencias->isActive() || QryInconsistencias->isEmpty())
+        return;
+    GravaLiberacaoND(int(QryInconsistencias->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()),
+                     int(QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()), QStringLiteral("I"),
+                     int(QryInconsistencias->fieldByName(QStringLiteral("COD_TIPO_ANALISE")).asInteger()));
+}
+
+bool TSelecaoFaturamento::LocalizaNDGrade(const QString& texto)
+{
+    bool numero = false;
+    const int nd = texto.trimmed().toInt(&numero);
+    if (!numero) {
+        erro(QStringLiteral("Número de Nota de Despacho Inválido!"));
+        return false;
+    }
+    if (!MemDetalhe->isActive() || !MemDetalhe->locate(QStringLiteral("NUMERO_ND"), Variant(nd))) {
+        mensagem(QStringLiteral("Nota de Despacho não Localizada!"));
+        return false;
+    }
+    return true;
+}
+
+void TSelecaoFaturamento::AlteraSelecao(bool inverter)
+{
+    if (!MemDetalhe->isActive() || MemDetalhe->isEmpty())
+        return;
+    if (MemDetalhe->fieldByName(QStringLiteral("PREEMITIDA")).asString() == QLatin1String("S")) {
+        mensagem(QStringLiteral("Não é permitido selecionar PRÉ-EMITIDAS para faturamento!! "));
+        return;
+    }
+    if (MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString().left(8) != PagadorAtual.trimmed().left(8)) {
+        mensagem(QStringLiteral("CNPJ não correspondente ao do grupo/cliente habilitado!\n  Verifique campo [CNPJ/CPF  -->  Habilita Seleção] "));
+        return;
+    }
+    const QVariantList atual{MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                             MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
+    if (!inverter) {
+        MemDetalhe->close();
+        m_conexao->execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S'"));
+        MemDetalhe->open();
+    } else {
+        MemDetalhe->disableControls();
+        for (MemDetalhe->first(); !MemDetalhe->eof(); MemDetalhe->next()) {
+            if (MemDetalhe->fieldByName(QStringLiteral("PREEMITIDA")).asString() == QLatin1String("S"))
+                continue;
+            const bool marcada = MemDetalhe->fieldByName(QStringLiteral("SEL")).asString() == QLatin1String("S");
+            MemDetalhe->edit();
+            MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(marcada ? QStringLiteral("N") : QStringLiteral("S"));
+            MemDetalhe->post();
+        }
+        MemDetalhe->enableControls();
+    }
+    MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), atual);
+}
+
+void TSelecaoFaturamento::SalvaAlteracoes()
+{
+    if (!MemDetalhe->isActive())
+        return;
+    const QVariantList atual{MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                             MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
+    const QString ordem = MemDetalhe->sort();
+    AplicaMarcas(true);
+    MemDetalhe->close();
+    m_conexao->execute(QStringLiteral(
+        "update pg_temp.auxndnaofaturada a set recalc = 'S' from dbo.nota_despacho n "
+        " where n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd and n.tag = '1'"));
+    MemDetalhe->open();
+    if (!ordem.isEmpty())
+        MemDetalhe->setSort(ordem);
+    if (!MemDetalhe->isEmpty())
+        MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), atual);
+}
+
+int TSelecaoFaturamento::PendenciaNDsSelecionadas()
+{
+    constexpr int kMotivoNdNaoFaturada = 20;
+    if (!MemDetalhe->isActive() || !Tela.motivo || !Tela.motivo(kMotivoNdNaoFaturada))
+        return 0;
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    QStringList grupos, numeros;
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha)
+        if (MemDetalhe->valueAt(linha, sel).toString() == QLatin1String("S")) {
+            grupos << MemDetalhe->valueAt(linha, grupo).toString();
+            numeros << MemDetalhe->valueAt(linha, numero).toString();
+        }
+    m_conexao->execute(QStringLiteral("delete from pg_temp.ndjustpendfat"));
+    m_conexao->execute(QStringLiteral("insert into pg_temp.ndjustpendfat (cod_grupoempresa, numero_nd) "
+                                      "select * from unnest((:g)::integer[], (:n)::integer[])"),
+                       {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
+                        QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}')});
+    MemDetalhe->first();
+    return m_conexao->queryValue(QStringLiteral("select dbo.stored_incluir_justificativa_pendencia_faturamento()")).toInt();
+}
+
+void TSelecaoFaturamento::RecarregaND(const FiltroSelecao& filtro, int grupo, int numero)
+{
+    const QString ordem = MemDetalhe->sort();
+    CarregaDetalhe(filtro, std::pair{grupo, numero});
+    if (!ordem.isEmpty())
+        MemDetalhe->setSort(ordem);
+    MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), QVariantList{grupo, numero});
+}
+
+QString TOrdenacaoGrades::Clica(const QString& campo, bool ctrl)
+{
+    const QString entreColchetes = QLatin1Char('[') + campo + QLatin1Char(']');
+    if (!ctrl) {
+        m_texto = campo;
+        const QString ordem = campo + (m_decrescente ? QStringLiteral(" DESC") : QString());
+        m_decrescente = !m_decrescente;
+        return ordem;
+    }
+    if (m_texto.compare(campo, Qt::CaseInsensitive) == 0 || m_texto.contains(entreColchetes, Qt::CaseInsensitive)) {
+        m_decrescente = !m_decrescente;
+    } else if (m_texto.isEmpty()) {
+        m_texto = entreColchetes;
+    } else {
+        if (!m_texto.startsWith(QLatin1Char('[')))
+            m_texto = QLatin1Char('[') + m_texto + QLatin1Char(']');
+        m_texto += (m_decrescente ? QStringLiteral(" ASC,") : QStringLiteral(" DESC,")) + entreColchetes;
+    }
+    if (m_texto == QLatin1String("[]"))
+        m_texto.clear();
+    if (m_texto.isEmpty())
+        return {};
+    QString ordem = m_texto + (m_decrescente ? QStringLiteral(" DESC") : QString());
+    return ordem.remove(QLatin1Char('[')).remove(QLatin1Char(']')).replace(QLatin1Char(','), QStringLiteral(", "));
+}
+
+void TOrdenacaoGrades::Limpa()
+{
+    m_texto.clear();
+}
+
+bool TSelecaoFaturamento::PermiteEdicao(const QString& usuario) const
+{
+    if (!QryResumo->isActive() || QryResumo->isEmpty())
+        return false;
+    const QString primeiro = QryResumo->fieldByName(QStringLiteral("DSFATURISTA1")).asString().trimmed();
+    const QString segundo = QryResumo->fieldByName(QStringLiteral("DSFATURISTA2")).asString().trimmed();
+    const QString quem = usuario.trimmed();
+    if ((primeiro.isEmpty() && segundo.isEmpty()) || quem.compare(primeiro, Qt::CaseInsensitive) == 0
+        || quem.compare(segundo, Qt::CaseInsensitive) == 0)
+        return true;
+    return m_conexao
+        ->queryValue(QStringLiteral("select exists (select 1 from dbo.cliente_faturista where left(codigo_cnpj_cpf, 8) = :p)"),
+                     {PagadorAtual.trimmed()})
+        .toBool();
 }

@@ -38,6 +38,7 @@ struct DadosGeracao {
     int grupo = 0;
     QString banco;
     QDate vencimento;  // invalid: the client's term
+    QString observacao;  // printed on the invoice
 };
 
 // One billing CNPJ of the marked NDs and what they add up to.
@@ -46,11 +47,52 @@ struct TotalCnpj {
     korv::db::Currency total;
 };
 
+// One ND an inconsistency analysis found, and the kind of check it failed.
+struct Inconsistencia {
+    int grupo = 0;
+    int nd = 0;
+    QString descricao;
+    int tipoAnalise = 0;
+};
+
 struct TelaSelecao {
     // A message; without a hook it is only kept in UltimaMensagem.
     std::function<void(const QString& texto)> mensagem;
+    // An error message; without a hook it goes to mensagem.
+    std::function<void(const QString& texto)> erro;
     // A Yes/No question; without a hook the answer is No.
     std::function<bool(const QString& pergunta)> pergunta;
+    // Runs `trabalho` (database work on a session of its own, touching nothing of the screen)
+    // off this thread, calling `acompanha` here every so often until it ends; without a hook
+    // (hidden callers) the work runs here and now.
+    std::function<void(const std::function<void()>& trabalho, const std::function<void()>& acompanha)> segundoPlano;
+    // The progress of a long run: opened with its title and message, then the step done of the
+    // steps there are with the message below it, then closed. Without hooks nothing is shown.
+    std::function<void(const QString& titulo, const QString& mensagem)> abreProgresso;
+    std::function<void(int feitos, int total, const QString& mensagem)> progresso;
+    std::function<void()> fechaProgresso;
+    // Asks the reason of this reason type (kept in the session for the next procedure); false
+    // when none was chosen. Without a hook no reason is asked and nothing is done.
+    std::function<bool(int tipoMotivo)> motivo;
+};
+
+// The sort of the unbilled-ND screen's lists by their column titles, one text and one direction
+// shared by all of them. A click without Ctrl sorts by that column, ascending and descending in
+// turn; with Ctrl the column is added after the ones already in the text (or, when already there,
+// only the direction turns), the last one in the present direction.
+class TOrdenacaoGrades {
+public:
+    // The sort to apply for a click on the column of `campo` (Dataset::setSort form); empty for
+    // none.
+    QString Clica(const QString& campo, bool ctrl);
+    void Limpa();
+    // What the screen shows (lblOrd): "CAMPO", or "[A] ASC,[B]" for several columns.
+    const QString& Texto() const { return m_texto; }
+    bool Decrescente() const { return m_decrescente; }
+
+private:
+    QString m_texto;
+    bool m_decrescente = false;
 };
 
 class TSelecaoFaturamento : public QObject {
@@ -60,18 +102,35 @@ public:
 
     korv::db::Dataset* QryResumo;   // one row per payer
     korv::db::Dataset* MemDetalhe;  // the analytic rows of the payer (marks kept in memory)
+    korv::db::Dataset* QryInconsistencias;  // what the last analysis found
     TelaSelecao Tela;
 
     QString PagadorAtual;  // CNPJ_PAGADOR of the current summary row
     bool ListaImportada = false;
     QString TotalResumo;
     QString UltimaMensagem;
+    QString NumeroAnalise;  // of the last analysis, "yyyyMMddHHmmsszzz" of its start
+    // The last analysis found inconsistencies, or could not be run: no invoice is generated.
+    bool InconsistenciasEncontradas = false;
 
     // "&Consulta": false (with its message) when the period is missing or the query is not allowed.
     bool Consulta(const FiltroSelecao& filtro);
     // The analytic rows of the current payer (or of one ND of it).
     void CarregaDetalhe(const FiltroSelecao& filtro, std::optional<std::pair<int, int>> nd = std::nullopt);
+    // Marks (pre-issued NDs left out) or unmarks every analytic row. A row posted with a
+    // pre-issued ND marked loses its marks, with "Atenção, esta ND está pré-emitida!".
     void MarcaTodas(bool marcada);
+    // Whether the user may mark and edit the current payer's NDs: one of the payer's two clerks
+    // of the summary row (or the payer has none), or a clerk registered for the payer key as a
+    // CNPJ root.
+    bool PermiteEdicao(const QString& usuario) const;
+    // "Selecionar Todos" (every row of the session table, pre-issued ones too, the list read
+    // again) or "Inverter seleção" (in the list; pre-issued rows untouched). Refused when the
+    // current row is pre-issued or of another CNPJ root than the payer's.
+    void AlteraSelecao(bool inverter);
+    // "Salvar Alterações": the marks applied (recalculation marks into the NDs), the list read
+    // again with every ND marked for recalculation shown so, the current ND kept.
+    void SalvaAlteracoes();
     int Marcadas() const;
     QString TotalMarcado() const;
     // The billing CNPJs offered for the payer: every client of the payer's client group, or every
@@ -92,12 +151,48 @@ public:
     // so. A refused invoice is named and, when
     // the clerk answers Yes to "Continuar processo?", the next one is generated. Returns the
     // numbers generated, in order.
+    // The generation step alone (no analysis), for callers that have just analysed the NDs.
     QList<int> Gerar(const DadosGeracao& dados);
+    // "Gerar Fatura": the marked NDs are analysed first (quietly); any inconsistency, or an
+    // analysis that could not run, stops here with "Existem ND´s com inconsistência
+    // selecionadas!"; otherwise Gerar.
+    QList<int> GerarFatura(const DadosGeracao& dados);
+
+    // The marks typed in the analytic rows (SEL, RECALC) written to the session table in one
+    // statement; with gravaRecalculo an ND marked for recalculation also gets the mark itself.
+    void AplicaMarcas(bool gravaRecalculo);
+    // "Analisar ND´s": "Nenhuma ND selecionada!" when nothing is marked; else the analysis.
+    void AnalisaSelecionadas();
+    // The inconsistency analysis of the marked NDs, run on a database session of its own (the
+    // clerk's session stays free) with its progress shown. Afterwards QryInconsistencias lists
+    // what it found, and each ND found loses its recalculation mark in the list. Returns true
+    // when it ran and found nothing; a clean run is announced when `anunciar`. A run that fails
+    // is told and counts as inconsistent.
+    bool AnalisaInconsistencias(bool anunciar);
+    QList<Inconsistencia> Inconsistencias() const;
+    // "Liberar p/ Faturamento": the current inconsistency's ND is let through its kind of check
+    // from the next analysis on (the list stays as it is).
+    void LiberaInconsistenciaAtual();
+    // Records ("I") or takes back ("E") the release of an ND from one kind of check.
+    void GravaLiberacaoND(int grupo, int nd, const QString& acao, int tipoAnalise);
+    // Makes the first analytic row of that ND number (any company group) current; a text that is
+    // no number, or a number not listed, is told. Returns whether it was found.
+    bool LocalizaNDGrade(const QString& texto);
+    // "Pendenciar": the marked NDs are justified as pending with the reason the clerk chooses
+    // (reason type 20); nothing when no reason is chosen. Returns the NDs justified.
+    int PendenciaNDsSelecionadas();
+    // One ND read again after it was edited elsewhere (its marks for the invoice kept, the list's
+    // sort kept); it leaves the list when it is no longer unbilled. It becomes the current row.
+    void RecarregaND(const FiltroSelecao& filtro, int grupo, int numero);
 
     static QString FormataTotal(const korv::db::Currency& total);
 
 private:
     void mensagem(const QString& texto);
+    void erro(const QString& texto);
+    // Runs the analysis of NumeroAnalise on a session of its own; the error text when it failed.
+    QString executaAnalise();
+    void retiraMarcasRecalculo();
     QVariantList parametros(const FiltroSelecao& filtro, int tipo) const;
 
     korv::db::Connection* m_conexao;

@@ -5,11 +5,17 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UAbreDocumento.h"
+#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -17,11 +23,19 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/URelatorio.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/ULogAlteracao.h"
+#include "documents/telas/UImpressaoND.h"
+#include "parties/UCadCliente.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Look.h"
+#include "platform/ui/TrabalhadorFundo.h"
 
 namespace {
 
@@ -59,6 +73,8 @@ TFRelNd_Nao_FaturadaCliente::TFRelNd_Nao_FaturadaCliente(QWidget* parent) : korv
     Modelo->Tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
+    Modelo->Tela.erro = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONERROR); };
+    ligaAndamento();
     montaTela();
 }
 
@@ -66,6 +82,7 @@ TFRelNd_Nao_FaturadaCliente::~TFRelNd_Nao_FaturadaCliente()
 {
     DS_Resumo->setDataset(nullptr);
     DS_Detalhe->setDataset(nullptr);
+    DS_Inconsist->setDataset(nullptr);
     Modelo->Tela = {};
 }
 
@@ -187,6 +204,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     GrdDetND->setColumns({{.fieldName = QStringLiteral("SEL"), .title = QStringLiteral("Sel."),
                            .pickList = {QStringLiteral("S"), QStringLiteral("N")}},
                           {.fieldName = QStringLiteral("RECALC"), .title = QStringLiteral("Recalc."), .readOnly = true},
+                          {.fieldName = QStringLiteral("JUSTIFICADA"), .title = QStringLiteral("Just."), .readOnly = true},
                           {.fieldName = QStringLiteral("CNPJ_PAGADOR"), .title = QStringLiteral("Pagador"), .readOnly = true},
                           {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("ND"), .readOnly = true},
                           {.fieldName = QStringLiteral("COD_GRUPOEMPRESA"), .title = QStringLiteral("GRP"), .readOnly = true},
@@ -200,7 +218,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     analitico->addWidget(GrdDetND, 1);
     BtnMarcarTodas = new QPushButton(QStringLiteral("Marcar Todas"), TabAnalitico);
     BtnMarcarTodas->setObjectName(QStringLiteral("BtnMarcarTodas"));
-    analitico->addWidget(BtnMarcarTodas);
+    montaFerramentasAnalitico(analitico);
 
     TabFaturamento = new QWidget;
     TabFaturamento->setObjectName(QStringLiteral("TabFaturamento"));
@@ -244,6 +262,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     BtnImprimirFatura = new QPushButton(QStringLiteral("Imprimir Fatura"), TabFaturamento);
     BtnImprimirFatura->setObjectName(QStringLiteral("BtnImprimirFatura"));
     BtnImprimirFatura->setEnabled(false);
+    BtnImprimirNDs = new QPushButton(QStringLiteral("Imprimir ND's"), TabFaturamento);
+    BtnImprimirNDs->setObjectName(QStringLiteral("BtnImprimirNDs"));
+    BtnImprimirNDs->setEnabled(false);
     BtnEditarFatura = new QPushButton(QStringLiteral("Editar Fatura"), TabFaturamento);
     BtnEditarFatura->setObjectName(QStringLiteral("BtnEditarFatura"));
     BtnEditarFatura->setEnabled(false);
@@ -255,6 +276,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
             l->addWidget(c);
         return caixa;
     };
+    auto* tituloDados = new QLabel(QStringLiteral("  Dados para geração da Fatura"), TabFaturamento);
+    tituloDados->setObjectName(QStringLiteral("lblDadosFatura"));
+    faturamento->addRow(tituloDados);
     faturamento->addRow(QStringLiteral("Letra"), CboLetra);
     faturamento->addRow(QStringLiteral("Número da Fatura"), EdtNFatura);
     faturamento->addRow(QStringLiteral("Emissão"), EdtDatEmissao);
@@ -262,12 +286,16 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     faturamento->addRow(QStringLiteral("CNPJ/CPF"), linha({cboCNPJ, EdtCNPJpagador}));
     faturamento->addRow(QStringLiteral("Grupo"), linha({edtGrpPagador, btnGrpFatura, edtDesGrpPagador}));
     faturamento->addRow(QStringLiteral("Banco"), cbBanco);
+    mmObs = new QPlainTextEdit(TabFaturamento);
+    mmObs->setObjectName(QStringLiteral("mmObs"));
+    mmObs->setMaximumHeight(60);
+    faturamento->addRow(QStringLiteral("Observações Impressão da Fatura"), mmObs);
     faturamento->addRow(QStringLiteral("ND´s Selecionadas"), GrdSelND);
     faturamento->addRow(btnExcCliND);
     faturamento->addRow(QStringLiteral("  Resumo - Total por CNPJ"), GrdSelTot);
     faturamento->addRow(linha({btnExcCnpj, btnRecalculaResumo}));
     faturamento->addRow(QStringLiteral(" Total"), edtTotSel);
-    faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnEditarFatura}));
+    faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnImprimirNDs, BtnEditarFatura}));
 
     PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
     PageControl->addTab(TabAnalitico, QStringLiteral("Analítico --> ND´s "));
@@ -301,12 +329,24 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
             executa([this] { calculaVencimento(); });
     });
     connect(cboCNPJ, &QComboBox::currentTextChanged, this, [this] { executa([this] { cboCNPJExit(); }); });
+    connect(GrdSelND, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
+        executa([this, linha] {
+            if (QTableWidgetItem* cnpj = GrdSelND->item(linha, 1))
+                AbreCadastroCliente(cnpj->text());
+        });
+    });
     AoClicar(btnExcCliND, this, [this] { executa([this] { btnExcCliNDClick(); }); });
     AoClicar(btnExcCnpj, this, [this] { executa([this] { btnExcCnpjClick(); }); });
     AoClicar(btnRecalculaResumo, this, [this] { executa([this] { TotalizaPorCNPJ(); }); });
     AoClicar(BtnImprimirFatura, this, [this] { executa([this] { BtnImprimirFaturaClick(); }); });
+    AoClicar(BtnImprimirNDs, this, [this] { executa([this] { BtnImprimirNDsClick(); }); });
     AoClicar(BtnEditarFatura, this, [this] { executa([this] { BtnEditarFaturaClick(); }); });
     AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
+    AoClicar(BtnAnaliseND, this, [this] { executa([this] { BtnAnaliseNDClick(); }); });
+    AoClicar(btnSalvar, this, [this] { executa([this] { btnSalvarClick(); }); });
+    AoClicar(btnLocConsultaND, this, [this] { executa([this] { btnLocConsultaNDClick(); }); });
+    AoClicar(BtnEditaND, this, [this] { executa([this] { BtnEditaNDClick(); }); });
+    AoClicar(btnPendenciar, this, [this] { executa([this] { Modelo->PendenciaNDsSelecionadas(); }); });
     AoSair(Edt_Cnpj_Cpf, this, [this] { executa([this] { Edt_Cnpj_CpfExit(); }); });
     AoClicar(BtnSelCNPJ, this, [this] { executa([this] { BtnSelCNPJClick(); }); });
     connect(DS_Resumo, &korv::ui::DataSource::dataChanged, this, [this] {
@@ -346,6 +386,7 @@ void TFRelNd_Nao_FaturadaCliente::executa(const std::function<void()>& acao)
 void TFRelNd_Nao_FaturadaCliente::btnLocConsultaClick()
 {
     PageControl->setCurrentWidget(TabResumo);
+    fechaInconsistencias();
     if (!Modelo->Consulta(filtro()))
         return;
     EdtTotResumo->setText(Modelo->TotalResumo);
@@ -397,8 +438,16 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         PageControl->setCurrentWidget(TabResumo);
         return;
     }
+    fechaInconsistencias();
+    Ordenacao.Limpa();
+    lblOrd->clear();
     if (PageControl->widget(indice) == TabAnalitico) {
+        BtnAnaliseND->setEnabled(true);
         Modelo->CarregaDetalhe(filtro());
+        const bool edita = Modelo->PermiteEdicao(UsuarioLogadoCurto);
+        GrdDetND->setReadOnly(!edita);
+        BtnEditaND->setEnabled(edita);
+        btnSalvar->setEnabled(edita);
         cboCNPJ->clear();
     } else if (PageControl->widget(indice) == TabFaturamento) {
         if (!Modelo->MemDetalhe->isActive()) {
@@ -409,6 +458,9 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         EdtNFatura->setText(QStringLiteral("0"));
         m_geradas.clear();
         BtnImprimirFatura->setEnabled(false);
+        BtnImprimirNDs->setEnabled(false);
+        BtnAnaliseND->setEnabled(true);
+        mmObs->setEnabled(true);
         BtnEditarFatura->setEnabled(false);
         EdtDatEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         if (edtGrpPagador->text().trimmed().isEmpty())
@@ -432,14 +484,22 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
     DadosGeracao dados{.letra = CboLetra->currentText(), .cnpjFaturamento = cboCNPJ->currentText(),
                        .grupo = edtGrpPagador->text().trimmed().toInt(),
                        .banco = cbBanco->currentText().section(QLatin1Char('-'), 0, 0).trimmed(),
-                       .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy"))};
-    const QList<int> faturas = Modelo->Gerar(dados);
+                       .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy")),
+                       .observacao = mmObs->toPlainText().trimmed()};
+    BtnGerarFatura->setEnabled(false);
+    fechaInconsistencias();
+    const QList<int> faturas = Modelo->GerarFatura(dados);
+    mostraInconsistencias();
+    BtnGerarFatura->setEnabled(faturas.isEmpty() && Modelo->Marcadas() > 0);
     if (faturas.isEmpty())
         return;
     m_geradas = faturas;
     m_grupoGeradas = dados.grupo;
     EdtNFatura->setText(QString::number(faturas.last()));
     BtnImprimirFatura->setEnabled(true);
+    BtnImprimirNDs->setEnabled(true);
+    BtnAnaliseND->setEnabled(false);
+    mmObs->setEnabled(false);
     BtnEditarFatura->setEnabled(true);
     Modelo->CarregaDetalhe(filtro());
     TotalizaPorCNPJ();
@@ -711,4 +771,255 @@ void TFRelNd_Nao_FaturadaCliente::btnExcCliNDClick()
         nds.append({GrdSelND->item(linha.row(), 0)->text().toInt(), GrdSelND->item(linha.row(), 2)->text().toInt()});
     Modelo->DesmarcaNds(nds);
     TotalizaPorCNPJ();
+}
+
+// The analytic tab's tools: the analysis, applying the marks, finding an ND, the bulk marks, and
+// the list of inconsistencies of the last analysis below the grid.
+void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analitico)
+{
+    auto* barra = new QHBoxLayout;
+    BtnAnaliseND = new QPushButton(QStringLiteral("Analisar ND´s"), TabAnalitico);
+    BtnAnaliseND->setObjectName(QStringLiteral("BtnAnaliseND"));
+    btnSalvar = new QPushButton(QStringLiteral("Salvar Alterações"), TabAnalitico);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnLocConsultaND = new QPushButton(QStringLiteral("..."), TabAnalitico);
+    btnLocConsultaND->setObjectName(QStringLiteral("btnLocConsultaND"));
+    btnLocConsultaND->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
+    btnPendenciar = new QPushButton(QStringLiteral("Pendenciar"), TabAnalitico);
+    btnPendenciar->setObjectName(QStringLiteral("btnPendenciar"));
+    btnPendenciar->setToolTip(QStringLiteral("Pendenciar"));
+    BtnEditaND = new QPushButton(QStringLiteral("Editar ND"), TabAnalitico);
+    BtnEditaND->setObjectName(QStringLiteral("BtnEditaND"));
+    for (QWidget* botao :
+         std::initializer_list<QWidget*>{BtnMarcarTodas, BtnEditaND, btnSalvar, btnLocConsultaND, btnPendenciar, BtnAnaliseND})
+        barra->addWidget(botao);
+    barra->addStretch();
+    analitico->addLayout(barra);
+
+    auto* menuDetalhe = new QMenu(GrdDetND);
+    menuDetalhe->setObjectName(QStringLiteral("PopupDetalhe"));
+    connect(menuDetalhe->addAction(QStringLiteral("Selecionar Todos")), &QAction::triggered, this,
+            [this] { executa([this] { AlteraSelecao(false); }); });
+    connect(menuDetalhe->addAction(QStringLiteral("Inverter seleção")), &QAction::triggered, this,
+            [this] { executa([this] { AlteraSelecao(true); }); });
+    GrdDetND->setPopupMenu(menuDetalhe);
+    // A double click on the payer opens its client.
+    GrdDetND->onDblClick = [this] {
+        executa([this] {
+            if (GrdDetND->currentColumnIndex() == GrdDetND->columnOfField(QStringLiteral("CNPJ_PAGADOR")) && Modelo->MemDetalhe->isActive()
+                && !Modelo->MemDetalhe->isEmpty())
+                AbreCadastroCliente(Modelo->MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString());
+        });
+    };
+    // Rows are never deleted here; Tab moves to the next column, not out of the grid.
+    GrdDetND->onKeyDown = [this](QKeyEvent& tecla) {
+        if (tecla.key() == Qt::Key_Tab) {
+            const QModelIndex atual = GrdDetND->currentIndex();
+            if (atual.isValid() && atual.column() + 1 < GrdDetND->columnCountShown())
+                GrdDetND->setCurrentIndex(atual.sibling(atual.row(), atual.column() + 1));
+            return true;
+        }
+        return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
+    };
+
+    pnlInconsist = new QGroupBox(QStringLiteral("  Inconsistências - Análise ND´s"), TabAnalitico);
+    pnlInconsist->setObjectName(QStringLiteral("pnlInconsist"));
+    auto* painel = new QVBoxLayout(pnlInconsist);
+    DS_Inconsist = new korv::ui::DataSource(Modelo->QryInconsistencias, this);
+    GrdInconst = CriaGradeLista(pnlInconsist, QStringLiteral("GrdInconst"), DS_Inconsist,
+                                {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp")},
+                                 {QStringLiteral("NUMERO_ND"), QStringLiteral("ND")},
+                                 {QStringLiteral("ITD_DESCRICAO"), QStringLiteral("Inconsistência")},
+                                 {QStringLiteral("NUMERO_ANALISE"), QStringLiteral("Análise")}});
+    painel->addWidget(GrdInconst);
+    auto* menuInconsist = new QMenu(GrdInconst);
+    menuInconsist->setObjectName(QStringLiteral("PopupInconsist"));
+    connect(menuInconsist->addAction(QStringLiteral("Liberar p/ Faturamento")), &QAction::triggered, this,
+            [this] { executa([this] { Modelo->LiberaInconsistenciaAtual(); }); });
+    connect(menuInconsist->addAction(QStringLiteral("Exportar para Planilha")), &QAction::triggered, this,
+            [this] { executa([this] { ExportaGrid(GrdInconst, true); }); });
+    GrdInconst->setPopupMenu(menuInconsist);
+    GrdInconst->onDblClick = [this] {
+        executa([this] {
+            if (Modelo->QryInconsistencias->isActive() && !Modelo->QryInconsistencias->isEmpty())
+                Modelo->LocalizaNDGrade(Modelo->QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ND")).asString());
+        });
+    };
+    pnlInconsist->hide();
+    analitico->addWidget(pnlInconsist);
+    lblOrd = new QLabel(TabAnalitico);
+    lblOrd->setObjectName(QStringLiteral("lblOrd"));
+    barra->addWidget(lblOrd);
+    for (korv::ui::DBGrid* grade : {grdResumo, GrdDetND, GrdInconst})
+        connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grade](int coluna) {
+            executa([this, grade, coluna] { GrdDetNDTitleClick(grade, coluna); });
+        });
+}
+
+// A click on a column title sorts that grid's rows (Ctrl adds the column to the sort).
+void TFRelNd_Nao_FaturadaCliente::GrdDetNDTitleClick(korv::ui::DBGrid* grade, int coluna)
+{
+    korv::db::Dataset* linhas = grade->dataset();
+    if (!linhas || !linhas->isActive() || coluna < 0 || coluna >= grade->columnCountShown())
+        return;
+    const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    const QString ordem = Ordenacao.Clica(grade->column(coluna).fieldName, ctrl);
+    if (!ordem.isEmpty())
+        linhas->setSort(ordem);
+    lblOrd->setText(Ordenacao.Texto());
+}
+
+// The analysis waits on the program's background worker with this screen disabled, while the
+// progress window follows it.
+void TFRelNd_Nao_FaturadaCliente::ligaAndamento()
+{
+    TelaSelecao& tela = Modelo->Tela;
+    tela.abreProgresso = [this](const QString& titulo, const QString& mensagem) {
+        m_andamento = std::make_unique<TFVerAndamento>(this, titulo, false);
+        m_andamento->setLabelText(mensagem);
+        m_andamento->show();
+    };
+    tela.progresso = [this](int feitos, int total, const QString& mensagem) {
+        if (!m_andamento)
+            return;
+        m_andamento->setMaximum(total);
+        m_andamento->setValue(feitos);
+        m_andamento->setLabelText(mensagem);
+    };
+    tela.fechaProgresso = [this] { m_andamento.reset(); };
+    tela.motivo = [this](int tipoMotivo) {
+        TFLogAlteracao::Pedido pedido;
+        pedido.tipoMotivo = tipoMotivo;
+        pedido.permiteCancelar = true;
+        const auto dialogo = TFLogAlteracao::CriaLogAlteracao(this, pedido);
+        return dialogo && dialogo->MotivoConfirmado;
+    };
+    tela.segundoPlano = [this](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
+        korv::ui::BusyCursor ampulheta;
+        setEnabled(false);
+        struct Reabilita {
+            QWidget* tela;
+            ~Reabilita() { tela->setEnabled(true); }
+        } reabilita{this};
+        korv::ui::runOnBackgroundWorker(trabalho, acompanha, 1000);
+    };
+}
+
+void TFRelNd_Nao_FaturadaCliente::fechaInconsistencias()
+{
+    Modelo->QryInconsistencias->close();
+    pnlInconsist->hide();
+}
+
+void TFRelNd_Nao_FaturadaCliente::mostraInconsistencias()
+{
+    pnlInconsist->setVisible(Modelo->QryInconsistencias->isActive() && !Modelo->QryInconsistencias->isEmpty());
+}
+
+void TFRelNd_Nao_FaturadaCliente::BtnAnaliseNDClick()
+{
+    fechaInconsistencias();
+    Modelo->AnalisaSelecionadas();
+    mostraInconsistencias();
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnSalvarClick()
+{
+    korv::ui::BusyCursor ampulheta;
+    Modelo->SalvaAlteracoes();
+}
+
+void TFRelNd_Nao_FaturadaCliente::btnLocConsultaNDClick()
+{
+    const std::optional<QString> nd = korv::ui::DialogHost::inputText(this, QStringLiteral("Consulta Nota Despacho"),
+                                                                      QStringLiteral("Nota de Despacho a ser Pesquisada:"), QString());
+    if (nd)
+        Modelo->LocalizaNDGrade(*nd);
+}
+
+void TFRelNd_Nao_FaturadaCliente::AlteraSelecao(bool inverter)
+{
+    Modelo->AlteraSelecao(inverter);
+}
+
+// "Editar ND": the current ND in the dispatch-note screen (modeless); when that screen closes
+// the row is read again.
+void TFRelNd_Nao_FaturadaCliente::BtnEditaNDClick()
+{
+    korv::db::Dataset& linhas = *Modelo->MemDetalhe;
+    if (!linhas.isActive() || linhas.isEmpty())
+        return;
+    const int grupo = int(linhas.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger());
+    const int numero = int(linhas.fieldByName(QStringLiteral("NUMERO_ND")).asInteger());
+    const QString classe = QStringLiteral("TFCadNotaDespacho");
+    QWidget* tela = korv::ui::FormRegistry::create(classe);
+    auto* abertura = dynamic_cast<AbreDocumentoTela*>(tela);
+    if (!abertura) {
+        delete tela;
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        abertura->AbreDocumento(linhas.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).asString().trimmed(), QString::number(numero));
+    } catch (...) {
+        delete tela;
+        throw;
+    }
+    connect(tela, &QObject::destroyed, this, [this, grupo, numero] {
+        executa([this, grupo, numero] { Modelo->RecarregaND(filtro(), grupo, numero); });
+    });
+    MostraFormulario(tela, false);
+}
+
+// The client of a CNPJ in the client screen, modeless, loaded without its lookup.
+void TFRelNd_Nao_FaturadaCliente::AbreCadastroCliente(const QString& cnpj)
+{
+    if (cnpj.trimmed().isEmpty())
+        return;
+    korv::ui::BusyCursor ampulheta;
+    auto* cliente = new TFCadCliente(this);
+    cliente->setWindowFlag(Qt::Window);
+    cliente->setAttribute(Qt::WA_DeleteOnClose);
+    cliente->CnpjCpfPesquisa = cnpj.trimmed();
+    cliente->show();
+    cliente->PesquisarClick();
+}
+
+// "Imprimir ND's": the NDs of the invoices just generated, in ND-number order, each printed at
+// once to the user's port with its values; before a generation, the selected NDs.
+void TFRelNd_Nao_FaturadaCliente::BtnImprimirNDsClick()
+{
+    QList<std::pair<int, int>> nds;
+    if (!m_geradas.isEmpty()) {
+        korv::db::Dataset itens(FDMDataBase->ADODatabase,
+                                QStringLiteral("select cod_grupoempresa, num_nd from dbo.faturaitem "
+                                               " where cod_grupoempresa_fat = :g and num_fat = any((:f)::integer[]) "
+                                               "   and coalesce(status, '') <> 'C' order by num_nd, cod_grupoempresa"));
+        QStringList faturas;
+        for (int fatura : m_geradas)
+            faturas << QString::number(fatura);
+        itens.setParamValues({m_grupoGeradas, QLatin1Char('{') + faturas.join(QLatin1Char(',')) + QLatin1Char('}')});
+        itens.open();
+        for (; !itens.eof(); itens.next())
+            nds.append({int(itens.field(0).asInteger()), int(itens.field(1).asInteger())});
+    } else {
+        for (int linha = 0; linha < GrdSelND->rowCount(); ++linha)
+            nds.append({GrdSelND->item(linha, 0)->text().toInt(), GrdSelND->item(linha, 2)->text().toInt()});
+    }
+    korv::ui::BusyCursor ampulheta;
+    korv::db::Connection* conexao = FDMDataBase->ADODatabase;
+    korv::db::Dataset nd(conexao, QStringLiteral("select * from dbo.nota_despacho where cod_grupoempresa = :g and numero_nd = :n"));
+    korv::db::Dataset cubagem(conexao, QStringLiteral("select * from dbo.nota_despacho_cubagem where cod_grupoempresa = :g "
+                                                      "and numero_nd = :n order by sequencia_cubagem"));
+    korv::db::Dataset nfs(conexao, QStringLiteral("select * from dbo.nota_despacho_notafiscal where cod_grupoempresa = :g "
+                                                  "and numero_nd = :n order by sequencia_notafiscal"));
+    for (const auto& [grupo, numero] : nds) {
+        for (korv::db::Dataset* dados : {&nd, &cubagem, &nfs}) {
+            dados->close();
+            dados->setParamValues({grupo, numero});
+            dados->open();
+        }
+        if (!nd.isEmpty())
+            CriaImpressaoND(this, nd, cubagem, nfs, QString(), PortaImpressao, false, true, false, false);
+    }
 }

@@ -6,6 +6,11 @@
 // through the invoice screen, hidden.
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <memory>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -17,6 +22,9 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
+
+class QPlainTextEdit;
+class TFVerAndamento;
 
 class TFRelNd_Nao_FaturadaCliente : public korv::ui::Form {
     Q_OBJECT
@@ -47,10 +55,28 @@ public:
     void btnExcCliNDClick();
     void CarregaBancosCliente();
     void SairClick();
+    // "Analisar ND´s": the marked NDs analysed; what it finds listed below the grid.
+    void BtnAnaliseNDClick();
+    // "Salvar Alterações": the marks applied and the list read again.
+    void btnSalvarClick();
+    void btnLocConsultaNDClick();
+    void BtnEditaNDClick();
+    void AbreCadastroCliente(const QString& cnpj);
+    void BtnImprimirNDsClick();
+    void GrdDetNDTitleClick(korv::ui::DBGrid* grade, int coluna);
+    // "Selecionar Todos" / "Inverter seleção".
+    void AlteraSelecao(bool inverter);
 
     QPushButton *btnLocConsulta, *Imprimir, *Sair, *BtnSelCNPJ, *BitBtn1, *BtnMarcarTodas, *BtnGerarFatura, *btnGrpFatura,
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
+    QPushButton* BtnImprimirNDs;
+    QPlainTextEdit* mmObs;
+    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND;
+    QGroupBox* pnlInconsist;
+    korv::ui::DBGrid* GrdInconst;
+    QLabel* lblOrd;
+    TOrdenacaoGrades Ordenacao;
     QTableWidget *GrdSelND, *GrdSelTot;
     QDateEdit *DataIni, *Datafim;
     QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *Edt_Grp, *EdtGrpCliente, *EdtTotResumo, *edtTotSel, *EdtCPNJ_Radic, *EdtDatVencim,
@@ -64,6 +90,10 @@ public:
 
 private:
     void montaTela();
+    void montaFerramentasAnalitico(QVBoxLayout* analitico);
+    void ligaAndamento();
+    void fechaInconsistencias();
+    void mostraInconsistencias();
     FiltroSelecao filtro() const;
     void executa(const std::function<void()>& acao);
     void imprimeFaturas(const QList<int>& faturas, int grupo);
@@ -75,7 +105,8 @@ private:
     void mostraSelecao();
 
     TSelecaoFaturamento* Modelo;
-    korv::ui::DataSource *DS_Resumo, *DS_Detalhe;
+    korv::ui::DataSource *DS_Resumo, *DS_Detalhe, *DS_Inconsist;
+    std::unique_ptr<TFVerAndamento> m_andamento;
     QList<int> m_geradas;
     int m_grupoGeradas = 0;
     QString m_emissaoDoVencimento;  // the issue date the due date was computed from

@@ -8,9 +8,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "app/UMenuOperacional.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
@@ -19,7 +24,12 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
+#include "dispatch/telas/UCadNotaDespacho.h"
+#include "parties/UCadCliente.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
+#include "platform/office/Planilha.h"
 #include "platform/report/Saida.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -41,10 +51,13 @@ public:
                   "update dbo.grupoempresa set nr_fatura = 1; delete from dbo.fatura_historico; delete from dbo.faturaitem_historico;"
                   "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, "
                   "rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
-                  "values (1, 7001, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 321.45, localtimestamp, 'GRU', 'CNF');");
+                  "values (1, 7001, 'SAO', 'E', 'C', '11222333000181', '60123456000170', 321.45, localtimestamp, 'GRU', 'CNF');"
+                  // The test's user is one of the payer's clerks: it may mark and edit its NDs.
+                  "insert into dbo.cliente_faturista values ('11222333000181', 1, 'OPERADOR') on conflict do nothing;");
     }
     void TearDown() override
     {
+        runScript("delete from dbo.cliente_faturista where usuario = 'OPERADOR'");
         if (tela)
             delete tela.data();
         user::processEvents();
@@ -58,6 +71,13 @@ public:
         adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
                                     "'Lançamento Fatura', 'Exibe Valores', 'S') on conflict do nothing"));
         todosDireitosNivel3(QStringLiteral("Faturamento"), QStringLiteral("Lançamento Fatura"));
+    }
+    // Delivered, with the order number their client demands: nothing for the analysis to find.
+    void ndsProntasParaFaturar()
+    {
+        runScript("update dbo.nota_despacho set ext_data_entrega_realizada = localtimestamp; delete from dbo.nota_despacho_pedido;"
+                  "insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido) "
+                  "select cod_grupoempresa, numero_nd, 1, 'PO-' || numero_nd from dbo.nota_despacho");
     }
     QPointer<TFCadFatura> tela;
 };
@@ -175,6 +195,7 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
               "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
               "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day')");
+    ndsProntasParaFaturar();
     QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
     selecao->show();
     user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
@@ -201,11 +222,19 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
     ASSERT_EQ(selecao->GrdSelND->rowCount(), 1);
     EXPECT_EQ(selecao->GrdSelND->item(0, 2)->text(), QStringLiteral("7001"));
+    // A double click on a selected ND opens its client, loaded without the lookup.
+    emit selecao->GrdSelND->cellDoubleClicked(0, 1);
+    auto* cliente = selecao->findChild<TFCadCliente*>();
+    ASSERT_NE(cliente, nullptr);
+    EXPECT_TRUE(cliente->isVisible());
+    EXPECT_EQ(cliente->Qry->fieldByName(QStringLiteral("CODIGO_CNPJ_CPF")).asString(), QStringLiteral("11222333000181"));
+    cliente->close();
     ASSERT_EQ(selecao->GrdSelTot->rowCount(), 1);
     EXPECT_EQ(selecao->GrdSelTot->item(0, 0)->text(), QStringLiteral("11222333000181"));
     EXPECT_EQ(selecao->GrdSelTot->item(0, 1)->text(), QStringLiteral("321,45"));
     user::clearText(selecao->EdtDatVencim);
     user::typeText(selecao->EdtDatVencim, QStringLiteral("15/02/2027"));
+    user::typeText(selecao->mmObs, QStringLiteral("ENTREGAR NO SETOR FISCAL"));
     hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
     hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
     hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
@@ -213,6 +242,19 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7001")).toInt(), 1)
         << hook.messages().join('|').toStdString();
     EXPECT_EQ(hook.pendingAnswers(), 3) << "generating prints nothing";
+    EXPECT_EQ(valor(QStringLiteral("select observacao from dbo.fatura")).toString(), QStringLiteral("ENTREGAR NO SETOR FISCAL"));
+    EXPECT_FALSE(selecao->BtnAnaliseND->isEnabled()) << "analysed and generated";
+    EXPECT_FALSE(selecao->mmObs->isEnabled());
+    // "Imprimir ND's": the invoice's ND printed at once to the user's port.
+    runScript("update dbo.nota_despacho set status_transacao = 'OK' where numero_nd = 7001");
+    const QString portaAntes = PortaImpressao;
+    PortaImpressao = pasta.filePath(QStringLiteral("nds.prn"));
+    ASSERT_TRUE(selecao->BtnImprimirNDs->isEnabled());
+    user::click(selecao->BtnImprimirNDs);
+    PortaImpressao = portaAntes;
+    QFile impresso(pasta.filePath(QStringLiteral("nds.prn")));
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly)) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(impresso.readAll().contains("7001"));
     user::click(selecao->BtnImprimirFatura);
     EXPECT_EQ(hook.pendingAnswers(), 0) << "the generated invoice was printed";
     EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura")).toString(), QStringLiteral("S"));
@@ -236,6 +278,206 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_EQ(tela->DbEdt_TotLiquido->text(), QStringLiteral("321,45"));
     EXPECT_EQ(tela->EdtNds->text(), QStringLiteral("001"));
     EXPECT_EQ(tela->DbEdt_DataVencimento->text().left(10), QStringLiteral("15/02/2027"));
+}
+
+// "Analisar ND´s" by the clerk: nothing marked is told; "Gerar Fatura" refuses an inconsistent
+// selection; the inconsistency listed below the grid, found in the grid by a double click and
+// released from its pop-up (the list stays); the next analysis clean and announced, and the
+// generation goes through without announcing its own clean analysis.
+TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsistente)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day')");
+    ndsProntasParaFaturar();
+    runScript("update dbo.nota_despacho set ext_data_entrega_realizada = null where numero_nd = 7001");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 2);
+    hook.answerMessageContaining(QStringLiteral("Nenhuma ND selecionada!"), QMessageBox::Ok);
+    user::click(selecao->BtnAnaliseND);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    const auto marcaAsDuas = [&] {
+        user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+        user::editGridCell(selecao->GrdDetND, 1, 0, QStringLiteral("s"));
+        EXPECT_EQ(selecao->GrdDetND->dataset()->fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("S"));
+    };
+
+    marcaAsDuas();
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    hook.answerMessageContaining(QStringLiteral("Existem ND´s com inconsistência selecionadas!"), QMessageBox::Ok);
+    user::click(selecao->BtnGerarFatura);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0);
+    EXPECT_TRUE(selecao->BtnGerarFatura->isEnabled());
+
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    marcaAsDuas();
+    user::click(selecao->BtnAnaliseND);
+    ASSERT_TRUE(selecao->pnlInconsist->isVisible());
+    ASSERT_EQ(selecao->GrdInconst->dataset()->recordCount(), 1);
+    EXPECT_EQ(selecao->GrdInconst->dataset()->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 7001);
+    EXPECT_EQ(selecao->GrdInconst->dataset()->fieldByName(QStringLiteral("ITD_DESCRICAO")).asString(),
+              QStringLiteral("Data de entrega não informada."));
+    user::pickGridRow(selecao->GrdDetND, 1);
+    user::doubleClickGridRow(selecao->GrdInconst, 0);
+    EXPECT_EQ(selecao->GrdDetND->dataset()->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 7001);
+    auto* menu = selecao->GrdInconst->findChild<QMenu*>(QStringLiteral("PopupInconsist"));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* acao : menu->actions())
+        if (acao->text() == QStringLiteral("Liberar p/ Faturamento"))
+            acao->trigger();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_consiste_liberacao where numero_nd = 7001")).toInt(), 1);
+    EXPECT_EQ(selecao->GrdInconst->dataset()->recordCount(), 1) << "the release counts from the next analysis";
+    // "Exportar para Planilha": the list of this analysis in a workbook, opened.
+    QStringList abertas;
+    DefineAbridorPlanilha([&abertas](const QString& caminho) { abertas << caminho; });
+    hook.answerMessageContaining(QStringLiteral("Planilha gravada em"), QMessageBox::No);
+    for (QAction* acao : menu->actions())
+        if (acao->text() == QStringLiteral("Exportar para Planilha"))
+            acao->trigger();
+    DefineAbridorPlanilha({});
+    ASSERT_EQ(abertas.size(), 1) << hook.messages().join('|').toStdString();
+    const korv::office::Planilha planilha = korv::office::LePlanilha(abertas.first());
+    EXPECT_EQ(planilha.celula(1, 1).comoTexto(), QStringLiteral("7001"));
+    EXPECT_EQ(planilha.celula(1, 2).texto, QStringLiteral("Data de entrega não informada."));
+
+    hook.answerMessageContaining(QStringLiteral("ND´s analisadas com sucesso"), QMessageBox::Ok);
+    user::click(selecao->BtnAnaliseND);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    EXPECT_FALSE(selecao->pnlInconsist->isVisible());
+    EXPECT_TRUE(selecao->isEnabled()) << "the screen is enabled again after the wait";
+
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    const int mensagensAntes = int(hook.messages().size());
+    user::click(selecao->BtnGerarFatura);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 2) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.messages().size(), mensagensAntes) << "the generation's clean analysis says nothing";
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
+// The analytic tab lets only the payer's clerks (or anyone when the payer has none) mark and edit
+// its NDs.
+TEST_F(FaturaTelaTest, SoFaturistaDoPagadorMarcaEEditaNds)
+{
+    faturista();
+    runScript("delete from dbo.cliente_faturista where usuario = 'OPERADOR'");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    const auto abreAnalitico = [&] {
+        user::click(selecao->btnLocConsulta);
+        user::pickGridRow(selecao->grdResumo, 0);
+        selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    };
+    abreAnalitico();
+    EXPECT_TRUE(selecao->GrdDetND->isReadOnly()) << "ADMIN is the payer's only clerk";
+    EXPECT_FALSE(selecao->BtnEditaND->isEnabled());
+    EXPECT_FALSE(selecao->btnSalvar->isEnabled());
+    EXPECT_THROW(user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S")), std::runtime_error);
+
+    runScript("insert into dbo.cliente_faturista values ('11222333000181', 1, 'OPERADOR')");
+    abreAnalitico();
+    EXPECT_FALSE(selecao->GrdDetND->isReadOnly());
+    EXPECT_TRUE(selecao->BtnEditaND->isEnabled());
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
+// "Pendenciar": a cancelled reason dialog does nothing; a reason chosen justifies the marked ND
+// with the clerk's remark, and the list read again shows it.
+TEST_F(FaturaTelaTest, PendenciarJustificaANdMarcadaComOMotivoEscolhido)
+{
+    faturista();
+    runScript("delete from dbo.nota_despacho_pendencia_faturamento");
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 1);
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    const auto responde = [this](bool cancela) {
+        hook.answerDialog(QStringLiteral("TFLogAlteracao"), [cancela](QWidget& janela) {
+            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+            dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("AGUARDANDO DOCUMENTAÇÃO - 1")));
+            dialogo.Memo_Observacao->setPlainText(QStringLiteral("FALTA CANHOTO"));
+            user::click(cancela ? dialogo.Btn_Cancelar : dialogo.Btn_OK);
+            return dialogo.result();
+        });
+    };
+    responde(true);
+    user::click(selecao->btnPendenciar);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_pendencia_faturamento")).toInt(), 0);
+    responde(false);
+    user::click(selecao->btnPendenciar);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select numero_nd || ' ' || tp_motivo || '/' || seq_motivo || ' ' || observacao "
+                                   "from dbo.nota_despacho_pendencia_faturamento")).toString(),
+              QStringLiteral("7001 20/1 FALTA CANHOTO"));
+    selecao->PageControl->setCurrentWidget(selecao->TabResumo);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("JUSTIFICADA")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("DS_MOTIVO_JUSTIFICADA")).asString(), QStringLiteral("AGUARDANDO DOCUMENTAÇÃO"));
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
+// "Editar ND": the current ND opens in the dispatch-note screen; when that screen closes, the row
+// is read again (the ND now marked for recalculation) and keeps its mark for the invoice.
+TEST_F(FaturaTelaTest, EditarNdAbreANotaEAoFecharReleALinha)
+{
+    faturista();
+    RegistraFormsDespacho();
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
+    ASSERT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("N"));
+    // A click on the "ND" title sorts the list and shows the sort; reading the ND again keeps it.
+    selecao->GrdDetND->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(selecao->lblOrd->text(), QStringLiteral("NUMERO_ND"));
+    EXPECT_EQ(linhas.sort(), QStringLiteral("NUMERO_ND"));
+    // Tab goes to the next column; Ctrl+Delete deletes no row.
+    user::pickGridRow(selecao->GrdDetND, 0);
+    const int coluna = selecao->GrdDetND->currentColumnIndex();
+    user::pressKey(selecao->GrdDetND, Qt::Key_Tab);
+    EXPECT_EQ(selecao->GrdDetND->currentColumnIndex(), coluna + 1);
+    user::pressKey(selecao->GrdDetND, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(linhas.recordCount(), 1);
+    user::click(selecao->BtnEditaND);
+    QPointer<TFCadNotaDespacho> nota;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (auto* achada = qobject_cast<TFCadNotaDespacho*>(janela); achada && achada->isVisible())
+            nota = achada;
+    ASSERT_FALSE(nota.isNull()) << hook.messages().join('|').toStdString();
+    runScript("update dbo.nota_despacho set tag = '1' where numero_nd = 7001");
+    user::click(nota->Sair);
+    user::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(nota.isNull());
+    ASSERT_EQ(linhas.recordCount(), 1);
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(linhas.fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("S")) << "the mark stays";
+    EXPECT_EQ(linhas.sort(), QStringLiteral("NUMERO_ND"));
+    user::click(selecao->Sair);
+    user::processEvents();
 }
 
 // An invoice generated with two NDs and received at the customer, opened by its key: the

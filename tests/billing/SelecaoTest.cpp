@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <thread>
 
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "platform/db/DbError.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -183,6 +186,267 @@ TEST_F(SelecaoTest, TotaisPorCnpjNaoPerdemNenhumCnpjEBancosDoPagador)
     ASSERT_EQ(bancos.size(), 2);
     EXPECT_TRUE(bancos[0].startsWith(QStringLiteral("BB - "))) << bancos.join('|').toStdString();
     EXPECT_TRUE(bancos[1].startsWith(QStringLiteral("IT - ")));
+}
+
+// The marked NDs of the fixture's payer root, delivered and with the order number their client
+// demands, ready for an analysis; ND 6 is a second ND of payer ...181.
+class AnaliseSelecaoTest : public SelecaoTest {
+public:
+    void SetUp() override
+    {
+        SelecaoTest::SetUp();
+        runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+                  "valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
+                  "values (1, 6, 'SAO', 'E', 'C', '11222333000181', 20, localtimestamp - interval '2 days', 'GRU', 'CNF');"
+                  "update dbo.nota_despacho set ext_data_entrega_realizada = localtimestamp;"
+                  "delete from dbo.nota_despacho_pedido;"
+                  "insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido) "
+                  "values (1, 1, 1, 'PO-1'), (1, 2, 1, 'PO-2'), (1, 6, 1, 'PO-6')");
+        selecao->Tela.progresso = [this](int feitos, int total, const QString& texto) { progresso << std::tuple(feitos, total, texto); };
+        selecao->PagadorAtual = QStringLiteral("11222333");
+        selecao->CarregaDetalhe(periodo());
+        ASSERT_EQ(selecao->MemDetalhe->recordCount(), 3);
+        selecao->MarcaTodas(true);
+    }
+    std::set<std::pair<int, int>> achadas() const
+    {
+        std::set<std::pair<int, int>> lista;
+        for (const Inconsistencia& i : selecao->Inconsistencias())
+            lista.insert({i.nd, i.tipoAnalise});
+        return lista;
+    }
+    QString marcaRecalculo(int nd) const
+    {
+        EXPECT_TRUE(selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), nd));
+        return selecao->MemDetalhe->fieldByName(QStringLiteral("RECALC")).asString();
+    }
+    QList<std::tuple<int, int, QString>> progresso;
+};
+
+// Each kind of check on the listed NDs, the state changed after the list was loaded; each case
+// is undone before the next.
+TEST_F(AnaliseSelecaoTest, CadaTipoDeVerificacaoApontaSuaNd)
+{
+    EXPECT_TRUE(selecao->AnalisaInconsistencias(false)) << selecao->Inconsistencias().size();
+    struct Caso {
+        const char* nome;
+        const char* muda;
+        const char* desfaz;
+        int nd;
+        int tipo;
+    };
+    const Caso casos[] = {
+        {"cancelada", "update dbo.nota_despacho set status = 'C' where numero_nd = 2",
+         "update dbo.nota_despacho set status = 'E' where numero_nd = 2", 2, 1},
+        {"não entregue", "update dbo.nota_despacho set status = 'L' where numero_nd = 2",
+         "update dbo.nota_despacho set status = 'E' where numero_nd = 2", 2, 2},
+        {"pagador alterado", "update dbo.nota_despacho set cif_fob = 'F', dest_cod_cnpj_cpf = '33987654000100' where numero_nd = 2",
+         "update dbo.nota_despacho set cif_fob = 'C', dest_cod_cnpj_cpf = null where numero_nd = 2", 2, 3},
+        {"pagador sem cadastro", "update dbo.nota_despacho set rem_cod_cnpj_cpf = '99888777000166' where numero_nd = 2",
+         "update dbo.nota_despacho set rem_cod_cnpj_cpf = '11222333000262' where numero_nd = 2", 2, 4},
+        {"faturamento suspenso", "update dbo.cliente set suspende_fatura = true where codigo_cnpj_cpf = '11222333000262'",
+         "update dbo.cliente set suspende_fatura = false where codigo_cnpj_cpf = '11222333000262'", 2, 5},
+        {"recálculo", "update dbo.nota_despacho set tag = '1' where numero_nd = 2",
+         "update dbo.nota_despacho set tag = null where numero_nd = 2", 2, 6},
+        {"pré-emitida", "update dbo.nota_despacho set preemissao = 'S' where numero_nd = 2",
+         "update dbo.nota_despacho set preemissao = 'N' where numero_nd = 2", 2, 7},
+        {"sem data de entrega", "update dbo.nota_despacho set ext_data_entrega_realizada = null where numero_nd = 6",
+         "update dbo.nota_despacho set ext_data_entrega_realizada = localtimestamp where numero_nd = 6", 6, 8},
+        {"sem pedido", "delete from dbo.nota_despacho_pedido where numero_nd = 1",
+         "insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido) values (1, 1, 1, 'PO-1')", 1, 9},
+        {"sem banco", "delete from dbo.cliente_banco_fatura where left(codigo_cnpj_cpf, 8) = '11222333'",
+         "insert into dbo.cliente_banco_fatura (codigo_cnpj_cpf, sig_banco, dt_hora, usuario) values "
+         "('11222333000181', 'IT', timestamp '2026-01-05 09:30', 'ADMIN'), ('11222333000181', 'BB', timestamp '2026-01-05 09:31', 'ADMIN')",
+         2, 10},
+        {"limite de NDs", "update dbo.cliente set qt_nds_limite_por_fatura = 1 where codigo_cnpj_cpf = '11222333000181'",
+         "update dbo.cliente set qt_nds_limite_por_fatura = 200 where codigo_cnpj_cpf = '11222333000181'", 6, 11},
+        {"limite de valor", "update dbo.cliente set vl_limite_por_fatura = 110 where codigo_cnpj_cpf = '11222333000181'",
+         "update dbo.cliente set vl_limite_por_fatura = 500000 where codigo_cnpj_cpf = '11222333000181'", 6, 12},
+    };
+    for (const Caso& caso : casos) {
+        runScript(QLatin1String(caso.muda));
+        EXPECT_FALSE(selecao->AnalisaInconsistencias(false)) << caso.nome;
+        EXPECT_TRUE(achadas().contains({caso.nd, caso.tipo})) << caso.nome;
+        EXPECT_TRUE(selecao->InconsistenciasEncontradas) << caso.nome;
+        runScript(QLatin1String(caso.desfaz));
+    }
+    EXPECT_TRUE(selecao->AnalisaInconsistencias(true));
+    EXPECT_EQ(mensagens.last(), QStringLiteral("ND´s analisadas com sucesso, nenhuma inconsistente foi selecionada!"));
+}
+
+// "Analisar ND´s" without marks starts nothing; an ND found loses its recalculation mark in the
+// list; its release does not change the list shown and counts from the next analysis on; the
+// progress follows the checks.
+TEST_F(AnaliseSelecaoTest, LiberacaoValeDaProximaAnaliseEMarcaDeRecalculoSaiDaLista)
+{
+    runScript("update dbo.nota_despacho set tag = '1' where numero_nd = 2");
+    selecao->CarregaDetalhe(periodo());
+    selecao->AnalisaSelecionadas();
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Nenhuma ND selecionada!"));
+    EXPECT_FALSE(selecao->QryInconsistencias->isActive());
+    EXPECT_TRUE(progresso.isEmpty());
+
+    selecao->MarcaTodas(true);
+    ASSERT_EQ(marcaRecalculo(2), QStringLiteral("S"));
+    selecao->AnalisaSelecionadas();
+    ASSERT_EQ(achadas(), (std::set<std::pair<int, int>>{{2, 6}}));
+    EXPECT_EQ(selecao->Inconsistencias().first().descricao, QStringLiteral("ND marcada para recálculo de frete."));
+    EXPECT_EQ(selecao->QryInconsistencias->fieldByName(QStringLiteral("NUMERO_ANALISE")).asString(), selecao->NumeroAnalise);
+    EXPECT_EQ(marcaRecalculo(2), QStringLiteral("N")) << "taken off in the list only";
+    EXPECT_EQ(valor(QStringLiteral("select tag from dbo.nota_despacho where numero_nd = 2")).toString(), QStringLiteral("1"));
+    ASSERT_FALSE(progresso.isEmpty());
+    EXPECT_EQ(std::get<0>(progresso.first()), 0);
+    EXPECT_EQ(std::get<0>(progresso.last()), 12);
+    EXPECT_EQ(std::get<1>(progresso.last()), 12);
+    EXPECT_TRUE(std::get<2>(progresso.last()).endsWith(QStringLiteral("\nAnalisando: Limite de valor por fatura")));
+
+    selecao->LiberaInconsistenciaAtual();
+    EXPECT_EQ(selecao->Inconsistencias().size(), 1) << "the list stays until the next analysis";
+    try {
+        selecao->LiberaInconsistenciaAtual();
+        ADD_FAILURE() << "a second release of the same check";
+    } catch (const korv::db::DbError& erro) {
+        EXPECT_EQ(erro.userMessage(), QStringLiteral("ND já liberada para faturamento!"));
+    }
+    EXPECT_EQ(valor(QStringLiteral("select usuario from dbo.nota_despacho_consiste_liberacao where numero_nd = 2")).toString(),
+              valor(QStringLiteral("select left(dbo.getusuariosessao(), 10)")).toString());
+    mensagens.clear();
+    EXPECT_TRUE(selecao->AnalisaInconsistencias(false));
+    EXPECT_TRUE(mensagens.isEmpty()) << "a clean result inside the generation is not announced";
+
+    selecao->GravaLiberacaoND(1, 2, QStringLiteral("E"), 6);
+    EXPECT_FALSE(selecao->AnalisaInconsistencias(false));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_analise_nd")).toInt(), 0) << "the copied NDs go";
+}
+
+// An analysis that cannot finish (its session cancelled while it waits) ends the wait, is told,
+// and the generation makes nothing.
+TEST_F(AnaliseSelecaoTest, AnaliseQueFalhaImpedeAGeracao)
+{
+    selecao->Tela.segundoPlano = [this](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
+        main().begin();
+        main().execute(QStringLiteral("lock table dbo.nota_despacho_consiste in access exclusive mode"));
+        std::thread analise(trabalho);
+        QVariant esperando;
+        for (int tentativa = 0; tentativa < 500 && esperando.isNull(); ++tentativa) {
+            acompanha();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            esperando = valor(QStringLiteral("select pid from pg_stat_activity where wait_event_type = 'Lock' "
+                                             "and query like '%consiste_tudo%' limit 1"));
+        }
+        EXPECT_FALSE(esperando.isNull());
+        valor(QStringLiteral("select pg_cancel_backend(:p)"), {esperando});
+        analise.join();
+        main().rollback();
+    };
+    EXPECT_TRUE(selecao->GerarFatura(dados()).isEmpty());
+    ASSERT_GE(mensagens.size(), 2);
+    EXPECT_TRUE(mensagens[mensagens.size() - 2].startsWith(QStringLiteral("Não foi possível concluir a análise das ND´s!")))
+        << mensagens.join('|').toStdString();
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Existem ND´s com inconsistência selecionadas!"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_analise_nd")).toInt(), 0);
+}
+
+// The analytic rows' tools: bulk marks refused on a pre-issued row or another CNPJ root, select
+// all marking pre-issued rows too and inverting never touching them; applying the marks writes
+// the recalculation mark into the ND and never takes it off; finding an ND by its number.
+TEST_F(AnaliseSelecaoTest, MarcasEmMassaSalvarAlteracoesELocalizarNd)
+{
+    runScript("update dbo.nota_despacho set preemissao = 'S' where numero_nd = 2");
+    selecao->CarregaDetalhe(periodo());
+    const auto marcas = [this] {
+        QStringList lista;
+        for (int nd : {1, 2, 6}) {
+            selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), nd);
+            lista << selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).asString();
+        }
+        return lista.join(QString());
+    };
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 2);
+    selecao->AlteraSelecao(false);
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Não é permitido selecionar PRÉ-EMITIDAS para faturamento!! "));
+    EXPECT_EQ(marcas(), QStringLiteral("NNN"));
+
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 6);
+    selecao->AlteraSelecao(true);
+    EXPECT_EQ(marcas(), QStringLiteral("SNS")) << "inverting leaves the pre-issued row alone";
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 6);
+    selecao->AlteraSelecao(false);
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 6) << "the current row is kept";
+    EXPECT_EQ(marcas(), QStringLiteral("SSS")) << "select all marks the pre-issued row too";
+
+    selecao->PagadorAtual = QStringLiteral("33987654000100");
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 1);
+    selecao->AlteraSelecao(true);
+    EXPECT_EQ(mensagens.last(),
+              QStringLiteral("CNPJ não correspondente ao do grupo/cliente habilitado!\n  Verifique campo [CNPJ/CPF  -->  Habilita Seleção] "));
+    EXPECT_EQ(marcas(), QStringLiteral("SSS"));
+    selecao->PagadorAtual = QStringLiteral("11222333");
+
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 1);
+    selecao->MemDetalhe->edit();
+    selecao->MemDetalhe->fieldByName(QStringLiteral("RECALC")).setValue(QStringLiteral("S"));
+    selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("N"));
+    selecao->MemDetalhe->post();
+    selecao->SalvaAlteracoes();
+    EXPECT_EQ(valor(QStringLiteral("select tag || acao_web from dbo.nota_despacho where numero_nd = 1")).toString(), QStringLiteral("1N"));
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 1) << "the current ND is kept";
+    EXPECT_EQ(marcaRecalculo(1), QStringLiteral("S"));
+    EXPECT_EQ(marcas(), QStringLiteral("NSS")) << "the applied marks are read back";
+    selecao->MemDetalhe->edit();
+    selecao->MemDetalhe->fieldByName(QStringLiteral("RECALC")).setValue(QStringLiteral("N"));
+    selecao->MemDetalhe->post();
+    selecao->SalvaAlteracoes();
+    EXPECT_EQ(valor(QStringLiteral("select tag from dbo.nota_despacho where numero_nd = 1")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(marcaRecalculo(1), QStringLiteral("S")) << "the ND keeps its mark, so the list shows it again";
+
+    EXPECT_FALSE(selecao->LocalizaNDGrade(QStringLiteral("6a")));
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Número de Nota de Despacho Inválido!"));
+    EXPECT_FALSE(selecao->LocalizaNDGrade(QStringLiteral("999")));
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Nota de Despacho não Localizada!"));
+    EXPECT_TRUE(selecao->LocalizaNDGrade(QStringLiteral(" 6 ")));
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 6);
+
+    // A mark left on the pre-issued ND is taken off when its row is posted.
+    selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 2);
+    selecao->MemDetalhe->edit();
+    selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("S"));
+    selecao->MemDetalhe->post();
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Atenção, esta ND está pré-emitida!"));
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("N"));
+    selecao->MarcaTodas(true);
+    EXPECT_EQ(marcas(), QStringLiteral("SNS")) << "marking all leaves the pre-issued ND out";
+}
+
+// Column-title sorting shared by the screen's lists: plain clicks turn the direction, Ctrl adds
+// columns (or turns the direction of one already there); every step as the label shows it and
+// as the list is sorted.
+TEST(OrdenacaoGradesTest, CliquesComESemCtrl)
+{
+    TOrdenacaoGrades ordenacao;
+    struct Passo {
+        const char* campo;
+        bool ctrl;
+        const char* texto;
+        const char* ordem;
+    };
+    const Passo passos[] = {
+        {"NUMERO_ND", true, "[NUMERO_ND]", "NUMERO_ND"},  // Ctrl with nothing sorted yet
+        {"NUMERO_ND", false, "NUMERO_ND", "NUMERO_ND"},
+        {"NUMERO_ND", false, "NUMERO_ND", "NUMERO_ND DESC"},
+        {"CCUSTO", true, "[NUMERO_ND] DESC,[CCUSTO]", "NUMERO_ND DESC, CCUSTO"},
+        {"CCUSTO", true, "[NUMERO_ND] DESC,[CCUSTO]", "NUMERO_ND DESC, CCUSTO DESC"},
+        {"SEL", false, "SEL", "SEL DESC"},
+        {"VALOR_TOT_FRETE_ND", true, "[SEL] DESC,[VALOR_TOT_FRETE_ND]", "SEL DESC, VALOR_TOT_FRETE_ND"},
+    };
+    for (const Passo& passo : passos) {
+        const QString ordem = ordenacao.Clica(QLatin1String(passo.campo), passo.ctrl);
+        EXPECT_EQ(ordenacao.Texto(), QLatin1String(passo.texto)) << passo.campo;
+        EXPECT_EQ(ordem, QLatin1String(passo.ordem)) << passo.campo;
+    }
+    ordenacao.Limpa();
+    EXPECT_TRUE(ordenacao.Texto().isEmpty());
 }
 
 }  // namespace

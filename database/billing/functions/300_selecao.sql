@@ -84,19 +84,24 @@ begin
          sigla_grupoempresa, conteudo, data_emissao, modal, valor_tot_frete_nd, rem_nome, destinatario, trecho, destino,
          sig_origem, sig_destino, ext_data_entrega_realizada, ext_recebedor, valor_tot_nota_fiscal, quant_tot_volume,
          quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, cortesia, cif_fob,
-         rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, operador, ext_cod_awb, status_carga, seqimportacao)
-  select 'N', case when (s.nd).tag = '1' then 'S' else 'N' end, 'N', s.pagador, left(c.nome, 100),
+         rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, operador, ext_cod_awb, status_carga, ds_motivo_justificada,
+         seqimportacao)
+  select 'N', case when (s.nd).tag = '1' then 'S' else 'N' end, case when j.numero_nd is null then 'N' else 'S' end,
+         s.pagador, left(c.nome, 100),
          coalesce((s.nd).preemissao, 'N'), (s.nd).numero_nd, (s.nd).cod_grupoempresa, (s.nd).sigla_grupoempresa,
          (s.nd).conteudo, (s.nd).data_emissao, (s.nd).tipo_tabela, (s.nd).valor_tot_frete_nd, left((s.nd).rem_nome, 80),
          (s.nd).dest_nome, (s.nd).rem_cidade, (s.nd).dest_cidade, (s.nd).rem_siglaaerea, (s.nd).dest_siglaaerea,
          (s.nd).ext_data_entrega_realizada, (s.nd).ext_recebedor, (s.nd).valor_tot_nota_fiscal,
          (s.nd).quant_tot_volume, (s.nd).quant_tot_pesoreal, (s.nd).quant_tot_pesocubado, (s.nd).quant_tot_pesotaxado,
          (s.nd).cortesia, (s.nd).cif_fob, (s.nd).rem_cod_cnpj_cpf, (s.nd).dest_cod_cnpj_cpf, (s.nd).ter_cod_cnpj_cpf,
-         (s.nd).operador, (s.nd).ext_cod_awb, (s.nd).status_carga,
+         (s.nd).operador, (s.nd).ext_cod_awb, (s.nd).status_carga, left(m.ds_motivo, 255),
          (row_number() over (order by (s.nd).cod_grupoempresa, (s.nd).numero_nd))::integer
     from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
                               preemissao, sig_origem, sig_destino, numero_nd) s
-    left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador;
+    left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
+    left join dbo.nota_despacho_pendencia_faturamento j
+      on j.cod_grupoempresa = (s.nd).cod_grupoempresa and j.numero_nd = (s.nd).numero_nd
+    left join dbo.motivos m on m.tp_motivo = j.tp_motivo and m.seq = j.seq_motivo;
 end;
 $$;
 
