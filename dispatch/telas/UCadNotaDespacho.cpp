@@ -25,6 +25,7 @@
 #include "dispatch/telas/UCadNotaDespachoProjeto.h"
 #include "dispatch/telas/UPesqSimplesPassagem.h"
 #include "dispatch/telas/USelPrefixo.h"
+#include "forms/UFuncoesTela.h"
 #include "forms/UListaGeral.h"
 #include "dispatch/telas/UCadNotaDespachoConteudo.h"
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
@@ -261,6 +262,9 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     CbGrpColeta->setObjectName(QStringLiteral("CbGrpColeta"));
     DbEdt_Coleta = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Coleta"), QStringLiteral("COD_COLETA"));
     btnLocColetas = CriaBotaoPesquisa(aba, QStringLiteral("btnLocColetas"), QStringLiteral("Pesquisa de Coletas"));
+    edtOutros = editCampo(aba, DS_NotaDespacho, QStringLiteral("edtOutros"), QStringLiteral("OUTROS"));
+    edtOutros->setMaxLength(10);
+    AoSair(edtOutros, this, [this] { edtOutrosExit(); });
     btnColeta = new QPushButton(QStringLiteral("Ordem de Coleta ( F12 )"), aba);
     btnColeta->setObjectName(QStringLiteral("btnColeta"));
     MontaConteudoND(*this, aba);
@@ -302,6 +306,8 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(DBCb_Carga, linha, 1);
     grade->addWidget(rotulo(QStringLiteral("Embalagem")), linha, 2);
     grade->addWidget(DBCb_Enb, linha, 3);
+    grade->addWidget(rotulo(QStringLiteral("Outros")), ++linha, 0);
+    grade->addWidget(edtOutros, linha, 1);
     grade->addWidget(lblRota, ++linha, 0, 1, 3);
     grade->addWidget(lblEmergencia, linha, 3);
 
@@ -316,7 +322,7 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     auto* botoesInadimplente = new QHBoxLayout(pnInadimplente);
     for (const char* nome : {"Liberar", "Cancelar"}) {
         auto* button = new QPushButton(QLatin1String(nome), pnInadimplente);
-        button->setObjectName(QStringLiteral("btnInadimplente%1").arg(QLatin1String(nome)));
+        button->setObjectName(QStringLiteral("Btn_%1").arg(QLatin1String(nome)));
         botoesInadimplente->addWidget(button);
     }
     pnInadimplente->hide();
@@ -668,8 +674,19 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
     DBCb_Enb->setEnabled(editando);
     if (editando) {
         CarregaConteudosND(*this);
-        EdtDataEmissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
-                                    .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        // A stored date that cannot be shown cannot be checked or saved again either: nothing of
+        // the note is opened for typing.
+        const korv::db::Field& emissao = ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"));
+        const QDateTime data = emissao.asDateTime();
+        if (!emissao.isNull() && !data.isValid()) {
+            EdtDataEmissao->clear();
+            EdtDataEmissao->setEnabled(false);
+            Bit_Calcular->setEnabled(false);
+            HabilitaBotoesND();
+            MensagemSistema(this, QStringLiteral("Por favor verifique a Data de Emissão!"), MB_ICONINFORMATION);
+            return;
+        }
+        EdtDataEmissao->setText(data.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     }
     HabilitaDBEdit(DbEdt_Numero, estado == DatasetState::Insert);
     const bool tipoEditavel =
@@ -1135,6 +1152,12 @@ void TFCadNotaDespacho::Bit_GeneralidadeClick()
 void TFCadNotaDespacho::DBRGr_TipoClick()
 {
     ND->AlteraTipoTabelaND();
+}
+
+void TFCadNotaDespacho::edtOutrosExit()
+{
+    if (isVisible() && DbEdt_Numero->isVisible() && DbEdt_Numero->isEnabled())
+        DbEdt_Numero->setFocus();
 }
 
 void TFCadNotaDespacho::DBChk_PreEmissaoExit()

@@ -86,6 +86,7 @@ public:
     QComboBox* CbTipoND;
     QLineEdit* EdtDataEmissao;
     korv::ui::DBEdit* DbEdt_Coleta;
+    korv::ui::DBEdit* edtOutros;  // the free code of the note (OUTROS)
     QComboBox* CbGrpColeta;
     QAbstractButton* btnLocColetas;
     QPushButton* btnColeta;
@@ -120,6 +121,8 @@ public:
     void Bit_GeneralidadeClick();
     void DBRGr_TipoClick();
     void DBChk_PreEmissaoExit();
+    // Leaving the note's free code goes on to the note number.
+    void edtOutrosExit();
     void PageControl_PrincipalEnter();
     // The page change with the first-page checks, and the pages beyond the first two.
     void PageControl_PrincipalChange();

@@ -66,7 +66,7 @@ TAbasNotaDespacho::TAbasNotaDespacho(TFCadNotaDespacho& tela) : QObject(&tela), 
     documento.TelaAbas.mostraInadimplente = [this] {
         m_tela.pnInadimplente->raise();
         m_tela.pnInadimplente->show();
-        if (auto* cancelar = m_tela.pnInadimplente->findChild<QWidget*>(QStringLiteral("btnInadimplenteCancelar"));
+        if (auto* cancelar = m_tela.pnInadimplente->findChild<QWidget*>(QStringLiteral("Btn_Cancelar"));
             cancelar && m_tela.isVisible())
             cancelar->setFocus();
         QApplication::processEvents();

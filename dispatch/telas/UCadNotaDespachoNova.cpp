@@ -18,18 +18,25 @@
 
 namespace {
 
-// Backspace empties the issue date entirely: a date is typed again, not patched.
+// Backspace empties the issue date entirely: a date is typed again, not patched. True when the
+// key was taken.
+bool Edt_EmissaoKeyPress(QLineEdit& edit, int tecla)
+{
+    if (tecla != Qt::Key_Backspace)
+        return false;
+    edit.clear();
+    return true;
+}
+
 class ApagaDataEmissaoND : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* alvo, QEvent* evento) override
     {
-        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Backspace) {
-            if (auto* edit = qobject_cast<QLineEdit*>(alvo)) {
-                edit->clear();
+        if (evento->type() == QEvent::KeyPress)
+            if (auto* edit = qobject_cast<QLineEdit*>(alvo);
+                edit && Edt_EmissaoKeyPress(*edit, static_cast<QKeyEvent*>(evento)->key()))
                 return true;
-            }
-        }
         return QObject::eventFilter(alvo, evento);
     }
 };

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
@@ -118,6 +119,31 @@ TEST_F(CicloNDTelaTest, EstornoNaoAutorizadoFicaEmEdicaoAteCancelar)
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Browse);
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
     EXPECT_EQ(status(numero), QStringLiteral("L"));
+}
+
+// A stored issue date the screen cannot show (here an infinite timestamp, written while the note
+// was on the screen): Alterar, which reads the row again, says so and opens nothing for typing;
+// Cancelar still returns to the note.
+TEST_F(CicloNDTelaTest, DataDeEmissaoGuardadaIlegivelNaoAbreAEdicao)
+{
+    TNotaDespacho& nota = tela->Documento();
+    const QString numero = nota.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asString();
+    const QVariant original = valor(QStringLiteral("select data_emissao from dbo.nota_despacho "
+                                                   "where cod_grupoempresa = 1 and numero_nd = %1").arg(numero));
+    const auto restaura = qScopeGuard([&] {
+        main().execute(QStringLiteral("update dbo.nota_despacho set data_emissao = :d "
+                                       "where cod_grupoempresa = 1 and numero_nd = :n"), {original, numero.toInt()});
+    });
+    runScript(QStringLiteral("update dbo.nota_despacho set data_emissao = 'infinity' "
+                             "where cod_grupoempresa = 1 and numero_nd = %1;").arg(numero));
+    hook.clear();
+    user::click(tela->Alterar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Por favor verifique a Data de Emissão!")});
+    EXPECT_FALSE(tela->EdtDataEmissao->isEnabled());
+    EXPECT_FALSE(tela->Bit_Calcular->isEnabled());
+    EXPECT_TRUE(tela->Cancelar->isEnabled());
+    user::click(tela->Cancelar);
+    EXPECT_EQ(nota.Qry_NotaDespacho->state(), korv::db::DatasetState::Browse);
 }
 
 TEST_F(CicloNDTelaTest, GravarNDNaoCalculadaERecusadoPelaTela)

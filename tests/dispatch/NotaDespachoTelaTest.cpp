@@ -191,6 +191,19 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     EXPECT_FALSE(tela->SB_PesqGrupoEmp->isEnabled());
 }
 
+// The note's free code on the first tab: typed into OUTROS, and leaving it goes on to the number.
+TEST_F(NotaDespachoTelaTest, OutrosDigitadoVaiParaANotaESaidaLevaAoNumero)
+{
+    cria().show();
+    tela->activateWindow();
+    tela->IncluirClick();
+    ASSERT_TRUE(tela->Documento().Inserindo());
+    user::typeText(tela->edtOutros, QStringLiteral("TAM"));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("OUTROS")).asString(), QStringLiteral("TAM"));
+    EXPECT_EQ(tela->focusWidget(), tela->DbEdt_Numero);
+    user::click(tela->Cancelar);
+}
+
 // A stored note shows its route, the tariff's cubage standard, its Suframa manifest (the latest
 // sending) and its delivery place.
 TEST_F(NotaDespachoTelaTest, NotaAbertaMostraRotaPadraoCubagemSuframaELocalDeEntrega)
