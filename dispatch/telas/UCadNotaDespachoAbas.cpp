@@ -57,6 +57,9 @@ TAbasNotaDespacho::TAbasNotaDespacho(TFCadNotaDespacho& tela) : QObject(&tela), 
     QryLogCtrCta->setObjectName(QStringLiteral("QryLogCtrCta"));
     STORED_LOG_REDESPACHO_ND = new korv::db::StoredProc(conexao, QStringLiteral("STORED_LOG_REDESPACHO_ND"), this);
     STORED_LOG_REDESPACHO_ND->setObjectName(QStringLiteral("STORED_LOG_REDESPACHO_ND"));
+    STORED_NOTA_DESPACHO_PENDENCIAS =
+        new korv::db::StoredProc(conexao, QStringLiteral("STORED_NOTA_DESPACHO_PENDENCIAS"), this);
+    STORED_NOTA_DESPACHO_PENDENCIAS->setObjectName(QStringLiteral("STORED_NOTA_DESPACHO_PENDENCIAS"));
     montaOcorrencia();
     montaAlteracoes();
     montaInformativo();
@@ -91,6 +94,13 @@ void TAbasNotaDespacho::montaOcorrencia()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     layout->addWidget(Panel1);
     PageControl5->addTab(tsOcorrencia, QStringLiteral("Ocorrência"));
+    tsPendencia = new QWidget;
+    tsPendencia->setObjectName(QStringLiteral("tsPendencia"));
+    DBGridPendencia = gradeHistoricoND(tsPendencia, QStringLiteral("DBGridPendencia"), STORED_NOTA_DESPACHO_PENDENCIAS,
+                                       {colunaND("ID", "Id"), colunaND("PENDENCIA", "Pendência")});
+    layoutDe(tsPendencia)->addWidget(DBGridPendencia);
+    PageControl5->addTab(tsPendencia, QStringLiteral("Pendência"));
+    connect(PageControl5, &QTabWidget::currentChanged, this, [this] { PageControl5Change(); });
     layoutDe(m_tela.TabOcorrencia)->addWidget(PageControl5);
 }
 
@@ -169,6 +179,7 @@ void TAbasNotaDespacho::carregaAbaAtual()
             documento.SaidasCidadesND(documento);
     } else if (atual == m_tela.TabOcorrencia) {
         CarregaOcorrenciasND();
+        PageControl5Change();
     } else if (atual == m_tela.TabAlteracoes) {
         CarregaAlteracoesND();
     } else if (atual == m_tela.TabInformativo) {
@@ -209,6 +220,24 @@ void TAbasNotaDespacho::CarregaOcorrenciasND()
     historico->open();
 }
 
+void TAbasNotaDespacho::PageControl5Change()
+{
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    if (PageControl5->currentWidget() != tsPendencia || !nd.isActive() || nd.isEmpty() ||
+        nd.state() != korv::db::DatasetState::Browse || nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull())
+        return;
+    const QVariantList chave{nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()};
+    if (STORED_NOTA_DESPACHO_PENDENCIAS->isActive() && chave == m_chavePendencias)
+        return;
+    STORED_NOTA_DESPACHO_PENDENCIAS->close();
+    korv::db::Params& params = STORED_NOTA_DESPACHO_PENDENCIAS->parameters();
+    params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave[0];
+    params.byName(QStringLiteral("@NUMERO_ND")).value = chave[1];
+    STORED_NOTA_DESPACHO_PENDENCIAS->open();
+    m_chavePendencias = chave;
+}
+
 void TAbasNotaDespacho::abreComChave(korv::db::Dataset& dataset, bool numeroPrimeiro)
 {
     if (dataset.isActive())
@@ -247,8 +276,10 @@ void TAbasNotaDespacho::FechaHistoricoND()
     }
     Panel1->setVisible(true);
     for (korv::db::Dataset* dataset : {Qry_Alteracao, QryFaturas, QryLogCtrCta,
-                                       static_cast<korv::db::Dataset*>(STORED_LOG_REDESPACHO_ND)})
+                                       static_cast<korv::db::Dataset*>(STORED_LOG_REDESPACHO_ND),
+                                       static_cast<korv::db::Dataset*>(STORED_NOTA_DESPACHO_PENDENCIAS)})
         dataset->close();
+    m_chavePendencias.clear();
 }
 
 void TAbasNotaDespacho::MostraValoresHistorico(bool mostra)

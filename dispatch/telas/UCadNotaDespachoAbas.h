@@ -1,7 +1,8 @@
 #pragma once
 
 // The main pages of the dispatch-note screen beyond the first two: the page change with its
-// first-page checks (UAbasND), the occurrence page with the embedded follow-up panel, the change
+// first-page checks (UAbasND), the occurrence page with the embedded follow-up panel and the
+// pending items, the change
 // page (change log, invoice log, transport-document log) and the information page with the
 // redispatch log.
 
@@ -25,6 +26,8 @@ public:
     // first-page checks, then what the page now shown needs.
     void PageControl_PrincipalChange();
     void CarregaOcorrenciasND();
+    // The "Pendência" page shown for a stored note: its pending items, read once per note.
+    void PageControl5Change();
     void CarregaAlteracoesND();
     void CarregaLogRedespachoND();
     // The ND was closed: the follow-up panel goes and the history datasets close.
@@ -36,13 +39,16 @@ public:
     korv::db::Dataset* QryFaturas;
     korv::db::Dataset* QryLogCtrCta;
     korv::db::StoredProc* STORED_LOG_REDESPACHO_ND;
+    korv::db::StoredProc* STORED_NOTA_DESPACHO_PENDENCIAS;
     korv::ui::DBGrid* dbGridLogAlteracoes;
     korv::ui::DBGrid* DBGridFaturas;
     korv::ui::DBGrid* DBGrid3;
     korv::ui::DBGrid* DBGridRedespacho;
+    korv::ui::DBGrid* DBGridPendencia;
     QTabWidget* PageControl5;  // inner pages of "Ocorrência ( F8 )"
     QWidget* tsOcorrencia;
     QWidget* Panel1;
+    QWidget* tsPendencia;
     QTabWidget* pgInformativo;  // inner pages of "Informativo ( F7 )"
     QWidget* tsInformativo;
     // The follow-up panel embedded in the occurrence page, while it is there.
@@ -57,4 +63,6 @@ private:
 
     TFCadNotaDespacho& m_tela;
     bool m_trocando = false;
+    // The note whose pending items are open.
+    QVariantList m_chavePendencias;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <memory>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -314,6 +315,63 @@ TEST_F(AbasNotaDespachoTelaTest, AbasDeHistoricoMostramOQueAconteceuComAND)
     tela->PageControlND->setCurrentWidget(tela->TabOcorrencia);
     ASSERT_TRUE(abas.Acompanhamento);
     EXPECT_EQ(linhas(*abas.Acompanhamento->findChild<korv::db::Dataset*>(QStringLiteral("QryHistoric"))), 1);
+}
+
+// The "Pendência" page of a stored note: what is still missing, read once per note and again for
+// the next note shown.
+TEST_F(AbasNotaDespachoTelaTest, PendenciasDaNotaLidasUmaVezPorNota)
+{
+    runScript(R"sql(
+create temp table copia as select * from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd = 1;
+update copia set numero_nd = 880001, status_carga = 'V', preemissao = 'S', valor_tot_frete_nd = 0,
+                 rem_cod_cnpj_cpf = '11222333000181', ext_cod_ctrc = null, ext_cod_house = null;
+insert into dbo.nota_despacho select * from copia;
+insert into dbo.cliente_comprovante (cod_cnpj_cpf, id_docto, tp_coleta, tp_nd)
+  select '11222333000181', id_docto, false, true from dbo.docto_diversos where sigla_docto = 'DANFE';
+)sql");
+    const auto limpa = qScopeGuard([this] {
+        runScript("delete from dbo.docto_diversos_item where tp_doc = 'E' and num_doc = '880001';"
+                  "delete from dbo.cliente_comprovante where cod_cnpj_cpf = '11222333000181' and tp_nd;"
+                  "delete from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd = 880001;");
+    });
+    abre(2, 880001);
+    TAbasNotaDespacho& abas = *tela->Abas;
+    korv::db::Dataset& pendencias = *abas.STORED_NOTA_DESPACHO_PENDENCIAS;
+    const auto textos = [&pendencias] {
+        QStringList lidos;
+        for (pendencias.first(); !pendencias.eof(); pendencias.next())
+            lidos << pendencias.fieldByName(QStringLiteral("ID")).asString() + QLatin1Char(' ') +
+                         pendencias.fieldByName(QStringLiteral("PENDENCIA")).asString();
+        return lidos;
+    };
+    tela->PageControlND->setCurrentWidget(tela->TabOcorrencia);
+    EXPECT_FALSE(pendencias.isActive()) << "read only when its page is shown";
+    abas.PageControl5->setCurrentWidget(abas.tsPendencia);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("2 Pagamentos não informados."),
+                                     QStringLiteral("4 Documento exigido pelo cliente não recebido: DANFE ASSINADO"),
+                                     QStringLiteral("6 ND pré-emitida sem valor de frete."),
+                                     QStringLiteral("7 Documento de transporte (CT-e) não emitido.")}));
+
+    // The document arrives: showing the page again for the same note reads nothing.
+    runScript("insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div) "
+              "  select 'E', 'BHZ', '880001', id_docto, 'D-1' from dbo.docto_diversos where sigla_docto = 'DANFE';");
+    abas.PageControl5->setCurrentWidget(abas.tsOcorrencia);
+    abas.PageControl5->setCurrentWidget(abas.tsPendencia);
+    EXPECT_EQ(pendencias.recordCount(), 4);
+
+    // Another note, then this one again: each is read for itself.
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    tela->PageControlND->setCurrentWidget(tela->TabLancamento);
+    tela->PageControlND->setCurrentWidget(tela->TabOcorrencia);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("4 Documento exigido pelo cliente não recebido: DANFE ASSINADO"),
+                                     QStringLiteral("7 Documento de transporte (CT-e) não emitido.")}))
+        << "the same sender requires the document of its other notes too";
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("880001"));
+    korv::ui::deliverPostedStartMessages(tela);
+    abas.PageControl5->setCurrentWidget(abas.tsOcorrencia);
+    abas.PageControl5->setCurrentWidget(abas.tsPendencia);
+    EXPECT_EQ(pendencias.recordCount(), 3);
 }
 
 TEST_F(AbasNotaDespachoTelaTest, SoAEdicaoConfereAPrimeiraPaginaEUmaLacunaVoltaParaEla)

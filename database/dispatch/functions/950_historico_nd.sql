@@ -93,3 +93,66 @@ language sql stable as $$
    where r.cod_grupoempresa = stored_log_redespacho_nd.cod_grupoempresa
      and r.numero_nd = stored_log_redespacho_nd.numero_nd
 $$;
+
+-- What is still missing for a dispatch note, one row per pending item (`id` names the kind, so
+-- the same item keeps its id): the save left unfinished, the payments of a note paid at issue,
+-- the vehicle classes its surcharge set requires, the documents its parties require for a note
+-- and not yet received, the linked pick-up not yet carried out, a pre-issued note still without
+-- freight, and the transport document not yet issued. A cancelled note has nothing pending.
+-- PL/pgSQL: the pick-up and the documents' tables are made by later areas of the build.
+create function dbo.stored_nota_despacho_pendencias(cod_grupoempresa integer, numero_nd integer)
+returns table (id integer, pendencia varchar(255))
+language plpgsql stable as $$
+declare
+  nota dbo.nota_despacho;
+  sigla varchar;
+  status_coleta varchar;
+begin
+  select * into nota from dbo.nota_despacho nd
+   where nd.cod_grupoempresa = stored_nota_despacho_pendencias.cod_grupoempresa
+     and nd.numero_nd = stored_nota_despacho_pendencias.numero_nd;
+  if not found or nota.status = 'C' then
+    return;
+  end if;
+  if nota.status_transacao = 'ERRO' then
+    return query select 1, 'Gravação incompleta: os itens da ND não foram todos gravados.'::varchar(255);
+  end if;
+  if nota.status_carga = 'V'
+     and not exists (select 1 from dbo.nota_despacho_pgto p
+                      where p.cod_grupoempresa = nota.cod_grupoempresa and p.numero_nd = nota.numero_nd) then
+    return query select 2, 'Pagamentos não informados.'::varchar(255);
+  end if;
+  if nota.sig_grupogeneralidade is not null and nota.mod_generalidade is not null
+     and dbo.exigeveiculoclassificacao(nota.sig_grupogeneralidade, nota.mod_generalidade, nota.data_emissao)
+     and not exists (select 1 from dbo.nota_despacho_veiculo_classificacao v
+                      where v.cod_grupoempresa = nota.cod_grupoempresa and v.numero_nd = nota.numero_nd) then
+    return query select 3, 'Classificação de veículo não informada.'::varchar(255);
+  end if;
+  select g.sigla into sigla from dbo.grupoempresa g where g.codigo = nota.cod_grupoempresa;
+  return query
+  select 4, left('Documento exigido pelo cliente não recebido: ' || d.desc_docto, 255)::varchar(255)
+    from dbo.docto_diversos d
+   where exists (select 1 from dbo.cliente_comprovante cc
+                  where cc.id_docto = d.id_docto and cc.tp_nd
+                    and cc.cod_cnpj_cpf in (btrim(nota.rem_cod_cnpj_cpf), btrim(nota.dest_cod_cnpj_cpf),
+                                            btrim(nota.ter_cod_cnpj_cpf)))
+     and not exists (select 1 from dbo.docto_diversos_item i
+                      where i.tp_doc = 'E' and upper(btrim(i.sig_grupo_emp)) = upper(sigla)
+                        and i.num_doc = nota.numero_nd::varchar and i.id_docto = d.id_docto)
+   order by d.desc_docto;
+  if nota.cod_coleta is not null then
+    select c.status into status_coleta from dbo.coleta c
+     where c.cod_grupoempresa = nota.cod_grupoempresa_coleta and c.numero_coleta = nota.cod_coleta;
+    if found and status_coleta not in ('E', 'C') then
+      return query select 5, format('Coleta %s-%s vinculada ainda não realizada.', nota.cod_grupoempresa_coleta,
+                                    nota.cod_coleta)::varchar(255);
+    end if;
+  end if;
+  if nota.preemissao = 'S' and coalesce(nota.valor_tot_frete_nd, 0) = 0 then
+    return query select 6, 'ND pré-emitida sem valor de frete.'::varchar(255);
+  end if;
+  if nota.ext_cod_ctrc is null and nullif(btrim(nota.ext_cod_house), '') is null then
+    return query select 7, 'Documento de transporte (CT-e) não emitido.'::varchar(255);
+  end if;
+end;
+$$;
