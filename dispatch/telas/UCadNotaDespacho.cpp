@@ -647,6 +647,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
     }
     if (edtTarPadCub)
         MostraInformacoesND(*this);
+    if (Abas)
+        Abas->CarregaRedespachoObrigatorioND();
     AtualizaVisibilidadeValores();
 }
 

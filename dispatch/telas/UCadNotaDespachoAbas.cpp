@@ -60,6 +60,9 @@ TAbasNotaDespacho::TAbasNotaDespacho(TFCadNotaDespacho& tela) : QObject(&tela), 
     STORED_NOTA_DESPACHO_PENDENCIAS =
         new korv::db::StoredProc(conexao, QStringLiteral("STORED_NOTA_DESPACHO_PENDENCIAS"), this);
     STORED_NOTA_DESPACHO_PENDENCIAS->setObjectName(QStringLiteral("STORED_NOTA_DESPACHO_PENDENCIAS"));
+    QryLogRedespachoObrigatorio = new korv::db::Dataset(
+        conexao, QStringLiteral("select * from dbo.getlogredespachoobrigatorio(:cod_grupoempresa, :numero_nd)"), this);
+    QryLogRedespachoObrigatorio->setObjectName(QStringLiteral("QryLogRedespachoObrigatorio"));
     montaOcorrencia();
     montaAlteracoes();
     montaInformativo();
@@ -149,6 +152,12 @@ void TAbasNotaDespacho::montaInformativo()
     DBGridRedespacho = gradeHistoricoND(tsInformativo, QStringLiteral("DBGridRedespacho"), STORED_LOG_REDESPACHO_ND,
                                         std::move(colunas));
     layout->addWidget(DBGridRedespacho);
+    layout->addWidget(new QLabel(QStringLiteral("Redespacho Obrigatório"), tsInformativo));
+    DBGridRedespachoObrigatorio = gradeHistoricoND(
+        tsInformativo, QStringLiteral("DBGridRedespachoObrigatorio"), QryLogRedespachoObrigatorio,
+        {colunaND("CIDADE_ORIGEM", "Cidade Origem"), colunaND("CIDADE_DESTINO", "Cidade Destino"),
+         colunaND("CNPJ_PAGADOR", "CNPJ Pagador"), colunaND("REGRA", "Regra"), colunaND("REDESPACHO", "Redespacho")});
+    layout->addWidget(DBGridRedespachoObrigatorio);
     pgInformativo->addTab(tsInformativo, QStringLiteral("Informativo"));
     if (auto* campos = m_tela.TabInformativo->layout())
         campos->addWidget(pgInformativo);
@@ -268,6 +277,15 @@ void TAbasNotaDespacho::CarregaLogRedespachoND()
     STORED_LOG_REDESPACHO_ND->open();
 }
 
+void TAbasNotaDespacho::CarregaRedespachoObrigatorioND()
+{
+    QryLogRedespachoObrigatorio->close();
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    if (!nd.isActive() || nd.isEmpty() || nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull())
+        return;
+    abreComChave(*QryLogRedespachoObrigatorio, false);
+}
+
 void TAbasNotaDespacho::FechaHistoricoND()
 {
     if (Acompanhamento) {
@@ -275,7 +293,7 @@ void TAbasNotaDespacho::FechaHistoricoND()
         delete Acompanhamento;
     }
     Panel1->setVisible(true);
-    for (korv::db::Dataset* dataset : {Qry_Alteracao, QryFaturas, QryLogCtrCta,
+    for (korv::db::Dataset* dataset : {Qry_Alteracao, QryFaturas, QryLogCtrCta, QryLogRedespachoObrigatorio,
                                        static_cast<korv::db::Dataset*>(STORED_LOG_REDESPACHO_ND),
                                        static_cast<korv::db::Dataset*>(STORED_NOTA_DESPACHO_PENDENCIAS)})
         dataset->close();

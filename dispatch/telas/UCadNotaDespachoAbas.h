@@ -4,7 +4,7 @@
 // first-page checks (UAbasND), the occurrence page with the embedded follow-up panel and the
 // pending items, the change
 // page (change log, invoice log, transport-document log) and the information page with the
-// redispatch log.
+// redispatch logs.
 
 #include <QObject>
 #include <QPointer>
@@ -30,6 +30,8 @@ public:
     void PageControl5Change();
     void CarregaAlteracoesND();
     void CarregaLogRedespachoND();
+    // Why the open note's redispatch charge is compulsory or not, read with the note.
+    void CarregaRedespachoObrigatorioND();
     // The ND was closed: the follow-up panel goes and the history datasets close.
     void FechaHistoricoND();
     // Shows or hides the value columns of the change log.
@@ -40,11 +42,13 @@ public:
     korv::db::Dataset* QryLogCtrCta;
     korv::db::StoredProc* STORED_LOG_REDESPACHO_ND;
     korv::db::StoredProc* STORED_NOTA_DESPACHO_PENDENCIAS;
+    korv::db::Dataset* QryLogRedespachoObrigatorio;
     korv::ui::DBGrid* dbGridLogAlteracoes;
     korv::ui::DBGrid* DBGridFaturas;
     korv::ui::DBGrid* DBGrid3;
     korv::ui::DBGrid* DBGridRedespacho;
     korv::ui::DBGrid* DBGridPendencia;
+    korv::ui::DBGrid* DBGridRedespachoObrigatorio;
     QTabWidget* PageControl5;  // inner pages of "Ocorrência ( F8 )"
     QWidget* tsOcorrencia;
     QWidget* Panel1;

@@ -374,6 +374,32 @@ insert into dbo.cliente_comprovante (cod_cnpj_cpf, id_docto, tp_coleta, tp_nd)
     EXPECT_EQ(pendencias.recordCount(), 3);
 }
 
+// The information page says why the note's redispatch charge is compulsory or not, read with
+// the note: the paying client's rule for the destination city, and a client that blocks it.
+TEST_F(AbasNotaDespachoTelaTest, RedespachoObrigatorioMostraARegraQueDecidiu)
+{
+    runScript("insert into dbo.cidade_cliente_redespacho (cod_cidade, cod_cnpj_cpf, redespacho) "
+              "  select dbo.getcidade('SÃO PAULO', 'SP'), '60123456000170', 'S';");
+    const auto limpa = qScopeGuard([this] {
+        runScript("delete from dbo.cidade_cliente_redespacho where cod_cnpj_cpf = '60123456000170';"
+                  "update dbo.cliente set bloqueia_redespacho = false where codigo_cnpj_cpf = '60123456000170';");
+    });
+    abre(2, 1);
+    korv::db::Dataset& log = *tela->Abas->QryLogRedespachoObrigatorio;
+    ASSERT_EQ(linhas(log), 1);
+    EXPECT_EQ(campo(log, "CNPJ_PAGADOR"), QStringLiteral("60123456000170")) << "the third party pays";
+    EXPECT_EQ(campo(log, "CIDADE_DESTINO"), QStringLiteral("SÃO PAULO"));
+    EXPECT_EQ(campo(log, "REGRA"), QStringLiteral("Regra do cliente para a cidade de destino"));
+    EXPECT_EQ(campo(log, "REDESPACHO"), QStringLiteral("Sim"));
+
+    runScript("update dbo.cliente set bloqueia_redespacho = true where codigo_cnpj_cpf = '60123456000170';");
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_EQ(linhas(log), 1);
+    EXPECT_EQ(campo(log, "REGRA"), QStringLiteral("Cliente bloqueia redespacho"));
+    EXPECT_EQ(campo(log, "REDESPACHO"), QStringLiteral("Não"));
+}
+
 TEST_F(AbasNotaDespachoTelaTest, SoAEdicaoConfereAPrimeiraPaginaEUmaLacunaVoltaParaEla)
 {
     abre(2, 1);

@@ -19,6 +19,7 @@
 #include "forms/ULogAlteracao.h"
 #include "platform/ui/UserActions.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StoredProc.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -316,6 +317,31 @@ TEST_F(GravacaoNDTest, AvisosDePagamentoNaoParamAGravacao)
     define("STATUS_CARGA", "V");
     EXPECT_EQ(grava(), QString());
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Informe os pagamentos!")));
+
+    // The instalments have their own record procedure; once one is there the note's pending
+    // items stop asking for them. A negative instalment is refused.
+    const int grupo = campo("COD_GRUPOEMPRESA").toInt();
+    const int numero = campo("NUMERO_ND").toInt();
+    const auto pendenciaPagamento = [&] {
+        return !valor(QStringLiteral("select 1 from dbo.stored_nota_despacho_pendencias(:g, :n) where id = 2"),
+                      {grupo, numero}).isNull();
+    };
+    EXPECT_TRUE(pendenciaPagamento());
+    korv::db::StoredProc parcela(&main(), QStringLiteral("STORED_IAE_NOTADESPACHO_PGTO"));
+    const auto registra = [&parcela, grupo, numero](const QVariant& valorParcela) {
+        korv::db::Params& p = parcela.parameters();
+        p.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+        p.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupo;
+        p.byName(QStringLiteral("@NUMERO_ND")).value = numero;
+        p.byName(QStringLiteral("@COND_PGTO")).value = QStringLiteral("D");
+        p.byName(QStringLiteral("@PARCEL_VALOR")).value = valorParcela;
+        p.byName(QStringLiteral("@PARCEL_VENCIMENTO")).value = QStringLiteral("10/01/2027");
+        parcela.execute();
+    };
+    EXPECT_THROW(registra(-1), korv::db::DbError);
+    registra(150);
+    EXPECT_EQ(parcela.parameters().byName(QStringLiteral("@RETORNAPARCEL_SEQ")).value.toInt(), 1);
+    EXPECT_FALSE(pendenciaPagamento());
 }
 
 TEST_F(GravacaoNDTest, PagadorComGrupoProprioPerguntaDuasVezesAntesDeMudarOGrupo)

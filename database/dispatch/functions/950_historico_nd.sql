@@ -156,3 +156,26 @@ begin
   end if;
 end;
 $$;
+
+-- Why the redispatch charge of a stored dispatch note is compulsory or not: for the note's route
+-- (the pick-up place's city, else the sender's; the delivery place's city, else the recipient's)
+-- and its paying client, the redispatch answer ("Sim"/"Não") and the rule that gave it, as the
+-- calculation decides it (dbo.regra_redespacho_nd). No row for a note that does not exist.
+create function dbo.getlogredespachoobrigatorio(cod_grupoempresa integer, numero_nd integer)
+returns table (cidade_origem varchar(50), cidade_destino varchar(50), cnpj_pagador varchar(14),
+               regra varchar(80), redespacho varchar(3))
+language sql stable as $$
+  select coalesce(co.descricao, n.rem_cidade)::varchar(50), coalesce(cd.descricao, n.dest_cidade)::varchar(50),
+         p.cnpj::varchar(14), r.regra, dbo.sim_nao_nd(r.redespacho = 'S')
+    from dbo.nota_despacho n
+    cross join lateral (select case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
+                                              else n.rem_cod_cnpj_cpf end as cnpj) p
+    cross join lateral (select coalesce(n.local_coleta_cod_cidade, dbo.getcidade(n.rem_cidade, n.rem_estado)) as origem,
+                               coalesce(n.local_entrega_cod_cidade, dbo.getcidade(n.dest_cidade, n.dest_estado)) as destino) c
+    left join dbo.cidade co on co.codigo = c.origem
+    left join dbo.cidade cd on cd.codigo = c.destino
+    cross join lateral dbo.regra_redespacho_nd(c.destino, p.cnpj, c.origem, n.status_carga,
+                                               n.num_grupo_origem, n.num_nd_origem) r
+   where n.cod_grupoempresa = getlogredespachoobrigatorio.cod_grupoempresa
+     and n.numero_nd = getlogredespachoobrigatorio.numero_nd
+$$;
