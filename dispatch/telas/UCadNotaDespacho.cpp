@@ -979,6 +979,11 @@ void TFCadNotaDespacho::ligaEstadoCalculo()
     if (auto* grade = qobject_cast<QGridLayout*>(TabLancamento->layout()))
         grade->addWidget(DBChk_PreEmissao, grade->rowCount(), 0);
     connect(DBChk_PreEmissao, &QCheckBox::clicked, this, [this] { executa(&TFCadNotaDespacho::DBChk_PreEmissaoExit); });
+    DBChk_DificuldadeEntrega = new korv::ui::DBCheckBox(QStringLiteral("Dificuldade de Entrega"), TabLancamento);
+    DBChk_DificuldadeEntrega->setObjectName(QStringLiteral("DBChk_DificuldadeEntrega"));
+    DBChk_DificuldadeEntrega->bind(DS_NotaDespacho, QStringLiteral("TP_DIFICULDADE_ENTREGA"));
+    if (auto* grade = qobject_cast<QGridLayout*>(TabLancamento->layout()))
+        grade->addWidget(DBChk_DificuldadeEntrega, grade->rowCount() - 1, 1);
 
     // A kind picked by the user resolves the payer's tariff for it.
     connect(DBRGr_Tipo, &korv::ui::DBRadioGroup::itemClicked, this,

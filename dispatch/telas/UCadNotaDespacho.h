@@ -114,6 +114,7 @@ public:
     QPushButton* Bit_Expressa;
     QPushButton* Bit_Generalidade;
     korv::ui::DBCheckBox* DBChk_PreEmissao;
+    korv::ui::DBCheckBox* DBChk_DificuldadeEntrega;  // priced by the surcharge set
     void Bit_AereaClick();
     void Bit_RodoviariaClick();
     void Bit_CorreioClick();

@@ -33,6 +33,8 @@ std::optional<MotivoND> MotivoComplementoND(QWidget* dono, int grupoOrigem, int 
 {
     TFLogAlteracao::Pedido pedido;
     pedido.tipoMotivo = 10;  // complement of a service
+    pedido.titulo = QStringLiteral("ND de Complemento");
+    pedido.mensagem = QStringLiteral("Informe o motivo do complemento e o número da ND de origem");
     pedido.pedeNdOriginal = true;
     pedido.grupoNd = grupoOrigem;
     pedido.numeroNd = numeroOrigem;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <atomic>
@@ -445,7 +446,9 @@ TEST_F(GravacaoNDTest, ComplementoPedeOrigemAteExistirOuNaoSerInformada)
         const Resposta resposta = respostas.at(std::size_t(perguntas++));
         hook.answerDialog(QStringLiteral("TFLogAlteracao"), [resposta](QWidget& janela) {
             auto& dialogo = dynamic_cast<TFLogAlteracao&>(janela);
+            EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("ND de Complemento"));
             dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(resposta.motivo, Qt::MatchStartsWith));
+            dialogo.Memo_Observacao->setPlainText(QStringLiteral("frete de retorno"));
             if (!resposta.numeroOrigem.isEmpty()) {
                 korv::ui::user::clearText(dialogo.Edt_GrupoND);
                 korv::ui::user::typeText(dialogo.Edt_GrupoND, QStringLiteral("1"));
@@ -463,6 +466,11 @@ TEST_F(GravacaoNDTest, ComplementoPedeOrigemAteExistirOuNaoSerInformada)
     EXPECT_EQ(perguntas, 2);
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("A ND selecionada não consta no sistema. Por favor verifique!!")));
     EXPECT_EQ(campo("NUM_ND_ORIGEM"), QString::number(origem));
+    EXPECT_EQ(valor(QStringLiteral("select observacao || '|' || id_tp_motivo from dbo.nota_despacho_alteracoes "
+                                   "where cod_grupoempresa = :g and numero_nd = :n and id_tp_motivo = 10"),
+                    {campo("COD_GRUPOEMPRESA").toInt(), campo("NUMERO_ND").toInt()})
+                  .toString(),
+              QStringLiteral("ND Original: 1-%1 - frete de retorno|10").arg(origem));
 
     respostas = {{QStringLiteral("COBRANÇA AVULSA"), QString()}};
     perguntas = 0;

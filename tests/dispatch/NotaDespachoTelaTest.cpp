@@ -191,8 +191,9 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     EXPECT_FALSE(tela->SB_PesqGrupoEmp->isEnabled());
 }
 
-// The note's free code on the first tab: typed into OUTROS, and leaving it goes on to the number.
-TEST_F(NotaDespachoTelaTest, OutrosDigitadoVaiParaANotaESaidaLevaAoNumero)
+// The first tab's own inputs: the free code OUTROS (leaving it goes on to the number) and the
+// delivery difficulty, which the surcharge set prices, so ticking it asks for a new calculation.
+TEST_F(NotaDespachoTelaTest, OutrosEDificuldadeDeEntregaVaoParaANota)
 {
     cria().show();
     tela->activateWindow();
@@ -201,6 +202,12 @@ TEST_F(NotaDespachoTelaTest, OutrosDigitadoVaiParaANotaESaidaLevaAoNumero)
     user::typeText(tela->edtOutros, QStringLiteral("TAM"));
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("OUTROS")).asString(), QStringLiteral("TAM"));
     EXPECT_EQ(tela->focusWidget(), tela->DbEdt_Numero);
+
+    TNotaDespacho& nota = tela->Documento();
+    nota.DefineCalculada(true);
+    user::click(tela->DBChk_DificuldadeEntrega);
+    EXPECT_TRUE(nota.Qry_NotaDespacho->fieldByName(QStringLiteral("TP_DIFICULDADE_ENTREGA")).asBoolean());
+    EXPECT_FALSE(nota.Calculada());
     user::click(tela->Cancelar);
 }
 
