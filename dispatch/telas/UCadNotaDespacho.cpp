@@ -37,6 +37,7 @@
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
 #include "dispatch/telas/UCadNotaDespachoLocais.h"
+#include "dispatch/telas/UCadNotaDespachoObservacoes.h"
 #include "dispatch/ULocaisColetaEntregaND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -133,6 +134,7 @@ void TFCadNotaDespacho::monta()
     LigaNovaND(*this);
     LigaInformacoesND(*this);
     LigaLocaisND(*this);
+    LigaObservacoesND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -208,6 +210,42 @@ TEST_F(NotaDespachoTelaTest, OutrosEDificuldadeDeEntregaVaoParaANota)
     user::click(tela->DBChk_DificuldadeEntrega);
     EXPECT_TRUE(nota.Qry_NotaDespacho->fieldByName(QStringLiteral("TP_DIFICULDADE_ENTREGA")).asBoolean());
     EXPECT_FALSE(nota.Calculada());
+    user::click(tela->Cancelar);
+}
+
+// What the note itself holds beyond the first tab: its notes on "Valores" (the observation is
+// typed there) and, on the information page, the calculation log, the reversal and the last
+// transport document.
+TEST_F(NotaDespachoTelaTest, ObservacoesEInformativoDaNotaAberta)
+{
+    runScript("update dbo.nota_despacho set declaracao = 'PESO TAXADO PELA CUBAGEM', cancel_motivo = 'CLIENTE DESISTIU', "
+              "  ext_cod_ctrc = 4321, observacao_coleta = 'RETIRAR NA PORTARIA 2' "
+              " where cod_grupoempresa = 2 and numero_nd = 1;");
+    const auto restaura = qScopeGuard([this] {
+        runScript("update dbo.nota_despacho set declaracao = null, cancel_motivo = null, ext_cod_ctrc = null, "
+                  "  observacao_coleta = null where cod_grupoempresa = 2 and numero_nd = 1;");
+    });
+    cria().show();
+    direitoNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"), QStringLiteral("Alterar"), QStringLiteral("S"));
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    const auto texto = [this](const char* nome) {
+        auto* edit = tela->findChild<QLineEdit*>(QLatin1String(nome));
+        return edit ? edit->text() : QStringLiteral("(sem %1)").arg(QLatin1String(nome));
+    };
+    EXPECT_EQ(texto("DbEdt_DECLARACAO"), QStringLiteral("PESO TAXADO PELA CUBAGEM"));
+    EXPECT_EQ(texto("DbEdt_CANCEL_MOTIVO"), QStringLiteral("CLIENTE DESISTIU"));
+    EXPECT_EQ(texto("DbEdt_EXT_COD_CTRC"), QStringLiteral("4321"));
+    EXPECT_EQ(texto("DBEdt_ObservacaoColeta"), QStringLiteral("RETIRAR NA PORTARIA 2"));
+
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->Documento().EmEdicao());
+    auto* observacao = tela->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo_Observacao"));
+    ASSERT_NE(observacao, nullptr);
+    user::typeText(observacao, QStringLiteral("Entregar pela doca 3"));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("OBSERVACAO")).asString(),
+              QStringLiteral("Entregar pela doca 3"));
+    EXPECT_TRUE(tela->findChild<QLineEdit*>(QStringLiteral("DbEdt_DECLARACAO"))->isReadOnly());
     user::click(tela->Cancelar);
 }
 
