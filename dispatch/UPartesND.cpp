@@ -61,7 +61,7 @@ QString cifFob(const Dataset& nd)
 
 void mensagemParte(TNotaDespacho& nota, const QString& texto, int icone)
 {
-    MensagemSistema(nota.Partes.Tela.janelaMensagem, texto, icone);
+    MensagemSistema(nota.Partes.Tela.JanelaMensagemND, texto, icone);
 }
 
 bool ndAberta(const TNotaDespacho& nota)

@@ -23,7 +23,7 @@ enum class ParteND { Remetente, Destinatario, Terceiro };
 // What the party rules ask of the screen showing the ND; every hook may be empty.
 struct TelaPartesND {
     // Owner of the messages (the payer dialog while it is open); null for a hidden ND.
-    QWidget* janelaMensagem = nullptr;
+    QWidget* JanelaMensagemND = nullptr;
     // The party's name edit: locked (the name comes from the register) or open for typing.
     std::function<void(ParteND, bool travado)> travaNome;
     // The party's phone list (sender and recipient); empty to clear it.

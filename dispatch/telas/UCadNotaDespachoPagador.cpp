@@ -1,5 +1,7 @@
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
 
+#include <QScopeGuard>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -299,5 +301,10 @@ void TFCadNotaDespachoPagador::btnOkClick()
 void AbreDialogoPagadorND(TFCadNotaDespacho& tela)
 {
     TFCadNotaDespachoPagador dialogo(&tela, tela);
+    // While the dialog is open the messages of the party rules belong to it.
+    QWidget*& dono = tela.Documento().Partes.Tela.JanelaMensagemND;
+    QWidget* const anterior = dono;
+    dono = &dialogo;
+    const auto devolve = qScopeGuard([&dono, anterior] { dono = anterior; });
     dialogo.execModal();
 }

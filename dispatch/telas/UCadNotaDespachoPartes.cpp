@@ -300,7 +300,7 @@ void LigaPartesND(TFCadNotaDespacho& tela)
     const std::map<ParteND, ControlesParteND> porParte = {
         {ParteND::Remetente, remetente}, {ParteND::Destinatario, destinatario}, {ParteND::Terceiro, terceiro}};
     TelaPartesND& hooks = tela.Documento().Partes.Tela;
-    hooks.janelaMensagem = &tela;
+    hooks.JanelaMensagemND = &tela;
     hooks.travaNome = [porParte](ParteND parte, bool travado) {
         DBEdit* nome = porParte.at(parte).nome;
         nome->setReadOnlyField(travado);

@@ -66,7 +66,7 @@ TEST_F(GanchosNDTelaTest, ATelaInstalaTodosOsGanchosDoDocumento)
         {"Gravacao.alteraECalcula", bool(gravacao.alteraECalcula)},
         {"Gravacao.ndHomologada", bool(gravacao.ndHomologada)},
         {"Gravacao.mensagensAlteracao", bool(gravacao.mensagensAlteracao)},
-        {"Partes.janelaMensagem", partes.janelaMensagem != nullptr},
+        {"Partes.JanelaMensagemND", partes.JanelaMensagemND != nullptr},
         {"Partes.travaNome", bool(partes.travaNome)},
         {"Partes.listaFones", bool(partes.listaFones)},
         {"Partes.limpaSiglas", bool(partes.limpaSiglas)},

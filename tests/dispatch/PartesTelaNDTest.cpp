@@ -124,6 +124,26 @@ TEST_F(PartesTelaNDTest, TrocaDoPagadorPedeNovaTarifaENovaConsultaDeDebitos)
     EXPECT_EQ(nota.VerificaInadimplencia, QStringLiteral("S"));
 }
 
+// While the new-note payer dialog is open, the party rules' messages belong to it (shown over it,
+// not behind it over the screen); afterwards to the screen again.
+TEST_F(PartesTelaNDTest, MensagensDasPartesSaoDoDialogoDoPagadorEnquantoAberto)
+{
+    TelaPartesND& partes = tela->Documento().Partes.Tela;
+    bool doDialogo = false;
+    hook.answerDialog(QStringLiteral("FCadNotaDespachoPagador"), [&](QWidget& janela) {
+        auto& dialogo = static_cast<TFCadNotaDespachoPagador&>(janela);
+        doDialogo = partes.JanelaMensagemND == &dialogo;
+        korv::ui::user::click(dialogo.DbRGr_Paga->button(0));
+        korv::ui::user::typeText(&dialogo, QStringLiteral("DbEdt_ClienteRem"), QLatin1String(kCampineira));
+        korv::ui::user::click(dialogo.btnOk);
+        return dialogo.result();
+    });
+    user::click(tela->Incluir);
+    EXPECT_TRUE(doDialogo);
+    EXPECT_EQ(partes.JanelaMensagemND, tela.data());
+    user::click(tela->Cancelar);
+}
+
 // A stored note with an NF-e: a party typed anew over a named one is taken from the NF-e
 // (issuer for the sender, recipient for the recipient), not from the register; leaving the
 // recipient of a note linked to a pick-up names the other urgent orders for the same recipient
