@@ -267,13 +267,13 @@ void saidasCidades(TNotaDespacho& nota)
 void aplicaListasParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj)
 {
     korv::db::Connection& conexao = nota.Conexao();
-    if (ClienteNaListaND(conexao, ListaAvisoHouseCtrc, cnpj)) {
+    if (ClienteNaListaND(conexao, RaizesAvisoHouseCtrc, cnpj)) {
         mensagemParte(nota, QStringLiteral("***ATENÇÃO***\rPara este cliente deve ser emitido o HOUSE ou o CTRC."),
                       MB_ICONINFORMATION);
     }
-    if (ClienteNaListaND(conexao, ListaProtocoloAssinado, cnpj))
+    if (ClienteNaListaND(conexao, RaizesProtocoloAssinado, cnpj))
         anotaProtocoloAssinado(*nota.Qry_NotaDespacho);
-    if (cifFob(*nota.Qry_NotaDespacho) == letraParte(parte) && ClienteNaListaND(conexao, ListaTipoMaterial, cnpj) &&
+    if (cifFob(*nota.Qry_NotaDespacho) == letraParte(parte) && ClienteNaListaND(conexao, RaizesTipoMaterial, cnpj) &&
         nota.Partes.Tela.exibeTipoMaterial)
         nota.Partes.Tela.exibeTipoMaterial();
 }
@@ -305,7 +305,7 @@ void exibeProjetoIdParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj
 {
     if (cnpj.isEmpty() || cifFob(*nota.Qry_NotaDespacho) != letraParte(parte) || !nota.Partes.Tela.exibeProjetoId)
         return;
-    if (ClienteNaListaND(nota.Conexao(), ListaProjetoId, cnpj))
+    if (ClienteNaListaND(nota.Conexao(), RaizesProjetoId, cnpj))
         nota.Partes.Tela.exibeProjetoId(TextoCampoND(*nota.Qry_NotaDespacho, "OBS_DESTINARIO"));
 }
 
@@ -616,7 +616,7 @@ void SaidaTerceiroND(TNotaDespacho& nota)
         if (cifFob(nd) == QLatin1String("T"))
             partes.CnpjPagadorND = cnpj;
         if (!cnpj.isEmpty()) {
-            if (ClienteNaListaND(nota.Conexao(), ListaProtocoloAssinado, cnpj))
+            if (ClienteNaListaND(nota.Conexao(), RaizesProtocoloAssinado, cnpj))
                 anotaProtocoloAssinado(nd);
             // The third party's own lookup: no outpost of an earlier party is carried into it.
             const ClienteParteND cliente = consultaClienteParte(nota.Conexao(), cnpj, korv::db::Variant());
@@ -649,7 +649,7 @@ void SaidaTerceiroND(TNotaDespacho& nota)
         }
         nota.TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
         nota.Contexto().FobDirigidoND = QStringLiteral("N");
-        if (cifFob(nd) == QLatin1String("T") && ClienteNaListaND(nota.Conexao(), ListaTipoMaterial, cnpj) &&
+        if (cifFob(nd) == QLatin1String("T") && ClienteNaListaND(nota.Conexao(), RaizesTipoMaterial, cnpj) &&
             partes.Tela.exibeTipoMaterial)
             partes.Tela.exibeTipoMaterial();
         exibeProjetoIdParte(nota, ParteND::Terceiro, cnpj);

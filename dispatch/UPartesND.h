@@ -70,10 +70,10 @@ struct EstadoPartesND {
 };
 
 // The customer lists kept in the database (dbo.cliente_lista_raiz).
-inline const QString ListaAvisoHouseCtrc = QStringLiteral("AVISO_HOUSE_CTRC");
-inline const QString ListaProtocoloAssinado = QStringLiteral("PROTOCOLO_ASSINADO");
-inline const QString ListaTipoMaterial = QStringLiteral("TIPO_MATERIAL");
-inline const QString ListaProjetoId = QStringLiteral("PROJETO_ID");
+inline const QString RaizesAvisoHouseCtrc = QStringLiteral("AVISO_HOUSE_CTRC");
+inline const QString RaizesProtocoloAssinado = QStringLiteral("PROTOCOLO_ASSINADO");
+inline const QString RaizesTipoMaterial = QStringLiteral("TIPO_MATERIAL");
+inline const QString RaizesProjetoId = QStringLiteral("PROJETO_ID");
 // Whether the root (first eight characters) of the tax id stands on the list.
 bool ClienteNaListaND(korv::db::Connection& conexao, const QString& lista, const QString& cnpj);
 

@@ -172,9 +172,9 @@ TEST_F(PartesNDTest, MarcaDeTarifaDoRemetentePorParte)
 
 TEST_F(PartesNDTest, ListasDeClientes)
 {
-    naLista(ListaProtocoloAssinado, QStringLiteral("11222333"));
-    naLista(ListaAvisoHouseCtrc, QStringLiteral("11222333"));
-    naLista(ListaTipoMaterial, QStringLiteral("11222333"));
+    naLista(RaizesProtocoloAssinado, QStringLiteral("11222333"));
+    naLista(RaizesAvisoHouseCtrc, QStringLiteral("11222333"));
+    naLista(RaizesTipoMaterial, QStringLiteral("11222333"));
     int paineisMaterial = 0;
     nd->Partes.Tela.exibeTipoMaterial = [&paineisMaterial] { ++paineisMaterial; };
     texto("OBSERVACAO", QStringLiteral("FRAGIL."));
