@@ -274,8 +274,8 @@ void aplicaListasParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj)
     if (ClienteNaListaND(conexao, RaizesProtocoloAssinado, cnpj))
         anotaProtocoloAssinado(*nota.Qry_NotaDespacho);
     if (cifFob(*nota.Qry_NotaDespacho) == letraParte(parte) && ClienteNaListaND(conexao, RaizesTipoMaterial, cnpj) &&
-        nota.Partes.Tela.exibeTipoMaterial)
-        nota.Partes.Tela.exibeTipoMaterial();
+        nota.Partes.Tela.ExibeTipoMaterialND)
+        nota.Partes.Tela.ExibeTipoMaterialND();
 }
 
 // The outposts of a sender or recipient with a tax id.
@@ -650,8 +650,8 @@ void SaidaTerceiroND(TNotaDespacho& nota)
         nota.TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
         nota.Contexto().FobDirigidoND = QStringLiteral("N");
         if (cifFob(nd) == QLatin1String("T") && ClienteNaListaND(nota.Conexao(), RaizesTipoMaterial, cnpj) &&
-            partes.Tela.exibeTipoMaterial)
-            partes.Tela.exibeTipoMaterial();
+            partes.Tela.ExibeTipoMaterialND)
+            partes.Tela.ExibeTipoMaterialND();
         exibeProjetoIdParte(nota, ParteND::Terceiro, cnpj);
         VerificaServicoClienteND(nota);
     }

@@ -36,7 +36,7 @@ struct TelaPartesND {
     std::function<QString(const QString& filtro)> escolhePab;
     // The outpost register in insertion for the client.
     std::function<void(const QString& cnpj)> cadastraPab;
-    std::function<void()> exibeTipoMaterial;
+    std::function<void()> ExibeTipoMaterialND;
     // The project-id panel, with the recipient note as its text.
     std::function<void(const QString& observacao)> exibeProjetoId;
     std::function<bool()> projetoIdVisivel;

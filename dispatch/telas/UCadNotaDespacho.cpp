@@ -251,15 +251,15 @@ QWidget* TFCadNotaDespacho::montaLancamento()
             DbEdt_Numero->selectAll();
         }
     });
-    CbTipoND = new QComboBox(aba);
-    CbTipoND->setObjectName(QStringLiteral("CbTipoND"));
-    CbTipoND->addItems(kItensTipoND);
-    connect(CbTipoND, &QComboBox::activated, this, [this](int indice) {
+    cbTpNDCtrc = new QComboBox(aba);
+    cbTpNDCtrc->setObjectName(QStringLiteral("cbTpNDCtrc"));
+    cbTpNDCtrc->addItems(kItensTipoND);
+    connect(cbTpNDCtrc, &QComboBox::activated, this, [this](int indice) {
         if (DS_NotaDespacho->canModify())
             ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(kLetrasTipoND.value(indice));
     });
-    EdtDataEmissao = new QLineEdit(aba);
-    EdtDataEmissao->setObjectName(QStringLiteral("EdtDataEmissao"));
+    Edt_Emissao = new QLineEdit(aba);
+    Edt_Emissao->setObjectName(QStringLiteral("Edt_Emissao"));
     CbGrpColeta = new QComboBox(aba);
     CbGrpColeta->setObjectName(QStringLiteral("CbGrpColeta"));
     DbEdt_Coleta = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Coleta"), QStringLiteral("COD_COLETA"));
@@ -290,9 +290,9 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(DbEdt_Grupo, linha, 1);
     grade->addWidget(rotulo(QStringLiteral("Número ND")), linha, 2);
     grade->addWidget(DbEdt_Numero, linha, 3);
-    grade->addWidget(CbTipoND, linha, 4);
+    grade->addWidget(cbTpNDCtrc, linha, 4);
     grade->addWidget(rotulo(QStringLiteral("Emissão")), ++linha, 0);
-    grade->addWidget(EdtDataEmissao, linha, 1);
+    grade->addWidget(Edt_Emissao, linha, 1);
     grade->addWidget(rotulo(QStringLiteral("Coleta")), linha, 2);
     grade->addWidget(CbGrpColeta, linha, 3);
     auto* linhaColeta = new QHBoxLayout;
@@ -319,16 +319,16 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     new QHBoxLayout(pnImpressao);
     grade->addWidget(pnImpressao, ++linha, 0, 1, 5);
 
-    pnInadimplente = new QGroupBox(QStringLiteral("Pagador Inadimplente."), aba);
-    pnInadimplente->setObjectName(QStringLiteral("pnInadimplente"));
-    auto* botoesInadimplente = new QHBoxLayout(pnInadimplente);
+    Panel_Fatura = new QGroupBox(QStringLiteral("Pagador Inadimplente."), aba);
+    Panel_Fatura->setObjectName(QStringLiteral("Panel_Fatura"));
+    auto* botoesInadimplente = new QHBoxLayout(Panel_Fatura);
     for (const char* nome : {"Liberar", "Cancelar"}) {
-        auto* button = new QPushButton(QLatin1String(nome), pnInadimplente);
+        auto* button = new QPushButton(QLatin1String(nome), Panel_Fatura);
         button->setObjectName(QStringLiteral("Btn_%1").arg(QLatin1String(nome)));
         botoesInadimplente->addWidget(button);
     }
-    pnInadimplente->hide();
-    grade->addWidget(pnInadimplente, ++linha, 0, 1, 5);
+    Panel_Fatura->hide();
+    grade->addWidget(Panel_Fatura, ++linha, 0, 1, 5);
     grade->setRowStretch(linha + 1, 1);
     return aba;
 }
@@ -636,7 +636,7 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
     const bool comLinha = !nd.isEmpty();
     Imprimir->setEnabled(comLinha && !nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull());
     Edt_Status->setText(ND->TextoStatus());
-    EdtDataEmissao->setText(comLinha && !nd.fieldByName(QStringLiteral("DATA_EMISSAO")).isNull()
+    Edt_Emissao->setText(comLinha && !nd.fieldByName(QStringLiteral("DATA_EMISSAO")).isNull()
                                 ? nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))
                                 : QString());
     pnServico->hide();
@@ -659,7 +659,7 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
     if (Abas)
         Abas->FechaHistoricoND();
     ModoSilencioso = false;
-    EdtDataEmissao->clear();
+    Edt_Emissao->clear();
     lblRota->clear();
     Edt_Status->clear();
     pnServico->hide();
@@ -673,7 +673,7 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
     const bool editando = estado == DatasetState::Insert || estado == DatasetState::Edit;
     const bool aberto = ND->Qry_NotaDespacho->isActive() && !ND->Qry_NotaDespacho->isEmpty();
     Bit_Calcular->setEnabled(editando);
-    EdtDataEmissao->setEnabled(editando);
+    Edt_Emissao->setEnabled(editando);
     DBCb_Carga->setEnabled(editando);
     DBCb_Enb->setEnabled(editando);
     if (editando) {
@@ -683,24 +683,24 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
         const korv::db::Field& emissao = ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"));
         const QDateTime data = emissao.asDateTime();
         if (!emissao.isNull() && !data.isValid()) {
-            EdtDataEmissao->clear();
-            EdtDataEmissao->setEnabled(false);
+            Edt_Emissao->clear();
+            Edt_Emissao->setEnabled(false);
             Bit_Calcular->setEnabled(false);
             HabilitaBotoesND();
             MensagemSistema(this, QStringLiteral("Por favor verifique a Data de Emissão!"), MB_ICONINFORMATION);
             return;
         }
-        EdtDataEmissao->setText(data.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        Edt_Emissao->setText(data.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     }
     HabilitaDBEdit(DbEdt_Numero, estado == DatasetState::Insert);
     const bool tipoEditavel =
         estado == DatasetState::Insert ||
         (estado == DatasetState::Edit &&
          ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString() == QLatin1String("N"));
-    CbTipoND->setEnabled(tipoEditavel);
+    cbTpNDCtrc->setEnabled(tipoEditavel);
     if (aberto) {
         const int indice = kLetrasTipoND.indexOf(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString());
-        CbTipoND->setCurrentIndex(std::max(0, indice));
+        cbTpNDCtrc->setCurrentIndex(std::max(0, indice));
     }
     for (auto& [prefixo, caixa] : CaixasComponente) {
         const bool calculado = aberto && ND->Qry_NotaDespacho->fieldByName(prefixo + QStringLiteral("_CALC")).asString() == QLatin1String("S");
@@ -733,9 +733,9 @@ void TFCadNotaDespacho::MostraCalculada(bool calculada)
 
 void TFCadNotaDespacho::FocaNovaND(bool herdouColeta)
 {
-    EdtDataEmissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
+    Edt_Emissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
                                 .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
-    QWidget* alvo = herdouColeta ? (ND->UltimaNDGravada.vazia ? static_cast<QWidget*>(CbTipoND) : EdtDataEmissao)
+    QWidget* alvo = herdouColeta ? (ND->UltimaNDGravada.vazia ? static_cast<QWidget*>(cbTpNDCtrc) : Edt_Emissao)
                                  : static_cast<QWidget*>(CbGrpColeta);
     if (isVisible() && alvo->isEnabled())
         alvo->setFocus();
@@ -775,7 +775,7 @@ void TFCadNotaDespacho::IncluirClick()
     IncluiND(*ND);
     LocaisColetaEntregaND(*ND).LimpaLocalEntregaND();
     HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroPelaGravacao);
-    pnInadimplente->hide();
+    Panel_Fatura->hide();
     PageControlND->setCurrentWidget(TabLancamento);
     HabilitaColetaND(true);
     MostraCalculada(false);
@@ -793,7 +793,7 @@ void TFCadNotaDespacho::AlterarClick()
 void TFCadNotaDespacho::CancelarClick()
 {
     CancelaNDCiclo(*ND);
-    pnInadimplente->hide();
+    Panel_Fatura->hide();
     MostraCalculada(true);
     PageControlND->setCurrentWidget(TabLancamento);
     HabilitaBotoesND();
@@ -803,15 +803,15 @@ void TFCadNotaDespacho::GravarClick()
 {
     if (ND->EmEdicao()) {
         ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC"))
-            .setAsString(kLetrasTipoND.value(CbTipoND->currentIndex(), QStringLiteral("N")));
+            .setAsString(kLetrasTipoND.value(cbTpNDCtrc->currentIndex(), QStringLiteral("N")));
         // The issue date saved is the one the edit shows, whether or not the edit was left.
         const QString emissaoGuardada = ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
                                             .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-        if (!EdtDataEmissao->text().trimmed().isEmpty() && EdtDataEmissao->text().trimmed() != emissaoGuardada) {
-            const RecusaCicloND recusa = DefineDataEmissaoND(*ND, EdtDataEmissao->text(), QDate::currentDate());
+        if (!Edt_Emissao->text().trimmed().isEmpty() && Edt_Emissao->text().trimmed() != emissaoGuardada) {
+            const RecusaCicloND recusa = DefineDataEmissaoND(*ND, Edt_Emissao->text(), QDate::currentDate());
             if (recusa.recusada()) {
                 MensagemSistema(this, recusa.mensagem, recusa.icone);
-                EdtDataEmissao->setFocus();
+                Edt_Emissao->setFocus();
                 throw korv::db::Abort();
             }
         }

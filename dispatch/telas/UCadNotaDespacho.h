@@ -70,7 +70,7 @@ public:
     QLineEdit* Edt_Status;
     QLabel* lblRota;
     QLabel* lblEmergencia;
-    QGroupBox* pnInadimplente;
+    QGroupBox* Panel_Fatura;
     QGroupBox* pnImpressao;  // the print options of the first tab
     QWidget* pnServico;
     QLabel* lblServico;
@@ -83,8 +83,8 @@ public:
     QLineEdit* edtTarPadCub = nullptr;         // "Pad.Cub.", the tariff's cubage standard
     QLineEdit* EdtManifestoSuframa = nullptr;  // on "Informativo ( F7 )"
     QLabel* lblLocalEntrega = nullptr;
-    QComboBox* CbTipoND;
-    QLineEdit* EdtDataEmissao;
+    QComboBox* cbTpNDCtrc;
+    QLineEdit* Edt_Emissao;
     korv::ui::DBEdit* DbEdt_Coleta;
     korv::ui::DBEdit* edtOutros;  // the free code of the note (OUTROS)
     QComboBox* CbGrpColeta;

@@ -68,11 +68,11 @@ TAbasNotaDespacho::TAbasNotaDespacho(TFCadNotaDespacho& tela) : QObject(&tela), 
     montaInformativo();
 
     TNotaDespacho& documento = m_tela.Documento();
-    documento.TelaAbas.textoDataEmissao = [this] { return m_tela.EdtDataEmissao->text(); };
+    documento.TelaAbas.textoDataEmissao = [this] { return m_tela.Edt_Emissao->text(); };
     documento.TelaAbas.mostraInadimplente = [this] {
-        m_tela.pnInadimplente->raise();
-        m_tela.pnInadimplente->show();
-        if (auto* cancelar = m_tela.pnInadimplente->findChild<QWidget*>(QStringLiteral("Btn_Cancelar"));
+        m_tela.Panel_Fatura->raise();
+        m_tela.Panel_Fatura->show();
+        if (auto* cancelar = m_tela.Panel_Fatura->findChild<QWidget*>(QStringLiteral("Btn_Cancelar"));
             cancelar && m_tela.isVisible())
             cancelar->setFocus();
         QApplication::processEvents();

@@ -86,7 +86,7 @@ std::optional<AutorizacaoND> autorizacaoDaTela(TFCadNotaDespacho& tela, const QS
 void Btn_LiberarClick(TFCadNotaDespacho& tela)
 {
     try {
-        tela.pnInadimplente->hide();
+        tela.Panel_Fatura->hide();
         if (!LiberaInadimplenteND(tela.Documento()))
             tela.HabilitaBotoesND();
     } catch (const std::exception& erro) {
@@ -96,14 +96,14 @@ void Btn_LiberarClick(TFCadNotaDespacho& tela)
 
 void Btn_CancelarClick(TFCadNotaDespacho& tela)
 {
-    tela.pnInadimplente->hide();
+    tela.Panel_Fatura->hide();
     tela.CancelarClick();
 }
 
 void ligaPainelInadimplente(TFCadNotaDespacho& tela)
 {
-    auto* liberar = tela.pnInadimplente->findChild<QPushButton*>(QStringLiteral("Btn_Liberar"));
-    auto* cancelar = tela.pnInadimplente->findChild<QPushButton*>(QStringLiteral("Btn_Cancelar"));
+    auto* liberar = tela.Panel_Fatura->findChild<QPushButton*>(QStringLiteral("Btn_Liberar"));
+    auto* cancelar = tela.Panel_Fatura->findChild<QPushButton*>(QStringLiteral("Btn_Cancelar"));
     QObject::connect(liberar, &QPushButton::clicked, &tela, [&tela] { Btn_LiberarClick(tela); });
     QObject::connect(cancelar, &QPushButton::clicked, &tela, [&tela] { Btn_CancelarClick(tela); });
 }
@@ -113,17 +113,17 @@ void Edt_EmissaoExit(TFCadNotaDespacho& tela)
 {
     if (!tela.Documento().EmEdicao())
         return;
-    const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.EdtDataEmissao->text(), QDate::currentDate());
+    const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.Edt_Emissao->text(), QDate::currentDate());
     if (!recusa.recusada())
         return;
     MensagemSistema(&tela, recusa.mensagem, recusa.icone);
-    tela.EdtDataEmissao->setFocus();
-    tela.EdtDataEmissao->selectAll();
+    tela.Edt_Emissao->setFocus();
+    tela.Edt_Emissao->selectAll();
 }
 
 void ligaDataEmissao(TFCadNotaDespacho& tela)
 {
-    AoSair(tela.EdtDataEmissao, &tela, [&tela] { Edt_EmissaoExit(tela); });
+    AoSair(tela.Edt_Emissao, &tela, [&tela] { Edt_EmissaoExit(tela); });
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ void TFCadNotaDespachoPagador::DbRGr_TipoRemessaChange()
     if (indice != 3 || !m_tela.Documento().EmEdicao())
         return;
     m_tela.Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(QStringLiteral("T"));
-    m_tela.CbTipoND->setCurrentIndex(2);
+    m_tela.cbTpNDCtrc->setCurrentIndex(2);
 }
 
 // The origin's company group, among those that issue notes. A cancelled lookup keeps the origin

@@ -321,7 +321,7 @@ void LigaPartesND(TFCadNotaDespacho& tela)
     };
     hooks.escolhePab = escolhePab;
     hooks.cadastraPab = [&tela](const QString& cnpj) { cadastraPab(tela, cnpj); };
-    hooks.exibeTipoMaterial = [&tela] {
+    hooks.ExibeTipoMaterialND = [&tela] {
         QFrame* painel = painelTipoMaterial(tela);
         const QRect area = tela.TabLancamento->rect();
         painel->move(area.center() - QPoint(painel->width() / 2, painel->height() / 2));

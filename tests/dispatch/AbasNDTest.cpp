@@ -437,7 +437,7 @@ TEST_F(AbasNotaDespachoTelaTest, PagadorDevedorTrazOPainelSemImpedirATroca)
                    {tela->Documento().Qry_NotaDespacho->fieldByName(campoCnpj).asString()});
     tela->AlterarClick();
     tela->PageControlND->setCurrentWidget(tela->TabAlteracoes);
-    EXPECT_TRUE(tela->pnInadimplente->isVisibleTo(tela->TabLancamento));
+    EXPECT_TRUE(tela->Panel_Fatura->isVisibleTo(tela->TabLancamento));
     EXPECT_EQ(tela->PageControlND->currentWidget(), tela->TabAlteracoes);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
 }

@@ -139,7 +139,7 @@ TEST_F(CicloNDTelaTest, DataDeEmissaoGuardadaIlegivelNaoAbreAEdicao)
     hook.clear();
     user::click(tela->Alterar);
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Por favor verifique a Data de Emissão!")});
-    EXPECT_FALSE(tela->EdtDataEmissao->isEnabled());
+    EXPECT_FALSE(tela->Edt_Emissao->isEnabled());
     EXPECT_FALSE(tela->Bit_Calcular->isEnabled());
     EXPECT_TRUE(tela->Cancelar->isEnabled());
     user::click(tela->Cancelar);
@@ -168,8 +168,8 @@ TEST_F(CicloNDTelaTest, DataDeEmissaoDigitadaNaAlteracaoVaiParaANota)
     const QDateTime nova(QDate::currentDate().addDays(-1), QTime(8, 30));
     user::click(tela->Alterar);
     ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
-    user::clearText(tela->EdtDataEmissao);
-    user::typeText(tela->EdtDataEmissao, nova.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    user::clearText(tela->Edt_Emissao);
+    user::typeText(tela->Edt_Emissao, nova.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime(), nova);
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Não]"));
 }

@@ -73,7 +73,7 @@ TEST_F(GanchosNDTelaTest, ATelaInstalaTodosOsGanchosDoDocumento)
         {"Partes.focaParte", bool(partes.focaParte)},
         {"Partes.escolhePab", bool(partes.escolhePab)},
         {"Partes.cadastraPab", bool(partes.cadastraPab)},
-        {"Partes.exibeTipoMaterial", bool(partes.exibeTipoMaterial)},
+        {"Partes.ExibeTipoMaterialND", bool(partes.ExibeTipoMaterialND)},
         {"Partes.exibeProjetoId", bool(partes.exibeProjetoId)},
         {"Partes.projetoIdVisivel", bool(partes.projetoIdVisivel)},
         {"Partes.habilitaRedespacho", bool(partes.habilitaRedespacho)},

@@ -109,7 +109,7 @@ TEST_F(LugaresTelaNDTest, ComplementoNoDialogoMarcaOTipoDoDocumento)
     });
     acao::click(tela->Incluir);
     EXPECT_EQ(campo("TIPO_ND_CTRC"), QStringLiteral("T"));
-    EXPECT_EQ(tela->CbTipoND->currentText(), QStringLiteral("Compl.Serviço"));
+    EXPECT_EQ(tela->cbTpNDCtrc->currentText(), QStringLiteral("Compl.Serviço"));
 }
 
 TEST_F(LugaresTelaNDTest, PesquisaDeCidadeSoDoEstadoEECanceladaNaoApaga)

@@ -179,12 +179,12 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     EXPECT_EQ(campo("TIPO_TABELA"), QStringLiteral("A"));
 
     // Backspace empties the whole date; leaving it empty asks for it.
-    ASSERT_FALSE(tela->EdtDataEmissao->text().isEmpty());
+    ASSERT_FALSE(tela->Edt_Emissao->text().isEmpty());
     const qsizetype mensagens = hook.messages().size();
-    tela->EdtDataEmissao->setFocus();
-    user::pressKey(tela->EdtDataEmissao, Qt::Key_Backspace);
-    EXPECT_TRUE(tela->EdtDataEmissao->text().isEmpty());
-    user::typeText(tela->EdtDataEmissao, QString());
+    tela->Edt_Emissao->setFocus();
+    user::pressKey(tela->Edt_Emissao, Qt::Key_Backspace);
+    EXPECT_TRUE(tela->Edt_Emissao->text().isEmpty());
+    user::typeText(tela->Edt_Emissao, QString());
     ASSERT_EQ(hook.messages().size(), mensagens + 1);
     EXPECT_EQ(hook.messages().last(), QStringLiteral("Informe a data de emissão,"));
 

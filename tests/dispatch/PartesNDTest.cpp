@@ -176,7 +176,7 @@ TEST_F(PartesNDTest, ListasDeClientes)
     naLista(RaizesAvisoHouseCtrc, QStringLiteral("11222333"));
     naLista(RaizesTipoMaterial, QStringLiteral("11222333"));
     int paineisMaterial = 0;
-    nd->Partes.Tela.exibeTipoMaterial = [&paineisMaterial] { ++paineisMaterial; };
+    nd->Partes.Tela.ExibeTipoMaterialND = [&paineisMaterial] { ++paineisMaterial; };
     texto("OBSERVACAO", QStringLiteral("FRAGIL."));
 
     texto("CIF_FOB", QStringLiteral("F"));
