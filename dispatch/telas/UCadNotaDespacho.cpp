@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScopeGuard>
@@ -338,7 +339,10 @@ QWidget* TFCadNotaDespacho::montaValores()
     auto* aba = new QWidget;
     aba->setObjectName(QStringLiteral("TabValores"));
     auto* layout = new QHBoxLayout(aba);
-    auto* componentes = new QGridLayout;
+    GroupBox2 = new QGroupBox(aba);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->installEventFilter(this);
+    auto* componentes = new QGridLayout(GroupBox2);
     int linha = 0;
     for (const auto& [prefixo, legenda] : componentesND()) {
         auto* caixa = new korv::ui::DBCheckBox(legenda, aba);
@@ -369,7 +373,7 @@ QWidget* TFCadNotaDespacho::montaValores()
     DbEdt_TotalND->setReadOnlyField(true);
     componentes->addWidget(new QLabel(QStringLiteral("Total ND"), aba), linha, 0);
     componentes->addWidget(DbEdt_TotalND, linha++, 1);
-    layout->addLayout(componentes);
+    layout->addWidget(GroupBox2);
 
     auto* tarifa = new QVBoxLayout;
     // The service that prices the note; a double-click chooses it again.
@@ -1161,6 +1165,20 @@ void TFCadNotaDespacho::Bit_GeneralidadeClick()
 void TFCadNotaDespacho::DBRGr_TipoClick()
 {
     ND->AlteraTipoTabelaND();
+}
+
+bool TFCadNotaDespacho::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (alvo == GroupBox2 && evento->type() == QEvent::MouseButtonPress)
+        GroupBox2Click();
+    return korv::ui::Form::eventFilter(alvo, evento);
+}
+
+void TFCadNotaDespacho::GroupBox2Click()
+{
+    QWidget* advalorem = CaixasComponente.at(QStringLiteral("ADVALOREM"));
+    if (isVisible() && advalorem->isVisible() && advalorem->isEnabled())
+        advalorem->setFocus();
 }
 
 void TFCadNotaDespacho::edtOutrosExit()

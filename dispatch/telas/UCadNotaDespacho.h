@@ -72,6 +72,7 @@ public:
     QLabel* lblEmergencia;
     QGroupBox* Panel_Fatura;
     QGroupBox* pnImpressao;  // the print options of the first tab
+    QGroupBox* GroupBox2 = nullptr;  // the charges on "Valores ( F6 )"
     QWidget* pnServico;
     QLabel* lblServico;
     korv::ui::DBEdit* DbEdt_Numero;
@@ -124,6 +125,8 @@ public:
     void DBChk_PreEmissaoExit();
     // Leaving the note's free code goes on to the note number.
     void edtOutrosExit();
+    // A click on the charges' box goes to its first charge.
+    void GroupBox2Click();
     void PageControl_PrincipalEnter();
     // The page change with the first-page checks, and the pages beyond the first two.
     void PageControl_PrincipalChange();
@@ -136,6 +139,7 @@ protected:
     bool previewKeyDown(QKeyEvent& event) override;
     void startMessage(const korv::ui::StartMessageEvent& message) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
@@ -210,6 +211,20 @@ TEST_F(NotaDespachoTelaTest, OutrosEDificuldadeDeEntregaVaoParaANota)
     user::click(tela->DBChk_DificuldadeEntrega);
     EXPECT_TRUE(nota.Qry_NotaDespacho->fieldByName(QStringLiteral("TP_DIFICULDADE_ENTREGA")).asBoolean());
     EXPECT_FALSE(nota.Calculada());
+    user::click(tela->Cancelar);
+}
+
+// A click on the charges' box of "Valores" goes to its first charge, the ad-valorem box.
+TEST_F(NotaDespachoTelaTest, CliqueNoQuadroDasCobrancasVaiParaOAdValorem)
+{
+    cria().show();
+    tela->activateWindow();
+    tela->IncluirClick();
+    tela->PageControlND->setCurrentWidget(tela->TabValores);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(tela->GroupBox2, &clique);
+    EXPECT_EQ(tela->focusWidget(), tela->CaixasComponente.at(QStringLiteral("ADVALOREM")));
     user::click(tela->Cancelar);
 }
 
