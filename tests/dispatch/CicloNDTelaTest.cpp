@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -46,6 +47,8 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     int numeroLiberado()

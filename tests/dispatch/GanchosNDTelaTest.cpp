@@ -2,6 +2,7 @@
 // is a step the clerk never gets, however well the model's own tests pass.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "dispatch/UColetaND.h"
@@ -21,6 +22,8 @@ protected:
         if (tela)
             tela->close();
         korv::ui::user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QPointer<TFCadNotaDespacho> tela;

@@ -2,6 +2,7 @@
 // after Incluir, the state and city lookups of the sender, and the payer radio.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -39,6 +40,8 @@ protected:
         if (tela)
             tela->close();
         acao::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     TNotaDespacho& nd() { return tela->Documento(); }

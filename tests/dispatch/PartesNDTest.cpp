@@ -5,6 +5,7 @@
 // through the screen with the real client lookup.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -355,6 +356,8 @@ protected:
             tela->close();
         }
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QString campo(const char* nome)
