@@ -630,6 +630,9 @@ void TFCadNotaDespacho::CarregaND()
         CbGrpColeta->setCurrentIndex(std::max(0, CbGrpColeta->findText(sigla)));
     }
     PageControl_PrincipalChange();
+    // The information page's own change already read it.
+    if (PageControlND->currentWidget() != TabInformativo)
+        Abas->CarregaEspecificacaoClienteND();
     MostraCalculada(true);
 }
 

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UNavegadorEmbutido.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "dispatch/UAbasND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "platform/db/DbError.h"
@@ -159,6 +162,15 @@ void TAbasNotaDespacho::montaInformativo()
          colunaND("CNPJ_PAGADOR", "CNPJ Pagador"), colunaND("REGRA", "Regra"), colunaND("REDESPACHO", "Redespacho")});
     layout->addWidget(DBGridRedespachoObrigatorio);
     pgInformativo->addTab(tsInformativo, QStringLiteral("Informativo"));
+    tsOutrasEspecificacoes = new QWidget;
+    tsOutrasEspecificacoes->setObjectName(QStringLiteral("tsOutrasEspecificacoes"));
+    wbDocDiv = new QWidget(tsOutrasEspecificacoes);
+    wbDocDiv->setObjectName(QStringLiteral("wbDocDiv"));
+    wbDocDiv->setToolTip(QStringLiteral("Clique com o botão direito para ativar o conteúdo"));
+    new QVBoxLayout(wbDocDiv);
+    layoutDe(tsOutrasEspecificacoes)->addWidget(wbDocDiv);
+    pgInformativo->addTab(tsOutrasEspecificacoes, QStringLiteral("Outras especificações"));
+    connect(pgInformativo, &QTabWidget::currentChanged, this, [this] { pgInformativoChange(); });
     if (auto* campos = m_tela.TabInformativo->layout())
         campos->addWidget(pgInformativo);
 }
@@ -193,6 +205,7 @@ void TAbasNotaDespacho::carregaAbaAtual()
         CarregaAlteracoesND();
     } else if (atual == m_tela.TabInformativo) {
         pgInformativo->setCurrentIndex(0);
+        CarregaEspecificacaoClienteND();
         CarregaLogRedespachoND();
     }
 }
@@ -284,6 +297,75 @@ void TAbasNotaDespacho::CarregaRedespachoObrigatorioND()
     if (!nd.isActive() || nd.isEmpty() || nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull())
         return;
     abreComChave(*QryLogRedespachoObrigatorio, false);
+}
+
+void TAbasNotaDespacho::pgInformativoChange()
+{
+    if (pgInformativo->currentWidget() == tsOutrasEspecificacoes) {
+        for (QWidget* botao : {m_tela.Incluir, m_tela.Alterar, m_tela.Cancelar, m_tela.Gravar, m_tela.Buscar,
+                               m_tela.Pesquisar, m_tela.Imprimir, m_tela.Excluir, m_tela.Sair})
+            botao->setEnabled(false);
+    } else {
+        m_tela.HabilitaBotoesND();
+    }
+    CarregaEspecificacaoClienteND();
+}
+
+// The start of the page's address for the note browsed, with the session and the note's keys;
+// empty when the note's parties have no such page.
+QString TAbasNotaDespacho::enderecoEspecificacao()
+{
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    const auto texto = [&nd](const char* campo) { return nd.fieldByName(QLatin1String(campo)).asString().trimmed(); };
+    const QString cif = texto("CIF_FOB");
+    const QString pagador = cif == QLatin1String("F")   ? texto("DEST_COD_CNPJ_CPF")
+                            : cif == QLatin1String("T") ? texto("TER_COD_CNPJ_CPF")
+                                                        : texto("REM_COD_CNPJ_CPF");
+    korv::db::Connection& conexao = m_tela.Documento().Conexao();
+    const QString inicio =
+        conexao.queryValue(QStringLiteral("select coalesce(dbo.getespecificacliente(:pagador, :rem, :dest), '')"),
+                           {pagador, texto("REM_COD_CNPJ_CPF"), texto("DEST_COD_CNPJ_CPF")})
+            .toString();
+    if (inicio.isEmpty())
+        return {};
+    const QString grupo = texto("COD_GRUPOEMPRESA");
+    const QString numero = texto("NUMERO_ND");
+    const QString imagem =
+        conexao.queryValue(QStringLiteral("select dbo.getdoctodiversosidgedbynd(:grp, :nd)"), {grupo.toInt(), numero.toInt()})
+            .toString();
+    return inicio + QStringLiteral("P0=") + SessaoWebUsuario() + QStringLiteral("&P2=") + grupo + QStringLiteral("&P1=") +
+           numero + QStringLiteral("&P3=") + CodificaUrl(texto("SIGLA_GRUPOEMPRESA")) + QStringLiteral("&idGED=") + imagem;
+}
+
+void TAbasNotaDespacho::mostraEspecificacao(const QString& endereco, bool habilitada)
+{
+    EnderecoEspecificacao = endereco;
+    wbDocDiv->setEnabled(habilitada);
+    // The browser is started for the first page there is to show, not for a blank one.
+    if (!m_navegador && endereco != QLatin1String("about:blank") && NavegadorEmbutidoDisponivel())
+        if ((m_navegador = CriaNavegadorEmbutido(wbDocDiv, {})))
+            wbDocDiv->layout()->addWidget(m_navegador->widget());
+    if (m_navegador)
+        m_navegador->navega(QUrl(endereco));
+}
+
+void TAbasNotaDespacho::CarregaEspecificacaoClienteND()
+{
+    if (!m_tela.isVisible())
+        return;
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    const QString vazia = QStringLiteral("about:blank");
+    if (!nd.isActive() || nd.state() != korv::db::DatasetState::Browse || nd.recordCount() != 1) {
+        mostraEspecificacao(vazia, false);
+        return;
+    }
+    // The page is an aid: a failure on the way leaves it blank and the note as it is.
+    try {
+        const QString endereco = enderecoEspecificacao();
+        mostraEspecificacao(endereco.isEmpty() ? vazia : endereco, true);
+    } catch (const std::exception&) {
+        mostraEspecificacao(vazia, true);
+    }
 }
 
 void TAbasNotaDespacho::FechaHistoricoND()

@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 
+class NavegadorEmbutido;
 class TFCadNotaDespacho;
 
 class TAbasNotaDespacho : public QObject {
@@ -32,6 +33,10 @@ public:
     void CarregaLogRedespachoND();
     // Why the open note's redispatch charge is compulsory or not, read with the note.
     void CarregaRedespachoObrigatorioND();
+    // The information pages: "Outras especificações" holds the tool bar off while it is shown.
+    void pgInformativoChange();
+    // The page of the client's particular instructions for the note browsed (blank otherwise).
+    void CarregaEspecificacaoClienteND();
     // The ND was closed: the follow-up panel goes and the history datasets close.
     void FechaHistoricoND();
     // Shows or hides the value columns of the change log.
@@ -55,6 +60,10 @@ public:
     QWidget* tsPendencia;
     QTabWidget* pgInformativo;  // inner pages of "Informativo ( F7 )"
     QWidget* tsInformativo;
+    QWidget* tsOutrasEspecificacoes;
+    QWidget* wbDocDiv;  // holds the embedded browser, when the browser module is there
+    // The address the page was last given ("about:blank" when there is nothing to show).
+    QString EnderecoEspecificacao;
     // The follow-up panel embedded in the occurrence page, while it is there.
     QPointer<QWidget> Acompanhamento;
 
@@ -64,9 +73,12 @@ private:
     void montaInformativo();
     void carregaAbaAtual();
     void abreComChave(korv::db::Dataset& dataset, bool numeroPrimeiro);
+    QString enderecoEspecificacao();
+    void mostraEspecificacao(const QString& endereco, bool habilitada);
 
     TFCadNotaDespacho& m_tela;
     bool m_trocando = false;
     // The note whose pending items are open.
     QVariantList m_chavePendencias;
+    NavegadorEmbutido* m_navegador = nullptr;
 };

@@ -402,6 +402,41 @@ TEST_F(AbasNotaDespachoTelaTest, RedespachoObrigatorioMostraARegraQueDecidiu)
     EXPECT_EQ(campo(log, "REDESPACHO"), QStringLiteral("Não"));
 }
 
+// "Outras especificações": the page of the client's particular instructions for the note browsed
+// (the paying third party's here), with the session and the note's keys; the tool bar is off
+// while the page is shown. A note whose parties have none shows a blank page.
+TEST_F(AbasNotaDespachoTelaTest, OutrasEspecificacoesDoClienteComABarraDesligada)
+{
+    // The embedded browser, when built, runs here as it does in the browser window's tests.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    runScript("update dbo.cliente set especifica_cliente = 'http://127.0.0.1:9/especifica.aspx?' "
+              " where codigo_cnpj_cpf = '60123456000170';");
+    const auto limpa = qScopeGuard([this] {
+        runScript("update dbo.cliente set especifica_cliente = null where codigo_cnpj_cpf = '60123456000170';");
+    });
+    abre(2, 1);
+    tela->show();
+    TAbasNotaDespacho& abas = *tela->Abas;
+    tela->PageControlND->setCurrentWidget(tela->TabInformativo);
+    abas.pgInformativo->setCurrentWidget(abas.tsOutrasEspecificacoes);
+    EXPECT_TRUE(abas.EnderecoEspecificacao.startsWith(QStringLiteral("http://127.0.0.1:9/especifica.aspx?P0=")))
+        << abas.EnderecoEspecificacao.toStdString();
+    EXPECT_TRUE(abas.EnderecoEspecificacao.endsWith(QStringLiteral("&P2=2&P1=1&P3=BHZ&idGED=0")))
+        << abas.EnderecoEspecificacao.toStdString();
+    EXPECT_TRUE(abas.wbDocDiv->isEnabled());
+    for (QWidget* botao : {tela->Incluir, tela->Alterar, tela->Buscar, tela->Sair})
+        EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+
+    abas.pgInformativo->setCurrentWidget(abas.tsInformativo);
+    EXPECT_TRUE(tela->Sair->isEnabled());
+    EXPECT_TRUE(tela->Buscar->isEnabled());
+
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    EXPECT_EQ(abas.EnderecoEspecificacao, QStringLiteral("about:blank"));
+}
+
 TEST_F(AbasNotaDespachoTelaTest, SoAEdicaoConfereAPrimeiraPaginaEUmaLacunaVoltaParaEla)
 {
     abre(2, 1);

@@ -179,3 +179,36 @@ language sql stable as $$
    where n.cod_grupoempresa = getlogredespachoobrigatorio.cod_grupoempresa
      and n.numero_nd = getlogredespachoobrigatorio.numero_nd
 $$;
+
+-- The address (its start, to which the screen adds the session and the note) of the page of a
+-- client's particular instructions for a dispatch note: that of the payer, else the sender's,
+-- else the recipient's, as their client registers give it; null when none has one.
+create function dbo.getespecificacliente(pagador varchar(14), rem varchar(14), dest varchar(14))
+returns varchar(255)
+language sql stable as $$
+  select nullif(btrim(c.especifica_cliente), '')
+    from (values (1, btrim(pagador)), (2, btrim(rem)), (3, btrim(dest))) p (ordem, cnpj)
+    join dbo.cliente c on c.codigo_cnpj_cpf = p.cnpj
+   where nullif(btrim(c.especifica_cliente), '') is not null
+   order by p.ordem
+   limit 1
+$$;
+
+-- The id under which the various documents of a dispatch note are catalogued (its first item,
+-- docto_diversos_item "E" rows keyed by the group's sigla and the note's number); 0 when the note
+-- has none. PL/pgSQL: the documents' table is made by a later area of the build.
+create function dbo.getdoctodiversosidgedbynd(grp integer, nd integer)
+returns bigint
+language plpgsql stable as $$
+declare
+  id_item bigint;
+begin
+  select i.id into id_item
+    from dbo.docto_diversos_item i
+    join dbo.grupoempresa g on upper(g.sigla) = upper(btrim(i.sig_grupo_emp))
+   where i.tp_doc = 'E' and g.codigo = grp and i.num_doc = nd::varchar
+   order by i.id
+   limit 1;
+  return coalesce(id_item, 0);
+end;
+$$;
