@@ -62,7 +62,7 @@ const QStringList& CamposEntradaPrecoND()
                              "QUANT_TOT_PESOTAXADO", "QUANT_TOT_PESOREAL", "QUANT_TOT_PESOCUBADO", "VALOR_TOT_NOTA_FISCAL",
                              "ACRESCIMO_VALOR",    "KMRODADO_VALOR",     "REM_COD_CNPJ_CPF",      "DEST_COD_CNPJ_CPF",
                              "TER_COD_CNPJ_CPF",   "QUANT_PECAS",        "VL_FATORCUBAGEM",       "DEST_LOCALIZACAO",
-                             "REM_LOCALIZACAO",    "CIF_FOB"};
+                             "REM_LOCALIZACAO",    "CIF_FOB",            "TP_DIFICULDADE_ENTREGA"};
         for (const ComponenteCobrancaND& componente : ComponentesCobrancaND())
             lista << QLatin1String(componente.prefixo) + QStringLiteral("_VALOR");
         return lista;

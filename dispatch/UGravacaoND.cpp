@@ -122,7 +122,8 @@ void confereDocumentoFiscal(TNotaDespacho& nota)
 {
     const Dataset& nd = *nota.Qry_NotaDespacho;
     korv::db::Dataset consulta(&nota.Conexao(),
-                               QStringLiteral("select permite_editar_nd, msg from dbo.permiteeditarnddoctofiscal("
+                               QStringLiteral("select ret_permite_editar_nd as permite_editar_nd, ret_msg as msg "
+                                              "from dbo.permiteeditarnddoctofiscal("
                                               ":grp, :nd, :valor, 0)"));
     consulta.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
                              nd.fieldByName(QStringLiteral("NUMERO_ND")).value(),
@@ -266,25 +267,30 @@ void confereServico(TNotaDespacho& nota)
     throw korv::db::Abort();
 }
 
-// The agreed value of a tariff typed by hand, and the reason for a changed total. A refusal of
-// either drops the pending change.
-void confereValores(TNotaDespacho& nota)
+// The agreed value of a tariff typed by hand: who accepted it, and for a user of the direction
+// sector the question first. A refusal drops the pending change.
+void AceitaValorCombinadoND(TNotaDespacho& nota)
 {
     Dataset& nd = *nota.Qry_NotaDespacho;
-    if (textoGravacao(nd, "TARIFA_CALC") == QLatin1String("N")) {
-        bool aceita = false;
-        if (SetorUsuario.startsWith(QLatin1Char('D'))) {
-            if (!perguntaND(nota, QStringLiteral("Aceitar Valor Combinado?"))) {
-                CancelaNDCiclo(nota);
-                throw korv::db::Abort();
-            }
-            aceita = true;
+    if (textoGravacao(nd, "TARIFA_CALC") != QLatin1String("N"))
+        return;
+    bool aceita = false;
+    if (SetorUsuario.startsWith(QLatin1Char('D'))) {
+        if (!perguntaND(nota, QStringLiteral("Aceitar Valor Combinado?"))) {
+            CancelaNDCiclo(nota);
+            throw korv::db::Abort();
         }
-        nd.fieldByName(QStringLiteral("ACEITA_VALOR_COMBINADO")).setValue(aceita);
-        nd.fieldByName(QStringLiteral("USUA_VALOR_COMBINADO")).setAsString(UsuarioLogado.left(10));
-        nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).setValue(QDateTime::currentDateTime());
+        aceita = true;
     }
-    const korv::db::Currency total = MoedaCampoND(nd, "VALOR_TOT_FRETE_ND");
+    nd.fieldByName(QStringLiteral("ACEITA_VALOR_COMBINADO")).setValue(aceita);
+    nd.fieldByName(QStringLiteral("USUA_VALOR_COMBINADO")).setAsString(UsuarioLogado.left(10));
+    nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).setValue(QDateTime::currentDateTime());
+}
+
+// The reason for a changed total; without one the pending change is dropped.
+void ConfirmaAlteracaoValorND(TNotaDespacho& nota)
+{
+    const korv::db::Currency total = MoedaCampoND(*nota.Qry_NotaDespacho, "VALOR_TOT_FRETE_ND");
     const korv::db::Currency mantido = nota.Gravacao.TotalMantido;
     if (total == mantido || mantido == korv::db::Currency() || nota.ModoSilencioso || !nota.Gravacao.motivo)
         return;
@@ -476,6 +482,23 @@ struct ResultadoGravacao {
     QString especificaCliente;
 };
 
+// The note's save state: "ERRO" while its rows are being written, "OK" once all of them are.
+void DefineStatusTransacaoND(Connection& conexao, const ChaveND& chave, const QString& status)
+{
+    StoredProc marca(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_TRANSACAO"));
+    marca.parameters().byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
+    marca.parameters().byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
+    marca.parameters().byName(QStringLiteral("@STATUS_TRANSACAO")).value = status;
+    marca.execute();
+}
+
+// A note with a freight saved by a user of the billing functions is marked as issued by them.
+void MarcaEmissaoFuncao(Connection& conexao, const ChaveND& chave)
+{
+    conexao.execute(QStringLiteral("select dbo.marca_emissao_funcao_nd(:g, :n, :usua, :grpusua)"),
+                    {chave.grupo, chave.numero, UsuarioLogado.left(10), GrupoEmpresaLogado});
+}
+
 // Every write of the save, in one transaction: on any failure nothing of it is kept.
 ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std::optional<QDateTime>& realizacao)
 {
@@ -498,8 +521,7 @@ ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std:
                         {nd.fieldByName(QStringLiteral("USUA_VALOR_COMBINADO")).value(),
                          nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).value(), chave.grupo, chave.numero});
     }
-    conexao.execute(QStringLiteral("select dbo.marca_emissao_funcao_nd(:g, :n, :usua, :grpusua)"),
-                    {chave.grupo, chave.numero, UsuarioLogado.left(10), GrupoEmpresaLogado});
+    MarcaEmissaoFuncao(conexao, chave);
     if (acao == QLatin1String("A"))
         conexao.execute(QStringLiteral("select dbo.stored_exclui_detalhes_nd(:g, :n)"), {chave.grupo, chave.numero});
     gravaCubagens(nota, chave);
@@ -516,11 +538,7 @@ ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std:
         conexao.queryValue(QStringLiteral("select dbo.confirma_reserva_cubagem_nd(:reserva, :grupo, :nd)"),
                            {nota.Linhas.NrReservaCubagem, chave.grupo, chave.numero});
     }
-    StoredProc marca(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO_TRANSACAO"));
-    marca.parameters().byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave.grupo;
-    marca.parameters().byName(QStringLiteral("@NUMERO_ND")).value = chave.numero;
-    marca.parameters().byName(QStringLiteral("@STATUS_TRANSACAO")).value = QStringLiteral("OK");
-    marca.execute();
+    DefineStatusTransacaoND(conexao, chave, QStringLiteral("OK"));
     transacao.commit();
     return resultado;
 }
@@ -635,6 +653,14 @@ void vinculaComplemento(TNotaDespacho& nota, const QString& acao)
         }
         const int grupo = int(InteiroCampoND(nd, "COD_GRUPOEMPRESA"));
         const int numero = int(InteiroCampoND(nd, "NUMERO_ND"));
+        // The note's change log keeps which note it complements and why.
+        nota.Conexao().execute(
+            QStringLiteral("insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, "
+                           "valor_update, usuario, observacao, id_tp_motivo, id_motivo) "
+                           "values (:g, :n, 0, 0, :usuario, :obs, 10, :motivo)"),
+            {grupo, numero, UsuarioLogado.left(10),
+             QStringLiteral("ND Original: %1-%2 - %3").arg(motivo->grupoOrigem).arg(motivo->numeroOrigem).arg(motivo->observacao),
+             motivo->idMotivo == 0 ? QVariant() : QVariant(motivo->idMotivo)});
         nota.Conexao().execute(QStringLiteral("select dbo.stored_iae_nota_despacho_complemento(:tipo, :g, :n, :gc, :nc)"),
                                {acao, motivo->grupoOrigem, motivo->numeroOrigem, grupo, numero});
         nota.CarregaND(QString::number(grupo), QString::number(numero));
@@ -642,17 +668,23 @@ void vinculaComplemento(TNotaDespacho& nota, const QString& acao)
     }
 }
 
+// The page of the client's particular instructions, when the header's procedure named one.
+void EspecificacaoClienteND(TNotaDespacho& nota, const QString& endereco)
+{
+    if (nota.ModoSilencioso || endereco.isEmpty() || !nota.Gravacao.especificacaoCliente)
+        return;
+    try {
+        nota.Gravacao.especificacaoCliente(endereco);
+    } catch (const std::exception&) {
+        MensagemSistema(nullptr, QStringLiteral("Não foi possível definir as Especificações exigidas pelo cliente!"),
+                        MB_ICONERROR);
+    }
+}
+
 void avisosAposGravacao(TNotaDespacho& nota, const ResultadoGravacao& resultado, const QString& servico)
 {
     GravacaoND& gravacao = nota.Gravacao;
-    if (!nota.ModoSilencioso && !resultado.especificaCliente.isEmpty() && gravacao.especificacaoCliente) {
-        try {
-            gravacao.especificacaoCliente(resultado.especificaCliente);
-        } catch (const std::exception&) {
-            MensagemSistema(nullptr, QStringLiteral("Não foi possível definir as Especificações exigidas pelo cliente!"),
-                            MB_ICONERROR);
-        }
-    }
+    EspecificacaoClienteND(nota, resultado.especificaCliente);
     avisoTarifaNaoLocalizada(nota, servico);
     if (gravacao.avisoKmRodado)
         gravacao.avisoKmRodado(nota);
@@ -698,7 +730,8 @@ void GravaND(TNotaDespacho& nota)
     if (nova)
         confereGrupoDoCliente(nota);
     confereServico(nota);
-    confereValores(nota);
+    AceitaValorCombinadoND(nota);
+    ConfirmaAlteracaoValorND(nota);
     // The pick-up's refusals of the link hold at the save too (another note may have taken it).
     if (const QString recusaColeta = ColetaND(nota).RecusaColetaNaGravacao(); !recusaColeta.isEmpty())
         recusaGravacao(nota, recusaColeta, MB_ICONINFORMATION, kAbaLancamento);

@@ -1,5 +1,7 @@
 #include "dispatch/UPartesND.h"
 
+#include <optional>
+
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -59,7 +61,7 @@ QString cifFob(const Dataset& nd)
 
 void mensagemParte(TNotaDespacho& nota, const QString& texto, int icone)
 {
-    MensagemSistema(nota.Partes.Tela.janelaMensagem, texto, icone);
+    MensagemSistema(nota.Partes.Tela.JanelaMensagemND, texto, icone);
 }
 
 bool ndAberta(const TNotaDespacho& nota)
@@ -150,6 +152,47 @@ void copiaClienteParte(Dataset& nd, ParteND parte, const QString& cnpj, const Cl
         defineTexto(nd.fieldByName(QStringLiteral("DEST_LOCALIZACAO")), cliente.localizacao);
 }
 
+// The issuer (sender) or the recipient of the stored note's NF-e, when the note has one.
+struct ParteNFeND {
+    QString cnpj, inscricao, nome, endLog, endereco, endNr, endCompl, bairro, cidade, estado, cep, fone;
+};
+
+std::optional<ParteNFeND> parteDaNFe(TNotaDespacho& nota, ParteND parte)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (CampoVazioND(nd, "NUMERO_ND"))
+        return std::nullopt;
+    Dataset consulta(&nota.Conexao(), parte == ParteND::Remetente
+                                          ? QStringLiteral("select * from dbo.getemitentenfe(:grp, :nd)")
+                                          : QStringLiteral("select * from dbo.getdestinatarionfe(:grp, :nd)"));
+    consulta.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()});
+    consulta.open();
+    if (consulta.isEmpty() || TextoCampoND(consulta, "ret_chaveacesso").isEmpty())
+        return std::nullopt;
+    const auto texto = [&consulta](const char* campo) { return TextoCampoND(consulta, campo); };
+    return ParteNFeND{texto("retcnpj"),      texto("retie"),     texto("retnome"),   texto("retendlog"),
+                      texto("retendereco"),  texto("retendnr"),  texto("retendcompl"), texto("retbairro"),
+                      texto("retcidade"),    texto("retestado"), texto("retcep"),    texto("retfone")};
+}
+
+// The party as its NF-e names it (the airport code and the location are the city exits' own).
+void copiaNFeParte(Dataset& nd, ParteND parte, const ParteNFeND& nfe)
+{
+    defineTexto(campoParte(nd, parte, "COD_CNPJ_CPF"), nfe.cnpj);
+    defineTexto(campoParte(nd, parte, "NOME"), nfe.nome);
+    defineTexto(campoParte(nd, parte, "ENDERECO_LOG"), nfe.endLog);
+    defineTexto(campoParte(nd, parte, "ENDERECO"), nfe.endereco);
+    defineTexto(campoParte(nd, parte, "ENDERECO_NR"), nfe.endNr);
+    defineTexto(campoParte(nd, parte, "ENDERECO_COMPL"), nfe.endCompl);
+    defineTexto(campoParte(nd, parte, "BAIRRO"), nfe.bairro);
+    defineTexto(campoParte(nd, parte, "CIDADE"), nfe.cidade);
+    defineTexto(campoParte(nd, parte, "ESTADO"), nfe.estado);
+    defineTexto(campoParte(nd, parte, "INSEST"), nfe.inscricao);
+    defineTexto(campoParte(nd, parte, "CEP"), nfe.cep);
+    defineTexto(campoParte(nd, parte, "FONE"), nfe.fone);
+}
+
 // After a copy from the register: the client's note for the ND and the first phone.
 void completaClienteParte(Dataset& nd, ParteND parte, const ClienteParteND& cliente)
 {
@@ -224,15 +267,15 @@ void saidasCidades(TNotaDespacho& nota)
 void aplicaListasParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj)
 {
     korv::db::Connection& conexao = nota.Conexao();
-    if (ClienteNaListaND(conexao, ListaAvisoHouseCtrc, cnpj)) {
+    if (ClienteNaListaND(conexao, RaizesAvisoHouseCtrc, cnpj)) {
         mensagemParte(nota, QStringLiteral("***ATENÇÃO***\rPara este cliente deve ser emitido o HOUSE ou o CTRC."),
                       MB_ICONINFORMATION);
     }
-    if (ClienteNaListaND(conexao, ListaProtocoloAssinado, cnpj))
+    if (ClienteNaListaND(conexao, RaizesProtocoloAssinado, cnpj))
         anotaProtocoloAssinado(*nota.Qry_NotaDespacho);
-    if (cifFob(*nota.Qry_NotaDespacho) == letraParte(parte) && ClienteNaListaND(conexao, ListaTipoMaterial, cnpj) &&
-        nota.Partes.Tela.exibeTipoMaterial)
-        nota.Partes.Tela.exibeTipoMaterial();
+    if (cifFob(*nota.Qry_NotaDespacho) == letraParte(parte) && ClienteNaListaND(conexao, RaizesTipoMaterial, cnpj) &&
+        nota.Partes.Tela.ExibeTipoMaterialND)
+        nota.Partes.Tela.ExibeTipoMaterialND();
 }
 
 // The outposts of a sender or recipient with a tax id.
@@ -262,7 +305,7 @@ void exibeProjetoIdParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj
 {
     if (cnpj.isEmpty() || cifFob(*nota.Qry_NotaDespacho) != letraParte(parte) || !nota.Partes.Tela.exibeProjetoId)
         return;
-    if (ClienteNaListaND(nota.Conexao(), ListaProjetoId, cnpj))
+    if (ClienteNaListaND(nota.Conexao(), RaizesProjetoId, cnpj))
         nota.Partes.Tela.exibeProjetoId(TextoCampoND(*nota.Qry_NotaDespacho, "OBS_DESTINARIO"));
 }
 
@@ -315,17 +358,25 @@ bool consultaECopiaParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj
             partes.PagadorComPab = !cliente.pabPorNf && cliente.pabAtivo;
         // The data typed or corrected for the same client stays: only another client, or a party
         // without data, is filled from the register.
-        if (mudou || CampoVazioND(nd, remetente ? "REM_NOME" : "DEST_NOME")) {
+        const bool comNome = !CampoVazioND(nd, remetente ? "REM_NOME" : "DEST_NOME");
+        if (mudou || !comNome) {
+            // A party already named on a note whose NF-e is known is taken from that NF-e.
+            const std::optional<ParteNFeND> nfe = comNome ? parteDaNFe(nota, parte) : std::nullopt;
             if (TextoCampoND(nd, "OPERADOR") != QLatin1String("IMPORTAEDI")) {
                 // The outpost chosen a moment ago survives the clearing of the party.
                 const korv::db::Variant pab = campoParte(nd, parte, "ID_PAB").value();
                 LimpaDadosParteND(nota, parte);
-                copiaClienteParte(nd, parte, cnpj, cliente);
+                if (nfe)
+                    copiaNFeParte(nd, parte, *nfe);
+                else
+                    copiaClienteParte(nd, parte, cnpj, cliente);
                 campoParte(nd, parte, "ID_PAB").setValue(pab);
             }
-            completaClienteParte(nd, parte, cliente);
-            if (remetente && partes.Tela.listaFones)
-                partes.Tela.listaFones(parte, cliente.fones);
+            if (!nfe) {
+                completaClienteParte(nd, parte, cliente);
+                if (remetente && partes.Tela.listaFones)
+                    partes.Tela.listaFones(parte, cliente.fones);
+            }
         }
     }
     const bool pagadorNaOpcao = cifFob(nd) == letra;
@@ -334,6 +385,24 @@ bool consultaECopiaParte(TNotaDespacho& nota, ParteND parte, const QString& cnpj
     saidasCidades(nota);
     nota.AplicaPreEmissaoAutomaticaND();
     return true;
+}
+
+// Other urgent orders for this recipient and destination still waiting for their note.
+void avisoColetaEmergencialMesmoDestino(TNotaDespacho& nota)
+{
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    if (CampoVazioND(nd, "DEST_COD_CNPJ_CPF") || CampoVazioND(nd, "COD_COLETA") || CampoVazioND(nd, "DEST_SIGLAAEREA"))
+        return;
+    const QString aviso =
+        nota.Conexao()
+            .queryValue(QStringLiteral("select dbo.stored_verifica_coleta_emergencial_sig_destino_igual_sem_nd_emi("
+                                       ":dest, :grp, :coleta, :sigla, :rem, '')"),
+                        {TextoCampoND(nd, "DEST_COD_CNPJ_CPF"), nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).value(),
+                         nd.fieldByName(QStringLiteral("COD_COLETA")).value(), TextoCampoND(nd, "DEST_SIGLAAEREA"),
+                         TextoCampoND(nd, "REM_COD_CNPJ_CPF")})
+            .toString();
+    if (!aviso.isEmpty())
+        mensagemParte(nota, aviso, 0);
 }
 
 }  // namespace
@@ -529,8 +598,10 @@ void SaidaDestinatarioND(TNotaDespacho& nota)
         VerificaServicoClienteND(nota);
     }
     saidasCidades(nota);
-    if (editando)
+    if (editando) {
         CarregaTarifaPagadorND(nota);
+        avisoColetaEmergencialMesmoDestino(nota);
+    }
 }
 
 void SaidaTerceiroND(TNotaDespacho& nota)
@@ -545,7 +616,7 @@ void SaidaTerceiroND(TNotaDespacho& nota)
         if (cifFob(nd) == QLatin1String("T"))
             partes.CnpjPagadorND = cnpj;
         if (!cnpj.isEmpty()) {
-            if (ClienteNaListaND(nota.Conexao(), ListaProtocoloAssinado, cnpj))
+            if (ClienteNaListaND(nota.Conexao(), RaizesProtocoloAssinado, cnpj))
                 anotaProtocoloAssinado(nd);
             // The third party's own lookup: no outpost of an earlier party is carried into it.
             const ClienteParteND cliente = consultaClienteParte(nota.Conexao(), cnpj, korv::db::Variant());
@@ -578,9 +649,9 @@ void SaidaTerceiroND(TNotaDespacho& nota)
         }
         nota.TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
         nota.Contexto().FobDirigidoND = QStringLiteral("N");
-        if (cifFob(nd) == QLatin1String("T") && ClienteNaListaND(nota.Conexao(), ListaTipoMaterial, cnpj) &&
-            partes.Tela.exibeTipoMaterial)
-            partes.Tela.exibeTipoMaterial();
+        if (cifFob(nd) == QLatin1String("T") && ClienteNaListaND(nota.Conexao(), RaizesTipoMaterial, cnpj) &&
+            partes.Tela.ExibeTipoMaterialND)
+            partes.Tela.ExibeTipoMaterialND();
         exibeProjetoIdParte(nota, ParteND::Terceiro, cnpj);
         VerificaServicoClienteND(nota);
     }

@@ -23,7 +23,7 @@ enum class ParteND { Remetente, Destinatario, Terceiro };
 // What the party rules ask of the screen showing the ND; every hook may be empty.
 struct TelaPartesND {
     // Owner of the messages (the payer dialog while it is open); null for a hidden ND.
-    QWidget* janelaMensagem = nullptr;
+    QWidget* JanelaMensagemND = nullptr;
     // The party's name edit: locked (the name comes from the register) or open for typing.
     std::function<void(ParteND, bool travado)> travaNome;
     // The party's phone list (sender and recipient); empty to clear it.
@@ -36,7 +36,7 @@ struct TelaPartesND {
     std::function<QString(const QString& filtro)> escolhePab;
     // The outpost register in insertion for the client.
     std::function<void(const QString& cnpj)> cadastraPab;
-    std::function<void()> exibeTipoMaterial;
+    std::function<void()> ExibeTipoMaterialND;
     // The project-id panel, with the recipient note as its text.
     std::function<void(const QString& observacao)> exibeProjetoId;
     std::function<bool()> projetoIdVisivel;
@@ -70,10 +70,10 @@ struct EstadoPartesND {
 };
 
 // The customer lists kept in the database (dbo.cliente_lista_raiz).
-inline const QString ListaAvisoHouseCtrc = QStringLiteral("AVISO_HOUSE_CTRC");
-inline const QString ListaProtocoloAssinado = QStringLiteral("PROTOCOLO_ASSINADO");
-inline const QString ListaTipoMaterial = QStringLiteral("TIPO_MATERIAL");
-inline const QString ListaProjetoId = QStringLiteral("PROJETO_ID");
+inline const QString RaizesAvisoHouseCtrc = QStringLiteral("AVISO_HOUSE_CTRC");
+inline const QString RaizesProtocoloAssinado = QStringLiteral("PROTOCOLO_ASSINADO");
+inline const QString RaizesTipoMaterial = QStringLiteral("TIPO_MATERIAL");
+inline const QString RaizesProjetoId = QStringLiteral("PROJETO_ID");
 // Whether the root (first eight characters) of the tax id stands on the list.
 bool ClienteNaListaND(korv::db::Connection& conexao, const QString& lista, const QString& cnpj);
 

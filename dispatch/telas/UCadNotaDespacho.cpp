@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScopeGuard>
@@ -25,6 +26,7 @@
 #include "dispatch/telas/UCadNotaDespachoProjeto.h"
 #include "dispatch/telas/UPesqSimplesPassagem.h"
 #include "dispatch/telas/USelPrefixo.h"
+#include "forms/UFuncoesTela.h"
 #include "forms/UListaGeral.h"
 #include "dispatch/telas/UCadNotaDespachoConteudo.h"
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
@@ -36,6 +38,7 @@
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
 #include "dispatch/telas/UCadNotaDespachoLocais.h"
+#include "dispatch/telas/UCadNotaDespachoObservacoes.h"
 #include "dispatch/ULocaisColetaEntregaND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -132,6 +135,7 @@ void TFCadNotaDespacho::monta()
     LigaNovaND(*this);
     LigaInformacoesND(*this);
     LigaLocaisND(*this);
+    LigaObservacoesND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
@@ -248,19 +252,22 @@ QWidget* TFCadNotaDespacho::montaLancamento()
             DbEdt_Numero->selectAll();
         }
     });
-    CbTipoND = new QComboBox(aba);
-    CbTipoND->setObjectName(QStringLiteral("CbTipoND"));
-    CbTipoND->addItems(kItensTipoND);
-    connect(CbTipoND, &QComboBox::activated, this, [this](int indice) {
+    cbTpNDCtrc = new QComboBox(aba);
+    cbTpNDCtrc->setObjectName(QStringLiteral("cbTpNDCtrc"));
+    cbTpNDCtrc->addItems(kItensTipoND);
+    connect(cbTpNDCtrc, &QComboBox::activated, this, [this](int indice) {
         if (DS_NotaDespacho->canModify())
             ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(kLetrasTipoND.value(indice));
     });
-    EdtDataEmissao = new QLineEdit(aba);
-    EdtDataEmissao->setObjectName(QStringLiteral("EdtDataEmissao"));
+    Edt_Emissao = new QLineEdit(aba);
+    Edt_Emissao->setObjectName(QStringLiteral("Edt_Emissao"));
     CbGrpColeta = new QComboBox(aba);
     CbGrpColeta->setObjectName(QStringLiteral("CbGrpColeta"));
     DbEdt_Coleta = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Coleta"), QStringLiteral("COD_COLETA"));
     btnLocColetas = CriaBotaoPesquisa(aba, QStringLiteral("btnLocColetas"), QStringLiteral("Pesquisa de Coletas"));
+    edtOutros = editCampo(aba, DS_NotaDespacho, QStringLiteral("edtOutros"), QStringLiteral("OUTROS"));
+    edtOutros->setMaxLength(10);
+    AoSair(edtOutros, this, [this] { edtOutrosExit(); });
     btnColeta = new QPushButton(QStringLiteral("Ordem de Coleta ( F12 )"), aba);
     btnColeta->setObjectName(QStringLiteral("btnColeta"));
     MontaConteudoND(*this, aba);
@@ -284,9 +291,9 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(DbEdt_Grupo, linha, 1);
     grade->addWidget(rotulo(QStringLiteral("Número ND")), linha, 2);
     grade->addWidget(DbEdt_Numero, linha, 3);
-    grade->addWidget(CbTipoND, linha, 4);
+    grade->addWidget(cbTpNDCtrc, linha, 4);
     grade->addWidget(rotulo(QStringLiteral("Emissão")), ++linha, 0);
-    grade->addWidget(EdtDataEmissao, linha, 1);
+    grade->addWidget(Edt_Emissao, linha, 1);
     grade->addWidget(rotulo(QStringLiteral("Coleta")), linha, 2);
     grade->addWidget(CbGrpColeta, linha, 3);
     auto* linhaColeta = new QHBoxLayout;
@@ -302,6 +309,8 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     grade->addWidget(DBCb_Carga, linha, 1);
     grade->addWidget(rotulo(QStringLiteral("Embalagem")), linha, 2);
     grade->addWidget(DBCb_Enb, linha, 3);
+    grade->addWidget(rotulo(QStringLiteral("Outros")), ++linha, 0);
+    grade->addWidget(edtOutros, linha, 1);
     grade->addWidget(lblRota, ++linha, 0, 1, 3);
     grade->addWidget(lblEmergencia, linha, 3);
 
@@ -311,16 +320,16 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     new QHBoxLayout(pnImpressao);
     grade->addWidget(pnImpressao, ++linha, 0, 1, 5);
 
-    pnInadimplente = new QGroupBox(QStringLiteral("Pagador Inadimplente."), aba);
-    pnInadimplente->setObjectName(QStringLiteral("pnInadimplente"));
-    auto* botoesInadimplente = new QHBoxLayout(pnInadimplente);
+    Panel_Fatura = new QGroupBox(QStringLiteral("Pagador Inadimplente."), aba);
+    Panel_Fatura->setObjectName(QStringLiteral("Panel_Fatura"));
+    auto* botoesInadimplente = new QHBoxLayout(Panel_Fatura);
     for (const char* nome : {"Liberar", "Cancelar"}) {
-        auto* button = new QPushButton(QLatin1String(nome), pnInadimplente);
-        button->setObjectName(QStringLiteral("btnInadimplente%1").arg(QLatin1String(nome)));
+        auto* button = new QPushButton(QLatin1String(nome), Panel_Fatura);
+        button->setObjectName(QStringLiteral("Btn_%1").arg(QLatin1String(nome)));
         botoesInadimplente->addWidget(button);
     }
-    pnInadimplente->hide();
-    grade->addWidget(pnInadimplente, ++linha, 0, 1, 5);
+    Panel_Fatura->hide();
+    grade->addWidget(Panel_Fatura, ++linha, 0, 1, 5);
     grade->setRowStretch(linha + 1, 1);
     return aba;
 }
@@ -330,7 +339,10 @@ QWidget* TFCadNotaDespacho::montaValores()
     auto* aba = new QWidget;
     aba->setObjectName(QStringLiteral("TabValores"));
     auto* layout = new QHBoxLayout(aba);
-    auto* componentes = new QGridLayout;
+    GroupBox2 = new QGroupBox(aba);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->installEventFilter(this);
+    auto* componentes = new QGridLayout(GroupBox2);
     int linha = 0;
     for (const auto& [prefixo, legenda] : componentesND()) {
         auto* caixa = new korv::ui::DBCheckBox(legenda, aba);
@@ -361,7 +373,7 @@ QWidget* TFCadNotaDespacho::montaValores()
     DbEdt_TotalND->setReadOnlyField(true);
     componentes->addWidget(new QLabel(QStringLiteral("Total ND"), aba), linha, 0);
     componentes->addWidget(DbEdt_TotalND, linha++, 1);
-    layout->addLayout(componentes);
+    layout->addWidget(GroupBox2);
 
     auto* tarifa = new QVBoxLayout;
     // The service that prices the note; a double-click chooses it again.
@@ -618,6 +630,9 @@ void TFCadNotaDespacho::CarregaND()
         CbGrpColeta->setCurrentIndex(std::max(0, CbGrpColeta->findText(sigla)));
     }
     PageControl_PrincipalChange();
+    // The information page's own change already read it.
+    if (PageControlND->currentWidget() != TabInformativo)
+        Abas->CarregaEspecificacaoClienteND();
     MostraCalculada(true);
 }
 
@@ -628,7 +643,7 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
     const bool comLinha = !nd.isEmpty();
     Imprimir->setEnabled(comLinha && !nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull());
     Edt_Status->setText(ND->TextoStatus());
-    EdtDataEmissao->setText(comLinha && !nd.fieldByName(QStringLiteral("DATA_EMISSAO")).isNull()
+    Edt_Emissao->setText(comLinha && !nd.fieldByName(QStringLiteral("DATA_EMISSAO")).isNull()
                                 ? nd.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))
                                 : QString());
     pnServico->hide();
@@ -641,6 +656,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
     }
     if (edtTarPadCub)
         MostraInformacoesND(*this);
+    if (Abas)
+        Abas->CarregaRedespachoObrigatorioND();
     AtualizaVisibilidadeValores();
 }
 
@@ -649,7 +666,7 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
     if (Abas)
         Abas->FechaHistoricoND();
     ModoSilencioso = false;
-    EdtDataEmissao->clear();
+    Edt_Emissao->clear();
     lblRota->clear();
     Edt_Status->clear();
     pnServico->hide();
@@ -663,23 +680,34 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
     const bool editando = estado == DatasetState::Insert || estado == DatasetState::Edit;
     const bool aberto = ND->Qry_NotaDespacho->isActive() && !ND->Qry_NotaDespacho->isEmpty();
     Bit_Calcular->setEnabled(editando);
-    EdtDataEmissao->setEnabled(editando);
+    Edt_Emissao->setEnabled(editando);
     DBCb_Carga->setEnabled(editando);
     DBCb_Enb->setEnabled(editando);
     if (editando) {
         CarregaConteudosND(*this);
-        EdtDataEmissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
-                                    .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        // A stored date that cannot be shown cannot be checked or saved again either: nothing of
+        // the note is opened for typing.
+        const korv::db::Field& emissao = ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"));
+        const QDateTime data = emissao.asDateTime();
+        if (!emissao.isNull() && !data.isValid()) {
+            Edt_Emissao->clear();
+            Edt_Emissao->setEnabled(false);
+            Bit_Calcular->setEnabled(false);
+            HabilitaBotoesND();
+            MensagemSistema(this, QStringLiteral("Por favor verifique a Data de Emissão!"), MB_ICONINFORMATION);
+            return;
+        }
+        Edt_Emissao->setText(data.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     }
     HabilitaDBEdit(DbEdt_Numero, estado == DatasetState::Insert);
     const bool tipoEditavel =
         estado == DatasetState::Insert ||
         (estado == DatasetState::Edit &&
          ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString() == QLatin1String("N"));
-    CbTipoND->setEnabled(tipoEditavel);
+    cbTpNDCtrc->setEnabled(tipoEditavel);
     if (aberto) {
         const int indice = kLetrasTipoND.indexOf(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString());
-        CbTipoND->setCurrentIndex(std::max(0, indice));
+        cbTpNDCtrc->setCurrentIndex(std::max(0, indice));
     }
     for (auto& [prefixo, caixa] : CaixasComponente) {
         const bool calculado = aberto && ND->Qry_NotaDespacho->fieldByName(prefixo + QStringLiteral("_CALC")).asString() == QLatin1String("S");
@@ -712,9 +740,9 @@ void TFCadNotaDespacho::MostraCalculada(bool calculada)
 
 void TFCadNotaDespacho::FocaNovaND(bool herdouColeta)
 {
-    EdtDataEmissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
+    Edt_Emissao->setText(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
                                 .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
-    QWidget* alvo = herdouColeta ? (ND->UltimaNDGravada.vazia ? static_cast<QWidget*>(CbTipoND) : EdtDataEmissao)
+    QWidget* alvo = herdouColeta ? (ND->UltimaNDGravada.vazia ? static_cast<QWidget*>(cbTpNDCtrc) : Edt_Emissao)
                                  : static_cast<QWidget*>(CbGrpColeta);
     if (isVisible() && alvo->isEnabled())
         alvo->setFocus();
@@ -754,7 +782,7 @@ void TFCadNotaDespacho::IncluirClick()
     IncluiND(*ND);
     LocaisColetaEntregaND(*ND).LimpaLocalEntregaND();
     HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroPelaGravacao);
-    pnInadimplente->hide();
+    Panel_Fatura->hide();
     PageControlND->setCurrentWidget(TabLancamento);
     HabilitaColetaND(true);
     MostraCalculada(false);
@@ -772,7 +800,7 @@ void TFCadNotaDespacho::AlterarClick()
 void TFCadNotaDespacho::CancelarClick()
 {
     CancelaNDCiclo(*ND);
-    pnInadimplente->hide();
+    Panel_Fatura->hide();
     MostraCalculada(true);
     PageControlND->setCurrentWidget(TabLancamento);
     HabilitaBotoesND();
@@ -782,15 +810,15 @@ void TFCadNotaDespacho::GravarClick()
 {
     if (ND->EmEdicao()) {
         ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC"))
-            .setAsString(kLetrasTipoND.value(CbTipoND->currentIndex(), QStringLiteral("N")));
+            .setAsString(kLetrasTipoND.value(cbTpNDCtrc->currentIndex(), QStringLiteral("N")));
         // The issue date saved is the one the edit shows, whether or not the edit was left.
         const QString emissaoGuardada = ND->Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO"))
                                             .asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-        if (!EdtDataEmissao->text().trimmed().isEmpty() && EdtDataEmissao->text().trimmed() != emissaoGuardada) {
-            const RecusaCicloND recusa = DefineDataEmissaoND(*ND, EdtDataEmissao->text(), QDate::currentDate());
+        if (!Edt_Emissao->text().trimmed().isEmpty() && Edt_Emissao->text().trimmed() != emissaoGuardada) {
+            const RecusaCicloND recusa = DefineDataEmissaoND(*ND, Edt_Emissao->text(), QDate::currentDate());
             if (recusa.recusada()) {
                 MensagemSistema(this, recusa.mensagem, recusa.icone);
-                EdtDataEmissao->setFocus();
+                Edt_Emissao->setFocus();
                 throw korv::db::Abort();
             }
         }
@@ -960,6 +988,11 @@ void TFCadNotaDespacho::ligaEstadoCalculo()
     if (auto* grade = qobject_cast<QGridLayout*>(TabLancamento->layout()))
         grade->addWidget(DBChk_PreEmissao, grade->rowCount(), 0);
     connect(DBChk_PreEmissao, &QCheckBox::clicked, this, [this] { executa(&TFCadNotaDespacho::DBChk_PreEmissaoExit); });
+    DBChk_DificuldadeEntrega = new korv::ui::DBCheckBox(QStringLiteral("Dificuldade de Entrega"), TabLancamento);
+    DBChk_DificuldadeEntrega->setObjectName(QStringLiteral("DBChk_DificuldadeEntrega"));
+    DBChk_DificuldadeEntrega->bind(DS_NotaDespacho, QStringLiteral("TP_DIFICULDADE_ENTREGA"));
+    if (auto* grade = qobject_cast<QGridLayout*>(TabLancamento->layout()))
+        grade->addWidget(DBChk_DificuldadeEntrega, grade->rowCount() - 1, 1);
 
     // A kind picked by the user resolves the payer's tariff for it.
     connect(DBRGr_Tipo, &korv::ui::DBRadioGroup::itemClicked, this,
@@ -1135,6 +1168,26 @@ void TFCadNotaDespacho::Bit_GeneralidadeClick()
 void TFCadNotaDespacho::DBRGr_TipoClick()
 {
     ND->AlteraTipoTabelaND();
+}
+
+bool TFCadNotaDespacho::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (alvo == GroupBox2 && evento->type() == QEvent::MouseButtonPress)
+        GroupBox2Click();
+    return korv::ui::Form::eventFilter(alvo, evento);
+}
+
+void TFCadNotaDespacho::GroupBox2Click()
+{
+    QWidget* advalorem = CaixasComponente.at(QStringLiteral("ADVALOREM"));
+    if (isVisible() && advalorem->isVisible() && advalorem->isEnabled())
+        advalorem->setFocus();
+}
+
+void TFCadNotaDespacho::edtOutrosExit()
+{
+    if (isVisible() && DbEdt_Numero->isVisible() && DbEdt_Numero->isEnabled())
+        DbEdt_Numero->setFocus();
 }
 
 void TFCadNotaDespacho::DBChk_PreEmissaoExit()

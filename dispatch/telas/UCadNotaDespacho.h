@@ -70,8 +70,9 @@ public:
     QLineEdit* Edt_Status;
     QLabel* lblRota;
     QLabel* lblEmergencia;
-    QGroupBox* pnInadimplente;
+    QGroupBox* Panel_Fatura;
     QGroupBox* pnImpressao;  // the print options of the first tab
+    QGroupBox* GroupBox2 = nullptr;  // the charges on "Valores ( F6 )"
     QWidget* pnServico;
     QLabel* lblServico;
     korv::ui::DBEdit* DbEdt_Numero;
@@ -83,9 +84,10 @@ public:
     QLineEdit* edtTarPadCub = nullptr;         // "Pad.Cub.", the tariff's cubage standard
     QLineEdit* EdtManifestoSuframa = nullptr;  // on "Informativo ( F7 )"
     QLabel* lblLocalEntrega = nullptr;
-    QComboBox* CbTipoND;
-    QLineEdit* EdtDataEmissao;
+    QComboBox* cbTpNDCtrc;
+    QLineEdit* Edt_Emissao;
     korv::ui::DBEdit* DbEdt_Coleta;
+    korv::ui::DBEdit* edtOutros;  // the free code of the note (OUTROS)
     QComboBox* CbGrpColeta;
     QAbstractButton* btnLocColetas;
     QPushButton* btnColeta;
@@ -113,6 +115,7 @@ public:
     QPushButton* Bit_Expressa;
     QPushButton* Bit_Generalidade;
     korv::ui::DBCheckBox* DBChk_PreEmissao;
+    korv::ui::DBCheckBox* DBChk_DificuldadeEntrega;  // priced by the surcharge set
     void Bit_AereaClick();
     void Bit_RodoviariaClick();
     void Bit_CorreioClick();
@@ -120,6 +123,10 @@ public:
     void Bit_GeneralidadeClick();
     void DBRGr_TipoClick();
     void DBChk_PreEmissaoExit();
+    // Leaving the note's free code goes on to the note number.
+    void edtOutrosExit();
+    // A click on the charges' box goes to its first charge.
+    void GroupBox2Click();
     void PageControl_PrincipalEnter();
     // The page change with the first-page checks, and the pages beyond the first two.
     void PageControl_PrincipalChange();
@@ -132,6 +139,7 @@ protected:
     bool previewKeyDown(QKeyEvent& event) override;
     void startMessage(const korv::ui::StartMessageEvent& message) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

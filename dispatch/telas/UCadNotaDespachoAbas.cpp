@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UNavegadorEmbutido.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "dispatch/UAbasND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "platform/db/DbError.h"
@@ -57,16 +60,22 @@ TAbasNotaDespacho::TAbasNotaDespacho(TFCadNotaDespacho& tela) : QObject(&tela), 
     QryLogCtrCta->setObjectName(QStringLiteral("QryLogCtrCta"));
     STORED_LOG_REDESPACHO_ND = new korv::db::StoredProc(conexao, QStringLiteral("STORED_LOG_REDESPACHO_ND"), this);
     STORED_LOG_REDESPACHO_ND->setObjectName(QStringLiteral("STORED_LOG_REDESPACHO_ND"));
+    STORED_NOTA_DESPACHO_PENDENCIAS =
+        new korv::db::StoredProc(conexao, QStringLiteral("STORED_NOTA_DESPACHO_PENDENCIAS"), this);
+    STORED_NOTA_DESPACHO_PENDENCIAS->setObjectName(QStringLiteral("STORED_NOTA_DESPACHO_PENDENCIAS"));
+    QryLogRedespachoObrigatorio = new korv::db::Dataset(
+        conexao, QStringLiteral("select * from dbo.getlogredespachoobrigatorio(:cod_grupoempresa, :numero_nd)"), this);
+    QryLogRedespachoObrigatorio->setObjectName(QStringLiteral("QryLogRedespachoObrigatorio"));
     montaOcorrencia();
     montaAlteracoes();
     montaInformativo();
 
     TNotaDespacho& documento = m_tela.Documento();
-    documento.TelaAbas.textoDataEmissao = [this] { return m_tela.EdtDataEmissao->text(); };
+    documento.TelaAbas.textoDataEmissao = [this] { return m_tela.Edt_Emissao->text(); };
     documento.TelaAbas.mostraInadimplente = [this] {
-        m_tela.pnInadimplente->raise();
-        m_tela.pnInadimplente->show();
-        if (auto* cancelar = m_tela.pnInadimplente->findChild<QWidget*>(QStringLiteral("btnInadimplenteCancelar"));
+        m_tela.Panel_Fatura->raise();
+        m_tela.Panel_Fatura->show();
+        if (auto* cancelar = m_tela.Panel_Fatura->findChild<QWidget*>(QStringLiteral("Btn_Cancelar"));
             cancelar && m_tela.isVisible())
             cancelar->setFocus();
         QApplication::processEvents();
@@ -91,6 +100,13 @@ void TAbasNotaDespacho::montaOcorrencia()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     layout->addWidget(Panel1);
     PageControl5->addTab(tsOcorrencia, QStringLiteral("Ocorrência"));
+    tsPendencia = new QWidget;
+    tsPendencia->setObjectName(QStringLiteral("tsPendencia"));
+    DBGridPendencia = gradeHistoricoND(tsPendencia, QStringLiteral("DBGridPendencia"), STORED_NOTA_DESPACHO_PENDENCIAS,
+                                       {colunaND("ID", "Id"), colunaND("PENDENCIA", "Pendência")});
+    layoutDe(tsPendencia)->addWidget(DBGridPendencia);
+    PageControl5->addTab(tsPendencia, QStringLiteral("Pendência"));
+    connect(PageControl5, &QTabWidget::currentChanged, this, [this] { PageControl5Change(); });
     layoutDe(m_tela.TabOcorrencia)->addWidget(PageControl5);
 }
 
@@ -139,7 +155,22 @@ void TAbasNotaDespacho::montaInformativo()
     DBGridRedespacho = gradeHistoricoND(tsInformativo, QStringLiteral("DBGridRedespacho"), STORED_LOG_REDESPACHO_ND,
                                         std::move(colunas));
     layout->addWidget(DBGridRedespacho);
+    layout->addWidget(new QLabel(QStringLiteral("Redespacho Obrigatório"), tsInformativo));
+    DBGridRedespachoObrigatorio = gradeHistoricoND(
+        tsInformativo, QStringLiteral("DBGridRedespachoObrigatorio"), QryLogRedespachoObrigatorio,
+        {colunaND("CIDADE_ORIGEM", "Cidade Origem"), colunaND("CIDADE_DESTINO", "Cidade Destino"),
+         colunaND("CNPJ_PAGADOR", "CNPJ Pagador"), colunaND("REGRA", "Regra"), colunaND("REDESPACHO", "Redespacho")});
+    layout->addWidget(DBGridRedespachoObrigatorio);
     pgInformativo->addTab(tsInformativo, QStringLiteral("Informativo"));
+    tsOutrasEspecificacoes = new QWidget;
+    tsOutrasEspecificacoes->setObjectName(QStringLiteral("tsOutrasEspecificacoes"));
+    wbDocDiv = new QWidget(tsOutrasEspecificacoes);
+    wbDocDiv->setObjectName(QStringLiteral("wbDocDiv"));
+    wbDocDiv->setToolTip(QStringLiteral("Clique com o botão direito para ativar o conteúdo"));
+    new QVBoxLayout(wbDocDiv);
+    layoutDe(tsOutrasEspecificacoes)->addWidget(wbDocDiv);
+    pgInformativo->addTab(tsOutrasEspecificacoes, QStringLiteral("Outras especificações"));
+    connect(pgInformativo, &QTabWidget::currentChanged, this, [this] { pgInformativoChange(); });
     if (auto* campos = m_tela.TabInformativo->layout())
         campos->addWidget(pgInformativo);
 }
@@ -169,10 +200,12 @@ void TAbasNotaDespacho::carregaAbaAtual()
             documento.SaidasCidadesND(documento);
     } else if (atual == m_tela.TabOcorrencia) {
         CarregaOcorrenciasND();
+        PageControl5Change();
     } else if (atual == m_tela.TabAlteracoes) {
         CarregaAlteracoesND();
     } else if (atual == m_tela.TabInformativo) {
         pgInformativo->setCurrentIndex(0);
+        CarregaEspecificacaoClienteND();
         CarregaLogRedespachoND();
     }
 }
@@ -209,6 +242,24 @@ void TAbasNotaDespacho::CarregaOcorrenciasND()
     historico->open();
 }
 
+void TAbasNotaDespacho::PageControl5Change()
+{
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    if (PageControl5->currentWidget() != tsPendencia || !nd.isActive() || nd.isEmpty() ||
+        nd.state() != korv::db::DatasetState::Browse || nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull())
+        return;
+    const QVariantList chave{nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                             nd.fieldByName(QStringLiteral("NUMERO_ND")).value()};
+    if (STORED_NOTA_DESPACHO_PENDENCIAS->isActive() && chave == m_chavePendencias)
+        return;
+    STORED_NOTA_DESPACHO_PENDENCIAS->close();
+    korv::db::Params& params = STORED_NOTA_DESPACHO_PENDENCIAS->parameters();
+    params.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = chave[0];
+    params.byName(QStringLiteral("@NUMERO_ND")).value = chave[1];
+    STORED_NOTA_DESPACHO_PENDENCIAS->open();
+    m_chavePendencias = chave;
+}
+
 void TAbasNotaDespacho::abreComChave(korv::db::Dataset& dataset, bool numeroPrimeiro)
 {
     if (dataset.isActive())
@@ -239,6 +290,84 @@ void TAbasNotaDespacho::CarregaLogRedespachoND()
     STORED_LOG_REDESPACHO_ND->open();
 }
 
+void TAbasNotaDespacho::CarregaRedespachoObrigatorioND()
+{
+    QryLogRedespachoObrigatorio->close();
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    if (!nd.isActive() || nd.isEmpty() || nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull())
+        return;
+    abreComChave(*QryLogRedespachoObrigatorio, false);
+}
+
+void TAbasNotaDespacho::pgInformativoChange()
+{
+    if (pgInformativo->currentWidget() == tsOutrasEspecificacoes) {
+        for (QWidget* botao : {m_tela.Incluir, m_tela.Alterar, m_tela.Cancelar, m_tela.Gravar, m_tela.Buscar,
+                               m_tela.Pesquisar, m_tela.Imprimir, m_tela.Excluir, m_tela.Sair})
+            botao->setEnabled(false);
+    } else {
+        m_tela.HabilitaBotoesND();
+    }
+    CarregaEspecificacaoClienteND();
+}
+
+// The start of the page's address for the note browsed, with the session and the note's keys;
+// empty when the note's parties have no such page.
+QString TAbasNotaDespacho::enderecoEspecificacao()
+{
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    const auto texto = [&nd](const char* campo) { return nd.fieldByName(QLatin1String(campo)).asString().trimmed(); };
+    const QString cif = texto("CIF_FOB");
+    const QString pagador = cif == QLatin1String("F")   ? texto("DEST_COD_CNPJ_CPF")
+                            : cif == QLatin1String("T") ? texto("TER_COD_CNPJ_CPF")
+                                                        : texto("REM_COD_CNPJ_CPF");
+    korv::db::Connection& conexao = m_tela.Documento().Conexao();
+    const QString inicio =
+        conexao.queryValue(QStringLiteral("select coalesce(dbo.getespecificacliente(:pagador, :rem, :dest), '')"),
+                           {pagador, texto("REM_COD_CNPJ_CPF"), texto("DEST_COD_CNPJ_CPF")})
+            .toString();
+    if (inicio.isEmpty())
+        return {};
+    const QString grupo = texto("COD_GRUPOEMPRESA");
+    const QString numero = texto("NUMERO_ND");
+    const QString imagem =
+        conexao.queryValue(QStringLiteral("select dbo.getdoctodiversosidgedbynd(:grp, :nd)"), {grupo.toInt(), numero.toInt()})
+            .toString();
+    return inicio + QStringLiteral("P0=") + SessaoWebUsuario() + QStringLiteral("&P2=") + grupo + QStringLiteral("&P1=") +
+           numero + QStringLiteral("&P3=") + CodificaUrl(texto("SIGLA_GRUPOEMPRESA")) + QStringLiteral("&idGED=") + imagem;
+}
+
+void TAbasNotaDespacho::mostraEspecificacao(const QString& endereco, bool habilitada)
+{
+    EnderecoEspecificacao = endereco;
+    wbDocDiv->setEnabled(habilitada);
+    // The browser is started for the first page there is to show, not for a blank one.
+    if (!m_navegador && endereco != QLatin1String("about:blank") && NavegadorEmbutidoDisponivel())
+        if ((m_navegador = CriaNavegadorEmbutido(wbDocDiv, {})))
+            wbDocDiv->layout()->addWidget(m_navegador->widget());
+    if (m_navegador)
+        m_navegador->navega(QUrl(endereco));
+}
+
+void TAbasNotaDespacho::CarregaEspecificacaoClienteND()
+{
+    if (!m_tela.isVisible())
+        return;
+    const korv::db::Dataset& nd = *m_tela.Documento().Qry_NotaDespacho;
+    const QString vazia = QStringLiteral("about:blank");
+    if (!nd.isActive() || nd.state() != korv::db::DatasetState::Browse || nd.recordCount() != 1) {
+        mostraEspecificacao(vazia, false);
+        return;
+    }
+    // The page is an aid: a failure on the way leaves it blank and the note as it is.
+    try {
+        const QString endereco = enderecoEspecificacao();
+        mostraEspecificacao(endereco.isEmpty() ? vazia : endereco, true);
+    } catch (const std::exception&) {
+        mostraEspecificacao(vazia, true);
+    }
+}
+
 void TAbasNotaDespacho::FechaHistoricoND()
 {
     if (Acompanhamento) {
@@ -246,9 +375,11 @@ void TAbasNotaDespacho::FechaHistoricoND()
         delete Acompanhamento;
     }
     Panel1->setVisible(true);
-    for (korv::db::Dataset* dataset : {Qry_Alteracao, QryFaturas, QryLogCtrCta,
-                                       static_cast<korv::db::Dataset*>(STORED_LOG_REDESPACHO_ND)})
+    for (korv::db::Dataset* dataset : {Qry_Alteracao, QryFaturas, QryLogCtrCta, QryLogRedespachoObrigatorio,
+                                       static_cast<korv::db::Dataset*>(STORED_LOG_REDESPACHO_ND),
+                                       static_cast<korv::db::Dataset*>(STORED_NOTA_DESPACHO_PENDENCIAS)})
         dataset->close();
+    m_chavePendencias.clear();
 }
 
 void TAbasNotaDespacho::MostraValoresHistorico(bool mostra)

@@ -33,6 +33,8 @@ std::optional<MotivoND> MotivoComplementoND(QWidget* dono, int grupoOrigem, int 
 {
     TFLogAlteracao::Pedido pedido;
     pedido.tipoMotivo = 10;  // complement of a service
+    pedido.titulo = QStringLiteral("ND de Complemento");
+    pedido.mensagem = QStringLiteral("Informe o motivo do complemento e o número da ND de origem");
     pedido.pedeNdOriginal = true;
     pedido.grupoNd = grupoOrigem;
     pedido.numeroNd = numeroOrigem;
@@ -79,37 +81,49 @@ std::optional<AutorizacaoND> autorizacaoDaTela(TFCadNotaDespacho& tela, const QS
     return AutorizacaoND{RetornoPesquisa1, RetornoPesquisa2, RetornoPesquisa3};
 }
 
+// "Liberar" of the panel "Pagador Inadimplente.": the authorisation is asked for; without it
+// the buttons follow the note's state again.
+void Btn_LiberarClick(TFCadNotaDespacho& tela)
+{
+    try {
+        tela.Panel_Fatura->hide();
+        if (!LiberaInadimplenteND(tela.Documento()))
+            tela.HabilitaBotoesND();
+    } catch (const std::exception& erro) {
+        TrataExcecao(&tela, erro);
+    }
+}
+
+void Btn_CancelarClick(TFCadNotaDespacho& tela)
+{
+    tela.Panel_Fatura->hide();
+    tela.CancelarClick();
+}
+
 void ligaPainelInadimplente(TFCadNotaDespacho& tela)
 {
-    auto* liberar = tela.pnInadimplente->findChild<QPushButton*>(QStringLiteral("btnInadimplenteLiberar"));
-    auto* cancelar = tela.pnInadimplente->findChild<QPushButton*>(QStringLiteral("btnInadimplenteCancelar"));
-    QObject::connect(liberar, &QPushButton::clicked, &tela, [&tela] {
-        try {
-            tela.pnInadimplente->hide();
-            if (!LiberaInadimplenteND(tela.Documento()))
-                tela.HabilitaBotoesND();
-        } catch (const std::exception& erro) {
-            TrataExcecao(&tela, erro);
-        }
-    });
-    QObject::connect(cancelar, &QPushButton::clicked, &tela, [&tela] {
-        tela.pnInadimplente->hide();
-        tela.CancelarClick();
-    });
+    auto* liberar = tela.Panel_Fatura->findChild<QPushButton*>(QStringLiteral("Btn_Liberar"));
+    auto* cancelar = tela.Panel_Fatura->findChild<QPushButton*>(QStringLiteral("Btn_Cancelar"));
+    QObject::connect(liberar, &QPushButton::clicked, &tela, [&tela] { Btn_LiberarClick(tela); });
+    QObject::connect(cancelar, &QPushButton::clicked, &tela, [&tela] { Btn_CancelarClick(tela); });
+}
+
+// Leaving the issue date of a note being entered or changed checks it at once.
+void Edt_EmissaoExit(TFCadNotaDespacho& tela)
+{
+    if (!tela.Documento().EmEdicao())
+        return;
+    const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.Edt_Emissao->text(), QDate::currentDate());
+    if (!recusa.recusada())
+        return;
+    MensagemSistema(&tela, recusa.mensagem, recusa.icone);
+    tela.Edt_Emissao->setFocus();
+    tela.Edt_Emissao->selectAll();
 }
 
 void ligaDataEmissao(TFCadNotaDespacho& tela)
 {
-    AoSair(tela.EdtDataEmissao, &tela, [&tela] {
-        if (!tela.Documento().EmEdicao())
-            return;
-        const RecusaCicloND recusa = DefineDataEmissaoND(tela.Documento(), tela.EdtDataEmissao->text(), QDate::currentDate());
-        if (!recusa.recusada())
-            return;
-        MensagemSistema(&tela, recusa.mensagem, recusa.icone);
-        tela.EdtDataEmissao->setFocus();
-        tela.EdtDataEmissao->selectAll();
-    });
+    AoSair(tela.Edt_Emissao, &tela, [&tela] { Edt_EmissaoExit(tela); });
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ void LigaColetaND(TFCadNotaDespacho& tela)
         }
     };
     coleta.Tela.focaEmissao = [&tela] {
-        if (tela.EdtDataEmissao->isVisible())
-            tela.EdtDataEmissao->setFocus();
+        if (tela.Edt_Emissao->isVisible())
+            tela.Edt_Emissao->setFocus();
     };
     coleta.Tela.mostraCotacao = [&tela](int cotacao) {
         tela.lblServico->setText(QStringLiteral("Cotação: ") + QString::number(cotacao));

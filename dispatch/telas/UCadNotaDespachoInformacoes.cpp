@@ -140,7 +140,13 @@ void MostraInformacoesND(TFCadNotaDespacho& tela)
     carregaCidadesLocais(tela);
     mostraManifestoSuframa(tela);
     mostraTotalIcmsCTe(tela);
-    BuscaPadraoCubagemND(nota.Contexto(), nd, ConsultaCubagemND(nota.Contexto(), nota.Conexao(), nd));
+    // The tariff's cubage standard depends on the issue date: a stored date that cannot be read
+    // (stopped at the next change) shows none.
+    const korv::db::Field& emissao = nd.fieldByName(QStringLiteral("DATA_EMISSAO"));
+    if (emissao.isNull() || emissao.asDateTime().isValid())
+        BuscaPadraoCubagemND(nota.Contexto(), nd, ConsultaCubagemND(nota.Contexto(), nota.Conexao(), nd));
+    else
+        nota.Contexto().PadraoCubagemND.clear();
     MostraPadraoCubagemND(tela);
 }
 

@@ -18,18 +18,25 @@
 
 namespace {
 
-// Backspace empties the issue date entirely: a date is typed again, not patched.
+// Backspace empties the issue date entirely: a date is typed again, not patched. True when the
+// key was taken.
+bool Edt_EmissaoKeyPress(QLineEdit& edit, int tecla)
+{
+    if (tecla != Qt::Key_Backspace)
+        return false;
+    edit.clear();
+    return true;
+}
+
 class ApagaDataEmissaoND : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* alvo, QEvent* evento) override
     {
-        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Backspace) {
-            if (auto* edit = qobject_cast<QLineEdit*>(alvo)) {
-                edit->clear();
+        if (evento->type() == QEvent::KeyPress)
+            if (auto* edit = qobject_cast<QLineEdit*>(alvo);
+                edit && Edt_EmissaoKeyPress(*edit, static_cast<QKeyEvent*>(evento)->key()))
                 return true;
-            }
-        }
         return QObject::eventFilter(alvo, evento);
     }
 };
@@ -93,9 +100,9 @@ void btnLimparClick(TFCadNotaDespacho& tela)
     tela.CbGrpColeta->setCurrentIndex(0);
     tela.HabilitaColetaND(true);
     HabilitaDBEdit(tela.DbEdt_Numero, !nota.Gravacao.NumeroPelaGravacao);
-    tela.CbTipoND->setEnabled(true);
+    tela.cbTpNDCtrc->setEnabled(true);
     if (tela.isVisible())
-        tela.CbTipoND->setFocus();
+        tela.cbTpNDCtrc->setFocus();
 }
 
 void habilitaControlesNovaND(TFCadNotaDespacho& tela)
@@ -132,7 +139,7 @@ void LigaNovaND(TFCadNotaDespacho& tela)
     AoClicar(tela.SB_PesqGrupoEmp, &tela, [&tela] { SB_PesqGrupoEmpClick(tela); });
     AoSair(tela.DbEdt_CodGrpEmpresa, &tela, [&tela] { DbEdt_CodGrpEmpresaExit(tela); });
     AoClicar(tela.btnLimpar, &tela, [&tela] { btnLimparClick(tela); });
-    tela.EdtDataEmissao->installEventFilter(new ApagaDataEmissaoND(tela.EdtDataEmissao));
+    tela.Edt_Emissao->installEventFilter(new ApagaDataEmissaoND(tela.Edt_Emissao));
     QObject::connect(tela.Documento().Qry_NotaDespacho, &korv::db::Dataset::stateChanged, &tela,
                      [&tela] { habilitaControlesNovaND(tela); });
     QObject::connect(tela.DS_NotaDespacho, &korv::ui::DataSource::dataChanged, &tela, [&tela](korv::db::Field* campo) {

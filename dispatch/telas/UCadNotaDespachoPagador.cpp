@@ -1,5 +1,7 @@
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
 
+#include <QScopeGuard>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -254,7 +256,7 @@ void TFCadNotaDespachoPagador::DbRGr_TipoRemessaChange()
     if (indice != 3 || !m_tela.Documento().EmEdicao())
         return;
     m_tela.Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(QStringLiteral("T"));
-    m_tela.CbTipoND->setCurrentIndex(2);
+    m_tela.cbTpNDCtrc->setCurrentIndex(2);
 }
 
 // The origin's company group, among those that issue notes. A cancelled lookup keeps the origin
@@ -299,5 +301,10 @@ void TFCadNotaDespachoPagador::btnOkClick()
 void AbreDialogoPagadorND(TFCadNotaDespacho& tela)
 {
     TFCadNotaDespachoPagador dialogo(&tela, tela);
+    // While the dialog is open the messages of the party rules belong to it.
+    QWidget*& dono = tela.Documento().Partes.Tela.JanelaMensagemND;
+    QWidget* const anterior = dono;
+    dono = &dialogo;
+    const auto devolve = qScopeGuard([&dono, anterior] { dono = anterior; });
     dialogo.execModal();
 }

@@ -300,7 +300,7 @@ void LigaPartesND(TFCadNotaDespacho& tela)
     const std::map<ParteND, ControlesParteND> porParte = {
         {ParteND::Remetente, remetente}, {ParteND::Destinatario, destinatario}, {ParteND::Terceiro, terceiro}};
     TelaPartesND& hooks = tela.Documento().Partes.Tela;
-    hooks.janelaMensagem = &tela;
+    hooks.JanelaMensagemND = &tela;
     hooks.travaNome = [porParte](ParteND parte, bool travado) {
         DBEdit* nome = porParte.at(parte).nome;
         nome->setReadOnlyField(travado);
@@ -321,7 +321,7 @@ void LigaPartesND(TFCadNotaDespacho& tela)
     };
     hooks.escolhePab = escolhePab;
     hooks.cadastraPab = [&tela](const QString& cnpj) { cadastraPab(tela, cnpj); };
-    hooks.exibeTipoMaterial = [&tela] {
+    hooks.ExibeTipoMaterialND = [&tela] {
         QFrame* painel = painelTipoMaterial(tela);
         const QRect area = tela.TabLancamento->rect();
         painel->move(area.center() - QPoint(painel->width() / 2, painel->height() / 2));

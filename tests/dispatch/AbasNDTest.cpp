@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <memory>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -219,6 +220,8 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     TFCadNotaDespacho& abre(int grupo, int numero)
@@ -316,6 +319,124 @@ TEST_F(AbasNotaDespachoTelaTest, AbasDeHistoricoMostramOQueAconteceuComAND)
     EXPECT_EQ(linhas(*abas.Acompanhamento->findChild<korv::db::Dataset*>(QStringLiteral("QryHistoric"))), 1);
 }
 
+// The "Pendência" page of a stored note: what is still missing, read once per note and again for
+// the next note shown.
+TEST_F(AbasNotaDespachoTelaTest, PendenciasDaNotaLidasUmaVezPorNota)
+{
+    runScript(R"sql(
+create temp table copia as select * from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd = 1;
+update copia set numero_nd = 880001, status_carga = 'V', preemissao = 'S', valor_tot_frete_nd = 0,
+                 rem_cod_cnpj_cpf = '11222333000181', ext_cod_ctrc = null, ext_cod_house = null;
+insert into dbo.nota_despacho select * from copia;
+insert into dbo.cliente_comprovante (cod_cnpj_cpf, id_docto, tp_coleta, tp_nd)
+  select '11222333000181', id_docto, false, true from dbo.docto_diversos where sigla_docto = 'DANFE';
+)sql");
+    const auto limpa = qScopeGuard([this] {
+        runScript("delete from dbo.docto_diversos_item where tp_doc = 'E' and num_doc = '880001';"
+                  "delete from dbo.cliente_comprovante where cod_cnpj_cpf = '11222333000181' and tp_nd;"
+                  "delete from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd = 880001;");
+    });
+    abre(2, 880001);
+    TAbasNotaDespacho& abas = *tela->Abas;
+    korv::db::Dataset& pendencias = *abas.STORED_NOTA_DESPACHO_PENDENCIAS;
+    const auto textos = [&pendencias] {
+        QStringList lidos;
+        for (pendencias.first(); !pendencias.eof(); pendencias.next())
+            lidos << pendencias.fieldByName(QStringLiteral("ID")).asString() + QLatin1Char(' ') +
+                         pendencias.fieldByName(QStringLiteral("PENDENCIA")).asString();
+        return lidos;
+    };
+    tela->PageControlND->setCurrentWidget(tela->TabOcorrencia);
+    EXPECT_FALSE(pendencias.isActive()) << "read only when its page is shown";
+    abas.PageControl5->setCurrentWidget(abas.tsPendencia);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("2 Pagamentos não informados."),
+                                     QStringLiteral("4 Documento exigido pelo cliente não recebido: DANFE ASSINADO"),
+                                     QStringLiteral("6 ND pré-emitida sem valor de frete."),
+                                     QStringLiteral("7 Documento de transporte (CT-e) não emitido.")}));
+
+    // The document arrives: showing the page again for the same note reads nothing.
+    runScript("insert into dbo.docto_diversos_item (tp_doc, sig_grupo_emp, num_doc, id_docto, num_docto_div) "
+              "  select 'E', 'BHZ', '880001', id_docto, 'D-1' from dbo.docto_diversos where sigla_docto = 'DANFE';");
+    abas.PageControl5->setCurrentWidget(abas.tsOcorrencia);
+    abas.PageControl5->setCurrentWidget(abas.tsPendencia);
+    EXPECT_EQ(pendencias.recordCount(), 4);
+
+    // Another note, then this one again: each is read for itself.
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    tela->PageControlND->setCurrentWidget(tela->TabLancamento);
+    tela->PageControlND->setCurrentWidget(tela->TabOcorrencia);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("4 Documento exigido pelo cliente não recebido: DANFE ASSINADO"),
+                                     QStringLiteral("7 Documento de transporte (CT-e) não emitido.")}))
+        << "the same sender requires the document of its other notes too";
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("880001"));
+    korv::ui::deliverPostedStartMessages(tela);
+    abas.PageControl5->setCurrentWidget(abas.tsOcorrencia);
+    abas.PageControl5->setCurrentWidget(abas.tsPendencia);
+    EXPECT_EQ(pendencias.recordCount(), 3);
+}
+
+// The information page says why the note's redispatch charge is compulsory or not, read with
+// the note: the paying client's rule for the destination city, and a client that blocks it.
+TEST_F(AbasNotaDespachoTelaTest, RedespachoObrigatorioMostraARegraQueDecidiu)
+{
+    runScript("insert into dbo.cidade_cliente_redespacho (cod_cidade, cod_cnpj_cpf, redespacho) "
+              "  select dbo.getcidade('SÃO PAULO', 'SP'), '60123456000170', 'S';");
+    const auto limpa = qScopeGuard([this] {
+        runScript("delete from dbo.cidade_cliente_redespacho where cod_cnpj_cpf = '60123456000170';"
+                  "update dbo.cliente set bloqueia_redespacho = false where codigo_cnpj_cpf = '60123456000170';");
+    });
+    abre(2, 1);
+    korv::db::Dataset& log = *tela->Abas->QryLogRedespachoObrigatorio;
+    ASSERT_EQ(linhas(log), 1);
+    EXPECT_EQ(campo(log, "CNPJ_PAGADOR"), QStringLiteral("60123456000170")) << "the third party pays";
+    EXPECT_EQ(campo(log, "CIDADE_DESTINO"), QStringLiteral("SÃO PAULO"));
+    EXPECT_EQ(campo(log, "REGRA"), QStringLiteral("Regra do cliente para a cidade de destino"));
+    EXPECT_EQ(campo(log, "REDESPACHO"), QStringLiteral("Sim"));
+
+    runScript("update dbo.cliente set bloqueia_redespacho = true where codigo_cnpj_cpf = '60123456000170';");
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_EQ(linhas(log), 1);
+    EXPECT_EQ(campo(log, "REGRA"), QStringLiteral("Cliente bloqueia redespacho"));
+    EXPECT_EQ(campo(log, "REDESPACHO"), QStringLiteral("Não"));
+}
+
+// "Outras especificações": the page of the client's particular instructions for the note browsed
+// (the paying third party's here), with the session and the note's keys; the tool bar is off
+// while the page is shown. A note whose parties have none shows a blank page.
+TEST_F(AbasNotaDespachoTelaTest, OutrasEspecificacoesDoClienteComABarraDesligada)
+{
+    // The embedded browser, when built, runs here as it does in the browser window's tests.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    runScript("update dbo.cliente set especifica_cliente = 'http://127.0.0.1:9/especifica.aspx?' "
+              " where codigo_cnpj_cpf = '60123456000170';");
+    const auto limpa = qScopeGuard([this] {
+        runScript("update dbo.cliente set especifica_cliente = null where codigo_cnpj_cpf = '60123456000170';");
+    });
+    abre(2, 1);
+    tela->show();
+    TAbasNotaDespacho& abas = *tela->Abas;
+    tela->PageControlND->setCurrentWidget(tela->TabInformativo);
+    abas.pgInformativo->setCurrentWidget(abas.tsOutrasEspecificacoes);
+    EXPECT_TRUE(abas.EnderecoEspecificacao.startsWith(QStringLiteral("http://127.0.0.1:9/especifica.aspx?P0=")))
+        << abas.EnderecoEspecificacao.toStdString();
+    EXPECT_TRUE(abas.EnderecoEspecificacao.endsWith(QStringLiteral("&P2=2&P1=1&P3=BHZ&idGED=0")))
+        << abas.EnderecoEspecificacao.toStdString();
+    EXPECT_TRUE(abas.wbDocDiv->isEnabled());
+    for (QWidget* botao : {tela->Incluir, tela->Alterar, tela->Buscar, tela->Sair})
+        EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+
+    abas.pgInformativo->setCurrentWidget(abas.tsInformativo);
+    EXPECT_TRUE(tela->Sair->isEnabled());
+    EXPECT_TRUE(tela->Buscar->isEnabled());
+
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    EXPECT_EQ(abas.EnderecoEspecificacao, QStringLiteral("about:blank"));
+}
+
 TEST_F(AbasNotaDespachoTelaTest, SoAEdicaoConfereAPrimeiraPaginaEUmaLacunaVoltaParaEla)
 {
     abre(2, 1);
@@ -353,7 +474,7 @@ TEST_F(AbasNotaDespachoTelaTest, PagadorDevedorTrazOPainelSemImpedirATroca)
                    {tela->Documento().Qry_NotaDespacho->fieldByName(campoCnpj).asString()});
     tela->AlterarClick();
     tela->PageControlND->setCurrentWidget(tela->TabAlteracoes);
-    EXPECT_TRUE(tela->pnInadimplente->isVisibleTo(tela->TabLancamento));
+    EXPECT_TRUE(tela->Panel_Fatura->isVisibleTo(tela->TabLancamento));
     EXPECT_EQ(tela->PageControlND->currentWidget(), tela->TabAlteracoes);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
 }

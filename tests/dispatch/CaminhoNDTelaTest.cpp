@@ -52,6 +52,8 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     DBGrid* grade(const char* nome) { return user::control<DBGrid>(tela.data(), QLatin1String(nome)); }
@@ -128,7 +130,7 @@ protected:
         EXPECT_EQ(tela->DbEdt_RemNome->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA")) << mensagens().toStdString();
         EXPECT_FALSE(tela->DbEdt_DestNome->text().isEmpty());
 
-        digitaSobre(tela->EdtDataEmissao, emissao);
+        digitaSobre(tela->Edt_Emissao, emissao);
         user::typeText(tela->DBCb_Carga, QStringLiteral("DOCUMENTOS"));
         user::typeText(tela->DBCb_Enb, QStringLiteral("ENVELOPE"));
 
@@ -189,14 +191,14 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     // The saved note comes back by Busca, as the clerk typed it.
     busca(grupo, numero);
     ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
-    EXPECT_EQ(tela->EdtDataEmissao->text(), emissao);
+    EXPECT_EQ(tela->Edt_Emissao->text(), emissao);
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
 
     // Alterar with a new issue date, calculated again and saved: the date is kept.
     user::click(tela->Alterar);
     ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
     user::pressKey(tela->DbEdt_Numero, Qt::Key_F5);
-    digitaSobre(tela->EdtDataEmissao, novaEmissao);
+    digitaSobre(tela->Edt_Emissao, novaEmissao);
     informaVeiculos();
     calcula();
     user::click(tela->Gravar);
@@ -204,7 +206,7 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
 
     busca(grupo, numero);
     ASSERT_EQ(tela->DbEdt_Numero->text(), numero);
-    EXPECT_EQ(tela->EdtDataEmissao->text(), novaEmissao);
+    EXPECT_EQ(tela->Edt_Emissao->text(), novaEmissao);
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
@@ -45,6 +47,8 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     int numeroLiberado()
@@ -120,6 +124,31 @@ TEST_F(CicloNDTelaTest, EstornoNaoAutorizadoFicaEmEdicaoAteCancelar)
     EXPECT_EQ(status(numero), QStringLiteral("L"));
 }
 
+// A stored issue date the screen cannot show (here an infinite timestamp, written while the note
+// was on the screen): Alterar, which reads the row again, says so and opens nothing for typing;
+// Cancelar still returns to the note.
+TEST_F(CicloNDTelaTest, DataDeEmissaoGuardadaIlegivelNaoAbreAEdicao)
+{
+    TNotaDespacho& nota = tela->Documento();
+    const QString numero = nota.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asString();
+    const QVariant original = valor(QStringLiteral("select data_emissao from dbo.nota_despacho "
+                                                   "where cod_grupoempresa = 1 and numero_nd = %1").arg(numero));
+    const auto restaura = qScopeGuard([&] {
+        main().execute(QStringLiteral("update dbo.nota_despacho set data_emissao = :d "
+                                       "where cod_grupoempresa = 1 and numero_nd = :n"), {original, numero.toInt()});
+    });
+    runScript(QStringLiteral("update dbo.nota_despacho set data_emissao = 'infinity' "
+                             "where cod_grupoempresa = 1 and numero_nd = %1;").arg(numero));
+    hook.clear();
+    user::click(tela->Alterar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Por favor verifique a Data de Emissão!")});
+    EXPECT_FALSE(tela->Edt_Emissao->isEnabled());
+    EXPECT_FALSE(tela->Bit_Calcular->isEnabled());
+    EXPECT_TRUE(tela->Cancelar->isEnabled());
+    user::click(tela->Cancelar);
+    EXPECT_EQ(nota.Qry_NotaDespacho->state(), korv::db::DatasetState::Browse);
+}
+
 TEST_F(CicloNDTelaTest, GravarNDNaoCalculadaERecusadoPelaTela)
 {
     user::click(tela->Alterar);
@@ -142,8 +171,8 @@ TEST_F(CicloNDTelaTest, DataDeEmissaoDigitadaNaAlteracaoVaiParaANota)
     const QDateTime nova(QDate::currentDate().addDays(-1), QTime(8, 30));
     user::click(tela->Alterar);
     ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
-    user::clearText(tela->EdtDataEmissao);
-    user::typeText(tela->EdtDataEmissao, nova.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    user::clearText(tela->Edt_Emissao);
+    user::typeText(tela->Edt_Emissao, nova.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime(), nova);
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Não]"));
 }

@@ -2,6 +2,7 @@
 // is a step the clerk never gets, however well the model's own tests pass.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "dispatch/UColetaND.h"
@@ -21,6 +22,8 @@ protected:
         if (tela)
             tela->close();
         korv::ui::user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QPointer<TFCadNotaDespacho> tela;
@@ -66,14 +69,14 @@ TEST_F(GanchosNDTelaTest, ATelaInstalaTodosOsGanchosDoDocumento)
         {"Gravacao.alteraECalcula", bool(gravacao.alteraECalcula)},
         {"Gravacao.ndHomologada", bool(gravacao.ndHomologada)},
         {"Gravacao.mensagensAlteracao", bool(gravacao.mensagensAlteracao)},
-        {"Partes.janelaMensagem", partes.janelaMensagem != nullptr},
+        {"Partes.JanelaMensagemND", partes.JanelaMensagemND != nullptr},
         {"Partes.travaNome", bool(partes.travaNome)},
         {"Partes.listaFones", bool(partes.listaFones)},
         {"Partes.limpaSiglas", bool(partes.limpaSiglas)},
         {"Partes.focaParte", bool(partes.focaParte)},
         {"Partes.escolhePab", bool(partes.escolhePab)},
         {"Partes.cadastraPab", bool(partes.cadastraPab)},
-        {"Partes.exibeTipoMaterial", bool(partes.exibeTipoMaterial)},
+        {"Partes.ExibeTipoMaterialND", bool(partes.ExibeTipoMaterialND)},
         {"Partes.exibeProjetoId", bool(partes.exibeProjetoId)},
         {"Partes.projetoIdVisivel", bool(partes.projetoIdVisivel)},
         {"Partes.habilitaRedespacho", bool(partes.habilitaRedespacho)},

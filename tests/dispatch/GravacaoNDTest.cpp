@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "forms/ULogAlteracao.h"
 #include "platform/ui/UserActions.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StoredProc.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -316,6 +318,31 @@ TEST_F(GravacaoNDTest, AvisosDePagamentoNaoParamAGravacao)
     define("STATUS_CARGA", "V");
     EXPECT_EQ(grava(), QString());
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Informe os pagamentos!")));
+
+    // The instalments have their own record procedure; once one is there the note's pending
+    // items stop asking for them. A negative instalment is refused.
+    const int grupo = campo("COD_GRUPOEMPRESA").toInt();
+    const int numero = campo("NUMERO_ND").toInt();
+    const auto pendenciaPagamento = [&] {
+        return !valor(QStringLiteral("select 1 from dbo.stored_nota_despacho_pendencias(:g, :n) where id = 2"),
+                      {grupo, numero}).isNull();
+    };
+    EXPECT_TRUE(pendenciaPagamento());
+    korv::db::StoredProc parcela(&main(), QStringLiteral("STORED_IAE_NOTADESPACHO_PGTO"));
+    const auto registra = [&parcela, grupo, numero](const QVariant& valorParcela) {
+        korv::db::Params& p = parcela.parameters();
+        p.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+        p.byName(QStringLiteral("@COD_GRUPOEMPRESA")).value = grupo;
+        p.byName(QStringLiteral("@NUMERO_ND")).value = numero;
+        p.byName(QStringLiteral("@COND_PGTO")).value = QStringLiteral("D");
+        p.byName(QStringLiteral("@PARCEL_VALOR")).value = valorParcela;
+        p.byName(QStringLiteral("@PARCEL_VENCIMENTO")).value = QStringLiteral("10/01/2027");
+        parcela.execute();
+    };
+    EXPECT_THROW(registra(-1), korv::db::DbError);
+    registra(150);
+    EXPECT_EQ(parcela.parameters().byName(QStringLiteral("@RETORNAPARCEL_SEQ")).value.toInt(), 1);
+    EXPECT_FALSE(pendenciaPagamento());
 }
 
 TEST_F(GravacaoNDTest, PagadorComGrupoProprioPerguntaDuasVezesAntesDeMudarOGrupo)
@@ -419,7 +446,9 @@ TEST_F(GravacaoNDTest, ComplementoPedeOrigemAteExistirOuNaoSerInformada)
         const Resposta resposta = respostas.at(std::size_t(perguntas++));
         hook.answerDialog(QStringLiteral("TFLogAlteracao"), [resposta](QWidget& janela) {
             auto& dialogo = dynamic_cast<TFLogAlteracao&>(janela);
+            EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("ND de Complemento"));
             dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(resposta.motivo, Qt::MatchStartsWith));
+            dialogo.Memo_Observacao->setPlainText(QStringLiteral("frete de retorno"));
             if (!resposta.numeroOrigem.isEmpty()) {
                 korv::ui::user::clearText(dialogo.Edt_GrupoND);
                 korv::ui::user::typeText(dialogo.Edt_GrupoND, QStringLiteral("1"));
@@ -437,6 +466,11 @@ TEST_F(GravacaoNDTest, ComplementoPedeOrigemAteExistirOuNaoSerInformada)
     EXPECT_EQ(perguntas, 2);
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("A ND selecionada não consta no sistema. Por favor verifique!!")));
     EXPECT_EQ(campo("NUM_ND_ORIGEM"), QString::number(origem));
+    EXPECT_EQ(valor(QStringLiteral("select observacao || '|' || id_tp_motivo from dbo.nota_despacho_alteracoes "
+                                   "where cod_grupoempresa = :g and numero_nd = :n and id_tp_motivo = 10"),
+                    {campo("COD_GRUPOEMPRESA").toInt(), campo("NUMERO_ND").toInt()})
+                  .toString(),
+              QStringLiteral("ND Original: 1-%1 - frete de retorno|10").arg(origem));
 
     respostas = {{QStringLiteral("COBRANÇA AVULSA"), QString()}};
     perguntas = 0;

@@ -3,6 +3,7 @@
 // out of edit, and the kilometres a billing clerk of the payer typed.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include "dispatch/telas/UCadNotaDespacho.h"
@@ -29,6 +30,8 @@ protected:
     {
         tela->close();
         korv::ui::user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     Dataset& cab() { return *tela->Documento().Qry_NotaDespacho; }

@@ -2,6 +2,7 @@
 // after Incluir, the state and city lookups of the sender, and the payer radio.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -39,6 +40,8 @@ protected:
         if (tela)
             tela->close();
         acao::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     TNotaDespacho& nd() { return tela->Documento(); }
@@ -109,7 +112,7 @@ TEST_F(LugaresTelaNDTest, ComplementoNoDialogoMarcaOTipoDoDocumento)
     });
     acao::click(tela->Incluir);
     EXPECT_EQ(campo("TIPO_ND_CTRC"), QStringLiteral("T"));
-    EXPECT_EQ(tela->CbTipoND->currentText(), QStringLiteral("Compl.Serviço"));
+    EXPECT_EQ(tela->cbTpNDCtrc->currentText(), QStringLiteral("Compl.Serviço"));
 }
 
 TEST_F(LugaresTelaNDTest, PesquisaDeCidadeSoDoEstadoEECanceladaNaoApaga)

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -35,6 +38,8 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     TFCadNotaDespacho& cria()
@@ -177,18 +182,88 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     EXPECT_EQ(campo("TIPO_TABELA"), QStringLiteral("A"));
 
     // Backspace empties the whole date; leaving it empty asks for it.
-    ASSERT_FALSE(tela->EdtDataEmissao->text().isEmpty());
+    ASSERT_FALSE(tela->Edt_Emissao->text().isEmpty());
     const qsizetype mensagens = hook.messages().size();
-    tela->EdtDataEmissao->setFocus();
-    user::pressKey(tela->EdtDataEmissao, Qt::Key_Backspace);
-    EXPECT_TRUE(tela->EdtDataEmissao->text().isEmpty());
-    user::typeText(tela->EdtDataEmissao, QString());
+    tela->Edt_Emissao->setFocus();
+    user::pressKey(tela->Edt_Emissao, Qt::Key_Backspace);
+    EXPECT_TRUE(tela->Edt_Emissao->text().isEmpty());
+    user::typeText(tela->Edt_Emissao, QString());
     ASSERT_EQ(hook.messages().size(), mensagens + 1);
     EXPECT_EQ(hook.messages().last(), QStringLiteral("Informe a data de emissão,"));
 
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->btnLimpar->isEnabled());
     EXPECT_FALSE(tela->SB_PesqGrupoEmp->isEnabled());
+}
+
+// The first tab's own inputs: the free code OUTROS (leaving it goes on to the number) and the
+// delivery difficulty, which the surcharge set prices, so ticking it asks for a new calculation.
+TEST_F(NotaDespachoTelaTest, OutrosEDificuldadeDeEntregaVaoParaANota)
+{
+    cria().show();
+    tela->activateWindow();
+    tela->IncluirClick();
+    ASSERT_TRUE(tela->Documento().Inserindo());
+    user::typeText(tela->edtOutros, QStringLiteral("TAM"));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("OUTROS")).asString(), QStringLiteral("TAM"));
+    EXPECT_EQ(tela->focusWidget(), tela->DbEdt_Numero);
+
+    TNotaDespacho& nota = tela->Documento();
+    nota.DefineCalculada(true);
+    user::click(tela->DBChk_DificuldadeEntrega);
+    EXPECT_TRUE(nota.Qry_NotaDespacho->fieldByName(QStringLiteral("TP_DIFICULDADE_ENTREGA")).asBoolean());
+    EXPECT_FALSE(nota.Calculada());
+    user::click(tela->Cancelar);
+}
+
+// A click on the charges' box of "Valores" goes to its first charge, the ad-valorem box.
+TEST_F(NotaDespachoTelaTest, CliqueNoQuadroDasCobrancasVaiParaOAdValorem)
+{
+    cria().show();
+    tela->activateWindow();
+    tela->IncluirClick();
+    tela->PageControlND->setCurrentWidget(tela->TabValores);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(tela->GroupBox2, &clique);
+    EXPECT_EQ(tela->focusWidget(), tela->CaixasComponente.at(QStringLiteral("ADVALOREM")));
+    user::click(tela->Cancelar);
+}
+
+// What the note itself holds beyond the first tab: its notes on "Valores" (the observation is
+// typed there) and, on the information page, the calculation log, the reversal and the last
+// transport document.
+TEST_F(NotaDespachoTelaTest, ObservacoesEInformativoDaNotaAberta)
+{
+    runScript("update dbo.nota_despacho set declaracao = 'PESO TAXADO PELA CUBAGEM', cancel_motivo = 'CLIENTE DESISTIU', "
+              "  ext_cod_ctrc = 4321, observacao_coleta = 'RETIRAR NA PORTARIA 2' "
+              " where cod_grupoempresa = 2 and numero_nd = 1;");
+    const auto restaura = qScopeGuard([this] {
+        runScript("update dbo.nota_despacho set declaracao = null, cancel_motivo = null, ext_cod_ctrc = null, "
+                  "  observacao_coleta = null where cod_grupoempresa = 2 and numero_nd = 1;");
+    });
+    cria().show();
+    direitoNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"), QStringLiteral("Alterar"), QStringLiteral("S"));
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    const auto texto = [this](const char* nome) {
+        auto* edit = tela->findChild<QLineEdit*>(QLatin1String(nome));
+        return edit ? edit->text() : QStringLiteral("(sem %1)").arg(QLatin1String(nome));
+    };
+    EXPECT_EQ(texto("DbEdt_DECLARACAO"), QStringLiteral("PESO TAXADO PELA CUBAGEM"));
+    EXPECT_EQ(texto("DbEdt_CANCEL_MOTIVO"), QStringLiteral("CLIENTE DESISTIU"));
+    EXPECT_EQ(texto("DbEdt_EXT_COD_CTRC"), QStringLiteral("4321"));
+    EXPECT_EQ(texto("DBEdt_ObservacaoColeta"), QStringLiteral("RETIRAR NA PORTARIA 2"));
+
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->Documento().EmEdicao());
+    auto* observacao = tela->findChild<QPlainTextEdit*>(QStringLiteral("DBMemo_Observacao"));
+    ASSERT_NE(observacao, nullptr);
+    user::typeText(observacao, QStringLiteral("Entregar pela doca 3"));
+    EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("OBSERVACAO")).asString(),
+              QStringLiteral("Entregar pela doca 3"));
+    EXPECT_TRUE(tela->findChild<QLineEdit*>(QStringLiteral("DbEdt_DECLARACAO"))->isReadOnly());
+    user::click(tela->Cancelar);
 }
 
 // A stored note shows its route, the tariff's cubage standard, its Suframa manifest (the latest

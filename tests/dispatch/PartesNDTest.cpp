@@ -5,6 +5,7 @@
 // through the screen with the real client lookup.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -172,11 +173,11 @@ TEST_F(PartesNDTest, MarcaDeTarifaDoRemetentePorParte)
 
 TEST_F(PartesNDTest, ListasDeClientes)
 {
-    naLista(ListaProtocoloAssinado, QStringLiteral("11222333"));
-    naLista(ListaAvisoHouseCtrc, QStringLiteral("11222333"));
-    naLista(ListaTipoMaterial, QStringLiteral("11222333"));
+    naLista(RaizesProtocoloAssinado, QStringLiteral("11222333"));
+    naLista(RaizesAvisoHouseCtrc, QStringLiteral("11222333"));
+    naLista(RaizesTipoMaterial, QStringLiteral("11222333"));
     int paineisMaterial = 0;
-    nd->Partes.Tela.exibeTipoMaterial = [&paineisMaterial] { ++paineisMaterial; };
+    nd->Partes.Tela.ExibeTipoMaterialND = [&paineisMaterial] { ++paineisMaterial; };
     texto("OBSERVACAO", QStringLiteral("FRAGIL."));
 
     texto("CIF_FOB", QStringLiteral("F"));
@@ -355,6 +356,8 @@ protected:
             tela->close();
         }
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QString campo(const char* nome)

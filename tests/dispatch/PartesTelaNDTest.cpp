@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "platform/ui/StartMessage.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/dispatch/PagadorTelaTeste.h"
@@ -40,6 +43,8 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QString campo(const char* nome) const
@@ -120,6 +125,93 @@ TEST_F(PartesTelaNDTest, TrocaDoPagadorPedeNovaTarifaENovaConsultaDeDebitos)
     EXPECT_EQ(nota.VerificaInadimplencia, QStringLiteral("N"));
     nota.Qry_NotaDespacho->fieldByName(QStringLiteral("CIF_FOB")).setAsString(QStringLiteral("C"));
     EXPECT_EQ(nota.VerificaInadimplencia, QStringLiteral("S"));
+}
+
+// While the new-note payer dialog is open, the party rules' messages belong to it (shown over it,
+// not behind it over the screen); afterwards to the screen again.
+TEST_F(PartesTelaNDTest, MensagensDasPartesSaoDoDialogoDoPagadorEnquantoAberto)
+{
+    TelaPartesND& partes = tela->Documento().Partes.Tela;
+    bool doDialogo = false;
+    hook.answerDialog(QStringLiteral("FCadNotaDespachoPagador"), [&](QWidget& janela) {
+        auto& dialogo = static_cast<TFCadNotaDespachoPagador&>(janela);
+        doDialogo = partes.JanelaMensagemND == &dialogo;
+        korv::ui::user::click(dialogo.DbRGr_Paga->button(0));
+        korv::ui::user::typeText(&dialogo, QStringLiteral("DbEdt_ClienteRem"), QLatin1String(kCampineira));
+        korv::ui::user::click(dialogo.btnOk);
+        return dialogo.result();
+    });
+    user::click(tela->Incluir);
+    EXPECT_TRUE(doDialogo);
+    EXPECT_EQ(partes.JanelaMensagemND, tela.data());
+    user::click(tela->Cancelar);
+}
+
+// A stored note with an NF-e: a party typed anew over a named one is taken from the NF-e
+// (issuer for the sender, recipient for the recipient), not from the register; leaving the
+// recipient of a note linked to a pick-up names the other urgent orders for the same recipient
+// and destination still without a note.
+TEST_F(PartesTelaNDTest, PartesDaNFeEColetasEmergenciaisDoMesmoDestino)
+{
+    const QString chave = QStringLiteral("31260111222333000262550010000012341000012345");
+    const QVariant chaveOriginal = valor(QStringLiteral(
+        "select cd_danfe from dbo.nota_despacho_notafiscal where cod_grupoempresa = 2 and numero_nd = 1"));
+    runScript(QStringLiteral(R"sql(
+update dbo.nota_despacho_notafiscal set cd_danfe = '%1' where cod_grupoempresa = 2 and numero_nd = 1;
+insert into nfe.tbdimportanfe (cd_danfe) values ('%1');
+insert into nfe.tbdimportanfe_participante (cd_danfe, tipo, cnpj, ie, nome, endereco, cidade, estado, cep, fone) values
+  ('%1', 'E', '11222333000262', '0620001122', 'EMITENTE DA NFE LTDA', 'RUA DA NFE 1', 'BELO HORIZONTE', 'MG', '30110000', '3133334444'),
+  ('%1', 'D', '60123456000170', 'ISENTO', 'DESTINATARIO DA NFE SA', 'AV DA NFE 2', 'SÃO PAULO', 'SP', '01310000', '1144445555');
+insert into dbo.coleta (cod_grupoempresa, numero_coleta, status, emergencia) values
+  (1, 90001, 'L', 'S'), (1, 90002, 'L', 'S'), (1, 90003, 'L', 'N'), (1, 90004, 'L', 'S');
+update dbo.coleta set cod_cnpj_cpf_destinatario = '11222333000181', sig_dest_aerea = 'GRU'
+ where cod_grupoempresa = 1 and numero_coleta between 90001 and 90004;
+update dbo.coleta set sig_dest_aerea = 'BHZ' where cod_grupoempresa = 1 and numero_coleta = 90004;
+update dbo.nota_despacho set cod_grupoempresa_coleta = 1, cod_coleta = 90001 where cod_grupoempresa = 2 and numero_nd = 1;
+)sql").arg(chave));
+    const auto limpa = qScopeGuard([this, chave, chaveOriginal] {
+        main().execute(QStringLiteral("update dbo.nota_despacho_notafiscal set cd_danfe = :c "
+                                      "where cod_grupoempresa = 2 and numero_nd = 1"), {chaveOriginal});
+        runScript(QStringLiteral(
+            "update dbo.nota_despacho set cod_grupoempresa_coleta = null, cod_coleta = null "
+            " where cod_grupoempresa = 2 and numero_nd = 1;"
+            "delete from dbo.coleta where cod_grupoempresa = 1 and numero_coleta between 90001 and 90004;"
+            "delete from nfe.tbdimportanfe where cd_danfe = '%1';").arg(chave));
+    });
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    direitoNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"), QStringLiteral("Alterar"), QStringLiteral("S"));
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->Documento().EmEdicao());
+    ASSERT_EQ(campo("DEST_SIGLAAEREA"), QStringLiteral("GRU"));
+
+    hook.clear();
+    auto* destinatario = user::control<QLineEdit>(tela.data(), QStringLiteral("DbEdt_ClienteDest"));
+    user::typeText(destinatario, QString());
+    EXPECT_TRUE(hook.messages().contains(
+        QStringLiteral("Coletas emergenciais para o mesmo destinatário e destino sem ND emitida: 1-90002")))
+        << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(campo("DEST_NOME"), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA")) << "the same recipient stays";
+
+    // Typed over the tax id shown (emptying the edit first would forget the party's name).
+    const auto digitaPorCima = [](QLineEdit* edit, const QString& cnpj) {
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar digito : cnpj)
+            user::pressKey(edit, Qt::Key_0 + digito.digitValue(), Qt::NoModifier, QString(digito));
+        user::typeText(edit, QString());
+    };
+    digitaPorCima(user::control<QLineEdit>(tela.data(), QStringLiteral("DbEdt_ClienteRem")), QStringLiteral("11222333000262"));
+    EXPECT_EQ(campo("REM_NOME"), QStringLiteral("EMITENTE DA NFE LTDA"));
+    EXPECT_EQ(campo("REM_INSEST"), QStringLiteral("0620001122"));
+    EXPECT_EQ(campo("REM_ENDERECO"), QStringLiteral("RUA DA NFE 1"));
+    EXPECT_EQ(campo("REM_FONE"), QStringLiteral("3133334444"));
+
+    digitaPorCima(destinatario, QStringLiteral("60123456000170"));
+    EXPECT_EQ(campo("DEST_COD_CNPJ_CPF"), QStringLiteral("60123456000170"));
+    EXPECT_EQ(campo("DEST_NOME"), QStringLiteral("DESTINATARIO DA NFE SA"));
+    EXPECT_EQ(campo("DEST_CEP"), QStringLiteral("01310000"));
+    user::click(tela->Cancelar);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // real dialog from the note's screen.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "FuncaoGlobal/UGlobais.h"
@@ -33,6 +34,8 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
+        // The closed screen goes now, while the connection its note holds is still open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QPointer<TFCadNotaDespacho> tela;

@@ -453,3 +453,53 @@ $$;
 
 do $$ begin perform dbo.cria_stored_iae('dbo.nota_despacho_veiculo_classificacao', 'retornagrupo',
                                    'Classificação de veículo da ND'); end $$;
+
+-- Inserts, changes or deletes a payment instalment of an ND paid at issue. A new instalment
+-- without a sequence takes the next one of its ND; its value may not be negative. The due date is
+-- kept as typed.
+create function dbo.stored_iae_notadespacho_pgto(
+  tipo varchar(1), cod_grupoempresa integer, numero_nd integer, parcel_seq integer, cond_pgto varchar(1),
+  parcel_valor numeric(19,4), parcel_vencimento varchar(10), parcel_num_cheque varchar(10) default null,
+  inout retornagrupo integer default null, inout retornanumero_nd integer default null,
+  inout retornaparcel_seq integer default null)
+language plpgsql as $$
+declare
+  grupo integer := stored_iae_notadespacho_pgto.cod_grupoempresa;
+  numero integer := stored_iae_notadespacho_pgto.numero_nd;
+  sequencia integer := stored_iae_notadespacho_pgto.parcel_seq;
+begin
+  if tipo is null or tipo not in ('I', 'A', 'E') then
+    raise exception 'Tipo de operação inválido: %.', coalesce(tipo, '(nulo)');
+  end if;
+  perform dbo.trava_nota_despacho(grupo, numero);
+  if tipo <> 'E' and stored_iae_notadespacho_pgto.parcel_valor < 0 then
+    raise exception 'O valor da parcela não pode ser negativo.';
+  end if;
+  if tipo = 'I' then
+    if sequencia is null then
+      select coalesce(max(p.parcel_seq), 0) + 1 into sequencia from dbo.nota_despacho_pgto p
+       where p.cod_grupoempresa = grupo and p.numero_nd = numero;
+    end if;
+    insert into dbo.nota_despacho_pgto (cod_grupoempresa, numero_nd, parcel_seq, cond_pgto, parcel_valor,
+                                        parcel_vencimento, parcel_num_cheque)
+    values (grupo, numero, sequencia, stored_iae_notadespacho_pgto.cond_pgto, stored_iae_notadespacho_pgto.parcel_valor,
+            stored_iae_notadespacho_pgto.parcel_vencimento, stored_iae_notadespacho_pgto.parcel_num_cheque);
+  elsif tipo = 'A' then
+    update dbo.nota_despacho_pgto p
+       set cond_pgto = stored_iae_notadespacho_pgto.cond_pgto,
+           parcel_valor = stored_iae_notadespacho_pgto.parcel_valor,
+           parcel_vencimento = stored_iae_notadespacho_pgto.parcel_vencimento,
+           parcel_num_cheque = stored_iae_notadespacho_pgto.parcel_num_cheque
+     where p.cod_grupoempresa = grupo and p.numero_nd = numero and p.parcel_seq = sequencia;
+  else
+    delete from dbo.nota_despacho_pgto p
+     where p.cod_grupoempresa = grupo and p.numero_nd = numero and p.parcel_seq = sequencia;
+  end if;
+  if tipo <> 'I' and not found then
+    raise exception 'Parcela % da ND % não cadastrada.', sequencia, dbo.chave_nd_texto(grupo, numero);
+  end if;
+  retornagrupo := grupo;
+  retornanumero_nd := numero;
+  retornaparcel_seq := sequencia;
+end;
+$$;

@@ -54,53 +54,70 @@ begin
 end;
 $$;
 
--- Whether the route of a dispatch note gets redispatch ("S" or "N") for the paying client:
--- never for a client that blocks redispatch; a return, redelivery or complement that names its
--- origin ND follows that ND (redispatch when it charged one); otherwise the client's route
--- exception, then the client's rule for the destination city, then the destination city's own
--- mark. "N" when the destination city is not known.
+-- Whether the route of a dispatch note gets redispatch ("S" or "N") for the paying client, and the
+-- rule that decided it (`regra`): never for a client that blocks redispatch; a return,
+-- redelivery or complement that names its origin ND follows that ND (redispatch when it charged
+-- one); otherwise the client's route exception, then the client's rule for the destination city,
+-- then the destination city's own mark. "N" when the destination city is not known.
+create function dbo.regra_redespacho_nd(cod_cidade_destino integer, cod_cnpj_cpf varchar(14),
+                                        cod_cidade_origem integer, status_carga varchar(1),
+                                        grp_orig integer, nd_orig integer,
+                                        out redespacho varchar(1), out regra varchar(80))
+language plpgsql stable as $$
+declare
+  cliente varchar(14) := btrim(regra_redespacho_nd.cod_cnpj_cpf);
+  redespacho_origem numeric(19,4);
+begin
+  if regra_redespacho_nd.cod_cidade_destino is null then
+    redespacho := 'N';
+    regra := 'Cidade de destino não localizada';
+    return;
+  end if;
+  if exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = cliente and c.bloqueia_redespacho) then
+    redespacho := 'N';
+    regra := 'Cliente bloqueia redespacho';
+    return;
+  end if;
+  if upper(coalesce(regra_redespacho_nd.status_carga, 'N')) in ('D', 'R', 'C')
+     and regra_redespacho_nd.grp_orig is not null and regra_redespacho_nd.nd_orig is not null then
+    select coalesce(nd.redespacho_valor, 0) into redespacho_origem
+      from dbo.nota_despacho nd
+     where nd.cod_grupoempresa = regra_redespacho_nd.grp_orig and nd.numero_nd = regra_redespacho_nd.nd_orig;
+    if found then
+      redespacho := case when redespacho_origem > 0 then 'S' else 'N' end;
+      regra := format('ND de origem %s', dbo.chave_nd_texto(regra_redespacho_nd.grp_orig, regra_redespacho_nd.nd_orig));
+      return;
+    end if;
+  end if;
+  select e.redespacho into redespacho
+    from dbo.cidade_cliente_redespacho_excecao e
+   where e.cod_cnpj_cpf = cliente
+     and e.cod_cidade_origem = regra_redespacho_nd.cod_cidade_origem
+     and e.cod_cidade_destino = regra_redespacho_nd.cod_cidade_destino;
+  if redespacho is not null then
+    regra := 'Exceção do cliente para a rota';
+    return;
+  end if;
+  select r.redespacho into redespacho
+    from dbo.cidade_cliente_redespacho r
+   where r.cod_cidade = regra_redespacho_nd.cod_cidade_destino and r.cod_cnpj_cpf = cliente;
+  if redespacho is not null then
+    regra := 'Regra do cliente para a cidade de destino';
+    return;
+  end if;
+  select c.redespacho into redespacho from dbo.cidade c where c.codigo = regra_redespacho_nd.cod_cidade_destino;
+  redespacho := coalesce(redespacho, 'N');
+  regra := 'Cidade de destino';
+end;
+$$;
+
+-- The redispatch answer alone (dbo.regra_redespacho_nd).
 create function dbo.getredespachondorig(cod_cidade_destino integer, cod_cnpj_cpf varchar(14),
                                         cod_cidade_origem integer, status_carga varchar(1),
                                         grp_orig integer, nd_orig integer)
 returns varchar(1)
-language plpgsql stable as $$
-declare
-  cliente varchar(14) := btrim(getredespachondorig.cod_cnpj_cpf);
-  resposta varchar(1);
-  redespacho_origem numeric(19,4);
-begin
-  if getredespachondorig.cod_cidade_destino is null then
-    return 'N';
-  end if;
-  if exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf = cliente and c.bloqueia_redespacho) then
-    return 'N';
-  end if;
-  if upper(coalesce(getredespachondorig.status_carga, 'N')) in ('D', 'R', 'C')
-     and getredespachondorig.grp_orig is not null and getredespachondorig.nd_orig is not null then
-    select coalesce(nd.redespacho_valor, 0) into redespacho_origem
-      from dbo.nota_despacho nd
-     where nd.cod_grupoempresa = getredespachondorig.grp_orig and nd.numero_nd = getredespachondorig.nd_orig;
-    if found then
-      return case when redespacho_origem > 0 then 'S' else 'N' end;
-    end if;
-  end if;
-  select e.redespacho into resposta
-    from dbo.cidade_cliente_redespacho_excecao e
-   where e.cod_cnpj_cpf = cliente
-     and e.cod_cidade_origem = getredespachondorig.cod_cidade_origem
-     and e.cod_cidade_destino = getredespachondorig.cod_cidade_destino;
-  if resposta is not null then
-    return resposta;
-  end if;
-  select r.redespacho into resposta
-    from dbo.cidade_cliente_redespacho r
-   where r.cod_cidade = getredespachondorig.cod_cidade_destino and r.cod_cnpj_cpf = cliente;
-  if resposta is not null then
-    return resposta;
-  end if;
-  select c.redespacho into resposta from dbo.cidade c where c.codigo = getredespachondorig.cod_cidade_destino;
-  return coalesce(resposta, 'N');
-end;
+language sql stable as $$
+  select r.redespacho from dbo.regra_redespacho_nd($1, $2, $3, $4, $5, $6) r
 $$;
 
 -- The carriers' restrictions on a paying client, one row per restricted route (a restriction

@@ -9,13 +9,13 @@
 -- pass it and is not used.
 create function dbo.permiteeditarnddoctofiscal(
   cod_grupoempresa integer, numero_nd integer, valor_tot_frete_nd numeric(19,4), tipo integer,
-  out permite_editar_nd boolean, out msg varchar(255))
+  out ret_permite_editar_nd boolean, out ret_msg varchar(255))
 language plpgsql stable as $$
 declare
   nota dbo.nota_despacho;
 begin
-  permite_editar_nd := true;
-  msg := null;
+  ret_permite_editar_nd := true;
+  ret_msg := null;
   select * into nota from dbo.nota_despacho nd
    where nd.cod_grupoempresa = permiteeditarnddoctofiscal.cod_grupoempresa
      and nd.numero_nd = permiteeditarnddoctofiscal.numero_nd;
@@ -24,8 +24,8 @@ begin
   end if;
   if (nota.ext_cod_ctrc is not null or nullif(btrim(nota.ext_cod_house), '') is not null)
      and coalesce(nota.valor_tot_frete_nd, 0) <> coalesce(permiteeditarnddoctofiscal.valor_tot_frete_nd, 0) then
-    permite_editar_nd := false;
-    msg := format('A ND %s já possui documento de transporte (%s). O valor do frete não pode ser alterado.',
+    ret_permite_editar_nd := false;
+    ret_msg := format('A ND %s já possui documento de transporte (%s). O valor do frete não pode ser alterado.',
                   dbo.chave_nd_texto(nota.cod_grupoempresa, nota.numero_nd),
                   coalesce('CT-e Rod. ' || nota.ext_cod_ctrc::text, 'CT-e Aer. ' || btrim(nota.ext_cod_house)));
   end if;

@@ -152,3 +152,79 @@ begin
   return true;
 end
 $$;
+
+-- The issuer ("E") or the recipient ("D") of the NF-e of a stored dispatch note: the first NF row
+-- (in the note's order) whose access key names an electronic NF received with that party. An
+-- empty access key (and nulls) when the note has none.
+create function dbo.participante_nfe_nd(cod_grupoempresa integer, numero_nd integer, tipo varchar(1),
+  out ret_chaveacesso varchar(44), out retcnpj varchar(14), out retie varchar(18), out retnome varchar(100),
+  out retendlog varchar(10), out retendereco varchar(40), out retendnr varchar(6), out retendcompl varchar(10),
+  out retbairro varchar(20), out retcidade varchar(50), out retestado varchar(2), out retcep varchar(8),
+  out retfone varchar(20))
+language plpgsql stable as $$
+begin
+  select p.cd_danfe, p.cnpj, p.ie, p.nome, p.endlog, p.endereco, p.endnr, p.endcompl, p.bairro, p.cidade,
+         p.estado, p.cep, p.fone
+    into ret_chaveacesso, retcnpj, retie, retnome, retendlog, retendereco, retendnr, retendcompl, retbairro,
+         retcidade, retestado, retcep, retfone
+    from dbo.nota_despacho_notafiscal n
+    join nfe.tbdimportanfe_participante p on p.cd_danfe = btrim(n.cd_danfe) and p.tipo = participante_nfe_nd.tipo
+   where n.cod_grupoempresa = participante_nfe_nd.cod_grupoempresa
+     and n.numero_nd = participante_nfe_nd.numero_nd
+   order by n.sequencia_notafiscal
+   limit 1;
+  ret_chaveacesso := coalesce(ret_chaveacesso, '');
+end;
+$$;
+
+-- The issuer of the note's NF-e (dbo.participante_nfe_nd).
+create function dbo.getemitentenfe(cod_grupoempresa integer, numero_nd integer,
+  out ret_chaveacesso varchar(44), out retcnpj varchar(14), out retie varchar(18), out retnome varchar(100),
+  out retendlog varchar(10), out retendereco varchar(40), out retendnr varchar(6), out retendcompl varchar(10),
+  out retbairro varchar(20), out retcidade varchar(50), out retestado varchar(2), out retcep varchar(8),
+  out retfone varchar(20))
+language sql stable as $$
+  select * from dbo.participante_nfe_nd($1, $2, 'E')
+$$;
+
+-- The recipient of the note's NF-e (dbo.participante_nfe_nd).
+create function dbo.getdestinatarionfe(cod_grupoempresa integer, numero_nd integer,
+  out ret_chaveacesso varchar(44), out retcnpj varchar(14), out retie varchar(18), out retnome varchar(100),
+  out retendlog varchar(10), out retendereco varchar(40), out retendnr varchar(6), out retendcompl varchar(10),
+  out retbairro varchar(20), out retcidade varchar(50), out retestado varchar(2), out retcep varchar(8),
+  out retfone varchar(20))
+language sql stable as $$
+  select * from dbo.participante_nfe_nd($1, $2, 'D')
+$$;
+
+-- Other emergency pick-up orders for the same recipient and the same destination airport (of the
+-- order itself or of one of its destinations), still open and without a dispatch note, besides
+-- the order this note is linked to: a notice naming them (empty when none), so that the clerk
+-- does not leave an urgent load for the same place behind. Whoever sends them; `cnpj_remetente`
+-- is kept for the callers that pass it. PL/pgSQL: the pick-up tables are made by a later area of
+-- the build.
+create function dbo.stored_verifica_coleta_emergencial_sig_destino_igual_sem_nd_emi(
+  cnpj_destinatario varchar(14), cod_grupoempresa_coleta integer, numero_coleta integer,
+  sig_destino_nd varchar(3), cnpj_remetente varchar(14), inout ret_msg varchar(255) default '')
+language plpgsql stable as $$
+declare
+  lista varchar;
+  destino varchar := upper(btrim(sig_destino_nd));
+begin
+  select string_agg(c.cod_grupoempresa || '-' || c.numero_coleta, ', ' order by c.cod_grupoempresa, c.numero_coleta)
+    into lista
+    from dbo.coleta c
+   where btrim(c.cod_cnpj_cpf_destinatario) = btrim(cnpj_destinatario)
+     and c.emergencia <> 'N' and c.status in ('L', 'X')
+     and not (c.cod_grupoempresa = stored_verifica_coleta_emergencial_sig_destino_igual_sem_nd_emi.cod_grupoempresa_coleta
+              and c.numero_coleta = stored_verifica_coleta_emergencial_sig_destino_igual_sem_nd_emi.numero_coleta)
+     and (upper(c.sig_dest_aerea) = destino
+          or exists (select 1 from dbo.coletadestino d
+                      where d.cod_grupoempresa = c.cod_grupoempresa and d.numero_coleta = c.numero_coleta
+                        and upper(d.sig_dest_aerea) = destino))
+     and not exists (select 1 from dbo.nota_despacho n
+                      where n.cod_grupoempresa_coleta = c.cod_grupoempresa and n.cod_coleta = c.numero_coleta);
+  ret_msg := case when lista is null then ''
+                  else left('Coletas emergenciais para o mesmo destinatário e destino sem ND emitida: ' || lista, 255) end;
+end;
+$$;

@@ -62,6 +62,25 @@ create table nfe.tbdimportanfe (
   inf_adicionais  text
 );
 
+-- The issuer ("E") and the recipient ("D") of an electronic NF received, as its file names them.
+create table nfe.tbdimportanfe_participante (
+  cd_danfe     varchar(44) not null references nfe.tbdimportanfe (cd_danfe) on delete cascade,
+  tipo         varchar(1) not null check (tipo in ('E', 'D')),
+  cnpj         varchar(14) not null,
+  ie           varchar(18),
+  nome         varchar(100),
+  endlog       varchar(10),
+  endereco     varchar(40),
+  endnr        varchar(6),
+  endcompl     varchar(10),
+  bairro       varchar(20),
+  cidade       varchar(50),
+  estado       varchar(2),
+  cep          varchar(8),
+  fone         varchar(20),
+  primary key (cd_danfe, tipo)
+);
+
 -- Cubage read from electronic NFs, by access key; ownership and reservation as in
 -- dbo.operacao_cubagem.
 create table nfe.tbdimportanfecub (
