@@ -174,6 +174,7 @@ function(korvelta_library name)
   else()
     add_library(${name} STATIC ${sources})
   endif()
+  set_property(GLOBAL APPEND PROPERTY KORVELTA_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   if(ARG_CORE_ONLY)
@@ -186,6 +187,70 @@ function(korvelta_library name)
   if(KORVELTA_UNITY)
     _korvelta_unity(${name} "${sources}")
   endif()
+endfunction()
+
+# korvelta_program(TARGET LIBS lib...): links the program TARGET against our libraries LIBS (and
+# the libraries they use). With shared libraries (the test programs' quick links) and
+# KORVELTA_SELF_CONTAINED_PROGRAM, the program takes the object files those libraries are built
+# from instead of the libraries: it starts without loading and binding some thirty libraries of
+# ours, while the objects are compiled once for both. Runs when every library is declared (at the
+# end of the top folder), since a library's uses are complete only then; the pkg-config targets
+# the libraries use are therefore declared GLOBAL.
+function(korvelta_program target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(KORVELTA_SHARED_LIBS AND KORVELTA_SELF_CONTAINED_PROGRAM)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    # A deferred call reads variables when it runs: the names are written into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+                   _korvelta_link_library_objects ${target} ${ARG_LIBS})")
+  else()
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# Our libraries that `libs` use through `property` (LINK_LIBRARIES: all, INTERFACE_LINK_LIBRARIES:
+# the public ones), `libs` included, in `out_ours`; the other libraries they name in `out_others`.
+function(_korvelta_library_closure out_ours out_others property)
+  get_property(ours GLOBAL PROPERTY KORVELTA_LIBRARIES)
+  set(pending ${ARGN})
+  set(seen "")
+  set(others "")
+  while(pending)
+    list(POP_FRONT pending library)
+    if(library IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${library})
+    get_target_property(uses ${library} ${property})
+    foreach(use IN LISTS uses)
+      if(use IN_LIST ours)
+        list(APPEND pending ${use})
+      elseif(NOT use MATCHES "^::@" AND NOT use MATCHES "-NOTFOUND$")
+        list(APPEND others ${use})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES others)
+  set(${out_ours} "${seen}" PARENT_SCOPE)
+  set(${out_others} "${others}" PARENT_SCOPE)
+endfunction()
+
+# Gives `target` the objects of `libs` and of our libraries they use, and links it against the
+# other libraries those use. The program compiles with the usage requirements it had when it
+# linked `libs` (their public uses); the private uses of our libraries are linked only.
+function(_korvelta_link_library_objects target)
+  _korvelta_library_closure(libraries others LINK_LIBRARIES ${ARGN})
+  _korvelta_library_closure(ignored public INTERFACE_LINK_LIBRARIES ${ARGN})
+  foreach(library IN LISTS libraries)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  foreach(other IN LISTS others)
+    if(other IN_LIST public)
+      target_link_libraries(${target} PRIVATE ${other})
+    else()
+      target_link_libraries(${target} PRIVATE $<LINK_ONLY:${other}>)
+    endif()
+  endforeach()
 endfunction()
 
 # Most test programs declare no QObject class of their own: they skip the moc step (a scan and
