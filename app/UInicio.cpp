@@ -15,6 +15,7 @@
 #include "app/UConexao.h"
 #include "app/UMenuOperacional.h"
 #include "app/USenha.h"
+#include "platform/db/LibPq.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -51,6 +52,9 @@ int IniciaAplicativo(int argc, char** argv)
     TAplicacao application(argc, argv);
     QApplication::setApplicationName(korv::app::kProductName);
     MarcaTempoInicio("aplicação criada");
+    // The login window opens the connection; the client library loads while the windows are
+    // built (after the application object, whose platform plugin would wait for it).
+    korv::db::CarregaBibliotecaPqEmSegundoPlano();
     preparaLocale();
     SaidaAutomatica saidaAutomatica;
     if (qEnvironmentVariableIsSet("KORVELTA_AUTOQUIT"))

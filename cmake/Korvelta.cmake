@@ -253,6 +253,41 @@ function(_korvelta_link_library_objects target)
   endforeach()
 endfunction()
 
+# korvelta_lazy_library(NAME LIBRARY soname FUNCTIONS function... [USAGE target])
+# A static library of entry points for FUNCTIONS of the shared library `soname`, which is then
+# loaded by its first call instead of at start-up (platform/carga). Link NAME instead of the
+# library; it carries USAGE's headers and compile flags, not its link. Every function the code
+# calls must be listed (a missing one fails the link); only functions can be, no data (a C++
+# library's type information or virtual tables). Without KORVELTA_LAZY_LIBRARIES, NAME links
+# USAGE itself.
+function(korvelta_lazy_library name)
+  cmake_parse_arguments(ARG "" "LIBRARY;USAGE" "FUNCTIONS" ${ARGN})
+  if(NOT KORVELTA_LAZY_LIBRARIES)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_USAGE})
+    return()
+  endif()
+  set(KORVELTA_LAZY_SONAME ${ARG_LIBRARY})
+  set(KORVELTA_LAZY_ENTRIES "")
+  foreach(function IN LISTS ARG_FUNCTIONS)
+    string(APPEND KORVELTA_LAZY_ENTRIES "        carga_tardia ${function}\n")
+  endforeach()
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}.S)
+  configure_file(${PROJECT_SOURCE_DIR}/platform/carga/CargaTardia.S.in ${entries} @ONLY)
+  add_library(${name} STATIC ${entries})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF)
+  target_link_libraries(${name} PUBLIC korv_carga_tardia)
+  if(ARG_USAGE)
+    foreach(property IN ITEMS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_OPTIONS
+                              INTERFACE_COMPILE_DEFINITIONS)
+      get_target_property(value ${ARG_USAGE} ${property})
+      if(value)
+        set_property(TARGET ${name} APPEND PROPERTY ${property} ${value})
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # Most test programs declare no QObject class of their own: they skip the moc step (a scan and
 # a compile per program). The scan reads the sources at configure time, which the test command
 # runs every time; after adding Q_OBJECT to a test file, run `cmake -S . -B build` once.
