@@ -52,9 +52,6 @@ int IniciaAplicativo(int argc, char** argv)
     TAplicacao application(argc, argv);
     QApplication::setApplicationName(korv::app::kProductName);
     MarcaTempoInicio("aplicação criada");
-    // The login window opens the connection; the client library loads while the windows are
-    // built (after the application object, whose platform plugin would wait for it).
-    korv::db::CarregaBibliotecaPqEmSegundoPlano();
     preparaLocale();
     SaidaAutomatica saidaAutomatica;
     if (qEnvironmentVariableIsSet("KORVELTA_AUTOQUIT"))
@@ -68,6 +65,10 @@ int IniciaAplicativo(int argc, char** argv)
     MarcaTempoInicio("parâmetros lidos");
     auto* menu = new TFMenuOperacional;
     MarcaTempoInicio("menu construído");
+    // The login window opens the connection; the client library loads while the splash and the
+    // login are built (not earlier: the menu's icons load Qt's image plugins, which would wait
+    // for it).
+    korv::db::CarregaBibliotecaPqEmSegundoPlano();
     menu->setAttribute(Qt::WA_DeleteOnClose, true);
     DefineTratadorExcecao(
         [menu](QObject* sender, const QString& mensagem) { menu->Exception(sender, mensagem); });

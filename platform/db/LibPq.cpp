@@ -20,10 +20,18 @@ namespace {
 // Stable since PostgreSQL 8.1: a change of the client's interface would change its name.
 constexpr const char* kBibliotecaPq = "libpq.so.5";
 
+// libpq and the libraries it brings find their own symbols before the program's: binding them
+// then takes a fraction of the time. The address sanitizer refuses that flag.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kModoCarga = RTLD_NOW | RTLD_LOCAL;
+#else
+constexpr int kModoCarga = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 void* bibliotecaPq()
 {
     static void* const biblioteca = [] {
-        void* aberta = dlopen(kBibliotecaPq, RTLD_NOW | RTLD_LOCAL);
+        void* aberta = dlopen(kBibliotecaPq, kModoCarga);
         if (!aberta)
             qFatal("não foi possível carregar a biblioteca do PostgreSQL: %s", dlerror());
         return aberta;
