@@ -28,7 +28,8 @@ void* EntradaModulo(const char* arquivo, const char* entrada, const void* vizinh
         erros += modulo->errorString() + QLatin1Char(' ');
         delete modulo;
     }
-    qWarning("módulo %s indisponível: %s", arquivo, qPrintable(erros.isEmpty() ? QStringLiteral("não encontrado") : erros));
+    if (!erros.isEmpty())
+        qWarning("módulo %s indisponível: %s", arquivo, qPrintable(erros));
     return nullptr;
 }
 
