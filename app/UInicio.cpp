@@ -15,6 +15,7 @@
 #include "app/UConexao.h"
 #include "app/UMenuOperacional.h"
 #include "app/USenha.h"
+#include "platform/db/LibPq.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -64,6 +65,10 @@ int IniciaAplicativo(int argc, char** argv)
     MarcaTempoInicio("parâmetros lidos");
     auto* menu = new TFMenuOperacional;
     MarcaTempoInicio("menu construído");
+    // The login window opens the connection; the client library loads while the splash and the
+    // login are built (not earlier: the menu's icons load Qt's image plugins, which would wait
+    // for it).
+    korv::db::CarregaBibliotecaPqEmSegundoPlano();
     menu->setAttribute(Qt::WA_DeleteOnClose, true);
     DefineTratadorExcecao(
         [menu](QObject* sender, const QString& mensagem) { menu->Exception(sender, mensagem); });

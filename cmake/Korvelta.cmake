@@ -174,6 +174,7 @@ function(korvelta_library name)
   else()
     add_library(${name} STATIC ${sources})
   endif()
+  set_property(GLOBAL APPEND PROPERTY KORVELTA_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   if(ARG_CORE_ONLY)
@@ -185,6 +186,105 @@ function(korvelta_library name)
   _korvelta_set_aside_qpdf_sources(sources "${sources}")
   if(KORVELTA_UNITY)
     _korvelta_unity(${name} "${sources}")
+  endif()
+endfunction()
+
+# korvelta_program(TARGET LIBS lib...): links the program TARGET against our libraries LIBS (and
+# the libraries they use). With shared libraries (the test programs' quick links) and
+# KORVELTA_SELF_CONTAINED_PROGRAM, the program takes the object files those libraries are built
+# from instead of the libraries: it starts without loading and binding some thirty libraries of
+# ours, while the objects are compiled once for both. Runs when every library is declared (at the
+# end of the top folder), since a library's uses are complete only then; the pkg-config targets
+# the libraries use are therefore declared GLOBAL.
+function(korvelta_program target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(KORVELTA_SHARED_LIBS AND KORVELTA_SELF_CONTAINED_PROGRAM)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    # A deferred call reads variables when it runs: the names are written into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+                   _korvelta_link_library_objects ${target} ${ARG_LIBS})")
+  else()
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# Our libraries that `libs` use through `property` (LINK_LIBRARIES: all, INTERFACE_LINK_LIBRARIES:
+# the public ones), `libs` included, in `out_ours`; the other libraries they name in `out_others`.
+function(_korvelta_library_closure out_ours out_others property)
+  get_property(ours GLOBAL PROPERTY KORVELTA_LIBRARIES)
+  set(pending ${ARGN})
+  set(seen "")
+  set(others "")
+  while(pending)
+    list(POP_FRONT pending library)
+    if(library IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${library})
+    get_target_property(uses ${library} ${property})
+    foreach(use IN LISTS uses)
+      if(use IN_LIST ours)
+        list(APPEND pending ${use})
+      elseif(NOT use MATCHES "^::@" AND NOT use MATCHES "-NOTFOUND$")
+        list(APPEND others ${use})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES others)
+  set(${out_ours} "${seen}" PARENT_SCOPE)
+  set(${out_others} "${others}" PARENT_SCOPE)
+endfunction()
+
+# Gives `target` the objects of `libs` and of our libraries they use, and links it against the
+# other libraries those use. The program compiles with the usage requirements it had when it
+# linked `libs` (their public uses); the private uses of our libraries are linked only.
+function(_korvelta_link_library_objects target)
+  _korvelta_library_closure(libraries others LINK_LIBRARIES ${ARGN})
+  _korvelta_library_closure(ignored public INTERFACE_LINK_LIBRARIES ${ARGN})
+  foreach(library IN LISTS libraries)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  foreach(other IN LISTS others)
+    if(other IN_LIST public)
+      target_link_libraries(${target} PRIVATE ${other})
+    else()
+      target_link_libraries(${target} PRIVATE $<LINK_ONLY:${other}>)
+    endif()
+  endforeach()
+endfunction()
+
+# korvelta_lazy_library(NAME LIBRARY soname FUNCTIONS function... [USAGE target])
+# A static library of entry points for FUNCTIONS of the shared library `soname`, which is then
+# loaded by its first call instead of at start-up (platform/carga). Link NAME instead of the
+# library; it carries USAGE's headers and compile flags, not its link. Every function the code
+# calls must be listed (a missing one fails the link); only functions can be, no data (a C++
+# library's type information or virtual tables). Without KORVELTA_LAZY_LIBRARIES, NAME links
+# USAGE itself.
+function(korvelta_lazy_library name)
+  cmake_parse_arguments(ARG "" "LIBRARY;USAGE" "FUNCTIONS" ${ARGN})
+  if(NOT KORVELTA_LAZY_LIBRARIES)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_USAGE})
+    return()
+  endif()
+  set(KORVELTA_LAZY_SONAME ${ARG_LIBRARY})
+  set(KORVELTA_LAZY_ENTRIES "")
+  foreach(function IN LISTS ARG_FUNCTIONS)
+    string(APPEND KORVELTA_LAZY_ENTRIES "        carga_tardia ${function}\n")
+  endforeach()
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}.S)
+  configure_file(${PROJECT_SOURCE_DIR}/platform/carga/CargaTardia.S.in ${entries} @ONLY)
+  add_library(${name} STATIC ${entries})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTORCC OFF)
+  target_link_libraries(${name} PUBLIC korv_carga_tardia)
+  if(ARG_USAGE)
+    foreach(property IN ITEMS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_OPTIONS
+                              INTERFACE_COMPILE_DEFINITIONS)
+      get_target_property(value ${ARG_USAGE} ${property})
+      if(value)
+        set_property(TARGET ${name} APPEND PROPERTY ${property} ${value})
+      endif()
+    endforeach()
   endif()
 endfunction()
 

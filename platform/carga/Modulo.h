@@ -1,0 +1,14 @@
+#pragma once
+
+// Modules of ours loaded on first use: shared libraries the build writes beside the library that
+// loads them and beside the program (the program holds our libraries itself, korvelta_program).
+
+namespace korv::carga {
+
+// The entry point `entrada` of the module file `arquivo`, looked for beside the library or
+// program that holds `vizinho` (the address of one of the caller's functions), then beside the
+// program. The module stays loaded; null when it is missing or does not load (why it did not load
+// goes to the log).
+void* EntradaModulo(const char* arquivo, const char* entrada, const void* vizinho);
+
+}  // namespace korv::carga
