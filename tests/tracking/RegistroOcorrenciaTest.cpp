@@ -32,6 +32,7 @@
 #include "tracking/UCadIndenizadas.h"
 #include "tracking/UDataEntregaND.h"
 #include "tracking/UCadRegistroOcorrencia.h"
+#include "tracking/UCadRegistroOcorrenciaDadosRequeridos.h"
 #include "tracking/URelIndenizacoes.h"
 #include "tracking/UResolverRegistroOcorrencia.h"
 #include "tracking/URestricoesCodOcorrencia.h"
@@ -588,6 +589,34 @@ TEST_F(RegistroOcorrenciaTest, DadosRequeridosDoCodigo)
     EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(cm_dados_requeridos, ',' order by id_dados_requeridos) "
                                                  "from dbo.romaneio_dados_requeridos"))),
               QStringLiteral("A123,JOSE"));
+}
+
+// The dialog of the required data opens wide enough to type each datum and tall enough for five
+// of them, whole; a sixth scrolls.
+TEST_F(RegistroOcorrenciaTest, DialogoDosDadosRequeridosMostraCadaDado)
+{
+    auto abre = [](int quantos, auto&& confere) {
+        QList<DadoRequerido> dados;
+        for (int i = 1; i <= quantos; ++i)
+            dados.append({.id = i, .descricao = QStringLiteral("NOME DO CONFERENTE %1").arg(i), .emissao = true});
+        TFCadRegistroOcorrenciaDadosRequeridos dialogo(dados, false);
+        dialogo.show();
+        user::processEvents();
+        confere(dialogo);
+    };
+    auto inteiro = [](const QWidget* w) { return w->visibleRegion().boundingRect() == w->rect(); };
+    abre(1, [&](TFCadRegistroOcorrenciaDadosRequeridos& dialogo) {
+        EXPECT_TRUE(inteiro(dialogo.Edits.at(0))) << dialogo.Edits.at(0)->visibleRegion().boundingRect().width();
+        EXPECT_GE(dialogo.Edits.at(0)->width(), 200);
+    });
+    abre(5, [&](TFCadRegistroOcorrenciaDadosRequeridos& dialogo) {
+        for (const QLineEdit* edit : dialogo.Edits)
+            EXPECT_TRUE(inteiro(edit)) << edit->objectName().toStdString();
+    });
+    abre(6, [&](TFCadRegistroOcorrenciaDadosRequeridos& dialogo) {
+        EXPECT_TRUE(inteiro(dialogo.Edits.at(0)));
+        EXPECT_FALSE(inteiro(dialogo.Edits.at(5)));
+    });
 }
 
 // A search drops the record being altered, even when its lookup is cancelled: the screen is left
