@@ -258,6 +258,43 @@ TEST_F(RegistroDocumentoTest, ResponsabilidadeFiltraOsTiposDoDialogo)
     EXPECT_EQ(itens(tela.cbOcorrencia), QStringList({QStringLiteral("EXTRAVIADA")}));
 }
 
+// The cargo content chosen stays on the screen after the save and when the record is opened again.
+TEST_F(RegistroDocumentoTest, ConteudoEscolhidoFicaAposGravarEAoAbrir)
+{
+    runScript(QStringLiteral("insert into dbo.conteudo (ds_conteudo) select 'PERECIVEIS' "
+                             "where not exists (select 1 from dbo.conteudo where ds_conteudo = 'PERECIVEIS')"));
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [](QWidget& dialogo) {
+        auto& tipos = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        tipos.cbLista->setCurrentIndex(tipos.cbLista->findText(QStringLiteral("DANOS")));
+        user::click(tipos.BtnOk);
+        return tipos.result();
+    });
+    hook.answerDialog(QStringLiteral("TFComboGeral"), [](QWidget& w) {
+        auto& picker = dynamic_cast<TFComboGeral&>(w);
+        picker.cbLista->setCurrentIndex(0);
+        user::click(picker.BtnOk);
+        return picker.result();
+    });
+    hook.answerMessageContaining(QStringLiteral("Deseja gravar a ocorrência como Resolvida?"), QMessageBox::Yes);
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, QStringLiteral("9811"), false);
+    user::click(tela.Executar);
+    tela.CbCtCarga->setCurrentIndex(tela.CbCtCarga->findText(QStringLiteral("PERECIVEIS")));
+    ASSERT_EQ(tela.CbCtCarga->currentText(), QStringLiteral("PERECIVEIS"));
+    user::click(tela.Gravar);
+    ASSERT_EQ(tela.Registro()->Acao, QString()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(tela.CbCtCarga->currentText(), QStringLiteral("PERECIVEIS"));
+    const int grupo = tela.Registro()->Cabecalho.value(QStringLiteral("cod_grp_emp_origem")).toInt();
+    const int numero = tela.Registro()->Cabecalho.value(QStringLiteral("numero_seq")).toInt();
+    TFCadRegistroOcorrencia outra;
+    outra.setChaveOcorrencia(grupo, numero);
+    outra.PesquisarClick();
+    EXPECT_EQ(outra.CbCtCarga->currentText(), QStringLiteral("PERECIVEIS"));
+}
+
 // A note issued from another lists its own NFs first, then the other's; the summary marks where
 // the other's begin and counts only its own value.
 TEST_F(RegistroDocumentoTest, NotasFiscaisDaNotaDeOrigemDepoisDasProprias)
