@@ -503,6 +503,7 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     });
     user::click(tela.Executar);
     EXPECT_EQ(tela.cbOcorrencia->count(), 3);
+    EXPECT_EQ(tela.DbGridNd->model()->rowCount(), 3);  // the AWB's notes, before anything is saved
     // The clerk types over what the code's default left in the lists.
     digitaSobre(tela.cbOcorrencia, QStringLiteral("QUEBRA"));
     digitaSobre(tela.CbSolucao, QStringLiteral("REALIZADA"));
@@ -589,6 +590,27 @@ TEST_F(RegistroOcorrenciaTest, DadosRequeridosDoCodigo)
     EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(cm_dados_requeridos, ',' order by id_dados_requeridos) "
                                                  "from dbo.romaneio_dados_requeridos"))),
               QStringLiteral("A123,JOSE"));
+}
+
+// A pick-up typed lists its notes in the ND grid at once.
+TEST_F(RegistroOcorrenciaTest, ColetaDigitadaListaSuasNotas)
+{
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [](QWidget& dialogo) {
+        auto& tipos = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        tipos.cbLista->setCurrentIndex(tipos.cbLista->findText(QStringLiteral("DANOS")));
+        user::click(tipos.BtnOk);
+        return tipos.result();
+    });
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    escolhe(tela.CbTpDoc, QStringLiteral("Ordem de Coleta"));
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, QStringLiteral("9801"), false);
+    user::click(tela.Executar);
+    EXPECT_TRUE(tela.Gravar->isEnabled()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(tela.DbGridNd->model()->rowCount(), 2);
+    EXPECT_EQ(tela.Registro()->dsND->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 9801);
 }
 
 // The dialog of the required data opens wide enough to type each datum and tall enough for five
