@@ -60,6 +60,15 @@ TFCadIndenizadas::TFCadIndenizadas(QWidget* parent) : TFCadModel(parent)
         if (EmEdicao(*Qry) && i >= 0)
             Qry->fieldByName(QStringLiteral("STATUS")).setValue(QString(kStatus.at(i)));
     });
+    // While a new indemnity is typed, the document's sigla and number typed go with it.
+    connect(EdtSigDoc, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        if (Qry->state() == korv::db::DatasetState::Insert)
+            Qry->fieldByName(QStringLiteral("SIG_DOC")).setValue(texto.trimmed().toUpper());
+    });
+    connect(EdtNumDoc, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        if (Qry->state() == korv::db::DatasetState::Insert)
+            Qry->fieldByName(QStringLiteral("NUM_DOC")).setValue(texto.trimmed());
+    });
     connect(Qry, &korv::db::Dataset::scrolled, this, [this] {
         CbStatus->setCurrentIndex(kStatus.indexOf(CampoAtual(*Qry, QStringLiteral("STATUS"))));
     });
@@ -104,6 +113,10 @@ void TFCadIndenizadas::IncluirClick()
     TFCadModel::IncluirClick();
     if (!EmEdicao(*Qry))
         return;
+    // The insert empties the screen; the document stays shown as it is saved.
+    EdtTipoDoc->setText(tipo);
+    EdtSigDoc->setText(sigla);
+    EdtNumDoc->setText(numero);
     const QString letra = TRegistroOcorrencia::LetraTipo(tipo);
     Qry->fieldByName(QStringLiteral("TP_DOC")).setValue(letra.isEmpty() ? tipo : letra);
     Qry->fieldByName(QStringLiteral("SIG_DOC")).setValue(sigla);

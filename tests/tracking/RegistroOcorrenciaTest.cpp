@@ -700,7 +700,8 @@ TEST_F(RegistroOcorrenciaTest, ResolverEValidarRegistro)
 }
 
 // A solution other than INDENIZADA cancels the document's indemnity; the indemnity screen opens a
-// document's indemnity with "Incluir" disabled, or starts a new one filled from the document.
+// document's indemnity with "Incluir" disabled, or starts a new one filled from the document, which
+// stays shown and may be corrected.
 TEST_F(RegistroOcorrenciaTest, IndenizacaoDoDocumento)
 {
     todosDireitosNivel3(QStringLiteral("SAC"), QStringLiteral("Lançamento de Ocorrência"));
@@ -718,13 +719,17 @@ TEST_F(RegistroOcorrenciaTest, IndenizacaoDoDocumento)
     nova.AbreIndenizacao(QStringLiteral("Ordem de Coleta"), QStringLiteral("SAO"), QStringLiteral("9801"));
     ASSERT_TRUE(nova.Incluir->isEnabled());
     user::click(nova.Incluir);
+    EXPECT_EQ(nova.EdtTipoDoc->text() + nova.EdtSigDoc->text() + nova.EdtNumDoc->text(), QStringLiteral("Ordem de ColetaSAO9801"));
+    // The clerk corrects the number before saving.
+    user::clearText(nova.EdtNumDoc);
+    user::typeText(nova.EdtNumDoc, QStringLiteral("9802"));
     user::clearText(nova.Controle(QStringLiteral("VL_INDENIZACAO")));
     user::typeText(nova.Controle(QStringLiteral("VL_INDENIZACAO")), QStringLiteral("250,50"));
     user::click(nova.Gravar);
     EXPECT_TRUE(hook.unanswered().empty()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(valueToString(valor(QStringLiteral("select tp_doc || sig_doc || num_doc || status || observacao || vl_indenizacao::text "
                                                  "|| usua_inclusao from dbo.indenizadas where tp_doc = 'C'"))),
-              QStringLiteral("CSAO9801PN250.5000OPERADOR"));
+              QStringLiteral("CSAO9802PN250.5000OPERADOR"));
     EXPECT_FALSE(nova.Incluir->isEnabled());
 }
 
