@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UFuncoesTela.h"
@@ -23,6 +24,15 @@ QLineEdit* editIndenizacao(QWidget* pai, const QString& nome, int tamanho)
     edit->setObjectName(nome);
     edit->setMaxLength(tamanho);
     return edit;
+}
+
+// Hides a tool-bar button for good: the tool bar shows its buttons through their actions.
+void escondeBotaoIndenizacao(QToolBar* barra, QWidget* botao)
+{
+    for (QAction* acao : barra->actions())
+        if (barra->widgetForAction(acao) == botao)
+            acao->setVisible(false);
+    botao->hide();
 }
 
 }  // namespace
@@ -74,8 +84,8 @@ TFCadIndenizadas::TFCadIndenizadas(QWidget* parent) : TFCadModel(parent)
     });
     SetVar({.nivel2 = "SAC", .nivel3 = "Lançamento de Ocorrência", .paramRetorno1 = "@RET_ID_INDENIZACAO"});
     FormCreate();
-    Excluir->hide();
-    Pesquisar->hide();
+    escondeBotaoIndenizacao(ToolBar, Excluir);
+    escondeBotaoIndenizacao(ToolBar, Pesquisar);
 }
 
 void TFCadIndenizadas::HabilitaCampos(bool habilitado)

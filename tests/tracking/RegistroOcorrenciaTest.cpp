@@ -716,8 +716,11 @@ TEST_F(RegistroOcorrenciaTest, IndenizacaoDoDocumento)
     EXPECT_EQ(existente.CbStatus->currentText(), QStringLiteral("Cancelada"));
 
     TFCadIndenizadas nova;
+    nova.show();
     nova.AbreIndenizacao(QStringLiteral("Ordem de Coleta"), QStringLiteral("SAO"), QStringLiteral("9801"));
     ASSERT_TRUE(nova.Incluir->isEnabled());
+    EXPECT_FALSE(nova.Excluir->isVisible());
+    EXPECT_FALSE(nova.Pesquisar->isVisible());
     user::click(nova.Incluir);
     EXPECT_EQ(nova.EdtTipoDoc->text() + nova.EdtSigDoc->text() + nova.EdtNumDoc->text(), QStringLiteral("Ordem de ColetaSAO9801"));
     // The clerk corrects the number before saving.
@@ -731,6 +734,7 @@ TEST_F(RegistroOcorrenciaTest, IndenizacaoDoDocumento)
                                                  "|| usua_inclusao from dbo.indenizadas where tp_doc = 'C'"))),
               QStringLiteral("CSAO9802PN250.5000OPERADOR"));
     EXPECT_FALSE(nova.Incluir->isEnabled());
+    EXPECT_EQ(nova.EdtTipoDoc->text() + nova.EdtSigDoc->text() + nova.EdtNumDoc->text(), QStringLiteral("Ordem de ColetaSAO9802"));
 }
 
 // The indemnity report's heading and filters: "Todos" without a period or sender; the period's
