@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UFuncoesTela.h"
@@ -23,6 +24,15 @@ QLineEdit* editIndenizacao(QWidget* pai, const QString& nome, int tamanho)
     edit->setObjectName(nome);
     edit->setMaxLength(tamanho);
     return edit;
+}
+
+// Hides a tool-bar button for good: the tool bar shows its buttons through their actions.
+void escondeBotaoIndenizacao(QToolBar* barra, QWidget* botao)
+{
+    for (QAction* acao : barra->actions())
+        if (barra->widgetForAction(acao) == botao)
+            acao->setVisible(false);
+    botao->hide();
 }
 
 }  // namespace
@@ -60,13 +70,22 @@ TFCadIndenizadas::TFCadIndenizadas(QWidget* parent) : TFCadModel(parent)
         if (EmEdicao(*Qry) && i >= 0)
             Qry->fieldByName(QStringLiteral("STATUS")).setValue(QString(kStatus.at(i)));
     });
+    // While a new indemnity is typed, the document's sigla and number typed go with it.
+    connect(EdtSigDoc, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        if (Qry->state() == korv::db::DatasetState::Insert)
+            Qry->fieldByName(QStringLiteral("SIG_DOC")).setValue(texto.trimmed().toUpper());
+    });
+    connect(EdtNumDoc, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        if (Qry->state() == korv::db::DatasetState::Insert)
+            Qry->fieldByName(QStringLiteral("NUM_DOC")).setValue(texto.trimmed());
+    });
     connect(Qry, &korv::db::Dataset::scrolled, this, [this] {
         CbStatus->setCurrentIndex(kStatus.indexOf(CampoAtual(*Qry, QStringLiteral("STATUS"))));
     });
     SetVar({.nivel2 = "SAC", .nivel3 = "Lançamento de Ocorrência", .paramRetorno1 = "@RET_ID_INDENIZACAO"});
     FormCreate();
-    Excluir->hide();
-    Pesquisar->hide();
+    escondeBotaoIndenizacao(ToolBar, Excluir);
+    escondeBotaoIndenizacao(ToolBar, Pesquisar);
 }
 
 void TFCadIndenizadas::HabilitaCampos(bool habilitado)
@@ -104,6 +123,10 @@ void TFCadIndenizadas::IncluirClick()
     TFCadModel::IncluirClick();
     if (!EmEdicao(*Qry))
         return;
+    // The insert empties the screen; the document stays shown as it is saved.
+    EdtTipoDoc->setText(tipo);
+    EdtSigDoc->setText(sigla);
+    EdtNumDoc->setText(numero);
     const QString letra = TRegistroOcorrencia::LetraTipo(tipo);
     Qry->fieldByName(QStringLiteral("TP_DOC")).setValue(letra.isEmpty() ? tipo : letra);
     Qry->fieldByName(QStringLiteral("SIG_DOC")).setValue(sigla);

@@ -1,5 +1,6 @@
 #include "tracking/UCadRegistroOcorrencia.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -283,6 +284,15 @@ void TFCadRegistroOcorrencia::instalaGanchos()
                               QStringLiteral("FORÇA MAIOR"), QStringLiteral("CIA AÉREA"), QStringLiteral("KORVELTA/AGENTE"),
                               QStringLiteral("FISCALIZACAO")},
                              3);
+        // A responsibility narrows the list to the types with a code of that Pareto letter.
+        connect(dialogo.rg->grupo(), &QButtonGroup::idClicked, &dialogo, [&dialogo, &tipos](int indice) {
+            const QString letra = kLetrasPareto.mid(indice, 1);
+            tipos.close();
+            tipos.setParamValues({letra, letra});
+            tipos.open();
+            CarregaCombo(dialogo.cbLista, tipos, 0, {}, true, QString());
+            dialogo.cbLista->setCurrentIndex(-1);
+        });
         RetornoPesquisa1.clear();
         RetornoPesquisa2.clear();
         dialogo.Mostra();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "forms/UFuncoesTela.h"
@@ -28,6 +29,7 @@ TFCadRegistroOcorrenciaDadosRequeridos::TFCadRegistroOcorrenciaDadosRequeridos(Q
         auto* edit = new QLineEdit(d.valor, grupo);
         edit->setObjectName(QStringLiteral("EdtDado%1").arg(i + 1));
         edit->setMaxLength(255);
+        edit->setMinimumWidth(260);
         grade->addWidget(rotulo, i, 0);
         grade->addWidget(edit, i, 1);
         Edits << edit;
@@ -35,6 +37,17 @@ TFCadRegistroOcorrenciaDadosRequeridos::TFCadRegistroOcorrenciaDadosRequeridos(Q
     auto* rolagem = new QScrollArea(this);
     rolagem->setWidget(grupo);
     rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wide enough for every datum and tall enough for five; more scroll.
+    constexpr int kVisiveis = 5;
+    const int altura = m_dados.size() <= kVisiveis
+                           ? grupo->sizeHint().height()
+                           : grupo->sizeHint().height() * kVisiveis / int(m_dados.size());
+    rolagem->setMinimumSize(grupo->sizeHint().width() + rolagem->verticalScrollBar()->sizeHint().width()
+                                + 2 * rolagem->frameWidth(),
+                            altura + 2 * rolagem->frameWidth());
+    if (m_dados.size() > kVisiveis)
+        rolagem->setMaximumHeight(rolagem->minimumHeight());
     layout->addWidget(rolagem);
     BtnOk = new QPushButton(QStringLiteral("OK"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));

@@ -263,18 +263,26 @@ bool TRegistroOcorrencia::Abre(int grupo, int numero)
     SiglaDocumento = letra == QLatin1String("A") ? texto(Item, "doc_inf").left(3) : texto(Item, "sigla_grupo_doc");
     m_observacoes->setParamValues({numero, grupo});
     m_observacoes->open();
-    if (letra == QLatin1String("A")) {
-        m_nds->setSql(QStringLiteral("select * from dbo.view_awb_nd_ocorrencia where sig_awb = :awb and sig_transportadora = :cia "
-                                     "order by numero_nd"));
-        m_nds->setParamValues({numDoc, SiglaDocumento});
-        m_nds->open();
+    listaNotasDoDocumento(letra, numDoc, SiglaDocumento, grupoDoc);
+    if (letra == QLatin1String("A"))
         return true;
-    }
     m_historico->setParamValues({numDoc.toInt(), grupoDoc, letra});
     m_historico->open();
     if (letra == QLatin1String("E")) {
         m_nf->setParamValues({grupoDoc, numDoc.toInt()});
         m_nf->open();
+    }
+    return true;
+}
+
+void TRegistroOcorrencia::listaNotasDoDocumento(const QString& letra, const QString& numDoc, const QString& sigla, int grupoDoc)
+{
+    m_nds->close();
+    if (letra == QLatin1String("A")) {
+        m_nds->setSql(QStringLiteral("select * from dbo.view_awb_nd_ocorrencia where sig_awb = :awb and sig_transportadora = :cia "
+                                     "order by numero_nd"));
+        m_nds->setParamValues({numDoc, sigla});
+        m_nds->open();
     } else if (letra == QLatin1String("C")) {
         m_nds->setSql(QStringLiteral("select g.sigla as sigla_grupoempresa, n.numero_nd, n.data_emissao, n.rem_nome, "
                                      "n.quant_tot_volume, n.quant_tot_pesotaxado, n.dest_siglaaerea, n.conteudo "
@@ -283,7 +291,6 @@ bool TRegistroOcorrencia::Abre(int grupo, int numero)
         m_nds->setParamValues({grupoDoc, numDoc.toInt()});
         m_nds->open();
     }
-    return true;
 }
 
 void TRegistroOcorrencia::Alterar()
@@ -444,6 +451,7 @@ TRegistroOcorrencia::Carga TRegistroOcorrencia::Executar(const QString& tipoText
         m_nf->setParamValues({grupo, texto(Item, "num_doc").toInt()});
         m_nf->open();
     }
+    listaNotasDoDocumento(tipoCarga, texto(Item, "num_doc"), SiglaDocumento, grupo);
     if (tela.escolheTipo) {
         if (const auto tipo = tela.escolheTipo(TipoTexto)) {
             CarregaCodigos(tipo);

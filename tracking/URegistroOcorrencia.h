@@ -201,6 +201,8 @@ private:
     std::optional<int> grupoDaSigla(const QString& sigla);
 
     void recarregaPartes();
+    // The notes of an AWB ("A") or a pick-up ("C") in the ND grid; other kinds leave it closed.
+    void listaNotasDoDocumento(const QString& letra, const QString& numDoc, const QString& sigla, int grupoDoc);
     Carga executaNotaFiscal(const QString& sigla, int grupo, const QString& nf);
 
     korv::db::Connection& m_conexao;

@@ -214,6 +214,87 @@ TEST_F(RegistroDocumentoTest, NotaNaoLocalizadaVaiAPesquisaRapidaESairDoNumeroCa
     EXPECT_EQ(hook.messages().size(), 1) << hook.messages().join(QStringLiteral(" | ")).toStdString();
 }
 
+// In the type dialog a responsibility narrows the types to those with a code of its Pareto
+// letter; one no code carries lists every type again. The type chosen gives its codes.
+TEST_F(RegistroDocumentoTest, ResponsabilidadeFiltraOsTiposDoDialogo)
+{
+    runScript(QStringLiteral(
+        "update dbo.codocorrencia set tp_pareto = 'R' where codigo = '60';"
+        "insert into dbo.codocorrencia (codigo, texto, tp_providencia, tp_pareto, inativo) values ('61', 'EXTRAVIADA', 'N', 'T', 0)"
+        "  on conflict (codigo) do update set tp_pareto = 'T', inativo = 0, texto = excluded.texto;"
+        "insert into dbo.ocorrencia_tipo (id_tp_ocorr, ds_tp_ocorr, aplica_em_nd, aplica_em_coleta, aplica_em_awb)"
+        "  values (981, 'EXTRAVIO', true, true, true) on conflict do nothing;"
+        "insert into dbo.codocorrencia_tipo (cod_ocorrencia, id_tp_ocorr) values ('61', 981) on conflict do nothing;"));
+    auto itens = [](const QComboBox* lista) {
+        QStringList textos;
+        for (int i = 0; i < lista->count(); ++i)
+            textos << lista->itemText(i);
+        return textos;
+    };
+    QStringList transportadora, remetente, fiscalizacao;
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [&](QWidget& dialogo) {
+        auto& tipos = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        user::click(tipos.rg->button(1));
+        transportadora = itens(tipos.cbLista);
+        user::click(tipos.rg->button(0));
+        remetente = itens(tipos.cbLista);
+        user::click(tipos.rg->button(6));
+        fiscalizacao = itens(tipos.cbLista);
+        user::click(tipos.rg->button(1));
+        tipos.cbLista->setCurrentIndex(tipos.cbLista->findText(QStringLiteral("EXTRAVIO")));
+        user::click(tipos.BtnOk);
+        return tipos.result();
+    });
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, QStringLiteral("9811"), false);
+    user::click(tela.Executar);
+    EXPECT_EQ(transportadora, QStringList({QStringLiteral("EXTRAVIO")}));
+    EXPECT_EQ(remetente, QStringList({QStringLiteral("DANOS")}));
+    EXPECT_TRUE(fiscalizacao.contains(QStringLiteral("DANOS")) && fiscalizacao.contains(QStringLiteral("EXTRAVIO")))
+        << fiscalizacao.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(itens(tela.cbOcorrencia), QStringList({QStringLiteral("EXTRAVIADA")}));
+}
+
+// The cargo content chosen stays on the screen after the save and when the record is opened again.
+TEST_F(RegistroDocumentoTest, ConteudoEscolhidoFicaAposGravarEAoAbrir)
+{
+    runScript(QStringLiteral("insert into dbo.conteudo (ds_conteudo) select 'PERECIVEIS' "
+                             "where not exists (select 1 from dbo.conteudo where ds_conteudo = 'PERECIVEIS')"));
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [](QWidget& dialogo) {
+        auto& tipos = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        tipos.cbLista->setCurrentIndex(tipos.cbLista->findText(QStringLiteral("DANOS")));
+        user::click(tipos.BtnOk);
+        return tipos.result();
+    });
+    hook.answerDialog(QStringLiteral("TFComboGeral"), [](QWidget& w) {
+        auto& picker = dynamic_cast<TFComboGeral&>(w);
+        picker.cbLista->setCurrentIndex(0);
+        user::click(picker.BtnOk);
+        return picker.result();
+    });
+    hook.answerMessageContaining(QStringLiteral("Deseja gravar a ocorrência como Resolvida?"), QMessageBox::Yes);
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, QStringLiteral("9811"), false);
+    user::click(tela.Executar);
+    tela.CbCtCarga->setCurrentIndex(tela.CbCtCarga->findText(QStringLiteral("PERECIVEIS")));
+    ASSERT_EQ(tela.CbCtCarga->currentText(), QStringLiteral("PERECIVEIS"));
+    user::click(tela.Gravar);
+    ASSERT_EQ(tela.Registro()->Acao, QString()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(tela.CbCtCarga->currentText(), QStringLiteral("PERECIVEIS"));
+    const int grupo = tela.Registro()->Cabecalho.value(QStringLiteral("cod_grp_emp_origem")).toInt();
+    const int numero = tela.Registro()->Cabecalho.value(QStringLiteral("numero_seq")).toInt();
+    TFCadRegistroOcorrencia outra;
+    outra.setChaveOcorrencia(grupo, numero);
+    outra.PesquisarClick();
+    EXPECT_EQ(outra.CbCtCarga->currentText(), QStringLiteral("PERECIVEIS"));
+}
+
 // A note issued from another lists its own NFs first, then the other's; the summary marks where
 // the other's begin and counts only its own value.
 TEST_F(RegistroDocumentoTest, NotasFiscaisDaNotaDeOrigemDepoisDasProprias)

@@ -32,6 +32,7 @@
 #include "tracking/UCadIndenizadas.h"
 #include "tracking/UDataEntregaND.h"
 #include "tracking/UCadRegistroOcorrencia.h"
+#include "tracking/UCadRegistroOcorrenciaDadosRequeridos.h"
 #include "tracking/URelIndenizacoes.h"
 #include "tracking/UResolverRegistroOcorrencia.h"
 #include "tracking/URestricoesCodOcorrencia.h"
@@ -502,6 +503,7 @@ TEST_F(RegistroOcorrenciaTest, CaminhoDoAtendenteAwbResolvido)
     });
     user::click(tela.Executar);
     EXPECT_EQ(tela.cbOcorrencia->count(), 3);
+    EXPECT_EQ(tela.DbGridNd->model()->rowCount(), 3);  // the AWB's notes, before anything is saved
     // The clerk types over what the code's default left in the lists.
     digitaSobre(tela.cbOcorrencia, QStringLiteral("QUEBRA"));
     digitaSobre(tela.CbSolucao, QStringLiteral("REALIZADA"));
@@ -590,6 +592,55 @@ TEST_F(RegistroOcorrenciaTest, DadosRequeridosDoCodigo)
               QStringLiteral("A123,JOSE"));
 }
 
+// A pick-up typed lists its notes in the ND grid at once.
+TEST_F(RegistroOcorrenciaTest, ColetaDigitadaListaSuasNotas)
+{
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [](QWidget& dialogo) {
+        auto& tipos = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        tipos.cbLista->setCurrentIndex(tipos.cbLista->findText(QStringLiteral("DANOS")));
+        user::click(tipos.BtnOk);
+        return tipos.result();
+    });
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    escolhe(tela.CbTpDoc, QStringLiteral("Ordem de Coleta"));
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, QStringLiteral("9801"), false);
+    user::click(tela.Executar);
+    EXPECT_TRUE(tela.Gravar->isEnabled()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(tela.DbGridNd->model()->rowCount(), 2);
+    EXPECT_EQ(tela.Registro()->dsND->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 9801);
+}
+
+// The dialog of the required data opens wide enough to type each datum and tall enough for five
+// of them, whole; a sixth scrolls.
+TEST_F(RegistroOcorrenciaTest, DialogoDosDadosRequeridosMostraCadaDado)
+{
+    auto abre = [](int quantos, auto&& confere) {
+        QList<DadoRequerido> dados;
+        for (int i = 1; i <= quantos; ++i)
+            dados.append({.id = i, .descricao = QStringLiteral("NOME DO CONFERENTE %1").arg(i), .emissao = true});
+        TFCadRegistroOcorrenciaDadosRequeridos dialogo(dados, false);
+        dialogo.show();
+        user::processEvents();
+        confere(dialogo);
+    };
+    auto inteiro = [](const QWidget* w) { return w->visibleRegion().boundingRect() == w->rect(); };
+    abre(1, [&](TFCadRegistroOcorrenciaDadosRequeridos& dialogo) {
+        EXPECT_TRUE(inteiro(dialogo.Edits.at(0))) << dialogo.Edits.at(0)->visibleRegion().boundingRect().width();
+        EXPECT_GE(dialogo.Edits.at(0)->width(), 200);
+    });
+    abre(5, [&](TFCadRegistroOcorrenciaDadosRequeridos& dialogo) {
+        for (const QLineEdit* edit : dialogo.Edits)
+            EXPECT_TRUE(inteiro(edit)) << edit->objectName().toStdString();
+    });
+    abre(6, [&](TFCadRegistroOcorrenciaDadosRequeridos& dialogo) {
+        EXPECT_TRUE(inteiro(dialogo.Edits.at(0)));
+        EXPECT_FALSE(inteiro(dialogo.Edits.at(5)));
+    });
+}
+
 // A search drops the record being altered, even when its lookup is cancelled: the screen is left
 // with nothing open.
 TEST_F(RegistroOcorrenciaTest, PesquisarDescartaOQueSeAlteravaMesmoCancelada)
@@ -649,7 +700,8 @@ TEST_F(RegistroOcorrenciaTest, ResolverEValidarRegistro)
 }
 
 // A solution other than INDENIZADA cancels the document's indemnity; the indemnity screen opens a
-// document's indemnity with "Incluir" disabled, or starts a new one filled from the document.
+// document's indemnity with "Incluir" disabled, or starts a new one filled from the document, which
+// stays shown and may be corrected.
 TEST_F(RegistroOcorrenciaTest, IndenizacaoDoDocumento)
 {
     todosDireitosNivel3(QStringLiteral("SAC"), QStringLiteral("Lançamento de Ocorrência"));
@@ -664,17 +716,25 @@ TEST_F(RegistroOcorrenciaTest, IndenizacaoDoDocumento)
     EXPECT_EQ(existente.CbStatus->currentText(), QStringLiteral("Cancelada"));
 
     TFCadIndenizadas nova;
+    nova.show();
     nova.AbreIndenizacao(QStringLiteral("Ordem de Coleta"), QStringLiteral("SAO"), QStringLiteral("9801"));
     ASSERT_TRUE(nova.Incluir->isEnabled());
+    EXPECT_FALSE(nova.Excluir->isVisible());
+    EXPECT_FALSE(nova.Pesquisar->isVisible());
     user::click(nova.Incluir);
+    EXPECT_EQ(nova.EdtTipoDoc->text() + nova.EdtSigDoc->text() + nova.EdtNumDoc->text(), QStringLiteral("Ordem de ColetaSAO9801"));
+    // The clerk corrects the number before saving.
+    user::clearText(nova.EdtNumDoc);
+    user::typeText(nova.EdtNumDoc, QStringLiteral("9802"));
     user::clearText(nova.Controle(QStringLiteral("VL_INDENIZACAO")));
     user::typeText(nova.Controle(QStringLiteral("VL_INDENIZACAO")), QStringLiteral("250,50"));
     user::click(nova.Gravar);
     EXPECT_TRUE(hook.unanswered().empty()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(valueToString(valor(QStringLiteral("select tp_doc || sig_doc || num_doc || status || observacao || vl_indenizacao::text "
                                                  "|| usua_inclusao from dbo.indenizadas where tp_doc = 'C'"))),
-              QStringLiteral("CSAO9801PN250.5000OPERADOR"));
+              QStringLiteral("CSAO9802PN250.5000OPERADOR"));
     EXPECT_FALSE(nova.Incluir->isEnabled());
+    EXPECT_EQ(nova.EdtTipoDoc->text() + nova.EdtSigDoc->text() + nova.EdtNumDoc->text(), QStringLiteral("Ordem de ColetaSAO9802"));
 }
 
 // The indemnity report's heading and filters: "Todos" without a period or sender; the period's

@@ -127,7 +127,8 @@ language sql as $$
 $$;
 
 -- The item of record (grupo, numero) as the screen opens it, with its solution word, its money
--- and weights as text, the document's sigla and the client's code chosen; a note's record first
+-- and weights as text, the document's sigla, the content's description and the client's code
+-- chosen; a note's record first
 -- takes the note's current airports.
 create function dbo.ocorrencia_abre_item(grupo integer, numero integer)
 returns jsonb
@@ -150,5 +151,6 @@ begin
     'vl_frete', linha.vl_frete::text, 'vl_declarado', linha.vl_declarado::text, 'peso', linha.peso::text,
     'cubagem', linha.cubagem::text,
     'sigla_grupo_doc', (select g.sigla from dbo.grupoempresa g where g.codigo = linha.cod_grupoempresa_doc),
+    'conteudo', (select t.ds_conteudo from dbo.conteudo t where t.id_conteudo = linha.id_conteudo),
     'ocoren_clie', (select o.modelo || ': ' || o.descricao from dbo.ocorrencia_cliente o where o.codigo = linha.id_ocoren_clie));
 end $$;
