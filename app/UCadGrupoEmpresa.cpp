@@ -142,10 +142,16 @@ void TFCadGrupoEmpresa::montaTela()
     layoutFaturamento->addWidget(camposFaturamento);
     DeclaraCampos(
         {
-            {{.campo = "SEGURADORA", .rotulo = "Seguradora (Aéreo)", .tipo = TipoCampo::Misto},
-             {.campo = "APOLICE", .rotulo = "Apólice (Aéreo)"},
-             {.campo = "SEGURADORA_ROD", .rotulo = "Seguradora (Rodoviário)", .tipo = TipoCampo::Misto},
-             {.campo = "APOLICE_ROD", .rotulo = "Apólice (Rodoviário)"}},
+            {{.campo = "SEGURO_AEREO",
+              .rotulo = "Dados de Seguro Modal Aéreo",
+              .colunas = 2,
+              .grupo = {{{.campo = "SEGURADORA", .rotulo = "Seguradora", .tipo = TipoCampo::Misto},
+                         {.campo = "APOLICE", .rotulo = "Apólice"}}}},
+             {.campo = "SEGURO_RODOVIARIO",
+              .rotulo = "Dados de Seguro Modal Rodoviário",
+              .colunas = 2,
+              .grupo = {{{.campo = "SEGURADORA_ROD", .rotulo = "Seguradora", .tipo = TipoCampo::Misto},
+                         {.campo = "APOLICE_ROD", .rotulo = "Apólice"}}}}},
             {{.campo = "NUMERO_ND", .rotulo = "Próxima ND", .tipo = TipoCampo::Numero, .nome = "DbEdt_NumeroND"},
              {.campo = "NR_FATURA", .rotulo = "Próxima Fatura", .tipo = TipoCampo::Numero, .nome = "DbEdt_NrFatura"},
              {.campo = "SERIE_NF", .rotulo = "Série de NF", .largura = 4},

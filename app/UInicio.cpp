@@ -63,15 +63,22 @@ int IniciaAplicativo(int argc, char** argv)
     korv::ui::setTopMostAllowed(!JanelasForaDoTopo());
 
     MarcaTempoInicio("parâmetros lidos");
-    auto* menu = new TFMenuOperacional;
-    MarcaTempoInicio("menu construído");
     // The login window opens the connection; the client library loads while the splash and the
-    // login are built (not earlier: the menu's icons load Qt's image plugins, which would wait
-    // for it).
+    // login are built.
     korv::db::CarregaBibliotecaPqEmSegundoPlano();
-    menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    // The main form is built by the first login attempt (or the first error to show), not
+    // before the login window: most of its cost is its menus and icons.
+    QPointer<TFMenuOperacional> menu;
+    auto criaMenu = [&menu]() -> TFMenuOperacional* {
+        if (!menu) {
+            menu = new TFMenuOperacional;
+            menu->setAttribute(Qt::WA_DeleteOnClose, true);
+            MarcaTempoInicio("menu construído");
+        }
+        return menu.data();
+    };
     DefineTratadorExcecao(
-        [menu](QObject* sender, const QString& mensagem) { menu->Exception(sender, mensagem); });
+        [criaMenu](QObject* sender, const QString& mensagem) { criaMenu()->Exception(sender, mensagem); });
     bool logged = false;
     try {
         auto* splash = new TFConexao;
@@ -79,19 +86,18 @@ int IniciaAplicativo(int argc, char** argv)
         new TFDMDataBase(&application);
         MarcaTempoInicio("módulo de dados criado");
         splash->close();
-        logged = TFSenha::Executa(menu);
+        logged = TFSenha::Executa(criaMenu);
     } catch (const std::exception& error) {
         TrataExcecao(nullptr, error);
     }
     QApplication::setApplicationDisplayName(korv::app::kApplicationTitle);
     int exitCode = 0;
-    QPointer<TFMenuOperacional> principal(menu);
     // An out-of-date program has started its updater during the login and ends here.
-    if (logged && !menu->Encerrando())
+    if (logged && menu && !menu->Encerrando())
         exitCode = TAplicacao::exec();
     // Mail handed to the direct sender goes out before the process ends.
     AguardaEnviosNaSaida();
-    delete principal.data();
+    delete menu.data();
     DefineTratadorExcecao({});
     return exitCode;
 }

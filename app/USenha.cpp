@@ -265,6 +265,18 @@ bool TFSenha::Executa(TFMenuOperacional* menu)
     return UsuarioAutenticado;
 }
 
+TFSenha::TFSenha(CriaMenu criaMenu) : TFSenha(static_cast<TFMenuOperacional*>(nullptr))
+{
+    m_criaMenu = std::move(criaMenu);
+}
+
+bool TFSenha::Executa(CriaMenu criaMenu)
+{
+    auto senha = std::make_unique<TFSenha>(std::move(criaMenu));
+    korv::ui::DialogHost::exec(*senha);
+    return UsuarioAutenticado;
+}
+
 bool TFSenha::AlteraSenha(TFMenuOperacional* menu)
 {
     auto senha = std::make_unique<TFSenha>(menu, nullptr, Modo::AlteracaoSenha);
@@ -346,6 +358,9 @@ void TFSenha::Ok()
         return;
     }
     CursorEspera espera;
+    // From the first attempt on, the login works on the main form as when it was given one.
+    if (!m_menu && m_criaMenu)
+        m_menu = m_criaMenu();
     aguardaConexao();
     if (!P_Confirma->isHidden()) {
         // Group and user are locked while a first password is confirmed: the account is the one

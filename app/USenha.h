@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -35,12 +36,18 @@ class TFSenha : public korv::ui::DialogForm {
 public:
     enum class Modo { Login, AlteracaoSenha };
 
+    // Makes the main form when the login first needs it (the program's start: the login window
+    // shows before the main form is built).
+    using CriaMenu = std::function<TFMenuOperacional*()>;
+
     explicit TFSenha(TFMenuOperacional* menu, QWidget* parent = nullptr, Modo modo = Modo::Login);
+    explicit TFSenha(CriaMenu criaMenu);
     ~TFSenha() override;
 
     // Creates the form, runs it modally (through the dialog host) and frees it. Answers whether
     // somebody logged in.
     static bool Executa(TFMenuOperacional* menu);
+    static bool Executa(CriaMenu criaMenu);
     // The password change of the logged user ("Alterar Senha"), modal. Answers whether the
     // password was changed; the session goes on either way.
     static bool AlteraSenha(TFMenuOperacional* menu);
@@ -89,6 +96,7 @@ private:
     void encerraSessaoRecusada(const QString& motivo);
 
     TFMenuOperacional* m_menu;
+    CriaMenu m_criaMenu;
     Modo m_modo;
     bool m_confirmacaoDigitada = false;
     // The account whose first password is being confirmed, fixed when the confirmation opens.

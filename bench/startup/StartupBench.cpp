@@ -47,7 +47,14 @@ void BM_BareQtWindow(benchmark::State& state)
     runToExit(state, BARE_WINDOW_EXECUTABLE);
 }
 
+// The yardstick with text: the login window cannot show without Qt's font set-up.
+void BM_QtWindowWithLabel(benchmark::State& state)
+{
+    runToExit(state, LABEL_WINDOW_EXECUTABLE);
+}
+
 BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_QtWindowWithLabel)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_KorveltaToLoginWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

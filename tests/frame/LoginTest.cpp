@@ -130,6 +130,40 @@ TEST_F(LoginTest, FirstPasswordThroughTheRealFormLeavesTheSessionOnTheConnection
         << "the stored value is a hash, not the password";
 }
 
+// At the program's start the login window shows before the main form exists: the form is built
+// by the first attempt and then takes the session as a given one does; a login left without an
+// attempt never builds it.
+TEST_F(LoginTest, TheMainFormIsBuiltByTheFirstAttempt)
+{
+    int construidos = 0;
+    auto criaMenu = [&]() -> TFMenuOperacional* {
+        ++construidos;
+        return menu.get();
+    };
+    hook.answerDialog("TFSenha", [](QWidget&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(TFSenha::Executa(criaMenu));
+    EXPECT_EQ(construidos, 0);
+
+    hook.answerDialog("TFSenha", [&](QWidget& widget) {
+        auto& form = static_cast<TFSenha&>(widget);
+        EXPECT_EQ(construidos, 0) << "the login window shows first";
+        form.Edt_Grupo->setText("1");
+        form.Ed_Usuario->setText("OPERADOR");
+        form.Ed_Senha->setText("errada");
+        form.Ok();
+        EXPECT_EQ(construidos, 1) << "a refused attempt builds it too";
+        form.Ed_Senha->setText("certa");
+        form.Ok();
+        return form.result();
+    });
+    ASSERT_TRUE(TFSenha::Executa(criaMenu));
+    EXPECT_EQ(hook.messages(), QStringList{"- Senha Inválida."});
+    EXPECT_EQ(construidos, 1) << "built once";
+    EXPECT_EQ(menu->painel(2), "OPERADOR");
+    EXPECT_TRUE(menu->Atualizao1->isEnabled());
+    EXPECT_TRUE(menu->isVisible()) << "the login shows the form it built";
+}
+
 TEST_F(LoginTest, RefusalsStopWithTheirMessage)
 {
     const struct {

@@ -2,6 +2,7 @@
 // the document counters that a save never moves backwards while other clerks take numbers, and
 // the cost figures per capacity.
 #include <gtest/gtest.h>
+#include <QGroupBox>
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -232,6 +233,40 @@ TEST_F(GrupoEmpresaTest, AStreetTypedWithoutAPostalCodeTakesItsPostalCode)
 
 // The address's state and city are two plain edits checked when left; the code of the city
 // they name is what the group keeps.
+// The air and the road insurer each sit in their own titled box and are saved to their own columns.
+TEST_F(GrupoEmpresaTest, TheAirAndRoadInsurersAreTypedInTheirOwnBoxesAndSavedApart)
+{
+    struct Caixa {
+        const char* nome;
+        const char* titulo;
+        const char* seguradora;
+        const char* apolice;
+    };
+    const Caixa caixas[] = {{"GB_SEGURO_AEREO", "Dados de Seguro Modal Aéreo", "DbEdt_SEGURADORA", "DbEdt_APOLICE"},
+                            {"GB_SEGURO_RODOVIARIO", "Dados de Seguro Modal Rodoviário", "DbEdt_SEGURADORA_ROD",
+                             "DbEdt_APOLICE_ROD"}};
+    for (const Caixa& caixa : caixas) {
+        auto* grupo = user::control<QGroupBox>(tela.data(), QLatin1String(caixa.nome));
+        EXPECT_EQ(grupo->title(), QString::fromUtf8(caixa.titulo));
+        for (const char* campo : {caixa.seguradora, caixa.apolice})
+            EXPECT_TRUE(grupo->isAncestorOf(user::control<QWidget>(tela.data(), QLatin1String(campo))))
+                << caixa.nome << " holds " << campo;
+    }
+
+    tela->Editor().abrePorChaves({"1"});
+    user::click(tela.data(), "Alterar");
+    digita("DbEdt_SEGURADORA", "Aérea Seguros");
+    digita("DbEdt_APOLICE", "AE-100");
+    digita("DbEdt_SEGURADORA_ROD", "Estrada Seguros");
+    digita("DbEdt_APOLICE_ROD", "RD-200");
+    user::click(tela.data(), "Gravar");
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor("select concat_ws('|', seguradora, apolice, seguradora_rod, apolice_rod) "
+                    "from dbo.grupoempresa where codigo = 1")
+                  .toString(),
+              "Aérea Seguros|AE-100|Estrada Seguros|RD-200");
+}
+
 TEST_F(GrupoEmpresaTest, TheStateAndCityAreCheckedWhenLeftAndStandForTheCityCode)
 {
     const int campinas = valor("select dbo.getcidade('CAMPINAS', 'SP')").toInt();
