@@ -20,8 +20,10 @@ begin
   end if;
 end $$;
 
+-- A sample of 3,000 rows is enough for the joins of these tables (the default 30,000 made each
+-- analysis of a batch cost half a second).
 create function dbo.analisa_prazo_temp(tabela text) returns void
-language plpgsql as $$
+language plpgsql set default_statistics_target = 10 as $$
 declare
   linhas integer;
 begin
@@ -83,35 +85,45 @@ end $$;
 -- root is excepted, else the note's), service, modal and content, and the start of the count
 -- (the pick-up's realisation, else its planned time, when the note has a pick-up; else its issue).
 -- The rows are written anew in one insert (cheaper than updating each), and each distinct city
--- name and state of the notes is looked up once. Its joins go in the order written (every one
--- hangs on the notes): planning the orders of a dozen tables cost more than reading one note.
+-- name and state of the notes is looked up once; a row naming no note is dropped. Its joins go in
+-- the order written (every one hangs on the notes): planning the orders of a dozen tables cost
+-- more than reading one note.
 create function dbo.carrega_prazo_nd() returns void
 language plpgsql set join_collapse_limit = 1 set from_collapse_limit = 1 as $$
 begin
-  create temp table if not exists prazo_nd_chave (cod_grupoempresa integer, numero_nd integer);
-  perform dbo.esvazia_prazo_temp('prazo_nd_chave');
-  insert into prazo_nd_chave select k.cod_grupoempresa, k.numero_nd from prazo_nd k;
-  -- A large set's true size lets its notes be read by joins.
-  perform dbo.analisa_prazo_temp('prazo_nd_chave');
+  create temp table if not exists prazo_nd_nota as
+  select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf as pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf,
+         n.rem_cidade, n.rem_estado, n.dest_cidade, n.dest_estado, n.rem_siglaaerea, n.dest_siglaaerea,
+         n.rem_localizacao, n.dest_localizacao, n.ext_id_servico, n.conteudo, c.data_limite_entrega,
+         n.data_emissao as inicio
+    from dbo.nota_despacho n, dbo.coleta c
+  with no data;
+  perform dbo.esvazia_prazo_temp('prazo_nd_nota');
+  insert into prazo_nd_nota
+  select k.cod_grupoempresa, k.numero_nd, x.pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.rem_cidade,
+         n.rem_estado, n.dest_cidade, n.dest_estado, n.rem_siglaaerea, n.dest_siglaaerea, n.rem_localizacao,
+         n.dest_localizacao, n.ext_id_servico, n.conteudo,
+         c.data_limite_entrega, coalesce(c.data_hora_realizada, c.data_hora_para_coleta, n.data_emissao)
+    from prazo_nd k
+    join dbo.nota_despacho n on n.cod_grupoempresa = k.cod_grupoempresa and n.numero_nd = k.numero_nd
+    cross join lateral (select case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
+                                              else n.rem_cod_cnpj_cpf end as pagador) x
+    left join dbo.coleta c on c.cod_grupoempresa = n.cod_grupoempresa_coleta and c.numero_coleta = n.cod_coleta;
+  -- The notes and their cities are session tables rather than parts of one statement: with their
+  -- true sizes the joins below are hash joins on a few thousand cities, not sorts of the notes.
+  perform dbo.analisa_prazo_temp('prazo_nd_nota');
+  create temp table if not exists prazo_nd_cidade (nome varchar(50), uf varchar(2), codigo integer);
+  perform dbo.esvazia_prazo_temp('prazo_nd_cidade');
+  insert into prazo_nd_cidade
+  select l.nome, l.uf, dbo.getcidade(l.nome, l.uf)
+    from (select q.rem_cidade as nome, q.rem_estado as uf from prazo_nd_nota q
+          union
+          select q.dest_cidade, q.dest_estado from prazo_nd_nota q) l;
+  perform dbo.analisa_prazo_temp('prazo_nd_cidade');
   perform dbo.esvazia_prazo_temp('prazo_nd');
   insert into prazo_nd (cod_grupoempresa, numero_nd, pagador, remetente, destinatario, cid_orig, cid_dest, uf_dest,
                         sig_orig, sig_dest, comp_orig, comp_dest, loc_orig, loc_dest, id_servico, id_modal, id_conteudo,
                         inicio, hr_coleta, dia_semana, limite_coleta, fds_cliente, corridos_cliente, log)
-  with notas as materialized (
-    select k.cod_grupoempresa, k.numero_nd, x.pagador, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.rem_cidade,
-           n.rem_estado, n.dest_cidade, n.dest_estado, n.rem_siglaaerea, n.dest_siglaaerea, n.rem_localizacao,
-           n.dest_localizacao, n.ext_id_servico, n.conteudo,
-           c.data_limite_entrega, coalesce(c.data_hora_realizada, c.data_hora_para_coleta, n.data_emissao) as inicio
-      from prazo_nd_chave k
-      left join dbo.nota_despacho n on n.cod_grupoempresa = k.cod_grupoempresa and n.numero_nd = k.numero_nd
-      cross join lateral (select case n.cif_fob when 'F' then n.dest_cod_cnpj_cpf when 'T' then n.ter_cod_cnpj_cpf
-                                                else n.rem_cod_cnpj_cpf end as pagador) x
-      left join dbo.coleta c on c.cod_grupoempresa = n.cod_grupoempresa_coleta and c.numero_coleta = n.cod_coleta),
-  cidades as materialized (
-    select l.nome, l.uf, dbo.getcidade(l.nome, l.uf) as codigo
-      from (select q.rem_cidade as nome, q.rem_estado as uf from notas q
-            union
-            select q.dest_cidade, q.dest_estado from notas q) l)
   select q.cod_grupoempresa, q.numero_nd, q.pagador, q.rem_cod_cnpj_cpf, q.dest_cod_cnpj_cpf, co.codigo, cd.codigo,
          q.dest_estado, q.rem_siglaaerea, q.dest_siglaaerea,
          coalesce(so.sig_competencia, so.sigla, q.rem_siglaaerea), coalesce(sd.sig_competencia, sd.sigla, q.dest_siglaaerea),
@@ -128,9 +140,9 @@ begin
          q.inicio, to_char(q.inicio, 'HH24:MI'), extract(dow from q.inicio)::smallint + 1, q.data_limite_entrega,
          cl.tp_dia_util_finais_de_semana, cl.tp_dia_corrido_prazo,
          'Início da contagem: ' || coalesce(to_char(q.inicio, 'DD/MM/YYYY HH24:MI'), 'sem data') || chr(10)
-    from notas q
-    left join cidades co on co.nome = q.rem_cidade and co.uf = q.rem_estado
-    left join cidades cd on cd.nome = q.dest_cidade and cd.uf = q.dest_estado
+    from prazo_nd_nota q
+    left join prazo_nd_cidade co on co.nome = q.rem_cidade and co.uf = q.rem_estado
+    left join prazo_nd_cidade cd on cd.nome = q.dest_cidade and cd.uf = q.dest_estado
     left join dbo.servico s on s.id_servico = q.ext_id_servico
     left join dbo.conteudo ct on upper(ct.ds_conteudo) = upper(btrim(q.conteudo))
     left join dbo.siglaaerea so on so.sigla = q.rem_siglaaerea
@@ -271,19 +283,23 @@ begin
   loop
     rodadas := rodadas + 1;
     perform dbo.esvazia_prazo_temp('prazo_nd_extra');
+    -- The state's and the city's holidays joined to all rows at once (a day that is both counts
+    -- once): looking them up note by note read the whole state table for each note.
     insert into prazo_nd_extra
-    select p.cod_grupoempresa, p.numero_nd, count(distinct l.data)::integer
-      from prazo_nd_movida m
-      join prazo_nd p on p.cod_grupoempresa = m.cod_grupoempresa and p.numero_nd = m.numero_nd
-      cross join lateral (select e.data::date as data from dbo.feriado_estado e
-                           where e.sig_estado = p.uf_dest and e.data > p.base and e.data < p.ultimo + 1
-                          union
-                          select c.data::date from dbo.feriado_cidade c
-                           where c.cd_cidade = p.cid_dest and c.data > p.base and c.data < p.ultimo + 1) l
+    select l.cod_grupoempresa, l.numero_nd, count(distinct l.data)::integer
+      from (select p.cod_grupoempresa, p.numero_nd, p.fds, p.extra, e.data::date as data
+              from prazo_nd_movida m
+              join prazo_nd p on p.cod_grupoempresa = m.cod_grupoempresa and p.numero_nd = m.numero_nd
+              join dbo.feriado_estado e on e.sig_estado = p.uf_dest and e.data > p.base and e.data < p.ultimo + 1
+            union all
+            select p.cod_grupoempresa, p.numero_nd, p.fds, p.extra, f.data::date
+              from prazo_nd_movida m
+              join prazo_nd p on p.cod_grupoempresa = m.cod_grupoempresa and p.numero_nd = m.numero_nd
+              join dbo.feriado_cidade f on f.cd_cidade = p.cid_dest and f.data > p.base and f.data < p.ultimo + 1) l
       join prazo_calendario c on c.dia = l.data
-     where not c.nacional and (p.fds or extract(isodow from c.dia) < 6)
-     group by p.cod_grupoempresa, p.numero_nd
-    having count(distinct l.data) <> max(p.extra);
+     where not c.nacional and (l.fds or extract(isodow from c.dia) < 6)
+     group by l.cod_grupoempresa, l.numero_nd
+    having count(distinct l.data) <> max(l.extra);
     perform dbo.esvazia_prazo_temp('prazo_nd_movida');
     update prazo_nd p
        set extra = e.quantos, ultimo = d.dia
@@ -306,12 +322,20 @@ end $$;
 -- DT_LIMITE_ENTREGA). A note for which no step finds a rule keeps a null limit and says so.
 create function dbo.calcula_prazo_nd() returns void
 language plpgsql set jit = off as $$
+begin
+  perform dbo.carrega_prazo_nd();
+  perform dbo.busca_prazo_nd(true);
+end $$;
+
+-- The search of calcula_prazo_nd over rows of prazo_nd already loaded by carrega_prazo_nd. With
+-- `registra` false the closing lines of the log (the steps skipped, the deadline found) are not
+-- written: the recalculation keeps no log, and writing them rewrote every row once more.
+create function dbo.busca_prazo_nd(registra boolean) returns void
+language plpgsql set jit = off as $$
 declare
   cliente text;
   quem text;
 begin
-  perform dbo.carrega_prazo_nd();
-
   update prazo_nd p
      set passo = 'Prazo agendado através da coleta', regra = 'coleta', limite = p.limite_coleta,
          dias = greatest(p.limite_coleta::date - p.inicio::date, 0),
@@ -444,6 +468,9 @@ begin
      and g.sig_destino = p.comp_dest and g.loc_destino = p.loc_dest;
 
   perform dbo.limites_prazo_nd();
+  if not registra then
+    return;
+  end if;
 
   -- Steps with no table of rules are logged as skipped where the search reached them.
   update prazo_nd p
@@ -458,8 +485,10 @@ end $$;
 
 -- Stores on the notes the deadline worked out (DT_LIMITE_ENTREGA and PRAZO_IDEAL); notes for
 -- which no rule was found keep what they had. Answers how many notes have their deadline stored.
+-- The notes changed are a small part of the table: each is reached by its key (a hash join read
+-- the whole table once per batch).
 create function dbo.grava_prazo_nd() returns integer
-language plpgsql set jit = off as $$
+language plpgsql set jit = off set enable_hashjoin = off set enable_mergejoin = off as $$
 declare
   gravadas integer;
 begin
@@ -527,7 +556,8 @@ begin
   perform dbo.prepara_prazo_nd();
   insert into prazo_nd (cod_grupoempresa, numero_nd)
   select l.cod_grupoempresa, l.numero_nd from prazo_nd_lista l where l.ordem between de and ate;
-  perform dbo.calcula_prazo_nd();
+  perform dbo.carrega_prazo_nd();
+  perform dbo.busca_prazo_nd(false);
   gravadas := dbo.grava_prazo_nd();
   insert into prazo_nd_feitos select p.cod_grupoempresa, p.numero_nd, p.passo, p.dias, p.limite from prazo_nd p;
   return gravadas;
