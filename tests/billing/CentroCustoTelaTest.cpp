@@ -3,17 +3,22 @@
 // the procedures that classify an invoice under the tree, whatever program calls them.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
+#include "billing/tela/UCadFatura.h"
+#include "billing/tela/UFaturaCentroCusto.h"
 #include "billing/tela/URegistroFormsFatura.h"
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -177,6 +182,209 @@ TEST_F(CentroCustoTelaTest, OperacaoEscolhidaNaSuaTelaComSeusServicos)
     EXPECT_EQ(user::control<QLineEdit>(&lista, QStringLiteral("DbEdt_DescricaoOperacao"))->text(), "ARMAZENAGEM");
     user::click(lista.Gravar);
     EXPECT_EQ(operacoesDoCentro(), "ARMAZENAGEM");
+}
+
+// The "CC/OC" tab of an invoice of ACME: the centre chosen with its lookup (only centres of the
+// invoice's company group and client), then operation, service (the client's own, not the
+// operation's unrestricted one), locality with its fixed value applied to the gross total at
+// once, and the active order; Gravar writes the classification and its audit with the clerk's
+// user, and the tab shows it again. A minimum value raises a smaller total, and a total typed
+// below it afterwards is refused; an order made inactive still shows on the invoice using it.
+class ClassificacaoFaturaTelaTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsFatura();
+        LimpaRetornoPesquisa(1, 10);
+        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; "
+                  "delete from dbo.faturamento_cc_oc_auditoria; delete from dbo.centro_de_custo_faturamento; "
+                  "delete from dbo.centro_de_custo_operacao; delete from dbo.centro_de_custo_servico; "
+                  "delete from dbo.centro_de_custo_localidade; delete from dbo.centro_de_custo_ordem_de_compra; "
+                  "delete from dbo.centro_de_custo_faturamento_periodo;");
+        adminExecute(QStringLiteral("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
+                                    "'Lançamento Fatura', 'S') on conflict do nothing"));
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Faturamento', "
+                                    "'Lançamento Fatura', 'Exibe Valores', 'S') on conflict do nothing"));
+        todosDireitosNivel3(QStringLiteral("Faturamento"), QStringLiteral("Lançamento Fatura"));
+        runScript(
+            "insert into dbo.centro_de_custo_faturamento (id_cc_fat, ds_cc_fat) values (901, 'ACME SUL'), (902, 'OUTRO GRUPO');"
+            "insert into dbo.centro_de_custo_operacao (id_cc_oper, ds_cc_oper) values (911, 'IMPORTACAO'), (912, 'EXPORTACAO');"
+            "insert into dbo.centro_de_custo_faturamento_operacao values (901, 911), (902, 912);"
+            "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (921, 'DESEMBARACO'), "
+            "  (922, 'GERAL'), (923, 'MINIMO');"
+            "insert into dbo.centro_de_custo_servico_operacao values (921, 911), (922, 911), (923, 911), (922, 912);"
+            "insert into dbo.centro_de_custo_servico_cliente (id_cc_servico, cd_cnpj_cpf) values "
+            "  (921, '11222333000181'), (923, '60123456000170');"
+            "insert into dbo.centro_de_custo_faturamento_servico_grupoempresa values (921, 1);"
+            "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (931, 'GUARULHOS'), (932, 'VIRACOPOS');"
+            "insert into dbo.centro_de_custo_servico_localidade values (921, 931, '11222333000181'), "
+            "  (921, 932, '60123456000170'), (923, 932, '11222333000181');"
+            "insert into dbo.centro_de_custo_servico_valor_fixo (id_cc_servico, id_cc_loc, cd_cnpj_cpf_raiz, tp_fixo, vl_fixo) "
+            "  values (921, 931, '11222333', 'F', 500), (923, 932, '11222333', 'M', 800);"
+            "insert into dbo.centro_de_custo_faturamento_periodo (id_cc_periodo, ds_cc_periodo) values (941, 'MENSAL');"
+            "insert into dbo.centro_de_custo_faturamento_periodo_cliente values (941, '11222333000181');"
+            "insert into dbo.centro_de_custo_ordem_de_compra (id_oc, nr_oc, codigo_cnpj_cpf, vl_oc, inativa) values "
+            "  (951, 'OC-ATIVA', '11222333000181', 10000, false), (952, 'OC-INATIVA', '11222333000181', 10000, true);"
+            "insert into dbo.centro_de_custo_ordem_de_compra_vinculo values (951, 901, 911, 921, 931), "
+            "  (952, 901, 911, 921, 931);");
+    }
+    void TearDown() override
+    {
+        if (tela)
+            delete tela.data();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    static void escolhe(QComboBox* combo, const QString& texto)
+    {
+        const int i = combo->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    static QStringList itens(const QComboBox* combo)
+    {
+        QStringList lista;
+        for (int i = 0; i < combo->count(); ++i)
+            lista << combo->itemText(i);
+        return lista;
+    }
+    // A new invoice of ACME, saved, then changed and shown on "CC/OC".
+    TFFaturaCentroCusto& faturaEmAlteracao()
+    {
+        tela = new TFCadFatura;
+        tela->show();
+        user::click(tela->Incluir);
+        user::clearText(tela->DbEdt_Letra);
+        user::typeText(tela->DbEdt_Letra, QStringLiteral("C"));
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesBanco"), QStringLiteral("BB"));
+        user::click(tela->SB_PesqBanco);
+        user::typeText(tela->DbEdt_Cliente, QStringLiteral("11222333000181"));
+        user::typeText(tela->DbEdt_DataVencimento, QStringLiteral("20/01/2027"));
+        user::click(tela->Gravar);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 1) << msgs();
+        user::click(tela->Alterar);
+        tela->PageControl->setCurrentWidget(tela->TabCCOC);
+        return *tela->CCOC;
+    }
+    QString classificacao()
+    {
+        return valor(QStringLiteral(
+                         "select coalesce((select f.id_cc_fat || '|' || coalesce(f.id_oc::text, '-') || '|' || o.id_cc_oper || '|' "
+                         "|| s.id_cc_servico || '|' || s.id_cc_loc || '|' || s.id_cc_periodo || '|' || f.tot_bruto::numeric(12,2) "
+                         "from dbo.fatura f join dbo.fatura_centro_de_custo_operacao o using (cod_grupoempresa, numero_fat) "
+                         "join dbo.fatura_centro_de_custo_operacao_servico s using (cod_grupoempresa, numero_fat)), 'nenhuma')"))
+            .toString();
+    }
+    std::string msgs() const { return hook.messages().join('|').toStdString(); }
+    QPointer<TFCadFatura> tela;
+};
+
+TEST_F(ClassificacaoFaturaTelaTest, CentroOperacaoServicoLocalidadeEOrdemGravadosComValorFixo)
+{
+    TFFaturaCentroCusto& cc = faturaEmAlteracao();
+    EXPECT_TRUE(cc.SB_PesqCC->isEnabled());
+    QStringList centrosOferecidos;
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [&centrosOferecidos](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(janela);
+        user::click(pesquisa.BotaoPesquisa);
+        auto* grade = janela.findChild<korv::ui::DBGrid*>();
+        for (korv::db::Dataset* linhas = grade->dataset(); !linhas->eof(); linhas->next())
+            centrosOferecidos << linhas->fieldByName(QStringLiteral("ID_CC_FAT")).asString();
+        grade->dataset()->first();
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(cc.SB_PesqCC);
+    EXPECT_EQ(centrosOferecidos, QStringList{QStringLiteral("901")}) << "the other centre has no service of this client";
+    EXPECT_EQ(cc.EdtDescricaoCC->text(), "ACME SUL");
+    EXPECT_EQ(itens(cc.CbOperacao), QStringList{QStringLiteral("IMPORTACAO - 911")});
+    escolhe(cc.CbOperacao, QStringLiteral("IMPORTACAO - 911"));
+    EXPECT_EQ(itens(cc.CbServico), QStringList{QStringLiteral("DESEMBARACO - 921")}) << "the client's own service only";
+    escolhe(cc.CbServico, QStringLiteral("DESEMBARACO - 921"));
+    EXPECT_EQ(itens(cc.CbLocalidade), QStringList{QStringLiteral("GUARULHOS - 931")}) << "localities of this client";
+    EXPECT_FALSE(cc.CbOrdemCompra->isEnabled());
+    hook.answerMessageContaining(QStringLiteral("valor fixo"), QMessageBox::Ok);
+    escolhe(cc.CbLocalidade, QStringLiteral("GUARULHOS - 931"));
+    EXPECT_EQ(tela->DbEdt_TotBruto->text(), "500,00") << msgs();
+    EXPECT_TRUE(cc.CbOrdemCompra->isEnabled());
+    EXPECT_EQ(itens(cc.CbOrdemCompra), (QStringList{QStringLiteral("OC-ATIVA [ 951 ]"), QString()}))
+        << "an inactive order is not offered";
+    escolhe(cc.CbOrdemCompra, QStringLiteral("OC-ATIVA [ 951 ]"));
+    escolhe(cc.CbPeriodo, QStringLiteral("MENSAL - 941"));
+
+    user::click(cc.Gravar);
+    EXPECT_EQ(classificacao(), "901|951|911|921|931|941|500.00") << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(id_cc || '|' || id_cc_oper || '|' || id_oc || '|' || usuario, ',' "
+                                   "order by id) from dbo.faturamento_cc_oc_auditoria"))
+                  .toString(),
+              "0|0|0|OPERADOR,901|911|951|OPERADOR")
+        << "every save of the header is audited, the new invoice's with zeros";
+    EXPECT_EQ(cc.CbServico->currentText(), "DESEMBARACO - 921") << "the stored classification shown again";
+    EXPECT_EQ(cc.CbOrdemCompra->currentText(), "OC-ATIVA [ 951 ]");
+    EXPECT_FALSE(cc.CbOperacao->isEnabled()) << "browsing";
+
+    // The order made inactive stays on the invoice that uses it.
+    runScript("update dbo.centro_de_custo_ordem_de_compra set inativa = true where id_oc = 951");
+    user::click(cc.Alterar);
+    EXPECT_TRUE(itens(cc.CbOrdemCompra).contains(QStringLiteral("OC-ATIVA [ 951 ]")));
+    EXPECT_EQ(cc.CbOrdemCompra->currentText(), "OC-ATIVA [ 951 ]");
+    user::click(cc.Cancelar);
+}
+
+TEST_F(ClassificacaoFaturaTelaTest, ValorMinimoElevaOTotalERecusaUmMenorDepois)
+{
+    runScript("update dbo.centro_de_custo_servico_cliente set cd_cnpj_cpf = '11222333000181' where id_cc_servico = 923");
+    TFFaturaCentroCusto& cc = faturaEmAlteracao();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("901"));
+    user::click(cc.SB_PesqCC);
+    escolhe(cc.CbOperacao, QStringLiteral("IMPORTACAO - 911"));
+    escolhe(cc.CbServico, QStringLiteral("MINIMO - 923"));
+    hook.answerMessageContaining(QStringLiteral("valor mínimo"), QMessageBox::Ok);
+    escolhe(cc.CbLocalidade, QStringLiteral("VIRACOPOS - 932"));
+    EXPECT_EQ(tela->DbEdt_TotBruto->text(), "800,00") << msgs();
+    user::click(cc.Gravar);
+    EXPECT_EQ(classificacao(), "901|-|911|923|932|0|800.00") << msgs();
+
+    hook.clear();
+    user::click(cc.Alterar);
+    auto* bruto = user::control<QLineEdit>(tela.data(), QStringLiteral("DbEdt_TotBruto"));
+    bruto->setFocus();
+    bruto->selectAll();
+    user::pressKey(bruto, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    user::typeText(bruto, QStringLiteral("700,00"));
+    hook.answerMessageContaining(QStringLiteral("Valor de fatura inválido"), QMessageBox::Ok);
+    user::click(cc.Gravar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Valor de fatura inválido! O valor mínimo deve ser R$ 800,00.")});
+    EXPECT_EQ(valor(QStringLiteral("select tot_bruto::numeric(12,2)::text from dbo.fatura")).toString(), "800.00");
+    user::click(cc.Cancelar);
+}
+
+// Without a cost centre the save removes the classification and audits zeros.
+TEST_F(ClassificacaoFaturaTelaTest, SemCentroDeCustoAClassificacaoERemovidaEAuditadaComZeros)
+{
+    TFFaturaCentroCusto& cc = faturaEmAlteracao();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("901"));
+    user::click(cc.SB_PesqCC);
+    escolhe(cc.CbOperacao, QStringLiteral("IMPORTACAO - 911"));
+    escolhe(cc.CbServico, QStringLiteral("DESEMBARACO - 921"));
+    user::click(cc.Gravar);
+    ASSERT_EQ(classificacao(), "901|-|911|921|0|0|0.00") << msgs();
+
+    user::click(cc.Alterar);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("901"), true);
+    user::click(cc.SB_PesqCC);
+    EXPECT_TRUE(cc.EdtCodigoCC->text().isEmpty()) << "a cancelled lookup empties the centre";
+    EXPECT_EQ(cc.CbOperacao->count(), 0);
+    user::click(cc.Gravar);
+    EXPECT_EQ(classificacao(), "nenhuma") << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura where id_cc_fat is null")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(id_cc || '|' || id_cc_oper || '|' || id_cc_servico || '|' || usuario, ',' "
+                                   "order by id) from dbo.faturamento_cc_oc_auditoria"))
+                  .toString(),
+              "0|0|0|OPERADOR,901|911|921|OPERADOR,0|0|0|OPERADOR");
 }
 
 }  // namespace

@@ -219,7 +219,8 @@ language sql stable as $$
    limit 1
 $$;
 
--- The operation an invoice is classified under: "X" removes it, "I" writes it.
+-- The operation an invoice is classified under: "X" removes it, "I" writes it (a centre chosen
+-- without an operation writes nothing).
 create function dbo.stored_iae_fatura_centro_de_custo_operacao(
   tipo varchar(1), grupo integer, fat integer, cc integer,
   inout ret_grupo integer default null, inout ret_fat integer default null)
@@ -228,6 +229,11 @@ begin
   if tipo = 'X' then
     delete from dbo.fatura_centro_de_custo_operacao f where f.cod_grupoempresa = grupo and f.numero_fat = fat;
   elsif tipo = 'I' then
+    if coalesce(cc, 0) = 0 then
+      ret_grupo := grupo;
+      ret_fat := fat;
+      return;
+    end if;
     insert into dbo.fatura_centro_de_custo_operacao (cod_grupoempresa, numero_fat, id_cc_oper)
     values (grupo, fat, cc)
     on conflict (cod_grupoempresa, numero_fat) do update set id_cc_oper = excluded.id_cc_oper;
@@ -239,7 +245,7 @@ begin
 end $$;
 
 -- The service, locality and period an invoice is classified under: "X" removes them, "I"
--- writes them (a missing locality or period as 0).
+-- writes them (a missing locality or period as 0; nothing without an operation and a service).
 create function dbo.stored_iae_fatura_centro_de_custo_operacao_servico(
   tipo varchar(1), grupo integer, fat integer, cc integer, servico integer, loc integer,
   id_cc_periodo integer, inout ret_grupo integer default null, inout ret_fat integer default null)
@@ -248,6 +254,11 @@ begin
   if tipo = 'X' then
     delete from dbo.fatura_centro_de_custo_operacao_servico f where f.cod_grupoempresa = grupo and f.numero_fat = fat;
   elsif tipo = 'I' then
+    if coalesce(cc, 0) = 0 or coalesce(servico, 0) = 0 then
+      ret_grupo := grupo;
+      ret_fat := fat;
+      return;
+    end if;
     insert into dbo.fatura_centro_de_custo_operacao_servico
       (cod_grupoempresa, numero_fat, id_cc_oper, id_cc_servico, id_cc_loc, id_cc_periodo)
     values (grupo, fat, cc, coalesce(servico, 0), coalesce(loc, 0), coalesce(stored_iae_fatura_centro_de_custo_operacao_servico.id_cc_periodo, 0))
