@@ -48,6 +48,7 @@ void TFCadCentroCustoOperacao::montaTela()
          .campoDescricao = "DS_CC_SERVICO",
          .tituloDescricao = "Descrição do Serviço",
          .pesquisa = "TFPesqCentroCustoServico",
+         .cadastro = "TFCadCentroCustoServico",
          .sqlDescricao = "select ds_cc_servico from dbo.centro_de_custo_servico where id_cc_servico = :c"},
         grupo);
     auto* layoutGrupo = new QVBoxLayout(grupo);

@@ -1,5 +1,8 @@
 #include "billing/tela/UListaVinculoCentroCusto.h"
 
+#include <QAction>
+#include <QToolBar>
+
 #include "forms/UCadModel.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
@@ -25,6 +28,13 @@ void mostraDescricao(TListaDetalhe& lista, const VinculoCentroCusto& vinculo)
 }
 
 }  // namespace
+
+void EscondeBotaoLista(TListaDetalhe& lista, QPushButton* botao)
+{
+    for (QAction* acao : lista.ToolBar->actions())
+        if (lista.ToolBar->widgetForAction(acao) == botao)
+            acao->setVisible(false);
+}
 
 TListaDetalhe* CriaListaVinculoCentroCusto(TFCadModel* tela, const VinculoCentroCusto& vinculo, QWidget* pai)
 {
@@ -55,7 +65,7 @@ TListaDetalhe* CriaListaVinculoCentroCusto(TFCadModel* tela, const VinculoCentro
          .perguntaExclusao = {}},
         pai);
     lista->setObjectName(QStringLiteral("Lista") + vinculo.sufixo);
-    lista->Alterar->setVisible(false);
+    EscondeBotaoLista(*lista, lista->Alterar);
     QObject::connect(lista->Qry, &korv::db::Dataset::dataChanged, lista, [lista, vinculo](korv::db::Field* campo) {
         if (campo && campo->name().compare(vinculo.campoCodigo, Qt::CaseInsensitive) == 0)
             ExecutaAcao(lista, [lista, vinculo] { mostraDescricao(*lista, vinculo); });

@@ -27,4 +27,9 @@ struct VinculoCentroCusto {
     QString sqlDescricao;
 };
 
+class QPushButton;
+
+// Takes a button of a list's tool bar off it (a widget on a tool bar is hidden through its action).
+void EscondeBotaoLista(TListaDetalhe& lista, QPushButton* botao);
+
 TListaDetalhe* CriaListaVinculoCentroCusto(TFCadModel* tela, const VinculoCentroCusto& vinculo, QWidget* pai);

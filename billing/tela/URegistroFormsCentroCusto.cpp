@@ -2,6 +2,7 @@
 
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
+#include "billing/tela/UCadCentroCustoServico.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -31,6 +32,7 @@ void RegistraFormsCentroCusto()
 {
     korv::ui::FormRegistry::add<TFCadCentroCustoFaturamento>();
     korv::ui::FormRegistry::add<TFCadCentroCustoOperacao>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoServico>();
     registraPesquisa(QStringLiteral("TFPesqCentroCustoFaturamento"),
                      QStringLiteral("Pesquisa de Centro de Custo de Faturamento"),
                      QStringLiteral("dbo.centro_de_custo_faturamento"), QStringLiteral("ID_CC_FAT"),

@@ -3,6 +3,8 @@
 // the procedures that classify an invoice under the tree, whatever program calls them.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -12,6 +14,8 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
+#include "billing/tela/UCadCentroCustoServico.h"
+#include "billing/tela/UCadServicoClienteInativarServico.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UFaturaCentroCusto.h"
 #include "billing/tela/URegistroFormsFatura.h"
@@ -182,6 +186,69 @@ TEST_F(CentroCustoTelaTest, OperacaoEscolhidaNaSuaTelaComSeusServicos)
     EXPECT_EQ(user::control<QLineEdit>(&lista, QStringLiteral("DbEdt_DescricaoOperacao"))->text(), "ARMAZENAGEM");
     user::click(lista.Gravar);
     EXPECT_EQ(operacoesDoCentro(), "ARMAZENAGEM");
+}
+
+// A service "Por demanda" kept to a client typed on its list and to a company group chosen with
+// its lookup; the client is inactivated with a closing date (a text that is no date is refused,
+// nothing written) and reactivated, never removed.
+TEST_F(CentroCustoTelaTest, ServicoComClientesInativadosEReativadosEGrupos)
+{
+    auto& tela = abre<TFCadCentroCustoServico>("TFCadCentroCustoServico");
+    EXPECT_EQ(tela.windowTitle(), "Cadastro de Centro de Custo de Faturamento - Serviços");
+    user::click(tela.Incluir);
+    user::typeText(&tela, QStringLiteral("DbEdt_Descricao"), QStringLiteral("coleta urgente"));
+    user::click(user::control<QCheckBox>(&tela, QStringLiteral("DbChk_PorDemanda")));
+    EXPECT_FALSE(tela.Clientes->Incluir->isEnabled()) << "links are made on a saved service";
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select ds_cc_servico || '|' || por_demanda || '|' || inativo from dbo.centro_de_custo_servico"))
+                  .toString(),
+              "COLETA URGENTE|true|false");
+
+    TListaDetalhe& clientes = *tela.Clientes;
+    user::click(clientes.Incluir);
+    user::typeText(&clientes, QStringLiteral("DbEdt_CnpjCliente"), QStringLiteral("11222333000181"));
+    user::click(clientes.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(clientes.Qry->recordCount(), 1);
+    EXPECT_EQ(clientes.Qry->fieldByName(QStringLiteral("NOME")).asString(), "ACME COMPONENTES ELETRONICOS LTDA");
+    EXPECT_FALSE(clientes.Excluir->isVisibleTo(&tela)) << "a client is never removed";
+
+    auto inativa = [this, &tela](const QString& data) {
+        hook.answerDialog(QStringLiteral("TFCadServicoClienteInativarServico"), [data](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFCadServicoClienteInativarServico&>(janela);
+            EXPECT_EQ(dialogo.windowTitle(), "Inativar serviço");
+            user::typeText(dialogo.EdtDataEncerramento, data);
+            user::click(dialogo.BtnOk);
+            return dialogo.result();
+        });
+        tela.Inativar->trigger();
+    };
+    auto cliente = [this] {
+        return valor(QStringLiteral("select tp_inativo || '|' || coalesce(to_char(dt_encerramento, 'DD/MM/YYYY'), '-') "
+                                    "from dbo.centro_de_custo_servico_cliente"))
+            .toString();
+    };
+    for (const char* invalida : {"31/02/2026", "amanha", ""}) {
+        hook.clear();
+        hook.answerMessageContaining(QStringLiteral("Data de encerramento"), QMessageBox::Ok);
+        inativa(QString::fromLatin1(invalida));
+        EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Data de encerramento inválida!")}) << invalida;
+        EXPECT_EQ(cliente(), "false|-") << invalida;
+    }
+    hook.clear();
+    inativa(QStringLiteral("15/03/2026"));
+    EXPECT_EQ(cliente(), "true|15/03/2026") << msgs();
+    EXPECT_EQ(clientes.Qry->fieldByName(QStringLiteral("DT_ENCERRAMENTO")).asString(), "15/03/2026");
+    tela.Ativar->trigger();
+    EXPECT_EQ(cliente(), "false|-");
+
+    vincula(*tela.Empresas, QStringLiteral("SB_Pesq_ID_GRUPO_EMPRESA"), QStringLiteral("TFPesqSimplesGrupoEmpresa"), 1);
+    EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(id_grupo_empresa::text, ',') "
+                                   "from dbo.centro_de_custo_faturamento_servico_grupoempresa"))
+                  .toString(),
+              "1");
 }
 
 // The "CC/OC" tab of an invoice of ACME: the centre chosen with its lookup (only centres of the
