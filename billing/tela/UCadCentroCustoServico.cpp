@@ -4,8 +4,12 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "billing/tela/UCadServicoClienteInativarServico.h"
@@ -14,6 +18,7 @@
 #include "forms/UListaDetalhe.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogHost.h"
 
 TFCadCentroCustoServico::TFCadCentroCustoServico(QWidget* parent) : TFCadModel(parent)
@@ -69,8 +74,13 @@ void TFCadCentroCustoServico::montaTela()
         empresas);
     (new QVBoxLayout(empresas))->addWidget(Empresas);
 
+    auto* localidades = new QGroupBox(QStringLiteral("Localidades"), Painel);
+    localidades->setObjectName(QStringLiteral("GB_Localidades"));
+    (new QVBoxLayout(localidades))->addWidget(montaLocalidades(localidades));
+
     auto* listas = new QHBoxLayout;
     listas->addWidget(clientes, 3);
+    listas->addWidget(localidades, 2);
     listas->addWidget(empresas, 2);
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -118,6 +128,8 @@ TListaDetalhe* TFCadCentroCustoServico::montaClientes(QWidget* pai)
     lista->Grade->addAction(Ativar);
     lista->Grade->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(Inativar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { InativarClick(); }); });
+    connect(lista->Qry, &korv::db::Dataset::scrolled, this, [this] { ExecutaAcao(this, [this] { abreLocalidades(); }); });
+    connect(lista, &TListaDetalhe::estadoMudou, this, [this] { ExecutaAcao(this, [this] { abreLocalidades(); }); });
     connect(Ativar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { AtivarClick(); }); });
     return lista;
 }
@@ -150,4 +162,120 @@ void TFCadCentroCustoServico::alteraCliente(bool inativo, const QString& encerra
         {linha.fieldByName(QStringLiteral("ID_CC_SERVICO")).asInteger(), linha.fieldByName(QStringLiteral("CD_CNPJ_CPF")).asString(),
          linha.fieldByName(QStringLiteral("DS_CC_CLIENTE")).asString(), inativo, encerramento});
     Clientes->Abre();
+}
+
+QWidget* TFCadCentroCustoServico::montaLocalidades(QWidget* pai)
+{
+    auto* painel = new QWidget(pai);
+    QryLocalidades = new korv::db::Dataset(
+        Qry->connection(),
+        QStringLiteral("select sl.id_cc_servico, sl.id_cc_loc, l.ds_cc_loc, sl.cd_cnpj_cpf "
+                       "from dbo.centro_de_custo_servico_localidade sl "
+                       "join dbo.centro_de_custo_localidade l on l.id_cc_loc = sl.id_cc_loc "
+                       "where sl.id_cc_servico = :s and sl.cd_cnpj_cpf = :c order by l.ds_cc_loc"),
+        this);
+    GrdLocalidades = CriaGradeLista(painel, QStringLiteral("GrdLocalidades"), QryLocalidades,
+                                    {{QStringLiteral("ID_CC_LOC"), QStringLiteral("Código")},
+                                     {QStringLiteral("DS_CC_LOC"), QStringLiteral("Descrição da Localidade")}});
+    EdtCodigoLocalidade = new QLineEdit(painel);
+    EdtCodigoLocalidade->setObjectName(QStringLiteral("EdtCodigoLocalidade"));
+    EdtCodigoLocalidade->setReadOnly(true);
+    SB_PesqLocalidade = new QToolButton(painel);
+    SB_PesqLocalidade->setObjectName(QStringLiteral("SB_PesqLocalidade"));
+    SB_PesqLocalidade->setText(QStringLiteral("..."));
+    SB_CadLocalidade = new QToolButton(painel);
+    SB_CadLocalidade->setObjectName(QStringLiteral("SB_CadLocalidade"));
+    SB_CadLocalidade->setText(QStringLiteral("Localidades"));
+    EdtDescricaoLocalidade = new QLineEdit(painel);
+    EdtDescricaoLocalidade->setObjectName(QStringLiteral("EdtDescricaoLocalidade"));
+    EdtDescricaoLocalidade->setReadOnly(true);
+    BtnIncluiLocalidade = new QPushButton(QStringLiteral("+"), painel);
+    BtnIncluiLocalidade->setObjectName(QStringLiteral("BtnIncluiLocalidade"));
+    BtnExcluiLocalidade = new QPushButton(QStringLiteral("-"), painel);
+    BtnExcluiLocalidade->setObjectName(QStringLiteral("BtnExcluiLocalidade"));
+    auto* codigo = new QHBoxLayout;
+    for (QWidget* controle : std::initializer_list<QWidget*>{EdtCodigoLocalidade, SB_PesqLocalidade, SB_CadLocalidade, EdtDescricaoLocalidade,
+                                                             BtnIncluiLocalidade, BtnExcluiLocalidade})
+        codigo->addWidget(controle);
+    auto* layout = new QVBoxLayout(painel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(codigo);
+    layout->addWidget(GrdLocalidades, 1);
+
+    AoClicar(SB_PesqLocalidade, this, [this] { SB_PesqLocalidadeClick(); });
+    AoClicar(SB_CadLocalidade, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadCentroCustoLocalidade"), false); });
+    AoClicar(BtnIncluiLocalidade, this, [this] { BtnIncluiLocalidadeClick(); });
+    AoClicar(BtnExcluiLocalidade, this, [this] { BtnExcluiLocalidadeClick(); });
+    connect(QryLocalidades, &korv::db::Dataset::scrolled, this, [this] { mostraLocalidadeAtual(); });
+    abreLocalidades();
+    return painel;
+}
+
+void TFCadCentroCustoServico::abreLocalidades()
+{
+    const bool comCliente = Clientes->Qry->isActive() && !Clientes->Qry->isEmpty()
+                            && Clientes->Qry->state() == korv::db::DatasetState::Browse;
+    QryLocalidades->close();
+    if (comCliente) {
+        QryLocalidades->setParamValues({Clientes->Qry->fieldByName(QStringLiteral("ID_CC_SERVICO")).asInteger(),
+                                        Clientes->Qry->fieldByName(QStringLiteral("CD_CNPJ_CPF")).asString()});
+        QryLocalidades->open();
+        mostraLocalidadeAtual();
+    }
+    habilitaLocalidades();
+}
+
+// The localities are kept for a client row selected, whatever the state of the service; their
+// screen opens at any time.
+void TFCadCentroCustoServico::habilitaLocalidades()
+{
+    const bool comCliente = QryLocalidades->isActive();
+    for (QWidget* controle : std::initializer_list<QWidget*>{SB_PesqLocalidade, BtnIncluiLocalidade, BtnExcluiLocalidade})
+        controle->setEnabled(comCliente);
+    SB_CadLocalidade->setEnabled(true);
+}
+
+void TFCadCentroCustoServico::HabilitaCampos(bool habilitado)
+{
+    TFCadModel::HabilitaCampos(habilitado);
+    habilitaLocalidades();
+}
+
+void TFCadCentroCustoServico::SB_PesqLocalidadeClick()
+{
+    EdtCodigoLocalidade->setText(AbrePesquisa(QStringLiteral("TFPesqCentroCustoLocalidade")).trimmed());
+    EdtDescricaoLocalidade->setText(EdtCodigoLocalidade->text().isEmpty() ? QString() : RetornoPesquisa2.trimmed());
+}
+
+void TFCadCentroCustoServico::BtnIncluiLocalidadeClick()
+{
+    alteraLocalidade("I");
+}
+
+void TFCadCentroCustoServico::BtnExcluiLocalidadeClick()
+{
+    alteraLocalidade("E");
+}
+
+// Adds or removes the locality of the code edit for the service and the client selected.
+void TFCadCentroCustoServico::alteraLocalidade(const char* tipo)
+{
+    bool numero = false;
+    const int localidade = EdtCodigoLocalidade->text().trimmed().toInt(&numero);
+    if (!numero || !QryLocalidades->isActive())
+        return;
+    Qry->connection()->execute(
+        QStringLiteral("select dbo.stored_iae_centro_de_custo_servico_localidade(:t, :s, :l, :c)"),
+        {QString::fromLatin1(tipo), Clientes->Qry->fieldByName(QStringLiteral("ID_CC_SERVICO")).asInteger(), localidade,
+         Clientes->Qry->fieldByName(QStringLiteral("CD_CNPJ_CPF")).asString()});
+    abreLocalidades();
+}
+
+// The code edit follows the locality row selected.
+void TFCadCentroCustoServico::mostraLocalidadeAtual()
+{
+    if (!QryLocalidades->isActive() || QryLocalidades->isEmpty())
+        return;
+    EdtCodigoLocalidade->setText(QryLocalidades->fieldByName(QStringLiteral("ID_CC_LOC")).asString());
+    EdtDescricaoLocalidade->setText(QryLocalidades->fieldByName(QStringLiteral("DS_CC_LOC")).asString());
 }

@@ -1,6 +1,7 @@
 #include "billing/tela/URegistroFormsCentroCusto.h"
 
 #include "billing/tela/UCadCentroCustoFaturamento.h"
+#include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
 #include "billing/tela/UCadCentroCustoServico.h"
 #include "forms/UPesqSimples.h"
@@ -33,6 +34,7 @@ void RegistraFormsCentroCusto()
     korv::ui::FormRegistry::add<TFCadCentroCustoFaturamento>();
     korv::ui::FormRegistry::add<TFCadCentroCustoOperacao>();
     korv::ui::FormRegistry::add<TFCadCentroCustoServico>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoLocalidade>();
     registraPesquisa(QStringLiteral("TFPesqCentroCustoFaturamento"),
                      QStringLiteral("Pesquisa de Centro de Custo de Faturamento"),
                      QStringLiteral("dbo.centro_de_custo_faturamento"), QStringLiteral("ID_CC_FAT"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
+#include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
 #include "billing/tela/UCadCentroCustoServico.h"
 #include "billing/tela/UCadServicoClienteInativarServico.h"
@@ -41,7 +43,7 @@ protected:
         RegistraFormsFatura();
         LimpaRetornoPesquisa(1, 10);
         runScript("delete from dbo.centro_de_custo_faturamento; delete from dbo.centro_de_custo_operacao;"
-                  "delete from dbo.centro_de_custo_servico;");
+                  "delete from dbo.centro_de_custo_servico; delete from dbo.centro_de_custo_localidade;");
         for (const char* botao : {"Incluir", "Alterar", "Excluir"})
             adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
                                         "'Faturamento', 'Centro de Custo', 'Centro de Custo de Faturamento', :b, 'S') "
@@ -190,7 +192,8 @@ TEST_F(CentroCustoTelaTest, OperacaoEscolhidaNaSuaTelaComSeusServicos)
 
 // A service "Por demanda" kept to a client typed on its list and to a company group chosen with
 // its lookup; the client is inactivated with a closing date (a text that is no date is refused,
-// nothing written) and reactivated, never removed.
+// nothing written) and reactivated, never removed; each client has its own localities, shown
+// for the client row last clicked.
 TEST_F(CentroCustoTelaTest, ServicoComClientesInativadosEReativadosEGrupos)
 {
     auto& tela = abre<TFCadCentroCustoServico>("TFCadCentroCustoServico");
@@ -242,6 +245,55 @@ TEST_F(CentroCustoTelaTest, ServicoComClientesInativadosEReativadosEGrupos)
     EXPECT_EQ(clientes.Qry->fieldByName(QStringLiteral("DT_ENCERRAMENTO")).asString(), "15/03/2026");
     tela.Ativar->trigger();
     EXPECT_EQ(cliente(), "false|-");
+
+    // Localities of the client clicked: one for ACME, another for its Belo Horizonte branch.
+    auto localidade = [this](const char* descricao) {
+        return valor(QStringLiteral("select ret_id_cc_loc from dbo.stored_iae_centro_de_custo_localidade('I', null, :d, null)"),
+                     {QString::fromLatin1(descricao)})
+            .toInt();
+    };
+    // The locality screen, opened beside the locality code, types a new one.
+    user::click(tela.SB_CadLocalidade);
+    TFCadCentroCustoLocalidade* localidades = nullptr;
+    for (QWidget* janela : QApplication::allWidgets())
+        if (auto* l = qobject_cast<TFCadCentroCustoLocalidade*>(janela); l && l->isVisible())
+            localidades = l;
+    ASSERT_NE(localidades, nullptr);
+    abertas << localidades;
+    user::click(localidades->Incluir);
+    user::typeText(localidades, QStringLiteral("DbEdt_Descricao"), QStringLiteral("guarulhos"));
+    user::click(localidades->Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    const int guarulhos = valor(QStringLiteral("select id_cc_loc from dbo.centro_de_custo_localidade where ds_cc_loc = 'GUARULHOS'")).toInt();
+    const int confins = localidade("CONFINS");
+    auto adicionaLocalidade = [this, &tela](int codigo) {
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqCentroCustoLocalidade"), QString::number(codigo));
+        user::click(tela.SB_PesqLocalidade);
+        user::click(tela.BtnIncluiLocalidade);
+    };
+    ASSERT_TRUE(tela.BtnIncluiLocalidade->isEnabled()) << "a client row is selected";
+    adicionaLocalidade(guarulhos);
+    user::click(clientes.Incluir);
+    user::typeText(&clientes, QStringLiteral("DbEdt_CnpjCliente"), QStringLiteral("11222333000262"));
+    user::click(clientes.Gravar);
+    ASSERT_TRUE(clientes.Qry->locate(QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("11222333000262")));
+    EXPECT_EQ(tela.QryLocalidades->recordCount(), 0) << "the branch has none yet";
+    adicionaLocalidade(confins);
+    adicionaLocalidade(guarulhos);
+    EXPECT_EQ(tela.QryLocalidades->recordCount(), 2);
+    user::pickGridRow(tela.GrdLocalidades, 1);  // by description: CONFINS, GUARULHOS
+    EXPECT_EQ(tela.EdtDescricaoLocalidade->text(), "GUARULHOS");
+    user::pickGridRow(tela.GrdLocalidades, 0);
+    EXPECT_EQ(tela.EdtDescricaoLocalidade->text(), "CONFINS");
+    user::click(tela.BtnExcluiLocalidade);
+    ASSERT_TRUE(clientes.Qry->locate(QStringLiteral("CD_CNPJ_CPF"), QStringLiteral("11222333000181")));
+    EXPECT_EQ(tela.QryLocalidades->recordCount(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(right(cd_cnpj_cpf, 4) || ':' || id_cc_loc, ',' order by cd_cnpj_cpf) "
+                                   "from dbo.centro_de_custo_servico_localidade"))
+                  .toString(),
+              QStringLiteral("0181:%1,0262:%1").arg(guarulhos))
+        << "the branch's CONFINS removed as the row selected";
+    EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
 
     vincula(*tela.Empresas, QStringLiteral("SB_Pesq_ID_GRUPO_EMPRESA"), QStringLiteral("TFPesqSimplesGrupoEmpresa"), 1);
     EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
