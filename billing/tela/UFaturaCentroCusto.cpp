@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAplicacao.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "billing/modelo/UFatura.h"

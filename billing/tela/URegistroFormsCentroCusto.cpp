@@ -3,6 +3,7 @@
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
+#include "billing/tela/UCadCentroCustoOrdemCompra.h"
 #include "billing/tela/UCadCentroCustoServico.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/FormRegistry.h"
@@ -35,6 +36,24 @@ void RegistraFormsCentroCusto()
     korv::ui::FormRegistry::add<TFCadCentroCustoOperacao>();
     korv::ui::FormRegistry::add<TFCadCentroCustoServico>();
     korv::ui::FormRegistry::add<TFCadCentroCustoLocalidade>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoOrdemCompra>();
+    const ConfigPesquisaSimples ordens{
+        .titulo = QStringLiteral("Pesquisa de Ordem de Compra"),
+        .tabela = QStringLiteral("dbo.centro_de_custo_ordem_de_compra"),
+        .rotulos = {QStringLiteral("ID"), QStringLiteral("CNPJ / CPF"), QStringLiteral("Número Ordem de Compra")},
+        .campos = QStringLiteral("ID_OC,CODIGO_CNPJ_CPF,NR_OC"),
+        .campoChave = QStringLiteral("ID_OC"),
+        .ordem = QStringLiteral("NR_OC"),
+        .retornos = {QStringLiteral("ID_OC"), QStringLiteral("NR_OC"), QStringLiteral("CODIGO_CNPJ_CPF"), {}},
+        .grade = {{QStringLiteral("ID_OC"), QStringLiteral("ID")},
+                  {QStringLiteral("NR_OC"), QStringLiteral("NÚMERO")},
+                  {QStringLiteral("CODIGO_CNPJ_CPF"), QStringLiteral("CNPJ")},
+                  {QStringLiteral("DT_INCLUSAO"), QStringLiteral("INCLUSÃO")},
+                  {QStringLiteral("USUA_INCLUSAO"), QStringLiteral("USUÁRIO")}},
+        .contem = true,
+        .limpaRetornosSemCampo = true};
+    korv::ui::FormRegistry::add(QStringLiteral("TFPesqCentroCustoOrdemCompra"),
+                                [ordens] { return new TFPesqSimples(nullptr, ordens); });
     registraPesquisa(QStringLiteral("TFPesqCentroCustoFaturamento"),
                      QStringLiteral("Pesquisa de Centro de Custo de Faturamento"),
                      QStringLiteral("dbo.centro_de_custo_faturamento"), QStringLiteral("ID_CC_FAT"),

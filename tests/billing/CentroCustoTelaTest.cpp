@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -16,6 +17,7 @@
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
+#include "billing/tela/UCadCentroCustoOrdemCompra.h"
 #include "billing/tela/UCadCentroCustoServico.h"
 #include "billing/tela/UCadServicoClienteInativarServico.h"
 #include "billing/tela/UCadFatura.h"
@@ -301,6 +303,90 @@ TEST_F(CentroCustoTelaTest, ServicoComClientesInativadosEReativadosEGrupos)
                                    "from dbo.centro_de_custo_faturamento_servico_grupoempresa"))
                   .toString(),
               "1");
+}
+
+// A purchase order: refused without number, value or client; the client chosen with its lookup
+// and its name shown; the inclusion stamped with the clerk's user; the validity status by the
+// end date; and its links to the tree made with lookups that narrow each other, and unlinked.
+TEST_F(CentroCustoTelaTest, OrdemDeCompraComClienteVigenciaEVinculos)
+{
+    for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+                                    "'Faturamento', 'Centro de Custo', 'Ordem de Compra', :b, 'S') on conflict do nothing"),
+                     {QString::fromLatin1(botao)});
+    RecarregaDireitosSessao(&main());
+    runScript("delete from dbo.centro_de_custo_ordem_de_compra;"
+              "insert into dbo.centro_de_custo_faturamento values (801, 'NORTE');"
+              "insert into dbo.centro_de_custo_operacao values (811, 'AEREO');"
+              "insert into dbo.centro_de_custo_faturamento_operacao values (801, 811);"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (821, 'PORTA A PORTA');"
+              "insert into dbo.centro_de_custo_servico_operacao values (821, 811);"
+              "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (831, 'MANAUS');"
+              "insert into dbo.centro_de_custo_servico_localidade values (821, 831, '11222333000181');");
+
+    auto& tela = abre<TFCadCentroCustoOrdemCompra>("TFCadCentroCustoOrdemCompra");
+    user::click(tela.Incluir);
+    hook.answerMessageContaining(QStringLiteral("Preenchimento"), QMessageBox::Ok);
+    user::click(tela.Gravar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.")});
+    hook.clear();
+    user::typeText(&tela, QStringLiteral("DbEdt_NumeroOC"), QStringLiteral("oc-2026/7"));
+    user::typeText(&tela, QStringLiteral("DbEdt_ValorOC"), QStringLiteral("15000,00"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("11222333000181"));
+    user::click(&tela, QStringLiteral("SB_Pesq_CODIGO_CNPJ_CPF"));
+    EXPECT_EQ(tela.EdtRazaoSocial->text(), "ACME COMPONENTES ELETRONICOS LTDA");
+    EXPECT_EQ(tela.EdtStatusVigencia->text(), "VENCIDA") << "no end date";
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    const int oc = valor(QStringLiteral("select id_oc from dbo.centro_de_custo_ordem_de_compra")).toInt();
+    EXPECT_EQ(valor(QStringLiteral("select nr_oc || '|' || vl_oc::numeric(12,2) || '|' || usua_inclusao || '|' || inativa "
+                                   "from dbo.centro_de_custo_ordem_de_compra"))
+                  .toString(),
+              "OC-2026/7|15000.00|OPERADOR|false");
+    runScript("update dbo.centro_de_custo_ordem_de_compra set dt_vencimento = localtimestamp + interval '1 day'");
+    tela.Editor().abrePorChaves({QString::number(oc)});
+    EXPECT_EQ(tela.EdtStatusVigencia->text(), "ATIVA");
+
+    // Links: each lookup needs the codes above it.
+    tela.pgCtrl->setCurrentIndex(1);
+    const struct {
+        QToolButton* botao;
+        const char* mensagem;
+    } exigencias[] = {{tela.SB_PesqOper, "Informe o Centro de Custo!"},
+                      {tela.SB_PesqSer, "Informe o Centro de Custo e a Operação!"},
+                      {tela.SB_PesqOnde, "Informe o Centro de Custo, Operação e Serviço!"}};
+    for (const auto& exigencia : exigencias) {
+        hook.clear();
+        hook.answerMessageContaining(QStringLiteral("Informe"), QMessageBox::Ok);
+        user::click(exigencia.botao);
+        EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8(exigencia.mensagem)});
+    }
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Informe"), QMessageBox::Ok);
+    user::click(tela.spBIOper);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Informe o Centro de Custo, Operação, Serviço e Local!")});
+    hook.clear();
+    for (auto [botao, codigo] : {std::pair{tela.SB_PesqCC, "801"}, std::pair{tela.SB_PesqOper, "811"},
+                                 std::pair{tela.SB_PesqSer, "821"}, std::pair{tela.SB_PesqOnde, "831"}}) {
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QString::fromLatin1(codigo));
+        user::click(botao);
+    }
+    EXPECT_EQ(tela.EdtLocal->text(), "831") << msgs();
+    user::click(tela.spBIOper);
+    EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(tela.QryVinculos->recordCount(), 1);
+    EXPECT_EQ(tela.QryVinculos->fieldByName(QStringLiteral("DS_CC_LOC")).asString(), "MANAUS");
+
+    // Choosing another centre empties the operation only.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("801"));
+    user::click(tela.SB_PesqCC);
+    EXPECT_TRUE(tela.EdtOper->text().isEmpty());
+    EXPECT_EQ(tela.EdtServico->text(), "821");
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("811"));
+    user::click(tela.SB_PesqOper);
+    user::click(tela.spBEOper);
+    EXPECT_EQ(tela.QryVinculos->recordCount(), 0) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.centro_de_custo_ordem_de_compra_vinculo")).toInt(), 0);
 }
 
 // The "CC/OC" tab of an invoice of ACME: the centre chosen with its lookup (only centres of the
