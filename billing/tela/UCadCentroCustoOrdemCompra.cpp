@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +77,27 @@ void TFCadCentroCustoOrdemCompra::montaTela()
          {{.campo = "DT_ALTERACAO", .rotulo = "Dt. Alteração:", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DtAlteracao"},
           {.campo = "USUA_ALTERACAO", .rotulo = "Resp.:", .tipo = TipoCampo::Leitura, .nome = "DbEdt_UsuaAlteracao"}}},
         aba);
-    pgCtrl->addTab(aba, QStringLiteral("Ordem de Compra"));
+    auto* pagina = new QWidget;
+    auto* layoutPagina = new QVBoxLayout(pagina);
+    layoutPagina->addWidget(aba);
+    layoutPagina->addWidget(montaSaldo(pagina));
+    pgCtrl->addTab(pagina, QStringLiteral("Ordem de Compra"));
+    QryHistorico = new korv::db::Dataset(
+        Qry->connection(), QStringLiteral("select * from dbo.view_grid_ordem_compras where id_oc = :id_oc order by data_emissao"),
+        this);
+    GrdHistorico = CriaGradeLista(nullptr, QStringLiteral("GrdHistorico"), QryHistorico,
+                                  {{QStringLiteral("NR_OC"), QStringLiteral("O.C.")},
+                                   {QStringLiteral("NUMERO_FAT"), QStringLiteral("Fatura")},
+                                   {QStringLiteral("NUM_NF"), QStringLiteral("N.F.")},
+                                   {QStringLiteral("RECEBEDOR_NOME"), QStringLiteral("Nr. Interno")},
+                                   {QStringLiteral("TOT_BRUTO"), QStringLiteral("Total Bruto")},
+                                   {QStringLiteral("DS_CC_OPER"), QStringLiteral("Operação")},
+                                   {QStringLiteral("DS_CC_SERVICO"), QStringLiteral("Serviço")},
+                                   {QStringLiteral("DS_CC_LOC"), QStringLiteral("Local")},
+                                   {QStringLiteral("DS_CC_PERIODO"), QStringLiteral("Período")},
+                                   {QStringLiteral("STATUS_PCBI"), QStringLiteral("Status")},
+                                   {QStringLiteral("PRE_FATURA"), QStringLiteral("Pré-fatura")}});
+    pgCtrl->addTab(GrdHistorico, QStringLiteral("Histórico de Utilização"));
     pgCtrl->addTab(montaAbaVinculos(), QStringLiteral("Centro de Custo de Faturamento"));
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -92,7 +113,7 @@ void TFCadCentroCustoOrdemCompra::montaTela()
             mostraCliente();
             mostraVigencia();
             if (estado == DatasetState::Browse || estado == DatasetState::Inactive)
-                abreVinculos();
+                abreOrdem();
         });
     });
 }
@@ -168,6 +189,7 @@ void TFCadCentroCustoOrdemCompra::HabilitaCampos(bool habilitado)
     for (QWidget* controle : std::initializer_list<QWidget*>{SB_PesqCC, SB_PesqOper, SB_PesqSer, SB_PesqOnde, spBIOper, spBEOper,
                                                              GrdVinculos})
         controle->setEnabled(gravada);
+    edtGarantia->setEnabled(true);  // the balance is asked again at any time
 }
 
 void TFCadCentroCustoOrdemCompra::mostraCliente()
@@ -316,4 +338,86 @@ void TFCadCentroCustoOrdemCompra::vincula(const char* tipo)
         QStringLiteral("select dbo.stored_iae_centro_de_custo_ordem_de_compra_vinculo(:t, :oc, :cc, :o, :s, :l)"),
         QVariantList{QString::fromLatin1(tipo), Qry->fieldByName(QStringLiteral("ID_OC")).asInteger()} + codigos);
     abreVinculos();
+}
+
+QWidget* TFCadCentroCustoOrdemCompra::montaSaldo(QWidget* pai)
+{
+    auto* painel = new QWidget(pai);
+    auto* layout = new QHBoxLayout(painel);
+    auto caixa = [&](const QString& titulo, const std::vector<std::pair<QString, QStringList>>& linhas) {
+        auto* grupo = new QGroupBox(titulo, painel);
+        auto* grade = new QGridLayout(grupo);
+        int linha = 0;
+        for (const auto& [rotulo, colunas] : linhas) {
+            grade->addWidget(new QLabel(rotulo, grupo), linha, 0);
+            int coluna = 1;
+            for (const QString& nome : colunas) {
+                auto* edit = new QLineEdit(grupo);
+                edit->setObjectName(QStringLiteral("Edt_") + QString(nome).remove(QLatin1Char(' ')).remove(QLatin1Char('.')));
+                edit->setReadOnly(true);
+                edit->setAlignment(Qt::AlignRight);
+                Saldo.insert(nome, edit);
+                grade->addWidget(edit, linha, coluna++);
+            }
+            ++linha;
+        }
+        layout->addWidget(grupo);
+    };
+    caixa(QStringLiteral("Valores"), {{QStringLiteral("Qtd. Fat.  e Valor em Fatura"), {QStringLiteral("Qtd. Kiosk"), QStringLiteral("vl_Fatura")}},
+                                      {QStringLiteral("   Qtd. Fat.  e Valor em Pré-Faturas"),
+                                       {QStringLiteral("Qtd. Pre-Fat"), QStringLiteral("vl_PreFatura")}},
+                                      {QStringLiteral(" Saldo Parcial"), {QStringLiteral("Vl_SaldoParcial")}},
+                                      {QStringLiteral("Saldo Real"), {QStringLiteral("Vl_SaldoReal")}}});
+    caixa(QStringLiteral("Resumo"), {{QStringLiteral("Média Mensal Vigência"), {QStringLiteral("vl_MensalPeriodo")}},
+                                     {QStringLiteral("Valor de Segurança"), {QStringLiteral("Vl_Garantia")}},
+                                     {QStringLiteral("Média Real Consumo Mensal"), {QStringLiteral("vl_MensalConsumo")}},
+                                     {QStringLiteral("Valor Real de Segurança"), {QStringLiteral("Vl_GarantiaReal")}}});
+    auto* meses = new QVBoxLayout;
+    meses->addWidget(new QLabel(QStringLiteral("Qt.Meses de Segurança"), painel));
+    edtGarantia = new QLineEdit(QStringLiteral("3"), painel);
+    edtGarantia->setObjectName(QStringLiteral("edtGarantia"));
+    edtGarantia->setFocusPolicy(Qt::ClickFocus);  // outside the tab order
+    meses->addWidget(edtGarantia);
+    meses->addStretch();
+    layout->addLayout(meses);
+    AoSair(edtGarantia, this, [this] { edtGarantiaExit(); });
+    return painel;
+}
+
+void TFCadCentroCustoOrdemCompra::abreOrdem()
+{
+    QryHistorico->close();
+    if (Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse) {
+        QryHistorico->setParamValues({Qry->fieldByName(QStringLiteral("ID_OC")).asInteger()});
+        QryHistorico->open();
+    }
+    abreVinculos();
+    leSaldo();
+}
+
+void TFCadCentroCustoOrdemCompra::edtGarantiaExit()
+{
+    leSaldo();
+}
+
+void TFCadCentroCustoOrdemCompra::leSaldo()
+{
+    bool inteiro = false;
+    const int meses = edtGarantia->text().trimmed().toInt(&inteiro);
+    if (!inteiro)
+        edtGarantia->setText(QStringLiteral("3"));
+    for (QLineEdit* edit : Saldo)
+        edit->clear();
+    if (!Qry->isActive() || Qry->isEmpty() || Qry->state() != DatasetState::Browse)
+        return;
+    korv::db::Dataset saldo(Qry->connection(),
+                            QStringLiteral("select * from dbo.stored_calcula_saldo_centro_de_custo_ordem_de_compra(:oc, :meses)"));
+    saldo.setParamValues({Qry->fieldByName(QStringLiteral("ID_OC")).asInteger(), inteiro ? meses : 3});
+    saldo.open();
+    if (saldo.eof())
+        return;
+    for (auto it = Saldo.begin(); it != Saldo.end(); ++it) {
+        const korv::db::Field& campo = saldo.fieldByName(it.key());
+        it.value()->setText(it.key().startsWith(QLatin1String("Qtd")) ? campo.asString() : campo.asCurrency().toText(2));
+    }
 }

@@ -5,6 +5,8 @@
 // each order covers ("Centro de Custo de Faturamento" page; the lookups narrow each other). The
 // client is chosen only with the client lookup; the change stamps are the server's.
 
+#include <QMap>
+
 #include "forms/UCadModel.h"
 
 class QLineEdit;
@@ -33,6 +35,13 @@ public:
     QPushButton *spBIOper, *spBEOper;
     korv::db::Dataset* QryVinculos;
     korv::ui::DBGrid* GrdVinculos;
+    korv::db::Dataset* QryHistorico;
+    korv::ui::DBGrid* GrdHistorico;
+    QLineEdit* edtGarantia;  // "Qt.Meses de Segurança"
+    // The balance shown: one read-only edit per column of the balance, by column name.
+    QMap<QString, QLineEdit*> Saldo;
+
+    void edtGarantiaExit();
 
     void SB_PesqCCClick();
     void SB_PesqOperClick();
@@ -50,6 +59,10 @@ private:
     void mostraCliente();
     void mostraVigencia();
     void abreVinculos();
+    QWidget* montaSaldo(QWidget* pai);
+    // The usage history, the links and the balance of the order shown.
+    void abreOrdem();
+    void leSaldo();
     void mostraVinculoAtual();
     void vincula(const char* tipo);
     // A lookup of one level of the tree, narrowed to the codes above it; answers the code chosen.

@@ -307,7 +307,7 @@ TEST_F(CentroCustoTelaTest, ServicoComClientesInativadosEReativadosEGrupos)
 
 // A purchase order: refused without number, value or client; the client chosen with its lookup
 // and its name shown; the inclusion stamped with the clerk's user; the validity status by the
-// end date; and its links to the tree made with lookups that narrow each other, and unlinked.
+// end date; its usage history and balance; and its links to the tree made with lookups that narrow each other, and unlinked.
 TEST_F(CentroCustoTelaTest, OrdemDeCompraComClienteVigenciaEVinculos)
 {
     for (const char* botao : {"Incluir", "Alterar", "Excluir"})
@@ -346,6 +346,32 @@ TEST_F(CentroCustoTelaTest, OrdemDeCompraComClienteVigenciaEVinculos)
     runScript("update dbo.centro_de_custo_ordem_de_compra set dt_vencimento = localtimestamp + interval '1 day'");
     tela.Editor().abrePorChaves({QString::number(oc)});
     EXPECT_EQ(tela.EdtStatusVigencia->text(), "ATIVA");
+
+    // Used by an invoice and a pre-invoice (a cancelled one counts for nothing): the history
+    // lists them, the balance takes them apart; months of safety that are no whole number are 3.
+    runScript(QStringLiteral(
+                  "delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura;"
+                  "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, tot_bruto, pre_fatura, status_pcbi, id_oc) "
+                  "values (1, 71, '11222333000181', 4000, 'N', 'P', %1), (1, 72, '11222333000181', 1000, 'S', 'P', %1), "
+                  "       (1, 73, '11222333000181', 9000, 'N', 'C', %1)")
+                  .arg(oc));
+    user::clearText(tela.edtGarantia);
+    user::typeText(tela.edtGarantia, QStringLiteral("2,5"));
+    EXPECT_EQ(tela.edtGarantia->text(), "3");
+    tela.Editor().abrePorChaves({QString::number(oc)});
+    EXPECT_EQ(tela.QryHistorico->recordCount(), 3);
+    EXPECT_EQ(tela.Saldo.value(QStringLiteral("Qtd. Kiosk"))->text(), "1");
+    EXPECT_EQ(tela.Saldo.value(QStringLiteral("vl_Fatura"))->text(), "4.000,00");
+    EXPECT_EQ(tela.Saldo.value(QStringLiteral("vl_PreFatura"))->text(), "1.000,00");
+    EXPECT_EQ(tela.Saldo.value(QStringLiteral("Vl_SaldoParcial"))->text(), "11.000,00");
+    EXPECT_EQ(tela.Saldo.value(QStringLiteral("Vl_SaldoReal"))->text(), "10.000,00");
+    EXPECT_EQ(tela.Saldo.value(QStringLiteral("Vl_GarantiaReal"))->text(), "15.000,00") << "5.000 used in the first month, times 3";
+    tela.edtGarantia->setFocus();
+    tela.edtGarantia->selectAll();
+    user::pressKey(tela.edtGarantia, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    user::typeText(tela.edtGarantia, QStringLiteral("1"));
+    EXPECT_EQ(tela.edtGarantia->text(), "1");
+    EXPECT_EQ(tela.Saldo.value(QStringLiteral("Vl_GarantiaReal"))->text(), "5.000,00");
 
     // Links: each lookup needs the codes above it.
     tela.pgCtrl->setCurrentIndex(1);

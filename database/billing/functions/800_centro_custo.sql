@@ -284,3 +284,36 @@ language sql as $$
   values ($1, $2, coalesce($3, 0), coalesce($4, 0), coalesce($5, 0), coalesce($6, 0), coalesce($7, 0),
           coalesce($8, 0), left(dbo.getusuariosessao(), 15))
 $$;
+
+-- The balance of a purchase order: what its live invoices (counted apart from pre-invoices)
+-- used of its value, the partial balance (invoices only) and the real one (both), the monthly
+-- average of the order over its validity (whole months, at least one) and of the real use since
+-- its start, and the safety values: each average times the months of safety.
+create function dbo.stored_calcula_saldo_centro_de_custo_ordem_de_compra(id_oc integer, qtmesesgarantia integer default 3)
+returns table ("NR_OC" varchar(50), "VL_OC" numeric(19,4), "Vl_Consumido" numeric(19,4), "Qtd. Kiosk" integer,
+               "vl_Fatura" numeric(19,4), "Qtd. Pre-Fat" integer, "vl_PreFatura" numeric(19,4),
+               "Vl_SaldoParcial" numeric(19,4), "Vl_SaldoReal" numeric(19,4), "qt_MesesPeriodo" integer,
+               "vl_MensalPeriodo" numeric(19,4), "Vl_Garantia" numeric(19,4), "vl_MensalConsumo" numeric(19,4),
+               "Vl_GarantiaReal" numeric(19,4))
+language sql stable as $$
+  with ordem as (
+    select oc.nr_oc, oc.vl_oc, oc.dt_emissao, oc.dt_vencimento
+      from dbo.centro_de_custo_ordem_de_compra oc where oc.id_oc = $1),
+  uso as (
+    select count(*) filter (where f.pre_fatura <> 'S')::integer as qt_fat,
+           coalesce(sum(f.tot_bruto) filter (where f.pre_fatura <> 'S'), 0) as vl_fat,
+           count(*) filter (where f.pre_fatura = 'S')::integer as qt_pre,
+           coalesce(sum(f.tot_bruto) filter (where f.pre_fatura = 'S'), 0) as vl_pre
+      from dbo.fatura f where f.id_oc = $1 and f.status_pcbi <> 'C'),
+  meses as (
+    select greatest(1, coalesce((extract(year from age(o.dt_vencimento, o.dt_emissao)) * 12
+                                 + extract(month from age(o.dt_vencimento, o.dt_emissao)))::integer, 1)) as periodo,
+           greatest(1, coalesce((extract(year from age(localtimestamp, o.dt_emissao)) * 12
+                                 + extract(month from age(localtimestamp, o.dt_emissao)))::integer, 1)) as decorridos
+      from ordem o)
+  select o.nr_oc, o.vl_oc, u.vl_fat + u.vl_pre, u.qt_fat, u.vl_fat, u.qt_pre, u.vl_pre,
+         o.vl_oc - u.vl_fat, o.vl_oc - u.vl_fat - u.vl_pre, m.periodo,
+         round(o.vl_oc / m.periodo, 2), round(o.vl_oc / m.periodo, 2) * coalesce($2, 3),
+         round((u.vl_fat + u.vl_pre) / m.decorridos, 2), round((u.vl_fat + u.vl_pre) / m.decorridos, 2) * coalesce($2, 3)
+    from ordem o cross join uso u cross join meses m
+$$;

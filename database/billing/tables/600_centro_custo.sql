@@ -171,3 +171,4 @@ create table dbo.faturamento_cc_oc_auditoria (
   dt_registro       timestamp not null default localtimestamp(0)
 );
 create index faturamento_cc_oc_auditoria_fatura on dbo.faturamento_cc_oc_auditoria (cod_grupoempresa, numero_fat);
+create index fatura_id_oc on dbo.fatura (id_oc) where id_oc is not null;
