@@ -27,6 +27,7 @@
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "FuncaoGlobal/URelatorio.h"
 #include "billing/tela/UCadFaturaArquivo.h"
+#include "billing/tela/UFaturaCentroCusto.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
 #include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
@@ -242,6 +243,9 @@ void TFCadFatura::montaTela()
     TabNotaFiscal = vazia(QStringLiteral("TabNotaFiscal"));
     TabHistorico = vazia(QStringLiteral("TabHistorico"));
     TabCCOC = vazia(QStringLiteral("TabCCOC"));
+    CCOC = new TFFaturaCentroCusto(*Fatura, {[this] { AlterarClick(); }, [this] { GravarClick(); }, [this] { CancelarClick(); }},
+                                   TabCCOC);
+    TabCCOC->layout()->addWidget(CCOC);
     PageControl->addTab(TabFatura, QStringLiteral("Fatura"));
     PageControl->addTab(TabNotaDespacho, QStringLiteral("Nota Despacho"));
     PageControl->addTab(TabProtocolo, QStringLiteral("Protocolo / Arquivos"));
@@ -515,6 +519,7 @@ void TFCadFatura::mostraEstado()
                    {.pesquisar = Pesquisar, .imprimir = Imprimir, .sair = Sair, .cancelar = Cancelar, .gravar = Gravar,
                     .excluir = Excluir, .alterar = Alterar, .incluir = Incluir});
     Liberar->setEnabled(aberta && !editando && Fatura->Texto("LIBERADA") == QLatin1String("N"));
+    CCOC->Habilita(Alterar->isEnabled(), Gravar->isEnabled());
     PnlProtegido->setVisible(protegida);
     PnlTotais->setVisible(!protegida);
     PnlCancelada->setVisible(aberta && status == QLatin1String("C"));
@@ -661,7 +666,10 @@ void TFCadFatura::ExcluirClick()
 
 void TFCadFatura::GravarClick()
 {
+    // Read before the save reopens the invoice with its stored classification.
+    const EscolhasClassificacao classificacao = CCOC->Escolhas();
     const ChaveFatura chave = Fatura->Gravar();
+    CCOC->Grava(chave, classificacao);
     RetornoPesquisa1 = QString::number(chave.numero);
     RetornoPesquisa4 = QString::number(chave.grupo);
     PageControl->setCurrentIndex(0);

@@ -23,6 +23,7 @@
 
 class QLineEdit;
 class TFCadFaturaArquivo;
+class TFFaturaCentroCusto;
 class TFHistoricoFaturaItem;
 
 class TFCadFatura : public korv::ui::Form, public AbreDocumentoTela {
@@ -111,6 +112,7 @@ public:
     TFHistoricoFaturaItem* Historico = nullptr;  // created the first time its tab is shown
     QWidget* PnlArquivos;
     TFCadFaturaArquivo* Arquivos = nullptr;  // likewise
+    TFFaturaCentroCusto* CCOC = nullptr;     // the "CC/OC" tab
 
     // Sees the program's end coming (the quit request asks every window to close).
     bool eventFilter(QObject* objeto, QEvent* evento) override;

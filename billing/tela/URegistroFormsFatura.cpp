@@ -3,6 +3,7 @@
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UPesqComplexaFatura.h"
+#include "billing/tela/URegistroFormsCentroCusto.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -12,4 +13,5 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFCadFaturaArquivo>();
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
+    RegistraFormsCentroCusto();
 }

@@ -1,0 +1,71 @@
+#include "billing/tela/URegistroFormsCentroCusto.h"
+
+#include "billing/tela/UCadCentroCustoFaturamento.h"
+#include "billing/tela/UCadCentroCustoLocalidade.h"
+#include "billing/tela/UCadCentroCustoOperacao.h"
+#include "billing/tela/UCadCentroCustoOrdemCompra.h"
+#include "billing/tela/UCadCentroCustoServico.h"
+#include "forms/UPesqSimples.h"
+#include "platform/ui/FormRegistry.h"
+
+namespace {
+
+// A lookup of one level of the tree: its code and description, both returned.
+void registraPesquisa(const QString& classe, const QString& titulo, const QString& tabela, const QString& codigo,
+                      const QString& descricao)
+{
+    const ConfigPesquisaSimples config{.titulo = titulo,
+                                       .tabela = tabela,
+                                       .rotulos = {QStringLiteral("Código"), QStringLiteral("Descrição")},
+                                       .campos = codigo + QLatin1Char(',') + descricao,
+                                       .campoChave = codigo,
+                                       .ordem = codigo,
+                                       .retornos = {codigo, descricao, {}, {}},
+                                       .grade = {{codigo, QStringLiteral("Código")},
+                                                 {descricao, QStringLiteral("Descrição")}},
+                                       .contem = true,
+                                       .limpaRetornosSemCampo = true};
+    korv::ui::FormRegistry::add(classe, [config] { return new TFPesqSimples(nullptr, config); });
+}
+
+}  // namespace
+
+void RegistraFormsCentroCusto()
+{
+    korv::ui::FormRegistry::add<TFCadCentroCustoFaturamento>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoOperacao>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoServico>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoLocalidade>();
+    korv::ui::FormRegistry::add<TFCadCentroCustoOrdemCompra>();
+    const ConfigPesquisaSimples ordens{
+        .titulo = QStringLiteral("Pesquisa de Ordem de Compra"),
+        .tabela = QStringLiteral("dbo.centro_de_custo_ordem_de_compra"),
+        .rotulos = {QStringLiteral("ID"), QStringLiteral("CNPJ / CPF"), QStringLiteral("Número Ordem de Compra")},
+        .campos = QStringLiteral("ID_OC,CODIGO_CNPJ_CPF,NR_OC"),
+        .campoChave = QStringLiteral("ID_OC"),
+        .ordem = QStringLiteral("NR_OC"),
+        .retornos = {QStringLiteral("ID_OC"), QStringLiteral("NR_OC"), QStringLiteral("CODIGO_CNPJ_CPF"), {}},
+        .grade = {{QStringLiteral("ID_OC"), QStringLiteral("ID")},
+                  {QStringLiteral("NR_OC"), QStringLiteral("NÚMERO")},
+                  {QStringLiteral("CODIGO_CNPJ_CPF"), QStringLiteral("CNPJ")},
+                  {QStringLiteral("DT_INCLUSAO"), QStringLiteral("INCLUSÃO")},
+                  {QStringLiteral("USUA_INCLUSAO"), QStringLiteral("USUÁRIO")}},
+        .contem = true,
+        .limpaRetornosSemCampo = true};
+    korv::ui::FormRegistry::add(QStringLiteral("TFPesqCentroCustoOrdemCompra"),
+                                [ordens] { return new TFPesqSimples(nullptr, ordens); });
+    registraPesquisa(QStringLiteral("TFPesqCentroCustoFaturamento"),
+                     QStringLiteral("Pesquisa de Centro de Custo de Faturamento"),
+                     QStringLiteral("dbo.centro_de_custo_faturamento"), QStringLiteral("ID_CC_FAT"),
+                     QStringLiteral("DS_CC_FAT"));
+    registraPesquisa(QStringLiteral("TFPesqCentroCustoOperacao"), QStringLiteral("Pesquisa de Centro de Custo Operação"),
+                     QStringLiteral("dbo.centro_de_custo_operacao"), QStringLiteral("ID_CC_OPER"),
+                     QStringLiteral("DS_CC_OPER"));
+    registraPesquisa(QStringLiteral("TFPesqCentroCustoServico"), QStringLiteral("Pesquisa de Centro de Custo - Serviços"),
+                     QStringLiteral("dbo.centro_de_custo_servico"), QStringLiteral("ID_CC_SERVICO"),
+                     QStringLiteral("DS_CC_SERVICO"));
+    registraPesquisa(QStringLiteral("TFPesqCentroCustoLocalidade"),
+                     QStringLiteral("Pesquisa de Centro de Custo Localização"),
+                     QStringLiteral("dbo.centro_de_custo_localidade"), QStringLiteral("ID_CC_LOC"),
+                     QStringLiteral("DS_CC_LOC"));
+}
