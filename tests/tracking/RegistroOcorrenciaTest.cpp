@@ -807,4 +807,36 @@ TEST_F(RegistroOcorrenciaTest, PesquisaSemRegistroNaoMostraStatusAnterior)
     EXPECT_EQ(tela.BtnStatus->text(), QString());
 }
 
+// On the demo data a clerk can register an occurrence on a demo note: its type lists the codes of
+// an absent consignee and of an address not found.
+TEST_F(RegistroOcorrenciaTest, DadosDeDemonstracaoPermitemRegistrarOcorrencia)
+{
+    const QString nota = valueToString(valor(QStringLiteral(
+        "select min(numero_nd) from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd not between 9801 and 9803")));
+    ASSERT_FALSE(nota.isEmpty());
+    QStringList tiposOferecidos;
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [&tiposOferecidos](QWidget& dialogo) {
+        auto& tipos = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        for (int i = 0; i < tipos.cbLista->count(); ++i)
+            tiposOferecidos << tipos.cbLista->itemText(i);
+        tipos.cbLista->setCurrentIndex(tipos.cbLista->findText(QStringLiteral("DIFICULDADE NA ENTREGA")));
+        user::click(tipos.BtnOk);
+        return tipos.result();
+    });
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, nota, false);
+    user::click(tela.Executar);
+    EXPECT_TRUE(tiposOferecidos.contains(QStringLiteral("DIFICULDADE NA ENTREGA"))) << tiposOferecidos.join('|').toStdString();
+    QStringList codigos;
+    for (int i = 0; i < tela.cbOcorrencia->count(); ++i)
+        codigos << tela.cbOcorrencia->itemData(i).toString();
+    codigos.sort();
+    EXPECT_EQ(codigos.join(','), QStringLiteral("50,51")) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(tela.Gravar->isEnabled());
+}
+
 }  // namespace
+
