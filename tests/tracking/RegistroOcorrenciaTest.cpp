@@ -774,8 +774,7 @@ TEST_F(RegistroOcorrenciaTest, NotaFiscalDigitadaMostraOGrupoDaNota)
 {
     runScript("insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal, "
               "data_notafiscal, valor_notafiscal) values (1, 9801, 1, '77001', '2026-03-01', 500) on conflict do nothing;");
-    TFCadRegistroOcorrencia tela;
-    tela.show();
+    auto& tela = *qobject_cast<TFCadRegistroOcorrencia*>(AbreFormularioPorNome(QStringLiteral("TFCadRegistroOcorrencia"), false));
     user::click(tela.Incluir);
     escolhe(tela.CbTpDoc, QStringLiteral("Nota Fiscal"));
     user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
