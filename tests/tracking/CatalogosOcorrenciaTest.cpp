@@ -294,4 +294,18 @@ TEST_F(CatalogosOcorrenciaTest, CodeListsItsRequiredDataFlagsAsSN)
     runScript("delete from dbo.codocorrencia_dados_requeridos where cod_ocorrencia = '13';");
 }
 
+// The type lookup titles its columns and shows the kinds a type applies to as S/N.
+TEST_F(CatalogosOcorrenciaTest, TypeLookupShowsKindsAsSN)
+{
+    runScript("insert into dbo.ocorrencia_tipo (id_tp_ocorr, ds_tp_ocorr, aplica_em_nd, aplica_em_coleta, aplica_em_awb) "
+              "values (84, 'EXTRAVIO', true, false, true);");
+    auto& tela = abre<TFCadOcorrenciaTipo>(QStringLiteral("TFCadOcorrenciaTipo"));
+    QStringList colunas;
+    confirmaGuardandoGrade(hook, QStringLiteral("84"), colunas);
+    user::click(tela.Pesquisar);
+    EXPECT_EQ(colunas.join('|'), QStringLiteral("Código=84|DESCRIÇÃO=EXTRAVIO|Aplicar em ND=S|Aplicar em Coleta=N|Aplicar em AWB=S"));
+    EXPECT_EQ(tela.Edit("DS_TP_OCORR")->text(), QStringLiteral("EXTRAVIO"));
+    EXPECT_TRUE(hook.unanswered().empty());
+}
+
 }  // namespace

@@ -3,9 +3,12 @@ create view dbo.view_pesquisacodocorrencia as
 select c.codigo, c.texto, c.texto_wap, c.tp_providencia, c.inativo
   from dbo.codocorrencia c;
 
--- The lookup of occurrence types.
+-- The lookup of occurrence types: the kinds each applies to read S/N.
 create view dbo.view_pesquisa_ocorrencia_tipo as
-select t.id_tp_ocorr, t.ds_tp_ocorr, t.aplica_em_nd, t.aplica_em_coleta, t.aplica_em_awb
+select t.id_tp_ocorr, t.ds_tp_ocorr,
+       case when t.aplica_em_nd then 'S' else 'N' end as aplica_em_nd,
+       case when t.aplica_em_coleta then 'S' else 'N' end as aplica_em_coleta,
+       case when t.aplica_em_awb then 'S' else 'N' end as aplica_em_awb
   from dbo.ocorrencia_tipo t;
 
 -- The documents an occurrence type requires, with their descriptions.
