@@ -90,8 +90,9 @@ TFCadCodOcorrencia::TFCadCodOcorrencia(QWidget* parent) : TFCadModel(parent)
     QryTipos->setObjectName(QStringLiteral("QryTipos"));
     QryDados = new korv::db::Dataset(
         Qry->connection(),
-        QStringLiteral("select c.sequencia, c.id_dados_requeridos, d.ds_dados_requeridos, d.tp_aplica_emissao_ro, "
-                       "d.tp_aplica_solucao_ro from dbo.codocorrencia_dados_requeridos c "
+        QStringLiteral("select c.sequencia, c.id_dados_requeridos, d.ds_dados_requeridos, "
+                       "case when d.tp_aplica_emissao_ro then 'S' else 'N' end as tp_aplica_emissao_ro, "
+                       "case when d.tp_aplica_solucao_ro then 'S' else 'N' end as tp_aplica_solucao_ro from dbo.codocorrencia_dados_requeridos c "
                        "join dbo.ocorrencia_dados_requeridos d on d.id_dados_requeridos = c.id_dados_requeridos "
                        "where c.cod_ocorrencia = :codigo order by c.sequencia"),
         this);

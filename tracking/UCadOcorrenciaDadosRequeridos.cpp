@@ -57,11 +57,16 @@ void TFCadOcorrenciaDadosRequeridos::PesquisarClick()
 {
     PesquisaConfiguravel pesquisa;
     pesquisa.config.titulo = QStringLiteral("Pesquisa de Dados Requeridos");
-    pesquisa.config.tabela = QStringLiteral("OCORRENCIA_DADOS_REQUERIDOS");
+    pesquisa.config.tabela = QStringLiteral("VIEW_PESQUISA_DADOS_REQUERIDOS");
+    pesquisa.config.colunas = QStringLiteral(
+        "ID_DADOS_REQUERIDOS AS [Código], DS_DADOS_REQUERIDOS AS [Descrição], "
+        "TP_APLICA_EMISSAO_RO AS [Emissão de RO], TP_APLICA_SOLUCAO_RO AS [Solução de RO], ID_TPINFORMACAO AS [Tipo], "
+        "DT_INCLUSAO AS [Dt.Inclusão], USUA_INCLUSAO AS [Resp.Inclusão], DT_ALTERACAO AS [Dt.Alteração], "
+        "USUA_ALTERACAO AS [Resp.Alteração]");
     pesquisa.config.campos = QStringLiteral("ID_DADOS_REQUERIDOS,DS_DADOS_REQUERIDOS");
     pesquisa.config.campoChave = QStringLiteral("ID_DADOS_REQUERIDOS");
     pesquisa.config.ordem = QStringLiteral("DS_DADOS_REQUERIDOS");
-    pesquisa.config.retornos = {QStringLiteral("ID_DADOS_REQUERIDOS"), QStringLiteral("DS_DADOS_REQUERIDOS")};
+    pesquisa.config.retornos = {QStringLiteral("Código"), QStringLiteral("Descrição")};
     pesquisa.rotulos = {QStringLiteral("Código"), QStringLiteral("Descrição")};
     const QString id = AbrePesquisaConfiguravel(this, pesquisa).trimmed();
     // A cancelled lookup leaves the screen empty.
@@ -76,10 +81,11 @@ void TFCadOcorrenciaDadosRequeridos::SB_PesqTpInformacaoClick()
     PesquisaConfiguravel pesquisa;
     pesquisa.config.titulo = QStringLiteral("Pesquisa de Tipo de Informação");
     pesquisa.config.tabela = QStringLiteral("TIPO_INFORMACAO");
+    pesquisa.config.colunas = QStringLiteral("ID_TPINFORMACAO AS [Código], DS_TPINFORMACAO AS [Descrição]");
     pesquisa.config.campos = QStringLiteral("ID_TPINFORMACAO,DS_TPINFORMACAO");
     pesquisa.config.campoChave = QStringLiteral("ID_TPINFORMACAO");
     pesquisa.config.ordem = QStringLiteral("DS_TPINFORMACAO");
-    pesquisa.config.retornos = {QStringLiteral("ID_TPINFORMACAO"), QStringLiteral("DS_TPINFORMACAO")};
+    pesquisa.config.retornos = {QStringLiteral("Código"), QStringLiteral("Descrição")};
     pesquisa.rotulos = {QStringLiteral("Código"), QStringLiteral("Descrição")};
     const QString id = AbrePesquisaConfiguravel(this, pesquisa).trimmed();
     GravaRetorno(*Qry, QStringLiteral("ID_TPINFORMACAO"), id);

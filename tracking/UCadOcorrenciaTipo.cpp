@@ -117,11 +117,13 @@ void TFCadOcorrenciaTipo::PesquisarClick()
     PesquisaConfiguravel pesquisa;
     pesquisa.config.titulo = QStringLiteral("Pesquisa Cadastro Tipo de Ocorrência");
     pesquisa.config.tabela = QStringLiteral("VIEW_PESQUISA_OCORRENCIA_TIPO");
-    pesquisa.config.colunas = QStringLiteral("ID_TP_OCORR,DS_TP_OCORR,APLICA_EM_ND,APLICA_EM_COLETA,APLICA_EM_AWB");
+    pesquisa.config.colunas =
+        QStringLiteral("ID_TP_OCORR AS [Código], DS_TP_OCORR AS [DESCRIÇÃO], APLICA_EM_ND AS [Aplicar em ND], "
+                       "APLICA_EM_COLETA AS [Aplicar em Coleta], APLICA_EM_AWB AS [Aplicar em AWB]");
     pesquisa.config.campos = QStringLiteral("ID_TP_OCORR,DS_TP_OCORR");
     pesquisa.config.campoChave = QStringLiteral("ID_TP_OCORR");
     pesquisa.config.ordem = QStringLiteral("ID_TP_OCORR");
-    pesquisa.config.retornos = {QStringLiteral("ID_TP_OCORR"), QStringLiteral("DS_TP_OCORR")};
+    pesquisa.config.retornos = {QStringLiteral("Código"), QStringLiteral("DESCRIÇÃO")};
     pesquisa.rotulos = {QStringLiteral("ID"), QStringLiteral("Tipo de Ocorrência")};
     const QString id = AbrePesquisaConfiguravel(this, pesquisa).trimmed();
     if (id.isEmpty())

@@ -385,6 +385,12 @@ QString TFCadRegistroOcorrencia::codigoEscolhido() const
 void TFCadRegistroOcorrencia::mostraStatus()
 {
     const auto& cab = m_registro->Cabecalho;
+    if (cab.isEmpty()) {
+        // Nothing open, nothing being entered: no status to show.
+        LblStatus->clear();
+        BtnStatus->setText(QString());
+        return;
+    }
     LblStatus->setText(cab.value(QLatin1String("numero_seq")).isUndefined()
                            ? TRegistroOcorrencia::PalavraStatus(m_registro->StatusOcorrencia)
                            : QStringLiteral("%1 - %2 - %3")

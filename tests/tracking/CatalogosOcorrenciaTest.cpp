@@ -16,6 +16,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -62,6 +63,30 @@ protected:
     QString texto(const QString& sql) { return korv::db::valueToString(valor(sql)); }
     QList<QPointer<QWidget>> abertas;
 };
+
+// The column titles and the first row's cells of a grid, as "title=cell" pairs.
+QStringList colunasDaGrade(const korv::ui::DBGrid& grade)
+{
+    QStringList colunas;
+    const QAbstractItemModel* modelo = grade.model();
+    for (int i = 0; i < modelo->columnCount(); ++i)
+        colunas << modelo->headerData(i, Qt::Horizontal).toString() + QLatin1Char('=') + modelo->index(0, i).data().toString();
+    return colunas;
+}
+
+// The next complex lookup searches `filtro` in its first edit, keeps what its grid shows and
+// confirms the row found.
+void confirmaGuardandoGrade(korv::ui::DialogHook& hook, const QString& filtro, QStringList& colunas)
+{
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [filtro, &colunas](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::typeText(pesquisa.Edt(1), filtro, false);
+        user::click(pesquisa.BotaoPesquisa);
+        colunas = colunasDaGrade(*pesquisa.DBGrid_Nivel1);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+}
 
 TEST_F(CatalogosOcorrenciaTest, ClerkKeepsATypeWithItsDocumentsAndLog)
 {
@@ -229,6 +254,58 @@ TEST_F(CatalogosOcorrenciaTest, ClerkKeepsAnOccurrenceCode)
     user::click(tela.Excluir);
     EXPECT_EQ(hook.messages().join('|'), QStringLiteral("Não é possível excluir esta ocorrência."));
     EXPECT_EQ(valor("select count(*) from dbo.codocorrencia where codigo = '29'").toInt(), 1);
+}
+
+// The lookups of the required-data catalogue title their columns in words, the flags as S/N, and
+// still return what was chosen.
+TEST_F(CatalogosOcorrenciaTest, RequiredDataLookupsTitleTheirColumns)
+{
+    runScript("insert into dbo.ocorrencia_dados_requeridos (id_dados_requeridos, ds_dados_requeridos, tp_aplica_emissao_ro, "
+              "tp_aplica_solucao_ro, id_tpinformacao) values (93, 'LACRE', true, false, 1);");
+    auto& tela = abre<TFCadOcorrenciaDadosRequeridos>(QStringLiteral("TFCadOcorrenciaDadosRequeridos"));
+    QStringList colunas;
+    confirmaGuardandoGrade(hook, QStringLiteral("93"), colunas);
+    user::click(tela.Pesquisar);
+    EXPECT_EQ(colunas.mid(0, 5).join('|'),
+              QStringLiteral("Código=93|Descrição=LACRE|Emissão de RO=S|Solução de RO=N|Tipo=1"));
+    EXPECT_EQ(tela.Edit("DS_DADOS_REQUERIDOS")->text(), QStringLiteral("LACRE"));
+
+    user::click(tela.Alterar);
+    confirmaGuardandoGrade(hook, QStringLiteral("3"), colunas);
+    user::click(tela.SB_PesqTpInformacao);
+    EXPECT_EQ(colunas.join('|'), QStringLiteral("Código=3|Descrição=DATA"));
+    EXPECT_EQ(tela.Edit("DS_TPINFORMACAO")->text(), QStringLiteral("DATA"));
+    EXPECT_TRUE(hook.unanswered().empty());
+}
+
+// The data a code requires list their flags as S/N.
+TEST_F(CatalogosOcorrenciaTest, CodeListsItsRequiredDataFlagsAsSN)
+{
+    runScript("insert into dbo.ocorrencia_dados_requeridos (id_dados_requeridos, ds_dados_requeridos, tp_aplica_emissao_ro, "
+              "tp_aplica_solucao_ro) values (94, 'FOTO', false, true);"
+              "delete from dbo.codocorrencia_dados_requeridos where cod_ocorrencia = '13';"
+              "insert into dbo.codocorrencia_dados_requeridos (cod_ocorrencia, id_dados_requeridos, sequencia) "
+              "values ('13', 94, 1);");
+    auto& tela = abre<TFCadCodOcorrencia>(QStringLiteral("TFCadCodOcorrencia"));
+    tela.Editor().abrePorChaves({QStringLiteral("13")});
+    auto* grade = tela.findChild<korv::ui::DBGrid*>(QStringLiteral("GridDados"));
+    ASSERT_TRUE(grade);
+    EXPECT_EQ(colunasDaGrade(*grade).join('|'), QStringLiteral("Seq.=1|Descrição=FOTO|Emissão=N|Solução=S"));
+    runScript("delete from dbo.codocorrencia_dados_requeridos where cod_ocorrencia = '13';");
+}
+
+// The type lookup titles its columns and shows the kinds a type applies to as S/N.
+TEST_F(CatalogosOcorrenciaTest, TypeLookupShowsKindsAsSN)
+{
+    runScript("insert into dbo.ocorrencia_tipo (id_tp_ocorr, ds_tp_ocorr, aplica_em_nd, aplica_em_coleta, aplica_em_awb) "
+              "values (84, 'EXTRAVIO', true, false, true);");
+    auto& tela = abre<TFCadOcorrenciaTipo>(QStringLiteral("TFCadOcorrenciaTipo"));
+    QStringList colunas;
+    confirmaGuardandoGrade(hook, QStringLiteral("84"), colunas);
+    user::click(tela.Pesquisar);
+    EXPECT_EQ(colunas.join('|'), QStringLiteral("Código=84|DESCRIÇÃO=EXTRAVIO|Aplicar em ND=S|Aplicar em Coleta=N|Aplicar em AWB=S"));
+    EXPECT_EQ(tela.Edit("DS_TP_OCORR")->text(), QStringLiteral("EXTRAVIO"));
+    EXPECT_TRUE(hook.unanswered().empty());
 }
 
 }  // namespace

@@ -766,3 +766,76 @@ TEST_F(RegistroOcorrenciaTest, RelatorioDeIndenizacoes)
 }
 
 }  // namespace
+
+namespace {
+
+// An NF typed lists its notes with the group each note belongs to.
+TEST_F(RegistroOcorrenciaTest, NotaFiscalDigitadaMostraOGrupoDaNota)
+{
+    runScript("insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal, "
+              "data_notafiscal, valor_notafiscal) values (1, 9801, 1, '77001', '2026-03-01', 500) on conflict do nothing;");
+    auto& tela = *qobject_cast<TFCadRegistroOcorrencia*>(AbreFormularioPorNome(QStringLiteral("TFCadRegistroOcorrencia"), false));
+    user::click(tela.Incluir);
+    escolhe(tela.CbTpDoc, QStringLiteral("Nota Fiscal"));
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, QStringLiteral("77001"), false);
+    user::click(tela.Executar);
+    QAbstractItemModel* grade = tela.DbGridNd->model();
+    ASSERT_EQ(grade->rowCount(), 1) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(grade->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Grupo"));
+    EXPECT_EQ(grade->index(0, 1).data().toString(), QStringLiteral("9801"));
+    EXPECT_EQ(grade->index(0, 4).data().toString(), QStringLiteral("1"));
+}
+
+// A search that finds nothing leaves the status of the record shown before blank.
+TEST_F(RegistroOcorrenciaTest, PesquisaSemRegistroNaoMostraStatusAnterior)
+{
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {}, kItemND);
+    ASSERT_EQ(recusa, QString());
+    TFCadRegistroOcorrencia tela;
+    tela.setChaveOcorrencia(grupo, numero);
+    tela.PesquisarClick();
+    ASSERT_EQ(tela.LblStatus->text().section(QStringLiteral(" - "), 2), QStringLiteral("PENDENTE"));
+    hook.answerDialog(QStringLiteral("TFPesqComplexaRomaneio"), [](QWidget& w) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(w);
+        user::click(pesquisa.btnFechar);
+        return pesquisa.result();
+    });
+    tela.PesquisarClick();
+    EXPECT_EQ(tela.LblStatus->text(), QString());
+    EXPECT_EQ(tela.BtnStatus->text(), QString());
+}
+
+// On the demo data a clerk can register an occurrence on a demo note: its type lists the codes of
+// an absent consignee and of an address not found.
+TEST_F(RegistroOcorrenciaTest, DadosDeDemonstracaoPermitemRegistrarOcorrencia)
+{
+    const QString nota = valueToString(valor(QStringLiteral(
+        "select min(numero_nd) from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd not between 9801 and 9803")));
+    ASSERT_FALSE(nota.isEmpty());
+    QStringList tiposOferecidos;
+    hook.answerDialog(QStringLiteral("TFRadioComboGeral"), [&tiposOferecidos](QWidget& dialogo) {
+        auto& tipos = dynamic_cast<TFRadioComboGeral&>(dialogo);
+        for (int i = 0; i < tipos.cbLista->count(); ++i)
+            tiposOferecidos << tipos.cbLista->itemText(i);
+        tipos.cbLista->setCurrentIndex(tipos.cbLista->findText(QStringLiteral("DIFICULDADE NA ENTREGA")));
+        user::click(tipos.BtnOk);
+        return tipos.result();
+    });
+    TFCadRegistroOcorrencia tela;
+    tela.show();
+    user::click(tela.Incluir);
+    user::typeText(tela.Edt_Grupo, QStringLiteral("SAO"), false);
+    user::typeText(tela.EdtNum_Doc, nota, false);
+    user::click(tela.Executar);
+    EXPECT_TRUE(tiposOferecidos.contains(QStringLiteral("DIFICULDADE NA ENTREGA"))) << tiposOferecidos.join('|').toStdString();
+    QStringList codigos;
+    for (int i = 0; i < tela.cbOcorrencia->count(); ++i)
+        codigos << tela.cbOcorrencia->itemData(i).toString();
+    codigos.sort();
+    EXPECT_EQ(codigos.join(','), QStringLiteral("50,51")) << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(tela.Gravar->isEnabled());
+}
+
+}  // namespace
+
