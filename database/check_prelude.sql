@@ -25,3 +25,8 @@ $$;
 create temp table auxplanprazo (grupo integer, nd integer);
 select dbo.prepara_recalculo_prazo_nds();
 create temp table aplicarvigencia (vigencia varchar(10), sig_grupocliente varchar(3));
+-- The NOTFIS import's grouping hints, which the import writes while it runs.
+create temp table importaediserienf (serie varchar(3));
+create temp table imp_agrupa_nf_serie (serie_nf char(3));
+create temp table imp_agrupa_cte_contratante (cd_chaveacessocte varchar(44));
+select dbo.prepara_agrupamento_notfis();

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -169,15 +170,19 @@ void RetiraNota(TGrupoNotfis& grupo, int k)
     grupo.cubagens = std::move(restantes);
 }
 
+// What the notes of one recipient group share: the note composed from the group, the
+// recipient's city and the run's number of the group (the database gathers NFs by it).
+struct TGrupoComposto {
+    const TGrupoNotfis* grupo = nullptr;
+    TNotaComposta nd;
+    TCidadeNotfis cidade;
+    int numero = 0;
+};
+
 // One note to save and what its log says around it.
 struct TNotaPreparada {
-    // The staged row's JSON: the group's header (staged once per batch under the group's number,
-    // shared by its notes), the note's own header keys and the rest of the row.
-    QByteArray cabecalhoGrupo;
-    int numeroGrupo = 0;
-    QByteArray cabecalhoNota;
-    QByteArray resto;
-    QByteArray Dados() const;
+    int composto = 0;  // its group, in TArquivoImportado::m_compostos
+    int indice = 0;    // its NF line in the group
     const TGrupoNotfis* grupo = nullptr;
     bool cidadeEncontrada = true;
     bool volumesNaoConferem = false;
@@ -185,16 +190,12 @@ struct TNotaPreparada {
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
 
-// {"nd": {note keys}, rest...}.
-QByteArray TNotaPreparada::Dados() const
-{
-    QByteArray dados;
-    dados.reserve(cabecalhoNota.size() + resto.size() + 8);
-    dados += "{\"nd\":";
-    dados += cabecalhoNota;
-    dados.append(',').append(resto.constData() + 1, resto.size() - 1);
-    return dados;
-}
+// The staging rows of one batch: each group's header once (its number, JSON) and each note's
+// row (order, group number, JSON).
+struct TLoteSerializado {
+    std::vector<QVariantList> cabecalhos;
+    std::vector<QVariantList> linhas;
+};
 
 // What the run lends the import of one file.
 struct TRunNotfis {
@@ -229,10 +230,12 @@ private:
     void ConsultaServicosCubagem();
     void PreparaNotas();
     void PreparaNotasDoGrupo(const TGrupoNotfis& g);
+    TLoteSerializado SerializaLote(int inicio, int fim) const;
+    QByteArray SerializaNota(const TNotaPreparada& nota) const;
     bool MarcaAgrupamentoSerieNF(const QString& expedidor) const;
     QString MarcaAgrupamentoCTeContratante(const QString& chaveCTe) const;
     QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
-    std::optional<QString> GravaLote(int inicio, int fim);
+    std::optional<QString> GravaLote(const TLoteSerializado& lote);
     std::optional<QString> IncluiNotasNoRol();
     void RegistraResultado(Dataset& lote);
 
@@ -246,8 +249,8 @@ private:
     std::vector<std::pair<QString, QString>> m_repetidas;  // (log text, key of the first occurrence)
     QHash<QString, QString> m_servicoCubagem;              // shipper|NF -> service id
     QHash<QString, TCidadeNotfis> m_cidades;
+    std::vector<TGrupoComposto> m_compostos;
     std::vector<TNotaPreparada> m_notas;
-    std::map<const TGrupoNotfis*, int> m_primeiraNota;
     QHash<QString, QString> m_notaDaNF;  // key -> "(group) number" of the note that took it
     QString m_agora;
     QString m_observacaoColeta;
@@ -284,14 +287,26 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
         return Falha(erro.mensagem());
     }
 
-    // Second pass: the notes saved in batches.
+    // Second pass: the notes saved in batches. While the database saves one batch, a worker
+    // thread turns the next into staging rows (it reads only what the first pass left and
+    // never touches the connection).
     const int total = int(m_notas.size());
     m_run.saida.andamento(0, total);
+    const auto serializa = [this, total](int inicio) {
+        const int fim = std::min(total, inicio + TImportacaoNotfis::kNotasPorLote);
+        return std::async(std::launch::async, [this, inicio, fim] { return SerializaLote(inicio, fim); });
+    };
+    std::future<TLoteSerializado> seguinte;
+    if (total > 0)
+        seguinte = serializa(0);
     for (int inicio = 0; inicio < total; inicio += TImportacaoNotfis::kNotasPorLote) {
         if (m_run.cancelada)
             return Fim::Encerra;
         const int fim = std::min(total, inicio + TImportacaoNotfis::kNotasPorLote);
-        const std::optional<QString> erro = GravaLote(inicio, fim);
+        const TLoteSerializado lote = seguinte.get();
+        if (fim < total)
+            seguinte = serializa(fim);
+        const std::optional<QString> erro = GravaLote(lote);
         m_run.saida.proximoNumeroND(m_run.numeroND);
         m_run.saida.andamento(fim, total);
         if (erro)
@@ -647,7 +662,8 @@ QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaC
 }
 
 // One note per NF line of the group, each with the group's totals. A value that cannot be read
-// refuses the file (EErroNotfis).
+// refuses the file (EErroNotfis): everything that can fail is done here, before any note is
+// written; what is left for the batches (SerializaLote) cannot fail.
 void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
 {
     const TOpcoesImportacaoNotfis& o = m_run.opcoes;
@@ -660,11 +676,58 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
     parametros.listaValorDeslocado =
         m_run.listas.valorDeslocado.contains(RaizCnpj(g->expedidor)) ||
         (!o.pagador.isEmpty() && m_run.listas.valorDeslocado.contains(RaizCnpj(o.pagador)));
-    const TNotaComposta nd = CompoeNotaNotfis(*g, parametros);
-    const TCidadeNotfis cidade = m_cidades.value(ChaveCidade(g->destinatario));
-    // The group's header is written as JSON once; each note adds its own keys after it (a key of
-    // the note's own wins).
-    const QByteArray cabecalho = QJsonDocument(Cabecalho(grupo, nd, cidade)).toJson(QJsonDocument::Compact);
+    TGrupoComposto composto;
+    composto.grupo = g;
+    composto.nd = CompoeNotaNotfis(*g, parametros);
+    composto.cidade = m_cidades.value(ChaveCidade(g->destinatario));
+    composto.numero = ++m_run.gruposGravados;
+    const TNotaComposta& nd = composto.nd;
+    const bool semChaveCTe = !o.dhlOtm && nd.observacao.trimmed().isEmpty() && !o.pagador.isEmpty() &&
+                             m_run.listas.chaveEstendida.contains(RaizCnpj(o.pagador));
+    for (int i = 0; i < int(g->notas.size()); ++i) {
+        TNotaPreparada preparada;
+        preparada.composto = int(m_compostos.size());
+        preparada.indice = i;
+        preparada.grupo = g;
+        preparada.cidadeEncontrada = composto.cidade.encontrada;
+        preparada.volumesNaoConferem = nd.volumesNaoConferem;
+        preparada.volumesCubagemEstouram = i == 0 ? nd.volumesCubagemEstouram : 0;
+        preparada.semChaveCTe = semChaveCTe;
+        m_notas.push_back(preparada);
+    }
+    m_compostos.push_back(std::move(composto));
+}
+
+// The staging rows of notes [inicio, fim). Runs on a worker thread while the connection saves
+// the batch before: it reads only what the first pass left, all of it unchanged from then on.
+TLoteSerializado TArquivoImportado::SerializaLote(int inicio, int fim) const
+{
+    TLoteSerializado lote;
+    lote.linhas.reserve(size_t(fim - inicio));
+    for (int i = inicio; i < fim; ++i) {
+        const TNotaPreparada& nota = m_notas[size_t(i)];
+        const TGrupoComposto& composto = m_compostos[size_t(nota.composto)];
+        // The group's header is written as JSON once per batch; the database puts each note's
+        // own keys over it.
+        if (i == inicio || nota.composto != m_notas[size_t(i - 1)].composto) {
+            const QJsonObject cabecalho = Cabecalho(*composto.grupo, composto.nd, composto.cidade);
+            lote.cabecalhos.push_back(
+                {composto.numero, QString::fromUtf8(QJsonDocument(cabecalho).toJson(QJsonDocument::Compact))});
+        }
+        lote.linhas.push_back({i, composto.numero, QString::fromUtf8(SerializaNota(nota))});
+    }
+    return lote;
+}
+
+// A note's row: {"nd": its own header keys, "inf", "nf", "cubagem", "documentos", "dhl" and
+// the grouping hints}.
+QByteArray TArquivoImportado::SerializaNota(const TNotaPreparada& nota) const
+{
+    const TOpcoesImportacaoNotfis& o = m_run.opcoes;
+    const TGrupoComposto& composto = m_compostos[size_t(nota.composto)];
+    const TGrupoNotfis* g = composto.grupo;
+    const TNotaComposta& nd = composto.nd;
+    const int i = nota.indice;
     QJsonObject inf{{"nr_docto_inf", nd.documentoInformado}};
     if (nd.pesoRealInformado) {
         inf.insert("peso_real_inf", *nd.pesoRealInformado);
@@ -673,95 +736,79 @@ void TArquivoImportado::PreparaNotasDoGrupo(const TGrupoNotfis& grupo)
     QJsonArray documentos;
     for (const QString& documento : g->documentos)
         documentos.append(documento);
-    const bool semChaveCTe = !o.dhlOtm && nd.observacao.trimmed().isEmpty() && !o.pagador.isEmpty() &&
-                             m_run.listas.chaveEstendida.contains(RaizCnpj(o.pagador));
+    const auto& c = g->notas[size_t(i)].campo;
+    QJsonObject linha{{"cod_grupoempresa", m_run.contexto.grupo}};
+    // The service: a manifest entry naming this document (nine-digit layout), then
+    // the service of the cubage the firm measured.
+    QString servico;
+    if (m_lido.noveDigitos && !c[NF::Documento].isEmpty() && o.filtroManifesto)
+        servico = ServicoFiltroManifesto(*o.filtroManifesto, c[NF::Documento]).value_or(QString());
+    bool servicoNumerico = false;
+    const int idServico = m_servicoCubagem.value(g->expedidor + QLatin1Char('|') + c[NF::Numero], servico)
+                              .toInt(&servicoNumerico);
+    if (servicoNumerico)
+        linha.insert("ext_id_servico", idServico);
+    linha.insert("outros", m_lido.noveDigitos ? servico + c[NF::Serie].left(2) : QString());
 
-    const QString grupoImportacao = QString::number(++m_run.gruposGravados);
-    m_primeiraNota[g] = int(m_notas.size());
-    for (int i = 0; i < int(g->notas.size()); ++i) {
-        const auto& c = g->notas[size_t(i)].campo;
-        QJsonObject linha{{"cod_grupoempresa", m_run.contexto.grupo}};
-        // The service: a manifest entry naming this document (nine-digit layout), then
-        // the service of the cubage the firm measured.
-        QString servico;
-        if (m_lido.noveDigitos && !c[NF::Documento].isEmpty() && o.filtroManifesto)
-            servico = ServicoFiltroManifesto(*o.filtroManifesto, c[NF::Documento]).value_or(QString());
-        bool servicoNumerico = false;
-        const int idServico = m_servicoCubagem.value(g->expedidor + QLatin1Char('|') + c[NF::Numero], servico)
-                                  .toInt(&servicoNumerico);
-        if (servicoNumerico)
-            linha.insert("ext_id_servico", idServico);
-        linha.insert("outros", m_lido.noveDigitos ? servico + c[NF::Serie].left(2) : QString());
+    const QString danfe = (m_lido.noveDigitos && size_t(i) < g->cubagens.size())
+                              ? g->cubagens[size_t(i)].campo[CUB::ChaveNFe]
+                              : c[NF::ChaveNFe];
+    bool volumesOk = false;
+    const int volumes = c[NF::Volumes].toInt(&volumesOk);
+    QJsonObject nf{{"numero", c[NF::Numero]},
+                   {"data", DataIso(c[NF::Data])},
+                   {"valor", Currency::fromRaw(c[NF::Valor].toLongLong() * (Currency::Scale / 100)).toSqlText()},
+                   {"serie", c[NF::Serie]},
+                   {"cd_danfe", danfe},
+                   {"nr_doctovol", c[NF::DoctoVolume]}};
+    if (volumesOk)
+        nf.insert("qt_volumes", volumes);
 
-        const QString danfe = (m_lido.noveDigitos && size_t(i) < g->cubagens.size())
-                                  ? g->cubagens[size_t(i)].campo[CUB::ChaveNFe]
-                                  : c[NF::ChaveNFe];
-        bool volumesOk = false;
-        const int volumes = c[NF::Volumes].toInt(&volumesOk);
-        QJsonObject nf{{"numero", c[NF::Numero]},
-                       {"data", DataIso(c[NF::Data])},
-                       {"valor", Currency::fromRaw(c[NF::Valor].toLongLong() * (Currency::Scale / 100)).toSqlText()},
-                       {"serie", c[NF::Serie]},
-                       {"cd_danfe", danfe},
-                       {"nr_doctovol", c[NF::DoctoVolume]}};
-        if (volumesOk)
-            nf.insert("qt_volumes", volumes);
-
-        QJsonValue cubagem = QJsonValue::Null;
-        if (const auto cub = CompoeCubagemNotfis(*g, i)) {
-            cubagem = QJsonObject{{"sequencia", i + 1},
-                                  {"peso_real", cub->pesoReal},
-                                  {"comprimento", cub->comprimento},
-                                  {"altura", cub->altura},
-                                  {"largura", cub->largura},
-                                  {"qtde_volume", cub->qtdeVolume},
-                                  {"padrao", cub->padraoCubagem},
-                                  {"tot_peso_cubado", cub->totPesoCubado},
-                                  {"total_qtde_cub", cub->totalQtdeCub}};
-        }
-        QJsonValue dhl = QJsonValue::Null;
-        if (o.dhlOtm) {
-            dhl = QJsonObject{{"modo", "OTM"},
-                              {"nf", c[NF::Numero]},
-                              {"order_release_id", c[NF::OrderRelease]},
-                              {"buy_shipment", c[NF::BuyShipment]},
-                              {"chave_acesso", c[NF::ChaveNFe]},
-                              {"protocolo_nfe", c[NF::ProtocoloNFe]},
-                              {"chave_acesso_cte", c[NF::ChaveCTe]}};
-        } else if (!nd.observacao.trimmed().isEmpty()) {
-            dhl = QJsonObject{{"modo", "TMS"},
-                              {"cnpj_expedidor", g->expedidor},
-                              {"rem_cod_cnpj_cpf", g->expedidor},
-                              {"dest_cod_cnpj_cpf", g->destinatario.cnpjCpf},
-                              {"peso_real", nd.pesoReal},
-                              {"peso_cubado", nd.pesoCubado},
-                              {"observacao", nd.observacao},
-                              {"nf", c[NF::Numero]},
-                              {"valor_nf", nf.value("valor")},
-                              {"valor_frete", nd.freteTotal.toSqlText()}};
-        }
-        TNotaPreparada preparada;
-        QJsonObject resto{{"inf", inf}, {"nf", nf}, {"cubagem", cubagem}, {"documentos", documentos}, {"dhl", dhl}};
-        QJsonObject agrupamento;
-        if (MarcaAgrupamentoSerieNF(g->expedidor))
-            agrupamento.insert("serie", true);
-        if (const QString cte = MarcaAgrupamentoCTeContratante(c[NF::ChaveCTe]); !cte.isEmpty())
-            agrupamento.insert("cte", cte);
-        if (!agrupamento.isEmpty()) {
-            agrupamento.insert("grupo", grupoImportacao);
-            resto.insert("agrupamento", agrupamento);
-        }
-        preparada.cabecalhoGrupo = cabecalho;
-        preparada.numeroGrupo = grupoImportacao.toInt();
-        preparada.cabecalhoNota = QJsonDocument(linha).toJson(QJsonDocument::Compact);
-        preparada.resto = QJsonDocument(resto).toJson(QJsonDocument::Compact);
-        preparada.grupo = g;
-        preparada.cidadeEncontrada = cidade.encontrada;
-        preparada.volumesNaoConferem = nd.volumesNaoConferem;
-        preparada.volumesCubagemEstouram = i == 0 ? nd.volumesCubagemEstouram : 0;
-        preparada.semChaveCTe = semChaveCTe;
-        m_notas.push_back(std::move(preparada));
+    QJsonValue cubagem = QJsonValue::Null;
+    if (const auto cub = CompoeCubagemNotfis(*g, i)) {
+        cubagem = QJsonObject{{"sequencia", i + 1},
+                              {"peso_real", cub->pesoReal},
+                              {"comprimento", cub->comprimento},
+                              {"altura", cub->altura},
+                              {"largura", cub->largura},
+                              {"qtde_volume", cub->qtdeVolume},
+                              {"padrao", cub->padraoCubagem},
+                              {"tot_peso_cubado", cub->totPesoCubado},
+                              {"total_qtde_cub", cub->totalQtdeCub}};
     }
+    QJsonValue dhl = QJsonValue::Null;
+    if (o.dhlOtm) {
+        dhl = QJsonObject{{"modo", "OTM"},
+                          {"nf", c[NF::Numero]},
+                          {"order_release_id", c[NF::OrderRelease]},
+                          {"buy_shipment", c[NF::BuyShipment]},
+                          {"chave_acesso", c[NF::ChaveNFe]},
+                          {"protocolo_nfe", c[NF::ProtocoloNFe]},
+                          {"chave_acesso_cte", c[NF::ChaveCTe]}};
+    } else if (!nd.observacao.trimmed().isEmpty()) {
+        dhl = QJsonObject{{"modo", "TMS"},
+                          {"cnpj_expedidor", g->expedidor},
+                          {"rem_cod_cnpj_cpf", g->expedidor},
+                          {"dest_cod_cnpj_cpf", g->destinatario.cnpjCpf},
+                          {"peso_real", nd.pesoReal},
+                          {"peso_cubado", nd.pesoCubado},
+                          {"observacao", nd.observacao},
+                          {"nf", c[NF::Numero]},
+                          {"valor_nf", nf.value("valor")},
+                          {"valor_frete", nd.freteTotal.toSqlText()}};
+    }
+    QJsonObject resto{{"nd", linha}, {"inf", inf}, {"nf", nf}, {"cubagem", cubagem}, {"documentos", documentos},
+                      {"dhl", dhl}};
+    QJsonObject agrupamento;
+    if (MarcaAgrupamentoSerieNF(g->expedidor))
+        agrupamento.insert("serie", true);
+    if (const QString cte = MarcaAgrupamentoCTeContratante(c[NF::ChaveCTe]); !cte.isEmpty())
+        agrupamento.insert("cte", cte);
+    if (!agrupamento.isEmpty()) {
+        agrupamento.insert("grupo", QString::number(composto.numero));
+        resto.insert("agrupamento", agrupamento);
+    }
+    return QJsonDocument(resto).toJson(QJsonDocument::Compact);
 }
 
 // The grouping hints of an NF (the database gathers the NFs of a group that share them in one
@@ -781,23 +828,15 @@ QString TArquivoImportado::MarcaAgrupamentoCTeContratante(const QString& chaveCT
     return chaveCTe.trimmed();
 }
 
-// Stages notes [inicio, fim) and saves them in one call; answers the error that ends the file.
-std::optional<QString> TArquivoImportado::GravaLote(int inicio, int fim)
+// Stages a batch's notes and saves them in one call; answers the error that ends the file.
+std::optional<QString> TArquivoImportado::GravaLote(const TLoteSerializado& serializado)
 {
-    std::vector<QVariantList> linhas;
-    std::vector<QVariantList> cabecalhos;
-    linhas.reserve(size_t(fim - inicio));
-    for (int i = inicio; i < fim; ++i) {
-        const TNotaPreparada& nota = m_notas[size_t(i)];
-        if (i == inicio || nota.numeroGrupo != m_notas[size_t(i - 1)].numeroGrupo)
-            cabecalhos.push_back({nota.numeroGrupo, QString::fromUtf8(nota.cabecalhoGrupo)});
-        linhas.push_back({i, nota.numeroGrupo, QString::fromUtf8(nota.Dados())});
-    }
     try {
         Connection& c = m_run.conexao;
         c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"), cabecalhos);
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), linhas);
+        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"),
+                 serializado.cabecalhos);
+        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), serializado.linhas);
         const TOpcoesImportacaoNotfis& o = m_run.opcoes;
         const bool comRol = !o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty();
         Dataset lote(&c, QStringLiteral(
@@ -878,7 +917,7 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
     const int grupoNd = lote.fieldByName(QStringLiteral("GRUPO_ND")).asInteger();
     const int numeroNd = lote.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
     ++m_run.notasGravadas;
-    const TNotaFiscalNotfis& nf = nota.grupo->notas[size_t(ordem - m_primeiraNota[nota.grupo])];
+    const TNotaFiscalNotfis& nf = nota.grupo->notas[size_t(nota.indice)];
     m_notaDaNF.insert(ChaveNF(nota.grupo->expedidor, nf), QStringLiteral("(%1) %2").arg(grupoNd).arg(numeroNd));
     saida.log(QStringLiteral("ND ") + QString::number(numeroNd) + QStringLiteral(" gerada com sucesso."));
     if (const QString avisoDhl = Texto(lote, "AVISO_DHL"); !avisoDhl.isEmpty())

@@ -5,11 +5,16 @@
 -- builder compares dbo.normaliza(column) with dbo.normaliza(typed text), and every column a
 -- lookup filters on carries the indexes of dbo.indexa_pesquisa. Declared immutable so that it
 -- can be indexed: the dictionary is named, so the result depends on the argument alone
--- (changing the unaccent rules file would call for a reindex). It is not inlined (its body is
--- only stable), so queries must name it exactly as the indexes do.
+-- (changing the unaccent rules file would call for a reindex). Its body calls the extension's
+-- own C function through an immutable declaration (public.unaccent is only stable), so the
+-- planner inlines it: an index on it costs no SQL function call per row written, and queries
+-- and indexes, both inlined, still match.
+create or replace function dbo.unaccent_imutavel(regdictionary, text)
+returns text language c immutable strict parallel safe as '$libdir/unaccent', 'unaccent_dict';
+
 create or replace function dbo.normaliza(texto text)
 returns text language sql immutable strict parallel safe as $$
-  select upper(public.unaccent('public.unaccent'::regdictionary, texto))
+  select upper(dbo.unaccent_imutavel('public.unaccent'::regdictionary, texto))
 $$;
 
 -- Gives each named column of a table the two indexes of a lookup filter on dbo.normaliza(column):

@@ -93,6 +93,37 @@ TEST_F(PesquisaTest, TypedTextMatchesLiterallyWithoutCaseOrAccents)
     EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from lk.fonte")).toInt(), 9);
 }
 
+// The form searches and their indexes compare: upper case without accents, spaces and other
+// characters kept, as the unaccent dictionary itself gives it for any text.
+TEST_F(PesquisaTest, NormalisedTextIsTheUnaccentedUpperCaseOfAnyText)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"São Paulo", "SAO PAULO"},
+        {"d'Ávila", "D'AVILA"},
+        {"Ñandú Æsir", "NANDU AESIR"},
+        {"Straße", "STRASSE"},
+        {"œuvre ﬁnal", "OEUVRE FINAL"},
+        {"  espaço\tduplo  ", "  ESPACO\tDUPLO  "},
+        {"ÇÃÕÜ ÿ", "CAOU Y"},
+        {"abc123", "ABC123"},
+        {"€ ½ °", "€ 1/2 °"},
+        {"", ""},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        const QString t = QString::fromUtf8(texto);
+        EXPECT_EQ(main().queryValue(QStringLiteral("select dbo.normaliza(:t)"), {t}).toString(),
+                  QString::fromUtf8(esperado))
+            << texto;
+        EXPECT_TRUE(main()
+                        .queryValue(QStringLiteral("select dbo.normaliza(:t) = "
+                                                   "upper(public.unaccent('public.unaccent'::regdictionary, :t))"),
+                                    {t, t})
+                        .toBool())
+            << texto;
+    }
+    EXPECT_TRUE(main().queryValue(QStringLiteral("select dbo.normaliza(null)")).isNull());
+}
+
 TEST_F(PesquisaTest, SimpleSearchFiltersByTheLastFilledEditOnly)
 {
     EXPECT_EQ(simples(false).size(), 9) << "nothing typed lists the whole source";
