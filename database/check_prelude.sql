@@ -16,7 +16,6 @@ begin
   perform dbo.prepara_faixa_documentos(false); perform dbo.prepara_faixa_documentos(true);
   perform dbo.prepara_lote_notfis();
   perform dbo.prepara_nd_pendentes_romaneio(); perform dbo.prepara_itens_lote_romaneio();
-  perform dbo.marca_agrupamento_notfis('{"serie": true, "cte": "-"}', '1');
   perform dbo.prepara_importacao_feriado(); perform dbo.prepara_importacao_cidade_cliente();
   perform dbo.prepara_importacao_prazo_cidade_localizacao(); perform dbo.prepara_importacao_prazo_siglaaerea_localizacao();
   perform dbo.prepara_importacao_prazo_por_cidade(); perform dbo.prepara_importacao_prazo_entrega();
