@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 
 class QLineEdit;
+class TAbaNotaFiscal;
 class TFCadFaturaArquivo;
 class TFHistoricoFaturaItem;
 
@@ -111,6 +112,8 @@ public:
     TFHistoricoFaturaItem* Historico = nullptr;  // created the first time its tab is shown
     QWidget* PnlArquivos;
     TFCadFaturaArquivo* Arquivos = nullptr;  // likewise
+    TAbaNotaFiscal* AbaNotaFiscal = nullptr;  // the NF screen of the "Nota Fiscal" tab
+    QWidget* m_abaAnterior = nullptr;
 
     // Sees the program's end coming (the quit request asks every window to close).
     bool eventFilter(QObject* objeto, QEvent* evento) override;

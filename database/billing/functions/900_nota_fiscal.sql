@@ -81,9 +81,11 @@ $$;
 -- The NF record procedure. "I" writes a new NF (a number left 0 takes the next of its group and
 -- series from the counter row; the series is the group's when not given), "A" changes one, "E"
 -- reverses it (cancelled, freed from its invoice), "F" ties it to the invoice in num_fat /
--- cod_grupoempresa_fat and gives the invoice the NF's issue date. "I" and "A" tie it at once when
--- an invoice is sent. The operator is the session's user; ISS and INSS are computed here. Errors
--- of "I", "A", "E" are raised; "F" answers its refusal in `erro` (empty: tied).
+-- cod_grupoempresa_fat and gives the invoice the NF's issue date. "I" and "A" tie it as well when
+-- an invoice is sent and it agrees with it (otherwise it stays as it was, for the screen's close
+-- check). The operator is the session's user; ISS and INSS are computed here; the group must be
+-- one that issues NFs. Errors of "I", "A", "E" are raised; the refusal of a tie comes back in
+-- `erro` (empty: tied, or nothing to tie).
 create function dbo.stproc_iae_nota_fiscal(
   tipo                  varchar(1),
   cod_grupoempresa      integer,
@@ -118,6 +120,10 @@ declare
   n dbo.nota_fiscal;
 begin
   erro := '';
+  if tipo = 'I' and not coalesce((select g.permite_emitir_nfs from dbo.grupoempresa g
+                                   where g.codigo = stproc_iae_nota_fiscal.cod_grupoempresa), false) then
+    raise exception 'O Grupo Empresa % não emite Notas Fiscais!', stproc_iae_nota_fiscal.cod_grupoempresa;
+  end if;
   if tipo = 'I' then
     if numero is null then
       insert into dbo.nota_fiscal_numero as c (cod_grupoempresa, serie_nf, ultimo)
@@ -177,8 +183,6 @@ begin
       update dbo.nota_fiscal x set num_fat = fat, cod_grupoempresa_fat = grupo_fat where x.id = n.id;
       update dbo.fatura f set data_emissao = (select x.data_emissao from dbo.nota_fiscal x where x.id = n.id)
        where f.cod_grupoempresa = grupo_fat and f.numero_fat = fat;
-    elsif tipo <> 'F' then
-      raise exception '%', erro;
     end if;
   end if;
   perform dbo.nota_fiscal_sincroniza_fatura(n.id);
@@ -188,7 +192,9 @@ $$;
 
 -- The NF item record procedure: "I" adds an item under its NF (the NF's series; the sequence from
 -- the NF's own counter, so a deleted item's number is never given again), "A" changes one, "E"
--- deletes one. The NF total is then the sum of its items, and its taxes and fiscal line follow.
+-- deletes one. An item with quantity and unit value both above 0 is worth their product (a unit
+-- value of 0 or less keeps the total typed, a discount line's negative one). The NF total is then
+-- the sum of its items, and its taxes and fiscal line follow.
 create function dbo.stproc_iae_nota_fiscal_item(
   tipo              varchar(1),
   id_nf             integer,
@@ -206,6 +212,9 @@ language plpgsql as $$
 declare
   n dbo.nota_fiscal;
 begin
+  if coalesce(qtde, 0) > 0 and coalesce(vlrunit, 0) > 0 then
+    vlrtot := vlrunit * qtde::double precision;
+  end if;
   select * into n from dbo.nota_fiscal x where x.id = stproc_iae_nota_fiscal_item.id_nf for update;
   if not found then
     raise exception 'Nota Fiscal não cadastrada.';
