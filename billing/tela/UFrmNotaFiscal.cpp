@@ -106,6 +106,7 @@ TFrmNotaFiscal::TFrmNotaFiscal(QWidget* parent) : TFCadModel(parent)
             .paramRetorno1 = "@RETORNAID",
             .retornos = {"NUM_NF", "COD_GRUPOEMPRESA", "SERIE_NF"}});
     FormCreate();
+    TituloCurto = QStringLiteral("NF");
 }
 
 QWidget* TFrmNotaFiscal::montaAbaNota()
@@ -136,6 +137,9 @@ QWidget* TFrmNotaFiscal::montaAbaNota()
            .colunas = 5}},
          {{.campo = "OBSRODAPE", .rotulo = "Discriminação - Rodapé", .nome = "DbEdt_Rodape", .colunas = 5}}},
         aba);
+    // A number already used in the group and series is told when left (the save refuses it).
+    if (auto* numero = Edit(QStringLiteral("NUM_NF")))
+        connect(numero, &QLineEdit::editingFinished, this, [this] { ExecutaAcao(this, [this] { avisaNumeroUsado(); }); });
     // Leaving the client while typing gives the NF the client's standard header text.
     if (auto* cliente = Edit(QStringLiteral("CNPJ")))
         connect(cliente, &QLineEdit::editingFinished, this, [this] {
@@ -202,6 +206,20 @@ QWidget* TFrmNotaFiscal::montaAbaItens()
         }
     });
     return aba;
+}
+
+void TFrmNotaFiscal::avisaNumeroUsado()
+{
+    if (Qry->state() == DatasetState::Browse || !Qry->isActive())
+        return;
+    const ChaveNotaFiscal chave{Qry->fieldByName(QStringLiteral("NUM_NF")).asInteger(),
+                                Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                                Qry->fieldByName(QStringLiteral("SERIE_NF")).asString()};
+    if (chave.numero == 0)
+        return;
+    const int id = NotaFiscal::IdDaNota(*Qry->connection(), chave);
+    if (id != 0 && id != Qry->fieldByName(QStringLiteral("ID")).asInteger())
+        MensagemTitulo(this, QStringLiteral("Nota Fiscal já cadastrada!"), kTitulo, MB_ICONINFORMATION);
 }
 
 void TFrmNotaFiscal::releCabecalho()

@@ -69,6 +69,7 @@ private:
     void aplicaDesconto();
     void releCabecalho();
     void aplicaPreset();
+    void avisaNumeroUsado();
     QString serieDoGrupo(int grupo) const;
     int idAtual() const;
     bool temItens() const;

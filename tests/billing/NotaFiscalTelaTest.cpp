@@ -77,7 +77,7 @@ public:
         escolhe(&tela, QStringLiteral("DBLC_Servico"), 0);
         user::typeText(tela.Edit(QStringLiteral("CONDPAGTO")), QStringLiteral("30 DIAS"));
         user::click(tela.Gravar);
-        ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_fiscal where num_nf = :n"), {numero.toInt()}).toInt(), 1)
+        ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_fiscal where num_nf = :n and serie_nf = '1'"), {numero.toInt()}).toInt(), 1)
             << hook.messages().join('|').toStdString();
         tela.PageControl->setCurrentIndex(1);
         user::click(tela.Itens->Incluir);
@@ -187,6 +187,14 @@ TEST_F(NotaFiscalTelaTest, NotaDiferenteDaFaturaPerguntaENaoMantemATelaAberta)
     nota->setClienteNF(kCliente);
     nota->show();
     hook.answerMessageContaining(QStringLiteral("data de emissão da Fatura"), QMessageBox::Ok);
+    // Number 123 of the same group and series is told; the clerk types another.
+    runScript("insert into dbo.nota_fiscal (num_nf, cod_grupoempresa, serie_nf, cnpj, condpagto, natuoper, prestserv) "
+              "values (123, 1, '1', '11222333000181', 'A VISTA', 1, 1), (124, 1, '2', '11222333000181', 'A VISTA', 1, 1)");
+    user::click(nota->Incluir);
+    hook.answerMessageContaining(QStringLiteral("Nota Fiscal já cadastrada!"), QMessageBox::Ok);
+    user::typeText(nota->Edit(QStringLiteral("NUM_NF")), QStringLiteral("123"));
+    user::click(nota->Cancelar);
+    EXPECT_EQ(hook.pendingAnswers(), 1) << "only the save's notice is left";
     lancaNota(*nota, QStringLiteral("124"));
     // A third item makes it 120: no longer the invoice's net amount.
     nota->PageControl->setCurrentIndex(1);
@@ -204,12 +212,12 @@ TEST_F(NotaFiscalTelaTest, NotaDiferenteDaFaturaPerguntaENaoMantemATelaAberta)
     ASSERT_FALSE(nota.isNull()) << "No keeps the screen open";
     EXPECT_TRUE(nota->isVisible());
     EXPECT_FALSE(nota->ConferenciaPendente());
-    EXPECT_EQ(valor(QStringLiteral("select coalesce(num_fat, 0) from dbo.nota_fiscal where num_nf = 124")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select coalesce(num_fat, 0) from dbo.nota_fiscal where num_nf = 124 and serie_nf = '1'")).toInt(), 0);
 
     // Reversed: cancelled, never printed nor questioned again.
     hook.answerMessageContaining(QStringLiteral("Confirma o Extorno"), QMessageBox::Yes);
     user::click(nota->Excluir);
-    EXPECT_EQ(valor(QStringLiteral("select tp_cancelado from dbo.nota_fiscal where num_nf = 124")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(valor(QStringLiteral("select tp_cancelado from dbo.nota_fiscal where num_nf = 124 and serie_nf = '1'")).toString(), QStringLiteral("S"));
     EXPECT_TRUE(nota->LblCancelada->isVisible());
     hook.answerMessageContaining(QStringLiteral("Não posso imprimir"), QMessageBox::Ok);
     user::click(nota->Imprimir);
