@@ -124,7 +124,7 @@ QWidget* TFrmNotaFiscal::montaAbaNota()
           {.campo = "SIGLAAEREA", .rotulo = "Praça", .nome = "DbEdt_Praca", .largura = 4,
            .pesquisa = "TFPesqSimplesSiglaAerea"}},
          {{.campo = "CNPJ", .rotulo = "Cliente", .obrigatorio = true, .nome = "DbEdt_ClienteRem", .largura = 15,
-           .chave = {"STORED_FK_CLIENTE_COMP", "Cliente não Existe."}, .pesquisa = "TFPesqComplexaCliente"},
+           .pesquisa = "TFPesqComplexaCliente"},
           {.campo = "NOME_CLIENTE", .colunas = 3, .pronto = LblNomeCliente},
           {.campo = "COD_CIDADE_EVENTO", .rotulo = "Cid.Prest.", .tipo = TipoCampo::Numero, .nome = "DbEdt_CidadePrest",
            .largura = 6, .pesquisa = "TFPesqSimplesCidade"}},
@@ -140,16 +140,9 @@ QWidget* TFrmNotaFiscal::montaAbaNota()
     // A number already used in the group and series is told when left (the save refuses it).
     if (auto* numero = Edit(QStringLiteral("NUM_NF")))
         connect(numero, &QLineEdit::editingFinished, this, [this] { ExecutaAcao(this, [this] { avisaNumeroUsado(); }); });
-    // Leaving the client while typing gives the NF the client's standard header text.
+    // Leaving the client while typing checks it and gives the NF the client's standard header text.
     if (auto* cliente = Edit(QStringLiteral("CNPJ")))
-        connect(cliente, &QLineEdit::editingFinished, this, [this] {
-            if (Qry->state() == DatasetState::Browse || Qry->fieldByName(QStringLiteral("CNPJ")).asString().trimmed().isEmpty())
-                return;
-            const QString texto = ConsultaValor(QStringLiteral("select descricao from dbo.nota_fiscal_obscabecalho where cnpj = :c"),
-                                                {Qry->fieldByName(QStringLiteral("CNPJ")).asString().trimmed()})
-                                      .toString();
-            Qry->fieldByName(QStringLiteral("OBSCABECALHO")).setAsString(texto.toUpper());
-        });
+        connect(cliente, &QLineEdit::editingFinished, this, [this] { ExecutaAcao(this, [this] { DbEdt_ClienteRemExit(); }); });
     return aba;
 }
 
@@ -206,6 +199,27 @@ QWidget* TFrmNotaFiscal::montaAbaItens()
         }
     });
     return aba;
+}
+
+void TFrmNotaFiscal::DbEdt_ClienteRemExit()
+{
+    korv::db::Field& cnpj = Qry->fieldByName(QStringLiteral("CNPJ"));
+    if (Qry->state() == DatasetState::Browse || cnpj.asString().trimmed().isEmpty())
+        return;
+    QueryPtr cliente = ExecutaSql(QStringLiteral("select retorna, retnome from dbo.stored_fk_cliente_comp(:c)"), {cnpj.asString().trimmed()});
+    if (cliente->fieldByName(QStringLiteral("RETORNA")).asString() == QStringLiteral("NÃO")) {
+        MensagemSistema(this, QStringLiteral("Cliente não Existe."), MB_ICONWARNING);
+        cnpj.clear();
+        LblNomeCliente->clear();
+        return;
+    }
+    LblNomeCliente->setText(cliente->fieldByName(QStringLiteral("RETNOME")).asString());
+    const QString texto = ConsultaValor(QStringLiteral("select descricao from dbo.nota_fiscal_obscabecalho where cnpj = :c"),
+                                        {cnpj.asString().trimmed()})
+                              .toString();
+    Qry->fieldByName(QStringLiteral("OBSCABECALHO")).setAsString(texto.toUpper());
+    if (QWidget* natureza = findChild<QWidget*>(QStringLiteral("DBLC_Natureza")); natureza && natureza->isEnabled())
+        natureza->setFocus();
 }
 
 void TFrmNotaFiscal::avisaNumeroUsado()

@@ -70,6 +70,7 @@ private:
     void releCabecalho();
     void aplicaPreset();
     void avisaNumeroUsado();
+    void DbEdt_ClienteRemExit();
     QString serieDoGrupo(int grupo) const;
     int idAtual() const;
     bool temItens() const;

@@ -106,6 +106,11 @@ TEST_F(NotaFiscalTelaTest, FaturistaLancaNotaAtrelaNaFaturaAchaNaPesquisaEImprim
     // From the menu: no invoice, no preset client.
     nota = new TFrmNotaFiscal;
     nota->show();
+    user::click(nota->Incluir);
+    hook.answerMessageContaining(QStringLiteral("Cliente não Existe."), QMessageBox::Ok);
+    user::typeText(nota->Edit(QStringLiteral("CNPJ")), QStringLiteral("99999999000199"));
+    EXPECT_TRUE(nota->Edit(QStringLiteral("CNPJ"))->text().isEmpty()) << "an unknown client is told and emptied";
+    user::click(nota->Cancelar);
     lancaNota(*nota, QStringLiteral("123"));
     EXPECT_EQ(valor(QStringLiteral("select string_agg(seq || ':' || vlrtot, ',' order by seq) from dbo.nota_fiscal_item")).toString(),
               QStringLiteral("1:110,2:-10"));
@@ -193,6 +198,10 @@ TEST_F(NotaFiscalTelaTest, NotaDiferenteDaFaturaPerguntaENaoMantemATelaAberta)
     user::click(nota->Incluir);
     hook.answerMessageContaining(QStringLiteral("Nota Fiscal já cadastrada!"), QMessageBox::Ok);
     user::typeText(nota->Edit(QStringLiteral("NUM_NF")), QStringLiteral("123"));
+    // The invoice's client, preset, brings its standard header text.
+    runScript("insert into dbo.nota_fiscal_obscabecalho values ('11222333000181', 'Serviços de agenciamento')");
+    user::typeText(nota->Edit(QStringLiteral("CNPJ")), kCliente);
+    EXPECT_EQ(nota->Qry->fieldByName(QStringLiteral("OBSCABECALHO")).asString(), QStringLiteral("SERVIÇOS DE AGENCIAMENTO"));
     user::click(nota->Cancelar);
     EXPECT_EQ(hook.pendingAnswers(), 1) << "only the save's notice is left";
     lancaNota(*nota, QStringLiteral("124"));
