@@ -78,6 +78,18 @@ TFrmNotaFiscal::TFrmNotaFiscal(QWidget* parent) : TFCadModel(parent)
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->addTab(montaAbaNota(), QStringLiteral("Nota Fiscal"));
     PageControl->addTab(montaAbaItens(), QStringLiteral("Item"));
+    // The items belong to a saved NF: its tab opens only while one is shown and not being typed.
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int indice) {
+        const bool podeSair = Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse;
+        if (indice == 1 && !podeSair) {
+            const QSignalBlocker semSinal(PageControl);
+            PageControl->setCurrentIndex(0);
+        } else if (indice == 1) {
+            Itens->Incluir->setFocus();
+        } else if (Incluir->isEnabled()) {
+            Incluir->setFocus();
+        }
+    });
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(banda);

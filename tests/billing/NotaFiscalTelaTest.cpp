@@ -107,6 +107,8 @@ TEST_F(NotaFiscalTelaTest, FaturistaLancaNotaAtrelaNaFaturaAchaNaPesquisaEImprim
     nota = new TFrmNotaFiscal;
     nota->show();
     user::click(nota->Incluir);
+    nota->PageControl->setCurrentIndex(1);
+    EXPECT_EQ(nota->PageControl->currentIndex(), 0) << "no items for an NF being typed";
     hook.answerMessageContaining(QStringLiteral("Cliente não Existe."), QMessageBox::Ok);
     user::typeText(nota->Edit(QStringLiteral("CNPJ")), QStringLiteral("99999999000199"));
     EXPECT_TRUE(nota->Edit(QStringLiteral("CNPJ"))->text().isEmpty()) << "an unknown client is told and emptied";
