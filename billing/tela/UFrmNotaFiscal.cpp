@@ -194,12 +194,18 @@ QWidget* TFrmNotaFiscal::montaAbaItens()
         for (const char* campo : {"UNID", "QTDE", "VLRUNIT"})
             if (QWidget* controle = Itens->Campos->controle(QLatin1String(campo)))
                 controle->setEnabled(!marcado);
+        if (korv::ui::DBEdit* total = Itens->Campos->edit(QStringLiteral("VLRTOT")); total && marcado) {
+            total->setReadOnly(false);
+            total->setStyleSheet(QString());
+        }
         if (QLabel* rotulo = Itens->Campos->rotulo(QStringLiteral("VLRTOT")))
             rotulo->setText(marcado ? QStringLiteral("Desconto") : QStringLiteral("Valor Total"));
         if (marcado && Itens->EmEdicao() && ChkDesconto->isEnabled())
             for (const char* campo : {"QTDE", "VLRUNIT", "VLRTOT"})
                 Itens->Qry->fieldByName(QLatin1String(campo)).setValue(korv::db::Variant());
     });
+    if (auto* unitario = Itens->Campos->edit(QStringLiteral("VLRUNIT")))
+        connect(unitario, &QLineEdit::editingFinished, this, [this] { ExecutaAcao(this, [this] { aplicaValorUnitario(); }); });
     // A discount line is stored negative whatever sign was typed; the sign is set before the
     // list writes the row.
     connect(Itens->Gravar, &QPushButton::pressed, this, [this] { aplicaDesconto(); });
@@ -254,6 +260,27 @@ void TFrmNotaFiscal::releCabecalho()
         return;
     Editor().abrePorChaves({QString::number(idAtual())});
     Imprimir->setEnabled(temItens());
+}
+
+// Quantity and unit value above 0 make the total (shown read-only); a unit value of 0 or less
+// lets the total be typed; a quantity of 0 leaves it as it is.
+void TFrmNotaFiscal::aplicaValorUnitario()
+{
+    if (!Itens->EmEdicao() || ChkDesconto->isChecked())
+        return;
+    korv::db::Dataset& item = *Itens->Qry;
+    const double quantidade = item.fieldByName(QStringLiteral("QTDE")).asFloat();
+    const double unitario = item.fieldByName(QStringLiteral("VLRUNIT")).asFloat();
+    korv::ui::DBEdit* total = Itens->Campos->edit(QStringLiteral("VLRTOT"));
+    if (quantidade > 0 && unitario > 0) {
+        item.fieldByName(QStringLiteral("VLRTOT")).setAsFloat(quantidade * unitario);
+        total->setReadOnly(true);
+        total->setStyleSheet(QStringLiteral("background: navy; color: white;"));
+    } else if (unitario <= 0) {
+        total->setReadOnly(false);
+        total->setStyleSheet(QString());
+        total->setFocus();
+    }
 }
 
 void TFrmNotaFiscal::aplicaDesconto()

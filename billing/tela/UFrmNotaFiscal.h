@@ -67,6 +67,7 @@ private:
     void leFatura();
     void mostraCliente();
     void aplicaDesconto();
+    void aplicaValorUnitario();
     void releCabecalho();
     void aplicaPreset();
     void avisaNumeroUsado();

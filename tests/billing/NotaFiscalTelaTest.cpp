@@ -83,6 +83,8 @@ public:
         user::click(tela.Itens->Incluir);
         user::typeText(tela.Itens->Campos->edit(QStringLiteral("QTDE")), QStringLiteral("2"));
         user::typeText(tela.Itens->Campos->edit(QStringLiteral("VLRUNIT")), QStringLiteral("55"));
+        EXPECT_EQ(tela.Itens->Qry->fieldByName(QStringLiteral("VLRTOT")).asFloat(), 110.0);
+        EXPECT_TRUE(tela.Itens->Campos->edit(QStringLiteral("VLRTOT"))->isReadOnly());
         user::typeText(tela.Itens->Campos->edit(QStringLiteral("DISCRIMINACAO")), QStringLiteral("Agenciamento de carga"));
         user::click(tela.Itens->Gravar);
         user::click(tela.Itens->Incluir);
