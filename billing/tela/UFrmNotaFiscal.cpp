@@ -436,7 +436,14 @@ void TFrmNotaFiscal::AlterarClick()
 void TFrmNotaFiscal::GravarClick()
 {
     recusaBloqueada();
-    ExigeObrigatorios();
+    for (const char* campo : {"CNPJ", "NATUOPER", "PRESTSERV", "CONDPAGTO"}) {
+        if (!Qry->fieldByName(QLatin1String(campo)).asString().trimmed().isEmpty())
+            continue;
+        MensagemTitulo(this, QStringLiteral("Campo obrigatório"), QStringLiteral("ATENÇÃO"), MB_ICONINFORMATION | MB_TOPMOST);
+        if (QWidget* controle = Controle(QLatin1String(campo)))
+            controle->setFocus();
+        throw korv::db::Abort();
+    }
     if (m_numFat != 0)
         MensagemTitulo(this, QStringLiteral("Atenção: A data de emissão da Fatura será alterado."), kTitulo, MB_ICONINFORMATION);
     if (m_numFat != 0 && m_atrelaAoGravar) {

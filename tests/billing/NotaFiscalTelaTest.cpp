@@ -114,6 +114,9 @@ TEST_F(NotaFiscalTelaTest, FaturistaLancaNotaAtrelaNaFaturaAchaNaPesquisaEImprim
     hook.answerMessageContaining(QStringLiteral("Cliente não Existe."), QMessageBox::Ok);
     user::typeText(nota->Edit(QStringLiteral("CNPJ")), QStringLiteral("99999999000199"));
     EXPECT_TRUE(nota->Edit(QStringLiteral("CNPJ"))->text().isEmpty()) << "an unknown client is told and emptied";
+    hook.answerMessageContaining(QStringLiteral("Campo obrigatório"), QMessageBox::Ok);
+    user::click(nota->Gravar);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_fiscal")).toInt(), 0);
     user::click(nota->Cancelar);
     lancaNota(*nota, QStringLiteral("123"));
     EXPECT_EQ(valor(QStringLiteral("select string_agg(seq || ':' || vlrtot, ',' order by seq) from dbo.nota_fiscal_item")).toString(),
