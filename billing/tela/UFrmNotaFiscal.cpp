@@ -107,6 +107,12 @@ TFrmNotaFiscal::TFrmNotaFiscal(QWidget* parent) : TFCadModel(parent)
             LblValorTotal->setText(NotaFiscal::FormataValor(Qry->fieldByName(QStringLiteral("VLRTOT_NF")).asFloat()));
         if (!campo || campo->name().compare(QLatin1String("CNPJ"), Qt::CaseInsensitive) == 0)
             mostraCliente();
+        // The group chosen becomes the next NF's; a new NF takes its series, a changed one keeps its own.
+        if (campo && campo->name().compare(QLatin1String("COD_GRUPOEMPRESA"), Qt::CaseInsensitive) == 0 && !campo->isNull()) {
+            m_grupoPadrao = campo->asInteger();
+            if (Qry->state() == DatasetState::Insert)
+                Qry->fieldByName(QStringLiteral("SERIE_NF")).setAsString(serieDoGrupo(m_grupoPadrao));
+        }
     });
     // An item saved or removed changed the NF's total and taxes: the header is read again.
     for (QPushButton* botao : {Itens->Gravar, Itens->Excluir})

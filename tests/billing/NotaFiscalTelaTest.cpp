@@ -114,6 +114,11 @@ TEST_F(NotaFiscalTelaTest, FaturistaLancaNotaAtrelaNaFaturaAchaNaPesquisaEImprim
     hook.answerMessageContaining(QStringLiteral("Cliente não Existe."), QMessageBox::Ok);
     user::typeText(nota->Edit(QStringLiteral("CNPJ")), QStringLiteral("99999999000199"));
     EXPECT_TRUE(nota->Edit(QStringLiteral("CNPJ"))->text().isEmpty()) << "an unknown client is told and emptied";
+    // Another group, as its lookup writes it, brings its series to a new NF.
+    runScript("update dbo.grupoempresa set serie_nf = 'B' where codigo = 2");
+    nota->Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(2);
+    EXPECT_EQ(nota->Qry->fieldByName(QStringLiteral("SERIE_NF")).asString(), QStringLiteral("B"));
+    nota->Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(1);
     hook.answerMessageContaining(QStringLiteral("Campo obrigatório"), QMessageBox::Ok);
     user::click(nota->Gravar);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_fiscal")).toInt(), 0);
