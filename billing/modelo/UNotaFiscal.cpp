@@ -76,7 +76,7 @@ std::optional<ConsultaNotaFiscal> ConsultaPesquisa(const FiltroPesquisaNF& filtr
         return std::nullopt;
     }
     return ConsultaNotaFiscal{QStringLiteral("select * from dbo.view_pesquisanf where ") + condicoes.join(QStringLiteral(" and "))
-                                  + QStringLiteral(" order by num_nf desc limit 250"),
+                                  + QStringLiteral(" order by num_nf desc"),
                               valores};
 }
 
