@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <utility>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -26,6 +27,7 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "FuncaoGlobal/URelatorio.h"
+#include "billing/tela/UAbaNotaFiscal.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UFaturaCentroCusto.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
@@ -252,6 +254,7 @@ void TFCadFatura::montaTela()
     PageControl->addTab(TabNotaFiscal, QStringLiteral("Nota Fiscal"));
     PageControl->addTab(TabHistorico, QStringLiteral("Histórico"));
     PageControl->addTab(TabCCOC, QStringLiteral("CC/OC"));
+    AbaNotaFiscal = new TAbaNotaFiscal(PageControl, TabNotaFiscal, true, this);
     layout->addWidget(PageControl, 1);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int indice) { executa([this, indice] { PageControlChange(indice); }); });
 
@@ -771,6 +774,14 @@ void TFCadFatura::BtnOcorrenciaClick()
 
 void TFCadFatura::PageControlChange(int indice)
 {
+    QWidget* anterior = std::exchange(m_abaAnterior, PageControl->widget(indice));
+    if (anterior == TabNotaFiscal && PageControl->widget(indice) != TabNotaFiscal && !AbaNotaFiscal->Sai())
+        return;
+    if (PageControl->widget(indice) == TabNotaFiscal && Fatura->Aberta()) {
+        const ChaveFatura chave = Fatura->Chave();
+        AbaNotaFiscal->Entra(chave.numero, chave.grupo, Fatura->Texto("COD_CNPJ_CPF"), Fatura->Qry_Fatura, true);
+        return;
+    }
     if (PageControl->widget(indice) == TabProtocolo && Fatura->Aberta()) {
         if (!Arquivos) {
             Arquivos = new TFCadFaturaArquivo(PnlArquivos);

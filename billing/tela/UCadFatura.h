@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 
 class QLineEdit;
+class TAbaNotaFiscal;
 class TFCadFaturaArquivo;
 class TFFaturaCentroCusto;
 class TFHistoricoFaturaItem;
@@ -113,6 +114,8 @@ public:
     QWidget* PnlArquivos;
     TFCadFaturaArquivo* Arquivos = nullptr;  // likewise
     TFFaturaCentroCusto* CCOC = nullptr;     // the "CC/OC" tab
+    TAbaNotaFiscal* AbaNotaFiscal = nullptr;  // the NF screen of the "Nota Fiscal" tab
+    QWidget* m_abaAnterior = nullptr;
 
     // Sees the program's end coming (the quit request asks every window to close).
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -2,6 +2,8 @@
 
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
+#include "billing/tela/UFrmNotaFiscal.h"
+#include "billing/tela/UPesqComplexaNF.h"
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URegistroFormsCentroCusto.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
@@ -11,6 +13,8 @@ void RegistraFormsFatura()
 {
     korv::ui::FormRegistry::add<TFCadFatura>();
     korv::ui::FormRegistry::add<TFCadFaturaArquivo>();
+    korv::ui::FormRegistry::add<TFrmNotaFiscal>();
+    korv::ui::FormRegistry::add<TFPesqComplexaNF>(QStringLiteral("TFPesqComplexaNF"));
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
     RegistraFormsCentroCusto();

@@ -1,6 +1,7 @@
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 
 #include <array>
+#include <utility>
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -25,6 +26,7 @@
 #include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UVerAndamento.h"
+#include "billing/tela/UAbaNotaFiscal.h"
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"
@@ -300,6 +302,11 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
     PageControl->addTab(TabAnalitico, QStringLiteral("Analítico --> ND´s "));
     PageControl->addTab(TabFaturamento, QStringLiteral("Faturamento --> Selecionadas"));
+    TabEmitirNF = new QWidget;
+    TabEmitirNF->setObjectName(QStringLiteral("TabEmitirNF"));
+    TabEmitirNF->setLayout(new QVBoxLayout);
+    PageControl->addTab(TabEmitirNF, QStringLiteral("Emitir Nota Fiscal"));
+    AbaNotaFiscal = new TAbaNotaFiscal(PageControl, TabEmitirNF, true, this);
     layout->addWidget(PageControl, 1);
 
     AoClicar(btnLocConsulta, this, [this] { executa([this] { btnLocConsultaClick(); }); });
@@ -438,10 +445,15 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         PageControl->setCurrentWidget(TabResumo);
         return;
     }
+    QWidget* anterior = std::exchange(m_abaAnterior, PageControl->widget(indice));
+    if (anterior == TabEmitirNF && PageControl->widget(indice) != TabEmitirNF && !AbaNotaFiscal->Sai())
+        return;
     fechaInconsistencias();
     Ordenacao.Limpa();
     lblOrd->clear();
-    if (PageControl->widget(indice) == TabAnalitico) {
+    if (PageControl->widget(indice) == TabEmitirNF) {
+        EntraEmitirNotaFiscal();
+    } else if (PageControl->widget(indice) == TabAnalitico) {
         BtnAnaliseND->setEnabled(true);
         Modelo->CarregaDetalhe(filtro());
         const bool edita = Modelo->PermiteEdicao(UsuarioLogadoCurto);
@@ -589,6 +601,24 @@ void TFRelNd_Nao_FaturadaCliente::BtnImprimirFaturaClick()
     showMinimized();
     imprimeFaturas(m_geradas, m_grupoGeradas);
     showNormal();
+}
+
+// Without a generated invoice the tab stays empty; with one, its NF (the invoice's client preset,
+// tied when tab or screen is left and the values agree).
+void TFRelNd_Nao_FaturadaCliente::EntraEmitirNotaFiscal()
+{
+    bool ok = false;
+    const int numero = EdtNFatura->text().trimmed().toInt(&ok);
+    if (!ok || numero == 0 || m_grupoGeradas == 0)
+        return;
+    if (!QryFaturaNF)
+        QryFaturaNF = new korv::db::Dataset(FDMDataBase->ADODatabase, QStringLiteral("select * from dbo.fatura where cod_grupoempresa = :g and numero_fat = :n"), this);
+    QryFaturaNF->close();
+    QryFaturaNF->setParamValues({m_grupoGeradas, numero});
+    QryFaturaNF->open();
+    if (QryFaturaNF->isEmpty())
+        return;
+    AbaNotaFiscal->Entra(numero, m_grupoGeradas, QryFaturaNF->fieldByName(QStringLiteral("COD_CNPJ_CPF")).asString(), QryFaturaNF, false);
 }
 
 // "Editar Fatura": the last invoice generated, in the invoice screen.

@@ -24,6 +24,7 @@
 #include "platform/ui/Screen.h"
 
 class QPlainTextEdit;
+class TAbaNotaFiscal;
 class TFVerAndamento;
 
 class TFRelNd_Nao_FaturadaCliente : public korv::ui::Form {
@@ -85,7 +86,7 @@ public:
     QComboBox *cboFaturista, *cboModal, *cbRecalc, *cbPreemissao, *cbOrigem, *cbDestino, *CboLetra, *cboCNPJ, *cbBanco,
         *cbCnpjCpf;
     QTabWidget* PageControl;
-    QWidget *TabResumo, *TabAnalitico, *TabFaturamento;
+    QWidget *TabResumo, *TabAnalitico, *TabFaturamento, *TabEmitirNF;
     korv::ui::DBGrid *grdResumo, *GrdDetND;
 
 private:
@@ -109,5 +110,10 @@ private:
     std::unique_ptr<TFVerAndamento> m_andamento;
     QList<int> m_geradas;
     int m_grupoGeradas = 0;
+    // "Emitir Nota Fiscal": the NF screen for the invoice just generated, over its row.
+    TAbaNotaFiscal* AbaNotaFiscal = nullptr;
+    korv::db::Dataset* QryFaturaNF = nullptr;
+    QWidget* m_abaAnterior = nullptr;
+    void EntraEmitirNotaFiscal();
     QString m_emissaoDoVencimento;  // the issue date the due date was computed from
 };

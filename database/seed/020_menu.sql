@@ -138,7 +138,7 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec, s
   ('OPERACIONAL', 'SAC', 'Enviar Comunicado por E-mail', 'N', 20),
   ('OPERACIONAL', 'SAC', 'Enviar E-mail Ativação Usuário', 'N', 21),
   ('OPERACIONAL', 'Faturamento', 'Lançamento Fatura', 'S', 1),
-  ('OPERACIONAL', 'Faturamento', 'Lançamento NF', 'N', 2),
+  ('OPERACIONAL', 'Faturamento', 'Lançamento NF', 'S', 2),
   ('OPERACIONAL', 'Faturamento', 'Gerar Fatura DHL', 'N', 3),
   ('OPERACIONAL', 'Faturamento', 'Centro de Custo', 'N', 4),
   ('OPERACIONAL', 'Faturamento', 'Emissão de Faturas por Lote', 'N', 5),

@@ -19,6 +19,7 @@
 #include "app/UMenuOperacional.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
+#include "billing/tela/UFrmNotaFiscal.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
 #include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
@@ -261,6 +262,16 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_EQ(selecao->GrdDetND->dataset()->recordCount(), 1) << "the billed ND left the list";
     EXPECT_EQ(selecao->EdtNFatura->text(), valor(QStringLiteral("select numero_fat::text from dbo.fatura")).toString());
     EXPECT_TRUE(selecao->BtnEditarFatura->isEnabled());
+
+    // "Emitir Nota Fiscal": the NF screen of the invoice just generated, its client preset.
+    todosDireitosNivel3(QStringLiteral("Faturamento"), QStringLiteral("Lançamento NF"));
+    selecao->PageControl->setCurrentWidget(selecao->TabEmitirNF);
+    auto* nf = selecao->TabEmitirNF->findChild<TFrmNotaFiscal*>();
+    ASSERT_NE(nf, nullptr);
+    EXPECT_TRUE(nf->Sair->isHidden());
+    user::click(nf->Incluir);
+    EXPECT_EQ(nf->Edit(QStringLiteral("CNPJ"))->text(), QStringLiteral("11222333000181"));
+    user::click(nf->Cancelar);
     user::click(selecao->Sair);
     user::processEvents();
 
