@@ -781,7 +781,7 @@ void TFCadNotaDespacho::IncluirClick()
     ND->ModoAutomatico = false;
     IncluiND(*ND);
     LocaisColetaEntregaND(*ND).LimpaLocalEntregaND();
-    HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroPelaGravacao);
+    HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroDaSerieND);
     Panel_Fatura->hide();
     PageControlND->setCurrentWidget(TabLancamento);
     HabilitaColetaND(true);

@@ -15,10 +15,12 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/UPesqSimples.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
 #include "platform/ui/StartMessage.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -156,15 +158,21 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     const auto campo = [&nota](const char* nome) { return nota.Qry_NotaDespacho->fieldByName(QLatin1String(nome)).asString(); };
     EXPECT_EQ(tela->DbEdt_CodGrpEmpresa->text(), QStringLiteral("1"));
 
-    // A group with a series of its own is numbered by the save; another one is typed.
+    // A group with a series of its own gives the number at once, from its counter; another
+    // group's number is typed.
+    const auto contador = [this] {
+        return valor(QStringLiteral("select ultimo_numero from dbo.nota_despacho_numero where cod_grupoempresa = 4")).toInt();
+    };
     tela->DbEdt_CodGrpEmpresa->clear();
     user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("4"));
     EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("4"));
-    EXPECT_TRUE(campo("NUMERO_ND").isEmpty());
+    EXPECT_EQ(campo("NUMERO_ND"), QString::number(contador()));
+    EXPECT_EQ(tela->DbEdt_Numero->text(), campo("NUMERO_ND"));
     EXPECT_TRUE(tela->DbEdt_Numero->isReadOnly());
     tela->DbEdt_CodGrpEmpresa->clear();
     user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("2"));
     EXPECT_EQ(campo("SIGLA_GRUPOEMPRESA"), QStringLiteral("BHZ"));
+    EXPECT_TRUE(campo("NUMERO_ND").isEmpty()) << "the other group's number is not kept";
     EXPECT_FALSE(tela->DbEdt_Numero->isReadOnly());
     tela->DbEdt_CodGrpEmpresa->clear();
     user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("999"));
@@ -194,6 +202,38 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->btnLimpar->isEnabled());
     EXPECT_FALSE(tela->SB_PesqGrupoEmp->isEnabled());
+}
+
+// The group lookup of a new note offers only the groups allowed to issue; a chosen group with a
+// series of its own numbers the note at once, and a note dropped then leaves that number unused.
+TEST_F(NotaDespachoTelaTest, PesquisaDeGrupoSoOfereceQuemEmiteENumeraASerieAoEscolher)
+{
+    runScript("insert into dbo.grupoempresa (codigo, nome, sigla, permite_emissao) values (5, 'Vexa Sul', 'VXS', true),"
+              " (6, 'Depósito', 'DPT', false);"
+              "insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero) values (5, 700);");
+    RegistraFormsPesquisa();
+    cria().show();
+    tela->IncluirClick();
+    TNotaDespacho& nota = tela->Documento();
+    const auto campo = [&nota](const char* nome) { return nota.Qry_NotaDespacho->fieldByName(QLatin1String(nome)).asString(); };
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("6"));
+    user::click(tela->SB_PesqGrupoEmp);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("1")) << "a group that may not issue is not listed";
+    EXPECT_TRUE(CondicaoPesquisa.isEmpty()) << "the filter is not left for the next lookup";
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("5"));
+    user::click(tela->SB_PesqGrupoEmp);
+    EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("5"));
+    EXPECT_EQ(campo("SIGLA_GRUPOEMPRESA"), QStringLiteral("VXS"));
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("701"));
+    EXPECT_TRUE(tela->DbEdt_Numero->isReadOnly());
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+
+    user::click(tela->Cancelar);
+    EXPECT_EQ(valor(QStringLiteral("select ultimo_numero from dbo.nota_despacho_numero where cod_grupoempresa = 5")).toInt(), 701);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where cod_grupoempresa = 5")).toInt(), 0);
 }
 
 // The first tab's own inputs: the free code OUTROS (leaving it goes on to the number) and the
