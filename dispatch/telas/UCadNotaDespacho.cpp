@@ -39,6 +39,7 @@
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
 #include "dispatch/telas/UCadNotaDespachoLocais.h"
 #include "dispatch/telas/UCadNotaDespachoObservacoes.h"
+#include "dispatch/telas/UCadNotaDespachoSuframa.h"
 #include "dispatch/ULocaisColetaEntregaND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -136,6 +137,7 @@ void TFCadNotaDespacho::monta()
     LigaInformacoesND(*this);
     LigaLocaisND(*this);
     LigaObservacoesND(*this);
+    LigaSuframaND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
@@ -656,6 +658,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
     }
     if (edtTarPadCub)
         MostraInformacoesND(*this);
+    if (pgCtrlObs)
+        CarregaInfoImportacaoND(*this);
     if (Abas)
         Abas->CarregaRedespachoObrigatorioND();
     AtualizaVisibilidadeValores();
@@ -672,6 +676,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
     pnServico->hide();
     if (edtTarPadCub)
         LimpaInformacoesND(*this);
+    if (pgCtrlObs)
+        CarregaInfoImportacaoND(*this);
 }
 
 void TFCadNotaDespacho::DS_NotaDespachoStateChange()

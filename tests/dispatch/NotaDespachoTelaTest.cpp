@@ -2,10 +2,13 @@
 // when it closes, the function keys, and the values hidden from users who may not see them.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QRegularExpression>
@@ -13,7 +16,9 @@
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoSuframa.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UPesqSimples.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
@@ -338,6 +343,93 @@ TEST_F(NotaDespachoTelaTest, NotaAbertaMostraRotaPadraoCubagemSuframaELocalDeEnt
     korv::ui::deliverPostedStartMessages(tela);
     EXPECT_TRUE(tela->EdtManifestoSuframa->text().isEmpty());
     EXPECT_TRUE(tela->lblLocalEntrega->isHidden());
+}
+
+// The EDI and NF-e pages of the observations: read only while shown, emptied for another note;
+// "&Reimportar EDI" takes the informed weights again from the EDI data of the note's NFs, and
+// does nothing while its page is not shown.
+TEST_F(NotaDespachoTelaTest, PaginasEdiENFeMostramOQueAsImportacoesDeixaram)
+{
+    runScript(
+        "update dbo.nota_despacho set peso_real_inf = 12.5, peso_cubado_inf = null, qt_volumes_inf = 3, "
+        "  nr_docto_inf = 'PED-9' where cod_grupoempresa = 2 and numero_nd = 1;"
+        "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
+        "  numero_notafiscal, cd_danfe, qt_volumes) values (2, 1, 901, '4455', repeat('7', 44), 4);"
+        "insert into nfe.tbdimportanfe (cd_danfe, inf_adicionais) values (repeat('7', 44), ' ENTREGAR NA DOCA 3 ');"
+        "insert into dbo.nd_dhl_dados_adicionais (cod_grupoempresa, numero_nd, numero_notafiscal, "
+        "  quant_tot_pesoreal, quant_tot_pesocubado, observacao) values (2, 1, '4455', 20, 31.25, 'FRAGIL');");
+    const auto volumes = [this] {
+        return valor(QStringLiteral("select coalesce(sum(qt_volumes), 0) from dbo.nota_despacho_notafiscal "
+                                    "where cod_grupoempresa = 2 and numero_nd = 1")).toInt();
+    };
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+    EXPECT_TRUE(tela->mmEDI->toPlainText().isEmpty()) << "not read while its page is hidden";
+    QAction* reimportar = tela->mmEDI->actions().value(0);
+    ASSERT_NE(reimportar, nullptr);
+    reimportar->trigger();
+    EXPECT_TRUE(tela->mmEDI->toPlainText().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select peso_real_inf from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd = 1")).toDouble(),
+              12.5) << "nothing imported while the page is hidden";
+
+    tela->pgCtrlObs->setCurrentWidget(tela->mmEDI);
+    EXPECT_EQ(tela->mmEDI->toPlainText(), QStringLiteral("Docto. Inf.: PED-9\nPeso Real Inf.: 12,500  Peso Cubado Inf.: -\n"
+                                                         "Volumes Inf.: 3\nNF 4455: FRAGIL"));
+    reimportar->trigger();
+    EXPECT_TRUE(tela->mmEDI->toPlainText().startsWith(QStringLiteral("Dados de EDI reimportados.\nDocto. Inf.: PED-9\n"
+                                                                     "Peso Real Inf.: 20,000  Peso Cubado Inf.: 31,250\n"
+                                                                     "Volumes Inf.: ") + QString::number(volumes())))
+        << tela->mmEDI->toPlainText().toStdString();
+
+    tela->pgCtrlObs->setCurrentWidget(tela->mmNFe);
+    EXPECT_TRUE(tela->mmEDI->toPlainText().isEmpty());
+    EXPECT_EQ(tela->mmNFe->toPlainText(), QStringLiteral("NF 4455: ENTREGAR NA DOCA 3"));
+
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    EXPECT_TRUE(tela->mmNFe->toPlainText().isEmpty()) << "nothing of the other note stays";
+}
+
+// "Envio Suframa": nothing for a note not bound for Manaus; otherwise the Suframa page of the
+// note, then the manifest number polled until the page has recorded one, and the polling stops.
+TEST_F(NotaDespachoTelaTest, EnvioSuframaAbreAPaginaEEsperaONumeroDoManifesto)
+{
+    QStringList paginas;
+    const auto abridor = AbridorPaginasWeb();
+    AbridorPaginasWeb() = [&paginas](const QString& url) { paginas << url; };
+    const auto restaura = qScopeGuard([abridor] { AbridorPaginasWeb() = abridor; });
+    runScript("update dbo.nota_despacho set dest_siglaaerea = 'REC' where cod_grupoempresa = 2 and numero_nd = 1;"
+              "delete from dbo.nota_despacho_suframa where cod_grupoempresa = 2 and numero_nd = 1;");
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+    user::click(tela->btnSuframa);
+    EXPECT_TRUE(paginas.isEmpty());
+    EXPECT_FALSE(tela->Suframa->Timer1->isActive());
+
+    runScript("update dbo.nota_despacho set dest_siglaaerea = 'MAO' where cod_grupoempresa = 2 and numero_nd = 1;");
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    user::click(tela->btnSuframa);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("KorvCtrl/gerais/suframaNotaDespacho.aspx?session=")));
+    EXPECT_TRUE(paginas[0].endsWith(QStringLiteral("&grp=2&nd=1"))) << paginas[0].toStdString();
+    EXPECT_TRUE(tela->Suframa->Timer1->isActive());
+
+    // The page records the sending a moment later.
+    runScript("insert into dbo.nota_despacho_suframa (cod_grupoempresa, numero_nd, numero_suframa, dh_envio) "
+              "values (2, 1, 4321, localtimestamp);");
+    QElapsedTimer espera;
+    espera.start();
+    while (tela->EdtManifestoSuframa->text().isEmpty() && espera.elapsed() < 20000) {
+        user::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(tela->EdtManifestoSuframa->text(), QStringLiteral("4321"));
+    EXPECT_FALSE(tela->Suframa->Timer1->isActive()) << "found: the polling stops";
 }
 
 }  // namespace
