@@ -146,7 +146,14 @@ void TFCadNotaDespacho::monta()
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
 {
+    // The polling and then the document end here, while the whole screen stands: the objects
+    // installed on the screen (the documents area's print boxes and CT-e pages ...) hear the
+    // document until it is gone, and each of them may reach any control of the screen.
+    delete Suframa;
+    Suframa = nullptr;
     desligaDocumento();
+    delete ND;
+    ND = nullptr;
 }
 
 void TFCadNotaDespacho::desligaDocumento()

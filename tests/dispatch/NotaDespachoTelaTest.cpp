@@ -432,4 +432,24 @@ TEST_F(NotaDespachoTelaTest, EnvioSuframaAbreAPaginaEEsperaONumeroDoManifesto)
     EXPECT_FALSE(tela->Suframa->Timer1->isActive()) << "found: the polling stops";
 }
 
+// A screen freed in the middle of a new note ends the note first, while it is still whole: what
+// hears the note as it goes (the documents area's pages installed on the screen) finds the whole
+// screen, not what is left of it.
+TEST_F(NotaDespachoTelaTest, TelaLiberadaEncerraANotaEnquantoAindaEstaInteira)
+{
+    cria().show();
+    tela->IncluirClick();
+    ASSERT_TRUE(tela->Documento().Inserindo());
+    QObject* janela = tela.data();
+    bool telaInteira = false;
+    bool notaEncerrada = false;
+    QObject::connect(&tela->Documento(), &QObject::destroyed, [&] {
+        notaEncerrada = true;
+        telaInteira = qobject_cast<TFCadNotaDespacho*>(janela) != nullptr;
+    });
+    delete tela.data();
+    EXPECT_TRUE(notaEncerrada);
+    EXPECT_TRUE(telaInteira);
+}
+
 }  // namespace
