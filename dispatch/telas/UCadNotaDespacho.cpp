@@ -40,6 +40,7 @@
 #include "dispatch/telas/UCadNotaDespachoLocais.h"
 #include "dispatch/telas/UCadNotaDespachoObservacoes.h"
 #include "dispatch/telas/UCadNotaDespachoSuframa.h"
+#include "dispatch/telas/UCadNotaDespachoVinculos.h"
 #include "dispatch/ULocaisColetaEntregaND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -138,6 +139,7 @@ void TFCadNotaDespacho::monta()
     LigaLocaisND(*this);
     LigaObservacoesND(*this);
     LigaSuframaND(*this);
+    LigaVinculosND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))

@@ -2,12 +2,15 @@
 // when it closes, the function keys, and the values hidden from users who may not see them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
@@ -450,6 +453,39 @@ TEST_F(NotaDespachoTelaTest, TelaLiberadaEncerraANotaEnquantoAindaEstaInteira)
     delete tela.data();
     EXPECT_TRUE(notaEncerrada);
     EXPECT_TRUE(telaInteira);
+}
+
+// The linked documents of "Informativo ( F7 )": a note carried by no AWB, manifest or invoice
+// opens nothing; "Arquivo" opens the note's courier-bag history and "Ver Check List" the payer's
+// check list (the sender when no payer is chosen).
+TEST_F(NotaDespachoTelaTest, VinculosDoInformativoAbremSoOQueANotaTem)
+{
+    QStringList paginas;
+    const auto abridor = AbridorPaginasWeb();
+    AbridorPaginasWeb() = [&paginas](const QString& url) { paginas << url; };
+    const auto restaura = qScopeGuard([abridor] { AbridorPaginasWeb() = abridor; });
+    runScript("update dbo.nota_despacho set ext_cod_awb = null, ext_cod_romaneio_distr = null, ext_cod_fatura = null, "
+              "  cif_fob = 'F', dest_cod_cnpj_cpf = '33987654000100' where cod_grupoempresa = 2 and numero_nd = 1;");
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+    const qsizetype mensagens = hook.messages().size();
+    for (const char* nome : {"SpeedButton3", "SpeedButton4", "SpeedButton5"})
+        user::click(tela->findChild<QAbstractButton*>(QLatin1String(nome)));
+    EXPECT_EQ(hook.messages().size(), mensagens);
+    EXPECT_TRUE(hook.unanswered().empty());
+
+    auto* arquivo = tela->findChild<QLabel*>(QStringLiteral("lblComprovantes"));
+    ASSERT_NE(arquivo, nullptr);
+    emit arquivo->linkActivated(QStringLiteral("#"));
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("wlacre/WFMaloteItemHistorico.aspx?session=")));
+    EXPECT_TRUE(paginas[0].endsWith(QStringLiteral("&sigdoc=BHZ&numdoc=1"))) << paginas[0].toStdString();
+
+    user::click(tela->findChild<QAbstractButton*>(QStringLiteral("BtnAttach")));
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("cnpjcpf=33987654000100"))) << paginas[1].toStdString();
 }
 
 }  // namespace
