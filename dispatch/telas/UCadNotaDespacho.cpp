@@ -144,6 +144,7 @@ void TFCadNotaDespacho::monta()
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
         QMetaObject::invokeMethod(documentos, "Instala", Q_ARG(QWidget*, this));
+    LigaMenusGradesND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()

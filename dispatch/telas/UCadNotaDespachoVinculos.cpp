@@ -1,15 +1,21 @@
 #include "dispatch/telas/UCadNotaDespachoVinculos.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "forms/UFuncoesTela.h"
+#include "platform/ui/DBGrid.h"
 
 namespace {
 
@@ -87,7 +93,33 @@ QPushButton* botaoVinculo(TFCadNotaDespacho& tela, const char* nome, const QStri
     return botao;
 }
 
+void acaoGrade(TFCadNotaDespacho& tela, korv::ui::DBGrid* grade, const char* nome, const QString& legenda,
+               std::function<void()> acao)
+{
+    auto* item = new QAction(legenda, grade);
+    item->setObjectName(QLatin1String(nome));
+    QObject::connect(item, &QAction::triggered, &tela, [&tela, acao = std::move(acao)] { ExecutaAcao(&tela, acao); });
+    grade->addAction(item);
+}
+
 }  // namespace
+
+void LigaMenusGradesND(TFCadNotaDespacho& tela)
+{
+    for (const char* nome : {"DBGrid_NotaFiscal", "DBGrid_Cubagem", "dbGridLogAlteracoes"}) {
+        auto* grade = tela.findChild<korv::ui::DBGrid*>(QLatin1String(nome));
+        if (!grade)
+            continue;
+        grade->setContextMenuPolicy(Qt::ActionsContextMenu);
+        const bool alteracoes = qstrcmp(nome, "dbGridLogAlteracoes") == 0;
+        acaoGrade(tela, grade, alteracoes ? "Exportar2" : "Exportar1",
+                  alteracoes ? QStringLiteral("Exportar") : QStringLiteral("&Exportar"),
+                  [grade] { ExportaGrid(grade, true); });
+        if (!alteracoes)
+            acaoGrade(tela, grade, "Copiar2", QStringLiteral("Copiar"),
+                      [grade] { QApplication::clipboard()->setText(grade->currentIndex().data().toString()); });
+    }
+}
 
 void LigaVinculosND(TFCadNotaDespacho& tela)
 {

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -465,7 +467,9 @@ TEST_F(NotaDespachoTelaTest, VinculosDoInformativoAbremSoOQueANotaTem)
     AbridorPaginasWeb() = [&paginas](const QString& url) { paginas << url; };
     const auto restaura = qScopeGuard([abridor] { AbridorPaginasWeb() = abridor; });
     runScript("update dbo.nota_despacho set ext_cod_awb = null, ext_cod_romaneio_distr = null, ext_cod_fatura = null, "
-              "  cif_fob = 'F', dest_cod_cnpj_cpf = '33987654000100' where cod_grupoempresa = 2 and numero_nd = 1;");
+              "  cif_fob = 'F', dest_cod_cnpj_cpf = '33987654000100' where cod_grupoempresa = 2 and numero_nd = 1;"
+              "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal) "
+              "values (2, 1, 902, '5566');");
     cria().show();
     tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
     korv::ui::deliverPostedStartMessages(tela);
@@ -486,6 +490,18 @@ TEST_F(NotaDespachoTelaTest, VinculosDoInformativoAbremSoOQueANotaTem)
     user::click(tela->findChild<QAbstractButton*>(QStringLiteral("BtnAttach")));
     ASSERT_EQ(paginas.size(), 2);
     EXPECT_TRUE(paginas[1].contains(QStringLiteral("cnpjcpf=33987654000100"))) << paginas[1].toStdString();
+
+    // "Copiar" of the NF grid's menu puts the selected cell on the clipboard.
+    auto* grade = tela->findChild<QTableView*>(QStringLiteral("DBGrid_NotaFiscal"));
+    ASSERT_NE(grade, nullptr);
+    ASSERT_GT(grade->model()->rowCount(), 0);
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    QAction* copiar = grade->findChild<QAction*>(QStringLiteral("Copiar2"));
+    ASSERT_NE(copiar, nullptr);
+    QApplication::clipboard()->clear();
+    copiar->trigger();
+    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), grade->model()->index(0, 0).data().toString());
 }
 
 }  // namespace
