@@ -151,7 +151,11 @@ TFCadNotaDespacho::~TFCadNotaDespacho()
 {
     // The polling and then the document end here, while the whole screen stands: the objects
     // installed on the screen (the documents area's print boxes and CT-e pages ...) hear the
-    // document until it is gone, and each of them may reach any control of the screen.
+    // document until it is gone, and each of them may reach any control of the screen. A screen
+    // freed while shown is hidden first, as closing it would: hiding sends its controls' events
+    // (focus, hide) to the rules' filters, which must find the screen and its note whole.
+    if (isVisible())
+        hide();
     delete Suframa;
     Suframa = nullptr;
     desligaDocumento();
