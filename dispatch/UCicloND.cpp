@@ -42,6 +42,21 @@ bool grupoComSeriePropria(int grupo)
     return grupo == 4 || grupo == 5;
 }
 
+// The number of a new note of a group with a series of its own (dbo.stored_inc_vexadrin); when
+// the group has none, a number drawn for the group the note had before is dropped. Sets whether
+// the number came from a series.
+void numeraNovaND(TNotaDespacho& nota, int grupo)
+{
+    Dataset& nd = *nota.Qry_NotaDespacho;
+    const bool daSerie = grupoComSeriePropria(grupo);
+    if (daSerie)
+        nd.fieldByName(QStringLiteral("NUMERO_ND"))
+            .setValue(nota.Conexao().queryValue(QStringLiteral("select dbo.stored_inc_vexadrin(:grupo, null)"), {grupo}));
+    else if (nota.Gravacao.NumeroDaSerieND)
+        nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    nota.Gravacao.NumeroDaSerieND = daSerie;
+}
+
 }  // namespace
 
 void IncluiND(TNotaDespacho& nota)
@@ -72,11 +87,8 @@ void IncluiND(TNotaDespacho& nota)
     nd.fieldByName(QStringLiteral("STATUS")).setAsString(QStringLiteral("L"));
     nd.fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(QStringLiteral("N"));
     nd.fieldByName(QStringLiteral("CIF_FOB")).clear();
-    // The groups with a series of their own are numbered by the save, so that a note dropped
-    // before it is saved takes no number from the series.
-    gravacao.NumeroPelaGravacao = grupoComSeriePropria(GrupoEmpresaLogado);
-    if (gravacao.NumeroPelaGravacao)
-        nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    gravacao.NumeroDaSerieND = false;
+    numeraNovaND(nota, GrupoEmpresaLogado);
 }
 
 RecusaCicloND RecusaAlteracaoND(TNotaDespacho& nota)
@@ -300,11 +312,13 @@ bool DefineGrupoNovaND(TNotaDespacho& nota, int codigo)
     if (korv::db::isNullValue(sigla))
         return false;
     Dataset& nd = *nota.Qry_NotaDespacho;
+    // The same group chosen again keeps the number it has.
+    const bool mesmoGrupo = !nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).isNull() &&
+                            nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger() == codigo;
     nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).setAsInteger(codigo);
     nd.fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).setAsString(sigla.toString());
-    nota.Gravacao.NumeroPelaGravacao = grupoComSeriePropria(codigo);
-    if (nota.Gravacao.NumeroPelaGravacao)
-        nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
+    if (!mesmoGrupo || !nota.Gravacao.NumeroDaSerieND)
+        numeraNovaND(nota, codigo);
     return true;
 }
 

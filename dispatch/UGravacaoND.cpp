@@ -720,10 +720,11 @@ void GravaND(TNotaDespacho& nota)
     if (gravacao.painelProjetoVisivel && gravacao.painelProjetoVisivel(nota))
         recusaGravacao(nota, QString(), 0, kAbaLancamento);
 
-    // A number typed by hand is kept; the next new note then proposes the one after it.
-    const bool numeroDigitado = !gravacao.NumeroPelaGravacao && !textoGravacao(nd, "NUMERO_ND").isEmpty() &&
-                                InteiroCampoND(nd, "NUMERO_ND") != 0;
-    if (nova && !numeroDigitado)
+    // A number typed by hand is kept; the next new note then proposes the one after it. A number
+    // drawn from the group's series is kept too.
+    const bool temNumero = !textoGravacao(nd, "NUMERO_ND").isEmpty() && InteiroCampoND(nd, "NUMERO_ND") != 0;
+    const bool numeroDigitado = temNumero && !gravacao.NumeroDaSerieND;
+    if (nova && !temNumero)
         nd.fieldByName(QStringLiteral("NUMERO_ND")).clear();
     confereDocumentosPartes(nota);
     conferePecas(nota);

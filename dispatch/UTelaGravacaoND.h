@@ -44,8 +44,9 @@ struct GravacaoND {
     QString DataHoraRealizacaoColeta;
     // The tax ids and pick-up key tested last, and the key of the note saved last.
     QString CnpjRemetenteND, CnpjDestinatarioND, CnpjTerceiroND, UltimaColetaND;
-    // The number of a new note is given by the save (company groups with their own series).
-    bool NumeroPelaGravacao = false;
+    // The number of a new note was drawn from its group's own series when the note was begun (or
+    // its group chosen): it cannot be typed, and the save keeps it.
+    bool NumeroDaSerieND = false;
     // A payer in default was released for this note: the alert goes out once the note is saved.
     bool AvisoInadimplentePendente = false;
 

@@ -39,6 +39,8 @@
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
 #include "dispatch/telas/UCadNotaDespachoLocais.h"
 #include "dispatch/telas/UCadNotaDespachoObservacoes.h"
+#include "dispatch/telas/UCadNotaDespachoSuframa.h"
+#include "dispatch/telas/UCadNotaDespachoVinculos.h"
 #include "dispatch/ULocaisColetaEntregaND.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
@@ -136,15 +138,29 @@ void TFCadNotaDespacho::monta()
     LigaInformacoesND(*this);
     LigaLocaisND(*this);
     LigaObservacoesND(*this);
+    LigaSuframaND(*this);
+    LigaVinculosND(*this);
     // The print boxes and the electronic documents of the ND belong to the documents area, above
     // this one: installed by name.
     if (QWidget* documentos = korv::ui::FormRegistry::create(QStringLiteral("TDocumentosFiscaisND")))
         QMetaObject::invokeMethod(documentos, "Instala", Q_ARG(QWidget*, this));
+    LigaMenusGradesND(*this);
 }
 
 TFCadNotaDespacho::~TFCadNotaDespacho()
 {
+    // The polling and then the document end here, while the whole screen stands: the objects
+    // installed on the screen (the documents area's print boxes and CT-e pages ...) hear the
+    // document until it is gone, and each of them may reach any control of the screen. A screen
+    // freed while shown is hidden first, as closing it would: hiding sends its controls' events
+    // (focus, hide) to the rules' filters, which must find the screen and its note whole.
+    if (isVisible())
+        hide();
+    delete Suframa;
+    Suframa = nullptr;
     desligaDocumento();
+    delete ND;
+    ND = nullptr;
 }
 
 void TFCadNotaDespacho::desligaDocumento()
@@ -656,6 +672,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
     }
     if (edtTarPadCub)
         MostraInformacoesND(*this);
+    if (pgCtrlObs)
+        CarregaInfoImportacaoND(*this);
     if (Abas)
         Abas->CarregaRedespachoObrigatorioND();
     AtualizaVisibilidadeValores();
@@ -672,6 +690,8 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterClose()
     pnServico->hide();
     if (edtTarPadCub)
         LimpaInformacoesND(*this);
+    if (pgCtrlObs)
+        CarregaInfoImportacaoND(*this);
 }
 
 void TFCadNotaDespacho::DS_NotaDespachoStateChange()
@@ -781,7 +801,7 @@ void TFCadNotaDespacho::IncluirClick()
     ND->ModoAutomatico = false;
     IncluiND(*ND);
     LocaisColetaEntregaND(*ND).LimpaLocalEntregaND();
-    HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroPelaGravacao);
+    HabilitaDBEdit(DbEdt_Numero, !ND->Gravacao.NumeroDaSerieND);
     Panel_Fatura->hide();
     PageControlND->setCurrentWidget(TabLancamento);
     HabilitaColetaND(true);

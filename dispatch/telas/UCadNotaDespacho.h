@@ -23,6 +23,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class QPlainTextEdit;
+class TSuframaND;
 class TAbasNotaDespacho;
 
 class TFCadNotaDespacho : public korv::ui::Form, public AbreDocumentoTela {
@@ -84,6 +86,11 @@ public:
     QLineEdit* edtTarPadCub = nullptr;         // "Pad.Cub.", the tariff's cubage standard
     QLineEdit* EdtManifestoSuframa = nullptr;  // on "Informativo ( F7 )"
     QLabel* lblLocalEntrega = nullptr;
+    TSuframaND* Suframa = nullptr;  // "Envio Suframa" and its polling
+    QPushButton* btnSuframa = nullptr;
+    QTabWidget* pgCtrlObs = nullptr;  // the observation pages of "Valores ( F6 )"
+    QPlainTextEdit* mmEDI = nullptr;
+    QPlainTextEdit* mmNFe = nullptr;
     QComboBox* cbTpNDCtrc;
     QLineEdit* Edt_Emissao;
     korv::ui::DBEdit* DbEdt_Coleta;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include "FuncaoGlobal/UAbreForm.h"
@@ -49,10 +50,10 @@ void mostraCodigoGrupo(TFCadNotaDespacho& tela)
                                           : QString());
 }
 
-// After a group was set: the number is typed unless the save gives it.
+// After a group was set: the number is typed unless the group's series gave it.
 void numeroDoGrupo(TFCadNotaDespacho& tela, bool focaNumero)
 {
-    const bool digitado = !tela.Documento().Gravacao.NumeroPelaGravacao;
+    const bool digitado = !tela.Documento().Gravacao.NumeroDaSerieND;
     HabilitaDBEdit(tela.DbEdt_Numero, digitado);
     mostraCodigoGrupo(tela);
     if (digitado && focaNumero && tela.isVisible())
@@ -64,6 +65,9 @@ void SB_PesqGrupoEmpClick(TFCadNotaDespacho& tela)
 {
     if (!tela.Documento().Inserindo())
         return;
+    // Only the groups allowed to issue are offered.
+    CondicaoPesquisa = QStringLiteral("PERMITE_EMISSAO=1");
+    const auto esquece = qScopeGuard([] { CondicaoPesquisa.clear(); });
     const QString codigo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
     if (!codigo.isEmpty() && DefineGrupoNovaND(tela.Documento(), codigo.toInt()))
         numeroDoGrupo(tela, true);
@@ -99,7 +103,7 @@ void btnLimparClick(TFCadNotaDespacho& tela)
     LimpaNovaND(nota);
     tela.CbGrpColeta->setCurrentIndex(0);
     tela.HabilitaColetaND(true);
-    HabilitaDBEdit(tela.DbEdt_Numero, !nota.Gravacao.NumeroPelaGravacao);
+    HabilitaDBEdit(tela.DbEdt_Numero, !nota.Gravacao.NumeroDaSerieND);
     tela.cbTpNDCtrc->setEnabled(true);
     if (tela.isVisible())
         tela.cbTpNDCtrc->setFocus();

@@ -1,13 +1,39 @@
 #include "dispatch/telas/UCadNotaDespachoObservacoes.h"
 
+#include <QAction>
 #include <QBoxLayout>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoAbas.h"
 #include "forms/UCamposTela.h"
+#include "platform/db/Dataset.h"
 
 namespace {
+
+QPlainTextEdit* textoImportacao(QTabWidget* paginas, const QString& nome, const QString& aba)
+{
+    auto* texto = new QPlainTextEdit;
+    texto->setObjectName(nome);
+    texto->setReadOnly(true);
+    paginas->addTab(texto, aba);
+    return texto;
+}
+
+// The text an import procedure answers for the loaded note (`tp_reimportar` as asked).
+QString infoImportacaoND(TFCadNotaDespacho& tela, const QString& funcao, bool reimportar)
+{
+    const korv::db::Dataset& nd = *tela.Documento().Qry_NotaDespacho;
+    if (!nd.isActive() || nd.isEmpty() || nd.fieldByName(QStringLiteral("NUMERO_ND")).isNull())
+        return {};
+    return tela.Documento()
+        .Conexao()
+        .queryValue(QStringLiteral("select ret_msg from dbo.") + funcao + QStringLiteral("(:grp, :nd, :reimportar)"),
+                    {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                     nd.fieldByName(QStringLiteral("NUMERO_ND")).value(), reimportar})
+        .toString();
+}
 
 void montaObservacoes(TFCadNotaDespacho& tela)
 {
@@ -22,6 +48,15 @@ void montaObservacoes(TFCadNotaDespacho& tela)
                      {{.campo = "OBS_DESTINARIO", .rotulo = "Observação de Destino", .tipo = TipoCampo::Misto,
                        .nome = "DBEdt_ObsDestinario", .largura = 30}}});
     pgCtrlObs->addTab(pagina, QStringLiteral("ND/Coleta/Serviço"));
+    tela.pgCtrlObs = pgCtrlObs;
+    tela.mmEDI = textoImportacao(pgCtrlObs, QStringLiteral("mmEDI"), QStringLiteral("EDI"));
+    tela.mmNFe = textoImportacao(pgCtrlObs, QStringLiteral("mmNFe"), QStringLiteral("NF-e"));
+    auto* reimportar = new QAction(QStringLiteral("&Reimportar EDI"), tela.mmEDI);
+    reimportar->setObjectName(QStringLiteral("ReimportarEDI1"));
+    tela.mmEDI->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tela.mmEDI->addAction(reimportar);
+    QObject::connect(reimportar, &QAction::triggered, &tela, [&tela] { CarregaInfoEDIND(tela, true); });
+    QObject::connect(pgCtrlObs, &QTabWidget::currentChanged, &tela, [&tela] { CarregaInfoImportacaoND(tela); });
     auto* caixa = new QVBoxLayout;
     caixa->addWidget(pgCtrlObs);
     if (auto* layout = qobject_cast<QBoxLayout*>(tela.TabValores->layout()))
@@ -48,6 +83,26 @@ void montaInformativo(TFCadNotaDespacho& tela)
 }
 
 }  // namespace
+
+void CarregaInfoEDIND(TFCadNotaDespacho& tela, bool reimportar)
+{
+    tela.mmEDI->clear();
+    if (tela.pgCtrlObs->currentWidget() == tela.mmEDI)
+        tela.mmEDI->appendPlainText(infoImportacaoND(tela, QStringLiteral("stored_define_info_edi"), reimportar));
+}
+
+void CarregaInfoNFeND(TFCadNotaDespacho& tela, bool reimportar)
+{
+    tela.mmNFe->clear();
+    if (tela.pgCtrlObs->currentWidget() == tela.mmNFe)
+        tela.mmNFe->setPlainText(infoImportacaoND(tela, QStringLiteral("stored_define_info_nfe"), reimportar));
+}
+
+void CarregaInfoImportacaoND(TFCadNotaDespacho& tela)
+{
+    CarregaInfoEDIND(tela, false);
+    CarregaInfoNFeND(tela, false);
+}
 
 void LigaObservacoesND(TFCadNotaDespacho& tela)
 {

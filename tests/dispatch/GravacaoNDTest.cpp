@@ -635,26 +635,29 @@ TEST_F(GravacaoNDTest, LiberacaoDoInadimplenteAutorizadaGravaAutorizacaoENaoAuto
     EXPECT_FALSE(nd->EmEdicao()) << "not authorised: the new note is dropped";
 }
 
-TEST_F(GravacaoNDTest, GrupoDeSeriePropriaNumeraNaGravacaoENaoConsomeNumeroAoCancelar)
+TEST_F(GravacaoNDTest, GrupoDeSeriePropriaNumeraAoIncluirEANotaAbandonadaDeixaONumero)
 {
     runScript("insert into dbo.grupoempresa (codigo, nome, sigla) values (4, 'Vexa', 'VXA');"
               "insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero) values (4, 500);");
     GrupoEmpresaLogado = 4;
     IncluiND(*nd);
-    EXPECT_TRUE(cab().fieldByName(QStringLiteral("NUMERO_ND")).isNull());
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("501")) << "drawn when the note is begun";
     CancelaNDCiclo(*nd);
     EXPECT_FALSE(nd->Aberta());
-    EXPECT_EQ(valor(QStringLiteral("select ultimo_numero from dbo.nota_despacho_numero where cod_grupoempresa = 4")).toInt(), 500);
+    EXPECT_EQ(valor(QStringLiteral("select ultimo_numero from dbo.nota_despacho_numero where cod_grupoempresa = 4")).toInt(), 501)
+        << "a dropped note leaves its number unused";
 
     novaNDValida();
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("502"));
     EXPECT_EQ(grava(), QString());
-    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("501"));
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("502")) << "the save keeps the drawn number";
     EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("4"));
+    EXPECT_FALSE(nd->NumeracaoSequencial) << "a drawn number is not a typed one";
 
     ASSERT_TRUE(AlteraNDCiclo(*nd));
     define("PREEMISSAO", "S");
     EXPECT_EQ(grava(), QString()) << "a changed note keeps its number";
-    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("501"));
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("502"));
 }
 
 TEST_F(GravacaoNDTest, NDPreEmitidaAbertaParaAlteracaoViraNormalDoUsuarioAtual)

@@ -2,10 +2,18 @@
 // when it closes, the function keys, and the values hidden from users who may not see them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QClipboard>
+#include <QTableView>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QRegularExpression>
@@ -13,12 +21,16 @@
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoSuframa.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/UPesqSimples.h"
 #include "documents/telas/URegistroFormsDocumentos.h"
 #include "platform/ui/StartMessage.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -156,15 +168,21 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     const auto campo = [&nota](const char* nome) { return nota.Qry_NotaDespacho->fieldByName(QLatin1String(nome)).asString(); };
     EXPECT_EQ(tela->DbEdt_CodGrpEmpresa->text(), QStringLiteral("1"));
 
-    // A group with a series of its own is numbered by the save; another one is typed.
+    // A group with a series of its own gives the number at once, from its counter; another
+    // group's number is typed.
+    const auto contador = [this] {
+        return valor(QStringLiteral("select ultimo_numero from dbo.nota_despacho_numero where cod_grupoempresa = 4")).toInt();
+    };
     tela->DbEdt_CodGrpEmpresa->clear();
     user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("4"));
     EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("4"));
-    EXPECT_TRUE(campo("NUMERO_ND").isEmpty());
+    EXPECT_EQ(campo("NUMERO_ND"), QString::number(contador()));
+    EXPECT_EQ(tela->DbEdt_Numero->text(), campo("NUMERO_ND"));
     EXPECT_TRUE(tela->DbEdt_Numero->isReadOnly());
     tela->DbEdt_CodGrpEmpresa->clear();
     user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("2"));
     EXPECT_EQ(campo("SIGLA_GRUPOEMPRESA"), QStringLiteral("BHZ"));
+    EXPECT_TRUE(campo("NUMERO_ND").isEmpty()) << "the other group's number is not kept";
     EXPECT_FALSE(tela->DbEdt_Numero->isReadOnly());
     tela->DbEdt_CodGrpEmpresa->clear();
     user::typeText(tela->DbEdt_CodGrpEmpresa, QStringLiteral("999"));
@@ -194,6 +212,38 @@ TEST_F(NotaDespachoTelaTest, NovaNDGrupoDigitadoLimparEDataApagadaPorBackspace)
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->btnLimpar->isEnabled());
     EXPECT_FALSE(tela->SB_PesqGrupoEmp->isEnabled());
+}
+
+// The group lookup of a new note offers only the groups allowed to issue; a chosen group with a
+// series of its own numbers the note at once, and a note dropped then leaves that number unused.
+TEST_F(NotaDespachoTelaTest, PesquisaDeGrupoSoOfereceQuemEmiteENumeraASerieAoEscolher)
+{
+    runScript("insert into dbo.grupoempresa (codigo, nome, sigla, permite_emissao) values (5, 'Vexa Sul', 'VXS', true),"
+              " (6, 'Depósito', 'DPT', false);"
+              "insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero) values (5, 700);");
+    RegistraFormsPesquisa();
+    cria().show();
+    tela->IncluirClick();
+    TNotaDespacho& nota = tela->Documento();
+    const auto campo = [&nota](const char* nome) { return nota.Qry_NotaDespacho->fieldByName(QLatin1String(nome)).asString(); };
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("6"));
+    user::click(tela->SB_PesqGrupoEmp);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("1")) << "a group that may not issue is not listed";
+    EXPECT_TRUE(CondicaoPesquisa.isEmpty()) << "the filter is not left for the next lookup";
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("5"));
+    user::click(tela->SB_PesqGrupoEmp);
+    EXPECT_EQ(campo("COD_GRUPOEMPRESA"), QStringLiteral("5"));
+    EXPECT_EQ(campo("SIGLA_GRUPOEMPRESA"), QStringLiteral("VXS"));
+    EXPECT_EQ(campo("NUMERO_ND"), QStringLiteral("701"));
+    EXPECT_TRUE(tela->DbEdt_Numero->isReadOnly());
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+
+    user::click(tela->Cancelar);
+    EXPECT_EQ(valor(QStringLiteral("select ultimo_numero from dbo.nota_despacho_numero where cod_grupoempresa = 5")).toInt(), 701);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where cod_grupoempresa = 5")).toInt(), 0);
 }
 
 // The first tab's own inputs: the free code OUTROS (leaving it goes on to the number) and the
@@ -298,6 +348,160 @@ TEST_F(NotaDespachoTelaTest, NotaAbertaMostraRotaPadraoCubagemSuframaELocalDeEnt
     korv::ui::deliverPostedStartMessages(tela);
     EXPECT_TRUE(tela->EdtManifestoSuframa->text().isEmpty());
     EXPECT_TRUE(tela->lblLocalEntrega->isHidden());
+}
+
+// The EDI and NF-e pages of the observations: read only while shown, emptied for another note;
+// "&Reimportar EDI" takes the informed weights again from the EDI data of the note's NFs, and
+// does nothing while its page is not shown.
+TEST_F(NotaDespachoTelaTest, PaginasEdiENFeMostramOQueAsImportacoesDeixaram)
+{
+    runScript(
+        "update dbo.nota_despacho set peso_real_inf = 12.5, peso_cubado_inf = null, qt_volumes_inf = 3, "
+        "  nr_docto_inf = 'PED-9' where cod_grupoempresa = 2 and numero_nd = 1;"
+        "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, "
+        "  numero_notafiscal, cd_danfe, qt_volumes) values (2, 1, 901, '4455', repeat('7', 44), 4);"
+        "insert into nfe.tbdimportanfe (cd_danfe, inf_adicionais) values (repeat('7', 44), ' ENTREGAR NA DOCA 3 ');"
+        "insert into dbo.nd_dhl_dados_adicionais (cod_grupoempresa, numero_nd, numero_notafiscal, "
+        "  quant_tot_pesoreal, quant_tot_pesocubado, observacao) values (2, 1, '4455', 20, 31.25, 'FRAGIL');");
+    const auto volumes = [this] {
+        return valor(QStringLiteral("select coalesce(sum(qt_volumes), 0) from dbo.nota_despacho_notafiscal "
+                                    "where cod_grupoempresa = 2 and numero_nd = 1")).toInt();
+    };
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+    EXPECT_TRUE(tela->mmEDI->toPlainText().isEmpty()) << "not read while its page is hidden";
+    QAction* reimportar = tela->mmEDI->actions().value(0);
+    ASSERT_NE(reimportar, nullptr);
+    reimportar->trigger();
+    EXPECT_TRUE(tela->mmEDI->toPlainText().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select peso_real_inf from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd = 1")).toDouble(),
+              12.5) << "nothing imported while the page is hidden";
+
+    tela->pgCtrlObs->setCurrentWidget(tela->mmEDI);
+    EXPECT_EQ(tela->mmEDI->toPlainText(), QStringLiteral("Docto. Inf.: PED-9\nPeso Real Inf.: 12,500  Peso Cubado Inf.: -\n"
+                                                         "Volumes Inf.: 3\nNF 4455: FRAGIL"));
+    reimportar->trigger();
+    EXPECT_TRUE(tela->mmEDI->toPlainText().startsWith(QStringLiteral("Dados de EDI reimportados.\nDocto. Inf.: PED-9\n"
+                                                                     "Peso Real Inf.: 20,000  Peso Cubado Inf.: 31,250\n"
+                                                                     "Volumes Inf.: ") + QString::number(volumes())))
+        << tela->mmEDI->toPlainText().toStdString();
+
+    tela->pgCtrlObs->setCurrentWidget(tela->mmNFe);
+    EXPECT_TRUE(tela->mmEDI->toPlainText().isEmpty());
+    EXPECT_EQ(tela->mmNFe->toPlainText(), QStringLiteral("NF 4455: ENTREGAR NA DOCA 3"));
+
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    EXPECT_TRUE(tela->mmNFe->toPlainText().isEmpty()) << "nothing of the other note stays";
+}
+
+// "Envio Suframa": nothing for a note not bound for Manaus; otherwise the Suframa page of the
+// note, then the manifest number polled until the page has recorded one, and the polling stops.
+TEST_F(NotaDespachoTelaTest, EnvioSuframaAbreAPaginaEEsperaONumeroDoManifesto)
+{
+    QStringList paginas;
+    const auto abridor = AbridorPaginasWeb();
+    AbridorPaginasWeb() = [&paginas](const QString& url) { paginas << url; };
+    const auto restaura = qScopeGuard([abridor] { AbridorPaginasWeb() = abridor; });
+    runScript("update dbo.nota_despacho set dest_siglaaerea = 'REC' where cod_grupoempresa = 2 and numero_nd = 1;"
+              "delete from dbo.nota_despacho_suframa where cod_grupoempresa = 2 and numero_nd = 1;");
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+    user::click(tela->btnSuframa);
+    EXPECT_TRUE(paginas.isEmpty());
+    EXPECT_FALSE(tela->Suframa->Timer1->isActive());
+
+    runScript("update dbo.nota_despacho set dest_siglaaerea = 'MAO' where cod_grupoempresa = 2 and numero_nd = 1;");
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    user::click(tela->btnSuframa);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("KorvCtrl/gerais/suframaNotaDespacho.aspx?session=")));
+    EXPECT_TRUE(paginas[0].endsWith(QStringLiteral("&grp=2&nd=1"))) << paginas[0].toStdString();
+    EXPECT_TRUE(tela->Suframa->Timer1->isActive());
+
+    // The page records the sending a moment later.
+    runScript("insert into dbo.nota_despacho_suframa (cod_grupoempresa, numero_nd, numero_suframa, dh_envio) "
+              "values (2, 1, 4321, localtimestamp);");
+    QElapsedTimer espera;
+    espera.start();
+    while (tela->EdtManifestoSuframa->text().isEmpty() && espera.elapsed() < 20000) {
+        user::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(tela->EdtManifestoSuframa->text(), QStringLiteral("4321"));
+    EXPECT_FALSE(tela->Suframa->Timer1->isActive()) << "found: the polling stops";
+}
+
+// A screen freed in the middle of a new note ends the note first, while it is still whole: what
+// hears the note as it goes (the documents area's pages installed on the screen) finds the whole
+// screen, not what is left of it.
+TEST_F(NotaDespachoTelaTest, TelaLiberadaEncerraANotaEnquantoAindaEstaInteira)
+{
+    cria().show();
+    tela->IncluirClick();
+    ASSERT_TRUE(tela->Documento().Inserindo());
+    QObject* janela = tela.data();
+    bool telaInteira = false;
+    bool notaEncerrada = false;
+    QObject::connect(&tela->Documento(), &QObject::destroyed, [&] {
+        notaEncerrada = true;
+        telaInteira = qobject_cast<TFCadNotaDespacho*>(janela) != nullptr;
+    });
+    delete tela.data();
+    EXPECT_TRUE(notaEncerrada);
+    EXPECT_TRUE(telaInteira);
+}
+
+// The linked documents of "Informativo ( F7 )": a note carried by no AWB, manifest or invoice
+// opens nothing; "Arquivo" opens the note's courier-bag history and "Ver Check List" the payer's
+// check list (the sender when no payer is chosen).
+TEST_F(NotaDespachoTelaTest, VinculosDoInformativoAbremSoOQueANotaTem)
+{
+    QStringList paginas;
+    const auto abridor = AbridorPaginasWeb();
+    AbridorPaginasWeb() = [&paginas](const QString& url) { paginas << url; };
+    const auto restaura = qScopeGuard([abridor] { AbridorPaginasWeb() = abridor; });
+    runScript("update dbo.nota_despacho set ext_cod_awb = null, ext_cod_romaneio_distr = null, ext_cod_fatura = null, "
+              "  cif_fob = 'F', dest_cod_cnpj_cpf = '33987654000100' where cod_grupoempresa = 2 and numero_nd = 1;"
+              "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal) "
+              "values (2, 1, 902, '5566');");
+    cria().show();
+    tela->PredefineND(QStringLiteral("2"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+    const qsizetype mensagens = hook.messages().size();
+    for (const char* nome : {"SpeedButton3", "SpeedButton4", "SpeedButton5"})
+        user::click(tela->findChild<QAbstractButton*>(QLatin1String(nome)));
+    EXPECT_EQ(hook.messages().size(), mensagens);
+    EXPECT_TRUE(hook.unanswered().empty());
+
+    auto* arquivo = tela->findChild<QLabel*>(QStringLiteral("lblComprovantes"));
+    ASSERT_NE(arquivo, nullptr);
+    emit arquivo->linkActivated(QStringLiteral("#"));
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("wlacre/WFMaloteItemHistorico.aspx?session=")));
+    EXPECT_TRUE(paginas[0].endsWith(QStringLiteral("&sigdoc=BHZ&numdoc=1"))) << paginas[0].toStdString();
+
+    user::click(tela->findChild<QAbstractButton*>(QStringLiteral("BtnAttach")));
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("cnpjcpf=33987654000100"))) << paginas[1].toStdString();
+
+    // "Copiar" of the NF grid's menu puts the selected cell on the clipboard.
+    auto* grade = tela->findChild<QTableView*>(QStringLiteral("DBGrid_NotaFiscal"));
+    ASSERT_NE(grade, nullptr);
+    ASSERT_GT(grade->model()->rowCount(), 0);
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    QAction* copiar = grade->findChild<QAction*>(QStringLiteral("Copiar2"));
+    ASSERT_NE(copiar, nullptr);
+    QApplication::clipboard()->clear();
+    copiar->trigger();
+    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), grade->model()->index(0, 0).data().toString());
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ language sql as $$
   select dbo.proximos_numeros_nd(grupo, 1)
 $$;
 
+-- The number of a new note of a group with a series of its own, drawn when the note is begun:
+-- taken from the group's counter row as dbo.proximo_numero_nd takes it, so a note dropped
+-- before it is saved leaves its number unused. The number passed in is not read (a note that
+-- changes group keeps nothing of the number it had).
+create function dbo.stored_inc_vexadrin(cod_grupoempresa integer, inout retornanumero integer)
+language plpgsql as $$
+begin
+  if not exists (select 1 from dbo.grupoempresa g where g.codigo = stored_inc_vexadrin.cod_grupoempresa) then
+    raise exception 'Grupo Empresa % não cadastrado.', stored_inc_vexadrin.cod_grupoempresa;
+  end if;
+  retornanumero := dbo.proximo_numero_nd(stored_inc_vexadrin.cod_grupoempresa);
+end;
+$$;
+
 -- "SAO-1234": the key of an ND as lists and messages write it.
 create function dbo.chave_nd_texto(grupo integer, numero integer)
 returns varchar

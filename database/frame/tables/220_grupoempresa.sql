@@ -20,6 +20,8 @@ alter table dbo.grupoempresa
   add column cod_grupoempresa_emissor_cte_korvelta             integer references dbo.grupoempresa (codigo),
   add column permite_inclusao_em_fatura_com_nds_de_outro_grupo boolean not null default true,
   add column permite_emitir_nfs                                boolean not null default false,
+  -- The group may issue documents: only such groups are offered as the group of a new one.
+  add column permite_emissao                                   boolean not null default true,
   add column tp_emite_cte_automatico                           boolean not null default false,
   add column modelo_cta                                        varchar(50),
   add column modelo_ctrc                                       varchar(50),
