@@ -3,6 +3,8 @@
 // A logged-in session on a fresh database: the data module connected, the session tables of the
 // operator prepared on the main connection, button rights given per test, and the main form's
 // level-1 access query stood in for.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -32,6 +34,9 @@ protected:
     }
     void TearDown() override
     {
+        // Screens closed by the test go now, while the connection their documents hold is open
+        // (deleteLater would free them inside a later test, after this session's connection).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineQryAcessoMenuNivel1(nullptr);
         m_nivel1.reset();
         LimpaSessao();

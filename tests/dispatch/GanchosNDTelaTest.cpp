@@ -22,8 +22,6 @@ protected:
         if (tela)
             tela->close();
         korv::ui::user::processEvents();
-        // The closed screen goes now, while the connection its note holds is still open.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QPointer<TFCadNotaDespacho> tela;

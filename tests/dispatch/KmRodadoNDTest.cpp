@@ -30,8 +30,6 @@ protected:
     {
         tela->close();
         korv::ui::user::processEvents();
-        // The closed screen goes now, while the connection its note holds is still open.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     Dataset& cab() { return *tela->Documento().Qry_NotaDespacho; }

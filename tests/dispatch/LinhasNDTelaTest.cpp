@@ -43,8 +43,6 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
-        // The closed screen goes now, while the connection its note holds is still open.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     DBGrid* grade(const char* nome) { return user::control<DBGrid>(tela.data(), QLatin1String(nome)); }

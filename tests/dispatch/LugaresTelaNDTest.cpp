@@ -40,8 +40,6 @@ protected:
         if (tela)
             tela->close();
         acao::processEvents();
-        // The closed screen goes now, while the connection its note holds is still open.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     TNotaDespacho& nd() { return tela->Documento(); }

@@ -356,8 +356,6 @@ protected:
             tela->close();
         }
         user::processEvents();
-        // The closed screen goes now, while the connection its note holds is still open.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QString campo(const char* nome)

@@ -43,8 +43,6 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
-        // The closed screen goes now, while the connection its note holds is still open.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QString campo(const char* nome) const

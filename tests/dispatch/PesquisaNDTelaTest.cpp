@@ -34,8 +34,6 @@ protected:
         if (tela)
             tela->close();
         user::processEvents();
-        // The closed screen goes now, while the connection its note holds is still open.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SessaoTest::TearDown();
     }
     QPointer<TFCadNotaDespacho> tela;
