@@ -57,9 +57,19 @@ TEST(PlanilhaLeitura, CsvSeparatorsQuotesAndEncodings)
     EXPECT_EQ(latin.celula(0, 1).texto, QStringLiteral("SÃO PAULO"));
 }
 
+bool liborcusCarregada()
+{
+    QFile mapas(QStringLiteral("/proc/self/maps"));
+    return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("liborcus-0");
+}
+
+// liborcus stays out of a program until its first .ods read (the module korvelta-ods.so), so the
+// program starts without loading it; no case before this one reads an .ods.
 TEST(PlanilhaLeitura, OdsKeepsNumberCellsAndTexts)
 {
+    EXPECT_FALSE(liborcusCarregada()) << "linked into the program instead of loaded by the first .ods read";
     const Planilha p = LePlanilha(fixture("produtos.ods"));
+    EXPECT_TRUE(liborcusCarregada());
     EXPECT_EQ(p.celula(0, 2).texto, QStringLiteral("VALOR"));
     EXPECT_EQ(p.celula(1, 1).texto, QStringLiteral("Caixa, grande"));
     EXPECT_EQ(p.celula(1, 2).texto, QStringLiteral("1.234,56"));
