@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -699,6 +700,72 @@ TEST_F(FaturaTelaTest, ItemDoMenuDesabilitadoEnquantoATelaEstaAbertaETituloMinim
     user::processEvents();
     EXPECT_TRUE(tela.isNull());
     EXPECT_TRUE(item->isEnabled());
+}
+
+// "Faturas por C.C." by the clerk on the analytic tab: every row selected and analysed; a blank
+// due date stops; an unknown batch id is refused with nothing kept; then one invoice per company
+// group of the payer's invoicing cost centre, each in the new batch told to the clerk (a letter
+// typed as the id counts as none).
+TEST_F(FaturaTelaTest, FaturasPorCentroDeCustoDaListaInteiraNumLote)
+{
+    faturista();
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day'),"
+              " (2, 7003, 'BHZ', 'E', 'C', '11222333000181', 50, localtimestamp - interval '1 day');"
+              "update dbo.grupoempresa set nr_fatura = 1 where codigo = 2;"
+              "insert into dbo.centro_de_custo_faturamento values (951, 'SUL') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_operacao values (952, 'RODOVIARIO') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_faturamento_operacao values (951, 952) on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (953, 'LOTACAO') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico_operacao values (953, 952) on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico_cliente (id_cc_servico, cd_cnpj_cpf, ds_cc_cliente) "
+              "values (953, '11222333000181', 'FILIAL SUL') on conflict do nothing;");
+    ndsProntasParaFaturar();
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 3) << hook.messages().join('|').toStdString();
+    const auto responde = [&](const QStringList& entradas) {
+        hook.answerMessageContaining(QStringLiteral("ND´s analisadas com sucesso"), QMessageBox::Ok);
+        hook.answerMessageContaining(QStringLiteral("Gerar faturas por centro de custo?"), QMessageBox::Yes);
+        for (const QString& texto : entradas)
+            hook.answerDialog(QStringLiteral("InputBox"), [texto](QWidget& caixa) {
+                static_cast<QInputDialog&>(caixa).setTextValue(texto);
+                return int(QDialog::Accepted);
+            });
+    };
+
+    responde({QStringLiteral("  ")});
+    hook.answerMessageContaining(QStringLiteral("Data de vencimento inválida!"), QMessageBox::Ok);
+    user::click(selecao->btnGerarFaturaCC);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(selecao->GrdDetND->dataset()->fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("S")) << "all selected";
+
+    responde({QStringLiteral("15/02/2027"), QStringLiteral("999999")});
+    hook.answerMessageContaining(QStringLiteral("Lote de faturas 999999 não existe."), QMessageBox::Ok);
+    user::click(selecao->btnGerarFaturaCC);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0) << "a refused run keeps no invoice";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura_cc")).toInt(), 0);
+
+    responde({QStringLiteral("15/02/2027"), QStringLiteral("x")});
+    hook.answerMessageContaining(QStringLiteral("ID.Fatura CC: "), QMessageBox::Ok);
+    user::click(selecao->btnGerarFaturaCC);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(selecao->btnGerarFaturaCC->isEnabled());
+    const QString lote = valor(QStringLiteral("select max(id_faturacc)::text from dbo.fatura_cc")).toString();
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("ID.Fatura CC: ") + lote));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(f.cod_grupoempresa || ':' || f.id_cc_fat || ':' || f.letra || ':' || f.sig_banco "
+                                   "|| ':' || to_char(f.data_vencimento, 'DD/MM/YYYY') || ':' || f.tot_liquido::numeric(10,2) "
+                                   "|| ':' || (select count(*) from dbo.faturaitem i where i.cod_grupoempresa_fat = f.cod_grupoempresa "
+                                   "and i.num_fat = f.numero_fat), ',' order by f.cod_grupoempresa) "
+                                   "from dbo.fatura f join dbo.fatura_cc_item c on c.cod_grupoempresafat = f.cod_grupoempresa "
+                                   "and c.numero_fat = f.numero_fat where c.id_faturacc = ") + lote).toString(),
+              QStringLiteral("1:951:C:BB:15/02/2027:421.45:2,2:951:C:BB:15/02/2027:50.00:1"));
 }
 
 }  // namespace
