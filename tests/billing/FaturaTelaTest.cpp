@@ -18,6 +18,8 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "app/UMenuOperacional.h"
+#include "billing/tela/UCadCentroCustoOrdemCompra.h"
+#include "billing/tela/UCadCentroCustoOrdemCompraArquivos.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UHistoricoFaturaItem.h"
@@ -671,6 +673,86 @@ TEST_F(FaturaTelaTest, ArquivosDaFaturaAnexadosAbertosERemovidos)
     EXPECT_EQ(valor(QStringLiteral("select string_agg(id_seq::text, ',') from korvelta_check_list.fatura_arquivos")).toString(),
               QStringLiteral("2"));
     EXPECT_EQ(hook.pendingAnswers(), 0) << "no question before removing";
+}
+
+// The files of a purchase order, on the "Arquivos" page of the real order screen (the invoice's
+// files screen shared): attached with a folder in its name kept without it, stamped with the
+// session's user, listed only for the order shown, opened under the user's data folder, removed.
+TEST_F(FaturaTelaTest, ArquivosDaOrdemDeCompraNaPaginaDaOrdem)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    const QByteArray bytes("ordem assinada\x01\xfe", 16);
+    const QString anexo = pasta.filePath(QStringLiteral("oc 4500.pdf"));
+    {
+        QFile arquivo(anexo);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(bytes);
+    }
+    const QStringList ordens = valor(QStringLiteral(
+        "with o as (insert into dbo.centro_de_custo_ordem_de_compra (nr_oc, codigo_cnpj_cpf, vl_oc) "
+        "values ('OC-4500', '11222333000181', 1000), ('OC-4501', '11222333000181', 500) returning id_oc) "
+        "select string_agg(id_oc::text, ',' order by id_oc) from o")).toString().split(QLatin1Char(','));
+    valor(QStringLiteral("insert into korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos "
+                         "(id_oc, id_seq, ole_doc, ole_filename) values (:o, 1, 'x', 'de outra ordem.txt') returning id_oc"),
+          {ordens[1].toInt()});
+    QPointer<TFCadCentroCustoOrdemCompra> ordem = new TFCadCentroCustoOrdemCompra;
+    ordem->show();
+    ordem->Editor().abrePorChaves({ordens[0]});
+    ordem->pgCtrl->setCurrentWidget(ordem->TabArquivos);
+    ASSERT_NE(ordem->Arquivos, nullptr);
+    TFCadCentroCustoOrdemCompraArquivos& arquivos = *ordem->Arquivos;
+    EXPECT_EQ(arquivos.windowTitle(), QStringLiteral("Ordem de Compra - Arquivos"));
+    EXPECT_EQ(arquivos.GrdArquivos->dataset()->recordCount(), 0) << "only the order shown";
+
+    user::click(arquivos.Incluir);
+    hook.answerMessageContaining(QStringLiteral("Informe o arquivo a ser vinculado!"), QMessageBox::Ok);
+    user::click(arquivos.Gravar);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    hook.answerNextFileName(anexo);
+    user::click(arquivos.SB_Arquivo);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqDiversosColeta"), QStringLiteral("DANFE"));
+    user::click(arquivos.SB_TipoDoc);
+    user::click(arquivos.Gravar);
+    ASSERT_EQ(arquivos.GrdArquivos->dataset()->recordCount(), 1) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select id_seq || ':' || ole_filename || ':' || d.sigla_docto || ':' || ds_user "
+                                   "from korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos a "
+                                   "join dbo.docto_diversos d on d.id_docto = a.id_tp_doc where id_oc = :o and ole_doc = :b"),
+                    {ordens[0].toInt(), bytes})
+                  .toString(),
+              QStringLiteral("1:oc 4500.pdf:DANFE:") + valor(QStringLiteral("select left(dbo.getusuariosessao(), 15)")).toString());
+    EXPECT_EQ(valor(QStringLiteral("select dbo.stored_iae_centro_de_custo_ordem_de_compra_arquivos('I', :o, null, 'y', "
+                                   "'..\\..\\sistema/../x.ini', null, null, 'OUTRO')"),
+                    {ordens[0].toInt()})
+                  .toInt(),
+              ordens[0].toInt());
+    EXPECT_EQ(valor(QStringLiteral("select ole_filename || ':' || ds_user from korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos "
+                                   "where id_oc = :o and id_seq = 2"),
+                    {ordens[0].toInt()})
+                  .toString(),
+              QStringLiteral("x.ini:") + valor(QStringLiteral("select left(dbo.getusuariosessao(), 15)")).toString())
+        << "the folder cut off, the stamp the session's, not the caller's";
+
+    AberturaDesktop desktop;
+    arquivos.GrdArquivos->dataset()->first();
+    const QString aberto = arquivos.AbreArquivo();
+    ASSERT_EQ(desktop.abertos, QStringList{aberto});
+    EXPECT_TRUE(aberto.startsWith(pasta.path()));
+    QFile copia(aberto);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), bytes);
+
+    user::click(arquivos.Excluir);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(id_oc || ':' || id_seq, ',' order by id_oc, id_seq) "
+                                   "from korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos where id_oc in (:a, :b)"),
+                    {ordens[0].toInt(), ordens[1].toInt()})
+                  .toString(),
+              ordens[0] + QStringLiteral(":2,") + ordens[1] + QStringLiteral(":1"));
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    delete ordem.data();
+    valor(QStringLiteral("delete from dbo.centro_de_custo_ordem_de_compra where id_oc in (:a, :b) returning 1"),
+          {ordens[0].toInt(), ordens[1].toInt()});
 }
 
 // The menu item of the invoice screen stays disabled while the screen it opened is open; the
