@@ -385,8 +385,9 @@ QList<int> TSelecaoFaturamento::GerarFatura(const DadosGeracao& dados)
 
 std::optional<int> TSelecaoFaturamento::GerarFaturasCentroCusto()
 {
-    if (!AlteraSelecao(false) || !AnalisaInconsistencias(true) || !Tela.pergunta
-        || !Tela.pergunta(QStringLiteral("Gerar faturas por centro de custo?")) || !Tela.entrada)
+    const auto& pergunta = Tela.perguntaPadraoNao ? Tela.perguntaPadraoNao : Tela.pergunta;
+    if (!AlteraSelecao(false) || !AnalisaInconsistencias(true) || !pergunta
+        || !pergunta(QStringLiteral("Gerar faturas por centro de custo?")) || !Tela.entrada)
         return std::nullopt;
     const std::optional<QString> vencimento = Tela.entrada(QStringLiteral("Informe a data de vencimento:"), QString());
     if (!vencimento || vencimento->trimmed().isEmpty()) {

@@ -62,6 +62,9 @@ struct TelaSelecao {
     std::function<void(const QString& texto)> erro;
     // A Yes/No question; without a hook the answer is No.
     std::function<bool(const QString& pergunta)> pergunta;
+    // The same with No preselected, for a question whose Yes starts much work; without a hook,
+    // pergunta asks it.
+    std::function<bool(const QString& pergunta)> perguntaPadraoNao;
     // Runs `trabalho` (database work on a session of its own, touching nothing of the screen)
     // off this thread, calling `acompanha` here every so often until it ends; without a hook
     // (hidden callers) the work runs here and now.

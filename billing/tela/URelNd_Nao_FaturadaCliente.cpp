@@ -73,6 +73,9 @@ TFRelNd_Nao_FaturadaCliente::TFRelNd_Nao_FaturadaCliente(QWidget* parent) : korv
     Modelo->Tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
+    Modelo->Tela.perguntaPadraoNao = [this](const QString& texto) {
+        return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    };
     Modelo->Tela.erro = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONERROR); };
     Modelo->Tela.entrada = [this](const QString& rotulo, const QString& padrao) {
         return korv::ui::DialogHost::inputText(this, QStringLiteral("Korvelta"), rotulo, padrao);
