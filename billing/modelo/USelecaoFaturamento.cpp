@@ -383,6 +383,38 @@ QList<int> TSelecaoFaturamento::GerarFatura(const DadosGeracao& dados)
     return Gerar(dados);
 }
 
+std::optional<int> TSelecaoFaturamento::GerarFaturasCentroCusto()
+{
+    const auto& pergunta = Tela.perguntaPadraoNao ? Tela.perguntaPadraoNao : Tela.pergunta;
+    if (!AlteraSelecao(false) || !AnalisaInconsistencias(true) || !pergunta
+        || !pergunta(QStringLiteral("Gerar faturas por centro de custo?")) || !Tela.entrada)
+        return std::nullopt;
+    const std::optional<QString> vencimento = Tela.entrada(QStringLiteral("Informe a data de vencimento:"), QString());
+    if (!vencimento || vencimento->trimmed().isEmpty()) {
+        erro(QStringLiteral("Data de vencimento inválida!"));
+        return std::nullopt;
+    }
+    const std::optional<QString> lote = Tela.entrada(QStringLiteral("Informe o ID do Centro de Custo de Faturas:"), QStringLiteral("0"));
+    bool numero = false;
+    const int idLote = lote ? lote->trimmed().toInt(&numero) : 0;
+    if (Tela.abreProgresso)
+        Tela.abreProgresso(QStringLiteral("Gerando faturas por centro de custo"), kAguardeAnalise);
+    korv::db::Dataset chamada(m_conexao, QStringLiteral("select id_faturacc, ret_msg from dbo.stored_gerar_fatura_cc(:v, :l)"));
+    chamada.setParamValues({vencimento->trimmed().left(10), numero ? idLote : 0});
+    chamada.open();
+    if (Tela.fechaProgresso)
+        Tela.fechaProgresso();
+    const QString recusa = chamada.field(1).asString().trimmed();
+    const int gerado = int(chamada.field(0).asInteger());
+    if (!recusa.isEmpty())
+        erro(recusa);
+    if (!chamada.field(0).isNull() && gerado != 0)
+        mensagem(QStringLiteral("ID.Fatura CC: ") + QString::number(gerado));
+    if (!recusa.isEmpty())
+        return std::nullopt;
+    return gerado;
+}
+
 void TSelecaoFaturamento::AplicaMarcas(bool gravaRecalculo)
 {
     if (!MemDetalhe->isActive() || MemDetalhe->isEmpty())
@@ -583,17 +615,17 @@ bool TSelecaoFaturamento::LocalizaNDGrade(const QString& texto)
     return true;
 }
 
-void TSelecaoFaturamento::AlteraSelecao(bool inverter)
+bool TSelecaoFaturamento::AlteraSelecao(bool inverter)
 {
     if (!MemDetalhe->isActive() || MemDetalhe->isEmpty())
-        return;
+        return false;
     if (MemDetalhe->fieldByName(QStringLiteral("PREEMITIDA")).asString() == QLatin1String("S")) {
         mensagem(QStringLiteral("Não é permitido selecionar PRÉ-EMITIDAS para faturamento!! "));
-        return;
+        return false;
     }
     if (MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).asString().left(8) != PagadorAtual.trimmed().left(8)) {
         mensagem(QStringLiteral("CNPJ não correspondente ao do grupo/cliente habilitado!\n  Verifique campo [CNPJ/CPF  -->  Habilita Seleção] "));
-        return;
+        return false;
     }
     const QVariantList atual{MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
                              MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
@@ -614,6 +646,7 @@ void TSelecaoFaturamento::AlteraSelecao(bool inverter)
         MemDetalhe->enableControls();
     }
     MemDetalhe->locate(QStringLiteral("COD_GRUPOEMPRESA;NUMERO_ND"), atual);
+    return true;
 }
 
 void TSelecaoFaturamento::SalvaAlteracoes()

@@ -62,6 +62,9 @@ struct TelaSelecao {
     std::function<void(const QString& texto)> erro;
     // A Yes/No question; without a hook the answer is No.
     std::function<bool(const QString& pergunta)> pergunta;
+    // The same with No preselected, for a question whose Yes starts much work; without a hook,
+    // pergunta asks it.
+    std::function<bool(const QString& pergunta)> perguntaPadraoNao;
     // Runs `trabalho` (database work on a session of its own, touching nothing of the screen)
     // off this thread, calling `acompanha` here every so often until it ends; without a hook
     // (hidden callers) the work runs here and now.
@@ -74,6 +77,9 @@ struct TelaSelecao {
     // Asks the reason of this reason type (kept in the session for the next procedure); false
     // when none was chosen. Without a hook no reason is asked and nothing is done.
     std::function<bool(int tipoMotivo)> motivo;
+    // A one-line input box with its label and default; nothing when cancelled. Without a hook
+    // nothing is asked and the run that asks stops.
+    std::function<std::optional<QString>(const QString& rotulo, const QString& padrao)> entrada;
 };
 
 // The sort of the unbilled-ND screen's lists by their column titles, one text and one direction
@@ -127,7 +133,7 @@ public:
     // "Selecionar Todos" (every row of the session table, pre-issued ones too, the list read
     // again) or "Inverter seleção" (in the list; pre-issued rows untouched). Refused when the
     // current row is pre-issued or of another CNPJ root than the payer's.
-    void AlteraSelecao(bool inverter);
+    bool AlteraSelecao(bool inverter);
     // "Salvar Alterações": the marks applied (recalculation marks into the NDs), the list read
     // again with every ND marked for recalculation shown so, the current ND kept.
     void SalvaAlteracoes();
@@ -157,6 +163,11 @@ public:
     // analysis that could not run, stops here with "Existem ND´s com inconsistência
     // selecionadas!"; otherwise Gerar.
     QList<int> GerarFatura(const DadosGeracao& dados);
+    // "Faturas por C.C.": every row selected, the NDs analysed (a clean run announced) and, with
+    // nothing inconsistent and the clerk's Yes, the due date and the batch id asked
+    // (dbo.stored_gerar_fatura_cc makes the invoices). Its refusal is told as an error, the
+    // batch id as "ID.Fatura CC: ". Returns the batch id; nothing when stopped or refused.
+    std::optional<int> GerarFaturasCentroCusto();
 
     // The marks typed in the analytic rows (SEL, RECALC) written to the session table in one
     // statement; with gravaRecalculo an ND marked for recalculation also gets the mark itself.

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "billing/tela/UCadCentroCustoOrdemCompraArquivos.h"
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -99,6 +100,14 @@ void TFCadCentroCustoOrdemCompra::montaTela()
                                    {QStringLiteral("PRE_FATURA"), QStringLiteral("Pré-fatura")}});
     pgCtrl->addTab(GrdHistorico, QStringLiteral("Histórico de Utilização"));
     pgCtrl->addTab(montaAbaVinculos(), QStringLiteral("Centro de Custo de Faturamento"));
+    TabArquivos = new QWidget;
+    TabArquivos->setObjectName(QStringLiteral("TabArquivos"));
+    (new QVBoxLayout(TabArquivos))->setContentsMargins(0, 0, 0, 0);
+    pgCtrl->addTab(TabArquivos, QStringLiteral("Arquivos"));
+    connect(pgCtrl, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (pgCtrl->widget(indice) == TabArquivos)
+            ExecutaAcao(this, [this] { mostraArquivos(); });
+    });
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(pgCtrl);
@@ -393,6 +402,22 @@ void TFCadCentroCustoOrdemCompra::abreOrdem()
     }
     abreVinculos();
     leSaldo();
+}
+
+// The files page: its screen made on the first visit; the order shown handed to it again only
+// while it is not attaching a file.
+void TFCadCentroCustoOrdemCompra::mostraArquivos()
+{
+    if (!Arquivos) {
+        Arquivos = new TFCadCentroCustoOrdemCompraArquivos(TabArquivos);
+        Arquivos->setWindowFlags(Qt::Widget);
+        TabArquivos->layout()->addWidget(Arquivos);
+        Arquivos->show();
+    } else if (Arquivos->Qry->state() != DatasetState::Browse && Arquivos->Qry->state() != DatasetState::Inactive) {
+        return;
+    }
+    if (Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse)
+        Arquivos->CarregaArquivosOrdem(int(Qry->fieldByName(QStringLiteral("ID_OC")).asInteger()));
 }
 
 void TFCadCentroCustoOrdemCompra::edtGarantiaExit()

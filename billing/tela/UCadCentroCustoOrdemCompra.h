@@ -12,6 +12,7 @@
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TFCadCentroCustoOrdemCompraArquivos;
 class QToolButton;
 namespace korv::db {
 class Dataset;
@@ -29,6 +30,8 @@ public:
     void GravarClick() override;
 
     QTabWidget* pgCtrl;
+    QWidget* TabArquivos;
+    TFCadCentroCustoOrdemCompraArquivos* Arquivos = nullptr;  // made on the first visit of "Arquivos"
     QLineEdit *EdtRazaoSocial, *EdtStatusVigencia;
     QLineEdit *EdtCC, *EdtOper, *EdtServico, *EdtLocal;
     QToolButton *SB_PesqCC, *SB_PesqOper, *SB_PesqSer, *SB_PesqOnde;
@@ -62,6 +65,7 @@ private:
     QWidget* montaSaldo(QWidget* pai);
     // The usage history, the links and the balance of the order shown.
     void abreOrdem();
+    void mostraArquivos();
     void leSaldo();
     void mostraVinculoAtual();
     void vincula(const char* tipo);

@@ -75,7 +75,13 @@ TFRelNd_Nao_FaturadaCliente::TFRelNd_Nao_FaturadaCliente(QWidget* parent) : korv
     Modelo->Tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
+    Modelo->Tela.perguntaPadraoNao = [this](const QString& texto) {
+        return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    };
     Modelo->Tela.erro = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONERROR); };
+    Modelo->Tela.entrada = [this](const QString& rotulo, const QString& padrao) {
+        return korv::ui::DialogHost::inputText(this, QStringLiteral("Korvelta"), rotulo, padrao);
+    };
     ligaAndamento();
     montaTela();
 }
@@ -350,6 +356,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     AoClicar(BtnEditarFatura, this, [this] { executa([this] { BtnEditarFaturaClick(); }); });
     AoClicar(BtnMarcarTodas, this, [this] { executa([this] { Modelo->MarcaTodas(true); }); });
     AoClicar(BtnAnaliseND, this, [this] { executa([this] { BtnAnaliseNDClick(); }); });
+    AoClicar(btnGerarFaturaCC, this, [this] { executa([this] { btnGerarFaturaCCClick(); }); });
     AoClicar(btnSalvar, this, [this] { executa([this] { btnSalvarClick(); }); });
     AoClicar(btnLocConsultaND, this, [this] { executa([this] { btnLocConsultaNDClick(); }); });
     AoClicar(BtnEditaND, this, [this] { executa([this] { BtnEditaNDClick(); }); });
@@ -820,8 +827,10 @@ void TFRelNd_Nao_FaturadaCliente::montaFerramentasAnalitico(QVBoxLayout* analiti
     btnPendenciar->setToolTip(QStringLiteral("Pendenciar"));
     BtnEditaND = new QPushButton(QStringLiteral("Editar ND"), TabAnalitico);
     BtnEditaND->setObjectName(QStringLiteral("BtnEditaND"));
-    for (QWidget* botao :
-         std::initializer_list<QWidget*>{BtnMarcarTodas, BtnEditaND, btnSalvar, btnLocConsultaND, btnPendenciar, BtnAnaliseND})
+    btnGerarFaturaCC = new QPushButton(QStringLiteral("Faturas por C.C."), TabAnalitico);
+    btnGerarFaturaCC->setObjectName(QStringLiteral("btnGerarFaturaCC"));
+    for (QWidget* botao : std::initializer_list<QWidget*>{BtnMarcarTodas, BtnEditaND, btnSalvar, btnLocConsultaND, btnPendenciar,
+                                                          btnGerarFaturaCC, BtnAnaliseND})
         barra->addWidget(botao);
     barra->addStretch();
     analitico->addLayout(barra);
@@ -950,6 +959,22 @@ void TFRelNd_Nao_FaturadaCliente::BtnAnaliseNDClick()
 {
     fechaInconsistencias();
     Modelo->AnalisaSelecionadas();
+    mostraInconsistencias();
+}
+
+// "Faturas por C.C.": the button stays off while the database makes the batch.
+void TFRelNd_Nao_FaturadaCliente::btnGerarFaturaCCClick()
+{
+    fechaInconsistencias();
+    btnGerarFaturaCC->setEnabled(false);
+    struct Religa {
+        QPushButton* botao;
+        ~Religa() { botao->setEnabled(true); }
+    } religa{btnGerarFaturaCC};
+    {
+        korv::ui::BusyCursor ampulheta;
+        Modelo->GerarFaturasCentroCusto();
+    }
     mostraInconsistencias();
 }
 

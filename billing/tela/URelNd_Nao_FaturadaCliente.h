@@ -58,6 +58,7 @@ public:
     void SairClick();
     // "Analisar ND´s": the marked NDs analysed; what it finds listed below the grid.
     void BtnAnaliseNDClick();
+    void btnGerarFaturaCCClick();
     // "Salvar Alterações": the marks applied and the list read again.
     void btnSalvarClick();
     void btnLocConsultaNDClick();
@@ -73,7 +74,7 @@ public:
     QPushButton* btnExcCliND;
     QPushButton* BtnImprimirNDs;
     QPlainTextEdit* mmObs;
-    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND;
+    QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND, *btnGerarFaturaCC;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;
     QLabel* lblOrd;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,6 +18,8 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "app/UMenuOperacional.h"
+#include "billing/tela/UCadCentroCustoOrdemCompra.h"
+#include "billing/tela/UCadCentroCustoOrdemCompraArquivos.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UFrmNotaFiscal.h"
@@ -683,6 +686,86 @@ TEST_F(FaturaTelaTest, ArquivosDaFaturaAnexadosAbertosERemovidos)
     EXPECT_EQ(hook.pendingAnswers(), 0) << "no question before removing";
 }
 
+// The files of a purchase order, on the "Arquivos" page of the real order screen (the invoice's
+// files screen shared): attached with a folder in its name kept without it, stamped with the
+// session's user, listed only for the order shown, opened under the user's data folder, removed.
+TEST_F(FaturaTelaTest, ArquivosDaOrdemDeCompraNaPaginaDaOrdem)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    const QByteArray bytes("ordem assinada\x01\xfe", 16);
+    const QString anexo = pasta.filePath(QStringLiteral("oc 4500.pdf"));
+    {
+        QFile arquivo(anexo);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(bytes);
+    }
+    const QStringList ordens = valor(QStringLiteral(
+        "with o as (insert into dbo.centro_de_custo_ordem_de_compra (nr_oc, codigo_cnpj_cpf, vl_oc) "
+        "values ('OC-4500', '11222333000181', 1000), ('OC-4501', '11222333000181', 500) returning id_oc) "
+        "select string_agg(id_oc::text, ',' order by id_oc) from o")).toString().split(QLatin1Char(','));
+    valor(QStringLiteral("insert into korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos "
+                         "(id_oc, id_seq, ole_doc, ole_filename) values (:o, 1, 'x', 'de outra ordem.txt') returning id_oc"),
+          {ordens[1].toInt()});
+    QPointer<TFCadCentroCustoOrdemCompra> ordem = new TFCadCentroCustoOrdemCompra;
+    ordem->show();
+    ordem->Editor().abrePorChaves({ordens[0]});
+    ordem->pgCtrl->setCurrentWidget(ordem->TabArquivos);
+    ASSERT_NE(ordem->Arquivos, nullptr);
+    TFCadCentroCustoOrdemCompraArquivos& arquivos = *ordem->Arquivos;
+    EXPECT_EQ(arquivos.windowTitle(), QStringLiteral("Ordem de Compra - Arquivos"));
+    EXPECT_EQ(arquivos.GrdArquivos->dataset()->recordCount(), 0) << "only the order shown";
+
+    user::click(arquivos.Incluir);
+    hook.answerMessageContaining(QStringLiteral("Informe o arquivo a ser vinculado!"), QMessageBox::Ok);
+    user::click(arquivos.Gravar);
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    hook.answerNextFileName(anexo);
+    user::click(arquivos.SB_Arquivo);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqDiversosColeta"), QStringLiteral("DANFE"));
+    user::click(arquivos.SB_TipoDoc);
+    user::click(arquivos.Gravar);
+    ASSERT_EQ(arquivos.GrdArquivos->dataset()->recordCount(), 1) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select id_seq || ':' || ole_filename || ':' || d.sigla_docto || ':' || ds_user "
+                                   "from korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos a "
+                                   "join dbo.docto_diversos d on d.id_docto = a.id_tp_doc where id_oc = :o and ole_doc = :b"),
+                    {ordens[0].toInt(), bytes})
+                  .toString(),
+              QStringLiteral("1:oc 4500.pdf:DANFE:") + valor(QStringLiteral("select left(dbo.getusuariosessao(), 15)")).toString());
+    EXPECT_EQ(valor(QStringLiteral("select dbo.stored_iae_centro_de_custo_ordem_de_compra_arquivos('I', :o, null, 'y', "
+                                   "'..\\..\\sistema/../x.ini', null, null, 'OUTRO')"),
+                    {ordens[0].toInt()})
+                  .toInt(),
+              ordens[0].toInt());
+    EXPECT_EQ(valor(QStringLiteral("select ole_filename || ':' || ds_user from korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos "
+                                   "where id_oc = :o and id_seq = 2"),
+                    {ordens[0].toInt()})
+                  .toString(),
+              QStringLiteral("x.ini:") + valor(QStringLiteral("select left(dbo.getusuariosessao(), 15)")).toString())
+        << "the folder cut off, the stamp the session's, not the caller's";
+
+    AberturaDesktop desktop;
+    arquivos.GrdArquivos->dataset()->first();
+    const QString aberto = arquivos.AbreArquivo();
+    ASSERT_EQ(desktop.abertos, QStringList{aberto});
+    EXPECT_TRUE(aberto.startsWith(pasta.path()));
+    QFile copia(aberto);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), bytes);
+
+    user::click(arquivos.Excluir);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(id_oc || ':' || id_seq, ',' order by id_oc, id_seq) "
+                                   "from korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos where id_oc in (:a, :b)"),
+                    {ordens[0].toInt(), ordens[1].toInt()})
+                  .toString(),
+              ordens[0] + QStringLiteral(":2,") + ordens[1] + QStringLiteral(":1"));
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    delete ordem.data();
+    valor(QStringLiteral("delete from dbo.centro_de_custo_ordem_de_compra where id_oc in (:a, :b) returning 1"),
+          {ordens[0].toInt(), ordens[1].toInt()});
+}
+
 // The menu item of the invoice screen stays disabled while the screen it opened is open; the
 // caption turns short once the screen is resized and longer while minimised.
 TEST_F(FaturaTelaTest, ItemDoMenuDesabilitadoEnquantoATelaEstaAbertaETituloMinimizado)
@@ -710,6 +793,72 @@ TEST_F(FaturaTelaTest, ItemDoMenuDesabilitadoEnquantoATelaEstaAbertaETituloMinim
     user::processEvents();
     EXPECT_TRUE(tela.isNull());
     EXPECT_TRUE(item->isEnabled());
+}
+
+// "Faturas por C.C." by the clerk on the analytic tab: every row selected and analysed; a blank
+// due date stops; an unknown batch id is refused with nothing kept; then one invoice per company
+// group of the payer's invoicing cost centre, each in the new batch told to the clerk (a letter
+// typed as the id counts as none).
+TEST_F(FaturaTelaTest, FaturasPorCentroDeCustoDaListaInteiraNumLote)
+{
+    faturista();
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day'),"
+              " (2, 7003, 'BHZ', 'E', 'C', '11222333000181', 50, localtimestamp - interval '1 day');"
+              "update dbo.grupoempresa set nr_fatura = 1 where codigo = 2;"
+              "insert into dbo.centro_de_custo_faturamento values (951, 'SUL') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_operacao values (952, 'RODOVIARIO') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_faturamento_operacao values (951, 952) on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (953, 'LOTACAO') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico_operacao values (953, 952) on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico_cliente (id_cc_servico, cd_cnpj_cpf, ds_cc_cliente) "
+              "values (953, '11222333000181', 'FILIAL SUL') on conflict do nothing;");
+    ndsProntasParaFaturar();
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    ASSERT_EQ(selecao->GrdDetND->dataset()->recordCount(), 3) << hook.messages().join('|').toStdString();
+    const auto responde = [&](const QStringList& entradas) {
+        hook.answerMessageContaining(QStringLiteral("ND´s analisadas com sucesso"), QMessageBox::Ok);
+        hook.answerMessageContaining(QStringLiteral("Gerar faturas por centro de custo?"), QMessageBox::Yes);
+        for (const QString& texto : entradas)
+            hook.answerDialog(QStringLiteral("InputBox"), [texto](QWidget& caixa) {
+                static_cast<QInputDialog&>(caixa).setTextValue(texto);
+                return int(QDialog::Accepted);
+            });
+    };
+
+    responde({QStringLiteral("  ")});
+    hook.answerMessageContaining(QStringLiteral("Data de vencimento inválida!"), QMessageBox::Ok);
+    user::click(selecao->btnGerarFaturaCC);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(selecao->GrdDetND->dataset()->fieldByName(QStringLiteral("SEL")).asString(), QStringLiteral("S")) << "all selected";
+
+    responde({QStringLiteral("15/02/2027"), QStringLiteral("999999")});
+    hook.answerMessageContaining(QStringLiteral("Lote de faturas 999999 não existe."), QMessageBox::Ok);
+    user::click(selecao->btnGerarFaturaCC);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0) << "a refused run keeps no invoice";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura_cc")).toInt(), 0);
+
+    responde({QStringLiteral("15/02/2027"), QStringLiteral("x")});
+    hook.answerMessageContaining(QStringLiteral("ID.Fatura CC: "), QMessageBox::Ok);
+    user::click(selecao->btnGerarFaturaCC);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(selecao->btnGerarFaturaCC->isEnabled());
+    const QString lote = valor(QStringLiteral("select max(id_faturacc)::text from dbo.fatura_cc")).toString();
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("ID.Fatura CC: ") + lote));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(f.cod_grupoempresa || ':' || f.id_cc_fat || ':' || f.letra || ':' || f.sig_banco "
+                                   "|| ':' || to_char(f.data_vencimento, 'DD/MM/YYYY') || ':' || f.tot_liquido::numeric(10,2) "
+                                   "|| ':' || (select count(*) from dbo.faturaitem i where i.cod_grupoempresa_fat = f.cod_grupoempresa "
+                                   "and i.num_fat = f.numero_fat), ',' order by f.cod_grupoempresa) "
+                                   "from dbo.fatura f join dbo.fatura_cc_item c on c.cod_grupoempresafat = f.cod_grupoempresa "
+                                   "and c.numero_fat = f.numero_fat where c.id_faturacc = ") + lote).toString(),
+              QStringLiteral("1:951:C:BB:15/02/2027:421.45:2,2:951:C:BB:15/02/2027:50.00:1"));
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+#include "billing/tela/UCadArquivosVinculados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UArquivos.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogHost.h"
+
+using korv::db::DatasetState;
+
+namespace {
+
+QString campoTexto(const korv::db::Dataset& qry, const QString& campo)
+{
+    return qry.fieldByName(campo).asString().trimmed();
+}
+
+// A stored name is typed by whoever attached the file: only its last part, without characters a
+// file name cannot hold, names the copy written to open it.
+QString nomeSeguro(const QString& nome)
+{
+    QString limpo = QFileInfo(QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    limpo.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f:*?\"<>|]")));
+    if (limpo.isEmpty() || limpo == QLatin1String(".") || limpo == QLatin1String(".."))
+        limpo = QStringLiteral("arquivo");
+    return limpo;
+}
+
+}  // namespace
+
+TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados& config, QWidget* parent)
+    : TFCadModel(parent), m_config(config)
+{
+    setObjectName(config.nomeTela);
+    setWindowTitle(config.titulo);
+    QStringList colunas, filtro;
+    for (const QString& chave : config.chaves) {
+        colunas << QStringLiteral("a.") + chave;
+        filtro << QStringLiteral("a.%1 = :%1").arg(chave);
+    }
+    Qry->setSql(QStringLiteral("select %1, a.id_seq, a.ole_filename, a.id_tp_doc, d.desc_docto, a.dt_inclusao, a.ds_user "
+                               "  from %2 a left join dbo.docto_diversos d on d.id_docto = a.id_tp_doc "
+                               " where %3 order by a.id_seq")
+                    .arg(colunas.join(QStringLiteral(", ")), config.tabela, filtro.join(QStringLiteral(" and "))));
+    Stored->setProcedureName(config.procedimento);
+
+    auto* layout = new QVBoxLayout(Painel);
+    auto* linhaArquivo = new QWidget(Painel);
+    auto* grade = new QGridLayout(linhaArquivo);
+    grade->setContentsMargins(0, 0, 0, 0);
+    EdtArquivo = new QLineEdit(linhaArquivo);
+    EdtArquivo->setObjectName(QStringLiteral("EdtArquivo"));
+    SB_Arquivo = new QToolButton(linhaArquivo);
+    SB_Arquivo->setObjectName(QStringLiteral("SB_Arquivo"));
+    SB_Arquivo->setText(QStringLiteral("..."));
+    grade->addWidget(new QLabel(QStringLiteral("Informe o arquivo a ser vinculado:"), linhaArquivo), 0, 0, 1, 2);
+    grade->addWidget(EdtArquivo, 1, 0);
+    grade->addWidget(SB_Arquivo, 1, 1);
+    SB_TipoDoc = new QToolButton(linhaArquivo);
+    SB_TipoDoc->setObjectName(QStringLiteral("SB_TipoDoc"));
+    SB_TipoDoc->setText(QStringLiteral("..."));
+    auto* campos = new QWidget(linhaArquivo);
+    DeclaraCampos({{{.campo = QStringLiteral("DESC_DOCTO"), .rotulo = QStringLiteral("Tipo de Documento"),
+                     .tipo = TipoCampo::Leitura, .nome = QStringLiteral("DbEdt_TipoDoc")}}},
+                  campos);
+    grade->addWidget(campos, 2, 0);
+    grade->addWidget(SB_TipoDoc, 2, 1, Qt::AlignBottom);
+    layout->addWidget(linhaArquivo);
+    GrdArquivos = CriaGradeLista(Painel, QStringLiteral("GrdArquivos"), ds,
+                                 {{QStringLiteral("DESC_DOCTO"), QStringLiteral("Tipo de Documento")},
+                                  {QStringLiteral("OLE_FILENAME"), QStringLiteral("Arquivo")},
+                                  {QStringLiteral("DT_INCLUSAO"), QStringLiteral("Data")},
+                                  {QStringLiteral("DS_USER"), QStringLiteral("Responsável")}});
+    layout->addWidget(GrdArquivos, 1);
+
+    AoClicar(SB_Arquivo, this, [this] { SB_ArquivoClick(); });
+    AoClicar(SB_TipoDoc, this, [this] { SB_TipoDocClick(); });
+    connect(GrdArquivos, &korv::ui::DBGrid::doubleClicked, this, [this] { ExecutaAcao(this, [this] { AbreArquivo(); }); });
+
+    SetVar({.nivel2 = QStringLiteral("Faturamento"),
+            .nivel3 = QStringLiteral("Lançamento Fatura"),
+            .paramRetorno1 = config.retornos.value(0),
+            .paramRetorno2 = config.retornos.value(1),
+            .chaveSimples = config.chaves.size() == 1});
+    FormCreate();
+    // Files are attached or removed, never changed; the screen lives inside its record's screen.
+    for (QAction* acao : ToolBar->actions())
+        if (QWidget* botao = ToolBar->widgetForAction(acao); botao == Alterar || botao == Pesquisar || botao == Sair)
+            acao->setVisible(false);
+}
+
+void TFCadArquivosVinculados::CarregaArquivos(const QList<int>& chave)
+{
+    m_chave = chave;
+    QStringList valores;
+    for (const int valor : chave)
+        valores << QString::number(valor);
+    Editor().abrePorChaves(valores);
+    Botoes();
+}
+
+void TFCadArquivosVinculados::HabilitaCampos(bool habilitado)
+{
+    TFCadModel::HabilitaCampos(habilitado);
+    GrdArquivos->setEnabled(true);  // the list is read and opened in any state
+}
+
+void TFCadArquivosVinculados::IncluirClick()
+{
+    TFCadModel::IncluirClick();
+    for (int i = 0; i < m_config.chaves.size() && i < m_chave.size(); ++i)
+        Qry->fieldByName(m_config.chaves[i]).setValue(m_chave[i]);
+    EdtArquivo->clear();
+    EdtArquivo->setFocus();
+}
+
+void TFCadArquivosVinculados::SB_ArquivoClick()
+{
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                               QStringLiteral("Todos os Arquivos (*)"));
+    if (!arquivo.isEmpty())
+        EdtArquivo->setText(QDir::toNativeSeparators(arquivo));
+}
+
+// The document type: the lookup's id and description, both emptied when it is cancelled.
+void TFCadArquivosVinculados::SB_TipoDocClick()
+{
+    if (Qry->state() != DatasetState::Insert)
+        return;
+    LimpaRetornoPesquisa(1, 3);
+    AbrePesquisa(QStringLiteral("TFPesqDiversosColeta"));
+    const QString id = RetornoPesquisa3.trimmed();
+    Qry->fieldByName(QStringLiteral("ID_TP_DOC")).setValue(id.isEmpty() ? korv::db::Variant() : korv::db::Variant(id.toInt()));
+    Qry->fieldByName(QStringLiteral("DESC_DOCTO")).setValue(id.isEmpty() ? korv::db::Variant() : korv::db::Variant(RetornoPesquisa2.trimmed()));
+}
+
+void TFCadArquivosVinculados::GravarClick()
+{
+    if (Acao() != QLatin1String("I"))
+        return;
+    const QString caminho = EdtArquivo->text().trimmed();
+    if (caminho.isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Informe o arquivo a ser vinculado!"), MB_ICONINFORMATION);
+        return;
+    }
+    QFile arquivo(QDir::fromNativeSeparators(caminho));
+    if (!QFileInfo(arquivo).isFile()) {
+        MensagemSistema(this, QStringLiteral("Arquivo não encontrado!"), MB_ICONINFORMATION);
+        return;
+    }
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        MensagemSistema(this, QStringLiteral("Não foi possível ler o arquivo: ") + arquivo.errorString(), MB_ICONERROR);
+        return;
+    }
+    executaProcedimento(QStringLiteral("I"), arquivo.readAll(), QFileInfo(arquivo).fileName());
+    EdtArquivo->clear();
+}
+
+// Removes the current file at once: no question, no file check.
+void TFCadArquivosVinculados::ExcluirClick()
+{
+    if (!Qry->isActive() || Qry->isEmpty() || Qry->state() != DatasetState::Browse)
+        return;
+    executaProcedimento(QStringLiteral("E"), {}, {});
+}
+
+void TFCadArquivosVinculados::CancelarClick()
+{
+    TFCadModel::CancelarClick();
+    EdtArquivo->clear();
+    if (!m_chave.isEmpty())
+        CarregaArquivos(m_chave);
+}
+
+void TFCadArquivosVinculados::executaProcedimento(const QString& tipo, const QByteArray& conteudo, const QString& nomeArquivo)
+{
+    korv::db::Params& p = Stored->parameters();
+    p.byName(QStringLiteral("@TIPO")).value = tipo;
+    for (const QString& chave : m_config.chaves)
+        p.byName(QLatin1Char('@') + chave).value = Qry->fieldByName(chave).value();
+    p.byName(QStringLiteral("@ID_SEQ")).value = Qry->fieldByName(QStringLiteral("ID_SEQ")).value();
+    p.byName(QStringLiteral("@OLE_DOC")).value = tipo == QLatin1String("I") ? korv::db::Variant(conteudo) : korv::db::Variant();
+    p.byName(QStringLiteral("@OLE_FILENAME")).value = tipo == QLatin1String("I") ? korv::db::Variant(nomeArquivo) : korv::db::Variant();
+    p.byName(QStringLiteral("@ID_TP_DOC")).value = Qry->fieldByName(QStringLiteral("ID_TP_DOC")).value();
+    p.byName(QStringLiteral("@DT_INCLUSAO")).value = QDateTime::currentDateTime();
+    p.byName(QStringLiteral("@DS_USER")).value = UsuarioLogadoCurto;
+    Stored->execute();
+    QStringList chave;
+    for (const QString& retorno : m_config.retornos)
+        chave << p.byName(retorno).asString();
+    if (Qry->state() != DatasetState::Browse)
+        Qry->cancel();
+    Editor().limpaAcao();
+    Editor().abrePorChaves(chave);
+    HabilitaCampos(false);
+    Botoes();
+    if (Incluir->isEnabled())
+        Incluir->setFocus();
+}
+
+QString TFCadArquivosVinculados::AbreArquivo()
+{
+    if (!Qry->isActive() || Qry->isEmpty() || Qry->state() != DatasetState::Browse)
+        return {};
+    QStringList filtro;
+    QVariantList valores;
+    for (const QString& chave : m_config.chaves) {
+        filtro << QStringLiteral("%1 = :%1").arg(chave);
+        valores << Qry->fieldByName(chave).value();
+    }
+    valores << Qry->fieldByName(QStringLiteral("ID_SEQ")).value();
+    const QByteArray conteudo =
+        Qry->connection()
+            ->queryValue(QStringLiteral("select ole_doc from %1 where %2 and id_seq = :id_seq")
+                             .arg(m_config.tabela, filtro.join(QStringLiteral(" and "))),
+                         valores)
+            .toByteArray();
+    const QString pasta = CaminhoPastaSistema(m_config.pasta);
+    QDir().mkpath(pasta);
+    const QString caminho = QDir(pasta).filePath(nomeSeguro(campoTexto(*Qry, QStringLiteral("OLE_FILENAME"))));
+    QFile saida(caminho);
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) || saida.write(conteudo) != conteudo.size()) {
+        MensagemSistema(this, QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": ") + saida.errorString(),
+                        MB_ICONERROR);
+        return {};
+    }
+    saida.close();
+    ExecutaArquivo(caminho);
+    return caminho;
+}
