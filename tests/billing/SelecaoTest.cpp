@@ -331,13 +331,19 @@ TEST_F(AnaliseSelecaoTest, AnaliseQueFalhaImpedeAGeracao)
         for (int tentativa = 0; tentativa < 500 && esperando.isNull(); ++tentativa) {
             acompanha();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // This test's own analysis: other suites share the cluster and may be analysing too.
             esperando = valor(QStringLiteral("select pid from pg_stat_activity where wait_event_type = 'Lock' "
+                                             "and datname = current_database() "
                                              "and query like '%consiste_tudo%' limit 1"));
         }
         EXPECT_FALSE(esperando.isNull());
-        valor(QStringLiteral("select pg_cancel_backend(:p)"), {esperando});
+        if (esperando.isNull())
+            main().rollback();  // never found waiting: free it rather than wait for it forever
+        else
+            valor(QStringLiteral("select pg_cancel_backend(:p)"), {esperando});
         analise.join();
-        main().rollback();
+        if (main().inTransaction())
+            main().rollback();
     };
     EXPECT_TRUE(selecao->GerarFatura(dados()).isEmpty());
     ASSERT_GE(mensagens.size(), 2);

@@ -138,7 +138,8 @@ TEST_F(RomaneioConcorrenciaTest, ABackgroundConnectionThatDiesFailsTheWait)
     assassino.setInterval(100);
     QObject::connect(&assassino, &QTimer::timeout, [&] {
         const Variant pid = trava.queryValue(QStringLiteral(
-            "select l.pid from pg_locks l where l.locktype = 'advisory' and l.objid = 7043 and not l.granted limit 1"));
+            "select l.pid from pg_locks l join pg_database d on d.oid = l.database and d.datname = current_database() "
+            "where l.locktype = 'advisory' and l.objid = 7043 and not l.granted limit 1"));
         if (korv::db::isNullValue(pid))
             return;
         trava.execute(QStringLiteral("select pg_terminate_backend(:pid)"), {pid});
