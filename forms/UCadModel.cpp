@@ -37,7 +37,14 @@ TFCadModel::TFCadModel(QWidget* parent) : korv::ui::Form(parent)
     m_editor = std::make_unique<TEditorRegistro>(std::move(editor));
 }
 
-TFCadModel::~TFCadModel() = default;
+TFCadModel::~TFCadModel()
+{
+    // A screen freed while it shows (a test, a hub dropping its page) would hide its children
+    // from ~QWidget, after this part of it is gone: their hide handlers (the detail lists hand
+    // the tool bar's letters back) must still find the screen whole.
+    if (isVisible())
+        hide();
+}
 
 void TFCadModel::montaTela()
 {
