@@ -7,6 +7,20 @@ language sql immutable as $$
   select left(btrim(regexp_replace(coalesce(nome, ''), '^.*[/\\]', '')), 255)
 $$;
 
+-- Refuses a file to attach that has no content or no name.
+create function dbo.exige_arquivo_vinculado(conteudo bytea, nome varchar)
+returns void
+language plpgsql immutable as $$
+begin
+  if conteudo is null then
+    raise exception 'Informe o arquivo a ser vinculado!';
+  end if;
+  if nome = '' then
+    raise exception 'Nome do arquivo não informado.';
+  end if;
+end;
+$$;
+
 -- Attaches a file to an invoice ("I": the next sequence of the invoice, numbered under a lock on
 -- the invoice so that two clerks attaching at once get their own numbers) or removes one ("E", by
 -- its sequence). Who attached it and when are the session's user and the server's clock. The
@@ -35,12 +49,7 @@ begin
     if not found then
       raise exception 'Fatura não cadastrada.';
     end if;
-    if ole_doc is null then
-      raise exception 'Informe o arquivo a ser vinculado!';
-    end if;
-    if nome = '' then
-      raise exception 'Nome do arquivo não informado.';
-    end if;
+    perform dbo.exige_arquivo_vinculado(ole_doc, nome);
     insert into korvelta_check_list.fatura_arquivos
       (cod_grupoempresa, numero_fat, id_seq, ole_doc, ole_filename, id_tp_doc, dt_inclusao, ds_user)
     select stored_iae_fatura_arquivos.cod_grupoempresa, stored_iae_fatura_arquivos.numero_fat,
@@ -86,12 +95,7 @@ begin
     if not found then
       raise exception 'Ordem de compra não cadastrada.';
     end if;
-    if ole_doc is null then
-      raise exception 'Informe o arquivo a ser vinculado!';
-    end if;
-    if nome = '' then
-      raise exception 'Nome do arquivo não informado.';
-    end if;
+    perform dbo.exige_arquivo_vinculado(ole_doc, nome);
     insert into korvelta_check_list.centro_de_custo_ordem_de_compra_arquivos
       (id_oc, id_seq, ole_doc, ole_filename, id_tp_doc, dt_inclusao, ds_user)
     select stored_iae_centro_de_custo_ordem_de_compra_arquivos.id_oc, coalesce(max(a.id_seq), 0) + 1,

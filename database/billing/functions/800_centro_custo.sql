@@ -228,16 +228,11 @@ language plpgsql as $$
 begin
   if tipo = 'X' then
     delete from dbo.fatura_centro_de_custo_operacao f where f.cod_grupoempresa = grupo and f.numero_fat = fat;
-  elsif tipo = 'I' then
-    if coalesce(cc, 0) = 0 then
-      ret_grupo := grupo;
-      ret_fat := fat;
-      return;
-    end if;
+  elsif tipo = 'I' and coalesce(cc, 0) <> 0 then
     insert into dbo.fatura_centro_de_custo_operacao (cod_grupoempresa, numero_fat, id_cc_oper)
     values (grupo, fat, cc)
     on conflict (cod_grupoempresa, numero_fat) do update set id_cc_oper = excluded.id_cc_oper;
-  else
+  elsif tipo <> 'I' then
     raise exception 'Tipo de operação inválido: %.', tipo;
   end if;
   ret_grupo := grupo;
@@ -253,19 +248,14 @@ language plpgsql as $$
 begin
   if tipo = 'X' then
     delete from dbo.fatura_centro_de_custo_operacao_servico f where f.cod_grupoempresa = grupo and f.numero_fat = fat;
-  elsif tipo = 'I' then
-    if coalesce(cc, 0) = 0 or coalesce(servico, 0) = 0 then
-      ret_grupo := grupo;
-      ret_fat := fat;
-      return;
-    end if;
+  elsif tipo = 'I' and coalesce(cc, 0) <> 0 and coalesce(servico, 0) <> 0 then
     insert into dbo.fatura_centro_de_custo_operacao_servico
       (cod_grupoempresa, numero_fat, id_cc_oper, id_cc_servico, id_cc_loc, id_cc_periodo)
-    values (grupo, fat, cc, coalesce(servico, 0), coalesce(loc, 0), coalesce(stored_iae_fatura_centro_de_custo_operacao_servico.id_cc_periodo, 0))
+    values (grupo, fat, cc, servico, coalesce(loc, 0), coalesce(stored_iae_fatura_centro_de_custo_operacao_servico.id_cc_periodo, 0))
     on conflict (cod_grupoempresa, numero_fat) do update
       set id_cc_oper = excluded.id_cc_oper, id_cc_servico = excluded.id_cc_servico,
           id_cc_loc = excluded.id_cc_loc, id_cc_periodo = excluded.id_cc_periodo;
-  else
+  elsif tipo <> 'I' then
     raise exception 'Tipo de operação inválido: %.', tipo;
   end if;
   ret_grupo := grupo;
