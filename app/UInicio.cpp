@@ -15,6 +15,7 @@
 #include "app/UConexao.h"
 #include "app/UMenuOperacional.h"
 #include "app/USenha.h"
+#include "platform/ui/FontesSistema.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -87,6 +88,8 @@ int IniciaAplicativo(int argc, char** argv)
         new TFDMDataBase(&application);
         TFSenha::AbreConexaoAntecipada();
         MarcaTempoInicio("módulo de dados criado");
+        korv::ui::AguardaFontesSistema();
+        MarcaTempoInicio("fontes lidas");
         auto* splash = new TFConexao;
         MarcaTempoInicio("abertura mostrada");
         splash->close();
