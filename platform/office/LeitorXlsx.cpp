@@ -120,9 +120,8 @@ const EntradasModuloXlsx* carregaParserXlsx()
 #ifdef KORVELTA_LEITOR_XLSX_EMBUTIDO
     return korvelta_modulo_xlsx();
 #else
-    auto entrada = reinterpret_cast<EntradasModuloXlsxFn>(korv::carga::EntradaModulo(
-        KORVELTA_MODULO_XLSX, KORVELTA_MODULO_XLSX_ENTRADA, reinterpret_cast<const void*>(&carregaParserXlsx)));
-    return entrada ? entrada() : nullptr;
+    return korv::carga::EntradasModulo<EntradasModuloXlsx>(KORVELTA_MODULO_XLSX, KORVELTA_MODULO_XLSX_ENTRADA,
+                                                           reinterpret_cast<const void*>(&carregaParserXlsx));
 #endif
 }
 

@@ -54,4 +54,3 @@ struct EntradasModuloXlsx {
 
 #define KORVELTA_MODULO_XLSX "korvelta-xlsx.so"
 #define KORVELTA_MODULO_XLSX_ENTRADA "korvelta_modulo_xlsx"
-using EntradasModuloXlsxFn = const korv::office::EntradasModuloXlsx* (*)();

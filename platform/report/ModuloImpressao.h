@@ -33,4 +33,3 @@ struct EntradasModuloImpressao {
 
 #define KORVELTA_MODULO_IMPRESSAO "korvelta-impressao.so"
 #define KORVELTA_MODULO_IMPRESSAO_ENTRADA "korvelta_modulo_impressao"
-using EntradasModuloImpressaoFn = const korv::report::EntradasModuloImpressao* (*)();

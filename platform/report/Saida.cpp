@@ -64,11 +64,8 @@ QImage imagemDaPagina(const Relatorio& relatorio, int pagina, int zoom)
 
 const EntradasModuloImpressao* entradasImpressao()
 {
-    static const EntradasModuloImpressao* const entradas = [] {
-        auto entrada = reinterpret_cast<EntradasModuloImpressaoFn>(korv::carga::EntradaModulo(
-            KORVELTA_MODULO_IMPRESSAO, KORVELTA_MODULO_IMPRESSAO_ENTRADA, reinterpret_cast<const void*>(&entradasImpressao)));
-        return entrada ? entrada() : nullptr;
-    }();
+    static const EntradasModuloImpressao* const entradas = korv::carga::EntradasModulo<EntradasModuloImpressao>(
+        KORVELTA_MODULO_IMPRESSAO, KORVELTA_MODULO_IMPRESSAO_ENTRADA, reinterpret_cast<const void*>(&entradasImpressao));
     return entradas;
 }
 
