@@ -1,5 +1,7 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 
+#include <utility>
+
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 
@@ -19,8 +21,44 @@ TFDMDataBase::TFDMDataBase(const ConfigConexao& config, QObject* parent) : QObje
 
 TFDMDataBase::~TFDMDataBase()
 {
+    aoTerminarAbertura = nullptr;
+    if (m_abertura.joinable())
+        m_abertura.join();
     if (FDMDataBase == this)
         FDMDataBase = nullptr;
+}
+
+void TFDMDataBase::AbreEmSegundoPlano(std::function<void()> primeiraConsulta)
+{
+    if (AberturaPendente())
+        return;
+    m_aberturaTerminada = false;
+    m_erroAbertura = nullptr;
+    m_abertura = std::thread([this, primeiraConsulta = std::move(primeiraConsulta)] {
+        try {
+            primeiraConsulta();
+        } catch (...) {
+            m_erroAbertura = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_aberturaTerminada = true;
+                if (aoTerminarAbertura)
+                    aoTerminarAbertura();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFDMDataBase::AguardaAbertura()
+{
+    if (!AberturaPendente())
+        return;
+    m_abertura.join();
+    m_aberturaTerminada = false;
+    if (const std::exception_ptr erro = std::exchange(m_erroAbertura, nullptr))
+        std::rethrow_exception(erro);
 }
 
 void TFDMDataBase::criaComponentes()

@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <QString>
+#include <exception>
+#include <functional>
+#include <thread>
 
 #include "FuncaoGlobal/UConfigConexao.h"
 #include "platform/db/Connection.h"
@@ -38,11 +41,30 @@ public:
     QString ServidorBanco;
     const ConfigConexao& configuracao() const { return m_config; }
 
+    // Opening the main connection off the user-interface thread: `primeiraConsulta` (the run's
+    // first statement, which opens ADODatabase) starts at once on a thread of its own, and
+    // nothing else may touch ADODatabase until AguardaAbertura has returned. Does nothing while
+    // an opening is pending.
+    void AbreEmSegundoPlano(std::function<void()> primeiraConsulta);
+    // Waits for the pending opening; its failure is thrown here, once. Returns at once when
+    // nothing is pending.
+    void AguardaAbertura();
+    // An opening was started and not yet waited for.
+    bool AberturaPendente() const { return m_abertura.joinable(); }
+    // The pending opening's thread has ended (AguardaAbertura will not block).
+    bool AberturaTerminada() const { return AberturaPendente() && m_aberturaTerminada; }
+    // Runs on the user-interface thread as soon as a pending opening's thread has ended: the
+    // login window sets it to show a failure at once.
+    std::function<void()> aoTerminarAbertura;
+
 private:
     void criaComponentes();
     void montaConexoes();
 
     ConfigConexao m_config;
+    std::thread m_abertura;
+    std::exception_ptr m_erroAbertura;
+    bool m_aberturaTerminada = false;
 };
 
 // The one data module of the run (null before it is created and after it is freed).

@@ -33,29 +33,43 @@ const QStringList& PadroesLimpezaPastaSistema()
 
 namespace {
 
-// The first entry that a pattern finds, or an empty text. Name filters of QDir ignore letter
-// case, as the file system the folder came from did.
-QString firstMatch(const QDir& folder)
+// Whether a name matches a pattern of the purge, ignoring letter case as the file system the
+// folder came from did. The patterns are suffixes after "*", tested without building a
+// regular expression; any other pattern goes through QDir's wildcard matching.
+bool casaPadrao(const QString& nome, const QString& padrao)
 {
-    for (const QString& pattern : PadroesLimpezaPastaSistema()) {
-        const QStringList found = folder.entryList(
-            {pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        if (!found.isEmpty())
-            return found.first();
-    }
+    const QStringView sufixo = QStringView(padrao).mid(1);
+    if (padrao.startsWith(QLatin1Char('*')) && !sufixo.contains(QLatin1Char('*')) &&
+        !sufixo.contains(QLatin1Char('?')) && !sufixo.contains(QLatin1Char('[')))
+        return nome.endsWith(sufixo, Qt::CaseInsensitive);
+    return QDir::match(padrao, nome);
+}
+
+// The first entry that a pattern finds among the names left (in name order), or an empty text.
+QString firstMatch(const QStringList& nomes)
+{
+    for (const QString& pattern : PadroesLimpezaPastaSistema())
+        for (const QString& nome : nomes)
+            if (casaPadrao(nome, pattern))
+                return nome;
     return {};
 }
 
 }  // namespace
 
+// The folder is listed once: each deletion takes the name out of the list, which is what a new
+// listing would find while nobody else writes into the folder.
 int ApagaArquivosPastaSistema(const QString& folder)
 {
     const QDir dir(folder);
+    QStringList nomes =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     int deleted = 0;
-    for (QString name = firstMatch(dir); !name.isEmpty(); name = firstMatch(dir)) {
+    for (QString name = firstMatch(nomes); !name.isEmpty(); name = firstMatch(nomes)) {
         // Deleting as a file: a folder that matches a pattern cannot be, and ends the purge.
         if (!QFile::remove(dir.filePath(name)))
             break;
+        nomes.removeOne(name);
         ++deleted;
     }
     return deleted;

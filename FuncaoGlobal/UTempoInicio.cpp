@@ -24,6 +24,10 @@ void MarcaTempoInicio(const char* etapa)
     static const double inicio = agoraMs();
     static double anterior = inicio;
     const double agora = agoraMs();
-    qCDebug(lcInicio, "%-28s %7.1f ms (+%.1f)", etapa, agora - inicio, agora - anterior);
+    // The thread's own processor time beside the wall time: a step that waits shows here.
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    qCDebug(lcInicio, "%-28s %7.1f ms (+%.1f), processador %.1f ms", etapa, agora - inicio, agora - anterior,
+            cpu.tv_sec * 1000.0 + cpu.tv_nsec / 1e6);
     anterior = agora;
 }

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QSvgRenderer;
-
 // The splash shown while the program connects: a borderless black window above the others,
 // centred on the screen, filled by the connecting animation. Creating it shows it; closing it
 // frees it.
@@ -17,5 +15,4 @@ public:
 
 private:
     void montaTela();
-    QSvgRenderer* m_clip = nullptr;
 };

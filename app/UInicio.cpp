@@ -15,7 +15,7 @@
 #include "app/UConexao.h"
 #include "app/UMenuOperacional.h"
 #include "app/USenha.h"
-#include "platform/db/LibPq.h"
+#include "platform/ui/FontesSistema.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -26,10 +26,14 @@ class SaidaAutomatica : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("FSenha")) {
-            MarcaTempoInicio("login mostrado");
-            QPointer<QDialog> login = qobject_cast<QDialog*>(watched);
-            QTimer::singleShot(0, login, [login] { login->reject(); });
+        // Any other window that asks for an answer (a connection failure's message) is
+        // dismissed the same way, or the run would wait for it forever.
+        auto* dialogo = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialogo && dialogo->isWindow()) {
+            if (dialogo->objectName() == QLatin1String("FSenha"))
+                MarcaTempoInicio("login mostrado");
+            QPointer<QDialog> janela = dialogo;
+            QTimer::singleShot(0, janela, [janela] { janela->reject(); });
         }
         return false;
     }
@@ -63,9 +67,6 @@ int IniciaAplicativo(int argc, char** argv)
     korv::ui::setTopMostAllowed(!JanelasForaDoTopo());
 
     MarcaTempoInicio("parâmetros lidos");
-    // The login window opens the connection; the client library loads while the splash and the
-    // login are built.
-    korv::db::CarregaBibliotecaPqEmSegundoPlano();
     // The main form is built by the first login attempt (or the first error to show), not
     // before the login window: most of its cost is its menus and icons.
     QPointer<TFMenuOperacional> menu;
@@ -81,10 +82,16 @@ int IniciaAplicativo(int argc, char** argv)
         [criaMenu](QObject* sender, const QString& mensagem) { criaMenu()->Exception(sender, mensagem); });
     bool logged = false;
     try {
+        // The data module comes before the splash, so that the connection opens (its thread
+        // loads the client library first) while the splash says it does and the login window
+        // is built.
+        new TFDMDataBase(&application);
+        TFSenha::AbreConexaoAntecipada();
+        MarcaTempoInicio("módulo de dados criado");
+        korv::ui::AguardaFontesSistema();
+        MarcaTempoInicio("fontes lidas");
         auto* splash = new TFConexao;
         MarcaTempoInicio("abertura mostrada");
-        new TFDMDataBase(&application);
-        MarcaTempoInicio("módulo de dados criado");
         splash->close();
         logged = TFSenha::Executa(criaMenu);
     } catch (const std::exception& error) {

@@ -107,54 +107,69 @@ TFSenha::TFSenha(TFMenuOperacional* menu, QWidget* parent, Modo modo)
 
 TFSenha::~TFSenha()
 {
-    if (m_abertura.joinable())
-        m_abertura.join();
+    if (!FDMDataBase)
+        return;
+    // Whoever uses the connection next finds the opening ended; a failure nobody asked about
+    // any more goes unreported.
+    FDMDataBase->aoTerminarAbertura = nullptr;
+    try {
+        FDMDataBase->AguardaAbertura();
+    } catch (...) {
+    }
 }
 
-// The first statement of the run opens the main connection (connect, session settings, the
-// session's temporary schema). The login window needs no database to be shown and typed into,
-// so the statement runs on its own thread meanwhile; nothing else touches the connection until
-// aguardaConexao has joined it. At a change of operator the connection is open already and other
-// windows may be using it: the statement runs here.
+namespace {
+
+// The run's first statement: it opens the main connection (connect, session settings, the
+// session's temporary schema).
+void primeiraConsulta(korv::db::Connection* conexao)
+{
+    conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
+}
+
+}  // namespace
+
+void TFSenha::AbreConexaoAntecipada()
+{
+    if (!FDMDataBase || FDMDataBase->AberturaPendente() || FDMDataBase->ADODatabase->isOpen())
+        return;
+    korv::db::Connection* conexao = FDMDataBase->ADODatabase;
+    FDMDataBase->AbreEmSegundoPlano([conexao] { primeiraConsulta(conexao); });
+}
+
+// The login window needs no database to be shown and typed into, so the first statement runs
+// on the data module's opening thread meanwhile (started before the splash by
+// AbreConexaoAntecipada, or here); nothing else touches the connection until aguardaConexao has
+// waited for it. At a change of operator the connection is open already and other windows may
+// be using it: the statement runs here.
 void TFSenha::abreConexaoEmParalelo()
 {
-    korv::db::Connection* conexao = FDMDataBase ? FDMDataBase->ADODatabase : nullptr;
-    if (!conexao)
+    if (!FDMDataBase)
         return;
-    const auto primeiraConsulta = [conexao] {
-        conexao->execute(QStringLiteral("create temp table if not exists auxversaosistema as select 1 as campo"));
-    };
-    if (conexao->isOpen()) {
+    if (!FDMDataBase->AberturaPendente() && FDMDataBase->ADODatabase->isOpen()) {
         try {
-            primeiraConsulta();
+            primeiraConsulta(FDMDataBase->ADODatabase);
         } catch (const std::exception& error) {
             TrataExcecao(this, error);
         }
         return;
     }
-    m_abertura = std::thread([this, primeiraConsulta] {
-        try {
-            primeiraConsulta();
-        } catch (...) {
-            m_erroAbertura = std::current_exception();
-        }
-        // A failure is shown as soon as it is known, not only at the first Enter.
-        QMetaObject::invokeMethod(this, [this] { aguardaConexao(); }, Qt::QueuedConnection);
-    });
+    AbreConexaoAntecipada();
+    // A failure is shown as soon as it is known, not only at the first Enter.
+    FDMDataBase->aoTerminarAbertura = [this] { aguardaConexao(); };
+    if (FDMDataBase->AberturaTerminada())
+        QTimer::singleShot(0, this, [this] { aguardaConexao(); });
 }
 
 void TFSenha::aguardaConexao()
 {
-    if (!m_abertura.joinable())
+    if (!FDMDataBase || !FDMDataBase->AberturaPendente())
         return;
-    m_abertura.join();
-    MarcaTempoInicio("primeira consulta");
-    if (const std::exception_ptr erro = std::exchange(m_erroAbertura, nullptr)) {
-        try {
-            std::rethrow_exception(erro);
-        } catch (const std::exception& error) {
-            TrataExcecao(this, error);
-        }
+    try {
+        FDMDataBase->AguardaAbertura();
+        MarcaTempoInicio("primeira consulta");
+    } catch (const std::exception& error) {
+        TrataExcecao(this, error);
     }
 }
 

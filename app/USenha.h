@@ -5,10 +5,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
-#include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "platform/ui/Screen.h"
 
@@ -48,6 +46,11 @@ public:
     // somebody logged in.
     static bool Executa(TFMenuOperacional* menu);
     static bool Executa(CriaMenu criaMenu);
+    // Starts the run's first statement, which opens the main connection, on the data module's
+    // opening thread, so that the connection opens while the splash and this window are built.
+    // Does nothing without a data module, while an opening is pending or once the connection is
+    // open.
+    static void AbreConexaoAntecipada();
     // The password change of the logged user ("Alterar Senha"), modal. Answers whether the
     // password was changed; the session goes on either way.
     static bool AlteraSenha(TFMenuOperacional* menu);
@@ -102,7 +105,4 @@ private:
     // The account whose first password is being confirmed, fixed when the confirmation opens.
     int m_grupoConfirmacao = 0;
     QString m_usuarioConfirmacao;
-    // The first statement of the login, running beside the window until aguardaConexao.
-    std::thread m_abertura;
-    std::exception_ptr m_erroAbertura;
 };

@@ -15,6 +15,26 @@ function(korvelta_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
+# A module of ours loaded on first use (platform/carga/Modulo.h): `name`.so, written beside the
+# library LOADER that loads it (where the test programs find it) and copied beside the program
+# (where the self-contained program finds it). Only what the module marks visible is exported,
+# its entry point, unless PUBLIC_SYMBOLS.
+function(korvelta_module name)
+  cmake_parse_arguments(ARG "PUBLIC_SYMBOLS" "LOADER" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" AUTOMOC OFF
+                        LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:${ARG_LOADER}>)
+  if(NOT ARG_PUBLIC_SYMBOLS)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  korvelta_warnings(${name})
+  add_dependencies(${ARG_LOADER} ${name})
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> $<TARGET_FILE_DIR:korvelta>)
+endfunction()
+
 # Precompiled headers (KORVELTA_PCH, on by default with clang only). Measured on one core, user +
 # system time: a screen takes 10 s with GCC, 7 s with clang, 4.5 s with clang and the shared
 # header; a test file 11.5 s, 12.5 s and 5.7 s (2.9 s at -O0). GCC's header is a memory image of

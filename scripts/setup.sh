@@ -10,6 +10,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # Qt 6 widgets, printing, charts, SVG icons
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-charts-dev qt6-svg-dev libgl-dev qt6-translations-l10n
+  # the font configuration the program reads ahead at start-up
+  libfontconfig-dev
   # the embedded browser of the pages that report back to the program
   qt6-webengine-dev
   # database server, checker and client

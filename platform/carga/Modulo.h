@@ -11,4 +11,14 @@ namespace korv::carga {
 // goes to the log).
 void* EntradaModulo(const char* arquivo, const char* entrada, const void* vizinho);
 
+// The entry table of a module whose entry point `entrada` answers it (`const Entradas* entrada()`),
+// found as EntradaModulo finds it; null when the module is missing or does not load.
+template <class Entradas>
+const Entradas* EntradasModulo(const char* arquivo, const char* entrada, const void* vizinho)
+{
+    using Funcao = const Entradas* (*)();
+    const auto funcao = reinterpret_cast<Funcao>(EntradaModulo(arquivo, entrada, vizinho));
+    return funcao ? funcao() : nullptr;
+}
+
 }  // namespace korv::carga

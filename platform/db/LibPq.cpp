@@ -1,17 +1,13 @@
 // The client library of PostgreSQL, loaded when the first connection opens rather than when the
 // program starts. libpq brings some twenty libraries with it (TLS, Kerberos, LDAP ...), and
-// loading and binding them was a large part of the start-up, while the login window opens its
-// connection on a thread of its own (app/USenha.cpp).
+// loading and binding them was a large part of the start-up, while the program opens its first
+// connection on a thread of its own (FuncaoGlobal/UDMDatabase.cpp), which loads them.
 //
 // The program is therefore not linked against libpq: each libpq function it calls is defined
 // here, with the signature of libpq-fe.h, and calls the library's own, found in the library
 // loaded on the first call. A libpq function used without its line here fails the link.
-#include "platform/db/LibPq.h"
-
 #include <dlfcn.h>
 #include <libpq-fe.h>
-
-#include <thread>
 
 #include <QtGlobal>
 
@@ -48,11 +44,6 @@ void* funcaoPq(const char* nome)
 }
 
 }  // namespace
-
-void korv::db::CarregaBibliotecaPqEmSegundoPlano()
-{
-    std::thread([] { bibliotecaPq(); }).detach();
-}
 
 // The library's function `nome`, looked up once, called with the arguments that follow.
 #define KORV_CHAMA_PQ(nome, ...)                                                                  \

@@ -1,19 +1,21 @@
 #include "platform/office/LeitorXlsx.h"
 
-#include <QDate>
-#include <algorithm>
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <zip.h>
-#include <orcus/sax_parser.hpp>
 
+#include "platform/carga/Modulo.h"
+#include "platform/office/ModuloLeitorXlsx.h"
 #include "platform/office/Planilha.h"
 #include "platform/office/TextoBiblioteca.h"
+
+#ifdef KORVELTA_LEITOR_XLSX_EMBUTIDO
+// The fuzz program compiles the module's parser into itself, instrumented with the readers.
+extern "C" const korv::office::EntradasModuloXlsx* korvelta_modulo_xlsx();
+#endif
 
 namespace korv::office {
 
@@ -111,23 +113,35 @@ private:
     std::unique_ptr<zip_t, FechaPacote> m_zip;
 };
 
-// A sax handler that ignores everything; the readers below override what they need.
-struct LeitorXmlBase {
-    void doctype(const orcus::sax::doctype_declaration&) {}
-    void start_declaration(std::string_view) {}
-    void end_declaration(std::string_view) {}
-    void start_element(const orcus::sax::parser_element&) {}
-    void end_element(const orcus::sax::parser_element&) {}
-    void characters(std::string_view, bool) {}
-    void attribute(const orcus::sax::parser_attribute&) {}
-};
+// liborcus's SAX parser reads the parts in the module korvelta-xlsx.so (ModuloLeitorXlsx.h),
+// loaded by the first part read.
+const EntradasModuloXlsx* carregaParserXlsx()
+{
+#ifdef KORVELTA_LEITOR_XLSX_EMBUTIDO
+    return korvelta_modulo_xlsx();
+#else
+    return korv::carga::EntradasModulo<EntradasModuloXlsx>(KORVELTA_MODULO_XLSX, KORVELTA_MODULO_XLSX_ENTRADA,
+                                                           reinterpret_cast<const void*>(&carregaParserXlsx));
+#endif
+}
 
-template <class Leitor>
-void percorreXml(const std::string& xml, Leitor& leitor, const char* parte)
+const EntradasModuloXlsx& parserXlsx()
+{
+    static const EntradasModuloXlsx* const entradas = carregaParserXlsx();
+    if (!entradas)
+        throw ErroPlanilha(QStringLiteral("Não foi possível ler a planilha: o leitor de planilhas .xlsx (%1) não foi "
+                                          "encontrado junto ao programa.")
+                               .arg(QStringLiteral(KORVELTA_MODULO_XLSX)));
+    return *entradas;
+}
+
+// Runs the parser's reading of `parte`: its failures become the reader's message, ours (limits, a
+// stop asked by the caller) pass as they are.
+template <class Leitura>
+void leParteXml(const char* parte, Leitura&& leitura)
 {
     try {
-        orcus::sax_parser<Leitor> parser(xml.data(), xml.size(), leitor);
-        parser.parse();
+        leitura(parserXlsx());
     } catch (const ErroPlanilha&) {
         throw;
     } catch (const std::exception& e) {
@@ -136,50 +150,6 @@ void percorreXml(const std::string& xml, Leitor& leitor, const char* parte)
 }
 
 // --- Package structure: relationships and the first sheet ----------------------------------------
-
-struct Relacao {
-    std::string id;
-    std::string tipo;
-    std::string alvo;
-};
-
-struct LeitorRelacoes : LeitorXmlBase {
-    std::vector<Relacao> relacoes;
-    Relacao atual;
-
-    void attribute(const orcus::sax::parser_attribute& a)
-    {
-        if (a.name == "Id")
-            atual.id = a.value;
-        else if (a.name == "Type")
-            atual.tipo = a.value;
-        else if (a.name == "Target")
-            atual.alvo = a.value;
-    }
-    void start_element(const orcus::sax::parser_element& e)
-    {
-        if (e.name == "Relationship")
-            relacoes.push_back(atual);
-        atual = {};
-    }
-};
-
-struct LeitorLivroXlsx : LeitorXmlBase {
-    std::string idPrimeiraAba;
-    std::string idAtual;
-
-    void attribute(const orcus::sax::parser_attribute& a)
-    {
-        if (a.name == "id" && !a.ns.empty())
-            idAtual = a.value;
-    }
-    void start_element(const orcus::sax::parser_element& e)
-    {
-        if (e.name == "sheet" && idPrimeiraAba.empty())
-            idPrimeiraAba = idAtual;
-        idAtual.clear();
-    }
-};
 
 // The part a relationship target names, relative to the folder of the part that holds it.
 std::string resolveAlvo(const std::string& pastaOrigem, const std::string& alvo)
@@ -219,15 +189,15 @@ std::string relacoesDaParte(const std::string& parte)
     return pastaDaParte(parte) + "_rels/" + nome + ".rels";
 }
 
-std::vector<Relacao> leRelacoes(const PacoteXlsx& pacote, const std::string& parte)
+std::vector<RelacaoXlsx> leRelacoes(const PacoteXlsx& pacote, const std::string& parte)
 {
-    LeitorRelacoes leitor;
+    std::vector<RelacaoXlsx> relacoes;
     if (auto xml = pacote.parte(parte))
-        percorreXml(*xml, leitor, "relações");
-    return leitor.relacoes;
+        leParteXml("relações", [&](const EntradasModuloXlsx& parser) { parser.leRelacoes(*xml, relacoes); });
+    return relacoes;
 }
 
-bool tipoTermina(const Relacao& r, std::string_view fim)
+bool tipoTermina(const RelacaoXlsx& r, std::string_view fim)
 {
     return r.tipo.size() >= fim.size() && r.tipo.compare(r.tipo.size() - fim.size(), fim.size(), fim) == 0;
 }
@@ -240,19 +210,20 @@ struct PartesDaAba {
 PartesDaAba localizaPrimeiraAba(const PacoteXlsx& pacote)
 {
     std::string livro = "xl/workbook.xml";
-    for (const Relacao& r : leRelacoes(pacote, "_rels/.rels"))
+    for (const RelacaoXlsx& r : leRelacoes(pacote, "_rels/.rels"))
         if (tipoTermina(r, "/officeDocument"))
             livro = resolveAlvo({}, r.alvo);
     const auto xmlLivro = pacote.parte(livro);
     if (!xmlLivro)
         falhaXlsx(QStringLiteral("sem pasta de trabalho"));
-    LeitorLivroXlsx leitorLivro;
-    percorreXml(*xmlLivro, leitorLivro, "pasta de trabalho");
+    std::string idPrimeiraAba;
+    leParteXml("pasta de trabalho",
+               [&](const EntradasModuloXlsx& parser) { idPrimeiraAba = parser.idPrimeiraAba(*xmlLivro); });
 
     PartesDaAba partes;
     const std::string pasta = pastaDaParte(livro);
-    for (const Relacao& r : leRelacoes(pacote, relacoesDaParte(livro))) {
-        if (!leitorLivro.idPrimeiraAba.empty() && r.id == leitorLivro.idPrimeiraAba)
+    for (const RelacaoXlsx& r : leRelacoes(pacote, relacoesDaParte(livro))) {
+        if (!idPrimeiraAba.empty() && r.id == idPrimeiraAba)
             partes.aba = resolveAlvo(pasta, r.alvo);
         else if (tipoTermina(r, "/sharedStrings"))
             partes.strings = resolveAlvo(pasta, r.alvo);
@@ -262,218 +233,24 @@ PartesDaAba localizaPrimeiraAba(const PacoteXlsx& pacote)
     return partes;
 }
 
-// --- Shared strings ------------------------------------------------------------------------------
-
-// The texts of <si> items: plain <t>, or the <t> of each rich-text run <r>; the phonetic
-// guides (<rPh>) are not part of the text.
-struct LeitorStringsXlsx : LeitorXmlBase {
-    std::vector<QString> textos;
-    std::string atual;
-    bool dentroSi = false;
-    bool dentroT = false;
-    int dentroFonetica = 0;
-
-    void start_element(const orcus::sax::parser_element& e)
-    {
-        if (e.name == "si") {
-            dentroSi = true;
-            atual.clear();
-        } else if (e.name == "rPh") {
-            ++dentroFonetica;
-        } else if (e.name == "t" && dentroSi && dentroFonetica == 0) {
-            dentroT = true;
-        }
-    }
-    void end_element(const orcus::sax::parser_element& e)
-    {
-        if (e.name == "si") {
-            textos.push_back(QString::fromUtf8(atual.data(), qsizetype(atual.size())));
-            dentroSi = false;
-        } else if (e.name == "rPh") {
-            --dentroFonetica;
-        } else if (e.name == "t") {
-            dentroT = false;
-        }
-    }
-    void characters(std::string_view texto, bool)
-    {
-        if (dentroT)
-            atual.append(texto);
-    }
-};
-
 // --- The sheet -----------------------------------------------------------------------------------
 
-// Column and row (from 0) of a reference such as "AB12"; nothing when it is not one.
-std::optional<std::pair<int, int>> posicaoDaReferencia(std::string_view ref)
-{
-    // Past the limits the count stops there, so that the cell is refused rather than misplaced.
-    size_t i = 0;
-    long coluna = 0;
-    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i)
-        coluna = std::min<long>(coluna * 26 + (ref[i] - 'A' + 1), kMaxColunasPlanilha + 1);
-    long linha = 0;
-    const size_t inicioLinha = i;
-    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i)
-        linha = std::min<long>(linha * 10 + (ref[i] - '0'), kMaxLinhasPlanilha + 1);
-    if (coluna == 0 || i == inicioLinha || i != ref.size() || linha == 0)
-        return std::nullopt;
-    return std::make_pair(int(coluna - 1), int(linha - 1));
-}
+// The cells the module reads go into the sheet, which holds them to its limits; the rows read go to
+// whoever follows the reading.
+struct DestinoLeituraXlsx {
+    Planilha& planilha;
+    const AndamentoLeitura& andamento;
 
-std::optional<double> numeroXml(std::string_view texto)
-{
-    while (!texto.empty() && (texto.front() == ' ' || texto.front() == '+'))
-        texto.remove_prefix(1);
-    while (!texto.empty() && texto.back() == ' ')
-        texto.remove_suffix(1);
-    double valor = 0;
-    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    if (erro != std::errc() || fim != texto.data() + texto.size() || texto.empty())
-        return std::nullopt;
-    return valor;
-}
-
-class LeitorAbaXlsx : public LeitorXmlBase {
-public:
-    LeitorAbaXlsx(Planilha& destino, const std::vector<QString>& strings, const AndamentoLeitura& andamento)
-        : m_destino(destino), m_strings(strings), m_andamento(andamento)
-    {}
-
-    void attribute(const orcus::sax::parser_attribute& a)
+    static void guardaCelulas(void* destino, CelulaLidaXlsx* celulas, std::size_t quantas)
     {
-        if (a.name == "r")
-            m_atributoR.assign(a.value);
-        else if (a.name == "t")
-            m_atributoT.assign(a.value);
+        Planilha& planilha = static_cast<DestinoLeituraXlsx*>(destino)->planilha;
+        for (std::size_t i = 0; i < quantas; ++i)
+            planilha.define(celulas[i].linha, celulas[i].coluna, std::move(celulas[i].celula));
     }
-
-    void start_element(const orcus::sax::parser_element& e)
+    static void avisaLinhas(void* destino, int linhasLidas)
     {
-        const std::string_view nome = e.name;
-        if (nome == "sheetData") {
-            m_dentroDados = true;
-        } else if (!m_dentroDados) {
-            // Elements outside the cell data (columns, merges, extensions) are not cells.
-        } else if (nome == "row") {
-            if (m_andamento && ++m_linhasLidas % kLinhasEntreAvisos == 0)
-                m_andamento(m_linhasLidas);
-            // Past the last row a sheet can have, the count stays there (the cell is refused).
-            if (m_linha < kMaxLinhasPlanilha)
-                ++m_linha;
-            if (!m_atributoR.empty()) {
-                int linha = 0;
-                const auto [fim, erro] =
-                    std::from_chars(m_atributoR.data(), m_atributoR.data() + m_atributoR.size(), linha);
-                if (erro == std::errc() && linha > 0)
-                    m_linha = std::min(linha - 1, kMaxLinhasPlanilha);
-            }
-            m_coluna = -1;
-        } else if (nome == "c") {
-            if (m_coluna < kMaxColunasPlanilha)
-                ++m_coluna;
-            if (auto pos = posicaoDaReferencia(m_atributoR)) {
-                m_coluna = pos->first;
-                m_linha = pos->second;
-            }
-            m_tipo = m_atributoT;
-            m_valor.clear();
-            m_temValor = false;
-        } else if (nome == "v") {
-            m_dentroV = true;
-            m_temValor = true;
-        } else if (nome == "is") {
-            m_dentroIs = true;
-            m_temValor = true;
-        } else if (nome == "rPh") {
-            ++m_dentroFonetica;
-        } else if (nome == "t" && m_dentroIs && m_dentroFonetica == 0) {
-            m_dentroT = true;
-        }
-        m_atributoR.clear();
-        m_atributoT.clear();
+        static_cast<DestinoLeituraXlsx*>(destino)->andamento(linhasLidas);
     }
-
-    void end_element(const orcus::sax::parser_element& e)
-    {
-        const std::string_view nome = e.name;
-        if (nome == "sheetData")
-            m_dentroDados = false;
-        else if (nome == "c" && m_dentroDados)
-            guardaCelula();
-        else if (nome == "v")
-            m_dentroV = false;
-        else if (nome == "is")
-            m_dentroIs = false;
-        else if (nome == "rPh")
-            --m_dentroFonetica;
-        else if (nome == "t")
-            m_dentroT = false;
-    }
-
-    void characters(std::string_view texto, bool)
-    {
-        if (m_dentroV || m_dentroT)
-            m_valor.append(texto);
-    }
-
-private:
-    QString textoDoValor() const { return QString::fromUtf8(m_valor.data(), qsizetype(m_valor.size())); }
-
-    void guardaCelula()
-    {
-        if (!m_temValor || m_linha < 0 || m_coluna < 0)
-            return;
-        Celula celula;
-        if (m_tipo == "s") {
-            size_t indice = 0;
-            const auto [fim, erro] = std::from_chars(m_valor.data(), m_valor.data() + m_valor.size(), indice);
-            if (erro != std::errc() || indice >= m_strings.size() || m_strings[indice].isEmpty())
-                return;
-            celula.tipo = Celula::Tipo::Texto;
-            celula.texto = m_strings[indice];
-        } else if (m_tipo == "inlineStr" || m_tipo == "str" || m_tipo == "e") {
-            if (m_valor.empty())
-                return;
-            celula.tipo = Celula::Tipo::Texto;
-            celula.texto = textoDoValor();
-        } else if (m_tipo == "b") {
-            celula.tipo = Celula::Tipo::Numero;
-            celula.numero = m_valor == "1" || m_valor == "true" ? 1 : 0;
-        } else if (m_tipo == "d") {
-            const QDate data = QDate::fromString(textoDoValor().left(10), Qt::ISODate);
-            if (!data.isValid())
-                return;
-            celula.tipo = Celula::Tipo::Texto;
-            celula.texto = data.toString(QStringLiteral("dd/MM/yyyy"));
-        } else {
-            const auto numero = numeroXml(m_valor);
-            if (!numero)
-                return;
-            celula.tipo = Celula::Tipo::Numero;
-            celula.numero = *numero;
-        }
-        m_destino.define(m_linha, m_coluna, std::move(celula));
-    }
-
-    static constexpr int kLinhasEntreAvisos = 1000;
-
-    Planilha& m_destino;
-    const std::vector<QString>& m_strings;
-    const AndamentoLeitura& m_andamento;
-    int m_linhasLidas = 0;
-    std::string m_atributoR;
-    std::string m_atributoT;
-    std::string m_tipo;
-    std::string m_valor;
-    int m_linha = -1;
-    int m_coluna = -1;
-    bool m_dentroDados = false;
-    bool m_temValor = false;
-    bool m_dentroV = false;
-    bool m_dentroIs = false;
-    bool m_dentroT = false;
-    int m_dentroFonetica = 0;
 };
 
 }  // namespace
@@ -487,17 +264,22 @@ Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento)
 {
     const PacoteXlsx pacote(conteudo);
     const PartesDaAba partes = localizaPrimeiraAba(pacote);
-    LeitorStringsXlsx strings;
+    std::vector<QString> textos;
     if (!partes.strings.empty()) {
         if (auto xml = pacote.parte(partes.strings))
-            percorreXml(*xml, strings, "textos");
+            leParteXml("textos", [&](const EntradasModuloXlsx& parser) { parser.leTextos(*xml, textos); });
     }
     const auto xmlAba = pacote.parte(partes.aba);
     if (!xmlAba)
         falhaXlsx(QStringLiteral("sem folha de dados"));
     Planilha planilha;
-    LeitorAbaXlsx aba(planilha, strings.textos, andamento);
-    percorreXml(*xmlAba, aba, "folha de dados");
+    DestinoLeituraXlsx leitura{planilha, andamento};
+    DestinoAbaXlsx destino;
+    destino.destino = &leitura;
+    destino.guardaCelulas = &DestinoLeituraXlsx::guardaCelulas;
+    if (andamento)
+        destino.avisaLinhas = &DestinoLeituraXlsx::avisaLinhas;
+    leParteXml("folha de dados", [&](const EntradasModuloXlsx& parser) { parser.leAba(*xmlAba, textos, destino); });
     return planilha;
 }
 

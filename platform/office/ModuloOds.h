@@ -41,4 +41,3 @@ struct EntradasModuloOds {
 
 #define KORVELTA_MODULO_ODS "korvelta-ods.so"
 #define KORVELTA_MODULO_ODS_ENTRADA "korvelta_modulo_ods"
-using EntradasModuloOdsFn = const korv::office::EntradasModuloOds* (*)();

@@ -35,11 +35,8 @@ const Celula& celulaVaziaPlanilha()
 // first .ods read: liborcus and the libraries it brings are not loaded at start-up.
 const EntradasModuloOds* entradasOds()
 {
-    static const EntradasModuloOds* const entradas = [] {
-        auto entrada = reinterpret_cast<EntradasModuloOdsFn>(korv::carga::EntradaModulo(
-            KORVELTA_MODULO_ODS, KORVELTA_MODULO_ODS_ENTRADA, reinterpret_cast<const void*>(&entradasOds)));
-        return entrada ? entrada() : nullptr;
-    }();
+    static const EntradasModuloOds* const entradas = korv::carga::EntradasModulo<EntradasModuloOds>(
+        KORVELTA_MODULO_ODS, KORVELTA_MODULO_ODS_ENTRADA, reinterpret_cast<const void*>(&entradasOds));
     return entradas;
 }
 

@@ -27,4 +27,3 @@ QString TextoModuloPdfAusente();
 
 #define KORVELTA_MODULO_PDF "korvelta-pdf.so"
 #define KORVELTA_MODULO_PDF_ENTRADA "korvelta_modulo_pdf"
-using EntradasModuloPdfFn = const korv::files::EntradasModuloPdf* (*)();

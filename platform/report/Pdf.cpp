@@ -10,11 +10,8 @@ namespace korv::files {
 
 const EntradasModuloPdf* EntradasPdf()
 {
-    static const EntradasModuloPdf* const entradas = [] {
-        auto entrada = reinterpret_cast<EntradasModuloPdfFn>(korv::carga::EntradaModulo(
-            KORVELTA_MODULO_PDF, KORVELTA_MODULO_PDF_ENTRADA, reinterpret_cast<const void*>(&EntradasPdf)));
-        return entrada ? entrada() : nullptr;
-    }();
+    static const EntradasModuloPdf* const entradas = korv::carga::EntradasModulo<EntradasModuloPdf>(
+        KORVELTA_MODULO_PDF, KORVELTA_MODULO_PDF_ENTRADA, reinterpret_cast<const void*>(&EntradasPdf));
     return entradas;
 }
 

@@ -5,14 +5,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 #include <stdexcept>
 
+#include "platform/carga/Modulo.h"
+#include "platform/report/ModuloImpressao.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DialogHost.h"
 
@@ -29,8 +30,7 @@ QPageLayout layoutDe(const Relatorio& relatorio)
 }
 
 // Paints every page, asking the device for a new page between them.
-template <class Dispositivo>
-bool pintaTodas(const Relatorio& relatorio, Dispositivo& dispositivo)
+bool pintaTodas(const Relatorio& relatorio, QPagedPaintDevice& dispositivo)
 {
     QPainter pintor;
     if (!pintor.begin(&dispositivo))
@@ -62,6 +62,31 @@ QImage imagemDaPagina(const Relatorio& relatorio, int pagina, int zoom)
     return imagem;
 }
 
+const EntradasModuloImpressao* entradasImpressao()
+{
+    static const EntradasModuloImpressao* const entradas = korv::carga::EntradasModulo<EntradasModuloImpressao>(
+        KORVELTA_MODULO_IMPRESSAO, KORVELTA_MODULO_IMPRESSAO_ENTRADA, reinterpret_cast<const void*>(&entradasImpressao));
+    return entradas;
+}
+
+// What the module paints with. A painting error is kept and thrown again once the module has
+// closed its printer, so that no exception passes through the module.
+struct PinturaImpressao {
+    const Relatorio& relatorio;
+    std::exception_ptr erro;
+};
+
+bool pintaNaImpressora(QPagedPaintDevice& impressora, void* contexto)
+{
+    auto& pintura = *static_cast<PinturaImpressao*>(contexto);
+    try {
+        return pintaTodas(pintura.relatorio, impressora);
+    } catch (...) {
+        pintura.erro = std::current_exception();
+        return false;
+    }
+}
+
 }  // namespace
 
 void DefineImpressoraArquivo(const QString& arquivoPdf)
@@ -82,21 +107,26 @@ void GravaPdf(const Relatorio& relatorio, const QString& arquivo)
 
 bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QString& titulo)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setFullPage(true);
-    impressora.setPageLayout(layoutDe(relatorio));
-    impressora.setDocName(titulo.isEmpty() ? relatorio.definicao().nome : titulo);
-    if (!impressoraArquivo.isEmpty()) {
-        impressora.setOutputFormat(QPrinter::PdfFormat);
-        impressora.setOutputFileName(impressoraArquivo);
+    const EntradasModuloImpressao* impressao = entradasImpressao();
+    if (!impressao) {
+        korv::ui::showWarning(nullptr, QStringLiteral("Não foi possível imprimir: o módulo de impressão (%1) não foi "
+                                                      "instalado com o programa.")
+                                           .arg(QLatin1String(KORVELTA_MODULO_IMPRESSAO)));
+        return false;
     }
-    if (mostraDialogo) {
-        QPrintDialog dialogo(&impressora);
-        dialogo.setObjectName(QStringLiteral("QPrintDialog"));
-        if (korv::ui::DialogHost::exec(dialogo) != QDialog::Accepted)
-            return false;
-    }
-    return pintaTodas(relatorio, impressora);
+    PinturaImpressao pintura{relatorio, {}};
+    PedidoImpressao pedido;
+    pedido.layout = layoutDe(relatorio);
+    pedido.nomeDocumento = titulo.isEmpty() ? relatorio.definicao().nome : titulo;
+    pedido.arquivoPdf = impressoraArquivo;
+    if (mostraDialogo)
+        pedido.executaDialogo = &korv::ui::DialogHost::exec;
+    pedido.pintaPaginas = &pintaNaImpressora;
+    pedido.contexto = &pintura;
+    const bool impresso = impressao->imprime(pedido);
+    if (pintura.erro)
+        std::rethrow_exception(pintura.erro);
+    return impresso;
 }
 
 // --- Preview ------------------------------------------------------------------------------------

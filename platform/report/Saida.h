@@ -9,7 +9,6 @@
 #include "platform/ui/Screen.h"
 
 class QLabel;
-class QPrinter;
 class QScrollArea;
 class QToolButton;
 
@@ -21,7 +20,8 @@ class Relatorio;
 // file cannot be written.
 void GravaPdf(const Relatorio& relatorio, const QString& arquivo);
 // Prints every page. With the dialog, a cancelled dialog prints nothing (false). The printer is
-// the system's default unless DefineImpressoraArquivo named a PDF file to print into.
+// the system's default unless DefineImpressoraArquivo named a PDF file to print into. Without
+// the printing module (korvelta-impressao.so) a warning says so and nothing is printed (false).
 bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QString& titulo = {});
 // Batch runs and tests: "printing" writes this PDF file instead (empty: the real printer).
 void DefineImpressoraArquivo(const QString& arquivoPdf);

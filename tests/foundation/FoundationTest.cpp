@@ -56,7 +56,8 @@ TEST(ProgramStart, LoadsNoneOfTheLibrariesTheLoginWindowDoesNotNeed)
     ASSERT_TRUE(carregadas.contains(QLatin1String("libQt6Widgets"))) << carregadas.toStdString();
     // Ours are in the program; the others load on their first call.
     for (const char* biblioteca : {"libkorv_", "libpq.so", "libcurl", "libgmime", "libxlsxwriter", "libzip",
-                                   "libpugixml", "libXtst", "libqpdf"})
+                                   "libpugixml", "libXtst", "libqpdf", "libQt6PrintSupport", "libQt6Svg",
+                                   "liborcus", "libboost"})
         EXPECT_FALSE(carregadas.contains(QLatin1String(biblioteca))) << biblioteca << " loads at start-up";
 }
 

@@ -427,6 +427,38 @@ TEST_F(LoginTest, ErrorHandlerShowsTheFriendlyTextInTheLabelAndABox)
     DefineTratadorExcecao({});
 }
 
+// The program starts the first statement before the splash, long before the login exists: the
+// login takes over the opening under way, and a failure known before it was built is shown by it
+// once.
+TEST_F(LoginTest, AConnectionOpenedBeforeTheLoginServesItAndItsFailureIsShownOnce)
+{
+    TFSenha::AbreConexaoAntecipada();
+    ASSERT_TRUE(m_dataModule->AberturaPendente());
+    tenta("1", "OPERADOR", "certa");
+    EXPECT_TRUE(UsuarioAutenticado);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(" | ").toStdString();
+    EXPECT_EQ(main().queryValue("select count(*) from pg_temp.auxversaosistema").toInt(), 1);
+
+    senha.reset();
+    ConfigConexao down;
+    down.catalogo = "banco_que_nao_existe";
+    m_dataModule = std::make_unique<TFDMDataBase>(down);
+    TFSenha::AbreConexaoAntecipada();
+    QElapsedTimer espera;
+    espera.start();
+    while (!m_dataModule->AberturaTerminada() && espera.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(m_dataModule->AberturaTerminada());
+    EXPECT_TRUE(hook.messages().isEmpty()) << "nothing is shown before the login exists";
+    senha = std::make_unique<TFSenha>(menu.get());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(hook.messages().size(), 1) << hook.messages().join(" | ").toStdString();
+    EXPECT_TRUE(hook.messages().front().contains("conectar ao banco de dados"))
+        << hook.messages().front().toStdString();
+    EXPECT_FALSE(m_dataModule->AberturaPendente());
+}
+
 TEST_F(LoginTest, ErrorHandlerFallsBackToTheRawTextWhenTheDatabaseIsDown)
 {
     ConfigConexao down;

@@ -347,6 +347,9 @@ TEST(PlanilhaLeitura, WorkbooksPastTheLimitsAreRefusedInPortuguese)
          "Arquivo de planilha inválido ou danificado (conteúdo mal formado)."},
         {"malformed XML in an .xlsx", xlsxComFolha("<worksheet><sheetData><row"), FormatoPlanilha::Xlsx,
          "Arquivo de planilha inválido ou danificado (folha de dados: conteúdo mal formado)."},
+        {"a cell past the limit before malformed XML",
+         xlsxComFolha(R"(<worksheet><sheetData><row r="1"><c r="AMK1"><v>1</v></c></row><row)"),
+         FormatoPlanilha::Xlsx, "A planilha passa do limite de 1.024 colunas."},
         {"a CSV line past the column limit", QByteArray(1025 * 2, ';').replace(0, 1, "x") + "y\n",
          FormatoPlanilha::Csv, "A planilha passa do limite de 1.024 colunas."},
     };
