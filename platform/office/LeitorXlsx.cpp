@@ -240,6 +240,7 @@ PartesDaAba localizaPrimeiraAba(const PacoteXlsx& pacote)
 struct DestinoLeituraXlsx {
     Planilha& planilha;
     const AndamentoLeitura& andamento;
+    const LinhasLidas& lidas;
 
     static void guardaCelulas(void* destino, CelulaLidaXlsx* celulas, std::size_t quantas)
     {
@@ -249,7 +250,8 @@ struct DestinoLeituraXlsx {
     }
     static void avisaLinhas(void* destino, int linhasLidas)
     {
-        static_cast<DestinoLeituraXlsx*>(destino)->andamento(linhasLidas);
+        auto* leitura = static_cast<DestinoLeituraXlsx*>(destino);
+        AvisaLinhasLidas(leitura->planilha, linhasLidas, leitura->andamento, leitura->lidas);
     }
 };
 
@@ -260,7 +262,7 @@ void ConfereZipPlanilha(const QByteArray& conteudo)
     const PacoteXlsx pacote(conteudo);
 }
 
-Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento)
+Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento, const LinhasLidas& lidas)
 {
     const PacoteXlsx pacote(conteudo);
     const PartesDaAba partes = localizaPrimeiraAba(pacote);
@@ -273,11 +275,11 @@ Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento)
     if (!xmlAba)
         falhaXlsx(QStringLiteral("sem folha de dados"));
     Planilha planilha;
-    DestinoLeituraXlsx leitura{planilha, andamento};
+    DestinoLeituraXlsx leitura{planilha, andamento, lidas};
     DestinoAbaXlsx destino;
     destino.destino = &leitura;
     destino.guardaCelulas = &DestinoLeituraXlsx::guardaCelulas;
-    if (andamento)
+    if (andamento || lidas)
         destino.avisaLinhas = &DestinoLeituraXlsx::avisaLinhas;
     leParteXml("folha de dados", [&](const EntradasModuloXlsx& parser) { parser.leAba(*xmlAba, textos, destino); });
     return planilha;
