@@ -128,6 +128,9 @@ const Celula& Planilha::celula(int linha, int coluna) const
     if (linha < 0 || coluna < 0 || linha >= int(m_linhas.size()))
         return celulaVaziaPlanilha();
     const Linha& cells = m_linhas[size_t(linha)];
+    // A row filled from its first column holds each column at its own position.
+    if (size_t(coluna) < cells.size() && cells[size_t(coluna)].first == coluna)
+        return cells[size_t(coluna)].second;
     const auto it = std::lower_bound(cells.begin(), cells.end(), coluna, colunaAntes);
     return it != cells.end() && it->first == coluna ? it->second : celulaVaziaPlanilha();
 }
