@@ -18,8 +18,10 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "FuncaoGlobal/UMensagem.h"
@@ -129,50 +131,94 @@ void acrescentaNumeroCopy(QByteArray& destino, double numero)
 }
 
 // A text in COPY's text format: UTF-8, with the backslash and the line and field breaks escaped.
+// Written straight into room made for the longest form (three bytes per UTF-16 unit).
 void acrescentaTextoCopy(QByteArray& destino, QStringView texto)
 {
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + 3 * texto.size());
+    char* p = destino.data() + inicio;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         char32_t ponto = texto[i].unicode();
-        if (QChar::isHighSurrogate(ponto) && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
-            ponto = QChar::surrogateToUcs4(char16_t(ponto), texto[++i].unicode());
         if (ponto < 0x80) {
             switch (ponto) {
                 case '\\':
-                    destino.append("\\\\", 2);
+                    *p++ = '\\';
+                    *p++ = '\\';
                     break;
                 case '\t':
-                    destino.append("\\t", 2);
+                    *p++ = '\\';
+                    *p++ = 't';
                     break;
                 case '\n':
-                    destino.append("\\n", 2);
+                    *p++ = '\\';
+                    *p++ = 'n';
                     break;
                 case '\r':
-                    destino.append("\\r", 2);
+                    *p++ = '\\';
+                    *p++ = 'r';
                     break;
                 default:
-                    destino.append(char(ponto));
+                    *p++ = char(ponto);
             }
-        } else if (ponto < 0x800) {
-            destino.append(char(0xC0 | (ponto >> 6)));
-            destino.append(char(0x80 | (ponto & 0x3F)));
+            continue;
+        }
+        if (QChar::isHighSurrogate(ponto) && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            ponto = QChar::surrogateToUcs4(char16_t(ponto), texto[++i].unicode());
+        if (ponto < 0x800) {
+            *p++ = char(0xC0 | (ponto >> 6));
+            *p++ = char(0x80 | (ponto & 0x3F));
         } else if (ponto < 0x10000) {
             if (QChar::isSurrogate(ponto))
                 ponto = 0xFFFD;  // a lone half of a pair
-            destino.append(char(0xE0 | (ponto >> 12)));
-            destino.append(char(0x80 | ((ponto >> 6) & 0x3F)));
-            destino.append(char(0x80 | (ponto & 0x3F)));
+            *p++ = char(0xE0 | (ponto >> 12));
+            *p++ = char(0x80 | ((ponto >> 6) & 0x3F));
+            *p++ = char(0x80 | (ponto & 0x3F));
         } else {
-            destino.append(char(0xF0 | (ponto >> 18)));
-            destino.append(char(0x80 | ((ponto >> 12) & 0x3F)));
-            destino.append(char(0x80 | ((ponto >> 6) & 0x3F)));
-            destino.append(char(0x80 | (ponto & 0x3F)));
+            *p++ = char(0xF0 | (ponto >> 18));
+            *p++ = char(0x80 | ((ponto >> 12) & 0x3F));
+            *p++ = char(0x80 | ((ponto >> 6) & 0x3F));
+            *p++ = char(0x80 | (ponto & 0x3F));
         }
     }
+    destino.resize(p - destino.constData());
 }
 
 bool soDigitosAscii(QStringView texto)
 {
     return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The whole part of a pt-BR number: digits, with points between groups of three when it has any
+// ("1.234.567", "1234567").
+bool inteiroPtBr(QStringView inteiro)
+{
+    const qsizetype ponto = inteiro.indexOf(u'.');
+    if (ponto < 0)
+        return soDigitosAscii(inteiro);
+    if (ponto > 3 || !soDigitosAscii(inteiro.left(ponto)))
+        return false;
+    const QStringView grupos = inteiro.mid(ponto);  // ".ddd" once or more
+    if (grupos.size() % 4 != 0)
+        return false;
+    for (qsizetype i = 0; i < grupos.size(); i += 4)
+        if (grupos[i] != u'.' || !soDigitosAscii(grupos.mid(i + 1, 3)))
+            return false;
+    return true;
+}
+
+// "12.5": one decimal point with digits on both sides.
+bool decimalComPonto(QStringView numero)
+{
+    const qsizetype ponto = numero.indexOf(u'.');
+    return ponto >= 0 && soDigitosAscii(numero.left(ponto)) && soDigitosAscii(numero.mid(ponto + 1));
+}
+
+// ASCII characters of a text checked to be ASCII, except the points, into the COPY text.
+void acrescentaAsciiSemPontos(QByteArray& destino, QStringView texto)
+{
+    for (const QChar c : texto)
+        if (c != u'.')
+            destino.append(char(c.unicode()));
 }
 
 // A number typed as text, as korv::office::NumeroPtBrTexto reads it ("1.234,56" with points
@@ -195,23 +241,19 @@ bool acrescentaNumeroTextoCopy(QByteArray& destino, const QString& celula)
     const QStringView decimais = virgula < 0 ? QStringView() : numero.mid(virgula + 1);
     if (virgula >= 0 && !soDigitosAscii(decimais))
         return false;
-    const auto grupos = inteiro.split(u'.');
-    bool milhares = soDigitosAscii(grupos.front()) && (grupos.size() == 1 || grupos.front().size() <= 3);
-    for (qsizetype g = 1; g < grupos.size() && milhares; ++g)
-        milhares = grupos[g].size() == 3 && soDigitosAscii(grupos[g]);
-    if (!milhares) {
-        // "12.5": one decimal point, digits on both sides, no comma.
-        if (virgula >= 0 || grupos.size() != 2 || !soDigitosAscii(grupos[0]) || !soDigitosAscii(grupos[1]))
+    if (!inteiroPtBr(inteiro)) {
+        if (virgula >= 0 || !decimalComPonto(numero))
             return false;
         destino.append(texto.toLatin1());
         return true;
     }
     if (sinal)
         destino.append(char(texto.front().unicode()));
-    for (const QStringView grupo : grupos)
-        destino.append(grupo.toLatin1());
-    if (virgula >= 0)
-        destino.append('.').append(decimais.toLatin1());
+    acrescentaAsciiSemPontos(destino, inteiro);
+    if (virgula >= 0) {
+        destino.append('.');
+        acrescentaAsciiSemPontos(destino, decimais);
+    }
     return true;
 }
 
@@ -324,6 +366,13 @@ struct FilaCopy {
         linhas = prontas;
         return std::exchange(blocos, {});
     }
+    void esvazia()
+    {
+        std::lock_guard guarda(trava);
+        blocos.clear();
+        prontas = 0;
+        erro.clear();
+    }
 };
 
 // Where the reading on the background worker is, for the progress window.
@@ -332,8 +381,8 @@ struct LeituraEmCurso {
     std::atomic_bool cancelar{false};
 };
 
-// What the reading ends with: an error text, shown with no owner when it is the header's refusal
-// (as the import of every screen shows it).
+// What the header check ends with: an error text, shown with no owner when it is the header's
+// refusal (as the import of every screen shows it).
 struct ResultadoLeitura {
     QString erro;
     bool semDono = false;
@@ -346,6 +395,12 @@ int linhaDoErroCopy(const korv::db::DbError& erro)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The import stages the rows while the workbook is still being read: the background worker
+// checks the header as soon as the first rows are whole and writes the rows as COPY text as they
+// are read; the interface thread opens the staging with the first block and sends the blocks.
+// What the user is told, and in which precedence, is what a reading of the whole workbook before
+// the staging would tell: the reading's errors first, then the header's, then the rows'. All of
+// it happens inside one transaction and a savepoint, so that a refused import stages nothing.
 class ImportacaoPlanilha {
 public:
     ImportacaoPlanilha(QWidget* owner, korv::db::Connection& conexao) : m_owner(owner), m_conexao(conexao) {}
@@ -353,28 +408,55 @@ public:
     bool executa(const QString& arquivo, const QString& cabecalhoEsperado, const QString& tabelaTemp, int ultimaColuna);
 
 private:
-    ResultadoLeitura confereCabecalho(const Planilha& planilha, const QString& esperado, int ultimaColuna);
-    void escreveBlocos(const Planilha& planilha, int ultimaColuna, FilaCopy& fila) const;
-    bool encena(const Planilha& planilha, int ultimaColuna, int total, TFVerAndamento& andamento);
-    bool falha(const QString& texto, int icone = MB_ICONERROR)
+    Planilha le(const QString& arquivo, TFVerAndamento& andamento);
+    ResultadoLeitura confereCabecalho(const Planilha& planilha);
+    void acompanhaLeitura(const Planilha& lidas);
+    void escreveLinhas(const Planilha& planilha, int ate);
+    int enviaBlocos(TFVerAndamento& andamento);
+    void abreEncenacao(TFVerAndamento& andamento);
+    void recomecaEncenacao();
+    void concluiEncenacao();
+    void abandonaEncenacao();
+    bool encena(const Planilha& planilha, int total, TFVerAndamento& andamento);
+    bool falha(const QString& texto, int icone = MB_ICONERROR, bool semDono = false)
     {
-        MensagemSistema(m_owner, texto, icone);
+        abandonaEncenacao();
+        MensagemSistema(semDono ? nullptr : m_owner, texto, icone);
         return false;
     }
 
     QWidget* m_owner;
     korv::db::Connection& m_conexao;
     TabelaStaging m_staging;
+    QString m_cabecalhoEsperado;
+    int m_ultimaColuna = 0;
     std::vector<const ColunaStaging*> m_colunasPlanilha;  // per sheet column, its staging column
     QStringList m_colunasCopy;
+
+    // The background worker's side: the header, and the next row to write.
+    bool m_cabecalhoConferido = false;
+    ResultadoLeitura m_cabecalho;
+    int m_proximaLinha = 1;
+    bool m_fimDosDados = false;  // the first empty row, or a cell that cannot be staged, was reached
+
+    FilaCopy m_fila;
+
+    // The interface thread's side: the staging opened with the first block.
+    bool m_transacaoPropria = true;
+    std::optional<korv::db::Transaction> m_transacao;
+    bool m_pontoSalvo = false;
+    std::optional<CopyEmCurso> m_copy;
+    std::exception_ptr m_erroAoAbrir;  // of opening the staging from a tick, reported after the reading
+    bool m_envioFalhou = false;
 };
 
-ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, const QString& esperado,
-                                                     int ultimaColuna)
+ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha)
 {
+    m_colunasPlanilha.clear();
+    m_colunasCopy.clear();
     QString juntos;
     bool celulaVazia = false;
-    for (int c = 0; c <= ultimaColuna; ++c) {
+    for (int c = 0; c <= m_ultimaColuna; ++c) {
         const QString nome = planilha.celula(0, c).comoTexto().trimmed();
         celulaVazia = celulaVazia || nome.isEmpty();
         juntos += nome;
@@ -382,10 +464,10 @@ ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, 
     // The whole header must match: an empty header or one that is only the beginning of the
     // expected one would stage rows without the columns they need.
     const bool confere = !juntos.isEmpty() && !celulaVazia
-        && (esperado.isEmpty() || juntos.toUpper() == esperado.trimmed().toUpper());
+        && (m_cabecalhoEsperado.isEmpty() || juntos.toUpper() == m_cabecalhoEsperado.trimmed().toUpper());
     if (!confere)
         return {QStringLiteral("Campos da Planilha não conferem com o esperado!"), true};
-    for (int c = 0; c <= ultimaColuna; ++c) {
+    for (int c = 0; c <= m_ultimaColuna; ++c) {
         const QString nome = planilha.celula(0, c).comoTexto().trimmed();
         const ColunaStaging* coluna = m_staging.coluna(nome);
         if (!coluna)
@@ -396,70 +478,216 @@ ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha, 
     return {};
 }
 
-// On the background worker: the data rows as COPY text, one line per sheet row, handed over
-// in blocks; stops at the first cell that cannot be staged (its error in the queue) or when the
-// interface thread asks it to.
-void ImportacaoPlanilha::escreveBlocos(const Planilha& planilha, int ultimaColuna, FilaCopy& fila) const
+// On the background worker, while the workbook is read: the header once the first row is whole,
+// then the rows read whole so far.
+void ImportacaoPlanilha::acompanhaLeitura(const Planilha& lidas)
+{
+    if (!m_cabecalhoConferido) {
+        if (lidas.linhas() < 1)
+            return;
+        m_cabecalho = confereCabecalho(lidas);
+        m_cabecalhoConferido = true;
+    }
+    if (m_cabecalho.erro.isEmpty() && !lidas.mudouLinhaFechada())
+        escreveLinhas(lidas, lidas.linhas());
+}
+
+// On the background worker: the data rows before `ate` not yet written, as COPY text, one line
+// per sheet row, handed over in blocks; ends for good at the first empty row or at the first
+// cell that cannot be staged (its error in the queue), and stops when the interface thread asks.
+void ImportacaoPlanilha::escreveLinhas(const Planilha& planilha, int ate)
 {
     QByteArray bloco;
     int linhasNoBloco = 0;
-    for (int l = 1; l < planilha.linhas() && !linhaVazia(planilha, l, ultimaColuna) && !fila.parar; ++l) {
-        for (int c = 0; c <= ultimaColuna; ++c) {
+    for (; m_proximaLinha < ate && !m_fimDosDados && !m_fila.parar; ++m_proximaLinha) {
+        const int l = m_proximaLinha;
+        if (linhaVazia(planilha, l, m_ultimaColuna)) {
+            m_fimDosDados = true;
+            break;
+        }
+        for (int c = 0; c <= m_ultimaColuna; ++c) {
             if (c > 0)
                 bloco.append('\t');
             const QString erro = acrescentaCelulaCopy(bloco, planilha.celula(l, c), *m_colunasPlanilha[size_t(c)]);
             if (!erro.isEmpty()) {
-                std::lock_guard guarda(fila.trava);
-                fila.erro = QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro);
+                std::lock_guard guarda(m_fila.trava);
+                m_fila.erro = QStringLiteral("Linha %1 da planilha: %2.").arg(l + 1).arg(erro);
+                m_fimDosDados = true;
                 return;
             }
         }
         bloco.append('\n');
         if (++linhasNoBloco == kLinhasPorBloco) {
-            fila.entrega(std::exchange(bloco, {}), linhasNoBloco);
+            m_fila.entrega(std::exchange(bloco, {}), linhasNoBloco);
             linhasNoBloco = 0;
         }
     }
     if (linhasNoBloco > 0)
-        fila.entrega(std::move(bloco), linhasNoBloco);
+        m_fila.entrega(std::move(bloco), linhasNoBloco);
 }
 
-// Empties the staging table and COPYs the rows into it while the background worker writes them.
-bool ImportacaoPlanilha::encena(const Planilha& planilha, int ultimaColuna, int total, TFVerAndamento& andamento)
+// On the interface thread: sends the blocks written so far, opening the staging with the first;
+// the count of rows written.
+int ImportacaoPlanilha::enviaBlocos(TFVerAndamento& andamento)
 {
+    int prontas = 0;
+    const std::deque<QByteArray> blocos = m_fila.retira(prontas);
+    if (blocos.empty() || m_fila.parar)
+        return prontas;
+    if (!m_copy) {
+        // A tick must not throw: the error waits for the end of the reading, whose own errors
+        // come first.
+        try {
+            abreEncenacao(andamento);
+        } catch (...) {
+            m_erroAoAbrir = std::current_exception();
+            m_fila.parar = true;
+            return prontas;
+        }
+    }
+    for (const QByteArray& bloco : blocos) {
+        if (!m_copy->envia(bloco)) {
+            m_envioFalhou = true;
+            m_fila.parar = true;
+            break;
+        }
+    }
+    return prontas;
+}
+
+// The import's own transaction when the caller has none, and a savepoint, to which a refused
+// import goes back (the table as it was, the caller's transaction still usable) and from which
+// a staging starts over; then the emptied table and its COPY.
+void ImportacaoPlanilha::abreEncenacao(TFVerAndamento& andamento)
+{
+    if (!m_pontoSalvo) {
+        if (m_transacaoPropria)
+            m_transacao.emplace(m_conexao);
+        m_conexao.execute(QStringLiteral("savepoint importacao_planilha"));
+        m_pontoSalvo = true;
+    }
     andamento.setLabelText(QStringLiteral("Excluindo dados da tabela auxiliar..."));
     // A shared staging table of the database is emptied row by row: the application may not
     // truncate it, and the emptying stays inside the import's transaction either way.
     m_conexao.execute((m_staging.temporaria ? QStringLiteral("truncate table ") : QStringLiteral("delete from ")) +
                       m_staging.nomeSql);
     andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
-    CopyEmCurso copy(m_conexao,
-                     QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u',')).toUtf8());
-    FilaCopy fila;
-    bool envioFalhou = false;
-    bool cancelado = false;
+    m_copy.emplace(m_conexao,
+                   QStringLiteral("copy %1 (%2) from stdin").arg(m_staging.nomeSql, m_colunasCopy.join(u',')).toUtf8());
+}
+
+// Rows looked at while the sheet was read changed afterwards (its cells came out of order): what
+// was sent is undone and the rows are written again from the whole sheet.
+void ImportacaoPlanilha::recomecaEncenacao()
+{
+    if (m_copy) {
+        m_copy->termina("the sheet changed rows already sent");
+        m_copy.reset();
+        m_conexao.execute(QStringLiteral("rollback to savepoint importacao_planilha"));
+    }
+    m_fila.esvazia();
+    m_proximaLinha = 1;
+    m_fimDosDados = false;
+}
+
+void ImportacaoPlanilha::concluiEncenacao()
+{
+    m_copy->termina();
+    m_copy.reset();
+    if (m_transacao) {
+        m_transacao->commit();
+        m_transacao.reset();
+    } else {
+        m_conexao.execute(QStringLiteral("release savepoint importacao_planilha"));
+    }
+    m_pontoSalvo = false;
+}
+
+void ImportacaoPlanilha::abandonaEncenacao()
+{
+    try {
+        m_copy.reset();  // an open COPY ends with an error
+        if (m_transacao)
+            m_transacao.reset();  // rolls back
+        else if (m_pontoSalvo)
+            m_conexao.executeScript(
+                QStringLiteral("rollback to savepoint importacao_planilha; release savepoint importacao_planilha"));
+    } catch (const korv::db::DbError&) {
+        // The session is gone, and the server undid the staging with it.
+    }
+    m_transacao.reset();
+    m_pontoSalvo = false;
+}
+
+// On the background worker the workbook is read and its rows written as they become whole; the
+// interface thread moves the progress window and stages the blocks meanwhile.
+Planilha ImportacaoPlanilha::le(const QString& arquivo, TFVerAndamento& andamento)
+{
+    std::optional<Planilha> planilha;
+    LeituraEmCurso leitura;
+    int lidasMostradas = -1;
     korv::ui::runOnBackgroundWorker(
-        [&] { escreveBlocos(planilha, ultimaColuna, fila); },
         [&] {
-            int prontas = 0;
-            for (const QByteArray& bloco : fila.retira(prontas))
-                if (!envioFalhou && !cancelado)
-                    envioFalhou = !copy.envia(bloco);
-            andamento.setValue(prontas);
-            cancelado = cancelado || andamento.wasCanceled();
-            if (envioFalhou || cancelado)
-                fila.parar = true;
+            planilha = korv::office::LePlanilha(
+                arquivo,
+                [&](int lidas) {
+                    leitura.lidas = lidas;
+                    if (leitura.cancelar)
+                        throw LeituraCancelada{};
+                },
+                [this](const Planilha& lidas) { acompanhaLeitura(lidas); });
+        },
+        [&] {
+            const int lidas = leitura.lidas;
+            if (lidas != lidasMostradas) {
+                if (lidas > 0)
+                    andamento.setLabelText(QStringLiteral("Lendo a planilha... %L1 linhas").arg(lidas));
+                andamento.setValue(lidas);
+                lidasMostradas = lidas;
+            }
+            if (andamento.wasCanceled()) {
+                leitura.cancelar = true;
+                m_fila.parar = true;
+            } else {
+                enviaBlocos(andamento);
+            }
         },
         2);
-    if (!fila.erro.isEmpty() || cancelado || envioFalhou) {
-        copy.termina("the import was stopped");
-        if (!fila.erro.isEmpty())
-            return falha(fila.erro);
-        return cancelado ? falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING)
-                         : falha(QString::fromUtf8(PQerrorMessage(m_conexao.handle())).trimmed());
-    }
+    // A short sheet was not followed while it was read, and a sheet whose cells came out of order
+    // may have another first row now.
+    if (!m_cabecalhoConferido || planilha->mudouLinhaFechada())
+        m_cabecalho = confereCabecalho(*planilha);
+    return std::move(*planilha);
+}
+
+// Stages the rows the reading did not write yet (or all of them again), while the background
+// worker writes them, and ends the COPY.
+bool ImportacaoPlanilha::encena(const Planilha& planilha, int total, TFVerAndamento& andamento)
+{
+    if (planilha.mudouLinhaFechada())
+        recomecaEncenacao();
+    if (!m_copy)
+        abreEncenacao(andamento);
+    else
+        andamento.setLabelText(QStringLiteral("Importando dados para tabela auxiliar..."));
+    bool cancelado = false;
+    korv::ui::runOnBackgroundWorker(
+        [&] { escreveLinhas(planilha, planilha.linhas()); },
+        [&] {
+            andamento.setValue(enviaBlocos(andamento));
+            cancelado = cancelado || andamento.wasCanceled();
+            if (cancelado)
+                m_fila.parar = true;
+        },
+        2);
+    if (!m_fila.erro.isEmpty())
+        return falha(m_fila.erro);
+    if (cancelado)
+        return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
+    if (m_envioFalhou)
+        return falha(QString::fromUtf8(PQerrorMessage(m_conexao.handle())).trimmed());
     try {
-        copy.termina();
+        concluiEncenacao();
     } catch (const korv::db::DbError& erro) {
         const int linhaCopy = linhaDoErroCopy(erro);
         if (linhaCopy <= 0)
@@ -475,6 +703,8 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
 {
     if (ultimaColuna < 0 || ultimaColuna >= 255)
         return falha(QStringLiteral("Última coluna da importação inválida."));
+    m_cabecalhoEsperado = cabecalhoEsperado;
+    m_ultimaColuna = ultimaColuna;
     TFVerAndamento andamento(m_owner);
     andamento.setLabelText(QStringLiteral("Lendo a planilha..."));
     try {
@@ -482,48 +712,23 @@ bool ImportacaoPlanilha::executa(const QString& arquivo, const QString& cabecalh
         if (!staging)
             return falha(QStringLiteral("A tabela auxiliar %1 não existe nesta sessão.").arg(tabelaTemp));
         m_staging = *staging;
-        // The workbook is read and its header checked on the background worker.
-        std::optional<Planilha> planilha;
-        LeituraEmCurso leitura;
-        ResultadoLeitura resultado;
-        korv::ui::runOnBackgroundWorker(
-            [&] {
-                planilha = korv::office::LePlanilha(arquivo, [&](int lidas) {
-                    leitura.lidas = lidas;
-                    if (leitura.cancelar)
-                        throw LeituraCancelada{};
-                });
-                resultado = confereCabecalho(*planilha, cabecalhoEsperado, ultimaColuna);
-            },
-            [&] {
-                if (leitura.lidas > 0)
-                    andamento.setLabelText(QStringLiteral("Lendo a planilha... %L1 linhas").arg(leitura.lidas.load()));
-                andamento.setValue(leitura.lidas);
-                if (andamento.wasCanceled())
-                    leitura.cancelar = true;
-            });
+        // All or nothing: the caller's transaction when it has one, otherwise our own.
+        m_transacaoPropria = !m_conexao.inTransaction();
+        const Planilha planilha = le(arquivo, andamento);
         if (andamento.wasCanceled())
             return falha(QStringLiteral("Importação cancelada."), MB_ICONWARNING);
-        if (!resultado.erro.isEmpty()) {
-            MensagemSistema(resultado.semDono ? nullptr : m_owner, resultado.erro, MB_ICONERROR);
-            return false;
-        }
+        if (!m_cabecalho.erro.isEmpty())
+            return falha(m_cabecalho.erro, MB_ICONERROR, m_cabecalho.semDono);
+        if (m_erroAoAbrir)
+            std::rethrow_exception(m_erroAoAbrir);
         andamento.setLabelText(QStringLiteral("Determinando total de registros..."));
         int total = 0;
-        while (total + 1 < planilha->linhas() && !linhaVazia(*planilha, total + 1, ultimaColuna))
+        while (total + 1 < planilha.linhas() && !linhaVazia(planilha, total + 1, ultimaColuna))
             ++total;
         andamento.setMaximum(total);
         andamento.setValue(0);
-        // All or nothing: the caller's transaction when it has one, otherwise our own.
-        const bool transacaoPropria = !m_conexao.inTransaction();
-        if (transacaoPropria) {
-            korv::db::Transaction transacao(m_conexao);
-            if (!encena(*planilha, ultimaColuna, total, andamento))
-                return false;
-            transacao.commit();
-        } else if (!encena(*planilha, ultimaColuna, total, andamento)) {
+        if (!encena(planilha, total, andamento))
             return false;
-        }
         andamento.setLabelText(QStringLiteral("Pronto."));
         return true;
     } catch (const LeituraCancelada&) {

@@ -1,8 +1,11 @@
 #include "platform/office/LeitorXlsx.h"
 
+#include <QScopeGuard>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zip.h>
@@ -31,7 +34,8 @@ constexpr zip_uint64_t kMaxParteXlsx = zip_uint64_t(kMaxParteZipPlanilha);
 // The zip container of the workbook, read from memory.
 class PacoteXlsx {
 public:
-    explicit PacoteXlsx(const QByteArray& conteudo)
+    // `conferido`: another package over the same bytes has checked the entries already.
+    explicit PacoteXlsx(const QByteArray& conteudo, bool conferido = false)
     {
         zip_error_t erro;
         zip_error_init(&erro);
@@ -44,7 +48,8 @@ public:
         zip_error_fini(&erro);
         if (!m_zip)
             falhaXlsx(QStringLiteral("não é um arquivo zip"));
-        confereEntradas();
+        if (!conferido)
+            confereEntradas();
     }
 
     // The inflated part, or nothing when the package has no part of that name.
@@ -240,6 +245,7 @@ PartesDaAba localizaPrimeiraAba(const PacoteXlsx& pacote)
 struct DestinoLeituraXlsx {
     Planilha& planilha;
     const AndamentoLeitura& andamento;
+    const LinhasLidas& lidas;
 
     static void guardaCelulas(void* destino, CelulaLidaXlsx* celulas, std::size_t quantas)
     {
@@ -249,7 +255,8 @@ struct DestinoLeituraXlsx {
     }
     static void avisaLinhas(void* destino, int linhasLidas)
     {
-        static_cast<DestinoLeituraXlsx*>(destino)->andamento(linhasLidas);
+        auto* leitura = static_cast<DestinoLeituraXlsx*>(destino);
+        AvisaLinhasLidas(leitura->planilha, linhasLidas, leitura->andamento, leitura->lidas);
     }
 };
 
@@ -260,24 +267,41 @@ void ConfereZipPlanilha(const QByteArray& conteudo)
     const PacoteXlsx pacote(conteudo);
 }
 
-Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento)
+Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento, const LinhasLidas& lidas)
 {
     const PacoteXlsx pacote(conteudo);
     const PartesDaAba partes = localizaPrimeiraAba(pacote);
+    // The sheet inflates on a thread of its own (over a package of its own: libzip's are not
+    // shared between threads) while the shared strings inflate and are parsed here.
+    std::optional<std::string> xmlAba;
+    std::exception_ptr erroAba;
+    std::thread inflaAba([&] {
+        try {
+            xmlAba = PacoteXlsx(conteudo, true).parte(partes.aba);
+        } catch (...) {
+            erroAba = std::current_exception();
+        }
+    });
+    const auto esperaAba = qScopeGuard([&] {
+        if (inflaAba.joinable())
+            inflaAba.join();
+    });
     std::vector<QString> textos;
     if (!partes.strings.empty()) {
         if (auto xml = pacote.parte(partes.strings))
             leParteXml("textos", [&](const EntradasModuloXlsx& parser) { parser.leTextos(*xml, textos); });
     }
-    const auto xmlAba = pacote.parte(partes.aba);
+    inflaAba.join();
+    if (erroAba)
+        std::rethrow_exception(erroAba);
     if (!xmlAba)
         falhaXlsx(QStringLiteral("sem folha de dados"));
     Planilha planilha;
-    DestinoLeituraXlsx leitura{planilha, andamento};
+    DestinoLeituraXlsx leitura{planilha, andamento, lidas};
     DestinoAbaXlsx destino;
     destino.destino = &leitura;
     destino.guardaCelulas = &DestinoLeituraXlsx::guardaCelulas;
-    if (andamento)
+    if (andamento || lidas)
         destino.avisaLinhas = &DestinoLeituraXlsx::avisaLinhas;
     leParteXml("folha de dados", [&](const EntradasModuloXlsx& parser) { parser.leAba(*xmlAba, textos, destino); });
     return planilha;

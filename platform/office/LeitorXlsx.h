@@ -12,7 +12,7 @@
 namespace korv::office {
 
 // Throws ErroPlanilha with a Portuguese text when the bytes are not a readable .xlsx.
-Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento = {});
+Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento = {}, const LinhasLidas& lidas = {});
 
 // Throws ErroPlanilha when the bytes are not a zip container whose entries stay within the limits
 // of Planilha.h (count, size of each, total, and a size deflate can reach): run before a library

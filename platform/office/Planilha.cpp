@@ -128,6 +128,9 @@ const Celula& Planilha::celula(int linha, int coluna) const
     if (linha < 0 || coluna < 0 || linha >= int(m_linhas.size()))
         return celulaVaziaPlanilha();
     const Linha& cells = m_linhas[size_t(linha)];
+    // A row filled from its first column holds each column at its own position.
+    if (size_t(coluna) < cells.size() && cells[size_t(coluna)].first == coluna)
+        return cells[size_t(coluna)].second;
     const auto it = std::lower_bound(cells.begin(), cells.end(), coluna, colunaAntes);
     return it != cells.end() && it->first == coluna ? it->second : celulaVaziaPlanilha();
 }
@@ -140,6 +143,8 @@ void Planilha::define(int linha, int coluna, Celula celula)
         throw ErroPlanilha(QStringLiteral("A planilha passa do limite de %1 linhas.").arg(InteiroPtBr(kMaxLinhas)));
     if (coluna >= kMaxColunas)
         throw ErroPlanilha(QStringLiteral("A planilha passa do limite de %1 colunas.").arg(InteiroPtBr(kMaxColunas)));
+    if (linha < m_linhasFechadas)
+        m_mudouLinhaFechada = true;
     if (linha >= int(m_linhas.size()))
         m_linhas.resize(size_t(linha) + 1);
     Linha& cells = m_linhas[size_t(linha)];
@@ -171,15 +176,15 @@ std::optional<FormatoPlanilha> DetectaFormato(const QByteArray& conteudo)
 }
 
 Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato,
-                           const AndamentoLeitura& andamento)
+                           const AndamentoLeitura& andamento, const LinhasLidas& lidas)
 {
     switch (formato) {
     case FormatoPlanilha::Xlsx:
-        return LeXlsx(conteudo, andamento);
+        return LeXlsx(conteudo, andamento, lidas);
     case FormatoPlanilha::Ods:
         return leOds(conteudo);
     case FormatoPlanilha::Csv:
-        return LeCsv(conteudo, andamento);
+        return LeCsv(conteudo, andamento, lidas);
     case FormatoPlanilha::Xls: {
         // Without the workbook signature the reader would refuse it anyway.
         if (DetectaFormato(conteudo.left(8)) != FormatoPlanilha::Xls)
@@ -201,7 +206,7 @@ std::optional<FormatoPlanilha> FormatoDoArquivo(const QString& caminho)
     return DetectaFormato(arquivo.read(4096));
 }
 
-Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento)
+Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento, const LinhasLidas& lidas)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
@@ -212,10 +217,20 @@ Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento)
         throw ErroPlanilha(QStringLiteral("O arquivo %1 não é uma planilha.").arg(caminho));
     if (*formato == FormatoPlanilha::Xls)
         return LeXlsEmProcesso(caminho, andamento);
-    return LePlanilhaDeBytes(conteudo, *formato, andamento);
+    return LePlanilhaDeBytes(conteudo, *formato, andamento, lidas);
 }
 
-Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento)
+void AvisaLinhasLidas(Planilha& planilha, int linhasLidas, const AndamentoLeitura& andamento, const LinhasLidas& lidas)
+{
+    if (andamento)
+        andamento(linhasLidas);
+    if (lidas) {
+        planilha.fechaLinhasLidas();
+        lidas(planilha);
+    }
+}
+
+Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento, const LinhasLidas& lidas)
 {
     const QString texto = decodificaCsv(conteudo);
     const QChar separador = separadorCsv(texto);
@@ -254,8 +269,8 @@ Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento)
         } else if (ch == u'\n') {
             fechaCampo();
             ++linha;
-            if (andamento && linha % 1000 == 0)
-                andamento(linha);
+            if (linha % 1000 == 0)
+                AvisaLinhasLidas(planilha, linha, andamento, lidas);
             coluna = 0;
             linhaTemAlgo = false;
         } else {

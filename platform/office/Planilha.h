@@ -33,7 +33,7 @@ struct Celula {
     double numero = 0;
     QString texto;
 
-    bool vazia() const { return tipo == Tipo::Vazia || (tipo == Tipo::Texto && texto.trimmed().isEmpty()); }
+    bool vazia() const { return tipo == Tipo::Vazia || (tipo == Tipo::Texto && QStringView(texto).trimmed().isEmpty()); }
     // The cell as the user reads it: numbers without exponent or trailing zeros, decimal point.
     QString comoTexto() const;
 };
@@ -47,10 +47,18 @@ public:
     // Throws ErroPlanilha past the limits above.
     void define(int linha, int coluna, Celula celula);
 
+    // A reader closes the rows read so far before it shows the sheet to whoever follows the
+    // reading (LinhasLidas); a cell that goes into a closed row afterwards (cells out of the
+    // sheet's order) is remembered, since the rows shown then were not yet whole.
+    void fechaLinhasLidas() { m_linhasFechadas = linhas(); }
+    bool mudouLinhaFechada() const { return m_mudouLinhaFechada; }
+
 private:
     using Linha = std::vector<std::pair<int, Celula>>;  // by column, ascending
     std::vector<Linha> m_linhas;
     qint64 m_celulas = 0;
+    int m_linhasFechadas = 0;
+    bool m_mudouLinhaFechada = false;
 };
 
 // A file that is not a workbook of a known kind, or that is damaged.
@@ -76,11 +84,21 @@ std::optional<FormatoPlanilha> FormatoDoArquivo(const QString& caminho);
 // throw to stop the reading. The .xlsx, .xls and .csv readers call it; the .ods reader cannot.
 using AndamentoLeitura = std::function<void(int linhasLidas)>;
 
+// Called on the reading thread now and then while a long sheet is read (by the .xlsx and .csv
+// readers, after the progress), with the sheet read so far: its rows before linhas() are whole
+// then, unless a later cell goes into one of them (Planilha::mudouLinhaFechada says so at the
+// end). Whoever follows may work on those rows while the rest is read; it may throw to stop.
+using LinhasLidas = std::function<void(const Planilha& lidas)>;
+
+// What a reader calls every so many rows: the progress, then the rows read so far to whoever
+// follows them (closed first).
+void AvisaLinhasLidas(Planilha& planilha, int linhasLidas, const AndamentoLeitura& andamento, const LinhasLidas& lidas);
+
 // Reads the first worksheet; throws ErroPlanilha with a Portuguese text.
-Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento = {});
+Planilha LePlanilha(const QString& caminho, const AndamentoLeitura& andamento = {}, const LinhasLidas& lidas = {});
 Planilha LePlanilhaDeBytes(const QByteArray& conteudo, FormatoPlanilha formato,
-                           const AndamentoLeitura& andamento = {});
-Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento = {});
+                           const AndamentoLeitura& andamento = {}, const LinhasLidas& lidas = {});
+Planilha LeCsv(const QByteArray& conteudo, const AndamentoLeitura& andamento = {}, const LinhasLidas& lidas = {});
 
 // A number typed the pt-BR way ("1.234,56", "12,5", "-3") or with a decimal point and no
 // thousands separator ("12.5"); nothing for any other text.

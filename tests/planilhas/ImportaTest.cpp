@@ -23,6 +23,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogHost.h"
 #include "tests/frame/FrameDatabase.h"
+#include "tests/planilhas/PacoteXlsxTeste.h"
 
 namespace {
 
@@ -186,6 +187,109 @@ TEST_F(ImportaPlanilhaTest, CancellingLeavesNothingStaged)
     EXPECT_FALSE(importa(csv("CODIGO;DESCRICAO;VALOR\n1;a;2\n")));
     EXPECT_TRUE(staged().isEmpty());
     EXPECT_EQ(hook.messages(), QStringList{"Importação cancelada."});
+}
+
+// The product sheet's XML with its header as row 1 and `dados` rows after it (code i, "item i",
+// value i), the rows written in the order of `ordem` (sheet row numbers), then `cauda`.
+QByteArray folhaProdutos(const std::vector<int>& ordem, const QByteArray& cauda = "</sheetData></worksheet>")
+{
+    QByteArray xml = "<worksheet><sheetData>";
+    for (const int r : ordem) {
+        const QByteArray n = QByteArray::number(r);
+        const auto texto = [&](const char* coluna, const QByteArray& t) {
+            return "<c r=\"" + QByteArray(coluna) + n + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+        };
+        const auto numero = [&](const char* coluna) {
+            return "<c r=\"" + QByteArray(coluna) + n + "\"><v>" + QByteArray::number(r - 1) + "</v></c>";
+        };
+        xml += "<row r=\"" + n + "\">";
+        xml += r == 1 ? texto("A", "CODIGO") + texto("B", "DESCRICAO") + texto("C", "VALOR")
+                      : numero("A") + texto("B", "item " + QByteArray::number(r - 1)) + numero("C");
+        xml += "</row>";
+    }
+    return xml + cauda;
+}
+
+std::vector<int> linhasDaFolha(int primeira, int ultima)
+{
+    std::vector<int> linhas;
+    for (int r = primeira; r <= ultima; ++r)
+        linhas.push_back(r);
+    return linhas;
+}
+
+TEST_F(ImportaPlanilhaTest, ALongSheetWhoseRowsComeOutOfOrderIsStagedWhole)
+{
+    // Rows are staged while a long sheet is read; a row that comes late goes where it belongs,
+    // also when the rows before it were sent already.
+    const auto comLinhaPorUltimo = [](int r) {
+        std::vector<int> ordem = linhasDaFolha(1, 2501);
+        ordem.erase(ordem.begin() + (r - 1));
+        ordem.push_back(r);
+        return ordem;
+    };
+    QStringList esperado;
+    for (int i = 1; i <= 2500; ++i)
+        esperado << QStringLiteral("%1|item %1|%1.0000").arg(i);
+    for (const auto& [ordem, caso] : {std::pair{comLinhaPorUltimo(2), "the first data row last"},
+                                      std::pair{comLinhaPorUltimo(500), "a row after the first block last"},
+                                      std::pair{comLinhaPorUltimo(1), "the header row last"}}) {
+        korv::ui::ScopedDialogHook hook;
+        const QString arquivo = m_pasta.filePath(QStringLiteral("fora_de_ordem%1.xlsx").arg(++m_arquivos));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(planilhateste::xlsxComFolha(folhaProdutos(ordem)));
+        f.close();
+        EXPECT_TRUE(importa(arquivo)) << caso << hook.messages().join(u'\n').toStdString();
+        const QStringList linhas = staged();
+        EXPECT_EQ(linhas.size(), esperado.size()) << caso;
+        EXPECT_EQ(linhas, esperado) << caso;
+    }
+}
+
+TEST_F(ImportaPlanilhaTest, ALateFaultInALongSheetUndoesWhatWasStagedAndKeepsTheTable)
+{
+    QByteArray linhasCsv = "CODIGO;DESCRICAO;VALOR\n";
+    for (int i = 1; i <= 2500; ++i)
+        linhasCsv += QByteArray::number(i) + ";item;" + (i == 2399 ? "dois" : QByteArray::number(i)) + "\n";
+    QByteArray chaveRepetida = "CODIGO;DESCRICAO;VALOR\n";
+    for (int i = 1; i <= 2500; ++i)
+        chaveRepetida += QByteArray::number(i) + ";item;1\n";
+    chaveRepetida += "7;repetida;1\n";
+    QByteArray semFalha = chaveRepetida.left(chaveRepetida.lastIndexOf("7;repetida"));
+    const QString xlsx = m_pasta.filePath(QStringLiteral("cauda_danificada.xlsx"));
+    QFile f(xlsx);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(planilhateste::xlsxComFolha(folhaProdutos(linhasDaFolha(1, 2501), "<row r=\"2502\"><c><v>1</v></c><row")));
+    f.close();
+    const struct {
+        QString arquivo;
+        int cancelaEm;  // -1: not cancelled
+        const char* mensagem;
+    } casos[] = {
+        {csv(linhasCsv), -1, "Linha 2400 da planilha"},
+        {xlsx, -1, "Arquivo de planilha inválido ou danificado"},
+        {csv(chaveRepetida), -1, "Linha 2502 da planilha"},
+        {csv(semFalha), 2000, "Importação cancelada."},
+    };
+    main().execute(QStringLiteral("insert into auxprodutoteste values (9999, 'anterior', 1)"));
+    for (const auto& caso : casos) {
+        for (const bool transacaoDoChamador : {false, true}) {
+            korv::ui::ScopedDialogHook hook;
+            if (caso.cancelaEm >= 0)
+                hook.cancelProgressAt(caso.cancelaEm);
+            if (transacaoDoChamador)
+                main().begin();
+            EXPECT_FALSE(importa(caso.arquivo)) << caso.mensagem;
+            ASSERT_EQ(hook.messages().size(), 1) << caso.mensagem;
+            EXPECT_TRUE(hook.messages().first().startsWith(QString::fromUtf8(caso.mensagem)))
+                << hook.messages().first().toStdString();
+            EXPECT_EQ(staged(), QStringList{"9999|anterior|1.0000"})
+                << caso.mensagem << (transacaoDoChamador ? ", in the caller's transaction, which goes on" : "");
+            if (transacaoDoChamador)
+                main().rollback();
+        }
+    }
 }
 
 TEST_F(ImportaPlanilhaTest, ScreenConventionRunsTheProcedureOrKeepsNothing)

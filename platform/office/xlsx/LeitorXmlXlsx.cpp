@@ -194,7 +194,7 @@ public:
                 m_coluna = pos->first;
                 m_linha = pos->second;
             }
-            m_tipo = m_atributoT;
+            m_tipo.swap(m_atributoT);
             m_valor.clear();
             m_temValor = false;
         } else if (nome == "v") {
