@@ -33,16 +33,11 @@ const QStringList& PadroesLimpezaPastaSistema()
 
 namespace {
 
-// Whether a name matches a pattern of the purge, ignoring letter case as the file system the
-// folder came from did. The patterns are suffixes after "*", tested without building a
-// regular expression; any other pattern goes through QDir's wildcard matching.
+// Whether a name matches a pattern of the purge ("*" and a suffix), ignoring letter case as the
+// file system the folder came from did.
 bool casaPadrao(const QString& nome, const QString& padrao)
 {
-    const QStringView sufixo = QStringView(padrao).mid(1);
-    if (padrao.startsWith(QLatin1Char('*')) && !sufixo.contains(QLatin1Char('*')) &&
-        !sufixo.contains(QLatin1Char('?')) && !sufixo.contains(QLatin1Char('[')))
-        return nome.endsWith(sufixo, Qt::CaseInsensitive);
-    return QDir::match(padrao, nome);
+    return nome.endsWith(QStringView(padrao).mid(1), Qt::CaseInsensitive);
 }
 
 // The first entry that a pattern finds among the names left (in name order), or an empty text.

@@ -10,7 +10,7 @@ QString PastaSistema();
 // A path inside the working folder.
 QString CaminhoPastaSistema(const QString& name);
 
-// The patterns the start-up purge removes, in the order they are tried.
+// The patterns the start-up purge removes ("*" and a suffix), in the order they are tried.
 const QStringList& PadroesLimpezaPastaSistema();
 // Deletes, one entry at a time, whatever the first pattern that finds something matches (an
 // entry of any kind, folders included), starting again from the first pattern after each
