@@ -1446,6 +1446,11 @@ bool TRomaneio::conferenciasLiquidacao()
         mensagem(QStringLiteral("Informe a Data/Hora de Chegada do Veículo."), QStringLiteral("Informe"), RomaneioAviso);
         return false;
     }
+    if (chegada > m_agora) {
+        mensagem(QStringLiteral("Data de Chegada maior que a Data Atual."), QStringLiteral("Informe"), RomaneioAviso);
+        foco(QStringLiteral("DT_CHEGADA"));
+        return false;
+    }
     if (campo("ODOM_FINAL").isEmpty()) {
         mensagem(QStringLiteral("Informe o Odômetro Final do Veículo !"), QStringLiteral("Informe"));
         return false;
@@ -1597,6 +1602,12 @@ bool TRomaneio::confereItemLiquidacao()
             foco(QStringLiteral("DT_REALIZADA"));
             return false;
         }
+        const bool entregaNota = item("TIPO_DOC") == QLatin1String("E") && item("REALIZADA") == QLatin1String("S");
+        if (!entregaNota && realizada > m_agora) {
+            mensagem(QStringLiteral("Data de Realização maior que a Data Atual."), QStringLiteral("Erro"), RomaneioErro);
+            foco(QStringLiteral("DT_REALIZADA"));
+            return false;
+        }
         defineItem("DT_SAIDA", realizada);
     }
     const QString codigo = item("CODIGO_OCORR");
@@ -1623,6 +1634,8 @@ bool TRomaneio::confereItemLiquidacao()
             foco(QStringLiteral("NOME_RECEBEDOR"));
             return false;
         }
+        if (!confereEntregaNota(realizada))
+            return false;
         if (item("FRAP") == QLatin1String("S") && item("AVISTA") == QLatin1String("S")) {
             const auto cheque = Tela.entrada ? Tela.entrada(QStringLiteral("Frete pago À VISTA"),
                                                             QStringLiteral("Informações para Faturamento."),
@@ -1636,6 +1649,27 @@ bool TRomaneio::confereItemLiquidacao()
     if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
         QryRomaneioItem->post();
     return true;
+}
+
+// A dispatch note done is delivered by the save through the delivery rule; its refusal is shown
+// here, before anything is written. A note not registered or being returned is not delivered.
+bool TRomaneio::confereEntregaNota(const QDateTime& realizada)
+{
+    if (item("TIPO_DOC") != QLatin1String("E"))
+        return true;
+    bool numero = false;
+    const int nd = item("NUM_DOC").toInt(&numero);
+    if (!numero)
+        return true;
+    const QString recusa = m_conexao->queryValue(
+        QStringLiteral("select dbo.recusa_data_entrega_nd(n, :data, :recebedor) from dbo.nota_despacho n "
+                       "where n.cod_grupoempresa = :grp and n.numero_nd = :nd and n.status is distinct from 'V'"),
+        {realizada, item("NOME_RECEBEDOR"), item("COD_GRUPOEMPRESA_DOC").toInt(), nd}).toString();
+    if (recusa.isEmpty())
+        return true;
+    mensagem(QStringLiteral("%1\rRemessa %2.").arg(recusa, item("DOCUMENTO")), QStringLiteral("Erro"), RomaneioErro);
+    foco(QStringLiteral("DT_REALIZADA"));
+    return false;
 }
 
 bool TRomaneio::ConfereCodigoOcorrencia()
@@ -1691,6 +1725,8 @@ bool TRomaneio::LiquidaRomaneio()
 {
     OperacoesAtrasadas.clear();
     m_providencias.reset();
+    // Arrival and realisation times may not lie after the server's clock.
+    m_agora = m_conexao->queryValue(QStringLiteral("select localtimestamp")).toDateTime();
     Gravando = pergunta(QStringLiteral("Deseja liquidar este romaneio?"));
     if (Gravando && !conferenciasLiquidacao())
         return false;

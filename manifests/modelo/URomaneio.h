@@ -271,6 +271,7 @@ private:
     bool conferenciasLiquidacao();
     bool confereItemLiquidacao();
     bool confereRemessaNaoCadastrada();
+    bool confereEntregaNota(const QDateTime& realizada);
     bool ConfereCodigoOcorrencia();
     void listaAtraso();
 
@@ -283,4 +284,5 @@ private:
     std::optional<QJsonArray> m_lote;
     QList<std::pair<int, bool>> m_loteLinhas;  // their item rows, and whether each is new
     std::optional<QHash<QString, QString>> m_providencias;  // occurrence code -> its providence
+    QDateTime m_agora;  // the server's clock when the liquidation began
 };

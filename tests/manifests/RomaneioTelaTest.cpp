@@ -39,7 +39,8 @@ public:
         runScript("delete from dbo.romaneioitem; delete from dbo.romaneio; delete from dbo.romaneio_numero;"
                   "delete from dbo.coleta;"
                   "update dbo.nota_despacho set status = 'L', ext_cod_romaneio_distr = null, "
-                  "data_emissao = localtimestamp(0) - interval '1 day';"
+                  "data_emissao = localtimestamp(0) - interval '1 day', ext_data_entrega_realizada = null, "
+                  "ext_recebedor = null;"
                   "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, data_hora_emissao, "
                   "data_hora_para_coleta, volume_total, peso_total, endereco, cidade, cod_cnpj_cpf_remetente) values "
                   "(1, 71, 'SAO', 'L', localtimestamp(0) - interval '1 day', localtimestamp(0) - interval '1 day', 2, 5, "
@@ -107,6 +108,8 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     EXPECT_EQ(status("select numero_seq_rol from dbo.awb where awb = '95700054321'"), "1");
 
     // Back from the run.
+    runScript("update dbo.nota_despacho set dt_limite_entrega = localtimestamp(0) + interval '1 day' "
+              "where cod_grupoempresa = 1 and numero_nd = 1");
     tela->PageControl->setCurrentWidget(tela->TabLiquidacao);
     const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     user::typeText(controle("EdtDtChegada"), agora);
@@ -124,6 +127,11 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     EXPECT_EQ(status("select status from dbo.coleta where numero_coleta = 71"), "E");
     EXPECT_EQ(status("select status from dbo.awb where awb = '95700054321'"), "E") << "withdrawn";
     EXPECT_EQ(status("select string_agg(codigo_ocorr, ',') from dbo.romaneioitem"), "13,13,13");
+    EXPECT_EQ(status("select to_char(ext_data_entrega_realizada, 'DD/MM/YYYY HH24:MI') || ' ' || ext_recebedor "
+                     "from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"),
+              agora + " PORTARIA") << "the note is delivered when and to whom the clerk typed";
+    EXPECT_EQ(valor("select count(*) from dbo.stored_planilha_afericao_prazos_entrega(null, null, null, 0) "
+                    "where grupo = 1 and nd = 1").toInt(), 1) << "and its deadline is measured";
 
     // Found again through the manifest lookup and the document opener.
     hook.answerDialog(QStringLiteral("TFPesqComplexaRomaneio"), [](QWidget& janela) {

@@ -26,7 +26,8 @@ public:
                   "delete from dbo.grupoempresa_rol; delete from dbo.cliente_recebedor; delete from dbo.coleta;"
                   "update dbo.nota_despacho set status = 'L', ext_sig_empresa_romaneio_distr = null, "
                   "ext_cod_romaneio_distr = null, ext_cod_romaneio_distr_item = null, "
-                  "data_emissao = localtimestamp(0) - interval '2 hours', dt_limite_entrega = null;"
+                  "data_emissao = localtimestamp(0) - interval '2 hours', dt_limite_entrega = null, "
+                  "ext_data_entrega_realizada = null, ext_recebedor = null;"
                   "update dbo.motorista set cen_codigo = null; delete from contfin.quelvi_centrodecusto;");
         romaneio = novoModelo(sessao());
     }
@@ -569,6 +570,17 @@ TEST_F(RomaneioTest, LiquidationChecksInOrderWriteNothing)
         {"after arrival", [&] { defineItem(1, "DT_REALIZADA", QDateTime::currentDateTime().addDays(2)); },
          "Confirme a data da Realização da operação.\rA informada é maior do que a data de Chegada do romaneio..."},
         {"no receiver", [&] { defineItem(2, "NOME_RECEBEDOR", QVariant()); }, "Informe o Recebedor da Remessa."},
+        // The delivery rule of the delivery screen holds here too.
+        {"arrival ahead", [&] { define("DT_CHEGADA", QDateTime::currentDateTime().addSecs(3600)); },
+         "Data de Chegada maior que a Data Atual."},
+        {"delivered ahead", [&] { defineItem(2, "DT_REALIZADA", QDateTime::currentDateTime().addSecs(120)); },
+         "Data de Entrega maior que a Data Atual.\rRemessa SAO000002."},
+        {"open occurrence", [&] {
+             runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, tp_rol, status) values (2, 901, 'O', 'X');"
+                       "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+                       "tipo_doc) values (2, 901, 1, 1, '1', 'E')");
+         },
+         "Data de Entrega não foi Atualizada pois a ND possui Ocorrência.\rFavor comunicar ao SAC.\rRemessa SAO000001."},
     };
     const QString antes = valor("select dh_alteracao::text from dbo.romaneio").toString();
     for (const auto& caso : casos) {
@@ -580,6 +592,7 @@ TEST_F(RomaneioTest, LiquidationChecksInOrderWriteNothing)
         EXPECT_EQ(valor("select coalesce(dh_alteracao::text, '') from dbo.romaneio").toString(), antes) << caso.nome;
         EXPECT_EQ(ndStatus(1), "R") << caso.nome;
     }
+    runScript("delete from dbo.romaneioitem where numero_seq = 901; delete from dbo.romaneio where numero_seq = 901");
     romaneio->Abre(romaneio->ChaveGravada.grupo, romaneio->ChaveGravada.numero);
     chegada();
     define("ODOM_FINAL", 1000);
@@ -600,7 +613,13 @@ TEST_F(RomaneioTest, ConfirmedLiquidationClosesManifestAndDocumentsAndListsLateO
     EXPECT_EQ(valor("select resp_baixa from dbo.romaneio").toString(), "OPERADOR");
     EXPECT_EQ(valor("select status_transacao from dbo.romaneio").toString(), "OK");
     EXPECT_EQ(ndStatus(1), "E") << "delivered";
+    EXPECT_EQ(valor("select (n.ext_data_entrega_realizada = i.dt_realizada)::text || ' ' || n.ext_recebedor "
+                    "from dbo.nota_despacho n join dbo.romaneioitem i on i.num_doc = n.numero_nd::varchar "
+                    "where n.cod_grupoempresa = 1 and n.numero_nd = 1").toString(),
+              "true PORTARIA") << "delivered on the realisation time, to the receiver typed";
     EXPECT_EQ(ndStatus(2), "L") << "an occurrence frees the note for another manifest";
+    EXPECT_TRUE(valor("select ext_data_entrega_realizada from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 2")
+                    .isNull());
     EXPECT_EQ(valor("select codigo_ocorr from dbo.romaneioitem where num_doc = '1'").toString(), "13");
     EXPECT_TRUE(mensagens.last().startsWith("As operações estão com o prazo de coleta/entrega comprometido:\nSAO000001"))
         << mensagens.join(" | ").toStdString();

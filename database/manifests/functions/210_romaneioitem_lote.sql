@@ -11,7 +11,11 @@
 --   * a liquidated item ('E' manifest status) with an occurrence code gives its document the
 --     outcome: done closes it, an occurrence frees it; a document that no longer exists leaves a
 --     warning in the item's cm_erro_liquidacao; a done delivery records its receiver for the
---     client.
+--     client;
+--   * a dispatch note done is delivered by the delivery rule (dbo.stored_atualiza_nota_despacho_
+--     data_entrega: date, receiver, RG and status), as the delivery screen records it; a note the
+--     rule refuses (a date in the future, an occurrence not resolved, a cancelled note) stops the
+--     save.
 -- Dispatch notes, whose table carries many indexes, are written once per save and only where a
 -- value changes (dbo.romaneio_aplica_nd_pendentes).
 
@@ -64,6 +68,8 @@ language plpgsql as $$
 #variable_conflict use_column
 declare
   falta record;
+  entrega record;
+  recusa varchar;
   mensagem text;
   estado text;
   detalhe text;
@@ -201,6 +207,29 @@ begin
      and coalesce(btrim(l.codigo_ocorr), '') <> '' and l.tipo_doc = 'E'
      and not exists (select 1 from dbo.nota_despacho n
                       where n.cod_grupoempresa = l.cod_grupoempresa_doc and n.numero_nd = l.nd);
+  -- A note being returned ('V') is only closed as returned ('D'), below, with no delivery.
+  for entrega in
+    select l.num_item, l.cod_grupoempresa_doc, l.nd, l.dt_realizada, l.nome_recebedor, l.rg_recebedor,
+           l.cod_grp_emp_origem, l.numero_seq
+      from romaneioitem_lote l
+      join dbo.nota_despacho n on n.cod_grupoempresa = l.cod_grupoempresa_doc and n.numero_nd = l.nd
+     where l.recusa is null and l.aviso is null and l.status_romaneio = 'E' and coalesce(l.remanejar, 'N') <> 'S'
+       and coalesce(btrim(l.codigo_ocorr), '') <> '' and l.tipo_doc = 'E' and l.realizada = 'S'
+       and n.status is distinct from 'V'
+     order by l.ordem
+  loop
+    select e.ret_msg into recusa
+      from dbo.stored_atualiza_nota_despacho_data_entrega(
+             cod_grupoempresa => entrega.cod_grupoempresa_doc, numero_nd => entrega.nd,
+             ext_data_entrega_realizada => entrega.dt_realizada,
+             ext_recebedor => left(btrim(entrega.nome_recebedor), 20)::varchar(20), identificacao => null,
+             rg => left(btrim(entrega.rg_recebedor), 15)::varchar(15), acao_web => null,
+             ext_sig_empresa_romaneio_distr => entrega.cod_grp_emp_origem,
+             ext_cod_romaneio_distr => entrega.numero_seq, envio => null, status => 'E', raiseerror => false) e;
+    if recusa is not null then
+      raise exception 'Remessa %: %', entrega.nd, recusa using hint = 'item=' || coalesce(entrega.num_item::text, '');
+    end if;
+  end loop;
   insert into romaneio_nd_pendente (cod_grupoempresa, numero_nd, acao, realizada)
   select l.cod_grupoempresa_doc, l.nd, 'B', l.realizada
     from romaneioitem_lote l
