@@ -38,6 +38,7 @@
 #include "tracking/URestricoesCodOcorrencia.h"
 #include "tracking/URegistroFormsAcompanhamento.h"
 #include "tracking/URegistroOcorrencia.h"
+#include "manifests/tela/UPesqComplexaRomaneio.h"
 
 namespace {
 
@@ -785,6 +786,50 @@ TEST_F(RegistroOcorrenciaTest, NotaFiscalDigitadaMostraOGrupoDaNota)
     ASSERT_EQ(grade->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Grupo"));
     EXPECT_EQ(grade->index(0, 1).data().toString(), QStringLiteral("9801"));
     EXPECT_EQ(grade->index(0, 4).data().toString(), QStringLiteral("1"));
+}
+
+// A record saved pending is found by Pesquisar blank, by its note and by its own number, and opens;
+// the blank search counts its 50 newest within the kind, so records do not push manifests out.
+TEST_F(RegistroOcorrenciaTest, RegistroPendenteEncontradoPelaPesquisa)
+{
+    const auto [grupo, numero, recusa] = grava(QStringLiteral("I"), 0, QStringLiteral("X"), {}, kItemND);
+    ASSERT_EQ(recusa, QString());
+    SiglaGrupoEmpresa = QStringLiteral("SAO");
+    QStringList achados;
+    hook.answerDialog(QStringLiteral("TFPesqComplexaRomaneio"), [&, numero = numero](QWidget& w) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaRomaneio&>(w);
+        auto procura = [&](int edit, const QString& texto) {
+            user::clearText(pesquisa.Edt(1));
+            user::clearText(pesquisa.Edt(2));
+            if (!texto.isEmpty())
+                user::typeText(pesquisa.Edt(edit), texto);
+            user::click(pesquisa.BotaoPesquisa);
+            int vezes = 0;
+            for (pesquisa.QrySelecao->first(); !pesquisa.QrySelecao->eof(); pesquisa.QrySelecao->next())
+                vezes += pesquisa.QrySelecao->fieldByName(QStringLiteral("NUMERO_SEQ")).asInteger() == numero;
+            achados << QString::number(vezes);
+        };
+        procura(1, {});
+        procura(2, QStringLiteral("9801"));
+        procura(1, QString::number(numero));
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    TFCadRegistroOcorrencia tela;
+    tela.PesquisarClick();
+    EXPECT_EQ(achados.join(','), QStringLiteral("1,1,1")) << "blank, by note, by number";
+    EXPECT_TRUE(tela.Registro()->Aberto());
+    EXPECT_EQ(tela.EdtNum_Doc->text(), QStringLiteral("9801"));
+
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, tp_rol, status) values (1, 7000, 'R', 'L');"
+              "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, tp_rol, status) "
+              "select 1, n, 'O', 'X' from generate_series(7001, 7060) n");
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.stored_pesquisa_romaneio(1, null, 'R', null, null, null, 1, 1) "
+                                      "where numero_seq = 7000")),
+              1);
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from dbo.stored_pesquisa_romaneio(1, null, 'O', null, null, null, 1, 1)")),
+              50);
+    runScript("delete from dbo.romaneio where numero_seq between 7000 and 7060");
 }
 
 // A search that finds nothing leaves the status of the record shown before blank.

@@ -66,8 +66,9 @@ end;
 $$;
 
 -- Manifests (tipo_pesquisa 'R') or occurrence records ('O'), by record number, by a document
--- carried, or the 50 newest of a company group; pendente and liquidado (1/0) choose the statuses
--- ('L' pending, 'E' and 'C' closed).
+-- carried, or the 50 newest of the kind in a company group (manifests and records share the
+-- numbers); pendente and liquidado (1/0) choose the statuses: closed 'E' and 'C', pending any
+-- other (a manifest in transit 'L', a record pending 'X', urgent 'U' or suspended 'S').
 create function dbo.stored_pesquisa_romaneio(cod_grupoempresa integer, numero_seq integer, tipo_pesquisa varchar,
                                              tipo_doc varchar, reservado varchar, num_doc varchar,
                                              pendente integer, liquidado integer)
@@ -89,11 +90,12 @@ language sql stable as $$
      and ($1 is null or r.cod_grp_emp_origem = $1)
      and ($2 is null or r.numero_seq = $2)
      and ($6 is null or (i.num_doc = ltrim(btrim($6), '0') or i.num_doc = btrim($6)) and ($4 is null or i.tipo_doc = $4))
-     and ((coalesce($7, 0) = 1 and r.status = 'L') or (coalesce($8, 0) = 1 and r.status in ('E', 'C')))
-     and r.numero_seq in (
+     and ((coalesce($7, 0) = 1 and coalesce(r.status, 'L') not in ('E', 'C'))
+       or (coalesce($8, 0) = 1 and r.status in ('E', 'C')))
+     and ($2 is not null or $6 is not null or r.numero_seq in (
        select x.numero_seq from dbo.romaneio x
         where x.cod_grp_emp_origem = r.cod_grp_emp_origem
-          and ($2 is not null or $6 is not null or x.numero_seq > coalesce(
-                (select max(y.numero_seq) - 50 from dbo.romaneio y where y.cod_grp_emp_origem = r.cod_grp_emp_origem), 0)))
+          and (case when upper($3) = 'O' then x.tp_rol = 'O' else x.tp_rol in ('R', 'V') end)
+        order by x.numero_seq desc limit 50))
    order by r.cod_grp_emp_origem, r.numero_seq desc, i.num_item
 $$;
