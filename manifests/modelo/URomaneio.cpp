@@ -336,6 +336,11 @@ bool TRomaneio::Abre(int grupo, int numero)
                                   : operacao + QStringLiteral(" - ")
                                         + m_conexao->queryValue(QStringLiteral("select ds_operacao from dbo.operacao where id_operacao = :id"),
                                                                 {operacao.toInt()}).toString();
+    // As "Rotas Cadastradas" lists it, so that the next save keeps the route.
+    const QString rota = campo("ID_ROTA");
+    Rota = rota.isEmpty() ? QString()
+                          : m_conexao->queryValue(QStringLiteral("select codigo || ' - ' || descricao from dbo.rotas where codigo = :id"),
+                                                  {rota.toInt()}).toString();
     return true;
 }
 

@@ -576,6 +576,13 @@ void TFCadRomaneio::atualizaTela()
         const int operacao = cbxClassificacao->findText(Romaneio->Operacao);
         if (operacao >= 0)
             cbxClassificacao->setCurrentIndex(operacao);
+        // A route of another branch is not listed: it stays as saved, shown at the end.
+        int rota = cbRotas->findText(Romaneio->Rota);
+        if (rota < 0) {
+            cbRotas->addItem(Romaneio->Rota);
+            rota = cbRotas->count() - 1;
+        }
+        cbRotas->setCurrentIndex(rota);
         RbLocal->setChecked(Romaneio->LiquidacaoLocal);
         RbViagem->setChecked(!Romaneio->LiquidacaoLocal);
         const QString cpf = Romaneio->QryRomaneio->fieldByName(QStringLiteral("CPF_MOTORISTA")).asString();

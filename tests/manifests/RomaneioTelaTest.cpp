@@ -162,6 +162,34 @@ TEST_F(RomaneioTelaTest, DispatcherRegistersAllocatesSavesAndLiquidatesARun)
     delete aberta;
 }
 
+// A manifest saved with a route shows it when reopened and keeps it through its liquidation.
+TEST_F(RomaneioTelaTest, TheRouteStaysThroughReopeningAndLiquidation)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, odom_inicial, "
+              "  tp_rol, tp_oper, id_operacao, id_rota) "
+              "select 1, 900, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 1000, 'R', 'C', 1, codigo "
+              "from dbo.rotas where descricao = 'AEROPORTO GRU';"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N');"
+              "update dbo.nota_despacho set status = 'R', ext_sig_empresa_romaneio_distr = 1, ext_cod_romaneio_distr = 900, "
+              "  ext_cod_romaneio_distr_item = 1 where cod_grupoempresa = 1 and numero_nd = 1");
+    const QString rota = status("select codigo || ' - AEROPORTO GRU' from dbo.rotas where descricao = 'AEROPORTO GRU'");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    EXPECT_EQ(tela->cbRotas->currentText(), rota);
+
+    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    user::typeText(controle("EdtDtChegada"), agora);
+    user::typeText(controle("EdtOdFinal"), QStringLiteral("1100"));
+    user::editGridCell(tela->DBGrid2, 0, 2, QStringLiteral("S"));
+    user::editGridCell(tela->DBGrid2, 0, 5, agora);
+    user::editGridCell(tela->DBGrid2, 0, 6, QStringLiteral("PORTARIA"));
+    hook.answerMessageContaining(QStringLiteral("Deseja liquidar"), QMessageBox::Yes);
+    user::click(tela->Gravar);
+    EXPECT_EQ(status("select status || ' ' || id_rota from dbo.romaneio where numero_seq = 900"),
+              "E " + rota.section(QLatin1Char(' '), 0, 0)) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tela->cbRotas->currentText(), rota) << "still shown after the save";
+}
+
 // An unregistered consignment typed in its dialog, one ignored, then its address corrected: the
 // correction keeps everything but the address.
 TEST_F(RomaneioTelaTest, UnregisteredConsignmentTypedIgnoredAndItsAddressCorrected)
