@@ -1903,8 +1903,10 @@ void TRomaneio::ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int num
         "select r.cod_grp_emp_origem, r.numero_seq, r.status from dbo.romaneio r "
         "join dbo.romaneioitem i on i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq "
         "where r.tp_rol = 'O' and i.tipo_doc = :tipo and i.num_doc = :doc "
-        "and (case when :tipo2 = 'A' then i.sigla_origem = :sigla else i.cod_grupoempresa_doc = :grp end) "
+        "and (case when :tipo2 = 'A' then left(i.doc_inf, 3) = :sigla else i.cod_grupoempresa_doc = :grp end) "
         "order by r.cod_grp_emp_origem, r.numero_seq limit 1"));
+    // A record keeps an AWB's carrier at the head of DOC_INF (its SIGLA_ORIGEM is the origin
+    // airport); the manifest item keeps the carrier in SIGLA_ORIGEM.
     const QString tipo = doc.fieldByName("TIPO_DOC").asString();
     registro.setParamValues({tipo, doc.fieldByName("NUM_DOC").asString(), tipo, doc.fieldByName("SIGLA_ORIGEM").asString(),
                              doc.fieldByName("COD_GRUPOEMPRESA_DOC").value()});

@@ -736,6 +736,15 @@ TEST_F(RomaneioTest, OccurrencePrintFindsTheRecordOfTheDocument)
     runScript("update dbo.romaneio set status = 'E' where numero_seq = 900");
     romaneio->ImprimeOcorrenciaItem(chave.grupo, chave.numero, true, 1);
     EXPECT_EQ(impressos.size(), 1) << "a closed record is not printed";
+
+    // An AWB's record, of another group, keeps the origin airport in SIGLA_ORIGEM, the carrier in DOC_INF.
+    runScript("insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc, "
+              "sigla_origem, doc_inf, realizada) values (1, 1, 3, 1, '95700054321', 'A', 'CAN', 'CAN95700054321', 'N');"
+              "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, tp_rol, status) values (3, 901, 'O', 'X');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc, "
+              "sigla_origem, doc_inf) values (3, 901, 1, 1, '95700054321', 'A', 'CNF', 'CAN95700054321')");
+    romaneio->ImprimeOcorrenciaItem(chave.grupo, chave.numero, true, 3);
+    EXPECT_EQ(impressos, (QList<int>{2900, 3901}));
 }
 
 }  // namespace
