@@ -410,7 +410,9 @@ void TRomaneio::SaidaCpfMotorista()
             QStringLiteral("select placa from dbo.veiculo where cnpj_cpf = :cpf and ativo = 'S' order by placa limit 1"), {cpf});
         define("PLACA", korv::db::isNullValue(proprio) ? Variant() : proprio);
     }
-    if (TpMotorista != QLatin1String("T") && TpMotorista != QLatin1String("L"))
+    if (TpMotorista == QLatin1String("T") || TpMotorista == QLatin1String("L"))
+        define("KM_TX_VIAGEM", Variant());  // a contracted driver is paid the freight agreed, not by km
+    else
         define("TP_OPER", QStringLiteral("C"));
     const Variant tpRol = m_conexao->queryValue(
         QStringLiteral("select c.tp_rol from dbo.motorista m join contfin.quelvi_centrodecusto c on c.cen_codigo = m.cen_codigo "
@@ -513,6 +515,21 @@ QString TRomaneio::Prioridade(const QDate& documento, const QDate& hoje)
     return dias == 1 ? QStringLiteral("**") : QStringLiteral("***");
 }
 
+// The note chosen in the quick search goes into the allocation's sigla and number.
+void TRomaneio::notaDaPesquisaRapida()
+{
+    const auto escolhida = Tela.pesquisaNota ? Tela.pesquisaNota() : std::nullopt;
+    if (!escolhida)
+        return;
+    Dataset nota(m_conexao, QStringLiteral("select numero_nd, sigla_grupoempresa from dbo.nota_despacho "
+                                           "where numero_nd = :nd and cod_grupoempresa = :grp"));
+    nota.setParamValues({escolhida->second, escolhida->first});
+    nota.open();
+    if (!nota.isEmpty() && Tela.documentoEscolhido)
+        Tela.documentoEscolhido(nota.fieldByName("SIGLA_GRUPOEMPRESA").asString().trimmed(),
+                                nota.fieldByName("NUMERO_ND").asString());
+}
+
 void TRomaneio::Localiza(TipoRemessa tipo, const QString& siglaDigitada, const QString& numeroDigitado,
                          const QString& prefixoDigitado)
 {
@@ -559,8 +576,7 @@ void TRomaneio::Localiza(TipoRemessa tipo, const QString& siglaDigitada, const Q
         // An unregistered consignment may still be copied from an earlier manifest (below).
         if (!checagem.fieldByName("ND_ANTERIOR").asBoolean()) {
             mensagem(QStringLiteral("Nota de Despacho Não Localizada"));
-            if (Tela.pesquisa)
-                Tela.pesquisa(QStringLiteral("TFPesqRapidaNotaDespacho"));
+            notaDaPesquisaRapida();
             return;
         }
     }

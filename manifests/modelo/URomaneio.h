@@ -75,6 +75,12 @@ struct TelaRomaneio {
     // The unregistered-consignment dialog over the item row just appended (sigla, number); false
     // when it was left without OK. Without a hook the row is dropped.
     std::function<bool(const QString& sigla, const QString& numero)> inserirRemessa;
+    // The quick dispatch-note search: the chosen note's company group and number; nullopt when
+    // cancelled (also without a hook).
+    std::function<std::optional<std::pair<int, int>>()> pesquisaNota;
+    // "&Grp/Transp" and "Nr. Remessa" take a document chosen in a search; nothing is allocated
+    // until the clerk allocates again.
+    std::function<void(const QString& sigla, const QString& numero)> documentoEscolhido;
     // The screen's view follows a change the rules made.
     std::function<void()> atualiza;
     // The airport pick list over the AWBs an allocation found (more than one row); the screen's
@@ -246,6 +252,7 @@ private:
                          const QString& prefixo);
     void alocaDocumento(TipoRemessa tipo, const QString& sigla, int grupoDoc, const QString& numero,
                         const QString& prefixo);
+    void notaDaPesquisaRapida();
     void alocaNotaDespacho(const QString& sigla, int grupoDoc, const QString& numero);
     void alocaND(korv::db::Dataset& nd, const QString& sigla, bool registrada);
     void alocaColeta(const QString& sigla, int grupoDoc, const QString& numero);

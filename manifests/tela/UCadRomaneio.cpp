@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QItemSelectionModel>
@@ -112,6 +113,7 @@ TFCadRomaneio::TFCadRomaneio(QWidget* parent) : korv::ui::Form(parent)
     Impressao = std::make_unique<TImpressaoRomaneio>(*Romaneio);
     montaTela();
     ligaDocumento();
+    ligaTeclas();
     carregaCombos();
     habilitaControles();
 }
@@ -150,6 +152,17 @@ void TFCadRomaneio::montaTela()
         const korv::db::Field& inicial = rol.fieldByName(QStringLiteral("ODOM_INICIAL"));
         rol.fieldByName(QStringLiteral("KMRODADO"))
             .setValue(final.isNull() || inicial.isNull() ? QVariant() : QVariant(final.asInteger() - inicial.asInteger()));
+    });
+    connect(DS_Itens, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
+        if (!campo || !EmEdicao(*Romaneio->QryRomaneioItem))
+            return;
+        if (campo->name().compare(QLatin1String("CODIGO_OCORR"), Qt::CaseInsensitive) == 0) {
+            const QString texto = campo->asString();
+            if (texto.contains(QLatin1Char('-')))
+                campo->setValue(texto.section(QLatin1Char('-'), 0, 0).trimmed());
+        } else if (campo->name().compare(QLatin1String("NOME_RECEBEDOR"), Qt::CaseInsensitive) == 0) {
+            recebedorEscolhido();
+        }
     });
     auto* layout = new QVBoxLayout(this);
     ToolBar = new QToolBar(this);
@@ -416,6 +429,15 @@ void TFCadRomaneio::ligaDocumento()
     tela.inserirRemessa = [this](const QString& sigla, const QString& numero) {
         return InsereRemessa(this, *Romaneio, TipoRemessa::Diversos, sigla, numero, false);
     };
+    tela.pesquisaNota = []() -> std::optional<std::pair<int, int>> {
+        if (AbrePesquisa(QStringLiteral("TFPesqRapidaNotaDespacho")).trimmed().isEmpty())
+            return std::nullopt;
+        return std::pair{RetornoPesquisa1.trimmed().toInt(), RetornoPesquisa2.trimmed().toInt()};
+    };
+    tela.documentoEscolhido = [this](const QString& sigla, const QString& numero) {
+        Edt_Grupo->setText(sigla);
+        EdtLoc->setText(numero);
+    };
     tela.atualiza = [this] { atualizaTela(); };
     tela.escolheAwb = [this](korv::db::Dataset& awbs) {
         TFrmColetaAeroporto escolha(this, &awbs, EdtLoc, Edt_Grupo);
@@ -530,9 +552,11 @@ void TFCadRomaneio::carregaCombos()
                                          "order by des_codigo"), {});
     CBTracking->addItem(QStringLiteral("Selecione"));
     preenche(CBTracking, QStringLiteral("select id_tracking || '-' || ds_tracking from dbo.romaneioitem_tracking order by id_tracking"), {});
+    // Each code with its text; the cell keeps the code alone.
     QStringList codigos;
     korv::db::Dataset ocorrencias(FDMDataBase->ADODatabase,
-                                  QStringLiteral("select codigo from dbo.codocorrencia where inativo = 0 order by codigo"));
+                                  QStringLiteral("select codigo || ' - ' || texto from dbo.codocorrencia where inativo = 0 "
+                                                 "order by codigo"));
     ocorrencias.open();
     for (ocorrencias.first(); !ocorrencias.eof(); ocorrencias.next())
         codigos << ocorrencias.field(0).asString();
@@ -544,6 +568,68 @@ void TFCadRomaneio::carregaCombos()
                          {.fieldName = "DT_REALIZADA", .title = "Realização", .editMask = "99/99/9999 99:99"},
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
                          {.fieldName = "RG_RECEBEDOR", .title = "RG"}});
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
+        if (atual.column() == DBGrid2->columnOfField(QStringLiteral("NOME_RECEBEDOR")))
+            ExecutaAcao(this, [this] { ofereceRecebedores(); });
+    });
+}
+
+// The receivers of the current item's party fill the pick list of "Recebedor", newest first.
+void TFCadRomaneio::ofereceRecebedores()
+{
+    m_recebedores = Romaneio->CarregaRecebedores();
+    QStringList nomes;
+    for (const QStringList& recebedor : m_recebedores)
+        nomes << recebedor.value(0);
+    const int coluna = DBGrid2->columnOfField(QStringLiteral("NOME_RECEBEDOR"));
+    auto& colunas = DBGrid2->datasetModel()->columns();
+    if (coluna >= 0 && coluna < int(colunas.size()))
+        colunas[std::size_t(coluna)].pickList = nomes;
+}
+
+// A receiver picked from the list brings the RG and id it was recorded with.
+void TFCadRomaneio::recebedorEscolhido()
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    const QString nome = itens.fieldByName(QStringLiteral("NOME_RECEBEDOR")).asString().trimmed();
+    for (const QStringList& recebedor : m_recebedores) {
+        if (recebedor.value(0).trimmed().compare(nome, Qt::CaseInsensitive) != 0)
+            continue;
+        if (itens.fieldByName(QStringLiteral("RG_RECEBEDOR")).asString().trimmed().isEmpty())
+            itens.fieldByName(QStringLiteral("RG_RECEBEDOR")).setValue(recebedor.value(1));
+        itens.fieldByName(QStringLiteral("ID_RECEBEDOR")).setValue(recebedor.value(2));
+        return;
+    }
+}
+
+// The tabs' keys (F7 to F12, as their captions say).
+bool TFCadRomaneio::previewKeyDown(QKeyEvent& event)
+{
+    const std::pair<int, QWidget*> abas[] = {{Qt::Key_F7, TabCadastro},  {Qt::Key_F8, TabLiquidacao}, {Qt::Key_F9, TabPendentes},
+                                             {Qt::Key_F10, TabValores},  {Qt::Key_F11, TabCarrega},   {Qt::Key_F12, TabDescarrega}};
+    if (event.modifiers() != Qt::NoModifier)
+        return false;
+    for (const auto& [tecla, aba] : abas) {
+        if (event.key() == tecla) {
+            PageControl->setCurrentWidget(aba);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Enter in "Nr. Remessa" allocates as "Localiza Operação" does.
+void TFCadRomaneio::ligaTeclas()
+{
+    setKeyPreview(true);
+    connect(EdtLoc, &QLineEdit::returnPressed, this, [this] {
+        if (!ExecutarBtn->isEnabled())
+            return;
+        ExecutaAcao(this, [this] {
+            EdtLocExit();
+            ExecutarBtnClick();
+        });
+    });
 }
 
 // The combos and radio buttons the model keeps as texts follow the screen before a save.

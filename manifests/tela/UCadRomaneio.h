@@ -74,6 +74,9 @@ public:
     QRadioButton *RbLocal, *RbViagem;
     QLabel* EdtMotorista;
 
+protected:
+    bool previewKeyDown(QKeyEvent& event) override;
+
 private:
     void montaTela();
     QWidget* montaCadastro();
@@ -89,6 +92,9 @@ private:
     void focoCampo(const QString& campo);
     void leCombos();
     void atualizaTela();
+    void ofereceRecebedores();
+    void recebedorEscolhido();
+    void ligaTeclas();
 
     TRomaneio* Romaneio;
     std::unique_ptr<TImpressaoRomaneio> Impressao;
@@ -99,4 +105,5 @@ private:
     TCamposTela* CamposLiquidacao = nullptr;
     TCamposTela* CamposValores = nullptr;
     std::unique_ptr<TFVerAndamento> m_andamento;
+    QList<QStringList> m_recebedores;  // the receivers offered for the current item: name, RG, id
 };

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
+#include <QTest>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "app/UMenuOperacional.h"
+#include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UPesqSimples.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadRomaneio.h"
@@ -188,6 +192,92 @@ TEST_F(RomaneioTelaTest, TheRouteStaysThroughReopeningAndLiquidation)
     EXPECT_EQ(status("select status || ' ' || id_rota from dbo.romaneio where numero_seq = 900"),
               "E " + rota.section(QLatin1Char(' '), 0, 0)) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->cbRotas->currentText(), rota) << "still shown after the save";
+}
+
+// The liquidation grid offers the codes with their texts (the cell keeps the code) and the
+// receivers of the item's party, newest first; a receiver picked brings the RG recorded with it.
+TEST_F(RomaneioTelaTest, LiquidationGridOffersOccurrenceTextsAndThePartysReceivers)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, odom_inicial, "
+              "  tp_rol, tp_oper, id_operacao) "
+              "values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 1000, 'R', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar, cnpj_rem_dest) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N', '12345678909');"
+              "delete from dbo.cliente_recebedor where cod_cnpj_cpf = '12345678909';"
+              "insert into dbo.cliente_recebedor (cod_cnpj_cpf, ds_recebedor, rg_recebedor, id_recebedor, dt_hora) values "
+              "('12345678909', 'ANA', '111', 'A1', localtimestamp - interval '2 days'),"
+              "('12345678909', 'JOSE', '222', 'J1', localtimestamp - interval '1 day')");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    auto itens = [this](const char* campo) {
+        return tela->Documento().QryRomaneioItem->fieldByName(QLatin1String(campo)).asString().trimmed();
+    };
+    auto opcoes = [this](const char* campo) {
+        auto* lista = qobject_cast<QComboBox*>(tela->DBGrid2->openEditor(tela->DBGrid2->columnOfField(QLatin1String(campo))));
+        QStringList textos;
+        for (int i = 0; lista && i < lista->count(); ++i)
+            textos << lista->itemText(i);
+        return std::pair{lista, textos};
+    };
+    auto [codigos, textosCodigos] = opcoes("CODIGO_OCORR");
+    ASSERT_TRUE(codigos);
+    EXPECT_TRUE(textosCodigos.contains(QStringLiteral("51 - ENDEREÇO NÃO LOCALIZADO"))) << textosCodigos.join('|').toStdString();
+    codigos->setCurrentIndex(codigos->findText(QStringLiteral("51 - ENDEREÇO NÃO LOCALIZADO")));
+    tela->DBGrid2->closeEditor(true);
+    EXPECT_EQ(itens("CODIGO_OCORR"), "51");
+
+    user::editGridCell(tela->DBGrid2, 0, tela->DBGrid2->columnOfField(QStringLiteral("REALIZADA")), QStringLiteral("S"));
+    auto [nomes, textosNomes] = opcoes("NOME_RECEBEDOR");
+    ASSERT_TRUE(nomes);
+    EXPECT_EQ(textosNomes, (QStringList{QStringLiteral("JOSE"), QStringLiteral("ANA")}));
+    nomes->setCurrentIndex(0);
+    tela->DBGrid2->closeEditor(true);
+    EXPECT_EQ(itens("NOME_RECEBEDOR") + ' ' + itens("RG_RECEBEDOR") + ' ' + itens("ID_RECEBEDOR"), "JOSE 222 J1");
+}
+
+// A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".
+TEST_F(RomaneioTelaTest, AContractedDriverClearsTheChargedKilometres)
+{
+    user::click(tela->Incluir);
+    tela->PageControl->setCurrentWidget(tela->TabValores);
+    user::typeText(controle("EdtKmTax"), QStringLiteral("350"));
+    tela->PageControl->setCurrentWidget(tela->TabCadastro);
+    user::typeText(controle("Edt_Cpfmotorista"), QStringLiteral("39053344705"));
+    EXPECT_TRUE(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("KM_TX_VIAGEM")).isNull());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(controle("EdtKmTax"))->text(), QString());
+    EXPECT_EQ(tela->RgTpMotorista->text(), QStringLiteral("TERCEIRO"));
+}
+
+// The tabs answer their keys, and Enter in "Nr. Remessa" allocates; a note not found opens the
+// quick search, whose choice goes into "&Grp/Transp" and "Nr. Remessa" without allocating.
+TEST_F(RomaneioTelaTest, TabKeysEnterAllocatesAndTheQuickSearchChoiceIsKept)
+{
+    RegistraFormsDespacho();
+    tela->Gravar->setFocus();
+    QTest::keyClick(tela->Gravar, Qt::Key_F8);
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabLiquidacao);
+    QTest::keyClick(tela->PageControl, Qt::Key_F7);
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCadastro);
+
+    user::click(tela->Incluir);
+    tela->CbTpDoc->setCurrentIndex(0);
+    user::typeText(tela->Edt_Grupo, QStringLiteral("SAO"));
+    user::typeText(tela->EdtLoc, QStringLiteral("1"), false);
+    QTest::keyClick(tela->EdtLoc, Qt::Key_Return);
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+
+    hook.clear();
+    hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
+        pesquisa.Edt_Grupo->setText(QStringLiteral("1"));
+        pesquisa.Edt_GrupoExit();
+        pesquisa.Edt_ND1->setText(QStringLiteral("2"));
+        pesquisa.PesquisarClick();
+        return pesquisa.result();
+    });
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("999999"));
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Nota de Despacho Não Localizada")));
+    EXPECT_EQ(tela->Edt_Grupo->text() + '-' + tela->EdtLoc->text(), "SAO-2");
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 1) << "nothing allocated until the clerk allocates again";
 }
 
 // An unregistered consignment typed in its dialog, one ignored, then its address corrected: the
