@@ -147,6 +147,28 @@ TEST_F(FeriadoTest, ImportsRefuseTheWholeSheetNamingABadRow)
     EXPECT_EQ(texto("select string_agg(descricao, ',' order by data) from dbo.feriado"), "TIRADENTES,FINADOS");
 }
 
+// After the roll-over, a holiday typed on a weekend day takes that day's row and counts as a
+// holiday, whether inserted or changed; a second holiday on one date is refused plainly.
+TEST_F(FeriadoTest, AHolidayOnARolledOverWeekendCounts)
+{
+    adminExecute("select dbo.stored_lanca_fds_feriados_fixos_ano_seguinte('ADMIN')");
+    QDate sabado(QDate::currentDate().year() + 1, 1, 1);
+    while (sabado.dayOfWeek() != Qt::Saturday)
+        sabado = sabado.addDays(1);
+    const QString domingo = sabado.addDays(1).toString("yyyy-MM-dd");
+    auto& t = tela();
+    click(t.Incluir);
+    digita(t.Controle("DATA"), sabado.toString("dd/MM/yyyy"));
+    digita(t.Controle("DESCRICAO"), "aniversario da cidade");
+    click(t.Gravar);
+    EXPECT_EQ(texto("select descricao from dbo.view_pesquisaferiado where data = '" + sabado.toString("yyyy-MM-dd") + "'"),
+              "ANIVERSARIO DA CIDADE") << hook.messages().join('|').toStdString();
+    adminExecute("select * from dbo.stored_iae_feriado('A', '" + domingo + "', 'festa', null)");
+    EXPECT_EQ(texto("select descricao from dbo.view_pesquisaferiado where data = '" + domingo + "'"), "FESTA");
+    EXPECT_THROW(adminExecute("select * from dbo.stored_iae_feriado('I', '" + domingo + "', 'outra', null)"), std::exception);
+    EXPECT_EQ(texto("select descricao from dbo.feriado where data = '" + domingo + "'"), "FESTA");
+}
+
 TEST_F(FeriadoTest, LookupOpensTheChosenHolidayAndTheRollOverRunsOnce)
 {
     adminExecute("insert into dbo.feriado values ('2027-04-21', 'TIRADENTES', false), ('2027-12-25', 'NATAL', false), "

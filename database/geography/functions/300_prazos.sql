@@ -288,9 +288,15 @@ begin
     if nullif(btrim(coalesce(descricao, '')), '') is null then
       raise exception 'Informe a descrição do feriado.';
     end if;
-    insert into dbo.feriado (data, descricao) values (data::date, upper(btrim(descricao)));
+    -- A weekend the yearly roll-over entered becomes the holiday; a holiday already there stays.
+    insert into dbo.feriado as f (data, descricao)
+    values (stored_iae_feriado.data::date, upper(btrim(stored_iae_feriado.descricao)))
+    on conflict on constraint feriado_pkey do update set descricao = excluded.descricao, fim_de_semana = false
+     where f.fim_de_semana;
+    if not found then raise exception 'Feriado já cadastrado nesta data.'; end if;
   elsif upper(tipo) = 'A' then
-    update dbo.feriado f set descricao = upper(btrim(stored_iae_feriado.descricao)) where f.data = stored_iae_feriado.data::date;
+    update dbo.feriado f set descricao = upper(btrim(stored_iae_feriado.descricao)), fim_de_semana = false
+     where f.data = stored_iae_feriado.data::date;
     if not found then raise exception 'Feriado não cadastrado.'; end if;
   elsif upper(tipo) = 'E' then
     delete from dbo.feriado f where f.data = stored_iae_feriado.data::date;
