@@ -50,7 +50,7 @@ TFCadCodOcorrencia::TFCadCodOcorrencia(QWidget* parent) : TFCadModel(parent)
         "c.inativo, c.id_korvgrupo, c.texto_site, c.cm_obrigatorio, c.dh_inclusao, c.usua_inclusao, c.dh_alteracao, "
         "c.usua_alteracao, c.tp_dificuldade_entrega, c.tp_reentrega, c.tp_devolucao, c.tp_redespacho, c.email, "
         "c.cm_aplicacao, c.tp_envia_email_cliente, c.tp_exige_envio_email_cliente, c.tp_nao_permite_validacao, "
-        "c.tp_origem_destino, c.tp_aceita_solucao_cancelar, c.tp_permite_solucao_automatica "
+        "c.tp_origem_destino, c.tp_aceita_solucao_cancelar, c.tp_permite_solucao_automatica, c.tolera_atraso "
         "from dbo.codocorrencia c left join dbo.codprovidencia p on p.codigo = c.codigo where c.codigo = :codigo"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_CODOCORRENCIA"));
     QryDepartamentos = new korv::db::Dataset(
@@ -202,7 +202,9 @@ QWidget* TFCadCodOcorrencia::montaCadastro()
               .grupo = {{marca("TP_ACEITA_SOLUCAO_CANCELAR", "Permitir Solução \"Cancelar\"", "DbChk_SolucaoCancelar"),
                          marca("TP_PERMITE_SOLUCAO_AUTOMATICA", "Permitir Solução \"Automática\"", "DbChk_SolucaoAutomatica")}}},
              {.campo = "INATIVO", .rotulo = "Desabilitar", .tipo = TipoCampo::Marca, .nome = "DbChk_Desabilitar",
-              .marcado = "1", .desmarcado = "0"}},
+              .marcado = "1", .desmarcado = "0"},
+             // Whether a delivery late under this code is excused (the late list of a liquidation).
+             marca("TOLERA_ATRASO", "Justifica Atraso na Entrega", "DbChk_ToleraAtraso")},
             {{.campo = "USUA_INCLUSAO", .rotulo = "Reponsável", .tipo = TipoCampo::Leitura},
              {.campo = "DH_INCLUSAO", .rotulo = "Dt.Inclusão", .tipo = TipoCampo::Leitura},
              {.campo = "USUA_ALTERACAO", .rotulo = "Responsável", .tipo = TipoCampo::Leitura},

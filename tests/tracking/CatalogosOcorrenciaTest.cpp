@@ -211,10 +211,13 @@ TEST_F(CatalogosOcorrenciaTest, ClerkKeepsAnOccurrenceCode)
     user::click(tela.Alterar);
     EXPECT_TRUE(tela.Controle("TP_REENTREGA")->isEnabled());
     user::click(&tela, QStringLiteral("DbChk_Reentrega"));
+    user::click(&tela, QStringLiteral("DbChk_ToleraAtraso"));
     user::click(tela.Gravar);
     EXPECT_EQ(texto("select string_agg(tp_acao || tp_reentrega, ',' order by id_seq) from dbo.codocorrencia_log "
                     "where codigo = '29'"),
               QStringLiteral("Ifalse,Afalse,Atrue"));
+    EXPECT_EQ(texto("select tolera_atraso::text from dbo.codocorrencia where codigo = '29'"), QStringLiteral("true"))
+        << "the code now excuses a late delivery";
 
     tela.cbTipoOcorrencia->setCurrentIndex(tela.cbTipoOcorrencia->findData(81));
     user::click(tela.Incluir1);

@@ -11,7 +11,7 @@ create function dbo.stored_iae_codocorrencia(tipo varchar(1), codigo varchar(2),
   email varchar(255), cm_aplicacao varchar(4000), tp_envia_email_cliente boolean,
   tp_exige_envio_email_cliente boolean, tp_aceita_solucao_cancelar boolean, tp_permite_solucao_automatica boolean,
   out ret_msg varchar(255), tp_nao_permite_validacao boolean, texto_site varchar(90) default null,
-  tp_origem_destino varchar(1) default null)
+  tp_origem_destino varchar(1) default null, tolera_atraso boolean default null)
 language plpgsql as $$
 declare
   linha dbo.codocorrencia;
@@ -68,6 +68,7 @@ begin
          tp_nao_permite_validacao = coalesce(stored_iae_codocorrencia.tp_nao_permite_validacao, false),
          texto_site = nullif(btrim(stored_iae_codocorrencia.texto_site), ''),
          tp_origem_destino = coalesce(nullif(stored_iae_codocorrencia.tp_origem_destino, ''), 'A'),
+         tolera_atraso = coalesce(stored_iae_codocorrencia.tolera_atraso, c.tolera_atraso),
          usua_inclusao = case when tipo = 'I' then left(dbo.getusuariosessao(), 15) else c.usua_inclusao end,
          usua_alteracao = case when tipo = 'A' then left(dbo.getusuariosessao(), 15) else c.usua_alteracao end,
          dh_alteracao = case when tipo = 'A' then localtimestamp else c.dh_alteracao end
