@@ -25,6 +25,7 @@
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Relatorio.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "tracking/UCadRegistroOcorrenciaDadosRequeridos.h"
@@ -107,7 +108,7 @@ void TFCadRegistroOcorrencia::montaTela()
     MaiusculasAoDigitar(Edt_Grupo);
     SB_Grupo = botaoRegistro(painel, QStringLiteral("SB_Grupo"), QStringLiteral("..."));
     EdtTranspGrupo = editRegistro(painel, QStringLiteral("EdtTranspGrupo"));
-    EdtTranspGrupo->setReadOnly(true);
+    korv::ui::makeReadOnly(EdtTranspGrupo);  // the name the group lookup fills
     EdtNum_Doc = editRegistro(painel, QStringLiteral("EdtNum_Doc"), 15);
     // Digits only, at most 15; backspace always works.
     EdtNum_Doc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,15}")), EdtNum_Doc));

@@ -21,6 +21,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -816,6 +817,7 @@ TEST_F(RegistroOcorrenciaTest, RegistroPendenteEncontradoPelaPesquisa)
         return pesquisa.result();
     });
     TFCadRegistroOcorrencia tela;
+    EXPECT_TRUE(korv::ui::hasReadOnlyLook(tela.EdtTranspGrupo)) << "the group's name is filled, not typed";
     tela.PesquisarClick();
     EXPECT_EQ(achados.join(','), QStringLiteral("1,1,1")) << "blank, by note, by number";
     EXPECT_TRUE(tela.Registro()->Aberto());
