@@ -140,7 +140,7 @@ QString TImpressaoRomaneio::verificaCarregamento()
 bool TImpressaoRomaneio::ImprimeROL(const OpcoesImpressaoRol& opcoes)
 {
     if (m_romaneio.QryRomaneio->fieldByName(QStringLiteral("STATUS")).asString() == QLatin1String("E")
-        && !m_romaneio.pergunta(QStringLiteral("Romaneio já liquidado.Deseja continuar?"), QStringLiteral("Informação")))
+        && !m_romaneio.pergunta(QStringLiteral("Romaneio já liquidado. Deseja continuar?"), QStringLiteral("Informação")))
         return false;
     const QString g = QString::number(grupo());
     const QString n = QString::number(numero());

@@ -182,7 +182,7 @@ TEST_F(RomaneioImpressaoTest, PreManifestFallsBackAndALiquidatedOneAsks)
     runScript("update dbo.romaneio_carregamento set dt_termino = localtimestamp(0); "
               "update dbo.romaneio set status = 'E' where numero_seq = 900");
     tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
-    hook.answerMessageContaining(QStringLiteral("Romaneio já liquidado.Deseja continuar?"), QMessageBox::No);
+    hook.answerMessageContaining(QStringLiteral("Romaneio já liquidado. Deseja continuar?"), QMessageBox::No);
     escolhe({});
     user::click(tela->Imprimir);
     EXPECT_TRUE(relatorios().isEmpty());
