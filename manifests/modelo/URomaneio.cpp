@@ -22,7 +22,8 @@ using korv::db::Variant;
 namespace {
 
 const QString kSqlRomaneio = QStringLiteral(
-    "select r.*, g.sigla::varchar(3) as siglaor, r.odom_final - r.odom_inicial as kmrodado "
+    "select r.*, g.sigla::varchar(3) as siglaor, r.odom_final - r.odom_inicial as kmrodado, "
+    "(case r.status when 'L' then 'TRÂNSITO' when 'E' then 'EFETUADO' when 'C' then 'ESTORNO' end)::varchar(10) as statusnome "
     "from dbo.romaneio r left join dbo.grupoempresa g on g.codigo = r.cod_grp_emp_origem "
     "where r.cod_grp_emp_origem = :cod_grp_emp_origem and r.numero_seq = :numero_seq");
 
@@ -290,6 +291,7 @@ void TRomaneio::Incluir()
     define("EMISSAO", agora);
     define("ESCOLTA", QStringLiteral("N"));
     define("STATUS", QStringLiteral("L"));
+    define("STATUSNOME", QStringLiteral("TRÂNSITO"));
     define("TP_ROL", QStringLiteral("R"));
     define("TP_OPER", QStringLiteral("C"));
     define("DT_PREV_CHEGADA", QDateTime(agora.date().addDays(1), QTime(0, 0)));

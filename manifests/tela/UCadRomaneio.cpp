@@ -227,7 +227,7 @@ QWidget* TFCadRomaneio::montaCadastro()
         {{.campo = "NUMERO_SEQ", .rotulo = "Número", .tipo = TipoCampo::Leitura, .largura = 8},
          {.campo = "USUARIO", .rotulo = "Resp.Inclusão", .tipo = TipoCampo::Leitura, .largura = 10},
          {.campo = "EMISSAO", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .largura = 16},
-         {.campo = "STATUS", .rotulo = "Status", .tipo = TipoCampo::Leitura, .largura = 3},
+         {.campo = "STATUSNOME", .rotulo = "Status", .tipo = TipoCampo::Leitura, .largura = 9},
          {.campo = "STATUS_TRANSACAO", .rotulo = "Transação", .tipo = TipoCampo::Leitura, .largura = 5}},
         {{.campo = "CPF_MOTORISTA", .rotulo = "[ CPF Motorista ]", .obrigatorio = true, .nome = "Edt_Cpfmotorista",
           .largura = 12, .pesquisa = "TFPesqSimplesMotorista"},

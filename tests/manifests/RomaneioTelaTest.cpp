@@ -192,6 +192,7 @@ TEST_F(RomaneioTelaTest, TheRouteStaysThroughReopeningAndLiquidation)
     EXPECT_EQ(status("select status || ' ' || id_rota from dbo.romaneio where numero_seq = 900"),
               "E " + rota.section(QLatin1Char(' '), 0, 0)) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->cbRotas->currentText(), rota) << "still shown after the save";
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbEdt_STATUSNOME"))->text(), QStringLiteral("EFETUADO"));
 }
 
 // The liquidation grid offers the codes with their texts (the cell keeps the code) and the
