@@ -274,17 +274,21 @@ QWidget* TFCadRomaneio::montaCadastro()
     CbTpDoc->addItems({QStringLiteral("Nota de Despacho"), QStringLiteral("Ordem de Coleta"), QStringLiteral("Diversos"),
                        QStringLiteral("Fatura"), QStringLiteral("Conhecimento Aéreo"), QStringLiteral("Operação Rodoviária"),
                        QStringLiteral("RCC / Minuta"), QStringLiteral("DTR"), QStringLiteral("Pedido")});
-    auto edit = [&](const char* nome, const char* rotulo) {
-        alocacao->addWidget(new QLabel(QString::fromUtf8(rotulo), aba));
+    // Each edit wide enough for what it takes (a sigla, a prefix, a document number).
+    auto edit = [&](const char* nome, const char* rotulo, int caracteres) {
+        auto* legenda = new QLabel(QString::fromUtf8(rotulo), aba);
+        alocacao->addWidget(legenda);
         auto* e = new QLineEdit(aba);
         e->setObjectName(QLatin1String(nome));
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(caracteres, QLatin1Char('0'))) + 12);
+        legenda->setBuddy(e);
         alocacao->addWidget(e);
         return e;
     };
-    Edt_Grupo = edit("Edt_Grupo", "&Grp/Transp");
-    edtPrefixo = edit("edtPrefixo", "&Pref.");
+    Edt_Grupo = edit("Edt_Grupo", "&Grp/Transp", 4);
+    edtPrefixo = edit("edtPrefixo", "&Pref.", 5);
     edtPrefixo->setEnabled(false);
-    EdtLoc = edit("EdtLoc", "Nr. Remessa");
+    EdtLoc = edit("EdtLoc", "Nr. Remessa", 12);
     ExecutarBtn = new QPushButton(QStringLiteral("Localiza Operação"), aba);
     ExecutarBtn->setObjectName(QStringLiteral("ExecutarBtn"));
     alocacao->addWidget(ExecutarBtn);
