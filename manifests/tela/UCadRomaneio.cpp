@@ -567,7 +567,7 @@ void TFCadRomaneio::carregaCombos()
     DBGrid2->setColumns({{.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
                          {.fieldName = "TIPO_DOC", .title = "Tipo", .readOnly = true},
                          {.fieldName = "REALIZADA", .title = "Realizada"},
-                         {.fieldName = "CODIGO_OCORR", .title = "Ocorrência", .pickList = codigos},
+                         {.fieldName = "CODIGO_OCORR", .title = "Ocorrência", .width = 220, .pickList = codigos},
                          {.fieldName = "DT_CHEGADA", .title = "Chegada", .editMask = "99/99/9999 99:99"},
                          {.fieldName = "DT_REALIZADA", .title = "Realização", .editMask = "99/99/9999 99:99"},
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
