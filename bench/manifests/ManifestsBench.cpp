@@ -197,6 +197,31 @@ void BM_Liquida300Itens(benchmark::State& state)
 }
 BENCHMARK(BM_Liquida300Itens)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Back from the run with every note delivered: each one is recorded by the delivery rule.
+void chegadaEntregue(TRomaneio& romaneio)
+{
+    romaneio.GravarClick();
+    const QDateTime agora = QDateTime::currentDateTime();
+    romaneio.QryRomaneio->edit();
+    romaneio.QryRomaneio->fieldByName(QStringLiteral("DT_CHEGADA")).setValue(agora);
+    romaneio.QryRomaneio->fieldByName(QStringLiteral("ODOM_FINAL")).setValue(1100);
+    romaneio.QryRomaneio->post();
+    for (int linha = 1; linha <= romaneio.QryRomaneioItem->recordCount(); ++linha) {
+        romaneio.QryRomaneioItem->setRecNo(linha);
+        romaneio.QryRomaneioItem->edit();
+        romaneio.QryRomaneioItem->fieldByName(QStringLiteral("REALIZADA")).setValue(QStringLiteral("S"));
+        romaneio.QryRomaneioItem->fieldByName(QStringLiteral("DT_REALIZADA")).setValue(agora.addSecs(-60));
+        romaneio.QryRomaneioItem->fieldByName(QStringLiteral("NOME_RECEBEDOR")).setValue(QStringLiteral("PORTARIA"));
+        romaneio.QryRomaneioItem->post();
+    }
+}
+
+void BM_Liquida300ItensEntregues(benchmark::State& state)
+{
+    medeRomaneio300(state, chegadaEntregue, [](TRomaneio& romaneio) { return romaneio.LiquidaRomaneio(); });
+}
+BENCHMARK(BM_Liquida300ItensEntregues)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A manifest of the volume opened with its items and their deadlines.
 void BM_AbreRomaneio(benchmark::State& state)
 {

@@ -1592,17 +1592,34 @@ bool TRomaneio::confereItemLiquidacao()
         && !confereRemessaNaoCadastrada())
         return false;
     const QDateTime realizada = QryRomaneioItem->fieldByName("DT_REALIZADA").asDateTime();
+    // What the delivery rule says of a dispatch note done, read with its issue (one query per item).
+    QString recusaEntrega;
+    bool regraEntrega = false;
     if (realizada.isValid()) {
         const QString tipo = item("TIPO_DOC");
         if (tipo == QLatin1String("E") || tipo == QLatin1String("C")) {
-            const QString sql = tipo == QLatin1String("E")
-                                    ? QStringLiteral("select data_emissao from dbo.nota_despacho where numero_nd = :nd "
-                                                     "and cod_grupoempresa = :grp")
-                                    : QStringLiteral("select data_hora_emissao from dbo.coleta where numero_coleta = :nd "
-                                                     "and cod_grupoempresa = :grp");
             bool numero = false;
             const int nd = item("NUM_DOC").toInt(&numero);
-            const Variant emissao = numero ? m_conexao->queryValue(sql, {nd, item("COD_GRUPOEMPRESA_DOC").toInt()}) : Variant();
+            Variant emissao;
+            if (numero && tipo == QLatin1String("E")) {
+                Dataset nota(m_conexao, QStringLiteral(
+                    "select n.data_emissao, (:entregue and n.status is distinct from 'V') as regra, "
+                    "  case when :entregue2 and n.status is distinct from 'V' "
+                    "    then dbo.recusa_data_entrega_nd(n, :data, :recebedor) end as recusa "
+                    "from dbo.nota_despacho n where n.numero_nd = :nd and n.cod_grupoempresa = :grp"));
+                const bool entregue = item("REALIZADA") == QLatin1String("S");
+                nota.setParamValues({entregue, entregue, realizada, item("NOME_RECEBEDOR"), nd, item("COD_GRUPOEMPRESA_DOC").toInt()});
+                nota.open();
+                if (!nota.isEmpty()) {
+                    emissao = nota.fieldByName("DATA_EMISSAO").value();
+                    regraEntrega = nota.fieldByName("REGRA").asBoolean();
+                    recusaEntrega = nota.fieldByName("RECUSA").asString();
+                }
+            } else if (numero) {
+                emissao = m_conexao->queryValue(QStringLiteral("select data_hora_emissao from dbo.coleta where numero_coleta = :nd "
+                                                               "and cod_grupoempresa = :grp"),
+                                                {nd, item("COD_GRUPOEMPRESA_DOC").toInt()});
+            }
             if (!korv::db::isNullValue(emissao) && realizada < emissao.toDateTime()) {
                 mensagem(QStringLiteral("Confirme a Data de Entrega/Coleta/Saída da Operação %1-%2-%3.\nA informada é menor do que a "
                                         "Data de Emissão da mesma.")
@@ -1625,8 +1642,8 @@ bool TRomaneio::confereItemLiquidacao()
             foco(QStringLiteral("DT_REALIZADA"));
             return false;
         }
-        const bool entregaNota = item("TIPO_DOC") == QLatin1String("E") && item("REALIZADA") == QLatin1String("S");
-        if (!entregaNota && realizada > m_agora) {
+        // A note done is judged by the delivery rule below; anything else is not realised ahead of the clock.
+        if (!regraEntrega && realizada > m_agora) {
             mensagem(QStringLiteral("Data de Realização maior que a Data Atual."), QStringLiteral("Erro"), RomaneioErro);
             foco(QStringLiteral("DT_REALIZADA"));
             return false;
@@ -1657,8 +1674,11 @@ bool TRomaneio::confereItemLiquidacao()
             foco(QStringLiteral("NOME_RECEBEDOR"));
             return false;
         }
-        if (!confereEntregaNota(realizada))
+        if (!recusaEntrega.isEmpty()) {
+            mensagem(QStringLiteral("%1\rRemessa %2.").arg(recusaEntrega, item("DOCUMENTO")), QStringLiteral("Erro"), RomaneioErro);
+            foco(QStringLiteral("DT_REALIZADA"));
             return false;
+        }
         if (item("FRAP") == QLatin1String("S") && item("AVISTA") == QLatin1String("S")) {
             const auto cheque = Tela.entrada ? Tela.entrada(QStringLiteral("Frete pago À VISTA"),
                                                             QStringLiteral("Informações para Faturamento."),
@@ -1672,27 +1692,6 @@ bool TRomaneio::confereItemLiquidacao()
     if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
         QryRomaneioItem->post();
     return true;
-}
-
-// A dispatch note done is delivered by the save through the delivery rule; its refusal is shown
-// here, before anything is written. A note not registered or being returned is not delivered.
-bool TRomaneio::confereEntregaNota(const QDateTime& realizada)
-{
-    if (item("TIPO_DOC") != QLatin1String("E"))
-        return true;
-    bool numero = false;
-    const int nd = item("NUM_DOC").toInt(&numero);
-    if (!numero)
-        return true;
-    const QString recusa = m_conexao->queryValue(
-        QStringLiteral("select dbo.recusa_data_entrega_nd(n, :data, :recebedor) from dbo.nota_despacho n "
-                       "where n.cod_grupoempresa = :grp and n.numero_nd = :nd and n.status is distinct from 'V'"),
-        {realizada, item("NOME_RECEBEDOR"), item("COD_GRUPOEMPRESA_DOC").toInt(), nd}).toString();
-    if (recusa.isEmpty())
-        return true;
-    mensagem(QStringLiteral("%1\rRemessa %2.").arg(recusa, item("DOCUMENTO")), QStringLiteral("Erro"), RomaneioErro);
-    foco(QStringLiteral("DT_REALIZADA"));
-    return false;
 }
 
 bool TRomaneio::ConfereCodigoOcorrencia()

@@ -278,7 +278,6 @@ private:
     bool conferenciasLiquidacao();
     bool confereItemLiquidacao();
     bool confereRemessaNaoCadastrada();
-    bool confereEntregaNota(const QDateTime& realizada);
     bool ConfereCodigoOcorrencia();
     void listaAtraso();
 
