@@ -1687,6 +1687,11 @@ bool TRomaneio::confereItemLiquidacao()
             defineItem("ANOTACOES", cheque.value_or(QString()));
         }
     }
+    if (QryRomaneioItem->fieldByName("DT_CHEGADA").asDateTime() > m_agora) {
+        mensagem(QStringLiteral("Data de Chegada maior que a Data Atual."), QStringLiteral("Erro"), RomaneioErro);
+        foco(QStringLiteral("DT_CHEGADA"));
+        return false;
+    }
     if (QryRomaneioItem->fieldByName("DT_CHEGADA").isNull() && realizada.isValid())
         defineItem("DT_CHEGADA", realizada);
     if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)

@@ -573,6 +573,8 @@ TEST_F(RomaneioTest, LiquidationChecksInOrderWriteNothing)
         // The delivery rule of the delivery screen holds here too.
         {"arrival ahead", [&] { define("DT_CHEGADA", QDateTime::currentDateTime().addSecs(3600)); },
          "Data de Chegada maior que a Data Atual."},
+        {"item arrival ahead", [&] { defineItem(1, "DT_CHEGADA", QDateTime::currentDateTime().addSecs(3600)); },
+         "Data de Chegada maior que a Data Atual."},
         {"delivered ahead", [&] { defineItem(2, "DT_REALIZADA", QDateTime::currentDateTime().addSecs(120)); },
          "Data de Entrega maior que a Data Atual.\rRemessa SAO000002."},
         {"open occurrence", [&] {
