@@ -24,10 +24,11 @@ insert into colunas_reservadas values
 -- security-definer functions of the web side write.
 create temp table tabelas_somente_leitura (tabela text primary key) on commit drop;
 insert into tabelas_somente_leitura values
-  ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.internet_session_vev'), ('dbo.cte');
+  ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.cte');
 insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_visao');
 
--- Tables of identity, rights, passwords and their logs: the program's role reads them (`leitura`)
+-- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
+-- them (`leitura`)
 -- or not at all, and never writes them; the security-definer functions that check the logged
 -- user's own right write them (frame/functions/005_identidade.sql, 010_senha.sql, 100_menu.sql,
 -- 170_autorizacao.sql, 210_usuarios.sql). The users' screen writes user rows through
@@ -40,7 +41,9 @@ insert into tabelas_reservadas values
   ('dbo.acessonivel3btn', true), ('dbo.acessonivel4btn', true),
   ('dbo.modulousua_senha_log', true), ('dbo.copiadireitousu_log', true),
   ('dbo.autorizacao_tentativa', true), ('dbo.autorizacao_log', true),
-  ('dbo.sessao_identidade', false), ('dbo.sessao_credencial', false);
+  ('dbo.sessao_identidade', false), ('dbo.sessao_credencial', false),
+  ('dbo.sessao_senha_pendente', false),
+  ('dbo.internet_session', false), ('dbo.internet_session_vev', false);
 
 -- Functions only other functions of the owner call: they bind an identity or check a password
 -- without counting, and the program's role may not execute them.
@@ -209,8 +212,6 @@ begin
   for objeto in select t.tabela from tabelas_somente_leitura t loop
     execute format('revoke insert, update, delete on %s from %I', objeto.tabela, aplicacao);
   end loop;
-  -- Sessions are opened only through dbo.stored_internet_session; the program may end them.
-  execute format('revoke insert, update on dbo.internet_session from %I', aplicacao);
 
   -- Security-definer functions run with the owner's rights: only the program's role calls them.
   for objeto in

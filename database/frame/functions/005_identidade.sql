@@ -64,6 +64,18 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select pg_catalog.pg_has_role(session_user, current_user, 'MEMBER')
 $$;
 
+-- Refuses a session with no bound user, unless it is the owner's or an administrator's: what
+-- every function that writes on behalf of a user checks first when it needs no particular right.
+create function dbo.exige_usuario()
+returns void
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  if not dbo.sessao_privilegiada() then
+    perform dbo.exige_identidade();
+  end if;
+end;
+$$;
+
 -- Refuses unless the bound user holds one of the named button rights of a level-3 screen (the
 -- owner and administrators pass).
 create function dbo.exige_direito(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
