@@ -45,6 +45,19 @@ insert into tabelas_reservadas values
   ('dbo.sessao_senha_pendente', false),
   ('dbo.internet_session', false), ('dbo.internet_session_vev', false);
 
+-- Business history and logs: the program's role adds rows (the functions and screens that record
+-- what happened) but never changes nor removes one.
+create temp table tabelas_historico (tabela text primary key) on commit drop;
+insert into tabelas_historico values
+  ('dbo.estado_hist'), ('dbo.estado_icms_hist'), ('dbo.siglaaerea_hist'), ('dbo.cnpj_emissao_impedida_hist'),
+  ('dbo.feriado_log'), ('dbo.feriado_estado_log'), ('dbo.feriado_cidade_log'), ('dbo.historico_carga'),
+  ('dbo.fatura_item_historico'), ('dbo.nota_despacho_doctofiscal_log'), ('dbo.nota_despacho_log_redespacho'),
+  ('dbo.coleta_log'), ('dbo.proceda_historico'), ('dbo.oen_historico'), ('dbo.fatura_historico'),
+  ('dbo.faturaitem_historico'), ('dbo.faturamento_cc_oc_auditoria'), ('dbo.veiculo_log'), ('dbo.cte_historico'),
+  ('dbo.ocorrencia_tipo_log'), ('dbo.codocorrencia_log'), ('dbo.codocorrencia_tipo_log'),
+  ('dbo.codocorrencia_dados_requeridos_log'), ('dbo.codocorrencia_cliente_nao_aceita_log'),
+  ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log');
+
 -- Functions only other functions of the owner call: they bind an identity or check a password
 -- without counting, and the program's role may not execute them.
 create temp table funcoes_internas (funcao text primary key) on commit drop;
@@ -233,6 +246,12 @@ begin
     if not objeto.leitura then
       execute format('revoke select on %s from %I', objeto.nome, aplicacao);
     end if;
+  end loop;
+  for objeto in select to_regclass(h.tabela) as nome, h.tabela from tabelas_historico h loop
+    if objeto.nome is null then
+      raise exception 'roles.sql: the history table % does not exist', objeto.tabela;
+    end if;
+    execute format('revoke update, delete, truncate on %s from %I', objeto.nome, aplicacao);
   end loop;
   for objeto in select f.funcao::regprocedure as nome from funcoes_internas f loop
     execute format('revoke execute on function %s from public, %I', objeto.nome, aplicacao);

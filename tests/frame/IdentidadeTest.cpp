@@ -149,6 +149,19 @@ TEST_F(IdentidadeTest, SecurityTablesRefuseTheProgramsRole)
               0);
 }
 
+// History and logs take new rows only.
+TEST_F(IdentidadeTest, HistoryTablesAreNeitherChangedNorEmptied)
+{
+    ASSERT_TRUE(entra("CLERK", "clerk1"));
+    for (const char* tabela : {"dbo.cte_historico", "dbo.coleta_log", "dbo.fatura_historico",
+                               "comissao_agentes.movimentocomissao_historico", "dbo.codocorrencia_log"}) {
+        EXPECT_EQ(falha(QStringLiteral("delete from %1").arg(QLatin1String(tabela))), "42501") << tabela;
+        EXPECT_EQ(falha(QStringLiteral("truncate %1").arg(QLatin1String(tabela))), "42501") << tabela;
+    }
+    EXPECT_EQ(falha("update dbo.cte_historico set usuario = 'ADMIN'"), "42501");
+    EXPECT_EQ(falha("update dbo.coleta_log set usuario = 'ADMIN'"), "42501");
+}
+
 // Guessing: every try counts per account, on the server's clock, and a failure survives the
 // caller's rollback and any time zone the session picks.
 TEST_F(IdentidadeTest, PasswordGuessesAreCountedAndLockTheAccount)

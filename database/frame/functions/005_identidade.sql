@@ -76,6 +76,16 @@ begin
 end;
 $$;
 
+-- The user a document's stamp names: the one bound to this backend; a name the caller gives
+-- counts only for the owner and administrators (scripts), else the database user.
+create function dbo.usuario_carimbo(informado varchar)
+returns varchar
+language sql stable as $$
+  select left(coalesce((select i.usuario from dbo.identidade_sessao() i),
+                       case when dbo.sessao_privilegiada() then nullif(btrim($1), '') end,
+                       session_user::varchar), 10)::varchar
+$$;
+
 -- Refuses unless the bound user holds one of the named button rights of a level-3 screen (the
 -- owner and administrators pass).
 create function dbo.exige_direito(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
