@@ -255,6 +255,21 @@ TEST_F(IdentidadeTest, WebSessionsAreReachedOnlyThroughTheirFunctions)
                     .toBool());
     EXPECT_EQ(programa->queryValue("select usuario from dbo.stored_usa_sessao_web(:s)", {sessao}).toString(),
               QStringLiteral("SUP"));
+
+    // A password cleared takes the user's web credentials, and the pages they opened, with it.
+    const auto clerk = conexao();
+    const QString credencial =
+        clerk->queryValue("select dbo.stored_emite_credencial_web(1, 'CLERK', 'clerk1')").toString();
+    const QString pagina =
+        clerk->queryValue("select retorna_id from dbo.stored_internet_session('CLERK', :c, 'x', null)", {credencial}).toString();
+    ASSERT_FALSE(clerk->queryValue("select usuario from dbo.stored_usa_sessao_web(:s)", {pagina}).isNull());
+    ASSERT_TRUE(entra("SUP", "sup1"));
+    programa->execute("select dbo.stored_limpa_senha_usuario('CLERK', 1, 'saiu')");
+    runAsAdmin("select dbo.stored_iae_senha(1, 'CLERK', 'clerk1');");
+    EXPECT_NE(clerk->queryValue("select retorna_ok from dbo.stored_internet_session('CLERK', :c, 'x', null)", {credencial})
+                  .toString(),
+              QStringLiteral("S"));
+    EXPECT_FALSE(clerk->queryValue("select dbo.stored_sessao_web_viva(:s)", {pagina}).toBool());
 }
 
 // Every security-definer function that writes, called by a session nobody logged in to, is

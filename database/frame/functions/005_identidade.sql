@@ -160,12 +160,14 @@ end;
 $$;
 
 -- Drops the credentials of a user (his password was cleared or inactivated): the workstations
--- holding them must log in again.
+-- holding them must log in again, and his web credentials, with the pages they opened, stop.
 create function dbo.revoga_credenciais(grupo integer, conta varchar)
 returns void
 language sql security definer set search_path = pg_catalog, pg_temp as $$
   delete from dbo.sessao_credencial c where c.cod_grupoempresa = $1 and c.usuario = upper(btrim($2));
   delete from dbo.sessao_identidade i where i.cod_grupoempresa = $1 and i.usuario = upper(btrim($2));
+  update dbo.web_credencial w set dt_revogada = localtimestamp
+   where w.cod_grupoempresa = $1 and w.usuario = upper(btrim($2)) and w.dt_revogada is null;
 $$;
 
 -- Writes one try of a password in a transaction of its own, through a loopback connection, so
