@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 #include <atomic>
 #include <stdexcept>
 
@@ -540,6 +541,11 @@ void ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visu
 
 QString EnviaArquivoWeb(const QString& url, const QString& caminho)
 {
+    // The upload page, as every page of the web application, takes the user's session.
+    QString endereco = url;
+    if (!QUrlQuery(QUrl(url)).hasQueryItem(QStringLiteral("session")))
+        endereco += (url.contains(QLatin1Char('?')) ? QStringLiteral("&session=") : QStringLiteral("?session=")) +
+                    SessaoWebUsuario();
     korv::net::CorpoMultipart corpo;
     corpo.campo("__act",
                 "__id.32.PageProducerPage2.Adapter.UpLoad__sp.17.PageProducerPage2__fp.17.PageProducerPage2");
@@ -552,7 +558,7 @@ QString EnviaArquivoWeb(const QString& url, const QString& caminho)
     QTemporaryDir pasta;
     const QString resposta = pasta.filePath(QStringLiteral("resposta"));
     QString erro;
-    if (!transfere(url, opcoes, resposta, &erro, true))
+    if (!transfere(endereco, opcoes, resposta, &erro, true))
         throw std::runtime_error(erro.toStdString());
     return LeArquivoTexto(resposta);
 }

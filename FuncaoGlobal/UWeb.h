@@ -108,6 +108,7 @@ void GeraPlanilhaReimportacaoEDI();
 void ImprimeColeta(const QString& status, int grupo, int numeroColeta, bool visualiza);
 
 // --- Upload ----------------------------------------------------------------------------------
-// Posts one file to the upload page in the shape it expects and returns its answer. Throws
+// Posts one file to the upload page in the shape it expects, with a fresh web session of the
+// user unless the address brings one, and returns its answer. Throws
 // std::runtime_error when the file cannot be read or the post fails.
 QString EnviaArquivoWeb(const QString& url, const QString& caminho);

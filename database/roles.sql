@@ -24,10 +24,11 @@ insert into colunas_reservadas values
 -- security-definer functions of the web side write.
 create temp table tabelas_somente_leitura (tabela text primary key) on commit drop;
 insert into tabelas_somente_leitura values
-  ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.internet_session_vev'), ('dbo.cte');
+  ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.cte');
 insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_visao');
 
--- Tables of identity, rights, passwords and their logs: the program's role reads them (`leitura`)
+-- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
+-- them (`leitura`)
 -- or not at all, and never writes them; the security-definer functions that check the logged
 -- user's own right write them (frame/functions/005_identidade.sql, 010_senha.sql, 100_menu.sql,
 -- 170_autorizacao.sql, 210_usuarios.sql). The users' screen writes user rows through
@@ -40,7 +41,22 @@ insert into tabelas_reservadas values
   ('dbo.acessonivel3btn', true), ('dbo.acessonivel4btn', true),
   ('dbo.modulousua_senha_log', true), ('dbo.copiadireitousu_log', true),
   ('dbo.autorizacao_tentativa', true), ('dbo.autorizacao_log', true),
-  ('dbo.sessao_identidade', false), ('dbo.sessao_credencial', false);
+  ('dbo.sessao_identidade', false), ('dbo.sessao_credencial', false),
+  ('dbo.sessao_senha_pendente', false),
+  ('dbo.internet_session', false), ('dbo.internet_session_vev', false);
+
+-- Business history and logs: the program's role adds rows (the functions and screens that record
+-- what happened) but never changes nor removes one.
+create temp table tabelas_historico (tabela text primary key) on commit drop;
+insert into tabelas_historico values
+  ('dbo.estado_hist'), ('dbo.estado_icms_hist'), ('dbo.siglaaerea_hist'), ('dbo.cnpj_emissao_impedida_hist'),
+  ('dbo.feriado_log'), ('dbo.feriado_estado_log'), ('dbo.feriado_cidade_log'), ('dbo.historico_carga'),
+  ('dbo.fatura_item_historico'), ('dbo.nota_despacho_doctofiscal_log'), ('dbo.nota_despacho_log_redespacho'),
+  ('dbo.coleta_log'), ('dbo.proceda_historico'), ('dbo.oen_historico'), ('dbo.fatura_historico'),
+  ('dbo.faturaitem_historico'), ('dbo.faturamento_cc_oc_auditoria'), ('dbo.veiculo_log'), ('dbo.cte_historico'),
+  ('dbo.ocorrencia_tipo_log'), ('dbo.codocorrencia_log'), ('dbo.codocorrencia_tipo_log'),
+  ('dbo.codocorrencia_dados_requeridos_log'), ('dbo.codocorrencia_cliente_nao_aceita_log'),
+  ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log');
 
 -- Functions only other functions of the owner call: they bind an identity or check a password
 -- without counting, and the program's role may not execute them.
@@ -209,8 +225,6 @@ begin
   for objeto in select t.tabela from tabelas_somente_leitura t loop
     execute format('revoke insert, update, delete on %s from %I', objeto.tabela, aplicacao);
   end loop;
-  -- Sessions are opened only through dbo.stored_internet_session; the program may end them.
-  execute format('revoke insert, update on dbo.internet_session from %I', aplicacao);
 
   -- Security-definer functions run with the owner's rights: only the program's role calls them.
   for objeto in
@@ -232,6 +246,12 @@ begin
     if not objeto.leitura then
       execute format('revoke select on %s from %I', objeto.nome, aplicacao);
     end if;
+  end loop;
+  for objeto in select to_regclass(h.tabela) as nome, h.tabela from tabelas_historico h loop
+    if objeto.nome is null then
+      raise exception 'roles.sql: the history table % does not exist', objeto.tabela;
+    end if;
+    execute format('revoke update, delete, truncate on %s from %I', objeto.nome, aplicacao);
   end loop;
   for objeto in select f.funcao::regprocedure as nome from funcoes_internas f loop
     execute format('revoke execute on function %s from public, %I', objeto.nome, aplicacao);

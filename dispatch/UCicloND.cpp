@@ -262,7 +262,7 @@ bool EstornaND(TNotaDespacho& nota)
     korv::db::Transaction transacao(nota.Conexao());
     nota.ConfereVersaoND();
     korv::db::StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
-    PreencheStoredND(stored, nd, QStringLiteral("A"));
+    PreencheStoredND(stored, nd, QStringLiteral("A"), nota.VersaoND());
     stored.execute();
     const QString grupo = stored.parameters().byName(QStringLiteral("@RETORNAGRUPO")).asString();
     const QString numero = stored.parameters().byName(QStringLiteral("@RETORNANUMERO_ND")).asString();

@@ -401,7 +401,7 @@ ChaveND gravaCabecalho(TNotaDespacho& nota, const QString& acao, QString& especi
     Dataset& nd = *nota.Qry_NotaDespacho;
     Connection& conexao = nota.Conexao();
     StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
-    PreencheStoredND(stored, nd, acao);
+    PreencheStoredND(stored, nd, acao, acao == QLatin1String("A") ? nota.VersaoND() : std::nullopt);
     korv::db::Params& params = stored.parameters();
     // A changed note keeps its number prefix; only a new one takes the prefix chosen for it.
     params.byName(QStringLiteral("@ID_PREFIXO")).value =

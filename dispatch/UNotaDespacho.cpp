@@ -391,6 +391,11 @@ void TNotaDespacho::ConfereVersaoND()
     m_versao->confereVersaoGuardada();
 }
 
+std::optional<QString> TNotaDespacho::VersaoND() const
+{
+    return m_versao->versao();
+}
+
 void TNotaDespacho::CancelaND()
 {
     for (Dataset* dataset : {Qry_NotaDespacho, Qry_Cubagem, Qry_NotaFiscal, Qry_Pedido, Qry_Pgtos,
@@ -510,13 +515,16 @@ void TNotaDespacho::Gravar()
     ConfirmaReservaCubagemND(*this);
 }
 
-void PreencheStoredND(korv::db::StoredProc& stored, Dataset& nd, const QString& acao)
+void PreencheStoredND(korv::db::StoredProc& stored, Dataset& nd, const QString& acao,
+                      const std::optional<QString>& versao)
 {
     QJsonObject linha;
     for (int i = 0; i < nd.fieldCount(); ++i) {
         const Field& field = nd.field(i);
         linha.insert(field.name().toLower(), valorJson(field));
     }
+    if (versao)
+        linha.insert(QStringLiteral("versao_registro"), *versao);
     korv::db::Params& params = stored.parameters();
     params.byName(QStringLiteral("@TIPO")).value = acao;
     params.byName(QStringLiteral("@ACAO_WEB")).value = QStringLiteral("N");

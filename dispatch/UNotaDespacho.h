@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "dispatch/UAbasND.h"
 #include "dispatch/UCubagemND.h"
@@ -121,6 +122,8 @@ public:
     // Inside the save's transaction: locks the stored row and refuses (the screen kit's message,
     // silent abort, nothing written) when another session changed it since AlteraND.
     void ConfereVersaoND();
+    // The version of the stored header row the change began from (none outside a change).
+    std::optional<QString> VersaoND() const;
     // Cancels the edit of header and details.
     void CancelaND();
     // The tariff kinds the ND may take, in the order of the choice.
@@ -249,4 +252,6 @@ private:
 // Fills the header's record procedure (STORED_IAE_NOTA_DESPACHO) from the ND: "@TIPO" the
 // action, "@ACAO_WEB" "N", "@LINHA" every column of the row (texts cut to their column), and the
 // in-out parameters from their fields. Does not run it.
-void PreencheStoredND(korv::db::StoredProc& stored, korv::db::Dataset& nd, const QString& acao);
+// `versao`: of a change, the version of the stored row it began from (the procedure checks it).
+void PreencheStoredND(korv::db::StoredProc& stored, korv::db::Dataset& nd, const QString& acao,
+                      const std::optional<QString>& versao = std::nullopt);

@@ -29,13 +29,16 @@ if [ "$built" != "$definition" ]; then
   bash scripts/dbbuild.sh --replace "$PGDATABASE"
   psql -X -q -d postgres -c "comment on database \"$PGDATABASE\" is '$definition'"
 fi
-# The program logs in as the application role, which owns nothing and cannot read password
-# hashes; the build above ran as the cluster's administrator.
-export PGUSER=${KORVELTA_DB_APP:-korvelta_app}
-# The stand-in of the web application on the start-up web address, for as long as the program runs.
+# The stand-in of the web application on the start-up web address, for as long as the program
+# runs. It is a server of its own, not a workstation: it keeps the cluster administrator's login
+# (it issues the queued CT-e of every company group) and answers each page for the user and
+# company group of the session it was given.
 web_port=${KORVELTA_WEB_PORTA:-8080}
 export KORVELTA_WEB_SERVER=${KORVELTA_WEB_SERVER:-http://127.0.0.1:$web_port/}
 "$build/webapp/korvelta-web" --porta "$web_port" &
 web_pid=$!
 trap 'kill "$web_pid" 2>/dev/null || true' EXIT
+# The program logs in as the application role, which owns nothing and cannot read password
+# hashes; the build above ran as the cluster's administrator.
+export PGUSER=${KORVELTA_DB_APP:-korvelta_app}
 "$build/app/korvelta" "$@"

@@ -3,6 +3,9 @@
 #include <httplib.h>
 #include <iconv.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -29,6 +34,35 @@ namespace korv::webapp {
 namespace {
 
 const char* const kCookie = "korvsessao";
+// A page's cookie lives this long after its last use, and never past its credential.
+constexpr int kVidaCookieSegundos = 30 * 60;
+// The largest request body taken (an upload, a report request).
+constexpr std::size_t kMaiorCorpo = 32u << 20;
+// Workers that answer requests, and how long one waits for a client that sends nothing.
+constexpr std::size_t kTrabalhadores = 16;
+constexpr int kEsperaLeituraSegundos = 5;
+
+// A request the service turns down, with the text the client sees.
+struct RecusaPedido : std::runtime_error {
+    explicit RecusaPedido(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+};
+
+// Who a request is for: the user and company group of the web session it brought.
+struct SessaoPagina {
+    QString usuario;
+    int grupo = 0;
+    QString sessao;
+    std::chrono::steady_clock::time_point expira;
+};
+
+// Argument names of a report function that name a company group: a session's request may name
+// its own group only.
+bool nomeDeGrupo(const QString& argumento)
+{
+    static const QStringList nomes{QStringLiteral("grupo"), QStringLiteral("grp"), QStringLiteral("cod_grupoempresa"),
+                                   QStringLiteral("grupoempresa"), QStringLiteral("cod_grupo")};
+    return nomes.contains(argumento.toLower());
+}
 
 // What a request posted or asked for: name and value in their order (values decoded from
 // Windows-1252, the code page of the program's forms).
@@ -128,11 +162,13 @@ QVariant valorCelula(const QVariant& valor)
 }
 
 // A bar chart of the rows: one bar per row, its height the last column's value against the
-// largest one, on a white 640 x 400 picture (24-bit BMP).
-QByteArray GraficoBmp(korv::db::Dataset& dados)
+// largest one, on a white 640 x 400 picture (24-bit BMP). Rows `aceita` turns down are left out.
+QByteArray GraficoBmp(korv::db::Dataset& dados, const std::function<bool()>& aceita)
 {
     std::vector<double> valores;
     for (; !dados.eof(); dados.next()) {
+        if (!aceita())
+            continue;
         const QVariant valor = valorCelula(dados.field(dados.fieldCount() - 1).value());
         valores.push_back(valor.toDouble());
     }
@@ -192,7 +228,8 @@ struct ServidorWeb::Dados {
     std::mutex travaFila;
     std::condition_variable acordaFila;
     std::mutex travaCookies;
-    std::map<std::string, QString> cookies;  // cookie -> user
+    std::map<std::string, SessaoPagina> cookies;
+    std::atomic_bool filaFalhou{false};
     QString base;
 
     std::unique_ptr<korv::db::Connection> conecta()
@@ -205,38 +242,84 @@ struct ServidorWeb::Dados {
         return conexao;
     }
 
-    // The user of a session id used for the first time (empty when refused).
-    QString usaSessao(korv::db::Connection& conexao, const QString& sessao)
+    // The user and company group of a session id used for the first time (no user when refused).
+    SessaoPagina usaSessao(korv::db::Connection& conexao, const QString& sessao)
     {
+        SessaoPagina quem;
         if (sessao.isEmpty())
-            return {};
-        return conexao.queryValue(QStringLiteral("select usuario from dbo.stored_usa_sessao_web(:s)"), {sessao})
-            .toString();
+            return quem;
+        korv::db::Dataset usada(&conexao, QStringLiteral("select usuario, cod_grupoempresa from dbo.stored_usa_sessao_web(:s)"));
+        usada.setParamValues({sessao});
+        usada.open();
+        if (!usada.eof() && !usada.field(0).isNull()) {
+            quem.usuario = usada.field(0).asString();
+            quem.grupo = int(usada.field(1).asInteger());
+            quem.sessao = sessao;
+        }
+        return quem;
     }
 
-    QString usuarioDoCookie(const httplib::Request& pedido)
+    // The session of the page's cookie while it lives: not past its time, nor past the
+    // credential that opened it (a logout, a change of operator).
+    std::optional<SessaoPagina> sessaoDoCookie(const httplib::Request& pedido, korv::db::Connection& conexao)
     {
         const std::string cabecalho = pedido.get_header_value("Cookie");
         const std::string chave = std::string(kCookie) + "=";
         const auto inicio = cabecalho.find(chave);
         if (inicio == std::string::npos)
-            return {};
+            return std::nullopt;
         const auto fim = cabecalho.find(';', inicio);
         const std::string valor = cabecalho.substr(inicio + chave.size(), fim == std::string::npos
                                                                               ? std::string::npos
                                                                               : fim - inicio - chave.size());
+        SessaoPagina quem;
+        {
+            std::lock_guard trava(travaCookies);
+            const auto it = cookies.find(valor);
+            if (it == cookies.end())
+                return std::nullopt;
+            if (it->second.expira < std::chrono::steady_clock::now()) {
+                cookies.erase(it);
+                return std::nullopt;
+            }
+            quem = it->second;
+        }
+        const bool viva = conexao.queryValue(QStringLiteral("select dbo.stored_sessao_web_viva(:s)"), {quem.sessao}).toBool();
         std::lock_guard trava(travaCookies);
         const auto it = cookies.find(valor);
-        return it == cookies.end() ? QString() : it->second;
+        if (!viva) {
+            if (it != cookies.end())
+                cookies.erase(it);
+            return std::nullopt;
+        }
+        if (it != cookies.end())
+            it->second.expira = std::chrono::steady_clock::now() + std::chrono::seconds(kVidaCookieSegundos);
+        return quem;
     }
 
-    std::string novoCookie(const QString& usuario)
+    // Who asks: the session id the request brought (used now), else the page's cookie.
+    std::optional<SessaoPagina> quemPede(const httplib::Request& pedido, korv::db::Connection& conexao,
+                                         const QString& sessao)
+    {
+        if (!sessao.isEmpty()) {
+            SessaoPagina quem = usaSessao(conexao, sessao);
+            return quem.usuario.isEmpty() ? std::nullopt : std::optional(quem);
+        }
+        return sessaoDoCookie(pedido, conexao);
+    }
+    std::optional<SessaoPagina> quemPede(const httplib::Request& pedido, korv::db::Connection& conexao)
+    {
+        return quemPede(pedido, conexao, QString::fromStdString(pedido.get_param_value("session")));
+    }
+
+    std::string novoCookie(SessaoPagina quem)
     {
         QByteArray bytes(24, Qt::Uninitialized);
         QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
         const std::string valor = bytes.toHex().toStdString();
+        quem.expira = std::chrono::steady_clock::now() + std::chrono::seconds(kVidaCookieSegundos);
         std::lock_guard trava(travaCookies);
-        cookies[valor] = usuario;
+        cookies[valor] = std::move(quem);
         return valor;
     }
 
@@ -245,10 +328,10 @@ struct ServidorWeb::Dados {
     void pagina(const httplib::Request& pedido, httplib::Response& resposta)
     {
         try {
+            auto conexao = conecta();
             if (pedido.has_param("session")) {
-                auto conexao = conecta();
-                const QString usuario = usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session")));
-                if (usuario.isEmpty()) {
+                const SessaoPagina quem = usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session")));
+                if (quem.usuario.isEmpty()) {
                     recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
                     return;
                 }
@@ -261,16 +344,18 @@ struct ServidorWeb::Dados {
                                httplib::detail::encode_query_param(valor);
                     separador = "&";
                 }
-                resposta.set_header("Set-Cookie", std::string(kCookie) + "=" + novoCookie(usuario) +
-                                                      "; Path=/; HttpOnly; SameSite=Lax");
+                resposta.set_header("Set-Cookie", std::string(kCookie) + "=" + novoCookie(quem) +
+                                                      "; Path=/; HttpOnly; SameSite=Lax; Max-Age=" +
+                                                      std::to_string(kVidaCookieSegundos));
                 resposta.set_redirect(destino, 303);
                 return;
             }
-            const QString usuario = usuarioDoCookie(pedido);
-            if (usuario.isEmpty()) {
+            const std::optional<SessaoPagina> quem = sessaoDoCookie(pedido, *conexao);
+            if (!quem) {
                 recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
                 return;
             }
+            const QString& usuario = quem->usuario;
             if (pedido.path.find("ctehist") != std::string::npos)
                 processaFilaCte();
             resposta.set_content(utf8(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Korvelta</title></head>"
@@ -295,7 +380,7 @@ struct ServidorWeb::Dados {
         }
         try {
             auto conexao = conecta();
-            if (usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session"))).isEmpty()) {
+            if (!quemPede(pedido, *conexao)) {
                 resposta.set_content(utf8(QStringLiteral("Sessão inválida ou expirada.")), "text/plain; charset=utf-8");
                 return;
             }
@@ -323,8 +408,13 @@ struct ServidorWeb::Dados {
     {
         try {
             auto conexao = conecta();
-            if (usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session"))).isEmpty()) {
+            const std::optional<SessaoPagina> quem = quemPede(pedido, *conexao);
+            if (!quem) {
                 resposta.set_content(utf8(QStringLiteral("Sessão inválida ou expirada.")), "text/plain; charset=utf-8");
+                return;
+            }
+            if (QString::fromStdString(pedido.get_param_value("grp")).toInt() != quem->grupo) {
+                recusa(resposta, 403, QStringLiteral("ND de outro grupo de empresas que o da sessão."));
                 return;
             }
             korv::db::Dataset nd(conexao.get(), QStringLiteral("select status, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, valor_tot_frete_nd::text "
@@ -370,7 +460,8 @@ struct ServidorWeb::Dados {
             Linhas linhas = linhasDoPedido(pedido);
             auto conexao = conecta();
             const QString sessao = valorDe(linhas, QStringLiteral("session"));
-            if (usaSessao(*conexao, sessao).isEmpty()) {
+            const SessaoPagina quem = usaSessao(*conexao, sessao);
+            if (quem.usuario.isEmpty()) {
                 recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
                 return;
             }
@@ -407,12 +498,14 @@ struct ServidorWeb::Dados {
                 return;
             }
             const bool grafico = !tipo.eof() && tipo.field(1).asBoolean();
-            const QByteArray arquivo = executaRelatorio(*conexao, id, linhas, grafico);
+            const QByteArray arquivo = executaRelatorio(*conexao, id, linhas, grafico, quem.grupo);
             if (arquivo.isEmpty()) {
                 recusa(resposta, 404, QStringLiteral("Relatório %1 não está no catálogo.").arg(id));
                 return;
             }
             resposta.set_content(arquivo.toStdString(), grafico ? "image/bmp" : "application/zip");
+        } catch (const RecusaPedido& recusado) {
+            recusa(resposta, 403, QString::fromUtf8(recusado.what()));
         } catch (const std::exception& erro) {
             recusa(resposta, 500, QString::fromUtf8(erro.what()));
         }
@@ -423,7 +516,10 @@ struct ServidorWeb::Dados {
         return !b.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
     }
 
-    QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas, bool grafico)
+    // Runs a catalogued report for a session of company group `grupo`: an argument of the
+    // function that names a group takes that group only, and rows of other groups (a
+    // cod_grupoempresa column) are left out.
+    QByteArray executaRelatorio(korv::db::Connection& conexao, int id, const Linhas& linhas, bool grafico, int grupo)
     {
         korv::db::Dataset catalogo(&conexao, QStringLiteral("select funcao, array_to_string(nomes, ','), "
                                                             "array_to_string(tipos, ','), template, cell_cb, cell_cs "
@@ -441,25 +537,41 @@ struct ServidorWeb::Dados {
 
         // The function name is the server's own quoting of a catalogued function; every value is
         // a bound parameter cast to the catalogued type.
+        const QStringList argumentosFuncao =
+            conexao.queryValue(QStringLiteral("select array_to_string(p.proargnames, ',') from pg_catalog.pg_proc p "
+                                              "where p.oid = to_regproc(:f)"),
+                               {funcao})
+                .toString()
+                .split(QLatin1Char(','));
         QStringList argumentos;
         QVariantList valores;
         for (int i = 0; i < nomes.size(); ++i) {
             argumentos << QStringLiteral("cast(:p%1 as %2)").arg(i).arg(tipos.value(i));
-            valores << valorTipado(valorDe(linhas, nomes.at(i)), tipos.value(i));
+            const QString valor = valorDe(linhas, nomes.at(i));
+            if (nomeDeGrupo(argumentosFuncao.value(i)) && !valor.trimmed().isEmpty() && valor.trimmed() != QString::number(grupo))
+                throw RecusaPedido(QStringLiteral("O relatório pede o grupo de empresas %1; a sessão é do grupo %2.")
+                                       .arg(valor.trimmed())
+                                       .arg(grupo));
+            valores << valorTipado(valor, tipos.value(i));
         }
         korv::db::Dataset dados(&conexao, QStringLiteral("select * from %1(%2)").arg(funcao, argumentos.join(QStringLiteral(", "))));
         dados.setParamValues(valores);
         dados.open();
+        const korv::db::Field* grupoDaLinha = dados.findField(QStringLiteral("cod_grupoempresa"));
+        const auto doGrupo = [&] { return !grupoDaLinha || grupoDaLinha->isNull() || grupoDaLinha->asInteger() == grupo; };
         if (grafico)
-            return GraficoBmp(dados);
+            return GraficoBmp(dados, doGrupo);
 
         korv::office::ModeloXlsx planilha(QDir(cfg.pastaModelos).filePath(modelo));
         const QString aba = planilha.primeiraAba();
         planilha.escreveCelula(aba, linhaCabecalho, colunaCabecalho, valorDe(linhas, QStringLiteral("head")));
         int linha = linhaDados;
-        for (; !dados.eof(); dados.next(), ++linha) {
+        for (; !dados.eof(); dados.next()) {
+            if (!doGrupo())
+                continue;
             for (int c = 0; c < dados.fieldCount(); ++c)
                 planilha.escreveCelula(aba, linha, colunaDados + c, valorCelula(dados.field(c).value()));
+            ++linha;
         }
         QTemporaryDir pasta;
         const QString xlsx = pasta.filePath(QFileInfo(modelo).completeBaseName() + QStringLiteral(".xlsx"));
@@ -478,7 +590,8 @@ struct ServidorWeb::Dados {
     {
         try {
             auto conexao = conecta();
-            if (usaSessao(*conexao, QString::fromStdString(pedido.get_param_value("session"))).isEmpty()) {
+            const std::optional<SessaoPagina> quem = quemPede(pedido, *conexao);
+            if (!quem) {
                 recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
                 return;
             }
@@ -486,8 +599,8 @@ struct ServidorWeb::Dados {
             if (tipo == QLatin1String("DACTE")) {
                 const QString chave = QString::fromStdString(pedido.get_param_value("chext"));
                 const QString cte = conexao->queryValue(QStringLiteral("select cd_cte from dbo.cte where status = 100 "
-                                                                       "and (cd_chext = :c or cd_cte = :c2)"),
-                                                        {chave, chave})
+                                                                       "and (cd_chext = :c or cd_cte = :c2) and cod_grupoempresa = :g"),
+                                                        {chave, chave, quem->grupo})
                                         .toString();
                 if (cte.isEmpty()) {
                     recusa(resposta, 404, QStringLiteral("CT-e não encontrado."));
@@ -506,22 +619,70 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The upload page: for a session (the id brought, else the page's cookie). The file is
+    // written new, never over another one nor through a link in the folder: a name taken
+    // already gets a number ("nome_2.jpg"), and the answer names the file as kept.
     void envio(const httplib::Request& pedido, httplib::Response& resposta)
     {
+        try {
+            auto conexao = conecta();
+            if (!quemPede(pedido, *conexao)) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+            return;
+        }
         if (!pedido.has_file("AdapterFileField")) {
             recusa(resposta, 400, QStringLiteral("Nenhum arquivo enviado."));
             return;
         }
         const auto arquivo = pedido.get_file_value("AdapterFileField");
-        const QString nome = QFileInfo(QString::fromStdString(arquivo.filename).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        QString nome = QFileInfo(QString::fromStdString(arquivo.filename).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
         if (!cfg.pastaEnvios.isEmpty() && !nome.isEmpty()) {
             QDir().mkpath(cfg.pastaEnvios);
-            QFile destino(QDir(cfg.pastaEnvios).filePath(nome));
-            if (destino.open(QIODevice::WriteOnly))
-                destino.write(arquivo.content.data(), qint64(arquivo.content.size()));
+            const QString guardado = gravaEnvioNovo(nome, arquivo.content);
+            if (guardado.isEmpty()) {
+                recusa(resposta, 500, QStringLiteral("Não foi possível gravar o arquivo %1.").arg(nome));
+                return;
+            }
+            nome = guardado;
         }
         resposta.set_content(utf8(QStringLiteral("Arquivo %1 recebido (%2 bytes).").arg(nome).arg(arquivo.content.size())),
                              "text/plain; charset=utf-8");
+    }
+
+    // Writes the bytes under the name, or the first free numbered one; answers the name used
+    // (empty when nothing could be written).
+    QString gravaEnvioNovo(const QString& nome, const std::string& conteudo)
+    {
+        const QFileInfo info(nome);
+        const QString sufixo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        for (int n = 1; n <= 1000; ++n) {
+            const QString tentativa = n == 1 ? nome : QStringLiteral("%1_%2%3").arg(info.completeBaseName()).arg(n).arg(sufixo);
+            const QByteArray caminho = QFile::encodeName(QDir(cfg.pastaEnvios).filePath(tentativa));
+            const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return {};
+            }
+            std::size_t escritos = 0;
+            while (escritos < conteudo.size()) {
+                const ssize_t n = ::write(fd, conteudo.data() + escritos, conteudo.size() - escritos);
+                if (n <= 0)
+                    break;
+                escritos += std::size_t(n);
+            }
+            ::close(fd);
+            if (escritos != conteudo.size()) {
+                ::unlink(caminho.constData());
+                return {};
+            }
+            return tentativa;
+        }
+        return {};
     }
 
     void processaFilaCte()
@@ -529,8 +690,11 @@ struct ServidorWeb::Dados {
         try {
             auto conexao = conecta();
             conexao->queryValue(QStringLiteral("select dbo.stored_processa_cte_job()"));
+            filaFalhou = false;
         } catch (const std::exception& erro) {
-            qWarning("Fila de CT-e: %s", erro.what());
+            // Said once, not at every turn of the queue, until it works again.
+            if (!filaFalhou.exchange(true))
+                qWarning("Fila de CT-e: %s", erro.what());
         }
     }
 
@@ -549,6 +713,11 @@ struct ServidorWeb::Dados {
 
     void rotas()
     {
+        servidor.new_task_queue = [] { return new httplib::ThreadPool(kTrabalhadores); };
+        servidor.set_read_timeout(kEsperaLeituraSegundos, 0);
+        servidor.set_write_timeout(kEsperaLeituraSegundos, 0);
+        servidor.set_keep_alive_timeout(2);
+        servidor.set_payload_max_length(kMaiorCorpo);
         if (cfg.registro) {
             servidor.set_logger([this](const httplib::Request& pedido, const httplib::Response&) {
                 cfg.registro(pedido.method, pedido.target, pedido.body);

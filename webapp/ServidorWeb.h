@@ -5,13 +5,21 @@
 //
 // - Pages: an address with "session=" is accepted once, when the database still knows the id
 //   (dbo.stored_usa_sessao_web); the page then answers with a cookie of its own and sends the
-//   browser to the same address without the session. Later requests carry the cookie.
+//   browser to the same address without the session. Later requests carry the cookie, which
+//   lives 30 minutes after its last use and dies with the credential that opened the session
+//   (dbo.stored_sessao_web_viva). Every answer is for the session's user and company group: a
+//   note, a DACTE or a report argument of another group is refused, and report rows of other
+//   groups are left out.
+// - Requests are answered by a fixed set of workers; a client that sends nothing for 5 seconds
+//   is dropped, and no body over 32 MB is taken.
 // - "korvrelgeral/": the spreadsheet report service. It runs only the catalogued report named by
 //   "idrelatorio" (dbo.config_relatorio), with the request's lines of the catalogued names as
 //   typed parameters, fills the catalogued workbook template and answers it zipped. A request
 //   with "cmd" is refused.
 // - "zoveveva/": report PDFs; "korvctrl/cte/dacte.aspx" the DACTE of an issued CT-e;
-//   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page;
+//   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page (for a
+//   session; a file is written new, never over another nor through a link: a name taken gets a
+//   number);
 //   "korvctrl/cte/cte.aspx" with "tpDocto" the access key of an ND's CTRC or CTA.
 // - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second.
 // - Any other path is a file of the files folder (report packages, manuals), when there is one.

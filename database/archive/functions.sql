@@ -34,7 +34,7 @@ begin
     lock table dbo.arquivo_caixas in share row exclusive mode;
     select coalesce(max(c.cod_caixa), 0) + 1 into codigo from dbo.arquivo_caixas c;
     insert into dbo.arquivo_caixas (cod_caixa, descricao, usuario, data_abertura)
-    values (codigo, upper(btrim(descricao)), coalesce(nullif(btrim(usuario), ''), left(dbo.getusuariosessao(), 10)),
+    values (codigo, upper(btrim(descricao)), dbo.usuario_carimbo(usuario),
             localtimestamp(0));
   elsif tipo = 'A' then
     update dbo.arquivo_caixas c set descricao = upper(btrim(stored_iae_arquivo_caixas.descricao))

@@ -315,6 +315,7 @@ language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   atual record;
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Operação', 'Lançamento ND', array['Alterar']);
   ret_msg := '';
   select c.cod_grupoempresa, c.numero_nd, c.status into atual from dbo.cte c where c.cd_cte = btrim(cdcte) for update;
   if not found then
@@ -341,6 +342,7 @@ end $$;
 create function dbo.stored_desmembrar_cte_complementar(grp integer, nd integer, cdcte varchar, out ret_msg varchar(255))
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Operação', 'Lançamento ND', array['Alterar']);
   ret_msg := '';
   update dbo.cte c set tp_cte = 'D'
    where c.cd_cte = btrim(cdcte) and c.cod_grupoempresa = grp and c.numero_nd = nd and c.tp_cte = 'C';

@@ -15,16 +15,19 @@ create table dbo.web_credencial (
 );
 create unique index web_credencial_hash on dbo.web_credencial (hash);
 
--- Web sessions: an id lives one minute until it is first used by the web application, which
--- then keeps the user in its own cookie; a used id is never accepted again.
+-- Web sessions: an id lives one minute (on the server's clock) until it is first used by the
+-- web application, which then keeps the user in its own cookie for as long as the credential
+-- that opened it lives; a used id is never accepted again. Only the SHA-256 of an id is kept
+-- (session_id, see dbo.hash_sessao_web), and the program's role reaches the rows only through
+-- the functions of web/functions/010_sessao_web.sql.
 alter table dbo.internet_session
   add column cod_grupoempresa  integer,
   add column id_credencial     bigint references dbo.web_credencial (id) on delete set null,
-  add column dt_expira         timestamp,
-  add column dt_uso            timestamp;
+  add column dt_expira         timestamptz,
+  add column dt_uso            timestamptz;
 create unique index internet_session_session_id on dbo.internet_session (session_id);
 
--- Sessions handed to the sister firm's web side.
+-- Sessions handed to the sister firm's web side (by the hash of their id).
 create table dbo.internet_session_vev (
   session_id   varchar(64) primary key,
   username     varchar(10) not null,

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 #include <memory>
 
@@ -108,6 +109,15 @@ QString textoComQuebraLinha(const MensagemEmail& mensagem)
 
 }  // namespace
 
+bool EnderecoEmailValido(const QString& endereco)
+{
+    static const QRegularExpression forma(QStringLiteral(
+        "^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
+        "@[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    const qsizetype arroba = endereco.lastIndexOf(QLatin1Char('@'));
+    return endereco.size() <= 254 && arroba > 0 && arroba <= 64 && forma.match(endereco).hasMatch();
+}
+
 QByteArray CodificaCabecalho(const QString& texto)
 {
     if (soAsciiImprimivel(texto))
@@ -133,6 +143,16 @@ ResultadoEnvio EnviaSmtp(const ConfigSmtp& config, const MensagemEmail& mensagem
                                       .replace(QChar('\n'), QStringLiteral("\\n"))
                                       .remove(QChar(0)));
         return resultado;
+    }
+    // An empty sender is the null reverse-path ("<>"), which servers take.
+    QStringList envelope = destinatarios;
+    if (!mensagem.remetente.trimmed().isEmpty())
+        envelope << mensagem.remetente.trimmed();
+    for (const QString& endereco : envelope) {
+        if (!EnderecoEmailValido(endereco)) {
+            resultado.erro = QStringLiteral("Endereço de e-mail inválido: \"%1\".").arg(endereco);
+            return resultado;
+        }
     }
     if (config.servidor.trimmed().isEmpty()) {
         resultado.erro = QStringLiteral("Servidor de e-mail não configurado.");

@@ -47,6 +47,11 @@ struct ResultadoEnvio {
 // Sends the message and answers whether the server took it for every recipient.
 ResultadoEnvio EnviaSmtp(const ConfigSmtp& config, const MensagemEmail& mensagem);
 
+// Whether the text is one mail address (local-part@domain, as RFC 5321 takes it in MAIL FROM and
+// RCPT TO): a dot-atom before the at sign, host labels after it, nothing else. Angle brackets,
+// blanks and parameters make it no address.
+bool EnderecoEmailValido(const QString& endereco);
+
 // A header value in RFC 2047 form when it holds anything but printable ASCII.
 QByteArray CodificaCabecalho(const QString& texto);
 

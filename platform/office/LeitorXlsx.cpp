@@ -31,6 +31,60 @@ constexpr zip_uint64_t kMaxParteXlsx = zip_uint64_t(kMaxParteZipPlanilha);
     throw ErroPlanilha(QStringLiteral("Arquivo de planilha inválido ou danificado (%1).").arg(motivo));
 }
 
+quint32 le32(const QByteArray& bytes, qsizetype pos)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + pos;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& bytes, qsizetype pos)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + pos;
+    return quint16(p[0] | p[1] << 8);
+}
+
+// Readers other than libzip (the .ods one) walk the local headers: each must say what the
+// central directory says, or nothing at all when the sizes follow the data (flag bit 3). A
+// workbook needs no zip64 sizes.
+void confereCabecalhosLocais(const QByteArray& zip)
+{
+    constexpr quint32 kFimDiretorio = 0x06054b50, kDiretorio = 0x02014b50, kLocal = 0x04034b50;
+    constexpr quint32 kZip64 = 0xFFFFFFFFu;
+    qsizetype fim = -1;
+    for (qsizetype pos = zip.size() - 22; pos >= 0 && pos >= zip.size() - 22 - 65535; --pos) {
+        if (le32(zip, pos) == kFimDiretorio) {
+            fim = pos;
+            break;
+        }
+    }
+    if (fim < 0)
+        falhaXlsx(QStringLiteral("não é um arquivo zip"));
+    const int entradas = le16(zip, fim + 10);
+    qsizetype pos = le32(zip, fim + 16);
+    for (int i = 0; i < entradas; ++i) {
+        if (pos < 0 || pos + 46 > zip.size() || le32(zip, pos) != kDiretorio)
+            falhaXlsx(QStringLiteral("diretório do arquivo compactado danificado"));
+        const quint16 tamanhoNome = le16(zip, pos + 28);
+        const QString nome = QString::fromUtf8(zip.mid(pos + 46, tamanhoNome));
+        const quint32 compactado = le32(zip, pos + 20);
+        const quint32 tamanho = le32(zip, pos + 24);
+        const qsizetype local = le32(zip, pos + 42);
+        if (compactado == kZip64 || tamanho == kZip64 || quint32(local) == kZip64)
+            falhaXlsx(QStringLiteral("%1 em formato zip64").arg(nome));
+        if (local + 30 > zip.size() || le32(zip, local) != kLocal)
+            falhaXlsx(QStringLiteral("cabeçalho local de %1 ausente").arg(nome));
+        const bool tamanhosDepois = le16(zip, local + 6) & 0x0008;
+        const quint32 compactadoLocal = le32(zip, local + 18);
+        const quint32 tamanhoLocal = le32(zip, local + 22);
+        const bool confere = le16(zip, local + 8) == le16(zip, pos + 10) &&
+                             ((compactadoLocal == compactado && tamanhoLocal == tamanho) ||
+                              (tamanhosDepois && compactadoLocal == 0 && tamanhoLocal == 0));
+        if (!confere)
+            falhaXlsx(QStringLiteral("cabeçalho local de %1 não confere com o diretório").arg(nome));
+        pos += 46 + tamanhoNome + le16(zip, pos + 30) + le16(zip, pos + 32);
+    }
+}
+
 // The zip container of the workbook, read from memory.
 class PacoteXlsx {
 public:
@@ -48,6 +102,7 @@ public:
         zip_error_fini(&erro);
         if (!m_zip)
             falhaXlsx(QStringLiteral("não é um arquivo zip"));
+        m_tamanhoArquivo = zip_uint64_t(conteudo.size());
         if (!conferido)
             confereEntradas();
     }
@@ -89,6 +144,7 @@ private:
         if (entradas < 0 || entradas > kMaxEntradasZipPlanilha)
             falhaXlsx(QStringLiteral("mais de %1 entradas no arquivo compactado").arg(InteiroPtBr(kMaxEntradasZipPlanilha)));
         zip_uint64_t total = 0;
+        zip_uint64_t totalCompactado = 0;
         for (zip_int64_t i = 0; i < entradas; ++i) {
             zip_stat_t info;
             zip_stat_init(&info);
@@ -97,6 +153,11 @@ private:
             const QString nome = (info.valid & ZIP_STAT_NAME) ? QString::fromUtf8(info.name) : QString::number(i + 1);
             if (!tamanhoPossivel(info))
                 falhaXlsx(QStringLiteral("%1 grande demais").arg(nome));
+            // The compressed data lies in the file: a larger compressed size is false, and with
+            // it the ratio the inflated size is held to.
+            totalCompactado += info.comp_size;
+            if (info.comp_size > m_tamanhoArquivo || totalCompactado > m_tamanhoArquivo)
+                falhaXlsx(QStringLiteral("%1 declara mais dados compactados do que o arquivo tem").arg(nome));
             total += info.size;
             if (total > zip_uint64_t(kMaxTotalZipPlanilha))
                 falhaXlsx(QStringLiteral("conteúdo compactado grande demais"));
@@ -116,6 +177,7 @@ private:
         void operator()(zip_t* z) const { zip_discard(z); }
     };
     std::unique_ptr<zip_t, FechaPacote> m_zip;
+    zip_uint64_t m_tamanhoArquivo = 0;
 };
 
 // liborcus's SAX parser reads the parts in the module korvelta-xlsx.so (ModuloLeitorXlsx.h),
@@ -265,6 +327,7 @@ struct DestinoLeituraXlsx {
 void ConfereZipPlanilha(const QByteArray& conteudo)
 {
     const PacoteXlsx pacote(conteudo);
+    confereCabecalhosLocais(conteudo);
 }
 
 Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento, const LinhasLidas& lidas)

@@ -15,8 +15,9 @@ namespace korv::office {
 Planilha LeXlsx(const QByteArray& conteudo, const AndamentoLeitura& andamento = {}, const LinhasLidas& lidas = {});
 
 // Throws ErroPlanilha when the bytes are not a zip container whose entries stay within the limits
-// of Planilha.h (count, size of each, total, and a size deflate can reach): run before a library
-// inflates a container on its own.
+// of Planilha.h (count, size of each, total, and a size deflate can reach from compressed data
+// that fits in the file), or whose local headers say other sizes than its directory: run before a
+// library inflates a container on its own.
 void ConfereZipPlanilha(const QByteArray& conteudo);
 
 }  // namespace korv::office

@@ -415,6 +415,24 @@ TEST_F(DocumentoAWBTest, DuasSessoesComAMesmaNDUmaVence)
               valorTexto("select sig_awb from dbo.awb_nds where numero_nd = 9003"));
 }
 
+// A manifest item changes the note's status, not the waybill it stands on.
+TEST_F(DocumentoAWBTest, NDNumAWBNaoEntraEmOutroMesmoComOutroStatus)
+{
+    awbGravado(QStringLiteral("70000110"), {9004});
+    awbGravado(QStringLiteral("70000111"));
+    runScript("update dbo.nota_despacho set status = 'R' where numero_nd = 9004;");
+    try {
+        valor("select retornanumeronid from dbo.stored_iae_awb_nds('I', '70000111', 'CAR', 9004, 1)");
+        ADD_FAILURE() << "the note went on a second waybill";
+    } catch (const korv::db::DbError& erro) {
+        EXPECT_TRUE(erro.message().contains(QStringLiteral("já está no AWB CAR 70000110"))) << erro.message().toStdString();
+    }
+    // Once its waybill is cancelled the note may go on another.
+    runScript("update dbo.awb set status = 'C' where awb = '70000110';"
+              "update dbo.nota_despacho set status = 'L' where numero_nd = 9004;");
+    EXPECT_EQ(valor("select retornanumeronid from dbo.stored_iae_awb_nds('I', '70000111', 'CAR', 9004, 1)").toInt(), 9004);
+}
+
 // --- Calculation ----------------------------------------------------------------------------------------
 
 TEST_F(DocumentoAWBTest, CalculoQueFalhaNaoCopiaNadaEFicaNaoCalculado)

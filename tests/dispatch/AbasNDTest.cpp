@@ -211,6 +211,7 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"));
         RegistraFormsDespacho();
         RegistraFormsAcompanhamento();
         LimpaRetornoPesquisa(1, 10);

@@ -482,6 +482,7 @@ TEST_F(CalculoNDTest, NotaDaTelaCalculadaEGravada)
 // on the first tab, and not for a note priced by the quotation imported for its pick-up.
 TEST_F(CalculoNDTest, DuploCliqueNoServicoEscolheDeNovoSalvoCotacaoImportada)
 {
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"));
     QPointer<TFCadNotaDespacho> tela = new TFCadNotaDespacho;
     tela->show();
     RetornoPesquisa1 = QStringLiteral("1");

@@ -205,8 +205,9 @@ TEST_F(GravacaoConcorrenteNDTest, AlteracaoNaoEscreveColunasDeOutrosDocumentos)
     const auto altera = [&](const QString& status) {
         main().execute(QStringLiteral("select dbo.stored_iae_nota_despacho('A', jsonb_build_object('cod_grupoempresa', "
                                       "1, 'numero_nd', cast(:n as integer), 'cif_fob', 'C', 'status', cast(:s as text), "
-                                      "'observacao', 'TELA'))"),
-                       {numero, status});
+                                      "'observacao', 'TELA', 'versao_registro', (select xmin::text from dbo.nota_despacho "
+                                      "where cod_grupoempresa = 1 and numero_nd = cast(:n2 as integer))))"),
+                       {numero, status, numero});
     };
     runScript(QStringLiteral("update dbo.nota_despacho set status = 'R', ext_sigtransportadora_awb = 'G3', "
                              "ext_cod_awb = '12345', ext_cod_ctrc = 77, ext_cod_house = 'H1', "
@@ -232,6 +233,35 @@ TEST_F(GravacaoConcorrenteNDTest, AlteracaoNaoEscreveColunasDeOutrosDocumentos)
         altera(QLatin1String(caso.enviado));
         EXPECT_EQ(textoGravado(numero, "status"), QLatin1String(caso.esperado));
     }
+}
+
+// The procedure itself writes a change only over the version it was made from, whoever calls it.
+TEST_F(GravacaoConcorrenteNDTest, AlteracaoSemAVersaoOuComUmaVelhaERecusadaPeloServidor)
+{
+    const int numero = insereCabecalho(main(), QVariant()).toInt();
+    const QString velha = valor(QStringLiteral("select xmin::text from dbo.nota_despacho where cod_grupoempresa = 1 "
+                                               "and numero_nd = :n"), {numero}).toString();
+    runScript(QStringLiteral("update dbo.nota_despacho set observacao = 'OUTRO' where cod_grupoempresa = 1 "
+                             "and numero_nd = %1").arg(numero));
+    const struct {
+        const char* caso;
+        QVariant versao;
+        const char* mensagem;
+    } casos[] = {{"sem versão", QVariant(), "sem a versão do registro"},
+                 {"versão velha", velha, "foi alterada por outro usuário"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        try {
+            main().execute(QStringLiteral("select dbo.stored_iae_nota_despacho('A', jsonb_build_object('cod_grupoempresa', 1, "
+                                          "'numero_nd', cast(:n as integer), 'cif_fob', 'C', 'observacao', 'TELA') || "
+                                          "jsonb_strip_nulls(jsonb_build_object('versao_registro', cast(:v as text))))"),
+                           {numero, caso.versao});
+            ADD_FAILURE() << "the change was written";
+        } catch (const korv::db::DbError& erro) {
+            EXPECT_TRUE(erro.message().contains(QString::fromUtf8(caso.mensagem))) << erro.message().toStdString();
+        }
+    }
+    EXPECT_EQ(textoGravado(numero, "observacao"), QStringLiteral("OUTRO"));
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ public:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        // The note screen's rights: a change withdraws the note's pending CT-e request.
+        todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento ND"));
         SetorUsuario = QStringLiteral("OP");
         ModoDebug = false;
         nd = std::make_unique<TNotaDespacho>(&main());

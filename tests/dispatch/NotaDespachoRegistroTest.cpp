@@ -25,7 +25,8 @@ protected:
     int gravaCabecalho(TNotaDespacho& nd, const QString& acao = QStringLiteral("I"))
     {
         korv::db::StoredProc stored(&main(), QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
-        PreencheStoredND(stored, *nd.Qry_NotaDespacho, acao);
+        PreencheStoredND(stored, *nd.Qry_NotaDespacho, acao,
+                         acao == QLatin1String("A") ? nd.VersaoND() : std::nullopt);
         stored.execute();
         return int(stored.parameters().byName(QStringLiteral("@RETORNANUMERO_ND")).asInteger());
     }

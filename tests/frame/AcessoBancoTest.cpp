@@ -65,6 +65,7 @@ TEST_F(AcessoBancoTest, TheProgramsRoleNeverReachesThePasswordColumn)
 
 TEST_F(AcessoBancoTest, AFirstPasswordIsSetOnceWhateverSessionTriesAgain)
 {
+    programa->execute("select dbo.issenhavazia(1, 'VAZIO')");
     programa->execute("select dbo.stored_iae_senha(1, 'VAZIO', 'primeira')");
     const std::unique_ptr<Connection> outra = conexao(database().applicationConnInfo());
     for (Connection* sessao : {programa.get(), outra.get()}) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -19,12 +21,13 @@ protected:
         // CLERK may use no security screen; SUP is a supervisor with the users' screen's rights.
         runAsAdmin(
             "insert into dbo.modulousua (cod_grupoempresa, usuario, idgrupo, setor) values "
-            "(1, 'CLERK', 2, 'OP'), (1, 'SUP', 2, 'OP');"
+            "(1, 'CLERK', 2, 'OP'), (1, 'SUP', 2, 'OP'), (2, 'CLERK', 2, 'OP');"
             "select dbo.completadireitosusuario(1, 'CLERK', 'N');"
             "select dbo.completadireitosusuario(1, 'SUP', 'S');"
             "select dbo.stored_iae_senha(1, 'CLERK', 'clerk1');"
             "select dbo.stored_iae_senha(1, 'SUP', 'sup1');"
-            "select dbo.stored_iae_senha(1, 'ADMIN', 'admin1');");
+            "select dbo.stored_iae_senha(1, 'ADMIN', 'admin1');"
+            "select dbo.stored_iae_senha(2, 'CLERK', 'grupo2');");
     }
     void SetUp() override
     {
@@ -52,6 +55,13 @@ protected:
         } catch (const DbError& error) {
             return error.sqlState().isEmpty() ? QStringLiteral("?") : error.sqlState();
         }
+    }
+    // Whether the web session procedure registered a session for the name and password.
+    bool sessaoWeb(const QString& usuario, const QString& senha)
+    {
+        return programa->queryValue(QStringLiteral("select retorna_ok from dbo.stored_internet_session(:u, :s, 'x', null)"),
+                                    {usuario, senha})
+                   .toString() == QLatin1String("S");
     }
     bool entra(const QString& usuario, const QString& senha)
     {
@@ -139,6 +149,19 @@ TEST_F(IdentidadeTest, SecurityTablesRefuseTheProgramsRole)
               0);
 }
 
+// History and logs take new rows only.
+TEST_F(IdentidadeTest, HistoryTablesAreNeitherChangedNorEmptied)
+{
+    ASSERT_TRUE(entra("CLERK", "clerk1"));
+    for (const char* tabela : {"dbo.cte_historico", "dbo.coleta_log", "dbo.fatura_historico",
+                               "comissao_agentes.movimentocomissao_historico", "dbo.codocorrencia_log"}) {
+        EXPECT_EQ(falha(QStringLiteral("delete from %1").arg(QLatin1String(tabela))), "42501") << tabela;
+        EXPECT_EQ(falha(QStringLiteral("truncate %1").arg(QLatin1String(tabela))), "42501") << tabela;
+    }
+    EXPECT_EQ(falha("update dbo.cte_historico set usuario = 'ADMIN'"), "42501");
+    EXPECT_EQ(falha("update dbo.coleta_log set usuario = 'ADMIN'"), "42501");
+}
+
 // Guessing: every try counts per account, on the server's clock, and a failure survives the
 // caller's rollback and any time zone the session picks.
 TEST_F(IdentidadeTest, PasswordGuessesAreCountedAndLockTheAccount)
@@ -168,6 +191,126 @@ TEST_F(IdentidadeTest, PasswordGuessesAreCountedAndLockTheAccount)
     EXPECT_EQ(falha("select dbo.stored_altera_senha(1, 'ADMIN', 'admin1', 'nova')"), "42501");
     EXPECT_FALSE(programa->queryValue("select dbo.stored_altera_senha(1, 'SUP', 'errada', 'nova')").toBool());
     EXPECT_EQ(admin("select count(*) from dbo.autorizacao_tentativa where origem = 'TROCA'").toInt(), 1);
+}
+
+// The web session procedure takes a password too: the same counted check, per company group.
+TEST_F(IdentidadeTest, WebSessionPasswordsAreCountedLockedAndPerGroup)
+{
+    programa->execute("select count(*) from generate_series(1, 6) g, "
+                      "lateral dbo.stored_internet_session('SUP', 'guess' || g, 'x', null) r");
+    EXPECT_EQ(admin("select count(*) from dbo.autorizacao_tentativa where usuario = 'SUP' and origem = 'WEB' "
+                    "and resultado in ('R', 'B')")
+                  .toInt(),
+              6);
+    EXPECT_FALSE(sessaoWeb("SUP", "sup1")) << "a locked account opens no session";
+    EXPECT_EQ(admin("select count(*) from dbo.internet_session where username = 'SUP'").toInt(), 0);
+
+    // CLERK exists in groups 1 and 2 with their own passwords: each is checked in its own group,
+    // and a backend logged in to group 1 is checked there only.
+    EXPECT_TRUE(sessaoWeb("clerk", "grupo2"));
+    EXPECT_EQ(admin("select cod_grupoempresa from dbo.internet_session where username = 'CLERK'").toInt(), 2);
+    ASSERT_TRUE(entra("CLERK", "clerk1"));
+    EXPECT_FALSE(sessaoWeb("CLERK", "grupo2"));
+    EXPECT_TRUE(sessaoWeb("CLERK", "clerk1"));
+}
+
+// A first password is chosen only on the backend whose login found the account without one.
+TEST_F(IdentidadeTest, AFirstPasswordIsSetOnlyThroughTheLogin)
+{
+    runAsAdmin("insert into dbo.modulousua (cod_grupoempresa, usuario, idgrupo, setor) values (1, 'NOVO', 2, 'OP');");
+    EXPECT_EQ(falha("select dbo.stored_iae_senha(1, 'NOVO', 'tomada')"), "42501");
+    const auto outra = conexao();
+    ASSERT_TRUE(outra->queryValue("select dbo.issenhavazia(1, 'NOVO')").toBool());
+    EXPECT_EQ(falha("select dbo.stored_iae_senha(1, 'NOVO', 'tomada')"), "42501")
+        << "another backend's login found it empty";
+    EXPECT_EQ(falha("select dbo.issenhavazia(1, 'CLERK')"), "");
+    EXPECT_NE(falha("select dbo.stored_iae_senha(1, 'CLERK', 'tomada')"), "") << "CLERK has a password";
+    EXPECT_TRUE(entra("CLERK", "clerk1"));
+    EXPECT_TRUE(admin("select senha is null from dbo.modulousua where usuario = 'NOVO'").toBool());
+
+    outra->execute("select dbo.stored_iae_senha(1, 'novo', 'minha')");
+    EXPECT_EQ(outra->queryValue("select dbo.getusuariosessao()").toString(), QStringLiteral("NOVO"));
+    EXPECT_THROW(outra->execute("select dbo.stored_iae_senha(1, 'NOVO', 'outra')"), DbError) << "once only";
+    EXPECT_TRUE(entra("NOVO", "minha"));
+}
+
+// Web session ids: out of the role's reach, kept as hashes, and timed by the server's clock.
+TEST_F(IdentidadeTest, WebSessionsAreReachedOnlyThroughTheirFunctions)
+{
+    programa->execute("set time zone 'Pacific/Kiritimati'");
+    const QString sessao = programa->queryValue("select retorna_id from dbo.stored_internet_session('SUP', 'sup1', 'x', null)")
+                               .toString();
+    ASSERT_EQ(sessao.size(), 20);
+    for (const char* sql : {"select * from dbo.internet_session", "delete from dbo.internet_session",
+                            "update dbo.internet_session set dt_uso = null",
+                            "insert into dbo.internet_session (username, session_id) values ('SUP', 'x')",
+                            "select * from dbo.internet_session_vev"})
+        EXPECT_EQ(falha(sql), "42501") << sql;
+    EXPECT_EQ(admin(QStringLiteral("select count(*) from dbo.internet_session where session_id = '%1'").arg(sessao))
+                  .toInt(),
+              0)
+        << "only the hash is kept";
+    EXPECT_TRUE(admin("select dt_expira between now() + interval '50 seconds' and now() + interval '61 seconds' "
+                      "from dbo.internet_session where username = 'SUP'")
+                    .toBool());
+    EXPECT_EQ(programa->queryValue("select usuario from dbo.stored_usa_sessao_web(:s)", {sessao}).toString(),
+              QStringLiteral("SUP"));
+
+    // A password cleared takes the user's web credentials, and the pages they opened, with it.
+    const auto clerk = conexao();
+    const QString credencial =
+        clerk->queryValue("select dbo.stored_emite_credencial_web(1, 'CLERK', 'clerk1')").toString();
+    const QString pagina =
+        clerk->queryValue("select retorna_id from dbo.stored_internet_session('CLERK', :c, 'x', null)", {credencial}).toString();
+    ASSERT_FALSE(clerk->queryValue("select usuario from dbo.stored_usa_sessao_web(:s)", {pagina}).isNull());
+    ASSERT_TRUE(entra("SUP", "sup1"));
+    programa->execute("select dbo.stored_limpa_senha_usuario('CLERK', 1, 'saiu')");
+    runAsAdmin("select dbo.stored_iae_senha(1, 'CLERK', 'clerk1');");
+    EXPECT_NE(clerk->queryValue("select retorna_ok from dbo.stored_internet_session('CLERK', :c, 'x', null)", {credencial})
+                  .toString(),
+              QStringLiteral("S"));
+    EXPECT_FALSE(clerk->queryValue("select dbo.stored_sessao_web_viva(:s)", {pagina}).toBool());
+}
+
+// Every security-definer function that writes, called by a session nobody logged in to, is
+// refused before it does anything; the CT-e actions also want the note screen's right.
+TEST_F(IdentidadeTest, WritingSecurityDefinerFunctionsRefuseAnUnboundSession)
+{
+    // What a session may do before the login: log in, open web sessions with a password or a
+    // credential, end its own, and the web application's use of an id.
+    const QStringList semUsuario{
+        "dbo.issenhavazia", "dbo.issenhavalida", "dbo.encerra_sessao", "dbo.stored_emite_credencial_web",
+        "dbo.stored_revoga_credencial_web", "dbo.stored_internet_session", "dbo.stored_usa_sessao_web",
+        "dbo.stored_exporta_sessao_ibmweb", "dbo.texto_aleatorio_web"};
+    korv::db::ConnectionSettings settings;
+    settings.extraConnInfo = database().connInfo();
+    Connection administrador(settings);
+    korv::db::Dataset funcoes(&administrador, QStringLiteral(
+        "select p.oid::regproc::text, format('%s %s(%s)', case p.prokind when 'p' then 'call' else 'select * from' end, "
+        "p.oid::regproc, coalesce((select string_agg(format('null::%s', t::regtype), ', ' order by o) "
+        "from unnest(p.proargtypes) with ordinality a(t, o)), '')) "
+        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+        "where p.prosecdef and p.provolatile = 'v' and p.prorettype <> 'trigger'::regtype "
+        "and n.nspname not like 'pg\\_%' and n.nspname <> 'dblink' "
+        "and has_function_privilege(:papel, p.oid, 'execute') order by 1"));
+    funcoes.setParamValues({korvtest::applicationRole()});
+    funcoes.open();
+    int chamadas = 0;
+    for (; !funcoes.eof(); funcoes.next()) {
+        const QString nome = funcoes.field(0).asString();
+        if (semUsuario.contains(nome))
+            continue;
+        const QString estado = falha(funcoes.field(1).asString());
+        EXPECT_TRUE(estado == QLatin1String("28000") || estado == QLatin1String("42501")) << qPrintable(nome) << " " << qPrintable(estado);
+        ++chamadas;
+    }
+    EXPECT_GE(chamadas, 25);
+
+    ASSERT_TRUE(entra("CLERK", "clerk1"));
+    for (const char* sql : {"select dbo.stored_atrela_cte_liberado_nd_ext(1, 1, 'x')",
+                            "select dbo.stored_desmembrar_cte_complementar(1, 1, 'x')",
+                            "select dbo.stored_cancelamento_cte_automatico(1, 1, 0)"})
+        EXPECT_EQ(falha(sql), "42501") << sql;
 }
 
 }  // namespace

@@ -240,7 +240,8 @@ TEST_F(LoginTest, AFirstPasswordSetMeanwhileOnAnotherWorkstationIsNotReplaced)
 
     korv::db::ConnectionSettings outraEstacao;
     outraEstacao.extraConnInfo = database().applicationConnInfo();
-    korv::db::Connection(outraEstacao).execute("select dbo.stored_iae_senha(1, 'DISPUTADO', 'primeiro')");
+    korv::db::Connection(outraEstacao)
+        .executeScript("select dbo.issenhavazia(1, 'DISPUTADO'); select dbo.stored_iae_senha(1, 'DISPUTADO', 'primeiro');");
 
     senha->Ed_Confirma->setText("minha");
     hook.clear();

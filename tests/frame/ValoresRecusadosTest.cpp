@@ -172,6 +172,80 @@ TEST_F(ValoresRecusadosTest, EveryRecordProcedureRefusesBadValuesAndWritesNothin
         EXPECT_TRUE(numericos.contains(QString::fromLatin1(funcao))) << funcao;
 }
 
+// Values the documents cannot hold, whatever writes them: each refused in Portuguese naming its
+// field. Money beyond what the program holds is refused by every money column, so that no row
+// is stored that the program could not open.
+TEST_F(ValoresRecusadosTest, ValuesTheDocumentsCannotHoldNameTheirField)
+{
+    const struct {
+        const char* sql;
+        const char* mensagem;
+    } casos[] = {
+        {"insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, tot_bruto) values (1, 99999, '1', -5)",
+         "\"Total Bruto\" não pode ser negativo"},
+        {"insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, desconto) values (1, 99999, '1', -5)",
+         "\"Desconto\" não pode ser negativo"},
+        {"insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, tot_liquido) values (1, 99999, '1', "
+         "922337203685477.5808)",
+         "passa do limite de 922.337.203.685.477,5807"},
+        {"insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, valor_iss) values (1, 99999, '1', "
+         "-950000000000000)",
+         "passa do limite"},
+        {"insert into dbo.coleta (cod_grupoempresa, numero_coleta, peso_total) values (1, 99999, -5)",
+         "\"Peso Total\" não pode ser negativo"},
+        {"insert into dbo.coleta (cod_grupoempresa, numero_coleta, volume_total) values (1, 99999, -1)",
+         "\"Volume Total\" não pode ser negativo"},
+        {"insert into dbo.coleta (cod_grupoempresa, numero_coleta, valor) values (1, 99999, -5)",
+         "\"Valor\" não pode ser negativo"},
+        {"insert into dbo.coleta (cod_grupoempresa, numero_coleta, contato) values (1, 99999, E'MARIA\\r\\nBcc')",
+         "\"Contato\" tem caracteres de controle"},
+        {"insert into dbo.coleta (cod_grupoempresa, numero_coleta, pagador) values (1, 99999, 'R')",
+         "\"R\" informado em \"Pagador\" não é aceito"},
+        {"insert into dbo.awb (awb, sig_transportadora, aliquota_icms) values ('99999', 'CAR', 950)",
+         "\"Alíquota ICMS\" deve estar entre 0 e 100"},
+        {"insert into dbo.awb (awb, sig_transportadora, total_awb) values ('99999', 'CAR', -5)",
+         "\"Total AWB\" não pode ser negativo"},
+        {"insert into dbo.awb (awb, sig_transportadora, tx_agente) values ('99999', 'CAR', -5)",
+         "\"Taxa Agente\" não pode ser negativo"},
+        {"insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc, tipo_doc, peso) values (1, 1, 1, '1', 'E', -5)",
+         "\"Peso\" não pode ser negativo"},
+        {"insert into comissao_agentes.movimentocomissao (sig_agente, sequencia, vl_tx_comissao) values ('REC', 1, -5)",
+         "\"Taxa Comissão\" não pode ser negativo"},
+        {"insert into comissao_agentes.movimentocomissao (sig_agente, sequencia, tot_valores) values ('REC', 1, -5)",
+         "\"Total dos Valores\" não pode ser negativo"},
+    };
+    for (const auto& caso : casos) {
+        programa->begin();
+        try {
+            programa->execute(QString::fromUtf8(caso.sql));
+            ADD_FAILURE() << "accepted: " << caso.sql;
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(caso.mensagem)))
+                << caso.sql << ": " << error.message().toStdString();
+        }
+        programa->rollback();
+    }
+}
+
+// A manifest item names its document by a known kind and, for notes and pick-ups, a number.
+TEST_F(ValoresRecusadosTest, AManifestItemsDocumentIsOfAKnownKindAndNumber)
+{
+    const struct {
+        const char* tipo;
+        const char* numero;
+        const char* mensagem;
+    } casos[] = {{"X", "1", "Tipo de documento \"X\" não aceito"},
+                 {"E", "12A", "\"12A\" do item do romaneio deve ser numérico"},
+                 {"C", "", "deve ser numérico"}};
+    for (const auto& caso : casos)
+        EXPECT_TRUE(programa
+                        ->queryValue("select dbo.romaneio_recusa_documento(:t, 1, 'SAO', null, :n, 1, 1)",
+                                     {QLatin1String(caso.tipo), QLatin1String(caso.numero)})
+                        .toString()
+                        .contains(QString::fromUtf8(caso.mensagem)))
+            << caso.tipo << " " << caso.numero;
+}
+
 // A column that a table of a later release adds is held to finite numbers too: none is left
 // without the check, and the check refuses what the type alone would take.
 TEST_F(ValoresRecusadosTest, NoNumericColumnTakesNanOrInfinity)

@@ -127,6 +127,43 @@ TEST(SmtpTest, LineBreaksInAddressesAndAttachmentNamesAreRefusedBeforeSending)
     EXPECT_TRUE(servidor.mensagens().empty());
 }
 
+// What reaches MAIL FROM and RCPT TO is one address each: a bracket or a blank would carry SMTP
+// parameters or a second recipient.
+TEST(SmtpTest, OnlyAddressesReachTheEnvelope)
+{
+    const struct {
+        const char* endereco;
+        bool valido;
+    } casos[] = {
+        {"ana@cliente.test", true},
+        {"ana.maria+nf_01@sub-dominio.cliente.test", true},
+        {"ok@korv.test> NOTIFY=SUCCESS ORCPT=rfc822;x@fora.test", false},
+        {"ok@korv.test>,<x@fora.test", false},
+        {"<ok@korv.test>", false},
+        {"ana maria@cliente.test", false},
+        {"ana@cliente..test", false},
+        {".ana@cliente.test", false},
+        {"ana@-cliente.test", false},
+        {"ana@", false},
+        {"@cliente.test", false},
+        {"joão@cliente.test", false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(EnderecoEmailValido(QString::fromUtf8(caso.endereco)), caso.valido) << caso.endereco;
+
+    mailtest::ServidorSmtpTeste servidor;
+    for (const auto& estraga : std::vector<std::function<void(MensagemEmail&)>>{
+             [](MensagemEmail& m) { m.cco = {QStringLiteral("ok@korv.test> NOTIFY=SUCCESS ORCPT=rfc822;x@fora.test")}; },
+             [](MensagemEmail& m) { m.remetente = QStringLiteral("eu@korvelta.test> SIZE=1"); }}) {
+        MensagemEmail mensagem = mensagemComAnexo();
+        estraga(mensagem);
+        const ResultadoEnvio resultado = EnviaSmtp(configDo(servidor), mensagem);
+        EXPECT_FALSE(resultado.enviado);
+        EXPECT_TRUE(resultado.erro.startsWith(QStringLiteral("Endereço de e-mail inválido"))) << resultado.erro.toStdString();
+    }
+    EXPECT_TRUE(servidor.mensagens().empty());
+}
+
 TEST(SmtpTest, UnsentEmlHasAValidDateAndEncodedParts)
 {
     const QDateTime momento(QDate(2026, 3, 9), QTime(14, 5, 7));

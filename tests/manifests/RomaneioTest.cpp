@@ -147,6 +147,7 @@ public:
         return valor("select status from dbo.romaneio where cod_grp_emp_origem = :g and numero_seq = :n", {c.grupo, c.numero}).toString();
     }
     int conta(const char* sql) { return valor(QLatin1String(sql)).toInt(); }
+    int conta(const QString& sql) { return valor(sql).toInt(); }
 
     std::unique_ptr<TRomaneio> romaneio;
     QStringList mensagens, titulos, perguntas, entradas;
@@ -691,6 +692,28 @@ TEST_F(RomaneioTest, ASaveOfManyItemsNumbersTheAcceptedOnesAndFreesBeforeItLinks
     EXPECT_EQ(valor("select string_agg(num_item || remanejar, ',' order by num_item) from dbo.romaneioitem "
                     "where numero_seq = :n", {chave.numero}).toString(),
               "1N,2S,3N");
+}
+
+// A note sent twice in one save goes on one item: the second is refused.
+TEST_F(RomaneioTest, ANoteSentTwiceInOneSaveTakesOneItem)
+{
+    const ChaveRomaneio chave = gravado();
+    const QString item = QStringLiteral("{\"tipo\": \"I\", \"cod_grp_emp_origem\": %1, \"numero_seq\": %2, \"tipo_doc\": \"E\", "
+                                        "\"status_romaneio\": \"L\", \"cod_grupoempresa_doc\": 1, \"num_doc\": \"%3\", "
+                                        "\"sigla_origem\": \"SAO\"}")
+                             .arg(chave.grupo)
+                             .arg(chave.numero);
+    const QString itens = QLatin1Char('[') + item.arg(2) + QLatin1Char(',') + item.arg(2) + QLatin1Char(']');
+    const QString daNota = QStringLiteral("select count(*) from dbo.romaneioitem where numero_seq = %1 and num_doc = '2'")
+                               .arg(chave.numero);
+    const int antes = conta(daNota);
+    EXPECT_EQ(valor("select string_agg(ordem || ':' || coalesce(retornanumitem::text, '-') || ':' || retmsg, '|' "
+                    "order by ordem) from dbo.stored_iae_romaneioitem_lote(cast(:itens as jsonb))",
+                    {itens})
+                  .toString()
+                  .section(QLatin1Char('|'), 1),
+              "2:-:A Remessa 2 já está em outro item deste romaneio.");
+    EXPECT_LE(conta(daNota), antes + 1);
 }
 
 TEST_F(RomaneioTest, UnregisteredConsignmentIsCheckedAgainstTheNoteUnlessTheBranchAllowsIt)

@@ -147,6 +147,19 @@ TEST_F(ColetaTest, GravacaoEscreveCabecalhoLinhasEDocumentosEReabreNaChaveDada)
     EXPECT_EQ(coleta->ImpressaoPendente, QStringLiteral("S"));
 }
 
+// The stamps name the user bound to the session, whatever the row says.
+TEST_F(ColetaTest, CarimbosSaoDoUsuarioDaSessao)
+{
+    novaColeta();
+    define("USUARIO", "ADMIN");
+    ASSERT_EQ(grava(), QString());
+    coleta->Alterar();
+    define("USUARIO", "ADMIN");
+    ASSERT_EQ(grava(), QString());
+    EXPECT_EQ(valor(QStringLiteral("select usuario || '/' || usua_alteracao from dbo.coleta")).toString(),
+              QStringLiteral("OPERADOR/OPERADOR"));
+}
+
 TEST_F(ColetaTest, ChecagensDaGravacaoNaOrdem)
 {
     struct Caso {

@@ -472,7 +472,15 @@ TEST(ColunasExcel, LettersFromAToIU)
 
 namespace {
 
-class ModeloPlanilhaTest : public frametest::FrameDatabaseTest {};
+// A workbook's commands are logged under the user who runs them: a logged session.
+class ModeloPlanilhaTest : public frametest::FrameDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        FrameDatabaseTest::SetUp();
+        entraNoBanco(main(), 1, QStringLiteral("PLANILHA"));
+    }
+};
 
 TEST_F(ModeloPlanilhaTest, CellsAndQueryRangesFillACopyOfTheTemplate)
 {

@@ -280,6 +280,18 @@ void declaraTamanho(QByteArray& zip, const QByteArray& nome, quint32 tamanho)
             escreve(pos + 24);
 }
 
+// Writes a 32-bit field (offset from the signature) of the entry `nome` in its local header or in
+// the central directory only, as a hostile file does.
+void escreveCampoZip(QByteArray& zip, bool diretorio, const QByteArray& nome, int campo, quint32 valor)
+{
+    const QByteArray assinatura = diretorio ? QByteArray("PK\x01\x02", 4) : QByteArray("PK\x03\x04", 4);
+    const int inicioNome = diretorio ? 46 : 30;
+    for (qsizetype pos = zip.indexOf(assinatura); pos >= 0; pos = zip.indexOf(assinatura, pos + 4))
+        if (zip.mid(pos + inicioNome, nome.size()) == nome)
+            for (int i = 0; i < 4; ++i)
+                zip[pos + campo + i] = char((valor >> (8 * i)) & 0xFF);
+}
+
 }  // namespace
 
 // Hostile or damaged workbooks end in a Portuguese refusal, without exhausting memory.
@@ -287,8 +299,16 @@ TEST(PlanilhaLeitura, WorkbooksPastTheLimitsAreRefusedInPortuguese)
 {
     QFile ods(fixture("produtos.ods"));
     ASSERT_TRUE(ods.open(QIODevice::ReadOnly));
-    QByteArray odsGrande = ods.readAll();
+    const QByteArray odsOriginal = ods.readAll();
+    QByteArray odsGrande = odsOriginal;
     declaraTamanho(odsGrande, "content.xml", 0xFFFFFFF0u);
+    // A directory that claims 1 MB of compressed data for 400 MB, in a file of a few hundred
+    // bytes; and a local header that claims 256 MB where the directory is honest.
+    QByteArray odsCompactadoFalso = odsOriginal;
+    escreveCampoZip(odsCompactadoFalso, true, "content.xml", 20, 0x00100000u);
+    escreveCampoZip(odsCompactadoFalso, true, "content.xml", 24, 400u << 20);
+    QByteArray odsLocalFalso = odsOriginal;
+    escreveCampoZip(odsLocalFalso, false, "content.xml", 22, 256u << 20);
     QByteArray odsMalFormado = pacoteXlsx({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                            {"content.xml", "<office:document-content><x"}});
     const struct {
@@ -310,6 +330,10 @@ TEST(PlanilhaLeitura, WorkbooksPastTheLimitsAreRefusedInPortuguese)
          "Arquivo de planilha inválido ou danificado (mais de 10.000 entradas no arquivo compactado)."},
         {"an .ods entry claiming 4 GB", odsGrande, FormatoPlanilha::Ods,
          "Arquivo de planilha inválido ou danificado (content.xml grande demais)."},
+        {"an .ods directory with a false compressed size", odsCompactadoFalso, FormatoPlanilha::Ods,
+         "Arquivo de planilha inválido ou danificado (content.xml declara mais dados compactados do que o arquivo tem)."},
+        {"an .ods local header with another size", odsLocalFalso, FormatoPlanilha::Ods,
+         "Arquivo de planilha inválido ou danificado (cabeçalho local de content.xml não confere com o diretório)."},
         {"malformed XML in an .ods", odsMalFormado, FormatoPlanilha::Ods,
          "Arquivo de planilha inválido ou danificado (conteúdo mal formado)."},
         {"malformed XML in an .xlsx", xlsxComFolha("<worksheet><sheetData><row"), FormatoPlanilha::Xlsx,

@@ -59,6 +59,8 @@ protected:
         ASSERT_TRUE(grade.Qry->locate(campo, texto)) << texto.toStdString();
     }
     int conta(const QString& sql) { return valor(sql).toInt(); }
+    // Web sessions are out of the program's reach: counted as the administrator.
+    static int sessoes(const QString& sql) { return adminValue(sql).toInt(); }
     QString direito(const QString& tabela, const QString& condicao)
     {
         return valor("select string_agg(distinct enabled_" + tabela + ", '') from dbo.acessonivel" + condicao).toString();
@@ -127,13 +129,13 @@ TEST_F(UsuarioTest, SavingChecksFirstThenWritesTheRowClearsSessionsAndKeepsTheUs
     user::click(tela.get(), "Gravar");
     EXPECT_EQ(hook.messages(), QStringList{"Preenchimento obrigatório dos campos em Vermelho."});
     EXPECT_EQ(tela->Qry_Usuario->state(), DatasetState::Insert);
-    EXPECT_EQ(conta("select count(*) from dbo.internet_session where username = 'ANA'"), 2);
+    EXPECT_EQ(sessoes("select count(*) from dbo.internet_session where username = 'ANA'"), 2);
 
     user::typeText(user::control<QWidget>(tela.get(), "DbEdt_Usuario"), "ana");
     user::click(tela.get(), "Gravar");
     EXPECT_EQ(conta("select count(*) from dbo.modulousua where usuario = 'ANA'"), 3);
-    EXPECT_EQ(conta("select count(*) from dbo.internet_session where username = 'ANA'"), 0);
-    EXPECT_EQ(conta("select count(*) from dbo.internet_session"), 1);
+    EXPECT_EQ(sessoes("select count(*) from dbo.internet_session where username = 'ANA'"), 0);
+    EXPECT_EQ(sessoes("select count(*) from dbo.internet_session"), 1);
     // The new user has a refused row for every entry, ready to be toggled.
     EXPECT_GT(conta("select count(*) from dbo.acessonivel2menu where cod_grupoempresa = 3 and usuario = 'ANA'"), 0);
     EXPECT_EQ(tela->Qry_Usuario->fieldByName("COD_GRUPOEMPRESA").asInteger(), 3);
@@ -190,7 +192,7 @@ TEST_F(UsuarioTest, TheRegistrationNumberAndTheSessionsOfTheCurrentUser)
 
     user::click(tela.get(), "Btn_LimparSessao");
     EXPECT_EQ(hook.messages().value(1), "A sessão do usuário foi limpa com sucesso!");
-    EXPECT_EQ(conta("select count(*) from dbo.internet_session"), 1);
+    EXPECT_EQ(sessoes("select count(*) from dbo.internet_session"), 1);
 }
 
 TEST_F(UsuarioTest, ASisterSystemLookupFillsItsFieldAndACancelledOneEmptiesIt)

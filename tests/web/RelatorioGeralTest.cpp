@@ -221,7 +221,7 @@ TEST_F(RelatorioGeralTest, ComandoQueNaoEODoRelatorioRecusado)
 TEST_F(RelatorioGeralTest, PedidoSoNaSessaoDoProprioUsuario)
 {
     runScript("insert into dbo.internet_session (username, session_id, cod_grupoempresa, dt_expira) "
-              "values ('OUTRO', 'sessaodooutro', 1, localtimestamp + interval '1 minute')");
+              "values ('OUTRO', dbo.hash_sessao_web('sessaodooutro'), 1, now() + interval '1 minute')");
     EXPECT_THROW(main().queryValue("select dbo.stored_grava_form_html_geral('sessaodooutro', '[[\"a\",\"b\"]]')"),
                  std::exception);
     EXPECT_THROW(main().execute("insert into dbo.form_html_geral (id_sessao, chave, valor) values ('sessaodooutro', 'a', 'b')"),

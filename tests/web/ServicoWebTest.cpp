@@ -23,7 +23,8 @@ TEST_F(ServicoWebTest, GdoDoCatalogoComOsNumerosDoBanco)
     runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, data_emissao, quant_tot_pesotaxado, "
               "valor_tot_frete_nd) values "
               "(1, 901, 'L', '2026-12-16 10:00', 10.5, 100.25), (1, 902, 'L', '2026-12-17 09:00', 4.5, 50), "
-              "(1, 903, 'C', '2026-12-17 09:00', 99, 999), (1, 904, 'L', '2026-12-18 09:00', 1, 1);");
+              "(1, 903, 'C', '2026-12-17 09:00', 99, 999), (1, 904, 'L', '2026-12-18 09:00', 1, 1), "
+              "(2, 905, 'L', '2026-12-17 09:00', 7, 70);");
     const QString zip = PedidoRelatorioWebPostado({QStringLiteral("DT_INI=17/12/2026"), QStringLiteral("DT_FIM=16/12/2026"),
                                                    QStringLiteral("head=Posição 16/12/2026"),
                                                    QStringLiteral("idrelatorio=416")});
@@ -32,7 +33,7 @@ TEST_F(ServicoWebTest, GdoDoCatalogoComOsNumerosDoBanco)
     const korv::office::Planilha planilha = planilhaDoZip(zip);
     EXPECT_EQ(planilha.celula(2, 3).texto, QStringLiteral("Posição 16/12/2026")) << "head at D3";
     // Rows from B8: company group, name, NDs, weight, freight (the cancelled ND and the one
-    // outside the period are not counted).
+    // outside the period are not counted; group 2's row is not the session's).
     EXPECT_EQ(planilha.celula(7, 1).comoTexto(), QStringLiteral("1"));
     EXPECT_EQ(planilha.celula(7, 3).comoTexto(), QStringLiteral("2"));
     EXPECT_EQ(planilha.celula(7, 4).comoTexto(), QStringLiteral("15"));
@@ -59,6 +60,20 @@ TEST_F(ServicoWebTest, PedidoComComandoOuSemSessaoRecusado)
     // The catalog is the owner's.
     EXPECT_THROW(main().execute("update dbo.config_relatorio set comando = 'pg_sleep' where id_relatorio = 416"),
                  std::exception);
+}
+
+// A report argument that names a company group takes the session's group only.
+TEST_F(ServicoWebTest, RelatorioSoDoGrupoDaSessao)
+{
+    const auto pede = [&](const char* grupo) {
+        return PedidoRelatorioWebPostado({QStringLiteral("FIELD0=") + QLatin1String(grupo), QStringLiteral("ARQUIVO=x"),
+                                          QStringLiteral("idrelatorio=40")});
+    };
+    EXPECT_FALSE(pede("1").isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    hook.answerMessageContaining(QStringLiteral("Ocorreu um erro!"), QMessageBox::Ok);
+    EXPECT_TRUE(pede("2").isEmpty());
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().contains(QStringLiteral("403"))) << hook.messages().first().toStdString();
 }
 
 TEST_F(ServicoWebTest, FormularioGuardadoNaSessao)
@@ -99,6 +114,64 @@ TEST_F(ServicoWebTest, EnvioMultipartChegaAPaginaDeUpload)
     EXPECT_EQ(resposta, QStringLiteral("Arquivo digitalizado.jpg recebido (8 bytes)."));
     EXPECT_THROW(EnviaArquivoWeb(UrlBaseWeb + QStringLiteral("wupdig/wup.cgi"), pasta.filePath(QStringLiteral("falta"))),
                  std::runtime_error);
+}
+
+// The upload page writes only for a session, never over a file nor through a link, and takes
+// no body past its limit.
+TEST_F(ServicoWebTest, EnvioSoComSessaoSemSobrescreverNemSeguirAtalho)
+{
+    const QString envios = pasta.filePath(QStringLiteral("web_envios"));
+    EXPECT_EQ(servidor.envia("", "livre.jpg", "x").status, 403);
+    EXPECT_EQ(servidor.envia("?session=qualquer", "livre.jpg", "x").status, 403);
+    EXPECT_FALSE(QFile::exists(QDir(envios).filePath(QStringLiteral("livre.jpg"))));
+
+    const auto envia = [&](const char* nome, const std::string& conteudo) {
+        return servidor.envia("?session=" + SessaoWebUsuario().toStdString(), nome, conteudo);
+    };
+    EXPECT_EQ(envia("ND_1_5.jpg", "primeira").corpo, "Arquivo ND_1_5.jpg recebido (8 bytes).");
+    EXPECT_EQ(envia("ND_1_5.jpg", "segunda").corpo, "Arquivo ND_1_5_2.jpg recebido (7 bytes).");
+    QFile primeira(QDir(envios).filePath(QStringLiteral("ND_1_5.jpg")));
+    ASSERT_TRUE(primeira.open(QIODevice::ReadOnly));
+    EXPECT_EQ(primeira.readAll(), QByteArray("primeira"));
+
+    const QString alvo = pasta.filePath(QStringLiteral("fora.txt"));
+    QFile fora(alvo);
+    ASSERT_TRUE(fora.open(QIODevice::WriteOnly));
+    fora.write("intacto");
+    fora.close();
+    ASSERT_TRUE(QFile::link(alvo, QDir(envios).filePath(QStringLiteral("atalho.jpg"))));
+    EXPECT_EQ(envia("atalho.jpg", "por cima").corpo, "Arquivo atalho_2.jpg recebido (8 bytes).");
+    ASSERT_TRUE(fora.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fora.readAll(), QByteArray("intacto"));
+
+    EXPECT_EQ(envia("grande.jpg", std::string(33u << 20, 'x')).status, 413);
+}
+
+// A page's cookie stands for its user only while the credential that opened the session lives,
+// and a session sees its own company group's notes only.
+TEST_F(ServicoWebTest, CookieMorreComACredencialESessaoVeSoOProprioGrupo)
+{
+    const auto primeira = servidor.get("korvctrl/gerais/ctweb.aspx?session=" + SessaoWebUsuario().toStdString());
+    ASSERT_EQ(primeira.status, 303);
+    EXPECT_EQ(servidor.get("korvctrl/gerais/ctweb.aspx", primeira.cookie).status, 200);
+    RevogaCredencialWeb();
+    EXPECT_EQ(servidor.get("korvctrl/gerais/ctweb.aspx", primeira.cookie).status, 403);
+
+    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, status, rem_cod_cnpj_cpf) values "
+              "(1, 951, 'L', '11222333000181') on conflict do nothing;"
+              "insert into dbo.modulousua (cod_grupoempresa, usuario, idgrupo, setor) values (2, 'BETO', 2, 'OP') "
+              "on conflict do nothing;"
+              "update dbo.modulousua set senha = null where usuario = 'BETO';"
+              "select dbo.stored_iae_senha(2, 'BETO', 'outro');");
+    const QString credencialBeto = EmiteCredencialWeb(2, QStringLiteral("BETO"), QStringLiteral("outro"));
+    const auto nde = [&](const QString& usuario, const QString& credencial) {
+        return servidor.get("KorvCtrl/cte/nde.aspx?grp=1&nd=951&session=" + CriaSessaoWeb(usuario, credencial).toStdString());
+    };
+    EXPECT_EQ(nde(QStringLiteral("BETO"), credencialBeto).status, 403);
+    const QString credencialAna = EmiteCredencialWeb(1, QStringLiteral("ANA"), QStringLiteral("SEGREDO"));
+    const auto propria = nde(QStringLiteral("ANA"), credencialAna);
+    EXPECT_EQ(propria.status, 200);
+    EXPECT_NE(propria.corpo.find("<nd>951</nd>"), std::string::npos) << propria.corpo;
 }
 
 TEST_F(ServicoWebTest, OrdemDeColetaCanceladaNuncaBaixada)

@@ -33,6 +33,7 @@ public:
         korv::webapp::ConfiguracaoServidorWeb cfg;
         cfg.conexao = conexao;
         cfg.pastaArquivos = arquivos;
+        cfg.pastaEnvios = arquivos + QStringLiteral("_envios");
         cfg.intervaloCteMs = 100;
         cfg.registro = [this](const std::string& metodo, const std::string& caminho, const std::string& corpo) {
             std::lock_guard trava(m_trava);
@@ -61,6 +62,20 @@ public:
         resposta.corpo = r->body;
         return resposta;
     }
+    // A multipart upload of one file to the upload page, with the query given.
+    RespostaTeste envia(const std::string& consulta, const std::string& nome, const std::string& conteudo)
+    {
+        httplib::Client cliente("127.0.0.1", m_porta);
+        const httplib::MultipartFormDataItems itens{{"AdapterFileField", conteudo, nome, "application/msword"}};
+        auto r = cliente.Post("/wupdig/wup.cgi" + consulta, itens);
+        RespostaTeste resposta;
+        if (r) {
+            resposta.status = r->status;
+            resposta.corpo = r->body;
+        }
+        return resposta;
+    }
+    int porta() const { return m_porta; }
     // Bodies posted to the report service (recorded by the program's side of the test).
     std::vector<std::string> pedidosRelatorio()
     {

@@ -124,7 +124,7 @@ protected:
         LimpaSessao();
         FrameDatabaseTest::TearDown();
     }
-    int sessoes() { return main().queryValue("select count(*) from dbo.internet_session where username = 'ANA'").toInt(); }
+    int sessoes() { return adminValue("select count(*) from dbo.internet_session where username = 'ANA'").toInt(); }
     // The user the web application gets for the id (empty when it refuses it).
     QString usa(const QString& sessao)
     {
@@ -174,8 +174,8 @@ TEST_F(SessaoWebTest, IdValeUmMinutoAteOPrimeiroUso)
     EXPECT_TRUE(usa(usada).isEmpty()) << "a used id is not accepted again";
 
     const QString vencida = CriaSessaoWeb(QStringLiteral("ANA"), credencial);
-    runScript(QStringLiteral("update dbo.internet_session set dt_expira = localtimestamp - interval '1 second' "
-                             "where session_id = '%1'").arg(vencida));
+    runScript(QStringLiteral("update dbo.internet_session set dt_expira = now() - interval '1 second' "
+                             "where session_id = dbo.hash_sessao_web('%1')").arg(vencida));
     EXPECT_TRUE(usa(vencida).isEmpty()) << "an id not used within its minute is dead";
 
     EXPECT_THROW(main().execute("insert into dbo.internet_session (username, session_id) values ('ANA', 'x')"),

@@ -94,6 +94,7 @@ declare
   waybill dbo.awb;
   nota dbo.nota_despacho;
   chave text := format('%s-%s', cod_grupoempresa, numero_nd);
+  outro record;
 begin
   reimprimir_nd := false;
   ret_somente_autorizado := false;
@@ -125,6 +126,18 @@ begin
     end if;
     if nota.status = 'C' then
       raise exception 'Nota de Despacho % está Cancelada. Operacional', chave;
+    end if;
+    -- The items say where the note is, whatever its status became since (a manifest item
+    -- changes it); the note's row, locked above, makes two sessions decide one after the other.
+    select i.sig_awb, i.sig_transportadora into outro
+      from dbo.awb_nds i
+      join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.sig_awb
+     where i.cod_grupoempresa = nota.cod_grupoempresa and i.numero_nd = nota.numero_nd
+       and coalesce(a.status, '') <> 'C'
+     limit 1;
+    if found then
+      raise exception 'Nota de Despacho % já está no AWB % %. Operacional', chave, outro.sig_transportadora,
+        outro.sig_awb;
     end if;
     if nota.status = 'A' then
       raise exception 'Nota de Despacho % não está Liberada (AWB %). Operacional', chave, nota.ext_cod_awb;

@@ -45,6 +45,7 @@ language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   retirados integer;
 begin
+  perform dbo.exige_direito('OPERACIONAL', 'Operação', 'Lançamento ND', array['Alterar']);
   ret_msg := '';
   with pendentes as (
     delete from dbo.cte_job j

@@ -64,6 +64,28 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select pg_catalog.pg_has_role(session_user, current_user, 'MEMBER')
 $$;
 
+-- Refuses a session with no bound user, unless it is the owner's or an administrator's: what
+-- every function that writes on behalf of a user checks first when it needs no particular right.
+create function dbo.exige_usuario()
+returns void
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  if not dbo.sessao_privilegiada() then
+    perform dbo.exige_identidade();
+  end if;
+end;
+$$;
+
+-- The user a document's stamp names: the one bound to this backend; a name the caller gives
+-- counts only for the owner and administrators (scripts), else the database user.
+create function dbo.usuario_carimbo(informado varchar)
+returns varchar
+language sql stable as $$
+  select left(coalesce((select i.usuario from dbo.identidade_sessao() i),
+                       case when dbo.sessao_privilegiada() then nullif(btrim($1), '') end,
+                       session_user::varchar), 10)::varchar
+$$;
+
 -- Refuses unless the bound user holds one of the named button rights of a level-3 screen (the
 -- owner and administrators pass).
 create function dbo.exige_direito(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
@@ -138,12 +160,14 @@ end;
 $$;
 
 -- Drops the credentials of a user (his password was cleared or inactivated): the workstations
--- holding them must log in again.
+-- holding them must log in again, and his web credentials, with the pages they opened, stop.
 create function dbo.revoga_credenciais(grupo integer, conta varchar)
 returns void
 language sql security definer set search_path = pg_catalog, pg_temp as $$
   delete from dbo.sessao_credencial c where c.cod_grupoempresa = $1 and c.usuario = upper(btrim($2));
   delete from dbo.sessao_identidade i where i.cod_grupoempresa = $1 and i.usuario = upper(btrim($2));
+  update dbo.web_credencial w set dt_revogada = localtimestamp
+   where w.cod_grupoempresa = $1 and w.usuario = upper(btrim($2)) and w.dt_revogada is null;
 $$;
 
 -- Writes one try of a password in a transaction of its own, through a loopback connection, so

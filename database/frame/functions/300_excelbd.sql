@@ -58,6 +58,7 @@ language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
   texto constant text := btrim(coalesce(stored_excelbd_log.sqlcommand, ''), E' \t\r\n');
 begin
+  perform dbo.exige_usuario();
   aceitar := dbo.excelbd_comando_permitido(texto);
   insert into dbo.excelbd_log (sqlcommand, usuario, aceito, dt_inicio)
   values (texto, left(dbo.getusuariosessao(), 15), aceitar, clock_timestamp()::timestamp)
@@ -71,6 +72,7 @@ create function dbo.stored_excelbd_log_time(ret_seq bigint)
 returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
+  perform dbo.exige_usuario();
   update dbo.excelbd_log l
      set dt_fim = clock_timestamp()::timestamp, duracao = clock_timestamp()::timestamp - l.dt_inicio
    where l.id = stored_excelbd_log_time.ret_seq and l.aceito and l.dt_fim is null;

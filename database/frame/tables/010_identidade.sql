@@ -24,3 +24,14 @@ create table dbo.sessao_credencial (
   emitida           timestamptz not null default clock_timestamp()
 );
 create index sessao_credencial_usuario on dbo.sessao_credencial (cod_grupoempresa, usuario);
+
+-- An account found without a password by the login of a backend: only that backend may choose
+-- its first password, once, and only shortly after.
+create table dbo.sessao_senha_pendente (
+  pid               integer not null,
+  inicio            timestamptz not null,
+  cod_grupoempresa  integer not null,
+  usuario           varchar(10) not null,
+  momento           timestamptz not null default clock_timestamp(),
+  primary key (pid, inicio)
+);

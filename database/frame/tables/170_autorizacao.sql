@@ -14,7 +14,7 @@ create table dbo.autorizacao_tentativa (
   usuario            varchar(10) not null,
   resultado          char(1) not null check (resultado in ('A', 'R', 'B')),
   origem             varchar(10) not null default 'SUPERVISOR'
-                     check (origem in ('LOGIN', 'TROCA', 'SUPERVISOR')),
+                     check (origem in ('LOGIN', 'TROCA', 'SUPERVISOR', 'WEB')),
   momento            timestamp not null default (clock_timestamp() at time zone 'UTC')
 );
 create index autorizacao_tentativa_conta

@@ -122,7 +122,7 @@ begin
     values (stored_iae_cidade_competencia_km.cod_cidade, competencia,
             stored_iae_cidade_competencia_km.km_rodado, stored_iae_cidade_competencia_km.trecho_fluvial,
             coalesce(stored_iae_cidade_competencia_km.dt_inclusao, localtimestamp),
-            stored_iae_cidade_competencia_km.usua_inclusao)
+            dbo.usuario_carimbo(stored_iae_cidade_competencia_km.usua_inclusao))
     on conflict on constraint cidade_competencia_km_pkey do update
        set km_rodado = excluded.km_rodado, trecho_fluvial = excluded.trecho_fluvial,
            dt_inclusao = excluded.dt_inclusao, usua_inclusao = excluded.usua_inclusao;

@@ -211,11 +211,18 @@ declare
   outro record;
   outro_rol varchar;
 begin
-  if tipo_doc = 'E' and nd is not null then
+  if tipo_doc is null or tipo_doc not in ('E', 'C', 'A', 'R', 'F', 'P', 'D') then
+    return format('Tipo de documento "%s" não aceito no item do romaneio: use E, C, A, R, F, P ou D.', tipo_doc);
+  end if;
+  if tipo_doc in ('E', 'C') and nd is null then
+    return format('O número do documento "%s" do item do romaneio deve ser numérico.', btrim(num_doc));
+  end if;
+  select null::integer as g, null::integer as s, null::integer as i into outro;
+  if tipo_doc = 'E' then
     select n.ext_sig_empresa_romaneio_distr as g, n.ext_cod_romaneio_distr as s, n.ext_cod_romaneio_distr_item as i
       into outro
       from dbo.nota_despacho n where n.cod_grupoempresa = grupo_doc and n.numero_nd = nd for update;
-  elsif tipo_doc = 'C' and nd is not null then
+  elsif tipo_doc = 'C' then
     select c.cod_grp_emp_rol as g, c.numero_seq_rol as s, c.numero_seq_rol_item as i into outro
       from dbo.coleta c where c.cod_grupoempresa = grupo_doc and c.numero_coleta = nd for update;
   elsif tipo_doc in ('A', 'R') then

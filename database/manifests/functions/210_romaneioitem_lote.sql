@@ -102,6 +102,14 @@ begin
      set recusa = nullif(dbo.romaneio_recusa_documento(l.tipo_doc, l.cod_grupoempresa_doc, l.sigla_origem, l.prefixo,
                                                        l.num_doc, l.cod_grp_emp_origem, l.numero_seq), '')
    where l.tipo = 'I' and l.recusa is null;
+  -- A note goes on one item: sent again in the same save, the later one is refused.
+  update romaneioitem_lote l
+     set recusa = format('A Remessa %s já está em outro item deste romaneio.', btrim(l.num_doc))
+   where l.tipo = 'I' and l.recusa is null and l.tipo_doc = 'E'
+     and exists (select 1 from romaneioitem_lote o
+                  where o.tipo = 'I' and o.ordem < l.ordem and o.tipo_doc = 'E'
+                    and o.cod_grupoempresa_doc is not distinct from l.cod_grupoempresa_doc
+                    and btrim(o.num_doc) = btrim(l.num_doc));
   update romaneioitem_lote l set item = n.proximo
     from (select x.ordem,
                  coalesce((select max(i.num_item) from dbo.romaneioitem i

@@ -168,7 +168,7 @@ begin
   if e.status in ('B', 'X') then
     return 0;
   end if;
-  quem := comissao_agentes.usuario_comissao((select s.username from dbo.internet_session s where s.session_id = session));
+  quem := comissao_agentes.usuario_comissao(dbo.usuario_sessao_web(session));
   select * into calc
     from comissao_agentes.stored_movimentocomissao_lancamento_calcula(e.cod_grupoempresa, e.num_nd, e.comissao_ref,
                                                                        agente, 0, 0, 0, 0, 0);

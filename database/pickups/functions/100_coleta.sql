@@ -61,6 +61,7 @@ language plpgsql as $$
 declare
   atual dbo.coleta;
   pagante varchar(14);
+  carimbo constant varchar(10) := dbo.usuario_carimbo(stored_iae_coleta.usuario);
 begin
   ret_msg := null;
   if tipo in ('A', 'E') then
@@ -104,7 +105,7 @@ begin
       from dbo.coleta c where c.cod_grupoempresa = stored_iae_coleta.cod_grupoempresa;
     retornacodigogrupo := cod_grupoempresa;
     insert into dbo.coleta (cod_grupoempresa, numero_coleta, usuario, status, emergencia)
-    values (cod_grupoempresa, retornanumero, usuario, coalesce(stored_iae_coleta.status, 'L'), coalesce(emergencia, 'N'));
+    values (cod_grupoempresa, retornanumero, carimbo, coalesce(stored_iae_coleta.status, 'L'), coalesce(emergencia, 'N'));
   else
     retornacodigogrupo := cod_grupoempresa;
     retornanumero := numero_coleta;
@@ -118,7 +119,7 @@ begin
     dest_informado = coalesce(stored_iae_coleta.dest_informado, 'S'), cod_cnpj_cpf_destinatario = stored_iae_coleta.cod_cnpj_cpf_destinatario,
     nome_destinatario = stored_iae_coleta.nome_destinatario, volume_total = stored_iae_coleta.volume_total,
     peso_total = stored_iae_coleta.peso_total, status = coalesce(stored_iae_coleta.status, 'L'),
-    observacao = stored_iae_coleta.observacao, usuario = coalesce(c.usuario, stored_iae_coleta.usuario),
+    observacao = stored_iae_coleta.observacao, usuario = coalesce(c.usuario, carimbo),
     sig_dest_aerea = stored_iae_coleta.sig_dest_aerea, valor = stored_iae_coleta.valor,
     cod_cnpj_cpf_terceiro = stored_iae_coleta.cod_cnpj_cpf_terceiro, emergencia = coalesce(stored_iae_coleta.emergencia, 'N'),
     observacao_nd = stored_iae_coleta.observacao_nd, envio = coalesce(stored_iae_coleta.envio, 'N'),
@@ -144,7 +145,7 @@ begin
     local_entrega_fone = stored_iae_coleta.local_entrega_fone, local_entrega_cod_cnpj_cpf = stored_iae_coleta.local_entrega_cod_cnpj_cpf,
     km_rodado = stored_iae_coleta.km_rodado,
     status_transacao = 'ERRO',
-    usua_alteracao = case when tipo = 'A' then stored_iae_coleta.usuario else c.usua_alteracao end,
+    usua_alteracao = case when tipo = 'A' then carimbo else c.usua_alteracao end,
     dt_alteracao = case when tipo = 'A' then localtimestamp else c.dt_alteracao end
    where c.cod_grupoempresa = retornacodigogrupo and c.numero_coleta = retornanumero;
 end;

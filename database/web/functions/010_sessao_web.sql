@@ -17,6 +17,13 @@ begin
 end;
 $$;
 
+-- What is kept of a web session id: its SHA-256, in hexadecimal.
+create function dbo.hash_sessao_web(sessao varchar)
+returns varchar
+language sql immutable set search_path = pg_catalog, pg_temp as $$
+  select pg_catalog.encode(public.digest(coalesce(sessao, ''), 'sha256'), 'hex')::varchar
+$$;
+
 -- Trades the password of a user for a web credential: answers the credential (48 random
 -- characters, of which only the SHA-256 is kept), or null when the password is not accepted.
 create function dbo.stored_emite_credencial_web(cod_grupoempresa integer, usuario varchar, senha varchar)
@@ -50,6 +57,7 @@ begin
      and c.dt_revogada is null
   returning c.id into revogada;
   if revogada is not null then
+    -- Used sessions stay, so that the web application sees their credential revoked.
     delete from dbo.internet_session s where s.id_credencial = revogada and s.dt_uso is null;
   end if;
 end;
@@ -68,6 +76,8 @@ declare
   nome_usuario constant varchar := upper(trim(coalesce(stored_internet_session."user", '')));
   credencial dbo.web_credencial%rowtype;
   grupo integer;
+  ligado integer;
+  candidato integer;
 begin
   retorna_ok := 'N';
   retorna_id := stored_internet_session.id;
@@ -79,15 +89,25 @@ begin
   if found then
     grupo := credencial.cod_grupoempresa;
   else
-    select m.cod_grupoempresa into grupo
-      from dbo.modulousua m
-     where upper(m.usuario) = nome_usuario
-       and not m.senha_inativa
-       and m.senha like '$2%'
-       and m.senha = public.crypt(coalesce(stored_internet_session.pass, ''), m.senha)
-     order by m.cod_grupoempresa
-     limit 1;
-    if not found then
+    -- A password (at most 10 characters: a longer text is a credential, and an empty one is
+    -- nothing to check): the counted, lock-aware check of each company group that holds the
+    -- name (only the bound one when this backend is logged in), each try counted in its own group.
+    if length(coalesce(stored_internet_session.pass, '')) not between 1 and 10 then
+      return;
+    end if;
+    select i.cod_grupoempresa into ligado from dbo.identidade_sessao() i;
+    for candidato in
+      select m.cod_grupoempresa from dbo.modulousua m
+       where upper(m.usuario) = nome_usuario
+         and (ligado is null or m.cod_grupoempresa = ligado)
+       order by m.cod_grupoempresa
+    loop
+      if dbo.confere_senha_contada(candidato, nome_usuario, stored_internet_session.pass, 'WEB') then
+        grupo := candidato;
+        exit;
+      end if;
+    end loop;
+    if grupo is null then
       return;
     end if;
   end if;
@@ -95,7 +115,8 @@ begin
     from dbo.internet_session s where upper(s.username) = nome_usuario;
   retorna_id := dbo.texto_aleatorio_web(20);
   insert into dbo.internet_session (username, session_id, cod_grupoempresa, id_credencial, dt_expira)
-  values (nome_usuario, retorna_id, grupo, credencial.id, localtimestamp + interval '1 minute');
+  values (nome_usuario, dbo.hash_sessao_web(retorna_id), grupo, credencial.id,
+          clock_timestamp() + interval '1 minute');
   retorna_ok := 'S';
 end;
 $$;
@@ -106,12 +127,33 @@ create function dbo.stored_usa_sessao_web(sessao varchar, out usuario varchar, o
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 begin
   update dbo.internet_session s
-     set dt_uso = localtimestamp
-   where s.session_id = stored_usa_sessao_web.sessao
+     set dt_uso = clock_timestamp()
+   where s.session_id = dbo.hash_sessao_web(stored_usa_sessao_web.sessao)
      and s.dt_uso is null
-     and s.dt_expira >= localtimestamp
+     and s.dt_expira >= clock_timestamp()
   returning s.username, s.cod_grupoempresa into usuario, cod_grupoempresa;
 end;
+$$;
+
+-- Whether a session the web application already used still stands for its user: it does until
+-- the credential that opened it is revoked (logout, change of operator) or its user ends his
+-- web sessions (dbo.limpa_sessao_usuario).
+create function dbo.stored_sessao_web_viva(sessao varchar)
+returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1
+                   from dbo.internet_session s
+                   left join dbo.web_credencial c on c.id = s.id_credencial
+                  where s.session_id = dbo.hash_sessao_web(sessao)
+                    and s.dt_uso is not null
+                    and (s.id_credencial is null or (c.id is not null and c.dt_revogada is null)))
+$$;
+
+-- The user a web session id was opened for (null for an unknown id).
+create function dbo.usuario_sessao_web(sessao varchar)
+returns varchar
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select s.username::varchar from dbo.internet_session s where s.session_id = dbo.hash_sessao_web(sessao)
 $$;
 
 -- Hands a registered session to the sister firm's web side (once; a second call changes nothing).
@@ -122,7 +164,7 @@ begin
   insert into dbo.internet_session_vev (session_id, username)
   select s.session_id, s.username
     from dbo.internet_session s
-   where s.session_id = stored_exporta_sessao_ibmweb.session
+   where s.session_id = dbo.hash_sessao_web(stored_exporta_sessao_ibmweb.session)
   on conflict (session_id) do nothing;
 end;
 $$;

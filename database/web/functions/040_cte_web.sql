@@ -34,7 +34,9 @@ $$;
 -- What the web application does with the queue: every pending job becomes an authorised CT-e
 -- (status 100) of its ND, with its 44-digit access key (state 35, year and month of issue, the
 -- company group's CNPJ, model 57, series 1, the job's number, issue type 1, a random code and the
--- check digit), its XML and the application's own key. Answers the number of CT-e issued.
+-- check digit), its XML and the application's own key. Answers the number of CT-e issued. The
+-- web application runs it under its own login (the owner's rights); a session of the program's
+-- role needs a bound user and issues only his company group's jobs.
 create function dbo.stored_processa_cte_job()
 returns integer
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
@@ -43,12 +45,17 @@ declare
   base varchar;
   chave varchar;
   emitidos integer := 0;
+  grupo integer;
 begin
+  if not dbo.sessao_privilegiada() then
+    select i.cod_grupoempresa into grupo from dbo.exige_identidade() i;
+  end if;
   for job in
     select j.*, lpad(coalesce(regexp_replace(g.cgc, '\D', '', 'g'), ''), 14, '0') as cnpj
       from dbo.cte_job j
       left join dbo.grupoempresa g on g.codigo = j.cod_grupoempresa
      where j.dt_processado is null
+       and (grupo is null or j.cod_grupoempresa = grupo)
      order by j.id
      for update of j skip locked
   loop

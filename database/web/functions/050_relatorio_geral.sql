@@ -9,7 +9,7 @@ returns boolean
 language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select dbo.sessao_privilegiada()
       or exists (select 1 from dbo.internet_session s, dbo.identidade_sessao() i
-                  where s.session_id = sessao and upper(s.username) = upper(i.usuario))
+                  where s.session_id = dbo.hash_sessao_web(sessao) and upper(s.username) = upper(i.usuario))
 $$;
 
 -- A request line is stored only under a web session of the user bound to this backend.
@@ -34,6 +34,7 @@ language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
 declare
   gravadas integer;
 begin
+  perform dbo.exige_usuario();
   if not dbo.sessao_web_propria(sessao) then
     raise exception 'Sessão web de outro usuário.' using errcode = '42501';
   end if;
