@@ -16,6 +16,7 @@
 #include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
 #include "tariffs/UCadOperacaoAnaliseResultado.h"
 #include "tariffs/UCadOperacaoModal.h"
+#include "tariffs/UCadTarAWBDesconto.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/UCadServicoConteudo.h"
 #include "tariffs/UCadServicoPrazoConteudo.h"
@@ -90,6 +91,7 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadGeneralidadeDoctoDiversos>(QStringLiteral("TFCadGeneralidadeDoctoDiversos"));
     FormRegistry::add<TFCadConfreteServico>(QStringLiteral("TFCadConfreteServico"));
     FormRegistry::add<TFCadOperacaoModal>(QStringLiteral("TFCadOperacaoModal"));
+    FormRegistry::add<TFCadTarAWBDesconto>(QStringLiteral("TFCadTarAWBDesconto"));
     FormRegistry::add<TFCadOperacaoAnaliseResultado>(QStringLiteral("TFCadOperacaoAnaliseResultado"));
     FormRegistry::add<TFCadServicoConteudo>(QStringLiteral("TFCadServicoConteudo"));
     FormRegistry::add<TFCadServicoPrazoConteudo>(QStringLiteral("TFCadServicoPrazoConteudo"));
