@@ -19,7 +19,6 @@ namespace {
 // The lookups whose source the database does not have yet, with that source.
 const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
-    {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
 };
 
 // The outcome of a search: it ran, its source is missing, or another error (with its text).
