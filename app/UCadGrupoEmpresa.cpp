@@ -223,8 +223,8 @@ QWidget* TFCadGrupoEmpresa::montaApolices(QWidget* pai)
     CB_Apolice = new QComboBox(Grp_Apolices);
     CB_Apolice->setObjectName(QStringLiteral("CB_Apolice"));
     QueryPtr apolices = ExecutaSql(QStringLiteral(
-        "select a.id_seguradora_apolice, s.ds_seguradora || ' - ' || a.apolice from dbo.seguradora_apolice a "
-        "join dbo.seguradora s on s.id_seguradora = a.id_seguradora order by a.id_seguradora_apolice"));
+        "select a.id_apolice, s.ds_seguradora || ' - ' || a.apolice from dbo.seguradora_apolice a "
+        "join dbo.seguradora s on s.id_seguradora = a.id_seguradora order by a.id_apolice"));
     for (; !apolices->eof(); apolices->next())
         CB_Apolice->addItem(apolices->field(1).asString(), apolices->field(0).value());
     CB_Modal = new QComboBox(Grp_Apolices);
@@ -254,7 +254,7 @@ QWidget* TFCadGrupoEmpresa::montaApolices(QWidget* pai)
                        "case when c.modal = 'A' then 'Aéreo' else 'Rodo' end as modal "
                        "from dbo.grupoempresa_seguradora_apolice_cliente c "
                        "left join dbo.cliente cl on cl.codigo_cnpj_cpf = c.cnpj_cliente "
-                       "join dbo.seguradora_apolice a on a.id_seguradora_apolice = c.id_seguradora_apolice "
+                       "join dbo.seguradora_apolice a on a.id_apolice = c.id_seguradora_apolice "
                        "join dbo.seguradora s on s.id_seguradora = a.id_seguradora "
                        "where c.cod_grupoempresa = :codigo order by c.id"),
         this);

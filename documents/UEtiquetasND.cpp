@@ -4,6 +4,7 @@
 #include "documents/UTextoND.h"
 #include "platform/db/Connection.h"
 #include "platform/net/Transferencia.h"
+#include "platform/office/Codificacao.h"
 
 #include <QStringList>
 
@@ -95,27 +96,21 @@ QStringList EtiquetaDPL(const DadosEtiquetaND& d, int volume)
             QStringLiteral("E")};
 }
 
-// A text of the label as bytes: ASCII as it is (the bar codes, numbers and dates of every
-// volume), anything else through the code page.
-QByteArray Codifica(const QString& texto)
-{
-    for (const QChar c : texto)
-        if (c.unicode() > 0x7F)
-            return korv::net::ParaWindows1252(texto);
-    return texto.toLatin1();
-}
+// A text of the label as bytes. ZPL's ^CI0 takes its extended characters from code page 850;
+// DPL's labels keep Windows-1252.
+using Codificador = QByteArray (*)(const QString&);
 
 // Every label of the ND: the lines of the first label are encoded once, and for each further
 // volume only the lines that carry the volume (`variaveis`, by index) are built again.
 template <class Etiqueta>
-QByteArray Etiquetas(const DadosEtiquetaND& dados, Etiqueta etiqueta, std::initializer_list<int> variaveis)
+QByteArray Etiquetas(const DadosEtiquetaND& dados, Etiqueta etiqueta, Codificador codifica, std::initializer_list<int> variaveis)
 {
     if (dados.volumes <= 0)
         return {};
     const QStringList primeira = etiqueta(dados, 1);
     QList<QByteArray> fixas;
     for (const QString& linha : primeira)
-        fixas << Codifica(linha) + "\r\n";
+        fixas << codifica(linha) + "\r\n";
     QByteArray bytes;
     bytes.reserve(qsizetype(dados.volumes) * (fixas.size() * 24));
     for (int volume = 1; volume <= dados.volumes; ++volume) {
@@ -123,7 +118,7 @@ QByteArray Etiquetas(const DadosEtiquetaND& dados, Etiqueta etiqueta, std::initi
         if (volume > 1) {
             const QStringList atual = etiqueta(dados, volume);
             for (const int indice : variaveis)
-                linhas[indice] = Codifica(atual.at(indice)) + "\r\n";
+                linhas[indice] = codifica(atual.at(indice)) + "\r\n";
         }
         for (const QByteArray& linha : linhas)
             bytes += linha;
@@ -195,5 +190,8 @@ QString PrimeiraNFEtiqueta(const QString& textoNFs)
 }
 
 // The lines that carry the volume: ZPL rows 14, 38 and 41; DPL rows 6 and 15.
-QByteArray EtiquetasZPL(const DadosEtiquetaND& dados) { return Etiquetas(dados, EtiquetaZPL, {13, 37, 40}); }
-QByteArray EtiquetasDPL(const DadosEtiquetaND& dados) { return Etiquetas(dados, EtiquetaDPL, {5, 14}); }
+QByteArray EtiquetasZPL(const DadosEtiquetaND& dados)
+{
+    return Etiquetas(dados, EtiquetaZPL, korv::office::ParaCodigoPagina850, {13, 37, 40});
+}
+QByteArray EtiquetasDPL(const DadosEtiquetaND& dados) { return Etiquetas(dados, EtiquetaDPL, korv::net::ParaWindows1252, {5, 14}); }

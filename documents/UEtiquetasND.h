@@ -48,6 +48,7 @@ QString CodigoBarrasEtiqueta(const DadosEtiquetaND& dados, int volume);
 // The first NF of the NF field: the text up to its first ",".
 QString PrimeiraNFEtiqueta(const QString& textoNFs);
 
-// Every label of the ND (none for 0 volumes), lines ending in CR LF, Windows-1252.
+// Every label of the ND (none for 0 volumes), lines ending in CR LF: ZPL in code page 850 (the
+// extended characters of its ^CI0), DPL in Windows-1252.
 QByteArray EtiquetasZPL(const DadosEtiquetaND& dados);
 QByteArray EtiquetasDPL(const DadosEtiquetaND& dados);

@@ -53,6 +53,7 @@ TListaDetalhe::TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent)
     editor.procedimento = Stored;
     editor.dono = tela;
     editor.obrigatorios = Campos->obrigatorios();
+    editor.pedeMotivo = m_config.pedeMotivo;
     m_editor = std::make_unique<TEditorRegistro>(std::move(editor));
 
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] {

@@ -13,6 +13,7 @@
 // DBGrid<S>, Painel<S>, Qry<S>, ds<S>, Stored<S>.
 
 #include <QPushButton>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -62,6 +63,8 @@ public:
         QString perguntaExclusao = QStringLiteral("- Confirma exclusão");
         // The rows are kept while the master record is being changed, not while it is browsed.
         bool comMestreEmEdicao = false;
+        // Asks the reason of a row's save or delete (none asked when empty).
+        std::function<void()> pedeMotivo = {};
     };
 
     TListaDetalhe(TFCadModel* tela, Config config, QWidget* parent = nullptr);

@@ -19,6 +19,7 @@
 #include "forms/UConfiguraGrid.h"
 #include "forms/UPesqComplexaCliente.h"
 #include "forms/UPesqComplexaClienteClassificacao.h"
+#include "forms/UPesqComplexaTransportadoraFilial.h"
 #include "forms/UPesqComplexaVeiculoClassificacao.h"
 #include "forms/UPesqDiversosColeta.h"
 #include "forms/UPesqSimplesAgente.h"
@@ -37,6 +38,7 @@
 #include "forms/UPesqSimplesOperador.h"
 #include "forms/UPesqSimplesPAB.h"
 #include "forms/UPesqSimplesPais.h"
+#include "forms/UPesqSimplesSeguradora.h"
 #include "forms/UPesqSimplesSiglaAerea.h"
 #include "forms/UPesqSimplesTarifaAWB.h"
 #include "forms/UPesqSimplesTarifaAWBExpressaVARIG.h"
@@ -428,6 +430,7 @@ void RegistraFormsPesquisa()
     korv::ui::FormRegistry::add<TFPesqComplexaCliente>(QStringLiteral("TFPesqComplexaCliente"));
     korv::ui::FormRegistry::add<TFPesqComplexaClienteClassificacao>(
         QStringLiteral("TFPesqComplexaClienteClassificacao"));
+    korv::ui::FormRegistry::add<TFPesqComplexaTransportadoraFilial>(QStringLiteral("TFPesqComplexaTransportadoraFilial"));
     korv::ui::FormRegistry::add<TFPesqComplexaVeiculoClassificacao>(
         QStringLiteral("TFPesqComplexaVeiculoClassificacao"));
     korv::ui::FormRegistry::add<TFPesqDiversosColeta>(QStringLiteral("TFPesqDiversosColeta"));
@@ -447,6 +450,8 @@ void RegistraFormsPesquisa()
     korv::ui::FormRegistry::add<TFPesqSimplesOperador>(QStringLiteral("TFPesqSimplesOperador"));
     korv::ui::FormRegistry::add<TFPesqSimplesPAB>(QStringLiteral("TFPesqSimplesPAB"));
     korv::ui::FormRegistry::add<TFPesqSimplesPais>(QStringLiteral("TFPesqSimplesPais"));
+    korv::ui::FormRegistry::add<TFPesqSimplesSeguradora>(QStringLiteral("TFPesqSimplesSeguradora"));
+    korv::ui::FormRegistry::add<TFPesqSimplesSeguradoraapolice>(QStringLiteral("TFPesqSimplesSeguradoraapolice"));
     korv::ui::FormRegistry::add<TFPesqSimplesSiglaAerea>(QStringLiteral("TFPesqSimplesSiglaAerea"));
     korv::ui::FormRegistry::add<TFPesqSimplesTarifaAWB>(QStringLiteral("TFPesqSimplesTarifaAWB"));
     korv::ui::FormRegistry::add<TFPesqSimplesTarifaAWBExpressaVARIG>(

@@ -352,5 +352,14 @@ void TFCadTransportadora::abreTarifa(const QString& classe)
 {
     if (sigla().isEmpty())
         return;
-    AbreFormularioPorNome(classe, false);
+    QWidget* tela = AbreFormularioPorNome(classe, false);
+    // The miscellaneous services open in consultation at one of the carrier's services.
+    if (tela && classe == QLatin1String("TFCadTarifaAWBExpressaVARIG")) {
+        const int servico = Qry->connection()
+                                ->queryValue(QStringLiteral("select min(id_servicotransp) from dbo.tarawbexpressavarig "
+                                                            "where sig_transportadora = :s"),
+                                             {sigla()})
+                                .toInt();
+        QMetaObject::invokeMethod(tela, "CarregaTarifaServicoDiverso", Q_ARG(int, servico));
+    }
 }

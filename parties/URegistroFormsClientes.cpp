@@ -1,11 +1,15 @@
 #include "parties/URegistroFormsClientes.h"
 
+#include "parties/UCadBanco.h"
 #include "parties/UCadCliente.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
 #include "parties/UCadConteudo.h"
 #include "parties/UCadEmbalagem.h"
 #include "parties/UCadGrupoCliente.h"
+#include "parties/UCadSeguradora.h"
+#include "parties/UCadSeguradoraApolice.h"
 #include "parties/UCadTransportadora.h"
+#include "parties/UCadTransportadoraFilial.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsClientes()
@@ -15,5 +19,9 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));
     korv::ui::FormRegistry::add<TFCadTransportadora>(QStringLiteral("TFCadTransportadora"));
+    korv::ui::FormRegistry::add<TFCadTransportadoraFilial>(QStringLiteral("TFCadTransportadoraFilial"));
+    korv::ui::FormRegistry::add<TFCadBanco>(QStringLiteral("TFCadBanco"));
+    korv::ui::FormRegistry::add<TFCadSeguradora>(QStringLiteral("TFCadSeguradora"));
+    korv::ui::FormRegistry::add<TFCadSeguradoraApolice>(QStringLiteral("TFCadSeguradoraApolice"));
     korv::ui::FormRegistry::add<TFCadClienteXFornecedorXParceiro>(QStringLiteral("TFCadClienteXFornecedorXParceiro"));
 }

@@ -16,6 +16,8 @@
 #include "tariffs/UCadGeneralidadeitemVeiculoClassificacaoKM.h"
 #include "tariffs/UCadOperacaoAnaliseResultado.h"
 #include "tariffs/UCadOperacaoModal.h"
+#include "tariffs/UCadTarAWBDesconto.h"
+#include "tariffs/UCadTarifaAWBExpressaVARIG.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/UCadServicoConteudo.h"
 #include "tariffs/UCadServicoPrazoConteudo.h"
@@ -90,6 +92,8 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadGeneralidadeDoctoDiversos>(QStringLiteral("TFCadGeneralidadeDoctoDiversos"));
     FormRegistry::add<TFCadConfreteServico>(QStringLiteral("TFCadConfreteServico"));
     FormRegistry::add<TFCadOperacaoModal>(QStringLiteral("TFCadOperacaoModal"));
+    FormRegistry::add<TFCadTarAWBDesconto>(QStringLiteral("TFCadTarAWBDesconto"));
+    FormRegistry::add<TFCadTarifaAWBExpressaVARIG>(QStringLiteral("TFCadTarifaAWBExpressaVARIG"));
     FormRegistry::add<TFCadOperacaoAnaliseResultado>(QStringLiteral("TFCadOperacaoAnaliseResultado"));
     FormRegistry::add<TFCadServicoConteudo>(QStringLiteral("TFCadServicoConteudo"));
     FormRegistry::add<TFCadServicoPrazoConteudo>(QStringLiteral("TFCadServicoPrazoConteudo"));

@@ -2,6 +2,7 @@
 
 #include "FuncaoGlobal/UCamposObrigatorios.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
 #include "tariffs/UCadListaOpcaoServico.h"
 
 LinhaCampos LinhaCidadeServico(QWidget* tela, korv::ui::DataSource* ds, const CamposLugar& campos)

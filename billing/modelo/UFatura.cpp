@@ -682,7 +682,16 @@ QString TFatura::GravaArquivoBoleto(int grupo, int numero, const QString& pasta,
                        {grupo, numero});
     Dataset linhas(m_conexao, QStringLiteral("select linhaboleto from dbo.stored_arquivo_boleto_bancario(:tabela)"));
     linhas.setParamValues({QStringLiteral("#FaturaBoletoDelphi")});
-    linhas.open();
+    try {
+        linhas.open();
+    } catch (const korv::db::DbError&) {
+        // A refused file (a bank setting missing) leaves the invoice listed: the next print would
+        // list it twice. Inside the caller's transaction the refusal undoes the listing itself.
+        if (!m_conexao->inTransaction())
+            m_conexao->execute(QStringLiteral("delete from pg_temp.faturaboletodelphi where cod_grupoempresa = :g and numero_fat = :n"),
+                               {grupo, numero});
+        throw;
+    }
     if (linhas.isEmpty())
         return {};
     QByteArray conteudo;

@@ -375,6 +375,8 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) v
   ('OPERACIONAL', 'Tarifa', 'Fracionada', 'S'),
   ('OPERACIONAL', 'Tarifa', 'Expressa', 'S'),
   ('OPERACIONAL', 'Tarifa', 'Generalidade', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Geral AWB', 'S'),
+  ('OPERACIONAL', 'Tarifa', 'Expresso AWB - VARIG', 'S'),
   ('OPERACIONAL', 'Tabela', 'Cadastro de Horarios de Fechamento', 'S');
 
 -- Named rights inside screens.

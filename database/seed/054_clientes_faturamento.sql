@@ -31,6 +31,20 @@ insert into dbo.banco (sigla, banco, descricao, agencia, contacorrente) values
   ('SA', '033', 'SANTANDER', '3003', '445566'),
   ('CX', '104', 'CAIXA ECONOMICA FEDERAL', '0235', '998877');
 
+-- Each bank's collection data, so that every demo bank writes its own remittance file.
+update dbo.banco b
+   set digito_agencia = v.dv_ag, contacorrente = v.conta, digito_conta = v.dv_conta, cod_emp_banco = v.convenio,
+       cod_carteira = v.carteira, variacao_carteira = v.variacao, cod_transmissao = v.transmissao,
+       especie_titulo = v.especie, cod_moeda = '09'
+  from (values
+    ('BB', '3', '567890', '1', '1234567', '17', '019', null, '02'),
+    ('IT', null, '12345', '0', null, '109', null, null, '01'),
+    ('BR', '7', '778899', '2', '4567890', '09', null, null, '02'),
+    ('SA', '4', '445566', '7', '12345678', '1', null, '300300000123456', '02'),
+    ('CX', '1', '998877', null, '123456', '14', null, null, '02')
+  ) v (sigla, dv_ag, conta, dv_conta, convenio, carteira, variacao, transmissao, especie)
+ where b.sigla = v.sigla;
+
 -- Flags and term on the client rows (the row keeps a copy of its billing party's term).
 update dbo.cliente c
    set exige_ctr = v.ctr, exige_cte = true, exige_fat_nf = v.nf, aceita_valor_acordado = v.acordado,

@@ -53,20 +53,45 @@ QByteArray Converte(const QByteArray& entrada, const Conversor& c)
     return saida;
 }
 
+bool SoAscii(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 QByteArray ParaWindows1252(const QString& texto)
 {
-    bool ascii = true;
-    for (const QChar c : texto)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
+    if (SoAscii(texto))
         return texto.toLatin1();
     thread_local const Conversor conversor("WINDOWS-1252", "UTF-8");
     return Converte(texto.toUtf8(), conversor);
+}
+
+QByteArray ParaCodigoPagina850(const QString& texto)
+{
+    if (SoAscii(texto))
+        return texto.toLatin1();
+    thread_local const Conversor conversor("IBM850//TRANSLIT", "UTF-8");
+    try {
+        return Converte(texto.toUtf8(), conversor);
+    } catch (const std::runtime_error&) {
+        // Character by character, so that only what the page cannot show becomes "?".
+        QByteArray saida;
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const qsizetype tamanho = texto.at(i).isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
+            try {
+                saida += Converte(texto.mid(i, tamanho).toUtf8(), conversor);
+            } catch (const std::runtime_error&) {
+                saida += '?';
+            }
+            i += tamanho - 1;
+        }
+        return saida;
+    }
 }
 
 QString DeWindows1252(const QByteArray& bytes)

@@ -444,11 +444,13 @@ TEST_F(FaturaTest, VencimentoDoClienteSegueOPrazoEFogeDoFimDeSemana)
 
 TEST_F(FaturaTest, ArquivoDeBoletoIgualAoLeiauteESegundaImpressaoSoTrazASuaFatura)
 {
-    runScript("update dbo.banco set cod_carteira = '1', especie_titulo = '02', cod_emp_banco = '123456', cobrar_multa = 'S', "
-              "multa = 2, cobrar_mora = 'S', mora = 1, agencia = '1234', contacorrente = '567890' where sigla = 'BB';"
+    // A bank without a layout of its own writes FEBRABAN's generic one.
+    runScript("insert into dbo.banco (sigla, banco, descricao, agencia, contacorrente, cod_carteira, especie_titulo, cod_emp_banco, "
+              "cobrar_multa, multa, cobrar_mora, mora) values ('SC', '756', 'SICOOB', '1234', '567890', '1', '02', '123456', "
+              "'S', 2, 'S', 1);"
               "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_emissao, data_vencimento, "
-              "tot_bruto, tot_liquido) values (1, 501, '11222333000181', 'BB', '2026-01-05 09:00', '2026-02-04', 1234.56, 1234.56),"
-              "(1, 502, '11222333000181', 'BB', '2026-01-05 09:00', '2026-02-04', 10, 10);");
+              "tot_bruto, tot_liquido) values (1, 501, '11222333000181', 'SC', '2026-01-05 09:00', '2026-02-04', 1234.56, 1234.56),"
+              "(1, 502, '11222333000181', 'SC', '2026-01-05 09:00', '2026-02-04', 10, 10);");
     main().execute(QStringLiteral("insert into pg_temp.faturaboletodelphi (cod_grupoempresa, numero_fat) values (1, 501)"));
     korv::db::Dataset linhas(&main(), QStringLiteral("select linhaboleto from dbo.stored_arquivo_boleto_bancario('#FaturaBoletoDelphi', "
                                                      "'2026-01-05 10:11:12')"));

@@ -166,6 +166,23 @@ TEST(EtiquetasNDTest, ZplEDplByteAByte)
     EXPECT_TRUE(EtiquetasDPL(semVolumes).isEmpty());
 }
 
+// The ZPL label selects ^CI0, whose extended characters are those of code page 850: accented
+// words must reach the printer in that page, not in Windows-1252 (where É is another glyph).
+TEST(EtiquetasNDTest, AcentosDaZplNaPaginaDoCI0)
+{
+    DadosEtiquetaND d = Exemplo();
+    d.volumes = 1;
+    d.modal = QStringLiteral("AÉREO");
+    d.remetente = QStringLiteral("AÇÚCAR & CIA");
+    d.destinatario = QStringLiteral("JOÃO – SÃO");
+    const QByteArray zpl = EtiquetasZPL(d);
+    EXPECT_TRUE(zpl.contains("^FDModal: A\x90REO^FS")) << zpl.toStdString();
+    EXPECT_TRUE(zpl.contains("^FDA\x80\xe9" "CAR & CIA^FS"));
+    EXPECT_TRUE(zpl.contains("^FDJO\xc7O - S\xc7O Rota: R12^FS"));  // a dash the page lacks prints as "-"
+    EXPECT_FALSE(zpl.contains("\xc9"));  // Windows-1252's É
+    EXPECT_TRUE(EtiquetasDPL(d).contains("JO\xc3O"));  // DPL keeps Windows-1252
+}
+
 TEST(EtiquetasNDTest, RecusaOQueOCodigoNaoComporta)
 {
     struct Caso {

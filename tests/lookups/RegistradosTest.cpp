@@ -19,7 +19,6 @@ namespace {
 // The lookups whose source the database does not have yet, with that source.
 const QMap<QString, QString> kFontesAusentes = {
     {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
-    {"TFPesqSimplesTarifaAWBExpressaVARIG", "VIEW_PESQUISATARAWBEXPRESSAVARIG"},
 };
 
 // The outcome of a search: it ran, its source is missing, or another error (with its text).
@@ -64,7 +63,7 @@ TEST_F(RegistradosTest, EveryRegisteredLookupSearchesItsSourceOrIsListedAsMissin
         if (classe.startsWith(QLatin1String("TFPesq")))
             classes << classe;
     }
-    EXPECT_EQ(classes.size(), 31);
+    EXPECT_EQ(classes.size(), 34);
     for (const QString& classe : kFontesAusentes.keys())
         EXPECT_TRUE(classes.contains(classe)) << classe.toStdString() << " is listed but not registered";
 

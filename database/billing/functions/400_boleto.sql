@@ -64,15 +64,8 @@ declare
   fat record;
   remessa integer;
   nosso bigint;
-  lote text := '0001';
-  nreg integer := 0;
-  qt integer := 0;
-  total numeric(19,4) := 0;
+  titulos dbo.cnab_titulo[] := '{}';
   agora timestamp := coalesce(gerado_em, localtimestamp(0));
-  controle text;
-  conta text;
-  multa_cod text;
-  mora_cod text;
 begin
   if lower(btrim(coalesce(tabela, ''), '# ')) <> 'faturaboletodelphi' then
     raise exception 'Tabela de faturas inválida: %.', tabela;
@@ -97,25 +90,12 @@ begin
    where f.numero_fat = faturas[1] and f.sig_banco = bco.sigla
    order by g.codigo limit 1;
 
+  perform dbo.cnab240_confere_banco(bco);
+
   insert into dbo.banco_remessa_numero (sig_banco) values (bco.sigla) on conflict do nothing;
   update dbo.banco_remessa_numero r set ultima_remessa = r.ultima_remessa + 1
    where r.sig_banco = bco.sigla returning r.ultima_remessa into remessa;
   update dbo.banco b set ultima_remessa = right(remessa::text, 3) where b.sigla = bco.sigla;
-
-  conta := dbo.cnab_num(bco.agencia, 5) || ' ' || dbo.cnab_num(bco.contacorrente, 12) || '  ';
-
-  linhaboleto := dbo.cnab_num(bco.banco, 3) || '0000' || '0' || repeat(' ', 9) || '2'
-    || dbo.cnab_num(emp.cgc, 14) || dbo.cnab_alfa(bco.cod_emp_banco, 20) || conta
-    || dbo.cnab_alfa(emp.nome, 30) || dbo.cnab_alfa(bco.descricao, 30) || repeat(' ', 10) || '1'
-    || to_char(agora, 'DDMMYYYY') || to_char(agora, 'HH24MISS') || dbo.cnab_num(remessa::text, 6) || '089'
-    || '00000' || repeat(' ', 20) || repeat(' ', 20) || repeat(' ', 29);
-  return next;
-
-  linhaboleto := dbo.cnab_num(bco.banco, 3) || lote || '1' || 'R' || '01' || '  ' || '045' || ' ' || '2'
-    || dbo.cnab_num(emp.cgc, 15) || dbo.cnab_alfa(bco.cod_emp_banco, 20) || conta
-    || dbo.cnab_alfa(emp.nome, 30) || repeat(' ', 40) || repeat(' ', 40) || dbo.cnab_num(remessa::text, 8)
-    || to_char(agora, 'DDMMYYYY') || '00000000' || repeat(' ', 33);
-  return next;
 
   for fat in
     select f.*, c.nome as cli_nome, c.tipo_fj,
@@ -139,61 +119,11 @@ begin
       update dbo.fatura f set nosso_numero = nosso
        where f.cod_grupoempresa = fat.cod_grupoempresa and f.numero_fat = fat.numero_fat;
     end if;
-    qt := qt + 1;
-    total := total + fat.tot_liquido;
-    mora_cod := case when bco.cobrar_mora = 'S' then '2' else '3' end;
-    multa_cod := case when bco.cobrar_multa = 'S' then '2' else '0' end;
-
-    nreg := nreg + 1;
-    controle := dbo.cnab_num(bco.banco, 3) || lote || '3' || dbo.cnab_num(nreg::text, 5);
-    linhaboleto := controle || 'P' || ' ' || '01' || conta
-      || dbo.cnab_num(nosso::text, 20) || dbo.cnab_num(bco.cod_carteira, 1) || '1' || '1' || '2' || '2'
-      || dbo.cnab_alfa(fat.numero_fat::text, 15) || dbo.cnab_data(fat.data_vencimento)
-      || dbo.cnab_valor(fat.tot_liquido, 15) || '00000' || ' ' || dbo.cnab_num(bco.especie_titulo, 2) || 'N'
-      || dbo.cnab_data(fat.data_emissao) || mora_cod
-      || case when mora_cod = '2' then dbo.cnab_data(fat.data_vencimento + interval '1 day') else '00000000' end
-      || dbo.cnab_valor(case when mora_cod = '2' then bco.mora end, 15)
-      || case when bco.conceder_desconto = 'S' then '2' else '0' end
-      || case when bco.conceder_desconto = 'S' then dbo.cnab_data(fat.data_vencimento) else '00000000' end
-      || dbo.cnab_valor(case when bco.conceder_desconto = 'S' then bco.desconto end, 15)
-      || dbo.cnab_valor(0, 15)
-      || dbo.cnab_valor(case when bco.conceder_abatimento = 'S' then round(fat.tot_liquido * bco.abatimento / 100, 2) end, 15)
-      || dbo.cnab_alfa(fat.cod_grupoempresa || '-' || fat.numero_fat, 25)
-      || case when bco.protestar_titulo = 'S' then '1' else '3' end
-      || case when bco.protestar_titulo = 'S' then dbo.cnab_num(bco.protesto::text, 2) else '00' end
-      || '2' || '000' || dbo.cnab_num(coalesce(bco.cod_moeda, '09'), 2) || '0000000000' || ' ';
-    return next;
-
-    nreg := nreg + 1;
-    controle := dbo.cnab_num(bco.banco, 3) || lote || '3' || dbo.cnab_num(nreg::text, 5);
-    linhaboleto := controle || 'Q' || ' ' || '01'
-      || case when fat.tipo_fj = 'F' then '1' else '2' end || dbo.cnab_num(fat.cod_cnpj_cpf, 15)
-      || dbo.cnab_alfa(fat.cli_nome, 40)
-      || dbo.cnab_alfa(concat_ws(' ', btrim(fat.cob_endereco), btrim(fat.cob_nr)), 40)
-      || dbo.cnab_alfa(fat.cob_bairro, 15) || dbo.cnab_num(fat.cob_cep, 8)
-      || dbo.cnab_alfa(fat.cob_cidade, 15) || dbo.cnab_alfa(fat.cob_uf, 2)
-      || '0' || repeat('0', 15) || repeat(' ', 40) || '000' || repeat(' ', 20) || repeat(' ', 8);
-    return next;
-
-    nreg := nreg + 1;
-    controle := dbo.cnab_num(bco.banco, 3) || lote || '3' || dbo.cnab_num(nreg::text, 5);
-    linhaboleto := controle || 'R' || ' ' || '01'
-      || '0' || '00000000' || repeat('0', 15) || '0' || '00000000' || repeat('0', 15)
-      || multa_cod
-      || case when multa_cod = '2' then dbo.cnab_data(fat.data_vencimento + interval '1 day') else '00000000' end
-      || dbo.cnab_valor(case when multa_cod = '2' then bco.multa end, 15)
-      || repeat(' ', 10) || dbo.cnab_alfa('FATURA ' || fat.numero_fat, 40) || repeat(' ', 40) || repeat(' ', 20)
-      || '00000000' || '000' || '00000' || ' ' || repeat('0', 12) || ' ' || ' ' || '0' || repeat(' ', 9);
-    return next;
+    titulos := titulos || row(fat.cod_grupoempresa, fat.numero_fat, nosso, fat.data_emissao, fat.data_vencimento,
+                              fat.tot_liquido, fat.tipo_fj, fat.cod_cnpj_cpf, fat.cli_nome, fat.cob_endereco, fat.cob_nr,
+                              fat.cob_bairro, fat.cob_cep, fat.cob_cidade, fat.cob_uf)::dbo.cnab_titulo;
   end loop;
 
-  linhaboleto := dbo.cnab_num(bco.banco, 3) || lote || '5' || repeat(' ', 9) || dbo.cnab_num((nreg + 2)::text, 6)
-    || dbo.cnab_num(qt::text, 6) || dbo.cnab_valor(total, 17) || repeat('0', 6) || repeat('0', 17)
-    || repeat('0', 6) || repeat('0', 17) || repeat('0', 6) || repeat('0', 17) || repeat(' ', 8) || repeat(' ', 117);
-  return next;
-
-  linhaboleto := dbo.cnab_num(bco.banco, 3) || '9999' || '9' || repeat(' ', 9) || '000001'
-    || dbo.cnab_num((nreg + 4)::text, 6) || '000000' || repeat(' ', 205);
-  return next;
+  return query select l::varchar(240) from dbo.remessa_cnab240(bco, emp, remessa, agora, titulos) l;
 end;
 $$;

@@ -116,25 +116,6 @@ create table dbo.nota_fiscal_fatura (
 );
 create index nota_fiscal_fatura_fatura on dbo.nota_fiscal_fatura (cod_grupoempresa_fat, num_fat);
 
--- The bank's collection data that the remittance file carries.
-alter table dbo.banco
-  add column cod_carteira        varchar(3),
-  add column cod_moeda           varchar(3),
-  add column especie_titulo      varchar(6),
-  add column cod_cip             varchar(3),
-  add column cod_emp_banco       varchar(20),
-  add column ultima_remessa      varchar(3),
-  add column conceder_desconto   varchar(1) not null default 'N' check (conceder_desconto in ('S', 'N')),
-  add column desconto            numeric(9,4),
-  add column conceder_abatimento varchar(1) not null default 'N' check (conceder_abatimento in ('S', 'N')),
-  add column abatimento          numeric(9,4),
-  add column cobrar_multa        varchar(1) not null default 'N' check (cobrar_multa in ('S', 'N')),
-  add column multa               numeric(9,4),
-  add column cobrar_mora         varchar(1) not null default 'N' check (cobrar_mora in ('S', 'N')),
-  add column mora                numeric(9,4),
-  add column protestar_titulo    varchar(1) not null default 'N' check (protestar_titulo in ('S', 'N')),
-  add column protesto            integer;
-
 comment on table dbo.fatura is 'Fatura';
 comment on table dbo.faturaitem is 'Item da Fatura';
 

@@ -35,7 +35,7 @@ $$;
 --   every record procedure accepts (session, acao_web) and, last, the in-out `retorno` that gives
 --   back the key of the row saved (the first column of the primary key).
 -- It inserts, changes or deletes the row by its primary key; on insert a column left null takes
--- its default (a serial key is given by the table); a change keeps the omitted columns as they
+-- its default (a serial or identity key is given by the table); a change keeps the omitted columns as they
 -- are stored; changing or deleting a key that does not
 -- exist is refused with "<mensagem> não cadastrado(a)."; `usuario_alteracao` and `dt_alteracao`
 -- are stamped when the table has them. Before writing (delete too), when a function
@@ -78,7 +78,11 @@ begin
   with colunas as (
     select a.attnum, a.attname::text as coluna,
            replace(format_type(a.atttypid, a.atttypmod), 'character varying', 'varchar') as tipo,
-           pg_get_expr(d.adbin, d.adrelid) as padrao,
+           -- An identity column's default is its sequence (pg_attrdef has none for it).
+           coalesce(pg_get_expr(d.adbin, d.adrelid),
+                    case when a.attidentity <> '' then
+                      format('nextval(%L::regclass)', pg_get_serial_sequence(cria_stored_iae.tabela::text, a.attname::text))
+                    end) as padrao,
            a.attname::text in ('usuario_alteracao', 'dt_alteracao') as carimbo,
            a.attname::text = any (cria_stored_iae.omitidas) as omitida
       from pg_attribute a

@@ -20,13 +20,38 @@ create table dbo.cfop_estabelecimento (
 );
 select dbo.indexa_pesquisa('dbo.cfop_estabelecimento', 'descricao');
 
--- Banks the company collects through, by a two-letter sigla.
+-- Banks the company collects through, by a two-letter sigla, with the collection data their
+-- remittance files carry. Besides the generic data, a bank's own layout reads the check digits of
+-- agency and account, Santander's transmission code and Banco do Brasil's wallet variation; the
+-- agreement (`cod_emp_banco`) and the wallet (`cod_carteira`) mean what each bank's layout calls
+-- them (database/billing/FATURAMENTO.md). `ultima_remessa` shows the last file's number, which
+-- dbo.banco_remessa_numero counts.
 create table dbo.banco (
-  sigla          varchar(2) primary key check (btrim(sigla) <> ''),
-  banco          varchar(3),
-  descricao      varchar(50) not null check (btrim(descricao) <> ''),
-  agencia        varchar(20),
-  contacorrente  varchar(50)
+  sigla               varchar(2) primary key check (btrim(sigla) <> ''),
+  banco               varchar(3) check (banco ~ '^[0-9]{3}$'),
+  descricao           varchar(50) not null check (btrim(descricao) <> ''),
+  agencia             varchar(20),
+  contacorrente       varchar(50),
+  cod_carteira        varchar(3),
+  cod_moeda           varchar(3),
+  especie_titulo      varchar(6),
+  cod_cip             varchar(3),
+  cod_emp_banco       varchar(20),
+  ultima_remessa      varchar(3),
+  conceder_desconto   varchar(1) not null default 'N' check (conceder_desconto in ('S', 'N')),
+  desconto            numeric(9,4) check (desconto between 0 and 100),
+  conceder_abatimento varchar(1) not null default 'N' check (conceder_abatimento in ('S', 'N')),
+  abatimento          numeric(9,4) check (abatimento between 0 and 100),
+  cobrar_multa        varchar(1) not null default 'N' check (cobrar_multa in ('S', 'N')),
+  multa               numeric(9,4) check (multa between 0 and 100),
+  cobrar_mora         varchar(1) not null default 'N' check (cobrar_mora in ('S', 'N')),
+  mora                numeric(9,4) check (mora between 0 and 100),
+  protestar_titulo    varchar(1) not null default 'N' check (protestar_titulo in ('S', 'N')),
+  protesto            integer check (protesto between 0 and 99),
+  digito_agencia      varchar(1) check (digito_agencia ~ '^[0-9X]$'),
+  digito_conta        varchar(1) check (digito_conta ~ '^[0-9X]$'),
+  cod_transmissao     varchar(15) check (cod_transmissao ~ '^[0-9]{1,15}$'),
+  variacao_carteira   varchar(3) check (variacao_carteira ~ '^[0-9]{1,3}$')
 );
 select dbo.indexa_pesquisa('dbo.banco', 'sigla', 'descricao');
 

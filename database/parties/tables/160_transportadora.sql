@@ -66,3 +66,16 @@ select dbo.indexa_pesquisa('dbo.grupo_transportadora', 'descricao');
 select dbo.indexa_pesquisa('dbo.transportadora', 'sigla');
 select dbo.indexa_pesquisa('dbo.transportadora', 'nome');
 select dbo.indexa_pesquisa('dbo.transportadora', 'cnpj');
+
+-- A carrier's branch data per document series: tax ids, the city (by name), its state and
+-- airport code.
+create table dbo.transportadora_filial (
+  sigla        varchar(3) not null references dbo.transportadora (sigla) on delete cascade,
+  cod_serie    varchar(3) not null check (btrim(cod_serie) <> ''),
+  cnpj         varchar(14),
+  insc_est     varchar(15),
+  cidade       varchar(50),
+  uf           varchar(2),
+  sigla_aerea  varchar(3),
+  primary key (sigla, cod_serie)
+);
