@@ -273,6 +273,13 @@ void TFatura::EscolheStatus(bool cancelado)
 {
     if (!EmEdicao())
         return;
+    // Cancelled is final: the invoice's NDs were freed when it was cancelled.
+    if (!cancelado && Qry_Fatura->state() == DatasetState::Edit
+        && Qry_Fatura->fieldByName(QStringLiteral("STATUS_PCBI")).oldValue().toString() == QLatin1String("C")) {
+        mensagem(kCancelada, FaturaAviso);
+        atualiza();
+        return;
+    }
     if (cancelado) {
         define("DATA_ACAO_CANCELAR", QDateTime(QDate::currentDate(), QTime()));
         define("CANCELAR_USUARIO", m_sessao.usuario.left(10));

@@ -145,12 +145,13 @@ begin
       retornamsg := 'Nota de Despacho não pertence a esta Fatura.';
       return;
     end if;
-    update dbo.nota_despacho n set ext_cod_fatura = null
+    update dbo.nota_despacho n set ext_cod_fatura = null, cod_grupoempresa_fat = null
      where n.cod_grupoempresa = stored_iae_faturaitem.cod_grupoempresa and n.numero_nd = stored_iae_faturaitem.num_nd
-       and n.ext_cod_fatura = fatura.numero_fat;
+       and n.ext_cod_fatura = fatura.numero_fat and n.cod_grupoempresa_fat = fatura.cod_grupoempresa;
     if not exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = fatura.cod_grupoempresa
                       and i.num_fat = fatura.numero_fat and coalesce(i.status, '') <> 'C') then
-      update dbo.fatura f set tot_bruto = 0, desconto = 0, tot_liquido = 0, tot_liquido_fin = -f.credito_fin
+      update dbo.fatura f set tot_bruto = 0, desconto = 0, desconto_digitado = null, tot_liquido = 0,
+                              tot_liquido_fin = -f.credito_fin
        where f.cod_grupoempresa = fatura.cod_grupoempresa and f.numero_fat = fatura.numero_fat;
     end if;
   end if;
