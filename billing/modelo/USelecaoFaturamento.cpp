@@ -21,7 +21,7 @@ const QString kSqlResumo = QStringLiteral(
     ":grupo_cliente, :recalc, :preemissao, :origem, :destino, :prefatura, 0, false)");
 const QString kSqlAnalitico = QStringLiteral(
     "select count(*) from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
-    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true)");
+    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true, :tela)");
 
 const QString kAguardeAnalise = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
 
@@ -49,9 +49,12 @@ Variant primeiraLetra(const QString& texto)
 TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool podeConsultarTodos, QObject* parent)
     : QObject(parent), m_conexao(conexao), m_podeConsultarTodos(podeConsultarTodos)
 {
-    m_conexao->execute(QStringLiteral("select dbo.prepara_sessao_faturamento()"));
+    // The session's table is shared by every screen on this connection: this one's rows carry its number.
+    m_tela = m_conexao->queryValue(QStringLiteral("select dbo.nova_tela_nd_nao_faturada()")).toInt();
     QryResumo = new korv::db::Dataset(conexao, kSqlResumo, this);
-    MemDetalhe = new korv::db::Dataset(conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada order by seqimportacao"), this);
+    MemDetalhe = new korv::db::Dataset(
+        conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada where id_tela = :tela order by seqimportacao"), this);
+    MemDetalhe->setParamValues({m_tela});
     // Marks are typed in either case.
     MemDetalhe->afterOpen = [](korv::db::Dataset& linhas) {
         for (const QString& campo : {QStringLiteral("SEL"), QStringLiteral("RECALC")})
@@ -79,6 +82,33 @@ TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool pod
         QStringLiteral("select cod_grupoempresa, numero_nd, itd_descricao, numero_analise_ret as numero_analise, cod_tipo_analise, "
                        "usuario_ret as usuario from dbo.stored_fk_nota_despacho_consiste_tudo('C', :numero_analise)"),
         this);
+}
+
+TSelecaoFaturamento::~TSelecaoFaturamento()
+{
+    try {
+        m_conexao->execute(QStringLiteral("delete from pg_temp.auxndnaofaturada where id_tela = :tela"), {m_tela});
+    } catch (const std::exception&) {
+        // A connection already gone took its session table with it.
+    }
+}
+
+QList<NdMarcada> TSelecaoFaturamento::NdsMarcadas() const
+{
+    QList<NdMarcada> nds;
+    if (!MemDetalhe->isActive())
+        return nds;
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    const int pagador = MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).index();
+    const int centro = MemDetalhe->fieldByName(QStringLiteral("CCUSTO")).index();
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha)
+        if (MemDetalhe->valueAt(linha, sel).toString() == QLatin1String("S"))
+            nds << NdMarcada{MemDetalhe->valueAt(linha, grupo).toInt(), MemDetalhe->valueAt(linha, numero).toInt(),
+                             MemDetalhe->valueAt(linha, pagador).toString().trimmed(),
+                             MemDetalhe->valueAt(linha, centro).toString().trimmed().left(20)};
+    return nds;
 }
 
 void TSelecaoFaturamento::erro(const QString& texto)
@@ -157,11 +187,11 @@ void TSelecaoFaturamento::CarregaDetalhe(const FiltroSelecao& filtro, std::optio
                                 + MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asString();
     MemDetalhe->close();
     if (!nd)
-        m_conexao->execute(QStringLiteral("delete from pg_temp.auxndnaofaturada"));
+        m_conexao->execute(QStringLiteral("delete from pg_temp.auxndnaofaturada where id_tela = :tela"), {m_tela});
     QVariantList valores = parametros(filtro, 2);
     if (nd)
         valores[4] = nd->first;
-    valores << (nd ? nd->second : 0);
+    valores << (nd ? nd->second : 0) << m_tela;
     m_conexao->queryValue(kSqlAnalitico, valores);
     MemDetalhe->open();
     // Marks made before a reload of one ND stay on their rows.
@@ -324,17 +354,11 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
     const bool porCentroDeCusto = AgrupaPorCentroCusto();
     QMap<QString, QStringList> porCentro;
     QStringList ordem;
-    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
-    const int centro = MemDetalhe->fieldByName(QStringLiteral("CCUSTO")).index();
-    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
-    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
-    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
-        if (MemDetalhe->valueAt(linha, sel).toString() != QLatin1String("S"))
-            continue;
-        const QString chave = porCentroDeCusto ? MemDetalhe->valueAt(linha, centro).toString().trimmed().left(20) : QString();
+    for (const NdMarcada& marcada : NdsMarcadas()) {
+        const QString chave = porCentroDeCusto ? marcada.centroCusto : QString();
         if (!porCentro.contains(chave))
             ordem << chave;
-        porCentro[chave] << MemDetalhe->valueAt(linha, grupo).toString() << MemDetalhe->valueAt(linha, numero).toString();
+        porCentro[chave] << QString::number(marcada.grupo) << QString::number(marcada.nd);
     }
     if (Tela.abreProgresso)
         Tela.abreProgresso(QStringLiteral("Gerando fatura"), kAguardeAnalise);
@@ -399,8 +423,8 @@ std::optional<int> TSelecaoFaturamento::GerarFaturasCentroCusto()
     const int idLote = lote ? lote->trimmed().toInt(&numero) : 0;
     if (Tela.abreProgresso)
         Tela.abreProgresso(QStringLiteral("Gerando faturas por centro de custo"), kAguardeAnalise);
-    korv::db::Dataset chamada(m_conexao, QStringLiteral("select id_faturacc, ret_msg from dbo.stored_gerar_fatura_cc(:v, :l)"));
-    chamada.setParamValues({vencimento->trimmed().left(10), numero ? idLote : 0});
+    korv::db::Dataset chamada(m_conexao, QStringLiteral("select id_faturacc, ret_msg from dbo.stored_gerar_fatura_cc(:v, :l, :tela)"));
+    chamada.setParamValues({vencimento->trimmed().left(10), numero ? idLote : 0, m_tela});
     chamada.open();
     if (Tela.fechaProgresso)
         Tela.fechaProgresso();
@@ -433,10 +457,10 @@ void TSelecaoFaturamento::AplicaMarcas(bool gravaRecalculo)
         recalcs << MemDetalhe->valueAt(linha, recalc).toString().trimmed().toUpper();
     }
     m_conexao->queryValue(QStringLiteral("select dbo.aplica_marcas_nd_nao_faturada((:g)::integer[], (:n)::integer[], "
-                                         "(:s)::varchar[], (:r)::varchar[], :grava)"),
+                                         "(:s)::varchar[], (:r)::varchar[], :grava, :tela)"),
                           {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
                            QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(sels),
-                           listaTexto(recalcs), gravaRecalculo});
+                           listaTexto(recalcs), gravaRecalculo, m_tela});
 }
 
 void TSelecaoFaturamento::AnalisaSelecionadas()
@@ -459,7 +483,17 @@ bool TSelecaoFaturamento::AnalisaInconsistencias(bool anunciar)
         AplicaMarcas(false);
         if (Tela.progresso)
             Tela.progresso(0, 0, QStringLiteral("Preparando análise, por favor aguarde..."));
-        m_conexao->queryValue(QStringLiteral("select dbo.prepara_analise_nd_faturamento(:n)"), {NumeroAnalise});
+        // Exactly the NDs a generation would invoice, as this screen holds them.
+        QStringList grupos, numeros, pagadores;
+        for (const NdMarcada& marcada : NdsMarcadas()) {
+            grupos << QString::number(marcada.grupo);
+            numeros << QString::number(marcada.nd);
+            pagadores << marcada.pagador;
+        }
+        m_conexao->queryValue(QStringLiteral("select dbo.prepara_analise_nd_faturamento(:n, (:g)::integer[], (:nd)::integer[], "
+                                             "(:p)::varchar[])"),
+                              {NumeroAnalise, QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
+                               QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(pagadores)});
         falha = executaAnalise();
         m_conexao->execute(QStringLiteral("delete from dbo.nota_despacho_analise_nd where numero_analise = :n"), {NumeroAnalise});
     } catch (...) {
@@ -631,7 +665,7 @@ bool TSelecaoFaturamento::AlteraSelecao(bool inverter)
                              MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
     if (!inverter) {
         MemDetalhe->close();
-        m_conexao->execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S'"));
+        m_conexao->execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S' where id_tela = :tela"), {m_tela});
         MemDetalhe->open();
     } else {
         MemDetalhe->disableControls();
@@ -660,7 +694,8 @@ void TSelecaoFaturamento::SalvaAlteracoes()
     MemDetalhe->close();
     m_conexao->execute(QStringLiteral(
         "update pg_temp.auxndnaofaturada a set recalc = 'S' from dbo.nota_despacho n "
-        " where n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd and n.tag = '1'"));
+        " where a.id_tela = :tela and n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd and n.tag = '1'"),
+        {m_tela});
     MemDetalhe->open();
     if (!ordem.isEmpty())
         MemDetalhe->setSort(ordem);

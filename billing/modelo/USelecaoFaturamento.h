@@ -55,6 +55,14 @@ struct Inconsistencia {
     int tipoAnalise = 0;
 };
 
+// A marked ND as the list shows it: what a generation invoices and its analysis checks.
+struct NdMarcada {
+    int grupo = 0;
+    int nd = 0;
+    QString pagador;      // CNPJ_PAGADOR
+    QString centroCusto;  // the first 20 characters of CCUSTO
+};
+
 struct TelaSelecao {
     // A message; without a hook it is only kept in UltimaMensagem.
     std::function<void(const QString& texto)> mensagem;
@@ -105,6 +113,7 @@ class TSelecaoFaturamento : public QObject {
     Q_OBJECT
 public:
     TSelecaoFaturamento(korv::db::Connection* conexao, bool podeConsultarTodos, QObject* parent = nullptr);
+    ~TSelecaoFaturamento() override;
 
     korv::db::Dataset* QryResumo;   // one row per payer
     korv::db::Dataset* MemDetalhe;  // the analytic rows of the payer (marks kept in memory)
@@ -138,6 +147,8 @@ public:
     // again with every ND marked for recalculation shown so, the current ND kept.
     void SalvaAlteracoes();
     int Marcadas() const;
+    // The marked rows, in the list's order.
+    QList<NdMarcada> NdsMarcadas() const;
     QString TotalMarcado() const;
     // The billing CNPJs offered for the payer: every client of the payer's client group, or every
     // establishment of its CNPJ root.
@@ -208,4 +219,5 @@ private:
 
     korv::db::Connection* m_conexao;
     bool m_podeConsultarTodos;
+    int m_tela = 0;  // this selection's rows of the session table
 };

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "billing/modelo/UFatura.h"
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "platform/db/DbError.h"
@@ -317,6 +318,36 @@ TEST_F(AnaliseSelecaoTest, LiberacaoValeDaProximaAnaliseEMarcaDeRecalculoSaiDaLi
     selecao->GravaLiberacaoND(1, 2, QStringLiteral("E"), 6);
     EXPECT_FALSE(selecao->AnalisaInconsistencias(false));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_analise_nd")).toInt(), 0) << "the copied NDs go";
+}
+
+// The invoice screen and a second selection opened on the same session keep their hands off this
+// selection's rows: "Gerar Fatura" still analyses exactly the NDs it would invoice, and refuses
+// the one delivered without a date.
+TEST_F(AnaliseSelecaoTest, OutrasTelasNaMesmaSessaoNaoEsvaziamAAnalise)
+{
+    runScript("update dbo.nota_despacho set ext_data_entrega_realizada = null where numero_nd = 6");
+    auto outra = novaSelecao(true);
+    outra->PagadorAtual = QStringLiteral("33987654000100");
+    outra->CarregaDetalhe(periodo());
+    ASSERT_EQ(outra->MemDetalhe->recordCount(), 1);
+    TFatura lancamento(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), true});
+
+    EXPECT_TRUE(selecao->GerarFatura(dados()).isEmpty());
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Existem ND´s com inconsistência selecionadas!"));
+    EXPECT_TRUE(achadas().contains({6, 8})) << "no delivery date";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0);
+    outra->MarcaTodas(true);
+    outra->AplicaMarcas(false);
+    for (TSelecaoFaturamento* tela : {selecao.get(), outra.get()}) {
+        tela->MemDetalhe->close();
+        tela->MemDetalhe->open();
+    }
+    EXPECT_EQ(selecao->MemDetalhe->recordCount(), 3);
+    EXPECT_EQ(selecao->Marcadas(), 3);
+    EXPECT_EQ(outra->MemDetalhe->recordCount(), 1);
+    EXPECT_EQ(outra->Marcadas(), 1);
+    outra.reset();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from pg_temp.auxndnaofaturada")).toInt(), 3) << "a closed selection takes its rows";
 }
 
 // An analysis that cannot finish (its session cancelled while it waits) ends the wait, is told,

@@ -39,12 +39,14 @@ $$;
 -- The listing of the unbilled-ND screen. tipo 1: one row per payer (name, CNPJ, count, freight
 -- total, its two billing clerks and its billing periodicity). tipo 2 with tbltemp: the NDs
 -- themselves written into the session table auxndnaofaturada (shaped as
--- dbo.template_ndnaofaturada), nothing returned; with numero_nd only that ND's row is replaced.
+-- dbo.template_ndnaofaturada) under the screen's id_tela, nothing returned; with numero_nd only
+-- that ND's row of the screen is replaced.
 create function dbo.stored_rel_nd_grupocliente_nd_x_fatura(tipo integer, dt_ini varchar, dt_fim varchar,
   cnpj varchar(80) default null, cod_grupoempresa integer default null, usuario varchar(10) default null,
   modal varchar(1) default null, sig_grupocliente varchar(3) default null, recalc varchar(1) default null,
   preemissao varchar(1) default null, sig_origem varchar(3) default '', sig_destino varchar(3) default '',
-  incluir_prefatura boolean default false, numero_nd integer default 0, tbltemp boolean default false)
+  incluir_prefatura boolean default false, numero_nd integer default 0, tbltemp boolean default false,
+  id_tela integer default null)
 returns table (nome_pagador varchar(40), cnpj_pagador varchar(14), qtde integer, tot_frete numeric(19,4),
                dsfaturista1 varchar(10), dsfaturista2 varchar(10), periodicidade varchar(15))
 language plpgsql as $$
@@ -76,17 +78,18 @@ begin
   if coalesce(numero_nd, 0) <> 0 then
     delete from pg_temp.auxndnaofaturada a
      where a.numero_nd = stored_rel_nd_grupocliente_nd_x_fatura.numero_nd
+       and a.id_tela is not distinct from stored_rel_nd_grupocliente_nd_x_fatura.id_tela
        and (stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa is null
             or a.cod_grupoempresa = stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa);
   end if;
   insert into pg_temp.auxndnaofaturada
-        (sel, recalc, justificada, cnpj_pagador, nome_pagador, preemitida, numero_nd, cod_grupoempresa,
+        (id_tela, sel, recalc, justificada, cnpj_pagador, nome_pagador, preemitida, numero_nd, cod_grupoempresa,
          sigla_grupoempresa, conteudo, data_emissao, modal, valor_tot_frete_nd, rem_nome, destinatario, trecho, destino,
          sig_origem, sig_destino, ext_data_entrega_realizada, ext_recebedor, valor_tot_nota_fiscal, quant_tot_volume,
          quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, cortesia, cif_fob,
          rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, operador, ext_cod_awb, status_carga, ds_motivo_justificada,
          seqimportacao)
-  select 'N', case when (s.nd).tag = '1' then 'S' else 'N' end, case when j.numero_nd is null then 'N' else 'S' end,
+  select stored_rel_nd_grupocliente_nd_x_fatura.id_tela, 'N', case when (s.nd).tag = '1' then 'S' else 'N' end, case when j.numero_nd is null then 'N' else 'S' end,
          s.pagador, left(c.nome, 100),
          coalesce((s.nd).preemissao, 'N'), (s.nd).numero_nd, (s.nd).cod_grupoempresa, (s.nd).sigla_grupoempresa,
          (s.nd).conteudo, (s.nd).data_emissao, (s.nd).tipo_tabela, (s.nd).valor_tot_frete_nd, left((s.nd).rem_nome, 80),
