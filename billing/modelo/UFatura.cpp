@@ -118,6 +118,19 @@ ChaveFatura TFatura::Chave() const
             Qry_Fatura->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()};
 }
 
+bool TFatura::NumeroJaExiste() const
+{
+    if (Qry_Fatura->state() != DatasetState::Insert)
+        return false;
+    const korv::db::Field& numero = Qry_Fatura->fieldByName(QStringLiteral("NUMERO_FAT"));
+    const korv::db::Field& grupo = Qry_Fatura->fieldByName(QStringLiteral("COD_GRUPOEMPRESA"));
+    if (numero.isNull() || grupo.isNull())
+        return false;
+    return m_conexao->queryValue(QStringLiteral("select exists (select 1 from dbo.fatura where numero_fat = :n and cod_grupoempresa = :g)"),
+                                 {numero.value(), grupo.value()})
+        .toBool();
+}
+
 bool TFatura::EmEdicao() const
 {
     return Qry_Fatura->state() == DatasetState::Insert || Qry_Fatura->state() == DatasetState::Edit;
@@ -371,6 +384,8 @@ ChaveFatura TFatura::Gravar()
         recusaGravacao(falha);
     const ChaveFatura chave{int(stored.parameters().byName(QStringLiteral("@RETORNANUM")).asInteger()),
                             int(stored.parameters().byName(QStringLiteral("@RETORNAGRUPO")).asInteger())};
+    EspecificacaoCliente = stored.parameters().byName(QStringLiteral("@ESPECIFICA_CLIENTE_FATURA")).asString().trimmed();
+    SiglaGravada = stored.parameters().byName(QStringLiteral("@RETORNASIGLA")).asString().trimmed();
     Qry_Fatura->cancel();
     if (Acao == QLatin1String("I"))
         entraNoLote(chave);

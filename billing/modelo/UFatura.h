@@ -114,6 +114,14 @@ public:
 
     // --- Life of the invoice ----------------------------------------------------------------------
     bool Aberta() const { return Qry_Fatura->isActive() && !Qry_Fatura->isEmpty(); }
+    // The invoice shown bills NDs.
+    bool TemNds() const { return Qry_ViewItens->isActive() && !Qry_ViewItens->isEmpty(); }
+    // While a new invoice is typed: its number is already used in its company group.
+    bool NumeroJaExiste() const;
+    // What the last save answered about the client's own specifications: the page where the
+    // clerk fills them in (empty when the client demands none), and the company group's sigla.
+    QString EspecificacaoCliente;
+    QString SiglaGravada;
     bool EmEdicao() const;
     void setChaveFatura(int numero, int grupo);
     // Loads the preset key, or `chave`; false (everything closed) without a key or invoice.

@@ -173,6 +173,67 @@ TEST_F(FaturaTelaTest, FaturistaLancaFaturaAchaPelaPesquisaIncluiNdEImprime)
     EXPECT_EQ(hook.pendingAnswers(), 0);
 }
 
+// Protection covers every value and the status choice: a cancelled invoice opened for change
+// keeps its choice out of reach, and a user without "Exibe Valores" sees no total of the
+// "Fatura" tab. The header's editing rules: the gross total of NDs takes no key, Escape empties
+// a date, and a typed number already used in the group is refused when left.
+TEST_F(FaturaTelaTest, ProtecaoCobreValoresEStatusERegrasDoCabecalho)
+{
+    faturista();
+    runScript("insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto, "
+              "tot_liquido, status_pcbi, cancelar_autorizado, ocorrencia) values "
+              "(1, 1, 'C', '11222333000181', 'BB', '2027-02-10', 321.45, 321.45, 'P', null, null),"
+              "(1, 2, 'C', '11222333000181', 'BB', '2027-02-10', 100, 100, 'C', 'GERENTE', 'REFATURADA');"
+              "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values (1, 1, 1, 7001);");
+    tela = new TFCadFatura;
+    tela->show();
+    ASSERT_FALSE(tela->Recusada());
+
+    tela->Documento().Abre({2, 1});
+    user::click(tela->Alterar);
+    EXPECT_TRUE(tela->Documento().EmEdicao()) << "a cancelled invoice opens for change";
+    EXPECT_TRUE(tela->RgStatus->isHidden());
+    EXPECT_FALSE(tela->RgStatus->isEnabled());
+    EXPECT_FALSE(tela->PnlProtegidoStatus->isHidden());
+    EXPECT_TRUE(tela->PnlValoresFatura->isHidden());
+    EXPECT_FALSE(tela->PnlProtegidoValores->isHidden());
+    user::click(tela->Cancelar);
+
+    tela->Documento().Abre({1, 1});
+    EXPECT_FALSE(tela->PnlValoresFatura->isHidden());
+    user::click(tela->Alterar);
+    EXPECT_TRUE(tela->DbEdt_TotBrutoFatura->isReadOnly()) << "the NDs make the gross total";
+    user::typeText(tela->DbEdt_Letra, QString());
+    EXPECT_TRUE(tela->DbEdt_Letra->isReadOnly()) << "the letter is chosen once";
+    EXPECT_FALSE(tela->DbEdt_TotBrutoFatura->isReadOnly());
+    hook.answerMessageContaining(QStringLiteral("Impossível alterar o Total Bruto"), QMessageBox::Ok);
+    user::typeText(tela->DbEdt_TotBrutoFatura, QStringLiteral("9"));
+    EXPECT_EQ(tela->DbEdt_TotBrutoFatura->text(), QStringLiteral("321,45"));
+    user::pressKey(tela->DbEdt_DataVencimento, Qt::Key_Escape);
+    EXPECT_TRUE(tela->Documento().Qry_Fatura->fieldByName(QStringLiteral("DATA_VENCIMENTO")).isNull());
+    user::click(tela->Cancelar);
+
+    user::click(tela->Incluir);
+    hook.answerMessageContaining(QStringLiteral("Fatura já existe"), QMessageBox::Ok);
+    user::typeText(tela->DbEdt_NumeroFat, QStringLiteral("2"));
+    EXPECT_TRUE(tela->Documento().Qry_Fatura->fieldByName(QStringLiteral("NUMERO_FAT")).isNull());
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("2"));
+    user::click(tela->SB_PesqGrupo);
+    EXPECT_EQ(tela->DbEdt_Grupo->text(), QStringLiteral("2"));
+    user::click(tela->Cancelar);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    delete tela.data();
+
+    // Without the value right nothing of the values shows.
+    adminExecute(QStringLiteral("delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel4 = 'Exibe Valores'"));
+    tela = new TFCadFatura;
+    tela->show();
+    tela->Documento().Abre({1, 1});
+    EXPECT_TRUE(tela->PnlValoresFatura->isHidden());
+    EXPECT_TRUE(tela->PnlTotais->isHidden());
+    EXPECT_TRUE(tela->RgStatus->isHidden());
+}
+
 TEST_F(FaturaTelaTest, ValorOuPercentualNaoNumericoNaPesquisaEMensagemSemConsulta)
 {
     faturista();
