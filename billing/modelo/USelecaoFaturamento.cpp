@@ -318,23 +318,37 @@ bool TSelecaoFaturamento::AgrupaPorCentroCusto() const
         .toBool();
 }
 
-QStringList TSelecaoFaturamento::CnpjsFaturamento() const
+QStringList TSelecaoFaturamento::CnpjsCobranca(const QString& chave, const QString& grupoCliente) const
 {
-    if (PagadorAtual.isEmpty())
+    const bool porGrupo = !grupoCliente.trimmed().isEmpty();
+    if (!porGrupo && chave.trimmed().isEmpty())
         return {};
-    korv::db::Dataset lista(m_conexao, QStringLiteral(
-        "select distinct c.codigo_cnpj_cpf from dbo.cliente c "
-        "where left(c.codigo_cnpj_cpf, 8) = left(:p, 8) "
-        "   or c.codigo_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m "
-        "                             where m.sig_grupocliente in (select g.sig_grupocliente from dbo.grupocliente_cliente g "
-        "                                                           where g.codigo_cnpj_cpf = :p2)) "
-        "order by 1"));
-    lista.setParamValues({PagadorAtual, PagadorAtual});
+    korv::db::Dataset lista(m_conexao, porGrupo ? QStringLiteral(
+        "select distinct c.cod_cnpj_cpf_cob from dbo.cliente c "
+        "  join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = c.codigo_cnpj_cpf "
+        " where m.sig_grupocliente = :s and nullif(btrim(c.cod_cnpj_cpf_cob), '') is not null order by 1")
+                                                : QStringLiteral(
+        "select distinct c.cod_cnpj_cpf_cob from dbo.cliente c "
+        " where c.codigo_cnpj_cpf like :raiz || '%' and nullif(btrim(c.cod_cnpj_cpf_cob), '') is not null order by 1"));
+    lista.setParamValues({porGrupo ? grupoCliente.trimmed().toUpper() : chave.trimmed().left(8)});
     lista.open();
     QStringList cnpjs;
     for (lista.first(); !lista.eof(); lista.next())
         cnpjs << lista.field(0).asString().trimmed();
     return cnpjs;
+}
+
+QString TSelecaoFaturamento::CnpjCobrancaPadrao(const QString& chave, const QStringList& lista) const
+{
+    // The billing party registered for the key itself first, then for another establishment of its root.
+    const QString padrao = chave.trimmed().isEmpty() ? QString() : m_conexao->queryValue(QStringLiteral(
+        "select btrim(c.cod_cnpj_cpf_cob) from dbo.cliente c "
+        " where left(c.codigo_cnpj_cpf, 8) = left(:k, 8) and nullif(btrim(c.cod_cnpj_cpf_cob), '') is not null "
+        " order by c.codigo_cnpj_cpf = :k2 desc, c.codigo_cnpj_cpf limit 1"),
+        {chave.trimmed(), chave.trimmed()}).toString();
+    if (!padrao.isEmpty() && lista.contains(padrao))
+        return padrao;
+    return lista.value(0);
 }
 
 QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)

@@ -488,9 +488,9 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         {
             const QSignalBlocker bloqueio(cboCNPJ);
             cboCNPJ->clear();
-            cboCNPJ->addItems(Modelo->CnpjsFaturamento());
-            const int padrao = cboCNPJ->findText(Modelo->PagadorAtual);
-            cboCNPJ->setCurrentIndex(padrao >= 0 ? padrao : (cboCNPJ->count() > 0 ? 0 : -1));
+            const QStringList cnpjs = Modelo->CnpjsCobranca(Modelo->PagadorAtual, EdtGrpCliente->text());
+            cboCNPJ->addItems(cnpjs);
+            cboCNPJ->setCurrentIndex(cboCNPJ->findText(Modelo->CnpjCobrancaPadrao(Modelo->PagadorAtual, cnpjs)));
         }
         cboCNPJExit();
         CarregaBancosCliente();
@@ -651,13 +651,7 @@ void TFRelNd_Nao_FaturadaCliente::mostraCnpjsDoGrupoCliente()
     const QString sigla = EdtGrpCliente->text().trimmed();
     cbCnpjCpf->clear();
     if (!sigla.isEmpty()) {
-        korv::db::Dataset membros(FDMDataBase->ADODatabase,
-                                  QStringLiteral("select distinct codigo_cnpj_cpf from dbo.grupocliente_cliente "
-                                                 " where sig_grupocliente = :s order by 1"));
-        membros.setParamValues({sigla});
-        membros.open();
-        for (; !membros.eof(); membros.next())
-            cbCnpjCpf->addItem(membros.field(0).asString().trimmed());
+        cbCnpjCpf->addItems(Modelo->CnpjsCobranca(Edt_Cnpj_Cpf->text(), sigla));
         cbCnpjCpf->setCurrentIndex(-1);
     }
     cbCnpjCpf->setVisible(!sigla.isEmpty());

@@ -636,13 +636,13 @@ TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
     user::click(selecao->BitBtn1);  // leaving the group fills its clerks
     EXPECT_EQ(selecao->EdtGrpCliente->text(), QStringLiteral("ACM"));
     EXPECT_EQ(selecao->EdtDesGrpEmpresa->text(), valor(QStringLiteral("select sigla from dbo.grupoempresa where codigo = 1")).toString());
-    EXPECT_TRUE(selecao->cbCnpjCpf->isVisibleTo(selecao)) << "the CNPJ is picked among the group's members";
+    EXPECT_TRUE(selecao->cbCnpjCpf->isVisibleTo(selecao)) << "the CNPJ is picked among the group's billing parties";
     EXPECT_FALSE(selecao->Edt_Cnpj_Cpf->isVisibleTo(selecao));
-    ASSERT_EQ(selecao->cbCnpjCpf->count(), 2);
-    EXPECT_EQ(selecao->cbCnpjCpf->itemText(1), QStringLiteral("11222333000262"));
-    selecao->cbCnpjCpf->setCurrentIndex(1);
+    ASSERT_EQ(selecao->cbCnpjCpf->count(), 1) << "both members are billed to the head office";
+    EXPECT_EQ(selecao->cbCnpjCpf->itemText(0), QStringLiteral("11222333000181"));
+    selecao->cbCnpjCpf->setCurrentIndex(0);
     selecao->cbCnpjCpfExit();
-    EXPECT_EQ(selecao->Edt_Cnpj_Cpf->text(), QStringLiteral("11222333000262"));
+    EXPECT_EQ(selecao->Edt_Cnpj_Cpf->text(), QStringLiteral("11222333000181"));
     EXPECT_FALSE(selecao->Ed_NomeCliente->text().isEmpty());
     ASSERT_EQ(selecao->cboFaturista->count(), 2);
     EXPECT_EQ(selecao->cboFaturista->itemText(0), QStringLiteral("BIA"));

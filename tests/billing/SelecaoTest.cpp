@@ -104,7 +104,8 @@ TEST_F(SelecaoTest, GeraUmaFaturaComAsNdsMarcadasEUmaNdRecusadaNaoDeixaNada)
     ASSERT_EQ(selecao->MemDetalhe->recordCount(), 2);
     selecao->MarcaTodas(true);
     EXPECT_EQ(selecao->TotalMarcado(), QStringLiteral("   150,25"));
-    EXPECT_EQ(selecao->CnpjsFaturamento(), (QStringList{QStringLiteral("11222333000181"), QStringLiteral("11222333000262")}));
+    EXPECT_EQ(selecao->CnpjsCobranca(selecao->PagadorAtual), QStringList{QStringLiteral("11222333000181")})
+        << "both establishments are billed to the head office";
 
     // ND 2 is cancelled after the list was loaded: the whole invoice is refused and named.
     runScript("update dbo.nota_despacho set status = 'C' where numero_nd = 2");
@@ -120,6 +121,34 @@ TEST_F(SelecaoTest, GeraUmaFaturaComAsNdsMarcadasEUmaNdRecusadaNaoDeixaNada)
               QStringLiteral("150.2500"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_fat = :n"), {geradas[0]}).toInt(), 2);
     EXPECT_FALSE(valor(QStringLiteral("select data_vencimento from dbo.fatura")).isNull()) << "the client's term sets the due date";
+}
+
+// The billing party offered is the one registered for the client: a branch billed to its head
+// office proposes the head office; a branch billed to itself is offered beside it; a client
+// group offers its members' billing parties.
+TEST_F(SelecaoTest, CnpjDeFaturamentoEOResponsavelCadastradoDoCliente)
+{
+    const struct {
+        const char* propriaCobranca;  // the branch ...262 billed to itself
+        const char* chave;
+        const char* grupo;
+        QStringList lista;
+        const char* padrao;
+    } casos[] = {
+        {nullptr, "11222333000262", "", {QStringLiteral("11222333000181")}, "11222333000181"},
+        {nullptr, "11222333", "", {QStringLiteral("11222333000181")}, "11222333000181"},
+        {"S", "11222333000262", "", {QStringLiteral("11222333000181"), QStringLiteral("11222333000262")}, "11222333000262"},
+        {"S", "11222333000181", "", {QStringLiteral("11222333000181"), QStringLiteral("11222333000262")}, "11222333000181"},
+        {nullptr, "", "ACM", {QStringLiteral("11222333000181")}, "11222333000181"},
+        {nullptr, "99888777000166", "", {}, ""},
+    };
+    for (const auto& caso : casos) {
+        runScript(caso.propriaCobranca ? "update dbo.cliente set cod_cnpj_cpf_cob = codigo_cnpj_cpf where codigo_cnpj_cpf = '11222333000262'"
+                                       : "update dbo.cliente set cod_cnpj_cpf_cob = '11222333000181' where codigo_cnpj_cpf = '11222333000262'");
+        const QStringList lista = selecao->CnpjsCobranca(QLatin1String(caso.chave), QLatin1String(caso.grupo));
+        EXPECT_EQ(lista, caso.lista) << caso.chave << caso.grupo;
+        EXPECT_EQ(selecao->CnpjCobrancaPadrao(QLatin1String(caso.chave), lista), QLatin1String(caso.padrao)) << caso.chave << caso.grupo;
+    }
 }
 
 // Two NDs of one payer in two cost centres: one invoice per cost centre only when the payer's
