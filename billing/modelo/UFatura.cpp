@@ -562,6 +562,27 @@ bool TFatura::ConfereNd()
     return true;
 }
 
+bool TFatura::liberaAlteracaoComNotaFiscal()
+{
+    const ChaveFatura chave = Chave();
+    const bool atrelada = m_conexao->queryValue(QStringLiteral("select exists (select 1 from dbo.view_nota_fiscal_x_fatura "
+                                                               "where num_fat = :n and cod_grupoempresa_fat = :g)"),
+                                                {chave.numero, chave.grupo}).toBool();
+    if (!atrelada)
+        return true;
+    if (!pergunta(QStringLiteral("Atenção!\rFatura atrelada a Nota Fiscal.\rEsta ação irá alterar o valor da Fatura, e "
+                                 "consequentemente, a NF será desatrelada.\rDeseja continuar?"))) {
+        CancelarNd();
+        return false;
+    }
+    if (!m_sessao.alteraNdComNF) {
+        mensagem(QStringLiteral("Direitos insuficientes para editar Faturas atrelada a NF!"), FaturaErro);
+        CancelarNd();
+        return false;
+    }
+    return true;
+}
+
 void TFatura::GravarNd()
 {
     if (Qry_FaturaItem->state() != DatasetState::Insert)
@@ -569,6 +590,8 @@ void TFatura::GravarNd()
     if (Qry_FaturaItem->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).isNull()
         || Qry_FaturaItem->fieldByName(QStringLiteral("NUM_ND")).isNull())
         recusa(kCamposObrigatorios, FaturaAviso);
+    if (!liberaAlteracaoComNotaFiscal())
+        throw korv::db::Abort();
     StoredProc stored(m_conexao, QStringLiteral("STORED_IAE_FATURAITEM"));
     preencheParametros(stored, *Qry_FaturaItem);
     stored.parameters().byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
@@ -615,6 +638,8 @@ bool TFatura::ExcluirNd()
     if (ConfirmaExclusaoND
         && !pergunta(QStringLiteral("- Confirma exclusão da Nota de Despacho \rNº.: ") + QString::number(grupo)
                      + QStringLiteral(" - ") + QString::number(nd)))
+        return false;
+    if (!liberaAlteracaoComNotaFiscal())
         return false;
     const ChaveFatura chave = Chave();
     Acao = QStringLiteral("E");

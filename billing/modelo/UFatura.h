@@ -18,13 +18,15 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 
-// Who works on the invoice: the logged user, company group and sector, and whether the user may
-// see values ("Exibe Valores").
+// Who works on the invoice: the logged user, company group and sector, whether the user may
+// see values ("Exibe Valores") and change the NDs of an invoice tied to a service invoice
+// ("Incluir ND em Fatura com NF").
 struct SessaoFatura {
     QString usuario;
     int grupo = 0;
     QString setor;
     bool exibeValores = true;
+    bool alteraNdComNF = false;
 };
 
 enum IconeFatura { FaturaNenhum = 0, FaturaErro = 16, FaturaAviso = 48, FaturaInformacao = 64 };
@@ -206,6 +208,9 @@ private:
     void abreItens(const ChaveFatura& chave);
     void atualizaNds();
     void recusaGravacao(const QString& texto);
+    // Before an ND joins or leaves an invoice tied to a service invoice: the clerk's Yes and the
+    // right; false (the ND edit cancelled) otherwise.
+    bool liberaAlteracaoComNotaFiscal();
     [[noreturn]] void recusa(const QString& texto, int icone);
 
     korv::db::Connection* m_conexao;

@@ -10,6 +10,7 @@
 #include <QIntValidator>
 #include <limits>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
@@ -95,7 +97,9 @@ TFCadFatura::TFCadFatura(QWidget* parent) : korv::ui::Form(parent)
     setWindowTitle(QStringLiteral("Cadastro de Fatura - Versão dia: 12/08/2010 - 11:11"));
     Fatura = new TFatura(FDMDataBase->ADODatabase,
                          SessaoFatura{UsuarioLogadoCurto, GrupoEmpresaLogado, SetorUsuario,
-                                      VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Exibe Valores"))},
+                                      VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Exibe Valores")),
+                                      VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3,
+                                                         QStringLiteral("Incluir ND em Fatura com NF"))},
                          this);
     m_impressao = std::make_unique<TImpressaoFatura>(*Fatura);
     montaTela();
@@ -445,6 +449,9 @@ QWidget* TFCadFatura::montaNotaDespacho()
     Gravar1 = botao(aba, QStringLiteral("Gravar1"), QStringLiteral("Gravar"), [this] { Gravar1Click(); });
     Cancelar1 = botao(aba, QStringLiteral("Cancelar1"), QStringLiteral("&Cancelar"), [this] { Cancelar1Click(); });
     ExcluirTudo = botao(aba, QStringLiteral("ExcluirTudo"), QStringLiteral("&Excluir Tudo"), [this] { ExcluirTudoClick(); });
+    Credito = botao(aba, QStringLiteral("Credito"), QStringLiteral("Crédito"), [this] {
+        MensagemTitulo(this, QStringLiteral("Este Recurso Foi Desabilitado!"), QStringLiteral("Korvelta"), MB_OK | MB_ICONWARNING);
+    });
     BtnRecalcula = botao(aba, QStringLiteral("BtnRecalcula"), QStringLiteral("Verifica Total "), [this] { BtnRecalculaClick(); });
     BtnLoc = botaoPesquisa(aba, QStringLiteral("BtnLoc"));
     BtnLoc->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
@@ -455,7 +462,7 @@ QWidget* TFCadFatura::montaNotaDespacho()
     AoClicar(BtnGerarFaturasPorND, this, [this] { executa([this] { BtnGerarFaturasPorNDClick(); }); });
     btnDanfe = botao(aba, QStringLiteral("btnDanfe"), QStringLiteral("DANFE's"), [this] { btnDanfeClick(); });
     btnConciliacao = botao(aba, QStringLiteral("btnConciliacao"), QStringLiteral("Conciliação"), [this] { btnConciliacaoClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, BtnRecalcula, BtnLoc,
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, Credito, BtnRecalcula, BtnLoc,
                                                       BtnGerarFaturasPorND, btnDanfe, btnConciliacao})
         barra->addWidget(w);
     barra->addStretch();
@@ -486,6 +493,12 @@ QWidget* TFCadFatura::montaNotaDespacho()
     dados->addWidget(LblVerDesconto, 3, 3, 1, 3);
     layout->addLayout(dados);
     AoSair(DbEdt_ND, this, [this] { DbEdt_NDExit(); });
+    AoSair(DbEdt_GrupoND, this, [this] {
+        executa([this] {
+            ConfereChaveAoSair(this, *Fatura->Qry_FaturaItem, QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("STORED_FK_GrupoEmpresa"),
+                               QStringLiteral("Grupo de Empresa não Existe."), DbEdt_GrupoND);
+        });
+    });
 
     DBGrid_1 = CriaGradeLista(aba, QStringLiteral("DBGrid_1"), DS_ViewItens,
                               {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp Emp")},
@@ -498,6 +511,12 @@ QWidget* TFCadFatura::montaNotaDespacho()
                                {QStringLiteral("CM_MOTIVODESCONTO"), QStringLiteral("Comentários")},
                                {QStringLiteral("VL_ICMS_DESCONTO_AUTOMATICO"), QStringLiteral("Vl.ICMS Desconto")}});
     layout->addWidget(DBGrid_1, 1);
+    auto* menuNds = new QMenu(DBGrid_1);
+    menuNds->setObjectName(QStringLiteral("PopupNds"));
+    connect(menuNds->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this] { executa([this] { ExportaGrid(DBGrid_1, true); }); });
+    DBGrid_1->setPopupMenu(menuNds);
+    DBGrid_1->onDblClick = [this] { executa([this] { DBGrid_1DblClick(); }); };
     return aba;
 }
 
@@ -599,6 +618,7 @@ void TFCadFatura::mostraEstado()
     Incluir1->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     Excluir1->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     ExcluirTudo->setEnabled(Excluir1->isEnabled());
+    Credito->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     Gravar1->setEnabled(itemEmEdicao);
     Cancelar1->setEnabled(itemEmEdicao);
     BtnRecalcula->setEnabled(podeNd && browse);
@@ -1068,6 +1088,34 @@ void TFCadFatura::BtnRecalculaClick()
     const auto [bruto, desconto] = Fatura->VerificaTotal();
     LblVerBruto->setText(QStringLiteral("Vl.Bruto: ") + bruto.toText(2));
     LblVerDesconto->setText(QStringLiteral("Vl.Desconto: ") + desconto.toText(2));
+}
+
+// The ND of the row, in the dispatch-note screen, modally.
+void TFCadFatura::DBGrid_1DblClick()
+{
+    korv::db::Dataset& lista = *Fatura->Qry_ViewItens;
+    if (!lista.isActive() || lista.isEmpty())
+        return;
+    const int grupo = int(lista.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger());
+    const QString sigla = Fatura->Conexao()
+                              .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {grupo})
+                              .toString()
+                              .trimmed();
+    const QString classe = QStringLiteral("TFCadNotaDespacho");
+    QWidget* tela = korv::ui::FormRegistry::create(classe);
+    auto* abertura = dynamic_cast<AbreDocumentoTela*>(tela);
+    if (!abertura) {
+        delete tela;
+        MensagemTitulo(this, korv::ui::FormRegistry::unavailableMessage(classe), QStringLiteral("Korvelta"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        abertura->AbreDocumento(sigla, lista.fieldByName(QStringLiteral("NUM_ND")).asString().trimmed());
+    } catch (...) {
+        delete tela;
+        throw;
+    }
+    MostraFormulario(tela, true);
 }
 
 void TFCadFatura::BtnLocClick()

@@ -77,6 +77,7 @@ public:
     void ExcluirTudoClick();
     void BtnRecalculaClick();
     void BtnLocClick();
+    void DBGrid_1DblClick();
     void BtnGerarFaturasPorNDClick();
     void btnDanfeClick();
     void btnConciliacaoClick();
@@ -114,7 +115,7 @@ public:
     korv::ui::DBGrid* DBGrid_1;
     korv::ui::DBEdit *DbEdt_GrupoND, *DbEdt_ND;
     QLabel *LblOrigem, *LblDestino, *LblTotalND, *LblVerBruto, *LblVerDesconto;
-    QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *BtnRecalcula;
+    QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *Credito, *BtnRecalcula;
     QToolButton *BtnLoc, *BtnGerarFaturasPorND, *BtnOcorrencia;
     QPushButton *btnDanfe, *btnConciliacao;
     QLineEdit *EdtRolEntrega, *EdtDataRecebimento;

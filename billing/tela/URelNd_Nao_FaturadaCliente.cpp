@@ -61,6 +61,52 @@ QLineEdit* edit(QWidget* pai, const QString& nome, bool leitura = false)
     return campo;
 }
 
+// The analytic grid: the marks first (typed), then every column of the row, read-only.
+std::vector<korv::ui::GridColumn> colunasAnalitico()
+{
+    const QStringList simNao{QStringLiteral("S"), QStringLiteral("N")};
+    std::vector<korv::ui::GridColumn> colunas{{.fieldName = QStringLiteral("SEL"), .title = QStringLiteral("Sel."), .pickList = simNao},
+                                              {.fieldName = QStringLiteral("RECALC"), .title = QStringLiteral("Recalc."), .pickList = simNao}};
+    const std::vector<std::pair<const char*, const char*>> leitura{
+        {"JUSTIFICADA", "Just."}, {"CNPJ_PAGADOR", "Pagador"}, {"PREEMITIDA", "Pré"}, {"NUMERO_ND", "ND"},
+        {"COD_GRUPOEMPRESA", "GRP"}, {"CONTEUDO", "Conteúdo"}, {"DATA_EMISSAO", "Dt.Emissão"}, {"DT_INCLUSAO", "Dt.Inclusão"},
+        {"DT_HOMOLOGACAO", "Dt.Homologação"}, {"PRAZO_DIAS", "Dias de Faturamento"}, {"MODAL", "Modal"}, {"TARIFA", "Tarifa"},
+        {"CCUSTO", "C.Custo"}, {"VALOR_TOT_FRETE_ND", "Vl.Frete"}, {"COMPROV_ENTREGA", "CE"}, {"STATUS_COMPROVANTE", "St.C"},
+        {"REM_NOME", "Remetente"}, {"DESTINATARIO", "Destinatário"}, {"TRANSP", "Transp."}, {"TRECHO", "Origem"},
+        {"DESTINO", "Destino"}, {"EXT_DATA_ENTREGA_REALIZADA", "Dt.Entrega"}, {"EXT_RECEBEDOR", "Recebedor"},
+        {"DOC_FISCAL", "Documento Fiscal"}, {"DS_MODAL_CTE", "Modal CT-e"}, {"DEST_LOCALIZACAO", "Loc.Dest."},
+        {"SIG_GRUPOGENERALIDADE", "Grupo Generalidade"}, {"MOD_GENERALIDADE", "Mod.Generalidade"},
+        {"SIG_GRUPOAEREA", "Grupo Aérea"}, {"MOD_AEREA", "Mod.Aérea"}, {"SIG_GRUPORODOVIARIO", "Grupo Rodoviário"},
+        {"MOD_RODOVIARIO", "Mod. Rodoviário"}, {"SIG_GRUPOCORREIO", "Grupo Correio"}, {"MOD_CORREIO", "Mod.Correio"},
+        {"SIG_GRUPOEXPRESSA", "Grupo Expressa"}, {"MOD_EXPRESSA", "Mod.Expressa"}, {"VALOR_TOT_NOTA_FISCAL", "Vl.Declarado"},
+        {"QUANT_TOT_VOLUME", "Qt.Vol."}, {"QUANT_TOT_PESOREAL", "Kg Real"}, {"QUANT_TOT_PESOCUBADO", "Kg Cubado"},
+        {"QUANT_TOT_PESOTAXADO", "Kg Taxado"}, {"CALC_TXMINIMA", "Calc.Tx.Mínima"}};
+    for (const auto& [campo, titulo] : leitura)
+        colunas.push_back({.fieldName = QString::fromUtf8(campo), .title = QString::fromUtf8(titulo), .readOnly = true});
+    const std::vector<std::pair<const char*, const char*>> componentes{
+        {"TARIFA", "Tarifa"}, {"ADVALOREM", "Advalorem"}, {"COLETA", "Coleta"}, {"DESPACHO", "Despacho"}, {"ENTREGA", "Entrega"},
+        {"HOTSITUATION", "HotSituation"}, {"REDESPACHO", "Redespacho"}, {"SUFRAMA", "Suframa"}, {"OUTROS", "Outros"},
+        {"EMERGENCIA", "Emergência"}, {"DESCONTO", "Desconto"}, {"EMBALAGEM", "Embalagem"}};
+    for (const auto& [campo, nome] : componentes) {
+        colunas.push_back({.fieldName = QString::fromUtf8(campo) + QStringLiteral("_VALOR"),
+                           .title = QStringLiteral("Vl.") + QString::fromUtf8(nome), .readOnly = true});
+        colunas.push_back({.fieldName = QString::fromUtf8(campo) + QStringLiteral("_CALC"),
+                           .title = QStringLiteral("Calc.") + QString::fromUtf8(nome), .readOnly = true});
+    }
+    const std::vector<std::pair<const char*, const char*>> restantes{
+        {"KMRODADO_VALOR", "Vl.Km.Rodado"}, {"COD_GRUPOEMPRESA_COLETA", "Grupo Coleta"}, {"COD_COLETA", "Coleta"},
+        {"EXT_COD_AWB", "AWB"}, {"OUTROS", "Outros"}, {"CORTESIA", "Cortesia"}, {"CORTESIA_MOTIVO", "Motivo Cortesia"},
+        {"CORTESIA_DATA", "Dt.Cortesia"}, {"NFS", "NFs"}, {"DS_SERVICO", "Serviço"}, {"CID_COLETA", "Local de Coleta Cidade"},
+        {"CID_ENTREGA", "Local de Entrega Cidade"}, {"DS_MOTIVO_JUSTIFICADA", "Justificativa"}, {"LOCAL_COLETA", "Local de Coleta"},
+        {"LOCAL_ENTREGA", "Local de Entrega"}, {"NFS_DATA", "Dt.Emissão NF's"}, {"OBS_COLETA", "Observação da Coleta"},
+        {"OBS_IMPRESSA_ND", "Observação que será impressa na ND"}, {"OBS_ND", "Observação da Nota de despacho"},
+        {"MODAL_COLETA", "Modal Coleta"}, {"SERIE_NF", "Série NF's"}, {"QUANT_PECAS", "Quant.Peças"},
+        {"SEQIMPORTACAO", "Seq.Imp."}, {"EXT_ALIQ_ICMS", "Aliq.ICMS"}, {"COTACAO_PROJETO", "Projeto"}};
+    for (const auto& [campo, titulo] : restantes)
+        colunas.push_back({.fieldName = QString::fromUtf8(campo), .title = QString::fromUtf8(titulo), .readOnly = true});
+    return colunas;
+}
+
 }  // namespace
 
 TFRelNd_Nao_FaturadaCliente::TFRelNd_Nao_FaturadaCliente(QWidget* parent) : korv::ui::Form(parent)
@@ -209,20 +255,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     GrdDetND = new korv::ui::DBGrid(TabAnalitico);
     GrdDetND->setObjectName(QStringLiteral("GrdDetND"));
     GrdDetND->setDataSource(DS_Detalhe);
-    GrdDetND->setColumns({{.fieldName = QStringLiteral("SEL"), .title = QStringLiteral("Sel."),
-                           .pickList = {QStringLiteral("S"), QStringLiteral("N")}},
-                          {.fieldName = QStringLiteral("RECALC"), .title = QStringLiteral("Recalc."), .readOnly = true},
-                          {.fieldName = QStringLiteral("JUSTIFICADA"), .title = QStringLiteral("Just."), .readOnly = true},
-                          {.fieldName = QStringLiteral("CNPJ_PAGADOR"), .title = QStringLiteral("Pagador"), .readOnly = true},
-                          {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("ND"), .readOnly = true},
-                          {.fieldName = QStringLiteral("COD_GRUPOEMPRESA"), .title = QStringLiteral("GRP"), .readOnly = true},
-                          {.fieldName = QStringLiteral("DATA_EMISSAO"), .title = QStringLiteral("Dt.Emissão"), .readOnly = true},
-                          {.fieldName = QStringLiteral("CCUSTO"), .title = QStringLiteral("C.Custo"), .readOnly = true},
-                          {.fieldName = QStringLiteral("VALOR_TOT_FRETE_ND"), .title = QStringLiteral("Vl.Frete"), .readOnly = true},
-                          {.fieldName = QStringLiteral("REM_NOME"), .title = QStringLiteral("Remetente"), .readOnly = true},
-                          {.fieldName = QStringLiteral("DESTINATARIO"), .title = QStringLiteral("Destinatário"), .readOnly = true},
-                          {.fieldName = QStringLiteral("EXT_DATA_ENTREGA_REALIZADA"), .title = QStringLiteral("Dt.Entrega"),
-                           .readOnly = true}});
+    GrdDetND->setColumns(colunasAnalitico());
     analitico->addWidget(GrdDetND, 1);
     BtnMarcarTodas = new QPushButton(QStringLiteral("Marcar Todas"), TabAnalitico);
     BtnMarcarTodas->setObjectName(QStringLiteral("BtnMarcarTodas"));

@@ -526,7 +526,7 @@ TEST_F(FaturaTelaTest, EditarNdAbreANotaEAoFecharReleALinha)
     korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
     ASSERT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("N"));
     // A click on the "ND" title sorts the list and shows the sort; reading the ND again keeps it.
-    selecao->GrdDetND->horizontalHeader()->sectionClicked(4);
+    selecao->GrdDetND->horizontalHeader()->sectionClicked(selecao->GrdDetND->columnOfField(QStringLiteral("NUMERO_ND")));
     EXPECT_EQ(selecao->lblOrd->text(), QStringLiteral("NUMERO_ND"));
     EXPECT_EQ(linhas.sort(), QStringLiteral("NUMERO_ND"));
     // Tab goes to the next column; Ctrl+Delete deletes no row.

@@ -39,9 +39,10 @@ public:
         fatura.reset();
         SessaoTest::TearDown();
     }
-    std::unique_ptr<TFatura> novoModelo(bool exibeValores = true)
+    std::unique_ptr<TFatura> novoModelo(bool exibeValores = true, bool alteraNdComNF = false)
     {
-        auto modelo = std::make_unique<TFatura>(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), exibeValores});
+        auto modelo = std::make_unique<TFatura>(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), exibeValores,
+                                                                      alteraNdComNF});
         modelo->Tela.mensagem = [this](const QString& texto, int) { mensagens << texto; };
         modelo->Tela.pergunta = [this](const QString& texto) {
             perguntas << texto;
@@ -351,6 +352,55 @@ TEST_F(FaturaTest, DescontoDigitadoSobreviveAGravacaoEAReabertura)
     }
 }
 
+// An invoice tied to a service invoice changes its NDs only after the clerk's Yes and with the
+// right "Incluir ND em Fatura com NF"; the change unties the NF, which no longer states the value.
+TEST_F(FaturaTest, NdsDeFaturaAtreladaANFPerguntamPedemODireitoEDesatrelam)
+{
+    nd(80, kAcme, "100");
+    nd(81, kAcme, "50");
+    const ChaveFatura chave = novaFatura();
+    ASSERT_EQ(adicionaNd(80), QString());
+    auto atrela = [&] {
+        runScript(QStringLiteral("insert into dbo.nota_fiscal (num_nf, cod_grupoempresa, cnpj, condpagto, natuoper, prestserv, vlrtot_nf, "
+                                 "num_fat, cod_grupoempresa_fat) select 900 + count(*), 1, '%1', 'A VISTA', "
+                                 "(select min(codigo) from dbo.nota_fiscal_natoperacao), (select min(codigo) from dbo.nota_fiscal_servico), "
+                                 "100, %2, 1 from dbo.nota_fiscal; "
+                                 "select dbo.nota_fiscal_sincroniza_fatura(max(id)) from dbo.nota_fiscal;")
+                      .arg(kAcme).arg(chave.numero));
+    };
+    auto atrelada = [&] {
+        return valor(QStringLiteral("select count(*) from dbo.view_nota_fiscal_x_fatura where num_fat = :n"), {chave.numero}).toInt() > 0;
+    };
+    atrela();
+    const struct {
+        bool sim;
+        bool direito;
+        bool inclui;
+    } casos[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const auto& caso : casos) {
+        fatura = novoModelo(true, caso.direito);
+        fatura->Abre(chave);
+        respostaSim = caso.sim;
+        perguntas.clear();
+        const QString recusa = adicionaNd(81);
+        EXPECT_EQ(recusa.isEmpty(), caso.inclui) << recusa.toStdString();
+        EXPECT_TRUE(perguntas.value(0).startsWith(QStringLiteral("Atenção!\rFatura atrelada a Nota Fiscal.")));
+        if (caso.sim && !caso.direito)
+            EXPECT_EQ(recusa, QStringLiteral("Direitos insuficientes para editar Faturas atrelada a NF!"));
+        EXPECT_EQ(atrelada(), !caso.inclui);
+    }
+    EXPECT_EQ(totalLiquido(chave), Currency(150));
+    EXPECT_TRUE(valor(QStringLiteral("select bool_and(num_fat is null) from dbo.nota_fiscal")).toBool()) << "the NF itself is untied";
+
+    // Taking an ND off asks the same.
+    atrela();
+    perguntas.clear();
+    fatura->Qry_ViewItens->first();
+    ASSERT_TRUE(fatura->ExcluirNd());
+    EXPECT_EQ(perguntas.size(), 2) << "the removal and the NF";
+    EXPECT_FALSE(atrelada());
+}
+
 TEST_F(FaturaTest, LiberacaoGravaMotivoEUsuarioDaSessao)
 {
     const ChaveFatura chave = novaFatura();
@@ -558,7 +608,7 @@ TEST_F(FaturaTest, BoletoDeFaturaDeMesmoNumeroEmOutroGrupoESoDela)
     EXPECT_TRUE(linhas[3].mid(18, 15).endsWith("60123456000170")) << linhas[3].toStdString();
     EXPECT_TRUE(valor(QStringLiteral("select nosso_numero from dbo.fatura where cod_grupoempresa = 1")).isNull());
     EXPECT_FALSE(valor(QStringLiteral("select nosso_numero from dbo.fatura where cod_grupoempresa = 2")).isNull());
-    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_grupoempresa || ':' || coalesce(impresso, 'N'), ',' order by 1) "
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_grupoempresa || ':' || coalesce(impresso, 'N'), ',' order by cod_grupoempresa) "
                                    "from dbo.fatura")).toString(),
               QStringLiteral("1:N,2:S"));
 }
