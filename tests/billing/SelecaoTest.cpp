@@ -151,6 +151,55 @@ TEST_F(SelecaoTest, CnpjDeFaturamentoEOResponsavelCadastradoDoCliente)
     }
 }
 
+// The analytic rows carry what the notes hold: NFs, service, charge components, the fiscal
+// document and the cost centre of each note's purchase order; a client billed per cost centre
+// then gets one invoice per centre straight from the listing, each worth its notes' freight.
+TEST_F(SelecaoTest, ListagemTrazOQueANotaTemESeparaPorCentroDeCusto)
+{
+    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
+              "values (1, 6, 'SAO', 'E', 'C', '11222333000181', 20, localtimestamp - interval '2 days', 'GRU', 'CNF');"
+              "update dbo.nota_despacho set tarifa_valor = 80, tarifa_calc = 'S', advalorem_valor = 20, advalorem_calc = 'S', "
+              "  ext_cod_ctrc = 4321, ext_id_servico = (select min(id_servico) from dbo.servico) where numero_nd = 1;"
+              "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal, "
+              "  data_notafiscal, serie_nf) values (1, 1, 1, '1001', '2026-12-01', '1'), (1, 1, 2, '1002', '2026-12-02', '1');"
+              "delete from dbo.nota_despacho_pedido;"
+              "insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido) "
+              "  values (1, 1, 1, 'PO-1'), (1, 6, 1, 'PO-6');"
+              "insert into dbo.centro_de_custo_faturamento values (901, 'NORTE'), (902, 'SUL');"
+              "insert into dbo.centro_de_custo_operacao values (911, 'AEREO');"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (921, 'PORTA A PORTA');"
+              "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (931, 'SP');"
+              "insert into dbo.centro_de_custo_ordem_de_compra (id_oc, nr_oc, codigo_cnpj_cpf, vl_oc) "
+              "  values (941, 'PO-1', '11222333000181', 1000), (942, 'PO-6', '11222333000181', 1000);"
+              "insert into dbo.centro_de_custo_ordem_de_compra_vinculo values (941, 901, 911, 921, 931), (942, 902, 911, 921, 931);"
+              "update dbo.cliente set fatura_agrupa_cc = true where codigo_cnpj_cpf = '11222333000181';");
+    selecao->PagadorAtual = QStringLiteral("11222333000181");
+    selecao->CarregaDetalhe(periodo());
+    ASSERT_EQ(selecao->MemDetalhe->recordCount(), 2);
+    ASSERT_TRUE(selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 1));
+    auto campo = [this](const char* nome) { return selecao->MemDetalhe->fieldByName(QLatin1String(nome)).asString(); };
+    EXPECT_EQ(campo("NFS"), QStringLiteral("1001 / 1002"));
+    EXPECT_EQ(campo("NFS_DATA"), QStringLiteral("01/12/2026 / 02/12/2026"));
+    EXPECT_FALSE(campo("DS_SERVICO").isEmpty());
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("TARIFA_VALOR")).asCurrency(), korv::db::Currency(80));
+    EXPECT_EQ(campo("ADVALOREM_CALC"), QStringLiteral("S"));
+    EXPECT_EQ(campo("DOC_FISCAL"), QStringLiteral("4321"));
+    EXPECT_EQ(campo("CCUSTO"), QStringLiteral("NORTE"));
+    EXPECT_EQ(campo("MODAL").isEmpty(), true) << "no tariff kind on the fixture's notes";
+
+    selecao->MarcaTodas(true);
+    const QList<int> geradas = selecao->Gerar(dados());
+    ASSERT_EQ(geradas.size(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(f.tot_bruto::text || '=' || (select sum(n.valor_tot_frete_nd) from dbo.faturaitem i "
+                                   "join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.num_nd "
+                                   "where i.num_fat = f.numero_fat and i.cod_grupoempresa_fat = f.cod_grupoempresa)::text, ',' "
+                                   "order by f.numero_fat) from dbo.fatura f"))
+                  .toString(),
+              QStringLiteral("100.0000=100.0000,20.0000=20.0000"));
+    runScript("update dbo.cliente set fatura_agrupa_cc = false where codigo_cnpj_cpf = '11222333000181'");
+}
+
 // Two NDs of one payer in two cost centres: one invoice per cost centre only when the payer's
 // client bills so; a refused cost centre asks, and Yes goes on with the next.
 TEST_F(SelecaoTest, CentroDeCustoSoSeparaFaturasDeQuemFaturaPorCentro)
