@@ -56,9 +56,11 @@ TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool pod
         conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada where id_tela = :tela order by seqimportacao"), this);
     MemDetalhe->setParamValues({m_tela});
     // Marks are typed in either case.
-    MemDetalhe->afterOpen = [](korv::db::Dataset& linhas) {
+    MemDetalhe->afterOpen = [this](korv::db::Dataset& linhas) {
+        m_naoAplicadas = false;
         for (const QString& campo : {QStringLiteral("SEL"), QStringLiteral("RECALC")})
-            linhas.fieldByName(campo).onChange = [](korv::db::Field& marca) {
+            linhas.fieldByName(campo).onChange = [this](korv::db::Field& marca) {
+                m_naoAplicadas = true;
                 const QString texto = marca.asString();
                 if (texto != texto.toUpper())
                     marca.setValue(texto.toUpper());
@@ -391,11 +393,11 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
         try {
             korv::db::Transaction transacao(*m_conexao);
             const int fatura = m_conexao->queryValue(
-                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[], :obs)"),
+                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[], :obs, :ocorrencia)"),
                 {dados.grupo, dados.letra.trimmed(), dados.banco.trimmed(), dados.cnpjFaturamento.trimmed(),
                  dados.vencimento.isValid() ? Variant(QDateTime(dados.vencimento, QTime())) : Variant(),
                  QLatin1Char('{') + porCentro[chave].join(QLatin1Char(',')) + QLatin1Char('}'),
-                 nuloSeVazio(dados.observacao.left(1500))}).toInt();
+                 nuloSeVazio(dados.observacao.left(1500)), nuloSeVazio(dados.ocorrencia.left(600))}).toInt();
             transacao.commit();
             geradas << fatura;
         } catch (const korv::db::DbError& erro) {
@@ -475,6 +477,7 @@ void TSelecaoFaturamento::AplicaMarcas(bool gravaRecalculo)
                           {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
                            QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(sels),
                            listaTexto(recalcs), gravaRecalculo, m_tela});
+    m_naoAplicadas = false;
 }
 
 void TSelecaoFaturamento::AnalisaSelecionadas()

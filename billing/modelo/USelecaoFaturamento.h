@@ -39,6 +39,7 @@ struct DadosGeracao {
     QString banco;
     QDate vencimento;  // invalid: the client's term
     QString observacao;  // printed on the invoice
+    QString ocorrencia;  // "Observações da Fatura": the invoice's occurrences
 };
 
 // One billing CNPJ of the marked NDs and what they add up to.
@@ -147,6 +148,8 @@ public:
     // again with every ND marked for recalculation shown so, the current ND kept.
     void SalvaAlteracoes();
     int Marcadas() const;
+    // Marks typed in the analytic rows and not yet written to the session table.
+    bool AlteracoesNaoAplicadas() const { return m_naoAplicadas; }
     // The marked rows, in the list's order.
     QList<NdMarcada> NdsMarcadas() const;
     QString TotalMarcado() const;
@@ -223,4 +226,5 @@ private:
     korv::db::Connection* m_conexao;
     bool m_podeConsultarTodos;
     int m_tela = 0;  // this selection's rows of the session table
+    bool m_naoAplicadas = false;
 };

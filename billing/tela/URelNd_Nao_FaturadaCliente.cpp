@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTimer>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -153,13 +155,19 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     Imprimir->setObjectName(QStringLiteral("Imprimir"));
     Sair = new QPushButton(QStringLiteral("Sair"), this);
     Sair->setObjectName(QStringLiteral("Sair"));
+    ckExibirFiltros = new QCheckBox(QStringLiteral("Exibir Filtros de Pesquisa"), this);
+    ckExibirFiltros->setObjectName(QStringLiteral("ckExibirFiltros"));
+    ckExibirFiltros->setChecked(true);
     barra->addWidget(btnLocConsulta);
     barra->addWidget(Imprimir);
     barra->addWidget(Sair);
+    barra->addWidget(ckExibirFiltros);
     barra->addStretch();
     layout->addLayout(barra);
 
     auto* filtros = new QGroupBox(QStringLiteral("Pesquisa e Seleção"), this);
+    pnlFiltros = filtros;
+    connect(ckExibirFiltros, &QCheckBox::toggled, filtros, &QWidget::setVisible);
     filtros->setObjectName(QStringLiteral("pnlFiltros"));
     auto* grade = new QGridLayout(filtros);
     DataIni = new QDateEdit(QDate::currentDate().addDays(-30), filtros);
@@ -195,7 +203,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     grade->addWidget(new QLabel(QStringLiteral("Grupo"), filtros), 2, 0);
     grade->addWidget(grupo, 2, 1);
     cboFaturista = combo(filtros, QStringLiteral("cboFaturista"), {});
-    cboFaturista->setEnabled(false);
+    cboFaturista->installEventFilter(this);
     grade->addWidget(new QLabel(QStringLiteral("Faturista"), filtros), 2, 4);
     grade->addWidget(cboFaturista, 2, 5);
     EdtGrpCliente = edit(filtros, QStringLiteral("EdtGrpCliente"), true);
@@ -222,6 +230,12 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     grade->addWidget(cbRecalc, 3, 1);
     grade->addWidget(new QLabel(QStringLiteral("Pré-Emitidas"), filtros), 3, 2);
     grade->addWidget(cbPreemissao, 3, 3);
+    // Pre-issued notes are never marked for recalculation.
+    connect(cbPreemissao, &QComboBox::currentTextChanged, this, [this](const QString& texto) {
+        const bool preEmitidas = texto == QStringLiteral("Sim");
+        cbRecalc->setCurrentText(preEmitidas ? QStringLiteral("Não") : QStringLiteral("Todas"));
+        cbRecalc->setEnabled(!preEmitidas);
+    });
     cbOrigem = combo(filtros, QStringLiteral("cbOrigem"), {});
     cbDestino = combo(filtros, QStringLiteral("cbDestino"), {});
     grade->addWidget(new QLabel(QStringLiteral("Origem"), filtros), 4, 0);
@@ -330,6 +344,10 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     mmObs = new QPlainTextEdit(TabFaturamento);
     mmObs->setObjectName(QStringLiteral("mmObs"));
     mmObs->setMaximumHeight(60);
+    MmOcorr = new QPlainTextEdit(TabFaturamento);
+    MmOcorr->setObjectName(QStringLiteral("MmOcorr"));
+    MmOcorr->setMaximumHeight(60);
+    faturamento->addRow(QStringLiteral("Observações da Fatura"), MmOcorr);
     faturamento->addRow(QStringLiteral("Observações Impressão da Fatura"), mmObs);
     faturamento->addRow(QStringLiteral("ND´s Selecionadas"), GrdSelND);
     faturamento->addRow(btnExcCliND);
@@ -485,6 +503,13 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         PageControl->setCurrentWidget(TabResumo);
         return;
     }
+    if (m_abaAnterior == TabAnalitico && PageControl->widget(indice) != TabAnalitico && Modelo->AlteracoesNaoAplicadas()
+        && PageControl->widget(indice) != TabFaturamento
+        && MensagemSistema(this, QStringLiteral("Descartar as alterações?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        const QSignalBlocker bloqueio(PageControl);
+        PageControl->setCurrentWidget(TabAnalitico);
+        return;
+    }
     QWidget* anterior = std::exchange(m_abaAnterior, PageControl->widget(indice));
     if (anterior == TabEmitirNF && PageControl->widget(indice) != TabEmitirNF && !AbaNotaFiscal->Sai())
         return;
@@ -507,12 +532,15 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
             PageControl->setCurrentWidget(TabAnalitico);
             return;
         }
+        // The recalculation marks typed are written to their notes, and every mark to the session rows.
+        Modelo->AplicaMarcas(true);
         EdtNFatura->setText(QStringLiteral("0"));
         m_geradas.clear();
         BtnImprimirFatura->setEnabled(false);
         BtnImprimirNDs->setEnabled(false);
         BtnAnaliseND->setEnabled(true);
         mmObs->setEnabled(true);
+        MmOcorr->setEnabled(true);
         BtnEditarFatura->setEnabled(false);
         EdtDatEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         if (edtGrpPagador->text().trimmed().isEmpty())
@@ -537,7 +565,7 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
                        .grupo = edtGrpPagador->text().trimmed().toInt(),
                        .banco = cbBanco->currentText().section(QLatin1Char('-'), 0, 0).trimmed(),
                        .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy")),
-                       .observacao = mmObs->toPlainText().trimmed()};
+                       .observacao = mmObs->toPlainText().trimmed(), .ocorrencia = MmOcorr->toPlainText().trimmed()};
     BtnGerarFatura->setEnabled(false);
     fechaInconsistencias();
     const QList<int> faturas = Modelo->GerarFatura(dados);
@@ -552,9 +580,16 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
     BtnImprimirNDs->setEnabled(true);
     BtnAnaliseND->setEnabled(false);
     mmObs->setEnabled(false);
+    MmOcorr->setEnabled(false);
     BtnEditarFatura->setEnabled(true);
     Modelo->CarregaDetalhe(filtro());
     TotalizaPorCNPJ();
+    QStringList numeros;
+    for (int numero : faturas)
+        numeros << QString::number(numero);
+    MensagemSistema(this, (faturas.size() == 1 ? QStringLiteral("Fatura gerada: Nº ") : QStringLiteral("Faturas geradas: Nº "))
+                              + numeros.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                    MB_OK | MB_ICONINFORMATION);
 }
 
 // Every invoice generated is printed through the invoice screen, hidden.
@@ -750,6 +785,17 @@ void TFRelNd_Nao_FaturadaCliente::ImprimirClick()
                                       QStringLiteral("DATA_INI=") + f.inicio.toString(QStringLiteral("dd/MM/yyyy")),
                                       QStringLiteral("DATA_FIM=") + f.fim.toString(QStringLiteral("dd/MM/yyyy"))});
     ExecutaCrystal(relatorio, SaidaRelatorio::Janela);
+}
+
+// The clerks are listed per company group: entering the list without one asks for it.
+bool TFRelNd_Nao_FaturadaCliente::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // The focus coming back from the message box itself does not ask again.
+    if (objeto == cboFaturista && evento->type() == QEvent::FocusIn && Edt_Grp->text().trimmed().isEmpty()
+        && static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason)
+        QTimer::singleShot(0, this, [this] { MensagemSistema(this, QStringLiteral("Informe o Grupo Empresa !"), MB_OK | MB_ICONINFORMATION); });
+    return korv::ui::Form::eventFilter(objeto, evento);
 }
 
 void TFRelNd_Nao_FaturadaCliente::SairClick()

@@ -49,6 +49,7 @@ public:
     // Also called by screens that preset the invoice data.
     void cboCNPJExit();
     static QString NomeClienteCNPJ(const QString& cnpj);
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void BtnEditarFaturaClick();
     void BtnImprimirFaturaClick();
     void TotalizaPorCNPJ();
@@ -73,7 +74,9 @@ public:
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
     QPushButton* BtnImprimirNDs;
-    QPlainTextEdit* mmObs;
+    QPlainTextEdit *mmObs, *MmOcorr;
+    QCheckBox* ckExibirFiltros;  // "Exibir Filtros de Pesquisa"
+    QGroupBox* pnlFiltros;
     QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND, *btnGerarFaturaCC;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;

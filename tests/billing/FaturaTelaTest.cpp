@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
@@ -436,7 +437,8 @@ TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsis
     const int mensagensAntes = int(hook.messages().size());
     user::click(selecao->BtnGerarFatura);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 2) << hook.messages().join('|').toStdString();
-    EXPECT_EQ(hook.messages().size(), mensagensAntes) << "the generation's clean analysis says nothing";
+    ASSERT_EQ(hook.messages().size(), mensagensAntes + 1) << "the generation's clean analysis says nothing; its end is told";
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Fatura gerada: Nº ") + selecao->EdtNFatura->text() + QLatin1Char('.'));
     user::click(selecao->Sair);
     user::processEvents();
 }
@@ -501,6 +503,11 @@ TEST_F(FaturaTelaTest, PendenciarJustificaANdMarcadaComOMotivoEscolhido)
     EXPECT_EQ(valor(QStringLiteral("select numero_nd || ' ' || tp_motivo || '/' || seq_motivo || ' ' || observacao "
                                    "from dbo.nota_despacho_pendencia_faturamento")).toString(),
               QStringLiteral("7001 20/1 FALTA CANHOTO"));
+    // The mark typed is not saved: leaving the tab asks, and No stays.
+    hook.answerMessageContaining(QStringLiteral("Descartar as alterações?"), QMessageBox::No);
+    selecao->PageControl->setCurrentWidget(selecao->TabResumo);
+    EXPECT_EQ(selecao->PageControl->currentWidget(), selecao->TabAnalitico);
+    hook.answerMessageContaining(QStringLiteral("Descartar as alterações?"), QMessageBox::Yes);
     selecao->PageControl->setCurrentWidget(selecao->TabResumo);
     selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
     korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
@@ -630,7 +637,23 @@ TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
               "(1, 'DANI', 5) on conflict (cod_grupoempresa, usuario) do update set id_funcao = excluded.id_funcao");
     QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
     selecao->show();
-    EXPECT_FALSE(selecao->cboFaturista->isEnabled());
+    // The clerks come from the company group: without one the list asks for it, and stays usable.
+    hook.answerMessageContaining(QStringLiteral("Informe o Grupo Empresa !"), QMessageBox::Ok);
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(selecao->cboFaturista, &entrada);
+    user::processEvents();
+    EXPECT_TRUE(selecao->cboFaturista->isEnabled());
+    // Pre-issued notes are never recalculated; the filters hide and show again.
+    selecao->cbPreemissao->setCurrentText(QStringLiteral("Sim"));
+    EXPECT_EQ(selecao->cbRecalc->currentText(), QStringLiteral("Não"));
+    EXPECT_FALSE(selecao->cbRecalc->isEnabled());
+    selecao->cbPreemissao->setCurrentText(QStringLiteral("Todas"));
+    EXPECT_EQ(selecao->cbRecalc->currentText(), QStringLiteral("Todas"));
+    EXPECT_TRUE(selecao->cbRecalc->isEnabled());
+    user::click(selecao->ckExibirFiltros);
+    EXPECT_TRUE(selecao->pnlFiltros->isHidden());
+    user::click(selecao->ckExibirFiltros);
+    EXPECT_FALSE(selecao->pnlFiltros->isHidden());
     user::typeText(selecao->Edt_Grp, QStringLiteral("1"));
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"));
     user::click(selecao->BitBtn1);  // leaving the group fills its clerks

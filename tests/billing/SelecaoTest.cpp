@@ -189,8 +189,12 @@ TEST_F(SelecaoTest, ListagemTrazOQueANotaTemESeparaPorCentroDeCusto)
     EXPECT_EQ(campo("MODAL").isEmpty(), true) << "no tariff kind on the fixture's notes";
 
     selecao->MarcaTodas(true);
-    const QList<int> geradas = selecao->Gerar(dados());
+    DadosGeracao notas = dados();
+    notas.ocorrencia = QStringLiteral("DIVIDIDA POR CENTRO DE CUSTO");
+    const QList<int> geradas = selecao->Gerar(notas);
     ASSERT_EQ(geradas.size(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura where ocorrencia = 'DIVIDIDA POR CENTRO DE CUSTO'")).toInt(), 2)
+        << "\"Observações da Fatura\" reach the invoices";
     EXPECT_EQ(valor(QStringLiteral("select string_agg(f.tot_bruto::text || '=' || (select sum(n.valor_tot_frete_nd) from dbo.faturaitem i "
                                    "join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.num_nd "
                                    "where i.num_fat = f.numero_fat and i.cod_grupoempresa_fat = f.cod_grupoempresa)::text, ',' "

@@ -178,7 +178,7 @@ end;
 $$;
 
 -- Generates one invoice of the unbilled-ND screen: the header (numbered from the group's counter,
--- due date from the client's term when none is given) and one item per ND of `nds` (pairs of
+-- due date from the client's term when none is given, the clerk's notes as its occurrences) and one item per ND of `nds` (pairs of
 -- company group and ND number, in that order), all or nothing. An ND the item rules refuse
 -- (dbo.recusa_nd_fatura, the rules of dbo.stored_iae_faturaitem) raises an error naming the first
 -- one in the list, and nothing of the invoice stays. Returns the invoice number.
@@ -186,7 +186,8 @@ $$;
 -- each other instead of deadlocking), checked, then inserted and marked in one statement each,
 -- so the item triggers run once per invoice rather than once per ND.
 create function dbo.stored_gera_fatura(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
-  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null)
+  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null,
+  ocorrencia varchar(600) default null)
 returns integer
 language plpgsql as $$
 declare
@@ -202,7 +203,7 @@ begin
   select * into cab
     from dbo.stored_iae_fatura('I', null, letra, sig_banco, cod_cnpj_cpf,
            coalesce(data_vencimento, dbo.getvectoclie(cod_cnpj_cpf, localtimestamp(0))), localtimestamp(0),
-           0, 0, 0, 0, 0, observacao, 'P', null, null, null, null, null, null, localtimestamp(0), null, null, null,
+           0, 0, 0, 0, 0, observacao, 'P', null, null, null, ocorrencia, null, null, localtimestamp(0), null, null, null,
            null, null, null, 'N', null, cod_grupoempresa, null, 'N', null, null, null);
   if cab.ret_msg is not null then
     raise exception '%', cab.ret_msg;
