@@ -356,6 +356,73 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_EQ(tela->DbEdt_DataVencimento->text().left(10), QStringLiteral("15/02/2027"));
 }
 
+// The clerk's path through cost centres: two notes marked, a third typed for recalculation (its
+// mark reaches the note when the selection is built); the client billed per cost centre gets one
+// invoice per centre of the notes' purchase orders, both printed, each worth its notes' freight.
+TEST_F(FaturaTelaTest, FaturistaMarcaRecalculoEGeraUmaFaturaPorCentroDeCustoEImprime)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    korv::report::DefineImpressoraArquivo(pasta.filePath(QStringLiteral("faturas.pdf")));
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day'),"
+              "(1, 7003, 'SAO', 'E', 'C', '11222333000181', 50, localtimestamp - interval '1 day');"
+              "delete from dbo.centro_de_custo_ordem_de_compra_vinculo; delete from dbo.centro_de_custo_ordem_de_compra;"
+              "insert into dbo.centro_de_custo_faturamento values (951, 'NORTE'), (952, 'SUL') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_operacao values (961, 'AEREO') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (971, 'PORTA A PORTA') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (981, 'SP') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_ordem_de_compra (id_oc, nr_oc, codigo_cnpj_cpf, vl_oc) "
+              "  values (991, 'PO-7001', '11222333000181', 1000), (992, 'PO-7003', '11222333000181', 1000);"
+              "insert into dbo.centro_de_custo_ordem_de_compra_vinculo values (991, 951, 961, 971, 981), (992, 952, 961, 971, 981);"
+              "update dbo.cliente set fatura_agrupa_cc = true where codigo_cnpj_cpf = '11222333000181';");
+    ndsProntasParaFaturar();
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
+    ASSERT_EQ(linhas.recordCount(), 3);
+    const int ccusto = selecao->GrdDetND->columnOfField(QStringLiteral("CCUSTO"));
+    EXPECT_EQ(selecao->GrdDetND->model()->index(0, ccusto).data().toString(), QStringLiteral("NORTE"));
+    EXPECT_EQ(selecao->GrdDetND->model()->index(2, ccusto).data().toString(), QStringLiteral("SUL"));
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    user::editGridCell(selecao->GrdDetND, 2, 0, QStringLiteral("S"));
+    user::editGridCell(selecao->GrdDetND, 1, selecao->GrdDetND->columnOfField(QStringLiteral("RECALC")), QStringLiteral("S"));
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    EXPECT_EQ(valor(QStringLiteral("select tag from dbo.nota_despacho where numero_nd = 7002")).toString(), QStringLiteral("1"))
+        << "the recalculation mark typed reaches the note";
+    EXPECT_EQ(selecao->edtTotSel->text(), QStringLiteral("   371,45"));
+    selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    user::click(selecao->BtnGerarFatura);
+    ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 2) << hook.messages().join('|').toStdString();
+    const QString numeros = valor(QStringLiteral("select string_agg(numero_fat::text, ', ' order by numero_fat) from dbo.fatura")).toString();
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Faturas geradas: Nº ") + numeros + QLatin1Char('.'));
+    EXPECT_EQ(selecao->EdtNFatura->text(), valor(QStringLiteral("select max(numero_fat)::text from dbo.fatura")).toString());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura f where f.tot_liquido = (select sum(n.valor_tot_frete_nd) "
+                                   "from dbo.faturaitem i join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa "
+                                   "and n.numero_nd = i.num_nd where i.num_fat = f.numero_fat and i.cod_grupoempresa_fat = f.cod_grupoempresa)"))
+                  .toInt(),
+              2)
+        << "each invoice is worth its notes' freight";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7002")).toInt(), 0);
+    for (int vez = 0; vez < 2; ++vez) {
+        hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
+        hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
+        hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
+    }
+    user::click(selecao->BtnImprimirFatura);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura where impresso = 'S'")).toInt(), 2);
+    runScript("update dbo.cliente set fatura_agrupa_cc = false where codigo_cnpj_cpf = '11222333000181'");
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
 // "Analisar ND´s" by the clerk: nothing marked is told; "Gerar Fatura" refuses an inconsistent
 // selection; the inconsistency listed below the grid, found in the grid by a double click and
 // released from its pop-up (the list stays); the next analysis clean and announced, and the
