@@ -546,8 +546,7 @@ bool TFatura::ConfereNd()
                                                   {nd.asInteger(), grupo.asInteger()}).toString();
     if (pagador.left(8) != Texto("COD_CNPJ_CPF").left(8)) {
         if (ExigePreFatura)
-            return rejeita(QStringLiteral("°Pagador da Nd difere do pagador da Fatura.\r°Não é possivel alocar esta ND na fatura.\r"
-                                          "°O cliente exige Pre-Fatura."),
+            return rejeita(QStringLiteral("°Pagador da Nd difere do pagador da Fatura.\r°Não é possivel alocar esta ND na fatura.\r°O cliente exige Pre-Fatura."),  // NOLINT
                            FaturaAviso);
         if (!pergunta(QStringLiteral("Pagador da Nd difere do pagador da Fatura. Confirma a inclusão desta nd na fatura?.")))
             return rejeita({}, 0);
@@ -570,8 +569,7 @@ bool TFatura::liberaAlteracaoComNotaFiscal()
                                                 {chave.numero, chave.grupo}).toBool();
     if (!atrelada)
         return true;
-    if (!pergunta(QStringLiteral("Atenção!\rFatura atrelada a Nota Fiscal.\rEsta ação irá alterar o valor da Fatura, e "
-                                 "consequentemente, a NF será desatrelada.\rDeseja continuar?"))) {
+    if (!pergunta(QStringLiteral("Atenção!\rFatura atrelada a Nota Fiscal.\rEsta ação irá alterar o valor da Fatura, e consequentemente, a NF será desatrelada.\rDeseja continuar?"))) {
         CancelarNd();
         return false;
     }

@@ -320,7 +320,7 @@ bool TSelecaoFaturamento::AgrupaPorCentroCusto() const
         .toBool();
 }
 
-QStringList TSelecaoFaturamento::CnpjsCobranca(const QString& chave, const QString& grupoCliente) const
+QStringList TSelecaoFaturamento::CarregaCnpjsCobranca(const QString& chave, const QString& grupoCliente) const
 {
     const bool porGrupo = !grupoCliente.trimmed().isEmpty();
     if (!porGrupo && chave.trimmed().isEmpty())
@@ -340,7 +340,7 @@ QStringList TSelecaoFaturamento::CnpjsCobranca(const QString& chave, const QStri
     return cnpjs;
 }
 
-QString TSelecaoFaturamento::CnpjCobrancaPadrao(const QString& chave, const QStringList& lista) const
+QString TSelecaoFaturamento::PosicionaCnpjCobranca(const QString& chave, const QStringList& lista) const
 {
     // The billing party registered for the key itself first, then for another establishment of its root.
     const QString padrao = chave.trimmed().isEmpty() ? QString() : m_conexao->queryValue(QStringLiteral(
@@ -401,8 +401,9 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
             transacao.commit();
             geradas << fatura;
         } catch (const korv::db::DbError& erro) {
-            mensagem(QStringLiteral("Fatura não gerada") + (chave.isEmpty() ? QString() : QStringLiteral(" (centro de custo ") + chave + QLatin1Char(')'))
-                     + QStringLiteral(": ") + erro.userMessage());
+            mensagem(QStringLiteral("Erro gravando FATURA! ")
+                     + (chave.isEmpty() ? QString() : QStringLiteral("(centro de custo ") + chave + QStringLiteral(") "))
+                     + QLatin1Char('\n') + erro.userMessage());
             if (&chave == &ordem.last() || !(Tela.pergunta && Tela.pergunta(QStringLiteral("Continuar processo?"))))
                 break;
         }

@@ -155,10 +155,10 @@ public:
     QString TotalMarcado() const;
     // The billing parties (COD_CNPJ_CPF_COB) registered for the clients of the key's CNPJ root, or,
     // while a client group is chosen, for the group's member clients; each once.
-    QStringList CnpjsCobranca(const QString& chave, const QString& grupoCliente = {}) const;
+    QStringList CarregaCnpjsCobranca(const QString& chave, const QString& grupoCliente = {}) const;
     // The one of `lista` to propose: the billing party of the key's own client (else of another
     // establishment of its root) when listed, else the first of the list.
-    QString CnpjCobrancaPadrao(const QString& chave, const QStringList& lista) const;
+    QString PosicionaCnpjCobranca(const QString& chave, const QStringList& lista) const;
     // The marked NDs' totals per payer CNPJ (its first 14 characters), each CNPJ once, in the
     // order the list first shows it, whatever its total.
     QList<TotalCnpj> TotaisPorCnpj() const;

@@ -354,6 +354,9 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     faturamento->addRow(QStringLiteral("  Resumo - Total por CNPJ"), GrdSelTot);
     faturamento->addRow(linha({btnExcCnpj, btnRecalculaResumo}));
     faturamento->addRow(QStringLiteral(" Total"), edtTotSel);
+    EdtDesconto = edit(TabFaturamento, QStringLiteral("EdtDesconto"), true);
+    EdtDesconto->setText(QStringLiteral("0"));
+    faturamento->addRow(QStringLiteral("Desconto"), EdtDesconto);
     faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnImprimirNDs, BtnEditarFatura}));
 
     PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
@@ -549,9 +552,9 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         {
             const QSignalBlocker bloqueio(cboCNPJ);
             cboCNPJ->clear();
-            const QStringList cnpjs = Modelo->CnpjsCobranca(Modelo->PagadorAtual, EdtGrpCliente->text());
+            const QStringList cnpjs = Modelo->CarregaCnpjsCobranca(Modelo->PagadorAtual, EdtGrpCliente->text());
             cboCNPJ->addItems(cnpjs);
-            cboCNPJ->setCurrentIndex(cboCNPJ->findText(Modelo->CnpjCobrancaPadrao(Modelo->PagadorAtual, cnpjs)));
+            cboCNPJ->setCurrentIndex(cboCNPJ->findText(Modelo->PosicionaCnpjCobranca(Modelo->PagadorAtual, cnpjs)));
         }
         cboCNPJExit();
         CarregaBancosCliente();
@@ -593,7 +596,7 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
 }
 
 // Every invoice generated is printed through the invoice screen, hidden.
-void TFRelNd_Nao_FaturadaCliente::imprimeFaturas(const QList<int>& faturas, int grupo)
+void TFRelNd_Nao_FaturadaCliente::ImprimeFaturaViaCadastro(const QList<int>& faturas, int grupo)
 {
     QPointer<TFCadFatura> fatura = new TFCadFatura;
     if (fatura->Recusada()) {
@@ -674,7 +677,7 @@ void TFRelNd_Nao_FaturadaCliente::BtnImprimirFaturaClick()
     if (m_geradas.isEmpty())
         return;
     showMinimized();
-    imprimeFaturas(m_geradas, m_grupoGeradas);
+    ImprimeFaturaViaCadastro(m_geradas, m_grupoGeradas);
     showNormal();
 }
 
@@ -719,7 +722,7 @@ void TFRelNd_Nao_FaturadaCliente::mostraCnpjsDoGrupoCliente()
     const QString sigla = EdtGrpCliente->text().trimmed();
     cbCnpjCpf->clear();
     if (!sigla.isEmpty()) {
-        cbCnpjCpf->addItems(Modelo->CnpjsCobranca(Edt_Cnpj_Cpf->text(), sigla));
+        cbCnpjCpf->addItems(Modelo->CarregaCnpjsCobranca(Edt_Cnpj_Cpf->text(), sigla));
         cbCnpjCpf->setCurrentIndex(-1);
     }
     cbCnpjCpf->setVisible(!sigla.isEmpty());

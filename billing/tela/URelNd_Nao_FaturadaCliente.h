@@ -76,6 +76,7 @@ public:
     QPushButton* BtnImprimirNDs;
     QPlainTextEdit *mmObs, *MmOcorr;
     QCheckBox* ckExibirFiltros;  // "Exibir Filtros de Pesquisa"
+    QLineEdit* EdtDesconto;      // the discount of the generated invoice: always none here
     QGroupBox* pnlFiltros;
     QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND, *btnGerarFaturaCC;
     QGroupBox* pnlInconsist;
@@ -101,7 +102,7 @@ private:
     void mostraInconsistencias();
     FiltroSelecao filtro() const;
     void executa(const std::function<void()>& acao);
-    void imprimeFaturas(const QList<int>& faturas, int grupo);
+    void ImprimeFaturaViaCadastro(const QList<int>& faturas, int grupo);
     // The due date of the billing CNPJ's term from the issue date; empty when it cannot be told.
     void calculaVencimento();
     // The filter's CNPJ is typed, or picked among the client group's members while one is chosen.

@@ -104,7 +104,7 @@ TEST_F(SelecaoTest, GeraUmaFaturaComAsNdsMarcadasEUmaNdRecusadaNaoDeixaNada)
     ASSERT_EQ(selecao->MemDetalhe->recordCount(), 2);
     selecao->MarcaTodas(true);
     EXPECT_EQ(selecao->TotalMarcado(), QStringLiteral("   150,25"));
-    EXPECT_EQ(selecao->CnpjsCobranca(selecao->PagadorAtual), QStringList{QStringLiteral("11222333000181")})
+    EXPECT_EQ(selecao->CarregaCnpjsCobranca(selecao->PagadorAtual), QStringList{QStringLiteral("11222333000181")})
         << "both establishments are billed to the head office";
 
     // ND 2 is cancelled after the list was loaded: the whole invoice is refused and named.
@@ -145,9 +145,9 @@ TEST_F(SelecaoTest, CnpjDeFaturamentoEOResponsavelCadastradoDoCliente)
     for (const auto& caso : casos) {
         runScript(caso.propriaCobranca ? "update dbo.cliente set cod_cnpj_cpf_cob = codigo_cnpj_cpf where codigo_cnpj_cpf = '11222333000262'"
                                        : "update dbo.cliente set cod_cnpj_cpf_cob = '11222333000181' where codigo_cnpj_cpf = '11222333000262'");
-        const QStringList lista = selecao->CnpjsCobranca(QLatin1String(caso.chave), QLatin1String(caso.grupo));
+        const QStringList lista = selecao->CarregaCnpjsCobranca(QLatin1String(caso.chave), QLatin1String(caso.grupo));
         EXPECT_EQ(lista, caso.lista) << caso.chave << caso.grupo;
-        EXPECT_EQ(selecao->CnpjCobrancaPadrao(QLatin1String(caso.chave), lista), QLatin1String(caso.padrao)) << caso.chave << caso.grupo;
+        EXPECT_EQ(selecao->PosicionaCnpjCobranca(QLatin1String(caso.chave), lista), QLatin1String(caso.padrao)) << caso.chave << caso.grupo;
     }
 }
 
