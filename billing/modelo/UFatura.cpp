@@ -546,7 +546,7 @@ bool TFatura::ConfereNd()
                                                   {nd.asInteger(), grupo.asInteger()}).toString();
     if (pagador.left(8) != Texto("COD_CNPJ_CPF").left(8)) {
         if (ExigePreFatura)
-            return rejeita(QStringLiteral("°Pagador da Nd difere do pagador da Fatura.\r°Não é possivel alocar esta ND na fatura.\r°O cliente exige Pre-Fatura."),  // NOLINT
+            return rejeita(QStringLiteral("°Pagador da Nd difere do pagador da Fatura.\r°Não é possivel alocar esta ND na fatura.\r°O cliente exige Pre-Fatura."),
                            FaturaAviso);
         if (!pergunta(QStringLiteral("Pagador da Nd difere do pagador da Fatura. Confirma a inclusão desta nd na fatura?.")))
             return rejeita({}, 0);
