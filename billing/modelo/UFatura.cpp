@@ -536,7 +536,7 @@ bool TFatura::ConfereNd()
         return rejeita(QStringLiteral("Nota de Despacho esta Cancelada."), FaturaAviso);
     if (status == QLatin1String("F"))
         return rejeita(QStringLiteral("Nota de Despacho é uma Cortesia."), FaturaAviso);
-    if (saida("@RETORNALIBERADO").asString() == QLatin1String("NÃO"))
+    if (saida("@RETORNALIBERADO").asString() == QStringLiteral("NÃO"))
         return rejeita(QStringLiteral("Nota de Despacho já Faturada.\rNº. da Fatura: ") + saida("@RETORNANUMFATURA").asString(),
                        FaturaAviso);
     if (m_conexao->queryValue(QStringLiteral("select retorna from dbo.stored_fk_fatura_nd_avista(:g, :n)"),

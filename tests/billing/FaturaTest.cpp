@@ -294,6 +294,15 @@ TEST_F(FaturaTest, CancelamentoLiberaAsNdsParaOutraFatura)
     const ChaveFatura segunda = novaFatura();
     EXPECT_EQ(adicionaNd(40), QString());
     EXPECT_NE(primeira.numero, segunda.numero);
+    // Typed on a third invoice, the ND is refused when it is checked, before any save.
+    novaFatura();
+    ASSERT_TRUE(fatura->IncluirNd());
+    fatura->Qry_FaturaItem->fieldByName(QStringLiteral("NUM_ND")).setValue(40);
+    mensagens.clear();
+    EXPECT_FALSE(fatura->ConfereNd());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Nota de Despacho já Faturada.\rNº. da Fatura: %1").arg(segunda.numero));
+    fatura->CancelarNd();
+    fatura->Abre(segunda);
     EXPECT_EQ(fatura->Qry_ViewItens->recordCount(), 1);
 
     // Cancelled is final: the choice refuses "Pendente", and a save that forces it is refused by
