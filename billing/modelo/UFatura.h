@@ -120,7 +120,7 @@ public:
     bool TemNds() const { return Qry_ViewItens->isActive() && !Qry_ViewItens->isEmpty(); }
     // While a new invoice is typed: its number is already used in its company group.
     bool NumeroJaExiste() const;
-    // What the last save answered about the client's own specifications: the page where the
+    // What the last save answered about the client's own invoice requirements: the page where the
     // clerk fills them in (empty when the client demands none), and the company group's sigla.
     QString EspecificacaoCliente;
     QString SiglaGravada;

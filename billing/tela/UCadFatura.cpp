@@ -751,7 +751,7 @@ void TFCadFatura::GravarClick()
     PageControl->setCurrentIndex(0);
 }
 
-// A client that demands its own specifications on each invoice has them filled in on its page,
+// A client that demands its own requirements on each invoice has them filled in on its page,
 // once the invoice is saved.
 void TFCadFatura::AbreEspecificacoesCliente(const ChaveFatura& chave)
 {
