@@ -29,6 +29,7 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
+#include "dispatch/UNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "parties/UCadCliente.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
@@ -233,6 +234,38 @@ TEST_F(FaturaTelaTest, ProtecaoCobreValoresEStatusERegrasDoCabecalho)
     EXPECT_TRUE(tela->PnlValoresFatura->isHidden());
     EXPECT_TRUE(tela->PnlTotais->isHidden());
     EXPECT_TRUE(tela->RgStatus->isHidden());
+}
+
+// The ND tab: a double click opens the note of the row, "Crédito" only says it is disabled, and a
+// company group that does not exist is refused when left.
+TEST_F(FaturaTelaTest, NotasDaFaturaAbremNoCliqueDuploECreditoDesabilitado)
+{
+    faturista();
+    RegistraFormsDespacho();
+    runScript("insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, cod_cnpj_cpf, sig_banco, tot_bruto, tot_liquido) "
+              "values (1, 1, 'C', '11222333000181', 'BB', 321.45, 321.45);"
+              "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values (1, 1, 1, 7001);");
+    tela = new TFCadFatura;
+    tela->show();
+    tela->Documento().Abre({1, 1});
+    tela->PageControl->setCurrentWidget(tela->TabNotaDespacho);
+    int aberta = 0;
+    hook.answerDialog(QStringLiteral("TFCadNotaDespacho"), [&aberta](QWidget& janela) {
+        auto& nota = dynamic_cast<TFCadNotaDespacho&>(janela);
+        aberta = int(nota.Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger());
+        return 0;
+    });
+    user::doubleClickGridRow(tela->DBGrid_1, 0);
+    EXPECT_EQ(aberta, 7001) << hook.messages().join('|').toStdString();
+    hook.answerMessageContaining(QStringLiteral("Este Recurso Foi Desabilitado!"), QMessageBox::Ok);
+    user::click(tela->Credito);
+    user::click(tela->Incluir1);
+    hook.answerMessageContaining(QStringLiteral("Grupo de Empresa não Existe."), QMessageBox::Ok);
+    user::clearText(tela->DbEdt_GrupoND);
+    user::typeText(tela->DbEdt_GrupoND, QStringLiteral("99"));
+    EXPECT_TRUE(tela->Documento().Qry_FaturaItem->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).isNull());
+    user::click(tela->Cancelar1);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
 }
 
 TEST_F(FaturaTelaTest, ValorOuPercentualNaoNumericoNaPesquisaEMensagemSemConsulta)
