@@ -127,7 +127,14 @@ bool TImpressaoFatura::ImprimeFatura(int grupo, int numero)
         pedido.imprimirHouse = ImprimirNumeracaoHouse;
         pedido.imprimirCtrc = ImprimirNumeracaoCtrc;
         pedido.visualizar = Opcoes.visualizar;
-        executaRelatorio(pedido);
+        // A report the printer never took is no print: no slip goes to the bank and the invoice
+        // stays unprinted.
+        if (!executaRelatorio(pedido)) {
+            m_fatura.mensagem(QStringLiteral("A Fatura %1 não foi impressa: a impressora não a recebeu. Nada foi gravado como impresso.")
+                                  .arg(numero),
+                              FaturaErro);
+            return false;
+        }
         gravaBoleto(chave);
         if (Opcoes.enviaArquivo)
             EnviaPlanilhasOperacionais(chave, m_fatura.Texto("COD_CNPJ_CPF"));
@@ -143,7 +150,7 @@ bool TImpressaoFatura::ImprimeFatura(int grupo, int numero)
     }
 }
 
-void TImpressaoFatura::executaRelatorio(const PedidoImpressaoFatura& pedido)
+bool TImpressaoFatura::executaRelatorio(const PedidoImpressaoFatura& pedido)
 {
     korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(pedido.modelo));
     relatorio.defineParametro(QStringLiteral("cod_grupoempresa"), pedido.chave.grupo);
@@ -154,7 +161,7 @@ void TImpressaoFatura::executaRelatorio(const PedidoImpressaoFatura& pedido)
         relatorio.defineFormula(QStringLiteral("IMPRIMIR_CTRC"), entreAspas(pedido.imprimirCtrc));
     }
     Pedidos << pedido;
-    ExecutaCrystal(relatorio, pedido.visualizar ? SaidaRelatorio::Janela : SaidaRelatorio::Impressora);
+    return ExecutaCrystal(relatorio, pedido.visualizar ? SaidaRelatorio::Janela : SaidaRelatorio::Impressora);
 }
 
 void TImpressaoFatura::gravaBoleto(const ChaveFatura& chave)

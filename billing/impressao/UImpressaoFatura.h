@@ -82,7 +82,8 @@ public:
 private:
     bool confereValorZero();
     void perguntaNumeracao();
-    void executaRelatorio(const PedidoImpressaoFatura& pedido);
+    // False when the printer did not take the report.
+    bool executaRelatorio(const PedidoImpressaoFatura& pedido);
     void gravaBoleto(const ChaveFatura& chave);
 
     TFatura& m_fatura;

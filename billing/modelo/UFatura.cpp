@@ -118,6 +118,19 @@ ChaveFatura TFatura::Chave() const
             Qry_Fatura->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()};
 }
 
+bool TFatura::NumeroJaExiste() const
+{
+    if (Qry_Fatura->state() != DatasetState::Insert)
+        return false;
+    const korv::db::Field& numero = Qry_Fatura->fieldByName(QStringLiteral("NUMERO_FAT"));
+    const korv::db::Field& grupo = Qry_Fatura->fieldByName(QStringLiteral("COD_GRUPOEMPRESA"));
+    if (numero.isNull() || grupo.isNull())
+        return false;
+    return m_conexao->queryValue(QStringLiteral("select exists (select 1 from dbo.fatura where numero_fat = :n and cod_grupoempresa = :g)"),
+                                 {numero.value(), grupo.value()})
+        .toBool();
+}
+
 bool TFatura::EmEdicao() const
 {
     return Qry_Fatura->state() == DatasetState::Insert || Qry_Fatura->state() == DatasetState::Edit;
@@ -273,6 +286,13 @@ void TFatura::EscolheStatus(bool cancelado)
 {
     if (!EmEdicao())
         return;
+    // Cancelled is final: the invoice's NDs were freed when it was cancelled.
+    if (!cancelado && Qry_Fatura->state() == DatasetState::Edit
+        && Qry_Fatura->fieldByName(QStringLiteral("STATUS_PCBI")).oldValue().toString() == QLatin1String("C")) {
+        mensagem(kCancelada, FaturaAviso);
+        atualiza();
+        return;
+    }
     if (cancelado) {
         define("DATA_ACAO_CANCELAR", QDateTime(QDate::currentDate(), QTime()));
         define("CANCELAR_USUARIO", m_sessao.usuario.left(10));
@@ -364,6 +384,8 @@ ChaveFatura TFatura::Gravar()
         recusaGravacao(falha);
     const ChaveFatura chave{int(stored.parameters().byName(QStringLiteral("@RETORNANUM")).asInteger()),
                             int(stored.parameters().byName(QStringLiteral("@RETORNAGRUPO")).asInteger())};
+    EspecificacaoCliente = stored.parameters().byName(QStringLiteral("@ESPECIFICA_CLIENTE_FATURA")).asString().trimmed();
+    SiglaGravada = stored.parameters().byName(QStringLiteral("@RETORNASIGLA")).asString().trimmed();
     Qry_Fatura->cancel();
     if (Acao == QLatin1String("I"))
         entraNoLote(chave);
@@ -514,7 +536,7 @@ bool TFatura::ConfereNd()
         return rejeita(QStringLiteral("Nota de Despacho esta Cancelada."), FaturaAviso);
     if (status == QLatin1String("F"))
         return rejeita(QStringLiteral("Nota de Despacho é uma Cortesia."), FaturaAviso);
-    if (saida("@RETORNALIBERADO").asString() == QLatin1String("NÃO"))
+    if (saida("@RETORNALIBERADO").asString() == QStringLiteral("NÃO"))
         return rejeita(QStringLiteral("Nota de Despacho já Faturada.\rNº. da Fatura: ") + saida("@RETORNANUMFATURA").asString(),
                        FaturaAviso);
     if (m_conexao->queryValue(QStringLiteral("select retorna from dbo.stored_fk_fatura_nd_avista(:g, :n)"),
@@ -524,8 +546,7 @@ bool TFatura::ConfereNd()
                                                   {nd.asInteger(), grupo.asInteger()}).toString();
     if (pagador.left(8) != Texto("COD_CNPJ_CPF").left(8)) {
         if (ExigePreFatura)
-            return rejeita(QStringLiteral("°Pagador da Nd difere do pagador da Fatura.\r°Não é possivel alocar esta ND na fatura.\r"
-                                          "°O cliente exige Pre-Fatura."),
+            return rejeita(QStringLiteral("°Pagador da Nd difere do pagador da Fatura.\r°Não é possivel alocar esta ND na fatura.\r°O cliente exige Pre-Fatura."),
                            FaturaAviso);
         if (!pergunta(QStringLiteral("Pagador da Nd difere do pagador da Fatura. Confirma a inclusão desta nd na fatura?.")))
             return rejeita({}, 0);
@@ -540,6 +561,26 @@ bool TFatura::ConfereNd()
     return true;
 }
 
+bool TFatura::liberaAlteracaoComNotaFiscal()
+{
+    const ChaveFatura chave = Chave();
+    const bool atrelada = m_conexao->queryValue(QStringLiteral("select exists (select 1 from dbo.view_nota_fiscal_x_fatura "
+                                                               "where num_fat = :n and cod_grupoempresa_fat = :g)"),
+                                                {chave.numero, chave.grupo}).toBool();
+    if (!atrelada)
+        return true;
+    if (!pergunta(QStringLiteral("Atenção!\rFatura atrelada a Nota Fiscal.\rEsta ação irá alterar o valor da Fatura, e consequentemente, a NF será desatrelada.\rDeseja continuar?"))) {
+        CancelarNd();
+        return false;
+    }
+    if (!m_sessao.alteraNdComNF) {
+        mensagem(QStringLiteral("Direitos insuficientes para editar Faturas atrelada a NF!"), FaturaErro);
+        CancelarNd();
+        return false;
+    }
+    return true;
+}
+
 void TFatura::GravarNd()
 {
     if (Qry_FaturaItem->state() != DatasetState::Insert)
@@ -547,6 +588,8 @@ void TFatura::GravarNd()
     if (Qry_FaturaItem->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).isNull()
         || Qry_FaturaItem->fieldByName(QStringLiteral("NUM_ND")).isNull())
         recusa(kCamposObrigatorios, FaturaAviso);
+    if (!liberaAlteracaoComNotaFiscal())
+        throw korv::db::Abort();
     StoredProc stored(m_conexao, QStringLiteral("STORED_IAE_FATURAITEM"));
     preencheParametros(stored, *Qry_FaturaItem);
     stored.parameters().byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
@@ -593,6 +636,8 @@ bool TFatura::ExcluirNd()
     if (ConfirmaExclusaoND
         && !pergunta(QStringLiteral("- Confirma exclusão da Nota de Despacho \rNº.: ") + QString::number(grupo)
                      + QStringLiteral(" - ") + QString::number(nd)))
+        return false;
+    if (!liberaAlteracaoComNotaFiscal())
         return false;
     const ChaveFatura chave = Chave();
     Acao = QStringLiteral("E");

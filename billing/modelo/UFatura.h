@@ -18,13 +18,15 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 
-// Who works on the invoice: the logged user, company group and sector, and whether the user may
-// see values ("Exibe Valores").
+// Who works on the invoice: the logged user, company group and sector, whether the user may
+// see values ("Exibe Valores") and change the NDs of an invoice tied to a service invoice
+// ("Incluir ND em Fatura com NF").
 struct SessaoFatura {
     QString usuario;
     int grupo = 0;
     QString setor;
     bool exibeValores = true;
+    bool alteraNdComNF = false;
 };
 
 enum IconeFatura { FaturaNenhum = 0, FaturaErro = 16, FaturaAviso = 48, FaturaInformacao = 64 };
@@ -114,6 +116,14 @@ public:
 
     // --- Life of the invoice ----------------------------------------------------------------------
     bool Aberta() const { return Qry_Fatura->isActive() && !Qry_Fatura->isEmpty(); }
+    // The invoice shown bills NDs.
+    bool TemNds() const { return Qry_ViewItens->isActive() && !Qry_ViewItens->isEmpty(); }
+    // While a new invoice is typed: its number is already used in its company group.
+    bool NumeroJaExiste() const;
+    // What the last save answered about the client's own invoice requirements: the page where the
+    // clerk fills them in (empty when the client demands none), and the company group's sigla.
+    QString EspecificacaoCliente;
+    QString SiglaGravada;
     bool EmEdicao() const;
     void setChaveFatura(int numero, int grupo);
     // Loads the preset key, or `chave`; false (everything closed) without a key or invoice.
@@ -198,6 +208,9 @@ private:
     void abreItens(const ChaveFatura& chave);
     void atualizaNds();
     void recusaGravacao(const QString& texto);
+    // Before an ND joins or leaves an invoice tied to a service invoice: the clerk's Yes and the
+    // right; false (the ND edit cancelled) otherwise.
+    bool liberaAlteracaoComNotaFiscal();
     [[noreturn]] void recusa(const QString& texto, int icone);
 
     korv::db::Connection* m_conexao;

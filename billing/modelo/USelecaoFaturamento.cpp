@@ -21,7 +21,7 @@ const QString kSqlResumo = QStringLiteral(
     ":grupo_cliente, :recalc, :preemissao, :origem, :destino, :prefatura, 0, false)");
 const QString kSqlAnalitico = QStringLiteral(
     "select count(*) from dbo.stored_rel_nd_grupocliente_nd_x_fatura(:tipo, :dt_ini, :dt_fim, :cnpj, :grupo, :usuario, :modal, "
-    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true)");
+    ":grupo_cliente, :recalc, :preemissao, :origem, :destino, false, :nd, true, :tela)");
 
 const QString kAguardeAnalise = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
 
@@ -49,13 +49,18 @@ Variant primeiraLetra(const QString& texto)
 TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool podeConsultarTodos, QObject* parent)
     : QObject(parent), m_conexao(conexao), m_podeConsultarTodos(podeConsultarTodos)
 {
-    m_conexao->execute(QStringLiteral("select dbo.prepara_sessao_faturamento()"));
+    // The session's table is shared by every screen on this connection: this one's rows carry its number.
+    m_tela = m_conexao->queryValue(QStringLiteral("select dbo.nova_tela_nd_nao_faturada()")).toInt();
     QryResumo = new korv::db::Dataset(conexao, kSqlResumo, this);
-    MemDetalhe = new korv::db::Dataset(conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada order by seqimportacao"), this);
+    MemDetalhe = new korv::db::Dataset(
+        conexao, QStringLiteral("select * from pg_temp.auxndnaofaturada where id_tela = :tela order by seqimportacao"), this);
+    MemDetalhe->setParamValues({m_tela});
     // Marks are typed in either case.
-    MemDetalhe->afterOpen = [](korv::db::Dataset& linhas) {
+    MemDetalhe->afterOpen = [this](korv::db::Dataset& linhas) {
+        m_naoAplicadas = false;
         for (const QString& campo : {QStringLiteral("SEL"), QStringLiteral("RECALC")})
-            linhas.fieldByName(campo).onChange = [](korv::db::Field& marca) {
+            linhas.fieldByName(campo).onChange = [this](korv::db::Field& marca) {
+                m_naoAplicadas = true;
                 const QString texto = marca.asString();
                 if (texto != texto.toUpper())
                     marca.setValue(texto.toUpper());
@@ -79,6 +84,33 @@ TSelecaoFaturamento::TSelecaoFaturamento(korv::db::Connection* conexao, bool pod
         QStringLiteral("select cod_grupoempresa, numero_nd, itd_descricao, numero_analise_ret as numero_analise, cod_tipo_analise, "
                        "usuario_ret as usuario from dbo.stored_fk_nota_despacho_consiste_tudo('C', :numero_analise)"),
         this);
+}
+
+TSelecaoFaturamento::~TSelecaoFaturamento()
+{
+    try {
+        m_conexao->execute(QStringLiteral("delete from pg_temp.auxndnaofaturada where id_tela = :tela"), {m_tela});
+    } catch (const std::exception&) {
+        // A connection already gone took its session table with it.
+    }
+}
+
+QList<NdMarcada> TSelecaoFaturamento::NdsMarcadas() const
+{
+    QList<NdMarcada> nds;
+    if (!MemDetalhe->isActive())
+        return nds;
+    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
+    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
+    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
+    const int pagador = MemDetalhe->fieldByName(QStringLiteral("CNPJ_PAGADOR")).index();
+    const int centro = MemDetalhe->fieldByName(QStringLiteral("CCUSTO")).index();
+    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha)
+        if (MemDetalhe->valueAt(linha, sel).toString() == QLatin1String("S"))
+            nds << NdMarcada{MemDetalhe->valueAt(linha, grupo).toInt(), MemDetalhe->valueAt(linha, numero).toInt(),
+                             MemDetalhe->valueAt(linha, pagador).toString().trimmed(),
+                             MemDetalhe->valueAt(linha, centro).toString().trimmed().left(20)};
+    return nds;
 }
 
 void TSelecaoFaturamento::erro(const QString& texto)
@@ -157,11 +189,11 @@ void TSelecaoFaturamento::CarregaDetalhe(const FiltroSelecao& filtro, std::optio
                                 + MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asString();
     MemDetalhe->close();
     if (!nd)
-        m_conexao->execute(QStringLiteral("delete from pg_temp.auxndnaofaturada"));
+        m_conexao->execute(QStringLiteral("delete from pg_temp.auxndnaofaturada where id_tela = :tela"), {m_tela});
     QVariantList valores = parametros(filtro, 2);
     if (nd)
         valores[4] = nd->first;
-    valores << (nd ? nd->second : 0);
+    valores << (nd ? nd->second : 0) << m_tela;
     m_conexao->queryValue(kSqlAnalitico, valores);
     MemDetalhe->open();
     // Marks made before a reload of one ND stay on their rows.
@@ -288,23 +320,37 @@ bool TSelecaoFaturamento::AgrupaPorCentroCusto() const
         .toBool();
 }
 
-QStringList TSelecaoFaturamento::CnpjsFaturamento() const
+QStringList TSelecaoFaturamento::CarregaCnpjsCobranca(const QString& chave, const QString& grupoCliente) const
 {
-    if (PagadorAtual.isEmpty())
+    const bool porGrupo = !grupoCliente.trimmed().isEmpty();
+    if (!porGrupo && chave.trimmed().isEmpty())
         return {};
-    korv::db::Dataset lista(m_conexao, QStringLiteral(
-        "select distinct c.codigo_cnpj_cpf from dbo.cliente c "
-        "where left(c.codigo_cnpj_cpf, 8) = left(:p, 8) "
-        "   or c.codigo_cnpj_cpf in (select m.codigo_cnpj_cpf from dbo.grupocliente_cliente m "
-        "                             where m.sig_grupocliente in (select g.sig_grupocliente from dbo.grupocliente_cliente g "
-        "                                                           where g.codigo_cnpj_cpf = :p2)) "
-        "order by 1"));
-    lista.setParamValues({PagadorAtual, PagadorAtual});
+    korv::db::Dataset lista(m_conexao, porGrupo ? QStringLiteral(
+        "select distinct c.cod_cnpj_cpf_cob from dbo.cliente c "
+        "  join dbo.grupocliente_cliente m on m.codigo_cnpj_cpf = c.codigo_cnpj_cpf "
+        " where m.sig_grupocliente = :s and nullif(btrim(c.cod_cnpj_cpf_cob), '') is not null order by 1")
+                                                : QStringLiteral(
+        "select distinct c.cod_cnpj_cpf_cob from dbo.cliente c "
+        " where c.codigo_cnpj_cpf like :raiz || '%' and nullif(btrim(c.cod_cnpj_cpf_cob), '') is not null order by 1"));
+    lista.setParamValues({porGrupo ? grupoCliente.trimmed().toUpper() : chave.trimmed().left(8)});
     lista.open();
     QStringList cnpjs;
     for (lista.first(); !lista.eof(); lista.next())
         cnpjs << lista.field(0).asString().trimmed();
     return cnpjs;
+}
+
+QString TSelecaoFaturamento::PosicionaCnpjCobranca(const QString& chave, const QStringList& lista) const
+{
+    // The billing party registered for the key itself first, then for another establishment of its root.
+    const QString padrao = chave.trimmed().isEmpty() ? QString() : m_conexao->queryValue(QStringLiteral(
+        "select btrim(c.cod_cnpj_cpf_cob) from dbo.cliente c "
+        " where left(c.codigo_cnpj_cpf, 8) = left(:k, 8) and nullif(btrim(c.cod_cnpj_cpf_cob), '') is not null "
+        " order by c.codigo_cnpj_cpf = :k2 desc, c.codigo_cnpj_cpf limit 1"),
+        {chave.trimmed(), chave.trimmed()}).toString();
+    if (!padrao.isEmpty() && lista.contains(padrao))
+        return padrao;
+    return lista.value(0);
 }
 
 QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
@@ -324,17 +370,11 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
     const bool porCentroDeCusto = AgrupaPorCentroCusto();
     QMap<QString, QStringList> porCentro;
     QStringList ordem;
-    const int sel = MemDetalhe->fieldByName(QStringLiteral("SEL")).index();
-    const int centro = MemDetalhe->fieldByName(QStringLiteral("CCUSTO")).index();
-    const int grupo = MemDetalhe->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).index();
-    const int numero = MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).index();
-    for (int linha = 0; linha < MemDetalhe->recordCount(); ++linha) {
-        if (MemDetalhe->valueAt(linha, sel).toString() != QLatin1String("S"))
-            continue;
-        const QString chave = porCentroDeCusto ? MemDetalhe->valueAt(linha, centro).toString().trimmed().left(20) : QString();
+    for (const NdMarcada& marcada : NdsMarcadas()) {
+        const QString chave = porCentroDeCusto ? marcada.centroCusto : QString();
         if (!porCentro.contains(chave))
             ordem << chave;
-        porCentro[chave] << MemDetalhe->valueAt(linha, grupo).toString() << MemDetalhe->valueAt(linha, numero).toString();
+        porCentro[chave] << QString::number(marcada.grupo) << QString::number(marcada.nd);
     }
     if (Tela.abreProgresso)
         Tela.abreProgresso(QStringLiteral("Gerando fatura"), kAguardeAnalise);
@@ -353,16 +393,17 @@ QList<int> TSelecaoFaturamento::Gerar(const DadosGeracao& dados)
         try {
             korv::db::Transaction transacao(*m_conexao);
             const int fatura = m_conexao->queryValue(
-                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[], :obs)"),
+                QStringLiteral("select dbo.stored_gera_fatura(:g, :l, :b, :c, :v, (:nds)::integer[], :obs, :ocorrencia)"),
                 {dados.grupo, dados.letra.trimmed(), dados.banco.trimmed(), dados.cnpjFaturamento.trimmed(),
                  dados.vencimento.isValid() ? Variant(QDateTime(dados.vencimento, QTime())) : Variant(),
                  QLatin1Char('{') + porCentro[chave].join(QLatin1Char(',')) + QLatin1Char('}'),
-                 nuloSeVazio(dados.observacao.left(1500))}).toInt();
+                 nuloSeVazio(dados.observacao.left(1500)), nuloSeVazio(dados.ocorrencia.left(600))}).toInt();
             transacao.commit();
             geradas << fatura;
         } catch (const korv::db::DbError& erro) {
-            mensagem(QStringLiteral("Fatura não gerada") + (chave.isEmpty() ? QString() : QStringLiteral(" (centro de custo ") + chave + QLatin1Char(')'))
-                     + QStringLiteral(": ") + erro.userMessage());
+            mensagem(QStringLiteral("Erro gravando FATURA! ")
+                     + (chave.isEmpty() ? QString() : QStringLiteral("(centro de custo ") + chave + QStringLiteral(") "))
+                     + QLatin1Char('\n') + erro.userMessage());
             if (&chave == &ordem.last() || !(Tela.pergunta && Tela.pergunta(QStringLiteral("Continuar processo?"))))
                 break;
         }
@@ -399,8 +440,8 @@ std::optional<int> TSelecaoFaturamento::GerarFaturasCentroCusto()
     const int idLote = lote ? lote->trimmed().toInt(&numero) : 0;
     if (Tela.abreProgresso)
         Tela.abreProgresso(QStringLiteral("Gerando faturas por centro de custo"), kAguardeAnalise);
-    korv::db::Dataset chamada(m_conexao, QStringLiteral("select id_faturacc, ret_msg from dbo.stored_gerar_fatura_cc(:v, :l)"));
-    chamada.setParamValues({vencimento->trimmed().left(10), numero ? idLote : 0});
+    korv::db::Dataset chamada(m_conexao, QStringLiteral("select id_faturacc, ret_msg from dbo.stored_gerar_fatura_cc(:v, :l, :tela)"));
+    chamada.setParamValues({vencimento->trimmed().left(10), numero ? idLote : 0, m_tela});
     chamada.open();
     if (Tela.fechaProgresso)
         Tela.fechaProgresso();
@@ -433,10 +474,11 @@ void TSelecaoFaturamento::AplicaMarcas(bool gravaRecalculo)
         recalcs << MemDetalhe->valueAt(linha, recalc).toString().trimmed().toUpper();
     }
     m_conexao->queryValue(QStringLiteral("select dbo.aplica_marcas_nd_nao_faturada((:g)::integer[], (:n)::integer[], "
-                                         "(:s)::varchar[], (:r)::varchar[], :grava)"),
+                                         "(:s)::varchar[], (:r)::varchar[], :grava, :tela)"),
                           {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
                            QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(sels),
-                           listaTexto(recalcs), gravaRecalculo});
+                           listaTexto(recalcs), gravaRecalculo, m_tela});
+    m_naoAplicadas = false;
 }
 
 void TSelecaoFaturamento::AnalisaSelecionadas()
@@ -459,7 +501,17 @@ bool TSelecaoFaturamento::AnalisaInconsistencias(bool anunciar)
         AplicaMarcas(false);
         if (Tela.progresso)
             Tela.progresso(0, 0, QStringLiteral("Preparando análise, por favor aguarde..."));
-        m_conexao->queryValue(QStringLiteral("select dbo.prepara_analise_nd_faturamento(:n)"), {NumeroAnalise});
+        // Exactly the NDs a generation would invoice, as this screen holds them.
+        QStringList grupos, numeros, pagadores;
+        for (const NdMarcada& marcada : NdsMarcadas()) {
+            grupos << QString::number(marcada.grupo);
+            numeros << QString::number(marcada.nd);
+            pagadores << marcada.pagador;
+        }
+        m_conexao->queryValue(QStringLiteral("select dbo.prepara_analise_nd_faturamento(:n, (:g)::integer[], (:nd)::integer[], "
+                                             "(:p)::varchar[])"),
+                              {NumeroAnalise, QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
+                               QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(pagadores)});
         falha = executaAnalise();
         m_conexao->execute(QStringLiteral("delete from dbo.nota_despacho_analise_nd where numero_analise = :n"), {NumeroAnalise});
     } catch (...) {
@@ -631,7 +683,7 @@ bool TSelecaoFaturamento::AlteraSelecao(bool inverter)
                              MemDetalhe->fieldByName(QStringLiteral("NUMERO_ND")).asInteger()};
     if (!inverter) {
         MemDetalhe->close();
-        m_conexao->execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S'"));
+        m_conexao->execute(QStringLiteral("update pg_temp.auxndnaofaturada set sel = 'S' where id_tela = :tela"), {m_tela});
         MemDetalhe->open();
     } else {
         MemDetalhe->disableControls();
@@ -660,7 +712,8 @@ void TSelecaoFaturamento::SalvaAlteracoes()
     MemDetalhe->close();
     m_conexao->execute(QStringLiteral(
         "update pg_temp.auxndnaofaturada a set recalc = 'S' from dbo.nota_despacho n "
-        " where n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd and n.tag = '1'"));
+        " where a.id_tela = :tela and n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd and n.tag = '1'"),
+        {m_tela});
     MemDetalhe->open();
     if (!ordem.isEmpty())
         MemDetalhe->setSort(ordem);

@@ -39,6 +39,7 @@ struct DadosGeracao {
     QString banco;
     QDate vencimento;  // invalid: the client's term
     QString observacao;  // printed on the invoice
+    QString ocorrencia;  // "Observações da Fatura": the invoice's occurrences
 };
 
 // One billing CNPJ of the marked NDs and what they add up to.
@@ -53,6 +54,14 @@ struct Inconsistencia {
     int nd = 0;
     QString descricao;
     int tipoAnalise = 0;
+};
+
+// A marked ND as the list shows it: what a generation invoices and its analysis checks.
+struct NdMarcada {
+    int grupo = 0;
+    int nd = 0;
+    QString pagador;      // CNPJ_PAGADOR
+    QString centroCusto;  // the first 20 characters of CCUSTO
 };
 
 struct TelaSelecao {
@@ -105,6 +114,7 @@ class TSelecaoFaturamento : public QObject {
     Q_OBJECT
 public:
     TSelecaoFaturamento(korv::db::Connection* conexao, bool podeConsultarTodos, QObject* parent = nullptr);
+    ~TSelecaoFaturamento() override;
 
     korv::db::Dataset* QryResumo;   // one row per payer
     korv::db::Dataset* MemDetalhe;  // the analytic rows of the payer (marks kept in memory)
@@ -138,10 +148,17 @@ public:
     // again with every ND marked for recalculation shown so, the current ND kept.
     void SalvaAlteracoes();
     int Marcadas() const;
+    // Marks typed in the analytic rows and not yet written to the session table.
+    bool AlteracoesNaoAplicadas() const { return m_naoAplicadas; }
+    // The marked rows, in the list's order.
+    QList<NdMarcada> NdsMarcadas() const;
     QString TotalMarcado() const;
-    // The billing CNPJs offered for the payer: every client of the payer's client group, or every
-    // establishment of its CNPJ root.
-    QStringList CnpjsFaturamento() const;
+    // The billing parties (COD_CNPJ_CPF_COB) registered for the clients of the key's CNPJ root, or,
+    // while a client group is chosen, for the group's member clients; each once.
+    QStringList CarregaCnpjsCobranca(const QString& chave, const QString& grupoCliente = {}) const;
+    // The one of `lista` to propose: the billing party of the key's own client (else of another
+    // establishment of its root) when listed, else the first of the list.
+    QString PosicionaCnpjCobranca(const QString& chave, const QStringList& lista) const;
     // The marked NDs' totals per payer CNPJ (its first 14 characters), each CNPJ once, in the
     // order the list first shows it, whatever its total.
     QList<TotalCnpj> TotaisPorCnpj() const;
@@ -208,4 +225,6 @@ private:
 
     korv::db::Connection* m_conexao;
     bool m_podeConsultarTodos;
+    int m_tela = 0;  // this selection's rows of the session table
+    bool m_naoAplicadas = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <utility>
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QIntValidator>
 #include <limits>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +25,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UWebFiscal.h"
@@ -94,7 +97,9 @@ TFCadFatura::TFCadFatura(QWidget* parent) : korv::ui::Form(parent)
     setWindowTitle(QStringLiteral("Cadastro de Fatura - Versão dia: 12/08/2010 - 11:11"));
     Fatura = new TFatura(FDMDataBase->ADODatabase,
                          SessaoFatura{UsuarioLogadoCurto, GrupoEmpresaLogado, SetorUsuario,
-                                      VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Exibe Valores"))},
+                                      VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3, QStringLiteral("Exibe Valores")),
+                                      VerificaAcessoMenu(QStringLiteral("OPERACIONAL"), kNivel2, kNivel3,
+                                                         QStringLiteral("Incluir ND em Fatura com NF"))},
                          this);
     m_impressao = std::make_unique<TImpressaoFatura>(*Fatura);
     montaTela();
@@ -108,6 +113,8 @@ TFCadFatura::TFCadFatura(QWidget* parent) : korv::ui::Form(parent)
 
 bool TFCadFatura::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::KeyPress && objeto != qApp && filtraTeclaFatura(objeto, static_cast<QKeyEvent*>(evento)))
+        return true;
     if (objeto == qApp && evento->type() == QEvent::Quit) {
         m_programaEncerrando = true;
         // A quit that another window refuses leaves the rule in force again.
@@ -284,6 +291,8 @@ QWidget* TFCadFatura::montaFatura()
     };
     campo(DbEdt_NumeroFat, QStringLiteral("DbEdt_NumeroFat"), QStringLiteral("NUMERO_FAT"), QStringLiteral("Nº Fatura"), 0, 0);
     campo(DbEdt_Grupo, QStringLiteral("DbEdt_Grupo"), QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grupo"), 0, 1);
+    SB_PesqGrupo = botaoPesquisa(aba, QStringLiteral("SB_PesqGrupo"));
+    grade->addWidget(SB_PesqGrupo, 1, 6);
     campo(DbEdt_Letra, QStringLiteral("DbEdt_Letra"), QStringLiteral("LETRA"), QStringLiteral("Letra"), 0, 2, true);
     campo(DbEdt_DataEmissao, QStringLiteral("DbEdt_DataEmissao"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data Emissão"), 0, 3);
     campo(DbEdt_DataVencimento, QStringLiteral("DbEdt_DataVencimento"), QStringLiteral("DATA_VENCIMENTO"),
@@ -304,16 +313,34 @@ QWidget* TFCadFatura::montaFatura()
     grade->addWidget(SB_PesqCliente, 5, 1);
     EdtNomeCliente = editLeitura(aba, QStringLiteral("EdtNomeCliente"));
     grade->addWidget(EdtNomeCliente, 5, 2, 1, 3);
+    BtnCliente = botaoPesquisa(aba, QStringLiteral("BtnCliente"));
+    BtnCliente->setText(QStringLiteral("Cliente"));
+    BtnCliente->setToolTip(QStringLiteral("Cadastro de Clientes"));
+    grade->addWidget(BtnCliente, 5, 5);
 
-    // Changing any total recomputes the nets.
-    DBEdit* bruto = nullptr;
-    DBEdit* desconto = nullptr;
-    DBEdit* credito = nullptr;
-    campo(bruto, QStringLiteral("DbEdt_TotBruto"), QStringLiteral("TOT_BRUTO"), QStringLiteral("Total Bruto"), 6, 0);
-    campo(desconto, QStringLiteral("DbEdt_Desconto"), QStringLiteral("DESCONTO"), QStringLiteral("Desconto"), 6, 1);
-    campo(credito, QStringLiteral("DbEdt_Credito"), QStringLiteral("CREDITO_FIN"), QStringLiteral("Crédito Financeiro"), 6, 2);
-    for (DBEdit* edit : {bruto, desconto, credito})
+    // The values typed on the invoice, covered like the totals strip while the header is protected.
+    // Changing any of them recomputes the nets.
+    PnlValoresFatura = new QWidget(aba);
+    PnlValoresFatura->setObjectName(QStringLiteral("PnlValoresFatura"));
+    auto* valores = new QGridLayout(PnlValoresFatura);
+    valores->setContentsMargins(0, 0, 0, 0);
+    auto valorFatura = [&](DBEdit*& edit, const QString& nome, const QString& nomeCampo, const QString& legenda, int coluna) {
+        edit = CriaDBEdit(PnlValoresFatura, DS_Fatura, nome, nomeCampo);
+        valores->addWidget(new QLabel(legenda, PnlValoresFatura), 0, coluna);
+        valores->addWidget(edit, 1, coluna);
         AoSair(edit, this, [this] { TotalAlterado(); });
+    };
+    valorFatura(DbEdt_TotBrutoFatura, QStringLiteral("DbEdt_TotBruto"), QStringLiteral("TOT_BRUTO"), QStringLiteral("Total Bruto"), 0);
+    valorFatura(DbEdt_DescontoFatura, QStringLiteral("DbEdt_Desconto"), QStringLiteral("DESCONTO"), QStringLiteral("Desconto"), 1);
+    valorFatura(DbEdt_CreditoFatura, QStringLiteral("DbEdt_Credito"), QStringLiteral("CREDITO_FIN"), QStringLiteral("Crédito Financeiro"), 2);
+    grade->addWidget(PnlValoresFatura, 6, 0, 2, 3);
+    PnlProtegidoValores = new QLabel(QStringLiteral("INFORMAÇÃO PROTEGIDA."), aba);
+    PnlProtegidoValores->setObjectName(QStringLiteral("PnlProtegidoValores"));
+    PnlProtegidoValores->setAlignment(Qt::AlignCenter);
+    grade->addWidget(PnlProtegidoValores, 6, 0, 2, 3);
+    DbEdt_TotBrutoFatura->installEventFilter(this);
+    for (DBEdit* data : {DbEdt_DataEmissao, DbEdt_DataVencimento})
+        data->installEventFilter(this);
 
     RgStatus = new korv::ui::DBRadioGroup(QString(), aba);
     RgStatus->setObjectName(QStringLiteral("RgStatus"));
@@ -321,6 +348,10 @@ QWidget* TFCadFatura::montaFatura()
                        {QStringLiteral("P"), QStringLiteral("C")});
     RgStatus->bind(DS_Fatura, QStringLiteral("STATUS_PCBI"));
     grade->addWidget(RgStatus, 8, 0, 1, 2);
+    PnlProtegidoStatus = new QLabel(QStringLiteral("INFORMAÇÃO PROTEGIDA."), aba);
+    PnlProtegidoStatus->setObjectName(QStringLiteral("PnlProtegidoStatus"));
+    PnlProtegidoStatus->setAlignment(Qt::AlignCenter);
+    grade->addWidget(PnlProtegidoStatus, 8, 0, 1, 2);
     connect(RgStatus->button(0), &QAbstractButton::clicked, this, [this] { executa([this] { RgStatusClick(false); }); });
     connect(RgStatus->button(1), &QAbstractButton::clicked, this, [this] { executa([this] { RgStatusClick(true); }); });
     campo(DbEdt_Autorizado, QStringLiteral("DbEdt_Autorizado"), QStringLiteral("CANCELAR_AUTORIZADO"),
@@ -363,6 +394,11 @@ QWidget* TFCadFatura::montaFatura()
     grade->addWidget(CkEnviaArquivo, 16, 3, 1, 2);
 
     AoSair(DbEdt_Banco, this, [this] { DbEdt_BancoExit(); });
+    AoSair(DbEdt_NumeroFat, this, [this] { executa([this] { DbEdt_NumeroFatExit(); }); });
+    AoSair(DbEdt_Grupo, this, [this] { executa([this] { DbEdt_NumeroFatExit(); }); });
+    AoSair(DbEdt_Letra, this, [this] { executa([this] { DbEdt_LetraExit(); }); });
+    AoClicar(SB_PesqGrupo, this, [this] { executa([this] { SB_PesqGrupoClick(); }); });
+    AoClicar(BtnCliente, this, [this] { executa([this] { BtnClienteClick(); }); });
     AoSair(DbEdt_Cliente, this, [this] { DbEdt_ClienteExit(); });
     AoClicar(SB_PesqBanco, this, [this] { executa([this] { SB_PesqBancoClick(); }); });
     AoClicar(SB_PesqCliente, this, [this] { executa([this] { SB_PesqClienteClick(); }); });
@@ -413,6 +449,9 @@ QWidget* TFCadFatura::montaNotaDespacho()
     Gravar1 = botao(aba, QStringLiteral("Gravar1"), QStringLiteral("Gravar"), [this] { Gravar1Click(); });
     Cancelar1 = botao(aba, QStringLiteral("Cancelar1"), QStringLiteral("&Cancelar"), [this] { Cancelar1Click(); });
     ExcluirTudo = botao(aba, QStringLiteral("ExcluirTudo"), QStringLiteral("&Excluir Tudo"), [this] { ExcluirTudoClick(); });
+    Credito = botao(aba, QStringLiteral("Credito"), QStringLiteral("Crédito"), [this] {
+        MensagemTitulo(this, QStringLiteral("Este Recurso Foi Desabilitado!"), QStringLiteral("Korvelta"), MB_OK | MB_ICONWARNING);
+    });
     BtnRecalcula = botao(aba, QStringLiteral("BtnRecalcula"), QStringLiteral("Verifica Total "), [this] { BtnRecalculaClick(); });
     BtnLoc = botaoPesquisa(aba, QStringLiteral("BtnLoc"));
     BtnLoc->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
@@ -423,7 +462,7 @@ QWidget* TFCadFatura::montaNotaDespacho()
     AoClicar(BtnGerarFaturasPorND, this, [this] { executa([this] { BtnGerarFaturasPorNDClick(); }); });
     btnDanfe = botao(aba, QStringLiteral("btnDanfe"), QStringLiteral("DANFE's"), [this] { btnDanfeClick(); });
     btnConciliacao = botao(aba, QStringLiteral("btnConciliacao"), QStringLiteral("Conciliação"), [this] { btnConciliacaoClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, BtnRecalcula, BtnLoc,
+    for (QWidget* w : std::initializer_list<QWidget*>{Incluir1, Excluir1, Gravar1, Cancelar1, ExcluirTudo, Credito, BtnRecalcula, BtnLoc,
                                                       BtnGerarFaturasPorND, btnDanfe, btnConciliacao})
         barra->addWidget(w);
     barra->addStretch();
@@ -454,6 +493,12 @@ QWidget* TFCadFatura::montaNotaDespacho()
     dados->addWidget(LblVerDesconto, 3, 3, 1, 3);
     layout->addLayout(dados);
     AoSair(DbEdt_ND, this, [this] { DbEdt_NDExit(); });
+    AoSair(DbEdt_GrupoND, this, [this] {
+        executa([this] {
+            ConfereChaveAoSair(this, *Fatura->Qry_FaturaItem, QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("STORED_FK_GrupoEmpresa"),
+                               QStringLiteral("Grupo de Empresa não Existe."), DbEdt_GrupoND);
+        });
+    });
 
     DBGrid_1 = CriaGradeLista(aba, QStringLiteral("DBGrid_1"), DS_ViewItens,
                               {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp Emp")},
@@ -466,6 +511,12 @@ QWidget* TFCadFatura::montaNotaDespacho()
                                {QStringLiteral("CM_MOTIVODESCONTO"), QStringLiteral("Comentários")},
                                {QStringLiteral("VL_ICMS_DESCONTO_AUTOMATICO"), QStringLiteral("Vl.ICMS Desconto")}});
     layout->addWidget(DBGrid_1, 1);
+    auto* menuNds = new QMenu(DBGrid_1);
+    menuNds->setObjectName(QStringLiteral("PopupNds"));
+    connect(menuNds->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this] { executa([this] { ExportaGrid(DBGrid_1, true); }); });
+    DBGrid_1->setPopupMenu(menuNds);
+    DBGrid_1->onDblClick = [this] { executa([this] { DBGrid_1DblClick(); }); };
     return aba;
 }
 
@@ -525,6 +576,12 @@ void TFCadFatura::mostraEstado()
     CCOC->Habilita(Alterar->isEnabled(), Gravar->isEnabled());
     PnlProtegido->setVisible(protegida);
     PnlTotais->setVisible(!protegida);
+    // The values and the status choice are covered too; a new invoice is typed in the open.
+    PnlProtegidoValores->setVisible(protegida && !inserindo);
+    PnlValoresFatura->setVisible(!protegida || inserindo);
+    PnlProtegidoStatus->setVisible(protegida && !inserindo);
+    RgStatus->setVisible(!protegida || inserindo);
+    RgStatus->setEnabled(editando && !protegida);
     PnlCancelada->setVisible(aberta && status == QLatin1String("C"));
     GerarFatura->setVisible(!protegida);
     Liberar->setVisible(!protegida);
@@ -536,6 +593,12 @@ void TFCadFatura::mostraEstado()
     DbEdt_NumeroFat->setEnabled(inserindo);
     SB_PesqBanco->setEnabled(editando && !protegida);
     SB_PesqCliente->setEnabled(editando && !protegida);
+    SB_PesqGrupo->setEnabled(editando && (!protegida || inserindo));
+    BtnCliente->setEnabled(editando && (!protegida || inserindo));
+    DbEdt_Letra->setReadOnlyField(!editando || m_letraTravada);
+    DbEdt_TotBrutoFatura->setReadOnlyField(!editando || m_brutoTravado);
+    DbEdt_DescontoFatura->setReadOnlyField(!editando || m_descontoTravado);
+    DbEdt_CreditoFatura->setReadOnlyField(!editando);
     const bool cancelando = editando && status == QLatin1String("C");
     DbEdt_Autorizado->setEnabled(cancelando);
     DbEdt_Refaturado->setEnabled(cancelando);
@@ -555,6 +618,7 @@ void TFCadFatura::mostraEstado()
     Incluir1->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     Excluir1->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     ExcluirTudo->setEnabled(Excluir1->isEnabled());
+    Credito->setEnabled(podeNd && browse && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     Gravar1->setEnabled(itemEmEdicao);
     Cancelar1->setEnabled(itemEmEdicao);
     BtnRecalcula->setEnabled(podeNd && browse);
@@ -649,6 +713,9 @@ void TFCadFatura::IncluirClick()
 {
     LblVerBruto->clear();
     LblVerDesconto->clear();
+    m_letraTravada = false;
+    m_brutoTravado = false;
+    m_descontoTravado = false;
     Fatura->Incluir();
     PageControl->setCurrentWidget(TabFatura);
     DbEdt_NumeroFat->setFocus();
@@ -658,8 +725,13 @@ void TFCadFatura::AlterarClick()
 {
     LblVerBruto->clear();
     LblVerDesconto->clear();
-    if (Fatura->Alterar())
-        PageControl->setCurrentWidget(TabFatura);
+    if (!Fatura->Alterar())
+        return;
+    // The gross total is the NDs' (or the cost centre's fixed value); a discount needs a gross total.
+    m_letraTravada = false;
+    m_brutoTravado = Fatura->TemNds() || Fatura->TipoValorFixo == QLatin1String("F");
+    m_descontoTravado = Fatura->Qry_Fatura->fieldByName(QStringLiteral("TOT_BRUTO")).asCurrency() == Currency();
+    PageControl->setCurrentWidget(TabFatura);
 }
 
 void TFCadFatura::ExcluirClick()
@@ -675,7 +747,26 @@ void TFCadFatura::GravarClick()
     CCOC->Grava(chave, classificacao);
     RetornoPesquisa1 = QString::number(chave.numero);
     RetornoPesquisa4 = QString::number(chave.grupo);
+    AbreEspecificacoesCliente(chave);
     PageControl->setCurrentIndex(0);
+}
+
+// A client that demands its own requirements on each invoice has them filled in on its page,
+// once the invoice is saved.
+void TFCadFatura::AbreEspecificacoesCliente(const ChaveFatura& chave)
+{
+    const QString pagina = Fatura->EspecificacaoCliente;
+    if (pagina.isEmpty())
+        return;
+    try {
+        QString endereco = pagina.contains(QStringLiteral("://")) ? pagina : UrlBaseWeb + pagina;
+        endereco += (endereco.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
+                    + QStringLiteral("grp=%1&fat=%2&sigla=%3").arg(chave.grupo).arg(chave.numero).arg(CodificaUrl(Fatura->SiglaGravada));
+        AbrePaginaWeb(QStringLiteral("Informe as Especificações exigidas pelo Cliente"), endereco);
+    } catch (const std::exception&) {
+        MensagemTitulo(this, QStringLiteral("Não foi possível definir as Especificações exigidas pelo cliente!"), QStringLiteral("Korvelta"),
+                       MB_OK | MB_ICONERROR);
+    }
 }
 
 void TFCadFatura::CancelarClick()
@@ -864,6 +955,75 @@ void TFCadFatura::TotalAlterado()
     executa([this] { Fatura->RecalculaLiquido(); });
 }
 
+// The letter is chosen once per change (a field left empty stays open: the letter is required);
+// a known letter opens the totals to typing again.
+void TFCadFatura::DbEdt_LetraExit()
+{
+    if (!Fatura->EmEdicao() || Fatura->Texto("LETRA").isEmpty())
+        return;
+    m_letraTravada = true;
+    const bool conhecida = QStringList{QStringLiteral("C"), QStringLiteral("I"), QStringLiteral("L"), QStringLiteral("P"),
+                                       QStringLiteral("T"), QStringLiteral("F")}
+                               .contains(Fatura->Texto("LETRA"));
+    m_brutoTravado = !conhecida;
+    m_descontoTravado = !conhecida;
+}
+
+// A typed number already used in the company group is refused at once; a blank one is numbered
+// by the save.
+void TFCadFatura::DbEdt_NumeroFatExit()
+{
+    if (Fatura->Qry_Fatura->state() != DatasetState::Insert || !Fatura->NumeroJaExiste())
+        return;
+    MensagemTitulo(this, QStringLiteral("Fatura já existe"), QStringLiteral("ATENÇÃO"), MB_OK | MB_ICONINFORMATION);
+    Fatura->Qry_Fatura->fieldByName(QStringLiteral("NUMERO_FAT")).setValue(korv::db::Variant());
+    DbEdt_NumeroFat->setFocus();
+}
+
+void TFCadFatura::SB_PesqGrupoClick()
+{
+    const QString grupo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed();
+    if (!Fatura->EmEdicao())
+        return;
+    GravaRetorno(*Fatura->Qry_Fatura, QStringLiteral("COD_GRUPOEMPRESA"), grupo);
+    DbEdt_NumeroFatExit();
+}
+
+// The client register, modally; the client it was left on becomes the invoice's.
+void TFCadFatura::BtnClienteClick()
+{
+    LimpaRetornoPesquisa(1, 4);
+    AbreFormularioPorNome(QStringLiteral("TFCadCliente"), true);
+    const QString cnpj = RetornoPesquisa1.trimmed();
+    if (!Fatura->EmEdicao() || cnpj.isEmpty())
+        return;
+    Fatura->Qry_Fatura->fieldByName(QStringLiteral("COD_CNPJ_CPF")).setValue(cnpj);
+    DbEdt_ClienteExit();
+    EdtNomeCliente->setText(RetornoPesquisa3.trimmed());
+    EdtNomeClienteND->setText(RetornoPesquisa3.trimmed());
+}
+
+// Escape empties a date being typed; with letter "C", "T", "I" or "L" the gross total of an
+// invoice with NDs is theirs and takes no key.
+bool TFCadFatura::filtraTeclaFatura(QObject* objeto, QKeyEvent* tecla)
+{
+    if (!Fatura->EmEdicao())
+        return false;
+    if ((objeto == DbEdt_DataEmissao || objeto == DbEdt_DataVencimento) && tecla->key() == Qt::Key_Escape) {
+        Fatura->Qry_Fatura->fieldByName(objeto == DbEdt_DataEmissao ? QStringLiteral("DATA_EMISSAO") : QStringLiteral("DATA_VENCIMENTO"))
+            .setValue(korv::db::Variant());
+        return true;
+    }
+    if (objeto == DbEdt_TotBrutoFatura && !tecla->text().isEmpty() && tecla->text().at(0).isPrint()
+        && QStringList{QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("L")}.contains(Fatura->Texto("LETRA"))
+        && Fatura->TemNds()) {
+        MensagemTitulo(this, QStringLiteral("Impossível alterar o Total Bruto. Existe Nds lançadas nesta Fatura."), QStringLiteral("Korvelta"),
+                       MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    return false;
+}
+
 // --- Printing ------------------------------------------------------------------------------------------------
 
 void TFCadFatura::ImprimirClick()
@@ -928,6 +1088,34 @@ void TFCadFatura::BtnRecalculaClick()
     const auto [bruto, desconto] = Fatura->VerificaTotal();
     LblVerBruto->setText(QStringLiteral("Vl.Bruto: ") + bruto.toText(2));
     LblVerDesconto->setText(QStringLiteral("Vl.Desconto: ") + desconto.toText(2));
+}
+
+// The ND of the row, in the dispatch-note screen, modally.
+void TFCadFatura::DBGrid_1DblClick()
+{
+    korv::db::Dataset& lista = *Fatura->Qry_ViewItens;
+    if (!lista.isActive() || lista.isEmpty())
+        return;
+    const int grupo = int(lista.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger());
+    const QString sigla = Fatura->Conexao()
+                              .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {grupo})
+                              .toString()
+                              .trimmed();
+    const QString classe = QStringLiteral("TFCadNotaDespacho");
+    QWidget* tela = korv::ui::FormRegistry::create(classe);
+    auto* abertura = dynamic_cast<AbreDocumentoTela*>(tela);
+    if (!abertura) {
+        delete tela;
+        MensagemTitulo(this, korv::ui::FormRegistry::unavailableMessage(classe), QStringLiteral("Korvelta"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    try {
+        abertura->AbreDocumento(sigla, lista.fieldByName(QStringLiteral("NUM_ND")).asString().trimmed());
+    } catch (...) {
+        delete tela;
+        throw;
+    }
+    MostraFormulario(tela, true);
 }
 
 void TFCadFatura::BtnLocClick()

@@ -21,6 +21,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class QKeyEvent;
 class QLineEdit;
 class TAbaNotaFiscal;
 class TFCadFaturaArquivo;
@@ -61,6 +62,11 @@ public:
     void SB_PesqClienteClick();
     void RgStatusClick(bool cancelado);
     void TotalAlterado();
+    void DbEdt_LetraExit();
+    void DbEdt_NumeroFatExit();
+    void SB_PesqGrupoClick();
+    void BtnClienteClick();
+    void AbreEspecificacoesCliente(const ChaveFatura& chave);
 
     // --- "Nota Despacho" tab -------------------------------------------------------------------------
     void Incluir1Click();
@@ -71,6 +77,7 @@ public:
     void ExcluirTudoClick();
     void BtnRecalculaClick();
     void BtnLocClick();
+    void DBGrid_1DblClick();
     void BtnGerarFaturasPorNDClick();
     void btnDanfeClick();
     void btnConciliacaoClick();
@@ -94,7 +101,11 @@ public:
     korv::ui::DBEdit *DbEdt_NumeroFat, *DbEdt_Grupo, *DbEdt_Letra, *DbEdt_DataEmissao, *DbEdt_DataVencimento, *DbEdt_Banco,
         *DbEdt_Cliente, *DbEdt_Autorizado, *DbEdt_Refaturado, *DbEdt_Prorrogadas;
     QLineEdit *EdtNomeBanco, *EdtNomeCliente, *EdtNomeClienteND, *EdtDataAlteracao;
-    QToolButton *SB_PesqBanco, *SB_PesqCliente;
+    QToolButton *SB_PesqBanco, *SB_PesqCliente, *SB_PesqGrupo, *BtnCliente;
+    // The values typed on the "Fatura" tab, and the covers of values and status while protected.
+    QWidget* PnlValoresFatura;
+    korv::ui::DBEdit *DbEdt_TotBrutoFatura, *DbEdt_DescontoFatura, *DbEdt_CreditoFatura;
+    QLabel *PnlProtegidoValores, *PnlProtegidoStatus;
     korv::ui::DBRadioGroup* RgStatus;
     korv::ui::DBMemo *MemoOcorrencia, *MemoObservacao;
     QCheckBox *CkImprimirNDs, *CkVisualizar, *CkEnviaArquivo;
@@ -104,7 +115,7 @@ public:
     korv::ui::DBGrid* DBGrid_1;
     korv::ui::DBEdit *DbEdt_GrupoND, *DbEdt_ND;
     QLabel *LblOrigem, *LblDestino, *LblTotalND, *LblVerBruto, *LblVerDesconto;
-    QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *BtnRecalcula;
+    QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1, *ExcluirTudo, *Credito, *BtnRecalcula;
     QToolButton *BtnLoc, *BtnGerarFaturasPorND, *BtnOcorrencia;
     QPushButton *btnDanfe, *btnConciliacao;
     QLineEdit *EdtRolEntrega, *EdtDataRecebimento;
@@ -138,6 +149,7 @@ private:
     void mostraNomes();
     // The designed caption until the first resize; then the short one, longer while minimised.
     void ajustaTitulo();
+    bool filtraTeclaFatura(QObject* objeto, QKeyEvent* tecla);
 
     TFatura* Fatura;
     std::unique_ptr<TImpressaoFatura> m_impressao;
@@ -146,4 +158,8 @@ private:
     bool m_sairPressionado = false;
     bool m_programaEncerrando = false;
     bool m_primeiroResize = true;
+    // Locks of the header being changed: the letter once left, and the totals it decides.
+    bool m_letraTravada = false;
+    bool m_brutoTravado = false;
+    bool m_descontoTravado = false;
 };

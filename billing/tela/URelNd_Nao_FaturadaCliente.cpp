@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTimer>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -61,6 +63,52 @@ QLineEdit* edit(QWidget* pai, const QString& nome, bool leitura = false)
     return campo;
 }
 
+// The analytic grid: the marks first (typed), then every column of the row, read-only.
+std::vector<korv::ui::GridColumn> colunasAnalitico()
+{
+    const QStringList simNao{QStringLiteral("S"), QStringLiteral("N")};
+    std::vector<korv::ui::GridColumn> colunas{{.fieldName = QStringLiteral("SEL"), .title = QStringLiteral("Sel."), .pickList = simNao},
+                                              {.fieldName = QStringLiteral("RECALC"), .title = QStringLiteral("Recalc."), .pickList = simNao}};
+    const std::vector<std::pair<const char*, const char*>> leitura{
+        {"JUSTIFICADA", "Just."}, {"CNPJ_PAGADOR", "Pagador"}, {"PREEMITIDA", "Pré"}, {"NUMERO_ND", "ND"},
+        {"COD_GRUPOEMPRESA", "GRP"}, {"CONTEUDO", "Conteúdo"}, {"DATA_EMISSAO", "Dt.Emissão"}, {"DT_INCLUSAO", "Dt.Inclusão"},
+        {"DT_HOMOLOGACAO", "Dt.Homologação"}, {"PRAZO_DIAS", "Dias de Faturamento"}, {"MODAL", "Modal"}, {"TARIFA", "Tarifa"},
+        {"CCUSTO", "C.Custo"}, {"VALOR_TOT_FRETE_ND", "Vl.Frete"}, {"COMPROV_ENTREGA", "CE"}, {"STATUS_COMPROVANTE", "St.C"},
+        {"REM_NOME", "Remetente"}, {"DESTINATARIO", "Destinatário"}, {"TRANSP", "Transp."}, {"TRECHO", "Origem"},
+        {"DESTINO", "Destino"}, {"EXT_DATA_ENTREGA_REALIZADA", "Dt.Entrega"}, {"EXT_RECEBEDOR", "Recebedor"},
+        {"DOC_FISCAL", "Documento Fiscal"}, {"DS_MODAL_CTE", "Modal CT-e"}, {"DEST_LOCALIZACAO", "Loc.Dest."},
+        {"SIG_GRUPOGENERALIDADE", "Grupo Generalidade"}, {"MOD_GENERALIDADE", "Mod.Generalidade"},
+        {"SIG_GRUPOAEREA", "Grupo Aérea"}, {"MOD_AEREA", "Mod.Aérea"}, {"SIG_GRUPORODOVIARIO", "Grupo Rodoviário"},
+        {"MOD_RODOVIARIO", "Mod. Rodoviário"}, {"SIG_GRUPOCORREIO", "Grupo Correio"}, {"MOD_CORREIO", "Mod.Correio"},
+        {"SIG_GRUPOEXPRESSA", "Grupo Expressa"}, {"MOD_EXPRESSA", "Mod.Expressa"}, {"VALOR_TOT_NOTA_FISCAL", "Vl.Declarado"},
+        {"QUANT_TOT_VOLUME", "Qt.Vol."}, {"QUANT_TOT_PESOREAL", "Kg Real"}, {"QUANT_TOT_PESOCUBADO", "Kg Cubado"},
+        {"QUANT_TOT_PESOTAXADO", "Kg Taxado"}, {"CALC_TXMINIMA", "Calc.Tx.Mínima"}};
+    for (const auto& [campo, titulo] : leitura)
+        colunas.push_back({.fieldName = QString::fromUtf8(campo), .title = QString::fromUtf8(titulo), .readOnly = true});
+    const std::vector<std::pair<const char*, const char*>> componentes{
+        {"TARIFA", "Tarifa"}, {"ADVALOREM", "Advalorem"}, {"COLETA", "Coleta"}, {"DESPACHO", "Despacho"}, {"ENTREGA", "Entrega"},
+        {"HOTSITUATION", "HotSituation"}, {"REDESPACHO", "Redespacho"}, {"SUFRAMA", "Suframa"}, {"OUTROS", "Outros"},
+        {"EMERGENCIA", "Emergência"}, {"DESCONTO", "Desconto"}, {"EMBALAGEM", "Embalagem"}};
+    for (const auto& [campo, nome] : componentes) {
+        colunas.push_back({.fieldName = QString::fromUtf8(campo) + QStringLiteral("_VALOR"),
+                           .title = QStringLiteral("Vl.") + QString::fromUtf8(nome), .readOnly = true});
+        colunas.push_back({.fieldName = QString::fromUtf8(campo) + QStringLiteral("_CALC"),
+                           .title = QStringLiteral("Calc.") + QString::fromUtf8(nome), .readOnly = true});
+    }
+    const std::vector<std::pair<const char*, const char*>> restantes{
+        {"KMRODADO_VALOR", "Vl.Km.Rodado"}, {"COD_GRUPOEMPRESA_COLETA", "Grupo Coleta"}, {"COD_COLETA", "Coleta"},
+        {"EXT_COD_AWB", "AWB"}, {"OUTROS", "Outros"}, {"CORTESIA", "Cortesia"}, {"CORTESIA_MOTIVO", "Motivo Cortesia"},
+        {"CORTESIA_DATA", "Dt.Cortesia"}, {"NFS", "NFs"}, {"DS_SERVICO", "Serviço"}, {"CID_COLETA", "Local de Coleta Cidade"},
+        {"CID_ENTREGA", "Local de Entrega Cidade"}, {"DS_MOTIVO_JUSTIFICADA", "Justificativa"}, {"LOCAL_COLETA", "Local de Coleta"},
+        {"LOCAL_ENTREGA", "Local de Entrega"}, {"NFS_DATA", "Dt.Emissão NF's"}, {"OBS_COLETA", "Observação da Coleta"},
+        {"OBS_IMPRESSA_ND", "Observação que será impressa na ND"}, {"OBS_ND", "Observação da Nota de despacho"},
+        {"MODAL_COLETA", "Modal Coleta"}, {"SERIE_NF", "Série NF's"}, {"QUANT_PECAS", "Quant.Peças"},
+        {"SEQIMPORTACAO", "Seq.Imp."}, {"EXT_ALIQ_ICMS", "Aliq.ICMS"}, {"COTACAO_PROJETO", "Projeto"}};
+    for (const auto& [campo, titulo] : restantes)
+        colunas.push_back({.fieldName = QString::fromUtf8(campo), .title = QString::fromUtf8(titulo), .readOnly = true});
+    return colunas;
+}
+
 }  // namespace
 
 TFRelNd_Nao_FaturadaCliente::TFRelNd_Nao_FaturadaCliente(QWidget* parent) : korv::ui::Form(parent)
@@ -107,13 +155,19 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     Imprimir->setObjectName(QStringLiteral("Imprimir"));
     Sair = new QPushButton(QStringLiteral("Sair"), this);
     Sair->setObjectName(QStringLiteral("Sair"));
+    ckExibirFiltros = new QCheckBox(QStringLiteral("Exibir Filtros de Pesquisa"), this);
+    ckExibirFiltros->setObjectName(QStringLiteral("ckExibirFiltros"));
+    ckExibirFiltros->setChecked(true);
     barra->addWidget(btnLocConsulta);
     barra->addWidget(Imprimir);
     barra->addWidget(Sair);
+    barra->addWidget(ckExibirFiltros);
     barra->addStretch();
     layout->addLayout(barra);
 
     auto* filtros = new QGroupBox(QStringLiteral("Pesquisa e Seleção"), this);
+    pnlFiltros = filtros;
+    connect(ckExibirFiltros, &QCheckBox::toggled, filtros, &QWidget::setVisible);
     filtros->setObjectName(QStringLiteral("pnlFiltros"));
     auto* grade = new QGridLayout(filtros);
     DataIni = new QDateEdit(QDate::currentDate().addDays(-30), filtros);
@@ -149,7 +203,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     grade->addWidget(new QLabel(QStringLiteral("Grupo"), filtros), 2, 0);
     grade->addWidget(grupo, 2, 1);
     cboFaturista = combo(filtros, QStringLiteral("cboFaturista"), {});
-    cboFaturista->setEnabled(false);
+    cboFaturista->installEventFilter(this);
     grade->addWidget(new QLabel(QStringLiteral("Faturista"), filtros), 2, 4);
     grade->addWidget(cboFaturista, 2, 5);
     EdtGrpCliente = edit(filtros, QStringLiteral("EdtGrpCliente"), true);
@@ -176,6 +230,12 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     grade->addWidget(cbRecalc, 3, 1);
     grade->addWidget(new QLabel(QStringLiteral("Pré-Emitidas"), filtros), 3, 2);
     grade->addWidget(cbPreemissao, 3, 3);
+    // Pre-issued notes are never marked for recalculation.
+    connect(cbPreemissao, &QComboBox::currentTextChanged, this, [this](const QString& texto) {
+        const bool preEmitidas = texto == QStringLiteral("Sim");
+        cbRecalc->setCurrentText(preEmitidas ? QStringLiteral("Não") : QStringLiteral("Todas"));
+        cbRecalc->setEnabled(!preEmitidas);
+    });
     cbOrigem = combo(filtros, QStringLiteral("cbOrigem"), {});
     cbDestino = combo(filtros, QStringLiteral("cbDestino"), {});
     grade->addWidget(new QLabel(QStringLiteral("Origem"), filtros), 4, 0);
@@ -209,20 +269,7 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     GrdDetND = new korv::ui::DBGrid(TabAnalitico);
     GrdDetND->setObjectName(QStringLiteral("GrdDetND"));
     GrdDetND->setDataSource(DS_Detalhe);
-    GrdDetND->setColumns({{.fieldName = QStringLiteral("SEL"), .title = QStringLiteral("Sel."),
-                           .pickList = {QStringLiteral("S"), QStringLiteral("N")}},
-                          {.fieldName = QStringLiteral("RECALC"), .title = QStringLiteral("Recalc."), .readOnly = true},
-                          {.fieldName = QStringLiteral("JUSTIFICADA"), .title = QStringLiteral("Just."), .readOnly = true},
-                          {.fieldName = QStringLiteral("CNPJ_PAGADOR"), .title = QStringLiteral("Pagador"), .readOnly = true},
-                          {.fieldName = QStringLiteral("NUMERO_ND"), .title = QStringLiteral("ND"), .readOnly = true},
-                          {.fieldName = QStringLiteral("COD_GRUPOEMPRESA"), .title = QStringLiteral("GRP"), .readOnly = true},
-                          {.fieldName = QStringLiteral("DATA_EMISSAO"), .title = QStringLiteral("Dt.Emissão"), .readOnly = true},
-                          {.fieldName = QStringLiteral("CCUSTO"), .title = QStringLiteral("C.Custo"), .readOnly = true},
-                          {.fieldName = QStringLiteral("VALOR_TOT_FRETE_ND"), .title = QStringLiteral("Vl.Frete"), .readOnly = true},
-                          {.fieldName = QStringLiteral("REM_NOME"), .title = QStringLiteral("Remetente"), .readOnly = true},
-                          {.fieldName = QStringLiteral("DESTINATARIO"), .title = QStringLiteral("Destinatário"), .readOnly = true},
-                          {.fieldName = QStringLiteral("EXT_DATA_ENTREGA_REALIZADA"), .title = QStringLiteral("Dt.Entrega"),
-                           .readOnly = true}});
+    GrdDetND->setColumns(colunasAnalitico());
     analitico->addWidget(GrdDetND, 1);
     BtnMarcarTodas = new QPushButton(QStringLiteral("Marcar Todas"), TabAnalitico);
     BtnMarcarTodas->setObjectName(QStringLiteral("BtnMarcarTodas"));
@@ -297,12 +344,19 @@ void TFRelNd_Nao_FaturadaCliente::montaTela()
     mmObs = new QPlainTextEdit(TabFaturamento);
     mmObs->setObjectName(QStringLiteral("mmObs"));
     mmObs->setMaximumHeight(60);
+    MmOcorr = new QPlainTextEdit(TabFaturamento);
+    MmOcorr->setObjectName(QStringLiteral("MmOcorr"));
+    MmOcorr->setMaximumHeight(60);
+    faturamento->addRow(QStringLiteral("Observações da Fatura"), MmOcorr);
     faturamento->addRow(QStringLiteral("Observações Impressão da Fatura"), mmObs);
     faturamento->addRow(QStringLiteral("ND´s Selecionadas"), GrdSelND);
     faturamento->addRow(btnExcCliND);
     faturamento->addRow(QStringLiteral("  Resumo - Total por CNPJ"), GrdSelTot);
     faturamento->addRow(linha({btnExcCnpj, btnRecalculaResumo}));
     faturamento->addRow(QStringLiteral(" Total"), edtTotSel);
+    EdtDesconto = edit(TabFaturamento, QStringLiteral("EdtDesconto"), true);
+    EdtDesconto->setText(QStringLiteral("0"));
+    faturamento->addRow(QStringLiteral("Desconto"), EdtDesconto);
     faturamento->addRow(linha({BtnGerarFatura, BtnImprimirFatura, BtnImprimirNDs, BtnEditarFatura}));
 
     PageControl->addTab(TabResumo, QStringLiteral("Resumo"));
@@ -452,6 +506,13 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         PageControl->setCurrentWidget(TabResumo);
         return;
     }
+    if (m_abaAnterior == TabAnalitico && PageControl->widget(indice) != TabAnalitico && Modelo->AlteracoesNaoAplicadas()
+        && PageControl->widget(indice) != TabFaturamento
+        && MensagemSistema(this, QStringLiteral("Descartar as alterações?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        const QSignalBlocker bloqueio(PageControl);
+        PageControl->setCurrentWidget(TabAnalitico);
+        return;
+    }
     QWidget* anterior = std::exchange(m_abaAnterior, PageControl->widget(indice));
     if (anterior == TabEmitirNF && PageControl->widget(indice) != TabEmitirNF && !AbaNotaFiscal->Sai())
         return;
@@ -474,12 +535,15 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
             PageControl->setCurrentWidget(TabAnalitico);
             return;
         }
+        // The recalculation marks typed are written to their notes, and every mark to the session rows.
+        Modelo->AplicaMarcas(true);
         EdtNFatura->setText(QStringLiteral("0"));
         m_geradas.clear();
         BtnImprimirFatura->setEnabled(false);
         BtnImprimirNDs->setEnabled(false);
         BtnAnaliseND->setEnabled(true);
         mmObs->setEnabled(true);
+        MmOcorr->setEnabled(true);
         BtnEditarFatura->setEnabled(false);
         EdtDatEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         if (edtGrpPagador->text().trimmed().isEmpty())
@@ -488,9 +552,9 @@ void TFRelNd_Nao_FaturadaCliente::PageControlChange(int indice)
         {
             const QSignalBlocker bloqueio(cboCNPJ);
             cboCNPJ->clear();
-            cboCNPJ->addItems(Modelo->CnpjsFaturamento());
-            const int padrao = cboCNPJ->findText(Modelo->PagadorAtual);
-            cboCNPJ->setCurrentIndex(padrao >= 0 ? padrao : (cboCNPJ->count() > 0 ? 0 : -1));
+            const QStringList cnpjs = Modelo->CarregaCnpjsCobranca(Modelo->PagadorAtual, EdtGrpCliente->text());
+            cboCNPJ->addItems(cnpjs);
+            cboCNPJ->setCurrentIndex(cboCNPJ->findText(Modelo->PosicionaCnpjCobranca(Modelo->PagadorAtual, cnpjs)));
         }
         cboCNPJExit();
         CarregaBancosCliente();
@@ -504,7 +568,7 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
                        .grupo = edtGrpPagador->text().trimmed().toInt(),
                        .banco = cbBanco->currentText().section(QLatin1Char('-'), 0, 0).trimmed(),
                        .vencimento = QDate::fromString(EdtDatVencim->text().trimmed(), QStringLiteral("dd/MM/yyyy")),
-                       .observacao = mmObs->toPlainText().trimmed()};
+                       .observacao = mmObs->toPlainText().trimmed(), .ocorrencia = MmOcorr->toPlainText().trimmed()};
     BtnGerarFatura->setEnabled(false);
     fechaInconsistencias();
     const QList<int> faturas = Modelo->GerarFatura(dados);
@@ -519,13 +583,20 @@ void TFRelNd_Nao_FaturadaCliente::BtnGerarFaturaClick()
     BtnImprimirNDs->setEnabled(true);
     BtnAnaliseND->setEnabled(false);
     mmObs->setEnabled(false);
+    MmOcorr->setEnabled(false);
     BtnEditarFatura->setEnabled(true);
     Modelo->CarregaDetalhe(filtro());
     TotalizaPorCNPJ();
+    QStringList numeros;
+    for (int numero : faturas)
+        numeros << QString::number(numero);
+    MensagemSistema(this, (faturas.size() == 1 ? QStringLiteral("Fatura gerada: Nº ") : QStringLiteral("Faturas geradas: Nº "))
+                              + numeros.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                    MB_OK | MB_ICONINFORMATION);
 }
 
 // Every invoice generated is printed through the invoice screen, hidden.
-void TFRelNd_Nao_FaturadaCliente::imprimeFaturas(const QList<int>& faturas, int grupo)
+void TFRelNd_Nao_FaturadaCliente::ImprimeFaturaViaCadastro(const QList<int>& faturas, int grupo)
 {
     QPointer<TFCadFatura> fatura = new TFCadFatura;
     if (fatura->Recusada()) {
@@ -606,7 +677,7 @@ void TFRelNd_Nao_FaturadaCliente::BtnImprimirFaturaClick()
     if (m_geradas.isEmpty())
         return;
     showMinimized();
-    imprimeFaturas(m_geradas, m_grupoGeradas);
+    ImprimeFaturaViaCadastro(m_geradas, m_grupoGeradas);
     showNormal();
 }
 
@@ -651,13 +722,7 @@ void TFRelNd_Nao_FaturadaCliente::mostraCnpjsDoGrupoCliente()
     const QString sigla = EdtGrpCliente->text().trimmed();
     cbCnpjCpf->clear();
     if (!sigla.isEmpty()) {
-        korv::db::Dataset membros(FDMDataBase->ADODatabase,
-                                  QStringLiteral("select distinct codigo_cnpj_cpf from dbo.grupocliente_cliente "
-                                                 " where sig_grupocliente = :s order by 1"));
-        membros.setParamValues({sigla});
-        membros.open();
-        for (; !membros.eof(); membros.next())
-            cbCnpjCpf->addItem(membros.field(0).asString().trimmed());
+        cbCnpjCpf->addItems(Modelo->CarregaCnpjsCobranca(Edt_Cnpj_Cpf->text(), sigla));
         cbCnpjCpf->setCurrentIndex(-1);
     }
     cbCnpjCpf->setVisible(!sigla.isEmpty());
@@ -723,6 +788,17 @@ void TFRelNd_Nao_FaturadaCliente::ImprimirClick()
                                       QStringLiteral("DATA_INI=") + f.inicio.toString(QStringLiteral("dd/MM/yyyy")),
                                       QStringLiteral("DATA_FIM=") + f.fim.toString(QStringLiteral("dd/MM/yyyy"))});
     ExecutaCrystal(relatorio, SaidaRelatorio::Janela);
+}
+
+// The clerks are listed per company group: entering the list without one asks for it.
+bool TFRelNd_Nao_FaturadaCliente::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // The focus coming back from the message box itself does not ask again.
+    if (objeto == cboFaturista && evento->type() == QEvent::FocusIn && Edt_Grp->text().trimmed().isEmpty()
+        && static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason)
+        QTimer::singleShot(0, this, [this] { MensagemSistema(this, QStringLiteral("Informe o Grupo Empresa !"), MB_OK | MB_ICONINFORMATION); });
+    return korv::ui::Form::eventFilter(objeto, evento);
 }
 
 void TFRelNd_Nao_FaturadaCliente::SairClick()

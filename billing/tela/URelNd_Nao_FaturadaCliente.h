@@ -49,6 +49,7 @@ public:
     // Also called by screens that preset the invoice data.
     void cboCNPJExit();
     static QString NomeClienteCNPJ(const QString& cnpj);
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void BtnEditarFaturaClick();
     void BtnImprimirFaturaClick();
     void TotalizaPorCNPJ();
@@ -73,7 +74,10 @@ public:
         *BtnEditarFatura, *BtnImprimirFatura, *SB_PesqGrupoEmp, *btnExcCnpj, *btnRecalculaResumo;
     QPushButton* btnExcCliND;
     QPushButton* BtnImprimirNDs;
-    QPlainTextEdit* mmObs;
+    QPlainTextEdit *mmObs, *MmOcorr;
+    QCheckBox* ckExibirFiltros;  // "Exibir Filtros de Pesquisa"
+    QLineEdit* EdtDesconto;      // the discount of the generated invoice: always none here
+    QGroupBox* pnlFiltros;
     QPushButton *BtnAnaliseND, *btnSalvar, *btnLocConsultaND, *btnPendenciar, *BtnEditaND, *btnGerarFaturaCC;
     QGroupBox* pnlInconsist;
     korv::ui::DBGrid* GrdInconst;
@@ -98,7 +102,7 @@ private:
     void mostraInconsistencias();
     FiltroSelecao filtro() const;
     void executa(const std::function<void()>& acao);
-    void imprimeFaturas(const QList<int>& faturas, int grupo);
+    void ImprimeFaturaViaCadastro(const QList<int>& faturas, int grupo);
     // The due date of the billing CNPJ's term from the issue date; empty when it cannot be told.
     void calculaVencimento();
     // The filter's CNPJ is typed, or picked among the client group's members while one is chosen.

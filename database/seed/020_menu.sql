@@ -389,6 +389,7 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Operação', 'Lançamento AWB', 'Autoriza Extorno'),
   ('OPERACIONAL', 'Operação', 'Lançamento AWB', 'Autoriza Confrete'),
   ('OPERACIONAL', 'SAC', 'Lançamento Coleta', 'Autoriza Inadimplente'),
+  ('OPERACIONAL', 'Faturamento', 'Lançamento Fatura', 'Exibe Valores'),
   ('OPERACIONAL', 'Faturamento', 'Lançamento Fatura', 'Ignorar Crítica Fiscal'),
   ('OPERACIONAL', 'Faturamento', 'Lançamento Fatura', 'Imprimir Sem Valor'),
   ('OPERACIONAL', 'Faturamento', 'Lançamento Fatura', 'Incluir ND em Fatura com NF'),

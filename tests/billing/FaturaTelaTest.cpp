@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "billing/tela/URegistroFormsFatura.h"
+#include "dispatch/UNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "parties/UCadCliente.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
@@ -173,6 +175,99 @@ TEST_F(FaturaTelaTest, FaturistaLancaFaturaAchaPelaPesquisaIncluiNdEImprime)
     EXPECT_EQ(hook.pendingAnswers(), 0);
 }
 
+// Protection covers every value and the status choice: a cancelled invoice opened for change
+// keeps its choice out of reach, and a user without "Exibe Valores" sees no total of the
+// "Fatura" tab. The header's editing rules: the gross total of NDs takes no key, Escape empties
+// a date, and a typed number already used in the group is refused when left.
+TEST_F(FaturaTelaTest, ProtecaoCobreValoresEStatusERegrasDoCabecalho)
+{
+    faturista();
+    runScript("insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto, "
+              "tot_liquido, status_pcbi, cancelar_autorizado, ocorrencia) values "
+              "(1, 1, 'C', '11222333000181', 'BB', '2027-02-10', 321.45, 321.45, 'P', null, null),"
+              "(1, 2, 'C', '11222333000181', 'BB', '2027-02-10', 100, 100, 'C', 'GERENTE', 'REFATURADA');"
+              "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values (1, 1, 1, 7001);");
+    tela = new TFCadFatura;
+    tela->show();
+    ASSERT_FALSE(tela->Recusada());
+
+    tela->Documento().Abre({2, 1});
+    user::click(tela->Alterar);
+    EXPECT_TRUE(tela->Documento().EmEdicao()) << "a cancelled invoice opens for change";
+    EXPECT_TRUE(tela->RgStatus->isHidden());
+    EXPECT_FALSE(tela->RgStatus->isEnabled());
+    EXPECT_FALSE(tela->PnlProtegidoStatus->isHidden());
+    EXPECT_TRUE(tela->PnlValoresFatura->isHidden());
+    EXPECT_FALSE(tela->PnlProtegidoValores->isHidden());
+    user::click(tela->Cancelar);
+
+    tela->Documento().Abre({1, 1});
+    EXPECT_FALSE(tela->PnlValoresFatura->isHidden());
+    user::click(tela->Alterar);
+    EXPECT_TRUE(tela->DbEdt_TotBrutoFatura->isReadOnly()) << "the NDs make the gross total";
+    user::typeText(tela->DbEdt_Letra, QString());
+    EXPECT_TRUE(tela->DbEdt_Letra->isReadOnly()) << "the letter is chosen once";
+    EXPECT_FALSE(tela->DbEdt_TotBrutoFatura->isReadOnly());
+    hook.answerMessageContaining(QStringLiteral("Impossível alterar o Total Bruto"), QMessageBox::Ok);
+    user::typeText(tela->DbEdt_TotBrutoFatura, QStringLiteral("9"));
+    EXPECT_EQ(tela->DbEdt_TotBrutoFatura->text(), QStringLiteral("321,45"));
+    user::pressKey(tela->DbEdt_DataVencimento, Qt::Key_Escape);
+    EXPECT_TRUE(tela->Documento().Qry_Fatura->fieldByName(QStringLiteral("DATA_VENCIMENTO")).isNull());
+    user::click(tela->Cancelar);
+
+    user::click(tela->Incluir);
+    hook.answerMessageContaining(QStringLiteral("Fatura já existe"), QMessageBox::Ok);
+    user::typeText(tela->DbEdt_NumeroFat, QStringLiteral("2"));
+    EXPECT_TRUE(tela->Documento().Qry_Fatura->fieldByName(QStringLiteral("NUMERO_FAT")).isNull());
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("2"));
+    user::click(tela->SB_PesqGrupo);
+    EXPECT_EQ(tela->DbEdt_Grupo->text(), QStringLiteral("2"));
+    user::click(tela->Cancelar);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    delete tela.data();
+
+    // Without the value right nothing of the values shows.
+    adminExecute(QStringLiteral("delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel4 = 'Exibe Valores'"));
+    tela = new TFCadFatura;
+    tela->show();
+    tela->Documento().Abre({1, 1});
+    EXPECT_TRUE(tela->PnlValoresFatura->isHidden());
+    EXPECT_TRUE(tela->PnlTotais->isHidden());
+    EXPECT_TRUE(tela->RgStatus->isHidden());
+}
+
+// The ND tab: a double click opens the note of the row, "Crédito" only says it is disabled, and a
+// company group that does not exist is refused when left.
+TEST_F(FaturaTelaTest, NotasDaFaturaAbremNoCliqueDuploECreditoDesabilitado)
+{
+    faturista();
+    RegistraFormsDespacho();
+    runScript("insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, cod_cnpj_cpf, sig_banco, tot_bruto, tot_liquido) "
+              "values (1, 1, 'C', '11222333000181', 'BB', 321.45, 321.45);"
+              "insert into dbo.faturaitem (cod_grupoempresa_fat, num_fat, cod_grupoempresa, num_nd) values (1, 1, 1, 7001);");
+    tela = new TFCadFatura;
+    tela->show();
+    tela->Documento().Abre({1, 1});
+    tela->PageControl->setCurrentWidget(tela->TabNotaDespacho);
+    int aberta = 0;
+    hook.answerDialog(QStringLiteral("TFCadNotaDespacho"), [&aberta](QWidget& janela) {
+        auto& nota = dynamic_cast<TFCadNotaDespacho&>(janela);
+        aberta = int(nota.Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger());
+        return 0;
+    });
+    user::doubleClickGridRow(tela->DBGrid_1, 0);
+    EXPECT_EQ(aberta, 7001) << hook.messages().join('|').toStdString();
+    hook.answerMessageContaining(QStringLiteral("Este Recurso Foi Desabilitado!"), QMessageBox::Ok);
+    user::click(tela->Credito);
+    user::click(tela->Incluir1);
+    hook.answerMessageContaining(QStringLiteral("Grupo de Empresa não Existe."), QMessageBox::Ok);
+    user::clearText(tela->DbEdt_GrupoND);
+    user::typeText(tela->DbEdt_GrupoND, QStringLiteral("99"));
+    EXPECT_TRUE(tela->Documento().Qry_FaturaItem->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).isNull());
+    user::click(tela->Cancelar1);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+}
+
 TEST_F(FaturaTelaTest, ValorOuPercentualNaoNumericoNaPesquisaEMensagemSemConsulta)
 {
     faturista();
@@ -294,6 +389,73 @@ TEST_F(FaturaTelaTest, FaturistaGeraFaturaDasNdsMarcadasEAEncontraNoLancamento)
     EXPECT_EQ(tela->DbEdt_DataVencimento->text().left(10), QStringLiteral("15/02/2027"));
 }
 
+// The clerk's path through cost centres: two notes marked, a third typed for recalculation (its
+// mark reaches the note when the selection is built); the client billed per cost centre gets one
+// invoice per centre of the notes' purchase orders, both printed, each worth its notes' freight.
+TEST_F(FaturaTelaTest, FaturistaMarcaRecalculoEGeraUmaFaturaPorCentroDeCustoEImprime)
+{
+    faturista();
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    korv::report::DefineImpressoraArquivo(pasta.filePath(QStringLiteral("faturas.pdf")));
+    runScript("update dbo.nota_despacho set data_emissao = localtimestamp - interval '2 days';"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao) values (1, 7002, 'SAO', 'E', 'C', '11222333000181', 100, localtimestamp - interval '1 day'),"
+              "(1, 7003, 'SAO', 'E', 'C', '11222333000181', 50, localtimestamp - interval '1 day');"
+              "delete from dbo.centro_de_custo_ordem_de_compra_vinculo; delete from dbo.centro_de_custo_ordem_de_compra;"
+              "insert into dbo.centro_de_custo_faturamento values (951, 'NORTE'), (952, 'SUL') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_operacao values (961, 'AEREO') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (971, 'PORTA A PORTA') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (981, 'SP') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_ordem_de_compra (id_oc, nr_oc, codigo_cnpj_cpf, vl_oc) "
+              "  values (991, 'PO-7001', '11222333000181', 1000), (992, 'PO-7003', '11222333000181', 1000);"
+              "insert into dbo.centro_de_custo_ordem_de_compra_vinculo values (991, 951, 961, 971, 981), (992, 952, 961, 971, 981);"
+              "update dbo.cliente set fatura_agrupa_cc = true where codigo_cnpj_cpf = '11222333000181';");
+    ndsProntasParaFaturar();
+    QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
+    selecao->show();
+    user::typeText(selecao->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    user::click(selecao->btnLocConsulta);
+    user::pickGridRow(selecao->grdResumo, 0);
+    selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
+    korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
+    ASSERT_EQ(linhas.recordCount(), 3);
+    const int ccusto = selecao->GrdDetND->columnOfField(QStringLiteral("CCUSTO"));
+    EXPECT_EQ(selecao->GrdDetND->model()->index(0, ccusto).data().toString(), QStringLiteral("NORTE"));
+    EXPECT_EQ(selecao->GrdDetND->model()->index(2, ccusto).data().toString(), QStringLiteral("SUL"));
+    user::editGridCell(selecao->GrdDetND, 0, 0, QStringLiteral("S"));
+    user::editGridCell(selecao->GrdDetND, 2, 0, QStringLiteral("S"));
+    user::editGridCell(selecao->GrdDetND, 1, selecao->GrdDetND->columnOfField(QStringLiteral("RECALC")), QStringLiteral("S"));
+    selecao->PageControl->setCurrentWidget(selecao->TabFaturamento);
+    EXPECT_EQ(valor(QStringLiteral("select tag from dbo.nota_despacho where numero_nd = 7002")).toString(), QStringLiteral("1"))
+        << "the recalculation mark typed reaches the note";
+    EXPECT_EQ(selecao->edtTotSel->text(), QStringLiteral("   371,45"));
+    selecao->cbBanco->setCurrentIndex(selecao->cbBanco->findText(QStringLiteral("BB - "), Qt::MatchStartsWith));
+    user::click(selecao->BtnGerarFatura);
+    ASSERT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 2) << hook.messages().join('|').toStdString();
+    const QString numeros = valor(QStringLiteral("select string_agg(numero_fat::text, ', ' order by numero_fat) from dbo.fatura")).toString();
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Faturas geradas: Nº ") + numeros + QLatin1Char('.'));
+    EXPECT_EQ(selecao->EdtNFatura->text(), valor(QStringLiteral("select max(numero_fat)::text from dbo.fatura")).toString());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura f where f.tot_liquido = (select sum(n.valor_tot_frete_nd) "
+                                   "from dbo.faturaitem i join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa "
+                                   "and n.numero_nd = i.num_nd where i.num_fat = f.numero_fat and i.cod_grupoempresa_fat = f.cod_grupoempresa)"))
+                  .toInt(),
+              2)
+        << "each invoice is worth its notes' freight";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_nd = 7002")).toInt(), 0);
+    for (int vez = 0; vez < 2; ++vez) {
+        hook.answerMessageContaining(QStringLiteral("House"), QMessageBox::No);
+        hook.answerMessageContaining(QStringLiteral("Ctrc"), QMessageBox::No);
+        hook.answerMessageContaining(QStringLiteral("pasta de boletos"), QMessageBox::Ok);
+    }
+    user::click(selecao->BtnImprimirFatura);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura where impresso = 'S'")).toInt(), 2);
+    runScript("update dbo.cliente set fatura_agrupa_cc = false where codigo_cnpj_cpf = '11222333000181'");
+    user::click(selecao->Sair);
+    user::processEvents();
+}
+
 // "Analisar ND´s" by the clerk: nothing marked is told; "Gerar Fatura" refuses an inconsistent
 // selection; the inconsistency listed below the grid, found in the grid by a double click and
 // released from its pop-up (the list stays); the next analysis clean and announced, and the
@@ -375,7 +537,8 @@ TEST_F(FaturaTelaTest, AnaliseDeNdsListaLocalizaLiberaEGerarFaturaRecusaInconsis
     const int mensagensAntes = int(hook.messages().size());
     user::click(selecao->BtnGerarFatura);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem")).toInt(), 2) << hook.messages().join('|').toStdString();
-    EXPECT_EQ(hook.messages().size(), mensagensAntes) << "the generation's clean analysis says nothing";
+    ASSERT_EQ(hook.messages().size(), mensagensAntes + 1) << "the generation's clean analysis says nothing; its end is told";
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("Fatura gerada: Nº ") + selecao->EdtNFatura->text() + QLatin1Char('.'));
     user::click(selecao->Sair);
     user::processEvents();
 }
@@ -440,6 +603,11 @@ TEST_F(FaturaTelaTest, PendenciarJustificaANdMarcadaComOMotivoEscolhido)
     EXPECT_EQ(valor(QStringLiteral("select numero_nd || ' ' || tp_motivo || '/' || seq_motivo || ' ' || observacao "
                                    "from dbo.nota_despacho_pendencia_faturamento")).toString(),
               QStringLiteral("7001 20/1 FALTA CANHOTO"));
+    // The mark typed is not saved: leaving the tab asks, and No stays.
+    hook.answerMessageContaining(QStringLiteral("Descartar as alterações?"), QMessageBox::No);
+    selecao->PageControl->setCurrentWidget(selecao->TabResumo);
+    EXPECT_EQ(selecao->PageControl->currentWidget(), selecao->TabAnalitico);
+    hook.answerMessageContaining(QStringLiteral("Descartar as alterações?"), QMessageBox::Yes);
     selecao->PageControl->setCurrentWidget(selecao->TabResumo);
     selecao->PageControl->setCurrentWidget(selecao->TabAnalitico);
     korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
@@ -465,7 +633,7 @@ TEST_F(FaturaTelaTest, EditarNdAbreANotaEAoFecharReleALinha)
     korv::db::Dataset& linhas = *selecao->GrdDetND->dataset();
     ASSERT_EQ(linhas.fieldByName(QStringLiteral("RECALC")).asString(), QStringLiteral("N"));
     // A click on the "ND" title sorts the list and shows the sort; reading the ND again keeps it.
-    selecao->GrdDetND->horizontalHeader()->sectionClicked(4);
+    selecao->GrdDetND->horizontalHeader()->sectionClicked(selecao->GrdDetND->columnOfField(QStringLiteral("NUMERO_ND")));
     EXPECT_EQ(selecao->lblOrd->text(), QStringLiteral("NUMERO_ND"));
     EXPECT_EQ(linhas.sort(), QStringLiteral("NUMERO_ND"));
     // Tab goes to the next column; Ctrl+Delete deletes no row.
@@ -569,19 +737,35 @@ TEST_F(FaturaTelaTest, NaoFaturadasFaturistasDoGrupoGrupoDeClienteEImpressao)
               "(1, 'DANI', 5) on conflict (cod_grupoempresa, usuario) do update set id_funcao = excluded.id_funcao");
     QPointer<TFRelNd_Nao_FaturadaCliente> selecao = new TFRelNd_Nao_FaturadaCliente;
     selecao->show();
-    EXPECT_FALSE(selecao->cboFaturista->isEnabled());
+    // The clerks come from the company group: without one the list asks for it, and stays usable.
+    hook.answerMessageContaining(QStringLiteral("Informe o Grupo Empresa !"), QMessageBox::Ok);
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(selecao->cboFaturista, &entrada);
+    user::processEvents();
+    EXPECT_TRUE(selecao->cboFaturista->isEnabled());
+    // Pre-issued notes are never recalculated; the filters hide and show again.
+    selecao->cbPreemissao->setCurrentText(QStringLiteral("Sim"));
+    EXPECT_EQ(selecao->cbRecalc->currentText(), QStringLiteral("Não"));
+    EXPECT_FALSE(selecao->cbRecalc->isEnabled());
+    selecao->cbPreemissao->setCurrentText(QStringLiteral("Todas"));
+    EXPECT_EQ(selecao->cbRecalc->currentText(), QStringLiteral("Todas"));
+    EXPECT_TRUE(selecao->cbRecalc->isEnabled());
+    user::click(selecao->ckExibirFiltros);
+    EXPECT_TRUE(selecao->pnlFiltros->isHidden());
+    user::click(selecao->ckExibirFiltros);
+    EXPECT_FALSE(selecao->pnlFiltros->isHidden());
     user::typeText(selecao->Edt_Grp, QStringLiteral("1"));
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoCliente"), QStringLiteral("ACM"));
     user::click(selecao->BitBtn1);  // leaving the group fills its clerks
     EXPECT_EQ(selecao->EdtGrpCliente->text(), QStringLiteral("ACM"));
     EXPECT_EQ(selecao->EdtDesGrpEmpresa->text(), valor(QStringLiteral("select sigla from dbo.grupoempresa where codigo = 1")).toString());
-    EXPECT_TRUE(selecao->cbCnpjCpf->isVisibleTo(selecao)) << "the CNPJ is picked among the group's members";
+    EXPECT_TRUE(selecao->cbCnpjCpf->isVisibleTo(selecao)) << "the CNPJ is picked among the group's billing parties";
     EXPECT_FALSE(selecao->Edt_Cnpj_Cpf->isVisibleTo(selecao));
-    ASSERT_EQ(selecao->cbCnpjCpf->count(), 2);
-    EXPECT_EQ(selecao->cbCnpjCpf->itemText(1), QStringLiteral("11222333000262"));
-    selecao->cbCnpjCpf->setCurrentIndex(1);
+    ASSERT_EQ(selecao->cbCnpjCpf->count(), 1) << "both members are billed to the head office";
+    EXPECT_EQ(selecao->cbCnpjCpf->itemText(0), QStringLiteral("11222333000181"));
+    selecao->cbCnpjCpf->setCurrentIndex(0);
     selecao->cbCnpjCpfExit();
-    EXPECT_EQ(selecao->Edt_Cnpj_Cpf->text(), QStringLiteral("11222333000262"));
+    EXPECT_EQ(selecao->Edt_Cnpj_Cpf->text(), QStringLiteral("11222333000181"));
     EXPECT_FALSE(selecao->Ed_NomeCliente->text().isEmpty());
     ASSERT_EQ(selecao->cboFaturista->count(), 2);
     EXPECT_EQ(selecao->cboFaturista->itemText(0), QStringLiteral("BIA"));

@@ -39,9 +39,10 @@ public:
         fatura.reset();
         SessaoTest::TearDown();
     }
-    std::unique_ptr<TFatura> novoModelo(bool exibeValores = true)
+    std::unique_ptr<TFatura> novoModelo(bool exibeValores = true, bool alteraNdComNF = false)
     {
-        auto modelo = std::make_unique<TFatura>(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), exibeValores});
+        auto modelo = std::make_unique<TFatura>(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), exibeValores,
+                                                                      alteraNdComNF});
         modelo->Tela.mensagem = [this](const QString& texto, int) { mensagens << texto; };
         modelo->Tela.pergunta = [this](const QString& texto) {
             perguntas << texto;
@@ -293,7 +294,120 @@ TEST_F(FaturaTest, CancelamentoLiberaAsNdsParaOutraFatura)
     const ChaveFatura segunda = novaFatura();
     EXPECT_EQ(adicionaNd(40), QString());
     EXPECT_NE(primeira.numero, segunda.numero);
+    // Typed on a third invoice, the ND is refused when it is checked, before any save.
+    novaFatura();
+    ASSERT_TRUE(fatura->IncluirNd());
+    fatura->Qry_FaturaItem->fieldByName(QStringLiteral("NUM_ND")).setValue(40);
+    mensagens.clear();
+    EXPECT_FALSE(fatura->ConfereNd());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Nota de Despacho já Faturada.\rNº. da Fatura: %1").arg(segunda.numero));
+    fatura->CancelarNd();
+    fatura->Abre(segunda);
     EXPECT_EQ(fatura->Qry_ViewItens->recordCount(), 1);
+
+    // Cancelled is final: the choice refuses "Pendente", and a save that forces it is refused by
+    // the procedure, so the freed ND is never billed twice.
+    fatura->Abre(primeira);
+    ASSERT_TRUE(fatura->Alterar());
+    mensagens.clear();
+    fatura->EscolheStatus(false);
+    EXPECT_EQ(fatura->Texto("STATUS_PCBI"), QStringLiteral("C"));
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("A Fatura está Cancelada.\rNão será permitido Alterar. Processo está Cancelado."));
+    define("STATUS_PCBI", "P");
+    EXPECT_THROW(fatura->Gravar(), korv::db::Abort);
+    fatura->Cancelar();
+    EXPECT_EQ(valor(QStringLiteral("select status_pcbi from dbo.fatura where numero_fat = :n"), {primeira.numero}).toString(),
+              QStringLiteral("C"));
+    const QString direto = valor(QStringLiteral(
+        "select ret_msg from dbo.stored_iae_fatura('A', :n, 'C', 'BB', '11222333000181', null, null, 0, 0, 0, 0, 0, null, 'P', "
+        "null, null, null, null, null, null, null, null, null, null, null, null, null, 'N', null, 1, null, 'N', null, null, null)"),
+        {primeira.numero}).toString();
+    EXPECT_FALSE(direto.isEmpty()) << "the procedure refuses it whoever calls";
+    EXPECT_EQ(valor(QStringLiteral("select num_fat from dbo.faturaitem where num_nd = 40 and coalesce(status, '') <> 'C'")).toInt(),
+              segunda.numero);
+}
+
+// The discount the clerk types survives the save and every later load, with or without an
+// automatic discount for the payer; an invoice whose discount nobody typed keeps the automatic one.
+TEST_F(FaturaTest, DescontoDigitadoSobreviveAGravacaoEAReabertura)
+{
+    const struct {
+        const char* regra;  // percentage of the payer's automatic discount, or null
+        const char* digitado;
+        const char* liquido;
+    } casos[] = {{nullptr, "50", "950.0000"}, {"10", "50", "950.0000"}, {"10", nullptr, "900.0000"}};
+    int numeroNd = 60;
+    for (const auto& caso : casos) {
+        runScript("delete from dbo.desconto_automatico_cliente");
+        if (caso.regra)
+            runScript(QStringLiteral("insert into dbo.desconto_automatico_cliente values ('11222333', %1, 'CONTRATO')").arg(caso.regra));
+        nd(numeroNd, kAcme, "1000");
+        const ChaveFatura chave = novaFatura();
+        ASSERT_EQ(adicionaNd(numeroNd++), QString());
+        if (caso.digitado) {
+            ASSERT_TRUE(fatura->Alterar());
+            define("DESCONTO", QVariant::fromValue(*Currency::fromText(QString::fromLatin1(caso.digitado))));
+            fatura->RecalculaLiquido();
+            fatura->Gravar();
+        }
+        fatura->Pesquisar(chave);
+        fatura->Pesquisar(chave);
+        EXPECT_EQ(valor(QStringLiteral("select tot_liquido::text from dbo.fatura where numero_fat = :n"), {chave.numero}).toString(),
+                  QString::fromLatin1(caso.liquido))
+            << (caso.regra ? caso.regra : "-") << " " << (caso.digitado ? caso.digitado : "-");
+        runScript(QStringLiteral("select dbo.stored_fatura_consiste_impressao(1, %1)").arg(chave.numero));
+        EXPECT_EQ(totalLiquido(chave), *Currency::fromText(QString::fromLatin1(caso.liquido).replace(QLatin1Char('.'), QLatin1Char(','))))
+            << "the print readies the same net";
+    }
+}
+
+// An invoice tied to a service invoice changes its NDs only after the clerk's Yes and with the
+// right "Incluir ND em Fatura com NF"; the change unties the NF, which no longer states the value.
+TEST_F(FaturaTest, NdsDeFaturaAtreladaANFPerguntamPedemODireitoEDesatrelam)
+{
+    nd(80, kAcme, "100");
+    nd(81, kAcme, "50");
+    const ChaveFatura chave = novaFatura();
+    ASSERT_EQ(adicionaNd(80), QString());
+    auto atrela = [&] {
+        runScript(QStringLiteral("insert into dbo.nota_fiscal (num_nf, cod_grupoempresa, cnpj, condpagto, natuoper, prestserv, vlrtot_nf, "
+                                 "num_fat, cod_grupoempresa_fat) select 900 + count(*), 1, '%1', 'A VISTA', "
+                                 "(select min(codigo) from dbo.nota_fiscal_natoperacao), (select min(codigo) from dbo.nota_fiscal_servico), "
+                                 "100, %2, 1 from dbo.nota_fiscal; "
+                                 "select dbo.nota_fiscal_sincroniza_fatura(max(id)) from dbo.nota_fiscal;")
+                      .arg(kAcme).arg(chave.numero));
+    };
+    auto atrelada = [&] {
+        return valor(QStringLiteral("select count(*) from dbo.view_nota_fiscal_x_fatura where num_fat = :n"), {chave.numero}).toInt() > 0;
+    };
+    atrela();
+    const struct {
+        bool sim;
+        bool direito;
+        bool inclui;
+    } casos[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const auto& caso : casos) {
+        fatura = novoModelo(true, caso.direito);
+        fatura->Abre(chave);
+        respostaSim = caso.sim;
+        perguntas.clear();
+        const QString recusa = adicionaNd(81);
+        EXPECT_EQ(recusa.isEmpty(), caso.inclui) << recusa.toStdString();
+        EXPECT_TRUE(perguntas.value(0).startsWith(QStringLiteral("Atenção!\rFatura atrelada a Nota Fiscal.")));
+        if (caso.sim && !caso.direito)
+            EXPECT_EQ(recusa, QStringLiteral("Direitos insuficientes para editar Faturas atrelada a NF!"));
+        EXPECT_EQ(atrelada(), !caso.inclui);
+    }
+    EXPECT_EQ(totalLiquido(chave), Currency(150));
+    EXPECT_TRUE(valor(QStringLiteral("select bool_and(num_fat is null) from dbo.nota_fiscal")).toBool()) << "the NF itself is untied";
+
+    // Taking an ND off asks the same.
+    atrela();
+    perguntas.clear();
+    fatura->Qry_ViewItens->first();
+    ASSERT_TRUE(fatura->ExcluirNd());
+    EXPECT_EQ(perguntas.size(), 2) << "the removal and the NF";
+    EXPECT_FALSE(atrelada());
 }
 
 TEST_F(FaturaTest, LiberacaoGravaMotivoEUsuarioDaSessao)
@@ -482,6 +596,32 @@ TEST_F(FaturaTest, ArquivoDeBoletoIgualAoLeiauteESegundaImpressaoSoTrazASuaFatur
     EXPECT_TRUE(QFileInfo(caminho).fileName().startsWith(QStringLiteral("1-502_")));
     EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura where numero_fat = 502")).toString(), QStringLiteral("S"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from pg_temp.faturaboletodelphi")).toInt(), 0);
+}
+
+// Every company group numbers its invoices from 1: invoice 100 of group 2 (another bank and
+// client) prints its own slip and takes its own "nosso número", never group 1's.
+TEST_F(FaturaTest, BoletoDeFaturaDeMesmoNumeroEmOutroGrupoESoDela)
+{
+    runScript("insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_emissao, data_vencimento, "
+              "tot_bruto, tot_liquido) values (1, 100, '11222333000181', 'BB', '2026-01-05', '2026-02-10', 1000, 1000),"
+              "(2, 100, '60123456000170', 'IT', '2026-01-06', '2026-03-15', 777.77, 777.77);");
+    QTemporaryDir pasta;
+    const QString caminho = fatura->GravaArquivoBoleto(2, 100, pasta.path(), pasta.path());
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    const QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    ASSERT_GE(linhas.size(), 5);
+    EXPECT_TRUE(linhas[0].startsWith("341")) << "group 2's bank: " << linhas[0].toStdString();
+    EXPECT_EQ(linhas[0].mid(18, 14), QByteArray("01234567000282")) << "group 2 issues it";
+    const QByteArray segmentoP = linhas[2];
+    EXPECT_EQ(segmentoP.mid(77, 8), QByteArray("15032026"));
+    EXPECT_EQ(segmentoP.mid(85, 15), QByteArray("000000000077777"));
+    EXPECT_TRUE(linhas[3].mid(18, 15).endsWith("60123456000170")) << linhas[3].toStdString();
+    EXPECT_TRUE(valor(QStringLiteral("select nosso_numero from dbo.fatura where cod_grupoempresa = 1")).isNull());
+    EXPECT_FALSE(valor(QStringLiteral("select nosso_numero from dbo.fatura where cod_grupoempresa = 2")).isNull());
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_grupoempresa || ':' || coalesce(impresso, 'N'), ',' order by cod_grupoempresa) "
+                                   "from dbo.fatura")).toString(),
+              QStringLiteral("1:N,2:S"));
 }
 
 TEST_F(FaturaTest, TabelaDoBoletoSoAceitaASuaPropria)

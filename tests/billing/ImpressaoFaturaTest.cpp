@@ -114,6 +114,21 @@ TEST_F(ImpressaoFaturaTest, ImprimeComNumeracaoEBoletoOuSemNdsQuandoPedido)
     EXPECT_EQ(fatura->Chave().numero, chave.numero) << "the invoice stays loaded";
 }
 
+// A print the printer never takes is told, writes no bank slip and leaves the invoice unprinted
+// in its history.
+TEST_F(ImpressaoFaturaTest, ImpressaoQueFalhaEAvisadaENaoContaComoFeita)
+{
+    const ChaveFatura chave = faturaComNds({501});
+    korv::report::DefineImpressoraArquivo(QStringLiteral("/proc/sem-impressora/fatura.pdf"));
+    EXPECT_TRUE(impressao->Imprimir().isEmpty());
+    ASSERT_FALSE(mensagens.isEmpty());
+    EXPECT_EQ(mensagens.last(), QStringLiteral("A Fatura %1 não foi impressa: a impressora não a recebeu. Nada foi gravado como impresso.")
+                                    .arg(chave.numero));
+    EXPECT_EQ(boletos(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select impresso from dbo.fatura where numero_fat = :n"), {chave.numero}).toString(), QStringLiteral("N"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura_historico where ds_acao = 'Impressão'")).toInt(), 0);
+}
+
 TEST_F(ImpressaoFaturaTest, ConferenciaAntesDaImpressaoParaTudo)
 {
     const struct {

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "billing/modelo/UFatura.h"
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "platform/db/DbError.h"
@@ -103,7 +104,8 @@ TEST_F(SelecaoTest, GeraUmaFaturaComAsNdsMarcadasEUmaNdRecusadaNaoDeixaNada)
     ASSERT_EQ(selecao->MemDetalhe->recordCount(), 2);
     selecao->MarcaTodas(true);
     EXPECT_EQ(selecao->TotalMarcado(), QStringLiteral("   150,25"));
-    EXPECT_EQ(selecao->CnpjsFaturamento(), (QStringList{QStringLiteral("11222333000181"), QStringLiteral("11222333000262")}));
+    EXPECT_EQ(selecao->CarregaCnpjsCobranca(selecao->PagadorAtual), QStringList{QStringLiteral("11222333000181")})
+        << "both establishments are billed to the head office";
 
     // ND 2 is cancelled after the list was loaded: the whole invoice is refused and named.
     runScript("update dbo.nota_despacho set status = 'C' where numero_nd = 2");
@@ -119,6 +121,87 @@ TEST_F(SelecaoTest, GeraUmaFaturaComAsNdsMarcadasEUmaNdRecusadaNaoDeixaNada)
               QStringLiteral("150.2500"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturaitem where num_fat = :n"), {geradas[0]}).toInt(), 2);
     EXPECT_FALSE(valor(QStringLiteral("select data_vencimento from dbo.fatura")).isNull()) << "the client's term sets the due date";
+}
+
+// The billing party offered is the one registered for the client: a branch billed to its head
+// office proposes the head office; a branch billed to itself is offered beside it; a client
+// group offers its members' billing parties.
+TEST_F(SelecaoTest, CnpjDeFaturamentoEOResponsavelCadastradoDoCliente)
+{
+    const struct {
+        const char* propriaCobranca;  // the branch ...262 billed to itself
+        const char* chave;
+        const char* grupo;
+        QStringList lista;
+        const char* padrao;
+    } casos[] = {
+        {nullptr, "11222333000262", "", {QStringLiteral("11222333000181")}, "11222333000181"},
+        {nullptr, "11222333", "", {QStringLiteral("11222333000181")}, "11222333000181"},
+        {"S", "11222333000262", "", {QStringLiteral("11222333000181"), QStringLiteral("11222333000262")}, "11222333000262"},
+        {"S", "11222333000181", "", {QStringLiteral("11222333000181"), QStringLiteral("11222333000262")}, "11222333000181"},
+        {nullptr, "", "ACM", {QStringLiteral("11222333000181")}, "11222333000181"},
+        {nullptr, "99888777000166", "", {}, ""},
+    };
+    for (const auto& caso : casos) {
+        runScript(caso.propriaCobranca ? "update dbo.cliente set cod_cnpj_cpf_cob = codigo_cnpj_cpf where codigo_cnpj_cpf = '11222333000262'"
+                                       : "update dbo.cliente set cod_cnpj_cpf_cob = '11222333000181' where codigo_cnpj_cpf = '11222333000262'");
+        const QStringList lista = selecao->CarregaCnpjsCobranca(QLatin1String(caso.chave), QLatin1String(caso.grupo));
+        EXPECT_EQ(lista, caso.lista) << caso.chave << caso.grupo;
+        EXPECT_EQ(selecao->PosicionaCnpjCobranca(QLatin1String(caso.chave), lista), QLatin1String(caso.padrao)) << caso.chave << caso.grupo;
+    }
+}
+
+// The analytic rows carry what the notes hold: NFs, service, charge components, the fiscal
+// document and the cost centre of each note's purchase order; a client billed per cost centre
+// then gets one invoice per centre straight from the listing, each worth its notes' freight.
+TEST_F(SelecaoTest, ListagemTrazOQueANotaTemESeparaPorCentroDeCusto)
+{
+    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+              "valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea) "
+              "values (1, 6, 'SAO', 'E', 'C', '11222333000181', 20, localtimestamp - interval '2 days', 'GRU', 'CNF');"
+              "update dbo.nota_despacho set tarifa_valor = 80, tarifa_calc = 'S', advalorem_valor = 20, advalorem_calc = 'S', "
+              "  ext_cod_ctrc = 4321, ext_id_servico = (select min(id_servico) from dbo.servico) where numero_nd = 1;"
+              "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal, "
+              "  data_notafiscal, serie_nf) values (1, 1, 1, '1001', '2026-12-01', '1'), (1, 1, 2, '1002', '2026-12-02', '1');"
+              "delete from dbo.nota_despacho_pedido;"
+              "insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido) "
+              "  values (1, 1, 1, 'PO-1'), (1, 6, 1, 'PO-6');"
+              "insert into dbo.centro_de_custo_faturamento values (901, 'NORTE'), (902, 'SUL');"
+              "insert into dbo.centro_de_custo_operacao values (911, 'AEREO');"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (921, 'PORTA A PORTA');"
+              "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (931, 'SP');"
+              "insert into dbo.centro_de_custo_ordem_de_compra (id_oc, nr_oc, codigo_cnpj_cpf, vl_oc) "
+              "  values (941, 'PO-1', '11222333000181', 1000), (942, 'PO-6', '11222333000181', 1000);"
+              "insert into dbo.centro_de_custo_ordem_de_compra_vinculo values (941, 901, 911, 921, 931), (942, 902, 911, 921, 931);"
+              "update dbo.cliente set fatura_agrupa_cc = true where codigo_cnpj_cpf = '11222333000181';");
+    selecao->PagadorAtual = QStringLiteral("11222333000181");
+    selecao->CarregaDetalhe(periodo());
+    ASSERT_EQ(selecao->MemDetalhe->recordCount(), 2);
+    ASSERT_TRUE(selecao->MemDetalhe->locate(QStringLiteral("NUMERO_ND"), 1));
+    auto campo = [this](const char* nome) { return selecao->MemDetalhe->fieldByName(QLatin1String(nome)).asString(); };
+    EXPECT_EQ(campo("NFS"), QStringLiteral("1001 / 1002"));
+    EXPECT_EQ(campo("NFS_DATA"), QStringLiteral("01/12/2026 / 02/12/2026"));
+    EXPECT_FALSE(campo("DS_SERVICO").isEmpty());
+    EXPECT_EQ(selecao->MemDetalhe->fieldByName(QStringLiteral("TARIFA_VALOR")).asCurrency(), korv::db::Currency(80));
+    EXPECT_EQ(campo("ADVALOREM_CALC"), QStringLiteral("S"));
+    EXPECT_EQ(campo("DOC_FISCAL"), QStringLiteral("4321"));
+    EXPECT_EQ(campo("CCUSTO"), QStringLiteral("NORTE"));
+    EXPECT_EQ(campo("MODAL").isEmpty(), true) << "no tariff kind on the fixture's notes";
+
+    selecao->MarcaTodas(true);
+    DadosGeracao notas = dados();
+    notas.ocorrencia = QStringLiteral("DIVIDIDA POR CENTRO DE CUSTO");
+    const QList<int> geradas = selecao->Gerar(notas);
+    ASSERT_EQ(geradas.size(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura where ocorrencia = 'DIVIDIDA POR CENTRO DE CUSTO'")).toInt(), 2)
+        << "\"Observações da Fatura\" reach the invoices";
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(f.tot_bruto::text || '=' || (select sum(n.valor_tot_frete_nd) from dbo.faturaitem i "
+                                   "join dbo.nota_despacho n on n.cod_grupoempresa = i.cod_grupoempresa and n.numero_nd = i.num_nd "
+                                   "where i.num_fat = f.numero_fat and i.cod_grupoempresa_fat = f.cod_grupoempresa)::text, ',' "
+                                   "order by f.numero_fat) from dbo.fatura f"))
+                  .toString(),
+              QStringLiteral("100.0000=100.0000,20.0000=20.0000"));
+    runScript("update dbo.cliente set fatura_agrupa_cc = false where codigo_cnpj_cpf = '11222333000181'");
 }
 
 // Two NDs of one payer in two cost centres: one invoice per cost centre only when the payer's
@@ -317,6 +400,36 @@ TEST_F(AnaliseSelecaoTest, LiberacaoValeDaProximaAnaliseEMarcaDeRecalculoSaiDaLi
     selecao->GravaLiberacaoND(1, 2, QStringLiteral("E"), 6);
     EXPECT_FALSE(selecao->AnalisaInconsistencias(false));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_analise_nd")).toInt(), 0) << "the copied NDs go";
+}
+
+// The invoice screen and a second selection opened on the same session keep their hands off this
+// selection's rows: "Gerar Fatura" still analyses exactly the NDs it would invoice, and refuses
+// the one delivered without a date.
+TEST_F(AnaliseSelecaoTest, OutrasTelasNaMesmaSessaoNaoEsvaziamAAnalise)
+{
+    runScript("update dbo.nota_despacho set ext_data_entrega_realizada = null where numero_nd = 6");
+    auto outra = novaSelecao(true);
+    outra->PagadorAtual = QStringLiteral("33987654000100");
+    outra->CarregaDetalhe(periodo());
+    ASSERT_EQ(outra->MemDetalhe->recordCount(), 1);
+    TFatura lancamento(&main(), SessaoFatura{QStringLiteral("OPERADOR"), 1, QStringLiteral("F"), true});
+
+    EXPECT_TRUE(selecao->GerarFatura(dados()).isEmpty());
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Existem ND´s com inconsistência selecionadas!"));
+    EXPECT_TRUE(achadas().contains({6, 8})) << "no delivery date";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.fatura")).toInt(), 0);
+    outra->MarcaTodas(true);
+    outra->AplicaMarcas(false);
+    for (TSelecaoFaturamento* tela : {selecao.get(), outra.get()}) {
+        tela->MemDetalhe->close();
+        tela->MemDetalhe->open();
+    }
+    EXPECT_EQ(selecao->MemDetalhe->recordCount(), 3);
+    EXPECT_EQ(selecao->Marcadas(), 3);
+    EXPECT_EQ(outra->MemDetalhe->recordCount(), 1);
+    EXPECT_EQ(outra->Marcadas(), 1);
+    outra.reset();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from pg_temp.auxndnaofaturada")).toInt(), 3) << "a closed selection takes its rows";
 }
 
 // An analysis that cannot finish (its session cancelled while it waits) ends the wait, is told,

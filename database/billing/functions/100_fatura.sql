@@ -52,8 +52,8 @@ end;
 $$;
 
 -- Recomputes the totals of an invoice from its items: gross = freight of the NDs whose item
--- counts (status not "C"), discount = their automatic discounts; nets follow. An invoice
--- without items keeps the totals typed on it.
+-- counts (status not "C"), discount = the one the clerk typed, else their automatic discounts;
+-- nets follow. An invoice without items keeps the totals typed on it.
 create function dbo.recalcula_totais_fatura(grupo integer, numero integer)
 returns void
 language plpgsql as $$
@@ -63,9 +63,9 @@ begin
     return;
   end if;
   update dbo.fatura f
-     set tot_bruto = t.bruto, desconto = t.desconto,
-         tot_liquido = t.bruto - t.desconto,
-         tot_liquido_fin = t.bruto - t.desconto - f.credito_fin
+     set tot_bruto = t.bruto, desconto = coalesce(f.desconto_digitado, t.desconto),
+         tot_liquido = t.bruto - coalesce(f.desconto_digitado, t.desconto),
+         tot_liquido_fin = t.bruto - coalesce(f.desconto_digitado, t.desconto) - f.credito_fin
     from (select coalesce(sum(nd.valor_tot_frete_nd), 0) as bruto,
                  coalesce(sum(i.vl_desconto_automatico), 0) as desconto
             from dbo.faturaitem i
@@ -141,7 +141,7 @@ begin
     insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, sig_banco, cod_cnpj_cpf, data_emissao,
                             data_vencimento, tot_bruto, desconto, tot_liquido, credito_fin, tot_liquido_fin,
                             observacao, status_pcbi, ocorrencia, data_acao_incluir, contra_apresentacao,
-                            usuario_inclusao, num_prefat_dhl, pre_fatura, id_cc_fat, id_oc)
+                            usuario_inclusao, num_prefat_dhl, pre_fatura, id_cc_fat, id_oc, desconto_digitado)
     values (grupo, numero, upper(letra), btrim(sig_banco), cliente,
             coalesce(stored_iae_fatura.data_emissao, localtimestamp(0)), stored_iae_fatura.data_vencimento,
             bruto, descontado, bruto - descontado, credito, bruto - descontado - credito,
@@ -149,7 +149,7 @@ begin
             coalesce(stored_iae_fatura.data_acao_incluir, localtimestamp(0)),
             coalesce(nullif(stored_iae_fatura.contra_apresentacao, ''), 'N'), usuario,
             stored_iae_fatura.num_prefat_dhl, coalesce(nullif(stored_iae_fatura.pre_fatura, ''), 'N'),
-            stored_iae_fatura.id_cc_fat, stored_iae_fatura.id_oc);
+            stored_iae_fatura.id_cc_fat, stored_iae_fatura.id_oc, nullif(descontado, 0));
   else
     select * into atual from dbo.fatura f where f.cod_grupoempresa = grupo and f.numero_fat = numero for update;
     if not found then
@@ -158,6 +158,25 @@ begin
     end if;
     if atual.status_pcbi in ('B', 'I') then
       ret_msg := 'A Fatura está Baixada. Não será permitido Alterar.';
+      return;
+    end if;
+    -- Cancelled is final: its NDs were freed and may be on another invoice already. Only the
+    -- cancellation's own texts may still be completed; keys, dates and values stay as they were.
+    if atual.status_pcbi = 'C' then
+      if coalesce(nullif(stored_iae_fatura.status_pcbi, ''), 'C') <> 'C' then
+        ret_msg := 'A Fatura está Cancelada. Uma fatura cancelada não volta a Pendente.';
+        return;
+      end if;
+      update dbo.fatura f
+         set cancelar_autorizado = coalesce(nullif(btrim(stored_iae_fatura.cancelar_autorizado), ''), f.cancelar_autorizado),
+             cancelar_refaturado_num = stored_iae_fatura.cancelar_refaturado_num,
+             ocorrencia = coalesce(nullif(btrim(stored_iae_fatura.ocorrencia), ''), f.ocorrencia),
+             observacao = stored_iae_fatura.observacao,
+             data_acao_alterar = localtimestamp(0), usuario_alteracao = usuario
+       where f.cod_grupoempresa = grupo and f.numero_fat = numero;
+      retornanum := numero;
+      retornagrupo := grupo;
+      select g.sigla into retornasigla from dbo.grupoempresa g where g.codigo = grupo;
       return;
     end if;
     tem_itens := exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = grupo and i.num_fat = numero
@@ -170,6 +189,8 @@ begin
            data_emissao = coalesce(stored_iae_fatura.data_emissao, f.data_emissao),
            data_vencimento = stored_iae_fatura.data_vencimento,
            tot_bruto = bruto, desconto = descontado, tot_liquido = bruto - descontado, credito_fin = credito,
+           -- A discount changed by the clerk is his from now on; one left as it was keeps its origin.
+           desconto_digitado = case when descontado is distinct from f.desconto then descontado else f.desconto_digitado end,
            tot_liquido_fin = bruto - descontado - credito,
            observacao = stored_iae_fatura.observacao,
            status_pcbi = coalesce(nullif(stored_iae_fatura.status_pcbi, ''), f.status_pcbi),

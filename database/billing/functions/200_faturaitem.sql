@@ -80,7 +80,7 @@ end;
 $$;
 
 -- Record procedure of an invoice's ND. tipo "I" adds the ND, "E" takes it off; the invoice
--- totals are recomputed either way. The invoice row and then the ND row are locked first, so two
+-- totals are recomputed either way, and a service invoice tied to the invoice is untied. The invoice row and then the ND row are locked first, so two
 -- clerks adding one ND to two invoices at once are served one after the other and the second
 -- is refused. Refusals come back in retornamsg with nothing written. With `importacao` the
 -- caller recomputes the totals itself once it has added all its NDs.
@@ -145,15 +145,18 @@ begin
       retornamsg := 'Nota de Despacho não pertence a esta Fatura.';
       return;
     end if;
-    update dbo.nota_despacho n set ext_cod_fatura = null
+    update dbo.nota_despacho n set ext_cod_fatura = null, cod_grupoempresa_fat = null
      where n.cod_grupoempresa = stored_iae_faturaitem.cod_grupoempresa and n.numero_nd = stored_iae_faturaitem.num_nd
-       and n.ext_cod_fatura = fatura.numero_fat;
+       and n.ext_cod_fatura = fatura.numero_fat and n.cod_grupoempresa_fat = fatura.cod_grupoempresa;
     if not exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa_fat = fatura.cod_grupoempresa
                       and i.num_fat = fatura.numero_fat and coalesce(i.status, '') <> 'C') then
-      update dbo.fatura f set tot_bruto = 0, desconto = 0, tot_liquido = 0, tot_liquido_fin = -f.credito_fin
+      update dbo.fatura f set tot_bruto = 0, desconto = 0, desconto_digitado = null, tot_liquido = 0,
+                              tot_liquido_fin = -f.credito_fin
        where f.cod_grupoempresa = fatura.cod_grupoempresa and f.numero_fat = fatura.numero_fat;
     end if;
   end if;
+  -- The invoice's value changes: a service invoice tied to it no longer matches and is untied.
+  perform dbo.desatrela_notas_fiscais_fatura(fatura.cod_grupoempresa, fatura.numero_fat);
   -- A bulk load (importacao) recomputes the totals once, after its last ND.
   if not coalesce(importacao, false) then
     perform dbo.recalcula_totais_fatura(fatura.cod_grupoempresa, fatura.numero_fat);

@@ -1,12 +1,13 @@
 -- The unbilled-ND listing of the billing desk.
 
 -- The delivered NDs (status "E") of a period that no live invoice item holds, that are neither
--- cancelled nor courtesies, with their payer, under the screen's filters. A filter left null
+-- cancelled nor courtesies, with their payer, under the screen's filters; with
+-- f_incluir_prefatura also those held only by a pre-invoice. A filter left null
 -- (or "T" for the two three-way ones, empty text for the airports) filters nothing. `cnpj` of
 -- 8 characters is a CNPJ root and matches every establishment of the company.
 create function dbo.nd_nao_faturadas(f_dt_ini date, f_dt_fim date, f_cnpj varchar, f_cod_grupoempresa integer,
   f_usuario varchar, f_modal varchar, f_sig_grupocliente varchar, f_recalc varchar, f_preemissao varchar,
-  f_sig_origem varchar, f_sig_destino varchar, f_numero_nd integer)
+  f_sig_origem varchar, f_sig_destino varchar, f_numero_nd integer, f_incluir_prefatura boolean default false)
 returns table (nd dbo.nota_despacho, pagador varchar(14))
 language sql stable as $$
   select n, p.pagador
@@ -16,8 +17,12 @@ language sql stable as $$
    where n.status = 'E'
      and n.data_emissao >= f_dt_ini and n.data_emissao < f_dt_fim + 1
      and coalesce(n.cortesia, 'N') <> 'S'
-     and not exists (select 1 from dbo.faturaitem i where i.cod_grupoempresa = n.cod_grupoempresa
-                        and i.num_nd = n.numero_nd and coalesce(i.status, '') <> 'C')
+     and not exists (select 1 from dbo.faturaitem i
+                       where i.cod_grupoempresa = n.cod_grupoempresa and i.num_nd = n.numero_nd
+                         and coalesce(i.status, '') <> 'C'
+                         and not (coalesce(f_incluir_prefatura, false)
+                                  and exists (select 1 from dbo.fatura f where f.cod_grupoempresa = i.cod_grupoempresa_fat
+                                                 and f.numero_fat = i.num_fat and f.pre_fatura = 'S')))
      and (nullif(btrim(f_cnpj), '') is null
           or (length(btrim(f_cnpj)) = 8 and left(p.pagador, 8) = btrim(f_cnpj))
           or p.pagador = btrim(f_cnpj))
@@ -36,15 +41,37 @@ language sql stable as $$
      and (coalesce(f_numero_nd, 0) = 0 or n.numero_nd = f_numero_nd)
 $$;
 
+-- The cost centre an ND is billed under, as its client names it: the centre of the purchase
+-- order the ND carries (its order numbers against the payer's root's purchase orders), by the
+-- client's name for that centre's service (ds_cc_cliente) or else the centre's own name. Null
+-- when no order of the ND is linked to a centre.
+create function dbo.centro_custo_da_nd(grupo integer, numero integer, pagador varchar)
+returns varchar(255)
+language sql stable as $$
+  select left(coalesce(nullif(btrim(sc.ds_cc_cliente), ''), f.ds_cc_fat), 255)
+    from dbo.nota_despacho_pedido p
+    join dbo.centro_de_custo_ordem_de_compra o
+      on upper(btrim(o.nr_oc)) = upper(btrim(p.nr_pedido)) and left(o.codigo_cnpj_cpf, 8) = left(pagador, 8) and not o.inativa
+    join dbo.centro_de_custo_ordem_de_compra_vinculo v on v.id_oc = o.id_oc
+    join dbo.centro_de_custo_faturamento f on f.id_cc_fat = v.id_cc_fat
+    left join dbo.centro_de_custo_servico_cliente sc
+      on sc.id_cc_servico = v.id_cc_servico and sc.cd_cnpj_cpf = left(pagador, 14) and not sc.tp_inativo
+   where p.cod_grupoempresa = grupo and p.numero_nd = numero
+   order by p.sequencia_pedido, o.id_oc, v.id_cc_fat
+   limit 1
+$$;
+
 -- The listing of the unbilled-ND screen. tipo 1: one row per payer (name, CNPJ, count, freight
 -- total, its two billing clerks and its billing periodicity). tipo 2 with tbltemp: the NDs
 -- themselves written into the session table auxndnaofaturada (shaped as
--- dbo.template_ndnaofaturada), nothing returned; with numero_nd only that ND's row is replaced.
+-- dbo.template_ndnaofaturada) under the screen's id_tela, nothing returned; with numero_nd only
+-- that ND's row of the screen is replaced.
 create function dbo.stored_rel_nd_grupocliente_nd_x_fatura(tipo integer, dt_ini varchar, dt_fim varchar,
   cnpj varchar(80) default null, cod_grupoempresa integer default null, usuario varchar(10) default null,
   modal varchar(1) default null, sig_grupocliente varchar(3) default null, recalc varchar(1) default null,
   preemissao varchar(1) default null, sig_origem varchar(3) default '', sig_destino varchar(3) default '',
-  incluir_prefatura boolean default false, numero_nd integer default 0, tbltemp boolean default false)
+  incluir_prefatura boolean default false, numero_nd integer default 0, tbltemp boolean default false,
+  id_tela integer default null)
 returns table (nome_pagador varchar(40), cnpj_pagador varchar(14), qtde integer, tot_frete numeric(19,4),
                dsfaturista1 varchar(10), dsfaturista2 varchar(10), periodicidade varchar(15))
 language plpgsql as $$
@@ -58,7 +85,7 @@ begin
       with resumo as (
         select s.pagador, count(*)::integer as qtde, coalesce(sum((s.nd).valor_tot_frete_nd), 0)::numeric(19,4) as total
           from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
-                                    preemissao, sig_origem, sig_destino, 0) s
+                                    preemissao, sig_origem, sig_destino, 0, incluir_prefatura) s
          group by s.pagador)
       select left(c.nome, 40)::varchar(40), r.pagador, r.qtde, r.total, f.f1, f.f2, left(t.itd_descricao, 15)::varchar(15)
         from resumo r
@@ -76,29 +103,74 @@ begin
   if coalesce(numero_nd, 0) <> 0 then
     delete from pg_temp.auxndnaofaturada a
      where a.numero_nd = stored_rel_nd_grupocliente_nd_x_fatura.numero_nd
+       and a.id_tela is not distinct from stored_rel_nd_grupocliente_nd_x_fatura.id_tela
        and (stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa is null
             or a.cod_grupoempresa = stored_rel_nd_grupocliente_nd_x_fatura.cod_grupoempresa);
   end if;
   insert into pg_temp.auxndnaofaturada
-        (sel, recalc, justificada, cnpj_pagador, nome_pagador, preemitida, numero_nd, cod_grupoempresa,
-         sigla_grupoempresa, conteudo, data_emissao, modal, valor_tot_frete_nd, rem_nome, destinatario, trecho, destino,
-         sig_origem, sig_destino, ext_data_entrega_realizada, ext_recebedor, valor_tot_nota_fiscal, quant_tot_volume,
-         quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado, cortesia, cif_fob,
-         rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, operador, ext_cod_awb, status_carga, ds_motivo_justificada,
-         seqimportacao)
-  select 'N', case when (s.nd).tag = '1' then 'S' else 'N' end, case when j.numero_nd is null then 'N' else 'S' end,
-         s.pagador, left(c.nome, 100),
+        (id_tela, sel, recalc, justificada, cnpj_pagador, nome_pagador, preemitida, numero_nd, cod_grupoempresa,
+         sigla_grupoempresa, conteudo, data_emissao, prazo_dias, modal, tarifa, ccusto, valor_tot_frete_nd, rem_nome,
+         destinatario, transp, trecho, destino, sig_origem, sig_destino, ext_data_entrega_realizada, ext_recebedor,
+         doc_fiscal, tp_fiscal, dest_localizacao,
+         sig_grupogeneralidade, mod_generalidade, sig_grupoaerea, mod_aerea, sig_gruporodoviario, mod_rodoviario,
+         sig_grupocorreio, mod_correio, sig_grupoexpressa, mod_expressa,
+         valor_tot_nota_fiscal, quant_tot_volume, quant_tot_pesoreal, quant_tot_pesocubado, quant_tot_pesotaxado,
+         calc_txminima, tarifa_valor, tarifa_calc, advalorem_valor, advalorem_calc, coleta_valor, coleta_calc,
+         despacho_valor, despacho_calc, entrega_valor, entrega_calc, hotsituation_valor, hotsituation_calc,
+         redespacho_valor, redespacho_calc, suframa_valor, suframa_calc, outros_valor, outros_calc,
+         emergencia_valor, emergencia_calc, desconto_valor, desconto_calc, embalagem_valor, embalagem_calc,
+         kmrodado_valor, cod_grupoempresa_coleta, cod_coleta, ext_cod_awb, outros, cortesia, cortesia_motivo, cortesia_data,
+         nfs, nfs_data, serie_nf, ds_servico, ext_id_servico, cid_coleta, cid_entrega, local_coleta, local_entrega,
+         obs_coleta, obs_nd, quant_pecas, ext_aliq_icms, cif_fob, data_prevista_entrega, ext_cod_fatura,
+         aceita_valor_combinado, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, ter_cod_cnpj_cpf, ter_nome, rem_estado, dest_estado,
+         rem_cidade, dest_cidade, operador, status_carga, ds_motivo_justificada, seqimportacao)
+  select stored_rel_nd_grupocliente_nd_x_fatura.id_tela, 'N', case when (s.nd).tag = '1' then 'S' else 'N' end,
+         case when j.numero_nd is null then 'N' else 'S' end, s.pagador, left(c.nome, 100),
          coalesce((s.nd).preemissao, 'N'), (s.nd).numero_nd, (s.nd).cod_grupoempresa, (s.nd).sigla_grupoempresa,
-         (s.nd).conteudo, (s.nd).data_emissao, (s.nd).tipo_tabela, (s.nd).valor_tot_frete_nd, left((s.nd).rem_nome, 80),
-         (s.nd).dest_nome, (s.nd).rem_cidade, (s.nd).dest_cidade, (s.nd).rem_siglaaerea, (s.nd).dest_siglaaerea,
-         (s.nd).ext_data_entrega_realizada, (s.nd).ext_recebedor, (s.nd).valor_tot_nota_fiscal,
-         (s.nd).quant_tot_volume, (s.nd).quant_tot_pesoreal, (s.nd).quant_tot_pesocubado, (s.nd).quant_tot_pesotaxado,
-         (s.nd).cortesia, (s.nd).cif_fob, (s.nd).rem_cod_cnpj_cpf, (s.nd).dest_cod_cnpj_cpf, (s.nd).ter_cod_cnpj_cpf,
-         (s.nd).operador, (s.nd).ext_cod_awb, (s.nd).status_carga, left(m.ds_motivo, 255),
+         (s.nd).conteudo, (s.nd).data_emissao, left(c.prazo_dias, 20),
+         case (s.nd).tipo_tabela when 'A' then 'AEREO' when 'R' then 'RODOVIARIO' when 'C' then 'CORREIO'
+                                 when 'E' then 'EXPRESSA' end,
+         left(concat_ws(' ', coalesce((s.nd).sig_grupoaerea, (s.nd).sig_gruporodoviario, (s.nd).sig_grupocorreio,
+                                      (s.nd).sig_grupoexpressa),
+                        coalesce((s.nd).mod_aerea, (s.nd).mod_rodoviario, (s.nd).mod_correio, (s.nd).mod_expressa)::text), 37),
+         dbo.centro_custo_da_nd((s.nd).cod_grupoempresa, (s.nd).numero_nd, s.pagador),
+         (s.nd).valor_tot_frete_nd, left((s.nd).rem_nome, 80),
+         (s.nd).dest_nome, (s.nd).ext_sigtransportadora_awb, (s.nd).rem_cidade, (s.nd).dest_cidade,
+         (s.nd).rem_siglaaerea, (s.nd).dest_siglaaerea, (s.nd).ext_data_entrega_realizada, (s.nd).ext_recebedor,
+         (s.nd).ext_cod_ctrc, case when (s.nd).ext_cod_ctrc is not null then 'CTR' end, (s.nd).dest_localizacao,
+         (s.nd).sig_grupogeneralidade, (s.nd).mod_generalidade, (s.nd).sig_grupoaerea, (s.nd).mod_aerea,
+         (s.nd).sig_gruporodoviario, (s.nd).mod_rodoviario, (s.nd).sig_grupocorreio, (s.nd).mod_correio,
+         (s.nd).sig_grupoexpressa, (s.nd).mod_expressa,
+         (s.nd).valor_tot_nota_fiscal, (s.nd).quant_tot_volume, (s.nd).quant_tot_pesoreal, (s.nd).quant_tot_pesocubado,
+         (s.nd).quant_tot_pesotaxado, (s.nd).calc_txminima,
+         (s.nd).tarifa_valor, (s.nd).tarifa_calc, (s.nd).advalorem_valor, (s.nd).advalorem_calc,
+         (s.nd).coleta_valor, (s.nd).coleta_calc, (s.nd).despacho_valor, (s.nd).despacho_calc,
+         (s.nd).entrega_valor, (s.nd).entrega_calc, (s.nd).hotsituation_valor, (s.nd).hotsituation_calc,
+         (s.nd).redespacho_valor, (s.nd).redespacho_calc, (s.nd).suframa_valor, (s.nd).suframa_calc,
+         (s.nd).outros_valor, (s.nd).outros_calc, (s.nd).emergencia_valor, (s.nd).emergencia_calc,
+         (s.nd).desconto_valor, (s.nd).desconto_calc, (s.nd).embalagem_valor, (s.nd).embalagem_calc,
+         (s.nd).kmrodado_valor, (s.nd).cod_grupoempresa_coleta, (s.nd).cod_coleta, (s.nd).ext_cod_awb, (s.nd).outros,
+         (s.nd).cortesia, left((s.nd).cortesia_motivo, 60), (s.nd).cortesia_data,
+         nf.numeros, nf.datas, nf.series, left(sv.ds_servico, 80), (s.nd).ext_id_servico,
+         left(cc.descricao, 60), left(ce.descricao, 60), (s.nd).local_coleta, (s.nd).local_entrega,
+         (s.nd).observacao_coleta, (s.nd).observacao, (s.nd).quant_pecas, (s.nd).ext_aliq_icms, (s.nd).cif_fob,
+         (s.nd).data_prevista_entrega, (s.nd).ext_cod_fatura, (s.nd).aceita_valor_combinado,
+         (s.nd).rem_cod_cnpj_cpf, (s.nd).dest_cod_cnpj_cpf, (s.nd).ter_cod_cnpj_cpf, left((s.nd).ter_nome, 40),
+         (s.nd).rem_estado, (s.nd).dest_estado, (s.nd).rem_cidade, (s.nd).dest_cidade,
+         (s.nd).operador, (s.nd).status_carga, left(m.ds_motivo, 255),
          (row_number() over (order by (s.nd).cod_grupoempresa, (s.nd).numero_nd))::integer
     from dbo.nd_nao_faturadas(inicio, fim, cnpj, cod_grupoempresa, usuario, modal, sig_grupocliente, recalc,
                               preemissao, sig_origem, sig_destino, numero_nd) s
     left join dbo.cliente c on c.codigo_cnpj_cpf = s.pagador
+    left join dbo.servico sv on sv.id_servico = (s.nd).ext_id_servico
+    left join dbo.cidade cc on cc.codigo = (s.nd).local_coleta_cod_cidade
+    left join dbo.cidade ce on ce.codigo = (s.nd).local_entrega_cod_cidade
+    left join lateral (
+      select left(string_agg(btrim(x.numero_notafiscal), ' / ' order by x.sequencia_notafiscal), 8000) as numeros,
+             left(string_agg(to_char(x.data_notafiscal, 'DD/MM/YYYY'), ' / ' order by x.sequencia_notafiscal), 8000) as datas,
+             left(string_agg(coalesce(btrim(x.serie_nf), ''), ' / ' order by x.sequencia_notafiscal), 8000) as series
+        from dbo.nota_despacho_notafiscal x
+       where x.cod_grupoempresa = (s.nd).cod_grupoempresa and x.numero_nd = (s.nd).numero_nd) nf on true
     left join dbo.nota_despacho_pendencia_faturamento j
       on j.cod_grupoempresa = (s.nd).cod_grupoempresa and j.numero_nd = (s.nd).numero_nd
     left join dbo.motivos m on m.tp_motivo = j.tp_motivo and m.seq = j.seq_motivo;
@@ -106,7 +178,7 @@ end;
 $$;
 
 -- Generates one invoice of the unbilled-ND screen: the header (numbered from the group's counter,
--- due date from the client's term when none is given) and one item per ND of `nds` (pairs of
+-- due date from the client's term when none is given, the clerk's notes as its occurrences) and one item per ND of `nds` (pairs of
 -- company group and ND number, in that order), all or nothing. An ND the item rules refuse
 -- (dbo.recusa_nd_fatura, the rules of dbo.stored_iae_faturaitem) raises an error naming the first
 -- one in the list, and nothing of the invoice stays. Returns the invoice number.
@@ -114,7 +186,8 @@ $$;
 -- each other instead of deadlocking), checked, then inserted and marked in one statement each,
 -- so the item triggers run once per invoice rather than once per ND.
 create function dbo.stored_gera_fatura(cod_grupoempresa integer, letra varchar(1), sig_banco varchar(2),
-  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null)
+  cod_cnpj_cpf varchar(14), data_vencimento timestamp, nds integer[], observacao varchar(1500) default null,
+  ocorrencia varchar(600) default null)
 returns integer
 language plpgsql as $$
 declare
@@ -130,7 +203,7 @@ begin
   select * into cab
     from dbo.stored_iae_fatura('I', null, letra, sig_banco, cod_cnpj_cpf,
            coalesce(data_vencimento, dbo.getvectoclie(cod_cnpj_cpf, localtimestamp(0))), localtimestamp(0),
-           0, 0, 0, 0, 0, observacao, 'P', null, null, null, null, null, null, localtimestamp(0), null, null, null,
+           0, 0, 0, 0, 0, observacao, 'P', null, null, null, ocorrencia, null, null, localtimestamp(0), null, null, null,
            null, null, null, 'N', null, cod_grupoempresa, null, 'N', null, null, null);
   if cab.ret_msg is not null then
     raise exception '%', cab.ret_msg;

@@ -1,11 +1,11 @@
 -- The inconsistency analysis of the unbilled-ND screen and the marks of its analytic rows.
 
--- The clerk's marks of the analytic rows, applied to the session table auxndnaofaturada in one
--- statement: for each ND (company group, number) its SEL and RECALC. With grava_recalculo an ND
+-- The clerk's marks of the analytic rows, applied to the screen's rows (id_tela) of the session
+-- table auxndnaofaturada in one statement: for each ND (company group, number) its SEL and RECALC. With grava_recalculo an ND
 -- marked "S" for recalculation gets its recalculation mark in the ND itself (TAG 1, ACAO_WEB "N")
 -- unless it has it already; taking the mark off never clears TAG. Returns the rows changed.
 create function dbo.aplica_marcas_nd_nao_faturada(grupos integer[], numeros integer[], sels varchar[],
-  recalcs varchar[], grava_recalculo boolean default false)
+  recalcs varchar[], grava_recalculo boolean default false, id_tela integer default null)
 returns integer
 language plpgsql as $$
 declare
@@ -14,7 +14,8 @@ begin
   update pg_temp.auxndnaofaturada a
      set sel = upper(m.sel), recalc = upper(m.recalc)
     from unnest(grupos, numeros, sels, recalcs) as m(grupo, numero, sel, recalc)
-   where a.cod_grupoempresa = m.grupo and a.numero_nd = m.numero;
+   where a.cod_grupoempresa = m.grupo and a.numero_nd = m.numero
+     and a.id_tela is not distinct from aplica_marcas_nd_nao_faturada.id_tela;
   get diagnostics alteradas = row_count;
   if grava_recalculo then
     update dbo.nota_despacho n
@@ -27,10 +28,13 @@ begin
 end;
 $$;
 
--- Copies the marked rows (SEL "S") of the clerk's session table auxndnaofaturada under a new
--- analysis number, with the clerk's user, for dbo.stored_fk_nota_despacho_consiste_tudo to run on
--- a session of its own. Returns the number of NDs copied.
-create function dbo.prepara_analise_nd_faturamento(numero_analise varchar(17))
+-- Copies the NDs a generation would invoice (pairs of company group and number, each with the
+-- payer the list showed for it, in the list's order) under a new analysis number, with the
+-- clerk's user, for dbo.stored_fk_nota_despacho_consiste_tudo to run on a session of its own. The
+-- caller names the NDs itself, so the analysis covers exactly what it will invoice, whatever any
+-- session table holds. Returns the number of NDs copied.
+create function dbo.prepara_analise_nd_faturamento(numero_analise varchar(17), grupos integer[], numeros integer[],
+                                                   pagadores varchar[])
 returns integer
 language plpgsql as $$
 declare
@@ -41,11 +45,11 @@ begin
     raise exception 'Número da análise não informado.';
   end if;
   insert into dbo.nota_despacho_analise_nd (numero_analise, cod_grupoempresa, numero_nd, cnpj_pagador, ordem, usuario)
-  select prepara_analise_nd_faturamento.numero_analise, a.cod_grupoempresa, a.numero_nd, left(btrim(a.cnpj_pagador), 14),
-         (row_number() over (order by min(a.seqimportacao), a.cod_grupoempresa, a.numero_nd))::integer, quem
-    from pg_temp.auxndnaofaturada a
-   where a.sel = 'S' and a.cod_grupoempresa is not null and a.numero_nd is not null
-   group by a.cod_grupoempresa, a.numero_nd, left(btrim(a.cnpj_pagador), 14);
+  select prepara_analise_nd_faturamento.numero_analise, m.grupo, m.numero, left(btrim(m.pagador), 14),
+         (row_number() over (order by min(m.ordem)))::integer, quem
+    from unnest(grupos, numeros, pagadores) with ordinality as m(grupo, numero, pagador, ordem)
+   where m.grupo is not null and m.numero is not null
+   group by m.grupo, m.numero, left(btrim(m.pagador), 14);
   get diagnostics copiadas = row_count;
   return copiadas;
 end;

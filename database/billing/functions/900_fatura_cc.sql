@@ -1,5 +1,5 @@
 -- "Faturas por C.C." of the unbilled-ND screen: invoices by invoicing cost centre, made from the
--- marked rows of the clerk's session table auxndnaofaturada in one batch.
+-- marked rows of the clerk's screen (id_tela) in the session table auxndnaofaturada in one batch.
 
 -- The invoicing cost centre of an ND billed to `cnpj` whose cost-centre text is `ccusto`, from
 -- the client's active services (through their operations to the centres holding them): the one
@@ -25,7 +25,7 @@ $$;
 -- and joined to the batch `id_faturacc` (0 or null: a new batch). All or nothing: a refusal or
 -- error is returned in ret_msg and no invoice of the run stays; id_faturacc comes back as given.
 create function dbo.stored_gerar_fatura_cc(dt_vencimento varchar(10), inout id_faturacc integer,
-  out ret_msg varchar(255))
+  out ret_msg varchar(255), id_tela integer default null)
 language plpgsql as $$
 declare
   vencimento timestamp;
@@ -49,7 +49,8 @@ begin
     ret_msg := 'Data de vencimento inválida!';
     return;
   end;
-  if not exists (select 1 from pg_temp.auxndnaofaturada a where a.sel = 'S') then
+  if not exists (select 1 from pg_temp.auxndnaofaturada a
+                  where a.sel = 'S' and a.id_tela is not distinct from stored_gerar_fatura_cc.id_tela) then
     ret_msg := 'Nenhuma ND selecionada.';
     return;
   end if;
@@ -65,7 +66,7 @@ begin
              array_agg(array[a.cod_grupoempresa, a.numero_nd] order by a.cod_grupoempresa, a.numero_nd) as nds
         from pg_temp.auxndnaofaturada a
         left join dbo.cliente c on c.codigo_cnpj_cpf = left(a.cnpj_pagador, 14)
-       where a.sel = 'S'
+       where a.sel = 'S' and a.id_tela is not distinct from stored_gerar_fatura_cc.id_tela
        group by 1, 2, 3
        order by 1, 2, 3 nulls last
     loop

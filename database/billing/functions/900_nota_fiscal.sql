@@ -38,6 +38,28 @@ begin
 end;
 $$;
 
+-- Unties the service invoices of a customer invoice whose value changed (an ND added or taken
+-- off): the NF no longer states what the invoice bills. Returns the NFs untied.
+create function dbo.desatrela_notas_fiscais_fatura(grupo_fat integer, numero_fat integer)
+returns integer
+language plpgsql as $$
+declare
+  nf record;
+  desatreladas integer := 0;
+begin
+  for nf in
+    update dbo.nota_fiscal n set num_fat = null, cod_grupoempresa_fat = null
+     where n.cod_grupoempresa_fat = grupo_fat and n.num_fat = numero_fat
+    returning n.id
+  loop
+    perform dbo.nota_fiscal_sincroniza_fatura(nf.id);
+    desatreladas := desatreladas + 1;
+  end loop;
+  delete from dbo.nota_fiscal_fatura f where f.cod_grupoempresa_fat = grupo_fat and f.num_fat = numero_fat;
+  return desatreladas;
+end;
+$$;
+
 -- Why an NF cannot be tied to an invoice (empty text: it can): the invoice must exist and not be
 -- cancelled, bill the NF's client, have a net amount (gross less discount) equal to the NF total
 -- at two decimals, and carry no other live NF.

@@ -54,6 +54,9 @@ create table dbo.fatura (
   id_cc_fat                integer,
   id_oc                    integer,
   nosso_numero             bigint,
+  -- The discount the clerk typed, which the automatic discounts of the NDs never replace; null
+  -- while the invoice's discount is the sum of those automatic discounts.
+  desconto_digitado        numeric(19,4),
   primary key (cod_grupoempresa, numero_fat)
 );
 create index fatura_cliente_vencimento on dbo.fatura (cod_cnpj_cpf, data_vencimento);

@@ -1,7 +1,9 @@
 -- The shape of the analytic rows of the unbilled-ND screen: the screen's session table
 -- #auxNDNaoFaturada is created as a copy of this table without rows, and the listing procedure
--- fills it. The table itself never holds rows.
+-- fills it. The table itself never holds rows. Screens sharing one database session keep their
+-- rows apart by id_tela, the number each screen takes when it opens.
 create table dbo.template_ndnaofaturada (
+  id_tela                      integer,
   sel                          varchar(1),
   recalc                       varchar(1),
   justificada                  varchar(1),
