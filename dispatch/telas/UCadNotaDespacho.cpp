@@ -259,7 +259,7 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     auto* grade = new QGridLayout(aba);
     DbEdt_Grupo = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Grupo"), QStringLiteral("SIGLA_GRUPOEMPRESA"));
     DbEdt_Numero = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Numero"), QStringLiteral("NUMERO_ND"));
-    DbEdt_Numero->setMaxLength(8);
+    DbEdt_Numero->setMaxLength(10);  // a number of a prefix's series has up to 10 digits
     connect(DbEdt_Numero, &QLineEdit::editingFinished, this, [this] {
         const QString recusa = ND->ConfereCTRCComoND();
         if (!recusa.isEmpty()) {

@@ -18,7 +18,9 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
+#include "dispatch/telas/UPesqComplexaNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/USelPrefixo.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBGrid.h"
@@ -103,13 +105,16 @@ protected:
         user::click(tela->Bit_Calcular);
         ASSERT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]")) << mensagens().toStdString();
     }
-    // Busca: the quick search typed as a clerk, group then number.
-    void busca(const QString& grupo, const QString& numero)
+    // Busca: the quick search typed as a clerk, group then number (after the group's prefix
+    // entry, when one is given).
+    void busca(const QString& grupo, const QString& numero, const QString& prefixo = {})
     {
-        hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [grupo, numero](QWidget& janela) {
+        hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [grupo, numero, prefixo](QWidget& janela) {
             auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
             user::clearText(pesquisa.Edt_Grupo);
             user::typeText(pesquisa.Edt_Grupo, grupo);
+            if (!prefixo.isEmpty())
+                pesquisa.cbPrefixo->setCurrentIndex(pesquisa.cbPrefixo->findText(prefixo));
             user::clearText(pesquisa.Edt_ND1);
             user::typeText(pesquisa.Edt_ND1, numero);
             return pesquisa.result();
@@ -242,6 +247,52 @@ TEST_F(CaminhoNDTelaTest, LocalDeEntregaDigitadoGravadoEVistoAoReabrir)
     EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtCidade"))->text(), QStringLiteral("BELO HORIZONTE"));
     EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtUF"))->text(), QStringLiteral("MG"));
     EXPECT_EQ(rotulo->text(), QStringLiteral("Local de Entrega : ALMOXARIFADO CENTRAL - BELO HORIZONTE - MG"));
+}
+
+// A note of a service that numbers with a prefix: the clerk types the number, the prefix dialog
+// on the service's confirmation moves it into the prefix's group and series; saved, it is shown
+// whole and found again by Busca (prefix and typed number) and by the lookup's prefix filter.
+TEST_F(CaminhoNDTelaTest, NotaPrefixadaGravadaEEncontradaPorBuscaEPelaPesquisa)
+{
+    runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa, id_servico) "
+              "select 3, 'EXPRESSO BH', 2, id_servico from dbo.servico where ds_servico = 'AEREO CONVENCIONAL' "
+              "and cd_cnpj_cpf = '33987654000100'");
+    hook.answerDialog(QStringLiteral("FSelPrefixo"), [](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFSelPrefixo&>(janela);
+        dialogo.cbPrefixo->setCurrentIndex(dialogo.cbPrefixo->findText(QStringLiteral("EXPRESSO BH - 3")));
+        user::click(dialogo.btnOK);
+        return dialogo.result();
+    });
+    iniciaNovaNota(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00"));
+    ASSERT_FALSE(HasFatalFailure());
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F5);
+    digitaSobre(tela->DbEdt_Numero, QStringLiteral("4715"));
+    calcula();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(tela->DbEdt_Numero->text(), QStringLiteral("300004715"));
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where cod_grupoempresa = 2 and "
+                                   "numero_nd = 300004715 and id_prefixo = 3")).toInt(), 1);
+
+    user::click(tela->Incluir);
+    user::click(tela->Cancelar);
+    busca(QStringLiteral("2"), QStringLiteral("4715"), QStringLiteral("EXPRESSO BH - 3"));
+    EXPECT_EQ(tela->DbEdt_Numero->text(), QStringLiteral("300004715")) << mensagens().toStdString();
+
+    hook.answerDialog(QStringLiteral("TFPesqComplexaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaNotaDespacho&>(janela);
+        user::clearText(pesquisa.Edt1);
+        pesquisa.edtFiltro1->setText(QStringLiteral("BHZ"));  // the group's sigla kept from earlier
+        pesquisa.cbPrefixo->setCurrentIndex(pesquisa.cbPrefixo->findText(QStringLiteral("EXPRESSO BH - 3")));
+        user::click(pesquisa.btnPesquisar);
+        user::pickGridRow(pesquisa.DBGrid_Nivel1, 0);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Cancelar);
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->DbEdt_Numero->text(), QStringLiteral("300004715")) << mensagens().toStdString();
 }
 
 }  // namespace
