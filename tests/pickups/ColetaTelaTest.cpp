@@ -191,6 +191,23 @@ TEST_F(ColetaTelaTest, CubageRowDeletedAndEditsOfferTheirOwnMenu)
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem where numero_coleta = 701")).toInt(), 1);
 
+    // Both rows removed: the order is saved without cubage and shown so when opened again.
+    tela->setChaveColeta(1, 702);
+    tela->PesquisarClick(tela);
+    user::click(tela->Alterar);
+    user::click(tela->SB_Cubagem);
+    while (tela->DBGridCubagem->dataset()->recordCount() > 0) {
+        user::pickGridRow(tela->DBGridCubagem, 0);
+        user::click(tela->BtnExcluirLinhaCubagem);
+    }
+    user::click(tela->BtnOkCubagem);
+    user::click(tela->Gravar);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem where numero_coleta = 702")).toInt(), 0);
+    tela->setChaveColeta(1, 702);
+    tela->PesquisarClick(tela);
+    EXPECT_EQ(tela->DBGridCubagem->dataset()->recordCount(), 0);
+
     QMenu menu;
     tela->DbEdt_Observacao->selectAll();
     MontaMenuEdicao(menu, tela->DbEdt_Observacao);

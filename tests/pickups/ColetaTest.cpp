@@ -137,12 +137,14 @@ TEST_F(ColetaTest, GravacaoEscreveCabecalhoLinhasEDocumentosEReabreNaChaveDada)
     EXPECT_EQ(coleta->ItensDocumentos(), QStringList{QStringLiteral("CANH 123")});
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_log where acao = 'I'")).toInt(), 1);
 
-    // A change without cubage rows keeps the stored ones; a removed document is gone.
+    // A change that removes every cubage row and the document saves the order without them.
     coleta->Alterar();
-    coleta->Qry_Cubagem->close();
+    while (!coleta->Qry_Cubagem->isEmpty())
+        coleta->Qry_Cubagem->deleteRecord();
     ASSERT_TRUE(coleta->RemoveDocumento(QStringLiteral("CANH 123")));
     ASSERT_EQ(grava(), QString());
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem")).toInt(), 0);
+    EXPECT_EQ(coleta->Qry_Cubagem->recordCount(), 0);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.docto_diversos_item")).toInt(), 0);
     EXPECT_EQ(coleta->ImpressaoPendente, QStringLiteral("S"));
 }

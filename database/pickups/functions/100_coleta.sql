@@ -222,8 +222,8 @@ end;
 $$;
 
 -- Writes every row of a saved order at once: `cubagens`, `documentos` and `destinos` are arrays
--- of rows (objects named by column). Cubage rows replace the stored ones only when the order
--- brings some; documents and destinations always replace theirs. Flights typed on a destination
+-- of rows (objects named by column) that replace the stored ones: an order saved without cubage
+-- rows, documents or destinations keeps none. Flights typed on a destination
 -- row without a linked one are created first (departure, arrival and vias required).
 create function dbo.stored_grava_linhas_coleta(grupo integer, numero integer, sigla varchar(3), cubagens jsonb,
                                                documentos jsonb, destinos jsonb)
@@ -233,15 +233,13 @@ declare
   linha jsonb;
   voo integer;
 begin
-  if jsonb_array_length(coalesce(cubagens, '[]')) > 0 then
-    perform dbo.stored_iae_coleta_cubagem('E', grupo, numero, null, null, null, null, null, null, null, null, null, null);
-    for linha in select value from jsonb_array_elements(cubagens) loop
-      perform dbo.stored_iae_coleta_cubagem('I', grupo, numero, null, linha->>'sig_cubagem', (linha->>'peso_real')::numeric,
-        (linha->>'comprimento')::integer, (linha->>'altura')::integer, (linha->>'largura')::integer,
-        (linha->>'qtde_volume')::integer, linha->>'padrao_cubagem', (linha->>'tot_peso_cubado')::numeric,
-        (linha->>'total_qtde_cub')::numeric);
-    end loop;
-  end if;
+  perform dbo.stored_iae_coleta_cubagem('E', grupo, numero, null, null, null, null, null, null, null, null, null, null);
+  for linha in select value from jsonb_array_elements(coalesce(cubagens, '[]')) loop
+    perform dbo.stored_iae_coleta_cubagem('I', grupo, numero, null, linha->>'sig_cubagem', (linha->>'peso_real')::numeric,
+      (linha->>'comprimento')::integer, (linha->>'altura')::integer, (linha->>'largura')::integer,
+      (linha->>'qtde_volume')::integer, linha->>'padrao_cubagem', (linha->>'tot_peso_cubado')::numeric,
+      (linha->>'total_qtde_cub')::numeric);
+  end loop;
   perform dbo.stored_coleta_diversos(null, 'C', sigla, numero::varchar, 'E', null);
   for linha in select value from jsonb_array_elements(coalesce(documentos, '[]')) loop
     perform dbo.stored_coleta_diversos(linha->>'num_docto_div', 'C', sigla, numero::varchar, 'I', (linha->>'id_docto')::integer);
