@@ -729,11 +729,9 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
         const int indice = kLetrasTipoND.indexOf(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString());
         cbTpNDCtrc->setCurrentIndex(std::max(0, indice));
     }
-    for (auto& [prefixo, caixa] : CaixasComponente) {
+    for (auto& [prefixo, valor] : ValoresComponente) {
         const bool calculado = aberto && ND->Qry_NotaDespacho->fieldByName(prefixo + QStringLiteral("_CALC")).asString() == QLatin1String("S");
-        caixa->setText(aberto && estado == DatasetState::Browse ? (calculado ? QStringLiteral("Sim") : QStringLiteral("Não"))
-                                                                 : caixa->text());
-        HabilitaDBEdit(ValoresComponente[prefixo], aberto && !calculado);
+        HabilitaDBEdit(valor, aberto && !calculado);
     }
     const QString tipoTabela = aberto ? ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_TABELA")).asString() : QString();
     HabilitaDBEdit(DBEdt_V12, tipoTabela == QLatin1String("R") || tipoTabela == QLatin1String("A"));
@@ -1060,9 +1058,8 @@ void TFCadNotaDespacho::garanteEntradasPreco(QWidget* aba)
 
 void TFCadNotaDespacho::MostraCobranca(const QString& componente)
 {
-    korv::ui::DBCheckBox* caixa = CaixasComponente.at(componente);
-    caixa->setText(caixa->isChecked() ? QStringLiteral("Sim") : QStringLiteral("Não"));
-    HabilitaEditDados(ValoresComponente.at(componente), !caixa->isChecked());
+    // The box keeps its component's name; its check mark says whether the value is calculated.
+    HabilitaEditDados(ValoresComponente.at(componente), !CaixasComponente.at(componente)->isChecked());
 }
 
 void TFCadNotaDespacho::MostraTarifaPagadorRecarregada()
