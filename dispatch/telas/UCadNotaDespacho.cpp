@@ -38,6 +38,7 @@
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
 #include "dispatch/telas/UCadNotaDespachoLocais.h"
+#include "dispatch/telas/UCadNotaDespachoRemessa.h"
 #include "dispatch/telas/UCadNotaDespachoObservacoes.h"
 #include "dispatch/telas/UCadNotaDespachoSuframa.h"
 #include "dispatch/telas/UCadNotaDespachoVinculos.h"
@@ -137,6 +138,7 @@ void TFCadNotaDespacho::monta()
     LigaNovaND(*this);
     LigaInformacoesND(*this);
     LigaLocaisND(*this);
+    LigaRemessaND(*this);
     LigaObservacoesND(*this);
     LigaSuframaND(*this);
     LigaVinculosND(*this);

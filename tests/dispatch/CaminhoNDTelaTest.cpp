@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -22,11 +23,14 @@
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/USelPrefixo.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/dispatch/PagadorTelaTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -257,6 +261,7 @@ TEST_F(CaminhoNDTelaTest, NotaPrefixadaGravadaEEncontradaPorBuscaEPelaPesquisa)
     runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa, id_servico) "
               "select 3, 'EXPRESSO BH', 2, id_servico from dbo.servico where ds_servico = 'AEREO CONVENCIONAL' "
               "and cd_cnpj_cpf = '33987654000100'");
+    const auto semPrefixo = qScopeGuard([] { runScript("delete from dbo.prefixo where id_prefixo = 3"); });
     hook.answerDialog(QStringLiteral("FSelPrefixo"), [](QWidget& janela) {
         auto& dialogo = dynamic_cast<TFSelPrefixo&>(janela);
         dialogo.cbPrefixo->setCurrentIndex(dialogo.cbPrefixo->findText(QStringLiteral("EXPRESSO BH - 3")));
@@ -293,6 +298,87 @@ TEST_F(CaminhoNDTelaTest, NotaPrefixadaGravadaEEncontradaPorBuscaEPelaPesquisa)
     user::click(tela->Cancelar);
     user::click(tela->Pesquisar);
     EXPECT_EQ(tela->DbEdt_Numero->text(), QStringLiteral("300004715")) << mensagens().toStdString();
+}
+
+// A stored note made a redelivery of another on its own screen: Alterar, the kind and the origin
+// on the tab "Reent./Dev.", the origin's rows shown, the form number typed; saved and opened
+// again by Busca it shows them, and the lookup finds it by its form number.
+TEST_F(CaminhoNDTelaTest, NotaGravadaViraReentregaDeOutraNaAbaDaRemessa)
+{
+    const QString emissao = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00");
+    iniciaNovaNota(emissao);
+    ASSERT_FALSE(HasFatalFailure());
+    calcula();
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString grupo = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString();
+    const QString origem = tela->DbEdt_Numero->text();
+    tela->close();
+
+    iniciaNovaNota(emissao);
+    ASSERT_FALSE(HasFatalFailure());
+    DBGrid* cubagem = grade("DBGrid_Cubagem");
+    entra(cubagem);
+    user::pickGridRow(cubagem, 2);
+    user::pressKey(cubagem, Qt::Key_Delete, Qt::ControlModifier);
+    calcula();
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString numero = tela->DbEdt_Numero->text();
+    ASSERT_NE(numero, origem);
+    korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
+
+    busca(grupo, numero);
+    user::click(tela->Alterar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F5);
+    auto* abas = user::control<QTabWidget>(tela.data(), QStringLiteral("pgCtrlDadosAdic"));
+    abas->setCurrentWidget(user::control<QWidget>(tela.data(), QStringLiteral("tsReentrega")));
+    auto* tipo = user::control<korv::ui::DBRadioGroup>(tela.data(), QStringLiteral("DbRGr_TipoRemessa"));
+    ASSERT_TRUE(tipo->isEnabled());
+    user::click(tipo->button(2));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("STATUS_CARGA")).asString(), QStringLiteral("R"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), grupo);
+    user::click(tela.data(), QStringLiteral("SB_PesqGrupoEmpresa"));
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DbEdt_GrupoOrigem"))->text(), grupo);
+    user::typeText(tela.data(), QStringLiteral("DBEdt_NdOrigem"), origem);
+    EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3) << "the origin's rows are shown";
+    user::typeText(tela.data(), QStringLiteral("DBEdit31"), QStringLiteral("775533"));
+    informaVeiculos();
+    calcula();
+    // The total changed: the reason of the change is asked.
+    hook.answerDialog(QStringLiteral("TFLogAlteracao"), [](QWidget& janela) {
+        auto& motivo = static_cast<TFLogAlteracao&>(janela);
+        motivo.CB_Motivo->setCurrentIndex(0);
+        motivo.Memo_Observacao->setPlainText(QStringLiteral("REENTREGA"));
+        user::click(motivo.Btn_OK);
+        return motivo.result();
+    });
+    user::click(tela->Gravar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+
+    busca(grupo, numero);
+    ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
+    EXPECT_EQ(tipo->value(), QStringLiteral("R"));
+    EXPECT_FALSE(tipo->isEnabled()) << "a stored note's kind changes only in Alterar";
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdt_NdOrigem"))->text(), origem);
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdit31"))->text(), QStringLiteral("775533"));
+    EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3);
+
+    hook.answerDialog(QStringLiteral("TFPesqComplexaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaNotaDespacho&>(janela);
+        for (QLineEdit* filtro : {pesquisa.Edt1, pesquisa.Edt2, pesquisa.edtFiltro1})
+            filtro->clear();
+        user::typeText(pesquisa.edtFormulario, QStringLiteral("775533"));
+        user::click(pesquisa.btnPesquisar);
+        user::pickGridRow(pesquisa.DBGrid_Nivel1, 0);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Incluir);
+    user::click(tela->Cancelar);
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
 }
 
 }  // namespace
