@@ -172,6 +172,46 @@ protected:
     QPointer<TFCadNotaDespacho> tela;
 };
 
+// Every note of the demo database (the seed's notes were issued in March 2026) prices as it stands:
+// opened by its key, Alterar, Calcular with the service it has.
+TEST_F(CaminhoNDTelaTest, CadaNotaDaBaseDeDemonstracaoCalcula)
+{
+    korv::db::Dataset notas(&main(), QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho "
+                                                    "where data_emissao >= date '2026-03-01' and data_emissao < date '2026-04-01' order by 1, 2"));
+    notas.open();
+    ASSERT_GE(notas.recordCount(), 3);
+    for (notas.first(); !notas.eof(); notas.next()) {
+        const QString grupo = notas.field(0).asString(), numero = notas.field(1).asString();
+        SCOPED_TRACE((grupo + QLatin1Char('-') + numero).toStdString());
+        tela = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(QStringLiteral("TFCadNotaDespacho"), false));
+        ASSERT_TRUE(tela);
+        hook.clear();
+        busca(grupo, numero);
+        ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
+        user::click(tela->Alterar);
+        ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+        informaVeiculos();
+        // The clerk keeps the note's service, or takes one of the note's kind of tariff.
+        const QString servico = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_TABELA")).asString() ==
+                                        QLatin1String("R")
+                                    ? QStringLiteral("RODOVIARIO")
+                                    : QStringLiteral("AEREO CONVENCIONAL");
+        hook.answerDialog(QStringLiteral("FTiposServico"), [servico](QWidget& dialogo) {
+            auto* servicos = dialogo.findChild<QComboBox*>(QStringLiteral("cbServico"));
+            if (servicos->currentIndex() < 0)
+                servicos->setCurrentIndex(servicos->findText(servico, Qt::MatchStartsWith));
+            user::click(dialogo.findChild<QPushButton*>(QStringLiteral("btnOK")));
+            return static_cast<QDialog&>(dialogo).result();
+        });
+        user::pressKey(tela->DbEdt_Numero, Qt::Key_F6);
+        user::click(tela->Bit_Calcular);
+        EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]")) << mensagens().toStdString();
+        user::click(tela->Cancelar);
+        tela->close();
+        user::processEvents();
+    }
+}
+
 TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControles)
 {
     const QString emissao = QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")) +
