@@ -237,7 +237,7 @@ TEST_F(CicloNDTelaTest, OPedidoDeCTePendenteSaiComAGravacaoDaAlteracao)
         TNotaDespacho::RegrasSuspensas suspensas(tela->Documento());
         tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("CONTEUDO")).setAsString(QStringLiteral("DOCUMENTOS"));
         tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("EMBALAGEM")).setAsString(QStringLiteral("ENVELOPE"));
-        tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("SIG_GRUPOGENERALIDADE")).setAsString(QStringLiteral("PAD"));
+        tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("SIG_GRUPOGENERALIDADE")).setAsString(QStringLiteral("ACM"));
         tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("MOD_GENERALIDADE")).setAsInteger(1);
     }
     tela->Documento().NDCalculada = true;
