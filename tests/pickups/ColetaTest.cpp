@@ -149,6 +149,30 @@ TEST_F(ColetaTest, GravacaoEscreveCabecalhoLinhasEDocumentosEReabreNaChaveDada)
     EXPECT_EQ(coleta->ImpressaoPendente, QStringLiteral("S"));
 }
 
+// The save of a new order with its rows, and the order read back, in few requests: the header,
+// rows, quotations and completion mark go in one statement (the second order, once the session
+// has prepared its statements).
+TEST_F(ColetaTest, GravacaoComReleituraEmPoucasIdasAoBanco)
+{
+    quint64 idas = 0;
+    for (int vez = 0; vez < 2; ++vez) {
+        novaColeta();
+        define("AUTORIZADO_POR", "SUPERV");
+        for (int comprimento : {50, 60}) {
+            coleta->Qry_Cubagem->append();
+            coleta->Qry_Cubagem->fieldByName(QStringLiteral("COMPRIMENTO")).setValue(comprimento);
+            coleta->Qry_Cubagem->fieldByName(QStringLiteral("QTDE_VOLUME")).setValue(1);
+            coleta->Qry_Cubagem->post();
+        }
+        const quint64 antes = main().roundTrips();
+        ASSERT_EQ(grava(false), QString());
+        idas = main().roundTrips() - antes;
+    }
+    EXPECT_EQ(coleta->Qry_Cubagem->recordCount(), 2);
+    EXPECT_EQ(campo("STATUS_TRANSACAO"), QStringLiteral("OK"));
+    EXPECT_LE(idas, 8u) << "the check, the save and the reading back of header, rows, log and places";
+}
+
 TEST_F(ColetaTest, ChecagensDaGravacaoNaOrdem)
 {
     struct Caso {

@@ -34,7 +34,9 @@ $$;
 -- Inserts ("I"), changes ("A") or deletes ("E") an order. A new order takes the next number of its
 -- company group. Refusals carry "[Coleta]": an order that is not open ("L" or "X") cannot change,
 -- the pick-up time must come after the issue, and a payer in default needs the release
--- (autorizado_por) on the order itself. Answers the saved key.
+-- (autorizado_por) on the order itself. Answers the saved key. With `conclui` the save is whole in
+-- this one call: the rows given and the quotations taken in are written and the save marked
+-- complete (dbo.stored_conclui_coleta).
 create function dbo.stored_iae_coleta(
   tipo varchar(1), cod_grupoempresa integer, numero_coleta integer, sigla_grupoempresa varchar(3),
   cod_cnpj_cpf_remetente varchar(14), pagador varchar(1), tipo_tabela varchar(1), avista varchar(1),
@@ -56,7 +58,9 @@ create function dbo.stored_iae_coleta(
   sig_competencia_coleta varchar(3), local_entrega varchar(40), local_entrega_endereco_log varchar(6),
   local_entrega_endereco varchar(40), local_entrega_endereco_nr varchar(6), local_entrega_endereco_compl varchar(20),
   local_entrega_bairro varchar(20), local_entrega_cod_cidade integer, local_entrega_cep varchar(8),
-  local_entrega_fone varchar(20), local_entrega_cod_cnpj_cpf varchar(14), km_rodado numeric(19,4))
+  local_entrega_fone varchar(20), local_entrega_cod_cnpj_cpf varchar(14), km_rodado numeric(19,4),
+  conclui boolean default false, linhas_cubagem jsonb default null, linhas_documento jsonb default null,
+  linhas_destino jsonb default null, cotacoes_tomadas integer[] default null)
 language plpgsql as $$
 declare
   atual dbo.coleta;
@@ -147,6 +151,12 @@ begin
     usua_alteracao = case when tipo = 'A' then stored_iae_coleta.usuario else c.usua_alteracao end,
     dt_alteracao = case when tipo = 'A' then localtimestamp else c.dt_alteracao end
    where c.cod_grupoempresa = retornacodigogrupo and c.numero_coleta = retornanumero;
+  -- The screen's save brings the rows too and ends here, in the same statement.
+  if conclui then
+    perform dbo.stored_conclui_coleta(retornacodigogrupo, retornanumero, stored_iae_coleta.sigla_grupoempresa,
+                                      linhas_cubagem, linhas_documento, linhas_destino,
+                                      stored_iae_coleta.cod_cnpj_cpf_remetente, cotacoes_tomadas);
+  end if;
 end;
 $$;
 
