@@ -40,20 +40,5 @@ select 'PAD', 1, date '2026-01-01', false,
 insert into dbo.generalidade (sig_grupocliente, sequencia, descricao, tipo_tarifa, desativar, ordem)
 values ('ACM', 1, 'GENERALIDADE ACME', 'T', 'N', 1);
 insert into dbo.generalidadeitem
-  (sig_grupocliente, seq_generalidade, vigencia, desativar,
-   limite_col, isento_col, taxa_col, exced_col, taxa_col_extra, taxa_col_extra_fixo,
-   limite_ent, isento_ent, taxa_ent, exced_ent, taxa_ent_extra, taxa_ent_extra_fixo,
-   limite_emer, isento_emer, taxa_emer, exced_emer,
-   limite_redesp, taxa_redesp, exced_redesp, advalorem_redespacho,
-   advalorem, advalorem_nf, emergencia, emergencia_fer, suframa, suframa_perc,
-   viagem_especial, taxa_despacho, ademe, ademe_minimo, id_tarifa_pedagio, hot_situation,
-   inverte_des_ori, passagem_aerea)
-select 'ACM', 1, g.vigencia, g.desativar,
-       g.limite_col, g.isento_col, g.taxa_col, g.exced_col, g.taxa_col_extra, g.taxa_col_extra_fixo,
-       g.limite_ent, g.isento_ent, g.taxa_ent, g.exced_ent, g.taxa_ent_extra, g.taxa_ent_extra_fixo,
-       g.limite_emer, g.isento_emer, g.taxa_emer, g.exced_emer,
-       g.limite_redesp, g.taxa_redesp, g.exced_redesp, g.advalorem_redespacho,
-       g.advalorem, g.advalorem_nf, g.emergencia, g.emergencia_fer, g.suframa, g.suframa_perc,
-       g.viagem_especial, g.taxa_despacho, g.ademe, g.ademe_minimo, g.id_tarifa_pedagio, g.hot_situation,
-       g.inverte_des_ori, g.passagem_aerea
+select (jsonb_populate_record(g, jsonb_build_object('sig_grupocliente', 'ACM'))).*
   from dbo.generalidadeitem g where g.sig_grupocliente = 'PAD' and g.seq_generalidade = 1;

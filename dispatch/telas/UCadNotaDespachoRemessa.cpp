@@ -100,6 +100,7 @@ void LigaRemessaND(TFCadNotaDespacho& tela)
     origem->setObjectName(QStringLiteral("gbNdOriginal"));
     auto* linhaOrigem = new QHBoxLayout(origem);
     DBEdit* grupo = editRemessa(origem, ds, QStringLiteral("DbEdt_GrupoOrigem"), QStringLiteral("NUM_GRUPO_ORIGEM"));
+    grupo->setReadOnlyField(true);  // taken from the group lookup
     auto* pesquisaGrupo = new QToolButton(origem);
     pesquisaGrupo->setObjectName(QStringLiteral("SB_PesqGrupoEmpresa"));
     pesquisaGrupo->setText(QStringLiteral("..."));
@@ -137,14 +138,13 @@ void LigaRemessaND(TFCadNotaDespacho& tela)
 
     // The kind is chosen while the note is entered or changed; the origin only for a kind that
     // follows another note.
-    const auto acompanha = [dono, tipo, origem, grupo] {
+    const auto acompanha = [dono, tipo, origem] {
         TNotaDespacho& nota = dono->Documento();
         const bool editando = nota.EmEdicao();
         const bool aberta = nota.Qry_NotaDespacho->isActive() && !nota.Qry_NotaDespacho->isEmpty();
         const QString letra = aberta ? nota.Qry_NotaDespacho->fieldByName(QStringLiteral("STATUS_CARGA")).asString() : QString();
         tipo->setEnabled(editando);
         origem->setEnabled(editando && temOrigem(letra));
-        grupo->setReadOnlyField(true);
     };
     QObject::connect(tela.Documento().Qry_NotaDespacho, &korv::db::Dataset::stateChanged, &tela, acompanha);
     QObject::connect(tipo, &korv::ui::DBRadioGroup::itemClicked, &tela, acompanha);
