@@ -381,6 +381,10 @@ TEST_F(CaminhoNDTelaTest, NotaGravadaViraReentregaDeOutraNaAbaDaRemessa)
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), grupo);
     user::click(tela.data(), QStringLiteral("SB_PesqGrupoEmpresa"));
     EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DbEdt_GrupoOrigem"))->text(), grupo);
+    hook.clear();
+    user::typeText(tela.data(), QStringLiteral("DBEdt_NdOrigem"), QStringLiteral("9999999"));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("ND não Localizada!")});
+    user::clearText(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdt_NdOrigem")));
     user::typeText(tela.data(), QStringLiteral("DBEdt_NdOrigem"), origem);
     EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3) << "the origin's rows are shown";
     user::typeText(tela.data(), QStringLiteral("DBEdit31"), QStringLiteral("775533"));
