@@ -129,10 +129,10 @@ QStringList MensagensAlteracaoND(TNotaDespacho& nota)
     const QVariantList chave{nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
                              nd.fieldByName(QStringLiteral("NUMERO_ND")).value()};
     QStringList mensagens;
-    mensagens << nota.Conexao()
-                     .queryValue(QStringLiteral("select ret_msg from dbo.stored_cancelamento_cte_automatico(:grupo, :numero, 0)"),
-                                 chave)
-                     .toString();
+    // The request is withdrawn by the save of the change (a cancelled change keeps it).
+    if (nota.Conexao().queryValue(QStringLiteral("select dbo.pedido_cte_pendente_nd(:grupo, :numero)"), chave).toBool())
+        mensagens << QStringLiteral("O pedido de emissão do CT-e desta Nota de Despacho será cancelado quando a alteração "
+                                    "for gravada. Depois, solicite a emissão novamente.");
     mensagens << nota.Conexao()
                      .queryValue(QStringLiteral("select ret_msg from dbo.stored_verifica_nd_mensagens_diversas(:grupo, :numero)"),
                                  chave)

@@ -480,6 +480,7 @@ void gravaClassesVeiculo(TNotaDespacho& nota, const ChaveND& chave)
 struct ResultadoGravacao {
     ChaveND chave;
     QString especificaCliente;
+    QString avisoCTe;  // the pending CT-e request the change withdrew
 };
 
 // The note's save state: "ERRO" while its rows are being written, "OK" once all of them are.
@@ -522,8 +523,14 @@ ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std:
                          nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).value(), chave.grupo, chave.numero});
     }
     MarcaEmissaoFuncao(conexao, chave);
-    if (acao == QLatin1String("A"))
+    if (acao == QLatin1String("A")) {
+        resultado.avisoCTe =
+            conexao.queryValue(QStringLiteral("select ret_msg from dbo.stored_cancelamento_cte_automatico(:g, :n, 0)"),
+                               {chave.grupo, chave.numero})
+                .toString()
+                .trimmed();
         conexao.execute(QStringLiteral("select dbo.stored_exclui_detalhes_nd(:g, :n)"), {chave.grupo, chave.numero});
+    }
     gravaCubagens(nota, chave);
     gravaNotasFiscais(nota, chave);
     if (acao == QLatin1String("I"))
@@ -782,6 +789,8 @@ void GravaND(TNotaDespacho& nota)
     }
     gravacao.TotalMantido = korv::db::Currency();
     gravacao.DataHoraRealizacaoColeta.clear();
+    if (!resultado.avisoCTe.isEmpty())
+        MensagemSistema(nullptr, resultado.avisoCTe, MB_ICONINFORMATION);
     // The mails about the note itself go out with every stored save.
     avisoProjetoCliente(nota);
     if (gravacao.AvisoInadimplentePendente) {

@@ -83,11 +83,6 @@ PerguntaServicoND perguntaCidade(ContextoFreteND& contexto, Connection& conexao,
              campoOuNulo(nd, "NUM_ND_ORIGEM", origem)}};
 }
 
-PerguntaServicoND perguntaLocalizacao(const Variant& servico, const QString& remetente, const QString& destino)
-{
-    return {QStringLiteral("cast(:id as integer), :rem, :dest"), {inteiroOuNulo(servico), remetente, destino}};
-}
-
 PerguntaServicoND perguntaGeneralidade(ContextoFreteND& contexto, Connection& conexao, const Dataset& nd,
                                        const QString& letra, int modelo, const QString& grupo)
 {
@@ -271,8 +266,7 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
     const PerguntaServicoND duplicidade = perguntaDuplicidade(ValoresDuplicidadeServicoND(nota));
     const PerguntaServicoND documentos{ArgumentosConsisteInfoND(), ValoresConsisteInfoND(nd)};
 
-    const QList<PerguntaServicoND> grupos{cidade, perguntaServico(servico),
-                                          generalidade, {argumentosVigencia, valoresVigencia({}, {}).mid(2)},
+    const QList<PerguntaServicoND> grupos{cidade, generalidade, {argumentosVigencia, valoresVigencia({}, {}).mid(2)},
                                           bloqueio, prefixo, duplicidade, documentos};
     QStringList argumentos;
     QVariantList valores;
@@ -287,11 +281,6 @@ void preparaRespostasServico(TNotaDespacho& nota, const TarifaServicoND& tarifa)
 
     LembraNoCalculoND(contexto, chamadaSql("stored_define_servico_cidade_siglaaerea", cidade), cidade.valores,
                       respostas.value(QStringLiteral("cidade")));
-    const QVariantMap& rota = respostas[QStringLiteral("cidade")];
-    const PerguntaServicoND localDaRota = perguntaLocalizacao(servico, TextoRespostaND(rota, "rem_siglaaerea"),
-                                                              TextoRespostaND(rota, "dest_siglaaerea"));
-    LembraNoCalculoND(contexto, chamadaSql("localizacao_servico_nd", localDaRota), localDaRota.valores,
-                      respostas.value(QStringLiteral("local")));
     const QVariantMap& conjunto = respostas[QStringLiteral("gen")];
     LembraNoCalculoND(contexto, chamadaSql("stored_pesquisa_tarifa_generalidade", generalidade), generalidade.valores,
                       conjunto);
@@ -352,7 +341,6 @@ void aplicaBlocoServico(TNotaDespacho& nota, const TelaServicoND& tela, std::vec
     const TarifaServicoND tarifa = tarifaDoServico(*contexto.ServicoEscolhido());
     AtribuiTarifaND(contexto, nd, tarifa.letra, tarifa.modelo, tarifa.grupo);
     contexto.ServicoAplicadoND = true;
-    DefineLocalizacaoServicoND(contexto, conexao, nd);
     DefineGeneralidadeND(contexto, conexao, nd, tarifa.letra, tarifa.modelo, tarifa.grupo);
     VerificaModeloGeneralidadeND(contexto, conexao, nd, telaInterativa(nota) ? tela : TelaServicoND{});
 }
@@ -466,21 +454,6 @@ void DefineServicoCidadeND(ContextoFreteND& contexto, Connection& conexao, Datas
         defineTextoServico(nd, "REDESPACHO_CALC", QStringLiteral("N"));
         DefineMoedaND(nd, "REDESPACHO_VALOR", korv::db::Currency());
         contexto.Travas.redespachoTravado = true;
-    }
-}
-
-void DefineLocalizacaoServicoND(ContextoFreteND& contexto, Connection& conexao, Dataset& nd)
-{
-    // Both airports in one question; an airport without a row keeps its location.
-    const PerguntaServicoND pergunta =
-        perguntaLocalizacao(nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value(), TextoCampoND(nd, "REM_SIGLAAEREA"),
-                            TextoCampoND(nd, "DEST_SIGLAAEREA"));
-    const QVariantMap locais = LinhaNomeadaDoCalculoND(contexto, conexao, chamadaSql("localizacao_servico_nd", pergunta),
-                                                       pergunta.valores);
-    for (const char* local : {"REM_LOCALIZACAO", "DEST_LOCALIZACAO"}) {
-        const QString localizacao = TextoRespostaND(locais, QByteArray(local).toLower().constData());
-        if (!localizacao.isEmpty())
-            defineTextoServico(nd, local, localizacao);
     }
 }
 

@@ -49,10 +49,9 @@ bool AplicaServicoND(TNotaDespacho& nota, const TelaServicoND& tela);
 // The same with the hooks of the screen that shows the ND (TNotaDespacho::TelaServico).
 bool AplicaServicoND(TNotaDespacho& nota);
 // Airports, locations, redispatch and kilometres of the ND for its service; only while the ND
-// is being edited or inserted.
+// is being edited or inserted. The service's location rows apply here, in the database's route
+// step (dbo.stored_define_servico_cidade_siglaaerea), and nowhere else.
 void DefineServicoCidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
-// Locations that the ND's service gives to its airports (none: unchanged).
-void DefineLocalizacaoServicoND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd);
 // The ND's surcharge set for the tariff `letra`/`modelo`/`grupo`, and its kind in the context.
 void DefineGeneralidadeND(ContextoFreteND& contexto, korv::db::Connection& conexao, korv::db::Dataset& nd,
                           const QString& letra, int modelo, const QString& grupo);

@@ -51,6 +51,44 @@ values ('PAD', 1, 'GRU', 'CNF', date '2026-01-01', 1, 0, 100, 120.00, 0, 'S', 0,
        ('PAD', 1, 'GRU', 'CNF', date '2026-01-01', 2, 101, 500, 1.15, 0, 'N', 0, 0),
        ('PAD', 1, 'GRU', 'CNF', date '2026-01-01', 3, 501, 3000, 1.05, 0, 'N', 0, 0);
 
+-- The road tariff also from Guarulhos to Galeão and from Viracopos to Guarulhos (the demo notes'
+-- road routes), priced as Guarulhos to Confins.
+insert into tarifario.tarroddestino (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
+values ('PAD', 1, 'GRU', 'GIG');
+insert into tarifario.tarrodorigem (sig_grupocliente, seq_modelo, sig_origem) values ('PAD', 1, 'VCP');
+insert into tarifario.tarroddestino (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
+values ('PAD', 1, 'VCP', 'GRU');
+insert into tarifario.tarrodvigencia (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, exced_kilo,
+                                      taxa_min_faixa, padrao_cubagem)
+select v.sig_grupocliente, v.seq_modelo, r.o, r.d, v.vigencia, v.exced_kilo, v.taxa_min_faixa, v.padrao_cubagem
+  from tarifario.tarrodvigencia v, (values ('GRU', 'GIG'), ('VCP', 'GRU')) as r (o, d)
+ where v.sig_grupocliente = 'PAD' and v.seq_modelo = 1 and v.sig_origem = 'GRU' and v.sig_destino = 'CNF';
+insert into tarifario.tarrodpeso (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, sequencia,
+                                  peso_de, peso_ate, valor, desconto, valor_fixo, tarifa_adicional, taxa_minima)
+select p.sig_grupocliente, p.seq_modelo, r.o, r.d, p.vigencia, p.sequencia, p.peso_de, p.peso_ate, p.valor, p.desconto,
+       p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+  from tarifario.tarrodpeso p, (values ('GRU', 'GIG'), ('VCP', 'GRU')) as r (o, d)
+ where p.sig_grupocliente = 'PAD' and p.seq_modelo = 1 and p.sig_origem = 'GRU' and p.sig_destino = 'CNF';
+
+-- The client company's own air tariff (group ACM) from Guarulhos to Confins: 5 % below the
+-- standard one.
+insert into tarifario.taraereaorigem (sig_grupocliente, seq_modelo, sig_origem) values ('ACM', 1, 'GRU');
+insert into tarifario.taraereadestino (sig_grupocliente, seq_modelo, sig_origem, sig_destino)
+values ('ACM', 1, 'GRU', 'CNF');
+insert into tarifario.taraereavigencia (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia,
+                                        exced_kilo, taxa_min_faixa, desc_faixa, desc_advalorem, desc_total,
+                                        padrao_cubagem)
+select 'ACM', 1, v.sig_origem, v.sig_destino, v.vigencia, round(v.exced_kilo * 0.95, 2), round(v.taxa_min_faixa * 0.95, 2),
+       v.desc_faixa, v.desc_advalorem, v.desc_total, '200'
+  from tarifario.taraereavigencia v
+ where v.sig_grupocliente = 'PAD' and v.seq_modelo = 1 and v.sig_origem = 'GRU' and v.sig_destino = 'CNF';
+insert into tarifario.taraereapeso (sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia, sequencia,
+                                    peso_de, peso_ate, valor, desconto, valor_fixo, tarifa_adicional, taxa_minima)
+select 'ACM', 1, p.sig_origem, p.sig_destino, p.vigencia, p.sequencia, p.peso_de, p.peso_ate, round(p.valor * 0.95, 2),
+       p.desconto, p.valor_fixo, p.tarifa_adicional, p.taxa_minima
+  from tarifario.taraereapeso p
+ where p.sig_grupocliente = 'PAD' and p.seq_modelo = 1 and p.sig_origem = 'GRU' and p.sig_destino = 'CNF';
+
 -- The client tariff tables, their record procedures and lookups belong to the tariff catalog:
 -- with the switch "redirecionatarifario" the screens reach them through the tariff connection.
 insert into dbo.config_connection (objectname, databasename)

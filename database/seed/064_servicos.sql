@@ -34,6 +34,8 @@ select v.cnpj, v.descricao, v.tipo, v.codigo, v.tarifa, 'PAD', 1, m.id_modal, a.
      'DOCUMENTOS', 100, false, null),
     ('60123456000170', 'AEREO EMERGENCIAL', 'EMERG', 'BCO-03', 'A', 'AÉREO EMERGENCIAL', 'AÉREO NACIONAL', '02',
      'DOCUMENTOS', 100, true, 'MALOTE URGENTE'),
+    ('60123456000170', 'RODOVIARIO', 'ROD', 'BCO-04', 'R', 'RODOVIÁRIO', 'RODOVIÁRIO NACIONAL', '01',
+     'CARGA GERAL', 3000, false, null),
     ('12345678909', 'AEREO CONVENCIONAL', 'CONV', null, 'A', 'AÉREO', 'AÉREO NACIONAL', '02',
      'CARGA GERAL', 300, false, null))
     as v (cnpj, descricao, tipo, codigo, tarifa, modal, analise, cte, embarque, limite, emergencia, observacao)

@@ -34,3 +34,11 @@ select 'PAD', 1, date '2026-01-01', false,
        0, 12.50, 0.10, 3.50, m.mod_pedagio, 0,
        'N', false
   from dbo.tarifa_pedagio_modelo m where m.descricao = 'PEDAGIO PADRAO';
+
+-- The surcharge set of the ACME client group (ACME's payer notes price with it): the standard
+-- charges under its own group, so that its surcharges can change without touching the others'.
+insert into dbo.generalidade (sig_grupocliente, sequencia, descricao, tipo_tarifa, desativar, ordem)
+values ('ACM', 1, 'GENERALIDADE ACME', 'T', 'N', 1);
+insert into dbo.generalidadeitem
+select (jsonb_populate_record(g, jsonb_build_object('sig_grupocliente', 'ACM'))).*
+  from dbo.generalidadeitem g where g.sig_grupocliente = 'PAD' and g.seq_generalidade = 1;

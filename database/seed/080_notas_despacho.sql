@@ -7,9 +7,9 @@ create temp table nd_demo (
   volumes integer, peso numeric(19,4), emissao timestamp
 ) on commit drop;
 insert into nd_demo values
-  (1, 1, '11222333000181', '11222333000262', null, 'C', 'A', 'ACM', 'ELETRONICOS', 3, 42.5, '2024-03-04 09:30'),
-  (2, 1, '60123456000170', '12345678909', null, 'F', 'R', 'PAD', 'DOCUMENTOS', 1, 2.3, '2024-03-04 14:10'),
-  (3, 2, '33987654000100', '11222333000181', '60123456000170', 'T', 'R', 'PAD', 'DIVERSOS', 5, 120, '2024-03-05 08:00');
+  (1, 1, '11222333000181', '11222333000262', null, 'C', 'A', 'ACM', 'ELETRONICOS', 3, 42.5, '2026-03-04 09:30'),
+  (2, 1, '60123456000170', '12345678909', null, 'F', 'R', 'PAD', 'DOCUMENTOS', 1, 2.3, '2026-03-04 14:10'),
+  (3, 2, '33987654000100', '11222333000181', '60123456000170', 'T', 'R', 'PAD', 'DIVERSOS', 5, 120, '2026-03-05 08:00');
 
 create temp table nd_demo_chave (ordem integer, grupo integer, numero integer) on commit drop;
 
@@ -63,8 +63,8 @@ do $$ begin
 perform dbo.stored_iae_nota_despacho_notafiscal('I', k.grupo, k.numero, null, n.numero, n.data::date, n.valor, '1',
                                                null, null, null, null, 'N', n.volumes, null)
   from nd_demo_chave k
-  join (values (1, '1001', '2024-03-01', 1500.00, 2), (1, '1002', '2024-03-01', 820.50, 1),
-               (2, '55', '2024-03-04', 0.00, 1), (3, '88120', '2024-03-04', 9870.35, 5))
+  join (values (1, '1001', '2026-03-01', 1500.00, 2), (1, '1002', '2026-03-01', 820.50, 1),
+               (2, '55', '2026-03-04', 0.00, 1), (3, '88120', '2026-03-04', 9870.35, 5))
        as n (ordem, numero, data, valor, volumes) on n.ordem = k.ordem;
 end $$;
 

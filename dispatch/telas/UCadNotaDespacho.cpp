@@ -38,6 +38,7 @@
 #include "dispatch/telas/UCadNotaDespachoVeiculoClassificacao.h"
 #include "dispatch/telas/UCadNotaDespachoLugares.h"
 #include "dispatch/telas/UCadNotaDespachoLocais.h"
+#include "dispatch/telas/UCadNotaDespachoRemessa.h"
 #include "dispatch/telas/UCadNotaDespachoObservacoes.h"
 #include "dispatch/telas/UCadNotaDespachoSuframa.h"
 #include "dispatch/telas/UCadNotaDespachoVinculos.h"
@@ -137,6 +138,7 @@ void TFCadNotaDespacho::monta()
     LigaNovaND(*this);
     LigaInformacoesND(*this);
     LigaLocaisND(*this);
+    LigaRemessaND(*this);
     LigaObservacoesND(*this);
     LigaSuframaND(*this);
     LigaVinculosND(*this);
@@ -259,7 +261,7 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     auto* grade = new QGridLayout(aba);
     DbEdt_Grupo = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Grupo"), QStringLiteral("SIGLA_GRUPOEMPRESA"));
     DbEdt_Numero = editCampo(aba, DS_NotaDespacho, QStringLiteral("DbEdt_Numero"), QStringLiteral("NUMERO_ND"));
-    DbEdt_Numero->setMaxLength(8);
+    DbEdt_Numero->setMaxLength(10);  // a number of a prefix's series has up to 10 digits
     connect(DbEdt_Numero, &QLineEdit::editingFinished, this, [this] {
         const QString recusa = ND->ConfereCTRCComoND();
         if (!recusa.isEmpty()) {
@@ -729,11 +731,9 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
         const int indice = kLetrasTipoND.indexOf(ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString());
         cbTpNDCtrc->setCurrentIndex(std::max(0, indice));
     }
-    for (auto& [prefixo, caixa] : CaixasComponente) {
+    for (auto& [prefixo, valor] : ValoresComponente) {
         const bool calculado = aberto && ND->Qry_NotaDespacho->fieldByName(prefixo + QStringLiteral("_CALC")).asString() == QLatin1String("S");
-        caixa->setText(aberto && estado == DatasetState::Browse ? (calculado ? QStringLiteral("Sim") : QStringLiteral("Não"))
-                                                                 : caixa->text());
-        HabilitaDBEdit(ValoresComponente[prefixo], aberto && !calculado);
+        HabilitaDBEdit(valor, aberto && !calculado);
     }
     const QString tipoTabela = aberto ? ND->Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_TABELA")).asString() : QString();
     HabilitaDBEdit(DBEdt_V12, tipoTabela == QLatin1String("R") || tipoTabela == QLatin1String("A"));
@@ -1060,9 +1060,8 @@ void TFCadNotaDespacho::garanteEntradasPreco(QWidget* aba)
 
 void TFCadNotaDespacho::MostraCobranca(const QString& componente)
 {
-    korv::ui::DBCheckBox* caixa = CaixasComponente.at(componente);
-    caixa->setText(caixa->isChecked() ? QStringLiteral("Sim") : QStringLiteral("Não"));
-    HabilitaEditDados(ValoresComponente.at(componente), !caixa->isChecked());
+    // The box keeps its component's name; its check mark says whether the value is calculated.
+    HabilitaEditDados(ValoresComponente.at(componente), !CaixasComponente.at(componente)->isChecked());
 }
 
 void TFCadNotaDespacho::MostraTarifaPagadorRecarregada()

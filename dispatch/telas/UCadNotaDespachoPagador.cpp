@@ -14,6 +14,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoRemessa.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/UPagadorND.h"
 #include "forms/UFuncoesTela.h"
@@ -251,46 +252,23 @@ void TFCadNotaDespachoPagador::CbGrpColetaChange()
 
 void TFCadNotaDespachoPagador::DbRGr_TipoRemessaChange()
 {
-    const int indice = DbRGr_TipoRemessa->itemIndex();
-    gbNdOriginal->setVisible(indice != 0);
-    if (indice != 3 || !m_tela.Documento().EmEdicao())
-        return;
-    m_tela.Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).setAsString(QStringLiteral("T"));
-    m_tela.cbTpNDCtrc->setCurrentIndex(2);
+    gbNdOriginal->setVisible(DbRGr_TipoRemessa->itemIndex() != 0);
+    TipoRemessaEscolhidoND(m_tela, DbRGr_TipoRemessa->value());
 }
 
 // The origin's company group, among those that issue notes. A cancelled lookup keeps the origin
 // already typed.
 void TFCadNotaDespachoPagador::SB_PesqGrupoEmpresaClick()
 {
-    korv::ui::BusyCursor ampulheta;
-    const QString grupo = AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa"));
-    if (grupo.trimmed().isEmpty() || !m_tela.Documento().EmEdicao())
-        return;
-    m_tela.Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUM_GRUPO_ORIGEM")).setAsInteger(grupo.toInt());
+    PesquisaGrupoOrigemND(m_tela);
 }
 
 void TFCadNotaDespachoPagador::DBEdt_NdOrigemExit()
 {
-    TNotaDespacho& documento = m_tela.Documento();
-    korv::db::Dataset& nd = *documento.Qry_NotaDespacho;
-    if (!documento.EmEdicao() || DBEdt_NdOrigem->text().trimmed().isEmpty())
+    if (!m_tela.Documento().EmEdicao() || DBEdt_NdOrigem->text().trimmed().isEmpty())
         return;
-    gravaCampoDialogo(nd, "NUM_ND_ORIGEM", DBEdt_NdOrigem->text());
-    const QString tipo = DbRGr_TipoRemessa->value();
-    const bool achada =
-        AcoesPagadorND().copiaNDOrigem
-            ? AcoesPagadorND().copiaNDOrigem(m_tela, tipo)
-            : documento.Conexao()
-                  .queryValue(QStringLiteral("select exists (select 1 from dbo.nota_despacho where cod_grupoempresa = "
-                                             "cast(:grupo as integer) and numero_nd = cast(:nd as integer))"),
-                              {nd.fieldByName(QStringLiteral("NUM_GRUPO_ORIGEM")).value(),
-                               nd.fieldByName(QStringLiteral("NUM_ND_ORIGEM")).value()})
-                  .toBool();
-    if (!achada) {
-        MensagemSistema(this, QStringLiteral("ND não Localizada!"), MB_ICONINFORMATION);
-        throw korv::db::Abort();
-    }
+    gravaCampoDialogo(*m_tela.Documento().Qry_NotaDespacho, "NUM_ND_ORIGEM", DBEdt_NdOrigem->text());
+    SaidaNDOrigemND(m_tela, this);
 }
 
 void TFCadNotaDespachoPagador::btnOkClick()

@@ -99,6 +99,7 @@ void TFPesqComplexaNotaDespacho::montaTela()
     cbPrefixo = new QComboBox(this);
     cbPrefixo->setObjectName(QStringLiteral("cbPrefixo"));
     cbPrefixo->setEditable(true);
+    carregaPrefixos();
     edtFiltro3 = filtro(this, "edtFiltro3");
     edtFiltro22 = filtro(this, "edtFiltro22");
     edtFiltro22->setReadOnly(true);
@@ -196,6 +197,17 @@ void TFPesqComplexaNotaDespacho::showEvent(QShowEvent* event)
     setTopMost();
     for (const FiltroLembrado& lembrado : kFiltrosPesquisaND)
         (this->*lembrado.edit)->setText(LeIni(kSecaoPesquisaND, QLatin1String(lembrado.chave)));
+}
+
+// Every number prefix, as "code - id", after an empty entry (no prefix filter).
+void TFPesqComplexaNotaDespacho::carregaPrefixos()
+{
+    cbPrefixo->addItem(QString());
+    korv::db::Dataset prefixos(FDMDataBase->ADODatabase,
+                               QStringLiteral("select cd_prefixo, id_prefixo from dbo.prefixo order by id_prefixo"));
+    prefixos.open();
+    for (prefixos.first(); !prefixos.eof(); prefixos.next())
+        cbPrefixo->addItem(prefixos.field(0).asString().trimmed() + QStringLiteral(" - ") + prefixos.field(1).asString());
 }
 
 int TFPesqComplexaNotaDespacho::IdPrefixoInformado() const

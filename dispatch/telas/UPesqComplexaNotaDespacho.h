@@ -47,6 +47,7 @@ protected:
 
 private:
     void montaTela();
+    void carregaPrefixos();
     void gravaFiltros();
     void fecha(int resultado);
     korv::ui::DataSource* m_fonte;

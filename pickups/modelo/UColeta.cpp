@@ -1,5 +1,7 @@
 #include "pickups/modelo/UColeta.h"
 
+#include <optional>
+
 #include <utility>
 
 #include <QJsonArray>
@@ -651,12 +653,15 @@ void TColeta::Gravar(bool doUsuario)
 }
 
 // Header, rows, flights typed on rows, the quotations taken in and the "OK" mark, in one
-// transaction: a failure anywhere leaves nothing of the save.
+// statement (a flight created first shares its transaction): a failure anywhere leaves nothing
+// of the save.
 ChaveColeta TColeta::gravaTudo(const QString& acao, bool criaVoo)
 {
-    korv::db::Transaction transacao(*m_conexao);
-    if (criaVoo)
+    std::optional<korv::db::Transaction> transacao;
+    if (criaVoo) {
+        transacao.emplace(*m_conexao);
         defineVooNaGravacao();
+    }
     StoredProc stored(m_conexao, QStringLiteral("STORED_IAE_COLETA"));
     preencheParametros(stored, *Qry_Coleta);
     korv::db::Params& params = stored.parameters();
@@ -664,27 +669,26 @@ ChaveColeta TColeta::gravaTudo(const QString& acao, bool criaVoo)
     params.byName(QStringLiteral("@RETORNACODIGOGRUPO")).value = Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value();
     params.byName(QStringLiteral("@RETORNANUMERO")).value = Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value();
     params.byName(QStringLiteral("@RAISERROR")).value = true;
-    const QString cubagens = json(linhasJson(*Qry_Cubagem, {"sig_cubagem", "peso_real", "comprimento", "altura", "largura",
-                                                            "qtde_volume", "padrao_cubagem", "tot_peso_cubado", "total_qtde_cub"}));
-    const QString documentos = json(linhasJson(*QryOutros_Item, {"id_docto", "num_docto_div"}));
-    const QString destinos =
+    params.byName(QStringLiteral("@CONCLUI")).value = true;
+    params.byName(QStringLiteral("@LINHAS_CUBAGEM")).value =
+        json(linhasJson(*Qry_Cubagem, {"sig_cubagem", "peso_real", "comprimento", "altura", "largura", "qtde_volume",
+                                       "padrao_cubagem", "tot_peso_cubado", "total_qtde_cub"}));
+    params.byName(QStringLiteral("@LINHAS_DOCUMENTO")).value = json(linhasJson(*QryOutros_Item, {"id_docto", "num_docto_div"}));
+    params.byName(QStringLiteral("@LINHAS_DESTINO")).value =
         texto("DEST_INFORMADO") == QLatin1String("N")
             ? json(linhasJson(*Qry_Destino, {"cod_cid_dest", "sig_dest_aerea", "nome_destinatario", "volume_dest", "peso_dest",
                                              "valor", "data_limite_entrega", "id_voo_programado", "voo", "data_previsao_voo",
                                              "data_chegada_voo", "via_voo_origem", "via_voo", "sig_transportadora"}))
             : QStringLiteral("[]");
-    stored.execute();
-    const ChaveColeta chave{int(params.byName(QStringLiteral("@RETORNACODIGOGRUPO")).asInteger()),
-                            int(params.byName(QStringLiteral("@RETORNANUMERO")).asInteger())};
     QStringList cotacoes;
     for (int cotacao : CotacoesTomadas)
         cotacoes << QString::number(cotacao);
-    m_conexao->execute(QStringLiteral("select dbo.stored_conclui_coleta(:g, :n, :sig, :cub::jsonb, :doc::jsonb, :dest::jsonb, "
-                                      ":rem, string_to_array(:cot, ',')::integer[])"),
-                       {chave.grupo, chave.numero, texto("SIGLA_GRUPOEMPRESA"), cubagens, documentos, destinos,
-                        texto("COD_CNPJ_CPF_REMETENTE"), cotacoes.join(QLatin1Char(','))});
-    transacao.commit();
-    return chave;
+    params.byName(QStringLiteral("@COTACOES_TOMADAS")).value = QLatin1Char('{') + cotacoes.join(QLatin1Char(',')) + QLatin1Char('}');
+    stored.execute();
+    if (transacao)
+        transacao->commit();
+    return {int(params.byName(QStringLiteral("@RETORNACODIGOGRUPO")).asInteger()),
+            int(params.byName(QStringLiteral("@RETORNANUMERO")).asInteger())};
 }
 
 // --- Parties ----------------------------------------------------------------------------------------------

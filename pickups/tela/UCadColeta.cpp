@@ -39,6 +39,9 @@ using korv::ui::DBRadioGroup;
 
 namespace {
 
+const QString kImpressaoColeta = QStringLiteral("TFImpColeta");
+
+
 const QString kNivel2 = QStringLiteral("SAC");
 const QString kNivel3 = QStringLiteral("Lançamento Coleta");
 
@@ -772,9 +775,10 @@ void TFCadColeta::RestauraJanelaColeta()
 
 // --- Tool bar ----------------------------------------------------------------------------------------
 
+// The order's print belongs to another screen, reached by name: without it nothing is asked.
 void TFCadColeta::perguntaImpressao()
 {
-    if (Coleta->ImpressaoPendente != QLatin1String("S"))
+    if (Coleta->ImpressaoPendente != QLatin1String("S") || !korv::ui::FormRegistry::contains(kImpressaoColeta))
         return;
     if (MensagemSistema(this, QStringLiteral("A Ordem de Coleta anterior não foi impressa.\rDeseja Imprimí-la agora?"),
                         MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -857,11 +861,17 @@ void TFCadColeta::PesquisarClick(QObject* sender)
     PageControl->setCurrentIndex(0);
 }
 
+// The order stays pending until its print says it printed (the print's dialog accepted).
 void TFCadColeta::ImprimirClick(QObject* sender)
 {
     Q_UNUSED(sender);
-    Coleta->ImpressaoPendente = QStringLiteral("N");
-    AbreFormularioPorNome(QStringLiteral("TFImpColeta"), true);
+    std::unique_ptr<QWidget> impressao(korv::ui::FormRegistry::create(kImpressaoColeta));
+    if (!impressao) {
+        MensagemSistema(this, korv::ui::FormRegistry::unavailableMessage(kImpressaoColeta), MB_ICONINFORMATION);
+        return;
+    }
+    if (korv::ui::DialogHost::execWidget(*impressao) == QDialog::Accepted)
+        Coleta->ImpressaoPendente = QStringLiteral("N");
 }
 
 void TFCadColeta::SairClick(QObject* sender)

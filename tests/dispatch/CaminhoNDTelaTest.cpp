@@ -13,18 +13,24 @@
 #include <QTabWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
+#include "dispatch/telas/UPesqComplexaNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
+#include "dispatch/telas/USelPrefixo.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/dispatch/PagadorTelaTeste.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace {
@@ -103,13 +109,16 @@ protected:
         user::click(tela->Bit_Calcular);
         ASSERT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]")) << mensagens().toStdString();
     }
-    // Busca: the quick search typed as a clerk, group then number.
-    void busca(const QString& grupo, const QString& numero)
+    // Busca: the quick search typed as a clerk, group then number (after the group's prefix
+    // entry, when one is given).
+    void busca(const QString& grupo, const QString& numero, const QString& prefixo = {})
     {
-        hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [grupo, numero](QWidget& janela) {
+        hook.answerDialog(QStringLiteral("TFPesqRapidaNotaDespacho"), [grupo, numero, prefixo](QWidget& janela) {
             auto& pesquisa = static_cast<TFPesqRapidaNotaDespacho&>(janela);
             user::clearText(pesquisa.Edt_Grupo);
             user::typeText(pesquisa.Edt_Grupo, grupo);
+            if (!prefixo.isEmpty())
+                pesquisa.cbPrefixo->setCurrentIndex(pesquisa.cbPrefixo->findText(prefixo));
             user::clearText(pesquisa.Edt_ND1);
             user::typeText(pesquisa.Edt_ND1, numero);
             return pesquisa.result();
@@ -162,6 +171,46 @@ protected:
     }
     QPointer<TFCadNotaDespacho> tela;
 };
+
+// Every note of the demo database (the seed's notes were issued in March 2026) prices as it stands:
+// opened by its key, Alterar, Calcular with the service it has.
+TEST_F(CaminhoNDTelaTest, CadaNotaDaBaseDeDemonstracaoCalcula)
+{
+    korv::db::Dataset notas(&main(), QStringLiteral("select cod_grupoempresa, numero_nd from dbo.nota_despacho "
+                                                    "where data_emissao >= date '2026-03-01' and data_emissao < date '2026-04-01' order by 1, 2"));
+    notas.open();
+    ASSERT_GE(notas.recordCount(), 3);
+    for (notas.first(); !notas.eof(); notas.next()) {
+        const QString grupo = notas.field(0).asString(), numero = notas.field(1).asString();
+        SCOPED_TRACE((grupo + QLatin1Char('-') + numero).toStdString());
+        tela = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(QStringLiteral("TFCadNotaDespacho"), false));
+        ASSERT_TRUE(tela);
+        hook.clear();
+        busca(grupo, numero);
+        ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
+        user::click(tela->Alterar);
+        ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+        informaVeiculos();
+        // The clerk keeps the note's service, or takes one of the note's kind of tariff.
+        const QString servico = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_TABELA")).asString() ==
+                                        QLatin1String("R")
+                                    ? QStringLiteral("RODOVIARIO")
+                                    : QStringLiteral("AEREO CONVENCIONAL");
+        hook.answerDialog(QStringLiteral("FTiposServico"), [servico](QWidget& dialogo) {
+            auto* servicos = dialogo.findChild<QComboBox*>(QStringLiteral("cbServico"));
+            if (servicos->currentIndex() < 0)
+                servicos->setCurrentIndex(servicos->findText(servico, Qt::MatchStartsWith));
+            user::click(dialogo.findChild<QPushButton*>(QStringLiteral("btnOK")));
+            return static_cast<QDialog&>(dialogo).result();
+        });
+        user::pressKey(tela->DbEdt_Numero, Qt::Key_F6);
+        user::click(tela->Bit_Calcular);
+        EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]")) << mensagens().toStdString();
+        user::click(tela->Cancelar);
+        tela->close();
+        user::processEvents();
+    }
+}
 
 TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControles)
 {
@@ -242,6 +291,138 @@ TEST_F(CaminhoNDTelaTest, LocalDeEntregaDigitadoGravadoEVistoAoReabrir)
     EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtCidade"))->text(), QStringLiteral("BELO HORIZONTE"));
     EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtUF"))->text(), QStringLiteral("MG"));
     EXPECT_EQ(rotulo->text(), QStringLiteral("Local de Entrega : ALMOXARIFADO CENTRAL - BELO HORIZONTE - MG"));
+}
+
+// A note of a service that numbers with a prefix: the clerk types the number, the prefix dialog
+// on the service's confirmation moves it into the prefix's group and series; saved, it is shown
+// whole and found again by Busca (prefix and typed number) and by the lookup's prefix filter.
+TEST_F(CaminhoNDTelaTest, NotaPrefixadaGravadaEEncontradaPorBuscaEPelaPesquisa)
+{
+    runScript("insert into dbo.prefixo (id_prefixo, cd_prefixo, cod_grupoempresa, id_servico) "
+              "select 3, 'EXPRESSO BH', 2, id_servico from dbo.servico where ds_servico = 'AEREO CONVENCIONAL' "
+              "and cd_cnpj_cpf = '33987654000100'");
+    const auto semPrefixo = qScopeGuard([] { runScript("delete from dbo.prefixo where id_prefixo = 3"); });
+    hook.answerDialog(QStringLiteral("FSelPrefixo"), [](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFSelPrefixo&>(janela);
+        dialogo.cbPrefixo->setCurrentIndex(dialogo.cbPrefixo->findText(QStringLiteral("EXPRESSO BH - 3")));
+        user::click(dialogo.btnOK);
+        return dialogo.result();
+    });
+    iniciaNovaNota(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00"));
+    ASSERT_FALSE(HasFatalFailure());
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F5);
+    digitaSobre(tela->DbEdt_Numero, QStringLiteral("4715"));
+    calcula();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(tela->DbEdt_Numero->text(), QStringLiteral("300004715"));
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where cod_grupoempresa = 2 and "
+                                   "numero_nd = 300004715 and id_prefixo = 3")).toInt(), 1);
+
+    user::click(tela->Incluir);
+    user::click(tela->Cancelar);
+    busca(QStringLiteral("2"), QStringLiteral("4715"), QStringLiteral("EXPRESSO BH - 3"));
+    EXPECT_EQ(tela->DbEdt_Numero->text(), QStringLiteral("300004715")) << mensagens().toStdString();
+
+    hook.answerDialog(QStringLiteral("TFPesqComplexaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaNotaDespacho&>(janela);
+        user::clearText(pesquisa.Edt1);
+        pesquisa.edtFiltro1->setText(QStringLiteral("BHZ"));  // the group's sigla kept from earlier
+        pesquisa.cbPrefixo->setCurrentIndex(pesquisa.cbPrefixo->findText(QStringLiteral("EXPRESSO BH - 3")));
+        user::click(pesquisa.btnPesquisar);
+        user::pickGridRow(pesquisa.DBGrid_Nivel1, 0);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Cancelar);
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->DbEdt_Numero->text(), QStringLiteral("300004715")) << mensagens().toStdString();
+}
+
+// A stored note made a redelivery of another on its own screen: Alterar, the kind and the origin
+// on the tab "Reent./Dev.", the origin's rows shown, the form number typed; saved and opened
+// again by Busca it shows them, and the lookup finds it by its form number.
+TEST_F(CaminhoNDTelaTest, NotaGravadaViraReentregaDeOutraNaAbaDaRemessa)
+{
+    const QString emissao = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00");
+    iniciaNovaNota(emissao);
+    ASSERT_FALSE(HasFatalFailure());
+    calcula();
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString grupo = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asString();
+    const QString origem = tela->DbEdt_Numero->text();
+    tela->close();
+
+    iniciaNovaNota(emissao);
+    ASSERT_FALSE(HasFatalFailure());
+    DBGrid* cubagem = grade("DBGrid_Cubagem");
+    entra(cubagem);
+    user::pickGridRow(cubagem, 2);
+    user::pressKey(cubagem, Qt::Key_Delete, Qt::ControlModifier);
+    calcula();
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString numero = tela->DbEdt_Numero->text();
+    ASSERT_NE(numero, origem);
+    korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
+
+    busca(grupo, numero);
+    user::click(tela->Alterar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F5);
+    auto* abas = user::control<QTabWidget>(tela.data(), QStringLiteral("pgCtrlDadosAdic"));
+    abas->setCurrentWidget(user::control<QWidget>(tela.data(), QStringLiteral("tsReentrega")));
+    auto* tipo = user::control<korv::ui::DBRadioGroup>(tela.data(), QStringLiteral("DbRGr_TipoRemessa"));
+    ASSERT_TRUE(tipo->isEnabled());
+    user::click(tipo->button(2));
+    EXPECT_EQ(nd.fieldByName(QStringLiteral("STATUS_CARGA")).asString(), QStringLiteral("R"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), grupo);
+    user::click(tela.data(), QStringLiteral("SB_PesqGrupoEmpresa"));
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DbEdt_GrupoOrigem"))->text(), grupo);
+    hook.clear();
+    user::typeText(tela.data(), QStringLiteral("DBEdt_NdOrigem"), QStringLiteral("9999999"));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("ND não Localizada!")});
+    user::clearText(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdt_NdOrigem")));
+    user::typeText(tela.data(), QStringLiteral("DBEdt_NdOrigem"), origem);
+    EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3) << "the origin's rows are shown";
+    user::typeText(tela.data(), QStringLiteral("DBEdit31"), QStringLiteral("775533"));
+    informaVeiculos();
+    calcula();
+    // The total changed: the reason of the change is asked.
+    hook.answerDialog(QStringLiteral("TFLogAlteracao"), [](QWidget& janela) {
+        auto& motivo = static_cast<TFLogAlteracao&>(janela);
+        motivo.CB_Motivo->setCurrentIndex(0);
+        motivo.Memo_Observacao->setPlainText(QStringLiteral("REENTREGA"));
+        user::click(motivo.Btn_OK);
+        return motivo.result();
+    });
+    user::click(tela->Gravar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+
+    busca(grupo, numero);
+    ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
+    EXPECT_EQ(tipo->value(), QStringLiteral("R"));
+    EXPECT_FALSE(tipo->isEnabled()) << "a stored note's kind changes only in Alterar";
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdt_NdOrigem"))->text(), origem);
+    EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdit31"))->text(), QStringLiteral("775533"));
+    EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3);
+
+    hook.answerDialog(QStringLiteral("TFPesqComplexaNotaDespacho"), [](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexaNotaDespacho&>(janela);
+        for (QLineEdit* filtro : {pesquisa.Edt1, pesquisa.Edt2, pesquisa.edtFiltro1})
+            filtro->clear();
+        user::typeText(pesquisa.edtFormulario, QStringLiteral("775533"));
+        user::click(pesquisa.btnPesquisar);
+        user::pickGridRow(pesquisa.DBGrid_Nivel1, 0);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->Incluir);
+    user::click(tela->Cancelar);
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
 }
 
 }  // namespace

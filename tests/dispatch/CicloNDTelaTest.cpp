@@ -203,8 +203,9 @@ TEST_F(CicloNDTelaTest, AlterarNDComCTeAutorizadoAvisaOuRecusaPassadoOPrazo)
 }
 
 // A CT-e asked for and not issued yet would carry the note as it was: opening the note for
-// change withdraws the request and says so; an issued one stays.
-TEST_F(CicloNDTelaTest, AlterarRetiraOPedidoDeCTePendente)
+// change says it will be withdrawn, a cancelled change keeps it, the saved change withdraws it
+// (an issued one stays).
+TEST_F(CicloNDTelaTest, OPedidoDeCTePendenteSaiComAGravacaoDaAlteracao)
 {
     const int numero = tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
     // Only the request counts here: no CT-e of the note is authorised.
@@ -215,23 +216,45 @@ TEST_F(CicloNDTelaTest, AlterarRetiraOPedidoDeCTePendente)
     adminExecute(QStringLiteral("update dbo.cte_job set dt_processado = localtimestamp where id = (select min(id) from "
                                 "dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd)"),
                  {numero});
+    const auto limpa = qScopeGuard([this, numero] {
+        adminExecute(QStringLiteral("delete from dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd"), {numero});
+    });
+    const auto conta = [this, numero](const char* sql) { return valor(QString::fromUtf8(sql), {numero}).toInt(); };
+    const auto pendentes = [&conta] {
+        return conta("select count(*) from dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd and dt_processado is null");
+    };
     user::click(tela->Alterar);
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Edit);
-    EXPECT_TRUE(hook.messages().contains(QStringLiteral("O pedido de emissão do CT-e desta Nota de Despacho foi cancelado. "
-                                                        "Após gravar a alteração, solicite a emissão novamente.")))
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("O pedido de emissão do CT-e desta Nota de Despacho será cancelado "
+                                                        "quando a alteração for gravada. Depois, solicite a emissão novamente.")))
         << hook.messages().join(QStringLiteral(" | ")).toStdString();
-    const auto conta = [this, numero](const char* sql) { return valor(QString::fromUtf8(sql), {numero}).toInt(); };
+    EXPECT_EQ(pendentes(), 1) << "opening the note for change withdraws nothing";
+    user::click(tela->Cancelar);
+    EXPECT_EQ(pendentes(), 1) << "a cancelled change keeps the request";
+
+    user::click(tela->Alterar);
+    {
+        TNotaDespacho::RegrasSuspensas suspensas(tela->Documento());
+        tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("CONTEUDO")).setAsString(QStringLiteral("DOCUMENTOS"));
+        tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("EMBALAGEM")).setAsString(QStringLiteral("ENVELOPE"));
+        tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("SIG_GRUPOGENERALIDADE")).setAsString(QStringLiteral("ACM"));
+        tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("MOD_GENERALIDADE")).setAsInteger(1);
+    }
+    tela->Documento().NDCalculada = true;
+    tela->Documento().DefineCalculada(true);
+    hook.clear();
+    respondeMotivo(QStringLiteral("TESTE"));
+    user::click(tela->Gravar);
+    ASSERT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Browse)
+        << hook.messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(pendentes(), 0);
     EXPECT_EQ(conta("select count(*) from dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd"), 1)
         << "the issued request stays";
     EXPECT_EQ(conta("select count(*) from dbo.cte_historico where cod_grupoempresa = 1 and numero_nd = :nd "
                     "and ds_situacao = 'Emissão cancelada'"), 1);
-    user::click(tela->Cancelar);
-    hook.clear();
-    user::click(tela->Alterar);
-    EXPECT_FALSE(hook.messages().join(QLatin1Char('|')).contains(QStringLiteral("pedido de emissão")))
-        << "nothing left to withdraw";
-    user::click(tela->Cancelar);
-    adminExecute(QStringLiteral("delete from dbo.cte_job where cod_grupoempresa = 1 and numero_nd = :nd"), {numero});
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("O pedido de emissão do CT-e desta Nota de Despacho foi cancelado "
+                                                        "com a alteração gravada. Solicite a emissão novamente.")))
+        << hook.messages().join(QStringLiteral(" | ")).toStdString();
 }
 
 // The ICMS total of a note's CT-e, read from each authorised CT-e's XML (a number no note uses,

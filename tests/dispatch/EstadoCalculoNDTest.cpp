@@ -3,6 +3,8 @@
 // typed by hand stay. The charge switches and the tariff-model and surcharge-model buttons.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -229,10 +231,44 @@ TEST_F(EstadoCalculoTelaTest, DesmarcarATarifaLiberaOValor)
     ASSERT_NE(valor, nullptr);
     user::click(caixa);
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("TARIFA_CALC")).asString(), QStringLiteral("N"));
-    EXPECT_EQ(caixa->text(), QStringLiteral("Não"));
+    EXPECT_EQ(caixa->text(), QStringLiteral("Tarifa"));
+    EXPECT_FALSE(caixa->isChecked());
     EXPECT_FALSE(valor->isReadOnly());
     EXPECT_EQ(numero(tela->Documento(), "TARIFA_VALOR"), 0.0);
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Não]"));
+}
+
+// The twelve component boxes keep their names on a new note, on a stored one and when checked
+// or unchecked; the check mark alone tells whether the value is calculated.
+TEST_F(EstadoCalculoTelaTest, CaixasDosComponentesGuardamSeusNomes)
+{
+    const std::map<QString, QString> nomes = {
+        {"TARIFA", "Tarifa"},     {"ADVALOREM", "Ad-valorem"}, {"COLETA", "Coleta"},   {"DESPACHO", "Despacho"},
+        {"ENTREGA", "Entrega"},   {"EMERGENCIA", "Emerg."},    {"REDESPACHO", "Redesp."}, {"HOTSITUATION", "Escolta"},
+        {"SUFRAMA", "Suframa"},   {"OUTROS", "Outros"},        {"DESCONTO", "Desconto"}, {"EMBALAGEM", "Embalagem"}};
+    const auto confere = [&](const char* momento) {
+        SCOPED_TRACE(momento);
+        ASSERT_EQ(tela->CaixasComponente.size(), nomes.size());
+        for (const auto& [prefixo, caixa] : tela->CaixasComponente) {
+            EXPECT_EQ(caixa->text(), nomes.at(prefixo)) << prefixo.toStdString();
+            EXPECT_EQ(caixa->isChecked(),
+                      tela->Documento().Qry_NotaDespacho->fieldByName(prefixo + QStringLiteral("_CALC")).asString() ==
+                          QLatin1String("S"))
+                << prefixo.toStdString();
+        }
+    };
+    novaNDPrecificada();
+    confere("Incluir");
+    user::click(tela->CaixasComponente.at(QStringLiteral("COLETA")));
+    user::click(tela->CaixasComponente.at(QStringLiteral("REDESPACHO")));
+    confere("marcadas e desmarcadas");
+    delete tela;
+
+    tela = new TFCadNotaDespacho;
+    tela->PredefineND(QStringLiteral("1"), QStringLiteral("1"));
+    korv::ui::deliverPostedStartMessages(tela);
+    ASSERT_TRUE(tela->Documento().Aberta());
+    confere("nota gravada");
 }
 
 TEST_F(EstadoCalculoTelaTest, CalcularVoltaHabilitadoDepoisDeUmaRecusa)

@@ -352,12 +352,12 @@ TEST_F(LocaisNDTest, DuplicidadePorPagadorRemetenteDestinatarioServicoEDia)
     runScript("update dbo.nota_despacho set ext_id_servico = null");
     const auto duplicadas = VerificaDuplicidadeND(main(), QStringLiteral("11222333000181"),
                                                   QStringLiteral("11222333000181"), QStringLiteral("11222333000262"),
-                                                  QVariant(), QDateTime(QDate(2024, 3, 4), QTime(18, 0)));
+                                                  QVariant(), QDateTime(QDate(2026, 3, 4), QTime(18, 0)));
     ASSERT_EQ(duplicadas->recordCount(), 1);
     EXPECT_EQ(duplicadas->fieldByName(QStringLiteral("Grupo")).asInteger(), 1);
     const auto outroDia = VerificaDuplicidadeND(main(), QStringLiteral("11222333000181"),
                                                 QStringLiteral("11222333000181"), QStringLiteral("11222333000262"),
-                                                QVariant(), QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+                                                QVariant(), QDateTime(QDate(2026, 3, 5), QTime(8, 0)));
     EXPECT_TRUE(outroDia->isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "dispatch/UPrefixoND.h"
 #include "dispatch/telas/USelPrefixo.h"
 #include "forms/UListaGeral.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -81,6 +82,53 @@ TEST_F(PrefixoServicoNDTest, PrefixoEscolhidoNoDialogoMudaGrupoENumero)
         EXPECT_EQ(cab().fieldByName(QStringLiteral("NUMERO_ND")).value().toLongLong(), caso.esperado);
         EXPECT_EQ(nd->Gravacao.IdPrefixoND, caso.idPrefixo);
     }
+}
+
+// A number of a prefix's series is stored, checked against the prefixes of the note's group and
+// found again by the quick search's procedure and by the lookup's prefix filter.
+TEST_F(PrefixoServicoNDTest, NumeroPrefixadoGravadoConferidoEEncontrado)
+{
+    const auto insere = [this](int grupo, qint64 numero) -> QString {
+        try {
+            return valor(QStringLiteral("select retornanumero_nd::text from dbo.stored_iae_nota_despacho('I', "
+                                        "jsonb_build_object('cod_grupoempresa', cast(:g as integer), 'cif_fob', 'C', 'numero_nd', cast(:n as bigint)))"),
+                         {grupo, numero})
+                .toString();
+        } catch (const korv::db::DbError& erro) {
+            return erro.userMessage();
+        }
+    };
+    struct Caso {
+        const char* nome;
+        int grupo;
+        qint64 numero;
+        const char* resposta;  // the number stored, or the start of the refusal
+    };
+    const Caso casos[] = {
+        {"prefixo 3 do grupo 2", 2, 300000015, "300000015"},
+        {"prefixo 12 do grupo 2", 2, 1223456789, "1223456789"},
+        {"oito dígitos sem prefixo", 2, 99999998, "99999998"},
+        {"prefixo de outro grupo", 1, 300000016, "O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo"},
+        {"prefixo que não existe", 2, 500000001, "O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo"},
+        {"série sem número", 2, 300000000, "O número da ND deve ter de 1 a 8 dígitos."},
+        {"zero", 2, 0, "O número da ND deve ter de 1 a 8 dígitos."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString resposta = insere(caso.grupo, caso.numero);
+        EXPECT_TRUE(resposta.startsWith(QString::fromUtf8(caso.resposta))) << resposta.toStdString();
+    }
+
+    EXPECT_EQ(valor(QStringLiteral("select retorna || numero_nd from dbo.stored_fk_nota_despacho(2, 300000015)")).toString(),
+              QStringLiteral("SIM300000015"));
+    const auto pesquisa = [this](const QVariant& prefixo) {
+        return valor(QStringLiteral("select string_agg(numero_nd::text, ',' order by numero_nd) from "
+                                    "dbo.stored_pesquisa_complexa_nd(2, null, null, null, null, null, null, 0, :p)"),
+                     {prefixo})
+            .toString();
+    };
+    EXPECT_EQ(pesquisa(3), QStringLiteral("300000015"));
+    EXPECT_EQ(pesquisa(12), QStringLiteral("1223456789"));
 }
 
 TEST_F(PrefixoServicoNDTest, SemPrefixosNadaPerguntaESemNumeroParaAConfirmacao)

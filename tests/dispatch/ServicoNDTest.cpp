@@ -199,6 +199,38 @@ TEST_F(ServicoRotaNDTest, AeroportosLocalizacoesEGeneralidadeDaRota)
     EXPECT_EQ(ctx().TipoTarifaGeneralidadeND, QStringLiteral("T"));
 }
 
+// The service's row for the destination city places the end; its location row for the airport
+// counts only when no city or leg row answers, inside a calculation run as outside it.
+TEST_F(ServicoRotaNDTest, LinhaDaCidadePrevaleceSobreALocalizacaoDoServico)
+{
+    const struct {
+        const char* nome;
+        bool linhaDaCidade;
+        const char* esperado;
+    } casos[] = {{"linha da cidade capital e localização interior", true, "C"},
+                 {"só a linha de localização", false, "I"}};
+    for (const auto& caso : casos) {
+        for (const bool dentroDoCalculo : {false, true}) {
+            SCOPED_TRACE(std::string(caso.nome) + (dentroDoCalculo ? " no cálculo" : " fora do cálculo"));
+            const int id = servico("A");
+            runScript(QStringLiteral("insert into dbo.servico_localizacao values (%1, 'CNF', 'I');").arg(id));
+            if (caso.linhaDaCidade)
+                runScript(QStringLiteral("insert into dbo.servico_cidade_siglaaerea (id_servico, id_cidade, sig_siglaaerea, "
+                                         "localizacao) select %1, codigo, 'CNF', 'C' from dbo.cidade "
+                                         "where descricao = 'BELO HORIZONTE'")
+                              .arg(id));
+            novaNota();
+            rota("SÃO PAULO", "SP", "BELO HORIZONTE", "MG");
+            oferece(id, "A");
+            if (dentroDoCalculo)
+                ctx().ConsultasDoCalculoND.emplace();
+            ASSERT_TRUE(aplica()) << UltimaMensagemSilenciada.toStdString();
+            EXPECT_EQ(texto("DEST_SIGLAAEREA"), QStringLiteral("CNF"));
+            EXPECT_EQ(texto("DEST_LOCALIZACAO"), QLatin1String(caso.esperado));
+        }
+    }
+}
+
 TEST_F(ServicoRotaNDTest, DevolucaoUsaGeneralidadeDaNDDeOrigem)
 {
     runScript("insert into dbo.generalidade (sig_grupocliente, sequencia, descricao, tipo_tarifa, desativar, ordem) "

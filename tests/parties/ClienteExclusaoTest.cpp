@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QSet>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -81,6 +82,15 @@ TEST_F(ClienteExclusaoTest, AClientOtherRecordsNameIsRefusedWithWhatNamesIt)
          "insert into dbo.tarifa_generalidade (cod_cnpj_cpf, tipo_tarifa, sig_tarifa, mod_tarifa, loc_origem,"
          " loc_destino, sig_generalidade, mod_generalidade) values ('{M}', 'A', 'PAD', 1, 'C', 'C', 'PAD', 1)",
          "generalidades de tarifas (1)", "delete from dbo.tarifa_generalidade where cod_cnpj_cpf = '{M}'"},
+        {"pick-up order as recipient",
+         "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, pagador,"
+         " cod_cnpj_cpf_remetente, cod_cnpj_cpf_destinatario, data_hora_emissao, data_hora_para_coleta, usuario)"
+         " values (1, 990001, 'SAO', 'L', 'C', '{O}', '{M}', localtimestamp, localtimestamp, 'TESTE')",
+         "ordens de coleta (1)", "delete from dbo.coleta where numero_coleta = 990001"},
+        {"invoice",
+         "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto,"
+         " tot_liquido) values (1, 990001, '{M}', 'BB', current_date, 1, 1)",
+         "faturas (1)", "delete from dbo.fatura where numero_fat = 990001"},
     };
     for (const auto& caso : casos) {
         runScript(comClientes(caso.cria));
@@ -94,6 +104,62 @@ TEST_F(ClienteExclusaoTest, AClientOtherRecordsNameIsRefusedWithWhatNamesIt)
     // Nothing names it any more: it goes.
     EXPECT_EQ(exclui(kMatriz).toStdString(), "");
     EXPECT_EQ(conta("select count(*) from dbo.cliente where codigo_cnpj_cpf = :c", {kMatriz}), 0);
+}
+
+// Every column that names a client is counted by the delete's check, is a list of the client's
+// own that goes with it (a foreign key that cascades), or is listed here as not naming a client
+// kept in the records: a new one must take its side.
+TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
+{
+    const QSet<QString> naoNomeiamCliente = {
+        "cliente.codigo_cnpj_cpf",                        // the key itself
+        "cliente.exige_cnpj_destinatario", "cliente.tp_envio_comprovante_cnpj_completo",  // flags
+        "cliente_classificacao_cnpj.id_cliente_classificacao_cnpj", "generalidade_cliente_classificacao.id_cliente_classificacao_cnpj",
+        "centro_de_custo_servico_valor_fixo.cd_cnpj_cpf_raiz", "fatura_recebedor_protegido.raiz_cnpj",  // CNPJ roots
+        "agente.cgc", "grupoempresa.cgc", "transportadora.cnpj", "operador.cpf", "rotas.cpf",  // not clients
+        "awb.cpf_motorista", "romaneio.cpf_motorista", "motorista.cpf", "motorista_alteracoes.cpf", "motorista_ferias.cpf",
+        "motorista_liberacao_seguro.cpf", "motorista_ocorrencia.cpf_motorista", "veiculo.cnpj_cpf", "veiculo.cpf_proprietario",
+        "awb.cnpj_expedidor", "nd_dhl_dados_adicionais.cnpj_expedidor",   // shippers typed on documents
+        "coleta_log.cod_cnpj_cpf_remetente", "cnpj_emissao_impedida_hist.cod_cnpj_cpf",  // history
+        "codocorrencia_cliente_nao_aceita_log.cd_cnpj_cpf",
+        "cotacao_cubagem.cod_cnpj_cpf",                   // rows of a quotation, counted with it
+        "template_ndnaofaturada.cnpj_pagador", "template_ndnaofaturada.dest_cod_cnpj_cpf",  // never holds rows
+        "template_ndnaofaturada.rem_cod_cnpj_cpf", "template_ndnaofaturada.ter_cod_cnpj_cpf",
+    };
+    korv::db::Dataset colunas(&main(), QStringLiteral(
+        "with chave as (select k.conrelid, a.attname, k.confdeltype = 'c' as cascata from pg_constraint k"
+        "                 join pg_attribute a on a.attrelid = k.conrelid and a.attnum = k.conkey[1]"
+        "                where k.contype = 'f' and k.confrelid = 'dbo.cliente'::regclass)"
+        "select t.relname || '.' || a.attname,"
+        "       exists (select 1 from dbo.cliente_referencia r where r.tabela = t.relname"
+        "                  and a.attname = any (r.colunas)),"
+        "       coalesce(bool_or(ch.cascata), false), count(ch.conrelid) > 0"
+        "  from pg_class t join pg_attribute a on a.attrelid = t.oid and a.attnum > 0 and not a.attisdropped"
+        "  left join chave ch on ch.conrelid = t.oid and ch.attname = a.attname"
+        " where t.relnamespace = 'dbo'::regnamespace and t.relkind in ('r', 'p') and t.relname not like 'planilha\\_%'"
+        "   and (a.attname ~ '(cnpj|cpf|cgc)' or ch.conrelid is not null)"
+        " group by t.relname, a.attname order by 1"));
+    colunas.open();
+    int vistas = 0;
+    for (colunas.first(); !colunas.eof(); colunas.next(), ++vistas) {
+        const QString coluna = colunas.field(0).asString();
+        const bool contada = colunas.field(1).asBoolean(), propria = colunas.field(2).asBoolean(),
+                   chave = colunas.field(3).asBoolean();
+        if (chave && !propria)
+            EXPECT_TRUE(contada) << coluna.toStdString() << ": a foreign key the delete would trip on";
+        else if (!propria)
+            EXPECT_TRUE(contada || naoNomeiamCliente.contains(coluna)) << coluna.toStdString() << " is left out";
+        EXPECT_FALSE(contada && naoNomeiamCliente.contains(coluna)) << coluna.toStdString();
+    }
+    EXPECT_GT(vistas, 100);
+    // Every registered column exists (a renamed one would fail the check at its first use).
+    EXPECT_EQ(conta("select count(*) from dbo.cliente_referencia r, unnest(r.colunas || r.coluna_dono) c"
+                    " where c is not null and not exists (select 1 from information_schema.columns i"
+                    " where i.table_schema = 'dbo' and i.table_name = r.tabela and i.column_name = c)"),
+              0);
+    // The check answers every client of the demo company without an error.
+    EXPECT_GE(conta("select count(*) from dbo.cliente c where cardinality(dbo.referencias_cliente(c.codigo_cnpj_cpf)) >= 0"),
+              1);
 }
 
 // The client's own payer exceptions go with it; the clerks and banks its company shares stay

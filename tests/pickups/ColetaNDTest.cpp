@@ -232,4 +232,31 @@ TEST_F(ColetaNDTest, EntregaProgramadaNaoSeRepeteNaObservacao)
     EXPECT_EQ(campo("OBSERVACAO").count(QStringLiteral("Coleta com entrega programada")), 1);
 }
 
+// The complementary order of an automatic one is linked to a note only once the original has
+// one (a cancelled note does not count).
+TEST_F(ColetaNDTest, ComplementarSoDepoisDaNDDaOriginal)
+{
+    coleta(20);
+    runScript("update dbo.coleta set coleta_automatica = true where numero_coleta = 20");
+    const int complementar =
+        valor(QStringLiteral("select ret_colcpl from dbo.stored_gera_coleta_complementar(1, 20)")).toInt();
+    ASSERT_GT(complementar, 20);
+    const auto recusa = [this, complementar] {
+        return valor(QStringLiteral("select retorna from dbo.stored_verifica_coleta_nd(1, 0, 1, :c)"), {complementar}).toString();
+    };
+    const QString semND = QStringLiteral("Coleta complementar da coleta 1-20, que ainda não tem ND emitida: emita antes a ND "
+                                         "da coleta original.");
+    EXPECT_EQ(recusa(), semND);
+    IncluiND(*nd);
+    cab().fieldByName(QStringLiteral("CIF_FOB")).setValue("C");
+    EXPECT_FALSE(vincula(complementar));
+    EXPECT_TRUE(hook.messages().contains(semND)) << hook.messages().join(QLatin1Char('|')).toStdString();
+
+    runScript("update dbo.nota_despacho set cod_grupoempresa_coleta = 1, cod_coleta = 20, status = 'C' "
+              "where cod_grupoempresa = 1 and numero_nd = 1");
+    EXPECT_EQ(recusa(), semND) << "a cancelled note of the original does not count";
+    runScript("update dbo.nota_despacho set status = 'L' where cod_grupoempresa = 1 and numero_nd = 1");
+    EXPECT_EQ(recusa(), QString());
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/URegistroFormsColeta.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -108,12 +109,22 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_EQ(tela->LblStatus->text(), QStringLiteral("LIBERADA"));
     EXPECT_TRUE(tela->LblAutorizado->text().startsWith(QStringLiteral("Autorizado por : SUPERV em ")));
 
-    // Leaving asks to print the new order; the key goes back through the registers.
+    // The order's print is not in this version: Imprimir says so and the order stays to be
+    // printed; neither a new order nor leaving asks to print it. The key goes back through the
+    // registers.
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
-    hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{korv::ui::FormRegistry::unavailableMessage(QStringLiteral("TFImpColeta"))});
+    EXPECT_EQ(tela->Documento().ImpressaoPendente, QStringLiteral("S"));
+    hook.clear();
     const QString numero = tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asString();
+    user::click(tela->Incluir);
+    user::click(tela->Cancelar);
+    tela->setChaveColeta(1, numero.toInt());
+    tela->PesquisarClick(tela);
     user::click(tela->Sair);
     user::processEvents();
+    EXPECT_TRUE(hook.shown().empty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(RetornoPesquisa1, QStringLiteral("1"));
     EXPECT_EQ(RetornoPesquisa2, numero);
 
@@ -190,6 +201,23 @@ TEST_F(ColetaTelaTest, CubageRowDeletedAndEditsOfferTheirOwnMenu)
     user::click(tela->Gravar);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem where numero_coleta = 701")).toInt(), 1);
+
+    // Both rows removed: the order is saved without cubage and shown so when opened again.
+    tela->setChaveColeta(1, 702);
+    tela->PesquisarClick(tela);
+    user::click(tela->Alterar);
+    user::click(tela->SB_Cubagem);
+    while (tela->DBGridCubagem->dataset()->recordCount() > 0) {
+        user::pickGridRow(tela->DBGridCubagem, 0);
+        user::click(tela->BtnExcluirLinhaCubagem);
+    }
+    user::click(tela->BtnOkCubagem);
+    user::click(tela->Gravar);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem where numero_coleta = 702")).toInt(), 0);
+    tela->setChaveColeta(1, 702);
+    tela->PesquisarClick(tela);
+    EXPECT_EQ(tela->DBGridCubagem->dataset()->recordCount(), 0);
 
     QMenu menu;
     tela->DbEdt_Observacao->selectAll();

@@ -137,12 +137,14 @@ TEST_F(ColetaTest, GravacaoEscreveCabecalhoLinhasEDocumentosEReabreNaChaveDada)
     EXPECT_EQ(coleta->ItensDocumentos(), QStringList{QStringLiteral("CANH 123")});
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_log where acao = 'I'")).toInt(), 1);
 
-    // A change without cubage rows keeps the stored ones; a removed document is gone.
+    // A change that removes every cubage row and the document saves the order without them.
     coleta->Alterar();
-    coleta->Qry_Cubagem->close();
+    while (!coleta->Qry_Cubagem->isEmpty())
+        coleta->Qry_Cubagem->deleteRecord();
     ASSERT_TRUE(coleta->RemoveDocumento(QStringLiteral("CANH 123")));
     ASSERT_EQ(grava(), QString());
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem")).toInt(), 0);
+    EXPECT_EQ(coleta->Qry_Cubagem->recordCount(), 0);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.docto_diversos_item")).toInt(), 0);
     EXPECT_EQ(coleta->ImpressaoPendente, QStringLiteral("S"));
 }
@@ -158,6 +160,30 @@ TEST_F(ColetaTest, CarimbosSaoDoUsuarioDaSessao)
     ASSERT_EQ(grava(), QString());
     EXPECT_EQ(valor(QStringLiteral("select usuario || '/' || usua_alteracao from dbo.coleta")).toString(),
               QStringLiteral("OPERADOR/OPERADOR"));
+}
+
+// The save of a new order with its rows, and the order read back, in few requests: the header,
+// rows, quotations and completion mark go in one statement (the second order, once the session
+// has prepared its statements).
+TEST_F(ColetaTest, GravacaoComReleituraEmPoucasIdasAoBanco)
+{
+    quint64 idas = 0;
+    for (int vez = 0; vez < 2; ++vez) {
+        novaColeta();
+        define("AUTORIZADO_POR", "SUPERV");
+        for (int comprimento : {50, 60}) {
+            coleta->Qry_Cubagem->append();
+            coleta->Qry_Cubagem->fieldByName(QStringLiteral("COMPRIMENTO")).setValue(comprimento);
+            coleta->Qry_Cubagem->fieldByName(QStringLiteral("QTDE_VOLUME")).setValue(1);
+            coleta->Qry_Cubagem->post();
+        }
+        const quint64 antes = main().roundTrips();
+        ASSERT_EQ(grava(false), QString());
+        idas = main().roundTrips() - antes;
+    }
+    EXPECT_EQ(coleta->Qry_Cubagem->recordCount(), 2);
+    EXPECT_EQ(campo("STATUS_TRANSACAO"), QStringLiteral("OK"));
+    EXPECT_LE(idas, 8u) << "the check, the save and the reading back of header, rows, log and places";
 }
 
 TEST_F(ColetaTest, ChecagensDaGravacaoNaOrdem)

@@ -162,7 +162,7 @@ TEST_F(ServicoBancoTest, TheDemoServicesArePricedByTheSeededTariffs)
         EXPECT_FALSE(servicos.fieldByName("VIGENCIA").isNull()) << servicos.fieldByName("DS_SERVICO").asString().toStdString();
     }
     tipos.sort();
-    EXPECT_EQ(tipos.join(QString()), "AAAAAR");
+    EXPECT_EQ(tipos.join(QString()), "AAAAARR");
     EXPECT_EQ(valor("select count(*) from dbo.servico where tx_emergencia and cd_cnpj_cpf = '33987654000100'").toInt(), 1);
 }
 

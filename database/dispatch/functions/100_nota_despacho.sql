@@ -66,6 +66,27 @@ language sql stable as $$
          coalesce(numero::text, '');
 $$;
 
+-- A note's number: 1 to 8 digits, or a number of a prefix's series (the prefix id followed by 8
+-- digits, not all zero), where the prefix numbers the note's own company group.
+create function dbo.valida_numero_nd(grupo integer, numero integer)
+returns void
+language plpgsql stable as $$
+declare
+  prefixo integer := numero / 100000000;
+begin
+  if numero is null then
+    return;
+  end if;
+  if numero < 1 or numero % 100000000 = 0 then
+    raise exception 'O número da ND deve ter de 1 a 8 dígitos.';
+  end if;
+  if prefixo > 0 and not exists (select 1 from dbo.prefixo p where p.id_prefixo = prefixo and p.cod_grupoempresa = grupo) then
+    raise exception 'O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (% não é prefixo do grupo %).',
+      prefixo, grupo;
+  end if;
+end;
+$$;
+
 -- Checks and completes a header row before it is written: the company group and its sigla,
 -- the letters of the record and the marks every save sets.
 create function dbo.valida_nota_despacho(tipo varchar, linha dbo.nota_despacho)
@@ -85,9 +106,7 @@ begin
     return linha;
   end if;
   linha.sigla_grupoempresa := sigla;
-  if linha.numero_nd is not null and linha.numero_nd not between 1 and 99999999 then
-    raise exception 'O número da ND deve ter de 1 a 8 dígitos.';
-  end if;
+  perform dbo.valida_numero_nd(linha.cod_grupoempresa, linha.numero_nd);
   if linha.cif_fob is not null and linha.cif_fob not in ('C', 'F', 'T') then
     raise exception 'Pagador inválido: %.', linha.cif_fob;
   end if;

@@ -28,7 +28,9 @@ $$;
 --   - each end's airport and location are the service's for the route (dbo.lugar_servico_nd: its
 --     leg row, its city row, its state row, then the payer's rules, then the city's airport; the
 --     location of an airport chosen without leg or city row is the service's for that airport,
---     else the payer's); an end nothing answers keeps the note's;
+--     else the payer's); an end nothing answers keeps the note's airport, located by the
+--     service's row for it when there is one. This is the one place the service's location rows
+--     apply;
 --   - redispatch is the service's leg row, else the destination's city row of the service, else
 --     the route's answer (dbo.getredespachondorig, which follows the ND of origin of a return,
 --     redelivery or complement); an unknown destination keeps the note's switch;
@@ -60,9 +62,12 @@ begin
   select * into origem from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_origem, false);
   select * into destino from dbo.lugar_servico_nd(servico.id_servico, cod_cnpj_cpf, cid_o, cid_d, uf_destino, true);
   rem_siglaaerea := coalesce(origem.sigla, rem_siglaaerea);
-  rem_localizacao := coalesce(origem.localizacao, rem_localizacao);
   dest_siglaaerea := coalesce(destino.sigla, dest_siglaaerea);
-  dest_localizacao := coalesce(destino.localizacao, dest_localizacao);
+  -- An end nothing answered keeps its airport, located by the service's row for it if any.
+  rem_localizacao := coalesce(origem.localizacao, dbo.localizacao_servico_siglaaerea(servico.id_servico, rem_siglaaerea),
+                              rem_localizacao);
+  dest_localizacao := coalesce(destino.localizacao,
+                               dbo.localizacao_servico_siglaaerea(servico.id_servico, dest_siglaaerea), dest_localizacao);
 
   if destino.fonte in ('T', 'C') then
     redespacho_calc := case when destino.redespacho then 'S' else 'N' end;
@@ -312,15 +317,6 @@ begin
 end;
 $$;
 
--- The location service `id_servico` gives each end's airport (`rem_siglaaerea`, `dest_siglaaerea`):
--- its servico_localizacao row's; null for an airport the service has no row for.
-create function dbo.localizacao_servico_nd(id_servico integer, rem_siglaaerea varchar(3), dest_siglaaerea varchar(3),
-                                           out rem_localizacao varchar(1), out dest_localizacao varchar(1))
-language sql stable as $$
-  select (select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $2),
-         (select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $3)
-$$;
-
 -- The validity of surcharge set `sig_generalidade`/`seq_generalidade` in force on `emissao` (the
 -- newest from that date back; `existe` false and its columns null when there is none), and whether
 -- the set (dbo.exigeveiculoclassificacaoext, for company group `cod_grupoempresa`) or the note's own
@@ -348,7 +344,6 @@ $$;
 -- look-up takes what an earlier one answered, it takes that answer:
 --   cidade_*: dbo.stored_define_servico_cidade_siglaaerea (the route's airports, locations,
 --     redispatch and kilometres);
---   local_*: dbo.localizacao_servico_nd for the airports the route step answered;
 --   gen_*: dbo.stored_pesquisa_tarifa_generalidade (the surcharge set);
 --   vig_*: dbo.vigencia_generalidade_nd for the set found (all null when none was found);
 --   bloq_*: the payer's redispatch lock (cliente.bloqueia_redespacho);
@@ -365,7 +360,6 @@ create function dbo.stored_aplica_servico_nd(
     cidade_rem_localizacao varchar(1), cidade_dest_siglaaerea varchar(3), cidade_dest_localizacao varchar(1),
     cidade_redespacho_calc varchar(1), cidade_kmrodado_valor numeric(19,4), cidade_status_carga varchar(1),
     cidade_num_grupo_origem integer, cidade_num_nd_origem integer,
-    local_id_servico integer,
     gen_cod_cnpj_cpf varchar(14), gen_tipo_tarifa varchar(1), gen_sig_tarifa varchar(3), gen_mod_tarifa integer,
     gen_cod_cidade_origem integer, gen_cod_cidade_destino integer, gen_via varchar(3),
     gen_ret_sig_generalidade varchar(3), gen_ret_mod_generalidade integer, gen_id_servico integer,
@@ -381,7 +375,6 @@ create function dbo.stored_aplica_servico_nd(
     out cidade__rem_siglaaerea varchar(3), out cidade__rem_localizacao varchar(1),
     out cidade__dest_siglaaerea varchar(3), out cidade__dest_localizacao varchar(1),
     out cidade__redespacho_calc varchar(1), out cidade__kmrodado_valor numeric(19,4),
-    out local__rem_localizacao varchar(1), out local__dest_localizacao varchar(1),
     out gen__ret_sig_generalidade varchar(3), out gen__ret_mod_generalidade integer,
     out gen__tipo_tarifa_generalidade varchar(1),
     out vig__existe boolean, out vig__passagem_aerea boolean, out vig__emergencia numeric(10,4),
@@ -398,7 +391,6 @@ language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
 declare
   rota record;
-  local record;
   conjunto record;
   vigencia record;
   documentos record;
@@ -415,10 +407,6 @@ begin
   cidade__dest_localizacao := rota.dest_localizacao;
   cidade__redespacho_calc := rota.redespacho_calc;
   cidade__kmrodado_valor := rota.kmrodado_valor;
-
-  select * into local from dbo.localizacao_servico_nd(local_id_servico, rota.rem_siglaaerea, rota.dest_siglaaerea);
-  local__rem_localizacao := local.rem_localizacao;
-  local__dest_localizacao := local.dest_localizacao;
 
   select * into conjunto
     from dbo.stored_pesquisa_tarifa_generalidade(

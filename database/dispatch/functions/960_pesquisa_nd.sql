@@ -51,7 +51,8 @@ begin
   select g.codigo, i.num_doc::integer
     from dbo.docto_diversos_item i
     join dbo.grupoempresa g on upper(g.sigla) = upper(btrim(i.sig_grupo_emp))
-   where i.tp_doc = 'E' and i.num_doc ~ '^[0-9]{1,9}$'
+   where i.tp_doc = 'E'
+     and case when i.num_doc ~ '^[0-9]{1,10}$' then i.num_doc::bigint <= 2147483647 else false end
      and (numero is null or upper(i.num_docto_div) = upper(numero))
      and (tipo is null or i.id_docto = tipo);
 end $$;

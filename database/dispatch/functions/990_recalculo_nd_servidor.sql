@@ -129,9 +129,6 @@ begin
   n.sig_grupoaerea := null; n.mod_aerea := null; n.sig_gruporodoviario := null; n.mod_rodoviario := null;
   n.sig_grupocorreio := null; n.mod_correio := null; n.sig_grupoexpressa := null; n.mod_expressa := null;
   n := dbo.recalculo_nd_atribui_tarifa(n, letra, grupo, modelo);
-  select coalesce(l.rem_localizacao, n.rem_localizacao), coalesce(l.dest_localizacao, n.dest_localizacao)
-    into n.rem_localizacao, n.dest_localizacao
-    from dbo.localizacao_servico_nd(s.id_servico, n.rem_siglaaerea, n.dest_siglaaerea) l;
 
   select coalesce(nullif(btrim(a.via), ''), '000') into via
     from dbo.awb a where a.awb = n.ext_cod_awb and a.sig_transportadora = n.ext_sigtransportadora_awb;

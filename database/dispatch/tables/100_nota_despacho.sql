@@ -207,7 +207,8 @@ create table dbo.nota_despacho (
 ,
   primary key (cod_grupoempresa, numero_nd),
   foreign key (cod_grupoempresa) references dbo.grupoempresa (codigo),
-  check (numero_nd between 1 and 99999999),
+  -- Up to 8 digits, or a prefix id (at most 20) in front of 8 digits (dbo.valida_nota_despacho).
+  check (numero_nd between 1 and 2099999999),
   check (status_transacao in ('OK', 'ERRO')),
   check (cif_fob in ('C', 'F', 'T')),
   check (tipo_nd_ctrc in ('N', 'C', 'T')),

@@ -33,12 +33,12 @@ language sql stable as $$
    where c.cod_grupoempresa = $1 and c.numero_nd = $2 and c.status = 100 and coalesce(c.tp_cte, 'N') <> 'D'
 $$;
 
--- What a note opened for change does to its CT-e by itself: a CT-e asked of the web application
--- and not issued yet (a pending row of dbo.cte_job) would carry the note as it was, so the
--- request is withdrawn and the CT-e history says so; ret_msg tells the user to ask for it again
--- after saving. An authorised CT-e is not touched: cancelling it is a request to the tax
--- authority that only the web application's cancellation page makes (the change's notice says
--- so). `origem` 0: the note's change on its screen (kept for the callers' signature).
+-- What the saved change of a note does to its CT-e by itself, in the save's transaction: a CT-e
+-- asked of the web application and not issued yet (a pending row of dbo.cte_job) would carry the
+-- note as it was, so the request is withdrawn and the CT-e history says so; ret_msg tells the
+-- user to ask for it again. An authorised CT-e is not touched: cancelling it is a request to the
+-- tax authority that only the web application's cancellation page makes (the change's notice
+-- says so). `origem` 0: the note's change on its screen (kept for the callers' signature).
 create function dbo.stored_cancelamento_cte_automatico(grp integer, nd integer, origem integer,
                                                        out ret_msg varchar(255))
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
@@ -56,8 +56,17 @@ begin
     return;
   end if;
   insert into dbo.cte_historico (cod_grupoempresa, numero_nd, ds_situacao, cm_situacao, usuario)
-  values (grp, nd, 'Emissão cancelada', 'Pedido de emissão retirado: a ND foi aberta para alteração',
+  values (grp, nd, 'Emissão cancelada', 'Pedido de emissão retirado: a ND foi alterada',
           dbo.getusuariosessao());
-  ret_msg := 'O pedido de emissão do CT-e desta Nota de Despacho foi cancelado. Após gravar a alteração, '
-             'solicite a emissão novamente.';
+  ret_msg := 'O pedido de emissão do CT-e desta Nota de Despacho foi cancelado com a alteração gravada. '
+             'Solicite a emissão novamente.';
 end $$;
+
+-- Whether a CT-e of the note is asked of the web application and not issued yet: a change of the
+-- note withdraws that request when it is saved (dbo.stored_cancelamento_cte_automatico).
+create function dbo.pedido_cte_pendente_nd(grp integer, nd integer)
+returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1 from dbo.cte_job j
+                  where j.cod_grupoempresa = grp and j.numero_nd = nd and j.dt_processado is null)
+$$;

@@ -1,52 +1,33 @@
 -- Deleting a client: what keeps it, and what moves to the rest of its company.
 
--- The rows of other records that name the client, one text per kind with its count, in the
--- words of the refusal: billing party of other clients, payer exception on other clients'
--- lists, dispatch notes, freight services, surcharge sets of its tariffs and their exceptions,
--- bank outposts of other clients. Empty when nothing names it.
+-- The rows of other records that name the client (dbo.cliente_referencia), one text per kind
+-- with its count, in the words of the refusal. Empty when nothing names it. Each table is asked
+-- once, for all its columns at once, so a row naming the client twice counts once.
 create function dbo.referencias_cliente(codigo_cnpj_cpf varchar(14)) returns text[]
 language plpgsql stable as $$
 declare
   chave varchar(14) := btrim(referencias_cliente.codigo_cnpj_cpf);
   achados text[] := '{}';
+  tipo record;
+  origem record;
   quantos bigint;
+  soma bigint;
 begin
-  select count(*) into quantos from dbo.cliente c
-   where c.cod_cnpj_cpf_cob = chave and c.codigo_cnpj_cpf <> chave;
-  if quantos > 0 then
-    achados := achados || format('cobrança de outros clientes (%s)', quantos);
-  end if;
-  select count(*) into quantos from dbo.cliente_pagador_excecao p
-   where p.codigo_cnpj_cpf_excecao = chave and p.codigo_cnpj_cpf <> chave;
-  if quantos > 0 then
-    achados := achados || format('pagador exceção de outros clientes (%s)', quantos);
-  end if;
-  -- One question per party column, each answered by its own index where it has one.
-  select (select count(*) from dbo.nota_despacho n where n.rem_cod_cnpj_cpf = chave)
-       + (select count(*) from dbo.nota_despacho n where n.dest_cod_cnpj_cpf = chave and n.rem_cod_cnpj_cpf <> chave)
-       + (select count(*) from dbo.nota_despacho n
-           where chave in (n.ter_cod_cnpj_cpf, n.local_coleta_cod_cnpj_cpf, n.local_entrega_cod_cnpj_cpf)
-             and chave is distinct from n.rem_cod_cnpj_cpf and chave is distinct from n.dest_cod_cnpj_cpf)
-    into quantos;
-  if quantos > 0 then
-    achados := achados || format('notas de despacho (%s)', quantos);
-  end if;
-  select count(*) into quantos from dbo.servico s where s.cd_cnpj_cpf = chave;
-  if quantos > 0 then
-    achados := achados || format('serviços (%s)', quantos);
-  end if;
-  select (select count(*) from dbo.tarifa_generalidade t where t.cod_cnpj_cpf = chave)
-       + (select count(*) from dbo.tarifa_generalidade_excessao_siglaaerea t where t.cd_cnpj_cpf = chave)
-       + (select count(*) from dbo.tarifa_generalidade_excessao_redespacho t where t.cod_cnpj_cpf = chave)
-    into quantos;
-  if quantos > 0 then
-    achados := achados || format('generalidades de tarifas (%s)', quantos);
-  end if;
-  select count(*) into quantos from dbo.cliente_pab p
-   where p.cod_cnpj_cpf_matriz = chave and p.cod_cnpj_cpf <> chave;
-  if quantos > 0 then
-    achados := achados || format('P.A.B. de outros clientes (%s)', quantos);
-  end if;
+  for tipo in select r.descricao from dbo.cliente_referencia r group by r.descricao order by min(r.ordem), r.descricao loop
+    soma := 0;
+    for origem in select r.tabela, r.colunas, r.coluna_dono from dbo.cliente_referencia r
+                   where r.descricao = tipo.descricao order by r.tabela loop
+      execute format('select count(*) from dbo.%I t where (%s)%s', origem.tabela,
+                     (select string_agg(format('t.%I = $1', c), ' or ') from unnest(origem.colunas) c),
+                     case when origem.coluna_dono is null then ''
+                          else format(' and t.%I is distinct from $1', origem.coluna_dono) end)
+        into quantos using chave;
+      soma := soma + quantos;
+    end loop;
+    if soma > 0 then
+      achados := achados || format('%s (%s)', tipo.descricao, soma);
+    end if;
+  end loop;
   return achados;
 end;
 $$;

@@ -34,7 +34,9 @@ $$;
 -- Inserts ("I"), changes ("A") or deletes ("E") an order. A new order takes the next number of its
 -- company group. Refusals carry "[Coleta]": an order that is not open ("L" or "X") cannot change,
 -- the pick-up time must come after the issue, and a payer in default needs the release
--- (autorizado_por) on the order itself. Answers the saved key.
+-- (autorizado_por) on the order itself. Answers the saved key. With `conclui` the save is whole in
+-- this one call: the rows given and the quotations taken in are written and the save marked
+-- complete (dbo.stored_conclui_coleta).
 create function dbo.stored_iae_coleta(
   tipo varchar(1), cod_grupoempresa integer, numero_coleta integer, sigla_grupoempresa varchar(3),
   cod_cnpj_cpf_remetente varchar(14), pagador varchar(1), tipo_tabela varchar(1), avista varchar(1),
@@ -56,7 +58,9 @@ create function dbo.stored_iae_coleta(
   sig_competencia_coleta varchar(3), local_entrega varchar(40), local_entrega_endereco_log varchar(6),
   local_entrega_endereco varchar(40), local_entrega_endereco_nr varchar(6), local_entrega_endereco_compl varchar(20),
   local_entrega_bairro varchar(20), local_entrega_cod_cidade integer, local_entrega_cep varchar(8),
-  local_entrega_fone varchar(20), local_entrega_cod_cnpj_cpf varchar(14), km_rodado numeric(19,4))
+  local_entrega_fone varchar(20), local_entrega_cod_cnpj_cpf varchar(14), km_rodado numeric(19,4),
+  conclui boolean default false, linhas_cubagem jsonb default null, linhas_documento jsonb default null,
+  linhas_destino jsonb default null, cotacoes_tomadas integer[] default null)
 language plpgsql as $$
 declare
   atual dbo.coleta;
@@ -148,6 +152,12 @@ begin
     usua_alteracao = case when tipo = 'A' then carimbo else c.usua_alteracao end,
     dt_alteracao = case when tipo = 'A' then localtimestamp else c.dt_alteracao end
    where c.cod_grupoempresa = retornacodigogrupo and c.numero_coleta = retornanumero;
+  -- The screen's save brings the rows too and ends here, in the same statement.
+  if conclui then
+    perform dbo.stored_conclui_coleta(retornacodigogrupo, retornanumero, stored_iae_coleta.sigla_grupoempresa,
+                                      linhas_cubagem, linhas_documento, linhas_destino,
+                                      stored_iae_coleta.cod_cnpj_cpf_remetente, cotacoes_tomadas);
+  end if;
 end;
 $$;
 
@@ -223,8 +233,8 @@ end;
 $$;
 
 -- Writes every row of a saved order at once: `cubagens`, `documentos` and `destinos` are arrays
--- of rows (objects named by column). Cubage rows replace the stored ones only when the order
--- brings some; documents and destinations always replace theirs. Flights typed on a destination
+-- of rows (objects named by column) that replace the stored ones: an order saved without cubage
+-- rows, documents or destinations keeps none. Flights typed on a destination
 -- row without a linked one are created first (departure, arrival and vias required).
 create function dbo.stored_grava_linhas_coleta(grupo integer, numero integer, sigla varchar(3), cubagens jsonb,
                                                documentos jsonb, destinos jsonb)
@@ -234,15 +244,13 @@ declare
   linha jsonb;
   voo integer;
 begin
-  if jsonb_array_length(coalesce(cubagens, '[]')) > 0 then
-    perform dbo.stored_iae_coleta_cubagem('E', grupo, numero, null, null, null, null, null, null, null, null, null, null);
-    for linha in select value from jsonb_array_elements(cubagens) loop
-      perform dbo.stored_iae_coleta_cubagem('I', grupo, numero, null, linha->>'sig_cubagem', (linha->>'peso_real')::numeric,
-        (linha->>'comprimento')::integer, (linha->>'altura')::integer, (linha->>'largura')::integer,
-        (linha->>'qtde_volume')::integer, linha->>'padrao_cubagem', (linha->>'tot_peso_cubado')::numeric,
-        (linha->>'total_qtde_cub')::numeric);
-    end loop;
-  end if;
+  perform dbo.stored_iae_coleta_cubagem('E', grupo, numero, null, null, null, null, null, null, null, null, null, null);
+  for linha in select value from jsonb_array_elements(coalesce(cubagens, '[]')) loop
+    perform dbo.stored_iae_coleta_cubagem('I', grupo, numero, null, linha->>'sig_cubagem', (linha->>'peso_real')::numeric,
+      (linha->>'comprimento')::integer, (linha->>'altura')::integer, (linha->>'largura')::integer,
+      (linha->>'qtde_volume')::integer, linha->>'padrao_cubagem', (linha->>'tot_peso_cubado')::numeric,
+      (linha->>'total_qtde_cub')::numeric);
+  end loop;
   perform dbo.stored_coleta_diversos(null, 'C', sigla, numero::varchar, 'E', null);
   for linha in select value from jsonb_array_elements(coalesce(documentos, '[]')) loop
     perform dbo.stored_coleta_diversos(linha->>'num_docto_div', 'C', sigla, numero::varchar, 'I', (linha->>'id_docto')::integer);

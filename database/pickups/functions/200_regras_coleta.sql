@@ -94,7 +94,8 @@ end;
 $$;
 
 -- The complementary order of an order generated from an automatic model: a copy of it, open,
--- without rows, marked tp_complementar. Answers the new number, or why it was refused.
+-- without rows, marked tp_complementar and naming the order it complements. Answers the new
+-- number, or why it was refused.
 create function dbo.stored_gera_coleta_complementar(grp integer, col integer, out ret_colcpl integer, out ret_msg varchar(255))
 language plpgsql as $$
 declare
@@ -115,6 +116,8 @@ begin
   origem.numero_coleta := ret_colcpl;
   origem.status := 'L';
   origem.tp_complementar := true;
+  origem.cod_grupoempresa_original := grp;
+  origem.numero_coleta_original := col;
   origem.coleta_automatica := false;
   origem.impressa := 'N';
   origem.data_hora_realizada := null;

@@ -85,6 +85,14 @@ begin
   end if;
   if c.status not in ('L', 'X', 'E', 'C') then
     retorna := 'Coleta com Status ' || c.status || ' não pode ser vinculada a uma ND.';
+    return;
+  end if;
+  if c.tp_complementar and c.numero_coleta_original is not null
+     and not exists (select 1 from dbo.nota_despacho n
+                      where n.cod_grupoempresa_coleta = c.cod_grupoempresa_original
+                        and n.cod_coleta = c.numero_coleta_original and coalesce(n.status, '') <> 'C') then
+    retorna := 'Coleta complementar da coleta ' || c.cod_grupoempresa_original || '-' || c.numero_coleta_original
+               || ', que ainda não tem ND emitida: emita antes a ND da coleta original.';
   end if;
 end;
 $$;

@@ -44,6 +44,9 @@ alter table dbo.coleta
   add column envio varchar(1) not null default 'N',
   add column coleta_automatica boolean not null default false,
   add column tp_complementar boolean not null default false,
+  -- The order a complementary order complements (dbo.stored_gera_coleta_complementar).
+  add column cod_grupoempresa_original integer,
+  add column numero_coleta_original integer,
   add column id_edi integer,
   add column tp_nfe_inf boolean not null default false,
   add column dt_baixa timestamp,

@@ -53,6 +53,14 @@ language sql stable as $$
    where sc.cd_cnpj_cpf = btrim($1)
 $$;
 
+-- The location service `id_servico` gives airport `sigla` (dbo.servico_localizacao); null when it
+-- has no row for it.
+create function dbo.localizacao_servico_siglaaerea(id_servico integer, sigla varchar)
+returns varchar(1)
+language sql stable as $$
+  select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $2
+$$;
+
 -- How one end of a note's route is served for a service, first answer wins:
 --   1. the service's leg row for the two cities (its airport and location for this end, the
 --      leg's redispatch and km),
@@ -109,8 +117,7 @@ begin
     end if;
   end if;
   if localizacao is null and id_servico is not null and sigla is not null then
-    select l.localizacao into localizacao
-      from dbo.servico_localizacao l where l.id_servico = lugar_servico_nd.id_servico and l.sig_siglaaerea = sigla;
+    localizacao := dbo.localizacao_servico_siglaaerea(id_servico, sigla);
   end if;
   if localizacao is null then
     localizacao := dbo.stored_define_localizacao(cid_origem, cid_destino, cod_cnpj_cpf, destino, null);
