@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -280,6 +281,34 @@ TEST_F(ImportacaoNotfisTest, FileRefusalsAndWhatTheRunDoesNext)
         importa({arquivo(caso.linhas), boa});
         EXPECT_EQ(mensagens, QStringList{caso.mensagem});
         EXPECT_EQ(notas(), caso.segueComOProximo ? 1 : 0);
+    }
+}
+
+// A byte Windows-1252 does not define refuses its file by name and line; the next file is read.
+TEST_F(ImportacaoNotfisTest, UndefinedCodePageByteRefusesItsFileAndTheRunGoesOn)
+{
+    const QString boa = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota({S("0000451")})});
+    for (const char byte : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+        SCOPED_TRACE(int(uchar(byte)));
+        SetUp();
+        mensagens.clear();
+        const QString ruim = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(S("LOJA X")),
+                                      Nota({S("0000452")})});
+        QFile f(ruim);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.indexOf("LOJA X") + 5] = byte;
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        importa({ruim, boa});
+        ASSERT_EQ(mensagens.size(), 1);
+        const QString hexa = QString::number(uchar(byte), 16).toUpper();
+        EXPECT_TRUE(mensagens[0].contains(S("Linha 4: caractere inválido (byte 0x") + hexa + S(") na coluna 9.")))
+            << mensagens[0].toStdString();
+        EXPECT_TRUE(mensagens[0].contains(QFileInfo(ruim).fileName())) << mensagens[0].toStdString();
+        EXPECT_EQ(notas(), 1) << "the file after it is imported";
+        EXPECT_TRUE(log.contains(S("Processo concluído.")));
     }
 }
 
