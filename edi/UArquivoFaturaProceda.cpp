@@ -265,6 +265,13 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         MensagemSistema(nullptr, S("Número da Fatura inválido."), MB_ICONWARNING);
         return r;
     }
+    if (const QString pendente = ParametrosEDIPendentes(
+            m_conexao, kParametrosTransportadoraEDI + QStringList{QStringLiteral("PROCEDA_FAT_NOME_CURTO"),
+                                                                  QStringLiteral("PROCEDA_FAT_RAZAO_SOCIAL")});
+        !pendente.isEmpty()) {
+        MensagemSistema(nullptr, pendente, MB_ICONWARNING);
+        return r;
+    }
     m_conexao.execute(QStringLiteral("create temp table if not exists lob_conemb (cod_grupoempresa integer, "
                                      "numero_nd integer, comentarios varchar(255))"));
     m_conexao.execute(QStringLiteral("delete from lob_conemb"));
@@ -310,8 +317,11 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         const bool registros =
             r.variante == VarianteFatura::Registros || r.variante == VarianteFatura::RegistrosConhecimento;
         Escreve(r.doccob, doccob, !otmFfm && registros);
-        if (otmFfm)
-            MensagemSistema(nullptr, S("Arquivo ") + nomeDoccob + S(" gerado com sucesso!"), MB_ICONINFORMATION);
+        // Every file the run writes is told, the DOCCOB as its CONEMB and OCOREN.
+        MensagemSistema(nullptr,
+                        otmFfm ? S("Arquivo ") + nomeDoccob + S(" gerado com sucesso!")
+                               : S("Arquivo \"") + QDir::toNativeSeparators(r.doccob) + S("\" gerado com sucesso!"),
+                        MB_ICONINFORMATION);
     }
 
     if (r.ofereceEnvio)

@@ -38,6 +38,19 @@ language sql stable as $$
   select coalesce((select p.valor from dbo.edi_parametro p where p.chave = nome), '')
 $$;
 
+-- The refusal of a file whose headers need settings that are blank: the message naming them, or
+-- null when all are set.
+create function dbo.edi_parametros_pendentes(chaves text[]) returns text
+language sql stable as $$
+  select 'Arquivo não gerado: preencha ' || string_agg(coalesce(p.descricao, c.chave) || ' (' || c.chave || ')', ', '
+                                                        order by c.ordem)
+         || ' nos parâmetros de EDI (dbo.edi_parametro).'
+    from unnest(chaves) with ordinality c(chave, ordem)
+    left join dbo.edi_parametro p on p.chave = c.chave
+   where btrim(coalesce(p.valor, '')) = ''
+  having count(*) > 0
+$$;
+
 -- Whether a document goes into a CONEMB: the shipper's documents of the company group issued in
 -- the period or, given an invoice, the documents billed on it.
 create function dbo.conemb_do_documento(grupo_doc integer, nd integer, remetente varchar, emissao timestamp,

@@ -148,6 +148,40 @@ TEST_F(ConembTelaTest, DhlOtmFfmNamesTheFirstFileOfAShipperWith001)
     EXPECT_EQ(arquivo.readAll().split('\n')[3].size(), 199);  // the DHL record carries AWB and note
 }
 
+// The headers need the forwarder's name and tax id: a blank one is refused before anything is
+// written. The period ends at 23:59 of its last day.
+TEST_F(ConembTelaTest, BlankForwarderSettingsAreRefusedAndThePeriodEndsAt2359)
+{
+    for (const char* chave : {"EDI_RAZAO_SOCIAL", "EDI_CNPJ"}) {
+        SCOPED_TRACE(chave);
+        hook.clear();
+        adminExecute(S("update dbo.edi_parametro set valor = ' ' where chave = :c"), {S(chave)});
+        abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+            user::typeText(tela.EdtCNPJ, S("44555666000177"));
+            user::click(tela.BtnGerar);
+            EXPECT_TRUE(tela.BtnGerar->isEnabled());
+        });
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_TRUE(hook.messages()[0].startsWith(S("Arquivo não gerado: preencha "))) << hook.messages()[0].toStdString();
+        EXPECT_TRUE(hook.messages()[0].contains(S("(") + S(chave) + S(")"))) << hook.messages()[0].toStdString();
+        EXPECT_TRUE(arquivos().isEmpty());
+        EXPECT_EQ(valor(S("select count(*) from dbo.proceda_historico")).toInt(), 0);
+        adminExecute(S("update dbo.edi_parametro set valor = 'X' where chave = :c"), {S(chave)});
+    }
+
+    adminExecute(S("update dbo.nota_despacho set data_emissao = :d where numero_nd = 502"),
+                 {QDateTime(QDate::currentDate(), QTime(23, 59, 30))});
+    QString caminho;
+    abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+        user::typeText(tela.EdtCNPJ, S("44555666000177"));
+        user::click(tela.BtnGerar);
+        caminho = tela.UltimoArquivo();
+    });
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(arquivo.readAll().contains("Mercado Sul")) << "a note of 23:59:30 is after the period";
+}
+
 TEST_F(ConembTelaTest, RefusedPeriodsAndEmptyRunsWriteNothing)
 {
     abrePeloMenu([&](TFTxtGerarCONEMB& tela) {

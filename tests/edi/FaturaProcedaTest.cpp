@@ -267,6 +267,27 @@ TEST_F(FaturaProcedaTest, FantasiaTradeNameOfTheInvoicesPartner)
     EXPECT_EQ(QFileInfo(r.doccob).fileName(), "DOCCOB_LOJA_900.TXT");
 }
 
+// The invoice's files need the forwarder's name and tax id in their headers: a blank setting is
+// refused before any file is written; with them set every file written is told, the DOCCOB too.
+TEST_F(FaturaProcedaTest, BlankForwarderSettingsAreRefusedAndEveryFileIsTold)
+{
+    for (const char* chave : {"EDI_RAZAO_SOCIAL", "EDI_CNPJ", "PROCEDA_FAT_NOME_CURTO", "PROCEDA_FAT_RAZAO_SOCIAL"}) {
+        SCOPED_TRACE(chave);
+        hook.clear();
+        adminExecute("update dbo.edi_parametro set valor = '' where chave = :c", {S(chave)});
+        const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+        ASSERT_EQ(mensagens().size(), 1);
+        EXPECT_TRUE(mensagens()[0].contains(S("(") + S(chave) + S(")"))) << mensagens()[0].toStdString();
+        EXPECT_TRUE(r.doccob.isEmpty() && r.conemb.isEmpty() && r.ocoren.isEmpty());
+        adminExecute("update dbo.edi_parametro set valor = 'X' where chave = :c", {S(chave)});
+    }
+    hook.clear();
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    EXPECT_EQ(mensagens(), (QStringList{S("Arquivo \"") + QDir::toNativeSeparators(r.doccob) + S("\" gerado com sucesso!"),
+                                        S("Arquivo \"") + QDir::toNativeSeparators(r.conemb) + S("\" gerado com sucesso!"),
+                                        S("Arquivo \"") + QDir::toNativeSeparators(r.ocoren) + S("\" gerado com sucesso!")}));
+}
+
 TEST_F(FaturaProcedaTest, OtmFfmNamesTakeTheSequenceOfThisRun)
 {
     runScript("insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq) values ('60123456000170', 'CONEMB', 6)");
