@@ -10,6 +10,7 @@
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "edi/UArquivoEDI.h"
 #include "edi/UCamposEDI.h"
+#include "edi/UConemb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -272,9 +273,7 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         MensagemSistema(nullptr, pendente, MB_ICONWARNING);
         return r;
     }
-    m_conexao.execute(QStringLiteral("create temp table if not exists lob_conemb (cod_grupoempresa integer, "
-                                     "numero_nd integer, comentarios varchar(255))"));
-    m_conexao.execute(QStringLiteral("delete from lob_conemb"));
+    IniciaLogConemb(m_conexao);
 
     QString cnpj;
     QueryPtr fat = ExecutaSqlConexao(&m_conexao,
@@ -360,11 +359,6 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         MensagemSistema(nullptr, S("Não foi possível gerar o arquivo OCOREN!"), MB_ICONWARNING);
     }
 
-    QueryPtr log = ExecutaSqlConexao(&m_conexao,
-                                     QStringLiteral("select cod_grupoempresa, numero_nd, comentarios from lob_conemb"), {},
-                                     ABRE_CONSULTA, false);
-    for (; !log->eof(); log->next())
-        r.logConemb << log->field(0).asString() + QLatin1Char('-') + log->field(1).asString() + QLatin1Char(' ') +
-                           log->field(2).asString();
+    r.logConemb = LogConemb(m_conexao);
     return r;
 }

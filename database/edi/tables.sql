@@ -148,3 +148,6 @@ create table dbo.nd_dhl_dados_adicionais (
   foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd)
     on delete cascade
 );
+
+-- The CONEMB of a shipper reads its notes of a period.
+create index nota_despacho_remetente_emissao on dbo.nota_despacho (rem_cod_cnpj_cpf, data_emissao);

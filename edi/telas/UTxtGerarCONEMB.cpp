@@ -174,6 +174,11 @@ void TFTxtGerarCONEMB::Gera(const QDateTime& inicio, const QDateTime& fim)
         throw;
     }
     Termina();
+    if (!arquivo.log.isEmpty()) {
+        mmLog->appendPlainText(kTituloLogConemb);
+        mmLog->appendPlainText(arquivo.log.join(QLatin1Char('\n')));
+        MensagemTitulo(this, arquivo.log.join(QLatin1Char('\n')), kTituloLogConemb, MB_ICONWARNING);
+    }
     if (arquivo.caminho.isEmpty()) {
         mmLog->appendPlainText(QStringLiteral("Nenhum registro encontrado!"));
         MensagemSistema(this, QStringLiteral("Nenhum registro encontrado!"), MB_ICONINFORMATION);

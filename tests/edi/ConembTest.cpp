@@ -182,6 +182,32 @@ TEST_F(ConembTelaTest, BlankForwarderSettingsAreRefusedAndThePeriodEndsAt2359)
     EXPECT_FALSE(arquivo.readAll().contains("Mercado Sul")) << "a note of 23:59:30 is after the period";
 }
 
+// A weight of three decimals is rounded to the field's two; a value no field can hold leaves its
+// document out, in the log the screen shows, and the rest of the file is written.
+TEST_F(ConembTelaTest, ValuesRoundedToTheirFieldAndOverRangeDocumentsLogged)
+{
+    adminExecute(S("update dbo.nota_despacho set quant_tot_pesotaxado = 12.345 where numero_nd = 501;"
+                   "update dbo.nota_despacho set quant_tot_volume = 100000 where numero_nd = 502;"));
+    QString caminho;
+    QString log;
+    abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+        user::typeText(tela.EdtCNPJ, S("44555666000177"));
+        user::click(tela.BtnGerar);
+        caminho = tela.UltimoArquivo();
+        log = tela.mmLog->toPlainText();
+    });
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 6);  // 000, 320, 321, one 322, 323 and the end of the last
+    EXPECT_EQ(linhas[3].mid(39, 7), "0001235") << "12,345 kg in a field of two decimals";
+    EXPECT_EQ(linhas[4].left(24), "323000001000000000015075");
+    EXPECT_TRUE(log.contains(S("Log de Erros na geração de arquivo CONEMB"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(S("1-502 Volumes 100000 não cabem em 5 dígitos."))) << log.toStdString();
+    ASSERT_EQ(hook.messages().size(), 2);
+    EXPECT_EQ(hook.messages()[0], S("1-502 Volumes 100000 não cabem em 5 dígitos."));
+}
+
 TEST_F(ConembTelaTest, RefusedPeriodsAndEmptyRunsWriteNothing)
 {
     abrePeloMenu([&](TFTxtGerarCONEMB& tela) {

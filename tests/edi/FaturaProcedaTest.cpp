@@ -288,6 +288,21 @@ TEST_F(FaturaProcedaTest, BlankForwarderSettingsAreRefusedAndEveryFileIsTold)
                                         S("Arquivo \"") + QDir::toNativeSeparators(r.ocoren) + S("\" gerado com sucesso!")}));
 }
 
+// A note of three weight decimals and one of more volumes than its field holds: the invoice's
+// CONEMB is written with the first (rounded), the second is in the log; OCOREN and DOCCOB follow.
+TEST_F(FaturaProcedaTest, ConembRoundsWeightsAndLogsWhatItCannotWrite)
+{
+    runScript("update dbo.nota_despacho set quant_tot_pesotaxado = 1.005 where numero_nd = 9001;"
+              "update dbo.nota_despacho set quant_tot_volume = 100000 where numero_nd = 9002;");
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    EXPECT_FALSE(r.doccob.isEmpty());
+    EXPECT_FALSE(r.ocoren.isEmpty());
+    const QByteArray conemb = conteudo(r.conemb);
+    EXPECT_EQ(conemb.count("\r\n322"), 1);
+    EXPECT_EQ(conemb.mid(conemb.indexOf("\r\n322") + 2 + 39, 7), "0000101");
+    EXPECT_EQ(r.logConemb, QStringList{S("1-9002 Volumes 100000 não cabem em 5 dígitos.")});
+}
+
 TEST_F(FaturaProcedaTest, OtmFfmNamesTakeTheSequenceOfThisRun)
 {
     runScript("insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq) values ('60123456000170', 'CONEMB', 6)");
