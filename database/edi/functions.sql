@@ -662,7 +662,7 @@ end $$;
 create function dbo.stored_importa_dados_adicionais_dhl(cod_grupoempresa integer, numero_nd integer,
   cnpj_expedidor varchar(14), rem_cod_cnpj_cpf varchar(14), dest_cod_cnpj_cpf varchar(14),
   quant_tot_pesoreal numeric, quant_tot_pesocubado numeric, observacao varchar(1000),
-  numero_notafiscal varchar(7), valor_tot_nota_fiscal numeric, valor_frete numeric,
+  numero_notafiscal varchar(9), valor_tot_nota_fiscal numeric, valor_frete numeric,
   out ret_msg varchar(255), reimportardoctodiversos boolean default true)
 language plpgsql as $$
 begin
@@ -690,7 +690,7 @@ begin
 end $$;
 
 -- Records the DHL OTM identifiers and keys of an NF of a note (a later import replaces them).
-create function dbo.stored_dhl_otm_313(cod_grupoempresa integer, numero_nd integer, numero_notafiscal varchar(7),
+create function dbo.stored_dhl_otm_313(cod_grupoempresa integer, numero_nd integer, numero_notafiscal varchar(9),
   order_release_id varchar(100), buy_shipment varchar(100), chave_acesso varchar(44),
   protocolo_nfe varchar(14), chave_acesso_cte varchar(44))
 returns void

@@ -312,6 +312,33 @@ TEST_F(ImportacaoNotfisTest, UndefinedCodePageByteRefusesItsFileAndTheRunGoesOn)
     }
 }
 
+// The nine-digit layout: the NF number is kept whole (two numbers that share their first seven
+// digits stay two NFs) and a second import of the file finds both on their notes.
+TEST_F(ImportacaoNotfisTest, NineDigitNfNumbersAreKeptWholeAndFoundAgain)
+{
+    const auto nota = [](const char* numero) {
+        return Linha({{1, S("313")}, {4, S("DOC9")}, {26, S("2")}, {29, S("C")}, {30, S("1")}, {33, S(numero)},
+                      {42, S("15032026")}, {50, S("PECAS")}, {80, S("00001")}, {87, S("000000000015000")},
+                      {102, S("0001000")}, {109, S("00000")}});
+    };
+    const QStringList linhas{Linha({{1, S("000")}, {4, S("SCOPUS")}}), S("LINHA 2"), Expedidor(), Destinatario(),
+                             nota("123456789"), nota("123456788")};
+    importa({arquivo(linhas)});
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(S("select string_agg(f.numero_notafiscal, ',' order by f.numero_notafiscal) "
+                      "from dbo.nota_despacho_notafiscal f join dbo.nota_despacho n using (cod_grupoempresa, numero_nd) "
+                      "where n.rem_cod_cnpj_cpf = :c"),
+                    {kExpedidor})
+                  .toString(),
+              S("123456788,123456789"));
+
+    log.clear();
+    importa({arquivo(linhas)});
+    EXPECT_EQ(log.filter(S(" consta na ND: ")).size(), 2) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.filter(S("A Nota Fiscal 123456789 do expedidor ")).size() == 1);
+    EXPECT_EQ(notas(), 2);
+}
+
 TEST_F(ImportacaoNotfisTest, RefusedNoteWritesNoneOfItsRows)
 {
     // A recipient postal code the note refuses (not eight digits).

@@ -69,7 +69,7 @@ create function dbo.notfis_grava_nf(grupo_nd integer, numero_nd integer, nf json
 returns void
 language sql as $$
   select from dbo.stored_iae_nota_despacho_notafiscal(
-    'I', $1, $2, null, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
+    'I', $1, $2, null, ($3->>'numero')::varchar(9), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
     ($3->>'serie')::varchar(3), null, null, nullif($3->>'cd_danfe', '')::varchar(44), null, null,
     ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
 $$;
@@ -84,7 +84,7 @@ begin
   linha.cod_grupoempresa := grupo_nd;
   linha.numero_nd := numero_nd;
   linha.sequencia_notafiscal := null;  -- the next of its note
-  linha.numero_notafiscal := (nf->>'numero')::varchar(7);
+  linha.numero_notafiscal := (nf->>'numero')::varchar(9);
   linha.data_notafiscal := (nf->>'data')::date;
   linha.valor_notafiscal := (nf->>'valor')::numeric(19,4);
   linha.serie_nf := (nf->>'serie')::varchar(3);

@@ -195,7 +195,7 @@ $$;
 -- that happened in the period. In note and NF order, each NF's events as they happened.
 create function dbo.ocoren_ocorrencias(grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
                                        numero_fat integer)
-returns table (cnpj_emissor varchar(14), numero_nf varchar(7), codigo varchar(2), momento timestamp, texto text)
+returns table (cnpj_emissor varchar(14), numero_nf varchar(9), codigo varchar(2), momento timestamp, texto text)
 language sql stable as $$
   with notas as (
     select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, n.ext_data_entrega_realizada, n.ext_recebedor
