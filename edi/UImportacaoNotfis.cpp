@@ -772,11 +772,12 @@ QByteArray TArquivoImportado::SerializaNota(const TNotaPreparada& nota) const
     QString servico;
     if (m_lido.noveDigitos && !c[NF::Documento].isEmpty() && o.filtroManifesto)
         servico = ServicoFiltroManifesto(*o.filtroManifesto, c[NF::Documento]).value_or(QString());
+    servico = m_servicoCubagem.value(g->expedidor + QLatin1Char('|') + c[NF::Numero], servico);
     bool servicoNumerico = false;
-    const int idServico = m_servicoCubagem.value(g->expedidor + QLatin1Char('|') + c[NF::Numero], servico)
-                              .toInt(&servicoNumerico);
+    const int idServico = servico.toInt(&servicoNumerico);
     if (servicoNumerico)
         linha.insert("ext_id_servico", idServico);
+    // OUTROS carries the service the note goes with, the cubage's when it has one.
     linha.insert("outros", m_lido.noveDigitos ? servico + c[NF::Serie].left(2) : QString());
 
     const QString danfe = (m_lido.noveDigitos && size_t(i) < g->cubagens.size())

@@ -339,6 +339,36 @@ TEST_F(ImportacaoNotfisTest, NineDigitNfNumbersAreKeptWholeAndFoundAgain)
     EXPECT_EQ(notas(), 2);
 }
 
+// In the nine-digit layout OUTROS carries the note's service and the series: the service of the
+// cubage the firm measured wins over the manifest filter's, as on the note itself.
+TEST_F(ImportacaoNotfisTest, OutrosCarriesTheCubageServiceOfTheNote)
+{
+    const int servico = valor(S("select min(id_servico) from dbo.servico")).toInt();
+    runAsAdmin(S("insert into dbo.edi_servico_cubagem values ('61222333000100', %1) on conflict do nothing;"
+                 "insert into dbo.operacao_cubagem (numero_notafiscal, codigo_cnpj_cpf, sequencia_cubagem) "
+                 " values ('123456701', '61222333000100', 1) on conflict do nothing;")
+                   .arg(servico));
+    const auto nota = [](const char* numero) {
+        return Linha({{1, S("313")}, {4, S("DOC7")}, {26, S("2")}, {29, S("C")}, {30, S("12")}, {33, S(numero)},
+                      {42, S("15032026")}, {50, S("PECAS")}, {80, S("00001")}, {87, S("000000000015000")},
+                      {102, S("0001000")}, {109, S("00000")}});
+    };
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.filtroManifesto = QStringList{S("DOC7-99")};
+    importa({arquivo({Linha({{1, S("000")}, {4, S("SCOPUS")}}), S("LINHA 2"), Expedidor(), Destinatario(),
+                      nota("123456701"), nota("123456702")})},
+            opcoes);
+    EXPECT_EQ(valor(S("select string_agg(f.numero_notafiscal || ':' || coalesce(n.outros, '') || ':' || "
+                      " coalesce(n.ext_id_servico::text, ''), ',' order by f.numero_notafiscal) "
+                      "from dbo.nota_despacho_notafiscal f join dbo.nota_despacho n using (cod_grupoempresa, numero_nd) "
+                      "where n.rem_cod_cnpj_cpf = :c"),
+                    {kExpedidor})
+                  .toString(),
+              S("123456701:") + QString::number(servico) + S("12:") + QString::number(servico) +
+                  S(",123456702:9912:99"))
+        << log.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ImportacaoNotfisTest, RefusedNoteWritesNoneOfItsRows)
 {
     // A recipient postal code the note refuses (not eight digits).
