@@ -25,6 +25,7 @@
 #include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UInputProceda.h"
 #include "edi/telas/URegistroFormsEDI.h"
+#include "forms/UPesqComplexa.h"
 #include "forms/UPesqSimples.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/ui/UserActions.h"
@@ -284,6 +285,37 @@ TEST_F(ImportacaoNotfisTelaTest, OptionsDialogNumbersPickupPayerAndLists)
     EXPECT_EQ(dialogo.lstNFs->count(), 2);
     user::click(dialogo.btnContinuar);
     EXPECT_EQ(dialogo.Opcoes().filtroNF, (QStringList{S("777"), QString()}));
+}
+
+// The service of a manifest entry comes from the services of the payer typed; a cancelled
+// lookup leaves "0".
+TEST_F(ImportacaoNotfisTelaTest, ServiceLookupFilteredByThePayer)
+{
+    TFInputProceda dialogo;
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaCliente"), S("33987654000100"));
+    user::click(dialogo.btnPagador);
+    QString filtro;
+    int linhas = -1;
+    hook.answerDialog(S("TFPesqComplexa"), [&](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexa&>(janela);
+        filtro = pesquisa.edtFiltro1()->text();
+        EXPECT_EQ(pesquisa.windowTitle(), S("Pesquisa de serviços"));
+        user::click(pesquisa.btnPesquisar());
+        linhas = pesquisa.QrySelecao->recordCount();
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(dialogo.btnServico);
+    EXPECT_EQ(filtro, S("33987654000100"));
+    EXPECT_EQ(linhas, main().queryValue(S("select count(*) from dbo.servico where cd_cnpj_cpf = '33987654000100'")).toInt());
+    EXPECT_EQ(main().queryValue(S("select cd_cnpj_cpf from dbo.servico where id_servico = :id"),
+                                {dialogo.edtServico->text().toInt()})
+                  .toString(),
+              S("33987654000100"));
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexa"), S("nenhum serviço assim"), true);
+    user::click(dialogo.btnServico);
+    EXPECT_EQ(dialogo.edtServico->text(), S("0"));
 }
 
 // "Inserir no Rol": the manifest comes from the manifest lookup; a cancelled lookup empties it.
