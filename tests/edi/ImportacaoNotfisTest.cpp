@@ -369,6 +369,42 @@ TEST_F(ImportacaoNotfisTest, OutrosCarriesTheCubageServiceOfTheNote)
         << log.join(QLatin1Char('\n')).toStdString();
 }
 
+// The whole-batch save and the note-by-note save make the same notes: every column of the notes,
+// their NFs and cubage rows and their related documents, but for the numbers and the moments.
+TEST_F(ImportacaoNotfisTest, BatchAndNoteByNoteSavesMakeTheSameNotes)
+{
+    NF a{S("0000701")}, b{S("0000702")}, c{S("0000703")};
+    b.cubo = S("00000");
+    const QString caminho = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota(a),
+                                     CubagemLonga("00000002"), Nota(b), S("ATE445566"),
+                                     Linha({{1, S("OBS")}, {4, S("1")}, {7, S("0000702")}, {15, S("FRAGIL")}}),
+                                     Expedidor(), Destinatario(S("OUTRA LOJA"), S("Cidade Sem Cadastro")), Nota(c),
+                                     Cubagem("0003")});
+    const QString retrato = S(
+        "select string_agg(x, E'\\n' order by k) from ("
+        " select f.numero_notafiscal as k, (to_jsonb(n) - 'numero_nd' - 'data_emissao' - 'data_prevista_entrega')::text "
+        "  || '|' || (to_jsonb(f) - 'numero_nd' - 'dt_inclusao')::text || '|' || coalesce((select jsonb_agg("
+        "   to_jsonb(u) - 'numero_nd' order by u.sequencia_cubagem) from dbo.nota_despacho_cubagem u "
+        "   where u.cod_grupoempresa = n.cod_grupoempresa and u.numero_nd = n.numero_nd)::text, '') || '|' || "
+        "  (select count(*) from dbo.docto_diversos_item i where i.id_docto = 25 and i.num_doc = n.numero_nd::text) as x "
+        " from dbo.nota_despacho n join dbo.nota_despacho_notafiscal f using (cod_grupoempresa, numero_nd) "
+        " where n.rem_cod_cnpj_cpf like '6%') t");
+    importa({caminho});
+    ASSERT_EQ(notas(), 3) << log.join(QLatin1Char('\n')).toStdString();
+    const QString emLote = valor(retrato).toString();
+    ASSERT_EQ(emLote.count(QLatin1Char('\n')), 2);
+
+    SetUp();
+    runAsAdmin(S("delete from dbo.docto_diversos_item where num_docto_div = '445566'"));
+    connection->execute(S("set korvelta.notfis_por_nota = 'on'"));
+    log.clear();
+    importa({caminho});
+    connection->execute(S("reset korvelta.notfis_por_nota"));
+    ASSERT_EQ(notas(), 3) << log.join(QLatin1Char('\n')).toStdString();
+    const QString notaANota = valor(retrato).toString();
+    EXPECT_EQ(notaANota, emLote);
+}
+
 TEST_F(ImportacaoNotfisTest, RefusedNoteWritesNoneOfItsRows)
 {
     // A recipient postal code the note refuses (not eight digits).
