@@ -343,10 +343,21 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         GravaEEnvia(r, r.conemb, conemb);
     }
 
-    // OCOREN: a failure is told and the run goes on.
+    // OCOREN: a failure is told and the run goes on. Its header carries the file's name, which
+    // the database takes from the session ("{seq}": the sequence the run records).
     try {
-        const QStringList ocoren = LinhasProcedimento(otmFfm ? QStringLiteral("stored_oen_dhl") : QStringLiteral("stored_oen"),
-                                                      grupo, fatura, 0, usuario);
+        m_conexao.execute(QStringLiteral("select set_config('korvelta.arquivo_edi', :nome, false)"),
+                          {otmFfm ? QStringLiteral("OC") + Data(agora, "yyyyMMddhhmm") + QStringLiteral("{seq}")
+                                  : nomes.ocoren});
+        QStringList ocoren;
+        try {
+            ocoren = LinhasProcedimento(otmFfm ? QStringLiteral("stored_oen_dhl") : QStringLiteral("stored_oen"), grupo,
+                                        fatura, 0, usuario);
+        } catch (...) {
+            m_conexao.execute(QStringLiteral("reset korvelta.arquivo_edi"));
+            throw;
+        }
+        m_conexao.execute(QStringLiteral("reset korvelta.arquivo_edi"));
         if (!ocoren.isEmpty()) {
             r.ocoren = otmFfm ? PastaEDI(QStringLiteral("OCOREN")) +
                                     NomeArquivoOtmFfm(QStringLiteral("OC"), agora,

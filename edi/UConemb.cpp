@@ -4,6 +4,7 @@
 
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "edi/UArquivoEDI.h"
+#include "edi/UCamposEDI.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -36,7 +37,7 @@ QString NomeArquivo(korv::db::Connection& conexao, TipoCONEMB tipo, const QStrin
     case TipoCONEMB::DhlOtmFfm:
         return PastaEDI(QStringLiteral("CONEMB")) + QStringLiteral("CO") +
                agora.toString(QStringLiteral("yyyyMMddHHmm")) +
-               UltimaSequencia(conexao, cnpj).rightJustified(3, QLatin1Char('0')) + QStringLiteral(".TXT");
+               AlinhaTexto(UltimaSequencia(conexao, cnpj), 3, QStringLiteral("0"), false) + QStringLiteral(".TXT");
     case TipoCONEMB::Ocorrencia:
         return CaminhoPastaSistema(QStringLiteral("KORVCONEMB") + agora.toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
                                    QStringLiteral(".TXT"));

@@ -146,6 +146,18 @@ TEST_F(ConembTelaTest, DhlOtmFfmNamesTheFirstFileOfAShipperWith001)
     QFile arquivo(PastaSistemaTeste() + S("/CONEMB/") + arquivos()[0]);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll().split('\n')[3].size(), 199);  // the DHL record carries AWB and note
+
+    // The name keeps three digits of the sequence: the run after 999 is named with 100.
+    adminExecute(S("insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq) values ('44555666000177', 'CONEMB', 999)"));
+    QFile::remove(arquivo.fileName());
+    abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+        user::typeText(tela.EdtCNPJ, S("44555666000177"));
+        user::click(tela.ckOTMFFM);
+        user::click(tela.BtnGerar);
+    });
+    ASSERT_EQ(arquivos().size(), 1);
+    EXPECT_TRUE(arquivos()[0].endsWith(S("100.TXT"))) << arquivos()[0].toStdString();
+    EXPECT_EQ(arquivos()[0].size(), 2 + 12 + 3 + 4);
 }
 
 // The headers need the forwarder's name and tax id: a blank one is refused before anything is

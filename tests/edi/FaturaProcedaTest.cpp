@@ -166,6 +166,23 @@ TEST_F(FaturaProcedaTest, OcorenTellsCargoHistoryIncidentsBesideTheDelivery)
         EXPECT_EQ(linha.size(), 120);
 }
 
+// The OCOREN header names its file (without the extension) and its document record carries the
+// name's next-to-last character; an NF whose number the record cannot hold is not told but logged.
+TEST_F(FaturaProcedaTest, OcorenNamesItsFileKeepsTheDeliveryWholeAndLogsWhatItCannotTell)
+{
+    runScript(S("update dbo.nota_despacho_notafiscal set numero_notafiscal = '12A' "
+                "where numero_nd = 9001 and sequencia_notafiscal = 3;"));
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    ASSERT_EQ(QFileInfo(r.ocoren).fileName(), "OCO181226.TXT");
+    const QList<QByteArray> linhas = conteudo(r.ocoren).split('\n');
+    ASSERT_EQ(linhas.size(), 3 + 2 + 1);  // headers, the two NFs told, the end
+    EXPECT_EQ(linhas[0].mid(83), "OCO" + QByteArray("OCO181226    ") + QByteArray(25, ' ') + "\r");
+    EXPECT_EQ(linhas[1].mid(16, 1), "2");
+    EXPECT_EQ(linhas[3].mid(44), "RECEBEDOR: ana" + QByteArray(70 - 14 + 6, ' ') + "\r");
+    EXPECT_EQ(r.logConemb, QStringList{S("1-9001 OCOREN: NF 12A não é um número de até 8 dígitos; a ocorrência 01 "
+                                         "não foi enviada.")});
+}
+
 TEST_F(FaturaProcedaTest, RegistrosConhecimentoAlwaysWritesTheTransportDocument)
 {
     variante("REGISTROS_CONHECIMENTO");
