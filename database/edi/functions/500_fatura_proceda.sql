@@ -237,6 +237,15 @@ language sql immutable as $$
               then lpad(split_part(numero_nf, '/', 1)::bigint::text, 8, '0') end
 $$;
 
+-- The session's staging of one OCOREN's occurrences, emptied.
+create function dbo.prepara_ocoren_lote() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists ocoren_lote (ordem bigint, cnpj_emissor varchar(14), numero_nf varchar(9),
+    codigo varchar(2), momento timestamp, texto text, grupo_nd integer, numero_nd integer, entrega boolean);
+  truncate pg_temp.ocoren_lote;
+end $$;
+
 -- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per occurrence above (its
 -- code, date and time, and its text: an incident's cut to the 70 columns of the record, a
 -- delivery's blank-filled and never cut). An occurrence whose NF number is not a number the record
@@ -256,10 +265,7 @@ declare
   nome text;
   arquivo text;
 begin
-  create temp table if not exists ocoren_lote (ordem bigint, cnpj_emissor varchar(14), numero_nf varchar(9),
-    codigo varchar(2), momento timestamp, texto text, grupo_nd integer, numero_nd integer, entrega boolean)
-    on commit drop;
-  truncate pg_temp.ocoren_lote;
+  perform dbo.prepara_ocoren_lote();
   insert into pg_temp.ocoren_lote
   select row_number() over (), o.*
     from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat) o;
