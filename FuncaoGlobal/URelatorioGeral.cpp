@@ -175,7 +175,7 @@ QStringList LinhasPedidoRelatorio(const RelatorioGeral& relatorio, const std::ve
         linhas << QStringLiteral("Field%1=").arg(contador++) + valorUrl(p.valor);
     }
     linhas << QStringLiteral("head=") + CabecalhoRelatorio(relatorio.cabecalho, parametros)
-           << QStringLiteral("cmd=") + relatorio.sqlComando << QStringLiteral("template=") + relatorio.modelo
+           << QStringLiteral("template=") + relatorio.modelo
            << QStringLiteral("cell_cb=") + relatorio.celulaCabecalho
            << QStringLiteral("cell_cs=") + relatorio.celulaConsulta
            << QStringLiteral("idrelatorio=%1").arg(relatorio.id) << QStringLiteral("session=") + sessao;

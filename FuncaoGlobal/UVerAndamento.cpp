@@ -59,7 +59,7 @@ void TFVerAndamento::montaTela(bool cancelavel)
 // Lets the window repaint and take the Cancelar click between two steps of the work.
 void TFVerAndamento::atende()
 {
-    if (isVisible())
+    if (isVisible() && !m_peloLaco)
         QCoreApplication::processEvents();
 }
 

@@ -26,6 +26,10 @@ public:
     void setValue(int feitos);
     int value() const { return m_feitos; }
     bool wasCanceled() const { return m_cancelado; }
+    // For work done off the interface thread: the window is then fed from the event loop, so it
+    // never processes events itself (a nested loop would run the end of that work in the middle
+    // of an update).
+    void acompanhaPeloLaco() { m_peloLaco = true; }
 
     QLabel* LblTotReg;
     QLabel* LblNrReg;
@@ -44,4 +48,5 @@ private:
     int m_total = 0;
     int m_feitos = 0;
     bool m_cancelado = false;
+    bool m_peloLaco = false;
 };

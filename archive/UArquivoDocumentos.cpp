@@ -24,11 +24,6 @@ QVariant TextoOuNulo(const QString& texto)
     return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto.trimmed());
 }
 
-QVariant DataOuNula(const QDateTime& data)
-{
-    return data.isValid() ? QVariant(data) : QVariant();
-}
-
 void Aviso(const QString& texto)
 {
     MensagemSistema(nullptr, texto, MB_ICONWARNING);
@@ -485,10 +480,12 @@ QueryPtr TArquivoDocumentos::CarregaStored_Documentos(const QString& operacao, c
 {
     return ExecutaSqlConexao(
         &m_conexao,
+        // The row's DATA_ENTREGA is its loan's return date (check-out and return): the document
+        // being archived or removed is not lent, whatever its own delivery date.
         QStringLiteral("select * from dbo.stored_iae_arquivo_documentos(:o, :c, :s, :t, :e, :n, :u, null, null, "
-                       ":d, :a, null, null, null, null, null, :f)"),
+                       "null, :a, null, null, null, null, null, :f)"),
         {operacao, caixa, saco, doc.tipo, doc.empresa.left(3), doc.numero.left(20), doc.usuarioArquivo.left(10),
-         DataOuNula(doc.dataEntrega), doc.anexo, doc.viaFiscal},
+         doc.anexo, doc.viaFiscal},
         ABRE_CONSULTA, false);
 }
 

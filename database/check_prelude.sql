@@ -15,6 +15,7 @@ begin
   perform dbo.prepara_sessao_faturamento();
   perform dbo.prepara_faixa_documentos(false); perform dbo.prepara_faixa_documentos(true);
   perform dbo.prepara_lote_notfis();
+  perform dbo.prepara_log_conemb(); perform dbo.prepara_ocoren_lote();
   perform dbo.prepara_nd_pendentes_romaneio(); perform dbo.prepara_itens_lote_romaneio();
   perform dbo.prepara_importacao_feriado(); perform dbo.prepara_importacao_cidade_cliente();
   perform dbo.prepara_importacao_prazo_cidade_localizacao(); perform dbo.prepara_importacao_prazo_siglaaerea_localizacao();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "platform/db/Connection.h"
 #include "platform/office/Codificacao.h"
 
 namespace {
@@ -13,6 +14,15 @@ constexpr qsizetype kBlocoEscrita = 1 << 16;
 QString SufixoTemporario()
 {
     return QStringLiteral(".parcial");
+}
+
+// Upper case of the letters a to z only: an accented letter keeps its byte ("Itaú" -> "ITAú").
+QString MaiusculasAscii(QString linha)
+{
+    for (QChar& c : linha)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return linha;
 }
 
 }  // namespace
@@ -54,7 +64,7 @@ TArquivoEDI::~TArquivoEDI()
 
 void TArquivoEDI::EscreveLinha(const QString& linha)
 {
-    m_pendente += korv::office::ParaWindows1252(m_maiusculas ? linha.toUpper() : linha);
+    m_pendente += korv::office::ParaWindows1252(m_maiusculas ? MaiusculasAscii(linha) : linha);
     m_pendente += "\r\n";
     ++m_linhas;
     if (m_pendente.size() >= kBlocoEscrita)
@@ -83,4 +93,11 @@ void TArquivoEDI::Conclui()
                                      .arg(QDir::toNativeSeparators(m_caminho))
                                      .toStdString());
     m_concluido = true;
+}
+
+QString ParametrosEDIPendentes(korv::db::Connection& conexao, const QStringList& chaves)
+{
+    return conexao.queryValue(QStringLiteral("select dbo.edi_parametros_pendentes(cast(:chaves as text[]))"),
+                              {QStringLiteral("{") + chaves.join(QLatin1Char(',')) + QStringLiteral("}")})
+        .toString();
 }

@@ -7,7 +7,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
+
+namespace korv::db {
+class Connection;
+}
 
 // A file of that name already exists: nothing was written.
 class EArquivoExistente : public std::runtime_error {
@@ -20,10 +25,17 @@ public:
 // path ends with "/".
 QString PastaEDI(const QString& nome);
 
+// The settings of the headers a file needs (edi_parametro keys) that are blank: the refusal to show
+// before anything is written, or empty when all are set.
+QString ParametrosEDIPendentes(korv::db::Connection& conexao, const QStringList& chaves);
+
+// The settings every CONEMB and OCOREN header carries: the forwarder's name and tax id.
+inline const QStringList kParametrosTransportadoraEDI{QStringLiteral("EDI_RAZAO_SOCIAL"), QStringLiteral("EDI_CNPJ")};
+
 class TArquivoEDI {
 public:
     // Starts the file `caminho`; refuses (EArquivoExistente) when it already exists.
-    // `maiusculas` writes every line in upper case.
+    // `maiusculas` writes the letters a-z of every line in upper case (other characters as given).
     explicit TArquivoEDI(const QString& caminho, bool maiusculas = false);
     ~TArquivoEDI();
     TArquivoEDI(const TArquivoEDI&) = delete;

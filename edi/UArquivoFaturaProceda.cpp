@@ -10,6 +10,7 @@
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "edi/UArquivoEDI.h"
 #include "edi/UCamposEDI.h"
+#include "edi/UConemb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -265,9 +266,14 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         MensagemSistema(nullptr, S("Número da Fatura inválido."), MB_ICONWARNING);
         return r;
     }
-    m_conexao.execute(QStringLiteral("create temp table if not exists lob_conemb (cod_grupoempresa integer, "
-                                     "numero_nd integer, comentarios varchar(255))"));
-    m_conexao.execute(QStringLiteral("delete from lob_conemb"));
+    if (const QString pendente = ParametrosEDIPendentes(
+            m_conexao, kParametrosTransportadoraEDI + QStringList{QStringLiteral("PROCEDA_FAT_NOME_CURTO"),
+                                                                  QStringLiteral("PROCEDA_FAT_RAZAO_SOCIAL")});
+        !pendente.isEmpty()) {
+        MensagemSistema(nullptr, pendente, MB_ICONWARNING);
+        return r;
+    }
+    IniciaLogConemb(m_conexao);
 
     QString cnpj;
     QueryPtr fat = ExecutaSqlConexao(&m_conexao,
@@ -310,8 +316,11 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         const bool registros =
             r.variante == VarianteFatura::Registros || r.variante == VarianteFatura::RegistrosConhecimento;
         Escreve(r.doccob, doccob, !otmFfm && registros);
-        if (otmFfm)
-            MensagemSistema(nullptr, S("Arquivo ") + nomeDoccob + S(" gerado com sucesso!"), MB_ICONINFORMATION);
+        // Every file the run writes is told, the DOCCOB as its CONEMB and OCOREN.
+        MensagemSistema(nullptr,
+                        otmFfm ? S("Arquivo ") + nomeDoccob + S(" gerado com sucesso!")
+                               : S("Arquivo \"") + QDir::toNativeSeparators(r.doccob) + S("\" gerado com sucesso!"),
+                        MB_ICONINFORMATION);
     }
 
     if (r.ofereceEnvio)
@@ -334,10 +343,21 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         GravaEEnvia(r, r.conemb, conemb);
     }
 
-    // OCOREN: a failure is told and the run goes on.
+    // OCOREN: a failure is told and the run goes on. Its header carries the file's name, which
+    // the database takes from the session ("{seq}": the sequence the run records).
     try {
-        const QStringList ocoren = LinhasProcedimento(otmFfm ? QStringLiteral("stored_oen_dhl") : QStringLiteral("stored_oen"),
-                                                      grupo, fatura, 0, usuario);
+        m_conexao.execute(QStringLiteral("select set_config('korvelta.arquivo_edi', :nome, false)"),
+                          {otmFfm ? QStringLiteral("OC") + Data(agora, "yyyyMMddhhmm") + QStringLiteral("{seq}")
+                                  : nomes.ocoren});
+        QStringList ocoren;
+        try {
+            ocoren = LinhasProcedimento(otmFfm ? QStringLiteral("stored_oen_dhl") : QStringLiteral("stored_oen"), grupo,
+                                        fatura, 0, usuario);
+        } catch (...) {
+            m_conexao.execute(QStringLiteral("reset korvelta.arquivo_edi"));
+            throw;
+        }
+        m_conexao.execute(QStringLiteral("reset korvelta.arquivo_edi"));
         if (!ocoren.isEmpty()) {
             r.ocoren = otmFfm ? PastaEDI(QStringLiteral("OCOREN")) +
                                     NomeArquivoOtmFfm(QStringLiteral("OC"), agora,
@@ -350,11 +370,6 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         MensagemSistema(nullptr, S("Não foi possível gerar o arquivo OCOREN!"), MB_ICONWARNING);
     }
 
-    QueryPtr log = ExecutaSqlConexao(&m_conexao,
-                                     QStringLiteral("select cod_grupoempresa, numero_nd, comentarios from lob_conemb"), {},
-                                     ABRE_CONSULTA, false);
-    for (; !log->eof(); log->next())
-        r.logConemb << log->field(0).asString() + QLatin1Char('-') + log->field(1).asString() + QLatin1Char(' ') +
-                           log->field(2).asString();
+    r.logConemb = LogConemb(m_conexao);
     return r;
 }

@@ -78,6 +78,10 @@ TNotaComposta CompoeNotaNotfis(const TGrupoNotfis& grupo, const TParametrosCompo
             nd.pesoReal += Inteiro(nf, NF::Peso, "Peso") / 100.0;
             nd.pesoCubado += cubo / 1000.0 * padrao;
             nd.fatorCubagem += cubo / 1000.0;
+        } else {
+            // Without a cube the NF's gross weight still is the note's weight (a note of 0 kg
+            // cannot be priced); a blank weight counts nothing here.
+            nd.pesoReal += nf.campo[NF::Peso].toLongLong() / 100.0;
         }
         if (p.calculaFreteCliente) {
             nd.adValorem += Centavos(nf, NF::AdValorem);

@@ -4,6 +4,7 @@
 
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "edi/UArquivoEDI.h"
+#include "edi/UCamposEDI.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -36,7 +37,7 @@ QString NomeArquivo(korv::db::Connection& conexao, TipoCONEMB tipo, const QStrin
     case TipoCONEMB::DhlOtmFfm:
         return PastaEDI(QStringLiteral("CONEMB")) + QStringLiteral("CO") +
                agora.toString(QStringLiteral("yyyyMMddHHmm")) +
-               UltimaSequencia(conexao, cnpj).rightJustified(3, QLatin1Char('0')) + QStringLiteral(".TXT");
+               AlinhaTexto(UltimaSequencia(conexao, cnpj), 3, QStringLiteral("0"), false) + QStringLiteral(".TXT");
     case TipoCONEMB::Ocorrencia:
         return CaminhoPastaSistema(QStringLiteral("KORVCONEMB") + agora.toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
                                    QStringLiteral(".TXT"));
@@ -53,6 +54,7 @@ TArquivoCONEMB GeraArquivoCONEMB(korv::db::Connection& conexao, TipoCONEMB tipo,
                                  const QString& cnpj, const QDateTime& inicio, const QDateTime& fim,
                                  const QString& usuario, const ProgressoCONEMB& progresso, const QDateTime& agora)
 {
+    IniciaLogConemb(conexao);
     korv::db::Transaction transacao(conexao);
     const korv::db::ResultPtr linhas =
         conexao.run(QStringLiteral("select linha from %1(:cod_grupoempresa, :codigo_cnpj_cpf, :dt_ini, :dt_fim, "
@@ -61,8 +63,12 @@ TArquivoCONEMB GeraArquivoCONEMB(korv::db::Connection& conexao, TipoCONEMB tipo,
                     {grupoEmpresa, cnpj, inicio, fim, usuario.left(10), QStringLiteral("ddmmyy")});
     PGresult* r = linhas.get();
     const int total = PQntuples(r);
-    if (total == 0)
-        return {};
+    if (total == 0) {
+        transacao.commit();  // no number was used; the log of what was left out stays
+        TArquivoCONEMB vazio;
+        vazio.log = LogConemb(conexao);
+        return vazio;
+    }
     TArquivoEDI arquivo(NomeArquivo(conexao, tipo, cnpj.trimmed(), agora));
     for (int i = 0; i < total; ++i) {
         arquivo.EscreveLinha(QString::fromUtf8(PQgetvalue(r, i, 0), PQgetlength(r, i, 0)));
@@ -71,5 +77,22 @@ TArquivoCONEMB GeraArquivoCONEMB(korv::db::Connection& conexao, TipoCONEMB tipo,
     }
     arquivo.Conclui();
     transacao.commit();
-    return {arquivo.caminho(), total};
+    return {arquivo.caminho(), total, LogConemb(conexao)};
+}
+
+void IniciaLogConemb(korv::db::Connection& conexao)
+{
+    conexao.execute(QStringLiteral("select dbo.prepara_log_conemb()"));
+    conexao.execute(QStringLiteral("delete from pg_temp.lob_conemb"));
+}
+
+QStringList LogConemb(korv::db::Connection& conexao)
+{
+    const korv::db::ResultPtr linhas = conexao.run(
+        QStringLiteral("select cod_grupoempresa || '-' || numero_nd || ' ' || coalesce(comentarios, '') "
+                       "from pg_temp.lob_conemb order by cod_grupoempresa, numero_nd"));
+    QStringList log;
+    for (int i = 0; i < PQntuples(linhas.get()); ++i)
+        log << QString::fromUtf8(PQgetvalue(linhas.get(), i, 0));
+    return log;
 }

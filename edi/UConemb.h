@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace korv::db {
@@ -22,6 +23,7 @@ enum class TipoCONEMB {
 struct TArquivoCONEMB {
     QString caminho;  // empty when the procedure found no document
     int linhas = 0;
+    QStringList log;  // the documents left out, one "group-note comment" line each
 };
 
 // Receives the number of lines written and the total, while writing.
@@ -31,3 +33,9 @@ TArquivoCONEMB GeraArquivoCONEMB(korv::db::Connection& conexao, TipoCONEMB tipo,
                                  const QString& cnpj, const QDateTime& inicio, const QDateTime& fim,
                                  const QString& usuario, const ProgressoCONEMB& progresso = {},
                                  const QDateTime& agora = QDateTime::currentDateTime());
+
+// The session's log of the documents a CONEMB could not write (lob_conemb): emptied before a run,
+// read after it as "group-note comment" lines.
+void IniciaLogConemb(korv::db::Connection& conexao);
+inline const QString kTituloLogConemb = QStringLiteral("Log de Erros na geração de arquivo CONEMB");
+QStringList LogConemb(korv::db::Connection& conexao);

@@ -119,16 +119,28 @@ QString ChaveCidade(const TDestinatarioNotfis& d)
     return d.cidade + QLatin1Char('|') + d.estado;
 }
 
-QHash<QString, TCidadeNotfis> ConsultaCidades(Connection& conexao, const std::vector<const TGrupoNotfis*>& grupos)
+QString ChaveCidade(const QString& cidade, const QString& estado)
+{
+    return cidade + QLatin1Char('|') + estado;
+}
+
+// The recipients' cities of the groups and the shippers' own (`origens`: city and state), each
+// asked once.
+QHash<QString, TCidadeNotfis> ConsultaCidades(Connection& conexao, const std::vector<const TGrupoNotfis*>& grupos,
+                                              const QList<std::pair<QString, QString>>& origens)
 {
     QJsonArray cidades;
     QSet<QString> vistas;
-    for (const TGrupoNotfis* g : grupos) {
-        if (vistas.contains(ChaveCidade(g->destinatario)))
-            continue;
-        vistas.insert(ChaveCidade(g->destinatario));
-        cidades.append(QJsonObject{{"cidade", g->destinatario.cidade}, {"estado", g->destinatario.estado.left(2)}});
-    }
+    const auto pede = [&](const QString& cidade, const QString& estado) {
+        if (vistas.contains(ChaveCidade(cidade, estado)))
+            return;
+        vistas.insert(ChaveCidade(cidade, estado));
+        cidades.append(QJsonObject{{"cidade", cidade}, {"estado", estado.left(2)}});
+    };
+    for (const TGrupoNotfis* g : grupos)
+        pede(g->destinatario.cidade, g->destinatario.estado);
+    for (const auto& [cidade, estado] : origens)
+        pede(cidade, estado);
     QHash<QString, TCidadeNotfis> resultado;
     ConsultaPorChaves(conexao,
                       QStringLiteral("select x.cidade, x.estado, r.retorna, r.retsig_aerea, r.retlocalizacao "
@@ -235,6 +247,7 @@ private:
     bool MarcaAgrupamentoSerieNF(const QString& expedidor) const;
     QString MarcaAgrupamentoCTeContratante(const QString& chaveCTe) const;
     QJsonObject Cabecalho(const TGrupoNotfis& g, const TNotaComposta& nd, const TCidadeNotfis& cidade) const;
+    QString LocalizacaoOrigem(const TClienteNotfis& remetente) const;
     std::optional<QString> GravaLote(const TLoteSerializado& lote);
     std::optional<QString> IncluiNotasNoRol();
     void RegistraResultado(Dataset& lote);
@@ -280,7 +293,12 @@ TArquivoImportado::Fim TArquivoImportado::Importa()
         if (!g->notas.empty() && (filtro.isEmpty() || filtro == e->cnpj))
             m_grupos.push_back(g);
     ConsultaServicosCubagem();
-    m_cidades = ConsultaCidades(m_run.conexao, m_grupos);
+    QList<std::pair<QString, QString>> origens;
+    for (const TGrupoNotfis* g : m_grupos) {
+        const TClienteNotfis remetente = m_clientes.value(g->expedidor);
+        origens.append({remetente.cidade, remetente.estado});
+    }
+    m_cidades = ConsultaCidades(m_run.conexao, m_grupos, origens);
     try {
         PreparaNotas();
     } catch (const EErroNotfis& erro) {
@@ -346,8 +364,10 @@ std::optional<TArquivoImportado::Fim> TArquivoImportado::Le()
                 m_run.saida.mensagem(erro.mensagem(), kTituloErroImportar, MB_ICONERROR);
                 return Fim::Continua;
             case TRecusaNotfis::LinhaInvalida:
-                return Falha(erro.mensagem());
+                return Falha(erro.mensagem() + QStringLiteral("\nArquivo: ") + m_nome);
         }
+    } catch (const std::exception& erro) {
+        return Falha(QString::fromUtf8(erro.what()) + QStringLiteral("\nArquivo: ") + m_nome);
     }
     for (TExpedidorNotfis& e : m_lido.expedidores)
         for (TGrupoNotfis& g : e.grupos)
@@ -553,6 +573,14 @@ void TArquivoImportado::PreparaNotas()
         PreparaNotasDoGrupo(*g);
 }
 
+// The location of the shipper's city ("C" capital, "I" inland...), "C" when the city is not
+// registered, as for a recipient.
+QString TArquivoImportado::LocalizacaoOrigem(const TClienteNotfis& remetente) const
+{
+    const TCidadeNotfis cidade = m_cidades.value(ChaveCidade(remetente.cidade, remetente.estado.left(2)));
+    return cidade.encontrada && !cidade.localizacao.isEmpty() ? cidade.localizacao : QStringLiteral("C");
+}
+
 // The header every note of a group carries, by column name.
 QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaComposta& nd,
                                          const TCidadeNotfis& cidade) const
@@ -592,6 +620,7 @@ QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaC
         {"rem_estado", remetente.estado},
         {"rem_cidade", remetente.cidade},
         {"rem_fone", remetente.telefone},
+        {"rem_localizacao", LocalizacaoOrigem(remetente)},
         {"dest_cod_cnpj_cpf", g->destinatario.cnpjCpf},
         {"dest_insest", g->destinatario.inscricaoEstadual},
         {"dest_nome", g->destinatario.nome},
@@ -743,11 +772,12 @@ QByteArray TArquivoImportado::SerializaNota(const TNotaPreparada& nota) const
     QString servico;
     if (m_lido.noveDigitos && !c[NF::Documento].isEmpty() && o.filtroManifesto)
         servico = ServicoFiltroManifesto(*o.filtroManifesto, c[NF::Documento]).value_or(QString());
+    servico = m_servicoCubagem.value(g->expedidor + QLatin1Char('|') + c[NF::Numero], servico);
     bool servicoNumerico = false;
-    const int idServico = m_servicoCubagem.value(g->expedidor + QLatin1Char('|') + c[NF::Numero], servico)
-                              .toInt(&servicoNumerico);
+    const int idServico = servico.toInt(&servicoNumerico);
     if (servicoNumerico)
         linha.insert("ext_id_servico", idServico);
+    // OUTROS carries the service the note goes with, the cubage's when it has one.
     linha.insert("outros", m_lido.noveDigitos ? servico + c[NF::Serie].left(2) : QString());
 
     const QString danfe = (m_lido.noveDigitos && size_t(i) < g->cubagens.size())

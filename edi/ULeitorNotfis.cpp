@@ -1,5 +1,7 @@
 #include "edi/ULeitorNotfis.h"
 
+#include <algorithm>
+
 #include <QDate>
 
 #include "platform/office/Codificacao.h"
@@ -364,6 +366,19 @@ TArquivoNotfis LeArquivoNotfis(const QStringList& linhas, const TListasClientesN
 TArquivoNotfis LeArquivoNotfis(const QByteArray& bytes, const TListasClientesNotfis& listas,
                                const TOpcoesLeituraNotfis& opcoes)
 {
+    // The five bytes Windows-1252 leaves undefined cannot be read: the file is refused at the
+    // line that holds the first of them.
+    static constexpr char kIndefinidos[] = {'\x81', '\x8D', '\x8F', '\x90', '\x9D'};
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (std::find(std::begin(kIndefinidos), std::end(kIndefinidos), bytes[i]) == std::end(kIndefinidos))
+            continue;
+        const int linha = int(std::count(bytes.constBegin(), bytes.constBegin() + i, '\n')) + 1;
+        throw EErroNotfis(TRecusaNotfis::LinhaInvalida, linha,
+                          QStringLiteral("Linha %1: caractere inválido (byte 0x%2) na coluna %3.")
+                              .arg(linha)
+                              .arg(QStringLiteral("%1").arg(uchar(bytes[i]), 2, 16, QLatin1Char('0')).toUpper())
+                              .arg(i - bytes.lastIndexOf('\n', i)));
+    }
     QStringList linhas = korv::office::DeWindows1252(bytes).split(QLatin1Char('\n'));
     for (QString& linha : linhas)
         if (linha.endsWith(QLatin1Char('\r')))

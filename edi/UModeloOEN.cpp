@@ -44,7 +44,8 @@ bool DadosCompletos(const TModeloOEN& m)
         return false;
     if (m.notificar == QLatin1String("E") && vazio(m.email))
         return false;
-    if (m.notificar == QLatin1String("F") && (vazio(m.usuario) || m.senha.isEmpty() || vazio(m.host)))
+    if (m.notificar == QLatin1String("F") &&
+        (vazio(m.usuario) || (m.senha.isEmpty() && m.senhaArmazenada.isEmpty()) || vazio(m.host)))
         return false;
     return !vazio(m.caminho);
 }
@@ -123,7 +124,7 @@ bool SalvaModeloOEN(korv::db::Connection& conexao, TModeloOEN& m)
         return false;
 
     const QString raiz = m.cnpj.trimmed().left(8);
-    const QString senhaArmazenada = ProtegeSenhaOEN(conexao, m.senha);
+    const QString senhaArmazenada = m.senha.isEmpty() ? m.senhaArmazenada : ProtegeSenhaOEN(conexao, m.senha);
     korv::db::Transaction transacao(conexao);
     conexao.run(QStringLiteral("select dbo.stored_iae_oen_config_cliente('E', 0, :raiz)"), {raiz});
     if (alteracao) {
@@ -185,7 +186,7 @@ TModeloOEN CarregaModeloOEN(korv::db::Connection& conexao, int codigo)
     m.email = texto("email");
     m.host = texto("host");
     m.usuario = texto("usuario");
-    m.senha = LeSenhaOEN(conexao, texto("passwd"));
+    m.senhaArmazenada = texto("passwd");
     m.delimitador = texto("delimitador");
     m.usaDelimitador = !m.delimitador.isEmpty();
 

@@ -40,7 +40,9 @@ struct TModeloOEN {
     QString email;
     QString host;
     QString usuario;
-    QString senha;    // the FTP password, in clear only in memory
+    QString senha;    // a new FTP password typed for the model, in clear only in memory
+    QString senhaArmazenada;  // the password as the model stores it (read only where it is used:
+                              // LeSenhaOEN); kept as it is when no new one is typed
     QString caminho;  // output folder and file-name pattern
     QList<TElementoOEN> cabecalho;
     QList<TElementoOEN> detalhe;
@@ -55,7 +57,8 @@ struct TModeloOEN {
 // Saves the model (asking first when it changes an existing one); false when it was refused or
 // the user said no, with nothing written. The code given back is put into `modelo.codigo`.
 bool SalvaModeloOEN(korv::db::Connection& conexao, TModeloOEN& modelo);
-// Reads model `codigo` (without the client's tax id); throws when there is none.
+// Reads model `codigo` (without the client's tax id); throws when there is none. Its password is
+// read as stored: reading a model needs no key.
 TModeloOEN CarregaModeloOEN(korv::db::Connection& conexao, int codigo);
 // The code of the model the client's root uses, 0 when none.
 int ModeloOENDoCliente(korv::db::Connection& conexao, const QString& cnpj);

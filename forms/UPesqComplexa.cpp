@@ -270,3 +270,15 @@ void TFPesqComplexa::restauraValoresFiltros(const std::array<QString, 6>& valore
     for (std::size_t i = 0; i < valores.size(); ++i)
         FiltroEdits[i]->setText(valores[i]);
 }
+
+ConfigPesqComplexa ConfigPesquisaServicos()
+{
+    return {.titulo = QStringLiteral("Pesquisa de serviços"),
+            .retornos = {QStringLiteral("ID_SERVICO"), QStringLiteral("DS_SERVICO")},
+            .tabela = QStringLiteral("SERVICO"),
+            .colunas = QStringLiteral(" * "),
+            .campos = QStringLiteral("ID_SERVICO, DS_SERVICO,CD_SERVICO,TP_SERVICO"),
+            .campoChave = QStringLiteral("ID_SERVICO"),
+            .camposFiltro = {QStringLiteral("CD_CNPJ_CPF")},
+            .ordem = QStringLiteral("DS_SERVICO")};
+}

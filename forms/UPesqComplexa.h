@@ -25,6 +25,12 @@ struct ConfigPesqComplexa {
     QString filtroAtivas;  // client-side filter of "Exibir Apenas Ativas"
 };
 
+// "Pesquisa de serviços": the services by code, description and kind, filter 1 on the client's
+// tax id (CD_CNPJ_CPF); returns ID_SERVICO and DS_SERVICO.
+ConfigPesqComplexa ConfigPesquisaServicos();
+inline const QStringList kRotulosPesquisaServicos{QStringLiteral("Código serviço"), QStringLiteral("Descrição do serviço"),
+                                                  QStringLiteral("Tipo serviço")};
+
 class QMenu;
 class QAction;
 

@@ -85,11 +85,15 @@ QVariant CodigoSelecionado(const QComboBox* lista)
 
 QStringList LinhasPlanilhaOrientacao(const QString& origem, const QString& preferencial)
 {
+    // The sheet is the catalog's report of that command: the request names it by its id.
+    const QVariant id = FDMDataBase->ADODatabase->queryValue(
+        QStringLiteral("select dbo.getidrelatoriocomando(:comando)"),
+        {QStringLiteral("EXEC STORED_PLANILHA_ORIENTACAO_EMBARQUE")});
     return {QStringLiteral("DT_Ini="),
             QStringLiteral("DT_Fim="),
             QStringLiteral("ORIGEM=") + origem,
             QStringLiteral("PREFERENCIAL=") + preferencial,
-            QStringLiteral("cmd=EXEC STORED_PLANILHA_ORIENTACAO_EMBARQUE"),
+            QStringLiteral("idrelatorio=") + (id.isNull() ? QString() : id.toString()),
             QStringLiteral("template=PlanOrientacaoEmbarque.xls"),
             QStringLiteral("cell_cb=A1"),
             QStringLiteral("cell_cs=A3"),

@@ -451,9 +451,9 @@ struct ServidorWeb::Dados {
         resposta.set_content(utf8(texto), "text/plain; charset=utf-8");
     }
 
-    // The spreadsheet report service. A request names a catalogued report by its id, or only by
-    // the command text the catalog gives it; a command line that is not the report's own is
-    // refused, and what runs is always the catalogued function with the request's values bound.
+    // The spreadsheet report service. A request names a catalogued report by its id; a request
+    // that carries a command is refused, and what runs is always the catalogued function with the
+    // request's values bound.
     void relatorioGeral(const httplib::Request& pedido, httplib::Response& resposta)
     {
         try {
@@ -476,15 +476,13 @@ struct ServidorWeb::Dados {
                                                                                      guardadas.field(1).asString()));
                 conexao->execute(QStringLiteral("delete from dbo.form_html_geral where id_sessao = :sessao"), {sessao});
             }
-            const bool comComando = tem(linhas, QStringLiteral("cmd"));
-            const QString comando = valorDe(linhas, QStringLiteral("cmd"));
-            bool numero = false;
-            int id = valorDe(linhas, QStringLiteral("idrelatorio")).toInt(&numero);
-            if (!numero && comComando) {
-                const QVariant achado = conexao->queryValue(QStringLiteral("select dbo.getidrelatoriocomando(:c)"), {comando});
-                numero = !achado.isNull();
-                id = achado.toInt();
+            if (tem(linhas, QStringLiteral("cmd"))) {
+                recusa(resposta, 400, QStringLiteral("Pedido recusado: comandos não são aceitos; informe o relatório "
+                                                     "do catálogo (idrelatorio)."));
+                return;
             }
+            bool numero = false;
+            const int id = valorDe(linhas, QStringLiteral("idrelatorio")).toInt(&numero);
             if (!numero) {
                 recusa(resposta, 400, QStringLiteral("Pedido recusado: informe o relatório do catálogo (idrelatorio); "
                                                      "comandos fora do catálogo não são aceitos."));
@@ -493,10 +491,6 @@ struct ServidorWeb::Dados {
             korv::db::Dataset tipo(conexao.get(), QStringLiteral("select sql_comando, tp_grafico from dbo.getcomandorelatorio(:id)"));
             tipo.setParamValues({id});
             tipo.open();
-            if (comComando && (tipo.eof() || !mesmoComando(comando, tipo.field(0).asString()))) {
-                recusa(resposta, 400, QStringLiteral("Pedido recusado: o comando não é o do relatório %1.").arg(id));
-                return;
-            }
             const bool grafico = !tipo.eof() && tipo.field(1).asBoolean();
             const QByteArray arquivo = executaRelatorio(*conexao, id, linhas, grafico, quem.grupo);
             if (arquivo.isEmpty()) {
@@ -509,11 +503,6 @@ struct ServidorWeb::Dados {
         } catch (const std::exception& erro) {
             recusa(resposta, 500, QString::fromUtf8(erro.what()));
         }
-    }
-
-    static bool mesmoComando(const QString& a, const QString& b)
-    {
-        return !b.trimmed().isEmpty() && a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
     }
 
     // Runs a catalogued report for a session of company group `grupo`: an argument of the

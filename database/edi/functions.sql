@@ -18,19 +18,20 @@ begin
   return lpad(texto, largura, '0');
 end $$;
 
--- An amount with `decimais` implied decimals, right-aligned in `largura` zeros. A value with more
--- decimals than the field holds, negative or too large is refused, naming the field: the file
--- never carries a shifted or rounded amount.
+-- An amount with `decimais` implied decimals, right-aligned in `largura` zeros: rounded half up
+-- to the field's decimals (a weight of 12,345 kg in a field of two decimals is 12,35). A negative
+-- or too large value is refused, naming the field.
 create function dbo.edi_valor(valor numeric, largura integer, decimais integer, campo text) returns text
 language plpgsql immutable as $$
-declare
-  inteiro numeric := coalesce(valor, 0) * (10::numeric ^ decimais);
 begin
-  if inteiro <> trunc(inteiro) then
-    raise exception 'O campo % (%) tem mais de % casas decimais.', campo, valor, decimais;
-  end if;
-  return dbo.edi_numero(trunc(inteiro)::bigint, largura, campo);
+  return dbo.edi_numero(round(coalesce(valor, 0) * (10::numeric ^ decimais))::bigint, largura, campo);
 end $$;
+
+-- Whether an amount fits a field of `largura` digits with `decimais` implied decimals once rounded.
+create function dbo.edi_valor_cabe(valor numeric, largura integer, decimais integer) returns boolean
+language sql immutable as $$
+  select coalesce(valor, 0) >= 0 and round(coalesce(valor, 0) * (10::numeric ^ decimais)) < 10::numeric ^ largura
+$$;
 
 -- The value of a setting of the data interchange ('' when missing).
 create function dbo.edi_parametro_valor(nome varchar) returns text
@@ -38,24 +39,71 @@ language sql stable as $$
   select coalesce((select p.valor from dbo.edi_parametro p where p.chave = nome), '')
 $$;
 
--- Whether a document goes into a CONEMB: the shipper's documents of the company group issued in
--- the period or, given an invoice, the documents billed on it.
-create function dbo.conemb_do_documento(grupo_doc integer, nd integer, remetente varchar, emissao timestamp,
-                                        grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
-                                        numero_fat integer) returns boolean
+-- The refusal of a file whose headers need settings that are blank: the message naming them, or
+-- null when all are set.
+create function dbo.edi_parametros_pendentes(chaves text[]) returns text
 language sql stable as $$
-  select case when $9 is null then $1 = $5 and $3 = $6 and $4 between $7 and $8
-              else exists (select 1 from dbo.faturaitem i
-                            where i.cod_grupoempresa_fat = $5 and i.num_fat = $9 and coalesce(i.status, '') <> 'C'
-                              and i.cod_grupoempresa = $1 and i.num_nd = $2) end
+  select 'Arquivo não gerado: preencha ' || string_agg(coalesce(p.descricao, c.chave) || ' (' || c.chave || ')', ', '
+                                                        order by c.ordem)
+         || ' nos parâmetros de EDI (dbo.edi_parametro).'
+    from unnest(chaves) with ordinality c(chave, ordem)
+    left join dbo.edi_parametro p on p.chave = c.chave
+   where btrim(coalesce(p.valor, '')) = ''
+  having count(*) > 0
 $$;
+
+-- The documents of a CONEMB: the shipper's documents of the company group issued in the period
+-- or, given an invoice, the documents billed on it. Each way is its own query, on its own index
+-- (the shipper and issue date; the invoice's items).
+create function dbo.conemb_documentos(grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
+                                      numero_fat integer)
+returns setof dbo.view_conemb_documento
+language plpgsql stable as $$
+begin
+  if numero_fat is null then
+    return query
+    select d.* from dbo.view_conemb_documento d
+     where d.rem_cod_cnpj_cpf = cnpj and d.data_emissao between dt_ini and dt_fim and d.cod_grupoempresa = grupo;
+  else
+    return query
+    select d.* from dbo.faturaitem i
+      join dbo.view_conemb_documento d on d.cod_grupoempresa = i.cod_grupoempresa and d.numero_nd = i.num_nd
+     where i.cod_grupoempresa_fat = grupo and i.num_fat = numero_fat and coalesce(i.status, '') <> 'C';
+  end if;
+end $$;
+
+-- Why a document cannot go into a CONEMB record: the first of its values that does not fit its
+-- field, or null.
+create function dbo.conemb_recusa(d dbo.view_conemb_documento) returns text
+language sql immutable as $$
+  select case
+    when coalesce(d.numero_documento, 0) < 0 or length(coalesce(d.numero_documento, 0)::text) > 12
+      then 'Número do conhecimento ' || d.numero_documento || ' não cabe em 12 dígitos.'
+    when not dbo.edi_valor_cabe(d.peso_taxado, 7, 2) then 'Peso taxado ' || d.peso_taxado || ' não cabe no campo (7,2).'
+    when not dbo.edi_valor_cabe(d.valor_frete, 15, 2) then 'Valor do frete ' || d.valor_frete || ' não cabe no campo.'
+    when not dbo.edi_valor_cabe(d.valor_icms, 15, 2) then 'Valor do ICMS ' || d.valor_icms || ' não cabe no campo.'
+    when not dbo.edi_valor_cabe(d.aliq_icms, 4, 2) then 'Alíquota do ICMS ' || d.aliq_icms || ' não cabe no campo (4,2).'
+    when not dbo.edi_valor_cabe(d.valor_mercadoria, 15, 2)
+      then 'Valor da mercadoria ' || d.valor_mercadoria || ' não cabe no campo.'
+    when d.volumes < 0 or d.volumes > 99999 then 'Volumes ' || d.volumes || ' não cabem em 5 dígitos.'
+    when d.numero_nd > 99999999 then 'Nota de despacho ' || d.numero_nd || ' não cabe em 8 dígitos.'
+  end
+$$;
+
+-- The log of the documents a CONEMB could not write (one row per note, read by the screens).
+create function dbo.prepara_log_conemb() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists lob_conemb (cod_grupoempresa integer, numero_nd integer, comentarios varchar(255));
+end $$;
 
 -- The CONEMB lines of a shipper's transport documents issued in a period by a company group:
 -- 000 interchange header, 320 document header, 321 carrier, one 322 per document (the DHL
--- OTM/FFM variant widens it with the AWB and the note number), 323 trailer. When documents were
--- found and `grava_historico` is 1, the run is recorded in PROCEDA_HISTORICO with the next
--- CONEMB number of the shipper, whose last digit the headers carry. No document, no line and no
--- number.
+-- OTM/FFM variant widens it with the AWB and the note number), 323 trailer. A document with a
+-- value its field cannot hold is not written: it goes to the session's lob_conemb log and the
+-- rest of the file is written. When documents were written and `grava_historico` is 1, the run
+-- is recorded in PROCEDA_HISTORICO with the next CONEMB number of the shipper, whose last digit
+-- the headers carry. No document, no line and no number.
 create function dbo.conemb_linhas(variante varchar, cod_grupoempresa integer, codigo_cnpj_cpf varchar,
                                   dt_ini timestamp, dt_fim timestamp, usuario varchar,
                                   grava_historico integer, numero_fat integer default null)
@@ -63,6 +111,7 @@ returns table (linha text)
 language plpgsql as $$
 declare
   cnpj varchar(14) := btrim(conemb_linhas.codigo_cnpj_cpf);
+  documentos dbo.view_conemb_documento[];
   quantidade integer;
   total numeric;
   nome_remetente text;
@@ -73,12 +122,21 @@ begin
   if dt_ini is null or dt_fim is null or dt_ini > dt_fim then
     raise exception 'Período inválido para o CONEMB.';
   end if;
+  -- One read of the documents, in file order; those that cannot be written are logged.
+  documentos := array(select d from dbo.conemb_documentos(conemb_linhas.cod_grupoempresa, cnpj, conemb_linhas.dt_ini,
+                                                          conemb_linhas.dt_fim, conemb_linhas.numero_fat) d
+                       order by d.data_emissao, d.numero_documento, d.numero_nd);
+  if cardinality(documentos) = 0 then
+    return;
+  end if;
+  perform dbo.prepara_log_conemb();
+  insert into pg_temp.lob_conemb (cod_grupoempresa, numero_nd, comentarios)
+  select d.cod_grupoempresa, d.numero_nd, left(dbo.conemb_recusa(d), 255)
+    from unnest(documentos) d where dbo.conemb_recusa(d) is not null;
+  documentos := array(select d from unnest(documentos) d where dbo.conemb_recusa(d) is null);
   select count(*), coalesce(sum(d.valor_frete), 0), min(d.rem_nome)
     into quantidade, total, nome_remetente
-    from dbo.view_conemb_documento d
-   where dbo.conemb_do_documento(d.cod_grupoempresa, d.numero_nd, d.rem_cod_cnpj_cpf, d.data_emissao,
-                                 conemb_linhas.cod_grupoempresa, cnpj, conemb_linhas.dt_ini,
-                                 conemb_linhas.dt_fim, conemb_linhas.numero_fat);
+    from unnest(documentos) d;
   if quantidade = 0 then
     return;
   end if;
@@ -120,11 +178,7 @@ begin
          || case when variante = 'DHL_OTM'
                  then dbo.edi_texto(d.awb, 20) || dbo.edi_numero(d.numero_nd, 8, 'nota de despacho')
                  else '' end
-    from dbo.view_conemb_documento d
-   where dbo.conemb_do_documento(d.cod_grupoempresa, d.numero_nd, d.rem_cod_cnpj_cpf, d.data_emissao,
-                                 conemb_linhas.cod_grupoempresa, cnpj, conemb_linhas.dt_ini,
-                                 conemb_linhas.dt_fim, conemb_linhas.numero_fat)
-   order by d.data_emissao, d.numero_documento, d.numero_nd;
+    from unnest(documentos) d;
 
   linha := '323' || dbo.edi_numero(quantidade, 6, 'quantidade de conhecimentos')
            || dbo.edi_valor(total, 15, 2, 'total do frete') || repeat(' ', 146);
@@ -608,7 +662,7 @@ end $$;
 create function dbo.stored_importa_dados_adicionais_dhl(cod_grupoempresa integer, numero_nd integer,
   cnpj_expedidor varchar(14), rem_cod_cnpj_cpf varchar(14), dest_cod_cnpj_cpf varchar(14),
   quant_tot_pesoreal numeric, quant_tot_pesocubado numeric, observacao varchar(1000),
-  numero_notafiscal varchar(7), valor_tot_nota_fiscal numeric, valor_frete numeric,
+  numero_notafiscal varchar(9), valor_tot_nota_fiscal numeric, valor_frete numeric,
   out ret_msg varchar(255), reimportardoctodiversos boolean default true)
 language plpgsql as $$
 begin
@@ -636,7 +690,7 @@ begin
 end $$;
 
 -- Records the DHL OTM identifiers and keys of an NF of a note (a later import replaces them).
-create function dbo.stored_dhl_otm_313(cod_grupoempresa integer, numero_nd integer, numero_notafiscal varchar(7),
+create function dbo.stored_dhl_otm_313(cod_grupoempresa integer, numero_nd integer, numero_notafiscal varchar(9),
   order_release_id varchar(100), buy_shipment varchar(100), chave_acesso varchar(44),
   protocolo_nfe varchar(14), chave_acesso_cte varchar(44))
 returns void

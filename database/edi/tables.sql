@@ -121,7 +121,7 @@ create table dbo.edi_importacao_nd_rol (
 create table dbo.nd_dhl_otm (
   cod_grupoempresa   integer not null,
   numero_nd          integer not null,
-  numero_notafiscal  varchar(7) not null,
+  numero_notafiscal  varchar(9) not null,
   order_release_id   varchar(100),
   buy_shipment       varchar(100),
   chave_acesso       varchar(44),
@@ -135,7 +135,7 @@ create table dbo.nd_dhl_otm (
 create table dbo.nd_dhl_dados_adicionais (
   cod_grupoempresa       integer not null,
   numero_nd              integer not null,
-  numero_notafiscal      varchar(7) not null,
+  numero_notafiscal      varchar(9) not null,
   cnpj_expedidor         varchar(14),
   rem_cod_cnpj_cpf       varchar(14),
   dest_cod_cnpj_cpf      varchar(14),
@@ -148,3 +148,6 @@ create table dbo.nd_dhl_dados_adicionais (
   foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd)
     on delete cascade
 );
+
+-- The CONEMB of a shipper reads its notes of a period.
+create index nota_despacho_remetente_emissao on dbo.nota_despacho (rem_cod_cnpj_cpf, data_emissao);

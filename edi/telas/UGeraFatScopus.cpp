@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "edi/UConemb.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/ui/StartMessage.h"
 
@@ -106,8 +107,7 @@ void TfrmGeraFatScopus::btnGerarClick()
         throw;
     }
     if (!m_resultado.logConemb.isEmpty())
-        MensagemTitulo(this, m_resultado.logConemb.join(QLatin1Char('\n')),
-                       QStringLiteral("Log de Erros na geração de arquivo CONEMB"));
+        MensagemTitulo(this, m_resultado.logConemb.join(QLatin1Char('\n')), kTituloLogConemb);
     btnGerar->setEnabled(true);
     // A fresh screen for the next invoice: the main window opens it on this message.
     for (QWidget* janela : QApplication::topLevelWidgets())

@@ -149,12 +149,12 @@ void TFImportacaoNotfisProceda::MostraMensagem(const QString& texto, const QStri
     MensagemTitulo(this, texto, titulo, icone);
 }
 
+// Called from the event loop with what the run reported: the window is only updated here, never
+// made to process events, so the end of the run (Termina) cannot come in the middle of it.
 void TFImportacaoNotfisProceda::Andamento(int feitos, int total)
 {
-    if (!m_thread)
+    if (!m_thread || !m_andamento)
         return;
-    if (!m_andamento)
-        m_andamento = std::make_unique<TFVerAndamento>(this, TextosNotfis::kTituloJanela);
     m_andamento->setMaximum(total);
     m_andamento->setValue(feitos);
     if (m_andamento->wasCanceled())
@@ -176,6 +176,9 @@ void TFImportacaoNotfisProceda::Executa(const QStringList& arquivos)
         }
     });
     connect(m_thread, &QThread::finished, this, [this] { Termina(); });
+    // The progress window exists for the whole run, from before the thread starts.
+    m_andamento = new TFVerAndamento(this, TextosNotfis::kTituloJanela);
+    m_andamento->acompanhaPeloLaco();
     m_cancelamento = new QTimer(this);
     connect(m_cancelamento, &QTimer::timeout, this, [this] {
         if (m_andamento && m_andamento->wasCanceled())
@@ -191,7 +194,11 @@ void TFImportacaoNotfisProceda::Termina()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    m_andamento.reset();
+    if (m_andamento) {
+        m_andamento->hide();
+        m_andamento->deleteLater();
+        m_andamento = nullptr;
+    }
     m_notasGravadas = m_run->NotasGravadas();
     m_run.reset();
     m_conexao.reset();

@@ -13,13 +13,14 @@
 #include <QStringList>
 #include <memory>
 
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "edi/UImportacaoNotfis.h"
 #include "platform/ui/Screen.h"
 
 class QPlainTextEdit;
 class QThread;
 class QTimer;
-class TFVerAndamento;
+
 
 class TFImportacaoNotfisProceda : public korv::ui::DialogForm {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
 
     QStringList Linhas() const;
     bool Executando() const { return m_thread != nullptr; }
+    TFVerAndamento* JanelaAndamento() const { return m_andamento; }
     int NotasGravadas() const { return m_notasGravadas; }
 
 signals:
@@ -52,7 +54,7 @@ private:
     std::unique_ptr<korv::db::Connection> m_conexao;
     std::unique_ptr<TImportacaoNotfis> m_run;
     QThread* m_thread = nullptr;
-    std::unique_ptr<TFVerAndamento> m_andamento;
+    QPointer<TFVerAndamento> m_andamento;
     QTimer* m_cancelamento = nullptr;
     bool m_iniciada = false;
     int m_notasGravadas = 0;

@@ -12,10 +12,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UPesqComplexa.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/office/Codificacao.h"
@@ -89,6 +91,20 @@ TFInputProceda::TFInputProceda(QWidget* parent) : korv::ui::DialogForm(parent)
     connect(btnRemetente, &QPushButton::clicked, this,
             [this] { EdtRemetente->setText(AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"))); });
     connect(btnRol, &QPushButton::clicked, this, [this] { PesquisaRol(); });
+    connect(btnServico, &QPushButton::clicked, this, [this] { PesquisaServico(); });
+}
+
+// The service of a manifest entry, from the services of the payer typed (the filter can be
+// changed in the lookup); a cancelled lookup leaves "0".
+void TFInputProceda::PesquisaServico()
+{
+    LimpaRetornoPesquisa(1, 2);
+    TFPesqComplexa* pesquisa = TFPesqComplexa::CriaPesqComplexa(this, ConfigPesquisaServicos());
+    pesquisa->DefineEditsVisiveis(kRotulosPesquisaServicos);
+    pesquisa->MostraFiltro1(true);
+    pesquisa->edtFiltro1()->setText(edtPagador->text().trimmed());
+    MostraFormulario(pesquisa, true);
+    edtServico->setText(RetornoPesquisa1.trimmed().isEmpty() ? QStringLiteral("0") : RetornoPesquisa1.trimmed());
 }
 
 // The manifest the new notes go into, from the manifest lookup (group and number); a cancelled
@@ -173,7 +189,11 @@ void TFInputProceda::montaTela()
     edtRom = Edicao(this, "edtRom", false);
     edtServico = Edicao(this, "edtServico", false);
     linhaRom->addRow(QStringLiteral("Nr.Romaneio"), edtRom);
-    linhaRom->addRow(QStringLiteral("ID.Serviço"), edtServico);
+    btnServico = Botao(this, "btnServico", QStringLiteral("..."));
+    auto* linhaServico = new QHBoxLayout;
+    linhaServico->addWidget(edtServico);
+    linhaServico->addWidget(btnServico);
+    linhaRom->addRow(QStringLiteral("ID.Serviço"), linhaServico);
     layoutRom->addLayout(linhaRom);
     layoutRom->addLayout(botoesRom);
     layoutRom->addWidget(lstROMs);

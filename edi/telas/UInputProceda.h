@@ -45,6 +45,7 @@ public:
     QPushButton* btnPlanilhaNF;
     QLineEdit* edtRom;
     QLineEdit* edtServico;
+    QPushButton* btnServico;  // "Pesquisa de serviços" of the payer typed above
     QListWidget* lstROMs;
     QPushButton* btnIncluiRom;
     QPushButton* btnRetiraRom;
@@ -61,6 +62,7 @@ public:
     void IncluiNF();
     void IncluiRomaneio();
     void PesquisaRol();
+    void PesquisaServico();
 
 private:
     void montaTela();

@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "edi/UArquivoEDI.h"
 #include "edi/UConemb.h"
 #include "platform/ui/MaskEdit.h"
 
@@ -136,7 +137,12 @@ void TFTxtGerarCONEMB::GerarClick()
         Recusa(QStringLiteral("Período esta com divergência "), QStringLiteral("Alerta"), MB_ICONWARNING, EdtPeriodo);
         return;
     }
-    Gera(QDateTime(inicio, QTime(0, 0)), QDateTime(fim, QTime(23, 59, 59)));
+    if (const QString pendente = ParametrosEDIPendentes(*FDMDataBase->ADODatabase, kParametrosTransportadoraEDI);
+        !pendente.isEmpty()) {
+        Recusa(pendente, QStringLiteral("Alerta"), MB_ICONWARNING, EdtCNPJ);
+        return;
+    }
+    Gera(QDateTime(inicio, QTime(0, 0)), QDateTime(fim, QTime(23, 59)));
 }
 
 void TFTxtGerarCONEMB::Gera(const QDateTime& inicio, const QDateTime& fim)
@@ -168,6 +174,11 @@ void TFTxtGerarCONEMB::Gera(const QDateTime& inicio, const QDateTime& fim)
         throw;
     }
     Termina();
+    if (!arquivo.log.isEmpty()) {
+        mmLog->appendPlainText(kTituloLogConemb);
+        mmLog->appendPlainText(arquivo.log.join(QLatin1Char('\n')));
+        MensagemTitulo(this, arquivo.log.join(QLatin1Char('\n')), kTituloLogConemb, MB_ICONWARNING);
+    }
     if (arquivo.caminho.isEmpty()) {
         mmLog->appendPlainText(QStringLiteral("Nenhum registro encontrado!"));
         MensagemSistema(this, QStringLiteral("Nenhum registro encontrado!"), MB_ICONINFORMATION);

@@ -168,8 +168,10 @@ TEST_F(ArquivoDocumentosTest, NdSaveDeliversConfirmsNotifiesAndArchives)
     EXPECT_EQ(valor("select status from dbo.nota_despacho where numero_nd = 5002").toString(), "E");
     EXPECT_EQ(conta("select count(*) from dbo.arquivo_confirmacao_entrega where numero_nd = 5002"), 1);
     EXPECT_EQ(conta("select count(*) from dbo.tblsmtpmail where recipientaddress = 'arquivo@korvelta.test'"), 1);
+    // The document is archived, not lent: its loan's return date stays empty.
     EXPECT_EQ(conta("select count(*) from dbo.arquivo_documentos where cod_caixa = 1 and cod_saco = 1 "
-                    "and tipo_docto = 'N' and emp_docto = '1' and num_docto = '5002'"),
+                    "and tipo_docto = 'N' and emp_docto = '1' and num_docto = '5002' and data_saida is null "
+                    "and data_entrega is null"),
               1);
     EXPECT_EQ(arquivo().ultimoTipoSalvo, "N");
     EXPECT_EQ(arquivo().ultimoGrupoSalvo, 1);

@@ -165,6 +165,7 @@ TEST(CamposEDI, DhlInvoiceFileByteForByte)
     nf.cidadeDest = S("Uberlândia");
 
     QTemporaryDir pasta;
+    // The records' letters a-z are upper-cased; accented letters keep their own byte.
     const QString caminho = NomeArquivoCOB(pasta.path() + QLatin1Char('/'), agora);
     const QChar seq = SequenciaArquivoCOB(caminho);
     {
@@ -197,14 +198,14 @@ TEST(CamposEDI, DhlInvoiceFileByteForByte)
             S("01112026") + S("30112026"),
         // 353
         S("353") + S("MATRIZ    ") + S("U    ") + S("123456      ") + S("05112026") + S("00000000015000") + S("SP") +
-            S("MG") + S("SÃO JOÃO DEL-REI E ARREDORES S") + S("0000004711") + S("12345678000195") +
-            S("COMÉRCIO DE PEÇAS AUTOMOTIVAS ") + S("0000001200") + S("N") + S("00000000000250") +
+            S("MG") + S("SãO JOãO DEL-REI E ARREDORES S") + S("0000004711") + S("12345678000195") +
+            S("COMéRCIO DE PEçAS AUTOMOTIVAS ") + S("0000001200") + S("N") + S("00000000000250") +
             S("00000000015000") + S("000000006050") + S("000702500") + S("00000001000000") + S("00000000001050") +
             QString(176, QLatin1Char('P')),
         // 354
         S("354") + S("001") + S("00098765") + S("04112026") + S("0006050") + S("000000015000") +
             S("000000001000000") + S("7700000000") + S("0000000000") + S("000321") + S("12345678901111") +
-            S("JOSÉ ANTÔNIO                  ") + S("UBERLÂNDIA                    "),
+            S("JOSé ANTôNIO                  ") + S("UBERLâNDIA                    "),
         // 355
         S("355") + S("0001") + S("000000000123450") + QString(148, QLatin1Char(' ')),
     };

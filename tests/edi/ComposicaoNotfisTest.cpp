@@ -86,7 +86,8 @@ TEST(ComposicaoNotfis, WeightsByLayoutAndTransport)
         double real, cubado, taxado;
     };
     for (const Caso& c : {
-             Caso{"outside the lists: cube 0, no weight summed", "2", "0004000", "0", false, 0, 0, 0},
+             Caso{"outside the lists: cube 0, the gross weight alone", "2", "0000800", "0", false, 8.0, 0, 8.0},
+             Caso{"outside the lists: cube and weight blank", "2", "", "0", false, 0, 0, 0},
              Caso{"cube list, air: 0.25 m3 x 167", "2", "0004000", "00250", false, 40.0, 41.75, 41.75},
              Caso{"real weight above the cubed one is taxed", "2", "0005000", "00250", false, 50.0, 41.75, 50.0},
              Caso{"road cubes by 300", "1", "0004000", "00250", false, 40.0, 75.0, 75.0},

@@ -146,6 +146,78 @@ TEST_F(ConembTelaTest, DhlOtmFfmNamesTheFirstFileOfAShipperWith001)
     QFile arquivo(PastaSistemaTeste() + S("/CONEMB/") + arquivos()[0]);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll().split('\n')[3].size(), 199);  // the DHL record carries AWB and note
+
+    // The name keeps three digits of the sequence: the run after 999 is named with 100.
+    adminExecute(S("insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq) values ('44555666000177', 'CONEMB', 999)"));
+    QFile::remove(arquivo.fileName());
+    abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+        user::typeText(tela.EdtCNPJ, S("44555666000177"));
+        user::click(tela.ckOTMFFM);
+        user::click(tela.BtnGerar);
+    });
+    ASSERT_EQ(arquivos().size(), 1);
+    EXPECT_TRUE(arquivos()[0].endsWith(S("100.TXT"))) << arquivos()[0].toStdString();
+    EXPECT_EQ(arquivos()[0].size(), 2 + 12 + 3 + 4);
+}
+
+// The headers need the forwarder's name and tax id: a blank one is refused before anything is
+// written. The period ends at 23:59 of its last day.
+TEST_F(ConembTelaTest, BlankForwarderSettingsAreRefusedAndThePeriodEndsAt2359)
+{
+    for (const char* chave : {"EDI_RAZAO_SOCIAL", "EDI_CNPJ"}) {
+        SCOPED_TRACE(chave);
+        hook.clear();
+        adminExecute(S("update dbo.edi_parametro set valor = ' ' where chave = :c"), {S(chave)});
+        abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+            user::typeText(tela.EdtCNPJ, S("44555666000177"));
+            user::click(tela.BtnGerar);
+            EXPECT_TRUE(tela.BtnGerar->isEnabled());
+        });
+        ASSERT_EQ(hook.messages().size(), 1);
+        EXPECT_TRUE(hook.messages()[0].startsWith(S("Arquivo não gerado: preencha "))) << hook.messages()[0].toStdString();
+        EXPECT_TRUE(hook.messages()[0].contains(S("(") + S(chave) + S(")"))) << hook.messages()[0].toStdString();
+        EXPECT_TRUE(arquivos().isEmpty());
+        EXPECT_EQ(valor(S("select count(*) from dbo.proceda_historico")).toInt(), 0);
+        adminExecute(S("update dbo.edi_parametro set valor = 'X' where chave = :c"), {S(chave)});
+    }
+
+    adminExecute(S("update dbo.nota_despacho set data_emissao = :d where numero_nd = 502"),
+                 {QDateTime(QDate::currentDate(), QTime(23, 59, 30))});
+    QString caminho;
+    abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+        user::typeText(tela.EdtCNPJ, S("44555666000177"));
+        user::click(tela.BtnGerar);
+        caminho = tela.UltimoArquivo();
+    });
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(arquivo.readAll().contains("Mercado Sul")) << "a note of 23:59:30 is after the period";
+}
+
+// A weight of three decimals is rounded to the field's two; a value no field can hold leaves its
+// document out, in the log the screen shows, and the rest of the file is written.
+TEST_F(ConembTelaTest, ValuesRoundedToTheirFieldAndOverRangeDocumentsLogged)
+{
+    adminExecute(S("update dbo.nota_despacho set quant_tot_pesotaxado = 12.345 where numero_nd = 501;"
+                   "update dbo.nota_despacho set quant_tot_volume = 100000 where numero_nd = 502;"));
+    QString caminho;
+    QString log;
+    abrePeloMenu([&](TFTxtGerarCONEMB& tela) {
+        user::typeText(tela.EdtCNPJ, S("44555666000177"));
+        user::click(tela.BtnGerar);
+        caminho = tela.UltimoArquivo();
+        log = tela.mmLog->toPlainText();
+    });
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 6);  // 000, 320, 321, one 322, 323 and the end of the last
+    EXPECT_EQ(linhas[3].mid(39, 7), "0001235") << "12,345 kg in a field of two decimals";
+    EXPECT_EQ(linhas[4].left(24), "323000001000000000015075");
+    EXPECT_TRUE(log.contains(S("Log de Erros na geração de arquivo CONEMB"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(S("1-502 Volumes 100000 não cabem em 5 dígitos."))) << log.toStdString();
+    ASSERT_EQ(hook.messages().size(), 2);
+    EXPECT_EQ(hook.messages()[0], S("1-502 Volumes 100000 não cabem em 5 dígitos."));
 }
 
 TEST_F(ConembTelaTest, RefusedPeriodsAndEmptyRunsWriteNothing)

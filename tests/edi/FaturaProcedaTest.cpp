@@ -166,6 +166,23 @@ TEST_F(FaturaProcedaTest, OcorenTellsCargoHistoryIncidentsBesideTheDelivery)
         EXPECT_EQ(linha.size(), 120);
 }
 
+// The OCOREN header names its file (without the extension) and its document record carries the
+// name's next-to-last character; an NF whose number the record cannot hold is not told but logged.
+TEST_F(FaturaProcedaTest, OcorenNamesItsFileKeepsTheDeliveryWholeAndLogsWhatItCannotTell)
+{
+    runScript(S("update dbo.nota_despacho_notafiscal set numero_notafiscal = '12A' "
+                "where numero_nd = 9001 and sequencia_notafiscal = 3;"));
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    ASSERT_EQ(QFileInfo(r.ocoren).fileName(), "OCO181226.TXT");
+    const QList<QByteArray> linhas = conteudo(r.ocoren).split('\n');
+    ASSERT_EQ(linhas.size(), 3 + 2 + 1);  // headers, the two NFs told, the end
+    EXPECT_EQ(linhas[0].mid(83), "OCO" + QByteArray("OCO181226    ") + QByteArray(25, ' ') + "\r");
+    EXPECT_EQ(linhas[1].mid(16, 1), "2");
+    EXPECT_EQ(linhas[3].mid(44), "RECEBEDOR: ana" + QByteArray(70 - 14 + 6, ' ') + "\r");
+    EXPECT_EQ(r.logConemb, QStringList{S("1-9001 OCOREN: NF 12A não é um número de até 8 dígitos; a ocorrência 01 "
+                                         "não foi enviada.")});
+}
+
 TEST_F(FaturaProcedaTest, RegistrosConhecimentoAlwaysWritesTheTransportDocument)
 {
     variante("REGISTROS_CONHECIMENTO");
@@ -265,6 +282,42 @@ TEST_F(FaturaProcedaTest, FantasiaTradeNameOfTheInvoicesPartner)
               "values ('60123456000170', 'LOJA', '01234567000101')");
     const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
     EXPECT_EQ(QFileInfo(r.doccob).fileName(), "DOCCOB_LOJA_900.TXT");
+}
+
+// The invoice's files need the forwarder's name and tax id in their headers: a blank setting is
+// refused before any file is written; with them set every file written is told, the DOCCOB too.
+TEST_F(FaturaProcedaTest, BlankForwarderSettingsAreRefusedAndEveryFileIsTold)
+{
+    for (const char* chave : {"EDI_RAZAO_SOCIAL", "EDI_CNPJ", "PROCEDA_FAT_NOME_CURTO", "PROCEDA_FAT_RAZAO_SOCIAL"}) {
+        SCOPED_TRACE(chave);
+        hook.clear();
+        adminExecute("update dbo.edi_parametro set valor = '' where chave = :c", {S(chave)});
+        const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+        ASSERT_EQ(mensagens().size(), 1);
+        EXPECT_TRUE(mensagens()[0].contains(S("(") + S(chave) + S(")"))) << mensagens()[0].toStdString();
+        EXPECT_TRUE(r.doccob.isEmpty() && r.conemb.isEmpty() && r.ocoren.isEmpty());
+        adminExecute("update dbo.edi_parametro set valor = 'X' where chave = :c", {S(chave)});
+    }
+    hook.clear();
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    EXPECT_EQ(mensagens(), (QStringList{S("Arquivo \"") + QDir::toNativeSeparators(r.doccob) + S("\" gerado com sucesso!"),
+                                        S("Arquivo \"") + QDir::toNativeSeparators(r.conemb) + S("\" gerado com sucesso!"),
+                                        S("Arquivo \"") + QDir::toNativeSeparators(r.ocoren) + S("\" gerado com sucesso!")}));
+}
+
+// A note of three weight decimals and one of more volumes than its field holds: the invoice's
+// CONEMB is written with the first (rounded), the second is in the log; OCOREN and DOCCOB follow.
+TEST_F(FaturaProcedaTest, ConembRoundsWeightsAndLogsWhatItCannotWrite)
+{
+    runScript("update dbo.nota_despacho set quant_tot_pesotaxado = 1.005 where numero_nd = 9001;"
+              "update dbo.nota_despacho set quant_tot_volume = 100000 where numero_nd = 9002;");
+    const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+    EXPECT_FALSE(r.doccob.isEmpty());
+    EXPECT_FALSE(r.ocoren.isEmpty());
+    const QByteArray conemb = conteudo(r.conemb);
+    EXPECT_EQ(conemb.count("\r\n322"), 1);
+    EXPECT_EQ(conemb.mid(conemb.indexOf("\r\n322") + 2 + 39, 7), "0000101");
+    EXPECT_EQ(r.logConemb, QStringList{S("1-9002 Volumes 100000 não cabem em 5 dígitos.")});
 }
 
 TEST_F(FaturaProcedaTest, OtmFfmNamesTakeTheSequenceOfThisRun)

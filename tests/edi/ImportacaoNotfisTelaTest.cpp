@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UVerAndamento.h"
 #include "app/UMenuOperacional.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -24,6 +25,7 @@
 #include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UInputProceda.h"
 #include "edi/telas/URegistroFormsEDI.h"
+#include "forms/UPesqComplexa.h"
 #include "forms/UPesqSimples.h"
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/ui/UserActions.h"
@@ -153,6 +155,79 @@ TEST_F(ImportacaoNotfisTelaTest, MenuOptionsFileLogAndTheNoteOpened)
     tela->close();
 }
 
+// The sample file a new user imports on the demo data, twice in one session through the menu,
+// the options and the progress window: the first run makes its notes (with the file's weights and
+// the shipper's city location), the second finds its NFs on them; each run closes its progress
+// window, lets the window close and gives the menu item back.
+TEST_F(ImportacaoNotfisTelaTest, TheSampleFileImportedTwiceThroughTheProgressWindow)
+{
+    const QString amostra = qEnvironmentVariable("KORVELTA_SOURCE_DIR") + S("/resources/edi/NOTFIS_EXEMPLO.TXT");
+    ASSERT_TRUE(QFile::exists(amostra));
+    const char* expedidor = "11222333000181";
+    const QString nfs = S("('0012001', '0012002', '0012003')");
+    adminExecute(S("delete from dbo.nota_despacho n using dbo.nota_despacho_notafiscal f "
+                   " where f.cod_grupoempresa = n.cod_grupoempresa and f.numero_nd = n.numero_nd "
+                   " and n.rem_cod_cnpj_cpf = '11222333000181' and f.numero_notafiscal in ") + nfs);
+    TFMenuOperacional menu;
+    QAction* item = menu.ItemDoMenu(S("PadraoPROCEDA1"));
+    ASSERT_NE(item, nullptr);
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaCliente"), S("33987654000100"));
+        hook.answerDialog(S("TFInputProceda"), [](QWidget& janela) {
+            auto& dialogo = dynamic_cast<TFInputProceda&>(janela);
+            dialogo.cbConteudo->setCurrentIndex(dialogo.cbConteudo->findText(S("ELETRONICOS")));
+            dialogo.cbEmbalagem->setCurrentIndex(dialogo.cbEmbalagem->findText(S("CAIXA")));
+            user::click(dialogo.btnPagador);
+            user::click(dialogo.btnContinuar);
+            return dialogo.result();
+        });
+        hook.answerNextFileName(amostra);
+        item->trigger();
+        user::processEvents();
+        QPointer<TFImportacaoNotfisProceda> janela;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* j = qobject_cast<TFImportacaoNotfisProceda*>(w))
+                janela = j;
+        if (!janela)
+            janela = menu.findChild<TFImportacaoNotfisProceda*>();
+        ASSERT_TRUE(janela);
+        QPointer<TFVerAndamento> andamento = janela->JanelaAndamento();
+        EXPECT_TRUE(andamento) << "the progress window is up while the run works";
+        QElapsedTimer espera;
+        espera.start();
+        while (janela->Executando() && espera.elapsed() < 60000)
+            user::processEvents();
+        user::processEvents();
+        EXPECT_FALSE(andamento) << "the run's end takes its progress window away";
+        EXPECT_EQ(hook.messages(), QStringList());
+        ASSERT_FALSE(janela->Linhas().isEmpty());
+        EXPECT_EQ(janela->Linhas().last(), S("Processo concluído."));
+        if (vez == 1)
+            EXPECT_EQ(janela->Linhas().filter(S(" gerada com sucesso.")).size(), 3) << janela->Linhas().join(S("\n")).toStdString();
+        else
+            EXPECT_EQ(janela->Linhas().filter(S(" consta na ND: ")).size(), 3) << janela->Linhas().join(S("\n")).toStdString();
+        janela->close();
+        user::processEvents();
+        EXPECT_FALSE(janela && janela->isVisible()) << "the window closes once the run ended";
+        EXPECT_TRUE(item->isEnabled());
+    }
+
+    EXPECT_EQ(main().queryValue(S("select string_agg(n.conteudo || '|' || n.embalagem || '|' || n.cif_fob || '|' || "
+                                  " n.quant_tot_pesoreal::numeric(10,2) || '|' || n.quant_tot_pesotaxado::numeric(10,2) "
+                                  " || '|' || (n.rem_localizacao = c.localizacao)::text, ',' order by f.numero_notafiscal) "
+                                  "from dbo.nota_despacho n join dbo.nota_despacho_notafiscal f "
+                                  " using (cod_grupoempresa, numero_nd) "
+                                  "join dbo.cliente r on r.codigo_cnpj_cpf = n.rem_cod_cnpj_cpf "
+                                  "join dbo.cidade c on c.codigo = r.cod_cidade "
+                                  "where n.rem_cod_cnpj_cpf = :c and f.numero_notafiscal in ") + nfs,
+                                {S(expedidor)})
+                  .toString(),
+              S("ELETRONICOS|CAIXA|T|8.00|8.00|true,ELETRONICOS|CAIXA|T|15.50|15.50|true,"
+                "ELETRONICOS|CAIXA|T|15.50|15.50|true"));
+}
+
 TEST_F(ImportacaoNotfisTelaTest, ClosingTheOptionsWithoutContinuarCancels)
 {
     TFMenuOperacional menu;
@@ -210,6 +285,37 @@ TEST_F(ImportacaoNotfisTelaTest, OptionsDialogNumbersPickupPayerAndLists)
     EXPECT_EQ(dialogo.lstNFs->count(), 2);
     user::click(dialogo.btnContinuar);
     EXPECT_EQ(dialogo.Opcoes().filtroNF, (QStringList{S("777"), QString()}));
+}
+
+// The service of a manifest entry comes from the services of the payer typed; a cancelled
+// lookup leaves "0".
+TEST_F(ImportacaoNotfisTelaTest, ServiceLookupFilteredByThePayer)
+{
+    TFInputProceda dialogo;
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexaCliente"), S("33987654000100"));
+    user::click(dialogo.btnPagador);
+    QString filtro;
+    int linhas = -1;
+    hook.answerDialog(S("TFPesqComplexa"), [&](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqComplexa&>(janela);
+        filtro = pesquisa.edtFiltro1()->text();
+        EXPECT_EQ(pesquisa.windowTitle(), S("Pesquisa de serviços"));
+        user::click(pesquisa.btnPesquisar());
+        linhas = pesquisa.QrySelecao->recordCount();
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(dialogo.btnServico);
+    EXPECT_EQ(filtro, S("33987654000100"));
+    EXPECT_EQ(linhas, main().queryValue(S("select count(*) from dbo.servico where cd_cnpj_cpf = '33987654000100'")).toInt());
+    EXPECT_EQ(main().queryValue(S("select cd_cnpj_cpf from dbo.servico where id_servico = :id"),
+                                {dialogo.edtServico->text().toInt()})
+                  .toString(),
+              S("33987654000100"));
+
+    korvtest::escolheNaPesquisa(hook, S("TFPesqComplexa"), S("nenhum serviço assim"), true);
+    user::click(dialogo.btnServico);
+    EXPECT_EQ(dialogo.edtServico->text(), S("0"));
 }
 
 // "Inserir no Rol": the manifest comes from the manifest lookup; a cancelled lookup empties it.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -281,6 +282,127 @@ TEST_F(ImportacaoNotfisTest, FileRefusalsAndWhatTheRunDoesNext)
         EXPECT_EQ(mensagens, QStringList{caso.mensagem});
         EXPECT_EQ(notas(), caso.segueComOProximo ? 1 : 0);
     }
+}
+
+// A byte Windows-1252 does not define refuses its file by name and line; the next file is read.
+TEST_F(ImportacaoNotfisTest, UndefinedCodePageByteRefusesItsFileAndTheRunGoesOn)
+{
+    const QString boa = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota({S("0000451")})});
+    for (const char byte : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+        SCOPED_TRACE(int(uchar(byte)));
+        SetUp();
+        mensagens.clear();
+        const QString ruim = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(S("LOJA X")),
+                                      Nota({S("0000452")})});
+        QFile f(ruim);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.indexOf("LOJA X") + 5] = byte;
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        importa({ruim, boa});
+        ASSERT_EQ(mensagens.size(), 1);
+        const QString hexa = QString::number(uchar(byte), 16).toUpper();
+        EXPECT_TRUE(mensagens[0].contains(S("Linha 4: caractere inválido (byte 0x") + hexa + S(") na coluna 9.")))
+            << mensagens[0].toStdString();
+        EXPECT_TRUE(mensagens[0].contains(QFileInfo(ruim).fileName())) << mensagens[0].toStdString();
+        EXPECT_EQ(notas(), 1) << "the file after it is imported";
+        EXPECT_TRUE(log.contains(S("Processo concluído.")));
+    }
+}
+
+// The nine-digit layout: the NF number is kept whole (two numbers that share their first seven
+// digits stay two NFs) and a second import of the file finds both on their notes.
+TEST_F(ImportacaoNotfisTest, NineDigitNfNumbersAreKeptWholeAndFoundAgain)
+{
+    const auto nota = [](const char* numero) {
+        return Linha({{1, S("313")}, {4, S("DOC9")}, {26, S("2")}, {29, S("C")}, {30, S("1")}, {33, S(numero)},
+                      {42, S("15032026")}, {50, S("PECAS")}, {80, S("00001")}, {87, S("000000000015000")},
+                      {102, S("0001000")}, {109, S("00000")}});
+    };
+    const QStringList linhas{Linha({{1, S("000")}, {4, S("SCOPUS")}}), S("LINHA 2"), Expedidor(), Destinatario(),
+                             nota("123456789"), nota("123456788")};
+    importa({arquivo(linhas)});
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(S("select string_agg(f.numero_notafiscal, ',' order by f.numero_notafiscal) "
+                      "from dbo.nota_despacho_notafiscal f join dbo.nota_despacho n using (cod_grupoempresa, numero_nd) "
+                      "where n.rem_cod_cnpj_cpf = :c"),
+                    {kExpedidor})
+                  .toString(),
+              S("123456788,123456789"));
+
+    log.clear();
+    importa({arquivo(linhas)});
+    EXPECT_EQ(log.filter(S(" consta na ND: ")).size(), 2) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.filter(S("A Nota Fiscal 123456789 do expedidor ")).size() == 1);
+    EXPECT_EQ(notas(), 2);
+}
+
+// In the nine-digit layout OUTROS carries the note's service and the series: the service of the
+// cubage the firm measured wins over the manifest filter's, as on the note itself.
+TEST_F(ImportacaoNotfisTest, OutrosCarriesTheCubageServiceOfTheNote)
+{
+    const int servico = valor(S("select min(id_servico) from dbo.servico")).toInt();
+    runAsAdmin(S("insert into dbo.edi_servico_cubagem values ('61222333000100', %1) on conflict do nothing;"
+                 "insert into dbo.operacao_cubagem (numero_notafiscal, codigo_cnpj_cpf, sequencia_cubagem) "
+                 " values ('123456701', '61222333000100', 1) on conflict do nothing;")
+                   .arg(servico));
+    const auto nota = [](const char* numero) {
+        return Linha({{1, S("313")}, {4, S("DOC7")}, {26, S("2")}, {29, S("C")}, {30, S("12")}, {33, S(numero)},
+                      {42, S("15032026")}, {50, S("PECAS")}, {80, S("00001")}, {87, S("000000000015000")},
+                      {102, S("0001000")}, {109, S("00000")}});
+    };
+    TOpcoesImportacaoNotfis opcoes;
+    opcoes.filtroManifesto = QStringList{S("DOC7-99")};
+    importa({arquivo({Linha({{1, S("000")}, {4, S("SCOPUS")}}), S("LINHA 2"), Expedidor(), Destinatario(),
+                      nota("123456701"), nota("123456702")})},
+            opcoes);
+    EXPECT_EQ(valor(S("select string_agg(f.numero_notafiscal || ':' || coalesce(n.outros, '') || ':' || "
+                      " coalesce(n.ext_id_servico::text, ''), ',' order by f.numero_notafiscal) "
+                      "from dbo.nota_despacho_notafiscal f join dbo.nota_despacho n using (cod_grupoempresa, numero_nd) "
+                      "where n.rem_cod_cnpj_cpf = :c"),
+                    {kExpedidor})
+                  .toString(),
+              S("123456701:") + QString::number(servico) + S("12:") + QString::number(servico) +
+                  S(",123456702:9912:99"))
+        << log.join(QLatin1Char('\n')).toStdString();
+}
+
+// The whole-batch save and the note-by-note save make the same notes: every column of the notes,
+// their NFs and cubage rows and their related documents, but for the numbers and the moments.
+TEST_F(ImportacaoNotfisTest, BatchAndNoteByNoteSavesMakeTheSameNotes)
+{
+    NF a{S("0000701")}, b{S("0000702")}, c{S("0000703")};
+    b.cubo = S("00000");
+    const QString caminho = arquivo({Cabecalho(), S("LINHA 2"), Expedidor(kCubado), Destinatario(), Nota(a),
+                                     CubagemLonga("00000002"), Nota(b), S("ATE445566"),
+                                     Linha({{1, S("OBS")}, {4, S("1")}, {7, S("0000702")}, {15, S("FRAGIL")}}),
+                                     Expedidor(), Destinatario(S("OUTRA LOJA"), S("Cidade Sem Cadastro")), Nota(c),
+                                     Cubagem("0003")});
+    const QString retrato = S(
+        "select string_agg(x, E'\\n' order by k) from ("
+        " select f.numero_notafiscal as k, (to_jsonb(n) - 'numero_nd' - 'data_emissao' - 'data_prevista_entrega')::text "
+        "  || '|' || (to_jsonb(f) - 'numero_nd' - 'dt_inclusao')::text || '|' || coalesce((select jsonb_agg("
+        "   to_jsonb(u) - 'numero_nd' order by u.sequencia_cubagem) from dbo.nota_despacho_cubagem u "
+        "   where u.cod_grupoempresa = n.cod_grupoempresa and u.numero_nd = n.numero_nd)::text, '') || '|' || "
+        "  (select count(*) from dbo.docto_diversos_item i where i.id_docto = 25 and i.num_doc = n.numero_nd::text) as x "
+        " from dbo.nota_despacho n join dbo.nota_despacho_notafiscal f using (cod_grupoempresa, numero_nd) "
+        " where n.rem_cod_cnpj_cpf like '6%') t");
+    importa({caminho});
+    ASSERT_EQ(notas(), 3) << log.join(QLatin1Char('\n')).toStdString();
+    const QString emLote = valor(retrato).toString();
+    ASSERT_EQ(emLote.count(QLatin1Char('\n')), 2);
+
+    SetUp();
+    runAsAdmin(S("delete from dbo.docto_diversos_item where num_docto_div = '445566'"));
+    connection->execute(S("set korvelta.notfis_por_nota = 'on'"));
+    log.clear();
+    importa({caminho});
+    connection->execute(S("reset korvelta.notfis_por_nota"));
+    ASSERT_EQ(notas(), 3) << log.join(QLatin1Char('\n')).toStdString();
+    const QString notaANota = valor(retrato).toString();
+    EXPECT_EQ(notaANota, emLote);
 }
 
 TEST_F(ImportacaoNotfisTest, RefusedNoteWritesNoneOfItsRows)

@@ -181,10 +181,30 @@ TEST_F(ModeloOENTest, FtpPasswordIsProtectedAtRest)
     const QString armazenada = valor(S("select passwd from dbo.oen_config")).toString();
     EXPECT_TRUE(armazenada.startsWith(S("pgp:")));
     EXPECT_FALSE(armazenada.contains(S("s3nh@")));
-    EXPECT_EQ(CarregaModeloOEN(main(), m.codigo.toInt()).senha, S("s3nh@-ftp"));
+    TModeloOEN lido = CarregaModeloOEN(main(), m.codigo.toInt());
+    EXPECT_EQ(LeSenhaOEN(main(), lido.senhaArmazenada), S("s3nh@-ftp"));
+    // Saved again without a new password, the stored one stays as it was.
+    lido.cnpj = m.cnpj;
+    hook.answerNextMessage(QMessageBox::Yes);
+    ASSERT_TRUE(SalvaModeloOEN(main(), lido));
+    EXPECT_EQ(valor(S("select passwd from dbo.oen_config")).toString(), armazenada);
 
     runScript("update dbo.oen_config set passwd = 'antiga'");
-    EXPECT_EQ(CarregaModeloOEN(main(), m.codigo.toInt()).senha, S("antiga"));
+    EXPECT_EQ(LeSenhaOEN(main(), CarregaModeloOEN(main(), m.codigo.toInt()).senhaArmazenada), S("antiga"));
+}
+
+// The return file of a model that stores an FTP password is written on a workstation without the
+// protection key: nothing there reads the password.
+TEST_F(ModeloOENTest, EngineRunsWithoutThePasswordKey)
+{
+    TModeloOEN m = Modelo();
+    m.senha = S("s3nh@-ftp");
+    ASSERT_TRUE(SalvaModeloOEN(main(), m));
+    qunsetenv("KORVELTA_CHAVE_SENHA_OEN");
+    hook.clear();
+    const TResultadoOEN r = gera();
+    EXPECT_EQ(r.situacao, SituacaoOEN::Gerado) << hook.messages().join(S("\n")).toStdString();
+    EXPECT_TRUE(valor(S("select passwd from dbo.oen_config")).toString().startsWith(S("pgp:")));
 }
 
 TEST_F(ModeloOENTest, EngineWritesTheReturnFileByteForByte)

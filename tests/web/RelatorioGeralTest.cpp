@@ -132,7 +132,7 @@ TEST_F(RelatorioGeralTest, LinhasDoPedido)
         {"Inicio", "01/12/2026"}, {"Arquivo", "/tmp/lista.txt"}, {"Nome", ""}, {"Texto", "a b/ç&@2"}};
     EXPECT_EQ(LinhasPedidoRelatorio(r, comArquivo, QStringLiteral("relgeralaux1"), QStringLiteral("S1")),
               (QStringList{"Field0=01%2F12%2F2026", "Arquivo=relgeralaux1", "Field1=%20", "Field2=a+b%2F%C3%A7%26%402",
-                           "head=De 01/12/2026 a  (/tmp/lista.txt) a b/ç&@2 @12", "cmd=exec dbo.x :Field0",
+                           "head=De 01/12/2026 a  (/tmp/lista.txt) a b/ç&@2 @12",
                            "template=modelo.xlsx", "cell_cb=B2", "cell_cs=A5", "idrelatorio=77", "session=S1"}));
     const std::vector<ParametroRelatorio> semArquivo{{"Inicio", ""}, {"Arquivo", " "}};
     r.cabecalho = QStringLiteral("@1@2");
@@ -203,18 +203,21 @@ TEST_F(RelatorioGeralTest, ArquivoEnviadoEmLotesEConferido)
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não foi possível importar o arquivo indicado!")});
 }
 
-TEST_F(RelatorioGeralTest, ComandoQueNaoEODoRelatorioRecusado)
+TEST_F(RelatorioGeralTest, PedidoComComandoRecusado)
 {
     hook.answerMessageContaining(QStringLiteral("Ocorreu um erro!"), QMessageBox::Ok);
     EXPECT_TRUE(PedidoRelatorioWebPostado({"Field0=01/12/2026", "Field1=31/12/2026",
                                            "cmd=select * from dbo.modulousua", "idrelatorio=38"})
                     .isEmpty());
     EXPECT_EQ(hook.messages().size(), 1);
-    // The row's own text is accepted, whatever its case and blanks; what runs is the catalogued
-    // function.
-    EXPECT_FALSE(PedidoRelatorioWebPostado({"Field0=01/12/2026", "Field1=31/12/2026",
-                                            "cmd= EXEC dbo.stored_relgeral_emissao_periodo :Field0, :Field1",
-                                            "idrelatorio=38", "head=x"})
+    // Even the row's own text: a request names its report by id only.
+    hook.answerMessageContaining(QStringLiteral("Ocorreu um erro!"), QMessageBox::Ok);
+    EXPECT_TRUE(PedidoRelatorioWebPostado({"Field0=01/12/2026", "Field1=31/12/2026",
+                                           "cmd= EXEC dbo.stored_relgeral_emissao_periodo :Field0, :Field1",
+                                           "idrelatorio=38", "head=x"})
+                    .isEmpty());
+    EXPECT_EQ(hook.messages().size(), 2);
+    EXPECT_FALSE(PedidoRelatorioWebPostado({"Field0=01/12/2026", "Field1=31/12/2026", "idrelatorio=38", "head=x"})
                      .isEmpty());
 }
 

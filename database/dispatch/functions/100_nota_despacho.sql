@@ -350,7 +350,7 @@ $$;
 -- its rows, so that the caller recalculates the totals.
 create function dbo.stored_iae_nota_despacho_notafiscal(
   tipo varchar(1), cod_grupoempresa integer, numero_nd integer, sequencia_notafiscal integer,
-  numero_notafiscal varchar(7), data_notafiscal date, valor_notafiscal numeric(19,4), serie_nf varchar(3),
+  numero_notafiscal varchar(9), data_notafiscal date, valor_notafiscal numeric(19,4), serie_nf varchar(3),
   notas varchar(1000), nf integer, cd_danfe varchar(44), dt_inclusao timestamp, tp_complemento varchar(1),
   qt_volumes integer, nr_doctovol varchar(25), session varchar(50) default null,
   acao_web varchar(1) default null, inout retornagrupo integer default null,

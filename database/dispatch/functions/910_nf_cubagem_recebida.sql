@@ -20,7 +20,7 @@ $$;
 --        ('dd/mm/yyyy'), value and series.
 -- Any other answer is 'NÃO'.
 create function dbo.stored_iae_operacaonotafiscal(
-  tipo varchar(2), numero_notafiscal varchar(7), codigo_cnpj_cpf varchar(14), status_carga varchar(1) default null,
+  tipo varchar(2), numero_notafiscal varchar(9), codigo_cnpj_cpf varchar(14), status_carga varchar(1) default null,
   cod_grupoempresa integer default null, numero_nd integer default null,
   inout retorna varchar(3) default null, inout retorna_nd integer default null,
   inout retorna_grupo integer default null, inout retorna_datanf varchar(10) default null,

@@ -266,7 +266,7 @@ create table dbo.nota_despacho_notafiscal (
   cod_grupoempresa      integer not null,
   numero_nd             integer not null,
   sequencia_notafiscal  integer not null,
-  numero_notafiscal     varchar(7),
+  numero_notafiscal     varchar(9),
   data_notafiscal       date,
   valor_notafiscal      numeric(19,4),
   serie_nf              varchar(3),

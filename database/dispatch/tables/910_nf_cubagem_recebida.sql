@@ -8,7 +8,7 @@ create schema if not exists nfe;  -- catalog of the electronic NFs received
 
 -- NFs checked in at the warehouse: who sent them, their date, value and series.
 create table dbo.operacaonotafiscal (
-  numero_notafiscal  varchar(7) not null,
+  numero_notafiscal  varchar(9) not null,
   codigo_cnpj_cpf    varchar(14) not null,
   data_notafiscal    date,
   valor_notafiscal   numeric(19,4),
@@ -40,7 +40,7 @@ create table dbo.nota_despacho_cel (
 -- cod_grupoempresa/numero_nd once that ND is saved; while a note being entered holds it, nr_cel
 -- names its reservation.
 create table dbo.operacao_cubagem (
-  numero_notafiscal  varchar(7) not null,
+  numero_notafiscal  varchar(9) not null,
   codigo_cnpj_cpf    varchar(14) not null,
   sequencia_cubagem  integer not null,
   sig_cubagem        varchar(2),

@@ -69,7 +69,7 @@ create function dbo.notfis_grava_nf(grupo_nd integer, numero_nd integer, nf json
 returns void
 language sql as $$
   select from dbo.stored_iae_nota_despacho_notafiscal(
-    'I', $1, $2, null, ($3->>'numero')::varchar(7), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
+    'I', $1, $2, null, ($3->>'numero')::varchar(9), ($3->>'data')::date, ($3->>'valor')::numeric(19,4),
     ($3->>'serie')::varchar(3), null, null, nullif($3->>'cd_danfe', '')::varchar(44), null, null,
     ($3->>'qt_volumes')::integer, nullif($3->>'nr_doctovol', '')::varchar(25))
 $$;
@@ -84,7 +84,7 @@ begin
   linha.cod_grupoempresa := grupo_nd;
   linha.numero_nd := numero_nd;
   linha.sequencia_notafiscal := null;  -- the next of its note
-  linha.numero_notafiscal := (nf->>'numero')::varchar(7);
+  linha.numero_notafiscal := (nf->>'numero')::varchar(9);
   linha.data_notafiscal := (nf->>'data')::date;
   linha.valor_notafiscal := (nf->>'valor')::numeric(19,4);
   linha.serie_nf := (nf->>'serie')::varchar(3);
@@ -271,7 +271,27 @@ exception when others then
   return false;
 end $$;
 
+-- The batch saved note by note through the record procedures, each note answered as it stands
+-- (what the whole-batch save falls back to). A session that sets korvelta.notfis_por_nota to
+-- "on" saves every batch this way: both ways make the same notes.
 create function dbo.grava_lote_notfis(numero_inicial integer, grupo integer, sigla varchar(3),
+  sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
+returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
+               numero_nd integer, recusa text, erro text, aviso_dhl text, agrupada boolean)
+language plpgsql set jit = off as $$
+begin
+  if coalesce(current_setting('korvelta.notfis_por_nota', true), '') <> 'on'
+     and dbo.grava_lote_notfis_inteiro(numero_inicial, grupo, sigla, sessao_rol, grupo_rol, numero_rol) then
+    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text,
+                        l.aviso_dhl, l.agrupada
+                   from pg_temp.notfis_lote l order by l.ordem;
+    return;
+  end if;
+  return query select * from dbo.grava_lote_notfis_por_nota(numero_inicial, grupo, sigla, sessao_rol, grupo_rol,
+                                                            numero_rol);
+end $$;
+
+create function dbo.grava_lote_notfis_por_nota(numero_inicial integer, grupo integer, sigla varchar(3),
   sessao_rol varchar(20), grupo_rol integer, numero_rol integer)
 returns table (ordem integer, ocupados integer[], numero_enviado integer, grupo_nd integer,
                numero_nd integer, recusa text, erro text, aviso_dhl text, agrupada boolean)
@@ -284,12 +304,6 @@ declare
   documento text;
   cabecalho jsonb;
 begin
-  if dbo.grava_lote_notfis_inteiro(numero_inicial, grupo, sigla, sessao_rol, grupo_rol, numero_rol) then
-    return query select l.ordem, l.ocupados, l.numero_enviado, l.grupo_nd, l.numero_nd, null::text, null::text,
-                        l.aviso_dhl, l.agrupada
-                   from pg_temp.notfis_lote l order by l.ordem;
-    return;
-  end if;
   for item in select l.ordem, l.dados, coalesce(h.nd, '{}') || (l.dados->'nd') as nd
                  from pg_temp.notfis_lote l
                  left join pg_temp.notfis_lote_cabecalho h on h.cabecalho = l.cabecalho
@@ -312,7 +326,7 @@ begin
     end if;
     if numero <> 0 and not agrupada then
       while exists (select 1 from dbo.nota_despacho n
-                     where n.cod_grupoempresa = grava_lote_notfis.grupo and n.numero_nd = numero) loop
+                     where n.cod_grupoempresa = grava_lote_notfis_por_nota.grupo and n.numero_nd = numero) loop
         ocupados := ocupados || numero;
         numero := numero + 1;
       end loop;

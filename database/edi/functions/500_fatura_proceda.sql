@@ -195,7 +195,8 @@ $$;
 -- that happened in the period. In note and NF order, each NF's events as they happened.
 create function dbo.ocoren_ocorrencias(grupo integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
                                        numero_fat integer)
-returns table (cnpj_emissor varchar(14), numero_nf varchar(7), codigo varchar(2), momento timestamp, texto text)
+returns table (cnpj_emissor varchar(14), numero_nf varchar(9), codigo varchar(2), momento timestamp, texto text,
+               grupo_nd integer, numero_nd integer, entrega boolean)
 language sql stable as $$
   with notas as (
     select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, n.ext_data_entrega_realizada, n.ext_recebedor
@@ -210,25 +211,49 @@ language sql stable as $$
        and coalesce(n.status, '') <> 'C'
   ), eventos as (
     select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, '01'::varchar(2) as codigo,
-           n.ext_data_entrega_realizada as momento, 'RECEBEDOR: ' || btrim(coalesce(n.ext_recebedor, '')) as texto
+           n.ext_data_entrega_realizada as momento, 'RECEBEDOR: ' || btrim(coalesce(n.ext_recebedor, '')) as texto,
+           true as entrega
       from notas n
      where n.ext_data_entrega_realizada is not null
        and ($5 is not null or n.ext_data_entrega_realizada between $3 and $4)
     union all
-    select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, i.codigo, i.momento, i.texto
+    select n.cod_grupoempresa, n.numero_nd, n.rem_cod_cnpj_cpf, i.codigo, i.momento, i.texto, false
       from notas n
       join dbo.ocoren_incidentes_nd() i on i.cod_grupoempresa = n.cod_grupoempresa and i.numero_nd = n.numero_nd
      where $5 is not null or i.momento between $3 and $4
   )
-  select coalesce(e.rem_cod_cnpj_cpf, '')::varchar(14), nf.numero_notafiscal, e.codigo, e.momento, e.texto
+  select coalesce(e.rem_cod_cnpj_cpf, '')::varchar(14), nf.numero_notafiscal, e.codigo, e.momento, e.texto,
+         e.cod_grupoempresa, e.numero_nd, e.entrega
     from eventos e
     join dbo.nota_despacho_notafiscal nf on nf.cod_grupoempresa = e.cod_grupoempresa and nf.numero_nd = e.numero_nd
    order by e.cod_grupoempresa, e.numero_nd, nf.sequencia_notafiscal, e.momento, e.codigo
 $$;
 
+-- The NF number of an OCOREN 342 (eight digits): the number, or the part before a "/"; null when
+-- that is not a number of at most eight digits.
+create function dbo.ocoren_numero_nf(numero_nf text) returns text
+language sql immutable as $$
+  select case when split_part(coalesce(numero_nf, ''), '/', 1) ~ '^[0-9]{1,8}$'
+              then lpad(split_part(numero_nf, '/', 1)::bigint::text, 8, '0') end
+$$;
+
+-- The session's staging of one OCOREN's occurrences, emptied.
+create function dbo.prepara_ocoren_lote() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists ocoren_lote (ordem bigint, cnpj_emissor varchar(14), numero_nf varchar(9),
+    codigo varchar(2), momento timestamp, texto text, grupo_nd integer, numero_nd integer, entrega boolean);
+  truncate pg_temp.ocoren_lote;
+end $$;
+
 -- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per occurrence above (its
--- code, date and time, and its text cut to the 70 columns of the record). The run is recorded in
--- oen_historico when grava_historico is 1 and there are lines.
+-- code, date and time, and its text: an incident's cut to the 70 columns of the record, a
+-- delivery's blank-filled and never cut). An occurrence whose NF number is not a number the record
+-- holds is not written: it goes to the session's lob_conemb log. The header carries the file's
+-- name without folder and extension, and the document record its next-to-last character: the
+-- caller gives the name in the session setting korvelta.arquivo_edi ("{seq}" in it standing for
+-- the run's sequence in three digits); without it the name is "OCO", the date and the sequence's
+-- last digit. The run is recorded in oen_historico when grava_historico is 1 and there are lines.
 create function dbo.ocoren_linhas(cod_grupoempresa integer, cnpj varchar, dt_ini timestamp, dt_fim timestamp,
                                   usuario varchar, grava_historico integer, numero_fat integer)
 returns table (linha text)
@@ -240,8 +265,19 @@ declare
   nome text;
   arquivo text;
 begin
-  if not exists (select 1 from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim,
-                                                      ocoren_linhas.numero_fat)) then
+  perform dbo.prepara_ocoren_lote();
+  insert into pg_temp.ocoren_lote
+  select row_number() over (), o.*
+    from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat) o;
+  if exists (select 1 from pg_temp.ocoren_lote o where dbo.ocoren_numero_nf(o.numero_nf) is null) then
+    perform dbo.prepara_log_conemb();
+    insert into pg_temp.lob_conemb (cod_grupoempresa, numero_nd, comentarios)
+    select o.grupo_nd, o.numero_nd, left('OCOREN: NF ' || coalesce(o.numero_nf, '') || ' não é um número de até 8 '
+                                         || 'dígitos; a ocorrência ' || o.codigo || ' não foi enviada.', 255)
+      from pg_temp.ocoren_lote o where dbo.ocoren_numero_nf(o.numero_nf) is null;
+    delete from pg_temp.ocoren_lote o where dbo.ocoren_numero_nf(o.numero_nf) is null;
+  end if;
+  if not exists (select 1 from pg_temp.ocoren_lote) then
     return;
   end if;
   if grava_historico = 1 then
@@ -251,24 +287,28 @@ begin
     values (cliente, sequencia, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat, left(usuario, 10));
   end if;
   select c.nome into nome from dbo.cliente c where c.codigo_cnpj_cpf = cliente;
-  arquivo := 'OCO' || to_char(agora, 'DDMMYY') || (sequencia % 10)::text;
+  arquivo := coalesce(nullif(current_setting('korvelta.arquivo_edi', true), ''),
+                      'OCO' || to_char(agora, 'DDMMYY') || (sequencia % 10)::text);
+  arquivo := replace(arquivo, '{seq}', lpad(sequencia::text, 3, '0'));  -- as the file's name: 1000 gives 100
+  arquivo := regexp_replace(arquivo, '\.[^.]*$', '');
   linha := '000' || dbo.edi_texto(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL'), 35) || dbo.edi_texto(nome, 35)
            || to_char(agora, 'DDMMYY') || to_char(agora, 'HH24MI') || 'OCO' || dbo.edi_texto(arquivo, 13)
            || repeat(' ', 25);
   return next;
-  linha := '340' || 'OCORR' || to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || (sequencia % 10)::text
-           || repeat(' ', 103);
+  linha := '340' || 'OCORR' || to_char(agora, 'DDMM') || to_char(agora, 'HH24MI')
+           || rpad(substr(arquivo, greatest(length(arquivo) - 1, 1), 1), 1, ' ') || repeat(' ', 103);
   return next;
   linha := '341' || dbo.edi_texto(dbo.edi_parametro_valor('EDI_CNPJ'), 14)
            || dbo.edi_texto(dbo.edi_parametro_valor('EDI_RAZAO_SOCIAL'), 40) || repeat(' ', 63);
   return next;
   return query
-  select '342' || dbo.edi_texto(o.cnpj_emissor, 14) || repeat(' ', 3)
-         || lpad(case when split_part(coalesce(o.numero_nf, ''), '/', 1) ~ '^[0-9]{1,8}$'
-                      then split_part(o.numero_nf, '/', 1)::bigint::text else '0' end, 8, '0')
+  select '342' || dbo.edi_texto(o.cnpj_emissor, 14) || repeat(' ', 3) || dbo.ocoren_numero_nf(o.numero_nf)
          || o.codigo || to_char(o.momento, 'DDMMYYYY') || to_char(o.momento, 'HH24MI') || '00'
-         || dbo.edi_texto(o.texto, 70) || repeat(' ', 6)
-    from dbo.ocoren_ocorrencias(ocoren_linhas.cod_grupoempresa, cliente, dt_ini, dt_fim, ocoren_linhas.numero_fat) o;
+         || case when o.entrega then coalesce(o.texto, '') || repeat(' ', greatest(0, 70 - length(coalesce(o.texto, ''))))
+                 else dbo.edi_texto(left(o.texto, 70), 70) end
+         || repeat(' ', 6)
+    from pg_temp.ocoren_lote o
+   order by o.ordem;
 end $$;
 
 create function dbo.stored_oen(cod_grupoempresa integer, codigo_cnpj_cpf varchar(14), dt_ini timestamp,
