@@ -524,9 +524,12 @@ ResultadoGravacao gravaTudo(TNotaDespacho& nota, const QString& acao, const std:
     }
     MarcaEmissaoFuncao(conexao, chave);
     if (acao == QLatin1String("A")) {
+        // Only a note with a pending request has one to withdraw (and the withdrawal needs the
+        // note screen's right); the others save without asking it.
         resultado.avisoCTe =
-            conexao.queryValue(QStringLiteral("select ret_msg from dbo.stored_cancelamento_cte_automatico(:g, :n, 0)"),
-                               {chave.grupo, chave.numero})
+            conexao.queryValue(QStringLiteral("select dbo.stored_cancelamento_cte_automatico(:g, :n, 0) "
+                                              "where dbo.pedido_cte_pendente_nd(:g2, :n2)"),
+                               {chave.grupo, chave.numero, chave.grupo, chave.numero})
                 .toString()
                 .trimmed();
         conexao.execute(QStringLiteral("select dbo.stored_exclui_detalhes_nd(:g, :n)"), {chave.grupo, chave.numero});

@@ -116,7 +116,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "cliente.exige_cnpj_destinatario", "cliente.tp_envio_comprovante_cnpj_completo",  // flags
         "cliente_classificacao_cnpj.id_cliente_classificacao_cnpj", "generalidade_cliente_classificacao.id_cliente_classificacao_cnpj",
         "centro_de_custo_servico_valor_fixo.cd_cnpj_cpf_raiz", "fatura_recebedor_protegido.raiz_cnpj",  // CNPJ roots
-        "agente.cgc", "grupoempresa.cgc", "transportadora.cnpj", "operador.cpf", "rotas.cpf",  // not clients
+        "agente.cgc", "grupoempresa.cgc", "transportadora.cnpj", "transportadora_filial.cnpj", "operador.cpf",
+        "rotas.cpf",  // not clients
         "awb.cpf_motorista", "romaneio.cpf_motorista", "motorista.cpf", "motorista_alteracoes.cpf", "motorista_ferias.cpf",
         "motorista_liberacao_seguro.cpf", "motorista_ocorrencia.cpf_motorista", "veiculo.cnpj_cpf", "veiculo.cpf_proprietario",
         "awb.cnpj_expedidor", "nd_dhl_dados_adicionais.cnpj_expedidor",   // shippers typed on documents
