@@ -91,6 +91,24 @@ TEST_F(ClienteExclusaoTest, AClientOtherRecordsNameIsRefusedWithWhatNamesIt)
          "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf, sig_banco, data_vencimento, tot_bruto,"
          " tot_liquido) values (1, 990001, '{M}', 'BB', current_date, 1, 1)",
          "faturas (1)", "delete from dbo.fatura where numero_fat = 990001"},
+        // Rows of another client that name it in a second role would go by cascade.
+        {"payer of a classification",
+         "with c as (insert into dbo.cliente_classificacao (ds_classificacao) values ('TESTE EXCLUSAO') returning"
+         " id_cliente_classificacao) insert into dbo.cliente_classificacao_cnpj (cd_cnpj_cpf_pagador,"
+         " id_cliente_classificacao) select '{M}', id_cliente_classificacao from c",
+         "classificações de pagador (1)",
+         "delete from dbo.cliente_classificacao_cnpj where cd_cnpj_cpf_pagador = '{M}';"
+         "delete from dbo.cliente_classificacao where ds_classificacao = 'TESTE EXCLUSAO'"},
+        {"supplier on another client's list",
+         "insert into dbo.cliente_fornecedor_parceiro (cod_cnpj_cpf_fornecedor, fantasia, cod_cnpj_cpf_parceiro)"
+         " values ('{M}', 'TESTE', '{O}')",
+         "fornecedor de outros clientes (1)", "delete from dbo.cliente_fornecedor_parceiro where fantasia = 'TESTE'"},
+        {"services offered to another client",
+         "insert into dbo.servico_cnpj (cd_cnpj_cpf_servico, cd_cnpj_cpf) values ('{M}', '{O}')",
+         "serviços oferecidos a outros clientes (1)", "delete from dbo.servico_cnpj where cd_cnpj_cpf_servico = '{M}'"},
+        {"another client's services offered to it",
+         "insert into dbo.servico_cnpj (cd_cnpj_cpf_servico, cd_cnpj_cpf) values ('{O}', '{M}')",
+         "serviços de outros clientes oferecidos a ele (1)", "delete from dbo.servico_cnpj where cd_cnpj_cpf = '{M}'"},
     };
     for (const auto& caso : casos) {
         runScript(comClientes(caso.cria));
@@ -127,6 +145,15 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "template_ndnaofaturada.cnpj_pagador", "template_ndnaofaturada.dest_cod_cnpj_cpf",  // never holds rows
         "template_ndnaofaturada.rem_cod_cnpj_cpf", "template_ndnaofaturada.ter_cod_cnpj_cpf",
     };
+    // The cascading foreign keys that are the row's own client: its rows go with it. Any other
+    // cascading key would delete another client's row, so it must be counted (and refuse).
+    const QSet<QString> donoDaLinha = {
+        "cliente_banco_fatura.codigo_cnpj_cpf", "cliente_comprovante.cod_cnpj_cpf",
+        "cliente_consiste_faturamento.codigo_cnpj_cpf", "cliente_conteudo.cod_cnpj_cpf", "cliente_faturista.codigo_cnpj_cpf",
+        "cliente_local_emissao.codigo_cnpj_cpf", "cliente_pab.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
+        "cliente_prazo_fatura.codigo_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",
+        "grupocliente_operacional.codigo_cnpj_cpf", "grupoempresacliente.codigo_cnpj_cpf", "vendedor_cliente.cod_cnpj_cpf",
+    };
     korv::db::Dataset colunas(&main(), QStringLiteral(
         "with chave as (select k.conrelid, a.attname, k.confdeltype = 'c' as cascata from pg_constraint k"
         "                 join pg_attribute a on a.attrelid = k.conrelid and a.attnum = k.conkey[1]"
@@ -148,6 +175,9 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
                    chave = colunas.field(3).asBoolean();
         if (chave && !propria)
             EXPECT_TRUE(contada) << coluna.toStdString() << ": a foreign key the delete would trip on";
+        else if (propria)
+            EXPECT_TRUE(contada || donoDaLinha.contains(coluna))
+                << coluna.toStdString() << ": cascades, so the delete would take another client's rows";
         else if (!propria)
             EXPECT_TRUE(contada || naoNomeiamCliente.contains(coluna)) << coluna.toStdString() << " is left out";
         EXPECT_FALSE(contada && naoNomeiamCliente.contains(coluna)) << coluna.toStdString();

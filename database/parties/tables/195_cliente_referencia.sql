@@ -2,7 +2,9 @@
 -- uses for it (dbo.referencias_cliente): documents, other clients' records and the settings kept
 -- for the client outside its own lists (the lists that go with the client cascade from it).
 -- `coluna_dono`, when given, is the column of the row's own client: rows of the client itself
--- are not counted there. A new column that names a client belongs here.
+-- are not counted there. A foreign key that deletes its rows with the client (on delete cascade)
+-- is listed here too when the row may belong to another client, so that the delete refuses rather
+-- than take another client's rows. A new column that names a client belongs here.
 create table dbo.cliente_referencia (
   tabela       varchar(63) not null,
   colunas      text[] not null,
@@ -41,6 +43,10 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (14, 'desconto_automatico_cliente', '{cod_cnpj_cpf}', 'generalidades de tarifas', null),
   (15, 'cliente_pab', '{cod_cnpj_cpf_matriz}', 'P.A.B. de outros clientes', 'cod_cnpj_cpf'),
   (16, 'cliente_fornecedor_parceiro', '{cod_cnpj_cpf_parceiro}', 'parceiro de outros clientes', 'cod_cnpj_cpf_fornecedor'),
+  (16, 'cliente_fornecedor_parceiro', '{cod_cnpj_cpf_fornecedor}', 'fornecedor de outros clientes', 'cod_cnpj_cpf_parceiro'),
+  (16, 'cliente_classificacao_cnpj', '{cd_cnpj_cpf_pagador}', 'classificações de pagador', null),
+  (16, 'servico_cnpj', '{cd_cnpj_cpf_servico}', 'serviços oferecidos a outros clientes', 'cd_cnpj_cpf'),
+  (16, 'servico_cnpj', '{cd_cnpj_cpf}', 'serviços de outros clientes oferecidos a ele', 'cd_cnpj_cpf_servico'),
   (17, 'centro_de_custo_servico_cliente', '{cd_cnpj_cpf}', 'centros de custo', null),
   (17, 'centro_de_custo_ordem_de_compra', '{codigo_cnpj_cpf}', 'centros de custo', null),
   (17, 'centro_de_custo_servico_localidade', '{cd_cnpj_cpf}', 'centros de custo', null),
