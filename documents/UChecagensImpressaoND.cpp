@@ -87,5 +87,5 @@ void ConsisteServicoND(korv::db::Connection& conexao, const DadosChecagemND& nd)
 void CalculaServicoExternoND(korv::db::Connection& conexao, const DadosChecagemND& nd)
 {
     if (nd.temServico)
-        conexao.execute(QStringLiteral("select dbo.stored_servico_calcula_nd_ext(:grupo, :nd)"), {nd.grupo, nd.numero});
+        conexao.execute(QStringLiteral("select dbo.servico_calcula_nd_impressao(:grupo, :nd)"), {nd.grupo, nd.numero});
 }
