@@ -150,9 +150,10 @@ language sql stable as $$
    where n.cod_grupoempresa = $1 and n.numero_nd = $2
 $$;
 
--- May the ND be printed? A missing (unsaved), cancelled or uncalculated ND is refused in
--- `ret_msg`. `tp_exigecte`: the ND's group is under the electronic regime and its modal is road
--- or air, so its document is the CT-e.
+-- May the ND be printed? A missing (unsaved), cancelled, unfinished or uncalculated ND is refused
+-- in `ret_msg`. `tp_exigecte`: the ND may be printed, its group is under the electronic regime
+-- and its modal is road or air, so its document is the CT-e. A refusal never asks for a CT-e: the
+-- screen queues one only for a note that may be printed.
 create function dbo.stored_permite_imprimir_nd(grp integer, nd integer, out tp_exigecte boolean,
                                                out ret_msg varchar(255))
 language plpgsql stable as $$
@@ -165,20 +166,15 @@ begin
     from dbo.nota_despacho n where n.cod_grupoempresa = grp and n.numero_nd = nd;
   if not found then
     ret_msg := 'Nota de Despacho não encontrada. Grave a ND antes de imprimir.';
-    return;
-  end if;
-  tp_exigecte := dbo.grupo_impressao_configurado('EMITE_CTE', grp)
-                 and coalesce(dbo.modal_cte_nd(grp, nd), '') in ('R', 'A');
-  if nota.status = 'C' then
+  elsif nota.status = 'C' then
     ret_msg := 'Não é possível imprimir Nota de Despacho Cancelada!';
-    return;
-  end if;
-  if coalesce(nota.status_transacao, 'ERRO') <> 'OK' then
+  elsif coalesce(nota.status_transacao, 'ERRO') <> 'OK' then
     ret_msg := 'A gravação desta ND não foi concluída. Grave a ND novamente antes de imprimir.';
-    return;
-  end if;
-  if nota.valor_tot_frete_nd is null then
+  elsif nota.valor_tot_frete_nd is null then
     ret_msg := 'ND não calculada. Calcule e grave a ND antes de imprimir.';
+  else
+    tp_exigecte := dbo.grupo_impressao_configurado('EMITE_CTE', grp)
+                   and coalesce(dbo.modal_cte_nd(grp, nd), '') in ('R', 'A');
   end if;
 end $$;
 
