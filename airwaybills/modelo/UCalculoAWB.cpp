@@ -397,9 +397,12 @@ void TAWB::GravaAWB()
 
 void TAWB::ApenasConfrete()
 {
+    // The waybill and its transit status are stored together or not at all.
+    korv::db::Transaction transacao(*m_conexao);
     GravaAWB();
     m_conexao->execute(QStringLiteral("select dbo.stored_status_awb_transito(:a, :t)"),
                        {RetornoAWB.awb, RetornoAWB.transportadora});
+    transacao.commit();
     SigTransportadoraAbrir = RetornoAWB.transportadora;
     AwbAbrir = RetornoAWB.awb;
     Pesquisar();
