@@ -7,6 +7,16 @@ language sql stable as $$
   select exists (select 1 from dbo.grupo_impressao_nd g where g.papel = $1 and g.cod_grupoempresa = $2)
 $$;
 
+-- Puts company group `grp` under a way of printing `papel` (`ligado`) or takes it out of it; the
+-- company group screen keeps the electronic regime (EMITE_CTE) this way.
+create function dbo.define_grupo_impressao(papel varchar, grp integer, ligado boolean)
+returns void
+language sql volatile as $$
+  delete from dbo.grupo_impressao_nd g where g.papel = $1 and g.cod_grupoempresa = $2 and not coalesce($3, false);
+  insert into dbo.grupo_impressao_nd (papel, cod_grupoempresa) select $1, $2 where coalesce($3, false)
+  on conflict do nothing;
+$$;
+
 -- 'SIM' when the dispatch note exists, 'NÃO' otherwise.
 create function dbo.stored_fk_notadespacho(cod_grupoempresa integer, numero_nd integer, out retorna varchar(3))
 language sql stable as $$
