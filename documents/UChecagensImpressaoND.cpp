@@ -1,6 +1,11 @@
 #include "documents/UChecagensImpressaoND.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Value.h"
 
 namespace {
@@ -22,22 +27,20 @@ QString ConsisteNFsImpressao(korv::db::Connection& conexao, const DadosChecagemN
 {
     if (nfs.isEmpty())
         return ClienteExige(conexao, "clienteexigenf", nd) ? QStringLiteral("Favor informar os dados de Nota(s) Fiscal(is)!") : QString();
-    for (int i = 0; i < nfs.size(); ++i) {
-        const QString recusa =
-            conexao
-                .queryValue(QStringLiteral("select ret_msg from dbo.stored_nota_despacho_notafiscal_consiste(:grp, :nd, :nf, "
-                                           ":valor, :pagador, :remetente, :destinatario, :preemissao)"),
-                            {nd.grupo, nd.numero, nfs.at(i).numero, QVariant::fromValue(nfs.at(i).valor), nd.cnpjPagador,
-                             nd.cnpjRemetente, nd.cnpjDestinatario, nd.preemissao})
-                .toString()
-                .trimmed();
-        if (!recusa.isEmpty()) {
-            if (linha)
-                *linha = i;
-            return recusa;
-        }
-    }
-    return {};
+    // Every row in one request: a note of many NFs costs what a note of one does.
+    QJsonArray linhas;
+    for (const NFChecagem& nf : nfs)
+        linhas.append(QJsonObject{{QStringLiteral("numero"), nf.numero},
+                                  {QStringLiteral("valor"), nf.valor.toSqlText()}});
+    korv::db::Dataset resposta(&conexao, QStringLiteral("select linha, ret_msg from dbo.consiste_nfs_impressao(:grp, :nd, "
+                                                        "cast(:nfs as jsonb), :pagador, :remetente, :destinatario, :preemissao)"));
+    resposta.setParamValues({nd.grupo, nd.numero, QString::fromUtf8(QJsonDocument(linhas).toJson(QJsonDocument::Compact)),
+                             nd.cnpjPagador, nd.cnpjRemetente, nd.cnpjDestinatario, nd.preemissao});
+    resposta.open();
+    const QString recusa = resposta.fieldByName(QStringLiteral("ret_msg")).asString().trimmed();
+    if (!recusa.isEmpty() && linha)
+        *linha = resposta.fieldByName(QStringLiteral("linha")).asInteger();
+    return recusa;
 }
 
 QString ConsisteCubagemExigida(korv::db::Connection& conexao, const DadosChecagemND& nd, int linhasCubagem)

@@ -233,6 +233,30 @@ begin
   end if;
 end $$;
 
+-- The NF rows of a print checked in one request, each as dbo.stored_nota_despacho_notafiscal_consiste
+-- checks it, from the first: `nfs` is a JSON array of {"numero", "valor"}. Answers the position
+-- (from 0) of the first row refused with its refusal, or no position and an empty text.
+create function dbo.consiste_nfs_impressao(grp integer, nd integer, nfs jsonb, cnpj_pagador varchar,
+                                           cnpj_remetente varchar, cnpj_destinatario varchar, preemissao varchar,
+                                           out linha integer, out ret_msg varchar(255))
+language plpgsql stable as $$
+declare
+  nf record;
+begin
+  ret_msg := '';
+  for nf in select e.ordem - 1 as posicao, e.valor ->> 'numero' as numero, (e.valor ->> 'valor')::numeric as valor
+              from jsonb_array_elements(nfs) with ordinality as e (valor, ordem) order by e.ordem loop
+    select c.ret_msg into ret_msg
+      from dbo.stored_nota_despacho_notafiscal_consiste(grp, nd, nf.numero, nf.valor, cnpj_pagador, cnpj_remetente,
+                                                         cnpj_destinatario, preemissao) c;
+    ret_msg := coalesce(btrim(ret_msg), '');
+    if ret_msg <> '' then
+      linha := nf.posicao;
+      return;
+    end if;
+  end loop;
+end $$;
+
 -- A warning before printing: the payer has active services and the ND names none.
 create function dbo.stored_nota_despacho_impressao_servico_consiste(cod_grupoempresa integer, numero_nd integer,
                                                                     out ret_inf varchar(255))
