@@ -257,6 +257,88 @@ begin
   end loop;
 end $$;
 
+-- Whether the payer `cnpj` demands, for the note's content `conteudo` (its description), its NFs
+-- (`exigencia` "NF") or its cubage ("CUBAGEM").
+create function dbo.cliente_exige_impressao(exigencia varchar, cnpj varchar, conteudo varchar)
+returns boolean
+language sql stable as $$
+  select coalesce(case $1 when 'NF' then dbo.clienteexigenf(btrim($2), c.id_conteudo)
+                          when 'CUBAGEM' then dbo.clienteexigecubagem(btrim($2), c.id_conteudo) end, false)
+    from (select 1) um
+    left join lateral (select x.id_conteudo from dbo.conteudo x where upper(x.ds_conteudo) = upper(btrim($3)) limit 1) c
+      on true
+$$;
+
+-- The cubage a print demands: a note without cubage rows (`linhas_cubagem` 0) issued after
+-- 2 December 2012 whose payer demands cubage for its content is refused.
+create function dbo.consiste_cubagem_impressao(linhas_cubagem integer, emissao timestamp, cnpj_pagador varchar,
+                                               conteudo varchar)
+returns varchar
+language sql stable as $$
+  select case when coalesce($1, 0) = 0 and $2 > timestamp '2012-12-02 00:00'
+                   and dbo.cliente_exige_impressao('CUBAGEM', $3, $4)
+              then 'Favor informar os dados de cubagem!' else '' end::varchar
+$$;
+
+-- Whether the client's documents let the note print, the exemptions in the order they are
+-- tested: the exempt group; a payer root that demands nothing; a sender root of its own that
+-- demands nothing; a user of function 1 or 3 in the logged group; a content that does not demand
+-- documents; the documents are present.
+create function dbo.consiste_doctos_impressao(grp integer, nd integer, sigla_grupo varchar, cnpj_pagador varchar,
+                                              cnpj_remetente varchar, conteudo varchar, grupo_logado integer,
+                                              usuario varchar)
+returns boolean
+language sql stable as $$
+  select dbo.grupo_impressao_configurado('ISENTO_DOCTOS', $1)
+      or not exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf like left(btrim($4), 8) || '%'
+                        and c.tp_exige_docto_diversos)
+      or (not exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf like left(btrim($5), 8) || '%'
+                         and c.tp_exige_docto_diversos) and left(btrim($5), 8) <> left(btrim($4), 8))
+      or exists (select 1 from dbo.modulousua m where m.cod_grupoempresa = $7
+                    and upper(m.usuario) = upper(btrim($8)) and m.id_funcao in (1, 3))
+      or not coalesce((select cc.exige_docto_diversos from dbo.cliente_conteudo cc
+                         join dbo.conteudo ct on ct.id_conteudo = cc.id_conteudo
+                        where cc.cod_cnpj_cpf = btrim($4) and upper(ct.ds_conteudo) = upper(btrim($6))),
+                      (select bool_or(cc.exige_docto_diversos) from dbo.cliente_conteudo cc
+                         join dbo.conteudo ct on ct.id_conteudo = cc.id_conteudo
+                        where cc.cod_cnpj_cpf like left(btrim($4), 8) || '%' and upper(ct.ds_conteudo) = upper(btrim($6))),
+                      true)
+      or exists (select 1 from dbo.getdoctodiversosbynumdoc(0, '', btrim($3), $2) d
+                  where coalesce(btrim(d.num_docto_div), '') <> '')
+$$;
+
+-- Every check of a print in one request, in the order the print shows their answers: the
+-- payer's tax id, the warning of a payer with services of its own, then the first refusal of the
+-- NFs (`linha_nf`: the refused row, from 0), of the cubage and of the client's documents. `nfs`
+-- as for dbo.consiste_nfs_impressao; the note's other data as the print dialog holds them.
+create function dbo.checagens_impressao_nd(grp integer, nd integer, nfs jsonb, linhas_cubagem integer,
+                                           emissao timestamp, conteudo varchar, sigla_grupo varchar,
+                                           cnpj_remetente varchar, cnpj_destinatario varchar, preemissao varchar,
+                                           grupo_logado integer, usuario varchar,
+                                           out cnpj_pagador varchar, out aviso varchar, out linha_nf integer,
+                                           out recusa varchar)
+language plpgsql stable as $$
+begin
+  cnpj_pagador := coalesce(dbo.cnpj_pagador_nd(grp, nd), '');
+  select coalesce(s.ret_inf, '') into aviso from dbo.stored_nota_despacho_impressao_servico_consiste(grp, nd) s;
+  recusa := '';
+  if jsonb_array_length(coalesce(nfs, '[]')) = 0 then
+    if dbo.cliente_exige_impressao('NF', cnpj_pagador, conteudo) then
+      recusa := 'Favor informar os dados de Nota(s) Fiscal(is)!';
+    end if;
+  else
+    select c.linha, c.ret_msg into linha_nf, recusa
+      from dbo.consiste_nfs_impressao(grp, nd, nfs, cnpj_pagador, cnpj_remetente, cnpj_destinatario, preemissao) c;
+  end if;
+  if coalesce(recusa, '') = '' then
+    recusa := dbo.consiste_cubagem_impressao(linhas_cubagem, emissao, cnpj_pagador, conteudo);
+  end if;
+  if recusa = '' and not dbo.consiste_doctos_impressao(grp, nd, sigla_grupo, cnpj_pagador, cnpj_remetente, conteudo,
+                                                        grupo_logado, usuario) then
+    recusa := 'Favor informar as especificações exigidas pelo cliente!';
+  end if;
+end $$;
+
 -- A warning before printing: the payer has active services and the ND names none.
 create function dbo.stored_nota_despacho_impressao_servico_consiste(cod_grupoempresa integer, numero_nd integer,
                                                                     out ret_inf varchar(255))
