@@ -102,6 +102,8 @@ declare
   destino_fee numeric := 0;
   adv_taxa numeric := 0;
   total numeric;
+  uf_origem varchar(2);
+  uf_destino varchar(2);
   log text;
 begin
   ret_msg := null;
@@ -298,16 +300,16 @@ begin
   end if;
 
   advalorem_valor := round(coalesce(vl_dec_transp, 0) * adv_taxa / 100, 2);
+  uf_origem := (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = origem);
+  uf_destino := (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = destino);
   if aliq_icms is null then
-    aliq_icms := dbo.getaliquotaicms(carrier.tipo_transp,
-                   (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = origem),
-                   null,
-                   (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = destino),
-                   null)::numeric;
+    aliq_icms := dbo.getaliquotaicms(carrier.tipo_transp, uf_origem, null, uf_destino, null)::numeric;
   end if;
   total := advalorem_valor + retorna_tx_ter_origem + retorna_tx_ter_destino + retorna_tx_redespacho
            + retorna_tx_agente + calculo_awb + tx_combustivel;
-  vl_icms := round(total * aliq_icms / 100, 2);
+  -- The freight's tax rule gives the value at the rate found or sent.
+  vl_icms := (select v.valor_icms from dbo.valor_icms_frete(coalesce(carrier.tipo_transp, '') <> 'R', uf_origem, uf_destino,
+                                                             total, aliq_icms) v);
   vl_frete_transportadora := total;
   tarifa_zero := calculo_awb = 0;
   log := log || format(' Comb %s AdV %s ICMS %s%% = %s', trim_scale(tx_combustivel), trim_scale(advalorem_valor),

@@ -42,6 +42,22 @@ begin
 end;
 $$;
 
+-- The ICMS of a freight `frete` at rate `aliquota` between two states: the base is the freight
+-- less the state pair's base reduction for the modal (`aereo`: air, else road), to cents.
+create function dbo.valor_icms_frete(aereo boolean, uf_origem varchar, uf_destino varchar, frete numeric,
+                                     aliquota numeric, out base_icms numeric(19,4), out valor_icms numeric(19,4))
+language sql stable as $$
+  select b.base, round(b.base * coalesce($5, 0) / 100, 2)
+    from (select case when coalesce($5, 0) > 0
+                      then round(coalesce($4, 0) * (1 - coalesce(r.redutor, 0) / 100), 2) else 0 end as base
+            from (select 1) um
+            left join lateral (
+              select coalesce((select case when $1 then i.redutor_aerea else i.redutor_rod end from dbo.estado_icms i
+                                where i.sig_estado = upper(btrim($2)) and i.sig_estado_dest = upper(btrim($3))),
+                              (select case when $1 then e.ou_redutor_aerea else e.ou_redutor_rod end from dbo.estado e
+                                where e.sigla = upper(btrim($2)))) as redutor) r on true) b
+$$;
+
 -- The ICMS of a freight between two states (`aereo`: the air rates, else the road ones).
 -- `aliquota_informada` (>= 0; null or negative: none) is the clerk's rate.
 create function dbo.icms_frete(aereo boolean, uf_origem varchar, uf_destino varchar, ie_destino varchar,
@@ -76,8 +92,8 @@ begin
   end if;
   aliquota_icms := coalesce(aliquota_icms, 0);
   redutor := coalesce(redutor, 0);
-  base_icms := case when aliquota_icms > 0 then round(coalesce(frete, 0) * (1 - redutor / 100), 2) else 0 end;
-  valor_icms := round(base_icms * aliquota_icms / 100, 2);
+  select v.base_icms, v.valor_icms into base_icms, valor_icms
+    from dbo.valor_icms_frete(aereo, uf_o, uf_d, frete, aliquota_icms) v;
   cod_cfo := case when uf_o = uf_d then '5353' else '6353' end;
   subs_tributaria := coalesce(origem.subst_tributaria, 'N');
   decreto := coalesce(origem.decreto, '');
