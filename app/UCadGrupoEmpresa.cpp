@@ -52,7 +52,10 @@ void TFCadGrupoEmpresa::montaTela()
 {
     setObjectName(QStringLiteral("FCadGrupoEmpresa"));
     setWindowTitle(QStringLiteral("Cadastro de Grupo Empresa"));
-    Qry->setSql(QStringLiteral("select * from dbo.grupoempresa where codigo = :codigo"));
+    // The electronic regime of the group's notes is a setting of their printing, shown and saved
+    // with the group.
+    Qry->setSql(QStringLiteral("select g.*, dbo.grupo_impressao_configurado('EMITE_CTE', g.codigo) as emite_cte "
+                               "from dbo.grupoempresa g where g.codigo = :codigo"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_GRUPOEMPRESA"));
 
     auto* layout = new QVBoxLayout(Painel);
@@ -164,7 +167,9 @@ void TFCadGrupoEmpresa::montaTela()
             {{.campo = "PERMITE_INCLUSAO_EM_FATURA_COM_NDS_DE_OUTRO_GRUPO",
               .rotulo = "Permite faturar com ND's de outros Grupos", .tipo = TipoCampo::Marca},
              {.campo = "PERMITE_EMITIR_NFS", .rotulo = "Permite Emitir NFS", .tipo = TipoCampo::Marca},
-             {.campo = "TP_EMITE_CTE_AUTOMATICO", .rotulo = "Emitir CT-e automático", .tipo = TipoCampo::Marca}},
+             {.campo = "TP_EMITE_CTE_AUTOMATICO", .rotulo = "Emitir CT-e automático", .tipo = TipoCampo::Marca},
+             {.campo = "EMITE_CTE", .rotulo = "Regime eletrônico: ND rodoviária e aérea exige CT-e",
+              .tipo = TipoCampo::Marca, .nome = "DbCk_EmiteCTe"}},
         },
         camposFaturamento);
     layoutFaturamento->addWidget(montaApolices(abaFaturamento), 1);
@@ -336,7 +341,19 @@ void TFCadGrupoEmpresa::GravarClick()
 {
     ExigeObrigatorios();
     EstadoCidade->ExigePreenchidos();
+    // The regime and the group's row are saved together or not at all; a new group has its code
+    // only once saved.
+    const bool eletronico = Qry->fieldByName(QStringLiteral("EMITE_CTE")).asBoolean();
+    korv::db::Connection& conexao = *Qry->connection();
+    korv::db::Transaction transacao(conexao);
     TFCadModel::GravarClick();
+    const bool mudou = Qry->fieldByName(QStringLiteral("EMITE_CTE")).asBoolean() != eletronico;
+    if (mudou)
+        conexao.execute(QStringLiteral("select dbo.define_grupo_impressao('EMITE_CTE', :grupo, :ligado)"),
+                        {Qry->fieldByName(QStringLiteral("CODIGO")).value(), eletronico});
+    transacao.commit();
+    if (mudou)
+        Qry->refresh();
     liberaListas();
     abreListas();
 }

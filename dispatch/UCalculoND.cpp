@@ -530,11 +530,12 @@ void CalculaIcmsND(TNotaDespacho& nota)
     const CidadeUFND entrega = CidadeEntregaND(nota.Conexao(), nd);
     Dataset ctrc(&nota.Conexao(),
                  QStringLiteral("select * from dbo.stored_calcula_ctrc(cast(:grp as integer), :rc, :ru, :dc, :du, :rem, "
-                                "cast(:frete as numeric), :pagador, :ter)"));
+                                "cast(:frete as numeric), :pagador, :ter, cast(:iss as numeric), :ie)"));
     ctrc.setParamValues({nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(), TextoCampoND(nd, "REM_CIDADE"),
                          TextoCampoND(nd, "REM_ESTADO"), entrega.cidade, entrega.uf, TextoCampoND(nd, "REM_COD_CNPJ_CPF"),
                          Variant::fromValue(MoedaCampoND(nd, "VALOR_TOT_FRETE_ND")), TextoCampoND(nd, "CIF_FOB"),
-                         TextoCampoND(nd, "TER_COD_CNPJ_CPF")});
+                         TextoCampoND(nd, "TER_COD_CNPJ_CPF"), Variant::fromValue(MoedaCampoND(nd, "EXT_VALOR_ISS")),
+                         TextoCampoND(nd, "DEST_INSEST")});
     ctrc.open();
     const auto copia = [&](const char* campo, const char* saida) {
         nd.fieldByName(QLatin1String(campo)).setValue(ctrc.fieldByName(QLatin1String(saida)).value());

@@ -29,6 +29,8 @@ struct NFChecagem {
     korv::db::Currency valor;
 };
 
+// The NF rows as the database's checks take them: a JSON array of {"numero", "valor"}.
+QString NFsJson(const QList<NFChecagem>& nfs);
 // "Favor informar os dados de Nota(s) Fiscal(is)!" for an ND without NF rows whose client requires
 // them; otherwise the first refusal of the NF rows' check (`linha` gets its index). Empty: in order.
 QString ConsisteNFsImpressao(korv::db::Connection& conexao, const DadosChecagemND& nd, const QList<NFChecagem>& nfs,

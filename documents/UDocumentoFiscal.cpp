@@ -79,11 +79,11 @@ bool CTeEmOrdem(korv::db::Connection& conexao, int grupo, int nd, bool aereo)
         .toBool();
 }
 
-QString FormataPrevia(const QString& valorSql)
+QString FormataPrevia(const korv::db::Field& valor)
 {
-    bool ok = false;
-    const double valor = valorSql.toDouble(&ok);
-    return QString::number(ok ? valor : 0.0, 'f', 2);
+    // "0,00": the decimal comma of the clerk's figures, no thousands separator.
+    const korv::db::Currency quantia = valor.isNull() ? korv::db::Currency() : valor.asCurrency();
+    return quantia.toText(2).remove(QLatin1Char('.'));
 }
 
 bool NumeroInteiro(const QString& texto)

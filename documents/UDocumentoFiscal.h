@@ -11,6 +11,7 @@
 
 namespace korv::db {
 class Connection;
+class Field;
 }
 
 enum class TipoMensagemFiscal { Aviso, Informacao, Erro, Pergunta };
@@ -61,7 +62,7 @@ bool PermiteEmitirCTe(korv::db::Connection& conexao, int grupo, const QString& u
 bool CTeEmOrdem(korv::db::Connection& conexao, int grupo, int nd, bool aereo);
 
 // A value in the preview's "0.00" form.
-QString FormataPrevia(const QString& valorSql);
+QString FormataPrevia(const korv::db::Field& valor);
 
 // The ICMS rate sent to the database: -1 unless the clerk may type it and typed a number.
 double AliquotaInformada(bool editavel, const QString& digitada);

@@ -130,12 +130,12 @@ bool TEmissaoCTRC::ChecaND()
     korv::db::Dataset p(&m_conexao, QStringLiteral("select * from dbo.stored_converte_ctrc_preview(:g, :n, :aliq)"));
     p.setParamValues({g, n, AliquotaInformada()});
     p.open();
-    previa.aliquota = FormataPrevia(campoCTRC(p, "ALIQUOTA_ICMS"));
-    previa.base = FormataPrevia(campoCTRC(p, "BASE_ICMS"));
-    previa.calculo = FormataPrevia(campoCTRC(p, "BASE_ICMS_ND"));
-    previa.valor = FormataPrevia(campoCTRC(p, "VALOR_ICMS"));
-    previa.aliquotaIss = FormataPrevia(campoCTRC(p, "ALIQUOTA_ISS"));
-    previa.valorIss = FormataPrevia(campoCTRC(p, "EXT_VALOR_ISS"));
+    previa.aliquota = FormataPrevia(p.fieldByName(QStringLiteral("ALIQUOTA_ICMS")));
+    previa.base = FormataPrevia(p.fieldByName(QStringLiteral("BASE_ICMS")));
+    previa.calculo = FormataPrevia(p.fieldByName(QStringLiteral("BASE_ICMS_ND")));
+    previa.valor = FormataPrevia(p.fieldByName(QStringLiteral("VALOR_ICMS")));
+    previa.aliquotaIss = FormataPrevia(p.fieldByName(QStringLiteral("ALIQUOTA_ISS")));
+    previa.valorIss = FormataPrevia(p.fieldByName(QStringLiteral("EXT_VALOR_ISS")));
     previa.cfop = campoCTRC(p, "COD_CFO");
     previa.decreto = campoCTRC(p, "DECRETO");
     previa.comentario = campoCTRC(p, "COM_FISCAL");
@@ -217,8 +217,13 @@ void TEmissaoCTRC::Imprimir()
     }
     if (grupo.trimmed().isEmpty() || nd.trimmed().isEmpty())
         return;
-    ChecaND();
-    ChecaNumero();
+    // Every refusal of the checks (a courtesy, a cancelled or unknown note, a failed read, a
+    // number in use) stops here: nothing is converted nor queued.
+    if (!ChecaND() || !ChecaNumero()) {
+        if (grupo.trimmed().isEmpty() || nd.trimmed().isEmpty())
+            mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), TipoMensagemFiscal::Erro);
+        return;
+    }
     if (opcoes.eletronico) {
         if (m_ganchos.enfileiraCTe && NumeroInteiro(grupo) && NumeroInteiro(nd))
             m_ganchos.enfileiraCTe(grupo.toInt(), nd.toInt());

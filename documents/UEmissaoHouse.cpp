@@ -76,12 +76,12 @@ void TEmissaoHouse::previaFiscal()
     p.setParamValues({g, n, AliquotaInformada()});
     p.open();
     previa = {};
-    previa.aliquota = FormataPrevia(campoHouse(p, "ALIQUOTA"));
-    previa.base = FormataPrevia(campoHouse(p, "BASE_ICMS"));
-    previa.calculo = FormataPrevia(campoHouse(p, "BASE_CALCULO"));
-    previa.valor = FormataPrevia(campoHouse(p, "VALOR_ICMS"));
-    previa.aliquotaIss = QStringLiteral("0.00");
-    previa.valorIss = QStringLiteral("0.00");
+    previa.aliquota = FormataPrevia(p.fieldByName(QStringLiteral("ALIQUOTA")));
+    previa.base = FormataPrevia(p.fieldByName(QStringLiteral("BASE_ICMS")));
+    previa.calculo = FormataPrevia(p.fieldByName(QStringLiteral("BASE_CALCULO")));
+    previa.valor = FormataPrevia(p.fieldByName(QStringLiteral("VALOR_ICMS")));
+    previa.aliquotaIss = QStringLiteral("0,00");
+    previa.valorIss = QStringLiteral("0,00");
     previa.cfop = campoHouse(p, "COD_CFO");
     previa.permiteEditarAliquota = p.fieldByName(QStringLiteral("PERMITE_EDITAR_ALIQUOTA")).asBoolean();
     aliquotaEditavel = previa.permiteEditarAliquota;

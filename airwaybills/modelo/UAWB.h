@@ -246,6 +246,7 @@ private:
         std::optional<bool> expresso;  // the record's service, when it has one
     };
     void AjustaTarifaExpressa(const EntradasCalculo& entradas);
+    void DefineAliquotaDaRota(const EntradasCalculo& entradas);
     EntradasCalculo entradasCalculo();
     bool VerificaAutorizacaoConfrete();
     bool PreparaGravacaoNDAWB(const QString& acao);

@@ -150,15 +150,22 @@ void TAWB::Calcular()
             emit mudou();
             return;
         }
-        if (EmEdicao()) {
-            const QByteArray aliquotaTexto = entradas.aliquota.toUtf8();
-            defineCampo("ALIQUOTA_ICMS",
-                        QVariant::fromValue(Currency::fromSqlText(aliquotaTexto.constData()).value_or(Currency())));
-        }
+        if (EmEdicao())
+            DefineAliquotaDaRota(entradas);
+    } else if (EmEdicao() && Campo("ALIQ_CALC") == QLatin1String("S")) {
+        // A typed tariff bears the route's ICMS as much as a calculated one: the rate found by
+        // the system is not the one left in the record by an earlier route or by the insert.
+        DefineAliquotaDaRota(entradas);
     }
     if (EmEdicao())
         calculaAWB();
     emit mudou();
+}
+
+void TAWB::DefineAliquotaDaRota(const EntradasCalculo& entradas)
+{
+    const QByteArray aliquotaTexto = entradas.aliquota.toUtf8();
+    defineCampo("ALIQUOTA_ICMS", QVariant::fromValue(Currency::fromSqlText(aliquotaTexto.constData()).value_or(Currency())));
 }
 
 void TAWB::SelecionaServicoAWB()
@@ -276,7 +283,9 @@ void TAWB::calculaAWB()
     defineCampo("PAD_CUB_CIA", moedaValor(parametro(stored, "@vl_Fator_Cubagem_Transportadora")).toText(0).remove(QLatin1Char('.')));
     TotalAWB = textoTotalCalculo(SomaEncargos());
     Calculando = false;
-    MarcaCalculo = Calculado;
+    // A refusal (no tariff for the route, no carrier...) priced nothing: the waybill stays not
+    // calculated, so the save asks for a calculation that succeeds.
+    MarcaCalculo = retMsg.isEmpty() ? Calculado : NaoCalculado;
 }
 
 // --- Save ---------------------------------------------------------------------------------------------
@@ -388,9 +397,12 @@ void TAWB::GravaAWB()
 
 void TAWB::ApenasConfrete()
 {
+    // The waybill and its transit status are stored together or not at all.
+    korv::db::Transaction transacao(*m_conexao);
     GravaAWB();
     m_conexao->execute(QStringLiteral("select dbo.stored_status_awb_transito(:a, :t)"),
                        {RetornoAWB.awb, RetornoAWB.transportadora});
+    transacao.commit();
     SigTransportadoraAbrir = RetornoAWB.transportadora;
     AwbAbrir = RetornoAWB.awb;
     Pesquisar();

@@ -7,6 +7,16 @@ language sql stable as $$
   select exists (select 1 from dbo.grupo_impressao_nd g where g.papel = $1 and g.cod_grupoempresa = $2)
 $$;
 
+-- Puts company group `grp` under a way of printing `papel` (`ligado`) or takes it out of it; the
+-- company group screen keeps the electronic regime (EMITE_CTE) this way.
+create function dbo.define_grupo_impressao(papel varchar, grp integer, ligado boolean)
+returns void
+language sql volatile as $$
+  delete from dbo.grupo_impressao_nd g where g.papel = $1 and g.cod_grupoempresa = $2 and not coalesce($3, false);
+  insert into dbo.grupo_impressao_nd (papel, cod_grupoempresa) select $1, $2 where coalesce($3, false)
+  on conflict do nothing;
+$$;
+
 -- 'SIM' when the dispatch note exists, 'NÃO' otherwise.
 create function dbo.stored_fk_notadespacho(cod_grupoempresa integer, numero_nd integer, out retorna varchar(3))
 language sql stable as $$
@@ -150,9 +160,10 @@ language sql stable as $$
    where n.cod_grupoempresa = $1 and n.numero_nd = $2
 $$;
 
--- May the ND be printed? A missing (unsaved), cancelled or uncalculated ND is refused in
--- `ret_msg`. `tp_exigecte`: the ND's group is under the electronic regime and its modal is road
--- or air, so its document is the CT-e.
+-- May the ND be printed? A missing (unsaved), cancelled, unfinished or uncalculated ND is refused
+-- in `ret_msg`. `tp_exigecte`: the ND may be printed, its group is under the electronic regime
+-- and its modal is road or air, so its document is the CT-e. A refusal never asks for a CT-e: the
+-- screen queues one only for a note that may be printed.
 create function dbo.stored_permite_imprimir_nd(grp integer, nd integer, out tp_exigecte boolean,
                                                out ret_msg varchar(255))
 language plpgsql stable as $$
@@ -165,20 +176,15 @@ begin
     from dbo.nota_despacho n where n.cod_grupoempresa = grp and n.numero_nd = nd;
   if not found then
     ret_msg := 'Nota de Despacho não encontrada. Grave a ND antes de imprimir.';
-    return;
-  end if;
-  tp_exigecte := dbo.grupo_impressao_configurado('EMITE_CTE', grp)
-                 and coalesce(dbo.modal_cte_nd(grp, nd), '') in ('R', 'A');
-  if nota.status = 'C' then
+  elsif nota.status = 'C' then
     ret_msg := 'Não é possível imprimir Nota de Despacho Cancelada!';
-    return;
-  end if;
-  if coalesce(nota.status_transacao, 'ERRO') <> 'OK' then
+  elsif coalesce(nota.status_transacao, 'ERRO') <> 'OK' then
     ret_msg := 'A gravação desta ND não foi concluída. Grave a ND novamente antes de imprimir.';
-    return;
-  end if;
-  if nota.valor_tot_frete_nd is null then
+  elsif nota.valor_tot_frete_nd is null then
     ret_msg := 'ND não calculada. Calcule e grave a ND antes de imprimir.';
+  else
+    tp_exigecte := dbo.grupo_impressao_configurado('EMITE_CTE', grp)
+                   and coalesce(dbo.modal_cte_nd(grp, nd), '') in ('R', 'A');
   end if;
 end $$;
 
@@ -224,6 +230,112 @@ begin
   if found then
     ret_msg := format('A Nota Fiscal %s deste remetente já consta na ND %s - %s!', btrim(numero_notafiscal),
                       outra.cod_grupoempresa, outra.numero_nd);
+  end if;
+end $$;
+
+-- The NF rows of a print checked in one request, each as dbo.stored_nota_despacho_notafiscal_consiste
+-- checks it, from the first: `nfs` is a JSON array of {"numero", "valor"}. Answers the position
+-- (from 0) of the first row refused with its refusal, or no position and an empty text.
+create function dbo.consiste_nfs_impressao(grp integer, nd integer, nfs jsonb, cnpj_pagador varchar,
+                                           cnpj_remetente varchar, cnpj_destinatario varchar, preemissao varchar,
+                                           out linha integer, out ret_msg varchar(255))
+language plpgsql stable as $$
+declare
+  nf record;
+begin
+  ret_msg := '';
+  for nf in select e.ordem - 1 as posicao, e.valor ->> 'numero' as numero, (e.valor ->> 'valor')::numeric as valor
+              from jsonb_array_elements(nfs) with ordinality as e (valor, ordem) order by e.ordem loop
+    select c.ret_msg into ret_msg
+      from dbo.stored_nota_despacho_notafiscal_consiste(grp, nd, nf.numero, nf.valor, cnpj_pagador, cnpj_remetente,
+                                                         cnpj_destinatario, preemissao) c;
+    ret_msg := coalesce(btrim(ret_msg), '');
+    if ret_msg <> '' then
+      linha := nf.posicao;
+      return;
+    end if;
+  end loop;
+end $$;
+
+-- Whether the payer `cnpj` demands, for the note's content `conteudo` (its description), its NFs
+-- (`exigencia` "NF") or its cubage ("CUBAGEM").
+create function dbo.cliente_exige_impressao(exigencia varchar, cnpj varchar, conteudo varchar)
+returns boolean
+language sql stable as $$
+  select coalesce(case $1 when 'NF' then dbo.clienteexigenf(btrim($2), c.id_conteudo)
+                          when 'CUBAGEM' then dbo.clienteexigecubagem(btrim($2), c.id_conteudo) end, false)
+    from (select 1) um
+    left join lateral (select x.id_conteudo from dbo.conteudo x where upper(x.ds_conteudo) = upper(btrim($3)) limit 1) c
+      on true
+$$;
+
+-- The cubage a print demands: a note without cubage rows (`linhas_cubagem` 0) issued after
+-- 2 December 2012 whose payer demands cubage for its content is refused.
+create function dbo.consiste_cubagem_impressao(linhas_cubagem integer, emissao timestamp, cnpj_pagador varchar,
+                                               conteudo varchar)
+returns varchar
+language sql stable as $$
+  select case when coalesce($1, 0) = 0 and $2 > timestamp '2012-12-02 00:00'
+                   and dbo.cliente_exige_impressao('CUBAGEM', $3, $4)
+              then 'Favor informar os dados de cubagem!' else '' end::varchar
+$$;
+
+-- Whether the client's documents let the note print, the exemptions in the order they are
+-- tested: the exempt group; a payer root that demands nothing; a sender root of its own that
+-- demands nothing; a user of function 1 or 3 in the logged group; a content that does not demand
+-- documents; the documents are present.
+create function dbo.consiste_doctos_impressao(grp integer, nd integer, sigla_grupo varchar, cnpj_pagador varchar,
+                                              cnpj_remetente varchar, conteudo varchar, grupo_logado integer,
+                                              usuario varchar)
+returns boolean
+language sql stable as $$
+  select dbo.grupo_impressao_configurado('ISENTO_DOCTOS', $1)
+      or not exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf like left(btrim($4), 8) || '%'
+                        and c.tp_exige_docto_diversos)
+      or (not exists (select 1 from dbo.cliente c where c.codigo_cnpj_cpf like left(btrim($5), 8) || '%'
+                         and c.tp_exige_docto_diversos) and left(btrim($5), 8) <> left(btrim($4), 8))
+      or exists (select 1 from dbo.modulousua m where m.cod_grupoempresa = $7
+                    and upper(m.usuario) = upper(btrim($8)) and m.id_funcao in (1, 3))
+      or not coalesce((select cc.exige_docto_diversos from dbo.cliente_conteudo cc
+                         join dbo.conteudo ct on ct.id_conteudo = cc.id_conteudo
+                        where cc.cod_cnpj_cpf = btrim($4) and upper(ct.ds_conteudo) = upper(btrim($6))),
+                      (select bool_or(cc.exige_docto_diversos) from dbo.cliente_conteudo cc
+                         join dbo.conteudo ct on ct.id_conteudo = cc.id_conteudo
+                        where cc.cod_cnpj_cpf like left(btrim($4), 8) || '%' and upper(ct.ds_conteudo) = upper(btrim($6))),
+                      true)
+      or exists (select 1 from dbo.getdoctodiversosbynumdoc(0, '', btrim($3), $2) d
+                  where coalesce(btrim(d.num_docto_div), '') <> '')
+$$;
+
+-- Every check of a print in one request, in the order the print shows their answers: the
+-- payer's tax id, the warning of a payer with services of its own, then the first refusal of the
+-- NFs (`linha_nf`: the refused row, from 0), of the cubage and of the client's documents. `nfs`
+-- as for dbo.consiste_nfs_impressao; the note's other data as the print dialog holds them.
+create function dbo.checagens_impressao_nd(grp integer, nd integer, nfs jsonb, linhas_cubagem integer,
+                                           emissao timestamp, conteudo varchar, sigla_grupo varchar,
+                                           cnpj_remetente varchar, cnpj_destinatario varchar, preemissao varchar,
+                                           grupo_logado integer, usuario varchar,
+                                           out cnpj_pagador varchar, out aviso varchar, out linha_nf integer,
+                                           out recusa varchar)
+language plpgsql stable as $$
+begin
+  cnpj_pagador := coalesce(dbo.cnpj_pagador_nd(grp, nd), '');
+  select coalesce(s.ret_inf, '') into aviso from dbo.stored_nota_despacho_impressao_servico_consiste(grp, nd) s;
+  recusa := '';
+  if jsonb_array_length(coalesce(nfs, '[]')) = 0 then
+    if dbo.cliente_exige_impressao('NF', cnpj_pagador, conteudo) then
+      recusa := 'Favor informar os dados de Nota(s) Fiscal(is)!';
+    end if;
+  else
+    select c.linha, c.ret_msg into linha_nf, recusa
+      from dbo.consiste_nfs_impressao(grp, nd, nfs, cnpj_pagador, cnpj_remetente, cnpj_destinatario, preemissao) c;
+  end if;
+  if coalesce(recusa, '') = '' then
+    recusa := dbo.consiste_cubagem_impressao(linhas_cubagem, emissao, cnpj_pagador, conteudo);
+  end if;
+  if recusa = '' and not dbo.consiste_doctos_impressao(grp, nd, sigla_grupo, cnpj_pagador, cnpj_remetente, conteudo,
+                                                        grupo_logado, usuario) then
+    recusa := 'Favor informar as especificações exigidas pelo cliente!';
   end if;
 end $$;
 

@@ -149,21 +149,20 @@ void TFImpressaoND::ImprimirClick()
         erro(QStringLiteral("Não é possível imprimir Nota de Despacho Cancelada!"));
         return;
     }
-    const QString recusa = ConexaoImpressao().queryValue(QStringLiteral("select ret_msg from dbo.stored_permite_imprimir_nd(:grp, :nd)"),
-                                                {grupo(), numero()}).toString().trimmed();
-    if (!recusa.isEmpty()) {
-        MensagemSistema(this, recusa, MB_ICONINFORMATION);
+    const PreviaImpressao previa = LePrevia();
+    if (!previa.recusa.isEmpty()) {
+        MensagemSistema(this, previa.recusa, MB_ICONINFORMATION);
         return;
     }
-    if (LeIni(QStringLiteral("DACTE"), QStringLiteral("TAMANHO")).trimmed() == QLatin1String("A5") || !EhFaturista(true)) {
+    if (LeIni(QStringLiteral("DACTE"), QStringLiteral("TAMANHO")).trimmed() == QLatin1String("A5") || !previa.faturista) {
         ImprimeNDe();
         return;
     }
-    if (campo("TIPO_ND_CTRC") == QLatin1String("C") && Configurado("LINHAS_SERVIDOR", GrupoEmpresaLogado)) {
+    if (campo("TIPO_ND_CTRC") == QLatin1String("C") && previa.linhasServidor) {
         ImprimeRelNDRio(EdtPorta->text());
         return;
     }
-    if (!ChecagensImpressao())
+    if (!ChecagensImpressao(previa))
         return;
     PedeListagem = false;
     PedeComplementares = false;
@@ -173,9 +172,9 @@ void TFImpressaoND::ImprimirClick()
         ImprimeRelNDNovoModelo();
         return;
     }
-    if (Configurado("CRYSTAL_ICB", grupo()))
+    if (previa.crystalIcb)
         ImprimeRelatorio(QStringLiteral("ICB.rpt"));
-    else if (Configurado("CRYSTAL_MINUTA", grupo()))
+    else if (previa.crystalMinuta)
         ImprimeRelatorio(QStringLiteral("Minuta.rpt"));
     else
         ImprimeTextoLocal();
@@ -187,52 +186,62 @@ void TFImpressaoND::ImprimirClick()
     close();
 }
 
-bool TFImpressaoND::ChecagensImpressao()
+TFImpressaoND::PreviaImpressao TFImpressaoND::LePrevia()
 {
-    DadosChecagemND dados;
-    dados.grupo = grupo();
-    dados.numero = numero();
-    dados.siglaGrupo = campo("SIGLA_GRUPOEMPRESA");
-    dados.conteudo = campo("CONTEUDO");
-    CnpjPagador = ConexaoImpressao().queryValue(QStringLiteral("select dbo.cnpj_pagador_nd(:grp, :nd)"), {grupo(), numero()}).toString();
-    dados.cnpjPagador = CnpjPagador;
-    dados.cnpjRemetente = campo("REM_COD_CNPJ_CPF");
-    dados.cnpjDestinatario = campo("DEST_COD_CNPJ_CPF");
-    dados.preemissao = campo("PREEMISSAO");
-    dados.emissao = DadosND ? DadosND->fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime() : QDateTime();
-    const QString aviso = ConexaoImpressao().queryValue(QStringLiteral("select ret_inf from dbo.stored_nota_despacho_impressao_servico_consiste(:g, :n)"),
-                                               {grupo(), numero()}).toString().trimmed();
-    if (!aviso.isEmpty())
-        MensagemSistema(this, aviso, MB_ICONWARNING);
     QList<NFChecagem> nfs;
     if (DadosNF && DadosNF->isActive()) {
         DadosNF->disableControls();
         for (DadosNF->first(); !DadosNF->eof(); DadosNF->next())
             nfs.append({DadosNF->fieldByName(QStringLiteral("NUMERO_NOTAFISCAL")).asString(),
                         DadosNF->fieldByName(QStringLiteral("VALOR_NOTAFISCAL")).asCurrency()});
+        if (!DadosNF->isEmpty())
+            DadosNF->first();
         DadosNF->enableControls();
     }
-    int linha = 0;
-    QString recusa = ConsisteNFsImpressao(ConexaoImpressao(), dados, nfs, &linha);
-    if (!recusa.isEmpty()) {
-        if (DadosNF && DadosNF->isActive())
-            DadosNF->setRecNo(linha + 1);
-        erro(recusa);
-        return false;
-    }
-    if (DadosNF && DadosNF->isActive() && !DadosNF->isEmpty())
-        DadosNF->first();
     const int cubagens = DadosCubagem && DadosCubagem->isActive() ? DadosCubagem->recordCount() : 0;
-    recusa = ConsisteCubagemExigida(ConexaoImpressao(), dados, cubagens);
-    if (!recusa.isEmpty()) {
-        erro(recusa);
-        return false;
-    }
-    if (!ConsisteDoctosExigidos(ConexaoImpressao(), dados, GrupoEmpresaLogado, UsuarioLogadoCurto)) {
-        erro(QStringLiteral("Favor informar as especificações exigidas pelo cliente!"));
-        return false;
-    }
-    return true;
+    const QDateTime emissao = DadosND ? DadosND->fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime() : QDateTime();
+    korv::db::Dataset consulta(
+        &ConexaoImpressao(),
+        QStringLiteral("select p.ret_msg, %1 as faturista, dbo.grupo_impressao_configurado('LINHAS_SERVIDOR', :logado) as linhas, "
+                       "dbo.grupo_impressao_configurado('CRYSTAL_ICB', :grp) as icb, "
+                       "dbo.grupo_impressao_configurado('CRYSTAL_MINUTA', :grp2) as minuta, "
+                       "dbo.getimprimirvalor(:grp3, :nd) as valor, c.cnpj_pagador, c.aviso, c.linha_nf, c.recusa "
+                       "from dbo.stored_permite_imprimir_nd(:grp4, :nd2) p, "
+                       "dbo.checagens_impressao_nd(:grp5, :nd3, cast(:nfs as jsonb), :cubagens, cast(:emissao as timestamp), "
+                       ":conteudo, :sigla, :remetente, :destinatario, :preemissao, :logado2, :usuario) c")
+            .arg(ExpressaoFaturistaSql()));
+    QVariantList valores = ValoresExpressaoFaturista(QString());
+    valores << GrupoEmpresaLogado << grupo() << grupo() << grupo() << numero() << grupo() << numero() << grupo() << numero()
+            << NFsJson(nfs) << cubagens << (emissao.isValid() ? QVariant(emissao) : QVariant()) << campo("CONTEUDO").trimmed()
+            << campo("SIGLA_GRUPOEMPRESA").trimmed() << campo("REM_COD_CNPJ_CPF") << campo("DEST_COD_CNPJ_CPF")
+            << campo("PREEMISSAO") << GrupoEmpresaLogado << UsuarioLogadoCurto.trimmed();
+    consulta.setParamValues(valores);
+    consulta.open();
+    PreviaImpressao previa;
+    previa.recusa = consulta.fieldByName(QStringLiteral("ret_msg")).asString().trimmed();
+    previa.faturista = GuardaFaturista(consulta.fieldByName(QStringLiteral("faturista")).value());
+    previa.linhasServidor = consulta.fieldByName(QStringLiteral("linhas")).asBoolean();
+    previa.crystalIcb = consulta.fieldByName(QStringLiteral("icb")).asBoolean();
+    previa.crystalMinuta = consulta.fieldByName(QStringLiteral("minuta")).asBoolean();
+    m_valorDaNota = consulta.fieldByName(QStringLiteral("valor")).asBoolean();
+    CnpjPagador = consulta.fieldByName(QStringLiteral("cnpj_pagador")).asString();
+    previa.aviso = consulta.fieldByName(QStringLiteral("aviso")).asString().trimmed();
+    previa.recusaChecagem = consulta.fieldByName(QStringLiteral("recusa")).asString().trimmed();
+    const korv::db::Field& linha = consulta.fieldByName(QStringLiteral("linha_nf"));
+    previa.linhaNF = linha.isNull() ? -1 : linha.asInteger();
+    return previa;
+}
+
+bool TFImpressaoND::ChecagensImpressao(const PreviaImpressao& previa)
+{
+    if (!previa.aviso.isEmpty())
+        MensagemSistema(this, previa.aviso, MB_ICONWARNING);
+    if (previa.recusaChecagem.isEmpty())
+        return true;
+    if (previa.linhaNF >= 0 && DadosNF && DadosNF->isActive())
+        DadosNF->setRecNo(previa.linhaNF + 1);
+    erro(previa.recusaChecagem);
+    return false;
 }
 
 void TFImpressaoND::ImprimeTextoLocal()
@@ -402,6 +411,8 @@ bool TFImpressaoND::ImprimeValores()
 {
     if (ComValores)
         return true;
+    if (m_valorDaNota)
+        return *m_valorDaNota;
     return ConexaoImpressao().queryValue(QStringLiteral("select dbo.getimprimirvalor(:grp, :nd)"), {grupo(), numero()}).toBool();
 }
 

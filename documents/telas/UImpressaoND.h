@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The print dialog of one dispatch note ("Impressão de ND"): it chooses the electronic ND, the
 // lines the database builds, a report or the printer text, then the labels and the listing.
 // Every screen that prints an ND goes through CriaImpressaoND.
@@ -50,7 +52,16 @@ private:
     int mensagemComDonoParado(const QString& texto, int flags);
     bool pergunta(const QString& texto);
     void erro(const QString& texto);
-    bool ChecagensImpressao();
+    // What the print asks the database before it writes anything, read in one request; the
+    // print then uses the answers in its own order.
+    struct PreviaImpressao {
+        QString recusa;  // dbo.stored_permite_imprimir_nd
+        bool faturista = false, linhasServidor = false, crystalIcb = false, crystalMinuta = false;
+        QString aviso, recusaChecagem;  // dbo.checagens_impressao_nd
+        int linhaNF = -1;
+    };
+    PreviaImpressao LePrevia();
+    bool ChecagensImpressao(const PreviaImpressao& previa);
     void ImprimeTextoLocal();
     void ImprimeRelatorio(const QString& relatorio);
     void ImprimeNDe();
@@ -59,6 +70,7 @@ private:
     void ImprimeLinhasServidor(const QString& porta, bool novoModelo);
     void AbreListagem();
     QByteArray copias(const QByteArray& bytes) const;
+    std::optional<bool> m_valorDaNota;  // dbo.getimprimirvalor, read with the print's checks
 };
 
 // The NF numbers of the NF rows in their order; the grids over the rows stay still meanwhile and the

@@ -109,6 +109,18 @@ TEST_F(CalculoAWBTest, ExemplosTrabalhados)
     }
 }
 
+// A refused calculation (no tariff for the route) priced nothing: the waybill stays not
+// calculated, whatever the copy-back wrote.
+TEST_F(CalculoAWBTest, CalculoRecusadoNaoMarcaCalculado)
+{
+    runScript(QStringLiteral("delete from dbo.tarawb where sig_transportadora = 'CAR'"));
+    precifica(QStringLiteral("5901"), {9001});
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens.first().startsWith(QStringLiteral("Tarifa não cadastrada para o trecho GRU-REC"))) << mensagens.first().toStdString();
+    EXPECT_EQ(awb->MarcaCalculo, TAWB::NaoCalculado);
+    awb->Cancelar();
+}
+
 // The services offered for a route: the airline's active ones with a route row in force; an
 // emergency takes express services only.
 TEST_F(CalculoAWBTest, ServicosOferecidosPorRotaEEmergencia)

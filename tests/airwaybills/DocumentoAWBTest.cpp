@@ -307,6 +307,53 @@ TEST_F(DocumentoAWBTest, PermissaoDeRecalcularValeAteAProximaPesquisa)
     EXPECT_FALSE(awb->RecalcularAWB);
 }
 
+// A carrier invoice item opens the waybill it charges for recalculation while the invoice is
+// not paid, even delivered; the save then recalculates it hidden and stores the fresh total.
+TEST_F(DocumentoAWBTest, ItemDeFaturaDaCiaAbreORecalculo)
+{
+    awbGravado(QStringLiteral("70000075"), {9001});
+    runScript("update dbo.awb set status = 'E' where awb = '70000075';"
+              "insert into dbo.faturacia (sig_transportadora, fatura, status) values ('CAR', 'F-75', 'L');"
+              "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc) "
+              "values ('CAR', 'F-75', '70000075', 300, 280);");
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("70000075"), false);
+    mensagens.clear();
+    ASSERT_TRUE(awb->Alterar()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(awb->RecalcularAWB);
+    awb->Calcular();
+    ASSERT_TRUE(awb->Gravar()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(awb->ValorCalcFaturaCia, *Currency::fromSqlText("260.90")) << "the item's 280.00 is not the total: recalculated";
+    ASSERT_NO_THROW(awb->EmissaoAWB()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(valor("select valor_calc_faturacia from dbo.awb where awb = '70000075'").value<Currency>(),
+              *Currency::fromSqlText("260.90"));
+
+    // A checked item (its value is the waybill's total) asks for nothing; a paid invoice closes it.
+    runScript("update dbo.faturaciaitem set valor_calc = 260.90 where num_awb = '70000075'");
+    EXPECT_EQ(valorTexto("select ret_ok from dbo.stored_awb_verifica_alteracao_faturaciaitem('CAR', '70000075', 260.90, 'X')"),
+              QStringLiteral("N"));
+    EXPECT_TRUE(valor("select dbo.permiterecalcularawb('car', '70000075')").toBool());
+    runScript("update dbo.faturacia set status = 'P' where fatura = 'F-75'");
+    EXPECT_FALSE(valor("select dbo.permiterecalcularawb('car', '70000075')").toBool());
+    EXPECT_FALSE(valor("select dbo.permiterecalcularawb('CAR', '70000070')").toBool()) << "no invoice charges it";
+}
+
+// "Apenas Confrete" stores the waybill and its transit status in one transaction: a failing
+// status change leaves the waybill as it was.
+TEST_F(DocumentoAWBTest, ApenasConfreteEUmaTransacao)
+{
+    awbGravado(QStringLiteral("70000076"));
+    ASSERT_TRUE(awb->Alterar());
+    define("OBSERVACAO_AWB", QStringLiteral("ALTERADO"));
+    ASSERT_TRUE(awb->Gravar());
+    runScript("create function public.falha_status_awb() returns trigger language plpgsql as "
+              "$$ begin if new.status = 'T' then raise exception 'falha no status'; end if; return new; end $$;"
+              "create trigger falha_status before update on dbo.awb for each row execute function public.falha_status_awb();");
+    EXPECT_ANY_THROW(awb->ApenasConfrete());
+    runScript("drop trigger falha_status on dbo.awb; drop function public.falha_status_awb();");
+    EXPECT_EQ(valorTexto("select coalesce(observacao_awb, '') || '/' || status from dbo.awb where awb = '70000076'"),
+              QStringLiteral("/L"));
+}
+
 TEST_F(DocumentoAWBTest, EntregaDiretaEAvisoDaColetaDaNDGravada)
 {
     runScript("insert into dbo.coleta (cod_grupoempresa, numero_coleta, data_limite_entrega) values (1, 880, '2026-02-10 14:00');"

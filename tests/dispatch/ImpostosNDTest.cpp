@@ -31,19 +31,22 @@ TEST_F(ImpostosNDTest, TabelaDosImpostosDoCalculo)
         const char* uf;
         const char* iss;
         const char* total;
-        const char* base;  // empty: the ICMS fields stay empty
+        const char* aliquota;  // empty: the ICMS fields stay empty
+        const char* base;
         const char* icms;
         const char* cfop;
     };
+    // Inside one city the freight bears ISS, never ICMS: a changed CTRC keeps the ISS its
+    // calculation added to the total.
     const Caso casos[] = {
-        {"I", "N", "SÃO PAULO", "SP", "0", "243", "", "", ""},
-        {"A", "N", "SÃO PAULO", "SP", "12.15", "255.15", "", "", ""},
-        {"I", "N", "BELO HORIZONTE", "MG", "0", "243", "", "", ""},
-        {"A", "N", "BELO HORIZONTE", "MG", "0", "243", "", "", ""},
-        {"I", "C", "SÃO PAULO", "SP", "0", "243", "243", "29.16", "5353"},
-        {"A", "C", "SÃO PAULO", "SP", "0", "255.15", "255.15", "30.62", "5353"},
-        {"I", "C", "BELO HORIZONTE", "MG", "0", "243", "243", "29.16", "6353"},
-        {"A", "C", "BELO HORIZONTE", "MG", "0", "243", "243", "29.16", "6353"},
+        {"I", "N", "SÃO PAULO", "SP", "0", "243", "", "", "", ""},
+        {"A", "N", "SÃO PAULO", "SP", "12.15", "255.15", "", "", "", ""},
+        {"I", "N", "BELO HORIZONTE", "MG", "0", "243", "", "", "", ""},
+        {"A", "N", "BELO HORIZONTE", "MG", "0", "243", "", "", "", ""},
+        {"I", "C", "SÃO PAULO", "SP", "0", "243", "0", "0", "0", "5353"},
+        {"A", "C", "SÃO PAULO", "SP", "12.15", "255.15", "0", "0", "0", "5353"},
+        {"I", "C", "BELO HORIZONTE", "MG", "0", "243", "12", "243", "29.16", "6353"},
+        {"A", "C", "BELO HORIZONTE", "MG", "0", "243", "12", "243", "29.16", "6353"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(caso.acao, caso.tipo, caso.uf).toStdString());
@@ -63,12 +66,12 @@ TEST_F(ImpostosNDTest, TabelaDosImpostosDoCalculo)
 
         EXPECT_EQ(moeda("EXT_VALOR_ISS"), decimal(caso.iss));
         EXPECT_EQ(moeda("VALOR_TOT_FRETE_ND"), decimal(caso.total));
-        if (*caso.base == '\0') {
+        if (*caso.aliquota == '\0') {
             EXPECT_TRUE(cab().fieldByName(QStringLiteral("EXT_ALIQ_ICMS")).isNull());
             EXPECT_TRUE(cab().fieldByName(QStringLiteral("EXT_BASE_CALCULO")).isNull());
             EXPECT_TRUE(cab().fieldByName(QStringLiteral("EXT_COD_FISCAL")).isNull());
         } else {
-            EXPECT_EQ(moeda("EXT_ALIQ_ICMS"), decimal("12"));
+            EXPECT_EQ(moeda("EXT_ALIQ_ICMS"), decimal(caso.aliquota));
             EXPECT_EQ(moeda("EXT_BASE_CALCULO"), decimal(caso.base));
             EXPECT_EQ(moeda("EXT_VALOR_ICMS"), decimal(caso.icms));
             EXPECT_EQ(texto("EXT_COD_FISCAL"), QLatin1String(caso.cfop));

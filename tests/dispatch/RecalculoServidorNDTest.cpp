@@ -340,7 +340,7 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
         {"CTRC de SP para SP",
          deSaoPaulo("SÃO PAULO", "SP", "GRU", "C", dc01, "5003"),
          nullptr,
-         {{"EXT_COD_FISCAL", "5353"}, {"EXT_ALIQ_ICMS", "12"}}},
+         {{"EXT_COD_FISCAL", "5353"}, {"EXT_ALIQ_ICMS", "0"}, {"EXT_VALOR_ISS", "14,25"}}},
         {"CTRC de SP para MG",
          deSaoPaulo("BELO HORIZONTE", "MG", "CNF", "C", dc01, "5004"),
          nullptr,

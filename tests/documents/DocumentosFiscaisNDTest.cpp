@@ -103,13 +103,37 @@ TEST_F(DocumentosFiscaisNDTest, RegraDeImpressaoRecusaOuExigeCTe)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(TFRelCtrcSubstituto::chamadas.isEmpty());
 
-    // Under the electronic regime the CT-e is required: the message is not shown and the air ND
-    // goes to its house document, with "Imprime DACTE" off.
+    // Under the electronic regime the refusals still come first: an uncalculated note, or one
+    // whose save did not finish, is refused with its message, and no CT-e is queued for it. The
+    // real transport-document screens take the note from here on.
     runScript("insert into dbo.grupo_impressao_nd values ('EMITE_CTE', 1);");
+    RegistraFormsDocumentos();
+    struct Recusa {
+        const char* sql;
+        const char* mensagem;
+    };
+    for (const Recusa& r : {Recusa{"update dbo.nota_despacho set valor_tot_frete_nd = null where numero_nd = 4567",
+                                   "ND não calculada. Calcule e grave a ND antes de imprimir."},
+                            Recusa{"update dbo.nota_despacho set valor_tot_frete_nd = 100, status_transacao = 'ERRO' "
+                                   "where numero_nd = 4567",
+                                   "A gravação desta ND não foi concluída. Grave a ND novamente antes de imprimir."}}) {
+        runScript(QLatin1String(r.sql));
+        hook.clear();
+        user::click(tela, QStringLiteral("Imprimir"));
+        EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8(r.mensagem)});
+        EXPECT_TRUE(TFRelCtrcSubstituto::chamadas.isEmpty());
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cte_job where numero_nd = 4567")).toInt(), 0);
+    }
+
+    // A note that may be printed needs the CT-e: the air ND goes to its house document, with
+    // "Imprime DACTE" off, on the real air document screen, which queues its CT-e.
+    runScript("update dbo.nota_despacho set valor_tot_frete_nd = 100, status_transacao = 'OK' where numero_nd = 4567;");
     hook.clear();
     user::click(tela, QStringLiteral("Imprimir"));
-    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(TFRelCtrcSubstituto::chamadas, QStringList{QStringLiteral("CTA 1-4567 0")});
+    EXPECT_TRUE(TFRelCtrcSubstituto::chamadas.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(tp_modal, ',') from dbo.cte_job where numero_nd = 4567")).toString(),
+              QStringLiteral("02"))
+        << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->fieldByName(QStringLiteral("TIPO_ND_CTRC")).asString(), QStringLiteral("N"));
     EXPECT_EQ(tela->Documento().Qry_NotaDespacho->state(), korv::db::DatasetState::Browse);
 }

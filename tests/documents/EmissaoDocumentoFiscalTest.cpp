@@ -193,3 +193,47 @@ TEST_F(EmissaoDocumentoFiscalTest, OnlyInvoicedRefusesAnNDWithoutInvoiceInBothCh
 }
 
 }  // namespace
+
+namespace {
+
+// Every refusal of the ND check stops the road conversion, printed or electronic: a courtesy, a
+// group that is not a number, and a note that does not exist are never converted nor queued.
+TEST_F(EmissaoDocumentoFiscalTest, RecusaDaChecagemParaAConversaoRodoviaria)
+{
+    struct Caso {
+        const char* nome;
+        const char* grupo;
+        const char* nd;
+        bool eletronico;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"cortesia", "1", "4567", false, "Atenção: Nota de Despacho é uma Cortesia."},
+        {"cortesia eletrônica", "1", "4567", true, "Atenção: Nota de Despacho é uma Cortesia."},
+        {"grupo com letra", "1a", "4567", false,
+         "Número da Empresa inválido. Verifique se o número não contém espaço ou letra."},
+        {"ND que não existe", "1", "999999", true, "Nota de Despacho não Existe."},
+    };
+    runScript("update dbo.nota_despacho set cortesia = 'S' where numero_nd = 4567");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.clear();
+        enfileirados = 0;
+        respostas[QStringLiteral("Deseja Imprimir o Ctrc  ?")] = true;
+        TEmissaoCTRC e(main(), ganchos());
+        e.grupoLogado = 1;
+        e.setor = QStringLiteral("F");
+        e.opcoes.eletronico = c.eletronico;
+        e.grupo = QString::fromUtf8(c.grupo);
+        e.nd = QString::fromUtf8(c.nd);
+        e.numero = QStringLiteral("500");
+        e.Imprimir();
+        EXPECT_TRUE(mensagens.contains(QString::fromUtf8(c.mensagem))) << mensagens.join('|').toStdString();
+        EXPECT_EQ(linhas("ctrc_seq", "A"), 0);
+        EXPECT_EQ(enfileirados, 0);
+        EXPECT_EQ(impressoes, 0);
+    }
+    runScript("update dbo.nota_despacho set cortesia = 'N' where numero_nd = 4567");
+}
+
+}  // namespace

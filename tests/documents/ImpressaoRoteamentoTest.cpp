@@ -349,6 +349,44 @@ namespace {
 
 class ServicoExternoNDTest : public doctest::ImpressaoNDTest {};
 
+// A print never re-prices a closed note: an invoiced note and a converted CTRC keep their total
+// and every fiscal column the conversion wrote.
+TEST_F(ServicoExternoNDTest, ImpressaoNaoRecalculaNotaFaturadaNemConvertida)
+{
+    struct Caso {
+        const char* nome;
+        const char* fecha;
+    };
+    const Caso casos[] = {
+        {"faturada", "ext_cod_fatura = 777"},
+        {"convertida em CTRC", "ext_cod_ctrc = 555"},
+        {"convertida em CTA", "ext_cod_house = '556'"},
+    };
+    DadosChecagemND nd;
+    nd.grupo = 1;
+    nd.numero = 4567;
+    nd.temServico = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        runScript("update dbo.nota_despacho set ext_cod_fatura = null, ext_cod_ctrc = null, ext_cod_house = null "
+                  "where numero_nd = 4567");
+        runScript(QStringLiteral(
+                      "update dbo.nota_despacho set ext_id_servico = (select id_servico from dbo.servico where cd_servico = 'DC-01'), "
+                      "rem_cod_cnpj_cpf = '33987654000100', rem_cidade = 'CAMPINAS', rem_siglaaerea = 'VCP', "
+                      "dest_cidade = 'BELO HORIZONTE', dest_estado = 'MG', dest_siglaaerea = 'CNF', local_entrega_cod_cidade = null, "
+                      "data_emissao = '2026-03-02 10:00', valor_tot_frete_nd = 1, quant_tot_pesotaxado = 1, "
+                      "ext_cod_fiscal = '6353', "
+                      "ext_aliq_icms = 12, ext_base_calculo = 186.31, ext_valor_icms = 22.36, %1 where numero_nd = 4567;")
+                      .arg(QLatin1String(caso.fecha)));
+        CalculaServicoExternoND(main(), nd);
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('/', valor_tot_frete_nd, ext_cod_fiscal, ext_aliq_icms, "
+                                       "ext_base_calculo, ext_valor_icms) from dbo.nota_despacho where numero_nd = 4567"))
+                      .toString(),
+                  QStringLiteral("1.0000/6353/12.0000/186.3100/22.3600"));
+    }
+    runScript("update dbo.nota_despacho set ext_cod_fatura = null, ext_cod_ctrc = null, ext_cod_house = null where numero_nd = 4567");
+}
+
 // The print's call re-prices a note with a service on the server from its stored rows; printing
 // again prices it alike (nothing is added twice).
 TEST_F(ServicoExternoNDTest, ImpressaoRecalculaNoServidorSemSomarDeNovo)

@@ -105,4 +105,50 @@ TEST_F(ImpressaoTelaNDTest, ExibirConfiguracaoTrocaAPortaEImprimeNela)
     PortaImpressao = anterior;
 }
 
+// The clerk prints, from the dispatch-note screen, a note with a service that is already closed:
+// invoiced (printed as the note) or converted into its CTRC (reprinted through the road document
+// screen as printer text). Neither print re-prices it nor clears its fiscal columns.
+TEST_F(ImpressaoTelaNDTest, ImpressaoDeNotaFechadaNaoRecalcula)
+{
+    struct Caso {
+        const char* nome;
+        const char* fecha;
+    };
+    const Caso casos[] = {
+        {"faturada", "ext_cod_fatura = 777"},
+        {"convertida em CTRC", "ext_cod_ctrc = 555, tipo_tabela = 'R'"},
+    };
+    const QString anterior = PortaImpressao;
+    PortaImpressao = m_config.filePath(QStringLiteral("fechada.prn"));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        runScript(QStringLiteral("delete from dbo.ctrc_seq where numero_nd = 4567;"
+                                 "update dbo.nota_despacho set ext_cod_fatura = null, ext_cod_ctrc = null where numero_nd = 4567;"
+                                 "update dbo.nota_despacho set ext_id_servico = (select id_servico from dbo.servico "
+                                 "where cd_servico = 'DC-01'), valor_tot_frete_nd = 1, ext_cod_fiscal = '6353', "
+                                 "ext_aliq_icms = 12, ext_base_calculo = 186.31, ext_valor_icms = 22.36, %1 "
+                                 "where numero_nd = 4567;")
+                      .arg(QLatin1String(caso.fecha)));
+        if (QLatin1String(caso.nome) == QLatin1String("convertida em CTRC"))
+            runScript("insert into dbo.ctrc_seq (cod_grupoempresa, numero_nd, cod_grupoempresa_doc, cod_ctrc, serie_doc_fiscal, "
+                      "data_hora, status) values (1, 4567, 1, 555, '1', localtimestamp, 'A')");
+        QFile::remove(PortaImpressao);
+        RetornoPesquisa1 = QStringLiteral("1");
+        RetornoPesquisa2 = QStringLiteral("4567");
+        tela->CarregaND();
+        hook.clear();
+        hook.answerMessageContaining(QStringLiteral("serviço cadastrado"), QMessageBox::Ok);
+        hook.answerMessageContaining(QStringLiteral("Reimprimir"), QMessageBox::Yes);
+        user::click(tela, QStringLiteral("Imprimir"));
+        EXPECT_FALSE(ler(PortaImpressao).isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('/', valor_tot_frete_nd, ext_cod_fiscal, ext_aliq_icms, "
+                                       "ext_base_calculo, ext_valor_icms) from dbo.nota_despacho where numero_nd = 4567"))
+                      .toString(),
+                  QStringLiteral("1.0000/6353/12.0000/186.3100/22.3600"));
+    }
+    runScript("delete from dbo.ctrc_seq where numero_nd = 4567;"
+              "update dbo.nota_despacho set ext_cod_fatura = null, ext_cod_ctrc = null where numero_nd = 4567");
+    PortaImpressao = anterior;
+}
+
 }  // namespace

@@ -78,6 +78,12 @@ TEST_F(TelaTransporteTest, TheClerkConvertsAnNDIntoItsRoadDocumentAndPrintsIt)
     EXPECT_EQ(tela->Edt_Empresa->text(), QStringLiteral("1"));
     user::typeText(tela->Edt_Numero_ND, QStringLiteral("4567"));
     EXPECT_EQ(tela->EdtCFOP->text(), QStringLiteral("6353"));
+    // The tax preview as the database answers it, with the decimal comma.
+    EXPECT_EQ(tela->EdtAliqICMS->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(tela->EdtBaseICMS->text(), QStringLiteral("136,00"));
+    EXPECT_EQ(tela->EdtCalcICMS->text(), QStringLiteral("136,00"));
+    EXPECT_EQ(tela->EdtVlICMS->text(), QStringLiteral("16,32"));
+    EXPECT_EQ(tela->EdtVlISS->text(), QStringLiteral("0,00"));
     user::typeText(tela->Edt_Documento, QStringLiteral("880"));
     hook.answerMessageContaining(QStringLiteral("Deseja Imprimir o Ctrc  ?"), QMessageBox::Yes);
     hook.answerDialog(QStringLiteral("QPrintDialog"), QDialog::Accepted);
@@ -159,6 +165,20 @@ TEST_F(TelaTransporteTest, AirRangeUndoesTheMarkedHousesAndRefusesACancelledOne)
     EXPECT_TRUE(hook.messages().contains(QStringLiteral("Documento Cancelado! Não é possível alterá-lo.")));
     EXPECT_EQ(texto("select count(*) from dbo.house_seq where status = 'C'"), QStringLiteral("4"));
     EXPECT_EQ(texto("select count(*) from dbo.nota_despacho where ext_cod_house is not null"), QStringLiteral("0"));
+    tela->close();
+}
+
+TEST_F(TelaTransporteTest, TheHouseScreenShowsTheTaxPreviewOfTheND)
+{
+    auto* tela = new TFRelHouse;
+    tela->show();
+    user::clearText(tela->Edt_Empresa);
+    user::typeText(tela->Edt_Empresa, QStringLiteral("1"));
+    user::typeText(tela->Edt_Numero_ND, QStringLiteral("4567"));
+    EXPECT_EQ(tela->EdtAliqICMS->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(tela->EdtBaseICMS->text(), QStringLiteral("136,00"));
+    EXPECT_EQ(tela->EdtVlICMS->text(), QStringLiteral("16,32"));
+    EXPECT_EQ(tela->EdtAliqISS->text(), QStringLiteral("0,00"));
     tela->close();
 }
 

@@ -2,6 +2,7 @@
 // the document counters that a save never moves backwards while other clerks take numbers, and
 // the cost figures per capacity.
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QPointer>
 
@@ -313,6 +314,29 @@ TEST_F(GrupoEmpresaTest, TheStateAndCityAreCheckedWhenLeftAndStandForTheCityCode
     tela->Editor().abrePorChaves({QStringLiteral("2")});
     EXPECT_EQ(tela->EstadoCidade->Cidade() + "/" + tela->EstadoCidade->Estado(), "CAMPINAS/SP");
     EXPECT_FALSE(tela->EstadoCidade->isEnabled());
+}
+
+// The electronic regime of a group's notes is set on the group's screen and saved with it (the
+// demo branch 2 starts under it).
+TEST_F(GrupoEmpresaTest, RegimeEletronicoDoGrupo)
+{
+    const auto regime = [this] {
+        return valor("select dbo.grupo_impressao_configurado('EMITE_CTE', 2)").toBool();
+    };
+    tela->Editor().abrePorChaves({"2"});
+    tela->Botoes();
+    for (const bool ligado : {false, true}) {
+        SCOPED_TRACE(ligado);
+        user::click(tela.data(), "Alterar");
+        auto* marca = user::control<QCheckBox>(tela.data(), "DbCk_EmiteCTe");
+        ASSERT_NE(marca, nullptr);
+        EXPECT_EQ(marca->isChecked(), !ligado);
+        user::click(marca);
+        user::click(tela.data(), "Gravar");
+        EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+        EXPECT_EQ(regime(), ligado);
+        EXPECT_EQ(tela->Qry->fieldByName("EMITE_CTE").asBoolean(), ligado);
+    }
 }
 
 }  // namespace

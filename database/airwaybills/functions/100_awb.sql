@@ -19,12 +19,14 @@ begin
                                 'Lançamento AWB', 'Altera AWB Entregue') = 'S';
 end $$;
 
--- Whether a cancelled or delivered waybill may be opened for recalculation: only the carrier
--- invoices ask for it, and none exist yet, so no waybill may.
+-- Whether a cancelled or delivered waybill may be opened for recalculation: only a carrier
+-- invoice asks for it, so a waybill charged by an item of a carrier invoice not yet paid may.
 create function dbo.permiterecalcularawb(transp varchar(3), awb varchar(20))
 returns boolean
 language sql stable as $$
-  select false
+  select exists (select 1 from dbo.faturaciaitem i
+                   join dbo.faturacia f on f.sig_transportadora = i.sig_transportadora and f.fatura = i.fatura
+                  where i.sig_transportadora = upper(btrim($1)) and i.num_awb = btrim($2) and f.status <> 'P')
 $$;
 
 -- The carrier invoice a waybill sits on: the invoice of its newest item (a waybill charged
@@ -40,12 +42,19 @@ language sql stable as $$
 $$;
 
 -- Whether the save must recalculate the waybill for a carrier invoice item ("S") before storing
--- it: never while no carrier invoice exists.
+-- it: an item of a carrier invoice not yet paid charges the waybill and its calculated value is
+-- missing or no longer the waybill's total `valor_awb` (the item or the waybill changed since the
+-- last check). "N" otherwise.
 create function dbo.stored_awb_verifica_alteracao_faturaciaitem(sig_transportadora varchar(3), num_awb varchar(20),
                                                                 valor_awb numeric(19,4), usuario varchar(10),
                                                                 out ret_ok varchar(1))
 language sql stable as $$
-  select 'N'::varchar
+  select case when exists (
+           select 1 from dbo.faturaciaitem i
+             join dbo.faturacia f on f.sig_transportadora = i.sig_transportadora and f.fatura = i.fatura
+            where i.sig_transportadora = upper(btrim($1)) and i.num_awb = btrim($2) and f.status <> 'P'
+              and i.valor_calc is distinct from $3)
+         then 'S' else 'N' end::varchar
 $$;
 
 -- Whether the waybill may be stored without a vehicle plate ("S"): a road carrier's waybill

@@ -1,22 +1,16 @@
 -- The freight of a waybill as the airline charges it (database/airwaybills/PRICING.md tells the
 -- rules with worked examples): the ICMS rate of a state pair, and the calculation itself.
 
--- The ICMS rate (percent, as text) of a freight from `uf_origem` to `uf_destino`: the state
--- pair's air rate, or its road rate for a road carrier (`tipo` "R"). A consignee without state
--- registration (empty or "ISENTO") is a non-contributor and takes the pair's non-contributor
--- rate when the pair has one. "0" when the pair has no row.
+-- The ICMS rate (percent, as text) of a freight from `uf_origem` to `uf_destino` by the freight's
+-- tax rule (dbo.icms_frete): the air rate, or the road rate for a road carrier (`tipo` "R"); a
+-- consignee without state registration (`ie_destino` empty or "ISENTO") takes the pair's
+-- non-contributor rate; a pair without a row the origin state's rate towards other states.
 create function dbo.getaliquotaicms(tipo varchar, uf_origem varchar, ie_origem varchar, uf_destino varchar,
                                     ie_destino varchar)
 returns varchar
 language sql stable as $$
-  select coalesce((
-    select trim_scale(case
-             when upper(coalesce(btrim($5), '')) in ('', 'ISENTO')
-               then coalesce(case when $1 = 'R' then i.nc_aliquota_rod else i.nc_aliquota_aerea end,
-                             case when $1 = 'R' then i.aliquota_rod else i.aliquota_aerea end)
-             else case when $1 = 'R' then i.aliquota_rod else i.aliquota_aerea end end)::varchar
-      from dbo.estado_icms i
-     where i.sig_estado = upper(btrim($2)) and i.sig_estado_dest = upper(btrim($4))), '0')
+  select trim_scale(i.aliquota_icms)::varchar
+    from dbo.icms_frete(coalesce($1, '') <> 'R', $2, $4, $5, 0, null) i
 $$;
 
 -- Whether an airline service is express (the third tariff option's caption).
@@ -108,6 +102,8 @@ declare
   destino_fee numeric := 0;
   adv_taxa numeric := 0;
   total numeric;
+  uf_origem varchar(2);
+  uf_destino varchar(2);
   log text;
 begin
   ret_msg := null;
@@ -304,16 +300,16 @@ begin
   end if;
 
   advalorem_valor := round(coalesce(vl_dec_transp, 0) * adv_taxa / 100, 2);
+  uf_origem := (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = origem);
+  uf_destino := (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = destino);
   if aliq_icms is null then
-    aliq_icms := dbo.getaliquotaicms(carrier.tipo_transp,
-                   (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = origem),
-                   null,
-                   (select d.sig_estado from dbo.siglaaerea s join dbo.cidade d on d.codigo = s.cod_cidade where s.sigla = destino),
-                   null)::numeric;
+    aliq_icms := dbo.getaliquotaicms(carrier.tipo_transp, uf_origem, null, uf_destino, null)::numeric;
   end if;
   total := advalorem_valor + retorna_tx_ter_origem + retorna_tx_ter_destino + retorna_tx_redespacho
            + retorna_tx_agente + calculo_awb + tx_combustivel;
-  vl_icms := round(total * aliq_icms / 100, 2);
+  -- The freight's tax rule gives the value at the rate found or sent.
+  vl_icms := (select v.valor_icms from dbo.valor_icms_frete(coalesce(carrier.tipo_transp, '') <> 'R', uf_origem, uf_destino,
+                                                             total, aliq_icms) v);
   vl_frete_transportadora := total;
   tarifa_zero := calculo_awb = 0;
   log := log || format(' Comb %s AdV %s ICMS %s%% = %s', trim_scale(tx_combustivel), trim_scale(advalorem_valor),

@@ -157,5 +157,5 @@ $$;
 create function dbo.fatura_recebimento_protegido(cod_cnpj_cpf varchar)
 returns boolean
 language sql stable as $$
-  select exists (select 1 from dbo.fatura_recebedor_protegido p where p.raiz_cnpj = left(cod_cnpj_cpf, 8));
+  select exists (select 1 from dbo.fatura_recebedor_protegido p where p.raiz_cnpj = dbo.radical_cnpj(cod_cnpj_cpf));
 $$;

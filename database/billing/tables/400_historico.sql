@@ -36,6 +36,6 @@ create table dbo.fatura_email (
 create index fatura_email_fatura on dbo.fatura_email (cod_grupoempresa, numero_fat);
 
 create table dbo.fatura_recebedor_protegido (
-  raiz_cnpj  varchar(8) primary key check (raiz_cnpj ~ '^[0-9]{8}$'),
+  raiz_cnpj  dbo.raiz_cnpj primary key,
   ds_motivo  varchar(100)
 );

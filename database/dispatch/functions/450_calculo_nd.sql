@@ -75,27 +75,15 @@ language sql stable as $$
 $$;
 
 -- STORED_CALCULA_ISS: the ISS of a freight `vl_frete` on a route from city `id_cidade_orig` to
--- `id_cidade_dest`. ISS is due on a service inside one municipality: only when both cities are
--- the same and that city has a rate (cidade.idiss -> aliquota_iss). A complement ("C") is
--- charged on its own value like any other note. Value = freight x rate / 100, rounded to cents.
--- Outside those cases the code and rate come back null and the value 0.
+-- `id_cidade_dest`, by the freight's tax rule (dbo.iss_frete): due only inside one city that has a
+-- rate. A complement ("C") is charged on its own value like any other note. Outside those cases
+-- the code and rate come back null and the value 0.
 create function dbo.stored_calcula_iss(cnpj_pagador varchar(14), id_cidade_orig integer, id_cidade_dest integer,
                                        status_carga varchar(1), vl_frete numeric(19,4),
                                        out ret_codigo_iss varchar(20), out ret_aliquota_iss numeric(10,4),
                                        out ret_valor_iss numeric(19,4))
-language plpgsql stable as $$
-begin
-  ret_valor_iss := 0;
-  if id_cidade_orig is null or id_cidade_orig <> coalesce(id_cidade_dest, -1) then
-    return;
-  end if;
-  select a.codigo, a.aliquota into ret_codigo_iss, ret_aliquota_iss
-    from dbo.cidade c join dbo.aliquota_iss a on a.idiss = c.idiss
-   where c.codigo = id_cidade_orig;
-  if coalesce(ret_aliquota_iss, 0) > 0 then
-    ret_valor_iss := round(coalesce(vl_frete, 0) * ret_aliquota_iss / 100, 2);
-  end if;
-end;
+language sql stable as $$
+  select i.codigo_iss, i.aliquota_iss, i.valor_iss from dbo.iss_frete($2, $3, $5) i
 $$;
 
 -- The ISS step of a note in one call: the cities are the separate pick-up and delivery places
@@ -117,39 +105,35 @@ $$;
 
 -- STORED_CALCULA_CTRC: the ICMS of a road transport document issued for a note of company
 -- group `cod_grupoempresa` from `cidade_remetente`/`uf_remetente` to
--- `cidade_destinatario`/`uf_destinatario` with freight `valor_tot_frete`. The rate and the base
--- reduction are the road rates of the state pair (estado_icms), else of the origin state
--- (estado.ou_aliquota_rod/ou_redutor_rod); the fiscal code is 5353 inside one state and 6353
--- between states; substitution and decree come from the origin state. Base = freight x
--- (1 - reduction / 100); ICMS = base x rate / 100, both rounded to cents. ISS is not due on a
--- freight that bears ICMS: 0.
+-- `cidade_destinatario`/`uf_destinatario` with total freight `valor_tot_frete`, by the freight's
+-- tax rule (dbo.imposto_frete, road modal). The total carries the ISS the calculation added
+-- (`valor_iss_nd`), so the base is the total without it; inside one city no ICMS is charged and
+-- that ISS stands; elsewhere ICMS on the freight. `ie_destinatario` tells a non-contributor
+-- recipient.
 create function dbo.stored_calcula_ctrc(cod_grupoempresa integer, cidade_remetente varchar(50),
                                         uf_remetente varchar(2), cidade_destinatario varchar(50),
                                         uf_destinatario varchar(2), rem_cnpj_cpf varchar(14),
                                         valor_tot_frete numeric(19,4), pagador varchar(1), ter_cnpj_cpf varchar(14),
+                                        valor_iss_nd numeric(19,4) default 0, ie_destinatario varchar(18) default null,
                                         out cod_cfo varchar(4), out subs_tributaria varchar(1),
                                         out decreto varchar(80), out aliquota_icms numeric(19,4),
                                         out base_icms_nd numeric(19,4), out valor_icms numeric(19,4),
                                         out valor_iss numeric(19,4))
 language plpgsql stable as $$
 declare
-  origem dbo.estado;
-  redutor numeric(10,4);
+  r record;
 begin
-  select * into origem from dbo.estado e where e.sigla = upper(btrim(uf_remetente));
-  select i.aliquota_rod, i.redutor_rod into aliquota_icms, redutor
-    from dbo.estado_icms i
-   where i.sig_estado = upper(btrim(uf_remetente)) and i.sig_estado_dest = upper(btrim(uf_destinatario));
-  if not found then
-    aliquota_icms := coalesce(origem.ou_aliquota_rod, 0);
-    redutor := coalesce(origem.ou_redutor_rod, 0);
-  end if;
-  cod_cfo := case when upper(btrim(uf_remetente)) = upper(btrim(uf_destinatario)) then '5353' else '6353' end;
-  subs_tributaria := coalesce(origem.subst_tributaria, 'N');
-  decreto := origem.decreto;
-  base_icms_nd := round(coalesce(valor_tot_frete, 0) * (1 - coalesce(redutor, 0) / 100), 2);
-  valor_icms := round(base_icms_nd * coalesce(aliquota_icms, 0) / 100, 2);
-  valor_iss := 0;
+  valor_iss := coalesce(valor_iss_nd, 0);
+  select * into r
+    from dbo.imposto_frete(false, dbo.getcidade(cidade_remetente, uf_remetente), uf_remetente,
+                           dbo.getcidade(cidade_destinatario, uf_destinatario), uf_destinatario, ie_destinatario,
+                           coalesce(valor_tot_frete, 0) - valor_iss, null);
+  cod_cfo := r.cod_cfo;
+  subs_tributaria := r.subs_tributaria;
+  decreto := r.decreto;
+  aliquota_icms := r.aliquota_icms;
+  base_icms_nd := r.base_icms;
+  valor_icms := r.valor_icms;
 end;
 $$;
 

@@ -927,7 +927,8 @@ begin
       select * into entrega from dbo.recalculo_nd_cidade(n.local_entrega_cod_cidade, n.dest_cidade, n.dest_estado);
       select * into icms from dbo.stored_calcula_ctrc(n.cod_grupoempresa, n.rem_cidade, n.rem_estado,
                                                       entrega.descricao, entrega.sig_estado, n.rem_cod_cnpj_cpf,
-                                                      n.valor_tot_frete_nd, n.cif_fob, n.ter_cod_cnpj_cpf);
+                                                      n.valor_tot_frete_nd, n.cif_fob, n.ter_cod_cnpj_cpf,
+                                                      coalesce(n.ext_valor_iss, 0), n.dest_insest);
       n.ext_cod_fiscal := icms.cod_cfo;
       n.ext_subst_tributaria := icms.subs_tributaria;
       n.ext_decreto := icms.decreto;

@@ -10,7 +10,7 @@
 create table dbo.cliente_lista_raiz (
   lista          varchar(20) not null check (lista in ('AVISO_HOUSE_CTRC', 'PROTOCOLO_ASSINADO',
                                                    'TIPO_MATERIAL', 'PROJETO_ID')),
-  raiz           varchar(8) not null check (raiz ~ '^[0-9A-Z]{8}$'),
+  raiz           dbo.raiz_cnpj not null,
   usua_inclusao  varchar(10),
   dt_inclusao    timestamp not null default localtimestamp,
   primary key (lista, raiz)

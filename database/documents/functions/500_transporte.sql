@@ -46,13 +46,13 @@ language sql stable as $$
     from (select 1) um left join dbo.getcteinfbynd($1, $2) i on true
 $$;
 
--- The tax figures of converting an ND: ICMS rate and base reduction of the state pair for the
--- modal (estado_icms, else the origin state's "other states" rates), base = freight x (1 -
--- reduction / 100), value = base x rate / 100, both to cents; a rate typed by the clerk
--- (`aliquota_informada` >= 0) replaces it only where the pair has no configured rate, which is
--- when typing is allowed. Inside one city the freight bears ISS (the company group's rate) and no
--- ICMS. CFOP 5353 within a state, 6353 between states; decree and substitution of the origin
--- state; the fiscal comment of the pair for the modal.
+-- The tax figures of converting an ND (`aereo`: air modal), by the freight's tax rule
+-- (dbo.imposto_frete): the ND's total carries the ISS its calculation added, so the freight
+-- before ISS is the total without it; the document's total is that freight plus the ISS the rule
+-- answers (inside one city, at the city's rate), and ICMS is charged on the freight elsewhere. The
+-- cities are the pick-up and delivery places' when given, else the sender's and the recipient's;
+-- the recipient's state registration tells a non-contributor. A rate typed by the clerk
+-- (`aliquota_informada` >= 0) counts only where the state pair has no rate of its own.
 create function dbo.previa_fiscal_nd(grp integer, nd integer, aereo boolean, aliquota_informada numeric,
                                      out icms varchar(1), out aliquota_iss numeric(19,4), out valor_iss numeric(19,4),
                                      out cod_cfo varchar(4), out subs_tributaria varchar(1), out decreto varchar(80),
@@ -63,50 +63,33 @@ create function dbo.previa_fiscal_nd(grp integer, nd integer, aereo boolean, ali
 language plpgsql stable as $$
 declare
   n record;
-  origem dbo.estado;
-  par dbo.estado_icms;
-  redutor numeric;
-  municipal boolean;
+  r record;
+  frete numeric(19,4);
 begin
-  select x.rem_estado, x.dest_estado, x.rem_cidade, x.dest_cidade, coalesce(x.valor_tot_frete_nd, 0) as frete
+  select x.rem_estado, x.dest_estado, x.dest_insest,
+         coalesce(x.local_coleta_cod_cidade, dbo.getcidade(x.rem_cidade, x.rem_estado)) as cidade_origem,
+         coalesce(x.local_entrega_cod_cidade, dbo.getcidade(x.dest_cidade, x.dest_estado)) as cidade_destino,
+         coalesce(x.valor_tot_frete_nd, 0) - coalesce(x.ext_valor_iss, 0) as frete
     into n from dbo.nota_despacho x where x.cod_grupoempresa = grp and x.numero_nd = nd;
   if not found then
     return;
   end if;
-  valor_tot_frete := n.frete;
-  select * into origem from dbo.estado e where e.sigla = upper(btrim(n.rem_estado));
-  select * into par from dbo.estado_icms i
-   where i.sig_estado = upper(btrim(n.rem_estado)) and i.sig_estado_dest = upper(btrim(n.dest_estado));
-  permite_editar_aliquota := par.sig_estado is null;
-  if par.sig_estado is not null then
-    aliquota_icms := case when aereo then par.aliquota_aerea else par.aliquota_rod end;
-    redutor := case when aereo then par.redutor_aerea else par.redutor_rod end;
-    com_fiscal := case when aereo then coalesce(par.com_fiscal_aereo, par.com_fiscal) else par.com_fiscal end;
-  else
-    aliquota_icms := coalesce(case when aereo then origem.ou_aliquota_aerea else origem.ou_aliquota_rod end, 0);
-    redutor := coalesce(case when aereo then origem.ou_redutor_aerea else origem.ou_redutor_rod end, 0);
-    if aliquota_informada is not null and aliquota_informada >= 0 then
-      aliquota_icms := aliquota_informada;
-    end if;
-  end if;
-  cod_cfo := case when upper(btrim(n.rem_estado)) = upper(btrim(n.dest_estado)) then '5353' else '6353' end;
-  subs_tributaria := coalesce(origem.subst_tributaria, 'N');
-  decreto := coalesce(origem.decreto, '');
-  com_fiscal := coalesce(com_fiscal, '');
-  municipal := upper(btrim(n.rem_estado)) = upper(btrim(n.dest_estado))
-               and dbo.normaliza(n.rem_cidade) = dbo.normaliza(n.dest_cidade);
-  if municipal then
-    aliquota_icms := 0;
-    aliquota_iss := coalesce((select g.aliquota_iss from dbo.grupoempresa g where g.codigo = grp), 0);
-    permite_editar_aliquota := false;
-  else
-    aliquota_iss := 0;
-  end if;
-  valor_iss := round(n.frete * aliquota_iss / 100, 2);
-  base_icms_nd := case when aliquota_icms > 0 then round(n.frete * (1 - coalesce(redutor, 0) / 100), 2) else 0 end;
-  base_icms := base_icms_nd;
-  valor_icms := round(base_icms_nd * aliquota_icms / 100, 2);
-  icms := case when valor_icms > 0 then 'S' else 'N' end;
+  frete := n.frete;
+  select * into r from dbo.imposto_frete(aereo, n.cidade_origem, n.rem_estado, n.cidade_destino, n.dest_estado,
+                                         n.dest_insest, frete, aliquota_informada);
+  icms := r.icms;
+  aliquota_iss := r.aliquota_iss;
+  valor_iss := r.valor_iss;
+  cod_cfo := r.cod_cfo;
+  subs_tributaria := r.subs_tributaria;
+  decreto := r.decreto;
+  com_fiscal := r.com_fiscal;
+  aliquota_icms := r.aliquota_icms;
+  base_icms_nd := r.base_icms;
+  base_icms := r.base_icms;
+  valor_icms := r.valor_icms;
+  permite_editar_aliquota := r.permite_editar_aliquota;
+  valor_tot_frete := frete + r.valor_iss;
 end;
 $$;
 
@@ -170,8 +153,8 @@ begin
 end;
 $$;
 
--- Writes the tax figures of a conversion into the ND (aereo: air modal) and answers "S" when
--- ICMS applies.
+-- Writes the tax figures of a conversion into the ND (aereo: air modal), with the total that
+-- carries its ISS, and answers "S" when ICMS applies.
 create function dbo.grava_fiscal_documento_nd(grp integer, nd integer, aereo boolean, aliquota_informada numeric)
 returns varchar(1)
 language plpgsql volatile as $$
@@ -181,7 +164,8 @@ begin
   select * into p from dbo.previa_fiscal_nd(grp, nd, aereo, aliquota_informada);
   update dbo.nota_despacho n
      set ext_cod_fiscal = p.cod_cfo, ext_aliq_icms = p.aliquota_icms, ext_base_calculo = p.base_icms_nd,
-         ext_valor_icms = p.valor_icms, ext_valor_iss = p.valor_iss, ext_subst_tributaria = p.subs_tributaria,
+         ext_valor_icms = p.valor_icms, ext_valor_iss = p.valor_iss, valor_tot_frete_nd = p.valor_tot_frete,
+         ext_subst_tributaria = p.subs_tributaria,
          ext_decreto = p.decreto, ext_com_fiscal = p.com_fiscal
    where n.cod_grupoempresa = grp and n.numero_nd = nd;
   return coalesce(p.icms, 'N');

@@ -1,10 +1,16 @@
 -- Record procedures of a client's billing settings and the questions the billing tab asks.
 
--- The CNPJ root of a tax id: the first eight characters (digits or letters, in upper case),
--- shared by every establishment of one company.
+-- The CNPJ root of a tax id (dbo.raiz_cnpj): its first eight characters, in upper case.
 create function dbo.radical_cnpj(codigo varchar) returns varchar
 language sql immutable as $$
   select upper(left(btrim(codigo), 8))
+$$;
+
+-- A tax id as typed or stored with its punctuation ("12.ABC.345/01DE-35"): its digits and
+-- letters only, in upper case; the letters of an alphanumeric CNPJ stay.
+create function dbo.cnpj_sem_mascara(codigo varchar) returns varchar
+language sql immutable as $$
+  select regexp_replace(upper(codigo), '[^0-9A-Z]', '', 'g')
 $$;
 
 -- Whether the client has active freight services of its own (its dispatch notes are then priced

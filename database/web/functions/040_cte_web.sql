@@ -23,7 +23,8 @@ declare
   resto integer;
 begin
   for i in reverse length(digito_chave_cte.chave) .. 1 loop
-    soma := soma + substr(digito_chave_cte.chave, i, 1)::integer * peso;
+    -- A letter of an alphanumeric CNPJ weighs its code minus that of "0", as in its check digits.
+    soma := soma + (ascii(substr(digito_chave_cte.chave, i, 1)) - 48) * peso;
     peso := case when peso = 9 then 2 else peso + 1 end;
   end loop;
   resto := soma % 11;
@@ -51,7 +52,7 @@ begin
     select i.cod_grupoempresa into grupo from dbo.exige_identidade() i;
   end if;
   for job in
-    select j.*, lpad(coalesce(regexp_replace(g.cgc, '\D', '', 'g'), ''), 14, '0') as cnpj
+    select j.*, lpad(coalesce(dbo.cnpj_sem_mascara(g.cgc), ''), 14, '0') as cnpj
       from dbo.cte_job j
       left join dbo.grupoempresa g on g.codigo = j.cod_grupoempresa
      where j.dt_processado is null
