@@ -314,11 +314,16 @@ $$;
 
 -- The location service `id_servico` gives each end's airport (`rem_siglaaerea`, `dest_siglaaerea`):
 -- its servico_localizacao row's; null for an airport the service has no row for.
+-- PL/pgSQL, which keeps its plan for the session: a SQL function that cannot be inlined is
+-- planned again on every call, and the pricing calls this one for every note.
 create function dbo.localizacao_servico_nd(id_servico integer, rem_siglaaerea varchar(3), dest_siglaaerea varchar(3),
                                            out rem_localizacao varchar(1), out dest_localizacao varchar(1))
-language sql stable as $$
+language plpgsql stable as $$
+begin
   select (select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $2),
          (select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $3)
+    into rem_localizacao, dest_localizacao;
+end;
 $$;
 
 -- The validity of surcharge set `sig_generalidade`/`seq_generalidade` in force on `emissao` (the
