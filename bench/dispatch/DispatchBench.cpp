@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "bench/common/ModuloDadosBench.h"
 #include "bench/common/VolumeBench.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/UAquecimentoCalculoND.h"
@@ -33,15 +34,10 @@ using korv::db::Dataset;
 
 namespace {
 
-// The data module the pricing steps reach, on the database the environment names.
+// The data module's connection, which the pricing steps reach.
 Connection& conexaoBench()
 {
-    static TFDMDataBase* modulo = [] {
-        ConfigConexao config;
-        config.catalogo = QString::fromLocal8Bit(qgetenv("PGDATABASE"));
-        return new TFDMDataBase(config);
-    }();
-    return *modulo->ADODatabase;
+    return *ModuloDadosBench().ADODatabase;
 }
 
 void preencheNotaBench(TNotaDespacho& nota)

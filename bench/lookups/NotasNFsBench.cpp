@@ -8,24 +8,13 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "FuncaoGlobal/UConfigConexao.h"
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "bench/common/ModuloDadosBench.h"
 #include "billing/modelo/UNotaFiscal.h"
 #include "dispatch/telas/UPesqComplexaNotaDespacho.h"
 #include "platform/db/Dataset.h"
 
 namespace {
-
-// The data module the dialog searches through, on the database the environment names.
-TFDMDataBase& moduloDados()
-{
-    static TFDMDataBase* modulo = [] {
-        ConfigConexao config;
-        config.catalogo = QString::fromLocal8Bit(qgetenv("PGDATABASE"));
-        return new TFDMDataBase(config);
-    }();
-    return *modulo;
-}
 
 struct BuscaND {
     const char* nome;
@@ -50,7 +39,7 @@ const BuscaND kBuscasND[] = {
 
 void buscaND(benchmark::State& state, const BuscaND& busca)
 {
-    moduloDados();
+    ModuloDadosBench();  // the dialog searches through the data module
     TFPesqComplexaNotaDespacho tela;
     busca.preenche(tela);
     double linhas = 0;
@@ -86,7 +75,7 @@ void buscaNF(benchmark::State& state, const BuscaNF& busca)
         state.SkipWithError(qPrintable(erro));
         return;
     }
-    korv::db::Dataset query(moduloDados().ADODatabase, consulta->sql);
+    korv::db::Dataset query(ModuloDadosBench().ADODatabase, consulta->sql);
     double linhas = 0;
     for (auto _ : state) {
         query.setParamValues(consulta->valores);
