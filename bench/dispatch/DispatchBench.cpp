@@ -16,13 +16,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "bench/common/ModuloDadosBench.h"
+#include "bench/common/VolumeBench.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/UAquecimentoCalculoND.h"
 #include "dispatch/UNotaDespacho.h"
@@ -34,88 +34,10 @@ using korv::db::Dataset;
 
 namespace {
 
-// A part of volume.sql: its name, the query telling it is there already (none for the helpers
-// every filling part needs) and its statements.
-struct ParteVolume {
-    QString nome;
-    QString feito;
-    QString sql;
-};
-
-std::vector<ParteVolume> partesVolume()
-{
-    QFile arquivo(QStringLiteral(":/bench/dispatch/volume.sql"));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("volume.sql is missing from the program's resources");
-    static const QRegularExpression inicioParte(QStringLiteral("^-- @part (.*)$"));
-    static const QRegularExpression linhaFeito(QStringLiteral("^-- @done (.*)$"));
-    std::vector<ParteVolume> partes;
-    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'))) {
-        if (const auto parte = inicioParte.match(linha); parte.hasMatch())
-            partes.push_back({parte.captured(1).trimmed(), {}, {}});
-        else if (partes.empty())
-            continue;  // the file's header comment
-        else if (const auto feito = linhaFeito.match(linha); feito.hasMatch() && partes.back().feito.isEmpty())
-            partes.back().feito = feito.captured(1);
-        else
-            partes.back().sql += linha + QLatin1Char('\n');
-    }
-    return partes;
-}
-
-// Fills the database up to the volumes of volume.sql: each part that is not there yet runs whole
-// in one transaction, then the statistics are refreshed. Nothing runs when every part is there.
-void preparaVolumes()
-{
-    Connection conexao;
-    conexao.setStatementTimeout(0);
-    const auto partes = partesVolume();
-    std::vector<const ParteVolume*> faltam;
-    for (const auto& parte : partes)
-        if (!parte.feito.isEmpty() && !conexao.queryValue(parte.feito).toBool())
-            faltam.push_back(&parte);
-    if (faltam.empty())
-        return;
-    std::fprintf(stderr, "filling the database %s up to real volumes (a few minutes, once)...\n",
-                 qgetenv("PGDATABASE").constData());
-    const auto executa = [&conexao](const ParteVolume& parte) {
-        QElapsedTimer relogio;
-        relogio.start();
-        conexao.begin();
-        try {
-            conexao.executeScript(parte.sql);
-            conexao.commit();
-        } catch (...) {
-            conexao.rollback();
-            throw;
-        }
-        return relogio.elapsed() / 1000.0;
-    };
-    for (const auto& parte : partes)
-        if (parte.feito.isEmpty())
-            executa(parte);
-    for (const ParteVolume* parte : faltam) {
-        std::fprintf(stderr, "  %s...", qPrintable(parte->nome));
-        std::fflush(stderr);
-        std::fprintf(stderr, " %.0f s\n", executa(*parte));
-    }
-    std::fprintf(stderr, "  analyze...");
-    std::fflush(stderr);
-    QElapsedTimer relogio;
-    relogio.start();
-    conexao.executeScript(QStringLiteral("analyze"));
-    std::fprintf(stderr, " %.0f s\n", relogio.elapsed() / 1000.0);
-}
-
-// The data module the pricing steps reach, on the database the environment names.
+// The data module's connection, which the pricing steps reach.
 Connection& conexaoBench()
 {
-    static TFDMDataBase* modulo = [] {
-        ConfigConexao config;
-        config.catalogo = QString::fromLocal8Bit(qgetenv("PGDATABASE"));
-        return new TFDMDataBase(config);
-    }();
-    return *modulo->ADODatabase;
+    return *ModuloDadosBench().ADODatabase;
 }
 
 void preencheNotaBench(TNotaDespacho& nota)
@@ -238,8 +160,10 @@ int main(int argc, char** argv)
     const bool soSementeDemo = std::find(argv + 1, argv + argc, std::string_view("--demo_seed")) != argv + argc;
     benchmark::Initialize(&argc, argv);
     try {
-        if (!soSementeDemo)
-            preparaVolumes();
+        if (!soSementeDemo) {
+            Connection conexao;
+            PreencheVolumes(conexao, QStringLiteral(":/bench/dispatch/volume.sql"));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot fill the database: %s\n", e.what());
         return 1;

@@ -1,9 +1,11 @@
 // The lookups' search builder on a million-row table: equality and "contains" searches as the
 // lookup dialogs build them, a prefix search on the same normalised expression, and beside each
 // a plain select of the same rows by their primary key (the floor: fetching those rows at all).
+// NotasNFsBench.cpp holds the note and NF lookups at ten million rows each.
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
-// scripts/dbbuild.sh, which defines dbo.normaliza); it creates the schema korv_bench there and
-// keeps its table between runs (the first run takes a minute or two to fill and index it).
+// scripts/dbbuild.sh, which defines dbo.normaliza): use a database of its own, not the dispatch
+// bench's. It creates the schema korv_bench there, fills the notes and NFs of volume_lookups.sql
+// and keeps both between runs (the first run takes about ten minutes to fill and index them).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <map>
 
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
+#include "bench/common/VolumeBench.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -151,6 +154,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {
+        PreencheVolumes(connection(), QStringLiteral(":/bench/lookups/volume_lookups.sql"));
         setUpData();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot prepare the data: %s\n", e.what());

@@ -47,7 +47,7 @@ QString columnCaption(const QString& fieldName)
         }
     }
     // A code or description followed by what it is of reads "Código CNPJ/CPF" -> "CNPJ/CPF".
-    if (parts.size() > 1 && parts.first() == QLatin1String("Código") &&
+    if (parts.size() > 1 && parts.first() == QStringLiteral("Código") &&
         (parts[1] == QLatin1String("CNPJ/CPF") || parts[1] == QLatin1String("CNPJ") || parts[1] == QLatin1String("CPF")))
         parts.removeFirst();
     return parts.isEmpty() ? fieldName : parts.join(QLatin1Char(' '));

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <QVarLengthArray>
+
 #include "platform/db/PgValue.h"
 
 namespace korv::db {
@@ -121,6 +123,7 @@ void Connection::ensureOpen()
                       QStringLiteral("Não foi possível conectar ao banco de dados: %1").arg(message),
                       QStringLiteral("08001"));
     }
+    ++m_sessionNumber;
     PQsetNoticeReceiver(m_conn, noticeReceiver, this);
     applySessionSettings();
     restoreSession();
@@ -279,8 +282,8 @@ ResultPtr Connection::execPrepared(const PreparedStatement& statement, const std
                                    const std::vector<bool>& nulls, const std::vector<int>& formats)
 {
     const int count = int(values.size());
-    std::vector<const char*> pointers(values.size());
-    std::vector<int> lengths(values.size());
+    QVarLengthArray<const char*, 16> pointers(count);
+    QVarLengthArray<int, 16> lengths(count);
     for (int i = 0; i < count; ++i) {
         pointers[i] = nulls[i] ? nullptr : values[i].constData();
         lengths[i] = int(values[i].size());

@@ -113,6 +113,10 @@ public:
     }
     void putCached(const QString& key, std::shared_ptr<void> value) { m_catalogueCache.insert(key, value); }
 
+    // Changes whenever a new session is opened: what was cached from the catalogue of an earlier
+    // one (see cached()) is gone then.
+    quint64 sessionNumber() const { return m_sessionNumber; }
+
     // Requests sent to the server and answered by it (statements, prepares), since the object
     // was made: what performance checks count.
     quint64 roundTrips() const { return m_roundTrips; }
@@ -137,6 +141,7 @@ private:
     std::function<void(Connection&)> m_sessionRestorer;
     bool m_sessionLost = false;
     quint64 m_roundTrips = 0;
+    quint64 m_sessionNumber = 0;
     QHash<QByteArray, PreparedStatement> m_statements;
     QHash<QString, std::shared_ptr<void>> m_catalogueCache;
 };

@@ -226,13 +226,43 @@ QString Currency::toText(int decimals) const
     return result;
 }
 
+namespace {
+
+// Writes "-1234.5600" into `out` (room for 22 characters) and returns its length.
+int writeSqlText(std::int64_t raw, char* out)
+{
+    std::uint64_t magnitude = raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    char digits[24];
+    int n = 0;
+    for (int i = 0; i < 4; ++i) {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    digits[n++] = '.';
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    int length = 0;
+    if (raw < 0)
+        out[length++] = '-';
+    while (n > 0)
+        out[length++] = digits[--n];
+    return length;
+}
+
+}  // namespace
+
 QString Currency::toSqlText() const
 {
-    const std::uint64_t magnitude = m_raw < 0 ? std::uint64_t(-m_raw) : std::uint64_t(m_raw);
-    return QStringLiteral("%1%2.%3")
-        .arg(m_raw < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / Scale)
-        .arg(magnitude % Scale, 4, 10, QChar('0'));
+    char text[24];
+    return QString::fromLatin1(text, writeSqlText(m_raw, text));
+}
+
+QByteArray Currency::toSqlBytes() const
+{
+    char text[24];
+    return QByteArray(text, writeSqlText(m_raw, text));
 }
 
 Currency Currency::rounded(int decimals) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMetaType>
 #include <QString>
 #include <compare>
@@ -40,6 +41,8 @@ public:
     QString toText(int decimals = 2) const;
     // numeric(19,4) literal text: "1234.5600".
     QString toSqlText() const;
+    // The same text as bytes, as a statement parameter is sent.
+    QByteArray toSqlBytes() const;
 
     // Rounded to the given number of decimals (0..4), half away from zero.
     Currency rounded(int decimals) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/db/Filter.h"
 #include "platform/db/PgValue.h"
@@ -39,6 +40,9 @@ struct UpdateTarget {
 
 struct Dataset::Impl {
     Params params;
+    Command command;
+    std::vector<QByteArray> paramTexts;
+    std::vector<bool> paramNulls;
     QString markedFor;  // the SQL text `marked` was built from
     pg::MarkedSql marked;
     bool prepared = false;
@@ -124,21 +128,21 @@ Connection& Dataset::requireConnection() const
 
 // --- Running ------------------------------------------------------------------------------------
 
-Dataset::Command Dataset::buildCommand()
+void Dataset::buildCommand(Command& command)
 {
-    Command command;
     Params& list = params();
     command.sql = d->marked.text;
+    command.inputs.clear();
     for (const Param& p : list)
         command.inputs.push_back(&p);
-    return command;
 }
 
 void Dataset::afterExecute(const ResultPtr&) {}
 
 void Dataset::prepare()
 {
-    Command command = buildCommand();
+    Command command;
+    buildCommand(command);
     if (d->marked.multipleStatements && command.inputs.empty())
         return;
     const PreparedStatement& statement = requireConnection().prepare(command.sql);
@@ -159,7 +163,9 @@ bool Dataset::isPrepared() const
 ResultPtr Dataset::runCommand()
 {
     Connection& connection = requireConnection();
-    Command command = buildCommand();
+    // The command and the texts of its values live in buffers kept for the next statement.
+    Command& command = d->command;
+    buildCommand(command);
     const int previousTimeout = connection.statementTimeout();
     const bool ownTimeout = m_commandTimeoutSeconds > 0;
     if (ownTimeout)
@@ -188,8 +194,10 @@ ResultPtr Dataset::runCommand()
                       QStringLiteral("Faltam valores de parâmetros: %1 esperados, %2 recebidos")
                           .arg(count)
                           .arg(command.inputs.size()));
-    std::vector<QByteArray> texts(count);
-    std::vector<bool> nulls(count);
+    std::vector<QByteArray>& texts = d->paramTexts;
+    std::vector<bool>& nulls = d->paramNulls;
+    texts.assign(count, QByteArray());
+    nulls.assign(count, false);
     for (std::size_t i = 0; i < count; ++i) {
         const Param& p = *command.inputs[i];
         nulls[i] = p.isNull();
@@ -296,7 +304,10 @@ qint64 Dataset::execute()
 {
     const ResultPtr result = runCommand();
     afterExecute(result);
-    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+    const char* affected = PQcmdTuples(result.get());
+    qint64 rows = 0;
+    std::from_chars(affected, affected + std::strlen(affected), rows);
+    return rows;
 }
 
 void Dataset::refresh()

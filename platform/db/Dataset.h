@@ -212,7 +212,8 @@ protected:
         QByteArray sql;
         std::vector<const Param*> inputs;
     };
-    virtual Command buildCommand();
+    // Fills `command` (its list emptied first; the dataset reuses one for every statement it runs).
+    virtual void buildCommand(Command& command);
     virtual void afterExecute(const ResultPtr& result);
     void openResult(const ResultPtr& result);
     Connection& requireConnection() const;

@@ -101,8 +101,12 @@ QDateTime Field::asDateTime() const
     const char* text;
     int length;
     if ((m_type == FieldType::DateTime || m_type == FieldType::Date) &&
-        m_dataset->currentRawText(m_index, text, length))
-        return text ? valueToDateTime(pg::parseText(text, length, m_type)) : QDateTime();
+        m_dataset->currentRawText(m_index, text, length)) {
+        if (!text)
+            return QDateTime();
+        return m_type == FieldType::DateTime ? pg::parseTimestampText(text, length)
+                                             : pg::parseDateText(text, length).startOfDay();
+    }
     return valueToDateTime(value());
 }
 
@@ -111,7 +115,7 @@ QDate Field::asDate() const
     const char* text;
     int length;
     if (m_type == FieldType::Date && m_dataset->currentRawText(m_index, text, length))
-        return text ? pg::parseText(text, length, m_type).toDate() : QDate();
+        return text ? pg::parseDateText(text, length) : QDate();
     return asDateTime().date();
 }
 

@@ -17,7 +17,10 @@ QStringView bareName(const QString& name)
 
 bool sameName(const QString& a, const QString& b)
 {
-    return bareName(a).compare(bareName(b), Qt::CaseInsensitive) == 0;
+    const QStringView bareA = bareName(a);
+    const QStringView bareB = bareName(b);
+    // Case folding keeps the length of each character.
+    return bareA.size() == bareB.size() && bareA.compare(bareB, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -25,7 +28,8 @@ bool sameName(const QString& a, const QString& b)
 Param* Params::find(const QString& name)
 {
     for (Param& p : m_items) {
-        if (sameName(p.name, name))
+        // Callers mostly spell the name as the list does: that match needs no case folding.
+        if (p.name == name || sameName(p.name, name))
             return &p;
     }
     return nullptr;

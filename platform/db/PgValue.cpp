@@ -206,10 +206,7 @@ Variant parseText(const char* text, int length, FieldType type)
         case FieldType::Time:
             return Variant(parseTime(text, length));
         case FieldType::DateTime:
-            return Variant(
-                parseTimestamp(text, length,
-                               length > 19 && (text[length - 3] == '+' || text[length - 3] == '-' ||
-                                               text[length - 6] == '+' || text[length - 6] == '-')));
+            return Variant(parseTimestampText(text, length));
         case FieldType::Blob:
             return Variant(parseBytea(text, length));
         default:
@@ -217,8 +214,26 @@ Variant parseText(const char* text, int length, FieldType type)
     }
 }
 
+QDate parseDateText(const char* text, int length)
+{
+    return parseDate(text, length);
+}
+
+QDateTime parseTimestampText(const char* text, int length)
+{
+    return parseTimestamp(text, length,
+                          length > 19 && (text[length - 3] == '+' || text[length - 3] == '-' ||
+                                          text[length - 6] == '+' || text[length - 6] == '-'));
+}
+
 QByteArray paramText(const Variant& value, FieldType type, int maxLength)
 {
+    // A value already of the parameter's type, the common case, is written without a converted copy.
+    if (value.metaType() == QMetaType::fromType<Currency>() && (type == FieldType::Currency || type == FieldType::Unknown))
+        return static_cast<const Currency*>(value.constData())->toSqlBytes();
+    if (value.typeId() == QMetaType::Int &&
+        (type == FieldType::Integer || type == FieldType::LargeInt || type == FieldType::Unknown))
+        return QByteArray::number(*static_cast<const int*>(value.constData()));
     const Variant v = convertValue(value, type);
     switch (v.typeId()) {
         case QMetaType::Bool:
@@ -250,7 +265,7 @@ QByteArray paramText(const Variant& value, FieldType type, int maxLength)
         }
         default:
             if (v.metaType() == QMetaType::fromType<Currency>())
-                return v.value<Currency>().toSqlText().toLatin1();
+                return v.value<Currency>().toSqlBytes();
             return v.toString().toUtf8();
     }
 }

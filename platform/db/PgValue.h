@@ -22,6 +22,9 @@ ColumnType columnType(unsigned oid, int typmod);
 FieldType fieldType(unsigned oid);
 // A value in PostgreSQL's text output format, as the given field type.
 Variant parseText(const char* text, int length, FieldType type);
+// The same for dates and timestamps (with or without a zone), without a Variant between.
+QDate parseDateText(const char* text, int length);
+QDateTime parseTimestampText(const char* text, int length);
 // The text to send for a parameter of the given type; texts longer than `maxLength` (when
 // positive) are cut to it.
 QByteArray paramText(const Variant& value, FieldType type, int maxLength);

@@ -6,11 +6,6 @@
 
 namespace korv::db {
 
-namespace {
-
-const QString ReturnValueName = QStringLiteral("@RETURN_VALUE");
-const QString SizeTable = QStringLiteral("dbo.procedure_param_size");
-
 // What the catalogue says about one function, kept per connection.
 struct ProcedureInfo {
     QString qualifiedName;  // quoted
@@ -19,7 +14,15 @@ struct ProcedureInfo {
     QByteArray callSql;
     std::vector<Param> params;    // in the order of the parameter list
     std::vector<int> callInputs;  // indexes into params, in call order
+    // The result column of each parameter (-1 for inputs and for outputs the result lacks), found
+    // in the first result: the call's text is fixed, and so are its columns.
+    std::vector<int> outputColumns;
 };
+
+namespace {
+
+const QString ReturnValueName = QStringLiteral("@RETURN_VALUE");
+const QString SizeTable = QStringLiteral("dbo.procedure_param_size");
 
 QStringList arrayItems(const char* text)
 {
@@ -180,6 +183,7 @@ void StoredProc::setProcedureName(const QString& name)
     close();
     m_procedureName = name;
     m_parametersRead = false;
+    m_info.reset();
     Dataset::params().clear();
 }
 
@@ -205,18 +209,30 @@ std::shared_ptr<ProcedureInfo> procedureInfo(Connection& connection, const QStri
 
 }  // namespace
 
+const ProcedureInfo& StoredProc::info()
+{
+    Connection& connection = requireConnection();
+    connection.handle();  // a new session forgets the facts of the old one: open it first
+    if (!m_info || m_infoSession != connection.sessionNumber()) {
+        m_info = procedureInfo(connection, m_procedureName);
+        m_infoSession = connection.sessionNumber();
+    }
+    return *m_info;
+}
+
 void StoredProc::refreshParameters()
 {
-    const auto info = procedureInfo(requireConnection(), m_procedureName);
+    m_info.reset();
+    const ProcedureInfo& procedure = info();
     Params& list = Dataset::params();
     Params previous = list;
     list.clear();
-    for (Param p : info->params) {
+    for (Param p : procedure.params) {
         if (const Param* old = previous.find(p.name))
             p.value = old->value;
         list.append(std::move(p));
     }
-    m_returnsSet = info->returnsSet;
+    m_returnsSet = procedure.returnsSet;
     m_parametersRead = true;
 }
 
@@ -238,31 +254,50 @@ bool StoredProc::returnsSet()
     return m_returnsSet;
 }
 
-Dataset::Command StoredProc::buildCommand()
+void StoredProc::buildCommand(Command& command)
 {
     ensureParameters();
-    const auto info = procedureInfo(requireConnection(), m_procedureName);
-    Command command;
-    command.sql = info->callSql;
-    for (int index : info->callInputs)
-        command.inputs.push_back(&params()[index]);
-    return command;
+    const ProcedureInfo& procedure = info();
+    command.sql = procedure.callSql;
+    command.inputs.clear();
+    Params& list = Dataset::params();
+    for (int index : procedure.callInputs)
+        command.inputs.push_back(&list[index]);
 }
+
+namespace {
+
+std::vector<int> outputColumnsOf(const Params& params, PGresult* r)
+{
+    std::vector<int> columns;
+    for (const Param& p : params) {
+        int column = -1;
+        if (p.direction == ParamDirection::ReturnValue)
+            column = 0;
+        else if (p.isOutput())
+            column = PQfnumber(r, ("\"" + p.name.mid(1).toLower().toUtf8() + "\"").constData());
+        columns.push_back(column < PQnfields(r) ? column : -1);
+    }
+    return columns;
+}
+
+}  // namespace
 
 void StoredProc::afterExecute(const ResultPtr& result)
 {
     if (m_returnsSet)
         return;
     PGresult* r = result.get();
+    Params& list = Dataset::params();
+    if (m_info->outputColumns.size() != std::size_t(list.count()))
+        m_info->outputColumns = outputColumnsOf(list, r);
     const bool hasRow = PQntuples(r) > 0;
-    for (Param& p : params()) {
+    for (int i = 0; i < list.count(); ++i) {
+        Param& p = list[i];
         if (!p.isOutput())
             continue;
-        const QByteArray column = p.direction == ParamDirection::ReturnValue
-                                      ? QByteArray()
-                                      : "\"" + p.name.mid(1).toLower().toUtf8() + "\"";
-        const int col = column.isEmpty() ? 0 : PQfnumber(r, column.constData());
-        if (!hasRow || col < 0 || col >= PQnfields(r) || PQgetisnull(r, 0, col)) {
+        const int col = m_info->outputColumns[std::size_t(i)];
+        if (!hasRow || col < 0 || PQgetisnull(r, 0, col)) {
             p.value = Variant();
             continue;
         }

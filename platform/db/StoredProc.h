@@ -6,6 +6,8 @@
 
 namespace korv::db {
 
+struct ProcedureInfo;
+
 // A PostgreSQL function called the way the old stored-procedure component was: by name, with
 // its parameter list read from the catalogue (cached per connection). An argument `name` is the
 // parameter "@NAME"; OUT and INOUT arguments are output and input-output parameters; a scalar
@@ -45,12 +47,16 @@ public:
     void copyFrom(StoredProc& other);
 
 protected:
-    Command buildCommand() override;
+    void buildCommand(Command& command) override;
     void afterExecute(const ResultPtr& result) override;
 
 private:
     void ensureParameters();
+    // What the catalogue says about the function, read once per session of the connection.
+    const ProcedureInfo& info();
     QString m_procedureName;
+    std::shared_ptr<ProcedureInfo> m_info;
+    quint64 m_infoSession = 0;
     bool m_returnsSet = false;
     bool m_parametersRead = false;
 };

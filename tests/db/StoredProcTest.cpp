@@ -159,4 +159,35 @@ TEST_F(StoredProcTest, ParametersCopyToAnEqualComponentOnAnotherConnection)
     EXPECT_EQ(source.paramByName(QStringLiteral("@CONTADOR")).asInteger(), 1);
 }
 
+// A later call is one request; a new session (the old one closed, or replaced) has the
+// component read the catalogue of its own session again instead of calling with stale facts.
+TEST_F(StoredProcTest, ALaterCallIsOneRoundTripAndANewSessionReadsTheCatalogueAgain)
+{
+    StoredProc proc(connection.get(), QStringLiteral("STORED_IAE_TESTE"));
+    auto call = [&proc](int contador) {
+        proc.paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("A");
+        proc.paramByName(QStringLiteral("@NOME")).value = QStringLiteral("abc");
+        proc.paramByName(QStringLiteral("@CONTADOR")).value = contador;
+        proc.execute();
+        return proc.paramByName(QStringLiteral("@CONTADOR")).asInteger();
+    };
+    EXPECT_EQ(call(1), 2);
+    for (int i = 0; i < 3; ++i) {
+        const quint64 before = connection->roundTrips();
+        EXPECT_EQ(call(10 + i), 11 + i);
+        EXPECT_EQ(connection->roundTrips() - before, 1u) << "call " << i;
+    }
+
+    connection->close();
+    connection->executeScript(QStringLiteral(
+        "drop function dbo.stored_iae_teste(char, varchar, numeric, int); "
+        "create function dbo.stored_iae_teste(tipo char(1), nome varchar(10), valor numeric(19,4), "
+        "inout contador int, out ret_cod int, out retorna varchar) language sql as "
+        "$$ select contador + 100, 0, nome::varchar $$"));
+    EXPECT_EQ(call(1), 101) << "the call ran a statement prepared on the closed session";
+    const quint64 before = connection->roundTrips();
+    EXPECT_EQ(call(2), 102);
+    EXPECT_EQ(connection->roundTrips() - before, 1u);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/db/Caption.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PgValue.h"
@@ -52,6 +53,20 @@ TEST(Currency, TextInThePtBrLocaleAndForSql)
     EXPECT_EQ(money("999,995").toText(), QStringLiteral("1.000,00"));
     EXPECT_EQ(money("12").toText(0), QStringLiteral("12"));
     EXPECT_EQ(money("-1234,5").toSqlText(), QStringLiteral("-1234.5000"));
+    // The text a parameter is sent as, at the edges of the range and below one.
+    const struct {
+        std::int64_t raw;
+        const char* sql;
+    } sqlTexts[] = {{0, "0.0000"},
+                    {1, "0.0001"},
+                    {-1, "-0.0001"},
+                    {-10000, "-1.0000"},
+                    {std::numeric_limits<std::int64_t>::max(), "922337203685477.5807"},
+                    {std::numeric_limits<std::int64_t>::min(), "-922337203685477.5808"}};
+    for (const auto& c : sqlTexts) {
+        EXPECT_EQ(Currency::fromRaw(c.raw).toSqlBytes(), QByteArray(c.sql)) << c.sql;
+        EXPECT_EQ(Currency::fromRaw(c.raw).toSqlText(), QString::fromLatin1(c.sql)) << c.sql;
+    }
     EXPECT_EQ(Currency::fromSqlText("1234.5")->raw(), 12345000);
     EXPECT_EQ(Currency::fromSqlText("-0.00005")->raw(), 0);
     EXPECT_EQ(Currency::fromDouble(0.1 + 0.2), money("0,3"));
@@ -221,4 +236,20 @@ TEST(Values, TextWithNulIsRefusedNotCut)
     const QString comNulo = QStringLiteral("abc") + QChar(0) + QStringLiteral("def");
     EXPECT_THROW(korv::db::pg::paramText(Variant(comNulo), FieldType::String, 0), DbError);
     EXPECT_EQ(korv::db::pg::paramText(Variant(QStringLiteral("abcdef")), FieldType::String, 4), QByteArray("abcd"));
+}
+
+// Columns given no caption are shown by the words of their names; a caption the query gave
+// stands as it is.
+TEST(Values, ColumnCaptionsReadTheWordsOfTheName)
+{
+    const struct {
+        const char* name;
+        const char* caption;
+    } cases[] = {{"ID_SERVICO", "Código Serviço"},
+                 {"CD_CNPJ_CPF", "CNPJ/CPF"},
+                 {"cod_cnpj", "CNPJ"},
+                 {"sig_uf", "Sigla UF"},
+                 {"Descrição do Item", "Descrição do Item"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(korv::db::columnCaption(QString::fromUtf8(c.name)), QString::fromUtf8(c.caption)) << c.name;
 }

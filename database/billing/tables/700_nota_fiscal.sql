@@ -72,6 +72,11 @@ create index nota_fiscal_fatura_nf on dbo.nota_fiscal (cod_grupoempresa_fat, num
 select dbo.indexa_pesquisa('dbo.nota_fiscal', 'cnpj');
 create index nota_fiscal_emissao on dbo.nota_fiscal (data_emissao);
 create index nota_fiscal_valor on dbo.nota_fiscal (vlrtot_nf);
+-- The NF lookup compares the number and the tax id as they are, or their text containing the
+-- typed digits.
+create index nota_fiscal_cnpj_igual on dbo.nota_fiscal (cnpj);
+create index nota_fiscal_numero_texto on dbo.nota_fiscal using gin ((num_nf::text) gin_trgm_ops);
+create index nota_fiscal_cnpj_texto on dbo.nota_fiscal using gin ((cnpj::text) gin_trgm_ops);
 
 create table dbo.nota_fiscal_item (
   id_nf             integer not null references dbo.nota_fiscal (id) on delete cascade,

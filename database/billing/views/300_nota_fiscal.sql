@@ -1,10 +1,11 @@
 -- What the NF lookup searches: one row per NF with its client's name. Filter columns are plain
--- columns of dbo.nota_fiscal.
+-- columns of dbo.nota_fiscal. The name is read per NF found (every NF has its client): the few
+-- thousand NFs of a search never make the server read the whole client list.
 create view dbo.view_pesquisanf as
-  select n.num_nf, n.cod_grupoempresa, n.serie_nf, n.data_emissao, n.siglaaerea, n.cnpj, c.nome as cliente,
+  select n.num_nf, n.cod_grupoempresa, n.serie_nf, n.data_emissao, n.siglaaerea, n.cnpj,
+         (select c.nome from dbo.cliente c where c.codigo_cnpj_cpf = n.cnpj) as cliente,
          n.condpagto, n.vlrtot_nf, n.operador, n.tp_cancelado, n.num_fat, n.cod_grupoempresa_fat
-    from dbo.nota_fiscal n
-    join dbo.cliente c on c.codigo_cnpj_cpf = n.cnpj;
+    from dbo.nota_fiscal n;
 
 -- What the NF print reads: one row per item with the header, the issuer, the client and the
 -- names of nature, service, unit and service city.

@@ -45,10 +45,15 @@ end;
 $$;
 
 -- getCidadeSiglaAerea: the city of airport code `sigla`; null for an unknown code.
+-- PL/pgSQL, which keeps its plan for the session: a SQL function that cannot be inlined is
+-- planned again on every call, and the pricing calls this one for every note.
 create function dbo.getcidadesiglaaerea(sigla varchar(3))
 returns integer
-language sql stable as $$
-  select s.cod_cidade from dbo.siglaaerea s where s.sigla = upper(btrim(getcidadesiglaaerea.sigla))
+language plpgsql stable as $$
+begin
+  return (
+    select s.cod_cidade from dbo.siglaaerea s where s.sigla = upper(btrim(getcidadesiglaaerea.sigla)));
+end;
 $$;
 
 -- getKM: the road kilometres from city `cidade_origem` to city `cidade_destino`: 0 inside one

@@ -62,30 +62,94 @@ end $$;
 -- `contem` 1; the value matches the note's total freight; a prefix narrows to the numbers of
 -- its series; `doc_div` and `id_docto` find the notes carrying such a various document
 -- (dbo.nds_documento_diverso).
+--
+-- The statement holds only the filters given, so that each search is planned for what it looks
+-- for. A name found in many notes (but not in most) is first looked for among the newest notes
+-- only: the span that should hold about twice the 500 shown, judged from the planner's estimate
+-- of the matches and the notes' dates. When that span has 500 matches, they are the newest 500 of
+-- all (every note outside it is older); otherwise every note is searched.
+-- The search itself takes its arguments by position only (PL/pgSQL would not let them share the
+-- names of the result's columns); stored_pesquisa_complexa_nd below gives them their names. Both
+-- are volatile only because the estimate is an EXPLAIN, which a stable function may not run:
+-- they write nothing.
+create or replace function dbo.pesquisa_complexa_nd(integer, integer, integer, varchar, varchar, numeric, varchar,
+                                                    integer, integer, integer, integer, integer)
+returns table (cod_grupoempresa integer, sigla_grupoempresa varchar, numero_nd integer, data_emissao timestamp,
+               hora_emissao varchar, rem_nome varchar, ext_cod_ctrc integer, ext_cod_house varchar)
+language plpgsql volatile as $$
+declare
+  limite constant integer := 500;
+  ordem constant text := ' order by n.data_emissao desc nulls last, n.numero_nd desc';
+  filtros text := '';
+  nome text;
+  plano json;
+  estimadas numeric;
+  notas numeric;
+  mais_antiga timestamp;
+  mais_recente timestamp;
+  grupos integer[];
+  numeros integer[];
+begin
+  if $1 is not null then filtros := filtros || ' and n.cod_grupoempresa = $1'; end if;
+  if $2 is not null then filtros := filtros || ' and n.numero_nd = $2'; end if;
+  if $3 is not null then filtros := filtros || ' and n.ext_cod_ctrc = $3'; end if;
+  if $4 is not null then filtros := filtros || ' and n.ext_cod_house = $4'; end if;
+  if $5 is not null then
+    nome := case when coalesce($8, 0) = 1 then '%' else '' end || dbo.normaliza($5) || '%';
+    filtros := filtros || ' and dbo.normaliza(n.rem_nome) like $13';
+  end if;
+  if $6 is not null then filtros := filtros || ' and n.valor_tot_frete_nd = $6'; end if;
+  if nullif(btrim(coalesce($7, '')), '') is not null or coalesce($12, 0) <> 0 then
+    filtros := filtros || ' and (n.cod_grupoempresa, n.numero_nd) in (select d.cod_grupoempresa, d.numero_nd '
+                       || 'from dbo.nds_documento_diverso($7, $12) d)';
+  end if;
+  if coalesce($9, 0) <> 0 then
+    filtros := filtros || ' and n.numero_nd between $9::bigint * 100000000 and $9::bigint * 100000000 + 99999999';
+  end if;
+  if $10 is not null then filtros := filtros || ' and n.nr_formulario = $10'; end if;
+  if $11 is not null then filtros := filtros || ' and n.ext_cod_ctrc = $11'; end if;
+
+  if nome is not null then
+    execute 'explain (format json) select 1 from dbo.nota_despacho n where true' || filtros into plano
+      using $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, nome;
+    estimadas := (plano -> 0 -> 'Plan' ->> 'Plan Rows')::numeric;
+    select c.reltuples::numeric into notas from pg_class c where c.oid = 'dbo.nota_despacho'::regclass;
+    -- A name in more than one note in fifty is found soonest by reading the newest notes in order.
+    if estimadas > 4 * limite and estimadas < notas / 50 then
+      select min(x.data_emissao), max(x.data_emissao) into mais_antiga, mais_recente from dbo.nota_despacho x;
+      execute 'select array_agg(s.cod_grupoempresa), array_agg(s.numero_nd) from (select n.cod_grupoempresa, '
+              || 'n.numero_nd from dbo.nota_despacho n where true' || filtros || ' and n.data_emissao >= $14'
+              || ordem || ' limit ' || limite || ') s'
+         into grupos, numeros
+        using $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, nome,
+              mais_recente - (mais_recente - mais_antiga) * least(1, 2 * limite / estimadas);
+      if cardinality(numeros) >= limite then
+        return query
+        select n.cod_grupoempresa, g.sigla::varchar, n.numero_nd, n.data_emissao,
+               to_char(n.data_emissao, 'HH24:MI')::varchar, n.rem_nome::varchar, n.ext_cod_ctrc,
+               n.ext_cod_house::varchar
+          from unnest(grupos, numeros) with ordinality k (grupo, numero, posicao)
+          join dbo.nota_despacho n on n.cod_grupoempresa = k.grupo and n.numero_nd = k.numero
+          left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
+         order by k.posicao;
+        return;
+      end if;
+    end if;
+  end if;
+  return query execute
+    'select n.cod_grupoempresa, g.sigla::varchar, n.numero_nd, n.data_emissao, '
+    || 'to_char(n.data_emissao, ''HH24:MI'')::varchar, n.rem_nome::varchar, n.ext_cod_ctrc, n.ext_cod_house::varchar '
+    || 'from dbo.nota_despacho n left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa where true'
+    || filtros || ordem || ' limit ' || limite
+    using $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, nome;
+end $$;
+
 create or replace function dbo.stored_pesquisa_complexa_nd(
   cod_grupoempresa integer, numero_nd integer, ctr integer, cta varchar, rem_nome varchar,
   vl_nd numeric, doc_div varchar, contem integer, id_prefixo integer,
   nr_formulario integer default null, cte integer default null, id_docto integer default null)
 returns table (cod_grupoempresa integer, sigla_grupoempresa varchar, numero_nd integer, data_emissao timestamp,
                hora_emissao varchar, rem_nome varchar, ext_cod_ctrc integer, ext_cod_house varchar)
-language sql stable as $$
-  select n.cod_grupoempresa, g.sigla::varchar, n.numero_nd, n.data_emissao,
-         to_char(n.data_emissao, 'HH24:MI')::varchar, n.rem_nome::varchar, n.ext_cod_ctrc, n.ext_cod_house::varchar
-    from dbo.nota_despacho n
-    left join dbo.grupoempresa g on g.codigo = n.cod_grupoempresa
-   where ($1 is null or n.cod_grupoempresa = $1)
-     and ($2 is null or n.numero_nd = $2)
-     and ($3 is null or n.ext_cod_ctrc = $3)
-     and ($4 is null or n.ext_cod_house = $4)
-     and ($5 is null or dbo.normaliza(n.rem_nome) like
-            case when coalesce($8, 0) = 1 then '%' else '' end || dbo.normaliza($5) || '%')
-     and ($6 is null or n.valor_tot_frete_nd = $6)
-     and ((nullif(btrim(coalesce($7, '')), '') is null and coalesce($12, 0) = 0)
-          or (n.cod_grupoempresa, n.numero_nd) in (select d.cod_grupoempresa, d.numero_nd
-                                                     from dbo.nds_documento_diverso($7, $12) d))
-     and (coalesce($9, 0) = 0 or n.numero_nd between $9::bigint * 100000000 and $9::bigint * 100000000 + 99999999)
-     and ($10 is null or n.nr_formulario = $10)
-     and ($11 is null or n.ext_cod_ctrc = $11)
-   order by n.data_emissao desc nulls last, n.numero_nd desc
-   limit 500
+language sql volatile as $$
+  select * from dbo.pesquisa_complexa_nd($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)
 $$;

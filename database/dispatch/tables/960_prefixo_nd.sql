@@ -9,3 +9,16 @@ create table dbo.prefixo (
 create index prefixo_grupoempresa on dbo.prefixo (cod_grupoempresa);
 create index prefixo_servico on dbo.prefixo (id_servico) where id_servico is not null;
 select dbo.indexa_pesquisa('dbo.nota_despacho', 'rem_nome');
+
+-- What the note lookup (dbo.stored_pesquisa_complexa_nd) finds notes by, each alone among
+-- millions of notes: the newest first, a number of any group, the transport documents, the
+-- freight value and the form number.
+create index nota_despacho_recentes on dbo.nota_despacho (data_emissao desc nulls last, numero_nd desc);
+create index nota_despacho_numero_nd on dbo.nota_despacho (numero_nd);
+create index nota_despacho_house on dbo.nota_despacho (ext_cod_house) where ext_cod_house is not null;
+create index nota_despacho_valor_frete on dbo.nota_despacho (valor_tot_frete_nd);
+create index nota_despacho_formulario on dbo.nota_despacho (nr_formulario) where nr_formulario is not null;
+-- The lookup judges how many notes a typed piece of a name finds from the statistics of the name:
+-- a finer sample than the default tells a common syllable from a rare one.
+alter index dbo.nota_despacho_rem_nome_pesq alter column 1 set statistics 1000;
+alter index dbo.nota_despacho_rem_nome_trgm alter column 1 set statistics 1000;
