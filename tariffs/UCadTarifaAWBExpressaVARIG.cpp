@@ -210,6 +210,12 @@ void TFCadTarifaAWBExpressaVARIG::montaTarifas()
 
     AoClicar(btnAtualizar, this, [this] { AtualizarClick(); });
     AoClicar(btnExcluirVigencia, this, [this] { ExcluirVigenciaClick(); });
+    // A route saved or deleted may add or take a validity: the list offers what is stored.
+    for (QPushButton* botao : {Rotas->Gravar, Rotas->Excluir})
+        connect(botao, &QPushButton::clicked, this, [this] {
+            if (!Rotas->EmEdicao())
+                preencheVigencias();
+        });
     connect(Rotas->Incluir, &QPushButton::clicked, this, [this] {
         if (Rotas->EmEdicao())
             Rotas->Qry->fieldByName(QStringLiteral("VIGENCIA")).setValue(QDate::currentDate());
@@ -296,6 +302,13 @@ void TFCadTarifaAWBExpressaVARIG::CarregaTarifaServicoDiverso(int id)
 
 void TFCadTarifaAWBExpressaVARIG::CarregaFiltroServico()
 {
+    preencheVigencias();
+    AtualizarClick();
+}
+
+// The service's validities, newest first, the one chosen kept (the first when it is gone).
+void TFCadTarifaAWBExpressaVARIG::preencheVigencias()
+{
     const QString atual = cbx_vigencia->currentText();
     cbx_vigencia->clear();
     if (!servico().isEmpty()) {
@@ -308,7 +321,6 @@ void TFCadTarifaAWBExpressaVARIG::CarregaFiltroServico()
         const int posicao = cbx_vigencia->findText(atual);
         cbx_vigencia->setCurrentIndex(posicao >= 0 ? posicao : 0);
     }
-    AtualizarClick();
 }
 
 // The rows shown: the chosen validity with the origin and destination typed; with neither typed,

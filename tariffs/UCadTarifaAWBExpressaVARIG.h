@@ -50,6 +50,7 @@ protected:
 private:
     void montaServico();
     void montaTarifas();
+    void preencheVigencias();
     void aoMudarServico();
     void aoMudarRotas();
     void mostraAlteracoes();

@@ -109,8 +109,8 @@ TEST_F(ServicosDiversosAWBTest, ServicoERotasDigitadosComMotivoELogPorVigencia)
     ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.tarawbexpressavarigdetalhe where id_servicotransp = :s"), {id}).toInt(), 3);
 
-    // The panel offers the validities newest first; a validity with no place typed shows its first route.
-    tela->CarregaFiltroServico();
+    // The panel offers the validities newest first (the saves brought them); a validity with no
+    // place typed shows its first route.
     ASSERT_EQ(tela->cbx_vigencia->count(), 2);
     EXPECT_EQ(tela->cbx_vigencia->itemText(0), QStringLiteral("01/01/2027"));
     tela->cbx_vigencia->setCurrentIndex(1);
