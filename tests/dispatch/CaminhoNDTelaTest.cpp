@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -20,6 +21,7 @@
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
+#include "forms/ULogAlteracao.h"
 #include "forms/UPesqSimples.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
@@ -191,6 +193,8 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
     EXPECT_EQ(tela->Edt_Emissao->text(), emissao);
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+    EXPECT_EQ(tela->DBCb_Carga->currentText(), QStringLiteral("DOCUMENTOS"));
+    EXPECT_EQ(tela->DBCb_Enb->currentText(), QStringLiteral("ENVELOPE"));
 
     // Alterar with a new issue date, calculated again and saved: the date is kept.
     user::click(tela->Alterar);
@@ -242,6 +246,76 @@ TEST_F(CaminhoNDTelaTest, LocalDeEntregaDigitadoGravadoEVistoAoReabrir)
     EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtCidade"))->text(), QStringLiteral("BELO HORIZONTE"));
     EXPECT_EQ(user::control<QLineEdit>(tela.data(), QStringLiteral("EdtUF"))->text(), QStringLiteral("MG"));
     EXPECT_EQ(rotulo->text(), QStringLiteral("Local de Entrega : ALMOXARIFADO CENTRAL - BELO HORIZONTE - MG"));
+}
+
+// The note saved, then changed by a second NF: the freight changes, the clerk gives the reason,
+// and the change log keeps it with both totals and the fields changed; "Alterações ( F9 )"
+// shows it when the note is searched again on a screen opened afresh, which also shows the
+// stored content and packing.
+TEST_F(CaminhoNDTelaTest, MotivoDaAlteracaoNoLogEConteudoVistoNaBusca)
+{
+    iniciaNovaNota(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00"));
+    ASSERT_FALSE(HasFatalFailure());
+    calcula();
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
+    const int grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger();
+    const int numero = nd.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    const QString antes = tela->DbEdt_TotalND->text();
+
+    user::click(tela->Alterar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F6);
+    DBGrid* nf = grade("DBGrid_NotaFiscal");
+    entra(nf);
+    user::pressKey(nf, Qt::Key_Down);
+    user::editGridCell(nf, 1, 0, QStringLiteral("4712"));
+    user::editGridCell(nf, 1, 1, QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")));
+    user::editGridCell(nf, 1, 2, QStringLiteral("40000"));
+    informaVeiculos();
+    calcula();
+    ASSERT_NE(tela->DbEdt_TotalND->text(), antes) << "the second NF changes the freight";
+    const QString depois = tela->DbEdt_TotalND->text();
+    hook.answerDialog(QStringLiteral("TFLogAlteracao"), [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("SOLICITAÇÃO DO CLIENTE"),
+                                                                       Qt::MatchStartsWith));
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("CLIENTE ENVIOU SEGUNDA NF"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Gravar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "the reason was asked";
+
+    korv::db::Dataset log(&main(), QStringLiteral("select observacao, to_char(valor_deleted, 'FM999990D00'), "
+                                                  "to_char(valor_update, 'FM999990D00'), campos_alterados "
+                                                  "from dbo.nota_despacho_alteracoes "
+                                                  "where cod_grupoempresa = :g and numero_nd = :n order by id"));
+    log.setParamValues({grupo, numero});
+    log.open();
+    ASSERT_EQ(log.recordCount(), 1);
+    EXPECT_EQ(log.field(0).asString(), QStringLiteral("SOLICITAÇÃO DO CLIENTE - CLIENTE ENVIOU SEGUNDA NF"));
+    EXPECT_EQ(log.field(1).asString().replace(QLatin1Char('.'), QLatin1Char(',')), antes);
+    EXPECT_EQ(log.field(2).asString().replace(QLatin1Char('.'), QLatin1Char(',')), depois);
+    EXPECT_TRUE(log.field(3).asString().contains(QStringLiteral("VALOR_TOT_FRETE_ND"))) << log.field(3).asString().toStdString();
+
+    // A screen opened afresh (its lists not yet those of this payer) and the note searched.
+    tela->close();
+    user::processEvents();
+    tela = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(QStringLiteral("TFCadNotaDespacho"), false));
+    ASSERT_TRUE(tela);
+    busca(QString::number(grupo), QString::number(numero));
+    ASSERT_EQ(tela->DbEdt_Numero->text(), QString::number(numero)) << mensagens().toStdString();
+    EXPECT_EQ(tela->DBCb_Carga->currentText(), QStringLiteral("DOCUMENTOS"));
+    EXPECT_EQ(tela->DBCb_Enb->currentText(), QStringLiteral("ENVELOPE"));
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F9);
+    ASSERT_EQ(tela->PageControlND->currentWidget(), tela->TabAlteracoes);
+    DBGrid* alteracoes = grade("dbGridLogAlteracoes");
+    ASSERT_EQ(alteracoes->model()->rowCount(), 1);
+    EXPECT_EQ(alteracoes->model()->index(0, 2).data().toString(),
+              QStringLiteral("SOLICITAÇÃO DO CLIENTE - CLIENTE ENVIOU SEGUNDA NF"));
 }
 
 }  // namespace
