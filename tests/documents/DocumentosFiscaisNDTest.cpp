@@ -195,6 +195,28 @@ TEST_F(DocumentosFiscaisNDTest, HistoricoFiltroERecebedor)
     }
 }
 
+// The CT-e is authorised while the note is on the screen: searching the same note again shows its
+// key, the authority's words for the status and the authorisation in the log.
+TEST_F(DocumentosFiscaisNDTest, CTeAutorizadoApareceAoReabrirAMesmaND)
+{
+    TDocumentosFiscaisND& d = documentos();
+    EXPECT_TRUE(d.edtChaveAcesso->text().isEmpty());
+    runScript("insert into dbo.cte_job (cod_grupoempresa, numero_nd, tp_modal) values (1, 4567, '02');"
+              "select dbo.stored_processa_cte_job();");
+    RetornoPesquisa1 = QStringLiteral("1");
+    RetornoPesquisa2 = QStringLiteral("4567");
+    tela->CarregaND();
+    EXPECT_EQ(d.edtChaveAcesso->text().size(), 44);
+    EXPECT_EQ(d.edtStatusCTe->text(), QStringLiteral("100-Autorizado o uso do CT-e"));
+    ASSERT_EQ(d.qryCTeHist->recordCount(), 1);
+    EXPECT_EQ(d.qryCTeHist->fieldByName(QStringLiteral("cd_cte")).asString(), d.edtChaveAcesso->text());
+    EXPECT_EQ(d.qryCTeHist->fieldByName(QStringLiteral("cm_situacao")).asString(), d.edtStatusCTe->text());
+    // Without a log row the code alone would say nothing to the clerk.
+    runScript("delete from dbo.cte_historico;");
+    EXPECT_EQ(valor(QStringLiteral("select cm_autorizacao from dbo.getcteinfbynd(1, 4567)")).toString(),
+              QStringLiteral("100-Autorizado o uso do CT-e"));
+}
+
 TEST_F(DocumentosFiscaisNDTest, AcoesDoHistoricoPerguntamAntes)
 {
     historico("100", "Autorizado", "100-Autorizado o uso do CT-e", "35261201234567000101570010000099991000099999");
