@@ -59,6 +59,7 @@ private:
     void ImprimeLinhasServidor(const QString& porta, bool novoModelo);
     void AbreListagem();
     QByteArray copias(const QByteArray& bytes) const;
+    bool avisaImpressao(const struct ResultadoImpressao& resultado);
 };
 
 // The NF numbers of the NF rows in their order; the grids over the rows stay still meanwhile and the

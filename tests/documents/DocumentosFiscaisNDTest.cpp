@@ -138,11 +138,16 @@ TEST_F(DocumentosFiscaisNDTest, DocumentoFiscalPelaConversaoOuPeloModal)
         user::click(tela, QStringLiteral("Imprimir"));
         EXPECT_EQ(TFRelCtrcSubstituto::chamadas, QStringList{caso.chamada});
     }
-    // Labels and DACTE both ticked: only the labels (no label port here: nothing at all).
+    // Labels and DACTE both ticked: only the labels (no label printer set here: nothing printed,
+    // and the clerk is told where to set it).
     TFRelCtrcSubstituto::chamadas.clear();
+    hook.clear();
     user::click(caixa("ckEtiqueta"));
     user::click(tela, QStringLiteral("Imprimir"));
     EXPECT_TRUE(TFRelCtrcSubstituto::chamadas.isEmpty());
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("A impressora de etiquetas não está configurada: informe a porta e "
+                                                          "a impressora de etiquetas em Configurações para impressão. "
+                                                          "Nenhuma etiqueta foi impressa.")});
 }
 
 TEST_F(DocumentosFiscaisNDTest, GrupoComValorSempreLembraOValor)

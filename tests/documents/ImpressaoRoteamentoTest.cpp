@@ -127,7 +127,9 @@ TEST_F(ImpressaoRoteamentoTest, LinhasDoServidorParaOGrupoConfigurado)
     EXPECT_TRUE(linhas.startsWith("SAO-1 ND 4567")) << linhas.constData();
     EXPECT_TRUE(linhas.contains("\r\nNFs: 4501,4502,\r\n"));
     EXPECT_TRUE(linhas.contains("Frete: 136,00\r\n"));
-    EXPECT_TRUE(hook.messages().isEmpty());  // no check runs before the database-built lines
+    // No check runs before the database-built lines; the clerk is told where they went.
+    ASSERT_EQ(hook.messages().size(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("ND 1 - 4567: Gravado no arquivo ")));
 
     // Another ND kind of the same group prints the printer text.
     runScript("update dbo.nota_despacho set tipo_nd_ctrc = 'N' where numero_nd = 4567;");
@@ -172,8 +174,11 @@ TEST_F(ImpressaoRoteamentoTest, PortaQueFalhaNaoFicaGuardada)
     GravaIni(QStringLiteral("IMPRESSO"), QStringLiteral("REIMPRIME"), QStringLiteral("anterior"));
     porta = m_config.filePath(QStringLiteral("nao/existe/nd.prn"));
     imprime(4567);
-    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("O pagador possui serviço cadastrado e esta ND foi emitida sem serviço."),
-                                            QStringLiteral("Não foi possível imprimir a ND 1 - 4567 !")}));
+    ASSERT_EQ(hook.messages().size(), 2);
+    EXPECT_EQ(hook.messages().first(), QStringLiteral("O pagador possui serviço cadastrado e esta ND foi emitida sem serviço."));
+    // The reason (the system's words for it) and the port follow.
+    EXPECT_TRUE(hook.messages().last().startsWith(QStringLiteral("Não foi possível imprimir a ND 1 - 4567 !\r")));
+    EXPECT_TRUE(hook.messages().last().endsWith(QStringLiteral("(%1)").arg(porta)));
     EXPECT_EQ(LeIni(QStringLiteral("IMPRESSO"), QStringLiteral("REIMPRIME")), QStringLiteral("anterior"));
 }
 
