@@ -2,6 +2,7 @@
 #include "dispatch/UPrefixoND.h"
 
 #include <QGridLayout>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolBar>
 #include <limits>
@@ -70,6 +71,11 @@ void TFPesqRapidaNotaDespacho::montaTela()
 void TFPesqRapidaNotaDespacho::showEvent(QShowEvent* event)
 {
     korv::ui::DialogForm::showEvent(event);
+    // Always at one place: centred over the screen that asks, else over the desktop.
+    const QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = dono ? dono->frameGeometry()
+                            : (screen() ? screen()->availableGeometry() : QRect(QPoint(), size()));
+    move(area.center() - QPoint(width() / 2, height() / 2));
     setTopMost();
     CarregaImagensFormulario(this);
     Edt_Grupo->setText(LeIni(kSecaoPesquisaRapida, QStringLiteral("Edt_Grupo")));

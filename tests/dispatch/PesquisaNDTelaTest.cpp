@@ -72,6 +72,27 @@ TEST_F(PesquisaNDTelaTest, BuscaAbreANotaDaPesquisaRapidaELembraAChave)
     EXPECT_EQ(pesquisa.Edt_ND1->text(), QStringLiteral("1"));
 }
 
+// Enter in "Nº ND" searches, as Pesquisar does; the dialog opens centred on the screen that asks.
+TEST_F(PesquisaNDTelaTest, EnterNoNumeroPesquisaEDialogoAbreNoMesmoLugar)
+{
+    TFPesqRapidaNotaDespacho pesquisa;
+    pesquisa.show();
+    pesquisa.Edt_Grupo->setText(QStringLiteral("2"));
+    pesquisa.Edt_GrupoExit();
+    pesquisa.Edt_ND1->clear();
+    pesquisa.Edt_ND1->setFocus();
+    user::typeText(pesquisa.Edt_ND1, QStringLiteral("1"), false);
+    user::pressKey(pesquisa.Edt_ND1, Qt::Key_Return);
+    EXPECT_EQ(pesquisa.result(), int(QDialog::Accepted));
+    EXPECT_EQ(RetornoPesquisa1, QStringLiteral("2"));
+    EXPECT_EQ(RetornoPesquisa2, QStringLiteral("1"));
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const QPoint primeira = pesquisa.pos();
+    TFPesqRapidaNotaDespacho outra;
+    outra.show();
+    EXPECT_EQ(outra.pos(), primeira);
+}
+
 TEST_F(PesquisaNDTelaTest, PesquisaRapidaRecusaTeclasENotaInexistente)
 {
     TFPesqRapidaNotaDespacho pesquisa;
