@@ -186,6 +186,19 @@ void TFCadColeta::montaTela()
     faixa->addWidget(LblAutorizado);
     faixa->addWidget(LblNaoImpressa);
     faixa->addStretch();
+    // Which order is shown: its number (the one a new order got once saved), issue and author.
+    const auto somenteLeitura = [this, faixa](const char* nome, const char* campo, const QString& rotulo, int largura) {
+        DBEdit* edit = CriaDBEdit(this, DS_Coleta, QLatin1String(nome), QLatin1String(campo));
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setFixedWidth(largura);
+        faixa->addWidget(new QLabel(rotulo, this));
+        faixa->addWidget(edit);
+        return edit;
+    };
+    DbEdt_NumeroColeta = somenteLeitura("DbEdt_NumeroColeta", "NUMERO_COLETA", QStringLiteral("Nº Coleta"), 90);
+    DbEdt_EmissaoColeta = somenteLeitura("DbEdt_EmissaoColeta", "DATA_HORA_EMISSAO", QStringLiteral("Emissão"), 130);
+    DbEdt_UsuarioColeta = somenteLeitura("DbEdt_UsuarioColeta", "USUARIO", QStringLiteral("Usuário"), 100);
     layout->addLayout(faixa);
 
     PageControl = new QTabWidget(this);

@@ -112,6 +112,12 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
     const QString numero = tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asString();
+    // The saved order shows the number it got, when and by whom it was issued.
+    EXPECT_EQ(tela->DbEdt_NumeroColeta->text(), numero);
+    EXPECT_FALSE(numero.isEmpty());
+    EXPECT_TRUE(tela->DbEdt_EmissaoColeta->text().startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << tela->DbEdt_EmissaoColeta->text().toStdString();
+    EXPECT_EQ(tela->DbEdt_UsuarioColeta->text(), UsuarioLogadoCurto.left(10));
     user::click(tela->Sair);
     user::processEvents();
     EXPECT_EQ(RetornoPesquisa1, QStringLiteral("1"));
