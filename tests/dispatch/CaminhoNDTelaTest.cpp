@@ -149,18 +149,21 @@ protected:
                 user::editGridCell(cubagem, linha, coluna + 1, QLatin1String(linhas[linha][coluna]));
         }
     }
-    // Saved, the note comes back in change for the vehicle classes its surcharge set asks for:
-    // the service is confirmed again, the classes given, and the note saved once more.
+    // One press of Gravar: saved, the note comes back in change for the vehicle classes its
+    // surcharge set asks for, the service is confirmed again, the classes given, and the note is
+    // saved once more, with nothing left for the clerk to press.
     void gravaNovaNota()
     {
         confirmaServico();
         informaVeiculos();
         user::click(tela->Gravar);
         korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
-        ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
-        EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
-        user::click(tela->Gravar);
         ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+        EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+        EXPECT_GT(valor(QStringLiteral("select count(*) from dbo.nota_despacho_veiculo_classificacao "
+                                       "where cod_grupoempresa = :g and numero_nd = :n"),
+                        {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                         nd.fieldByName(QStringLiteral("NUMERO_ND")).value()}).toInt(), 0);
     }
     QPointer<TFCadNotaDespacho> tela;
 };
