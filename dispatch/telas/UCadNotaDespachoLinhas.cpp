@@ -278,6 +278,9 @@ private:
     void estadoNF()
     {
         const Dataset& notas = *m_nota.Qry_NotaFiscal;
+        // The count follows the rows typed and deleted, not only the rows read.
+        if (notas.isActive() && !editandoDataset(notas))
+            tituloNF();
         m_gradeNF->setToolTip(notas.isActive() && notas.state() == DatasetState::Browse && !notas.isEmpty()
                                   ? TextoCampoND(notas, "NOTAS")
                                   : QString());
@@ -299,10 +302,14 @@ private:
             ExecutaAcao(&m_tela, [this] { m_obsNFe->setPlainText(InformacaoNFeND(m_nota)); });
     }
 
+    void tituloNF()
+    {
+        m_caixaNF->setTitle(QStringLiteral("%1 Nota(s) &Fiscal(is) informada(s)").arg(m_nota.Qry_NotaFiscal->recordCount()));
+    }
+
     void notasAbertas()
     {
-        const Dataset& notas = *m_nota.Qry_NotaFiscal;
-        m_caixaNF->setTitle(QStringLiteral("%1 Nota(s) &Fiscal(is) informada(s)").arg(notas.recordCount()));
+        tituloNF();
         linhaNF();
     }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -178,6 +179,8 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     ASSERT_FALSE(HasFatalFailure());
 
     calcula();
+    EXPECT_EQ(user::control<QGroupBox>(tela.data(), QStringLiteral("gbNotaFiscal"))->title(),
+              QStringLiteral("1 Nota(s) &Fiscal(is) informada(s)")) << "the count follows the row typed";
     EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3);
     EXPECT_EQ(tela->DbEdt_PesoTaxado->text(), QStringLiteral("53,61"));
     EXPECT_EQ(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->text(), QStringLiteral("174,77"));
