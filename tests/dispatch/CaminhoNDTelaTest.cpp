@@ -18,6 +18,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -181,6 +182,16 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     calcula();
     EXPECT_EQ(user::control<QGroupBox>(tela.data(), QStringLiteral("gbNotaFiscal"))->title(),
               QStringLiteral("1 Nota(s) &Fiscal(is) informada(s)")) << "the count follows the row typed";
+    // A look at "Informativo ( F7 )" re-reads the payer's tariff; the same tariff keeps the
+    // calculation.
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F7);
+    ASSERT_EQ(tela->PageControlND->currentWidget(), tela->TabInformativo);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F6);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+    EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+    const QStringList avisos = hook.messages();
+    EXPECT_EQ(avisos.count(MensagemTarifaPadraoND()), 1) << "warned once, not once per re-read: " << avisos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3);
     EXPECT_EQ(tela->DbEdt_PesoTaxado->text(), QStringLiteral("53,61"));
     EXPECT_EQ(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->text(), QStringLiteral("174,77"));
