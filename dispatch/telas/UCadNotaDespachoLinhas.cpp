@@ -87,6 +87,8 @@ public:
     {
         if (alvo == m_gradeNF && evento->type() == QEvent::FocusIn)
             ExecutaAcao(&m_tela, [this] { entraGradeNF(); });
+        if (alvo == m_gradeCubagem && evento->type() == QEvent::FocusIn)
+            ExecutaAcao(&m_tela, [this] { entraGradeCubagem(); });
         return false;
     }
 
@@ -155,6 +157,7 @@ private:
     void liga()
     {
         m_gradeNF->installEventFilter(this);
+        m_gradeCubagem->installEventFilter(this);
         m_gradeNF->onKeyDown = [this](QKeyEvent& tecla) { return teclaNF(tecla); };
         m_gradeNF->onKeyPress = [this](QChar& caractere) {
             if (!m_nota.EmEdicao())
@@ -234,6 +237,27 @@ private:
             linhas.append();
         });
         return true;
+    }
+
+    // An empty cubage grid of a note being entered or changed takes a first row as soon as the
+    // clerk clicks or tabs into it, so that it can be typed into.
+    void entraGradeCubagem()
+    {
+        Dataset& cubagem = *m_nota.Qry_Cubagem;
+        if (m_nota.EmEdicao() && cubagem.isActive() && cubagem.isEmpty() && !editandoDataset(cubagem))
+            cubagem.append();
+    }
+
+    // Insert starts a row after the current one's, posting that one first.
+    void insereLinhaCubagem()
+    {
+        Dataset& cubagem = *m_nota.Qry_Cubagem;
+        m_gradeCubagem->closeEditor(true);
+        if (cubagem.state() == DatasetState::Insert && linhaVazia(*m_gradeCubagem, cubagem))
+            return;
+        if (editandoDataset(cubagem))
+            cubagem.post();
+        cubagem.append();
     }
 
     void entraGradeNF()
@@ -328,6 +352,10 @@ private:
                 return true;
             case Qt::Key_Down:
                 return novaLinhaAbaixo(m_gradeCubagem, cubagem);
+            case Qt::Key_Insert:
+                if (cubagem.isActive())
+                    ExecutaAcao(&m_tela, [this] { insereLinhaCubagem(); });
+                return true;
             case Qt::Key_Delete:
                 ExecutaAcao(&m_tela, [&cubagem] {
                     if (!cubagem.isEmpty())
