@@ -79,14 +79,14 @@ void DefineFormulasCrystal(korv::report::Relatorio& relatorio, const QStringList
     }
 }
 
-bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida, bool dialogoImpressora)
+bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida, bool dialogoImpressora, int copias)
 {
     {
         CursorEspera espera;
         relatorio.prepara(*FDMDataBase->ADODatabase);
     }
     if (saida == SaidaRelatorio::Impressora)
-        return korv::report::ImprimeRelatorio(relatorio, dialogoImpressora);
+        return korv::report::ImprimeRelatorio(relatorio, dialogoImpressora, {}, copias);
     korv::report::VisualizaRelatorio(relatorio, relatorio.definicao().nome);
     return true;
 }

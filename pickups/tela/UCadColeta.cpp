@@ -1120,7 +1120,7 @@ void TFCadColeta::SB_ModalClick()
     if (!Coleta->EmEdicao())
         return;
     PesquisaConfiguravel pesquisa;
-    pesquisa.config.titulo = QStringLiteral("Pesquisa de Operacões Modais");
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de Operações Modais");
     pesquisa.config.tabela = QStringLiteral("VIEW_PESQUISAOPERACAOMODALCOLETA");
     pesquisa.config.colunas = QStringLiteral("ID_MODAL AS [ID], DS_MODAL AS [Descrição], tp_Emergencia AS [Emergência], "
                                              "tp_ExigeKM as [Exige KM]");

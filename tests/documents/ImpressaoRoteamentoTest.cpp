@@ -13,8 +13,10 @@
 #include "documents/UChecagensImpressaoND.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UImpressaoND.h"
+#include "documents/telas/URelListagem_NF_Cubagem.h"
 #include "platform/report/Saida.h"
 #include "tests/documents/ImpressaoNDTeste.h"
+#include "tests/report/PdfTexto.h"
 
 namespace {
 
@@ -167,6 +169,22 @@ TEST_F(ImpressaoRoteamentoTest, RelatorioPerguntaPelaListagemSoNaDecimaQuintaNF)
         EXPECT_FALSE(QFile::exists(porta));
         QFile::remove(m_config.filePath(QStringLiteral("icb.pdf")));
     }
+}
+
+// The NF and cubage listing of a note, typed on its screen: two copies in one job, each headed
+// by the note it lists.
+TEST_F(ImpressaoRoteamentoTest, ListagemNFCubagemDuasCopiasComANota)
+{
+    const QString pdf = m_config.filePath(QStringLiteral("listagem.pdf"));
+    korv::report::DefineImpressoraArquivo(pdf);
+    TFRelListagem_NF_Cubagem listagem;
+    listagem.Edt_Grupo->setText(QStringLiteral("1"));
+    listagem.Edt_ND1->setText(QStringLiteral("4567"));
+    listagem.Imprimir->click();
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const QString texto = reporttest::textoDoPdf(pdf);
+    EXPECT_EQ(texto.count(QStringLiteral("Nota de Despacho 1-4567")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("NF 4501")), 2);
 }
 
 TEST_F(ImpressaoRoteamentoTest, PortaQueFalhaNaoFicaGuardada)
