@@ -86,8 +86,8 @@ bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida, bo
         relatorio.prepara(*FDMDataBase->ADODatabase);
     }
     if (saida == SaidaRelatorio::Impressora)
-        return korv::report::ImprimeRelatorio(relatorio, dialogoImpressora, {}, copias);
-    korv::report::VisualizaRelatorio(relatorio, relatorio.definicao().nome);
+        return korv::report::ImprimeRelatorio(relatorio, dialogoImpressora, relatorio.definicao().tituloOuNome(), copias);
+    korv::report::VisualizaRelatorio(relatorio, relatorio.definicao().tituloOuNome());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
@@ -121,7 +122,7 @@ bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QStr
     PinturaImpressao pintura{relatorio, copias, {}};
     PedidoImpressao pedido;
     pedido.layout = layoutDe(relatorio);
-    pedido.nomeDocumento = titulo.isEmpty() ? relatorio.definicao().nome : titulo;
+    pedido.nomeDocumento = titulo.isEmpty() ? relatorio.definicao().tituloOuNome() : titulo;
     pedido.arquivoPdf = impressoraArquivo;
     if (mostraDialogo)
         pedido.executaDialogo = &korv::ui::DialogHost::exec;
@@ -182,6 +183,9 @@ TFPreviewRelatorio::TFPreviewRelatorio(const Relatorio& relatorio, const QString
     connect(Btn_Proxima, &QToolButton::clicked, this, [this] { MostraPagina(m_pagina + 1); });
     connect(Btn_Zoom, &QToolButton::clicked, this, [this] { DefineZoom(m_zoom == 100 ? 150 : m_zoom == 150 ? 75 : 100); });
     MostraPagina(0);
+    // The whole room of the screen, also where no window manager maximises it.
+    if (const QScreen* tela = screen())
+        setGeometry(tela->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
