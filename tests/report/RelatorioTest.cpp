@@ -158,9 +158,14 @@ TEST_F(RelatorioTest, PreviewAndPrinter)
     korv::report::DefineImpressoraArquivo({});
     EXPECT_TRUE(reporttest::textoDoPdf(impresso).contains("Total EPSILON: 210,00 em 70 NDs"));
 
+    // The export chooser opens in the working folder.
+    korv::ui::DialogHost::setDefaultFolder(m_pasta.path());
     hook.answerNextFileName(m_pasta.filePath("exportado.pdf"));
     preview.Btn_Exportar->click();
+    korv::ui::DialogHost::setDefaultFolder({});
     EXPECT_TRUE(reporttest::textoDoPdf(m_pasta.filePath("exportado.pdf")).contains("Página 2 de 2"));
+    ASSERT_FALSE(hook.shown().empty());
+    EXPECT_TRUE(hook.shown().back().text.startsWith(m_pasta.path() + "|")) << hook.shown().back().text.toStdString();
 
     // Shown from the program, the preview carries the report's title and takes the screen's room.
     QString titulo;
