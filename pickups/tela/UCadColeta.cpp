@@ -1278,8 +1278,16 @@ void TFCadColeta::abreAbaEmbutida(int indice)
         if (PageControl->widget(indice) != aba.pagina || *aba.forma)
             continue;
         QWidget* forma = korv::ui::FormRegistry::create(QLatin1String(aba.classe));
-        if (!forma)
+        if (!forma) {
+            // A page this version does not hold says so instead of staying blank.
+            auto* aviso = new QLabel(PageControl->tabText(indice) + QStringLiteral(": não está disponível nesta versão."),
+                                     aba.pagina);
+            aviso->setObjectName(QStringLiteral("LblAbaIndisponivel"));
+            aviso->setAlignment(Qt::AlignCenter);
+            aba.pagina->layout()->addWidget(aviso);
+            *aba.forma = aviso;
             return;
+        }
         *aba.forma = forma;
         forma->setParent(aba.pagina, Qt::Widget);
         aba.pagina->layout()->addWidget(forma);

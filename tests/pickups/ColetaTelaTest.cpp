@@ -2,6 +2,8 @@
 // payer is in default, a supervisor releases it, the order is saved and opened again.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QPointer>
 
 #include "forms/UAutorizacao.h"
@@ -112,6 +114,12 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
     const QString numero = tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asString();
+    // Its "ND" page, not held by this version, says so.
+    tela->PageControl->setCurrentWidget(tela->TabND);
+    auto* aviso = tela->TabND->findChild<QLabel*>(QStringLiteral("LblAbaIndisponivel"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(), QStringLiteral("ND: não está disponível nesta versão."));
+    tela->PageControl->setCurrentWidget(tela->TabLancamento);
     // The saved order shows the number it got, when and by whom it was issued.
     EXPECT_EQ(tela->DbEdt_NumeroColeta->text(), numero);
     EXPECT_FALSE(numero.isEmpty());
