@@ -60,6 +60,16 @@ void TFPesqRapidaNotaDespacho::montaTela()
     grade->addWidget(cbPrefixo, 2, 1, 1, 2);
     Edt_ND1->setEnabled(false);
     Lbl_ND1->setEnabled(false);
+    // Enter belongs to the edits (the group moves on to the number, the number searches): no
+    // button takes it to close the dialog with a field still empty. Tab goes from the group
+    // straight to the number.
+    Pesquisar->setAutoDefault(false);
+    Pesquisar->setDefault(false);
+    btnPesq->setFocusPolicy(Qt::NoFocus);
+    connect(Edt_Grupo, &QLineEdit::returnPressed, this, [this] {
+        if (Edt_ND1->isEnabled())
+            Edt_ND1->setFocus();
+    });
 
     connect(Edt_Grupo, &QLineEdit::textChanged, this, [this] { Edt_GrupoChange(); });
     connect(Edt_Grupo, &QLineEdit::editingFinished, this, [this] { Edt_GrupoExit(); });

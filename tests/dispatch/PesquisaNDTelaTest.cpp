@@ -77,8 +77,14 @@ TEST_F(PesquisaNDTelaTest, EnterNoNumeroPesquisaEDialogoAbreNoMesmoLugar)
 {
     TFPesqRapidaNotaDespacho pesquisa;
     pesquisa.show();
-    pesquisa.Edt_Grupo->setText(QStringLiteral("2"));
-    pesquisa.Edt_GrupoExit();
+    EXPECT_EQ(pesquisa.btnPesq->focusPolicy(), Qt::NoFocus) << "Tab goes from the group to the number";
+    EXPECT_FALSE(pesquisa.Pesquisar->autoDefault() || pesquisa.Pesquisar->isDefault())
+        << "no button takes Enter to close the dialog with a field empty";
+    pesquisa.Edt_Grupo->clear();
+    pesquisa.Edt_Grupo->setFocus();
+    user::typeText(pesquisa.Edt_Grupo, QStringLiteral("2"), false);
+    user::pressKey(pesquisa.Edt_Grupo, Qt::Key_Return);
+    EXPECT_EQ(pesquisa.result(), 0) << "Enter in the group does not close the dialog";
     pesquisa.Edt_ND1->clear();
     pesquisa.Edt_ND1->setFocus();
     user::typeText(pesquisa.Edt_ND1, QStringLiteral("1"), false);
