@@ -228,15 +228,20 @@ private:
         const int atual = grade->currentIndex().isValid() ? grade->currentIndex().row() : 0;
         if (!linhas.isActive() || (!linhas.isEmpty() && atual < grade->model()->rowCount() - 1))
             return false;
-        ExecutaAcao(&m_tela, [grade, &linhas] {
-            grade->closeEditor(true);
-            if (linhas.state() == DatasetState::Insert && linhaVazia(*grade, linhas))
-                return;
-            if (editandoDataset(linhas))
-                linhas.post();
-            linhas.append();
-        });
+        ExecutaAcao(&m_tela, [grade, &linhas] { novaLinha(grade, linhas); });
         return true;
+    }
+
+    // A new row after the current one, posted first; an untouched new row is not followed by
+    // another.
+    static void novaLinha(korv::ui::DBGrid* grade, Dataset& linhas)
+    {
+        grade->closeEditor(true);
+        if (linhas.state() == DatasetState::Insert && linhaVazia(*grade, linhas))
+            return;
+        if (editandoDataset(linhas))
+            linhas.post();
+        linhas.append();
     }
 
     // An empty cubage grid of a note being entered or changed takes a first row as soon as the
@@ -248,17 +253,6 @@ private:
             cubagem.append();
     }
 
-    // Insert starts a row after the current one's, posting that one first.
-    void insereLinhaCubagem()
-    {
-        Dataset& cubagem = *m_nota.Qry_Cubagem;
-        m_gradeCubagem->closeEditor(true);
-        if (cubagem.state() == DatasetState::Insert && linhaVazia(*m_gradeCubagem, cubagem))
-            return;
-        if (editandoDataset(cubagem))
-            cubagem.post();
-        cubagem.append();
-    }
 
     void entraGradeNF()
     {
@@ -353,8 +347,9 @@ private:
             case Qt::Key_Down:
                 return novaLinhaAbaixo(m_gradeCubagem, cubagem);
             case Qt::Key_Insert:
+                // Insert starts a row after the current one wherever the cursor is.
                 if (cubagem.isActive())
-                    ExecutaAcao(&m_tela, [this] { insereLinhaCubagem(); });
+                    ExecutaAcao(&m_tela, [this, &cubagem] { novaLinha(m_gradeCubagem, cubagem); });
                 return true;
             case Qt::Key_Delete:
                 ExecutaAcao(&m_tela, [&cubagem] {

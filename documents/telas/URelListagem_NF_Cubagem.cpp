@@ -75,7 +75,7 @@ void TFRelListagem_NF_Cubagem::Edt_GrupoExit()
         return;
     const QString existe = FDMDataBase->ADODatabase->queryValue(QStringLiteral("select retorna from dbo.stored_fk_grupoempresa(:codigo)"),
                                                                 {Edt_Grupo->text().toInt()}).toString();
-    if (existe == QLatin1String("NÃO")) {
+    if (existe == QStringLiteral("NÃO")) {
         MensagemSistema(this, QStringLiteral("Grupo de Empresa não Existe."), MB_ICONWARNING);
         Edt_Grupo->clear();
         Edt_Grupo->setFocus();
@@ -92,7 +92,7 @@ void TFRelListagem_NF_Cubagem::Edt_ND1Exit()
                                           QStringLiteral("select retorna from dbo.stored_fk_notadespacho(:grp, :nd)"),
                                           {Edt_Grupo->text().toInt(), numero}).toString()
                                     : QStringLiteral("NÃO");
-    if (existe == QLatin1String("NÃO")) {
+    if (existe == QStringLiteral("NÃO")) {
         MensagemSistema(this, QStringLiteral("Nota de Despacho não Existe."), MB_ICONWARNING);
         Edt_ND1->clear();
         Edt_ND1->setFocus();

@@ -42,7 +42,7 @@ void ImprimeCTeND(QWidget* dono, const PedidoCTe& p)
             .toString()
             .trimmed();
     if (!recusa.isEmpty()) {
-        if (recusa == QLatin1String("CT-e não autorizado!"))
+        if (recusa == QStringLiteral("CT-e não autorizado!"))
             return;
         if (!p.quieto) {
             MensagemSistema(dono, recusa, MB_ICONWARNING);
