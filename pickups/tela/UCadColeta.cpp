@@ -311,6 +311,8 @@ QWidget* TFCadColeta::montaLancamento()
     unico->setContentsMargins(0, 0, 0, 0);
     DbEdt_Destinatario = CriaDBEdit(PnlDestinoUnico, DS_Coleta, QStringLiteral("DbEdt_Destinatario"), QStringLiteral("COD_CNPJ_CPF_DESTINATARIO"));
     SB_PesqDestinatario = botaoPesquisa(PnlDestinoUnico, QStringLiteral("SB_PesqDestinatario"));
+    // Created in the order Tab goes: the recipient's buttons before its name, the values last.
+    SB_CadDestinatario = botaoCadastro(PnlDestinoUnico, QStringLiteral("SB_CadDestinatario"));
     DbEdt_NomeDestinatario = CriaDBEdit(PnlDestinoUnico, DS_Coleta, QStringLiteral("DbEdt_NomeDestinatario"), QStringLiteral("NOME_DESTINATARIO"));
     DbEdt_SiglaDestino = CriaDBEdit(PnlDestinoUnico, DS_Coleta, QStringLiteral("DbEdt_SiglaDestino"), QStringLiteral("SIG_DEST_AEREA"));
     SB_PesqSiglaDestino = botaoPesquisa(PnlDestinoUnico, QStringLiteral("SB_PesqSiglaDestino"));
@@ -322,7 +324,6 @@ QWidget* TFCadColeta::montaLancamento()
     unico->addWidget(rotulo(QStringLiteral("L_Destinatario"), QStringLiteral("Destinatário")), 0, 0);
     unico->addWidget(DbEdt_Destinatario, 0, 1);
     unico->addWidget(SB_PesqDestinatario, 0, 2);
-    SB_CadDestinatario = botaoCadastro(PnlDestinoUnico, QStringLiteral("SB_CadDestinatario"));
     unico->addWidget(SB_CadDestinatario, 0, 3);
     unico->addWidget(DbEdt_NomeDestinatario, 0, 4, 1, 2);
     unico->addWidget(rotulo(QStringLiteral("L_Destino"), QStringLiteral("Destino"), true), 1, 0);

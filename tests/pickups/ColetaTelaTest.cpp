@@ -114,6 +114,12 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     hook.answerMessageContaining(QStringLiteral("não foi impressa"), QMessageBox::No);
     const QString numero = tela->Documento().Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).asString();
+    // Tab from the value goes on, not back to the recipient's register button.
+    for (QWidget* w = tela->DbEdt_Valor->nextInFocusChain(); w && w != tela->DbEdt_Valor; w = w->nextInFocusChain()) {
+        ASSERT_NE(w, tela->SB_CadDestinatario) << "the recipient's button comes after the value";
+        if (w == tela->DBGridDestino)
+            break;
+    }
     // Its "ND" page, not held by this version, says so.
     tela->PageControl->setCurrentWidget(tela->TabND);
     auto* aviso = tela->TabND->findChild<QLabel*>(QStringLiteral("LblAbaIndisponivel"));
