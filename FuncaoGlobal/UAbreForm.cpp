@@ -1,12 +1,15 @@
 #include "FuncaoGlobal/UAbreForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -167,11 +170,39 @@ void carregaImagemBotao(QAbstractButton* botao, bool botaoRapido)
 
 }  // namespace
 
+QMainWindow* JanelaPrincipal()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        if (janela->objectName() == QLatin1String("FMenuOperacional"))
+            return qobject_cast<QMainWindow*>(janela);
+    }
+    return nullptr;
+}
+
+void PosicionaAbaixoDoMenu(QWidget* form)
+{
+    const QMainWindow* principal = JanelaPrincipal();
+    if (!form->isWindow() || form == principal || form->isVisible() || form->testAttribute(Qt::WA_Moved) || !principal ||
+        !principal->isVisible() || !principal->centralWidget())
+        return;
+    const QPoint canto = principal->centralWidget()->mapToGlobal(QPoint(0, 0));
+    const QScreen* tela = principal->screen();
+    const QRect livre = tela ? tela->availableGeometry().intersected(QRect(canto, tela->availableGeometry().bottomRight()))
+                             : QRect(canto, QSize(form->width(), form->height()));
+    // Taller or wider than the room left would hide its lower part: it takes the room there is.
+    const QSize tamanho = form->testAttribute(Qt::WA_Resized) ? form->size()
+                                                               : form->sizeHint().expandedTo(form->minimumSize());
+    if (tamanho.width() > livre.width() || tamanho.height() > livre.height())
+        form->resize(qMin(tamanho.width(), livre.width()), qMin(tamanho.height(), livre.height()));
+    form->move(livre.topLeft());
+}
+
 void MostraFormulario(QWidget* form, bool modal)
 {
     form->unsetCursor();
     RedirecionaConexaoTarifario(form);
     AplicaEstiloFormulario(form);
+    PosicionaAbaixoDoMenu(form);
     korv::ui::showScreen(form, modal);
 }
 

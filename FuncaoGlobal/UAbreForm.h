@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QMainWindow;
 class QWidget;
 
 namespace korv::ui {
@@ -23,6 +24,11 @@ class DBGrid;
 // configured, the look applied, then shown modal or modeless. The screen frees itself when
 // closed.
 void MostraFormulario(QWidget* form, bool modal);
+// The program's main window (its menu and status bar); none before it is created.
+QMainWindow* JanelaPrincipal();
+// A screen about to be shown for the first time opens under the main window's menu and tool
+// bar, within the room left on the screen, so that the menu stays reachable.
+void PosicionaAbaixoDoMenu(QWidget* form);
 
 // Creates a screen of class T (owned by the application) into the caller's variable and shows
 // it. A failure to create leaves the variable null and goes on to the caller.

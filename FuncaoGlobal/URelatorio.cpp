@@ -79,15 +79,15 @@ void DefineFormulasCrystal(korv::report::Relatorio& relatorio, const QStringList
     }
 }
 
-bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida, bool dialogoImpressora)
+bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida, bool dialogoImpressora, int copias)
 {
     {
         CursorEspera espera;
         relatorio.prepara(*FDMDataBase->ADODatabase);
     }
     if (saida == SaidaRelatorio::Impressora)
-        return korv::report::ImprimeRelatorio(relatorio, dialogoImpressora);
-    korv::report::VisualizaRelatorio(relatorio, relatorio.definicao().nome);
+        return korv::report::ImprimeRelatorio(relatorio, dialogoImpressora, relatorio.definicao().tituloOuNome(), copias);
+    korv::report::VisualizaRelatorio(relatorio, relatorio.definicao().tituloOuNome());
     return true;
 }
 

@@ -23,9 +23,9 @@ enum class SaidaRelatorio { Janela, Impressora };
 void DefineFormulasCrystal(korv::report::Relatorio& relatorio, const QStringList& pares,
                            const QString& subRelatorio = {});
 // Runs the report on the main connection to the preview window or the printer (the print
-// dialog first when asked); false when the print dialog was cancelled.
+// dialog first when asked; `copias` copies in one job); false when nothing was printed.
 bool ExecutaCrystal(korv::report::Relatorio& relatorio, SaidaRelatorio saida = SaidaRelatorio::Janela,
-                    bool dialogoImpressora = false);
+                    bool dialogoImpressora = false, int copias = 1);
 
 // Prints the air house document of the ND (for the house document screen). Houses above
 // 100 print only for NDs whose newest invoice is dated before 01/12/2012, with the emission

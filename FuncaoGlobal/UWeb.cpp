@@ -1,5 +1,7 @@
 #include "FuncaoGlobal/UWeb.h"
 
+#include "FuncaoGlobal/UAbreForm.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -55,11 +57,7 @@ class BarraTransferencia {
 public:
     BarraTransferencia()
     {
-        QMainWindow* janela = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("FMenuOperacional"))
-                janela = qobject_cast<QMainWindow*>(w);
-        }
+        QMainWindow* janela = JanelaPrincipal();
         if (!janela)
             return;
         QStatusBar* barraStatus = janela->statusBar();

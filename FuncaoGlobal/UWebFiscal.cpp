@@ -89,12 +89,14 @@ bool chaveValida(const QString& chave)
 }
 
 // A downloaded document printed now, or collected for the batch's merged print.
-void imprimeOuColeta(const QString& arquivo)
+// False when the print service refused the document.
+bool imprimeOuColeta(const QString& arquivo)
 {
-    if (ListaPDFImpressao)
+    if (ListaPDFImpressao) {
         ListaPDFImpressao->append(arquivo);
-    else
-        ImprimeDocumento(arquivo, 1);
+        return true;
+    }
+    return ImprimeDocumento(arquivo, 1);
 }
 
 void emiteDocumentoDaND(korv::db::Dataset& query, const char* campoCodigo, const char* classe, const char* entrada)
@@ -195,10 +197,13 @@ void ImprimeDACTE(int grupo, int nd)
     for (const auto& [cte, chave] : chaves) {
         const QString arquivo = QDir(pasta).filePath(cte + QStringLiteral(".pdf"));
         QString erro;
-        if (BaixaArquivo(EnderecoDACTE(chave), arquivo, &erro))
-            imprimeOuColeta(arquivo);
-        else
+        if (!BaixaArquivo(EnderecoDACTE(chave), arquivo, &erro))
             MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DACTE!\r") + erro, MB_ICONERROR);
+        else if (!imprimeOuColeta(arquivo))
+            MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DACTE!\rO serviço de impressão (lp) "
+                                                    "recusou o documento, guardado em %1.")
+                                         .arg(QDir::toNativeSeparators(arquivo)),
+                            MB_ICONERROR);
     }
 }
 

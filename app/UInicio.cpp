@@ -15,6 +15,7 @@
 #include "app/UConexao.h"
 #include "app/UMenuOperacional.h"
 #include "app/USenha.h"
+#include "platform/ui/DialogHost.h"
 #include "platform/ui/FontesSistema.h"
 #include "platform/ui/Screen.h"
 
@@ -63,6 +64,7 @@ int IniciaAplicativo(int argc, char** argv)
 
     UrlBaseWeb = UrlBaseWebPadrao();
     LimpaPastaSistema();
+    korv::ui::DialogHost::setDefaultFolder(PastaSistema());
     LeParametrosLinhaComando(QApplication::arguments());
     korv::ui::setTopMostAllowed(!JanelasForaDoTopo());
 

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QThread>
@@ -48,7 +49,7 @@ namespace {
 
 const QString kPrefixoErro = QStringLiteral("  Descrição do último erro ocorrido: ");
 // Width of each panel of the status bar; 0, 1, 2 and 3 centred.
-constexpr int kLarguraPaineis[] = {200, 50, 100, 80, 100, 100, 120, 20};
+constexpr int kLarguraPaineis[] = {200, 50, 100, 110, 100, 100, 120, 20};
 constexpr int kPaineis = int(std::size(kLarguraPaineis));
 
 // " quinta-feira, 17 de dezembro  de 2026"
@@ -199,6 +200,15 @@ void TFMenuOperacional::mostraValoresIniciais()
     const auto [ip, host] = LeEnderecoIP();
     setPainel(5, QStringLiteral("IP:") + ip);
     setPainel(6, host.toUpper());
+    // Panel 3 holds the date and the clock, a minute at a time.
+    const auto relogio = [this] {
+        setPainel(3, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    };
+    relogio();
+    auto* minuto = new QTimer(this);
+    minuto->setObjectName(QStringLiteral("TimerRelogio"));
+    connect(minuto, &QTimer::timeout, this, relogio);
+    minuto->start(15000);
     const QString canais = enderecoCanais();
     WebBrowserCanais->setHtml(QStringLiteral("<p align='center'>Canais de contato: <a href='%1'>%1</a></p>")
                                   .arg(canais.toHtmlEscaped()));

@@ -183,7 +183,8 @@ void TFSenha::montaTela()
         "TFSenha { background-color: black; } "
         "#FSenha > QLabel, #P_NovaSenha > QLabel, #P_Confirma > QLabel { color: white; } "
         "#FSenha > QLineEdit, #P_NovaSenha > QLineEdit, #P_Confirma > QLineEdit "
-        "{ lineedit-password-character: 35; }"));
+        "{ lineedit-password-character: 35; background-color: white; color: black; } "
+        "#FSenha > QLineEdit:disabled { background-color: #d4d4d4; color: #404040; }"));
     auto* layout = new QVBoxLayout(this);
 
     auto* title = new QLabel(QStringLiteral("Senha para Acesso"), this);
@@ -578,7 +579,8 @@ void TFSenha::mostraConfirmacao(bool visivel)
 {
     P_Confirma->setVisible(visivel);
     Ed_Confirma->setVisible(visivel);
-    Ed_Senha->setVisible(!visivel);
+    // The password typed first stays in sight (masked, closed for typing) while it is confirmed.
+    Ed_Senha->setEnabled(!visivel);
     Ed_Usuario->setEnabled(!visivel);
     Edt_Grupo->setEnabled(!visivel);
     BtnLoc->setEnabled(!visivel);

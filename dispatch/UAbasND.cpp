@@ -1,12 +1,15 @@
 #include "dispatch/UAbasND.h"
 
 #include <QDateTime>
+#include <QStringList>
+#include <QVector>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UTarifaPagadorND.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Field.h"
 #include "platform/db/StoredProc.h"
 
 namespace {
@@ -154,4 +157,43 @@ void TrocaAbaND(TNotaDespacho& documento)
         documento.TelaAbas.trocaAba();
     else
         ConfirmaPrimeiraPaginaND(documento);
+}
+
+namespace {
+
+// The results of a calculation, which the invalidation of a note zeroes (not inputs of the price).
+bool resultadoDoCalculo(const QString& coluna)
+{
+    static const QStringList totais = {QStringLiteral("QUANT_TOT_PESOREAL"),   QStringLiteral("QUANT_TOT_PESOCUBADO"),
+                                       QStringLiteral("QUANT_TOT_VOLUME"),     QStringLiteral("QUANT_TOT_PESOTAXADO"),
+                                       QStringLiteral("VALOR_TOT_NOTA_FISCAL"), QStringLiteral("VALOR_TOT_FRETE_ND"),
+                                       QStringLiteral("EXT_VALOR_ICMS"),       QStringLiteral("EXT_VALOR_ISS")};
+    return coluna.endsWith(QLatin1String("_VALOR")) || totais.contains(coluna);
+}
+
+}  // namespace
+
+void MantemCalculoNaReleituraND(TNotaDespacho& documento, const std::function<void()>& releitura)
+{
+    korv::db::Dataset& nd = *documento.Qry_NotaDespacho;
+    const bool calculada = documento.EmEdicao() && documento.Calculada();
+    QVector<korv::db::Variant> antes;
+    if (calculada)
+        for (int i = 0; i < nd.fieldCount(); ++i)
+            antes.append(nd.field(i).value());
+    releitura();
+    if (!calculada || documento.Calculada() || !documento.EmEdicao() || nd.fieldCount() != antes.size())
+        return;
+    QList<int> zerados;
+    for (int i = 0; i < nd.fieldCount(); ++i) {
+        if (nd.field(i).value() == antes.at(i))
+            continue;
+        if (!resultadoDoCalculo(nd.field(i).name().toUpper()))
+            return;  // an input of the price changed: the note is calculated again
+        zerados.append(i);
+    }
+    TNotaDespacho::RegrasSuspensas suspensas(documento);
+    for (int i : zerados)
+        nd.field(i).setValue(antes.at(i));
+    documento.DefineCalculada(true);
 }

@@ -47,6 +47,12 @@ void ValidaPrimeiraPaginaND(TNotaDespacho& documento);
 // locations, the first-page checks, the payer's tariff resolved again, and for a new ND paid by
 // the sender the tariff kind of the linked pick-up kept as the next default.
 void ConfirmaPrimeiraPaginaND(TNotaDespacho& documento);
+
+// Runs the re-reads of a change of tab (`releitura`: the payer's tariff, the places) on a note
+// being edited. A calculated note whose re-read writes back the same pricing inputs keeps its
+// calculation: the totals and charges the re-read zeroed come back; a changed input leaves it
+// to be calculated again.
+void MantemCalculoNaReleituraND(TNotaDespacho& documento, const std::function<void()>& releitura);
 // The page change as the calculation run asks for it: the screen's handler when a screen shows
 // the ND, else the checks of an ND being entered or changed.
 void TrocaAbaND(TNotaDespacho& documento);

@@ -313,14 +313,22 @@ std::optional<QDateTime> realizacaoColeta(TNotaDespacho& nota)
         return std::nullopt;
     const QDateTime realizada =
         QDateTime::fromString(nota.Gravacao.DataHoraRealizacaoColeta.trimmed(), QStringLiteral("dd/MM/yyyy hh:mm"));
-    if (!realizada.isValid()) {
-        MensagemSistema(nullptr, QStringLiteral("Por favor verifique as informações de Data/Hora de Realização da Coleta !"),
-                        MB_ICONINFORMATION);
-        if (nota.Gravacao.criaDadosColeta)
-            nota.Gravacao.criaDadosColeta(nota);
+    if (realizada.isValid())
+        return realizada;
+    MensagemSistema(nullptr, QStringLiteral("Por favor verifique as informações de Data/Hora de Realização da Coleta !"),
+                    MB_ICONINFORMATION);
+    if (!nota.Gravacao.criaDadosColeta)
+        throw korv::db::Abort();
+    // The time given in the dialog (checked there) lets this same save go on.
+    nota.Gravacao.criaDadosColeta(nota);
+    const QDateTime informada =
+        QDateTime::fromString(nota.Gravacao.DataHoraRealizacaoColeta.trimmed(), QStringLiteral("dd/MM/yyyy hh:mm"));
+    if (!informada.isValid()) {
+        MensagemSistema(nullptr, QStringLiteral("A ND não foi gravada: informe a Data/Hora de Realização da Coleta."),
+                        MB_ICONWARNING);
         throw korv::db::Abort();
     }
-    return realizada;
+    return informada;
 }
 
 // The database's checks of the NF rows: each row on its own, then the rows together (both

@@ -186,6 +186,7 @@ bool TNotaDespacho::CarregaND(const QString& grupo, const QString& numero)
     }
     abreDetalhes(codigoGrupo, numeroND);
     Acao.clear();
+    TarifaPagador.PagadorAvisadoTarifaPadrao.clear();
     EsqueceParcelasTarifaND(m_contexto);
     m_contexto.TrocaTarifaLimite.reset();
     DefineCalculada(true);
@@ -271,6 +272,7 @@ void TNotaDespacho::NovaND()
     DefineCalculada(false);
     TarifaPagador.RecarregaTarifaPagador = QStringLiteral("S");
     TarifaPagador.UsaTarifaAlternativa = false;
+    TarifaPagador.PagadorAvisadoTarifaPadrao.clear();
     PerguntaRedespachoSedex = QStringLiteral("S");
     PreEmissaoManual = false;
     IniciaPartesNovaND(*this);

@@ -42,12 +42,23 @@ void escreveGeneralidade(TNotaDespacho& documento, const TarifaClienteND& tarifa
 
 enum class RamoPagador { Remetente, Destinatario, Terceiro };
 
+QString remetenteOuDestinatario(RamoPagador ramo)
+{
+    return ramo == RamoPagador::Remetente ? QStringLiteral("REM_COD_CNPJ_CPF") : QStringLiteral("DEST_COD_CNPJ_CPF");
+}
+
 void avisaTarifaPadrao(TNotaDespacho& documento, RamoPagador ramo, const QString& tipo)
 {
     EstadoTarifaPagadorND& estado = documento.TarifaPagador;
     if (ramo == RamoPagador::Terceiro || estado.AvisaTarifaPadrao != QLatin1String("S"))
         return;
     const Dataset& nd = *documento.Qry_NotaDespacho;
+    const QString pagador = tipo + QLatin1Char('|') + textoND(nd, QStringLiteral("CIF_FOB")) + QLatin1Char('|') +
+                            textoND(nd, remetenteOuDestinatario(ramo));
+    estado.AvisaTarifaPadrao = QStringLiteral("N");
+    if (pagador == estado.PagadorAvisadoTarifaPadrao)
+        return;
+    estado.PagadorAvisadoTarifaPadrao = pagador;
     const QString comChave = MensagemTarifaPadraoND() + QStringLiteral(" ND") +
                              textoND(nd, QStringLiteral("COD_GRUPOEMPRESA")) + QLatin1Char('-') +
                              textoND(nd, QStringLiteral("NUMERO_ND"));
@@ -57,7 +68,6 @@ void avisaTarifaPadrao(TNotaDespacho& documento, RamoPagador ramo, const QString
         UltimaMensagemSilenciada = remetente == aerea ? MensagemTarifaPadraoND() : comChave;
     else
         MensagemSistema(nullptr, MensagemTarifaPadraoND(), remetente ? MB_ICONINFORMATION : MB_ICONWARNING);
-    estado.AvisaTarifaPadrao = QStringLiteral("N");
 }
 
 // The group and model of the selected kind, from the payer's answer.

@@ -27,6 +27,9 @@ struct EstadoTarifaPagadorND {
     bool UsaTarifaAlternativa = false;
     // "S" until the standard-tariff warning was shown once after a change of payer.
     QString AvisaTarifaPadrao = QStringLiteral("N");
+    // The payer (tariff kind, kind of freight and tax id) the warning was last shown for on this
+    // note: the several re-reads one change of payer runs warn once.
+    QString PagadorAvisadoTarifaPadrao;
     // The tariff kept when the ND was opened or its change began.
     QString TipoTabelaMantido;
     QString GrupoTarifaMantido;

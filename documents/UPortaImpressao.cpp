@@ -1,8 +1,11 @@
 #include "documents/UPortaImpressao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,18 +31,37 @@ ResultadoImpressao EnviaFila(const DestinoImpressao& destino, const QByteArray& 
     return resultado;
 }
 
+// A path under /dev names a printer device: it is opened only when it exists and is one, so that
+// a missing device is reported instead of becoming a plain file there.
+QString RecusaDispositivo(const QString& caminho)
+{
+    if (!QDir::cleanPath(caminho).startsWith(QLatin1String("/dev/")))
+        return {};
+    struct stat dados {};
+    if (::stat(QFile::encodeName(caminho).constData(), &dados) != 0)
+        return QStringLiteral("O dispositivo de impressão %1 não existe.").arg(caminho);
+    if (!S_ISCHR(dados.st_mode))
+        return QStringLiteral("%1 não é um dispositivo de impressão.").arg(caminho);
+    return {};
+}
+
 ResultadoImpressao GravaArquivo(const DestinoImpressao& destino, const QByteArray& bytes)
 {
     ResultadoImpressao resultado;
     resultado.destino = destino.nome;
+    resultado.erro = RecusaDispositivo(destino.nome);
+    if (!resultado.erro.isEmpty())
+        return resultado;
+    const bool dispositivo = QDir::cleanPath(destino.nome).startsWith(QLatin1String("/dev/"));
     QFile arquivo(destino.nome);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!arquivo.open(dispositivo ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
         resultado.erro = arquivo.errorString();
         return resultado;
     }
     resultado.ok = arquivo.write(bytes) == bytes.size() && arquivo.flush();
     if (!resultado.ok)
         resultado.erro = arquivo.errorString();
+    resultado.arquivo = !dispositivo;
     return resultado;
 }
 
@@ -70,4 +92,14 @@ ResultadoImpressao EscrevePorta(const QString& porta, const QByteArray& bytes, c
 {
     const DestinoImpressao destino = DestinoDaPorta(porta, agora);
     return destino.tipo == DestinoImpressao::Tipo::Arquivo ? GravaArquivo(destino, bytes) : EnviaFila(destino, bytes);
+}
+
+QString DescreveImpressao(const ResultadoImpressao& resultado)
+{
+    if (!resultado.ok)
+        return resultado.destino.isEmpty() ? resultado.erro
+                                           : QStringLiteral("%1 (%2)").arg(resultado.erro, resultado.destino);
+    if (resultado.arquivo)
+        return QStringLiteral("Gravado no arquivo %1.").arg(QDir::toNativeSeparators(resultado.destino));
+    return {};
 }

@@ -9,7 +9,8 @@
 //   - a name made of letters, digits, "-" and "_" names a queue; "\\server\queue" names the queue
 //     after the last "\";
 //   - anything else is a file or device path; a path containing ".txt" is a spool file made
-//     unique per job: ".txt" becomes the date and time "yymmddhhmmsszzz" followed by ".txt".
+//     unique per job: ".txt" becomes the date and time "yymmddhhmmsszzz" followed by ".txt";
+//   - a path under /dev is a device: written only when it exists and is a character device.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -26,10 +27,15 @@ DestinoImpressao DestinoDaPorta(const QString& porta, const QDateTime& agora = Q
 
 struct ResultadoImpressao {
     bool ok = false;
-    QString erro;     // why it failed
-    QString destino;  // the queue or file written
+    QString erro;          // why it failed
+    QString destino;       // the queue, device or file written
+    bool arquivo = false;  // written to a plain file (not a queue or device)
 };
 
 // Writes the job to the port (files are created or overwritten).
 ResultadoImpressao EscrevePorta(const QString& porta, const QByteArray& bytes,
                                 const QDateTime& agora = QDateTime::currentDateTime());
+
+// What the clerk is told of a job: why it failed and where it was to go, or the file it was
+// written to; empty for a job a queue or device took.
+QString DescreveImpressao(const ResultadoImpressao& resultado);

@@ -39,7 +39,7 @@ TFCadCompetenciaBase::TFCadCompetenciaBase(const ConfigCompetencia& config, QWid
         AoClicar(SB_PesqCliente, this, [this] { SB_PesqClienteClick(); });
     }
     if (m_config.porModal) {
-        SB_PesqModal = CriaBotaoPesquisa(Painel, QStringLiteral("SB_PesqModal"), QStringLiteral("Pesquisa de Operacões Modais"));
+        SB_PesqModal = CriaBotaoPesquisa(Painel, QStringLiteral("SB_PesqModal"), QStringLiteral("Pesquisa de Operações Modais"));
         AoClicar(SB_PesqModal, this, [this] { SB_PesqModalClick(); });
     }
 }

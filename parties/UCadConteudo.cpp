@@ -106,7 +106,7 @@ QWidget* TFCadConteudo::montaEmbalagens()
 QWidget* TFCadConteudo::montaModais()
 {
     SB_PesqModal = CriaBotaoPesquisa(this, QStringLiteral("SB_PesqModal"),
-                                     QStringLiteral("Pesquisa de Operacões Modais"));
+                                     QStringLiteral("Pesquisa de Operações Modais"));
     AoClicar(SB_PesqModal, this, [this] { SB_PesqModalClick(); });
     Modais = new TListaDetalhe(
         this,
@@ -163,7 +163,7 @@ void TFCadConteudo::SB_CadEmbalagemClick()
 void TFCadConteudo::SB_PesqModalClick()
 {
     PesquisaConfiguravel pesquisa;
-    pesquisa.config.titulo = QStringLiteral("Pesquisa de Operacões Modais");
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de Operações Modais");
     pesquisa.config.tabela = QStringLiteral("VIEW_OPERACAO_MODAL_COLETA");
     pesquisa.config.colunas =
         QStringLiteral("ID_MODAL AS [ID], DS_MODAL AS [Descrição], tp_Emergencia AS [Emergência], "

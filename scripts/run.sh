@@ -29,12 +29,20 @@ if [ "$built" != "$definition" ]; then
   bash scripts/dbbuild.sh --replace "$PGDATABASE"
   psql -X -q -d postgres -c "comment on database \"$PGDATABASE\" is '$definition'"
 fi
+web_port=${KORVELTA_WEB_PORTA:-8080}
+export KORVELTA_WEB_SERVER=${KORVELTA_WEB_SERVER:-http://127.0.0.1:$web_port/}
+# The demo's company groups reach the web pages after login through the stand-in started below,
+# on whatever port this run gave it (a group pointed at another server is left alone).
+psql -X -q -v ON_ERROR_STOP=1 -v web="$KORVELTA_WEB_SERVER" -d "$PGDATABASE" <<'SQL'
+update dbo.configuracao
+   set web_server = :'web', web_server_rep = :'web'
+ where web_server ~ '^http://(localhost|127\.0\.0\.1)(:[0-9]+)?/$'
+   and web_server is distinct from :'web';
+SQL
 # The stand-in of the web application on the start-up web address, for as long as the program
 # runs. It is a server of its own, not a workstation: it keeps the cluster administrator's login
 # (it issues the queued CT-e of every company group) and answers each page for the user and
 # company group of the session it was given.
-web_port=${KORVELTA_WEB_PORTA:-8080}
-export KORVELTA_WEB_SERVER=${KORVELTA_WEB_SERVER:-http://127.0.0.1:$web_port/}
 "$build/webapp/korvelta-web" --porta "$web_port" &
 web_pid=$!
 trap 'kill "$web_pid" 2>/dev/null || true' EXIT

@@ -50,7 +50,7 @@ void TFCadOperacaoAnaliseResultado::IncluirClick()
 
 void TFCadOperacaoAnaliseResultado::PesquisarClick()
 {
-    PesquisaPickerLocal(*this, QStringLiteral("Pesquisa de Operacões - Análise Resultado"),
+    PesquisaPickerLocal(*this, QStringLiteral("Pesquisa de Operações - Análise Resultado"),
                         QStringLiteral("OPERACAO_ANALISE_RESULTADO"),
                         QStringLiteral("ID_ANALISE_RESULTADO AS [ID], DS_ANALISE_RESULTADO AS [Descrição]"),
                         QStringLiteral("ID_ANALISE_RESULTADO, DS_ANALISE_RESULTADO"),

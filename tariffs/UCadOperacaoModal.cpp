@@ -34,7 +34,7 @@ void TFCadOperacaoModal::CancelarClick()
 
 void TFCadOperacaoModal::PesquisarClick()
 {
-    PesquisaPickerLocal(*this, QStringLiteral("Pesquisa de Operacões Modais"), QStringLiteral("OPERACAO_MODAL"),
+    PesquisaPickerLocal(*this, QStringLiteral("Pesquisa de Operações Modais"), QStringLiteral("OPERACAO_MODAL"),
                         QStringLiteral("ID_MODAL AS [ID], DS_MODAL AS [Descrição]"),
                         QStringLiteral("ID_MODAL, DS_MODAL"), {QStringLiteral("ID"), QStringLiteral("Descrição")},
                         QStringLiteral("ID_MODAL"), QStringLiteral("ID_MODAL"));

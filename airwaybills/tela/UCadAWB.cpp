@@ -31,10 +31,13 @@ namespace {
 const QString kNivel2 = QStringLiteral("Operação");
 const QString kNivel3 = QStringLiteral("Lançamento AWB");
 
+// The field grid writes each choice's caption beside it: the group itself carries it only as its
+// accessible name, so that the caption is not shown twice.
 DBRadioGroup* radio(QWidget* pai, const QString& nome, const QString& titulo, const QStringList& itens,
                     const QStringList& valores = {})
 {
-    auto* grupo = new DBRadioGroup(titulo, pai);
+    auto* grupo = new DBRadioGroup(QString(), pai);
+    grupo->setAccessibleName(titulo);
     grupo->setObjectName(nome);
     grupo->setItems(itens, valores);
     return grupo;
@@ -340,6 +343,8 @@ void TFCadAWB::montaPainelGravar()
     Panel_Gravar = new QFrame(this);
     Panel_Gravar->setObjectName(QStringLiteral("Panel_Gravar"));
     Panel_Gravar->setFrameShape(QFrame::Box);
+    // Drawn over the fields it covers, with the window's own background.
+    Panel_Gravar->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(Panel_Gravar);
     layout->addWidget(new QLabel(QStringLiteral("  Selecione a Opção:"), Panel_Gravar));
     Button1 = new QPushButton(QStringLiteral("Apenas Confrete"), Panel_Gravar);

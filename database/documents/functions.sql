@@ -381,6 +381,21 @@ begin
   end if;
 end $$;
 
+-- A CT-e status code with the tax authority's words, as the CT-e log shows it ("100-Autorizado o
+-- uso do CT-e"); a code without known words stands alone.
+create function dbo.texto_status_cte(cstat integer)
+returns varchar(255)
+language sql immutable as $$
+  select (cstat::text || coalesce('-' || case cstat
+                                           when 100 then 'Autorizado o uso do CT-e'
+                                           when 101 then 'Cancelamento de CT-e homologado'
+                                           when 103 then 'Lote recebido com sucesso'
+                                           when 104 then 'Lote processado'
+                                           when 105 then 'Lote em processamento'
+                                           when 110 then 'Uso Denegado'
+                                         end, ''))::varchar(255)
+$$;
+
 -- The CT-e state of an ND: `isvalid` when it has an authorised CT-e (status 100), the modal of its
 -- CT-e ("R"/"A"), the key of its newest CT-e and that CT-e's last authority text.
 create function dbo.getcteinfbynd(grp integer, nd integer)
@@ -391,7 +406,7 @@ language sql stable as $$
          dbo.modal_cte_nd($1, $2),
          u.cd_cte,
          coalesce((select h.cm_situacao from dbo.cte_historico h where h.cd_cte = u.cd_cte
-                    order by h.dt_situacao desc, h.id desc limit 1), u.status::text)::varchar(255)
+                    order by h.dt_situacao desc, h.id desc limit 1), dbo.texto_status_cte(u.status))::varchar(255)
     from dbo.nota_despacho n
     left join lateral (select c.cd_cte, c.status from dbo.cte c
                         where c.cod_grupoempresa = $1 and c.numero_nd = $2 and c.tp_cte <> 'D'

@@ -705,6 +705,8 @@ void TFCadNotaDespacho::DS_NotaDespachoStateChange()
     Edt_Emissao->setEnabled(editando);
     DBCb_Carga->setEnabled(editando);
     DBCb_Enb->setEnabled(editando);
+    if (aberto && !editando)
+        CarregaConteudosND(*this);
     if (editando) {
         CarregaConteudosND(*this);
         // A stored date that cannot be shown cannot be checked or saved again either: nothing of

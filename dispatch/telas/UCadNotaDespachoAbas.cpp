@@ -187,8 +187,10 @@ void TAbasNotaDespacho::PageControl_PrincipalChange()
     } fim{m_trocando};
     m_tela.HabilitaBotoesND();
     QApplication::processEvents();
-    ConfirmaPrimeiraPaginaND(m_tela.Documento());
-    carregaAbaAtual();
+    MantemCalculoNaReleituraND(m_tela.Documento(), [this] {
+        ConfirmaPrimeiraPaginaND(m_tela.Documento());
+        carregaAbaAtual();
+    });
 }
 
 void TAbasNotaDespacho::carregaAbaAtual()

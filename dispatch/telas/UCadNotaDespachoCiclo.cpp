@@ -142,10 +142,22 @@ void LigaCicloND(TFCadNotaDespacho& tela)
     gravacao.especificacaoCliente = [&tela](const QString& endereco) { especificacaoDaTela(tela, endereco); };
     gravacao.avisoKmRodado = [&tela](TNotaDespacho&) { tela.AplicaRegraRedespachoKm(); };
     gravacao.selecionaAba = [&tela](int aba) { tela.PageControlND->setCurrentIndex(aba); };
+    // A new note whose surcharge set asks for vehicle classes is saved, opened again and
+    // calculated, which asks for them; it is then saved with them in the same press of Gravar.
     gravacao.alteraECalcula = [&tela] {
         tela.AlterarClick();
         tela.PageControlND->setCurrentWidget(tela.TabValores);
         tela.Bit_CalcularClick();
+        TNotaDespacho& nota = tela.Documento();
+        if (!nota.EmEdicao())
+            return;
+        if (nota.Calculada()) {
+            tela.GravarClick();
+            return;
+        }
+        MensagemSistema(&tela, QStringLiteral("A ND %1 foi gravada sem as classes de veículo: calcule-a e grave-a novamente.")
+                                   .arg(nota.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asString()),
+                        MB_ICONINFORMATION);
     };
     gravacao.ndHomologada = NDHomologadaND;
     gravacao.mensagensAlteracao = MensagensAlteracaoND;

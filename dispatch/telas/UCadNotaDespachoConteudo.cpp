@@ -29,6 +29,8 @@ korv::ui::DBComboBox* comboLista(QWidget* pai, const QString& nome, korv::ui::Da
 }
 
 // Refills a list through `carrega`, showing again the text shown before when it is still offered.
+// A note only shown keeps showing what it stores, also a value its lists no longer offer; a
+// note being changed must take one of them (the save checks it).
 template <class Carga>
 void recarrega(korv::ui::DBComboBox* combo, const char* campo, TNotaDespacho& nota, Carga carrega)
 {
@@ -36,6 +38,8 @@ void recarrega(korv::ui::DBComboBox* combo, const char* campo, TNotaDespacho& no
     {
         const QSignalBlocker bloqueio(combo);
         carrega(combo);
+        if (!nota.EmEdicao() && !anterior.trimmed().isEmpty() && combo->findText(anterior) < 0)
+            combo->addItem(anterior);
     }
     combo->setCurrentIndex(combo->findText(anterior));
 }

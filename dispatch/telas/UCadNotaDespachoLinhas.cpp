@@ -87,6 +87,8 @@ public:
     {
         if (alvo == m_gradeNF && evento->type() == QEvent::FocusIn)
             ExecutaAcao(&m_tela, [this] { entraGradeNF(); });
+        if (alvo == m_gradeCubagem && evento->type() == QEvent::FocusIn)
+            ExecutaAcao(&m_tela, [this] { entraGradeCubagem(); });
         return false;
     }
 
@@ -155,6 +157,7 @@ private:
     void liga()
     {
         m_gradeNF->installEventFilter(this);
+        m_gradeCubagem->installEventFilter(this);
         m_gradeNF->onKeyDown = [this](QKeyEvent& tecla) { return teclaNF(tecla); };
         m_gradeNF->onKeyPress = [this](QChar& caractere) {
             if (!m_nota.EmEdicao())
@@ -225,16 +228,31 @@ private:
         const int atual = grade->currentIndex().isValid() ? grade->currentIndex().row() : 0;
         if (!linhas.isActive() || (!linhas.isEmpty() && atual < grade->model()->rowCount() - 1))
             return false;
-        ExecutaAcao(&m_tela, [grade, &linhas] {
-            grade->closeEditor(true);
-            if (linhas.state() == DatasetState::Insert && linhaVazia(*grade, linhas))
-                return;
-            if (editandoDataset(linhas))
-                linhas.post();
-            linhas.append();
-        });
+        ExecutaAcao(&m_tela, [grade, &linhas] { novaLinha(grade, linhas); });
         return true;
     }
+
+    // A new row after the current one, posted first; an untouched new row is not followed by
+    // another.
+    static void novaLinha(korv::ui::DBGrid* grade, Dataset& linhas)
+    {
+        grade->closeEditor(true);
+        if (linhas.state() == DatasetState::Insert && linhaVazia(*grade, linhas))
+            return;
+        if (editandoDataset(linhas))
+            linhas.post();
+        linhas.append();
+    }
+
+    // An empty cubage grid of a note being entered or changed takes a first row as soon as the
+    // clerk clicks or tabs into it, so that it can be typed into.
+    void entraGradeCubagem()
+    {
+        Dataset& cubagem = *m_nota.Qry_Cubagem;
+        if (m_nota.EmEdicao() && cubagem.isActive() && cubagem.isEmpty() && !editandoDataset(cubagem))
+            cubagem.append();
+    }
+
 
     void entraGradeNF()
     {
@@ -278,6 +296,9 @@ private:
     void estadoNF()
     {
         const Dataset& notas = *m_nota.Qry_NotaFiscal;
+        // The count follows the rows typed and deleted, not only the rows read.
+        if (notas.isActive() && !editandoDataset(notas))
+            tituloNF();
         m_gradeNF->setToolTip(notas.isActive() && notas.state() == DatasetState::Browse && !notas.isEmpty()
                                   ? TextoCampoND(notas, "NOTAS")
                                   : QString());
@@ -299,10 +320,14 @@ private:
             ExecutaAcao(&m_tela, [this] { m_obsNFe->setPlainText(InformacaoNFeND(m_nota)); });
     }
 
+    void tituloNF()
+    {
+        m_caixaNF->setTitle(QStringLiteral("%1 Nota(s) &Fiscal(is) informada(s)").arg(m_nota.Qry_NotaFiscal->recordCount()));
+    }
+
     void notasAbertas()
     {
-        const Dataset& notas = *m_nota.Qry_NotaFiscal;
-        m_caixaNF->setTitle(QStringLiteral("%1 Nota(s) &Fiscal(is) informada(s)").arg(notas.recordCount()));
+        tituloNF();
         linhaNF();
     }
 
@@ -321,6 +346,11 @@ private:
                 return true;
             case Qt::Key_Down:
                 return novaLinhaAbaixo(m_gradeCubagem, cubagem);
+            case Qt::Key_Insert:
+                // Insert starts a row after the current one wherever the cursor is.
+                if (cubagem.isActive())
+                    ExecutaAcao(&m_tela, [this, &cubagem] { novaLinha(m_gradeCubagem, cubagem); });
+                return true;
             case Qt::Key_Delete:
                 ExecutaAcao(&m_tela, [&cubagem] {
                     if (!cubagem.isEmpty())

@@ -163,7 +163,7 @@ void TFPesqComplexaNotaDespacho::montaTela()
                                {.fieldName = "NUMERO_ND", .title = "Nº ND", .readOnly = true},
                                {.fieldName = "DATA_EMISSAO", .title = "Data Emissão", .readOnly = true},
                                {.fieldName = "HORA_EMISSAO", .title = "Hora", .readOnly = true},
-                               {.fieldName = "REM_NOME", .title = "Rementente", .readOnly = true},
+                               {.fieldName = "REM_NOME", .title = "Remetente", .readOnly = true},
                                {.fieldName = "EXT_COD_CTRC", .title = "Nº CTR", .readOnly = true},
                                {.fieldName = "EXT_COD_HOUSE", .title = "Nº CTA", .readOnly = true}});
     DBGrid_Nivel1->setDataSource(m_fonte);

@@ -2,6 +2,7 @@
 #include "dispatch/UPrefixoND.h"
 
 #include <QGridLayout>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolBar>
 #include <limits>
@@ -59,6 +60,16 @@ void TFPesqRapidaNotaDespacho::montaTela()
     grade->addWidget(cbPrefixo, 2, 1, 1, 2);
     Edt_ND1->setEnabled(false);
     Lbl_ND1->setEnabled(false);
+    // Enter belongs to the edits (the group moves on to the number, the number searches): no
+    // button takes it to close the dialog with a field still empty. Tab goes from the group
+    // straight to the number.
+    Pesquisar->setAutoDefault(false);
+    Pesquisar->setDefault(false);
+    btnPesq->setFocusPolicy(Qt::NoFocus);
+    connect(Edt_Grupo, &QLineEdit::returnPressed, this, [this] {
+        if (Edt_ND1->isEnabled())
+            Edt_ND1->setFocus();
+    });
 
     connect(Edt_Grupo, &QLineEdit::textChanged, this, [this] { Edt_GrupoChange(); });
     connect(Edt_Grupo, &QLineEdit::editingFinished, this, [this] { Edt_GrupoExit(); });
@@ -70,6 +81,11 @@ void TFPesqRapidaNotaDespacho::montaTela()
 void TFPesqRapidaNotaDespacho::showEvent(QShowEvent* event)
 {
     korv::ui::DialogForm::showEvent(event);
+    // Always at one place: centred over the screen that asks, else over the desktop.
+    const QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = dono ? dono->frameGeometry()
+                            : (screen() ? screen()->availableGeometry() : QRect(QPoint(), size()));
+    move(area.center() - QPoint(width() / 2, height() / 2));
     setTopMost();
     CarregaImagensFormulario(this);
     Edt_Grupo->setText(LeIni(kSecaoPesquisaRapida, QStringLiteral("Edt_Grupo")));

@@ -185,7 +185,13 @@ void TDocumentosFiscaisND::ndMudou()
         m_tela->lblRota->clear();
     else if (m_tela->lblRota->text().isEmpty() || grupo != m_grupo || numero != m_numero)
         m_tela->lblRota->setText(TrechoND(nota.Conexao(), grupo, numero));
-    if (!aberta || (grupo == m_grupo && numero == m_numero))
+    // A note closed (edited, searched again, saved) is read again when it is shown: its CT-e may
+    // have been authorised meanwhile.
+    if (!aberta) {
+        m_grupo = m_numero = 0;
+        return;
+    }
+    if (grupo == m_grupo && numero == m_numero)
         return;
     m_grupo = grupo;
     m_numero = numero;

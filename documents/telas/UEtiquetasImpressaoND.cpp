@@ -43,8 +43,12 @@ void ImprimeEtiquetasND(QWidget* dono, int grupo, int numero, const QString& tex
     const QString impressora = LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("IMPRESSORA")).trimmed();
     if (ModoDebug)
         MensagemSistema(dono, QStringLiteral("Porta de Etiquetas: ") + porta, MB_ICONINFORMATION);
-    if (porta.isEmpty() || impressora.isEmpty())
+    if (porta.isEmpty() || impressora.isEmpty()) {
+        MensagemSistema(dono, QStringLiteral("A impressora de etiquetas não está configurada: informe a porta e a impressora "
+                                             "de etiquetas em Configurações para impressão. Nenhuma etiqueta foi impressa."),
+                        MB_ICONWARNING);
         return;
+    }
     const DadosEtiquetaND dados = LeDadosEtiqueta(grupo, numero, textoNFs);
     const QString recusaCodigo = RecusaEtiquetasND(dados);
     if (!recusaCodigo.isEmpty()) {
@@ -52,8 +56,13 @@ void ImprimeEtiquetasND(QWidget* dono, int grupo, int numero, const QString& tex
         return;
     }
     const QByteArray bytes = impressora.startsWith(QLatin1Char('R'), Qt::CaseInsensitive) ? EtiquetasDPL(dados) : EtiquetasZPL(dados);
-    if (!EscrevePorta(porta, bytes).ok)
-        MensagemSistema(dono, QStringLiteral("Não foi possível imprimir a(s) etiqueta(s)!"), MB_ICONWARNING);
+    const ResultadoImpressao resultado = EscrevePorta(porta, bytes);
+    if (!resultado.ok)
+        MensagemSistema(dono, QStringLiteral("Não foi possível imprimir a(s) etiqueta(s)!\r") + DescreveImpressao(resultado),
+                        MB_ICONWARNING);
+    else if (resultado.arquivo)
+        MensagemSistema(dono, QStringLiteral("Etiqueta(s) da ND %1 - %2: ").arg(grupo).arg(numero) + DescreveImpressao(resultado),
+                        MB_ICONINFORMATION);
 }
 
 void ImprimeEtiquetasNDConsulta(QWidget* dono, int grupo, int numero)

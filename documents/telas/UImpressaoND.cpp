@@ -281,12 +281,9 @@ void TFImpressaoND::ImprimeTextoLocal()
     opcoes.agora = QDateTime::currentDateTime();
     const TextoImpressoND texto = ImprimeTextoND(registro, opcoes);
     TextoObservacao = texto.observacao;
-    if (registro.vazio() || !EscrevePorta(EdtPorta->text(), copias(texto.bytes)).ok) {
-        // A port that failed is not remembered for the reprint.
-        MensagemSistema(this, QStringLiteral("Não foi possível imprimir a ND %1 - %2 !").arg(EdtGrupo->text(), EdtNumero->text()),
-                        MB_ICONINFORMATION);
-        return;
-    }
+    const ResultadoImpressao resultado = registro.vazio() ? ResultadoImpressao{} : EscrevePorta(EdtPorta->text(), copias(texto.bytes));
+    if (!avisaImpressao(resultado))
+        return;  // a port that failed is not remembered for the reprint
     GravaIni(QStringLiteral("IMPRESSO"), QStringLiteral("REIMPRIME"), EdtPorta->text());
 }
 
@@ -376,11 +373,25 @@ void TFImpressaoND::ImprimeLinhasServidor(const QString& porta, bool novoModelo)
     QString texto;
     for (linhas.first(); !linhas.eof(); linhas.next())
         texto += linhas.field(0).asString() + QStringLiteral("\r\n");
-    if (!EscrevePorta(porta, copias(korv::net::ParaWindows1252(texto))).ok)
-        MensagemSistema(this, QStringLiteral("Não foi possível imprimir a ND %1 - %2 !").arg(EdtGrupo->text(), EdtNumero->text()),
-                        MB_ICONINFORMATION);
+    avisaImpressao(EscrevePorta(porta, copias(korv::net::ParaWindows1252(texto))));
     if (novoModelo)
         PreparaEtiqueta();
+}
+
+// Says why a job failed, or the file it went to; true when it was printed.
+bool TFImpressaoND::avisaImpressao(const ResultadoImpressao& resultado)
+{
+    const QString nota = QStringLiteral("%1 - %2").arg(EdtGrupo->text(), EdtNumero->text());
+    if (!resultado.ok) {
+        const QString motivo = DescreveImpressao(resultado);
+        MensagemSistema(this, QStringLiteral("Não foi possível imprimir a ND %1 !").arg(nota) +
+                                  (motivo.isEmpty() ? QString() : QStringLiteral("\r") + motivo),
+                        MB_ICONINFORMATION);
+        return false;
+    }
+    if (resultado.arquivo)
+        MensagemSistema(this, QStringLiteral("ND %1: ").arg(nota) + DescreveImpressao(resultado), MB_ICONINFORMATION);
+    return true;
 }
 
 void TFImpressaoND::ImprimeRelNDRio(const QString& porta)

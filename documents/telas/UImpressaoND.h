@@ -70,6 +70,7 @@ private:
     void ImprimeLinhasServidor(const QString& porta, bool novoModelo);
     void AbreListagem();
     QByteArray copias(const QByteArray& bytes) const;
+    bool avisaImpressao(const struct ResultadoImpressao& resultado);
     std::optional<bool> m_valorDaNota;  // dbo.getimprimirvalor, read with the print's checks
 };
 

@@ -113,8 +113,8 @@ void TFRelListagem_NF_Cubagem::ImprimirClick()
             korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(caminho));
             relatorio.defineParametro(QStringLiteral("cod_grupoempresa"), Edt_Grupo->text().toInt());
             relatorio.defineParametro(QStringLiteral("numero_nd"), Edt_ND1->text().toInt());
-            for (int copia = 0; copia < 2; ++copia)
-                ExecutaCrystal(relatorio, SaidaRelatorio::Impressora, ckImpress->isChecked() && copia == 0);
+            // Both copies in one job: one print dialog, and a PDF printer keeps both.
+            ExecutaCrystal(relatorio, SaidaRelatorio::Impressora, ckImpress->isChecked(), 2);
         } catch (const std::exception& falha) {
             MensagemSistema(this, QString::fromUtf8(falha.what()), MB_ICONERROR);
         }

@@ -32,9 +32,12 @@ bool TFRelPreviewFiscal::ImprimeHouseTexto(const QString& grupo, const QString& 
         ConsultaValor(QStringLiteral("select dbo.getobservacaoimpressaoctario(:g, :n)"), {codigo.toInt(), n}).toString();
     const ResultadoImpressao r = EscrevePorta(PortaImpressao, TextoHouse(*linha, observacao));
     if (!r.ok) {
-        MensagemSistema(this, QStringLiteral("Não foi possível imprimir o CTA:\r") + r.erro, MB_ICONERROR);
+        MensagemSistema(this, QStringLiteral("Não foi possível imprimir o CTA:\r") + DescreveImpressao(r), MB_ICONERROR);
         return false;
     }
+    if (r.arquivo)
+        MensagemSistema(this, QStringLiteral("CTA da Nota de Despacho %1-%2: ").arg(grupo, numero) + DescreveImpressao(r),
+                        MB_ICONINFORMATION);
     return true;
 }
 

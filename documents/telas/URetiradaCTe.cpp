@@ -57,6 +57,15 @@ void ImprimeCTeND(QWidget* dono, const PedidoCTe& p)
                                                       "where cod_grupoempresa = :g and numero_nd = :n"),
                                        {p.grupo, p.nd});
             EnfileiraCTe(p.aereo ? QStringLiteral("02") : QStringLiteral("01"), *nota);
+            // The CT-e is issued by the web application: nothing is printed yet, and the clerk is
+            // told so and where to follow it.
+            if (!p.quieto)
+                MensagemSistema(dono, QStringLiteral("A emissão do CT-e da ND %1-%2 foi solicitada. O DACTE poderá ser "
+                                                     "impresso quando o CT-e for autorizado (acompanhe no \"Log de CT-e\" "
+                                                     "da ND).")
+                                          .arg(p.grupo)
+                                          .arg(p.nd),
+                                MB_ICONINFORMATION);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #include "payables/tela/UTelasPagar.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -24,5 +25,15 @@ QWidget* AbaVaziaPagar(const QString& nome)
     auto* aba = new QWidget;
     aba->setObjectName(nome);
     aba->setLayout(new QVBoxLayout);
+    return aba;
+}
+
+QWidget* AbaIndisponivelPagar(const QString& nome, const QString& titulo)
+{
+    QWidget* aba = AbaVaziaPagar(nome);
+    auto* aviso = new QLabel(titulo + QStringLiteral(": não está disponível nesta versão."), aba);
+    aviso->setObjectName(nome + QStringLiteral("Aviso"));
+    aviso->setAlignment(Qt::AlignCenter);
+    aba->layout()->addWidget(aviso);
     return aba;
 }

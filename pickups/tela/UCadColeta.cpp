@@ -189,6 +189,19 @@ void TFCadColeta::montaTela()
     faixa->addWidget(LblAutorizado);
     faixa->addWidget(LblNaoImpressa);
     faixa->addStretch();
+    // Which order is shown: its number (the one a new order got once saved), issue and author.
+    const auto somenteLeitura = [this, faixa](const char* nome, const char* campo, const QString& rotulo, int largura) {
+        DBEdit* edit = CriaDBEdit(this, DS_Coleta, QLatin1String(nome), QLatin1String(campo));
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setFixedWidth(largura);
+        faixa->addWidget(new QLabel(rotulo, this));
+        faixa->addWidget(edit);
+        return edit;
+    };
+    DbEdt_NumeroColeta = somenteLeitura("DbEdt_NumeroColeta", "NUMERO_COLETA", QStringLiteral("Nº Coleta"), 90);
+    DbEdt_EmissaoColeta = somenteLeitura("DbEdt_EmissaoColeta", "DATA_HORA_EMISSAO", QStringLiteral("Emissão"), 130);
+    DbEdt_UsuarioColeta = somenteLeitura("DbEdt_UsuarioColeta", "USUARIO", QStringLiteral("Usuário"), 100);
     layout->addLayout(faixa);
 
     PageControl = new QTabWidget(this);
@@ -301,6 +314,8 @@ QWidget* TFCadColeta::montaLancamento()
     unico->setContentsMargins(0, 0, 0, 0);
     DbEdt_Destinatario = CriaDBEdit(PnlDestinoUnico, DS_Coleta, QStringLiteral("DbEdt_Destinatario"), QStringLiteral("COD_CNPJ_CPF_DESTINATARIO"));
     SB_PesqDestinatario = botaoPesquisa(PnlDestinoUnico, QStringLiteral("SB_PesqDestinatario"));
+    // Created in the order Tab goes: the recipient's buttons before its name, the values last.
+    SB_CadDestinatario = botaoCadastro(PnlDestinoUnico, QStringLiteral("SB_CadDestinatario"));
     DbEdt_NomeDestinatario = CriaDBEdit(PnlDestinoUnico, DS_Coleta, QStringLiteral("DbEdt_NomeDestinatario"), QStringLiteral("NOME_DESTINATARIO"));
     DbEdt_SiglaDestino = CriaDBEdit(PnlDestinoUnico, DS_Coleta, QStringLiteral("DbEdt_SiglaDestino"), QStringLiteral("SIG_DEST_AEREA"));
     SB_PesqSiglaDestino = botaoPesquisa(PnlDestinoUnico, QStringLiteral("SB_PesqSiglaDestino"));
@@ -312,7 +327,6 @@ QWidget* TFCadColeta::montaLancamento()
     unico->addWidget(rotulo(QStringLiteral("L_Destinatario"), QStringLiteral("Destinatário")), 0, 0);
     unico->addWidget(DbEdt_Destinatario, 0, 1);
     unico->addWidget(SB_PesqDestinatario, 0, 2);
-    SB_CadDestinatario = botaoCadastro(PnlDestinoUnico, QStringLiteral("SB_CadDestinatario"));
     unico->addWidget(SB_CadDestinatario, 0, 3);
     unico->addWidget(DbEdt_NomeDestinatario, 0, 4, 1, 2);
     unico->addWidget(rotulo(QStringLiteral("L_Destino"), QStringLiteral("Destino"), true), 1, 0);
@@ -1117,7 +1131,7 @@ void TFCadColeta::SB_ModalClick()
     if (!Coleta->EmEdicao())
         return;
     PesquisaConfiguravel pesquisa;
-    pesquisa.config.titulo = QStringLiteral("Pesquisa de Operacões Modais");
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de Operações Modais");
     pesquisa.config.tabela = QStringLiteral("VIEW_PESQUISAOPERACAOMODALCOLETA");
     pesquisa.config.colunas = QStringLiteral("ID_MODAL AS [ID], DS_MODAL AS [Descrição], tp_Emergencia AS [Emergência], "
                                              "tp_ExigeKM as [Exige KM]");
@@ -1275,8 +1289,16 @@ void TFCadColeta::abreAbaEmbutida(int indice)
         if (PageControl->widget(indice) != aba.pagina || *aba.forma)
             continue;
         QWidget* forma = korv::ui::FormRegistry::create(QLatin1String(aba.classe));
-        if (!forma)
+        if (!forma) {
+            // A page this version does not hold says so instead of staying blank.
+            auto* aviso = new QLabel(PageControl->tabText(indice) + QStringLiteral(": não está disponível nesta versão."),
+                                     aba.pagina);
+            aviso->setObjectName(QStringLiteral("LblAbaIndisponivel"));
+            aviso->setAlignment(Qt::AlignCenter);
+            aba.pagina->layout()->addWidget(aviso);
+            *aba.forma = aviso;
             return;
+        }
         *aba.forma = forma;
         forma->setParent(aba.pagina, Qt::Widget);
         aba.pagina->layout()->addWidget(forma);

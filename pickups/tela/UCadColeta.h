@@ -101,6 +101,7 @@ public:
     QTabWidget* PageControl;
     QWidget *TabLancamento, *TabOcorrencia, *TabND, *TabAlteracoes, *TabArquivos;
     QLabel *LblStatus, *LblAutorizado, *LblNaoImpressa;
+    korv::ui::DBEdit *DbEdt_NumeroColeta, *DbEdt_EmissaoColeta, *DbEdt_UsuarioColeta;
     korv::ui::DBEdit *DbEdt_ClienteRem, *DbEdt_Contato, *DbEdt_Solicitante, *DbEdt_Responsavel, *DbEdt_DataColeta;
     QLineEdit* EdtNomeRemetente;
     QToolButton *SB_PesqRemetente, *SB_PesqDestinatario, *SB_PesqTerceiro, *SB_PesqSiglaDestino, *SB_Modal;

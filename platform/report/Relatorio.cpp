@@ -97,6 +97,7 @@ DefinicaoRelatorio leObjeto(const QJsonObject& raiz)
 {
     DefinicaoRelatorio d;
     d.nome = raiz.value(QLatin1String("nome")).toString();
+    d.titulo = raiz.value(QLatin1String("titulo")).toString();
     const QJsonObject pagina = raiz.value(QLatin1String("pagina")).toObject();
     const QString tamanho = pagina.value(QLatin1String("tamanho")).toString(QStringLiteral("A4"));
     d.tamanho = QPageSize(tamanho.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0 ? QPageSize::Letter

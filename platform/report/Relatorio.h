@@ -92,6 +92,8 @@ struct Parametro {
 
 struct DefinicaoRelatorio {
     QString nome;
+    QString titulo;  // what the clerk reads on its preview window and print job; the name when empty
+    QString tituloOuNome() const { return titulo.isEmpty() ? nome : titulo; }
     QPageSize tamanho = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientacao = QPageLayout::Portrait;
     QMarginsF margens = QMarginsF(10, 10, 10, 10);

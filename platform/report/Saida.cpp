@@ -5,10 +5,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -29,17 +31,19 @@ QPageLayout layoutDe(const Relatorio& relatorio)
     return QPageLayout(d.tamanho, d.orientacao, QMarginsF(), QPageLayout::Millimeter);
 }
 
-// Paints every page, asking the device for a new page between them.
-bool pintaTodas(const Relatorio& relatorio, QPagedPaintDevice& dispositivo)
+// Paints every page (`copias` times), asking the device for a new page between them.
+bool pintaTodas(const Relatorio& relatorio, QPagedPaintDevice& dispositivo, int copias = 1)
 {
     QPainter pintor;
     if (!pintor.begin(&dispositivo))
         return false;
     try {
-        for (int pagina = 0; pagina < relatorio.paginas(); ++pagina) {
-            if (pagina > 0)
-                dispositivo.newPage();
-            relatorio.pintaPagina(pintor, pagina);
+        for (int copia = 0; copia < std::max(1, copias); ++copia) {
+            for (int pagina = 0; pagina < relatorio.paginas(); ++pagina) {
+                if (pagina > 0 || copia > 0)
+                    dispositivo.newPage();
+                relatorio.pintaPagina(pintor, pagina);
+            }
         }
     } catch (...) {
         pintor.end();  // the device is closed before the error goes on
@@ -73,6 +77,7 @@ const EntradasModuloImpressao* entradasImpressao()
 // closed its printer, so that no exception passes through the module.
 struct PinturaImpressao {
     const Relatorio& relatorio;
+    int copias = 1;
     std::exception_ptr erro;
 };
 
@@ -80,7 +85,7 @@ bool pintaNaImpressora(QPagedPaintDevice& impressora, void* contexto)
 {
     auto& pintura = *static_cast<PinturaImpressao*>(contexto);
     try {
-        return pintaTodas(pintura.relatorio, impressora);
+        return pintaTodas(pintura.relatorio, impressora, pintura.copias);
     } catch (...) {
         pintura.erro = std::current_exception();
         return false;
@@ -105,7 +110,7 @@ void GravaPdf(const Relatorio& relatorio, const QString& arquivo)
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o PDF %1").arg(arquivo).toStdString());
 }
 
-bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QString& titulo)
+bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QString& titulo, int copias)
 {
     const EntradasModuloImpressao* impressao = entradasImpressao();
     if (!impressao) {
@@ -114,10 +119,10 @@ bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QStr
                                            .arg(QLatin1String(KORVELTA_MODULO_IMPRESSAO)));
         return false;
     }
-    PinturaImpressao pintura{relatorio, {}};
+    PinturaImpressao pintura{relatorio, copias, {}};
     PedidoImpressao pedido;
     pedido.layout = layoutDe(relatorio);
-    pedido.nomeDocumento = titulo.isEmpty() ? relatorio.definicao().nome : titulo;
+    pedido.nomeDocumento = titulo.isEmpty() ? relatorio.definicao().tituloOuNome() : titulo;
     pedido.arquivoPdf = impressoraArquivo;
     if (mostraDialogo)
         pedido.executaDialogo = &korv::ui::DialogHost::exec;
@@ -126,6 +131,11 @@ bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QStr
     const bool impresso = impressao->imprime(pedido);
     if (pintura.erro)
         std::rethrow_exception(pintura.erro);
+    // Without the dialog nothing was cancelled: the default printer could not print.
+    if (!impresso && !mostraDialogo)
+        korv::ui::showWarning(nullptr, QStringLiteral("Não foi possível imprimir \"%1\": a impressora padrão deste computador "
+                                                      "não está disponível. Escolha uma impressora na janela de impressão.")
+                                           .arg(pedido.nomeDocumento));
     return impresso;
 }
 
@@ -173,6 +183,9 @@ TFPreviewRelatorio::TFPreviewRelatorio(const Relatorio& relatorio, const QString
     connect(Btn_Proxima, &QToolButton::clicked, this, [this] { MostraPagina(m_pagina + 1); });
     connect(Btn_Zoom, &QToolButton::clicked, this, [this] { DefineZoom(m_zoom == 100 ? 150 : m_zoom == 150 ? 75 : 100); });
     MostraPagina(0);
+    // The whole room of the screen, also where no window manager maximises it.
+    if (const QScreen* tela = screen())
+        setGeometry(tela->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 

@@ -19,10 +19,11 @@ class Relatorio;
 // Writes every page of the prepared report to a PDF file; throws std::runtime_error when the
 // file cannot be written.
 void GravaPdf(const Relatorio& relatorio, const QString& arquivo);
-// Prints every page. With the dialog, a cancelled dialog prints nothing (false). The printer is
-// the system's default unless DefineImpressoraArquivo named a PDF file to print into. Without
-// the printing module (korvelta-impressao.so) a warning says so and nothing is printed (false).
-bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QString& titulo = {});
+// Prints every page, `copias` times in one job. With the dialog, a cancelled dialog prints
+// nothing (false). The printer is the system's default unless DefineImpressoraArquivo named a PDF
+// file to print into. Without the printing module (korvelta-impressao.so), or without the dialog
+// when the default printer cannot print, a warning says so and nothing is printed (false).
+bool ImprimeRelatorio(const Relatorio& relatorio, bool mostraDialogo, const QString& titulo = {}, int copias = 1);
 // Batch runs and tests: "printing" writes this PDF file instead (empty: the real printer).
 void DefineImpressoraArquivo(const QString& arquivoPdf);
 

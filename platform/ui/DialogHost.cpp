@@ -243,28 +243,51 @@ int DialogHost::execWidget(QWidget& screen)
     return 0;
 }
 
+namespace {
+
+QString& pastaPadrao()
+{
+    static QString pasta;
+    return pasta;
+}
+
+// A bare file name or nothing opens in the default folder; a path keeps its own.
+QString pastaDoDialogo(const QString& dir)
+{
+    if (pastaPadrao().isEmpty() || (!dir.isEmpty() && (dir.contains(QLatin1Char('/')) || dir.contains(QLatin1Char('\\')))))
+        return dir;
+    return dir.isEmpty() ? pastaPadrao() : pastaPadrao() + QLatin1Char('/') + dir;
+}
+
+}  // namespace
+
 QString DialogHost::openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter)
 {
     if (s_hook)
-        return s_hook->answerFileName(caption, dir, filter);
-    return QFileDialog::getOpenFileName(ownerWindow(parent), caption, dir, filter);
+        return s_hook->answerFileName(caption, pastaDoDialogo(dir), filter);
+    return QFileDialog::getOpenFileName(ownerWindow(parent), caption, pastaDoDialogo(dir), filter);
 }
 
 QStringList DialogHost::openFileNames(QWidget* parent, const QString& caption, const QString& dir,
                                       const QString& filter)
 {
     if (s_hook)
-        return s_hook->answerFileName(caption, dir, filter).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return QFileDialog::getOpenFileNames(ownerWindow(parent), caption, dir, filter);
+        return s_hook->answerFileName(caption, pastaDoDialogo(dir), filter).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(ownerWindow(parent), caption, pastaDoDialogo(dir), filter);
 }
 
 QString DialogHost::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter)
 {
     if (s_hook)
-        return s_hook->answerFileName(caption, dir, filter);
-    return QFileDialog::getSaveFileName(ownerWindow(parent), caption, dir, filter);
+        return s_hook->answerFileName(caption, pastaDoDialogo(dir), filter);
+    return QFileDialog::getSaveFileName(ownerWindow(parent), caption, pastaDoDialogo(dir), filter);
+}
+
+void DialogHost::setDefaultFolder(const QString& folder)
+{
+    pastaPadrao() = folder;
 }
 
 std::optional<QString> DialogHost::inputText(QWidget* parent, const QString& caption,

@@ -102,7 +102,10 @@ public:
     // Shows a plain QWidget screen modally and returns when it closes; when hooked, the hook
     // answers it (by class or name) instead. Returns the hook's answer, or 0.
     static int execWidget(QWidget& screen);
-    // File choosers; an empty text means cancelled.
+    // File choosers; an empty text means cancelled. Without a folder of their own they open in
+    // the default folder (setDefaultFolder; the program's working folder), never where the
+    // program happened to be started.
+    static void setDefaultFolder(const QString& folder);
     static QString openFileName(QWidget* parent, const QString& caption, const QString& dir = {},
                                 const QString& filter = {});
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = {},

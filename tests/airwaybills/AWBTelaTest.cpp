@@ -120,6 +120,10 @@ TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
     user::click(tela->rgCargaPrioritaria->button(0));
     user::click(tela->Gravar);
     ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
+    EXPECT_TRUE(tela->Panel_Gravar->autoFillBackground()) << "the choice is drawn over the fields, not through them";
+    // Each choice shows its caption once: the grid's, not again as the group's title.
+    for (const korv::ui::DBRadioGroup* grupo : {tela->DBRadio_Tarifa, tela->DbRadio_Emergencia})
+        EXPECT_TRUE(grupo->title().isEmpty()) << grupo->accessibleName().toStdString();
     user::click(tela->Button2);
     ASSERT_EQ(valor(QStringLiteral("select status from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("L"))
         << msgs();

@@ -204,6 +204,36 @@ TEST_F(PrimeiraPaginaNDTest, ConfirmacaoFixaLocalizacoesETipoDaColetaParaANovaND
     EXPECT_TRUE(nd->UltimaNDGravada.tipoTabela.isEmpty());
 }
 
+// A re-read on a change of tab keeps a calculation that its inputs still hold; a changed input
+// (here the air tariff group) leaves the note to be calculated again.
+TEST_F(PrimeiraPaginaNDTest, ReleituraComAsMesmasEntradasMantemOCalculo)
+{
+    suspensas.reset();
+    korv::db::Dataset& cab = *nd->Qry_NotaDespacho;
+    {
+        TNotaDespacho::RegrasSuspensas calculo(*nd);
+        cab.fieldByName(QStringLiteral("SIG_GRUPOAEREA")).setAsString(QStringLiteral("ACM"));
+        cab.fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).setValue(323.77);
+    }
+    nd->DefineCalculada(true);
+    const auto releitura = [this, &cab](const QString& grupo) {
+        return [this, &cab, grupo] {
+            {
+                TNotaDespacho::RegrasSuspensas escrita(*nd);
+                cab.fieldByName(QStringLiteral("SIG_GRUPOAEREA")).setAsString(grupo);
+            }
+            nd->MarcaNaoCalculada();
+        };
+    };
+    MantemCalculoNaReleituraND(*nd, releitura(QStringLiteral("ACM")));
+    EXPECT_TRUE(nd->Calculada());
+    EXPECT_EQ(cab.fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asString(), QStringLiteral("323,77"));
+
+    MantemCalculoNaReleituraND(*nd, releitura(QStringLiteral("PAD")));
+    EXPECT_FALSE(nd->Calculada());
+    EXPECT_EQ(cab.fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asFloat(), 0.0);
+}
+
 // --- The screen ---------------------------------------------------------------------------------
 
 class AbasNotaDespachoTelaTest : public cadtest::SessaoTest {

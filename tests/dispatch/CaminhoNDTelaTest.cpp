@@ -8,15 +8,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "dispatch/UTarifaPagadorND.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoPagador.h"
 #include "dispatch/telas/UPesqComplexaNotaDespacho.h"
@@ -156,18 +159,21 @@ protected:
                 user::editGridCell(cubagem, linha, coluna + 1, QLatin1String(linhas[linha][coluna]));
         }
     }
-    // Saved, the note comes back in change for the vehicle classes its surcharge set asks for:
-    // the service is confirmed again, the classes given, and the note saved once more.
+    // One press of Gravar: saved, the note comes back in change for the vehicle classes its
+    // surcharge set asks for, the service is confirmed again, the classes given, and the note is
+    // saved once more, with nothing left for the clerk to press.
     void gravaNovaNota()
     {
         confirmaServico();
         informaVeiculos();
         user::click(tela->Gravar);
         korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
-        ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
-        EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
-        user::click(tela->Gravar);
         ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+        EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+        EXPECT_GT(valor(QStringLiteral("select count(*) from dbo.nota_despacho_veiculo_classificacao "
+                                       "where cod_grupoempresa = :g and numero_nd = :n"),
+                        {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
+                         nd.fieldByName(QStringLiteral("NUMERO_ND")).value()}).toInt(), 0);
     }
     QPointer<TFCadNotaDespacho> tela;
 };
@@ -222,6 +228,18 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     ASSERT_FALSE(HasFatalFailure());
 
     calcula();
+    EXPECT_EQ(user::control<QGroupBox>(tela.data(), QStringLiteral("gbNotaFiscal"))->title(),
+              QStringLiteral("1 Nota(s) &Fiscal(is) informada(s)")) << "the count follows the row typed";
+    // A look at "Informativo ( F7 )" re-reads the payer's tariff; the same tariff keeps the
+    // calculation.
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F7);
+    ASSERT_EQ(tela->PageControlND->currentWidget(), tela->TabInformativo);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F6);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("ND Calculada. [Sim]"));
+    EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+    const QStringList avisos = hook.messages();
+    EXPECT_EQ(avisos.count(MensagemTarifaPadraoND()), 1) << "warned once, not once per re-read: " << avisos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->Documento().Qry_Cubagem->recordCount(), 3);
     EXPECT_EQ(tela->DbEdt_PesoTaxado->text(), QStringLiteral("53,61"));
     EXPECT_EQ(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->text(), QStringLiteral("174,77"));
@@ -240,6 +258,8 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     ASSERT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
     EXPECT_EQ(tela->Edt_Emissao->text(), emissao);
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+    EXPECT_EQ(tela->DBCb_Carga->currentText(), QStringLiteral("DOCUMENTOS"));
+    EXPECT_EQ(tela->DBCb_Enb->currentText(), QStringLiteral("ENVELOPE"));
 
     // Alterar with a new issue date, calculated again and saved: the date is kept.
     user::click(tela->Alterar);
@@ -423,6 +443,76 @@ TEST_F(CaminhoNDTelaTest, NotaGravadaViraReentregaDeOutraNaAbaDaRemessa)
     user::click(tela->Cancelar);
     user::click(tela->Pesquisar);
     EXPECT_EQ(tela->DbEdt_Numero->text(), numero) << mensagens().toStdString();
+}
+
+// The note saved, then changed by a second NF: the freight changes, the clerk gives the reason,
+// and the change log keeps it with both totals and the fields changed; "Alterações ( F9 )"
+// shows it when the note is searched again on a screen opened afresh, which also shows the
+// stored content and packing.
+TEST_F(CaminhoNDTelaTest, MotivoDaAlteracaoNoLogEConteudoVistoNaBusca)
+{
+    iniciaNovaNota(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00"));
+    ASSERT_FALSE(HasFatalFailure());
+    calcula();
+    gravaNovaNota();
+    ASSERT_FALSE(HasFatalFailure());
+    korv::db::Dataset& nd = *tela->Documento().Qry_NotaDespacho;
+    const int grupo = nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger();
+    const int numero = nd.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    const QString antes = tela->DbEdt_TotalND->text();
+
+    user::click(tela->Alterar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F6);
+    DBGrid* nf = grade("DBGrid_NotaFiscal");
+    entra(nf);
+    user::pressKey(nf, Qt::Key_Down);
+    user::editGridCell(nf, 1, 0, QStringLiteral("4712"));
+    user::editGridCell(nf, 1, 1, QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")));
+    user::editGridCell(nf, 1, 2, QStringLiteral("40000"));
+    informaVeiculos();
+    calcula();
+    ASSERT_NE(tela->DbEdt_TotalND->text(), antes) << "the second NF changes the freight";
+    const QString depois = tela->DbEdt_TotalND->text();
+    hook.answerDialog(QStringLiteral("TFLogAlteracao"), [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("SOLICITAÇÃO DO CLIENTE"),
+                                                                       Qt::MatchStartsWith));
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("CLIENTE ENVIOU SEGUNDA NF"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Gravar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Browse) << mensagens().toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "the reason was asked";
+
+    korv::db::Dataset log(&main(), QStringLiteral("select observacao, to_char(valor_deleted, 'FM999990D00'), "
+                                                  "to_char(valor_update, 'FM999990D00'), campos_alterados "
+                                                  "from dbo.nota_despacho_alteracoes "
+                                                  "where cod_grupoempresa = :g and numero_nd = :n order by id"));
+    log.setParamValues({grupo, numero});
+    log.open();
+    ASSERT_EQ(log.recordCount(), 1);
+    EXPECT_EQ(log.field(0).asString(), QStringLiteral("SOLICITAÇÃO DO CLIENTE - CLIENTE ENVIOU SEGUNDA NF"));
+    EXPECT_EQ(log.field(1).asString().replace(QLatin1Char('.'), QLatin1Char(',')), antes);
+    EXPECT_EQ(log.field(2).asString().replace(QLatin1Char('.'), QLatin1Char(',')), depois);
+    EXPECT_TRUE(log.field(3).asString().contains(QStringLiteral("VALOR_TOT_FRETE_ND"))) << log.field(3).asString().toStdString();
+
+    // A screen opened afresh (its lists not yet those of this payer) and the note searched.
+    tela->close();
+    user::processEvents();
+    tela = qobject_cast<TFCadNotaDespacho*>(AbreFormularioPorNome(QStringLiteral("TFCadNotaDespacho"), false));
+    ASSERT_TRUE(tela);
+    busca(QString::number(grupo), QString::number(numero));
+    ASSERT_EQ(tela->DbEdt_Numero->text(), QString::number(numero)) << mensagens().toStdString();
+    EXPECT_EQ(tela->DBCb_Carga->currentText(), QStringLiteral("DOCUMENTOS"));
+    EXPECT_EQ(tela->DBCb_Enb->currentText(), QStringLiteral("ENVELOPE"));
+    user::pressKey(tela->DbEdt_Numero, Qt::Key_F9);
+    ASSERT_EQ(tela->PageControlND->currentWidget(), tela->TabAlteracoes);
+    DBGrid* alteracoes = grade("dbGridLogAlteracoes");
+    ASSERT_EQ(alteracoes->model()->rowCount(), 1);
+    EXPECT_EQ(alteracoes->model()->index(0, 2).data().toString(),
+              QStringLiteral("SOLICITAÇÃO DO CLIENTE - CLIENTE ENVIOU SEGUNDA NF"));
 }
 
 }  // namespace

@@ -314,6 +314,32 @@ TEST_F(GravacaoNDTest, VerificacoesRecusamNaOrdemSemGravarNada)
         << "a refused save leaves the pick-up open";
 }
 
+// The save of a note that closes its pick-up asks for the realisation time and, given, goes on
+// to store the note in the same call; not given, it says the note was not saved.
+TEST_F(GravacaoNDTest, RealizacaoDaColetaPedidaNaGravacaoGravaDeUmaVez)
+{
+    runScript("insert into dbo.coleta (cod_grupoempresa, numero_coleta, status, data_hora_emissao) "
+              "values (1, 91, 'L', localtimestamp - interval '1 day') on conflict do nothing");
+    QString resposta;
+    nd->Gravacao.criaDadosColeta = [&resposta](TNotaDespacho& nota) { nota.Gravacao.DataHoraRealizacaoColeta = resposta; };
+    const auto prepara = [this] {
+        novaNDValida();
+        TNotaDespacho::RegrasSuspensas suspensas(*nd);
+        define("COD_COLETA", 91);
+        define("COD_GRUPOEMPRESA_COLETA", 1);
+    };
+    prepara();
+    EXPECT_TRUE(grava().contains(QStringLiteral("Data/Hora de Realização")));
+    EXPECT_EQ(hook.messages().last(), QStringLiteral("A ND não foi gravada: informe a Data/Hora de Realização da Coleta."));
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Insert);
+
+    resposta = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    EXPECT_EQ(grava(), QString()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Browse);
+    EXPECT_NE(valor(QStringLiteral("select status from dbo.coleta where numero_coleta = 91")).toString(), QStringLiteral("L"))
+        << "the pick-up was carried out by this save";
+}
+
 TEST_F(GravacaoNDTest, AvisosDePagamentoNaoParamAGravacao)
 {
     novaNDValida();

@@ -118,10 +118,16 @@ TEST_F(LinhasNDTelaTest, NDSoConsultadaNaoMudaLinhasETotaisDigitaveisSoSemLinhas
     tela->IncluirClick();
     EXPECT_FALSE(user::control<QLineEdit>(tela.data(), QStringLiteral("DBEdt_NotaFiscal"))->isReadOnly());
     EXPECT_FALSE(user::control<QLineEdit>(tela.data(), QStringLiteral("Dbedt_PesoReal"))->isReadOnly());
+    // A click into the empty cubage grid starts a row to type into; Insert starts the next.
     entra(grade("DBGrid_Cubagem"));
-    cubagem().append();
-    cubagem().fieldByName(QStringLiteral("PESO_REAL")).setValue(8);
-    cubagem().post();
+    ASSERT_EQ(cubagem().state(), korv::db::DatasetState::Insert);
+    user::editGridCell(grade("DBGrid_Cubagem"), 0, 1, QStringLiteral("8"));
+    user::pressKey(grade("DBGrid_Cubagem"), Qt::Key_Insert);
+    EXPECT_EQ(cubagem().recordCount(), 2);
+    EXPECT_EQ(cubagem().state(), korv::db::DatasetState::Insert);
+    user::pressKey(grade("DBGrid_Cubagem"), Qt::Key_Insert);
+    EXPECT_EQ(cubagem().recordCount(), 2) << "an untouched new row is not followed by another";
+    cubagem().cancel();
     EXPECT_TRUE(user::control<QLineEdit>(tela.data(), QStringLiteral("Dbedt_PesoReal"))->isReadOnly());
     // Delete while the note is being entered removes the row at once.
     user::pressKey(grade("DBGrid_Cubagem"), Qt::Key_Delete);

@@ -72,6 +72,33 @@ TEST_F(PesquisaNDTelaTest, BuscaAbreANotaDaPesquisaRapidaELembraAChave)
     EXPECT_EQ(pesquisa.Edt_ND1->text(), QStringLiteral("1"));
 }
 
+// Enter in "Nº ND" searches, as Pesquisar does; the dialog opens centred on the screen that asks.
+TEST_F(PesquisaNDTelaTest, EnterNoNumeroPesquisaEDialogoAbreNoMesmoLugar)
+{
+    TFPesqRapidaNotaDespacho pesquisa;
+    pesquisa.show();
+    EXPECT_EQ(pesquisa.btnPesq->focusPolicy(), Qt::NoFocus) << "Tab goes from the group to the number";
+    EXPECT_FALSE(pesquisa.Pesquisar->autoDefault() || pesquisa.Pesquisar->isDefault())
+        << "no button takes Enter to close the dialog with a field empty";
+    pesquisa.Edt_Grupo->clear();
+    pesquisa.Edt_Grupo->setFocus();
+    user::typeText(pesquisa.Edt_Grupo, QStringLiteral("2"), false);
+    user::pressKey(pesquisa.Edt_Grupo, Qt::Key_Return);
+    EXPECT_EQ(pesquisa.result(), 0) << "Enter in the group does not close the dialog";
+    pesquisa.Edt_ND1->clear();
+    pesquisa.Edt_ND1->setFocus();
+    user::typeText(pesquisa.Edt_ND1, QStringLiteral("1"), false);
+    user::pressKey(pesquisa.Edt_ND1, Qt::Key_Return);
+    EXPECT_EQ(pesquisa.result(), int(QDialog::Accepted));
+    EXPECT_EQ(RetornoPesquisa1, QStringLiteral("2"));
+    EXPECT_EQ(RetornoPesquisa2, QStringLiteral("1"));
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const QPoint primeira = pesquisa.pos();
+    TFPesqRapidaNotaDespacho outra;
+    outra.show();
+    EXPECT_EQ(outra.pos(), primeira);
+}
+
 TEST_F(PesquisaNDTelaTest, PesquisaRapidaRecusaTeclasENotaInexistente)
 {
     TFPesqRapidaNotaDespacho pesquisa;

@@ -3,6 +3,8 @@
 // the download key and the DACTE size.
 #include <gtest/gtest.h>
 
+#include "platform/ui/DialogHost.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -121,8 +123,12 @@ TEST_F(CTeTransporteTest, AnNDWithoutValidCTeIsQueuedOnlyInTheElectronicMode)
     ImprimeCTeND(nullptr, p);
     EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from dbo.cte_job")).toInt(), 0);
     p.eletronico = true;
+    korv::ui::ScopedDialogHook avisos;
     ImprimeCTeND(nullptr, p);
     EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from dbo.cte_job where numero_nd = 991")).toInt(), 1);
+    // The clerk learns that nothing is printed yet and where to follow the CT-e.
+    ASSERT_EQ(avisos.messages().size(), 1);
+    EXPECT_TRUE(avisos.messages().first().startsWith(QStringLiteral("A emissão do CT-e da ND 1-991 foi solicitada.")));
 }
 
 TEST_F(CTeTransporteTest, DacteSizeFollowsTheTrimmedSetting)

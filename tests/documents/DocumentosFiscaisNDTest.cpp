@@ -162,11 +162,16 @@ TEST_F(DocumentosFiscaisNDTest, DocumentoFiscalPelaConversaoOuPeloModal)
         user::click(tela, QStringLiteral("Imprimir"));
         EXPECT_EQ(TFRelCtrcSubstituto::chamadas, QStringList{caso.chamada});
     }
-    // Labels and DACTE both ticked: only the labels (no label port here: nothing at all).
+    // Labels and DACTE both ticked: only the labels (no label printer set here: nothing printed,
+    // and the clerk is told where to set it).
     TFRelCtrcSubstituto::chamadas.clear();
+    hook.clear();
     user::click(caixa("ckEtiqueta"));
     user::click(tela, QStringLiteral("Imprimir"));
     EXPECT_TRUE(TFRelCtrcSubstituto::chamadas.isEmpty());
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("A impressora de etiquetas não está configurada: informe a porta e "
+                                                          "a impressora de etiquetas em Configurações para impressão. "
+                                                          "Nenhuma etiqueta foi impressa.")});
 }
 
 TEST_F(DocumentosFiscaisNDTest, GrupoComValorSempreLembraOValor)
@@ -217,6 +222,28 @@ TEST_F(DocumentosFiscaisNDTest, HistoricoFiltroERecebedor)
         d.FiltrarStatus1Click();
         EXPECT_EQ(d.qryCTeHist->recordCount(), caso.linhas);
     }
+}
+
+// The CT-e is authorised while the note is on the screen: searching the same note again shows its
+// key, the authority's words for the status and the authorisation in the log.
+TEST_F(DocumentosFiscaisNDTest, CTeAutorizadoApareceAoReabrirAMesmaND)
+{
+    TDocumentosFiscaisND& d = documentos();
+    EXPECT_TRUE(d.edtChaveAcesso->text().isEmpty());
+    runScript("insert into dbo.cte_job (cod_grupoempresa, numero_nd, tp_modal) values (1, 4567, '02');"
+              "select dbo.stored_processa_cte_job();");
+    RetornoPesquisa1 = QStringLiteral("1");
+    RetornoPesquisa2 = QStringLiteral("4567");
+    tela->CarregaND();
+    EXPECT_EQ(d.edtChaveAcesso->text().size(), 44);
+    EXPECT_EQ(d.edtStatusCTe->text(), QStringLiteral("100-Autorizado o uso do CT-e"));
+    ASSERT_EQ(d.qryCTeHist->recordCount(), 1);
+    EXPECT_EQ(d.qryCTeHist->fieldByName(QStringLiteral("cd_cte")).asString(), d.edtChaveAcesso->text());
+    EXPECT_EQ(d.qryCTeHist->fieldByName(QStringLiteral("cm_situacao")).asString(), d.edtStatusCTe->text());
+    // Without a log row the code alone would say nothing to the clerk.
+    runScript("delete from dbo.cte_historico;");
+    EXPECT_EQ(valor(QStringLiteral("select cm_autorizacao from dbo.getcteinfbynd(1, 4567)")).toString(),
+              QStringLiteral("100-Autorizado o uso do CT-e"));
 }
 
 TEST_F(DocumentosFiscaisNDTest, AcoesDoHistoricoPerguntamAntes)

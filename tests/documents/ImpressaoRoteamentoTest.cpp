@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <memory>
 
@@ -13,8 +14,10 @@
 #include "documents/UChecagensImpressaoND.h"
 #include "documents/telas/UConfigImpressao.h"
 #include "documents/telas/UImpressaoND.h"
+#include "documents/telas/URelListagem_NF_Cubagem.h"
 #include "platform/report/Saida.h"
 #include "tests/documents/ImpressaoNDTeste.h"
+#include "tests/report/PdfTexto.h"
 
 namespace {
 
@@ -127,7 +130,9 @@ TEST_F(ImpressaoRoteamentoTest, LinhasDoServidorParaOGrupoConfigurado)
     EXPECT_TRUE(linhas.startsWith("SAO-1 ND 4567")) << linhas.constData();
     EXPECT_TRUE(linhas.contains("\r\nNFs: 4501,4502,\r\n"));
     EXPECT_TRUE(linhas.contains("Frete: 136,00\r\n"));
-    EXPECT_TRUE(hook.messages().isEmpty());  // no check runs before the database-built lines
+    // No check runs before the database-built lines; the clerk is told where they went.
+    ASSERT_EQ(hook.messages().size(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("ND 1 - 4567: Gravado no arquivo ")));
 
     // Another ND kind of the same group prints the printer text.
     runScript("update dbo.nota_despacho set tipo_nd_ctrc = 'N' where numero_nd = 4567;");
@@ -167,13 +172,32 @@ TEST_F(ImpressaoRoteamentoTest, RelatorioPerguntaPelaListagemSoNaDecimaQuintaNF)
     }
 }
 
+// The NF and cubage listing of a note, typed on its screen: two copies in one job, each headed
+// by the note it lists.
+TEST_F(ImpressaoRoteamentoTest, ListagemNFCubagemDuasCopiasComANota)
+{
+    const QString pdf = m_config.filePath(QStringLiteral("listagem.pdf"));
+    korv::report::DefineImpressoraArquivo(pdf);
+    TFRelListagem_NF_Cubagem listagem;
+    listagem.Edt_Grupo->setText(QStringLiteral("1"));
+    listagem.Edt_ND1->setText(QStringLiteral("4567"));
+    listagem.Imprimir->click();
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const QString texto = reporttest::textoDoPdf(pdf);
+    EXPECT_EQ(texto.count(QStringLiteral("Nota de Despacho 1-4567")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("NF 4501")), 2);
+}
+
 TEST_F(ImpressaoRoteamentoTest, PortaQueFalhaNaoFicaGuardada)
 {
     GravaIni(QStringLiteral("IMPRESSO"), QStringLiteral("REIMPRIME"), QStringLiteral("anterior"));
     porta = m_config.filePath(QStringLiteral("nao/existe/nd.prn"));
     imprime(4567);
-    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("O pagador possui serviço cadastrado e esta ND foi emitida sem serviço."),
-                                            QStringLiteral("Não foi possível imprimir a ND 1 - 4567 !")}));
+    ASSERT_EQ(hook.messages().size(), 2);
+    EXPECT_EQ(hook.messages().first(), QStringLiteral("O pagador possui serviço cadastrado e esta ND foi emitida sem serviço."));
+    // The reason (the system's words for it) and the port follow.
+    EXPECT_TRUE(hook.messages().last().startsWith(QStringLiteral("Não foi possível imprimir a ND 1 - 4567 !\r")));
+    EXPECT_TRUE(hook.messages().last().endsWith(QStringLiteral("(%1)").arg(porta)));
     EXPECT_EQ(LeIni(QStringLiteral("IMPRESSO"), QStringLiteral("REIMPRIME")), QStringLiteral("anterior"));
 }
 

@@ -63,7 +63,8 @@ protected:
 TEST_F(NDeTest, XmlConferidoDandeImpressoEEtiquetas)
 {
     imprime();
-    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Etiqueta(s) da ND 1 - 4567: Gravado no arquivo %1.")
+                                               .arg(pasta.filePath(QStringLiteral("etiquetas.prn")))});
     QFile xml(pasta.filePath(QStringLiteral("NDe/1-4567.xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xml.readAll().startsWith("<?xml"));

@@ -260,4 +260,33 @@ TEST(PortaImpressaoTest, ArquivoTxtNovoPorTrabalhoEFilaPeloLp)
     EXPECT_EQ(recebido.readAll().trimmed(), QByteArray("-o raw -d falha"));
 }
 
+// A device path is written only when it is a device: a missing one or a plain file there is
+// refused and nothing is created; a file elsewhere is written and the clerk is told where.
+TEST(PortaImpressaoTest, DispositivoSoSeExistirEForDispositivo)
+{
+    struct Caso {
+        const char* porta;
+        bool ok;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"/dev/lp_inexistente_korvelta", false, "O dispositivo de impressão /dev/lp_inexistente_korvelta não existe. "
+                                                "(/dev/lp_inexistente_korvelta)"},
+        {"/dev/shm", false, "/dev/shm não é um dispositivo de impressão. (/dev/shm)"},
+        {"/dev/null", true, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.porta);
+        const ResultadoImpressao r = EscrevePorta(QLatin1String(caso.porta), QByteArray("x"));
+        EXPECT_EQ(r.ok, caso.ok);
+        EXPECT_EQ(DescreveImpressao(r), QString::fromUtf8(caso.mensagem));
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/lp_inexistente_korvelta")));
+
+    QTemporaryDir pasta;
+    const ResultadoImpressao arquivo = EscrevePorta(pasta.filePath(QStringLiteral("nd.prn")), QByteArray("x"));
+    ASSERT_TRUE(arquivo.ok);
+    EXPECT_EQ(DescreveImpressao(arquivo), QStringLiteral("Gravado no arquivo %1.").arg(pasta.filePath(QStringLiteral("nd.prn"))));
+}
+
 }  // namespace

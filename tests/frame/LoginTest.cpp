@@ -200,6 +200,8 @@ TEST_F(LoginTest, MismatchingConfirmationKeepsThePanelOpen)
 {
     tenta("1", "NOVATO", "primeira");
     ASSERT_TRUE(senha->P_Confirma->isVisibleTo(senha.get()));
+    EXPECT_TRUE(senha->Ed_Senha->isVisibleTo(senha.get())) << "the first password stays in sight";
+    EXPECT_FALSE(senha->Ed_Senha->isEnabled());
     senha->Ed_Confirma->setText("outra");
     senha->Ed_Confirma->setFocus();
     QTest::keyClick(senha->Ed_Confirma, Qt::Key_A);  // a typed key marks the confirmation

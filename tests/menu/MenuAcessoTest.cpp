@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
@@ -386,6 +388,7 @@ TEST_F(MenuTest, StatusBarShowsTheWorkstationAndAScreenshotAfterLogin)
     EXPECT_TRUE(menu->painel(0).contains(QStringLiteral("  de ")));
     EXPECT_TRUE(menu->painel(5).startsWith("IP:"));
     EXPECT_EQ(menu->painel(6), QSysInfo::machineHostName().toUpper());
+    EXPECT_TRUE(menu->painel(3).startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy ")))) << "date and clock";
     EXPECT_EQ(menu->windowTitle(), "KORVELTA Cargas Aéreas - Versão 7.1");
 
     // The administrator logs in through the login form; the picture of the window is kept in the
@@ -410,6 +413,25 @@ TEST_F(MenuTest, StatusBarShowsTheWorkstationAndAScreenshotAfterLogin)
     const QPixmap foto = menu->grab();
     EXPECT_FALSE(foto.isNull());
     foto.save(qEnvironmentVariable("KORVELTA_BINARY_DIR") + QStringLiteral("/menu_principal.png"));
+    menu->hide();
+}
+
+// A screen opens under the main window's menu and tool bar, and one taller than the room left is
+// cut to it, so that neither the menu nor the screen's lower part is out of reach.
+TEST_F(MenuTest, ScreensOpenBelowTheMenuWithinTheScreen)
+{
+    menu->setWindowState(Qt::WindowNoState);
+    menu->setGeometry(0, 0, 1280, 1000);
+    menu->show();
+    korv::ui::user::processEvents();
+    const int abaixoDoMenu = menu->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    ASSERT_GT(abaixoDoMenu, menu->menuBar()->mapToGlobal(QPoint(0, 0)).y());
+    QWidget alta;
+    alta.resize(900, 3000);
+    PosicionaAbaixoDoMenu(&alta);
+    EXPECT_EQ(alta.y(), abaixoDoMenu);
+    EXPECT_LE(alta.y() + alta.height(), menu->screen()->availableGeometry().bottom() + 1);
+    EXPECT_LE(alta.x() + alta.width(), menu->screen()->availableGeometry().right() + 1);
     menu->hide();
 }
 

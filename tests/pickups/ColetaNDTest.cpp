@@ -125,10 +125,22 @@ TEST_F(ColetaNDTest, RealizacaoConferidaNaHoraEGravadaPelaND)
     cab().fieldByName(QStringLiteral("COD_GRUPOEMPRESA_COLETA")).setValue(1);
     cab().fieldByName(QStringLiteral("COD_COLETA")).setValue(30);
     TColetaND& link = ColetaND(*nd);
+    // A time the order cannot have had is refused with what is wrong with it.
     const QString futuro = QDateTime::currentDateTime().addDays(3).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-    hook.answerNextMessage(QMessageBox::Ok);
-    EXPECT_FALSE(link.AtualizaRealizacaoColeta(futuro));
-    EXPECT_TRUE(nd->Gravacao.DataHoraRealizacaoColeta.isEmpty());
+    const QString antes = QDateTime::currentDateTime().addDays(-2).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    const QString emissao = valor(QStringLiteral("select to_char(data_hora_emissao, 'DD/MM/YYYY HH24:MI') from dbo.coleta "
+                                                 "where numero_coleta = 30")).toString();
+    const std::pair<QString, QString> recusas[] = {
+        {futuro, QStringLiteral("A Data/Hora de Realização da Coleta (%1) não pode estar no futuro.").arg(futuro)},
+        {antes, QStringLiteral("A Data/Hora de Realização da Coleta (%1) é anterior à emissão da coleta (%2).").arg(antes, emissao)},
+    };
+    for (const auto& [texto, mensagem] : recusas) {
+        hook.clear();
+        hook.answerNextMessage(QMessageBox::Ok);
+        EXPECT_FALSE(link.AtualizaRealizacaoColeta(texto));
+        EXPECT_EQ(hook.messages(), QStringList{mensagem});
+        EXPECT_TRUE(nd->Gravacao.DataHoraRealizacaoColeta.isEmpty());
+    }
     const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     EXPECT_TRUE(link.AtualizaRealizacaoColeta(agora));
     EXPECT_EQ(nd->Gravacao.DataHoraRealizacaoColeta, agora);

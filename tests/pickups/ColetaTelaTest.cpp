@@ -2,6 +2,8 @@
 // payer is in default, a supervisor releases it, the order is saved and opened again.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QPointer>
 
 #include "forms/UAutorizacao.h"
@@ -122,6 +124,25 @@ TEST_F(ColetaTelaTest, ClerkTakesAnOrderOfADefaultingPayerReleasedBySupervisor)
     user::click(tela->Cancelar);
     tela->setChaveColeta(1, numero.toInt());
     tela->PesquisarClick(tela);
+
+    // Tab from the value goes on, not back to the recipient's register button.
+    for (QWidget* w = tela->DbEdt_Valor->nextInFocusChain(); w && w != tela->DbEdt_Valor; w = w->nextInFocusChain()) {
+        ASSERT_NE(w, tela->SB_CadDestinatario) << "the recipient's button comes after the value";
+        if (w == tela->DBGridDestino)
+            break;
+    }
+    // Its "ND" page, not held by this version, says so.
+    tela->PageControl->setCurrentWidget(tela->TabND);
+    auto* aviso = tela->TabND->findChild<QLabel*>(QStringLiteral("LblAbaIndisponivel"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(), QStringLiteral("ND: não está disponível nesta versão."));
+    tela->PageControl->setCurrentWidget(tela->TabLancamento);
+    // The saved order shows the number it got, when and by whom it was issued.
+    EXPECT_EQ(tela->DbEdt_NumeroColeta->text(), numero);
+    EXPECT_FALSE(numero.isEmpty());
+    EXPECT_TRUE(tela->DbEdt_EmissaoColeta->text().startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << tela->DbEdt_EmissaoColeta->text().toStdString();
+    EXPECT_EQ(tela->DbEdt_UsuarioColeta->text(), UsuarioLogadoCurto.left(10));
     user::click(tela->Sair);
     user::processEvents();
     EXPECT_TRUE(hook.shown().empty()) << hook.messages().join(QLatin1Char('|')).toStdString();

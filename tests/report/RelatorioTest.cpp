@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -21,6 +22,7 @@ using korv::report::Relatorio;
 
 const char* const definicaoEmbarques = R"json({
   "nome": "Embarques",
+  "titulo": "Embarques por Cliente",
   "pagina": {"tamanho": "A4", "orientacao": "retrato", "margens": [10, 10, 10, 10]},
   "parametros": [{"nome": "grupo", "tipo": "inteiro"}, {"nome": "titulo", "tipo": "texto"}],
   "consulta": "select cliente, nd, peso from dbo.teste_embarque where grupo = :grupo order by cliente, nd",
@@ -156,9 +158,27 @@ TEST_F(RelatorioTest, PreviewAndPrinter)
     korv::report::DefineImpressoraArquivo({});
     EXPECT_TRUE(reporttest::textoDoPdf(impresso).contains("Total EPSILON: 210,00 em 70 NDs"));
 
+    // The export chooser opens in the working folder.
+    korv::ui::DialogHost::setDefaultFolder(m_pasta.path());
     hook.answerNextFileName(m_pasta.filePath("exportado.pdf"));
     preview.Btn_Exportar->click();
+    korv::ui::DialogHost::setDefaultFolder({});
     EXPECT_TRUE(reporttest::textoDoPdf(m_pasta.filePath("exportado.pdf")).contains("Página 2 de 2"));
+    ASSERT_FALSE(hook.shown().empty());
+    EXPECT_TRUE(hook.shown().back().text.startsWith(m_pasta.path() + "|")) << hook.shown().back().text.toStdString();
+
+    // Shown from the program, the preview carries the report's title and takes the screen's room.
+    QString titulo;
+    QSize tamanho;
+    hook.answerDialog("TFPreviewRelatorio", [&](QWidget& janela) {
+        titulo = janela.windowTitle();
+        tamanho = janela.size();
+        return int(QDialog::Accepted);
+    });
+    Relatorio outro = embarques(4);
+    ExecutaCrystal(outro, SaidaRelatorio::Janela);
+    EXPECT_EQ(titulo, "Embarques por Cliente");
+    EXPECT_GE(tamanho.height(), preview.screen()->availableGeometry().height() * 9 / 10);
 }
 
 TEST_F(RelatorioTest, DefinitionErrorsNameTheirCause)

@@ -309,7 +309,9 @@ TEST_F(RegistroDocumentoTest, NotasFiscaisDaNotaDeOrigemDepoisDasProprias)
         nfs << valueToString(registro.QryNF->valueAt(i, 0)) + (registro.QryNF->valueAt(i, 9).toBool() ? "*" : "");
     EXPECT_EQ(nfs, QStringList({"7001", "4455*", "4456*"}));
     EXPECT_TRUE(registro.Resumo.contains(QStringLiteral("N.F.(s): 7001 [ND Orig.: 1-9811] 4455/4456"))) << registro.Resumo.toStdString();
-    EXPECT_TRUE(registro.Resumo.contains(QStringLiteral("Vl.NF (R$): 30.00"))) << registro.Resumo.toStdString();
+    EXPECT_TRUE(registro.Resumo.contains(QStringLiteral("Vl.NF (R$): 30,00"))) << registro.Resumo.toStdString();
+    EXPECT_EQ(main().queryValue(QStringLiteral("select dbo.ocorrencia_formata_numero(203.90)")).toString(), QStringLiteral("203,9"))
+        << "the freight and weights with the decimal comma too";
     EXPECT_TRUE(registro.Resumo.split(QLatin1Char('\n')).contains(QStringLiteral("Solicitante : "))) << registro.Resumo.toStdString();
 }
 

@@ -177,4 +177,22 @@ TEST_F(FiscalWebTest, DacteQueFalhaDizPorque)
     EXPECT_TRUE(linhasImpressas().isEmpty());
 }
 
+// The DACTE came, the print service refused it ("No default destination"): the clerk is told and
+// where the document was kept.
+TEST_F(FiscalWebTest, DacteRecusadoPeloLpDizOndeFicou)
+{
+    emiteDuasCTe(975);
+    QFile script(pasta.filePath(QStringLiteral("bin/lp")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+    script.close();
+    hook.clear();
+    ImprimeDACTE(1, 975);
+    ASSERT_EQ(hook.messages().size(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
+    for (const QString& mensagem : hook.messages()) {
+        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Não foi possível imprimir o DACTE!\r")));
+        EXPECT_TRUE(mensagem.contains(pasta.filePath(QStringLiteral("CTe")))) << mensagem.toStdString();
+    }
+}
+
 }  // namespace

@@ -142,6 +142,48 @@ begin
 end;
 $$;
 
+-- The change log of a saved change of an ND: one row with the freight total before and after, the
+-- user, the reason the session holds (chosen in the reason dialog, dbo.gravamotivosessao: its
+-- description and the clerk's remark) and the columns whose value changed. A save that changed
+-- nothing and gave no reason leaves no row.
+create function dbo.registra_alteracao_nd(antes dbo.nota_despacho)
+returns void
+language plpgsql as $$
+declare
+  depois dbo.nota_despacho;
+  alterados text;
+  comentario text;
+  motivo integer;
+  tipo_motivo integer;
+begin
+  select * into depois from dbo.nota_despacho nd
+   where nd.cod_grupoempresa = antes.cod_grupoempresa and nd.numero_nd = antes.numero_nd;
+  select string_agg(upper(d.key), ', ' order by d.key) into alterados
+    from jsonb_each(to_jsonb(depois)) d
+    join jsonb_each(to_jsonb(antes)) a on a.key = d.key
+   where a.value is distinct from d.value
+     and d.key not in ('status_transacao', 'tag', 'acao_web');
+  if to_regclass('pg_temp.usuario') is not null then
+    execute 'select u.observacao, u.id_motivo, u.id_tp_motivo from pg_temp.usuario u
+              where u.id_motivo is not null limit 1'
+       into comentario, motivo, tipo_motivo;
+  end if;
+  if alterados is null and motivo is null then
+    return;
+  end if;
+  if motivo is not null then
+    comentario := concat_ws(' - ', (select m.ds_motivo from dbo.motivos m
+                                     where m.tp_motivo = tipo_motivo and m.seq = motivo),
+                            nullif(btrim(comentario), ''));
+  end if;
+  insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, valor_update, usuario,
+                                            observacao, id_tp_motivo, id_motivo, campos_alterados)
+  values (antes.cod_grupoempresa, antes.numero_nd, coalesce(antes.valor_tot_frete_nd, 0),
+          coalesce(depois.valor_tot_frete_nd, 0), left(dbo.getusuariosessao(), 10), left(comentario, 1000),
+          tipo_motivo, motivo, left(alterados, 1000));
+end;
+$$;
+
 -- Inserts ('I'), changes ('A') or deletes ('E') an ND header. The row comes as one JSON object
 -- keyed by column names (the header has more columns than a function may have arguments);
 -- keys that are not columns are ignored, and columns kept by other documents
@@ -279,6 +321,7 @@ begin
       update dbo.nota_despacho nd set status = registro.status
        where nd.cod_grupoempresa = registro.cod_grupoempresa and nd.numero_nd = registro.numero_nd;
     end if;
+    perform dbo.registra_alteracao_nd(atual);
   end if;
 
   retornagrupo := registro.cod_grupoempresa;

@@ -22,7 +22,9 @@ begin
    order by v.vigencia desc
    limit 1;
   if vig.vigencia is null then
-    memoria := format('Sem tarifa do agente %s para a cidade %s em %s.', agente, coalesce(cidade::text, '?'),
+    memoria := format('Sem tarifa do agente %s para a cidade %s em %s.', agente,
+                      coalesce((select c.descricao || '/' || c.sig_estado || ' (' || c.codigo || ')'
+                                  from dbo.cidade c where c.codigo = cidade), cidade::text, '?'),
                       to_char(emissao, 'DD/MM/YYYY'));
     return;
   end if;

@@ -129,9 +129,14 @@ begin
   select c.data_hora_emissao into emissao from dbo.coleta c
    where c.cod_grupoempresa = stored_atualiza_coleta_data_hora_realizada_ext.cod_grupoempresa
      and c.numero_coleta = stored_atualiza_coleta_data_hora_realizada_ext.numero_coleta;
-  if data_hora_realizada is null or data_hora_realizada > localtimestamp + interval '1 hour'
-     or (emissao is not null and data_hora_realizada < date_trunc('minute', emissao)) then
+  if data_hora_realizada is null then
     ret_msg := 'Por favor verifique as informações de Data/Hora de Realização da Coleta !';
+  elsif data_hora_realizada > localtimestamp + interval '1 hour' then
+    ret_msg := 'A Data/Hora de Realização da Coleta (' || to_char(data_hora_realizada, 'DD/MM/YYYY HH24:MI') ||
+               ') não pode estar no futuro.';
+  elsif emissao is not null and data_hora_realizada < date_trunc('minute', emissao) then
+    ret_msg := 'A Data/Hora de Realização da Coleta (' || to_char(data_hora_realizada, 'DD/MM/YYYY HH24:MI') ||
+               ') é anterior à emissão da coleta (' || to_char(emissao, 'DD/MM/YYYY HH24:MI') || ').';
   end if;
 end;
 $$;

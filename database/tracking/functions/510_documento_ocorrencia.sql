@@ -2,19 +2,19 @@
 -- columns (parties, values, dates) as the record will keep them and the summary lines of the
 -- document, in one call.
 
--- Formats a value as the summary shows it ("0.00").
+-- Formats a value as the summary shows it, with the decimal comma ("0,00").
 create function dbo.ocorrencia_formata_valor(valor numeric)
 returns varchar
 language sql immutable as $$
-  select to_char(coalesce(valor, 0), 'FM999999999990.00')
+  select replace(to_char(coalesce(valor, 0), 'FM999999999990.00'), '.', ',')
 $$;
 
--- Formats a weight, a count or an amount as the summary shows it: without trailing zeros ("12",
--- "12.5"), empty when there is none.
+-- Formats a weight, a count or an amount as the summary shows it: without trailing zeros, with
+-- the decimal comma ("12", "12,5"), empty when there is none.
 create function dbo.ocorrencia_formata_numero(valor numeric)
 returns varchar
 language sql immutable as $$
-  select coalesce(trim_scale(valor)::varchar, '')
+  select coalesce(replace(trim_scale(valor)::varchar, '.', ','), '')
 $$;
 
 -- The item and the summary of document `numero` of kind `tipo_doc` ("E" ND or "C" pick-up of the

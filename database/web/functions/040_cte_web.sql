@@ -71,6 +71,10 @@ begin
             job.cod_grupoempresa || '/' || job.numero_nd || '</xObs></compl></infCte></CTe><protCTe><infProt><chCTe>' ||
             chave || '</chCTe><cStat>100</cStat></infProt></protCTe></cteProc>',
             100);
+    -- The note's CT-e log shows the authorisation as the tax authority words it.
+    insert into dbo.cte_historico (cod_grupoempresa, numero_nd, cd_cte, cstat, ds_situacao, cm_situacao, usuario)
+    values (job.cod_grupoempresa, job.numero_nd, chave, 100, 'Autorizado', dbo.texto_status_cte(100),
+            (select m.usuario from dbo.modulousua m where m.id_usuario = job.id_usuario limit 1));
     update dbo.cte_job set dt_processado = localtimestamp where id = job.id;
     emitidos := emitidos + 1;
   end loop;
