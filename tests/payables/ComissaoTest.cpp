@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -97,7 +98,10 @@ TEST_F(MovimentoComissaoTest, CalculoSegueFaixaVigenciaEReferencia)
         EXPECT_EQ(moeda("VL_TX_EMERGENCIA"), caso.emergencia);
         EXPECT_EQ(moeda("TOT_VALORES"), caso.total);
         EXPECT_EQ(moeda("VL_DESCONTO"), caso.desconto);
-        EXPECT_FALSE(movimento->Qry_Movimento->fieldByName(QStringLiteral("CM_CALCULO")).asString().isEmpty());
+        const QString calculo = campo("CM_CALCULO").asString();
+        EXPECT_FALSE(calculo.isEmpty());
+        // Values in the explanation read as the clerk writes them: "1,20", "30 kg", never "1.2000".
+        EXPECT_FALSE(calculo.contains(QRegularExpression(QStringLiteral("\\d\\.\\d")))) << calculo.toStdString();
         movimento->Cancelar();
     }
     // An ND issued before any validity of the agent gives nothing and says why.

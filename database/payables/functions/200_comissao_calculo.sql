@@ -38,25 +38,30 @@ begin
   if faixa.sequencia is null then
     comissao := vig.valor_servico + vig.exced_servico * excedente;
     memoria := format('Vig. %s: serviço %s + excedente %s x %s kg', to_char(vig.vigencia, 'DD/MM/YYYY'),
-                      vig.valor_servico, vig.exced_servico, excedente);
+                      dbo.ocorrencia_formata_valor(vig.valor_servico), dbo.ocorrencia_formata_valor(vig.exced_servico),
+                      dbo.ocorrencia_formata_numero(excedente));
   elsif faixa.valor_fixo = 'S' then
     comissao := faixa.valor;
-    memoria := format('Vig. %s: faixa %s-%s kg fixo %s', to_char(vig.vigencia, 'DD/MM/YYYY'), faixa.peso_de,
-                      faixa.peso_ate, faixa.valor);
+    memoria := format('Vig. %s: faixa %s-%s kg fixo %s', to_char(vig.vigencia, 'DD/MM/YYYY'),
+                      dbo.ocorrencia_formata_numero(faixa.peso_de), dbo.ocorrencia_formata_numero(faixa.peso_ate),
+                      dbo.ocorrencia_formata_valor(faixa.valor));
   elsif faixa.valor_fixo = 'E' then
     comissao := vig.valor_servico + faixa.valor * excedente;
     memoria := format('Vig. %s: faixa %s-%s kg serviço %s + %s x %s kg excedentes', to_char(vig.vigencia, 'DD/MM/YYYY'),
-                      faixa.peso_de, faixa.peso_ate, vig.valor_servico, faixa.valor, excedente);
+                      dbo.ocorrencia_formata_numero(faixa.peso_de), dbo.ocorrencia_formata_numero(faixa.peso_ate),
+                      dbo.ocorrencia_formata_valor(vig.valor_servico), dbo.ocorrencia_formata_valor(faixa.valor),
+                      dbo.ocorrencia_formata_numero(excedente));
   else
     comissao := faixa.valor * peso;
-    memoria := format('Vig. %s: faixa %s-%s kg %s x %s kg', to_char(vig.vigencia, 'DD/MM/YYYY'), faixa.peso_de,
-                      faixa.peso_ate, faixa.valor, peso);
+    memoria := format('Vig. %s: faixa %s-%s kg %s x %s kg', to_char(vig.vigencia, 'DD/MM/YYYY'),
+                      dbo.ocorrencia_formata_numero(faixa.peso_de), dbo.ocorrencia_formata_numero(faixa.peso_ate),
+                      dbo.ocorrencia_formata_valor(faixa.valor), dbo.ocorrencia_formata_numero(peso));
   end if;
   comissao := round(comissao, 2);
   advalorem := round(coalesce(valor_mercadoria, 0) * vig.advalorem / 100, 2);
   desconto := vig.desconto;
   if advalorem <> 0 then
-    memoria := memoria || format('; ad valorem %s%%', vig.advalorem);
+    memoria := memoria || format('; ad valorem %s%%', dbo.ocorrencia_formata_numero(vig.advalorem));
   end if;
 end;
 $$;
