@@ -313,6 +313,10 @@ TEST_F(RegistroDocumentoTest, NotasFiscaisDaNotaDeOrigemDepoisDasProprias)
     EXPECT_EQ(main().queryValue(QStringLiteral("select dbo.ocorrencia_formata_numero(203.90)")).toString(), QStringLiteral("203,9"))
         << "the freight and weights with the decimal comma too";
     EXPECT_TRUE(registro.Resumo.split(QLatin1Char('\n')).contains(QStringLiteral("Solicitante : "))) << registro.Resumo.toStdString();
+    EXPECT_EQ(valueToString(registro.QryNF->valueAt(0, 2)), QStringLiteral("SAO009812"));
+    EXPECT_EQ(main().queryValue(QStringLiteral("select dbo.ocorrencia_documento_nd('SAO', 1000000123)")).toString(),
+              QStringLiteral("SAO1000000123"))
+        << "a prefixed number is not cut to six digits";
 }
 
 // The payer's own code for the occurrence goes with the record: its only one, or the one picked

@@ -25,6 +25,13 @@ begin
   return coalesce(btrim(quem), '');
 end $$;
 
+-- A note's document as the occurrence lists show it: the group's code and the number in at least
+-- six digits ("SAO009812"); a longer, prefixed number is kept whole.
+create function dbo.ocorrencia_documento_nd(sigla varchar, numero_nd bigint) returns varchar
+language sql immutable as $$
+  select (sigla || lpad(numero_nd::text, greatest(6, length(numero_nd::text)), '0'))::varchar
+$$;
+
 -- The NFs of note (grupo, nd), then (tp_nd_orig true) those of the note it was issued from.
 create function dbo.getnfsrobynd(grupo integer, nd integer)
 returns table (numero_notafiscal varchar, data_notafiscal date, doc varchar, rem_nome varchar, numero_nd integer,
@@ -39,7 +46,7 @@ language sql stable as $$
       from dbo.nota_despacho n
       join dbo.nota_despacho o on o.cod_grupoempresa = n.num_grupo_origem and o.numero_nd = n.num_nd_origem
      where n.cod_grupoempresa = getnfsrobynd.grupo and n.numero_nd = getnfsrobynd.nd)
-  select f.numero_notafiscal, f.data_notafiscal, (g.sigla || lpad(f.numero_nd::text, 6, '0'))::varchar, n.rem_nome,
+  select f.numero_notafiscal, f.data_notafiscal, dbo.ocorrencia_documento_nd(g.sigla, f.numero_nd), n.rem_nome,
          f.numero_nd, g.sigla, f.cod_grupoempresa, f.valor_notafiscal, n.data_emissao, s.tp_nd_orig
     from notas s
     join dbo.nota_despacho_notafiscal f on f.cod_grupoempresa = s.cod_grupoempresa and f.numero_nd = s.numero_nd
