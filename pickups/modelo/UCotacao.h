@@ -1,0 +1,112 @@
+#pragma once
+
+// A freight quotation of a paying client, without widgets. It has no freight rules of its own:
+// it owns one hidden dispatch note, never saved, copies itself into that note, runs the note's
+// calculation and reads the results back. The screen TFCadCotacao shows one; its questions and
+// messages go through the central message box.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
+#include "platform/db/Dataset.h"
+
+class TNotaDespacho;
+
+// One charge of the quotation: whether the engine calculates it ("S") or the clerk's value
+// stands ("N"), and its value.
+struct CobrancaCotacao {
+    bool calcula = false;
+    korv::db::Currency valor;
+};
+
+class TCotacao : public QObject {
+    Q_OBJECT
+public:
+    // The charges in the order of the screen; each names its flag and value in the note and its
+    // flag in the saved quotation.
+    enum Componente { AdValorem, Coleta, Entrega, Despacho, Emergencia, Redespacho, HotSituation, Suframa, Outros,
+                      Desconto, Embalagem, Tarifa, QuantidadeComponentes };
+    struct DescricaoComponente {
+        const char* campoND;      // prefix of <X>_CALC and <X>_VALOR of the note
+        const char* colunaCotacao;  // flag column of the quotation; its value column adds "_vl"
+        bool marcadaNoInicio;
+    };
+    static const std::array<DescricaoComponente, QuantidadeComponentes>& Componentes();
+
+    explicit TCotacao(korv::db::Connection* conexao, QObject* parent = nullptr);
+    ~TCotacao() override;
+
+    // --- The quotation being entered -----------------------------------------------------------
+    QString CnpjPagador, Contato, CnpjRemetente, CnpjDestinatario;
+    QString UFOrigem, CidadeOrigem, UFDestino, CidadeDestino;
+    QString SiglaOrigem, SiglaDestino;
+    bool OrigemInterior = false, DestinoInterior = false;
+    QString CifFob = QStringLiteral("C");  // "C" sender pays, "F" recipient, "T" third party
+    QString TipoTarifa = QStringLiteral("A");  // "A", "R", "C", "E"
+    QString GrupoTabela, ModeloTabela, GrupoGeneralidade, ModeloGeneralidade;
+    QString Conteudo, TipoEmbalagem;
+    bool ValorInformado = false;
+    korv::db::Currency PesoReal, PesoCubado, PesoTaxado, ValorDeclarado, TotalFrete, Acrescimo, KmRodado;
+    int Volumes = 0;
+    int Pecas = 0;
+    std::array<CobrancaCotacao, QuantidadeComponentes> Cobrancas;
+    QString Observacao;
+    // The linked pick-up order as the screen shows it: group, " - ", number (empty: none).
+    QString ColetaVinculada;
+    bool Aceita = false;
+    // The cubage rows (the note's cubage columns; kept in memory, saved with the quotation).
+    korv::db::Dataset* Qry_Cubagem;
+
+    // --- State -----------------------------------------------------------------------------------
+    QString Modo;      // "I" new, "A" change, empty while browsing
+    int Numero = 0;    // 0 for a quotation not saved yet
+    int CodCidadeOrigem = 0, CodCidadeDestino = 0;  // found by the last calculation
+    bool Calculada() const { return m_calculada; }
+    void MarcaNaoCalculada();
+
+    // A new quotation: every input back to its start, the charge flags to their start.
+    void Limpa(bool mantemCliente);
+    // Starts a new quotation (mode "I", number 0): the inputs cleared and the charge flags taken
+    // from the hidden note's defaults.
+    void Nova(bool mantemCliente);
+    // Switches a charge: a charge left to the clerk starts at 0.
+    void AlternaCobranca(Componente componente, bool calcula);
+
+    // --- Pricing through the note ----------------------------------------------------------------
+    // Prices the quotation with the hidden note's own calculation; false (the message shown,
+    // nothing marked calculated) when a refusal stops it.
+    bool Calcular();
+    // The hidden note (created on first use).
+    TNotaDespacho& Nota();
+
+    // --- Save --------------------------------------------------------------------------------------
+    // Saves the quotation with its cubage rows in one call: the number of a new one comes back.
+    // Calculates first when it is not calculated. False (the message shown, the mode and inputs
+    // as they were) when refused.
+    bool Gravar();
+
+signals:
+    void calculadaMudou(bool calculada);
+
+private:
+    void carregaNota();
+    void leNota();
+    void preparaCubagem();
+    bool recusa(const QString& texto, int icone);
+
+    korv::db::Connection* m_conexao;
+    std::unique_ptr<TNotaDespacho> m_nota;
+    bool m_calculada = false;
+};
+
+// The pick-up order named "group - number" (both null when blank or unreadable).
+struct ChaveColetaCotacao {
+    bool vazia = true;
+    int grupo = 0;
+    int numero = 0;
+};
+ChaveColetaCotacao LeColetaCotacao(const QString& texto);
