@@ -10,7 +10,9 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UColetaND.h"
+#include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UFuncoesND.h"
+#include "dispatch/ULugaresND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
@@ -74,6 +76,9 @@ TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(par
     Qry_Cubagem = new Dataset(conexao, QStringLiteral("select * from dbo.nota_despacho_cubagem where false "
                                                       "order by sequencia_cubagem"), this);
     Qry_Cubagem->open();
+    // Every change of a cubage row changes the price.
+    connect(Qry_Cubagem, &Dataset::dataChanged, this, &TCotacao::MarcaNaoCalculada);
+    connect(Qry_Cubagem, &Dataset::dataSetChanged, this, &TCotacao::MarcaNaoCalculada);
     Limpa(false);
 }
 
@@ -152,6 +157,88 @@ void TCotacao::AlternaCobranca(Componente componente, bool calcula)
     if (!calcula)
         Cobrancas[componente].valor = Currency();
     MarcaNaoCalculada();
+}
+
+TCotacao::ClienteCotacao TCotacao::ConsultaCliente(const QString& cnpj, bool pagador) const
+{
+    ClienteCotacao cliente;
+    if (cnpj.trimmed().isEmpty())
+        return cliente;
+    Dataset consulta(m_conexao, QStringLiteral("select retorna, retnome, retestado, retcidade from dbo.stored_fk_cliente_comp(:c)"));
+    consulta.setParamValues({cnpj.trimmed()});
+    consulta.open();
+    cliente.existe = consulta.field(0).asString() != QStringLiteral("NÃO");
+    if (!cliente.existe)
+        return cliente;
+    cliente.nome = consulta.field(1).asString();
+    cliente.uf = consulta.field(2).asString();
+    cliente.cidade = consulta.field(3).asString();
+    if (pagador)
+        cliente.inadimplente = m_conexao->queryValue(QStringLiteral("select retorna from dbo.stored_fk_cliente_devedor(:c)"),
+                                                     {cnpj.trimmed()}).toString() == QStringLiteral("NÃO");
+    return cliente;
+}
+
+QStringList TCotacao::TiposTarifaCliente()
+{
+    QStringList tipos;
+    if (CnpjPagador.trimmed().isEmpty())
+        return tipos;
+    Dataset grupos(m_conexao, QStringLiteral("select retorna, retsig_grupoaerea, retsig_gruporodoviario, retsig_grupocorreio, "
+                                             "retsig_grupoexpressa, retsig_grupoalternativa "
+                                             "from dbo.stored_fk_cliente_tarifa_novo(:c, 'N')"));
+    grupos.setParamValues({CnpjPagador.trimmed()});
+    grupos.open();
+    if (grupos.field(0).asString() == QStringLiteral("NÃO"))
+        return tipos;
+    const char* letras[] = {"A", "R", "C", "E"};
+    for (int i = 0; i < 4; ++i) {
+        const QString grupo = grupos.field(i + 1).asString().trimmed();
+        if (!grupo.isEmpty() && grupo != QLatin1String("000"))
+            tipos << QLatin1String(letras[i]);
+    }
+    GrupoAereoCliente = grupos.field(1).asString().trimmed();
+    GrupoAlternativoCliente = grupos.field(5).asString().trimmed();
+    return tipos;
+}
+
+void TCotacao::CarregaGrupoModelo()
+{
+    ModeloTabela.clear();
+    ModeloGeneralidade.clear();
+    MarcaNaoCalculada();
+    if (CnpjPagador.trimmed().isEmpty())
+        return;
+    Dataset grupos(m_conexao, QStringLiteral("select retorna, retsig_grupoaerea, retsig_gruporodoviario, retsig_grupocorreio, "
+                                             "retsig_grupoexpressa, retsig_grupogeneralidade "
+                                             "from dbo.stored_fk_cliente_tarifa_novo(:c, 'N')"));
+    grupos.setParamValues({CnpjPagador.trimmed()});
+    grupos.open();
+    if (grupos.field(0).asString() == QStringLiteral("NÃO"))
+        return;
+    const auto modelo = [this](const QString& tipo, const QString& grupo, const QString& tipoTarifa) {
+        Dataset check(m_conexao, QStringLiteral("select retorna, retsequencia, retpadraocubagem "
+                                                "from dbo.stored_fk_tarifa_check(:t, :g, :k)"));
+        check.setParamValues({tipo, grupo, tipoTarifa});
+        check.open();
+        return std::pair{check.field(0).asString() != QStringLiteral("NÃO"),
+                         std::pair{check.field(1).asString(), check.field(2).asString()}};
+    };
+    GrupoGeneralidade = grupos.field(5).asString();
+    const auto geral = modelo(QStringLiteral("G"), GrupoGeneralidade, TipoTarifa);
+    if (geral.first)
+        ModeloGeneralidade = geral.second.first;
+    const int indice = QStringList{QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("E")}.indexOf(TipoTarifa);
+    if (indice < 0)
+        return;
+    GrupoTabela = grupos.field(indice + 1).asString();
+    const auto tarifa = modelo(TipoTarifa, GrupoTabela, TipoTarifa);
+    if (tarifa.first) {
+        ModeloTabela = tarifa.second.first;
+        Nota().Contexto().PadraoCubagemND = tarifa.second.second;
+    } else {
+        Nota().Contexto().PadraoCubagemND.clear();
+    }
 }
 
 bool TCotacao::recusa(const QString& texto, int icone)
@@ -251,6 +338,7 @@ void TCotacao::carregaNota()
     }
     define("KMRODADO_VALOR", qint64(KmRodado.rounded(0).raw() / Currency::Scale));
     define("QUANT_PECAS", Pecas);
+    define("PREEMISSAO", QStringLiteral("N"));
 }
 
 void TCotacao::leNota()
@@ -309,9 +397,13 @@ bool TCotacao::Calcular()
     nota.Contexto().ValorInformadoND = ValorInformado;
     nota.Contexto().FobDirigidoND = QStringLiteral("N");
     nota.Qry_NotaDespacho->fieldByName(QStringLiteral("PREEMISSAO")).setValue(QStringLiteral("N"));
+    UltimaMensagemSilenciada.clear();
     try {
         nota.Calcular();
     } catch (const korv::db::Abort&) {
+        // The driven note keeps its refusals quiet: the clerk reads them here.
+        if (!ModoSilencioso && !UltimaMensagemSilenciada.isEmpty())
+            MensagemSistema(nullptr, UltimaMensagemSilenciada, MB_ICONINFORMATION);
         return false;
     }
     if (!nota.Calculada())
@@ -323,6 +415,24 @@ bool TCotacao::Calcular()
     m_calculada = true;
     emit calculadaMudou(true);
     return true;
+}
+
+bool TCotacao::EscolheServico()
+{
+    if (Conteudo.trimmed().isEmpty() || TipoEmbalagem.trimmed().isEmpty())
+        return recusa(QStringLiteral("Informe o Conteúdo da Carga e o Tipo de Embalagem!"), MB_ICONINFORMATION);
+    carregaNota();
+    TNotaDespacho& nota = Nota();
+    nota.ModoAutomatico = false;
+    EscolhaServicoND escolha = EscolhaServicoND::Cancelada;
+    try {
+        escolha = EscolheServicoND(nota, true);
+    } catch (const korv::db::Abort&) {
+    }
+    nota.ModoAutomatico = true;
+    leNota();
+    MarcaNaoCalculada();
+    return escolha == EscolhaServicoND::Escolhida;
 }
 
 ChaveColetaCotacao LeColetaCotacao(const QString& texto)
@@ -340,15 +450,46 @@ ChaveColetaCotacao LeColetaCotacao(const QString& texto)
 
 bool TCotacao::Gravar()
 {
+    return ConfereGravacao() && GravaConferida();
+}
+
+bool TCotacao::SaidaCidade(bool origem)
+{
+    MarcaNaoCalculada();
+    const QString& cidade = origem ? CidadeOrigem : CidadeDestino;
+    const QString& uf = origem ? UFOrigem : UFDestino;
+    if (CodigoCidade(cidade, uf) == 0)
+        return recusa(QStringLiteral("Cidade não Localizada!"), MB_ICONINFORMATION);
+    carregaNota();
+    TNotaDespacho& nota = Nota();
+    try {
+        if (origem)
+            LugaresND(nota).SaidaCidadeOrigem();
+        else
+            LugaresND(nota).SaidaCidadeDestino();
+    } catch (const korv::db::Abort&) {
+        return false;
+    }
+    const Dataset& nd = *nota.Qry_NotaDespacho;
+    const QString lado = origem ? QStringLiteral("REM_") : QStringLiteral("DEST_");
+    (origem ? SiglaOrigem : SiglaDestino) = nd.fieldByName(lado + QStringLiteral("SIGLAAEREA")).asString();
+    (origem ? OrigemInterior : DestinoInterior) = nd.fieldByName(lado + QStringLiteral("LOCALIZACAO")).asString() == QLatin1String("I");
+    return true;
+}
+
+bool TCotacao::ConfereGravacao()
+{
     Aceita = !ColetaVinculada.trimmed().isEmpty();
     if (CnpjPagador.trimmed().isEmpty())
         return recusa(QStringLiteral("Informe o CNPJ/CPF do Cliente!"), MB_ICONINFORMATION);
     if ((CifFob == QLatin1String("C") && CnpjRemetente.trimmed().isEmpty()) ||
         (CifFob == QLatin1String("F") && CnpjDestinatario.trimmed().isEmpty()))
         return recusa(QStringLiteral("Informe o CNPJ/CPF do pagador do frete!"), MB_ICONINFORMATION);
-    if (!m_calculada && !Calcular())
-        return false;
+    return m_calculada || Calcular();
+}
 
+bool TCotacao::GravaConferida()
+{
     QJsonArray cubagens;
     for (Qry_Cubagem->first(); !Qry_Cubagem->eof(); Qry_Cubagem->next()) {
         QJsonObject linha;

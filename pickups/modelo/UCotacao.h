@@ -76,10 +76,30 @@ public:
     // Switches a charge: a charge left to the clerk starts at 0.
     void AlternaCobranca(Componente componente, bool calcula);
 
+    // --- Parties and tariffs of the client ---------------------------------------------------------
+    // A client by its tax id: its name, state and city (empty name: unknown). A paying party
+    // that owes overdue instalments is reported in `inadimplente`.
+    struct ClienteCotacao {
+        bool existe = false;
+        QString nome, uf, cidade;
+        bool inadimplente = false;
+    };
+    ClienteCotacao ConsultaCliente(const QString& cnpj, bool pagador) const;
+    // The tariff kinds the payer may be quoted in ("A", "R", "C", "E", each only with a group
+    // other than "000"), in that order; the client's air and alternative groups are kept.
+    QStringList TiposTarifaCliente();
+    // The kind chosen: its group and model and the surcharge group and model of the payer, and
+    // the model's cubage standard for the cubage rows.
+    void CarregaGrupoModelo();
+    QString GrupoAereoCliente, GrupoAlternativoCliente;
+
     // --- Pricing through the note ----------------------------------------------------------------
     // Prices the quotation with the hidden note's own calculation; false (the message shown,
     // nothing marked calculated) when a refusal stops it.
     bool Calcular();
+    // The note's service choice ("Exibir Serviços"): its dialog is asked through the note's hook;
+    // true when a service was chosen.
+    bool EscolheServico();
     // The hidden note (created on first use).
     TNotaDespacho& Nota();
 
@@ -88,6 +108,13 @@ public:
     // Calculates first when it is not calculated. False (the message shown, the mode and inputs
     // as they were) when refused.
     bool Gravar();
+    // The two halves of Gravar, for a screen that asks the observations between them: the
+    // refusals and the calculation first, then the save itself.
+    bool ConfereGravacao();
+    bool GravaConferida();
+    // A city left: the note resolves its airport code and location (false, with the message,
+    // when the city is not registered for its state).
+    bool SaidaCidade(bool origem);
 
 signals:
     void calculadaMudou(bool calculada);

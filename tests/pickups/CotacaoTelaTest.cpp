@@ -1,0 +1,137 @@
+// The clerk's path through the quotation screen, from the main menu: client, places through the
+// state and city lookups, content, packaging and a cubage row, Calcular, Gravar with its
+// observations; and the observations' key filter.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "app/UMenuOperacional.h"
+#include "forms/UPesqSimples.h"
+#include "pickups/tela/UCadCotacao.h"
+#include "pickups/tela/URegistroFormsColeta.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+class CotacaoTelaTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsPesquisa();
+        RegistraFormsColeta();
+        runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico;");
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    TFCadCotacao* abrePeloMenu(TFMenuOperacional& menu, QAction*& item)
+    {
+        item = menu.ItemDoMenu(QStringLiteral("Cotacao1"));
+        if (!item)
+            return nullptr;
+        menu.ExecutaItemMenu(item);
+        user::processEvents();
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (auto* cotacao = qobject_cast<TFCadCotacao*>(janela))
+                return cotacao;
+        return menu.findChild<TFCadCotacao*>();
+    }
+    QPointer<TFCadCotacao> tela;
+};
+
+TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
+{
+    TFMenuOperacional menu;
+    QAction* item = nullptr;
+    tela = abrePeloMenu(menu, item);
+    ASSERT_FALSE(tela.isNull()) << hook.messages().join('|').toStdString();
+    EXPECT_FALSE(item->isEnabled()) << "one quotation screen at a time";
+    EXPECT_FALSE(tela->Gravar->isEnabled());
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("33987654000100"));
+    user::click(tela->Incluir);
+    EXPECT_EQ(tela->edtCidOrig->text(), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(tela->db_Origem->text(), QStringLiteral("VCP"));
+    EXPECT_FALSE(tela->Edt_GrupoTabela->text().isEmpty());
+
+    user::typeText(tela->EdtCnpjDestinatario, QStringLiteral("11222333000262"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesEstado"), QStringLiteral("MG"));
+    user::click(tela->findChild<QAbstractButton*>(QStringLiteral("SB_PesqEstadoDest")));
+    EXPECT_EQ(tela->edtUFDest->text(), QStringLiteral("MG"));
+    user::clearText(tela->edtCidDest);
+    user::typeText(tela->edtCidDest, QStringLiteral("BELO HORIZONTE"), false);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("BELO HORIZONTE"));
+    user::click(tela->findChild<QAbstractButton*>(QStringLiteral("SB_PesqCidadeDest")));
+    EXPECT_EQ(tela->edtCidDest->text(), QStringLiteral("BELO HORIZONTE"));
+    EXPECT_EQ(tela->DB_Destino->text(), QStringLiteral("CNF"));
+
+    tela->DBCb_Carga->setCurrentText(QStringLiteral("DOCUMENTOS"));
+    tela->DBCb_Enb->setCurrentText(QStringLiteral("CAIXA"));
+    user::clearText(tela->Edt_NotaFiscal);
+    user::typeText(tela->Edt_NotaFiscal, QStringLiteral("10000"));
+    const QString medidas[] = {QString(), QStringLiteral("12"), QStringLiteral("50"), QStringLiteral("40"), QStringLiteral("30"),
+                               QStringLiteral("2")};
+    ASSERT_EQ(int(tela->Documento().Qry_Cubagem->state()), int(korv::db::DatasetState::Insert));
+    for (int coluna = 1; coluna < 6; ++coluna)
+        user::editGridCell(tela->DBGrid_Cubagem, 0, coluna, medidas[coluna]);
+
+    QString servico;
+    const QString dc01 = QStringLiteral(" - ") + valor(QStringLiteral("select id_servico from dbo.servico where cd_servico = 'DC-01'")).toString();
+    hook.answerDialog(QStringLiteral("FTiposServico"), [&servico, dc01](QWidget& dialogo) {
+        auto* servicos = dialogo.findChild<QComboBox*>(QStringLiteral("cbServico"));
+        servicos->setCurrentIndex(servicos->findText(dc01, Qt::MatchEndsWith));
+        servico = servicos->currentText();
+        dialogo.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        return static_cast<QDialog&>(dialogo).result();
+    });
+    user::click(tela->BtnLoc_Servico);
+    EXPECT_FALSE(servico.isEmpty()) << "the payer has several services on this route";
+    user::click(tela->Bit_Calcular);
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Sim]"))
+        << hook.messages().join('|').toStdString() << servico.toStdString() << hook.unanswered().size();
+    EXPECT_EQ(tela->LblCotacao->text(), QStringLiteral("Cotação não gravada."));
+    EXPECT_NE(tela->Edt_TotalND->text(), QStringLiteral("0,00"));
+    EXPECT_TRUE(tela->Gravar->isEnabled());
+
+    user::click(tela->Gravar);
+    ASSERT_TRUE(tela->PnObs->isVisible());
+    EXPECT_EQ(tela->PnObs->title(), QStringLiteral(" Observações da cotação"));
+    EXPECT_FALSE(tela->Edt_CGC->isEnabled()) << "inputs wait for the observations";
+    user::typeText(tela->MemoObs, QStringLiteral("RETIRA, NA DOCA 3."), false);
+    EXPECT_EQ(tela->MemoObs->toPlainText(), QStringLiteral("RETIRA NA DOCA 3")) << "commas and full stops are dropped";
+    user::click(tela->BtnOk);
+    const int numero = valor(QStringLiteral("select max(cod_cotacao) from dbo.cotacao_historico")).toInt();
+    ASSERT_GT(numero, 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(tela->LblCotacao->text(), QStringLiteral("Cotação nº %1").arg(numero));
+    EXPECT_EQ(valor(QStringLiteral("select observacao || '/' || sig_origem || '/' || sig_destino || '/' || "
+                                   "(total_frete > 0)::text from dbo.cotacao_historico where cod_cotacao = :c"), {numero}).toString(),
+              QStringLiteral("RETIRA NA DOCA 3/VCP/CNF/true"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cotacao_cubagem where cod_cotacao = :c"), {numero}).toInt(), 1);
+    EXPECT_TRUE(tela->Incluir->isEnabled());
+    EXPECT_FALSE(tela->Gravar->isEnabled());
+
+    user::click(tela->Sair);
+    user::processEvents();
+    EXPECT_TRUE(tela.isNull());
+    EXPECT_TRUE(item->isEnabled());
+}
+
+}  // namespace
