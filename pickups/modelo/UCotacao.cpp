@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <tuple>
 
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -76,6 +77,8 @@ TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(par
     Qry_Cubagem = new Dataset(conexao, QStringLiteral("select * from dbo.nota_despacho_cubagem where false "
                                                       "order by sequencia_cubagem"), this);
     Qry_Cubagem->open();
+    Qry_Historico = new Dataset(conexao, QStringLiteral("select * from dbo.view_cotacao_historico where cod_cnpj_cpf = :cnpj "
+                                                        "order by data_hora desc, cod_cotacao desc limit 1000"), this);
     // Every change of a cubage row changes the price.
     connect(Qry_Cubagem, &Dataset::dataChanged, this, &TCotacao::MarcaNaoCalculada);
     connect(Qry_Cubagem, &Dataset::dataSetChanged, this, &TCotacao::MarcaNaoCalculada);
@@ -435,6 +438,106 @@ bool TCotacao::EscolheServico()
     return escolha == EscolhaServicoND::Escolhida;
 }
 
+void TCotacao::AbreHistorico(const QString& cnpj)
+{
+    Qry_Historico->close();
+    Qry_Historico->setParamValues({cnpj.trimmed()});
+    Qry_Historico->open();
+}
+
+bool TCotacao::HistoricoAberto() const
+{
+    return Qry_Historico->isActive();
+}
+
+bool TCotacao::LocalizaNoHistorico(int numero)
+{
+    return HistoricoAberto() && Qry_Historico->locate(QStringLiteral("COD_COTACAO"), numero);
+}
+
+void TCotacao::CarregaDoHistorico()
+{
+    const Dataset& h = *Qry_Historico;
+    if (!HistoricoAberto() || h.isEmpty())
+        return;
+    const auto texto = [&h](const char* campo) { return h.fieldByName(QLatin1String(campo)).asString().trimmed(); };
+    const auto valor = [&h](const char* campo) { return h.fieldByName(QLatin1String(campo)).asCurrency(); };
+    Numero = h.fieldByName(QStringLiteral("COD_COTACAO")).asInteger();
+    CnpjPagador = texto("COD_CNPJ_CPF");
+    CnpjRemetente = texto("REM_COD_CNPJ_CPF");
+    CnpjDestinatario = texto("DEST_COD_CNPJ_CPF");
+    Contato = texto("CONTATO");
+    SiglaOrigem = texto("SIG_ORIGEM");
+    SiglaDestino = texto("SIG_DESTINO");
+    OrigemInterior = texto("LOC_ORIGEM") == QLatin1String("I");
+    DestinoInterior = texto("LOCALIZACAO") == QLatin1String("I");
+    CodCidadeOrigem = h.fieldByName(QStringLiteral("COD_CID_ORIGEM")).asInteger();
+    CodCidadeDestino = h.fieldByName(QStringLiteral("COD_CID_DESTINO")).asInteger();
+    for (const auto& [codigo, cidade, uf] : {std::tuple{CodCidadeOrigem, &CidadeOrigem, &UFOrigem},
+                                             std::tuple{CodCidadeDestino, &CidadeDestino, &UFDestino}}) {
+        Dataset lugar(m_conexao, QStringLiteral("select sig_estado, descricao from dbo.cidade where codigo = :codigo"));
+        lugar.setParamValues({codigo});
+        lugar.open();
+        *uf = lugar.isEmpty() ? QString() : lugar.field(0).asString();
+        *cidade = lugar.isEmpty() ? QString() : lugar.field(1).asString();
+    }
+    CifFob = texto("CIF_FOB") == QLatin1String("C") || texto("CIF_FOB") == QLatin1String("F") ? texto("CIF_FOB")
+                                                                                              : QStringLiteral("T");
+    TipoTarifa = texto("TIPO_TARIFA");
+    GrupoTabela = texto("SIG_GRUPO_TARIFA");
+    ModeloTabela = texto("MOD_GRUPO_TARIFA");
+    GrupoGeneralidade = texto("SIG_GEN_TARIFA");
+    ModeloGeneralidade = texto("MOD_GEN_TARIFA");
+    Conteudo = texto("TP_CONTEUDO");
+    TipoEmbalagem = texto("TP_EMBALAGEM");
+    ValorInformado = h.fieldByName(QStringLiteral("TP_VALOR_INFORMADO")).asBoolean();
+    PesoReal = valor("PESO_REAL");
+    PesoCubado = valor("PESO_CUBADO");
+    PesoTaxado = valor("PESO_TAXADO");
+    Volumes = h.fieldByName(QStringLiteral("QTDE_VOL")).asInteger();
+    Pecas = h.fieldByName(QStringLiteral("QUANT_PECAS")).asInteger();
+    ValorDeclarado = valor("VL_DECLARADO");
+    TotalFrete = valor("TOTAL_FRETE");
+    Acrescimo = valor("ACRESCIMO_VALOR");
+    KmRodado = valor("KM_RODADO_VL");
+    for (int i = 0; i < QuantidadeComponentes; ++i) {
+        const QString coluna = QString::fromLatin1(Componentes()[i].colunaCotacao).toUpper();
+        Cobrancas[i].calcula = h.fieldByName(coluna).asString() == QLatin1String("S");
+        Cobrancas[i].valor = h.fieldByName(i == Embalagem ? QStringLiteral("EMBALAGEM_VALOR") : coluna + QStringLiteral("_VL")).asCurrency();
+    }
+    Observacao = h.fieldByName(QStringLiteral("OBSERVACAO")).asString();
+    Aceita = h.fieldByName(QStringLiteral("ACEITA")).asInteger() == 1;
+    ColetaVinculada = h.fieldByName(QStringLiteral("NUMERO_COLETA")).isNull()
+                          ? QString()
+                          : QStringLiteral("%1 - %2").arg(texto("COD_GRUPOEMPRESA_COLETA"), texto("NUMERO_COLETA"));
+
+    Qry_Cubagem->cancelBatch();
+    Dataset linhas(m_conexao, QStringLiteral("select * from dbo.cotacao_cubagem where cod_cotacao = :c and cod_cnpj_cpf = :cnpj "
+                                             "order by sequencia_cubagem"));
+    linhas.setParamValues({Numero, CnpjPagador});
+    linhas.open();
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        Qry_Cubagem->append();
+        for (const char* campo : {"SEQUENCIA_CUBAGEM", "SIG_CUBAGEM", "PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA", "QTDE_VOLUME",
+                                  "PADRAO_CUBAGEM", "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"})
+            Qry_Cubagem->fieldByName(QLatin1String(campo)).setValue(linhas.fieldByName(QLatin1String(campo)).value());
+        Qry_Cubagem->post();
+    }
+    m_calculada = true;
+    emit calculadaMudou(true);
+}
+
+bool TCotacao::Alterar()
+{
+    if (!HistoricoAberto() || Qry_Historico->isEmpty())
+        return false;
+    if (Qry_Historico->fieldByName(QStringLiteral("ACEITA")).asInteger() == 1)
+        return recusa(QStringLiteral("Cotação aceita pelo Cliente!\rNão é possível editá-la."), MB_ICONINFORMATION);
+    CarregaDoHistorico();
+    Modo = QStringLiteral("A");
+    return true;
+}
+
 ChaveColetaCotacao LeColetaCotacao(const QString& texto)
 {
     ChaveColetaCotacao chave;
@@ -566,5 +669,7 @@ bool TCotacao::GravaConferida()
     }
     Numero = p.byName(QStringLiteral("@RETORNA_COD_COTACAO")).asInteger();
     Modo.clear();
+    AbreHistorico(CnpjPagador);
+    LocalizaNoHistorico(Numero);
     return true;
 }

@@ -116,6 +116,20 @@ public:
     // when the city is not registered for its state).
     bool SaidaCidade(bool origem);
 
+    // --- History of the client ---------------------------------------------------------------------
+    // The client's newest 1,000 quotations, newest first, in an edit buffer of this quotation
+    // (selection marks typed into it stay here).
+    korv::db::Dataset* Qry_Historico;
+    void AbreHistorico(const QString& cnpj);
+    bool HistoricoAberto() const;
+    // Moves the history to a quotation by number (false when it is not there).
+    bool LocalizaNoHistorico(int numero);
+    // The current history row becomes the quotation: its fields, its places by their city codes
+    // and its cubage rows. The saved values count as calculated.
+    void CarregaDoHistorico();
+    // Change of the saved quotation shown: refused (message) when the client accepted it.
+    bool Alterar();
+
 signals:
     void calculadaMudou(bool calculada);
 

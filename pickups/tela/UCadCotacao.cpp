@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <optional>
@@ -131,6 +132,7 @@ void TFCadCotacao::montaTela()
         return b;
     };
     Incluir = botao("Incluir", QStringLiteral("&Incluir"));
+    Alterar = botao("Alterar", QStringLiteral("&Alterar"));
     Gravar = botao("Gravar", QStringLiteral("&Gravar"));
     Cancelar = botao("Cancelar", QStringLiteral("&Cancelar"));
     Sair = botao("Sair", QStringLiteral("&Sair"));
@@ -146,7 +148,16 @@ void TFCadCotacao::montaTela()
     entradas->addWidget(montaPartes());
     entradas->addWidget(montaTotais());
     entradas->addWidget(montaCobrancas());
-    raiz->addWidget(PnlEntradas);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* paginaCotacao = new QWidget(PageControl1);
+    auto* cotacao = new QVBoxLayout(paginaCotacao);
+    cotacao->setContentsMargins(0, 0, 0, 0);
+    PnlEntradas->setParent(paginaCotacao);
+    cotacao->addWidget(PnlEntradas);
+    PageControl1->addTab(paginaCotacao, QStringLiteral("Cotação"));
+    PageControl1->addTab(montaHistorico(), QStringLiteral("Histórico"));
+    raiz->addWidget(PageControl1);
 
     auto* rodape = new QHBoxLayout;
     L_Calcula = new QLabel(kNaoCalculada, this);
@@ -362,8 +373,40 @@ QWidget* TFCadCotacao::montaCobrancas()
     return area;
 }
 
+QWidget* TFCadCotacao::montaHistorico()
+{
+    auto* pagina = new QWidget(this);
+    pagina->setObjectName(QStringLiteral("TsHistorico"));
+    auto* coluna = new QVBoxLayout(pagina);
+    auto* cliente = new QHBoxLayout;
+    EdtCnpj = criaEdit(pagina, "EdtCnpj");
+    auto* localiza = new QPushButton(QStringLiteral("Consultar"), pagina);
+    localiza->setObjectName(QStringLiteral("BtnLoc"));
+    localiza->setToolTip(QStringLiteral("Consulta Cotações"));
+    AoClicar(localiza, this, [this] { EdtCnpjExit(); });
+    EdtRazao = criaEdit(pagina, "EdtRazao", true);
+    cliente->addWidget(rotulado(pagina, QStringLiteral("[ CNPJ - CPF ]"), EdtCnpj, localiza));
+    cliente->addWidget(rotulado(pagina, QStringLiteral("Nome"), EdtRazao), 2);
+    coluna->addLayout(cliente);
+    DBGrid1 = CriaGradeLista(pagina, QStringLiteral("DBGrid1"), Cotacao->Qry_Historico,
+                             {{QStringLiteral("COD_COTACAO"), QStringLiteral("Cotação")},
+                              {QStringLiteral("DATA_HORA"), QStringLiteral("Data/Hora")},
+                              {QStringLiteral("QTDE_VOL"), QStringLiteral("Vol.")},
+                              {QStringLiteral("PESO_TAXADO"), QStringLiteral("Peso")},
+                              {QStringLiteral("ORIG_DEST"), QStringLiteral("Orig./Dest.")},
+                              {QStringLiteral("TOTAL_FRETE"), QStringLiteral("Vl.Cotado (R$)")},
+                              {QStringLiteral("CONTATO"), QStringLiteral("Contato")},
+                              {QStringLiteral("USUARIO"), QStringLiteral("Usuário")},
+                              {QStringLiteral("DT_ALTERACAO"), QStringLiteral("Alterado em")},
+                              {QStringLiteral("USUA_ALTERACAO"), QStringLiteral("Alterado por")}});
+    coluna->addWidget(DBGrid1);
+    return pagina;
+}
+
 void TFCadCotacao::ligaEventos()
 {
+    AoClicar(Alterar, this, [this] { AlterarClick(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pagina) { PageControl1Change(pagina); });
     AoClicar(Incluir, this, [this] { IncluirClick(); });
     AoClicar(Gravar, this, [this] { GravarClick(); });
     AoClicar(Cancelar, this, [this] { CancelarClick(); });
@@ -412,6 +455,7 @@ void TFCadCotacao::mostraEstadoNavegacao()
 {
     const bool editando = !Cotacao->Modo.isEmpty();
     Incluir->setEnabled(!editando);
+    Alterar->setEnabled(!editando && Cotacao->HistoricoAberto());
     Cancelar->setEnabled(editando);
     Bit_Calcular->setEnabled(editando);
     Gravar->setEnabled(editando && (Cotacao->Calculada() || !Edt_Nome->text().isEmpty()));
@@ -491,7 +535,7 @@ void TFCadCotacao::mostraCobranca(int componente)
     Valores[componente]->setReadOnly(calcula);
 }
 
-void TFCadCotacao::carregaTiposTarifa()
+void TFCadCotacao::carregaTiposTarifa(bool aplicaPrimeiro)
 {
     for (QRadioButton* rb : RG_Tarifa->findChildren<QRadioButton*>())
         delete rb;
@@ -506,7 +550,7 @@ void TFCadCotacao::carregaTiposTarifa()
         const QString letra = QLatin1String(tipo.letra);
         AoClicar(rb, this, [this, letra] { RG_TarifaClick(letra); });
     }
-    if (!tipos.isEmpty()) {
+    if (!tipos.isEmpty() && aplicaPrimeiro) {
         RG_Tarifa->findChildren<QRadioButton*>().first()->setChecked(true);
         RG_TarifaClick(tipos.first());
     }
@@ -516,6 +560,7 @@ void TFCadCotacao::carregaTiposTarifa()
 
 void TFCadCotacao::IncluirClick()
 {
+    mostraPagina(0);
     m_terceiroEscolhido = false;
     bool mantem = false;
     if (!Edt_CGC->text().trimmed().isEmpty())
@@ -568,7 +613,7 @@ void TFCadCotacao::Edt_CGCExit()
         return;
     }
     leTela();
-    carregaTiposTarifa();
+    carregaTiposTarifa(true);
     edtCnpjRemetente->setText(Edt_CGC->text().trimmed());
     edtCnpjRemetenteExit();
     mostraEstadoNavegacao();
@@ -757,6 +802,8 @@ void TFCadCotacao::BtnOkClick()
         return;
     }
     LblCotacao->setText(QStringLiteral("Cotação nº %1").arg(Cotacao->Numero));
+    EdtCnpj->setText(Cotacao->CnpjPagador);
+    EdtRazao->setText(Edt_Nome->text());
     HabilitaEdicaoCotacao(false);
     mostraEstadoNavegacao();
 }
@@ -768,6 +815,88 @@ void TFCadCotacao::CancelarClick()
     PnObs->hide();
     HabilitaEdicaoCotacao(false);
     mostraEstadoNavegacao();
+}
+
+// Pages change only while browsing. The history shows the payer's quotations; back on the
+// quotation page, the current history row is shown.
+void TFCadCotacao::PageControl1Change(int pagina)
+{
+    if (m_mudandoPagina)
+        return;
+    if (!Cotacao->Modo.isEmpty()) {
+        const QSignalBlocker bloqueio(PageControl1);
+        PageControl1->setCurrentIndex(0);
+        return;
+    }
+    if (pagina == 1) {
+        EdtCnpj->setText(Edt_CGC->text().trimmed());
+        if (!EdtCnpj->text().isEmpty())
+            EdtCnpjExit();
+        return;
+    }
+    if (Cotacao->HistoricoAberto() && !Cotacao->Qry_Historico->isEmpty()) {
+        Cotacao->CarregaDoHistorico();
+        mostraCompleta();
+    }
+}
+
+void TFCadCotacao::EdtCnpjExit()
+{
+    const TCotacao::ClienteCotacao cliente = Cotacao->ConsultaCliente(EdtCnpj->text(), false);
+    EdtRazao->setText(cliente.nome);
+    if (!cliente.existe)
+        return;
+    Cotacao->AbreHistorico(EdtCnpj->text());
+    mostraEstadoNavegacao();
+}
+
+void TFCadCotacao::AlterarClick()
+{
+    if (!Cotacao->Alterar())
+        return;
+    mostraPagina(0);
+    mostraCompleta();
+    HabilitaEdicaoCotacao(true);
+    mostraEstadoNavegacao();
+    Gravar->setEnabled(true);
+}
+
+void TFCadCotacao::mostraPagina(int pagina)
+{
+    m_mudandoPagina = true;
+    PageControl1->setCurrentIndex(pagina);
+    m_mudandoPagina = false;
+}
+
+// Every input from the quotation: parties, places, tariff, content, observations, pick-up.
+void TFCadCotacao::mostraCompleta()
+{
+    const TCotacao& c = *Cotacao;
+    Edt_CGC->setText(c.CnpjPagador);
+    Edt_Nome->setText(Cotacao->ConsultaCliente(c.CnpjPagador, false).nome);
+    edtCnpjRemetente->setText(c.CnpjRemetente);
+    edtRemetente->setText(Cotacao->ConsultaCliente(c.CnpjRemetente, false).nome);
+    EdtCnpjDestinatario->setText(c.CnpjDestinatario);
+    EdtRazaoDestinatario->setText(Cotacao->ConsultaCliente(c.CnpjDestinatario, false).nome);
+    edtContato->setText(c.Contato);
+    edtUFOrig->setText(c.UFOrigem);
+    edtCidOrig->setText(c.CidadeOrigem);
+    edtUFDest->setText(c.UFDestino);
+    edtCidDest->setText(c.CidadeDestino);
+    (c.CifFob == QLatin1String("C") ? rbOrigem : c.CifFob == QLatin1String("F") ? rbDestino : rbTerceiro)->setChecked(true);
+    const QString tipo = c.TipoTarifa;
+    carregaTiposTarifa(false);
+    Cotacao->TipoTarifa = tipo;
+    DBCb_Carga->setCurrentText(c.Conteudo);
+    DBCb_Enb->setCurrentText(c.TipoEmbalagem);
+    ckValorInformado->setChecked(c.ValorInformado);
+    Edt_NotaFiscal->setText(textoMoeda(c.ValorDeclarado));
+    MemoObs->setPlainText(c.Observacao);
+    EdtColeta->setText(c.ColetaVinculada);
+    ChkbxAceitaCli->setChecked(c.Aceita);
+    if (c.Numero > 0)
+        LblCotacao->setText(QStringLiteral("Cotação nº %1").arg(c.Numero));
+    mostraCotacao();
 }
 
 // The observations take letters, digits, blanks, backspace and Enter; every other key is dropped.

@@ -54,10 +54,14 @@ public:
     void RG_TarifaClick(const QString& letra);
     void CobrancaClick(int componente);
     void Bit_CalcularClick();
+    // --- Pages and history ------------------------------------------------------------------------
+    void PageControl1Change(int pagina);
+    void EdtCnpjExit();
+    void AlterarClick();
     void BtnLoc_ServicoClick();
 
     // Controls (object names as the code names them).
-    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico;
+    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;
     QLineEdit *edtUFOrig, *edtCidOrig, *edtCnpjRemetente, *edtRemetente;
@@ -74,6 +78,9 @@ public:
     std::array<QCheckBox*, TCotacao::QuantidadeComponentes> Caixas{};
     std::array<QLineEdit*, TCotacao::QuantidadeComponentes> Valores{};
     QPlainTextEdit* MemoObs;
+    QTabWidget* PageControl1;
+    QLineEdit *EdtCnpj, *EdtRazao;
+    korv::ui::DBGrid* DBGrid1;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -86,7 +93,10 @@ private:
     void ligaEventos();
     void HabilitaEdicaoCotacao(bool habilita);
     void mostraEstadoNavegacao();
-    void carregaTiposTarifa();
+    void carregaTiposTarifa(bool aplicaPrimeiro);
+    QWidget* montaHistorico();
+    void mostraCompleta();
+    void mostraPagina(int pagina);
     void leTela();
     void mostraCotacao();
     void mostraCobranca(int componente);
@@ -96,4 +106,5 @@ private:
     korv::ui::DataSource* DS_Cubagem;
     QVBoxLayout* m_tiposTarifa = nullptr;
     bool m_terceiroEscolhido = false;
+    bool m_mudandoPagina = false;
 };

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -127,6 +129,36 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cotacao_cubagem where cod_cotacao = :c"), {numero}).toInt(), 1);
     EXPECT_TRUE(tela->Incluir->isEnabled());
     EXPECT_FALSE(tela->Gravar->isEnabled());
+
+    // Reopened from the history: the places come back by their city codes, and a change keeps
+    // the number and its values without a new calculation.
+    tela->edtCidOrig->clear();
+    tela->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(tela->EdtCnpj->text(), QStringLiteral("33987654000100"));
+    ASSERT_EQ(tela->Documento().Qry_Historico->recordCount(), 1);
+    tela->PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(tela->edtCidOrig->text(), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Sim]"));
+    const QString total = tela->Edt_TotalND->text();
+    user::click(tela->Alterar);
+    EXPECT_TRUE(tela->Edt_CGC->isEnabled());
+    user::typeText(tela->edtContato, QStringLiteral("JOANA"));
+    user::click(tela->Gravar);
+    EXPECT_EQ(tela->MemoObs->toPlainText(), QStringLiteral("RETIRA NA DOCA 3")) << "a change keeps its observations";
+    user::click(tela->BtnOk);
+    EXPECT_EQ(tela->LblCotacao->text(), QStringLiteral("Cotação nº %1").arg(numero));
+    EXPECT_EQ(tela->Edt_TotalND->text(), total);
+    EXPECT_EQ(valor(QStringLiteral("select count(*)::text || '/' || max(contato) || '/' || max(usua_alteracao) "
+                                   "from dbo.cotacao_historico")).toString(),
+              QStringLiteral("1/JOANA/OPERADOR"));
+
+    // Accepted meanwhile: the screen refuses the change.
+    runScript("update dbo.cotacao_historico set aceita = 1");
+    tela->PageControl1->setCurrentIndex(1);
+    hook.answerMessageContaining(QStringLiteral("Cotação aceita pelo Cliente!"), QMessageBox::Ok);
+    user::click(tela->Alterar);
+    EXPECT_TRUE(tela->Documento().Modo.isEmpty());
+    EXPECT_TRUE(hook.unanswered().empty());
 
     user::click(tela->Sair);
     user::processEvents();
