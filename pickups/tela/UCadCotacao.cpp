@@ -134,6 +134,8 @@ void TFCadCotacao::montaTela()
     Incluir = botao("Incluir", QStringLiteral("&Incluir"));
     Alterar = botao("Alterar", QStringLiteral("&Alterar"));
     Gravar = botao("Gravar", QStringLiteral("&Gravar"));
+    Buscar = botao("Buscar", QStringLiteral("&Busca"));
+    Buscar->setToolTip(QStringLiteral("Pesquisa rápida"));
     Cancelar = botao("Cancelar", QStringLiteral("&Cancelar"));
     Sair = botao("Sair", QStringLiteral("&Sair"));
     barra->addStretch();
@@ -406,6 +408,7 @@ QWidget* TFCadCotacao::montaHistorico()
 void TFCadCotacao::ligaEventos()
 {
     AoClicar(Alterar, this, [this] { AlterarClick(); });
+    AoClicar(Buscar, this, [this] { BuscarClick(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pagina) { PageControl1Change(pagina); });
     AoClicar(Incluir, this, [this] { IncluirClick(); });
     AoClicar(Gravar, this, [this] { GravarClick(); });
@@ -455,6 +458,7 @@ void TFCadCotacao::mostraEstadoNavegacao()
 {
     const bool editando = !Cotacao->Modo.isEmpty();
     Incluir->setEnabled(!editando);
+    Buscar->setEnabled(!editando);
     Alterar->setEnabled(!editando && Cotacao->HistoricoAberto());
     Cancelar->setEnabled(editando);
     Bit_Calcular->setEnabled(editando);
@@ -859,6 +863,25 @@ void TFCadCotacao::AlterarClick()
     HabilitaEdicaoCotacao(true);
     mostraEstadoNavegacao();
     Gravar->setEnabled(true);
+}
+
+// A quotation by its number: its client's history opens on it.
+void TFCadCotacao::BuscarClick()
+{
+    EdtColeta->clear();
+    AbrePesquisa(QStringLiteral("TFPesquisaCotacao"));
+    const QString cnpj = RetornoPesquisa1.trimmed();
+    const int numero = RetornoPesquisa2.trimmed().toInt();
+    if (cnpj.isEmpty() || numero <= 0)
+        return;
+    Cotacao->AbreHistorico(cnpj);
+    if (!Cotacao->LocalizaNoHistorico(numero))
+        return;
+    EdtCnpj->setText(cnpj);
+    Cotacao->CarregaDoHistorico();
+    mostraPagina(0);
+    mostraCompleta();
+    mostraEstadoNavegacao();
 }
 
 void TFCadCotacao::mostraPagina(int pagina)

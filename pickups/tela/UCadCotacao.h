@@ -58,10 +58,11 @@ public:
     void PageControl1Change(int pagina);
     void EdtCnpjExit();
     void AlterarClick();
+    void BuscarClick();
     void BtnLoc_ServicoClick();
 
     // Controls (object names as the code names them).
-    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar;
+    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;
     QLineEdit *edtUFOrig, *edtCidOrig, *edtCnpjRemetente, *edtRemetente;

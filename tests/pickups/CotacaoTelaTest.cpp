@@ -17,6 +17,7 @@
 #include "app/UMenuOperacional.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadCotacao.h"
+#include "pickups/tela/UPesquisaCotacao.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
@@ -159,6 +160,30 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
     user::click(tela->Alterar);
     EXPECT_TRUE(tela->Documento().Modo.isEmpty());
     EXPECT_TRUE(hook.unanswered().empty());
+
+    // Found again by its number from a fresh screen state.
+    hook.answerMessageContaining(QStringLiteral("mesmo cliente"), QMessageBox::No);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("12345678909"));
+    user::click(tela->Incluir);
+    EXPECT_EQ(tela->Edt_CGC->text(), QStringLiteral("12345678909"));
+    user::click(tela->Cancelar);
+    hook.answerMessageContaining(QStringLiteral("Informe o número da cotação!"), QMessageBox::Ok);
+    hook.answerDialog(QStringLiteral("TFPesquisaCotacao"), [numero](QWidget& dialogo) {
+        auto& pesquisa = static_cast<TFPesquisaCotacao&>(dialogo);
+        user::click(pesquisa.Buscar);
+        user::typeText(pesquisa.edtNr, QString::number(numero));
+        user::click(pesquisa.Buscar);
+        user::doubleClickGridRow(pesquisa.DBGrid1, 0);
+        return pesquisa.result();
+    });
+    user::click(tela->Buscar);
+    EXPECT_EQ(tela->Edt_CGC->text(), QStringLiteral("33987654000100"));
+    EXPECT_EQ(tela->LblCotacao->text(), QStringLiteral("Cotação nº %1").arg(numero));
+    EXPECT_EQ(tela->edtContato->text(), QStringLiteral("JOANA"));
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Sim]"));
+    for (const auto& sem : hook.unanswered())
+        ADD_FAILURE() << "unanswered: " << sem.className.toStdString() << " " << sem.objectName.toStdString() << " "
+                      << sem.text.toStdString();
 
     user::click(tela->Sair);
     user::processEvents();
