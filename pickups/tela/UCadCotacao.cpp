@@ -428,6 +428,18 @@ void TFCadCotacao::ligaEventos()
         });
     connect(Cotacao, &TCotacao::calculadaMudou, this,
             [this](bool calculada) { L_Calcula->setText(calculada ? kCalculada : kNaoCalculada); });
+    // The totals come from the cubage rows while there are any (or one is being typed).
+    const auto travaTotais = [this] {
+        const korv::db::Dataset& cub = *Cotacao->Qry_Cubagem;
+        const bool trava = !cub.isEmpty() || cub.state() == korv::db::DatasetState::Insert ||
+                           cub.state() == korv::db::DatasetState::Edit;
+        for (QLineEdit* edit : {Edt_PesoReal, Edt_PesoCubado, Edt_PesoTaxado, Edt_Volume}) {
+            edit->setReadOnly(trava);
+            edit->setFocusPolicy(trava ? Qt::NoFocus : Qt::StrongFocus);
+        }
+    };
+    connect(Cotacao->Qry_Cubagem, &korv::db::Dataset::stateChanged, this, travaTotais);
+    connect(Cotacao->Qry_Cubagem, &korv::db::Dataset::dataSetChanged, this, travaTotais);
     connect(DBCb_Carga, &QComboBox::currentTextChanged, this, [this] { Cotacao->MarcaNaoCalculada(); });
     connect(DBCb_Enb, &QComboBox::currentTextChanged, this, [this] { Cotacao->MarcaNaoCalculada(); });
 }
@@ -785,6 +797,8 @@ void TFCadCotacao::GravarClick()
     if (Cotacao->Modo == QLatin1String("I"))
         MemoObs->clear();
     HabilitaEdicaoCotacao(false);
+    for (QPushButton* botao : {Gravar, Cancelar, Bit_Calcular})
+        botao->setEnabled(false);
     PnObs->show();
     PnObs->raise();
     MemoObs->setFocus();
@@ -794,6 +808,8 @@ void TFCadCotacao::BtnCancelClick()
 {
     PnObs->hide();
     HabilitaEdicaoCotacao(true);
+    for (QPushButton* botao : {Gravar, Cancelar, Bit_Calcular})
+        botao->setEnabled(true);
 }
 
 void TFCadCotacao::BtnOkClick()
@@ -802,7 +818,7 @@ void TFCadCotacao::BtnOkClick()
     Cotacao->Observacao = MemoObs->toPlainText();
     if (!Cotacao->GravaConferida()) {
         // The quotation stays as typed, in its mode, for another try.
-        HabilitaEdicaoCotacao(true);
+        BtnCancelClick();
         return;
     }
     LblCotacao->setText(QStringLiteral("Cotação nº %1").arg(Cotacao->Numero));
