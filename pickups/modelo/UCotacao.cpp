@@ -378,13 +378,22 @@ bool TCotacao::Calcular()
     preparaCubagem();
     if (PesoCubado == Currency() && Qry_Cubagem->isEmpty())
         return recusa(QStringLiteral("Informe os dados de cubagem!"), MB_ICONWARNING);
+    const QStringList tipos = TiposTarifaCliente();
+    if (tipos.isEmpty())
+        return recusa(QStringLiteral("Cadastro do cliente está incompleto!"), MB_ICONINFORMATION);
     CodCidadeOrigem = CodigoCidade(CidadeOrigem, UFOrigem);
     CodCidadeDestino = CodigoCidade(CidadeDestino, UFDestino);
     if (CodCidadeOrigem == 0 || CodCidadeDestino == 0)
         return recusa(QStringLiteral("Informe a Cidade de Origem e a de Destino!"), MB_ICONINFORMATION);
+    if (SiglaOrigem.trimmed().isEmpty() || SiglaDestino.trimmed().isEmpty()) {
+        MensagemTitulo(nullptr, SiglaOrigem.trimmed().isEmpty() ? QStringLiteral("Origem não selecionada")
+                                                                : QStringLiteral("Destino não selecionado"),
+                       QStringLiteral("ATENÇÃO"), MB_OK | MB_TOPMOST);
+        return false;
+    }
     if (TipoTarifa == QLatin1String("C") && GrupoTabela.trimmed().compare(grupoEncomenda(), Qt::CaseInsensitive) == 0 &&
         PesoTaxado > pesoMaximoEncomenda()) {
-        TipoTarifa = QStringLiteral("A");
+        TipoTarifa = tipos.first();
         MarcaNaoCalculada();
         return recusa(QStringLiteral("Peso máximo excedido para a Tabela de Encomendas. Cálculo alterado para a Tabela Aérea."),
                       MB_ICONWARNING);

@@ -247,7 +247,7 @@ QWidget* TFCadCotacao::montaPartes()
         AoClicar(pesqUF, this, [this, origem] { SB_PesqEstadoClick(origem); });
         AoClicar(pesqCidade, this, [this, origem] { SB_PesqCidadeClick(origem); });
         AoClicar(pesqParte, this, [this, origem] { origem ? SB_PESQRemClick() : SB_PESQDestClick(); });
-        AoSair(cidade, this, [this, origem] { CidadeExit(origem); });
+        AoSair(cidade, this, [this, origem] { origem ? edtCidOrigExit() : edtCidDestExit(); });
         AoSair(uf, this, [this] { Cotacao->MarcaNaoCalculada(); });
         AoSair(cnpj, this, [this, origem] { origem ? edtCnpjRemetenteExit() : EdtCnpjDestinatarioExit(); });
         (origem ? edtUFOrig : edtUFDest) = uf;
@@ -710,6 +710,16 @@ void TFCadCotacao::SB_PesqCidadeClick(bool origem)
     CidadeExit(origem);
 }
 
+void TFCadCotacao::edtCidOrigExit()
+{
+    CidadeExit(true);
+}
+
+void TFCadCotacao::edtCidDestExit()
+{
+    CidadeExit(false);
+}
+
 void TFCadCotacao::CidadeExit(bool origem)
 {
     Cotacao->MarcaNaoCalculada();
@@ -769,7 +779,15 @@ void TFCadCotacao::Bit_CalcularClick()
     DBGrid_Cubagem->closeEditor(true);
     leTela();
     LblCotacao->setText(QStringLiteral("Calculando..."));
+    const QString tipo = Cotacao->TipoTarifa;
     const bool calculou = Cotacao->Calcular();
+    if (Cotacao->TipoTarifa != tipo) {
+        // Over the parcel tariff's weight limit: priced again by the clerk in the first kind.
+        RG_TarifaClick(Cotacao->TipoTarifa);
+        LblCotacao->setText(QStringLiteral("Cotação não Gravada"));
+        mostraCotacao();
+        return;
+    }
     mostraCotacao();
     if (!calculou) {
         LblCotacao->clear();

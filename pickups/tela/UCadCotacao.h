@@ -48,7 +48,8 @@ public:
     void SB_PESQDestClick();
     void SB_PesqEstadoClick(bool origem);
     void SB_PesqCidadeClick(bool origem);
-    void CidadeExit(bool origem);
+    void edtCidOrigExit();
+    void edtCidDestExit();
     void rgPagadorClick();
     // --- Tariff, charges, calculation --------------------------------------------------------------
     void RG_TarifaClick(const QString& letra);
@@ -102,6 +103,7 @@ private:
     void mostraCotacao();
     void mostraCobranca(int componente);
     void carregaListas();
+    void CidadeExit(bool origem);
 
     TCotacao* Cotacao;
     korv::ui::DataSource* DS_Cubagem;
