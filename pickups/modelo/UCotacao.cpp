@@ -182,26 +182,38 @@ TCotacao::ClienteCotacao TCotacao::ConsultaCliente(const QString& cnpj, bool pag
     return cliente;
 }
 
+// The payer's tariff groups: answer, air, road, parcel, express, surcharge and alternative groups
+// (null without payer or for a payer the register does not know).
+std::unique_ptr<Dataset> TCotacao::gruposTarifaPagador() const
+{
+    if (CnpjPagador.trimmed().isEmpty())
+        return nullptr;
+    auto grupos = std::make_unique<Dataset>(m_conexao, QStringLiteral(
+        "select retorna, retsig_grupoaerea, retsig_gruporodoviario, retsig_grupocorreio, retsig_grupoexpressa, "
+        "retsig_grupogeneralidade, retsig_grupoalternativa from dbo.stored_fk_cliente_tarifa_novo(:c, 'N')"));
+    grupos->setParamValues({CnpjPagador.trimmed()});
+    grupos->open();
+    if (grupos->field(0).asString() == QStringLiteral("NÃO"))
+        return nullptr;
+    return grupos;
+}
+
 QStringList TCotacao::TiposTarifaCliente()
 {
     QStringList tipos;
     if (CnpjPagador.trimmed().isEmpty())
         return tipos;
-    Dataset grupos(m_conexao, QStringLiteral("select retorna, retsig_grupoaerea, retsig_gruporodoviario, retsig_grupocorreio, "
-                                             "retsig_grupoexpressa, retsig_grupoalternativa "
-                                             "from dbo.stored_fk_cliente_tarifa_novo(:c, 'N')"));
-    grupos.setParamValues({CnpjPagador.trimmed()});
-    grupos.open();
-    if (grupos.field(0).asString() == QStringLiteral("NÃO"))
+    const std::unique_ptr<Dataset> grupos = gruposTarifaPagador();
+    if (!grupos)
         return tipos;
     const char* letras[] = {"A", "R", "C", "E"};
     for (int i = 0; i < 4; ++i) {
-        const QString grupo = grupos.field(i + 1).asString().trimmed();
+        const QString grupo = grupos->field(i + 1).asString().trimmed();
         if (!grupo.isEmpty() && grupo != QLatin1String("000"))
             tipos << QLatin1String(letras[i]);
     }
-    GrupoAereoCliente = grupos.field(1).asString().trimmed();
-    GrupoAlternativoCliente = grupos.field(5).asString().trimmed();
+    GrupoAereoCliente = grupos->field(1).asString().trimmed();
+    GrupoAlternativoCliente = grupos->field(6).asString().trimmed();
     return tipos;
 }
 
@@ -212,12 +224,8 @@ void TCotacao::CarregaGrupoModelo()
     MarcaNaoCalculada();
     if (CnpjPagador.trimmed().isEmpty())
         return;
-    Dataset grupos(m_conexao, QStringLiteral("select retorna, retsig_grupoaerea, retsig_gruporodoviario, retsig_grupocorreio, "
-                                             "retsig_grupoexpressa, retsig_grupogeneralidade "
-                                             "from dbo.stored_fk_cliente_tarifa_novo(:c, 'N')"));
-    grupos.setParamValues({CnpjPagador.trimmed()});
-    grupos.open();
-    if (grupos.field(0).asString() == QStringLiteral("NÃO"))
+    const std::unique_ptr<Dataset> grupos = gruposTarifaPagador();
+    if (!grupos)
         return;
     const auto modelo = [this](const QString& tipo, const QString& grupo, const QString& tipoTarifa) {
         Dataset check(m_conexao, QStringLiteral("select retorna, retsequencia, retpadraocubagem "
@@ -227,14 +235,14 @@ void TCotacao::CarregaGrupoModelo()
         return std::pair{check.field(0).asString() != QStringLiteral("NÃO"),
                          std::pair{check.field(1).asString(), check.field(2).asString()}};
     };
-    GrupoGeneralidade = grupos.field(5).asString();
+    GrupoGeneralidade = grupos->field(5).asString();
     const auto geral = modelo(QStringLiteral("G"), GrupoGeneralidade, TipoTarifa);
     if (geral.first)
         ModeloGeneralidade = geral.second.first;
     const int indice = QStringList{QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("E")}.indexOf(TipoTarifa);
     if (indice < 0)
         return;
-    GrupoTabela = grupos.field(indice + 1).asString();
+    GrupoTabela = grupos->field(indice + 1).asString();
     const auto tarifa = modelo(TipoTarifa, GrupoTabela, TipoTarifa);
     if (tarifa.first) {
         ModeloTabela = tarifa.second.first;

@@ -138,6 +138,7 @@ private:
     void leNota();
     void preparaCubagem();
     bool recusa(const QString& texto, int icone);
+    std::unique_ptr<korv::db::Dataset> gruposTarifaPagador() const;
 
     korv::db::Connection* m_conexao;
     std::unique_ptr<TNotaDespacho> m_nota;
