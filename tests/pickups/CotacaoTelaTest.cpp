@@ -152,6 +152,10 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
     EXPECT_EQ(valor(QStringLiteral("select count(*)::text || '/' || max(contato) || '/' || max(usua_alteracao) "
                                    "from dbo.cotacao_historico")).toString(),
               QStringLiteral("1/JOANA/OPERADOR"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cotacao_historico h join dbo.cidade o on o.codigo = h.cod_cid_origem "
+                                   "join dbo.cidade d on d.codigo = h.cod_cid_destino where o.descricao = 'CAMPINAS' "
+                                   "and d.descricao = 'BELO HORIZONTE'")).toInt(), 1)
+        << "a change saved without a new calculation keeps the cities shown";
 
     // Accepted meanwhile: the screen refuses the change.
     runScript("update dbo.cotacao_historico set aceita = 1");
@@ -189,6 +193,35 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
     user::processEvents();
     EXPECT_TRUE(tela.isNull());
     EXPECT_TRUE(item->isEnabled());
+}
+
+// The payer choice and the charge boxes as the clerk clicks them: "Terceiro" empties the sender
+// only the first time; a cleared box zeroes its value at once; numeric edits take numbers only.
+TEST_F(CotacaoTelaTest, PagadorCobrancasENumeros)
+{
+    tela = new TFCadCotacao;
+    tela->show();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("33987654000100"));
+    user::click(tela->Incluir);
+    ASSERT_EQ(tela->edtCnpjRemetente->text(), QStringLiteral("33987654000100"));
+    user::click(tela->rbTerceiro);
+    EXPECT_TRUE(tela->edtCnpjRemetente->text().isEmpty());
+    user::typeText(tela->edtCnpjRemetente, QStringLiteral("12345678909"), false);
+    user::click(tela->rbOrigem);
+    user::click(tela->rbTerceiro);
+    EXPECT_EQ(tela->edtCnpjRemetente->text(), QStringLiteral("12345678909")) << "only the first choice of Terceiro";
+
+    const int outros = TCotacao::Outros;
+    ASSERT_TRUE(tela->Caixas[outros]->isChecked());
+    user::click(tela->Caixas[outros]);
+    EXPECT_EQ(tela->Valores[outros]->text(), QStringLiteral("0"));
+    EXPECT_FALSE(tela->Valores[outros]->isReadOnly());
+    user::clearText(tela->Valores[outros]);
+    user::typeText(tela->Valores[outros], QStringLiteral("1a2,5x"));
+    EXPECT_EQ(tela->Valores[outros]->text(), QStringLiteral("12,5"));
+    user::click(tela->Caixas[outros]);
+    EXPECT_TRUE(tela->Valores[outros]->isReadOnly());
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Não]"));
 }
 
 }  // namespace
