@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <cstdio>
 
 #include "FuncaoGlobal/UDMDatabase.h"
@@ -15,6 +16,7 @@
 #include "pickups/modelo/UCotacao.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 
 using korv::db::Connection;
 using korv::db::Currency;
@@ -159,6 +161,53 @@ void BM_CalculaCotacao(benchmark::State& state)
     ModoSilencioso = false;
 }
 BENCHMARK(BM_CalculaCotacao)->Unit(benchmark::kMillisecond);
+
+// The same shipment as a hidden dispatch note priced by itself: what the quotation adds is the
+// difference.
+void BM_CalculaNotaEquivalente(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    TNotaDespacho nota(&conexao);
+    nota.NovaND();
+    korv::db::Dataset& nd = *nota.Qry_NotaDespacho;
+    const auto define = [&nd](const char* campo, const QVariant& valor) { nd.fieldByName(QLatin1String(campo)).setValue(valor); };
+    define("CIF_FOB", QStringLiteral("C"));
+    define("REM_COD_CNPJ_CPF", QStringLiteral("33987654000100"));
+    define("REM_CIDADE", QStringLiteral("CAMPINAS"));
+    define("REM_ESTADO", QStringLiteral("SP"));
+    define("REM_SIGLAAEREA", QStringLiteral("VCP"));
+    define("DEST_COD_CNPJ_CPF", QStringLiteral("11222333000262"));
+    define("DEST_CIDADE", QStringLiteral("BELO HORIZONTE"));
+    define("DEST_ESTADO", QStringLiteral("MG"));
+    define("DEST_SIGLAAEREA", QStringLiteral("CNF"));
+    define("DATA_EMISSAO", QDateTime::currentDateTime());
+    define("CONTEUDO", QStringLiteral("DOCUMENTOS"));
+    define("EMBALAGEM", QStringLiteral("CAIXA"));
+    define("VALOR_TOT_NOTA_FISCAL", QStringLiteral("10000"));
+    define("EXT_ID_SERVICO", conexao.queryValue(QStringLiteral("select id_servico from dbo.servico where cd_servico = 'DC-01'")));
+    const int medidas[3][3] = {{50, 40, 30}, {60, 50, 40}, {30, 30, 30}};
+    for (const auto& m : medidas) {
+        nota.Qry_Cubagem->append();
+        nota.Qry_Cubagem->fieldByName(QStringLiteral("COMPRIMENTO")).setAsInteger(m[0]);
+        nota.Qry_Cubagem->fieldByName(QStringLiteral("ALTURA")).setAsInteger(m[1]);
+        nota.Qry_Cubagem->fieldByName(QStringLiteral("LARGURA")).setAsInteger(m[2]);
+        nota.Qry_Cubagem->fieldByName(QStringLiteral("QTDE_VOLUME")).setAsInteger(1);
+        nota.Qry_Cubagem->fieldByName(QStringLiteral("PESO_REAL")).setAsCurrency(Currency::fromWhole(10));
+        nota.Qry_Cubagem->post();
+    }
+    ModoSilencioso = true;
+    mede(state, [&](Connection&) {
+        nota.MarcaNaoCalculada();
+        try {
+            nota.Calcular();
+        } catch (const korv::db::Abort&) {
+        }
+        if (!nota.Calculada())
+            state.SkipWithError(qPrintable(UltimaMensagemSilenciada));
+    });
+    ModoSilencioso = false;
+}
+BENCHMARK(BM_CalculaNotaEquivalente)->Unit(benchmark::kMillisecond);
 
 void BM_PesquisaPorNumero(benchmark::State& state)
 {

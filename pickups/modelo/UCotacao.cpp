@@ -27,11 +27,6 @@ namespace {
 const char* const kColunasCubagem[] = {"PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA", "QTDE_VOLUME",
                                        "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"};
 
-QString padraoDoTipo(const QString& tipoTarifa)
-{
-    return tipoTarifa == QLatin1String("R") ? QStringLiteral("300") : QStringLiteral("167");
-}
-
 Currency moeda(const Dataset& linha, const char* campo)
 {
     return linha.fieldByName(QLatin1String(campo)).asCurrency();
@@ -200,6 +195,8 @@ std::unique_ptr<Dataset> TCotacao::gruposTarifaPagador() const
 
 QStringList TCotacao::TiposTarifaCliente()
 {
+    if (m_tiposDoPagador && m_tiposDoPagador->first == CnpjPagador.trimmed())
+        return m_tiposDoPagador->second;
     QStringList tipos;
     if (CnpjPagador.trimmed().isEmpty())
         return tipos;
@@ -214,6 +211,7 @@ QStringList TCotacao::TiposTarifaCliente()
     }
     GrupoAereoCliente = grupos->field(1).asString().trimmed();
     GrupoAlternativoCliente = grupos->field(6).asString().trimmed();
+    m_tiposDoPagador = std::pair{CnpjPagador.trimmed(), tipos};
     return tipos;
 }
 
@@ -268,7 +266,7 @@ void TCotacao::preparaCubagem()
             if (cub.fieldByName(QLatin1String(campo)).isNull())
                 cub.fieldByName(QLatin1String(campo)).setValue(0);
         if (cub.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).asString().trimmed().isEmpty())
-            cub.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).setValue(padraoDoTipo(TipoTarifa));
+            cub.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).setValue(CubagemPadraoTipo(TipoTarifa));
         const bool vazia = moeda(cub, "PESO_REAL") == Currency() && moeda(cub, "TOT_PESO_CUBADO") == Currency() &&
                            cub.fieldByName(QStringLiteral("COMPRIMENTO")).asInteger() == 0 &&
                            cub.fieldByName(QStringLiteral("ALTURA")).asInteger() == 0 &&
@@ -389,8 +387,8 @@ bool TCotacao::Calcular()
     const QStringList tipos = TiposTarifaCliente();
     if (tipos.isEmpty())
         return recusa(QStringLiteral("Cadastro do cliente está incompleto!"), MB_ICONINFORMATION);
-    CodCidadeOrigem = CodigoCidade(CidadeOrigem, UFOrigem);
-    CodCidadeDestino = CodigoCidade(CidadeDestino, UFDestino);
+    CodCidadeOrigem = codigoCidade(true);
+    CodCidadeDestino = codigoCidade(false);
     if (CodCidadeOrigem == 0 || CodCidadeDestino == 0)
         return recusa(QStringLiteral("Informe a Cidade de Origem e a de Destino!"), MB_ICONINFORMATION);
     if (SiglaOrigem.trimmed().isEmpty() || SiglaDestino.trimmed().isEmpty()) {
@@ -498,6 +496,8 @@ void TCotacao::CarregaDoHistorico()
         *uf = lugar.isEmpty() ? QString() : lugar.field(0).asString();
         *cidade = lugar.isEmpty() ? QString() : lugar.field(1).asString();
     }
+    m_cidades[0] = {CidadeOrigem.trimmed(), UFOrigem.trimmed(), CodCidadeOrigem};
+    m_cidades[1] = {CidadeDestino.trimmed(), UFDestino.trimmed(), CodCidadeDestino};
     CifFob = texto("CIF_FOB") == QLatin1String("C") || texto("CIF_FOB") == QLatin1String("F") ? texto("CIF_FOB")
                                                                                               : QStringLiteral("T");
     TipoTarifa = texto("TIPO_TARIFA");
@@ -576,9 +576,7 @@ bool TCotacao::Gravar()
 bool TCotacao::SaidaCidade(bool origem)
 {
     MarcaNaoCalculada();
-    const QString& cidade = origem ? CidadeOrigem : CidadeDestino;
-    const QString& uf = origem ? UFOrigem : UFDestino;
-    if (CodigoCidade(cidade, uf) == 0)
+    if (codigoCidade(origem) == 0)
         return recusa(QStringLiteral("Cidade não Localizada!"), MB_ICONINFORMATION);
     carregaNota();
     TNotaDespacho& nota = Nota();
@@ -595,6 +593,16 @@ bool TCotacao::SaidaCidade(bool origem)
     (origem ? SiglaOrigem : SiglaDestino) = nd.fieldByName(lado + QStringLiteral("SIGLAAEREA")).asString();
     (origem ? OrigemInterior : DestinoInterior) = nd.fieldByName(lado + QStringLiteral("LOCALIZACAO")).asString() == QLatin1String("I");
     return true;
+}
+
+int TCotacao::codigoCidade(bool origem)
+{
+    CidadeConhecida& conhecida = m_cidades[origem ? 0 : 1];
+    const QString cidade = (origem ? CidadeOrigem : CidadeDestino).trimmed();
+    const QString uf = (origem ? UFOrigem : UFDestino).trimmed();
+    if (conhecida.cidade != cidade || conhecida.uf != uf)
+        conhecida = {cidade, uf, CodigoCidade(cidade, uf)};
+    return conhecida.codigo;
 }
 
 bool TCotacao::ConfereGravacao()

@@ -6,9 +6,12 @@
 // messages go through the central message box.
 
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
@@ -139,6 +142,15 @@ private:
     void preparaCubagem();
     bool recusa(const QString& texto, int icone);
     std::unique_ptr<korv::db::Dataset> gruposTarifaPagador() const;
+    // The code of a side's city, asked again only when its name or state changed.
+    int codigoCidade(bool origem);
+    struct CidadeConhecida {
+        QString cidade, uf;
+        int codigo = 0;
+    };
+    std::array<CidadeConhecida, 2> m_cidades;
+    // The payer's tariff kinds, by its tax id: read again only for another payer.
+    std::optional<std::pair<QString, QStringList>> m_tiposDoPagador;
 
     korv::db::Connection* m_conexao;
     std::unique_ptr<TNotaDespacho> m_nota;
