@@ -11,6 +11,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UColetaND.h"
+#include "dispatch/UCubagemLinhasND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UFuncoesND.h"
 #include "dispatch/ULugaresND.h"
@@ -248,6 +249,12 @@ void TCotacao::CarregaGrupoModelo()
     } else {
         Nota().Contexto().PadraoCubagemND.clear();
     }
+}
+
+void TCotacao::AplicaCaixaCubagemCotacao(const QString& grupo, const QString& sigla)
+{
+    AplicaCaixaCubagem(*Qry_Cubagem, *m_conexao, grupo, sigla, TipoTarifa == QLatin1String("R"));
+    MarcaNaoCalculada();
 }
 
 bool TCotacao::recusa(const QString& texto, int icone)

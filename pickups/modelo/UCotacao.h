@@ -96,6 +96,9 @@ public:
     void CarregaGrupoModelo();
     QString GrupoAereoCliente, GrupoAlternativoCliente;
 
+    // The box-code lookup's answer for the current cubage row (an empty code resets the row).
+    void AplicaCaixaCubagemCotacao(const QString& grupo, const QString& sigla);
+
     // --- Pricing through the note ----------------------------------------------------------------
     // Prices the quotation with the hidden note's own calculation; false (the message shown,
     // nothing marked calculated) when a refusal stops it.

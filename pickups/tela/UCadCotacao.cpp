@@ -324,7 +324,13 @@ QWidget* TFCadCotacao::montaTotais()
                                 {QStringLiteral("LARGURA"), QStringLiteral("Larg.")},
                                 {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Vols")}});
     DBGrid_Cubagem->setMinimumHeight(110);
-    linha->addWidget(DBGrid_Cubagem, 3);
+    auto* grade = new QVBoxLayout;
+    grade->addWidget(DBGrid_Cubagem);
+    SB_Cubagem = new QPushButton(QStringLiteral("Sigla..."), area);
+    SB_Cubagem->setObjectName(QStringLiteral("SB_Cubagem"));
+    SB_Cubagem->setToolTip(QStringLiteral("Pesquisa de Padrão Cubagem"));
+    grade->addWidget(SB_Cubagem, 0, Qt::AlignLeft);
+    linha->addLayout(grade, 3);
 
     auto* totais = new QGridLayout;
     Edt_PesoReal = criaNumero(area, "Edt_PesoReal");
@@ -416,6 +422,7 @@ void TFCadCotacao::ligaEventos()
     AoClicar(Sair, this, [this] { close(); });
     AoClicar(Bit_Calcular, this, [this] { Bit_CalcularClick(); });
     AoClicar(BtnLoc_Servico, this, [this] { BtnLoc_ServicoClick(); });
+    AoClicar(SB_Cubagem, this, [this] { SB_CubagemClick(); });
     AoClicar(BtnOk, this, [this] { BtnOkClick(); });
     AoClicar(BtnCancel, this, [this] { BtnCancelClick(); });
     AoSair(Edt_CGC, this, [this] { Edt_CGCExit(); });
@@ -772,6 +779,21 @@ void TFCadCotacao::BtnLoc_ServicoClick()
     leTela();
     Cotacao->EscolheServico();
     mostraCotacao();
+}
+
+// The box codes of the client's tariff group; the current row takes the box chosen (and is reset
+// when the lookup is left without one).
+void TFCadCotacao::SB_CubagemClick()
+{
+    DBGrid_Cubagem->closeEditor(true);
+    leTela();
+    CondicaoPesquisa = QLatin1Char('\'') + QString(Cotacao->GrupoTabela).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                       QLatin1Char('\'');
+    LimpaRetornoPesquisa(1, 2);
+    AbrePesquisa(QStringLiteral("TFPesqSimplesCubagem"));
+    CondicaoPesquisa.clear();
+    const bool escolheu = !RetornoPesquisa1.trimmed().isEmpty();
+    Cotacao->AplicaCaixaCubagemCotacao(RetornoPesquisa1, escolheu ? RetornoPesquisa2 : QString());
 }
 
 void TFCadCotacao::Bit_CalcularClick()

@@ -61,9 +61,10 @@ public:
     void AlterarClick();
     void BuscarClick();
     void BtnLoc_ServicoClick();
+    void SB_CubagemClick();
 
     // Controls (object names as the code names them).
-    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar;
+    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;
     QLineEdit *edtUFOrig, *edtCidOrig, *edtCnpjRemetente, *edtRemetente;

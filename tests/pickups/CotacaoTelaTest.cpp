@@ -36,7 +36,7 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsColeta();
-        runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico;");
+        runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico; delete from dbo.codcubagem;");
     }
     void TearDown() override
     {
@@ -222,6 +222,19 @@ TEST_F(CotacaoTelaTest, PagadorCobrancasENumeros)
     user::click(tela->Caixas[outros]);
     EXPECT_TRUE(tela->Valores[outros]->isReadOnly());
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Não]"));
+
+    // A box code of the client's tariff group fills the new row with its dimensions and air weight.
+    runScript("insert into dbo.codcubagem (sig_grupocliente, sigla, descricao, comprim, altura, largura, peso_aereo, peso_rodov) "
+              "values ('PAD', 'CX', 'CAIXA MEDIA', 40, 30, 20, 4.5, 7.2), ('ACM', 'CX', 'OUTRO GRUPO', 1, 1, 1, 1, 1)");
+    ASSERT_EQ(tela->Edt_GrupoTabela->text(), QStringLiteral("PAD"));
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCubagem"), QStringLiteral("CX"));
+    user::click(tela->SB_Cubagem);
+    const korv::db::Dataset& cub = *tela->Documento().Qry_Cubagem;
+    EXPECT_EQ(cub.fieldByName(QStringLiteral("SIG_CUBAGEM")).asString(), QStringLiteral("CX"));
+    EXPECT_EQ(cub.fieldByName(QStringLiteral("COMPRIMENTO")).asInteger(), 40);
+    EXPECT_EQ(cub.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).asString(), QStringLiteral("167"));
+    EXPECT_EQ(cub.fieldByName(QStringLiteral("TOT_PESO_CUBADO")).asCurrency(), *korv::db::Currency::fromSqlText("4.5"));
+    EXPECT_TRUE(tela->Edt_PesoCubado->isReadOnly()) << "the totals follow the rows";
 }
 
 }  // namespace
