@@ -135,6 +135,7 @@ void TFCadCotacao::montaTela()
     Alterar = botao("Alterar", QStringLiteral("&Alterar"));
     Gravar = botao("Gravar", QStringLiteral("&Gravar"));
     Buscar = botao("Buscar", QStringLiteral("&Busca"));
+    Pesquisar = botao("Pesquisar", QStringLiteral("&Pesquisar"));
     Buscar->setToolTip(QStringLiteral("Pesquisa rápida"));
     Cancelar = botao("Cancelar", QStringLiteral("&Cancelar"));
     Sair = botao("Sair", QStringLiteral("&Sair"));
@@ -415,6 +416,7 @@ void TFCadCotacao::ligaEventos()
 {
     AoClicar(Alterar, this, [this] { AlterarClick(); });
     AoClicar(Buscar, this, [this] { BuscarClick(); });
+    AoClicar(Pesquisar, this, [this] { PesquisarClick(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pagina) { PageControl1Change(pagina); });
     AoClicar(Incluir, this, [this] { IncluirClick(); });
     AoClicar(Gravar, this, [this] { GravarClick(); });
@@ -478,6 +480,7 @@ void TFCadCotacao::mostraEstadoNavegacao()
     const bool editando = !Cotacao->Modo.isEmpty();
     Incluir->setEnabled(!editando);
     Buscar->setEnabled(!editando);
+    Pesquisar->setEnabled(!editando);
     Alterar->setEnabled(!editando && Cotacao->HistoricoAberto());
     Cancelar->setEnabled(editando);
     Bit_Calcular->setEnabled(editando);
@@ -919,6 +922,29 @@ void TFCadCotacao::AlterarClick()
     HabilitaEdicaoCotacao(true);
     mostraEstadoNavegacao();
     Gravar->setEnabled(true);
+}
+
+// The quotations of a client: the same client again, or another chosen in the client lookup.
+void TFCadCotacao::PesquisarClick()
+{
+    QString cnpj = Edt_CGC->text().trimmed();
+    const bool mesmo = !cnpj.isEmpty() &&
+                       MensagemTitulo(this, QStringLiteral("Deseja consultar outra cotação do mesmo cliente?"),
+                                      QStringLiteral("ATENÇÃO"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (!mesmo)
+        cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente")).trimmed();
+    if (cnpj.isEmpty())
+        return;
+    Cotacao->AbreHistorico(cnpj);
+    EdtCnpj->setText(cnpj);
+    EdtRazao->setText(Cotacao->ConsultaCliente(cnpj, false).nome);
+    mostraEstadoNavegacao();
+    if (Cotacao->Qry_Historico->isEmpty())
+        return;
+    Edt_CGC->setText(cnpj);
+    Edt_Nome->setText(EdtRazao->text());
+    HabilitaEdicaoCotacao(false);
+    mostraPagina(1);
 }
 
 // A quotation by its number: its client's history opens on it.

@@ -60,11 +60,12 @@ public:
     void EdtCnpjExit();
     void AlterarClick();
     void BuscarClick();
+    void PesquisarClick();
     void BtnLoc_ServicoClick();
     void SB_CubagemClick();
 
     // Controls (object names as the code names them).
-    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem;
+    QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem, *Pesquisar;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;
     QLineEdit *edtUFOrig, *edtCidOrig, *edtCnpjRemetente, *edtRemetente;

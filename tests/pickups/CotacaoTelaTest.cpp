@@ -189,6 +189,12 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
         ADD_FAILURE() << "unanswered: " << sem.className.toStdString() << " " << sem.objectName.toStdString() << " "
                       << sem.text.toStdString();
 
+    // The same client's quotations again, from the tool bar.
+    hook.answerMessageContaining(QStringLiteral("Deseja consultar outra cotação do mesmo cliente?"), QMessageBox::Yes);
+    user::click(tela->Pesquisar);
+    EXPECT_EQ(tela->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(tela->Documento().Qry_Historico->recordCount(), 1);
+
     user::click(tela->Sair);
     user::processEvents();
     EXPECT_TRUE(tela.isNull());
