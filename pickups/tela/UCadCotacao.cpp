@@ -23,7 +23,10 @@
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UAbreForm.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UPesqSimplesTarifaAerea.h"
+#include "forms/UPesqSimplesTarifaRodoviaria.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 
@@ -76,6 +79,12 @@ Currency moeda(const QLineEdit* edit)
 QString textoMoeda(Currency valor)
 {
     return valor.toText(2).remove(QLatin1Char('.'));
+}
+
+// A text as the quoted literal the lookups' group filter takes.
+QString literalPesquisa(const QString& texto)
+{
+    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 QWidget* rotulado(QWidget* pai, const QString& rotulo, QWidget* controle, QWidget* botao = nullptr)
@@ -288,7 +297,9 @@ QWidget* TFCadCotacao::montaPartes()
     Edt_GrupoGen = criaEdit(tabelas, "Edt_GrupoGen", true);
     Edt_ModGen = criaEdit(tabelas, "Edt_ModGen", true);
     tab->addWidget(rotulado(tabelas, QStringLiteral("Grupo"), Edt_GrupoTabela), 0, 0);
-    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo"), Edt_ModTabela), 0, 1);
+    auto* pesquisaModelo = CriaBotaoPesquisa(tabelas, QStringLiteral("Bit_Correio"), QStringLiteral("Pesquisa de Modelos"));
+    AoClicar(pesquisaModelo, this, [this] { Bit_CorreioClick(); });
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo"), Edt_ModTabela, pesquisaModelo), 0, 1);
     tab->addWidget(rotulado(tabelas, QStringLiteral("Grupo Gen."), Edt_GrupoGen), 1, 0);
     tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo Gen."), Edt_ModGen), 1, 1);
     DBCb_Carga = new QComboBox(tabelas);
@@ -790,13 +801,38 @@ void TFCadCotacao::SB_CubagemClick()
 {
     DBGrid_Cubagem->closeEditor(true);
     leTela();
-    CondicaoPesquisa = QLatin1Char('\'') + QString(Cotacao->GrupoTabela).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                       QLatin1Char('\'');
+    CondicaoPesquisa = literalPesquisa(Cotacao->GrupoTabela);
     LimpaRetornoPesquisa(1, 2);
     AbrePesquisa(QStringLiteral("TFPesqSimplesCubagem"));
     CondicaoPesquisa.clear();
     const bool escolheu = !RetornoPesquisa1.trimmed().isEmpty();
     Cotacao->AplicaCaixaCubagemCotacao(RetornoPesquisa1, escolheu ? RetornoPesquisa2 : QString());
+}
+
+// The tariff models of the chosen kind: air and road open on the route and the client's groups.
+void TFCadCotacao::Bit_CorreioClick()
+{
+    leTela();
+    Cotacao->MarcaNaoCalculada();
+    const QString letra = Cotacao->TipoTarifa;
+    LimpaRetornoPesquisa(1, 4);
+    CondicaoPesquisa = literalPesquisa(Cotacao->GrupoTabela);
+    if (letra == QLatin1String("A") || letra == QLatin1String("R")) {
+        TFPesqSimplesTarifaAerea* dialogo = letra == QLatin1String("A") ? new TFPesqSimplesTarifaAerea
+                                                                        : new TFPesqSimplesTarifaRodoviaria;
+        dialogo->Edt(3)->setText(Cotacao->SiglaOrigem);
+        dialogo->Edt(4)->setText(Cotacao->SiglaDestino);
+        dialogo->Edt(5)->setText(letra == QLatin1String("A") ? Cotacao->GrupoAereoCliente : Cotacao->GrupoTabela);
+        dialogo->Edt(6)->setText(Cotacao->GrupoAlternativoCliente);
+        MostraFormulario(dialogo, true);
+    } else {
+        AbrePesquisa(letra == QLatin1String("C") ? QStringLiteral("TFPesqSimplesTarifaCorreio")
+                                                 : QStringLiteral("TFPesqSimplesTarifaExpressa"));
+    }
+    CondicaoPesquisa.clear();
+    Cotacao->ModeloTabela = RetornoPesquisa1.trimmed();
+    Cotacao->Nota().Contexto().PadraoCubagemND = RetornoPesquisa3.trimmed();
+    Edt_ModTabela->setText(Cotacao->ModeloTabela);
 }
 
 void TFCadCotacao::Bit_CalcularClick()

@@ -63,6 +63,7 @@ public:
     void PesquisarClick();
     void BtnLoc_ServicoClick();
     void SB_CubagemClick();
+    void Bit_CorreioClick();
 
     // Controls (object names as the code names them).
     QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem, *Pesquisar;

@@ -229,6 +229,20 @@ TEST_F(CotacaoTelaTest, PagadorCobrancasENumeros)
     EXPECT_TRUE(tela->Valores[outros]->isReadOnly());
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Não]"));
 
+    // The air tariff models open on the route and the client's group; the one chosen stands.
+    QString origemPreenchida;
+    hook.answerDialog(QStringLiteral("TFPesqSimplesTarifaAerea"), [&origemPreenchida](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        origemPreenchida = pesquisa.Edt(3)->text();
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    tela->Edt_ModTabela->clear();
+    user::click(tela->findChild<QAbstractButton*>(QStringLiteral("Bit_Correio")));
+    EXPECT_EQ(origemPreenchida, QStringLiteral("VCP"));
+    EXPECT_FALSE(tela->Edt_ModTabela->text().isEmpty()) << hook.messages().join('|').toStdString();
+
     // A box code of the client's tariff group fills the new row with its dimensions and air weight.
     runScript("insert into dbo.codcubagem (sig_grupocliente, sigla, descricao, comprim, altura, largura, peso_aereo, peso_rodov) "
               "values ('PAD', 'CX', 'CAIXA MEDIA', 40, 30, 20, 4.5, 7.2), ('ACM', 'CX', 'OUTRO GRUPO', 1, 1, 1, 1, 1)");
