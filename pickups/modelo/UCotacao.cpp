@@ -551,6 +551,30 @@ void TCotacao::CarregaDoHistorico()
     emit calculadaMudou(true);
 }
 
+void TCotacao::AlternaSelecao()
+{
+    Dataset& h = *Qry_Historico;
+    if (!HistoricoAberto() || h.isEmpty() || h.fieldByName(QStringLiteral("ACEITA")).asInteger() == 1)
+        return;
+    const bool marcada = h.fieldByName(QStringLiteral("SEL")).asString() != QLatin1String("N");
+    h.edit();
+    h.fieldByName(QStringLiteral("SEL")).setValue(marcada ? QStringLiteral("N") : QStringLiteral("S"));
+    h.post();
+}
+
+void TCotacao::SelecionaNaoAceitasDoDia()
+{
+    Dataset& h = *Qry_Historico;
+    if (!HistoricoAberto())
+        return;
+    const QDate hoje = QDate::currentDate();
+    for (h.first(); !h.eof(); h.next())
+        if (h.fieldByName(QStringLiteral("SEL")).asString() == QLatin1String("N") &&
+            h.fieldByName(QStringLiteral("DATA_HORA")).asDateTime().date() == hoje)
+            AlternaSelecao();
+    h.first();
+}
+
 bool TCotacao::Alterar()
 {
     if (!HistoricoAberto() || Qry_Historico->isEmpty())

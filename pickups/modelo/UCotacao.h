@@ -133,6 +133,11 @@ public:
     // The current history row becomes the quotation: its fields, its places by their city codes
     // and its cubage rows. The saved values count as calculated.
     void CarregaDoHistorico();
+    // Selection marks of the history (kept in its buffer only): the current row switches between
+    // "N" and "S" unless it is accepted; the second marks every row of today not yet marked and
+    // not accepted, and leaves the first row current.
+    void AlternaSelecao();
+    void SelecionaNaoAceitasDoDia();
     // Change of the saved quotation shown: refused (message) when the client accepted it.
     bool Alterar();
 

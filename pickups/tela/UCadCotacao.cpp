@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -409,7 +410,8 @@ QWidget* TFCadCotacao::montaHistorico()
     cliente->addWidget(rotulado(pagina, QStringLiteral("Nome"), EdtRazao), 2);
     coluna->addLayout(cliente);
     DBGrid1 = CriaGradeLista(pagina, QStringLiteral("DBGrid1"), Cotacao->Qry_Historico,
-                             {{QStringLiteral("COD_COTACAO"), QStringLiteral("Cotação")},
+                             {{QStringLiteral("SEL"), QStringLiteral("Sel")},
+                              {QStringLiteral("COD_COTACAO"), QStringLiteral("Cotação")},
                               {QStringLiteral("DATA_HORA"), QStringLiteral("Data/Hora")},
                               {QStringLiteral("QTDE_VOL"), QStringLiteral("Vol.")},
                               {QStringLiteral("PESO_TAXADO"), QStringLiteral("Peso")},
@@ -420,6 +422,13 @@ QWidget* TFCadCotacao::montaHistorico()
                               {QStringLiteral("DT_ALTERACAO"), QStringLiteral("Alterado em")},
                               {QStringLiteral("USUA_ALTERACAO"), QStringLiteral("Alterado por")}});
     coluna->addWidget(DBGrid1);
+    DBGrid1->onDblClick = [this] { Cotacao->AlternaSelecao(); };
+    auto* menu = new QMenu(DBGrid1);
+    SelecionarTodasdoDia1 = menu->addAction(QStringLiteral("Selecionar Cotações não Aceitas do dia"));
+    SelecionarTodasdoDia1->setObjectName(QStringLiteral("SelecionarTodasdoDia1"));
+    connect(SelecionarTodasdoDia1, &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { SelecionarTodasdoDia1Click(); }); });
+    DBGrid1->setPopupMenu(menu);
     return pagina;
 }
 
@@ -958,6 +967,13 @@ void TFCadCotacao::AlterarClick()
     HabilitaEdicaoCotacao(true);
     mostraEstadoNavegacao();
     Gravar->setEnabled(true);
+}
+
+void TFCadCotacao::SelecionarTodasdoDia1Click()
+{
+    PageControl1->setEnabled(false);
+    Cotacao->SelecionaNaoAceitasDoDia();
+    PageControl1->setEnabled(true);
 }
 
 // The quotations of a client: the same client again, or another chosen in the client lookup.

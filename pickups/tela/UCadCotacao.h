@@ -11,6 +11,7 @@
 #include "pickups/modelo/UCotacao.h"
 #include "platform/ui/Screen.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -61,6 +62,7 @@ public:
     void AlterarClick();
     void BuscarClick();
     void PesquisarClick();
+    void SelecionarTodasdoDia1Click();
     void BtnLoc_ServicoClick();
     void SB_CubagemClick();
     void Bit_CorreioClick();
@@ -86,6 +88,7 @@ public:
     QTabWidget* PageControl1;
     QLineEdit *EdtCnpj, *EdtRazao;
     korv::ui::DBGrid* DBGrid1;
+    QAction* SelecionarTodasdoDia1;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -247,6 +247,32 @@ TEST_F(CotacaoTest, GravaNumeraEAlteraComOsCarimbosDaSessao)
                                    "and orig_dest = 'VCP / CNF' and tarifa_desc = 'TARIFA AÉREA'"), {numero}).toInt(), 1);
 }
 
+// The history's selection marks stay in its buffer: a double-click switches a row not accepted;
+// the day's selection marks today's open rows only; accepted rows never change.
+TEST_F(CotacaoTest, MarcasDoHistorico)
+{
+    runScript(QStringLiteral("insert into dbo.cotacao_historico (cod_cotacao, cod_cnpj_cpf, aceita, data_hora) values "
+                             "(901, '%1', 0, localtimestamp), (902, '%1', 1, localtimestamp), "
+                             "(903, '%1', 0, localtimestamp - interval '2 days')").arg(QLatin1String(kCampineira)));
+    cotacao->AbreHistorico(QLatin1String(kCampineira));
+    const auto marcas = [this] {
+        QString texto;
+        Dataset& h = *cotacao->Qry_Historico;
+        for (h.first(); !h.eof(); h.next())
+            texto += h.fieldByName(QStringLiteral("SEL")).asString();
+        return texto;
+    };
+    ASSERT_EQ(marcas(), QStringLiteral("NNN")) << "newest first: 902, 901, 903";
+    cotacao->LocalizaNoHistorico(902);
+    cotacao->AlternaSelecao();
+    cotacao->LocalizaNoHistorico(903);
+    cotacao->AlternaSelecao();
+    EXPECT_EQ(marcas(), QStringLiteral("NNS"));
+    cotacao->SelecionaNaoAceitasDoDia();
+    EXPECT_EQ(marcas(), QStringLiteral("NSS"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.view_cotacao_historico where sel <> 'N'")).toInt(), 0);
+}
+
 // What the screen sends as the linked pick-up.
 TEST_F(CotacaoTest, ColetaVinculadaPorGrupoENumero)
 {
