@@ -155,7 +155,7 @@ constexpr ItemMenu kItens[] = {
     {"SAC > Gerar e Imprimir Coleta Automática", "GerarEImprimirColetaAutomatica1", Acao::AbreTela, "TFCadColetaAutomaticaGerarImprimir", 0},
     {"SAC > Relatório de Ocorrências", "RelatorioDeOcorrencias2", Acao::AbreTela, "TFRelPendencia", 0},
     {"SAC > Impressão de Operações à Indenizar", "ImpressaoDeOperacoesAIndenizar1", Acao::AbreTela, "TFRelIndenizacoes", 0},
-    {"SAC > Cotação", "Cotacao1", Acao::AbreTela, "TFCadCotacao", SemModal},
+    {"SAC > Cotação", "Cotacao1", Acao::AbreTela, "TFCadCotacao", SemModal | InstanciaUnica},
     {"SAC > Passagem Aérea - Hot Situation", "PassagemAereaHotSituation1", Acao::Especial, "", SemRegistro},
     {"SAC > Pesquisa ND - Coleta", "PesquisaNDColeta1", Acao::AbreTela, "TFPesqComplexa_Coleta_ND", SemModal | SemRegistro},
     {"SAC > Coletas não Alocadas em NDs", "ColetasNaoAlocadasEmNDs1", Acao::Especial, "", 0},

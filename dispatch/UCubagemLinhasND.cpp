@@ -184,7 +184,13 @@ QString GrupoCaixaCubagemND(const TNotaDespacho& nota)
 
 void AplicaCaixaCubagemND(TNotaDespacho& nota, const QString& grupo, const QString& sigla)
 {
-    Dataset& cubagem = *nota.Qry_Cubagem;
+    AplicaCaixaCubagem(*nota.Qry_Cubagem, nota.Conexao(), grupo, sigla,
+                       nota.Contexto().Escolha.selecionado == QLatin1String("R"));
+}
+
+void AplicaCaixaCubagem(Dataset& cubagem, korv::db::Connection& conexao, const QString& grupo, const QString& sigla,
+                        bool rodoviaria)
+{
     if (!editandoLinhaCubagem(cubagem))
         cubagem.isEmpty() ? cubagem.append() : cubagem.edit();
     cubagem.fieldByName(QStringLiteral("SIG_CUBAGEM")).clear();
@@ -195,8 +201,8 @@ void AplicaCaixaCubagemND(TNotaDespacho& nota, const QString& grupo, const QStri
     DefineMoedaND(cubagem, "TOTAL_QTDE_CUB", Currency());
     if (sigla.trimmed().isEmpty())
         return;
-    Dataset caixa(&nota.Conexao(), QStringLiteral("select sigla, comprim, altura, largura, peso_aereo, peso_rodov "
-                                                  "from dbo.codcubagem where sig_grupocliente = :grupo and sigla = :sigla"));
+    Dataset caixa(&conexao, QStringLiteral("select sigla, comprim, altura, largura, peso_aereo, peso_rodov "
+                                           "from dbo.codcubagem where sig_grupocliente = :grupo and sigla = :sigla"));
     caixa.setParamValues({grupo.trimmed().toUpper(), sigla.trimmed().toUpper()});
     caixa.open();
     if (caixa.isEmpty())
@@ -205,7 +211,6 @@ void AplicaCaixaCubagemND(TNotaDespacho& nota, const QString& grupo, const QStri
     for (const auto& [origem, destino] : {std::pair{"comprim", "COMPRIMENTO"}, std::pair{"altura", "ALTURA"},
                                           std::pair{"largura", "LARGURA"}})
         cubagem.fieldByName(QLatin1String(destino)).setValue(caixa.fieldByName(QLatin1String(origem)).value());
-    const bool rodoviaria = nota.Contexto().Escolha.selecionado == QLatin1String("R");
     cubagem.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).setAsString(rodoviaria ? kPadraoLinhaRodoviario : kPadraoLinhaAereo);
     DefineMoedaND(cubagem, "TOT_PESO_CUBADO", MoedaCampoND(caixa, rodoviaria ? "peso_rodov" : "peso_aereo"));
 }

@@ -8,6 +8,10 @@
 #include <QString>
 
 class TNotaDespacho;
+namespace korv::db {
+class Connection;
+class Dataset;
+}
 
 // Installs the rules on the note's cubage dataset.
 void LigaCubagemLinhasND(TNotaDespacho& nota);
@@ -21,6 +25,9 @@ QString GrupoCaixaCubagemND(const TNotaDespacho& nota);
 // dimensions and the weight of one box for the note's tariff kind (air weight and "167", or
 // road weight and "300").
 void AplicaCaixaCubagemND(TNotaDespacho& nota, const QString& grupo, const QString& sigla);
+// The same on the current row of any dataset of the cubage columns (a quotation's rows).
+void AplicaCaixaCubagem(korv::db::Dataset& cubagem, korv::db::Connection& conexao, const QString& grupo,
+                        const QString& sigla, bool rodoviaria);
 
 // --- Recorded cubage ---------------------------------------------------------------------------
 // The note's reservation, opened when first needed; its number.

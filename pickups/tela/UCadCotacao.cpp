@@ -1,0 +1,1073 @@
+#include "pickups/tela/UCadCotacao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "dispatch/UNotaDespacho.h"
+#include "dispatch/telas/UCadNotaDespachoCalculo.h"
+#include "FuncaoGlobal/UFuncoesPesquisa.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UAbreForm.h"
+#include "forms/UFuncoesTela.h"
+#include "forms/UPesqSimplesTarifaAerea.h"
+#include "forms/UPesqSimplesTarifaRodoviaria.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+
+using korv::db::Currency;
+
+namespace {
+
+const QString kNaoCalculada = QStringLiteral("Cotação Calculada.  [Não]");
+const QString kCalculada = QStringLiteral("Cotação Calculada.  [Sim]");
+
+const char* const kLegendas[TCotacao::QuantidadeComponentes] = {
+    "Ad-val", "Coleta", "Entrega", "Despacho", "Emerg.", "Redesp.", "Escolta", "Suframa", "Outros", "Desconto", "Embalag", "Tarifa"};
+const char* const kCaixas[TCotacao::QuantidadeComponentes] = {
+    "CK_AdVal", "CK_Coleta", "CK_Entrega", "CK_Despacho", "CK_Emerg", "CK_Redesp", "CK_Hot", "CK_Suframa", "CK_Outros",
+    "CK_Desconto", "ck_Embalagem", "CK_Tarifa"};
+const char* const kEdits[TCotacao::QuantidadeComponentes] = {
+    "Edt_Adval", "Edt_Coleta", "Edt_Entrega", "Edt_Despacho", "Edt_Emerg", "Edt_Redesp", "Edt_Hot", "Edt_Suframa", "Edt_Outros",
+    "Edt_Desconto", "edt_Embalagem", "Edt_Tarifa"};
+
+struct TipoTarifaTela {
+    const char* letra;
+    const char* item;
+};
+const TipoTarifaTela kTipos[] = {{"A", "Aérea"}, {"R", "Rodoviária"}, {"C", "Fracionada"}, {"E", "Carga Expressa"}};
+
+QLineEdit* criaEdit(QWidget* pai, const char* nome, bool leitura = false)
+{
+    auto* edit = new QLineEdit(pai);
+    edit->setObjectName(QLatin1String(nome));
+    edit->setReadOnly(leitura);
+    return edit;
+}
+
+// A numeric edit: digits, one decimal comma; starts at "0".
+QLineEdit* criaNumero(QWidget* pai, const char* nome, bool leitura = false)
+{
+    QLineEdit* edit = criaEdit(pai, nome, leitura);
+    static const QRegularExpression numero(QStringLiteral("\\d{0,12}(,\\d{0,4})?"));
+    edit->setValidator(new QRegularExpressionValidator(numero, edit));
+    edit->setText(QStringLiteral("0"));
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+Currency moeda(const QLineEdit* edit)
+{
+    return Currency::fromText(edit->text()).value_or(Currency());
+}
+
+QString textoMoeda(Currency valor)
+{
+    return valor.toText(2).remove(QLatin1Char('.'));
+}
+
+// A text as the quoted literal the lookups' group filter takes.
+QString literalPesquisa(const QString& texto)
+{
+    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QWidget* rotulado(QWidget* pai, const QString& rotulo, QWidget* controle, QWidget* botao = nullptr)
+{
+    auto* caixa = new QWidget(pai);
+    auto* linha = new QVBoxLayout(caixa);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->setSpacing(1);
+    linha->addWidget(new QLabel(rotulo, caixa));
+    auto* campo = new QHBoxLayout;
+    campo->addWidget(controle);
+    if (botao)
+        campo->addWidget(botao);
+    linha->addLayout(campo);
+    return caixa;
+}
+
+}  // namespace
+
+TFCadCotacao::TFCadCotacao(QWidget* parent) : korv::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FCadCotacao"));
+    setWindowTitle(QStringLiteral("Cotação"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Cotacao = new TCotacao(FDMDataBase->ADODatabase, this);
+    // The hidden note asks its service through the note's own dialog, over this screen.
+    Cotacao->Nota().TelaServico.escolheServico = [this](const QStringList& servicos, const QStringList& tipos, int preselecionado) {
+        return EscolheServicoNaTela(this, servicos, tipos, preselecionado);
+    };
+    montaTela();
+    ligaEventos();
+    carregaListas();
+    LimpaRetornoPesquisa(1, 1);
+    HabilitaEdicaoCotacao(false);
+    mostraEstadoNavegacao();
+}
+
+TFCadCotacao::~TFCadCotacao()
+{
+    DS_Cubagem->setDataset(nullptr);
+    disconnect(Cotacao, nullptr, this, nullptr);
+}
+
+// --- Layout ---------------------------------------------------------------------------------------
+
+void TFCadCotacao::montaTela()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    const auto botao = [this, barra](const char* nome, const QString& texto) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QLatin1String(nome));
+        barra->addWidget(b);
+        return b;
+    };
+    Incluir = botao("Incluir", QStringLiteral("&Incluir"));
+    Alterar = botao("Alterar", QStringLiteral("&Alterar"));
+    Gravar = botao("Gravar", QStringLiteral("&Gravar"));
+    Buscar = botao("Buscar", QStringLiteral("&Busca"));
+    Pesquisar = botao("Pesquisar", QStringLiteral("&Pesquisar"));
+    Buscar->setToolTip(QStringLiteral("Pesquisa rápida"));
+    Cancelar = botao("Cancelar", QStringLiteral("&Cancelar"));
+    Sair = botao("Sair", QStringLiteral("&Sair"));
+    barra->addStretch();
+    LblCotacao = new QLabel(this);
+    LblCotacao->setObjectName(QStringLiteral("LblCotacao"));
+    barra->addWidget(LblCotacao);
+    raiz->addLayout(barra);
+
+    PnlEntradas = new QGroupBox(this);
+    PnlEntradas->setObjectName(QStringLiteral("TbCotacao"));
+    auto* entradas = new QVBoxLayout(PnlEntradas);
+    entradas->addWidget(montaPartes());
+    entradas->addWidget(montaTotais());
+    entradas->addWidget(montaCobrancas());
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* paginaCotacao = new QWidget(PageControl1);
+    auto* cotacao = new QVBoxLayout(paginaCotacao);
+    cotacao->setContentsMargins(0, 0, 0, 0);
+    PnlEntradas->setParent(paginaCotacao);
+    cotacao->addWidget(PnlEntradas);
+    PageControl1->addTab(paginaCotacao, QStringLiteral("Cotação"));
+    PageControl1->addTab(montaHistorico(), QStringLiteral("Histórico"));
+    raiz->addWidget(PageControl1);
+
+    auto* rodape = new QHBoxLayout;
+    L_Calcula = new QLabel(kNaoCalculada, this);
+    L_Calcula->setObjectName(QStringLiteral("L_Calcula"));
+    Bit_Calcular = new QPushButton(QStringLiteral("Calcular"), this);
+    Bit_Calcular->setObjectName(QStringLiteral("Bit_Calcular"));
+    rodape->addWidget(L_Calcula);
+    rodape->addStretch();
+    rodape->addWidget(Bit_Calcular);
+    raiz->addLayout(rodape);
+
+    PnObs = new QGroupBox(QStringLiteral(" Observações da cotação"), this);
+    PnObs->setObjectName(QStringLiteral("PnObs"));
+    auto* obs = new QVBoxLayout(PnObs);
+    MemoObs = new QPlainTextEdit(PnObs);
+    MemoObs->setObjectName(QStringLiteral("MemoObs"));
+    MemoObs->installEventFilter(this);
+    obs->addWidget(MemoObs);
+    auto* botoesObs = new QHBoxLayout;
+    BtnOk = new QPushButton(QStringLiteral("Continuar"), PnObs);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("Cancelar"), PnObs);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    botoesObs->addStretch();
+    botoesObs->addWidget(BtnOk);
+    botoesObs->addWidget(BtnCancel);
+    obs->addLayout(botoesObs);
+    raiz->addWidget(PnObs);
+    PnObs->hide();
+}
+
+QWidget* TFCadCotacao::montaPartes()
+{
+    auto* area = new QWidget(PnlEntradas);
+    auto* grade = new QGridLayout(area);
+    grade->setContentsMargins(0, 0, 0, 0);
+
+    gbPagador = new QGroupBox(QStringLiteral("Dados do Pagador do Frete"), area);
+    gbPagador->setObjectName(QStringLiteral("gbPagador"));
+    auto* pagador = new QHBoxLayout(gbPagador);
+    Edt_CGC = criaEdit(gbPagador, "Edt_CGC");
+    MaiusculasAoDigitar(Edt_CGC);
+    auto* pesquisaCliente = CriaBotaoPesquisa(gbPagador, QStringLiteral("SB_PesqClienteTer"), QStringLiteral("Pesquisa de Clientes"));
+    AoClicar(pesquisaCliente, this, [this] { SB_PesqClienteTerClick(); });
+    Edt_Nome = criaEdit(gbPagador, "Edt_Nome", true);
+    edtContato = criaEdit(gbPagador, "edtContato");
+    edtContato->setMaxLength(30);
+    pagador->addWidget(rotulado(gbPagador, QStringLiteral("[ CNPJ - CPF ]"), Edt_CGC, pesquisaCliente));
+    pagador->addWidget(rotulado(gbPagador, QStringLiteral("Nome"), Edt_Nome), 2);
+    pagador->addWidget(rotulado(gbPagador, QStringLiteral("Contato"), edtContato));
+    grade->addWidget(gbPagador, 0, 0, 1, 3);
+
+    auto* lados = new QTabWidget(area);
+    lados->setObjectName(QStringLiteral("PageControlPartes"));
+    const auto lado = [this, lados](bool origem) {
+        auto* aba = new QWidget(lados);
+        aba->setObjectName(origem ? QStringLiteral("tsRemetente") : QStringLiteral("tsDestinatario"));
+        auto* linha = new QHBoxLayout(aba);
+        QLineEdit* uf = criaEdit(aba, origem ? "edtUFOrig" : "edtUFDest");
+        uf->setMaxLength(2);
+        MaiusculasAoDigitar(uf);
+        QLineEdit* cidade = criaEdit(aba, origem ? "edtCidOrig" : "edtCidDest");
+        MaiusculasAoDigitar(cidade);
+        auto* pesqUF = CriaBotaoPesquisa(aba, origem ? QStringLiteral("SB_PesqEstadoOrig") : QStringLiteral("SB_PesqEstadoDest"),
+                                         QStringLiteral("Pesquisa de Estados"));
+        auto* pesqCidade = CriaBotaoPesquisa(aba, origem ? QStringLiteral("SB_PesqCidadeOrig") : QStringLiteral("SB_PesqCidadeDest"),
+                                             QStringLiteral("Pesquisa de Cidades"));
+        auto* interior = new QCheckBox(QStringLiteral("Interior"), aba);
+        interior->setObjectName(origem ? QStringLiteral("cbOrigInt") : QStringLiteral("cbDestInt"));
+        QLineEdit* sigla = criaEdit(aba, origem ? "db_Origem" : "DB_Destino");
+        sigla->setMaxLength(3);
+        MaiusculasAoDigitar(sigla);
+        QLineEdit* cnpj = criaEdit(aba, origem ? "edtCnpjRemetente" : "EdtCnpjDestinatario");
+        auto* pesqParte = CriaBotaoPesquisa(aba, origem ? QStringLiteral("SB_PESQRem") : QStringLiteral("SB_PESQDest"),
+                                            QStringLiteral("Pesquisa de Clientes"));
+        QLineEdit* nome = criaEdit(aba, origem ? "edtRemetente" : "EdtRazaoDestinatario", true);
+        linha->addWidget(rotulado(aba, QStringLiteral("UF"), uf, pesqUF));
+        linha->addWidget(rotulado(aba, QStringLiteral("Cidade"), cidade, pesqCidade), 2);
+        linha->addWidget(interior);
+        linha->addWidget(rotulado(aba, QStringLiteral("Sigla Aérea"), sigla));
+        linha->addWidget(rotulado(aba, QStringLiteral("[ CNPJ - CPF ]"), cnpj, pesqParte));
+        linha->addWidget(rotulado(aba, QStringLiteral("Razão Social / Nome"), nome), 2);
+        lados->addTab(aba, origem ? QStringLiteral("Remetente") : QStringLiteral("Destinatário"));
+        AoClicar(pesqUF, this, [this, origem] { SB_PesqEstadoClick(origem); });
+        AoClicar(pesqCidade, this, [this, origem] { SB_PesqCidadeClick(origem); });
+        AoClicar(pesqParte, this, [this, origem] { origem ? SB_PESQRemClick() : SB_PESQDestClick(); });
+        AoSair(cidade, this, [this, origem] { origem ? edtCidOrigExit() : edtCidDestExit(); });
+        AoSair(uf, this, [this] { Cotacao->MarcaNaoCalculada(); });
+        AoSair(cnpj, this, [this, origem] { origem ? edtCnpjRemetenteExit() : EdtCnpjDestinatarioExit(); });
+        (origem ? edtUFOrig : edtUFDest) = uf;
+        (origem ? edtCidOrig : edtCidDest) = cidade;
+        (origem ? cbOrigInt : cbDestInt) = interior;
+        (origem ? db_Origem : DB_Destino) = sigla;
+        (origem ? edtCnpjRemetente : EdtCnpjDestinatario) = cnpj;
+        (origem ? edtRemetente : EdtRazaoDestinatario) = nome;
+    };
+    lado(true);
+    lado(false);
+    grade->addWidget(lados, 1, 0, 1, 3);
+
+    auto* pago = new QGroupBox(QStringLiteral("Frete Pago"), area);
+    pago->setObjectName(QStringLiteral("rgPagador"));
+    auto* pagoLinhas = new QVBoxLayout(pago);
+    rbOrigem = new QRadioButton(QStringLiteral("Origem"), pago);
+    rbDestino = new QRadioButton(QStringLiteral("Destino"), pago);
+    rbTerceiro = new QRadioButton(QStringLiteral("Terceiro"), pago);
+    for (QRadioButton* rb : {rbOrigem, rbDestino, rbTerceiro}) {
+        rb->setObjectName(QStringLiteral("rgPagador_") + rb->text());
+        pagoLinhas->addWidget(rb);
+        AoClicar(rb, this, [this] { rgPagadorClick(); });
+    }
+    rbOrigem->setChecked(true);
+    grade->addWidget(pago, 2, 0);
+
+    RG_Tarifa = new QGroupBox(QStringLiteral("Tarifa"), area);
+    RG_Tarifa->setObjectName(QStringLiteral("RG_Tarifa"));
+    m_tiposTarifa = new QVBoxLayout(RG_Tarifa);
+    grade->addWidget(RG_Tarifa, 2, 1);
+
+    auto* tabelas = new QGroupBox(QStringLiteral("Tarifa / Generalidade"), area);
+    auto* tab = new QGridLayout(tabelas);
+    Edt_GrupoTabela = criaEdit(tabelas, "Edt_GrupoTabela", true);
+    Edt_ModTabela = criaEdit(tabelas, "Edt_ModTabela", true);
+    Edt_GrupoGen = criaEdit(tabelas, "Edt_GrupoGen", true);
+    Edt_ModGen = criaEdit(tabelas, "Edt_ModGen", true);
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Grupo"), Edt_GrupoTabela), 0, 0);
+    auto* pesquisaModelo = CriaBotaoPesquisa(tabelas, QStringLiteral("Bit_Correio"), QStringLiteral("Pesquisa de Modelos"));
+    AoClicar(pesquisaModelo, this, [this] { Bit_CorreioClick(); });
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo"), Edt_ModTabela, pesquisaModelo), 0, 1);
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Grupo Gen."), Edt_GrupoGen), 1, 0);
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo Gen."), Edt_ModGen), 1, 1);
+    DBCb_Carga = new QComboBox(tabelas);
+    DBCb_Carga->setObjectName(QStringLiteral("DBCb_Carga"));
+    DBCb_Enb = new QComboBox(tabelas);
+    DBCb_Enb->setObjectName(QStringLiteral("DBCb_Enb"));
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Conteúdo"), DBCb_Carga), 2, 0);
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Embalagem"), DBCb_Enb), 2, 1);
+    ckValorInformado = new QCheckBox(QStringLiteral("Valor Informado"), tabelas);
+    ckValorInformado->setObjectName(QStringLiteral("ckValorInformado"));
+    tab->addWidget(ckValorInformado, 3, 0);
+    BtnLoc_Servico = new QPushButton(QStringLiteral("Serviço"), tabelas);
+    BtnLoc_Servico->setObjectName(QStringLiteral("BtnLoc_Servico"));
+    BtnLoc_Servico->setToolTip(QStringLiteral("Exibir Serviços"));
+    tab->addWidget(BtnLoc_Servico, 3, 1);
+    grade->addWidget(tabelas, 2, 2);
+    return area;
+}
+
+QWidget* TFCadCotacao::montaTotais()
+{
+    auto* area = new QWidget(PnlEntradas);
+    auto* linha = new QHBoxLayout(area);
+    linha->setContentsMargins(0, 0, 0, 0);
+    DS_Cubagem = new korv::ui::DataSource(this);
+    DS_Cubagem->setDataset(Cotacao->Qry_Cubagem);
+    DBGrid_Cubagem = new korv::ui::DBGrid(area);
+    DBGrid_Cubagem->setObjectName(QStringLiteral("DBGrid_Cubagem"));
+    DBGrid_Cubagem->setDataSource(DS_Cubagem);
+    DBGrid_Cubagem->setColumns({{QStringLiteral("SIG_CUBAGEM"), QStringLiteral("Sigla")},
+                                {QStringLiteral("PESO_REAL"), QStringLiteral("Kg Real")},
+                                {QStringLiteral("COMPRIMENTO"), QStringLiteral("Comp.")},
+                                {QStringLiteral("ALTURA"), QStringLiteral("Altura")},
+                                {QStringLiteral("LARGURA"), QStringLiteral("Larg.")},
+                                {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Vols")}});
+    DBGrid_Cubagem->setMinimumHeight(110);
+    auto* grade = new QVBoxLayout;
+    grade->addWidget(DBGrid_Cubagem);
+    SB_Cubagem = new QPushButton(QStringLiteral("Sigla..."), area);
+    SB_Cubagem->setObjectName(QStringLiteral("SB_Cubagem"));
+    SB_Cubagem->setToolTip(QStringLiteral("Pesquisa de Padrão Cubagem"));
+    grade->addWidget(SB_Cubagem, 0, Qt::AlignLeft);
+    linha->addLayout(grade, 3);
+
+    auto* totais = new QGridLayout;
+    Edt_PesoReal = criaNumero(area, "Edt_PesoReal");
+    Edt_PesoCubado = criaNumero(area, "Edt_PesoCubado");
+    Edt_PesoTaxado = criaNumero(area, "Edt_PesoTaxado");
+    Edt_Volume = criaNumero(area, "Edt_Volume");
+    edtQtPecas = criaNumero(area, "edtQtPecas");
+    Edt_NotaFiscal = criaNumero(area, "Edt_NotaFiscal");
+    Edt_TotalND = criaNumero(area, "Edt_TotalND", true);
+    EdtColeta = criaEdit(area, "EdtColeta", true);
+    ChkbxAceitaCli = new QCheckBox(QStringLiteral("Aceita pelo Cliente"), area);
+    ChkbxAceitaCli->setObjectName(QStringLiteral("ChkbxAceitaCli"));
+    ChkbxAceitaCli->setEnabled(false);
+    const std::pair<const char*, QWidget*> campos[] = {
+        {"Peso Real", Edt_PesoReal}, {"Peso Cubado", Edt_PesoCubado}, {"Peso Taxado", Edt_PesoTaxado},
+        {"Volume", Edt_Volume},      {"Qtde Peças", edtQtPecas},      {"Nota Fiscal", Edt_NotaFiscal},
+        {"Total ND", Edt_TotalND},   {"Coleta", EdtColeta}};
+    int i = 0;
+    for (const auto& [rotulo, controle] : campos) {
+        totais->addWidget(rotulado(area, QString::fromUtf8(rotulo), controle), i / 4, i % 4);
+        ++i;
+    }
+    totais->addWidget(ChkbxAceitaCli, 2, 0, 1, 2);
+    linha->addLayout(totais, 2);
+    return area;
+}
+
+QWidget* TFCadCotacao::montaCobrancas()
+{
+    auto* area = new QGroupBox(QStringLiteral("Componentes"), PnlEntradas);
+    auto* grade = new QGridLayout(area);
+    for (int i = 0; i < TCotacao::QuantidadeComponentes; ++i) {
+        Caixas[i] = new QCheckBox(QString::fromUtf8(kLegendas[i]), area);
+        Caixas[i]->setObjectName(QLatin1String(kCaixas[i]));
+        Valores[i] = criaNumero(area, kEdits[i]);
+        auto* celula = new QWidget(area);
+        auto* coluna = new QVBoxLayout(celula);
+        coluna->setContentsMargins(0, 0, 0, 0);
+        coluna->addWidget(Caixas[i]);
+        coluna->addWidget(Valores[i]);
+        grade->addWidget(celula, i / 7, i % 7);
+        AoClicar(Caixas[i], this, [this, i] { CobrancaClick(i); });
+    }
+    Edt_KmRod = criaNumero(area, "Edt_KmRod");
+    grade->addWidget(rotulado(area, QStringLiteral("Km Rod"), Edt_KmRod), 1, 5);
+    edt_Acrescimo = criaNumero(area, "edt_Acrescimo", true);
+    grade->addWidget(rotulado(area, QStringLiteral("Acréscimo"), edt_Acrescimo), 1, 6);
+    return area;
+}
+
+QWidget* TFCadCotacao::montaHistorico()
+{
+    auto* pagina = new QWidget(this);
+    pagina->setObjectName(QStringLiteral("TsHistorico"));
+    auto* coluna = new QVBoxLayout(pagina);
+    auto* cliente = new QHBoxLayout;
+    EdtCnpj = criaEdit(pagina, "EdtCnpj");
+    auto* localiza = new QPushButton(QStringLiteral("Consultar"), pagina);
+    localiza->setObjectName(QStringLiteral("BtnLoc"));
+    localiza->setToolTip(QStringLiteral("Consulta Cotações"));
+    AoClicar(localiza, this, [this] { EdtCnpjExit(); });
+    EdtRazao = criaEdit(pagina, "EdtRazao", true);
+    cliente->addWidget(rotulado(pagina, QStringLiteral("[ CNPJ - CPF ]"), EdtCnpj, localiza));
+    cliente->addWidget(rotulado(pagina, QStringLiteral("Nome"), EdtRazao), 2);
+    coluna->addLayout(cliente);
+    DBGrid1 = CriaGradeLista(pagina, QStringLiteral("DBGrid1"), Cotacao->Qry_Historico,
+                             {{QStringLiteral("SEL"), QStringLiteral("Sel")},
+                              {QStringLiteral("COD_COTACAO"), QStringLiteral("Cotação")},
+                              {QStringLiteral("DATA_HORA"), QStringLiteral("Data/Hora")},
+                              {QStringLiteral("QTDE_VOL"), QStringLiteral("Vol.")},
+                              {QStringLiteral("PESO_TAXADO"), QStringLiteral("Peso")},
+                              {QStringLiteral("ORIG_DEST"), QStringLiteral("Orig./Dest.")},
+                              {QStringLiteral("TOTAL_FRETE"), QStringLiteral("Vl.Cotado (R$)")},
+                              {QStringLiteral("CONTATO"), QStringLiteral("Contato")},
+                              {QStringLiteral("USUARIO"), QStringLiteral("Usuário")},
+                              {QStringLiteral("DT_ALTERACAO"), QStringLiteral("Alterado em")},
+                              {QStringLiteral("USUA_ALTERACAO"), QStringLiteral("Alterado por")}});
+    coluna->addWidget(DBGrid1);
+    DBGrid1->onDblClick = [this] { Cotacao->AlternaSelecao(); };
+    auto* menu = new QMenu(DBGrid1);
+    SelecionarTodasdoDia1 = menu->addAction(QStringLiteral("Selecionar Cotações não Aceitas do dia"));
+    SelecionarTodasdoDia1->setObjectName(QStringLiteral("SelecionarTodasdoDia1"));
+    connect(SelecionarTodasdoDia1, &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { SelecionarTodasdoDia1Click(); }); });
+    DBGrid1->setPopupMenu(menu);
+    return pagina;
+}
+
+void TFCadCotacao::ligaEventos()
+{
+    AoClicar(Alterar, this, [this] { AlterarClick(); });
+    AoClicar(Buscar, this, [this] { BuscarClick(); });
+    AoClicar(Pesquisar, this, [this] { PesquisarClick(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pagina) { PageControl1Change(pagina); });
+    AoClicar(Incluir, this, [this] { IncluirClick(); });
+    AoClicar(Gravar, this, [this] { GravarClick(); });
+    AoClicar(Cancelar, this, [this] { CancelarClick(); });
+    AoClicar(Sair, this, [this] { close(); });
+    AoClicar(Bit_Calcular, this, [this] { Bit_CalcularClick(); });
+    AoClicar(BtnLoc_Servico, this, [this] { BtnLoc_ServicoClick(); });
+    AoClicar(SB_Cubagem, this, [this] { SB_CubagemClick(); });
+    AoClicar(BtnOk, this, [this] { BtnOkClick(); });
+    AoClicar(BtnCancel, this, [this] { BtnCancelClick(); });
+    AoSair(Edt_CGC, this, [this] { Edt_CGCExit(); });
+    for (QLineEdit* edit : {Edt_PesoReal, Edt_PesoCubado, Edt_PesoTaxado, Edt_Volume, edtQtPecas, Edt_NotaFiscal, edtContato})
+        connect(edit, &QLineEdit::textEdited, this, [this] { Cotacao->MarcaNaoCalculada(); });
+    for (QLineEdit* edit : {Edt_PesoReal, Edt_PesoCubado, Edt_PesoTaxado, Edt_Volume, edtQtPecas, Edt_NotaFiscal, Edt_KmRod})
+        AoSair(edit, this, [edit] {
+            if (edit->text().trimmed().isEmpty())
+                edit->setText(QStringLiteral("0"));
+        });
+    connect(Cotacao, &TCotacao::calculadaMudou, this,
+            [this](bool calculada) { L_Calcula->setText(calculada ? kCalculada : kNaoCalculada); });
+    // The totals come from the cubage rows while there are any (or one is being typed).
+    const auto travaTotais = [this] {
+        const korv::db::Dataset& cub = *Cotacao->Qry_Cubagem;
+        const bool trava = !cub.isEmpty() || cub.state() == korv::db::DatasetState::Insert ||
+                           cub.state() == korv::db::DatasetState::Edit;
+        for (QLineEdit* edit : {Edt_PesoReal, Edt_PesoCubado, Edt_PesoTaxado, Edt_Volume}) {
+            edit->setReadOnly(trava);
+            edit->setFocusPolicy(trava ? Qt::NoFocus : Qt::StrongFocus);
+        }
+    };
+    connect(Cotacao->Qry_Cubagem, &korv::db::Dataset::stateChanged, this, travaTotais);
+    connect(Cotacao->Qry_Cubagem, &korv::db::Dataset::dataSetChanged, this, travaTotais);
+    connect(DBCb_Carga, &QComboBox::currentTextChanged, this, [this] { Cotacao->MarcaNaoCalculada(); });
+    connect(DBCb_Enb, &QComboBox::currentTextChanged, this, [this] { Cotacao->MarcaNaoCalculada(); });
+}
+
+void TFCadCotacao::carregaListas()
+{
+    for (const auto& [combo, sql] : {std::pair{DBCb_Enb, QStringLiteral("select ds_embalagem from dbo.embalagem where exibe_nd = :e "
+                                                                         "order by ds_embalagem")},
+                                     std::pair{DBCb_Carga, QStringLiteral("select ds_conteudo from dbo.conteudo where exibe_nd = :e "
+                                                                          "order by ds_conteudo")}}) {
+        korv::db::Dataset lista(FDMDataBase->ADODatabase, sql);
+        lista.setParamValues({true});
+        lista.open();
+        combo->clear();
+        for (lista.first(); !lista.eof(); lista.next())
+            combo->addItem(lista.field(0).asString());
+    }
+}
+
+// --- States ------------------------------------------------------------------------------------------
+
+void TFCadCotacao::HabilitaEdicaoCotacao(bool habilita)
+{
+    PnlEntradas->setEnabled(habilita);
+}
+
+void TFCadCotacao::mostraEstadoNavegacao()
+{
+    const bool editando = !Cotacao->Modo.isEmpty();
+    Incluir->setEnabled(!editando);
+    Buscar->setEnabled(!editando);
+    Pesquisar->setEnabled(!editando);
+    Alterar->setEnabled(!editando && Cotacao->HistoricoAberto());
+    Cancelar->setEnabled(editando);
+    Bit_Calcular->setEnabled(editando);
+    Gravar->setEnabled(editando && (Cotacao->Calculada() || !Edt_Nome->text().isEmpty()));
+}
+
+// --- Screen and model --------------------------------------------------------------------------------
+
+void TFCadCotacao::leTela()
+{
+    TCotacao& c = *Cotacao;
+    c.CnpjPagador = Edt_CGC->text().trimmed();
+    c.Contato = edtContato->text().trimmed();
+    c.CnpjRemetente = edtCnpjRemetente->text().trimmed();
+    c.CnpjDestinatario = EdtCnpjDestinatario->text().trimmed();
+    c.UFOrigem = edtUFOrig->text().trimmed();
+    c.CidadeOrigem = edtCidOrig->text().trimmed();
+    c.UFDestino = edtUFDest->text().trimmed();
+    c.CidadeDestino = edtCidDest->text().trimmed();
+    c.SiglaOrigem = db_Origem->text().trimmed();
+    c.SiglaDestino = DB_Destino->text().trimmed();
+    c.OrigemInterior = cbOrigInt->isChecked();
+    c.DestinoInterior = cbDestInt->isChecked();
+    c.CifFob = rbDestino->isChecked() ? QStringLiteral("F") : rbTerceiro->isChecked() ? QStringLiteral("T") : QStringLiteral("C");
+    c.GrupoTabela = Edt_GrupoTabela->text().trimmed();
+    c.ModeloTabela = Edt_ModTabela->text().trimmed();
+    c.GrupoGeneralidade = Edt_GrupoGen->text().trimmed();
+    c.ModeloGeneralidade = Edt_ModGen->text().trimmed();
+    c.Conteudo = DBCb_Carga->currentText();
+    c.TipoEmbalagem = DBCb_Enb->currentText();
+    c.ValorInformado = ckValorInformado->isChecked();
+    c.PesoReal = moeda(Edt_PesoReal);
+    c.PesoCubado = moeda(Edt_PesoCubado);
+    c.PesoTaxado = moeda(Edt_PesoTaxado);
+    c.Volumes = Edt_Volume->text().toInt();
+    c.Pecas = edtQtPecas->text().toInt();
+    c.ValorDeclarado = moeda(Edt_NotaFiscal);
+    c.KmRodado = moeda(Edt_KmRod);
+    for (int i = 0; i < TCotacao::QuantidadeComponentes; ++i)
+        c.Cobrancas[i] = {Caixas[i]->isChecked(), moeda(Valores[i])};
+    c.ColetaVinculada = EdtColeta->text();
+}
+
+void TFCadCotacao::mostraCotacao()
+{
+    const TCotacao& c = *Cotacao;
+    db_Origem->setText(c.SiglaOrigem);
+    DB_Destino->setText(c.SiglaDestino);
+    cbOrigInt->setChecked(c.OrigemInterior);
+    cbDestInt->setChecked(c.DestinoInterior);
+    Edt_GrupoTabela->setText(c.GrupoTabela);
+    Edt_ModTabela->setText(c.ModeloTabela);
+    Edt_GrupoGen->setText(c.GrupoGeneralidade);
+    Edt_ModGen->setText(c.ModeloGeneralidade);
+    Edt_PesoReal->setText(textoMoeda(c.PesoReal));
+    Edt_PesoCubado->setText(textoMoeda(c.PesoCubado));
+    Edt_PesoTaxado->setText(textoMoeda(c.PesoTaxado));
+    Edt_Volume->setText(QString::number(c.Volumes));
+    edtQtPecas->setText(QString::number(c.Pecas));
+    Edt_TotalND->setText(textoMoeda(c.TotalFrete));
+    edt_Acrescimo->setText(textoMoeda(c.Acrescimo));
+    Edt_KmRod->setText(textoMoeda(c.KmRodado));
+    for (int i = 0; i < TCotacao::QuantidadeComponentes; ++i) {
+        Caixas[i]->setChecked(c.Cobrancas[i].calcula);
+        Valores[i]->setText(textoMoeda(c.Cobrancas[i].valor));
+        mostraCobranca(i);
+    }
+    for (QRadioButton* rb : RG_Tarifa->findChildren<QRadioButton*>())
+        if (rb->property("letra").toString() == c.TipoTarifa)
+            rb->setChecked(true);
+}
+
+// A charge the engine calculates shows "Sim" with its value locked; a charge typed shows "Não".
+void TFCadCotacao::mostraCobranca(int componente)
+{
+    const bool calcula = Caixas[componente]->isChecked();
+    Caixas[componente]->setText(QString::fromUtf8(kLegendas[componente]) + (calcula ? QStringLiteral(" Sim") : QStringLiteral(" Não")));
+    Valores[componente]->setReadOnly(calcula);
+}
+
+void TFCadCotacao::carregaTiposTarifa(bool aplicaPrimeiro)
+{
+    for (QRadioButton* rb : RG_Tarifa->findChildren<QRadioButton*>())
+        delete rb;
+    const QStringList tipos = Cotacao->TiposTarifaCliente();
+    for (const TipoTarifaTela& tipo : kTipos) {
+        if (!tipos.contains(QLatin1String(tipo.letra)))
+            continue;
+        auto* rb = new QRadioButton(QString::fromUtf8(tipo.item), RG_Tarifa);
+        rb->setObjectName(QStringLiteral("RG_Tarifa_") + QLatin1String(tipo.letra));
+        rb->setProperty("letra", QLatin1String(tipo.letra));
+        m_tiposTarifa->addWidget(rb);
+        const QString letra = QLatin1String(tipo.letra);
+        AoClicar(rb, this, [this, letra] { RG_TarifaClick(letra); });
+    }
+    if (!tipos.isEmpty() && aplicaPrimeiro) {
+        RG_Tarifa->findChildren<QRadioButton*>().first()->setChecked(true);
+        RG_TarifaClick(tipos.first());
+    }
+}
+
+// --- Handlers --------------------------------------------------------------------------------------------
+
+void TFCadCotacao::IncluirClick()
+{
+    mostraPagina(0);
+    m_terceiroEscolhido = false;
+    bool mantem = false;
+    if (!Edt_CGC->text().trimmed().isEmpty())
+        mantem = MensagemTitulo(this, QStringLiteral("Deseja incluir uma cotação para o mesmo cliente?"), QStringLiteral("ATENÇÃO"),
+                                MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const QString cliente = Edt_CGC->text();
+    Cotacao->Nova(mantem);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (edit->validator())
+            edit->setText(QStringLiteral("0"));
+        else if (!mantem || (edit != Edt_CGC && edit != Edt_Nome))
+            edit->clear();
+    rbOrigem->setChecked(true);
+    LblCotacao->clear();
+    MemoObs->clear();
+    mostraCotacao();
+    HabilitaEdicaoCotacao(true);
+    mostraEstadoNavegacao();
+    if (mantem) {
+        Edt_CGC->setText(cliente);
+        Edt_CGCExit();
+    } else {
+        SB_PesqClienteTerClick();
+    }
+    Cotacao->Qry_Cubagem->append();
+    mostraEstadoNavegacao();
+}
+
+void TFCadCotacao::SB_PesqClienteTerClick()
+{
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (cnpj.trimmed().isEmpty())
+        return;
+    Edt_CGC->setText(cnpj.trimmed());
+    Cotacao->MarcaNaoCalculada();
+    Edt_CGCExit();
+}
+
+void TFCadCotacao::Edt_CGCExit()
+{
+    leTela();
+    const TCotacao::ClienteCotacao cliente = Cotacao->ConsultaCliente(Edt_CGC->text(), rbTerceiro->isChecked());
+    Edt_Nome->setText(cliente.nome);
+    if (cliente.inadimplente)
+        MensagemSistema(this, QStringLiteral("Cliente Inadimplente."), MB_ICONWARNING);
+    if (!cliente.existe) {
+        Edt_GrupoTabela->setText(QStringLiteral("PAD"));
+        Edt_GrupoGen->setText(QStringLiteral("PAD"));
+        mostraEstadoNavegacao();
+        return;
+    }
+    leTela();
+    carregaTiposTarifa(true);
+    edtCnpjRemetente->setText(Edt_CGC->text().trimmed());
+    edtCnpjRemetenteExit();
+    mostraEstadoNavegacao();
+}
+
+void TFCadCotacao::edtCnpjRemetenteExit()
+{
+    const TCotacao::ClienteCotacao cliente = Cotacao->ConsultaCliente(edtCnpjRemetente->text(), rbOrigem->isChecked());
+    if (!cliente.existe)
+        return;
+    if (cliente.inadimplente)
+        MensagemSistema(this, QStringLiteral("Cliente Inadimplente."), MB_ICONWARNING);
+    edtRemetente->setText(cliente.nome);
+    edtUFOrig->setText(cliente.uf);
+    edtCidOrig->setText(cliente.cidade);
+    if (edtCnpjRemetente->text().trimmed() != Edt_CGC->text().trimmed())
+        rbTerceiro->setChecked(true);
+    CidadeExit(true);
+}
+
+void TFCadCotacao::EdtCnpjDestinatarioExit()
+{
+    const TCotacao::ClienteCotacao cliente = Cotacao->ConsultaCliente(EdtCnpjDestinatario->text(), rbDestino->isChecked());
+    if (!cliente.existe)
+        return;
+    if (cliente.inadimplente)
+        MensagemSistema(this, QStringLiteral("Cliente Inadimplente."), MB_ICONWARNING);
+    EdtRazaoDestinatario->setText(cliente.nome);
+    edtUFDest->setText(cliente.uf);
+    edtCidDest->setText(cliente.cidade);
+    CidadeExit(false);
+}
+
+void TFCadCotacao::SB_PESQRemClick()
+{
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (cnpj.trimmed().isEmpty())
+        return;
+    edtCnpjRemetente->setText(cnpj.trimmed());
+    Cotacao->MarcaNaoCalculada();
+    edtCnpjRemetenteExit();
+}
+
+void TFCadCotacao::SB_PESQDestClick()
+{
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente"));
+    if (cnpj.trimmed().isEmpty())
+        return;
+    EdtCnpjDestinatario->setText(cnpj.trimmed());
+    Cotacao->MarcaNaoCalculada();
+    EdtCnpjDestinatarioExit();
+}
+
+void TFCadCotacao::SB_PesqEstadoClick(bool origem)
+{
+    const QString uf = AbrePesquisa(QStringLiteral("TFPesqSimplesEstado")).trimmed();
+    if (uf.isEmpty())
+        return;
+    (origem ? edtUFOrig : edtUFDest)->setText(uf);
+    Cotacao->MarcaNaoCalculada();
+}
+
+// The city lookup opens on the name typed, bound as a value.
+void TFCadCotacao::SB_PesqCidadeClick(bool origem)
+{
+    QLineEdit* cidade = origem ? edtCidOrig : edtCidDest;
+    QString escolhida;
+    {
+        std::optional<RestringePesquisa> restricao;
+        if (!cidade->text().trimmed().isEmpty())
+            restricao.emplace(QStringLiteral("DESCRICAO"), cidade->text().trimmed());
+        escolhida = AbrePesquisa(QStringLiteral("TFPesqSimplesCidade"));
+    }
+    if (escolhida.trimmed().isEmpty())
+        return;
+    cidade->setText(RetornoPesquisa2.trimmed());
+    (origem ? edtUFOrig : edtUFDest)->setText(RetornoPesquisa3.trimmed());
+    CidadeExit(origem);
+}
+
+void TFCadCotacao::edtCidOrigExit()
+{
+    CidadeExit(true);
+}
+
+void TFCadCotacao::edtCidDestExit()
+{
+    CidadeExit(false);
+}
+
+void TFCadCotacao::CidadeExit(bool origem)
+{
+    Cotacao->MarcaNaoCalculada();
+    QLineEdit* cidade = origem ? edtCidOrig : edtCidDest;
+    if (cidade->text().trimmed().isEmpty())
+        return;
+    leTela();
+    if (!Cotacao->SaidaCidade(origem)) {
+        cidade->setFocus();
+        cidade->selectAll();
+        return;
+    }
+    (origem ? db_Origem : DB_Destino)->setText(origem ? Cotacao->SiglaOrigem : Cotacao->SiglaDestino);
+    (origem ? cbOrigInt : cbDestInt)->setChecked(origem ? Cotacao->OrigemInterior : Cotacao->DestinoInterior);
+}
+
+// "Terceiro" empties the sender the first time it is chosen for a quotation.
+void TFCadCotacao::rgPagadorClick()
+{
+    Cotacao->MarcaNaoCalculada();
+    if (rbTerceiro->isChecked() && !m_terceiroEscolhido) {
+        m_terceiroEscolhido = true;
+        edtCnpjRemetente->clear();
+        edtRemetente->clear();
+    }
+}
+
+void TFCadCotacao::RG_TarifaClick(const QString& letra)
+{
+    leTela();
+    Cotacao->TipoTarifa = letra;
+    Cotacao->CarregaGrupoModelo();
+    Edt_GrupoTabela->setText(Cotacao->GrupoTabela);
+    Edt_ModTabela->setText(Cotacao->ModeloTabela);
+    Edt_GrupoGen->setText(Cotacao->GrupoGeneralidade);
+    Edt_ModGen->setText(Cotacao->ModeloGeneralidade);
+    Edt_KmRod->setReadOnly(letra == QLatin1String("C"));
+}
+
+void TFCadCotacao::CobrancaClick(int componente)
+{
+    Cotacao->AlternaCobranca(static_cast<TCotacao::Componente>(componente), Caixas[componente]->isChecked());
+    if (!Caixas[componente]->isChecked())
+        Valores[componente]->setText(QStringLiteral("0"));
+    mostraCobranca(componente);
+}
+
+void TFCadCotacao::BtnLoc_ServicoClick()
+{
+    leTela();
+    Cotacao->EscolheServico();
+    mostraCotacao();
+}
+
+// The box codes of the client's tariff group; the current row takes the box chosen (and is reset
+// when the lookup is left without one).
+void TFCadCotacao::SB_CubagemClick()
+{
+    DBGrid_Cubagem->closeEditor(true);
+    leTela();
+    CondicaoPesquisa = literalPesquisa(Cotacao->GrupoTabela);
+    LimpaRetornoPesquisa(1, 2);
+    AbrePesquisa(QStringLiteral("TFPesqSimplesCubagem"));
+    CondicaoPesquisa.clear();
+    const bool escolheu = !RetornoPesquisa1.trimmed().isEmpty();
+    Cotacao->AplicaCaixaCubagemCotacao(RetornoPesquisa1, escolheu ? RetornoPesquisa2 : QString());
+}
+
+// The tariff models of the chosen kind: air and road open on the route and the client's groups.
+void TFCadCotacao::Bit_CorreioClick()
+{
+    leTela();
+    Cotacao->MarcaNaoCalculada();
+    const QString letra = Cotacao->TipoTarifa;
+    LimpaRetornoPesquisa(1, 4);
+    CondicaoPesquisa = literalPesquisa(Cotacao->GrupoTabela);
+    if (letra == QLatin1String("A") || letra == QLatin1String("R")) {
+        TFPesqSimplesTarifaAerea* dialogo = letra == QLatin1String("A") ? new TFPesqSimplesTarifaAerea
+                                                                        : new TFPesqSimplesTarifaRodoviaria;
+        dialogo->Edt(3)->setText(Cotacao->SiglaOrigem);
+        dialogo->Edt(4)->setText(Cotacao->SiglaDestino);
+        dialogo->Edt(5)->setText(letra == QLatin1String("A") ? Cotacao->GrupoAereoCliente : Cotacao->GrupoTabela);
+        dialogo->Edt(6)->setText(Cotacao->GrupoAlternativoCliente);
+        MostraFormulario(dialogo, true);
+    } else {
+        AbrePesquisa(letra == QLatin1String("C") ? QStringLiteral("TFPesqSimplesTarifaCorreio")
+                                                 : QStringLiteral("TFPesqSimplesTarifaExpressa"));
+    }
+    CondicaoPesquisa.clear();
+    Cotacao->ModeloTabela = RetornoPesquisa1.trimmed();
+    Cotacao->Nota().Contexto().PadraoCubagemND = RetornoPesquisa3.trimmed();
+    Edt_ModTabela->setText(Cotacao->ModeloTabela);
+}
+
+void TFCadCotacao::Bit_CalcularClick()
+{
+    DBGrid_Cubagem->closeEditor(true);
+    leTela();
+    LblCotacao->setText(QStringLiteral("Calculando..."));
+    const QString tipo = Cotacao->TipoTarifa;
+    const bool calculou = Cotacao->Calcular();
+    if (Cotacao->TipoTarifa != tipo) {
+        // Over the parcel tariff's weight limit: priced again by the clerk in the first kind.
+        RG_TarifaClick(Cotacao->TipoTarifa);
+        LblCotacao->setText(QStringLiteral("Cotação não Gravada"));
+        mostraCotacao();
+        return;
+    }
+    mostraCotacao();
+    if (!calculou) {
+        LblCotacao->clear();
+        return;
+    }
+    Gravar->setEnabled(true);
+    Cancelar->setEnabled(true);
+    LblCotacao->setText(QStringLiteral("Cotação não gravada."));
+}
+
+void TFCadCotacao::GravarClick()
+{
+    DBGrid_Cubagem->closeEditor(true);
+    leTela();
+    const bool calculada = Cotacao->Calculada();
+    if (!Cotacao->ConfereGravacao()) {
+        if (!calculada)
+            mostraCotacao();
+        if (Cotacao->CnpjPagador.isEmpty())
+            Edt_CGC->setFocus();
+        return;
+    }
+    mostraCotacao();
+    ChkbxAceitaCli->setChecked(Cotacao->Aceita);
+    if (Cotacao->Modo == QLatin1String("I"))
+        MemoObs->clear();
+    HabilitaEdicaoCotacao(false);
+    for (QPushButton* botao : {Gravar, Cancelar, Bit_Calcular})
+        botao->setEnabled(false);
+    PnObs->show();
+    PnObs->raise();
+    MemoObs->setFocus();
+}
+
+void TFCadCotacao::BtnCancelClick()
+{
+    PnObs->hide();
+    HabilitaEdicaoCotacao(true);
+    for (QPushButton* botao : {Gravar, Cancelar, Bit_Calcular})
+        botao->setEnabled(true);
+}
+
+void TFCadCotacao::BtnOkClick()
+{
+    PnObs->hide();
+    Cotacao->Observacao = MemoObs->toPlainText();
+    if (!Cotacao->GravaConferida()) {
+        // The quotation stays as typed, in its mode, for another try.
+        BtnCancelClick();
+        return;
+    }
+    LblCotacao->setText(QStringLiteral("Cotação nº %1").arg(Cotacao->Numero));
+    EdtCnpj->setText(Cotacao->CnpjPagador);
+    EdtRazao->setText(Edt_Nome->text());
+    HabilitaEdicaoCotacao(false);
+    mostraEstadoNavegacao();
+}
+
+void TFCadCotacao::CancelarClick()
+{
+    Cotacao->Qry_Cubagem->cancelBatch();
+    Cotacao->Modo.clear();
+    PnObs->hide();
+    HabilitaEdicaoCotacao(false);
+    mostraEstadoNavegacao();
+}
+
+// Pages change only while browsing. The history shows the payer's quotations; back on the
+// quotation page, the current history row is shown.
+void TFCadCotacao::PageControl1Change(int pagina)
+{
+    if (m_mudandoPagina)
+        return;
+    if (!Cotacao->Modo.isEmpty()) {
+        const QSignalBlocker bloqueio(PageControl1);
+        PageControl1->setCurrentIndex(0);
+        return;
+    }
+    if (pagina == 1) {
+        EdtCnpj->setText(Edt_CGC->text().trimmed());
+        if (!EdtCnpj->text().isEmpty())
+            EdtCnpjExit();
+        return;
+    }
+    if (Cotacao->HistoricoAberto() && !Cotacao->Qry_Historico->isEmpty()) {
+        Cotacao->CarregaDoHistorico();
+        mostraCompleta();
+    }
+}
+
+void TFCadCotacao::EdtCnpjExit()
+{
+    const TCotacao::ClienteCotacao cliente = Cotacao->ConsultaCliente(EdtCnpj->text(), false);
+    EdtRazao->setText(cliente.nome);
+    if (!cliente.existe)
+        return;
+    Cotacao->AbreHistorico(EdtCnpj->text());
+    mostraEstadoNavegacao();
+}
+
+void TFCadCotacao::AlterarClick()
+{
+    if (!Cotacao->Alterar())
+        return;
+    mostraPagina(0);
+    mostraCompleta();
+    HabilitaEdicaoCotacao(true);
+    mostraEstadoNavegacao();
+    Gravar->setEnabled(true);
+}
+
+void TFCadCotacao::SelecionarTodasdoDia1Click()
+{
+    PageControl1->setEnabled(false);
+    Cotacao->SelecionaNaoAceitasDoDia();
+    PageControl1->setEnabled(true);
+}
+
+// The quotations of a client: the same client again, or another chosen in the client lookup.
+void TFCadCotacao::PesquisarClick()
+{
+    QString cnpj = Edt_CGC->text().trimmed();
+    const bool mesmo = !cnpj.isEmpty() &&
+                       MensagemTitulo(this, QStringLiteral("Deseja consultar outra cotação do mesmo cliente?"),
+                                      QStringLiteral("ATENÇÃO"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (!mesmo)
+        cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente")).trimmed();
+    if (cnpj.isEmpty())
+        return;
+    Cotacao->AbreHistorico(cnpj);
+    EdtCnpj->setText(cnpj);
+    EdtRazao->setText(Cotacao->ConsultaCliente(cnpj, false).nome);
+    mostraEstadoNavegacao();
+    if (Cotacao->Qry_Historico->isEmpty())
+        return;
+    Edt_CGC->setText(cnpj);
+    Edt_Nome->setText(EdtRazao->text());
+    HabilitaEdicaoCotacao(false);
+    mostraPagina(1);
+}
+
+// A quotation by its number: its client's history opens on it.
+void TFCadCotacao::BuscarClick()
+{
+    EdtColeta->clear();
+    AbrePesquisa(QStringLiteral("TFPesquisaCotacao"));
+    const QString cnpj = RetornoPesquisa1.trimmed();
+    const int numero = RetornoPesquisa2.trimmed().toInt();
+    if (cnpj.isEmpty() || numero <= 0)
+        return;
+    Cotacao->AbreHistorico(cnpj);
+    if (!Cotacao->LocalizaNoHistorico(numero))
+        return;
+    EdtCnpj->setText(cnpj);
+    Cotacao->CarregaDoHistorico();
+    mostraPagina(0);
+    mostraCompleta();
+    mostraEstadoNavegacao();
+}
+
+void TFCadCotacao::mostraPagina(int pagina)
+{
+    m_mudandoPagina = true;
+    PageControl1->setCurrentIndex(pagina);
+    m_mudandoPagina = false;
+}
+
+// Every input from the quotation: parties, places, tariff, content, observations, pick-up.
+void TFCadCotacao::mostraCompleta()
+{
+    const TCotacao& c = *Cotacao;
+    Edt_CGC->setText(c.CnpjPagador);
+    Edt_Nome->setText(Cotacao->ConsultaCliente(c.CnpjPagador, false).nome);
+    edtCnpjRemetente->setText(c.CnpjRemetente);
+    edtRemetente->setText(Cotacao->ConsultaCliente(c.CnpjRemetente, false).nome);
+    EdtCnpjDestinatario->setText(c.CnpjDestinatario);
+    EdtRazaoDestinatario->setText(Cotacao->ConsultaCliente(c.CnpjDestinatario, false).nome);
+    edtContato->setText(c.Contato);
+    edtUFOrig->setText(c.UFOrigem);
+    edtCidOrig->setText(c.CidadeOrigem);
+    edtUFDest->setText(c.UFDestino);
+    edtCidDest->setText(c.CidadeDestino);
+    (c.CifFob == QLatin1String("C") ? rbOrigem : c.CifFob == QLatin1String("F") ? rbDestino : rbTerceiro)->setChecked(true);
+    const QString tipo = c.TipoTarifa;
+    carregaTiposTarifa(false);
+    Cotacao->TipoTarifa = tipo;
+    DBCb_Carga->setCurrentText(c.Conteudo);
+    DBCb_Enb->setCurrentText(c.TipoEmbalagem);
+    ckValorInformado->setChecked(c.ValorInformado);
+    Edt_NotaFiscal->setText(textoMoeda(c.ValorDeclarado));
+    MemoObs->setPlainText(c.Observacao);
+    EdtColeta->setText(c.ColetaVinculada);
+    ChkbxAceitaCli->setChecked(c.Aceita);
+    if (c.Numero > 0)
+        LblCotacao->setText(QStringLiteral("Cotação nº %1").arg(c.Numero));
+    mostraCotacao();
+}
+
+// The observations take letters, digits, blanks, backspace and Enter; every other key is dropped.
+bool TFCadCotacao::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == MemoObs && evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Backspace || tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter ||
+            tecla->text().isEmpty())
+            return false;
+        const QChar c = tecla->text().at(0);
+        const bool aceita = c == QLatin1Char(' ') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        return !aceita;
+    }
+    return korv::ui::Form::eventFilter(objeto, evento);
+}
