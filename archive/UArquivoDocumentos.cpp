@@ -2,6 +2,8 @@
 
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "airwaybills/modelo/UAWB.h"
+#include "dispatch/UNotaDespacho.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -32,6 +34,14 @@ void Aviso(const QString& texto)
 void Informa(const QString& texto)
 {
     MensagemSistema(nullptr, texto, MB_ICONINFORMATION);
+}
+
+// The status of a found note or waybill in the words its own screen shows it.
+QString TextoStatusDocumento(const QString& letra, const QString& status)
+{
+    if (status.trimmed().isEmpty())
+        return {};
+    return letra == QLatin1String("A") ? TAWB::TextoStatus(status) : TNotaDespacho::TextoStatusND(status);
 }
 
 }  // namespace
@@ -512,7 +522,7 @@ TLocalizacaoDocumento TArquivoDocumentos::Localiza(const QString& legenda, const
                                        ABRE_CONSULTA, false);
     if (!lacre->eof()) {
         local.lacre = lacre->fieldByName(QStringLiteral("serie")).asString();
-        local.status = lacre->fieldByName(QStringLiteral("status")).asString();
+        local.status = TextoStatusDocumento(letra, lacre->fieldByName(QStringLiteral("status")).asString());
     }
     QueryPtr onde = ExecutaSqlConexao(
         &m_conexao, QStringLiteral("select * from dbo.stored_fk_arquivo_documentos(:t, :n, :e, null, null, null, null)"),

@@ -322,15 +322,16 @@ TEST_F(ArquivoDocumentosTest, SearchBoxTellsSealStatusAndPlace)
     arquiva("N", "1", "5001", 2);
     const TLocalizacaoDocumento nota = arquivo().Localiza("ND", "1", "5001");
     EXPECT_EQ(nota.lacre, "LACRE-77");
-    EXPECT_EQ(nota.status, "E");
+    EXPECT_EQ(nota.status, "ENTREGUE/EFETUADA");  // as the note's own screen words it
     EXPECT_EQ(nota.caixa, 2);
     EXPECT_EQ(nota.saco, 1);
+    EXPECT_EQ(arquivo().Localiza("AWB", "CAN", "12345678").status, "LIBERADO");  // an AWB's own words
 
     // A company code that names no group is searched with no sigla: no seal, and not archived.
     const TLocalizacaoDocumento semGrupo = arquivo().Localiza("ND", "99", "5001");
     EXPECT_TRUE(semGrupo.lacre.isEmpty());
     EXPECT_FALSE(semGrupo.caixa.has_value());
-    EXPECT_EQ(mensagens(), QStringList{S("Documento não Arquivado.")});
+    EXPECT_EQ(mensagens(), (QStringList{S("Documento não Arquivado."), S("Documento não Arquivado.")}));
 }
 
 }  // namespace

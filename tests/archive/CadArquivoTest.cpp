@@ -70,6 +70,7 @@ TEST_F(CadArquivoTest, ClerkArchivesAnNdWithTheProposedDeliveryAndFindsIt)
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
     EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos"}));
     EXPECT_EQ(tela.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(tela.DBGrid1->model()->index(0, 6).data().toString(), QStringLiteral("NÃO"));  // M.Fiscal in words
 
     EXPECT_EQ(entrega(5001), "10/01/2026 10:30|JOAO");
     EXPECT_EQ(conta("select count(*) from dbo.arquivo_confirmacao_entrega where numero_nd = 5001"), 1);
@@ -84,7 +85,7 @@ TEST_F(CadArquivoTest, ClerkArchivesAnNdWithTheProposedDeliveryAndFindsIt)
     EXPECT_EQ(tela.Edt_Caixa->text(), "3");
     EXPECT_EQ(tela.Edt_Saco->text(), "1");
     EXPECT_EQ(tela.EdtLacre->text(), "LACRE-77");
-    EXPECT_EQ(tela.edtStatus->text(), "E");
+    EXPECT_EQ(tela.edtStatus->text(), "ENTREGUE/EFETUADA");
 
     tela.close();
     user::processEvents();
