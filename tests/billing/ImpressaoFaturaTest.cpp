@@ -114,6 +114,22 @@ TEST_F(ImpressaoFaturaTest, ImprimeComNumeracaoEBoletoOuSemNdsQuandoPedido)
     EXPECT_EQ(fatura->Chave().numero, chave.numero) << "the invoice stays loaded";
 }
 
+// The customer's lines of the print carry the address the invoices go to, with its city and state:
+// the billing address when the client keeps one (the BH branch is billed in São Paulo).
+TEST_F(ImpressaoFaturaTest, SacadoComEnderecoDeCobrancaCidadeEUf)
+{
+    const ChaveFatura chave = faturaComNds({501});
+    EXPECT_EQ(main().queryValue(QStringLiteral("select distinct cliente_endereco from dbo.view_relatorio_fatura "
+                                               "where cod_grupoempresa = :g and numero_fat = :n"),
+                                {chave.grupo, chave.numero})
+                  .toString(),
+              QStringLiteral("DAS INDUSTRIAS, 1500 - JARDIM - SÃO PAULO/SP"));
+    EXPECT_EQ(main().queryValue(QStringLiteral("select endereco || '|' || cidade || '/' || uf from dbo.view_endereco_cobranca "
+                                               "where codigo_cnpj_cpf = '11222333000262'"))
+                  .toString(),
+              QStringLiteral("DAS INDUSTRIAS|SÃO PAULO/SP"));
+}
+
 // A print the printer never takes is told, writes no bank slip and leaves the invoice unprinted
 // in its history.
 TEST_F(ImpressaoFaturaTest, ImpressaoQueFalhaEAvisadaENaoContaComoFeita)

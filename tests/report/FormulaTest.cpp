@@ -105,16 +105,25 @@ void ColetaFormatos(const QJsonValue& valor, const QString& relatorio, QList<std
     }
 }
 
+// The built-in report definitions, by file name.
+QList<std::pair<QString, QJsonObject>> DefinicoesEmbutidas()
+{
+    QList<std::pair<QString, QJsonObject>> definicoes;
+    for (QDirIterator it(QStringLiteral(":/reports"), {QStringLiteral("*.json")}); it.hasNext();) {
+        QFile arquivo(it.next());
+        if (arquivo.open(QIODevice::ReadOnly))
+            definicoes.append({it.fileName(), QJsonDocument::fromJson(arquivo.readAll()).object()});
+    }
+    return definicoes;
+}
+
 // Dates are written with Qt's letters: "MM" is the month, "mm" the minutes after an hour. A
 // definition written "dd/mm/yyyy" prints the minutes of a timestamp where its month should be.
 TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
 {
     QList<std::pair<QString, QString>> formatos;
-    for (QDirIterator it(QStringLiteral(":/reports"), {QStringLiteral("*.json")}); it.hasNext();) {
-        QFile arquivo(it.next());
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << it.filePath().toStdString();
-        ColetaFormatos(QJsonDocument::fromJson(arquivo.readAll()).object(), it.fileName(), formatos);
-    }
+    for (const auto& [nome, definicao] : DefinicoesEmbutidas())
+        ColetaFormatos(definicao, nome, formatos);
     ASSERT_FALSE(formatos.isEmpty());
     static const QRegularExpression minutos(QStringLiteral("hh:mm"));
     for (const auto& [relatorio, formato] : formatos) {
@@ -126,6 +135,58 @@ TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
     }
     EXPECT_EQ(TextoDoValor(QDateTime(QDate(2026, 3, 9), QTime(10, 5)), QStringLiteral("dd/MM/yyyy hh:mm")),
               QStringLiteral("09/03/2026 10:05"));
+}
+
+// Every band of a definition, nested ones (groups, sub-reports) included.
+void ColetaBandas(const QJsonValue& valor, QList<QJsonObject>& bandas)
+{
+    if (valor.isArray()) {
+        for (const QJsonValue& item : valor.toArray())
+            ColetaBandas(item, bandas);
+        return;
+    }
+    const QJsonObject objeto = valor.toObject();
+    if (objeto.contains(QLatin1String("elementos")) && objeto.contains(QLatin1String("tipo")))
+        bandas.append(objeto);
+    for (auto it = objeto.begin(); it != objeto.end(); ++it)
+        ColetaBandas(it.value(), bandas);
+}
+
+// A frame's top or bottom line drawn through a text of its band strikes it out on paper (the
+// invoice's frame ran through its column titles).
+TEST(FormulaTest, NoFrameLineOfTheBuiltInReportsRunsThroughAText)
+{
+    int molduras = 0;
+    for (const auto& [nome, definicao] : DefinicoesEmbutidas()) {
+        QList<QJsonObject> bandas;
+        ColetaBandas(definicao, bandas);
+        for (const QJsonObject& banda : bandas) {
+            const QJsonArray elementos = banda.value(QLatin1String("elementos")).toArray();
+            for (const QJsonValue& caixa : elementos) {
+                const QJsonObject c = caixa.toObject();
+                if (c.value(QLatin1String("tipo")).toString() != QLatin1String("caixa"))
+                    continue;
+                ++molduras;
+                const double x = c.value(QLatin1String("x")).toDouble(), largura = c.value(QLatin1String("largura")).toDouble();
+                const double topo = c.value(QLatin1String("y")).toDouble();
+                for (const double linha : {topo, topo + c.value(QLatin1String("altura")).toDouble()}) {
+                    for (const QJsonValue& elemento : elementos) {
+                        const QJsonObject t = elemento.toObject();
+                        const QString tipo = t.value(QLatin1String("tipo")).toString();
+                        if (tipo != QLatin1String("texto") && tipo != QLatin1String("campo"))
+                            continue;
+                        const double ty = t.value(QLatin1String("y")).toDouble(), tx = t.value(QLatin1String("x")).toDouble();
+                        const bool cruza = ty < linha && linha < ty + t.value(QLatin1String("altura")).toDouble() &&
+                                           tx < x + largura && x < tx + t.value(QLatin1String("largura")).toDouble();
+                        EXPECT_FALSE(cruza) << nome.toStdString() << ", " << banda.value(QLatin1String("tipo")).toString().toStdString()
+                                            << ": the line at " << linha << " mm crosses "
+                                            << (t.value(QLatin1String("texto")).toString() + t.value(QLatin1String("expressao")).toString()).toStdString();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(molduras, 0);
 }
 
 }  // namespace

@@ -107,17 +107,13 @@ begin
 
   for fat in
     select f.*, c.nome as cli_nome, c.tipo_fj,
-           coalesce(nullif(btrim(c.end_cob), ''), c.endereco) as cob_endereco,
-           case when nullif(btrim(c.end_cob), '') is null then c.endereco_nr else c.end_cob_nr end as cob_nr,
-           case when nullif(btrim(c.end_cob), '') is null then c.bairro else c.bairro_cob end as cob_bairro,
-           case when nullif(btrim(c.end_cob), '') is null then c.cep else c.cep_cob end as cob_cep,
-           d.descricao as cob_cidade, d.sig_estado as cob_uf
+           e.endereco as cob_endereco, e.numero as cob_nr, e.bairro as cob_bairro, e.cep as cob_cep,
+           e.cidade as cob_cidade, e.uf as cob_uf
       from unnest(grupos, faturas) with ordinality as u(grupo, numero, ordem)
       join dbo.fatura f on f.cod_grupoempresa = u.grupo and f.numero_fat = u.numero
                        and f.sig_banco = bco.sigla and f.cod_grupoempresa = emp.codigo
       join dbo.cliente c on c.codigo_cnpj_cpf = f.cod_cnpj_cpf
-      left join dbo.cidade d on d.codigo = case when nullif(btrim(c.end_cob), '') is null then c.cod_cidade
-                                                else c.cod_cidade_cob end
+      join dbo.view_endereco_cobranca e on e.codigo_cnpj_cpf = c.codigo_cnpj_cpf
      order by u.ordem
      for update of f
   loop
