@@ -137,6 +137,33 @@ TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
               QStringLiteral("09/03/2026 10:05"));
 }
 
+// A field's "formato" formats the value of its expression; a concatenation is already a text, so
+// a format given to it is lost ("Vencimento: 20/01/2027 00:00"). The value joined goes through
+// ToText with its format instead.
+void ColetaFormatosDeTextosJuntados(const QJsonValue& valor, const QString& relatorio, QStringList& perdidos)
+{
+    if (valor.isArray()) {
+        for (const QJsonValue& item : valor.toArray())
+            ColetaFormatosDeTextosJuntados(item, relatorio, perdidos);
+        return;
+    }
+    const QJsonObject objeto = valor.toObject();
+    if (objeto.contains(QLatin1String("formato")) && objeto.value(QLatin1String("expressao")).toString().contains(QLatin1Char('&')))
+        perdidos << relatorio + QStringLiteral(": ") + objeto.value(QLatin1String("expressao")).toString();
+    for (auto it = objeto.begin(); it != objeto.end(); ++it)
+        ColetaFormatosDeTextosJuntados(it.value(), relatorio, perdidos);
+}
+
+TEST(FormulaTest, AJoinedValueOfTheBuiltInReportsCarriesItsOwnFormat)
+{
+    QStringList perdidos;
+    for (const auto& [nome, definicao] : DefinicoesEmbutidas())
+        ColetaFormatosDeTextosJuntados(definicao, nome, perdidos);
+    EXPECT_TRUE(perdidos.isEmpty()) << perdidos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TextoDoValor(Formula(QStringLiteral("\"Vencimento: \" & ToText(Date(2027, 1, 20), 'dd/MM/yyyy')")).avalia(contexto())),
+              QStringLiteral("Vencimento: 20/01/2027"));
+}
+
 // Every band of a definition, nested ones (groups, sub-reports) included.
 void ColetaBandas(const QJsonValue& valor, QList<QJsonObject>& bandas)
 {
