@@ -560,13 +560,15 @@ void TFrmNotaFiscal::ImprimirNFClick()
         MensagemTitulo(this, QStringLiteral("Relatório não encontrado: ") + formulario, kTitulo, MB_ICONERROR);
         return;
     }
-    NotaFiscal::MarcaImpressao(*Qry->connection(), chave);
     if (!ConfereFatura())
         return;
     relatorio->defineParametro(QStringLiteral("num_nf"), chave.numero);
     relatorio->defineParametro(QStringLiteral("cod_grupoempresa"), chave.grupo);
     relatorio->defineParametro(QStringLiteral("serie_nf"), chave.serie);
-    ExecutaCrystal(*relatorio, SaidaRelatorio::Impressora);
+    // The first-print stamp records a print that happened: a print stopped at the invoice check or
+    // refused by the printer leaves the NF unprinted.
+    if (ExecutaCrystal(*relatorio, SaidaRelatorio::Impressora))
+        NotaFiscal::MarcaImpressao(*Qry->connection(), chave);
 }
 
 void TFrmNotaFiscal::closeEvent(QCloseEvent* event)

@@ -176,6 +176,11 @@ TEST_F(NotaFiscalTelaTest, FaturistaLancaNotaAtrelaNaFaturaAchaNaPesquisaEImprim
     EXPECT_EQ(tela->Chave().numero, 123);
     EXPECT_FALSE(tela->Pesquisar->isEnabled());
     EXPECT_FALSE(tela->Incluir->isEnabled());
+    // A print the printer refuses leaves the NF unprinted.
+    korv::report::DefineImpressoraArquivo(QStringLiteral("/proc/sem-impressora/nf.pdf"));
+    user::click(tela->Imprimir);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_fiscal where data_acao_impressao is not null")).toInt(), 0);
+    korv::report::DefineImpressoraArquivo(pdf);
     user::click(tela->Imprimir);
     EXPECT_TRUE(QFileInfo::exists(pdf)) << hook.messages().join('|').toStdString();
     const QString carimbo = valor(QStringLiteral("select data_acao_impressao::text || id_usuario_impressao::text from dbo.nota_fiscal")).toString();
