@@ -239,6 +239,7 @@ void TAWB::calculaAWB()
     parametro(stored, "@retorna_tx_ter_destino") = calcTarifa ? Variant(0) : campoAwb(*Qry_Awb, "TX_TER_DESTINO");
     parametro(stored, "@cod_cidade_origem") = 0;
     parametro(stored, "@cod_cidade_destino") = 0;
+    parametro(stored, "@cobra_tx_ter_destino") = calcTarifa || Campo("CALC_TX_TER_DESTINO") == QLatin1String("S");
     try {
         stored.execute();
     } catch (const DbError& erro) {

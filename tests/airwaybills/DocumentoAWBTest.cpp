@@ -511,6 +511,7 @@ TEST_F(DocumentoAWBTest, TarifaInformadaEInterruptoresDoCalculo)
     // SP-PE carries the seeded rate; the typed rate is 5.
     const QString seed = valorTexto("select trim_scale(aliquota_aerea)::text from dbo.estado_icms where sig_estado = 'SP' "
                                     "and sig_estado_dest = 'PE'");
+    QList<Currency> icmsTarifaInformada;
     const Caso casos[] = {
         {"tarifa calculada, taxa de destino respondida", "S", "N", "S", "24.30", "S", ""},
         {"tarifa informada, caixa marcada", "N", "S", "N", "24.30", "S", "5"},
@@ -535,9 +536,13 @@ TEST_F(DocumentoAWBTest, TarifaInformadaEInterruptoresDoCalculo)
                   *Currency::fromSqlText((*caso.aliquota ? QString::fromLatin1(caso.aliquota) : seed).toUtf8().constData()));
         if (QLatin1String(caso.calcTarifa) == QLatin1String("N")) {
             EXPECT_EQ(awb->Qry_Awb->fieldByName(QStringLiteral("TOTAL_AWB")).asCurrency(), Currency::fromWhole(300));
+            icmsTarifaInformada << awb->Qry_Awb->fieldByName(QStringLiteral("ICMS")).asCurrency();
         }
         awb->Cancelar();
     }
+    // The same typed waybill bears less tax once its destination fee is not charged.
+    ASSERT_EQ(icmsTarifaInformada.size(), 2);
+    EXPECT_LT(icmsTarifaInformada[1], icmsTarifaInformada[0]);
 }
 
 TEST_F(DocumentoAWBTest, CaixasDaTarifaEOpcaoDiversos)

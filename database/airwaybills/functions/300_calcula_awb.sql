@@ -71,7 +71,7 @@ create function dbo.stored_calcula_awb(
   inout retorna_tx_redespacho numeric(19,4), inout retorna_tx_agente numeric(19,4), inout vl_icms numeric(19,4),
   inout tp_entrega_coleta varchar(1), inout tx_tarifa numeric(19,4), conteudo varchar(40), out tarifa_zero boolean,
   out vl_fator_cubagem_transportadora numeric(19,4), out vl_peso_taxado_transportadora numeric(19,4),
-  out vl_frete_transportadora numeric(19,4))
+  out vl_frete_transportadora numeric(19,4), cobra_tx_ter_destino boolean default true)
 language plpgsql stable as $$
 #variable_conflict use_variable
 declare
@@ -305,8 +305,11 @@ begin
   if aliq_icms is null then
     aliq_icms := dbo.getaliquotaicms(carrier.tipo_transp, uf_origem, null, uf_destino, null)::numeric;
   end if;
-  total := advalorem_valor + retorna_tx_ter_origem + retorna_tx_ter_destino + retorna_tx_redespacho
-           + retorna_tx_agente + calculo_awb + tx_combustivel;
+  -- A typed tariff whose destination fee the waybill does not charge bears no tax on it: the fee is
+  -- still answered, but left out of the freight the ICMS is reckoned on.
+  total := advalorem_valor + retorna_tx_ter_origem
+           + case when calc_tarifa = 'S' or coalesce(cobra_tx_ter_destino, true) then retorna_tx_ter_destino else 0 end
+           + retorna_tx_redespacho + retorna_tx_agente + calculo_awb + tx_combustivel;
   -- The freight's tax rule gives the value at the rate found or sent.
   vl_icms := (select v.valor_icms from dbo.valor_icms_frete(coalesce(carrier.tipo_transp, '') <> 'R', uf_origem, uf_destino,
                                                              total, aliq_icms) v);
