@@ -75,9 +75,10 @@ RespostaHttp HttpGet(const QString& url, int tempoLimiteSegundos, const QByteArr
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
     if (resposta.status < 200 || resposta.status > 299)
-        throw ErroHttp(QStringLiteral("O serviço em %1 respondeu com o código %2.")
-                           .arg(endereco.host())
-                           .arg(resposta.status)
+        throw ErroHttp(ComMotivoDaRecusa(QStringLiteral("O serviço em %1 respondeu com o código %2")
+                                             .arg(endereco.host())
+                                             .arg(resposta.status),
+                                         resposta.corpo)
                            .toStdString());
     return resposta;
 }

@@ -55,12 +55,21 @@ struct Transferencia {
     qint64 bytes = 0;
     bool falhaEscrita = false;
     const OpcoesTransferencia* opcoes = nullptr;
+    CURL* curl = nullptr;
+    QByteArray recusa;  // the body of an answer that is not a success, kept to say why
 };
 
 std::size_t escreveArquivo(char* dados, std::size_t tamanho, std::size_t quantidade, void* destino)
 {
     auto* t = static_cast<Transferencia*>(destino);
     const std::size_t total = tamanho * quantidade;
+    long status = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        if (t->recusa.size() < 4096)
+            t->recusa.append(dados, qsizetype(qMin<std::size_t>(total, 4096)));
+        return total;
+    }
     if (t->arquivo->write(dados, qint64(total)) != qint64(total)) {
         t->falhaEscrita = true;
         return 0;
@@ -164,8 +173,8 @@ ResultadoTransferencia TransfereParaArquivo(const QString& url, const QString& a
         resultado.erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, saida.errorString());
         return resultado;
     }
-    Transferencia t{&saida, 0, false, &opcoes};
     CURL* c = curl.get();
+    Transferencia t{&saida, 0, false, &opcoes, c, {}};
     char erro[CURL_ERROR_SIZE] = {};
     const QByteArray urlBytes = endereco.toEncoded();
     ListaCurl cabecalhos;
@@ -208,8 +217,8 @@ ResultadoTransferencia TransfereParaArquivo(const QString& url, const QString& a
             resultado.erro = QStringLiteral("Falha na comunicação com %1: %2")
                                  .arg(endereco.host(), textoErroCurl(codigo, erro));
     } else if (resultado.status < 200 || resultado.status > 299) {
-        resultado.erro =
-            QStringLiteral("O servidor %1 respondeu com o código %2.").arg(endereco.host()).arg(resultado.status);
+        resultado.erro = ComMotivoDaRecusa(
+            QStringLiteral("O servidor %1 respondeu com o código %2").arg(endereco.host()).arg(resultado.status), t.recusa);
     } else if (t.bytes == 0) {
         resultado.erro = QStringLiteral("O servidor %1 não enviou nenhum conteúdo.").arg(endereco.host());
     }

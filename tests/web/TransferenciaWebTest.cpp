@@ -29,6 +29,14 @@ protected:
         principal.servidor.Get("/desvio", [](const httplib::Request&, httplib::Response& r) {
             r.set_redirect("/ok/arquivo.zip");
         });
+        principal.servidor.Get("/recusado", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 403;
+            r.set_content("Sessão inválida ou expirada.", "text/plain; charset=utf-8");
+        });
+        principal.servidor.Get("/pagina-de-erro", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 500;
+            r.set_content("<html><body>erro interno</body></html>", "text/html");
+        });
         principal.servidor.Post("/form", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("recebido", "text/plain");
         });
@@ -77,6 +85,19 @@ TEST_F(TransferenciaWebTest, RespostaVaziaOuDesvioNaoDeixaArquivo)
     EXPECT_FALSE(BaixaArquivoHttp(UrlBaseWeb + QStringLiteral("desvio"), arquivo(QStringLiteral("d.zip")), &erro));
     EXPECT_EQ(conteudo(arquivo(QStringLiteral("d.zip"))), "antigo");
     EXPECT_TRUE(erro.contains(QStringLiteral("302"))) << erro.toStdString();
+}
+
+// A refusal says the server's reason after its code; a page of its own is not shown. No file is
+// left behind either way.
+TEST_F(TransferenciaWebTest, RecusaDizOMotivoDoServidor)
+{
+    QString erro;
+    EXPECT_FALSE(BaixaArquivoHttp(UrlBaseWeb + QStringLiteral("recusado"), arquivo(QStringLiteral("r.pdf")), &erro));
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("respondeu com o código 403: Sessão inválida ou expirada."))) << erro.toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("r.pdf"))));
+    EXPECT_FALSE(BaixaArquivoHttp(UrlBaseWeb + QStringLiteral("pagina-de-erro"), arquivo(QStringLiteral("p.pdf")), &erro));
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("respondeu com o código 500."))) << erro.toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("p.pdf"))));
 }
 
 TEST_F(TransferenciaWebTest, FallbackParaAOutraBaseNosDoisSentidos)
