@@ -12,6 +12,7 @@
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "bench/common/ModuloDadosBench.h"
 #include "dispatch/UNotaDespacho.h"
 #include "pickups/modelo/UCotacao.h"
 #include "platform/db/Connection.h"
@@ -28,12 +29,7 @@ constexpr int kCotacoes = 500000;
 // The data module the pricing steps reach, on the database the environment names.
 Connection& conexaoBench()
 {
-    static TFDMDataBase* modulo = [] {
-        ConfigConexao config;
-        config.catalogo = QString::fromLocal8Bit(qgetenv("PGDATABASE"));
-        return new TFDMDataBase(config);
-    }();
-    return *modulo->ADODatabase;
+    return *ModuloDadosBench().ADODatabase;
 }
 
 // Quotations spread over every client, the last 400 days; a fifth of them go to one busy client.

@@ -2,6 +2,8 @@
 // reads, and malformed expressions.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDirIterator>
@@ -86,23 +88,20 @@ TEST(FormulaTest, MalformedExpressionsAndUnknownNamesAreErrors)
     EXPECT_THROW(Formula("{DESCONHECIDO}").avalia(contexto()), ErroFormula);
 }
 
-// Every "formato" of a value in the built-in report definitions, with the report it belongs to.
-void ColetaFormatos(const QJsonValue& valor, const QString& relatorio, QList<std::pair<QString, QString>>& formatos)
+// Calls `visita` with every object of a definition, nested ones included.
+void VisitaObjetos(const QJsonValue& valor, const std::function<void(const QJsonObject&)>& visita)
 {
     if (valor.isArray()) {
         for (const QJsonValue& item : valor.toArray())
-            ColetaFormatos(item, relatorio, formatos);
+            VisitaObjetos(item, visita);
         return;
     }
     if (!valor.isObject())
         return;
     const QJsonObject objeto = valor.toObject();
-    for (auto it = objeto.begin(); it != objeto.end(); ++it) {
-        if (it.key() == QLatin1String("formato") && it.value().isString())
-            formatos.append({relatorio, it.value().toString()});
-        else
-            ColetaFormatos(it.value(), relatorio, formatos);
-    }
+    visita(objeto);
+    for (auto it = objeto.begin(); it != objeto.end(); ++it)
+        VisitaObjetos(it.value(), visita);
 }
 
 // The built-in report definitions, by file name.
@@ -122,8 +121,12 @@ QList<std::pair<QString, QJsonObject>> DefinicoesEmbutidas()
 TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
 {
     QList<std::pair<QString, QString>> formatos;
-    for (const auto& [nome, definicao] : DefinicoesEmbutidas())
-        ColetaFormatos(definicao, nome, formatos);
+    for (const auto& [nome, definicao] : DefinicoesEmbutidas()) {
+        VisitaObjetos(definicao, [&, nome = nome](const QJsonObject& objeto) {
+            if (objeto.value(QLatin1String("formato")).isString())
+                formatos.append({nome, objeto.value(QLatin1String("formato")).toString()});
+        });
+    }
     ASSERT_FALSE(formatos.isEmpty());
     static const QRegularExpression minutos(QStringLiteral("hh:mm"));
     for (const auto& [relatorio, formato] : formatos) {
@@ -140,43 +143,19 @@ TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
 // A field's "formato" formats the value of its expression; a concatenation is already a text, so
 // a format given to it is lost ("Vencimento: 20/01/2027 00:00"). The value joined goes through
 // ToText with its format instead.
-void ColetaFormatosDeTextosJuntados(const QJsonValue& valor, const QString& relatorio, QStringList& perdidos)
-{
-    if (valor.isArray()) {
-        for (const QJsonValue& item : valor.toArray())
-            ColetaFormatosDeTextosJuntados(item, relatorio, perdidos);
-        return;
-    }
-    const QJsonObject objeto = valor.toObject();
-    if (objeto.contains(QLatin1String("formato")) && objeto.value(QLatin1String("expressao")).toString().contains(QLatin1Char('&')))
-        perdidos << relatorio + QStringLiteral(": ") + objeto.value(QLatin1String("expressao")).toString();
-    for (auto it = objeto.begin(); it != objeto.end(); ++it)
-        ColetaFormatosDeTextosJuntados(it.value(), relatorio, perdidos);
-}
-
 TEST(FormulaTest, AJoinedValueOfTheBuiltInReportsCarriesItsOwnFormat)
 {
     QStringList perdidos;
-    for (const auto& [nome, definicao] : DefinicoesEmbutidas())
-        ColetaFormatosDeTextosJuntados(definicao, nome, perdidos);
+    for (const auto& [nome, definicao] : DefinicoesEmbutidas()) {
+        VisitaObjetos(definicao, [&, nome = nome](const QJsonObject& objeto) {
+            const QString expressao = objeto.value(QLatin1String("expressao")).toString();
+            if (objeto.contains(QLatin1String("formato")) && expressao.contains(QLatin1Char('&')))
+                perdidos << nome + QStringLiteral(": ") + expressao;
+        });
+    }
     EXPECT_TRUE(perdidos.isEmpty()) << perdidos.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(TextoDoValor(Formula(QStringLiteral("\"Vencimento: \" & ToText(Date(2027, 1, 20), 'dd/MM/yyyy')")).avalia(contexto())),
               QStringLiteral("Vencimento: 20/01/2027"));
-}
-
-// Every band of a definition, nested ones (groups, sub-reports) included.
-void ColetaBandas(const QJsonValue& valor, QList<QJsonObject>& bandas)
-{
-    if (valor.isArray()) {
-        for (const QJsonValue& item : valor.toArray())
-            ColetaBandas(item, bandas);
-        return;
-    }
-    const QJsonObject objeto = valor.toObject();
-    if (objeto.contains(QLatin1String("elementos")) && objeto.contains(QLatin1String("tipo")))
-        bandas.append(objeto);
-    for (auto it = objeto.begin(); it != objeto.end(); ++it)
-        ColetaBandas(it.value(), bandas);
 }
 
 // A frame's top or bottom line drawn through a text of its band strikes it out on paper (the
@@ -185,8 +164,11 @@ TEST(FormulaTest, NoFrameLineOfTheBuiltInReportsRunsThroughAText)
 {
     int molduras = 0;
     for (const auto& [nome, definicao] : DefinicoesEmbutidas()) {
-        QList<QJsonObject> bandas;
-        ColetaBandas(definicao, bandas);
+        QList<QJsonObject> bandas;  // nested ones (groups, sub-reports) too
+        VisitaObjetos(definicao, [&](const QJsonObject& objeto) {
+            if (objeto.contains(QLatin1String("elementos")) && objeto.contains(QLatin1String("tipo")))
+                bandas.append(objeto);
+        });
         for (const QJsonObject& banda : bandas) {
             const QJsonArray elementos = banda.value(QLatin1String("elementos")).toArray();
             for (const QJsonValue& caixa : elementos) {
