@@ -57,9 +57,10 @@ const QString kSqlVoo = QStringLiteral(
 const QString kSqlLog = QStringLiteral(
     "select * from dbo.coleta_log where cod_grupoempresa = :cod_grupoempresa and numero_coleta = :numero_coleta "
     "order by data_hora desc, id desc");
+// A defaulting payer's open invoices: pending, settled as bad debt or protested.
 const QString kSqlFaturas = QStringLiteral(
     "select numero_fat, data_vencimento, tot_liquido from dbo.fatura "
-    "where cod_cnpj_cpf = :cnpj and status_pcbi = 'P' and tot_liquido > 0 order by data_vencimento, numero_fat");
+    "where cod_cnpj_cpf = :cnpj and status_pcbi in ('P', 'I', 'T') order by data_vencimento, numero_fat");
 
 const QString kCamposObrigatorios = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
 

@@ -297,13 +297,18 @@ TEST_F(ColetaTest, ConsolidacaoSoNaInclusaoDoProprioUsuario)
 
 TEST_F(ColetaTest, PagadorInadimplentePrecisaDaLiberacaoNaColeta)
 {
-    devedor(kRemetente);
+    // The panel lists the pending, bad-debt and protested invoices; paid and cancelled ones stay out.
+    for (const char* estado : {"P", "I", "T", "B", "C"}) {
+        devedor(kRemetente);
+        main().execute(QStringLiteral("update dbo.fatura set status_pcbi = :e where numero_fat = (select max(numero_fat) from dbo.fatura)"),
+                       {QString::fromLatin1(estado)});
+    }
     QStringList paineis;
     coleta->Tela.mostraPainelInadimplente = [&paineis](const QString& cnpj) { paineis << cnpj; };
     novaColeta();
     EXPECT_EQ(grava(), QStringLiteral("(sem mensagem)"));
     EXPECT_EQ(paineis, QStringList{kRemetente});
-    EXPECT_EQ(coleta->QryFaturas->recordCount(), 1);
+    EXPECT_EQ(coleta->QryFaturas->recordCount(), 3);
     EXPECT_EQ(grava(), QStringLiteral("Pagador Inadimplente! Por favor informe a autorização."));
     EXPECT_EQ(contaColetas(), 0);
     // A refused release discards the order as Cancelar.
