@@ -72,9 +72,9 @@ begin
   end if;
 end $$;
 
--- Why a document cannot go into a CONEMB record: the first of its values that does not fit its
--- field, or null.
-create function dbo.conemb_recusa(d dbo.view_conemb_documento) returns text
+-- Why a document cannot go into a CONEMB record of the variant: the first of its values that does
+-- not fit its field, or null. Only the DHL OTM/FFM record carries the note's number.
+create function dbo.conemb_recusa(d dbo.view_conemb_documento, variante varchar) returns text
 language sql immutable as $$
   select case
     when coalesce(d.numero_documento, 0) < 0 or length(coalesce(d.numero_documento, 0)::text) > 12
@@ -86,7 +86,7 @@ language sql immutable as $$
     when not dbo.edi_valor_cabe(d.valor_mercadoria, 15, 2)
       then 'Valor da mercadoria ' || d.valor_mercadoria || ' não cabe no campo.'
     when d.volumes < 0 or d.volumes > 99999 then 'Volumes ' || d.volumes || ' não cabem em 5 dígitos.'
-    when d.numero_nd > 99999999 then 'Nota de despacho ' || d.numero_nd || ' não cabe em 8 dígitos.'
+    when variante = 'DHL_OTM' and d.numero_nd > 99999999 then 'Nota de despacho ' || d.numero_nd || ' não cabe em 8 dígitos.'
   end
 $$;
 
@@ -131,9 +131,9 @@ begin
   end if;
   perform dbo.prepara_log_conemb();
   insert into pg_temp.lob_conemb (cod_grupoempresa, numero_nd, comentarios)
-  select d.cod_grupoempresa, d.numero_nd, left(dbo.conemb_recusa(d), 255)
-    from unnest(documentos) d where dbo.conemb_recusa(d) is not null;
-  documentos := array(select d from unnest(documentos) d where dbo.conemb_recusa(d) is null);
+  select d.cod_grupoempresa, d.numero_nd, left(dbo.conemb_recusa(d, variante), 255)
+    from unnest(documentos) d where dbo.conemb_recusa(d, variante) is not null;
+  documentos := array(select d from unnest(documentos) d where dbo.conemb_recusa(d, variante) is null);
   select count(*), coalesce(sum(d.valor_frete), 0), min(d.rem_nome)
     into quantidade, total, nome_remetente
     from unnest(documentos) d;
