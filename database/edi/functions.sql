@@ -97,6 +97,35 @@ begin
   create temp table if not exists lob_conemb (cod_grupoempresa integer, numero_nd integer, comentarios varchar(255));
 end $$;
 
+-- Records a run of a customer's PROCEDA file (CONEMB, DOCCOB) and answers its number: the next
+-- of that customer and kind, taken under a lock so that two runs never share one. The program's
+-- role writes this history only through here, stamped with the bound user.
+create function dbo.registra_proceda_historico(tp_proceda varchar, cnpj varchar, informado varchar,
+                                               cod_grupoempresa integer default null,
+                                               dt_ini timestamp default null, dt_fim timestamp default null,
+                                               qt_documentos integer default null)
+returns integer
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  cliente varchar := btrim(registra_proceda_historico.cnpj);
+  proxima integer;
+begin
+  perform dbo.exige_usuario();
+  if coalesce(cliente, '') = '' or tp_proceda not in ('CONEMB', 'DOCCOB') then
+    raise exception 'Arquivo PROCEDA sem cliente ou de tipo desconhecido (%).', tp_proceda;
+  end if;
+  perform pg_advisory_xact_lock(hashtext(tp_proceda || ':' || cliente));
+  select coalesce(max(h.seq), 0) + 1 into proxima
+    from dbo.proceda_historico h
+   where h.cod_cnpj_cpf = cliente and h.tp_proceda = registra_proceda_historico.tp_proceda;
+  insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, cod_grupoempresa, dt_ini, dt_fim,
+                                     qt_documentos, usuario)
+  values (cliente, tp_proceda, proxima, registra_proceda_historico.cod_grupoempresa,
+          registra_proceda_historico.dt_ini, registra_proceda_historico.dt_fim,
+          registra_proceda_historico.qt_documentos, dbo.usuario_carimbo(informado));
+  return proxima;
+end $$;
+
 -- The CONEMB lines of a shipper's transport documents issued in a period by a company group:
 -- 000 interchange header, 320 document header, 321 carrier, one 322 per document (the DHL
 -- OTM/FFM variant widens it with the AWB and the note number), 323 trailer. A document with a
@@ -142,14 +171,8 @@ begin
   end if;
 
   if grava_historico = 1 then
-    perform pg_advisory_xact_lock(hashtext('CONEMB:' || cnpj));
-    select coalesce(max(h.seq), 0) + 1 into sequencia
-      from dbo.proceda_historico h
-     where h.cod_cnpj_cpf = cnpj and h.tp_proceda = 'CONEMB';
-    insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, cod_grupoempresa, dt_ini, dt_fim,
-                                       qt_documentos, usuario)
-    values (cnpj, 'CONEMB', sequencia, conemb_linhas.cod_grupoempresa, conemb_linhas.dt_ini,
-            conemb_linhas.dt_fim, quantidade, left(conemb_linhas.usuario, 10));
+    sequencia := dbo.registra_proceda_historico('CONEMB', cnpj, conemb_linhas.usuario, conemb_linhas.cod_grupoempresa,
+                                                conemb_linhas.dt_ini, conemb_linhas.dt_fim, quantidade);
   end if;
 
   marca := to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || (sequencia % 10)::text;

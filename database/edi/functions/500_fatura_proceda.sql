@@ -165,15 +165,8 @@ $$;
 -- The next DOCCOB file sequence of a customer (four digits), recorded as used.
 create function dbo.stored_doccob_seq(cnpj varchar(14), inout ret_num_seq varchar(4))
 language plpgsql as $$
-declare
-  proxima integer;
 begin
-  perform pg_advisory_xact_lock(hashtext('DOCCOB:' || btrim(cnpj)));
-  select coalesce(max(h.seq), 0) + 1 into proxima from dbo.proceda_historico h
-   where h.cod_cnpj_cpf = btrim(cnpj) and h.tp_proceda = 'DOCCOB';
-  insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, usuario)
-  values (btrim(cnpj), 'DOCCOB', proxima, left(dbo.getusuariosessao(), 10));
-  ret_num_seq := lpad((proxima % 10000)::text, 4, '0');
+  ret_num_seq := lpad((dbo.registra_proceda_historico('DOCCOB', cnpj, null) % 10000)::text, 4, '0');
 end $$;
 
 -- CONEMB of an invoice's transport documents for the SICPA and EPSON customers: the standard
@@ -270,6 +263,28 @@ begin
   truncate pg_temp.ocoren_lote;
 end $$;
 
+-- Records an OCOREN run of a customer and answers its number, the customer's next, taken under
+-- a lock. The program's role writes this history only through here, stamped with the bound user.
+create function dbo.registra_oen_historico(cnpj varchar, cod_grupoempresa integer, numero_fat integer,
+                                           informado varchar)
+returns integer
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  cliente varchar := btrim(registra_oen_historico.cnpj);
+  proxima integer;
+begin
+  perform dbo.exige_usuario();
+  if coalesce(cliente, '') = '' then
+    raise exception 'Arquivo OCOREN sem cliente.';
+  end if;
+  perform pg_advisory_xact_lock(hashtext('OCOREN:' || cliente));
+  select coalesce(max(h.seq), 0) + 1 into proxima from dbo.oen_historico h where h.cod_cnpj_cpf = cliente;
+  insert into dbo.oen_historico (cod_cnpj_cpf, seq, cod_grupoempresa, numero_fat, usuario)
+  values (cliente, proxima, registra_oen_historico.cod_grupoempresa, registra_oen_historico.numero_fat,
+          dbo.usuario_carimbo(informado));
+  return proxima;
+end $$;
+
 -- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per occurrence above (its
 -- code, date and time, and its text: an incident's cut to the 70 columns of the record, a
 -- delivery's blank-filled and never cut). An occurrence whose NF number is not a number the record
@@ -305,10 +320,8 @@ begin
     return;
   end if;
   if grava_historico = 1 then
-    perform pg_advisory_xact_lock(hashtext('OCOREN:' || cliente));
-    select coalesce(max(h.seq), 0) + 1 into sequencia from dbo.oen_historico h where h.cod_cnpj_cpf = cliente;
-    insert into dbo.oen_historico (cod_cnpj_cpf, seq, cod_grupoempresa, numero_fat, usuario)
-    values (cliente, sequencia, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat, left(usuario, 10));
+    sequencia := dbo.registra_oen_historico(cliente, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat,
+                                            ocoren_linhas.usuario);
   end if;
   select c.nome into nome from dbo.cliente c where c.codigo_cnpj_cpf = cliente;
   arquivo := coalesce(nullif(current_setting('korvelta.arquivo_edi', true), ''),
