@@ -26,6 +26,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "forms/UComporMail.h"
 #include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/UCadCotacaoFreteInformado.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoCalculo.h"
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
@@ -465,6 +466,7 @@ void TFCadCotacao::ligaEventos()
     AoClicar(BtnOk, this, [this] { BtnOkClick(); });
     AoClicar(BtnCancel, this, [this] { BtnCancelClick(); });
     AoClicar(ChkbxAceitaCli, this, [this] { ChkbxAceitaCliClick(); });
+    AoClicar(ckValorInformado, this, [this] { ckValorInformadoClick(); });
     AoClicar(BtnLoc_Coleta, this, [this] { BtnLoc_ColetaClick(); });
     connect(EdtColeta, &QLineEdit::textChanged, this, [this] { EdtColetaChange(); });
     AoSair(Edt_CGC, this, [this] { Edt_CGCExit(); });
@@ -1243,4 +1245,12 @@ void TFCadCotacao::EnviaEmailCotacao()
         return partes;
     };
     EditaEmail(Cotacao->AssuntoEmailHistorico(EdtRazao->text()), enderecos(vendedores), enderecos(copia), textoPuro, corpo);
+}
+
+// Ticking or clearing "Valor Informado" changes the price and opens the informed-freight window.
+void TFCadCotacao::ckValorInformadoClick()
+{
+    Cotacao->MarcaNaoCalculada();
+    TFCadCotacaoFreteInformado* janela = nullptr;
+    AbreFormulario(janela, false);
 }

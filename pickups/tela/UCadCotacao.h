@@ -67,6 +67,7 @@ public:
     void BtnLoc_ServicoClick();
     void SB_CubagemClick();
     void Bit_CorreioClick();
+    void ckValorInformadoClick();
     // --- Acceptance, linked pick-up, mail ------------------------------------------------------------
     void ChkbxAceitaCliClick();
     // The quotation being entered or changed, with the box ticked, becomes accepted: saved, its
