@@ -14,6 +14,8 @@
 #include "dispatch/UCubagemLinhasND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UFuncoesND.h"
+#include "dispatch/UKmRodadoND.h"
+#include "dispatch/UVeiculoClassificacaoND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "pickups/modelo/UColeta.h"
@@ -608,6 +610,44 @@ ChaveColetaCotacao LeColetaCotacao(const QString& texto)
 bool TCotacao::Gravar()
 {
     return ConfereGravacao() && GravaConferida();
+}
+
+bool TCotacao::AplicaModeloGeneralidade(const QString& modelo)
+{
+    MarcaNaoCalculada();
+    ModeloGeneralidade = modelo.trimmed();
+    bool numero = false;
+    const int sequencia = ModeloGeneralidade.toInt(&numero);
+    if (!numero)
+        return false;
+    try {
+        const std::unique_ptr<Dataset> avulsa =
+            VerificaGeneralidadeAvulsa(Nota().Contexto(), *m_conexao, TipoTarifa, GrupoGeneralidade, QStringLiteral("N"),
+                                       QDateTime::currentDateTime(), QVariant(), sequencia, Nota().TelaServico);
+        if (avulsa->fieldByName(QStringLiteral("EMERGENCIA_CALC")).asString() != QLatin1String("S"))
+            return false;
+    } catch (const korv::db::Abort&) {
+        return false;
+    } catch (const korv::db::DbError&) {
+        return false;
+    }
+    AlternaCobranca(Emergencia, true);
+    return true;
+}
+
+bool TCotacao::GeneralidadePorKm()
+{
+    return Nota().Contexto().TipoTarifaGeneralidadeND == QLatin1String("I");
+}
+
+void TCotacao::CalculaKmRodado()
+{
+    carregaNota();
+    KmRodadoND(Nota());
+    const Currency km = Currency::fromWhole(Nota().Qry_NotaDespacho->fieldByName(QStringLiteral("KMRODADO_VALOR")).asInteger());
+    if (km != KmRodado)
+        MarcaNaoCalculada();
+    KmRodado = km;
 }
 
 bool TCotacao::SaidaCidade(bool origem)

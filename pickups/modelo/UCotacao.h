@@ -131,6 +131,14 @@ public:
     // refusals and the calculation first, then the save itself.
     bool ConfereGravacao();
     bool GravaConferida();
+    // The surcharge model chosen in its lookup, checked on a scratch note of the quotation's kind:
+    // a model that charges the emergency ticks that charge (the answer: the charge then stays as
+    // the model says). A model the check refuses is kept without more.
+    bool AplicaModeloGeneralidade(const QString& modelo);
+    // The surcharges of the last model priced are charged by the kilometre run.
+    bool GeneralidadePorKm();
+    // "Km Rod": the kilometres the note finds for the route.
+    void CalculaKmRodado();
     // A city left: the note resolves its airport code and location (false, with the message,
     // when the city is not registered for its state).
     bool SaidaCidade(bool origem);

@@ -27,6 +27,7 @@
 #include "forms/UComporMail.h"
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/UCadCotacaoFreteInformado.h"
+#include "dispatch/UGeneralidadeND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoCalculo.h"
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
@@ -315,7 +316,9 @@ QWidget* TFCadCotacao::montaPartes()
     AoClicar(pesquisaModelo, this, [this] { Bit_CorreioClick(); });
     tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo"), Edt_ModTabela, pesquisaModelo), 0, 1);
     tab->addWidget(rotulado(tabelas, QStringLiteral("Grupo Gen."), Edt_GrupoGen), 1, 0);
-    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo Gen."), Edt_ModGen), 1, 1);
+    auto* pesquisaGeneralidade = CriaBotaoPesquisa(tabelas, QStringLiteral("Bit_Generalidade"), QStringLiteral("Pesquisa de Generalidade"));
+    AoClicar(pesquisaGeneralidade, this, [this] { Bit_GeneralidadeClick(); });
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo Gen."), Edt_ModGen, pesquisaGeneralidade), 1, 1);
     DBCb_Carga = new QComboBox(tabelas);
     DBCb_Carga->setObjectName(QStringLiteral("DBCb_Carga"));
     DBCb_Enb = new QComboBox(tabelas);
@@ -400,7 +403,15 @@ QWidget* TFCadCotacao::montaCobrancas()
         AoClicar(Caixas[i], this, [this, i] { CobrancaClick(i); });
     }
     Edt_KmRod = criaNumero(area, "Edt_KmRod");
-    grade->addWidget(rotulado(area, QStringLiteral("Km Rod"), Edt_KmRod), 1, 5);
+    btnKmRodado = new QPushButton(QStringLiteral("Km Rod"), area);
+    btnKmRodado->setObjectName(QStringLiteral("btnKmRodado"));
+    AoClicar(btnKmRodado, this, [this] { btnKmRodadoClick(); });
+    auto* km = new QWidget(area);
+    auto* kmColuna = new QVBoxLayout(km);
+    kmColuna->setContentsMargins(0, 0, 0, 0);
+    kmColuna->addWidget(btnKmRodado);
+    kmColuna->addWidget(Edt_KmRod);
+    grade->addWidget(km, 1, 5);
     edt_Acrescimo = criaNumero(area, "edt_Acrescimo", true);
     grade->addWidget(rotulado(area, QStringLiteral("Acréscimo"), edt_Acrescimo), 1, 6);
     return area;
@@ -651,6 +662,8 @@ void TFCadCotacao::IncluirClick()
         else if (!mantem || (edit != Edt_CGC && edit != Edt_Nome))
             edit->clear();
     rbOrigem->setChecked(true);
+    // A surcharge model of the last quotation may have locked the emergency charge.
+    Caixas[TCotacao::Emergencia]->setEnabled(true);
     LblCotacao->clear();
     MemoObs->clear();
     mostraCotacao();
@@ -1253,4 +1266,36 @@ void TFCadCotacao::ckValorInformadoClick()
     Cotacao->MarcaNaoCalculada();
     TFCadCotacaoFreteInformado* janela = nullptr;
     AbreFormulario(janela, false);
+}
+
+// The surcharge models of the payer's surcharge group, away from the sets of the other mode.
+void TFCadCotacao::Bit_GeneralidadeClick()
+{
+    leTela();
+    Cotacao->MarcaNaoCalculada();
+    const QString excluido = TipoGeneralidadeExcluidoND(Cotacao->TipoTarifa);
+    CondicaoPesquisa = literalPesquisa(Cotacao->GrupoGeneralidade);
+    if (!excluido.isEmpty())
+        CondicaoPesquisa += QStringLiteral(" AND TIPO_TARIFA <> ") + literalPesquisa(excluido);
+    LimpaRetornoPesquisa(1, 4);
+    AbrePesquisa(QStringLiteral("TFPesqSimplesGeneralidade"));
+    CondicaoPesquisa.clear();
+    Edt_ModGen->setText(RetornoPesquisa1.trimmed());
+    if (Cotacao->GeneralidadePorKm())
+        Edt_KmRod->setReadOnly(false);
+    QCheckBox* emergencia = Caixas[TCotacao::Emergencia];
+    emergencia->setEnabled(true);
+    Valores[TCotacao::Emergencia]->setEnabled(true);
+    if (Cotacao->AplicaModeloGeneralidade(Edt_ModGen->text())) {
+        emergencia->setChecked(true);
+        emergencia->setEnabled(false);
+    }
+    mostraCobranca(TCotacao::Emergencia);
+}
+
+void TFCadCotacao::btnKmRodadoClick()
+{
+    leTela();
+    Cotacao->CalculaKmRodado();
+    Edt_KmRod->setText(textoMoeda(Cotacao->KmRodado));
 }

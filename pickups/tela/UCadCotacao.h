@@ -68,6 +68,8 @@ public:
     void SB_CubagemClick();
     void Bit_CorreioClick();
     void ckValorInformadoClick();
+    void Bit_GeneralidadeClick();
+    void btnKmRodadoClick();
     // --- Acceptance, linked pick-up, mail ------------------------------------------------------------
     void ChkbxAceitaCliClick();
     // The quotation being entered or changed, with the box ticked, becomes accepted: saved, its
@@ -84,6 +86,7 @@ public:
     DetalhesColetaCotacao DetalhesColeta;
 
     // Controls (object names as the code names them).
+    QPushButton *btnKmRodado;
     QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem, *Pesquisar;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;

@@ -420,3 +420,38 @@ TEST_F(CotacaoTest, CorposDoEmail)
 }
 
 }  // namespace
+
+namespace {
+
+// The surcharge model chosen for the quotation is checked on a scratch note: an express model
+// that charges the emergency ticks that charge; another kind, a model without it or no model
+// leave it. "Km Rod" takes the distance the note finds for the route.
+TEST_F(CotacaoTest, ModeloDeGeneralidadeEKmRodado)
+{
+    runScript("update dbo.generalidadeitem set emergencia = 80 where sig_grupocliente = 'PAD' and seq_generalidade = 1;"
+              "insert into dbo.generalidade (sig_grupocliente, sequencia, descricao, tipo_tarifa, desativar, ordem) "
+              "  values ('PAD', 8, 'SEM EMERGENCIA', 'T', 'N', 8) on conflict do nothing;"
+              "insert into dbo.generalidadeitem (sig_grupocliente, seq_generalidade, vigencia, emergencia, emergencia_fer, "
+              "  passagem_aerea) values ('PAD', 8, date '2026-01-01', 0, 0, false) on conflict do nothing;");
+    struct Caso {
+        const char* tipo;
+        const char* modelo;
+        bool emergencia;
+    };
+    for (const Caso& caso : {Caso{"E", "1", true}, Caso{"A", "1", false}, Caso{"E", "8", false}, Caso{"E", "", false}}) {
+        SCOPED_TRACE(std::string(caso.tipo) + "/" + caso.modelo);
+        cotacao->Nova(false);
+        cotacao->TipoTarifa = QLatin1String(caso.tipo);
+        cotacao->GrupoGeneralidade = QStringLiteral("PAD");
+        EXPECT_EQ(cotacao->AplicaModeloGeneralidade(QLatin1String(caso.modelo)), caso.emergencia);
+        EXPECT_EQ(cotacao->Cobrancas[TCotacao::Emergencia].calcula, caso.emergencia);
+        EXPECT_EQ(cotacao->ModeloGeneralidade, QLatin1String(caso.modelo));
+    }
+
+    cotacao->Nova(false);
+    preenche(*cotacao);
+    cotacao->CalculaKmRodado();
+    EXPECT_GT(cotacao->KmRodado, Currency()) << "the route's delivery distance";
+}
+
+}  // namespace
