@@ -310,3 +310,12 @@ void CalculaGeneralidadesND(ContextoFreteND& contexto, Connection& conexao, Data
     stored.execute();
     escreveRespostasGeneralidade(p, contexto, nd, tela);
 }
+
+QString TipoGeneralidadeExcluidoND(const QString& tipo)
+{
+    if (tipo == QLatin1String("A") || tipo == QLatin1String("E"))
+        return QStringLiteral("R");
+    if (tipo == QLatin1String("R"))
+        return QStringLiteral("A");
+    return {};
+}

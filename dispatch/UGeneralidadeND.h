@@ -48,6 +48,10 @@ void CalculaGeneralidadesND(ContextoFreteND& contexto, korv::db::Connection& con
                             const QDateTime& emissao, const TelaGeneralidadeND& tela = {},
                             const ConsultasGeneralidadeND* lidas = nullptr);
 
+// The tariff kind of the surcharge sets a note of kind `tipo` may not take: road sets for air and
+// express notes, air sets for road notes, none for parcels.
+QString TipoGeneralidadeExcluidoND(const QString& tipo);
+
 // The kilometres of an ND whose tariff is charged by distance (VerificaTarifaKmRodado): the road
 // distance from the city of its destination airport to its delivery city (BuscaKmRodado) goes to
 // KMRODADO_VALOR; a distance of 0 (unknown) leaves the field as it is. The first thing the

@@ -1,5 +1,7 @@
 #include "dispatch/telas/UCadNotaDespachoColeta.h"
 #include "dispatch/telas/UCadNotaDespacho.h"
+
+#include "dispatch/UGeneralidadeND.h"
 #include "dispatch/telas/UCadNotaDespachoCalculo.h"
 
 #include <memory>
@@ -1165,12 +1167,7 @@ void TFCadNotaDespacho::Bit_GeneralidadeClick()
 {
     ND->PreparaEscolhaModeloND();
     const korv::db::Dataset& nd = *ND->Qry_NotaDespacho;
-    const QString tipo = ND->Contexto().Escolha.selecionado;
-    QString excluido;
-    if (tipo == QLatin1String("A") || tipo == QLatin1String("E"))
-        excluido = QStringLiteral("R");
-    else if (tipo == QLatin1String("R"))
-        excluido = QStringLiteral("A");
+    const QString excluido = TipoGeneralidadeExcluidoND(ND->Contexto().Escolha.selecionado);
     LimpaRetornoPesquisa(1, 4);
     PesquisaGeneralidadeND* dialogo = nullptr;
     {

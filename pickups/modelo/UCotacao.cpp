@@ -14,8 +14,11 @@
 #include "dispatch/UCubagemLinhasND.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UFuncoesND.h"
+#include "dispatch/UKmRodadoND.h"
+#include "dispatch/UVeiculoClassificacaoND.h"
 #include "dispatch/ULugaresND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "pickups/modelo/UColeta.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 
@@ -24,6 +27,11 @@ using korv::db::Dataset;
 using korv::db::Variant;
 
 namespace {
+
+QVariant textoOuNulo(const QString& texto)
+{
+    return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto.trimmed());
+}
 
 const char* const kColunasCubagem[] = {"PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA", "QTDE_VOLUME",
                                        "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"};
@@ -604,6 +612,44 @@ bool TCotacao::Gravar()
     return ConfereGravacao() && GravaConferida();
 }
 
+bool TCotacao::AplicaModeloGeneralidade(const QString& modelo)
+{
+    MarcaNaoCalculada();
+    ModeloGeneralidade = modelo.trimmed();
+    bool numero = false;
+    const int sequencia = ModeloGeneralidade.toInt(&numero);
+    if (!numero)
+        return false;
+    try {
+        const std::unique_ptr<Dataset> avulsa =
+            VerificaGeneralidadeAvulsa(Nota().Contexto(), *m_conexao, TipoTarifa, GrupoGeneralidade, QStringLiteral("N"),
+                                       QDateTime::currentDateTime(), QVariant(), sequencia, Nota().TelaServico);
+        if (avulsa->fieldByName(QStringLiteral("EMERGENCIA_CALC")).asString() != QLatin1String("S"))
+            return false;
+    } catch (const korv::db::Abort&) {
+        return false;
+    } catch (const korv::db::DbError&) {
+        return false;
+    }
+    AlternaCobranca(Emergencia, true);
+    return true;
+}
+
+bool TCotacao::GeneralidadePorKm()
+{
+    return Nota().Contexto().TipoTarifaGeneralidadeND == QLatin1String("I");
+}
+
+void TCotacao::CalculaKmRodado()
+{
+    carregaNota();
+    KmRodadoND(Nota());
+    const Currency km = Currency::fromWhole(Nota().Qry_NotaDespacho->fieldByName(QStringLiteral("KMRODADO_VALOR")).asInteger());
+    if (km != KmRodado)
+        MarcaNaoCalculada();
+    KmRodado = km;
+}
+
 bool TCotacao::SaidaCidade(bool origem)
 {
     MarcaNaoCalculada();
@@ -669,7 +715,6 @@ bool TCotacao::GravaConferida()
     korv::db::Params& p = stored.parameters();
     const auto define = [&p](const char* nome, const QVariant& valor) { p.byName(QLatin1String(nome)).value = valor; };
     const auto defineMoeda = [&p](const QString& nome, Currency valor) { p.byName(nome).value = QVariant::fromValue(valor); };
-    const auto nuloSeVazio = [](const QString& texto) { return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto.trimmed()); };
     define("@COD_COTACAO", Modo == QLatin1String("A") ? Numero : 0);
     define("@COD_CNPJ_CPF", CnpjPagador.trimmed());
     define("@DATA_HORA", QDateTime::currentDateTime());
@@ -712,7 +757,7 @@ bool TCotacao::GravaConferida()
     define("@TP_CONTEUDO", Conteudo);
     define("@TP_EMBALAGEM", TipoEmbalagem);
     define("@REM_COD_CNPJ_CPF", CnpjRemetente.trimmed());
-    define("@DEST_COD_CNPJ_CPF", nuloSeVazio(CnpjDestinatario));
+    define("@DEST_COD_CNPJ_CPF", textoOuNulo(CnpjDestinatario));
     define("@CONTATO", Contato);
     define("@QUANT_PECAS", Pecas);
     defineMoeda(QStringLiteral("@ACRESCIMO_VALOR"), Acrescimo);
@@ -728,4 +773,168 @@ bool TCotacao::GravaConferida()
     AbreHistorico(CnpjPagador);
     LocalizaNoHistorico(Numero);
     return true;
+}
+
+// --- Acceptance into a pick-up order ----------------------------------------------------------------
+
+bool DetalhesColetaCotacao::vazios() const
+{
+    for (const QString* texto : {&dataHora, &contato, &nomeDestinatario, &observacao, &solicitante})
+        if (!texto->trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+namespace {
+
+void defineColeta(TColeta& coleta, const char* campo, const QVariant& valor)
+{
+    coleta.Qry_Coleta->fieldByName(QLatin1String(campo)).setValue(valor);
+}
+
+const QString kFormatoDataHoraColeta = QStringLiteral("dd/MM/yyyy hh:mm");
+
+// A number as the mail shows it: two decimals, no thousands separator.
+QString numeroEmail(Currency valor)
+{
+    return valor.toText(2).remove(QLatin1Char('.'));
+}
+
+}  // namespace
+
+void TCotacao::PreenchePartesColeta(TColeta& coleta) const
+{
+    defineColeta(coleta, "PAGADOR", CifFob);
+    defineColeta(coleta, "COD_CNPJ_CPF_REMETENTE", textoOuNulo(CifFob == QLatin1String("C") ? CnpjPagador : CnpjRemetente));
+    defineColeta(coleta, "COD_CNPJ_CPF_DESTINATARIO", textoOuNulo(CifFob == QLatin1String("F") ? CnpjPagador : CnpjDestinatario));
+    defineColeta(coleta, "COD_CNPJ_CPF_TERCEIRO", CifFob == QLatin1String("T") ? textoOuNulo(CnpjPagador) : QVariant());
+}
+
+void TCotacao::PreencheCargaColeta(TColeta& coleta) const
+{
+    defineColeta(coleta, "CONTATO", textoOuNulo(Contato));
+    defineColeta(coleta, "AVISTA", QStringLiteral("N"));
+    defineColeta(coleta, "EMERGENCIA", Cobrancas[Emergencia].calcula ? QStringLiteral("S") : QStringLiteral("N"));
+    defineColeta(coleta, "DEST_INFORMADO", QStringLiteral("S"));
+    defineColeta(coleta, "OBSERVACAO_ND", QStringLiteral("Cotação nº %1").arg(Numero));
+    defineColeta(coleta, "TIPO_TABELA", TipoTarifa);
+    defineColeta(coleta, "OBSERVACAO", textoOuNulo(Observacao));
+    defineColeta(coleta, "SIG_DEST_AEREA", textoOuNulo(SiglaDestino));
+    defineColeta(coleta, "VOLUME_TOTAL", Volumes);
+    defineColeta(coleta, "PESO_TOTAL", QVariant::fromValue(PesoReal));
+    defineColeta(coleta, "PESO_CUBADO", QVariant::fromValue(PesoCubado));
+    defineColeta(coleta, "VALOR", QVariant::fromValue(ValorDeclarado));
+    defineColeta(coleta, "CONTEUDO", textoOuNulo(Conteudo));
+    defineColeta(coleta, "EMBALAGEM", textoOuNulo(TipoEmbalagem));
+}
+
+void TCotacao::CopiaCubagemParaColeta(TColeta& coleta) const
+{
+    Dataset& linhas = *Qry_Cubagem;
+    if (!linhas.isActive() || linhas.isEmpty())
+        return;
+    if (linhas.state() == korv::db::DatasetState::Insert || linhas.state() == korv::db::DatasetState::Edit)
+        linhas.post();
+    Dataset& destino = *coleta.Qry_Cubagem;
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        destino.append();
+        for (const char* campo : {"SIG_CUBAGEM", "PESO_REAL", "COMPRIMENTO", "ALTURA", "LARGURA", "QTDE_VOLUME", "PADRAO_CUBAGEM",
+                                  "TOT_PESO_CUBADO", "TOTAL_QTDE_CUB"})
+            destino.fieldByName(QLatin1String(campo)).setValue(linhas.fieldByName(QLatin1String(campo)).value());
+        destino.post();
+    }
+}
+
+void TCotacao::AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao& detalhes)
+{
+    const QDateTime quando = QDateTime::fromString(detalhes.dataHora.trimmed(), kFormatoDataHoraColeta);
+    defineColeta(coleta, "DATA_HORA_PARA_COLETA", quando.isValid() ? QVariant(quando) : QVariant());
+    defineColeta(coleta, "CONTATO", textoOuNulo(detalhes.contato));
+    defineColeta(coleta, "NOME_DESTINATARIO", textoOuNulo(detalhes.nomeDestinatario));
+    defineColeta(coleta, "OBSERVACAO", textoOuNulo(detalhes.observacao));
+    defineColeta(coleta, "SOLICITANTE", textoOuNulo(detalhes.solicitante));
+    if (!detalhes.idModal.isNull() && coleta.Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).isNull())
+        defineColeta(coleta, "ID_MODAL", detalhes.idModal);
+}
+
+DetalhesColetaCotacao TCotacao::LeDetalhesColeta(int grupo, int numero) const
+{
+    Dataset coleta(m_conexao, QStringLiteral("select data_hora_para_coleta, contato, nome_destinatario, observacao, solicitante, "
+                                             "id_modal from dbo.coleta where numero_coleta = :col and cod_grupoempresa = :grp"));
+    coleta.setParamValues({numero, grupo});
+    coleta.open();
+    DetalhesColetaCotacao detalhes;
+    if (coleta.isEmpty())
+        return detalhes;
+    const QDateTime quando = coleta.field(0).asDateTime();
+    detalhes.dataHora = quando.isValid() ? quando.toString(kFormatoDataHoraColeta) : QString();
+    detalhes.contato = coleta.field(1).asString();
+    detalhes.nomeDestinatario = coleta.field(2).asString();
+    detalhes.observacao = coleta.field(3).asString();
+    detalhes.solicitante = coleta.field(4).asString();
+    detalhes.idModal = coleta.field(5).value();
+    return detalhes;
+}
+
+// --- Mail of the current history row ------------------------------------------------------------------
+
+QString TCotacao::NomePagadorHistorico() const
+{
+    if (!HistoricoAberto() || Qry_Historico->isEmpty())
+        return {};
+    return m_conexao
+        ->queryValue(QStringLiteral("select retnome from dbo.stored_fk_cliente_detalhes(:cnpj, null)"),
+                     {Qry_Historico->fieldByName(QStringLiteral("COD_CNPJ_CPF")).asString().trimmed()})
+        .toString();
+}
+
+QStringList TCotacao::CorpoEmailHistorico(const QString& nomePagador, bool textoPuro) const
+{
+    if (!HistoricoAberto() || Qry_Historico->isEmpty())
+        return {};
+    const Dataset& h = *Qry_Historico;
+    const auto texto = [&h](const char* campo) { return h.fieldByName(QLatin1String(campo)).asString(); };
+    const auto numero = [&h](const char* campo) { return numeroEmail(h.fieldByName(QLatin1String(campo)).asCurrency()); };
+    const bool comContato = !h.fieldByName(QStringLiteral("CONTATO")).isNull() && !texto("CONTATO").isEmpty();
+    const QString trecho = texto("SIG_ORIGEM") + QStringLiteral(" / ") + texto("SIG_DESTINO");
+    QStringList linhas;
+    if (textoPuro) {
+        linhas << QString() << QString() << QString() << QStringLiteral("INFORMATIVO DE COTAÇÃO")
+               << QStringLiteral("Cotação nº ") + texto("COD_COTACAO") << QStringLiteral("Pagador do Frete:") << nomePagador;
+        if (comContato)
+            linhas << QString() << QStringLiteral("Solicitante / Contato: ") + texto("CONTATO");
+        linhas << QString() << QString() << QStringLiteral("TRECHO: ") + trecho << QString() << QString()
+               << QStringLiteral("Volumes: ") + texto("QTDE_VOL") << QString()
+               << QStringLiteral("Peso Real: ") + numero("PESO_REAL") + QStringLiteral(" Kg") << QString()
+               << QStringLiteral("Peso Cubado: ") + numero("PESO_CUBADO") + QStringLiteral(" Kg") << QString()
+               << QStringLiteral("Valor Declarado: R$ ") + numero("VL_DECLARADO") << QString()
+               << QStringLiteral("Valor do Frete: R$ ") + numero("TOTAL_FRETE") << QString();
+        return linhas;
+    }
+    // The message file writes the HTML part quoted-printable: every "=" below goes out as "=3D".
+    linhas << QStringLiteral("<BODY bgColor=#ffffff>") << QStringLiteral("<DIV><FONT face=Arial size=2></FONT>&nbsp;</DIV>")
+           << QStringLiteral("<DIV><FONT face=Arial><FONT size=4><STRONG><U><EM>")
+           << QStringLiteral("<FONT color=#ff0000>INFORMATIVO DE COTAÇÃO</FONT></EM></U></STRONG><BR></FONT><BR><STRONG>")
+           << QStringLiteral("<FONT color=#800000>Cotação nº ") + texto("COD_COTACAO") + QStringLiteral("</FONT></STRONG><BR><BR><STRONG>")
+           << QStringLiteral("<FONT color=#000080>Pagador do Frete:</FONT></STRONG>")
+           << QStringLiteral("<STRONG>") + nomePagador + QStringLiteral("</STRONG>");
+    if (comContato)
+        linhas << QStringLiteral("<br><STRONG>Solicitante / Contato:</STRONG> ") + texto("CONTATO");
+    linhas << QStringLiteral("<BR><BR><STRONG><FONT color=#008000>TRECHO: ") + trecho + QStringLiteral("</FONT></STRONG>")
+           << QStringLiteral("<BR><BR>") << QStringLiteral("<STRONG>Volumes:</STRONG> ") + texto("QTDE_VOL") + QStringLiteral("<BR><STRONG>")
+           << QStringLiteral("Peso Real:</STRONG> ") + numero("PESO_REAL") + QStringLiteral(" Kg<BR><STRONG>")
+           << QStringLiteral("Peso Cubado:</STRONG> ") + numero("PESO_CUBADO") + QStringLiteral(" Kg<BR>")
+           << QStringLiteral("<STRONG>Valor Declarado:</STRONG> R$ ") + numero("VL_DECLARADO") + QStringLiteral("<BR>")
+           << QStringLiteral("<STRONG>Valor do Frete:</STRONG> R$ ") + numero("TOTAL_FRETE") + QStringLiteral("<BR></FONT></DIV>")
+           << QStringLiteral("</BODY>");
+    return linhas;
+}
+
+QString TCotacao::AssuntoEmailHistorico(const QString& nomeCliente) const
+{
+    if (!HistoricoAberto() || Qry_Historico->isEmpty())
+        return {};
+    return QStringLiteral("Cotação de Frete para ") + nomeCliente + QStringLiteral(" Trecho ") +
+           Qry_Historico->fieldByName(QStringLiteral("SIG_ORIGEM")).asString() + QStringLiteral(" / ") +
+           Qry_Historico->fieldByName(QStringLiteral("SIG_DESTINO")).asString();
 }

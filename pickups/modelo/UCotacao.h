@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <memory>
 #include <optional>
@@ -17,7 +18,19 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 
+class TColeta;
 class TNotaDespacho;
+
+// What the clerk completed on the first pick-up order of a run of acceptances, reused for the
+// next orders of the same quotation screen. The operation is kept with them: without it a
+// pick-up order is refused, and no later order of the run would be saved without the clerk.
+struct DetalhesColetaCotacao {
+    QString dataHora;  // "dd/MM/yyyy hh:mm"
+    QString contato, nomeDestinatario, observacao, solicitante;
+    QVariant idModal;
+    // All five texts blank (trimmed): the next order is completed by the clerk.
+    bool vazios() const;
+};
 
 // One charge of the quotation: whether the engine calculates it ("S") or the clerk's value
 // stands ("N"), and its value.
@@ -118,6 +131,14 @@ public:
     // refusals and the calculation first, then the save itself.
     bool ConfereGravacao();
     bool GravaConferida();
+    // The surcharge model chosen in its lookup, checked on a scratch note of the quotation's kind:
+    // a model that charges the emergency ticks that charge (the answer: the charge then stays as
+    // the model says). A model the check refuses is kept without more.
+    bool AplicaModeloGeneralidade(const QString& modelo);
+    // The surcharges of the last model priced are charged by the kilometre run.
+    bool GeneralidadePorKm();
+    // "Km Rod": the kilometres the note finds for the route.
+    void CalculaKmRodado();
     // A city left: the note resolves its airport code and location (false, with the message,
     // when the city is not registered for its state).
     bool SaidaCidade(bool origem);
@@ -140,6 +161,24 @@ public:
     void SelecionaNaoAceitasDoDia();
     // Change of the saved quotation shown: refused (message) when the client accepted it.
     bool Alterar();
+
+    // --- Acceptance into a pick-up order --------------------------------------------------------------
+    // A new pick-up order (in insert) takes the paying side, sender, recipient and third party
+    // of the quotation; then, after the order's own sender rules ran, its contact, content,
+    // load and the quotation's number; then its cubage rows.
+    void PreenchePartesColeta(TColeta& coleta) const;
+    void PreencheCargaColeta(TColeta& coleta) const;
+    void CopiaCubagemParaColeta(TColeta& coleta) const;
+    // The remembered details written into a new order, and read back from a saved one.
+    static void AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao& detalhes);
+    DetalhesColetaCotacao LeDetalhesColeta(int grupo, int numero) const;
+
+    // --- Mail of the current history row ----------------------------------------------------------------
+    // The payer's name as the client register gives it.
+    QString NomePagadorHistorico() const;
+    // The body lines: HTML (the message file encodes it) or plain text.
+    QStringList CorpoEmailHistorico(const QString& nomePagador, bool textoPuro) const;
+    QString AssuntoEmailHistorico(const QString& nomeCliente) const;
 
 signals:
     void calculadaMudou(bool calculada);

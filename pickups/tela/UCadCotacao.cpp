@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,14 @@
 #include <optional>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UEmail.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UFuncoes.h"
+#include "FuncaoGlobal/UIniFiles.h"
+#include "forms/UComporMail.h"
+#include "pickups/tela/UCadColeta.h"
+#include "pickups/tela/UCadCotacaoFreteInformado.h"
+#include "dispatch/UGeneralidadeND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/telas/UCadNotaDespachoCalculo.h"
 #include "FuncaoGlobal/UFuncoesPesquisa.h"
@@ -179,6 +188,11 @@ void TFCadCotacao::montaTela()
     Bit_Calcular->setObjectName(QStringLiteral("Bit_Calcular"));
     rodape->addWidget(L_Calcula);
     rodape->addStretch();
+    // The linked pick-up order opens from here also while browsing the saved quotations.
+    EdtColeta = criaEdit(this, "EdtColeta", true);
+    BtnLoc_Coleta = CriaBotaoPesquisa(this, QStringLiteral("BtnLoc_Coleta"), QStringLiteral("Abrir a Coleta"));
+    BtnLoc_Coleta->setEnabled(false);
+    rodape->addWidget(rotulado(this, QStringLiteral("Coleta"), EdtColeta, BtnLoc_Coleta));
     rodape->addWidget(Bit_Calcular);
     raiz->addLayout(rodape);
 
@@ -302,7 +316,9 @@ QWidget* TFCadCotacao::montaPartes()
     AoClicar(pesquisaModelo, this, [this] { Bit_CorreioClick(); });
     tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo"), Edt_ModTabela, pesquisaModelo), 0, 1);
     tab->addWidget(rotulado(tabelas, QStringLiteral("Grupo Gen."), Edt_GrupoGen), 1, 0);
-    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo Gen."), Edt_ModGen), 1, 1);
+    auto* pesquisaGeneralidade = CriaBotaoPesquisa(tabelas, QStringLiteral("Bit_Generalidade"), QStringLiteral("Pesquisa de Generalidade"));
+    AoClicar(pesquisaGeneralidade, this, [this] { Bit_GeneralidadeClick(); });
+    tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo Gen."), Edt_ModGen, pesquisaGeneralidade), 1, 1);
     DBCb_Carga = new QComboBox(tabelas);
     DBCb_Carga->setObjectName(QStringLiteral("DBCb_Carga"));
     DBCb_Enb = new QComboBox(tabelas);
@@ -353,14 +369,13 @@ QWidget* TFCadCotacao::montaTotais()
     edtQtPecas = criaNumero(area, "edtQtPecas");
     Edt_NotaFiscal = criaNumero(area, "Edt_NotaFiscal");
     Edt_TotalND = criaNumero(area, "Edt_TotalND", true);
-    EdtColeta = criaEdit(area, "EdtColeta", true);
     ChkbxAceitaCli = new QCheckBox(QStringLiteral("Aceita pelo Cliente"), area);
     ChkbxAceitaCli->setObjectName(QStringLiteral("ChkbxAceitaCli"));
     ChkbxAceitaCli->setEnabled(false);
     const std::pair<const char*, QWidget*> campos[] = {
         {"Peso Real", Edt_PesoReal}, {"Peso Cubado", Edt_PesoCubado}, {"Peso Taxado", Edt_PesoTaxado},
         {"Volume", Edt_Volume},      {"Qtde Peças", edtQtPecas},      {"Nota Fiscal", Edt_NotaFiscal},
-        {"Total ND", Edt_TotalND},   {"Coleta", EdtColeta}};
+        {"Total ND", Edt_TotalND}};
     int i = 0;
     for (const auto& [rotulo, controle] : campos) {
         totais->addWidget(rotulado(area, QString::fromUtf8(rotulo), controle), i / 4, i % 4);
@@ -388,7 +403,15 @@ QWidget* TFCadCotacao::montaCobrancas()
         AoClicar(Caixas[i], this, [this, i] { CobrancaClick(i); });
     }
     Edt_KmRod = criaNumero(area, "Edt_KmRod");
-    grade->addWidget(rotulado(area, QStringLiteral("Km Rod"), Edt_KmRod), 1, 5);
+    btnKmRodado = new QPushButton(QStringLiteral("Km Rod"), area);
+    btnKmRodado->setObjectName(QStringLiteral("btnKmRodado"));
+    AoClicar(btnKmRodado, this, [this] { btnKmRodadoClick(); });
+    auto* km = new QWidget(area);
+    auto* kmColuna = new QVBoxLayout(km);
+    kmColuna->setContentsMargins(0, 0, 0, 0);
+    kmColuna->addWidget(btnKmRodado);
+    kmColuna->addWidget(Edt_KmRod);
+    grade->addWidget(km, 1, 5);
     edt_Acrescimo = criaNumero(area, "edt_Acrescimo", true);
     grade->addWidget(rotulado(area, QStringLiteral("Acréscimo"), edt_Acrescimo), 1, 6);
     return area;
@@ -424,10 +447,16 @@ QWidget* TFCadCotacao::montaHistorico()
     coluna->addWidget(DBGrid1);
     DBGrid1->onDblClick = [this] { Cotacao->AlternaSelecao(); };
     auto* menu = new QMenu(DBGrid1);
-    SelecionarTodasdoDia1 = menu->addAction(QStringLiteral("Selecionar Cotações não Aceitas do dia"));
-    SelecionarTodasdoDia1->setObjectName(QStringLiteral("SelecionarTodasdoDia1"));
-    connect(SelecionarTodasdoDia1, &QAction::triggered, this,
-            [this] { ExecutaAcao(this, [this] { SelecionarTodasdoDia1Click(); }); });
+    const auto item = [this, menu](const QString& texto, const char* nome, void (TFCadCotacao::*acao)()) {
+        QAction* acaoMenu = menu->addAction(texto);
+        acaoMenu->setObjectName(QLatin1String(nome));
+        connect(acaoMenu, &QAction::triggered, this, [this, acao] { ExecutaAcao(this, [this, acao] { (this->*acao)(); }); });
+        return acaoMenu;
+    };
+    EnviarEmail1 = item(QStringLiteral("Enviar E-mail"), "EnviarEmail1", &TFCadCotacao::EnviarEmail1Click);
+    SelecionarTodasdoDia1 =
+        item(QStringLiteral("Selecionar Cotações não Aceitas do dia"), "SelecionarTodasdoDia1", &TFCadCotacao::SelecionarTodasdoDia1Click);
+    A1 = item(QStringLiteral("Aceita pelo Cliente Cotações Selecionadas"), "A1", &TFCadCotacao::A1Click);
     DBGrid1->setPopupMenu(menu);
     return pagina;
 }
@@ -447,6 +476,10 @@ void TFCadCotacao::ligaEventos()
     AoClicar(SB_Cubagem, this, [this] { SB_CubagemClick(); });
     AoClicar(BtnOk, this, [this] { BtnOkClick(); });
     AoClicar(BtnCancel, this, [this] { BtnCancelClick(); });
+    AoClicar(ChkbxAceitaCli, this, [this] { ChkbxAceitaCliClick(); });
+    AoClicar(ckValorInformado, this, [this] { ckValorInformadoClick(); });
+    AoClicar(BtnLoc_Coleta, this, [this] { BtnLoc_ColetaClick(); });
+    connect(EdtColeta, &QLineEdit::textChanged, this, [this] { EdtColetaChange(); });
     AoSair(Edt_CGC, this, [this] { Edt_CGCExit(); });
     for (QLineEdit* edit : {Edt_PesoReal, Edt_PesoCubado, Edt_PesoTaxado, Edt_Volume, edtQtPecas, Edt_NotaFiscal, edtContato})
         connect(edit, &QLineEdit::textEdited, this, [this] { Cotacao->MarcaNaoCalculada(); });
@@ -455,8 +488,10 @@ void TFCadCotacao::ligaEventos()
             if (edit->text().trimmed().isEmpty())
                 edit->setText(QStringLiteral("0"));
         });
-    connect(Cotacao, &TCotacao::calculadaMudou, this,
-            [this](bool calculada) { L_Calcula->setText(calculada ? kCalculada : kNaoCalculada); });
+    connect(Cotacao, &TCotacao::calculadaMudou, this, [this](bool calculada) {
+        L_Calcula->setText(calculada ? kCalculada : kNaoCalculada);
+        mostraAceitacao();
+    });
     // The totals come from the cubage rows while there are any (or one is being typed).
     const auto travaTotais = [this] {
         const korv::db::Dataset& cub = *Cotacao->Qry_Cubagem;
@@ -505,6 +540,13 @@ void TFCadCotacao::mostraEstadoNavegacao()
     Cancelar->setEnabled(editando);
     Bit_Calcular->setEnabled(editando);
     Gravar->setEnabled(editando && (Cotacao->Calculada() || !Edt_Nome->text().isEmpty()));
+    mostraAceitacao();
+}
+
+// The client's acceptance is ticked on a calculated quotation being entered or changed.
+void TFCadCotacao::mostraAceitacao()
+{
+    ChkbxAceitaCli->setEnabled(!Cotacao->Modo.isEmpty() && Cotacao->Calculada() && !ChkbxAceitaCli->isChecked());
 }
 
 // --- Screen and model --------------------------------------------------------------------------------
@@ -620,6 +662,8 @@ void TFCadCotacao::IncluirClick()
         else if (!mantem || (edit != Edt_CGC && edit != Edt_Nome))
             edit->clear();
     rbOrigem->setChecked(true);
+    // A surcharge model of the last quotation may have locked the emergency charge.
+    Caixas[TCotacao::Emergencia]->setEnabled(true);
     LblCotacao->clear();
     MemoObs->clear();
     mostraCotacao();
@@ -1044,8 +1088,12 @@ void TFCadCotacao::mostraCompleta()
     const QString tipo = c.TipoTarifa;
     carregaTiposTarifa(false);
     Cotacao->TipoTarifa = tipo;
-    DBCb_Carga->setCurrentText(c.Conteudo);
-    DBCb_Enb->setCurrentText(c.TipoEmbalagem);
+    {
+        // Showing the saved content and packaging changes nothing of the saved price.
+        const QSignalBlocker carga(DBCb_Carga), embalagem(DBCb_Enb);
+        DBCb_Carga->setCurrentText(c.Conteudo);
+        DBCb_Enb->setCurrentText(c.TipoEmbalagem);
+    }
     ckValorInformado->setChecked(c.ValorInformado);
     Edt_NotaFiscal->setText(textoMoeda(c.ValorDeclarado));
     MemoObs->setPlainText(c.Observacao);
@@ -1070,4 +1118,184 @@ bool TFCadCotacao::eventFilter(QObject* objeto, QEvent* evento)
         return !aceita;
     }
     return korv::ui::Form::eventFilter(objeto, evento);
+}
+
+// --- Acceptance, linked pick-up, mail ---------------------------------------------------------------
+
+void TFCadCotacao::ChkbxAceitaCliClick()
+{
+    if (ChkbxAceitaCli->isChecked())
+        AceitaCotacao(false);
+}
+
+// "Gravar" and "Continuar" as the clerk presses them; true when the quotation was saved.
+bool TFCadCotacao::gravaComoDosBotoes()
+{
+    GravarClick();
+    if (!PnObs->isVisible())
+        return false;
+    BtnOkClick();
+    return Cotacao->Modo.isEmpty();
+}
+
+bool TFCadCotacao::AceitaCotacao(bool imprime)
+{
+    if (Cotacao->Modo.isEmpty() || !ChkbxAceitaCli->isChecked())
+        return false;
+    // For the server side of the order's and the quotation's saves.
+    ExecutaSql(QStringLiteral("create temp table if not exists cotacaoxcoleta (cod_grupoempresa int null, numero_coleta int null, "
+                              "cod_cotacao int, cod_cnpj_cpf varchar(14))"),
+               {}, EXECUTA_COMANDO);
+    EdtColeta->clear();
+    if (!gravaComoDosBotoes())
+        return false;
+    AlterarClick();
+    if (Cotacao->Modo != QLatin1String("A"))
+        return false;
+
+    QPointer<TFCadColeta> coleta = new TFCadColeta(this);
+    coleta->IncluirClick(this);
+    coleta->setEditColeta(EdtColeta);
+    TColeta& ordem = coleta->Documento();
+    Cotacao->PreenchePartesColeta(ordem);
+    coleta->DbEdt_ClienteRemExit(coleta->DbEdt_ClienteRem);
+    Cotacao->PreencheCargaColeta(ordem);
+    Cotacao->CopiaCubagemParaColeta(ordem);
+    if (DetalhesColeta.vazios()) {
+        LimpaRetornoPesquisa(1, 3);
+        MostraFormulario(coleta, true);
+        const QString grupo = RetornoPesquisa1.trimmed();
+        const QString numero = RetornoPesquisa2.trimmed();
+        if (grupo.isEmpty())
+            return false;
+        EdtColeta->setText(grupo + QStringLiteral(" - ") + numero);
+        DetalhesColeta = Cotacao->LeDetalhesColeta(grupo.toInt(), numero.toInt());
+    } else {
+        TCotacao::AplicaDetalhesColeta(ordem, DetalhesColeta);
+        MostraFormulario(coleta, false);
+        coleta->GravarClick(this);
+        // A refusal of the order leaves its screen open, with its message, for the clerk.
+        if (EdtColeta->text().trimmed().isEmpty())
+            return false;
+        if (imprime)
+            coleta->ImprimirClick(this);
+        if (coleta)
+            coleta->SairClick(this);
+    }
+    QCoreApplication::processEvents();
+    return gravaComoDosBotoes();
+}
+
+// Every marked quotation, in the order of the history, also when a save reloaded the history
+// (and its marks) meanwhile.
+void TFCadCotacao::A1Click()
+{
+    DetalhesColeta = {};
+    QList<int> marcadas;
+    korv::db::Dataset& historico = *Cotacao->Qry_Historico;
+    if (Cotacao->HistoricoAberto())
+        for (historico.first(); !historico.eof(); historico.next())
+            if (historico.fieldByName(QStringLiteral("SEL")).asString() == QLatin1String("S"))
+                marcadas << historico.fieldByName(QStringLiteral("COD_COTACAO")).asInteger();
+    for (int numero : marcadas) {
+        ChkbxAceitaCli->setChecked(false);
+        EdtColeta->clear();
+        mostraPagina(1);
+        if (!Cotacao->LocalizaNoHistorico(numero))
+            continue;
+        AlterarClick();
+        ChkbxAceitaCli->setChecked(true);
+        AceitaCotacao(true);
+    }
+    if (Cotacao->HistoricoAberto())
+        historico.first();
+    if (marcadas.isEmpty())
+        MensagemSistema(this, QStringLiteral("Nenhuma cotação selecionada!"), MB_ICONINFORMATION);
+}
+
+void TFCadCotacao::EdtColetaChange()
+{
+    BtnLoc_Coleta->setEnabled(!EdtColeta->text().trimmed().isEmpty());
+}
+
+void TFCadCotacao::BtnLoc_ColetaClick()
+{
+    const ChaveColetaCotacao chave = LeColetaCotacao(EdtColeta->text());
+    if (chave.vazia)
+        return;
+    auto* coleta = new TFCadColeta(this);
+    coleta->setChaveColeta(chave.grupo, chave.numero);
+    MostraFormulario(coleta, false);
+    coleta->PesquisarClick(this);
+}
+
+void TFCadCotacao::EnviarEmail1Click()
+{
+    EnviaEmailCotacao();
+}
+
+// The quotation of the current history row, for the sellers of the paying client: plain text in
+// the program's mail window with the setting "Mail"/"COTACAO" "true", otherwise HTML in an unsent
+// message file for the workstation's mail program.
+void TFCadCotacao::EnviaEmailCotacao()
+{
+    bool textoPuro = false;
+    try {
+        textoPuro = LeIni(QStringLiteral("Mail"), QStringLiteral("COTACAO"), QString()).toLower() == QLatin1String("true");
+    } catch (const std::exception&) {
+        textoPuro = false;
+    }
+    if (!Cotacao->HistoricoAberto() || Cotacao->Qry_Historico->isEmpty())
+        return;
+    const QStringList corpo = Cotacao->CorpoEmailHistorico(Cotacao->NomePagadorHistorico(), textoPuro);
+    QString copia, vendedores;
+    BuscaListaEmail(QStringLiteral("FCadCotacao"), QStringLiteral("EmailClick"), false, copia, QStringLiteral(";"));
+    BuscaListaEmail(QStringLiteral("VENDEDORXCLIENTE"), Cotacao->Qry_Historico->fieldByName(QStringLiteral("COD_CNPJ_CPF")).asString().trimmed(),
+                    false, vendedores, QStringLiteral(";"));
+    const auto enderecos = [](const QString& lista) {
+        QStringList partes = SeparaPontoVirgula(lista);
+        partes.removeAll(QString());
+        return partes;
+    };
+    EditaEmail(Cotacao->AssuntoEmailHistorico(EdtRazao->text()), enderecos(vendedores), enderecos(copia), textoPuro, corpo);
+}
+
+// Ticking or clearing "Valor Informado" changes the price and opens the informed-freight window.
+void TFCadCotacao::ckValorInformadoClick()
+{
+    Cotacao->MarcaNaoCalculada();
+    TFCadCotacaoFreteInformado* janela = nullptr;
+    AbreFormulario(janela, false);
+}
+
+// The surcharge models of the payer's surcharge group, away from the sets of the other mode.
+void TFCadCotacao::Bit_GeneralidadeClick()
+{
+    leTela();
+    Cotacao->MarcaNaoCalculada();
+    const QString excluido = TipoGeneralidadeExcluidoND(Cotacao->TipoTarifa);
+    CondicaoPesquisa = literalPesquisa(Cotacao->GrupoGeneralidade);
+    if (!excluido.isEmpty())
+        CondicaoPesquisa += QStringLiteral(" AND TIPO_TARIFA <> ") + literalPesquisa(excluido);
+    LimpaRetornoPesquisa(1, 4);
+    AbrePesquisa(QStringLiteral("TFPesqSimplesGeneralidade"));
+    CondicaoPesquisa.clear();
+    Edt_ModGen->setText(RetornoPesquisa1.trimmed());
+    if (Cotacao->GeneralidadePorKm())
+        Edt_KmRod->setReadOnly(false);
+    QCheckBox* emergencia = Caixas[TCotacao::Emergencia];
+    emergencia->setEnabled(true);
+    Valores[TCotacao::Emergencia]->setEnabled(true);
+    if (Cotacao->AplicaModeloGeneralidade(Edt_ModGen->text())) {
+        emergencia->setChecked(true);
+        emergencia->setEnabled(false);
+    }
+    mostraCobranca(TCotacao::Emergencia);
+}
+
+void TFCadCotacao::btnKmRodadoClick()
+{
+    leTela();
+    Cotacao->CalculaKmRodado();
+    Edt_KmRod->setText(textoMoeda(Cotacao->KmRodado));
 }

@@ -11,6 +11,7 @@
 #include "pickups/modelo/UCotacao.h"
 #include "platform/ui/Screen.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -66,8 +67,26 @@ public:
     void BtnLoc_ServicoClick();
     void SB_CubagemClick();
     void Bit_CorreioClick();
+    void ckValorInformadoClick();
+    void Bit_GeneralidadeClick();
+    void btnKmRodadoClick();
+    // --- Acceptance, linked pick-up, mail ------------------------------------------------------------
+    void ChkbxAceitaCliClick();
+    // The quotation being entered or changed, with the box ticked, becomes accepted: saved, its
+    // pick-up order created (the first of the screen completed by the clerk, the next ones with
+    // the same details), and saved again linked to the order. False when anything stopped it.
+    bool AceitaCotacao(bool imprime);
+    // The marked quotations of the history, each accepted with its order printed.
+    void A1Click();
+    void BtnLoc_ColetaClick();
+    void EdtColetaChange();
+    void EnviarEmail1Click();
+    void EnviaEmailCotacao();
+    // The pick-up details remembered from the first order completed by the clerk.
+    DetalhesColetaCotacao DetalhesColeta;
 
     // Controls (object names as the code names them).
+    QPushButton *btnKmRodado;
     QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem, *Pesquisar;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;
@@ -88,7 +107,8 @@ public:
     QTabWidget* PageControl1;
     QLineEdit *EdtCnpj, *EdtRazao;
     korv::ui::DBGrid* DBGrid1;
-    QAction* SelecionarTodasdoDia1;
+    QAction *SelecionarTodasdoDia1, *EnviarEmail1, *A1;
+    QAbstractButton* BtnLoc_Coleta;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -110,6 +130,8 @@ private:
     void mostraCobranca(int componente);
     void carregaListas();
     void CidadeExit(bool origem);
+    bool gravaComoDosBotoes();
+    void mostraAceitacao();
 
     TCotacao* Cotacao;
     korv::ui::DataSource* DS_Cubagem;

@@ -19,6 +19,7 @@
 #include "app/UMenuOperacional.h"
 #include "forms/UPesqSimples.h"
 #include "pickups/tela/UCadCotacao.h"
+#include "pickups/tela/UCadCotacaoFreteInformado.h"
 #include "pickups/tela/UPesquisaCotacao.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/ui/DBGrid.h"
@@ -257,6 +258,25 @@ TEST_F(CotacaoTelaTest, PagadorCobrancasENumeros)
     EXPECT_EQ(cub.fieldByName(QStringLiteral("PADRAO_CUBAGEM")).asString(), QStringLiteral("167"));
     EXPECT_EQ(cub.fieldByName(QStringLiteral("TOT_PESO_CUBADO")).asCurrency(), *korv::db::Currency::fromSqlText("4.5"));
     EXPECT_TRUE(tela->Edt_PesoCubado->isReadOnly()) << "the totals follow the rows";
+
+    // "Valor Informado", ticked or cleared, opens the informed-freight window beside the screen;
+    // its buttons choose the file to attach.
+    for (int clique = 0; clique < 2; ++clique) {
+        user::click(tela->ckValorInformado);
+        QPointer<TFCadCotacaoFreteInformado> janela;
+        for (QWidget* aberta : QApplication::topLevelWidgets())
+            if (auto* informado = qobject_cast<TFCadCotacaoFreteInformado*>(aberta); informado && informado->isVisible())
+                janela = informado;
+        ASSERT_FALSE(janela.isNull()) << clique;
+        EXPECT_EQ(janela->windowTitle(), QStringLiteral("Cotação com Frete Informado"));
+        EXPECT_TRUE(janela->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        hook.answerNextFileName(QStringLiteral("/tmp/comprovante.pdf"));
+        user::click(janela->AdicionarTaxa);
+        EXPECT_EQ(janela->EdtArquivo->text(), QStringLiteral("/tmp/comprovante.pdf"));
+        janela->close();
+        user::processEvents();
+    }
+    EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Não]"));
 }
 
 }  // namespace

@@ -366,3 +366,92 @@ TEST_F(CotacaoTest, FalhaDaGravacaoMantemOModoEONovoNumero)
 }
 
 }  // namespace
+
+namespace {
+
+// Both mail bodies of a history row, line for line, with and without a contact.
+TEST_F(CotacaoTest, CorposDoEmail)
+{
+    runScript(QStringLiteral("insert into dbo.cotacao_historico (cod_cotacao, cod_cnpj_cpf, sig_origem, sig_destino, qtde_vol, "
+                             "peso_real, peso_cubado, vl_declarado, total_frete, contato) values "
+                             "(77, '%1', 'VCP', 'CNF', 3, 12.5, 1234.567, 10000, 192.25, 'JOANA')")
+                  .arg(QLatin1String(kCampineira)));
+    cotacao->AbreHistorico(QLatin1String(kCampineira));
+    const QString nome = cotacao->NomePagadorHistorico();
+    ASSERT_FALSE(nome.isEmpty());
+    const QStringList html = {
+        QStringLiteral("<BODY bgColor=#ffffff>"),
+        QStringLiteral("<DIV><FONT face=Arial size=2></FONT>&nbsp;</DIV>"),
+        QStringLiteral("<DIV><FONT face=Arial><FONT size=4><STRONG><U><EM>"),
+        QStringLiteral("<FONT color=#ff0000>INFORMATIVO DE COTAÇÃO</FONT></EM></U></STRONG><BR></FONT><BR><STRONG>"),
+        QStringLiteral("<FONT color=#800000>Cotação nº 77</FONT></STRONG><BR><BR><STRONG>"),
+        QStringLiteral("<FONT color=#000080>Pagador do Frete:</FONT></STRONG>"),
+        QStringLiteral("<STRONG>") + nome + QStringLiteral("</STRONG>"),
+        QStringLiteral("<br><STRONG>Solicitante / Contato:</STRONG> JOANA"),
+        QStringLiteral("<BR><BR><STRONG><FONT color=#008000>TRECHO: VCP / CNF</FONT></STRONG>"),
+        QStringLiteral("<BR><BR>"),
+        QStringLiteral("<STRONG>Volumes:</STRONG> 3<BR><STRONG>"),
+        QStringLiteral("Peso Real:</STRONG> 12,50 Kg<BR><STRONG>"),
+        QStringLiteral("Peso Cubado:</STRONG> 1234,57 Kg<BR>"),
+        QStringLiteral("<STRONG>Valor Declarado:</STRONG> R$ 10000,00<BR>"),
+        QStringLiteral("<STRONG>Valor do Frete:</STRONG> R$ 192,25<BR></FONT></DIV>"),
+        QStringLiteral("</BODY>")};
+    const QStringList texto = {QString(), QString(), QString(), QStringLiteral("INFORMATIVO DE COTAÇÃO"),
+                               QStringLiteral("Cotação nº 77"), QStringLiteral("Pagador do Frete:"), nome, QString(),
+                               QStringLiteral("Solicitante / Contato: JOANA"), QString(), QString(),
+                               QStringLiteral("TRECHO: VCP / CNF"), QString(), QString(), QStringLiteral("Volumes: 3"), QString(),
+                               QStringLiteral("Peso Real: 12,50 Kg"), QString(), QStringLiteral("Peso Cubado: 1234,57 Kg"), QString(),
+                               QStringLiteral("Valor Declarado: R$ 10000,00"), QString(), QStringLiteral("Valor do Frete: R$ 192,25"),
+                               QString()};
+    EXPECT_EQ(cotacao->CorpoEmailHistorico(nome, false), html);
+    EXPECT_EQ(cotacao->CorpoEmailHistorico(nome, true), texto);
+    EXPECT_EQ(cotacao->AssuntoEmailHistorico(QStringLiteral("CAMPINEIRA")), QStringLiteral("Cotação de Frete para CAMPINEIRA Trecho VCP / CNF"));
+
+    for (const char* semContato : {"null", "''"}) {
+        runScript(QStringLiteral("update dbo.cotacao_historico set contato = %1").arg(QLatin1String(semContato)));
+        cotacao->AbreHistorico(QLatin1String(kCampineira));
+        QStringList htmlSem = html, textoSem = texto;
+        htmlSem.removeAt(7);
+        textoSem.removeAt(8);
+        textoSem.removeAt(7);
+        EXPECT_EQ(cotacao->CorpoEmailHistorico(nome, false), htmlSem) << semContato;
+        EXPECT_EQ(cotacao->CorpoEmailHistorico(nome, true), textoSem) << semContato;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The surcharge model chosen for the quotation is checked on a scratch note: an express model
+// that charges the emergency ticks that charge; another kind, a model without it or no model
+// leave it. "Km Rod" takes the distance the note finds for the route.
+TEST_F(CotacaoTest, ModeloDeGeneralidadeEKmRodado)
+{
+    runScript("update dbo.generalidadeitem set emergencia = 80 where sig_grupocliente = 'PAD' and seq_generalidade = 1;"
+              "insert into dbo.generalidade (sig_grupocliente, sequencia, descricao, tipo_tarifa, desativar, ordem) "
+              "  values ('PAD', 8, 'SEM EMERGENCIA', 'T', 'N', 8) on conflict do nothing;"
+              "insert into dbo.generalidadeitem (sig_grupocliente, seq_generalidade, vigencia, emergencia, emergencia_fer, "
+              "  passagem_aerea) values ('PAD', 8, date '2026-01-01', 0, 0, false) on conflict do nothing;");
+    struct Caso {
+        const char* tipo;
+        const char* modelo;
+        bool emergencia;
+    };
+    for (const Caso& caso : {Caso{"E", "1", true}, Caso{"A", "1", false}, Caso{"E", "8", false}, Caso{"E", "", false}}) {
+        SCOPED_TRACE(std::string(caso.tipo) + "/" + caso.modelo);
+        cotacao->Nova(false);
+        cotacao->TipoTarifa = QLatin1String(caso.tipo);
+        cotacao->GrupoGeneralidade = QStringLiteral("PAD");
+        EXPECT_EQ(cotacao->AplicaModeloGeneralidade(QLatin1String(caso.modelo)), caso.emergencia);
+        EXPECT_EQ(cotacao->Cobrancas[TCotacao::Emergencia].calcula, caso.emergencia);
+        EXPECT_EQ(cotacao->ModeloGeneralidade, QLatin1String(caso.modelo));
+    }
+
+    cotacao->Nova(false);
+    preenche(*cotacao);
+    cotacao->CalculaKmRodado();
+    EXPECT_GT(cotacao->KmRodado, Currency()) << "the route's delivery distance";
+}
+
+}  // namespace
