@@ -47,6 +47,9 @@ const QString kSqlItens = QStringLiteral(
     "where i.cod_grp_emp_origem = :cod_grp_emp_origem and i.numero_seq = :numero_seq and i.remanejar = 'N' "
     "order by i.num_item");
 
+const QString kSqlPeriodos = QStringLiteral(
+    "select * from dbo.%1 where cod_grp_emp_origem = :grp and numero_seq = :seq order by dt_inicio");
+
 const QString kSemaforo = QStringLiteral("select dbo.semaforo_romaneio(:acao, :id, :grp, :seq, :item, :espera)");
 
 bool vazio(const QString& texto)
@@ -199,6 +202,8 @@ TRomaneio::TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObje
     QryRomaneio = new Dataset(conexao, kSqlRomaneio, this);
     QryRomaneioItem = new Dataset(conexao, kSqlItens, this);
     StoredProcRom = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIO"), this);
+    QryRomaneioCarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_carregamento")), this);
+    QryRomaneioDescarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_descarregamento")), this);
     StoredProcRomItem = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIOITEM"), this);
 }
 
@@ -256,6 +261,19 @@ void TRomaneio::abreItens(int grupo, int numero)
     QryRomaneioItem->setParamValues({grupo, numero});
     QryRomaneioItem->open();
     leItensGravados();
+    for (Dataset* periodos : {QryRomaneioCarregamento, QryRomaneioDescarregamento}) {
+        periodos->close();
+        if (numero > 0) {
+            periodos->setParamValues({grupo, numero});
+            periodos->open();
+        }
+    }
+}
+
+void TRomaneio::fechaListas()
+{
+    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento})
+        lista->close();
 }
 
 // The saved items' keys, which tell an insert from an update at the next save.
@@ -301,11 +319,58 @@ void TRomaneio::Incluir()
     Tracking = QStringLiteral("Selecione");
 }
 
-void TRomaneio::Alterar()
+bool TRomaneio::Alterar()
 {
     if (!Aberto())
-        return;
+        return false;
+    const QString status = campo("STATUS");
+    if (status == QLatin1String("E")) {
+        mensagem(QStringLiteral("Não é possível alterar. Romaneio já liquidado... "), QStringLiteral("Aviso"), RomaneioAviso);
+        Cancelar();
+        return false;
+    }
+    if (status == QLatin1String("C")) {
+        mensagem(QStringLiteral("Não é possível alterar. Romaneio estornado... "), QStringLiteral("Aviso"), RomaneioAviso);
+        Modo.clear();
+        return false;
+    }
     Modo = QStringLiteral("A");
+    return true;
+}
+
+bool TRomaneio::Estorna()
+{
+    Mensagens.clear();
+    if (!Aberto())
+        return false;
+    if (campo("STATUS") != QLatin1String("L")) {
+        mensagem(QStringLiteral("Impossível estornar R.O.L. já liquidado."), QStringLiteral("Informação"), RomaneioInformacao);
+        return false;
+    }
+    if (!pergunta(QStringLiteral("Confirma o estorno?"), QStringLiteral("Confirmação")))
+        return false;
+    if (!confereOperacao())
+        return false;
+    Modo = QStringLiteral("A");
+    const ChaveRomaneio chave{campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()};
+    try {
+        trava(chave);
+        const QString recusa = m_conexao->queryValue(QStringLiteral("select dbo.stored_estorna_romaneio(:grp, :seq)"),
+                                                     {chave.grupo, chave.numero}).toString().trimmed();
+        liberaTrava();
+        if (!recusa.isEmpty()) {
+            mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+            return false;
+        }
+    } catch (const std::exception& erro) {
+        liberaTrava();
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    ChaveGravada = chave;
+    Abre(chave.grupo, chave.numero);
+    Modo = QStringLiteral("A");
+    return true;
 }
 
 void TRomaneio::Cancelar()
@@ -316,7 +381,7 @@ void TRomaneio::Cancelar()
     if (chave.numero > 0 && Abre(chave.grupo, chave.numero))
         return;
     QryRomaneio->close();
-    QryRomaneioItem->close();
+    fechaListas();
 }
 
 bool TRomaneio::Abre(int grupo, int numero)
@@ -326,7 +391,7 @@ bool TRomaneio::Abre(int grupo, int numero)
     QryRomaneio->open();
     if (QryRomaneio->isEmpty()) {
         QryRomaneio->close();
-        QryRomaneioItem->close();
+        fechaListas();
         return false;
     }
     abreItens(grupo, numero);
@@ -1143,17 +1208,25 @@ void TRomaneio::AtualizaStatusTransacao(const QString& status)
                        {status, ChaveGravada.grupo, ChaveGravada.numero});
 }
 
-void TRomaneio::preencheParametrosRomaneio()
+// "Operação" and "Tipo de Romaneio" are filled; otherwise the save stops with its message.
+bool TRomaneio::confereOperacao()
 {
     if (vazio(Operacao)) {
         mensagem(QStringLiteral("Informe a Operação!"));
-        throw korv::db::Abort();
+        return false;
     }
     static const QStringList tipos = {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("D")};
     if (!tipos.contains(campo("TP_OPER"))) {
         mensagem(QStringLiteral("Informe o Tipo de Romaneio!"));
-        throw korv::db::Abort();
+        return false;
     }
+    return true;
+}
+
+void TRomaneio::preencheParametrosRomaneio()
+{
+    if (!confereOperacao())
+        throw korv::db::Abort();
     if (QryRomaneio->state() != korv::db::DatasetState::Browse)
         QryRomaneio->post();
     PreencheParametrosStored(*StoredProcRom, *QryRomaneio, Modo);
@@ -1907,6 +1980,61 @@ bool TRomaneio::GravarClick(const QString& aba)
     if (Tela.mostraAba)
         Tela.mostraAba(QStringLiteral("Cadastro"));
     return fundoOk;
+}
+
+// --- Loading and unloading periods ------------------------------------------------------------
+
+bool TRomaneio::AdicionaPeriodo(bool descarga, const QString& inicio, const QString& termino, const QString& chegada,
+                                const QString& saida)
+{
+    Mensagens.clear();
+    if (!Aberto())
+        return false;
+    QList<QDateTime> datas;
+    for (const QString& texto : {inicio, termino, chegada, saida}) {
+        const QDateTime data = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (!data.isValid()) {
+            mensagem(QStringLiteral("Dados inválidos!"), QStringLiteral("Erro"), RomaneioErro);
+            return false;
+        }
+        datas << data;
+    }
+    return gravaPeriodo(descarga, {QStringLiteral("I"), 0, campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt(),
+                                   datas[0], datas[1], datas[2], datas[3]});
+}
+
+bool TRomaneio::RemovePeriodo(bool descarga)
+{
+    Mensagens.clear();
+    Dataset& lista = descarga ? *QryRomaneioDescarregamento : *QryRomaneioCarregamento;
+    if (!lista.isActive() || lista.isEmpty())
+        return false;
+    const int id = lista.fieldByName(descarga ? "ID_ROMANEIO_DESCARREGAMENTO" : "ID_ROMANEIO_CARREGAMENTO").asInteger();
+    return gravaPeriodo(descarga, {QStringLiteral("E"), id, 0, 0, Variant(), Variant(), Variant(), Variant()});
+}
+
+// Runs the period's record procedure with its parameters in order; its refusal or error is shown
+// as information, and the list is read again unless the procedure failed.
+bool TRomaneio::gravaPeriodo(bool descarga, const QVariantList& parametros)
+{
+    const QString procedimento = descarga ? QStringLiteral("stored_iae_romaneio_descarregamento")
+                                          : QStringLiteral("stored_iae_romaneio_carregamento");
+    QString recusa;
+    try {
+        recusa = m_conexao->queryValue(QStringLiteral("select dbo.%1(:tipo, :id, :grp, :seq, :inicio, :termino, null, "
+                                                      ":chegada, :saida)").arg(procedimento),
+                                       parametros).toString().trimmed();
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Informação"), RomaneioInformacao);
+        return false;
+    }
+    if (!recusa.isEmpty())
+        mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+    Dataset& lista = descarga ? *QryRomaneioDescarregamento : *QryRomaneioCarregamento;
+    lista.close();
+    lista.setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    lista.open();
+    return recusa.isEmpty();
 }
 
 // --- Occurrence print ----------------------------------------------------------------------------
