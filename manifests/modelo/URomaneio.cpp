@@ -1,6 +1,8 @@
 #include "manifests/modelo/URomaneio.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "FuncaoGlobal/UParametrosStored.h"
+#include "manifests/modelo/UArquivoRol.h"
 #include "manifests/modelo/UGravaItemFundo.h"
 #include "platform/db/DbError.h"
 
@@ -293,6 +296,7 @@ void TRomaneio::leItensGravados()
 
 void TRomaneio::Incluir()
 {
+    m_arquivosRol.clear();
     Modo = QStringLiteral("I");
     MarcadorLiquidacao.clear();
     TpMotorista.clear();
@@ -386,6 +390,7 @@ void TRomaneio::Cancelar()
 
 bool TRomaneio::Abre(int grupo, int numero)
 {
+    m_arquivosRol.clear();
     QryRomaneio->close();
     QryRomaneio->setParamValues({grupo, numero});
     QryRomaneio->open();
@@ -1174,6 +1179,123 @@ bool TRomaneio::MarcaAlocacao(QChar tecla, const QList<int>& selecionadas)
     return true;
 }
 
+// --- Handheld files ----------------------------------------------------------------------------
+
+void TRomaneio::ImportaArquivosROL()
+{
+    Mensagens.clear();
+    if (campo("CPF_MOTORISTA").isEmpty() || campo("PLACA").isEmpty()) {
+        mensagem(QStringLiteral("Informe motorista e placa do veículo"), QStringLiteral("Aviso"), RomaneioInformacao);
+        return;
+    }
+    StatusImportacao.clear();
+    const QFileInfoList arquivos = QDir(DiretorioRol).entryInfoList({QStringLiteral("*.ROL")},
+                                                                    QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                                                                    QDir::Name);
+    for (const QFileInfo& arquivo : arquivos) {
+        if (!m_arquivosRol.contains(arquivo.absoluteFilePath()))
+            importaArquivoRol(arquivo.absoluteFilePath());
+    }
+    if (Tela.atualiza)
+        Tela.atualiza();
+    if (arquivos.isEmpty())
+        mensagem(QStringLiteral("Não Existe arquivo de rol da operação rodoviário p/importar"), QStringLiteral("Aviso"),
+                 RomaneioInformacao);
+    else if (StatusImportacao == QLatin1String("M"))
+        mensagem(QStringLiteral("Rol disponível p/importa não pertence ao motorista/veículo informado"), QStringLiteral("Aviso"),
+                 RomaneioInformacao);
+    else if (StatusImportacao == QLatin1String("E"))
+        mensagem(QStringLiteral("Erro na abertura do arquivo p/importar rol da operação rodoviário"), QStringLiteral("Aviso"),
+                 RomaneioErro);
+}
+
+// One handheld file into the item list: true when its items were taken (those already on a
+// manifest skipped).
+bool TRomaneio::importaArquivoRol(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    ArquivoRol lido;
+    if (arquivo.open(QIODevice::ReadOnly))
+        lido = LeArquivoROL(arquivo.readAll());
+    if (!arquivo.isOpen() || lido.linhaErro == 1) {
+        if (StatusImportacao.isEmpty())
+            StatusImportacao = QStringLiteral("E");
+        return false;
+    }
+    arquivo.close();
+    if (lido.placa != campo("PLACA").left(7) || lido.cpf != campo("CPF_MOTORISTA")) {
+        if (!pergunta(QStringLiteral("Rol com motorista e/ou placa do veículo não corresponde ao informado....\r"
+                                     "Deseja importar os documentos deste rol ?"),
+                      QStringLiteral("Operação Rodoviária"))) {
+            if (StatusImportacao.isEmpty() || StatusImportacao == QLatin1String("M"))
+                StatusImportacao = QStringLiteral("M");
+            return false;
+        }
+    }
+    if (!lido.lido()) {
+        mensagem(QStringLiteral("O arquivo %1 não foi importado: linha %2, %3.")
+                     .arg(QFileInfo(caminho).fileName())
+                     .arg(lido.linhaErro)
+                     .arg(lido.erro),
+                 QStringLiteral("Operação Rodoviária"), RomaneioErro);
+        return false;
+    }
+    StatusImportacao = QStringLiteral("S");
+    // The branches and the documents already on a manifest, for the whole file in one query.
+    QJsonArray documentos;
+    for (const ItemArquivoRol& item : lido.itens)
+        documentos.append(QJsonArray{item.sigla, item.numero, item.tipo});
+    Dataset consulta(m_conexao, QStringLiteral(
+        "select g.codigo, exists (select 1 from dbo.romaneioitem i where i.tipo_doc = x.d->>2 "
+        "  and i.cod_grupoempresa_doc = g.codigo and i.num_doc = x.d->>1 and i.remanejar = 'N') as alocado "
+        "from jsonb_array_elements(cast(:docs as jsonb)) with ordinality as x(d, ordem) "
+        "left join dbo.grupoempresa g on g.sigla = x.d->>0 order by x.ordem"));
+    consulta.setParamValues({QString::fromUtf8(QJsonDocument(documentos).toJson(QJsonDocument::Compact))});
+    consulta.open();
+    consulta.first();
+    for (const ItemArquivoRol& item : lido.itens) {
+        const Variant grupo = consulta.field(0).value();
+        const bool alocado = consulta.field(1).asBoolean();
+        consulta.next();
+        if (alocado)
+            continue;
+        novoItem(TipoRemessa::OperacaoRodoviaria, item.sigla, korv::db::isNullValue(grupo) ? 0 : grupo.toInt(), item.numero,
+                 {}, item.emissao.date());
+        const bool nota = item.tipo == QLatin1String("E");
+        defineItem("TIPO_DOC", item.tipo);
+        defineItem("REMESSA_CADASTRADA", QStringLiteral("N"));
+        defineItem("CNPJ_DEST", item.cnpjOutro);
+        defineItem("DESTINATARIO", item.nomeOutro);
+        defineItem("CNPJ_REM_DEST", item.cnpjVisitado);
+        defineItem("REM_DEST", item.nomeVisitado);
+        defineItem(nota ? "BAIRRO" : "DEST_BAIRRO", item.bairro);
+        defineItem(nota ? "ENDERECO" : "DEST_ENDERECO", item.endereco);
+        defineItem(nota ? "CEP" : "DEST_CEP", item.cep);
+        defineItem(nota ? "CIDADE" : "DEST_CIDADE", item.cidade);
+        defineItem(nota ? "UFREM" : "UFDEST", item.uf);
+        defineItem("FRAP", item.freteDestinatario ? QStringLiteral("S") : QStringLiteral("N"));
+        defineItem("AVISTA", item.avista);
+        defineItem("DT_EMISSAO", item.emissao.isValid() ? QVariant(item.emissao) : QVariant());
+        defineItem("QTDE", item.volumes);
+        defineItem("PESO", QVariant::fromValue(item.peso));
+        defineItem("CUBAGEM", QVariant::fromValue(item.cubagem));
+        defineItem("VL_DECLARADO", QVariant::fromValue(item.valorDeclarado));
+        defineItem("VL_FRETE", QVariant::fromValue(item.valorFrete));
+        QryRomaneioItem->post();
+    }
+    m_arquivosRol << caminho;
+    return true;
+}
+
+void TRomaneio::apagaArquivosImportados()
+{
+    for (const QString& caminho : std::as_const(m_arquivosRol)) {
+        if (!QFile::remove(caminho) && QFile::exists(caminho))
+            qWarning("handheld file not deleted: %s", qPrintable(caminho));
+    }
+    m_arquivosRol.clear();
+}
+
 // --- Saves -------------------------------------------------------------------------------------
 
 // A manifest being saved or liquidated is held by this session until its background saves end;
@@ -1307,6 +1429,7 @@ bool TRomaneio::GravaRomaneio()
             AtualizaStatusTransacao(QStringLiteral("ERRO"));
         gravaItens(QStringLiteral("L"));
         transacao.commit();
+        apagaArquivosImportados();
         if (novo)
             define("NUMERO_SEQ", chave.numero);
         liberaTrava();
@@ -1899,8 +2022,10 @@ bool TRomaneio::LiquidaRomaneio()
         define("RESP_BAIXA", m_sessao.usuario);
         preencheParametrosRomaneio();
         executaStoredRomaneio();
-        if (transacao)
+        if (transacao) {
             transacao->commit();
+            apagaArquivosImportados();
+        }
     } catch (const korv::db::Abort&) {
         m_lote.reset();
         fechaProgresso();

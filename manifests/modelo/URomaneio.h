@@ -188,6 +188,17 @@ public:
     // numbers from 1). Other keys are discarded: false.
     bool MarcaAlocacao(QChar tecla, const QList<int>& selecionadas);
 
+    // --- Handheld files ------------------------------------------------------------------------
+    // "Operação Rodoviária": every "*.ROL" file of DiretorioRol becomes items of the manifest being
+    // edited (one message at the end says what kept files out). A file is deleted once the save
+    // that wrote its items commits; until then it stays in the folder.
+    void ImportaArquivosROL();
+    // Empty, 'S' a file was imported, 'M' a file of another vehicle or driver was declined, 'E' a
+    // file could not be read.
+    QString StatusImportacao;
+    // The files whose items wait for the save.
+    QStringList ArquivosImportados() const { return m_arquivosRol; }
+
     // --- Saves ---------------------------------------------------------------------------------
     // Gravar on the given tab ("Cadastro" or "Liquidacao"; another tab saves nothing of a tab).
     // False when the save stopped (its message shown).
@@ -304,6 +315,10 @@ private:
 
     korv::db::Connection* m_conexao;
     SessaoRomaneio m_sessao;
+    bool importaArquivoRol(const QString& caminho);
+    void apagaArquivosImportados();
+
+    QStringList m_arquivosRol;      // handheld files imported, deleted when the save commits
     QSet<QString> m_itensGravados;  // kind|group|number|prefix of the saved items
     QString m_trava;                // the name of the manifest lock this session holds
     int m_fundoPendentes = 0;

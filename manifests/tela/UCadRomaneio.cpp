@@ -299,8 +299,11 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
-    connect(CbTpDoc, &QComboBox::currentIndexChanged, this,
-            [this](int indice) { edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido)); });
+    connect(CbTpDoc, &QComboBox::currentIndexChanged, this, [this](int indice) {
+        edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido));
+        if (indice == int(TipoRemessa::OperacaoRodoviaria) && Romaneio->EmEdicao())
+            ExecutaAcao(this, [this] { Romaneio->ImportaArquivosROL(); });
+    });
 
     DBGrid1 = new korv::ui::DBGrid(aba);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
