@@ -295,7 +295,7 @@ void ConfirmaAlteracaoValorND(TNotaDespacho& nota)
     const korv::db::Currency mantido = nota.Gravacao.TotalMantido;
     if (total == mantido || mantido == korv::db::Currency() || nota.ModoSilencioso || !nota.Gravacao.motivo)
         return;
-    if (!nota.Gravacao.motivo(1))
+    if (!nota.Gravacao.motivo(TipoMotivoValorAlterado))
         recusaGravacao(nota,
                        QStringLiteral("A ND não foi gravada: o valor do frete mudou e o motivo da alteração não foi "
                                       "informado.\rGrave de novo para informar o motivo, ou Cancele para desfazer a "

@@ -449,6 +449,8 @@ TEST_F(ColetaTest, VoosProgramadosDaColeta)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.voo_programado where voo = 4040 and via_voo = 'SSA'")).toInt(), 1);
     EXPECT_EQ(coleta->Voo.numero, QStringLiteral("4040"));
     EXPECT_TRUE(coleta->Voo.travado);
+    EXPECT_EQ(coleta->Voo.viaDestino, QStringLiteral("SSA"));
+    EXPECT_EQ(coleta->Voo.chegada, amanha + QStringLiteral(" 11:30"));
     // Changing the arrival of a linked flight while editing detaches it.
     coleta->Alterar();
     coleta->Voo.chegada = amanha + QStringLiteral(" 12:00");
