@@ -178,7 +178,7 @@ TEST_F(IdentidadeTest, HistoryTablesAreWrittenOnlyByTheirFunctions)
                         "select string_agg(c.oid::regclass::text, ', ') from pg_class c "
                         "join pg_namespace n on n.oid = c.relnamespace "
                         "where c.relkind in ('r', 'p') and n.nspname not like 'pg\\_%' "
-                        "and c.relname ~ '(^|_)(hist|historico|log|auditoria)(_|$)' "
+                        "and c.relname ~ '(^|_)(hist|historico|log|auditoria|alteracoes)(_|$)' "
                         "and c.oid::regclass::text not in (%1) "
                         "and (has_any_column_privilege('%2', c.oid, 'insert') "
                         "or has_any_column_privilege('%2', c.oid, 'update') "
