@@ -58,7 +58,9 @@ insert into tabelas_historico values
   ('dbo.faturaitem_historico'), ('dbo.faturamento_cc_oc_auditoria'), ('dbo.veiculo_log'), ('dbo.cte_historico'),
   ('dbo.ocorrencia_tipo_log'), ('dbo.codocorrencia_log'), ('dbo.codocorrencia_tipo_log'),
   ('dbo.codocorrencia_dados_requeridos_log'), ('dbo.codocorrencia_cliente_nao_aceita_log'),
-  ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log');
+  ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log'),
+  ('dbo.cliente_alteracoes'), ('dbo.grupoempresa_alteracoes'), ('dbo.motorista_alteracoes'),
+  ('dbo.nota_despacho_alteracoes'), ('tarifario.tarifario_alteracoes');
 insert into tabelas_reservadas select h.tabela, true from tabelas_historico h;
 
 -- Functions only other functions of the owner call: they bind an identity or check a password

@@ -323,8 +323,7 @@ TEST_F(AbasNotaDespachoTelaTest, AbasDeHistoricoMostramOQueAconteceuComAND)
     EXPECT_EQ(campo(*abas.QryLogCtrCta, "SIGLA_DOCTO"), QStringLiteral("DANFE"));
 
     // Once open for an ND the change page is not read again.
-    main().execute(QStringLiteral("insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, usuario) "
-                                  "values (2, 1, 'ANA')"));
+    runScript("insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, usuario) values (2, 1, 'ANA')");
     tela->PageControlND->setCurrentWidget(tela->TabLancamento);
     tela->PageControlND->setCurrentWidget(tela->TabAlteracoes);
     EXPECT_EQ(linhas(*abas.Qry_Alteracao), 2);

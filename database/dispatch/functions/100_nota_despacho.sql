@@ -143,6 +143,24 @@ begin
 end;
 $$;
 
+-- Writes one row of an ND's change log, stamped with the bound user: the program's role writes
+-- the log only through here (the reason the session holds is read by the caller, in its rights).
+create function dbo.grava_alteracao_nd(cod_grupoempresa integer, numero_nd integer, valor_antes numeric,
+                                       valor_depois numeric, observacao text, id_tp_motivo integer,
+                                       id_motivo integer, campos_alterados text)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform dbo.exige_usuario();
+  insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, valor_update, usuario,
+                                            observacao, id_tp_motivo, id_motivo, campos_alterados)
+  values (grava_alteracao_nd.cod_grupoempresa, grava_alteracao_nd.numero_nd, grava_alteracao_nd.valor_antes,
+          grava_alteracao_nd.valor_depois, dbo.usuario_carimbo(null), left(grava_alteracao_nd.observacao, 1000),
+          grava_alteracao_nd.id_tp_motivo, grava_alteracao_nd.id_motivo,
+          left(grava_alteracao_nd.campos_alterados, 1000));
+end;
+$$;
+
 -- The change log of a saved change of an ND: one row with the freight total before and after, the
 -- user, the reason the session holds (chosen in the reason dialog, dbo.gravamotivosessao: its
 -- description and the clerk's remark) and the columns whose value changed. A save that changed
@@ -177,11 +195,8 @@ begin
                                      where m.tp_motivo = tipo_motivo and m.seq = motivo),
                             nullif(btrim(comentario), ''));
   end if;
-  insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, valor_update, usuario,
-                                            observacao, id_tp_motivo, id_motivo, campos_alterados)
-  values (antes.cod_grupoempresa, antes.numero_nd, coalesce(antes.valor_tot_frete_nd, 0),
-          coalesce(depois.valor_tot_frete_nd, 0), left(dbo.getusuariosessao(), 10), left(comentario, 1000),
-          tipo_motivo, motivo, left(alterados, 1000));
+  perform dbo.grava_alteracao_nd(antes.cod_grupoempresa, antes.numero_nd, coalesce(antes.valor_tot_frete_nd, 0),
+                                 coalesce(depois.valor_tot_frete_nd, 0), comentario, tipo_motivo, motivo, alterados);
 end;
 $$;
 

@@ -109,11 +109,22 @@ begin
   if tipo <> 'E' and jsonb_typeof(linha->'faturamento') = 'object' then
     perform dbo.grava_faturamento_cliente(registro.cod_cnpj_cpf_cob, linha->'faturamento');
   end if;
-  insert into dbo.cliente_alteracoes (usuario_alteracao, tipo, linha)
-  select dbo.getusuariosessao(), tipo, c from dbo.cliente c where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf
-  union all
-  select dbo.getusuariosessao(), tipo, registro where tipo = 'E';
+  perform dbo.registra_alteracao_cliente(tipo, coalesce((select c from dbo.cliente c
+                                                          where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf),
+                                                        registro));
   retornacnpj_cpf := registro.codigo_cnpj_cpf;
+end;
+$$;
+
+-- Records a save of a client (`tipo` 'I', 'A' or 'E') with the row as it was left, stamped with
+-- the bound user: the program's role writes this history only through here.
+create function dbo.registra_alteracao_cliente(tipo varchar, linha dbo.cliente)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform dbo.exige_usuario();
+  insert into dbo.cliente_alteracoes (usuario_alteracao, tipo, linha)
+  values (dbo.usuario_carimbo(null), registra_alteracao_cliente.tipo, registra_alteracao_cliente.linha);
 end;
 $$;
 

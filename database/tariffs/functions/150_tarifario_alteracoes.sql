@@ -20,14 +20,32 @@ begin
                from pg_temp.usuario u limit 1'
        into observacao, id_motivo, id_tp_motivo, cod_grupoempresa;
   end if;
+  perform tarifario.grava_alteracao_tarifario(
+    upper(registra_alteracao_tarifario.tarifario), upper(registra_alteracao_tarifario.tipo_iae),
+    upper(left(registra_alteracao_tarifario.sig_grupocliente, 3)), registra_alteracao_tarifario.seq_modelo,
+    registra_alteracao_tarifario.sig_origem, registra_alteracao_tarifario.sig_destino,
+    registra_alteracao_tarifario.vigencia, cod_grupoempresa, observacao, id_motivo, id_tp_motivo);
+end;
+$$;
+
+-- Writes the row of the tariff history, stamped with the bound user: the program's role writes
+-- the history only through here (the reason the session holds is read by the caller above, in
+-- its own rights).
+create function tarifario.grava_alteracao_tarifario(tarifario varchar, tipo_iae varchar, sig_grupocliente varchar,
+                                                    seq_modelo integer, sig_origem varchar, sig_destino varchar,
+                                                    vigencia date, cod_grupoempresa integer, observacao varchar,
+                                                    id_motivo integer, id_tp_motivo integer)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform dbo.exige_usuario();
   insert into tarifario.tarifario_alteracoes
     (tarifario, tipo_iae, sig_grupocliente, seq_modelo, sig_origem, sig_destino, vigencia,
      usuario, cod_grupoempresa, observacao, id_motivo, id_tp_motivo)
   values
-    (upper(registra_alteracao_tarifario.tarifario), upper(registra_alteracao_tarifario.tipo_iae),
-     upper(left(registra_alteracao_tarifario.sig_grupocliente, 3)), registra_alteracao_tarifario.seq_modelo,
-     registra_alteracao_tarifario.sig_origem, registra_alteracao_tarifario.sig_destino,
-     registra_alteracao_tarifario.vigencia, left(dbo.getusuariosessao(), 10),
-     cod_grupoempresa, observacao, id_motivo, id_tp_motivo);
+    (grava_alteracao_tarifario.tarifario, grava_alteracao_tarifario.tipo_iae, grava_alteracao_tarifario.sig_grupocliente,
+     grava_alteracao_tarifario.seq_modelo, grava_alteracao_tarifario.sig_origem, grava_alteracao_tarifario.sig_destino,
+     grava_alteracao_tarifario.vigencia, dbo.usuario_carimbo(null), grava_alteracao_tarifario.cod_grupoempresa,
+     grava_alteracao_tarifario.observacao, grava_alteracao_tarifario.id_motivo, grava_alteracao_tarifario.id_tp_motivo);
 end;
 $$;
