@@ -485,8 +485,8 @@ void TFCadNotaDespacho::showEvent(QShowEvent* event)
     AtualizaVisibilidadeValores();
     if (Incluir->isEnabled() && isVisible())
         Incluir->setFocus();
-    // Once the screen is up, the session prepares the calculation before the clerk's first Calcular.
-    QTimer::singleShot(0, this, [this] { AqueceCalculoND(ND->Conexao()); });
+    // Once the screen is up, the server prepares the calculation while the clerk types the note.
+    QTimer::singleShot(0, this, [this] { IniciaAquecimentoCalculoND(ND->Conexao()); });
 }
 
 void TFCadNotaDespacho::HabilitaBotoesND()
