@@ -247,9 +247,9 @@ TEST_F(TarifaAWBTest, RecusasDasTarifasDaCia)
         {"select * from dbo.stored_iae_tarawb(tipo => 'I', sig_transportadora => 'ZZA', sig_origem => 'ZZZ', sig_destino => 'CNF', "
          "vigencia => '2026-01-01')",
          "Sigla Aérea ZZZ não Existe."},
-        {"select * from dbo.stored_iae_tarawb(tipo => 'I', sig_transportadora => 'CAR', sig_origem => 'GRU', sig_destino => 'CNF', "
+        {"select * from dbo.stored_iae_tarawb(tipo => 'I', sig_transportadora => 'ZZB', sig_origem => 'GRU', sig_destino => 'CNF', "
          "vigencia => '2026-01-01')",
-         "Transportadora CAR sem taxas cadastradas no Tarifário AWB."},
+         "Transportadora ZZB sem taxas cadastradas no Tarifário AWB."},
         {"select * from dbo.stored_iae_tarawbcharter('I', 'ZZA', 'GRU', 'CNF', '2026-01-01', 5, 600, 0, 500, null)",
          "Lim.Charter/De (600) maior que Até (Kg) (500)."},
         {"select * from dbo.stored_iae_tarawbcharter('I', 'ZZA', 'GRU', 'CNF', '2026-02-01', 5, 0, 0, 500, '2026-01-31')",
@@ -259,7 +259,8 @@ TEST_F(TarifaAWBTest, RecusasDasTarifasDaCia)
         {"select * from dbo.stored_iae_tarawbcia('E', 'ZZA', null, null, null, null, null, null, null, null, null, null, null)",
          "A transportadora ZZA tem trechos ou tarifas charter: exclua-os antes das taxas."},
     };
-    runScript("delete from dbo.tarawbcia where sig_transportadora = 'CAR';");
+    runScript("insert into dbo.transportadora (sigla, nome) select 'ZZB', 'CIA SEM TAXAS' "
+              "where not exists (select 1 from dbo.transportadora where sigla = 'ZZB');");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.mensagem);
         try {
@@ -407,6 +408,38 @@ TEST_F(TarifaAWBTest, PlanilhaEntregueAFilaDeImportacao)
                                    "from dbo.importacao_job"))
                   .toString(),
               QStringLiteral("1 %1 OPERADOR 4 TABELA 2027").arg(copiados.front()));
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh install prices a demo note's waybill (ACME São Paulo to its Belo Horizonte branch,
+// 42.5 kg) by the demo airlines' seeded tariffs.
+TEST_F(TarifaAWBTest, TarifasSemeadasPrecificamONDDeDemonstracao)
+{
+    struct Caso {
+        const char* cia;
+        const char* tipo;
+        const char* codigo;
+        const char* esperado;  // freight, fuel, origin fee, destination fee
+    };
+    const Caso casos[] = {
+        {"CAN", "G", nullptr, "236.93 19.35 21.8 23.66"},  // 43 kg x 5.80 less 5%
+        {"CAN", "E", "010", "122.55 19.35 21.8 23.66"},    // 43 kg x 3.00 less 5%
+        {"CAR", "G", nullptr, "265.53 19.35 12 28.45"},  // 43 kg x 6.50 less 5%
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.cia) + caso.tipo);
+        const QString resposta =
+            valor(QStringLiteral("select concat_ws(' ', trim_scale(calculo_awb), trim_scale(tx_combustivel), trim_scale(retorna_tx_ter_origem), trim_scale(retorna_tx_ter_destino), ret_msg) "
+                                 "from dbo.stored_calcula_awb(:t, :c, 'GRU', 'CNF', :e, 42.5, 'S', null, null, null, null, null, "
+                                 "'2026-03-04', null, null, null, null, null, 0, null, 42.5, null, null, null, null, null, null, "
+                                 "null, null, null)"),
+                  {QLatin1String(caso.tipo), QLatin1String(caso.cia), caso.codigo ? QVariant(QLatin1String(caso.codigo)) : QVariant()})
+                .toString();
+        EXPECT_EQ(resposta, QLatin1String(caso.esperado));
+    }
 }
 
 }  // namespace
