@@ -95,7 +95,7 @@ constexpr ItemMenu kItens[] = {
     {"Tarifa > Serviços", "Servicos1", Acao::Submenu, "", 0},
     {"Tarifa > Serviços > Cadastro de Serviços", "CadastroDeServicos1", Acao::AbreTela, "TFServicos", SemModal},
     {"Tarifa > CIA", "CIA1", Acao::Submenu, "", 0},
-    {"Tarifa > CIA > Convencional/Charter/Específica", "ConvencionalCharterEspecifica1", Acao::AbreTela, "TFCadTarifaAWB", SemModal},
+    {"Tarifa > CIA > Convencional/Charter/Específica", "ConvencionalCharterEspecifica1", Acao::AbreTela, "TFCadTarifaAWB", SemModal | InstanciaUnica},
     {"Tarifa > CIA > Serviços Diversos", "ServicosDiversos1", Acao::AbreTela, "TFCadTarifaAWBExpressaVARIG", SemModal},
     {"Tarifa > CIA > Rodoviária/Redespacho", "RodoviariaRedespacho1", Acao::AbreTela, "TFCadTransportadoraTarifas", SemModal},
     {"Tarifa > CIA > Expresso AWB - TAM", "ExpressoAWBTAM1", Acao::AbreTela, "TFCadTarifaAWBExpressaTAM", SemModal},

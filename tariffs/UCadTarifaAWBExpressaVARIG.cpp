@@ -13,6 +13,7 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UImportaTarifaFila.h"
 #include "forms/UListaDetalhe.h"
 #include "forms/ULogAlteracaoTarifas.h"
 #include "platform/db/Dataset.h"
@@ -60,6 +61,14 @@ TFCadTarifaAWBExpressaVARIG::TFCadTarifaAWBExpressaVARIG(QWidget* parent) : TFCa
     layout->addWidget(PageControl1);
     montaServico();
     montaTarifas();
+    btnImportar = new QPushButton(QStringLiteral("Importar"), ToolBar);
+    btnImportar->setObjectName(QStringLiteral("btnImportar"));
+    btnImportar->setToolTip(QStringLiteral("Importar Tarifas"));
+    ToolBar->insertWidget(ToolBar->actions().value(ToolBar->actions().size() - 1), btnImportar);
+    AoClicar(btnImportar, this, [this] {
+        if (!m_somenteConsulta)
+            ImportaTarifaFila(this, ConfigImportacaoTarifa::ServicosDiversos);
+    });
 
     SetVar({.nivel2 = "Tarifa",
             .nivel3 = "Expresso AWB - VARIG",
@@ -256,6 +265,7 @@ void TFCadTarifaAWBExpressaVARIG::aoMudarRotas()
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), !Rotas->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), !Rotas->EmEdicao() && !EmEdicao(*Qry) && !servico().isEmpty());
     btnExcluirVigencia->setEnabled(!m_somenteConsulta && Rotas->Excluir->isEnabled());
+    btnImportar->setEnabled(!m_somenteConsulta && !EmEdicao(*Qry) && !Rotas->EmEdicao());
     // The selection panel works while the routes are browsed (the screen's edits lock the rest).
     const bool escolhe = !servico().isEmpty() && !Rotas->EmEdicao();
     for (QWidget* controle : {static_cast<QWidget*>(cbx_vigencia), static_cast<QWidget*>(cbx_Origem),
