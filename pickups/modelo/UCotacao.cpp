@@ -83,6 +83,9 @@ TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(par
     Qry_Cubagem->open();
     Qry_Historico = new Dataset(conexao, QStringLiteral("select * from dbo.view_cotacao_historico where cod_cnpj_cpf = :cnpj "
                                                         "order by data_hora desc, cod_cotacao desc limit 1000"), this);
+    Qry_NotasHistorico = new Dataset(conexao, QStringLiteral("select cod_grupoempresa, numero_nd, vl_frete from dbo.cotacao_notadespacho "
+                                                             "where cod_cotacao = :c and cod_cnpj_cpf = :cnpj "
+                                                             "order by numero_nd, cod_grupoempresa"), this);
     // Every change of a cubage row changes the price.
     connect(Qry_Cubagem, &Dataset::dataChanged, this, &TCotacao::MarcaNaoCalculada);
     connect(Qry_Cubagem, &Dataset::dataSetChanged, this, &TCotacao::MarcaNaoCalculada);
@@ -473,6 +476,16 @@ void TCotacao::AbreHistorico(const QString& cnpj)
     Qry_Historico->close();
     Qry_Historico->setParamValues({cnpj.trimmed()});
     Qry_Historico->open();
+}
+
+void TCotacao::AbreNotasDoHistorico()
+{
+    Qry_NotasHistorico->close();
+    if (!HistoricoAberto() || Qry_Historico->isEmpty())
+        return;
+    Qry_NotasHistorico->setParamValues({Qry_Historico->fieldByName(QStringLiteral("COD_COTACAO")).value(),
+                                        Qry_Historico->fieldByName(QStringLiteral("COD_CNPJ_CPF")).value()});
+    Qry_NotasHistorico->open();
 }
 
 bool TCotacao::HistoricoAberto() const

@@ -159,6 +159,9 @@ public:
     // not accepted, and leaves the first row current.
     void AlternaSelecao();
     void SelecionaNaoAceitasDoDia();
+    // The dispatch notes issued from the current history row (group, number, freight).
+    korv::db::Dataset* Qry_NotasHistorico;
+    void AbreNotasDoHistorico();
     // Change of the saved quotation shown: refused (message) when the client accepted it.
     bool Alterar();
 

@@ -17,6 +17,8 @@
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UComporMail.h"
+#include "parties/UCadCliente.h"
+#include "parties/URegistroFormsClientes.h"
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/UCadCotacao.h"
 #include "pickups/tela/URegistroFormsColeta.h"
@@ -43,6 +45,7 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsColeta();
+        RegistraFormsClientes();
         runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico; delete from dbo.coleta_log; "
                   "delete from dbo.coleta_cubagem; delete from dbo.coleta;");
         tela = new TFCadCotacao;
@@ -79,6 +82,7 @@ protected:
     void abreHistorico()
     {
         tela->PageControl1->setCurrentIndex(1);
+        user::clearText(tela->EdtCnpj);
         user::typeText(tela->EdtCnpj, QLatin1String(kCampineira));
         tela->EdtCnpjExit();
     }
@@ -210,6 +214,15 @@ TEST_F(CotacaoAceiteTest, AceiteUnicoComTerceiroEDesistencia)
               QStringLiteral("1/T/%1/%2/%3").arg(QLatin1String(kCampineira), QLatin1String(kJose), QLatin1String(kAcmeBH)));
     EXPECT_TRUE(tela->ChkbxAceitaCli->isChecked());
     EXPECT_EQ(tela->DetalhesColeta.dataHora, quando) << "kept for the next acceptance of this screen";
+
+    // A note issued for that order shows on the history page under the quotation.
+    runScript("delete from dbo.nota_despacho where numero_nd = 880101;"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cod_grupoempresa_coleta, cod_coleta, valor_tot_frete_nd) "
+              "select cod_grupoempresa_coleta, 880101, cod_grupoempresa_coleta, numero_coleta, 201.5 from dbo.cotacao_historico");
+    abreHistorico();
+    user::processEvents();
+    ASSERT_EQ(tela->DBGridND->dataset()->recordCount(), 1);
+    EXPECT_EQ(tela->DBGridND->dataset()->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 880101);
 }
 
 // "Enviar E-mail": with "Mail"/"COTACAO" "true" the program's mail window opens with the plain
@@ -265,6 +278,30 @@ TEST_F(CotacaoAceiteTest, EmailNasDuasFormas)
             html = QString::fromUtf8(parte.conteudo);
     EXPECT_EQ(html.trimmed(),
               tela->Documento().CorpoEmailHistorico(tela->Documento().NomePagadorHistorico(), false).join(QLatin1Char('\n')));
+}
+
+// The client register opened from the payer's box: the client it shows when closed becomes the
+// payer, with its places; closed without one, the payer stays.
+TEST_F(CotacaoAceiteTest, CadastroDeClienteDaOPagador)
+{
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(kCampineira), true);
+    user::click(tela->Incluir);
+    ASSERT_EQ(tela->Documento().Modo, QStringLiteral("I"));
+    for (const char* cnpj : {kCampineira, ""}) {
+        hook.answerDialog("TFCadCliente", [this, cnpj](QWidget& janela) {
+            auto& cadastro = dynamic_cast<TFCadCliente&>(janela);
+            if (*cnpj) {
+                korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(cnpj));
+                user::click(cadastro.Pesquisar);
+            }
+            user::click(cadastro.Sair);
+            return 0;
+        });
+        user::click(tela->SB_CadClienteRem);
+        EXPECT_EQ(tela->Edt_CGC->text(), QLatin1String(kCampineira)) << cnpj;
+        EXPECT_EQ(tela->edtCidOrig->text(), QStringLiteral("CAMPINAS")) << cnpj;
+    }
+    semPendencias();
 }
 
 }  // namespace
