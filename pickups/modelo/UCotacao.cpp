@@ -863,7 +863,11 @@ void TCotacao::AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao
     const QDateTime quando = QDateTime::fromString(detalhes.dataHora.trimmed(), kFormatoDataHoraColeta);
     defineColeta(coleta, "DATA_HORA_PARA_COLETA", quando.isValid() ? QVariant(quando) : QVariant());
     defineColeta(coleta, "CONTATO", textoOuNulo(detalhes.contato));
-    defineColeta(coleta, "NOME_DESTINATARIO", textoOuNulo(detalhes.nomeDestinatario));
+    const QString destinatario = coleta.Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_DESTINATARIO")).asString().trimmed();
+    if (destinatario == detalhes.cnpjDestinatario.trimmed())
+        defineColeta(coleta, "NOME_DESTINATARIO", textoOuNulo(detalhes.nomeDestinatario));
+    else
+        coleta.SaidaDestinatario();
     defineColeta(coleta, "OBSERVACAO", textoOuNulo(detalhes.observacao));
     defineColeta(coleta, "SOLICITANTE", textoOuNulo(detalhes.solicitante));
     if (!detalhes.idModal.isNull() && coleta.Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).isNull())
@@ -873,7 +877,7 @@ void TCotacao::AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao
 DetalhesColetaCotacao TCotacao::LeDetalhesColeta(int grupo, int numero) const
 {
     Dataset coleta(m_conexao, QStringLiteral("select data_hora_para_coleta, contato, nome_destinatario, observacao, solicitante, "
-                                             "id_modal from dbo.coleta where numero_coleta = :col and cod_grupoempresa = :grp"));
+                                             "id_modal, cod_cnpj_cpf_destinatario from dbo.coleta where numero_coleta = :col and cod_grupoempresa = :grp"));
     coleta.setParamValues({numero, grupo});
     coleta.open();
     DetalhesColetaCotacao detalhes;
@@ -886,6 +890,7 @@ DetalhesColetaCotacao TCotacao::LeDetalhesColeta(int grupo, int numero) const
     detalhes.observacao = coleta.field(3).asString();
     detalhes.solicitante = coleta.field(4).asString();
     detalhes.idModal = coleta.field(5).value();
+    detalhes.cnpjDestinatario = coleta.field(6).asString().trimmed();
     return detalhes;
 }
 

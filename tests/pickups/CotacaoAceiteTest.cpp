@@ -62,7 +62,7 @@ protected:
         SessaoTest::TearDown();
     }
     // A saved quotation of the Campinas client to Belo Horizonte, not accepted.
-    void insereCotacao(int numero, const char* cifFob, const char* tipo, const char* contato = "JOANA")
+    void insereCotacao(int numero, const char* cifFob, const char* tipo, const char* destinatario = kAcmeBH)
     {
         runScript(QStringLiteral(
                       "insert into dbo.cotacao_historico (cod_cotacao, cod_cnpj_cpf, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, cif_fob, "
@@ -76,8 +76,8 @@ protected:
                       "values (%1, '%2', 1, 12, 50, 40, 30, 2, '167', 20.04, 20.04);")
                       .arg(numero)
                       .arg(QLatin1String(kCampineira),
-                           QLatin1String(*cifFob == 'T' ? kJose : kCampineira), QLatin1String(kAcmeBH), QLatin1String(cifFob),
-                           QLatin1String(tipo), QLatin1String(contato)));
+                           QLatin1String(*cifFob == 'T' ? kJose : kCampineira), QLatin1String(destinatario), QLatin1String(cifFob),
+                           QLatin1String(tipo), QStringLiteral("JOANA")));
     }
     void abreHistorico()
     {
@@ -122,13 +122,14 @@ protected:
 };
 
 // Three marked quotations: the clerk completes the first order only; the second and third are
-// created with its date, recipient, requester and operation, saved and sent to print. A road
-// quotation gives a road order; every quotation ends accepted and linked to its own order.
+// created with its date, requester and operation, saved and sent to print; its recipient name
+// only where the recipient is the same. A road quotation gives a road order; every quotation
+// ends accepted and linked to its own order.
 TEST_F(CotacaoAceiteTest, LoteDeTresSoAPrimeiraColetaPeloAtendente)
 {
     insereCotacao(9001, "C", "A");
     insereCotacao(9002, "C", "R");
-    insereCotacao(9003, "C", "A");
+    insereCotacao(9003, "C", "A", kJose);
     abreHistorico();
     ASSERT_EQ(tela->Documento().Qry_Historico->recordCount(), 3);
     for (int linha = 0; linha < 3; ++linha)
@@ -152,8 +153,9 @@ TEST_F(CotacaoAceiteTest, LoteDeTresSoAPrimeiraColetaPeloAtendente)
                     "order by h.cod_cotacao) from dbo.cotacao_historico h join dbo.coleta c on c.cod_grupoempresa = "
                     "h.cod_grupoempresa_coleta and c.numero_coleta = h.numero_coleta where h.aceita = 1"),
               QStringLiteral("9001:A:%1:PEDRO:ACME BH RECEBIMENTO:COTACAO N  9001 9002:R:%1:PEDRO:ACME BH RECEBIMENTO:COTACAO N  9002 "
-                             "9003:A:%1:PEDRO:ACME BH RECEBIMENTO:COTACAO N  9003")
-                  .arg(quando));
+                             "9003:A:%1:PEDRO:%2:COTACAO N  9003")
+                  .arg(quando, texto(QStringLiteral("select left(nome, 40) from dbo.cliente where codigo_cnpj_cpf = :c"),
+                                     {QLatin1String(kJose)})));
     EXPECT_EQ(valor(QStringLiteral("select count(distinct numero_coleta) from dbo.cotacao_historico")).toInt(), 3);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem")).toInt(), 3);
     EXPECT_TRUE(tela->Documento().Modo.isEmpty());
