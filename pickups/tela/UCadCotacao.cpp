@@ -683,6 +683,7 @@ void TFCadCotacao::IncluirClick()
     rbOrigem->setChecked(true);
     // A surcharge model of the last quotation may have locked the emergency charge.
     Caixas[TCotacao::Emergencia]->setEnabled(true);
+    ChkbxAceitaCli->setChecked(false);
     LblCotacao->clear();
     MemoObs->clear();
     mostraCotacao();

@@ -225,6 +225,14 @@ TEST_F(CotacaoAceiteTest, AceiteUnicoComTerceiroEDesistencia)
     user::processEvents();
     ASSERT_EQ(tela->DBGridND->dataset()->recordCount(), 1);
     EXPECT_EQ(tela->DBGridND->dataset()->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 880101);
+
+    // The next quotation starts not accepted.
+    hook.answerMessageContaining(QStringLiteral("mesmo cliente"), QMessageBox::No);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(kCampineira), true);
+    user::click(tela->Incluir);
+    EXPECT_FALSE(tela->ChkbxAceitaCli->isChecked());
+    EXPECT_TRUE(tela->EdtColeta->text().isEmpty());
+    semPendencias();
 }
 
 // "Enviar E-mail": with "Mail"/"COTACAO" "true" the program's mail window opens with the plain
