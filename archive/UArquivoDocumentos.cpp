@@ -54,6 +54,14 @@ QString LetraTipoDocumento(const QString& legenda)
     return {};
 }
 
+QString LegendaTipoDocumento(const QString& letra)
+{
+    for (const TTipoDocumentoArquivo& tipo : kTiposDocumentoArquivo)
+        if (letra.trimmed() == QLatin1String(tipo.letra))
+            return QString::fromLatin1(tipo.legenda);
+    return letra;
+}
+
 std::optional<int> InteiroDigitado(const QString& texto)
 {
     bool ok = false;

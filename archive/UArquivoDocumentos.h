@@ -28,6 +28,8 @@ struct TTipoDocumentoArquivo {
 extern const TTipoDocumentoArquivo kTiposDocumentoArquivo[5];
 // The letter of a caption ("ND" -> "N"); empty for an unknown one.
 QString LetraTipoDocumento(const QString& legenda);
+// The caption of a letter ("N" -> "ND"); the letter itself when it names no kind.
+QString LegendaTipoDocumento(const QString& letra);
 
 // The document being typed on the documents tab.
 struct TDocumentoArquivo {

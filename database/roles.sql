@@ -45,8 +45,10 @@ insert into tabelas_reservadas values
   ('dbo.sessao_senha_pendente', false),
   ('dbo.internet_session', false), ('dbo.internet_session_vev', false);
 
--- Business history and logs: the program's role adds rows (the functions and screens that record
--- what happened) but never changes nor removes one.
+-- Business history and logs: the program's role reads them and never writes them; the triggers
+-- and functions that record what happened run as the owner (security definer) and stamp the
+-- bound user. A table whose name says history or log and is not one is named in the catalog
+-- test of tests/frame/IdentidadeTest.cpp.
 create temp table tabelas_historico (tabela text primary key) on commit drop;
 insert into tabelas_historico values
   ('dbo.estado_hist'), ('dbo.estado_icms_hist'), ('dbo.siglaaerea_hist'), ('dbo.cnpj_emissao_impedida_hist'),
@@ -57,6 +59,7 @@ insert into tabelas_historico values
   ('dbo.ocorrencia_tipo_log'), ('dbo.codocorrencia_log'), ('dbo.codocorrencia_tipo_log'),
   ('dbo.codocorrencia_dados_requeridos_log'), ('dbo.codocorrencia_cliente_nao_aceita_log'),
   ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log');
+insert into tabelas_reservadas select h.tabela, true from tabelas_historico h;
 
 -- Functions only other functions of the owner call: they bind an identity or check a password
 -- without counting, and the program's role may not execute them.
@@ -236,7 +239,7 @@ begin
     execute format('grant execute on function %s to %I', objeto.nome, aplicacao);
   end loop;
 
-  -- Reserved tables: read at most, never written, by the program's role.
+  -- Reserved tables and the history: read at most, never written, by the program's role.
   for objeto in select to_regclass(r.tabela) as nome, r.tabela, r.leitura from tabelas_reservadas r loop
     if objeto.nome is null then
       raise exception 'roles.sql: the reserved table % does not exist', objeto.tabela;
@@ -246,12 +249,6 @@ begin
     if not objeto.leitura then
       execute format('revoke select on %s from %I', objeto.nome, aplicacao);
     end if;
-  end loop;
-  for objeto in select to_regclass(h.tabela) as nome, h.tabela from tabelas_historico h loop
-    if objeto.nome is null then
-      raise exception 'roles.sql: the history table % does not exist', objeto.tabela;
-    end if;
-    execute format('revoke update, delete, truncate on %s from %I', objeto.nome, aplicacao);
   end loop;
   for objeto in select f.funcao::regprocedure as nome from funcoes_internas f loop
     execute format('revoke execute on function %s from public, %I', objeto.nome, aplicacao);

@@ -287,17 +287,20 @@ void AceitaValorCombinadoND(TNotaDespacho& nota)
     nd.fieldByName(QStringLiteral("DH_VALOR_COMBINADO")).setValue(QDateTime::currentDateTime());
 }
 
-// The reason for a changed total; without one the pending change is dropped.
+// The reason for a changed total. Without one nothing is saved, and the change stays on the screen
+// as typed: the clerk gives the reason at the next Gravar, or drops the change with Cancelar.
 void ConfirmaAlteracaoValorND(TNotaDespacho& nota)
 {
     const korv::db::Currency total = MoedaCampoND(*nota.Qry_NotaDespacho, "VALOR_TOT_FRETE_ND");
     const korv::db::Currency mantido = nota.Gravacao.TotalMantido;
     if (total == mantido || mantido == korv::db::Currency() || nota.ModoSilencioso || !nota.Gravacao.motivo)
         return;
-    if (!nota.Gravacao.motivo(1)) {
-        CancelaNDCiclo(nota);
-        throw korv::db::Abort();
-    }
+    if (!nota.Gravacao.motivo(1))
+        recusaGravacao(nota,
+                       QStringLiteral("A ND não foi gravada: o valor do frete mudou e o motivo da alteração não foi "
+                                      "informado.\rGrave de novo para informar o motivo, ou Cancele para desfazer a "
+                                      "alteração."),
+                       MB_ICONINFORMATION, kAbaValores);
 }
 
 // The realisation date and time of the linked pick-up, when the save will close it.
@@ -409,7 +412,7 @@ ChaveND gravaCabecalho(TNotaDespacho& nota, const QString& acao, QString& especi
     Dataset& nd = *nota.Qry_NotaDespacho;
     Connection& conexao = nota.Conexao();
     StoredProc stored(&conexao, QStringLiteral("STORED_IAE_NOTA_DESPACHO"));
-    PreencheStoredND(stored, nd, acao, acao == QLatin1String("A") ? nota.VersaoND() : std::nullopt);
+    PreencheStoredND(stored, nd, acao, acao == QLatin1String("I") ? std::nullopt : nota.VersaoND());
     korv::db::Params& params = stored.parameters();
     // A changed note keeps its number prefix; only a new one takes the prefix chosen for it.
     params.byName(QStringLiteral("@ID_PREFIXO")).value =

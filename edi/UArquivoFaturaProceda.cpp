@@ -297,19 +297,24 @@ TResultadoFatura TArquivoFaturaProceda::Gera(int grupo, const QString& faturaDig
         PastaEDI(QString::fromLatin1(pasta));
     r.pasta = PastaDaFatura(faturaDigitada);
 
-    // DOCCOB: written only when the procedure gives lines.
+    // DOCCOB: written only when the procedure gives lines, and not at all for an invoice whose
+    // NFs its records cannot hold (told; the CONEMB and OCOREN still follow).
+    const QString recusaDoccob =
+        m_conexao.queryValue(QStringLiteral("select dbo.doccob_recusa(:g, :f)"), {grupo, fatura}).toString();
     QString sequencia;
-    if (!otmFfm && r.variante == VarianteFatura::Epson)
+    if (!otmFfm && r.variante == VarianteFatura::Epson && recusaDoccob.isEmpty())
         sequencia = m_conexao
                         .queryValue(QStringLiteral("select ret_num_seq from dbo.stored_doccob_seq(:c, null)"),
                                     {Parametro(m_conexao, QStringLiteral("PROCEDA_FAT_CNPJ_EPSON"))})
                         .toString();
     const QString fantasia = r.variante == VarianteFatura::Fantasia ? FantasiaFaturaProceda(m_conexao, grupo, fatura) : QString();
     const TNomesFatura nomes = NomesArquivosFatura(r.variante, faturaDigitada, agora, sequencia, fantasia);
-    const QStringList doccob = LinhasDoccob(r.variante, grupo, fatura, otmFfm);
+    const QStringList doccob = recusaDoccob.isEmpty() ? LinhasDoccob(r.variante, grupo, fatura, otmFfm) : QStringList();
     const QString nomeDoccob =
         otmFfm ? NomeArquivoDoccob(r.variante, faturaDigitada, agora) + QStringLiteral(".TXT") : nomes.doccob;
-    if (doccob.isEmpty()) {
+    if (!recusaDoccob.isEmpty()) {
+        MensagemSistema(nullptr, recusaDoccob, MB_ICONWARNING);
+    } else if (doccob.isEmpty()) {
         MensagemSistema(nullptr, S("Não foi possível gerar arquivo DOCCOB!"), MB_ICONWARNING);
     } else {
         r.doccob = r.pasta + nomeDoccob;

@@ -209,6 +209,34 @@ void Informa(const std::function<void(const QString&)>& status, const QString& t
         status(texto);
 }
 
+// The CONEMB file of the return file's shipper and period (whole days), told as the CONEMB screen
+// tells its own: the documents left out first, then the file written. Answers its path, empty
+// when none was written.
+QString GeraConembDaOcorrencia(korv::db::Connection& conexao, const QString& cnpj, const QString& dataInicial,
+                               const QString& dataFinal, const std::function<void(const QString&)>& status)
+{
+    if (const QString pendente = ParametrosEDIPendentes(conexao, kParametrosTransportadoraEDI); !pendente.isEmpty()) {
+        MensagemSistema(nullptr, pendente, MB_ICONWARNING);
+        return {};
+    }
+    Informa(status, QStringLiteral("Preparando arquivo de CONEMB..."));
+    const TArquivoCONEMB arquivo = GeraArquivoCONEMB(
+        conexao, TipoCONEMB::Ocorrencia, GrupoEmpresaLogado, cnpj.trimmed(),
+        QDateTime(LePeriodo(dataInicial).date(), QTime(0, 0)),
+        QDateTime(LePeriodo(dataFinal).date(), QTime(23, 59, 59)), UsuarioLogadoCurto,
+        [&status](int escritas, int) {
+            if (escritas == 1)
+                Informa(status, QStringLiteral("Gerando arquivo de CONEMB..."));
+        });
+    if (!arquivo.log.isEmpty())
+        MensagemTitulo(nullptr, arquivo.log.join(QLatin1Char('\n')), kTituloLogConemb, MB_ICONWARNING);
+    MensagemSistema(nullptr, arquivo.caminho.isEmpty()
+                                 ? QStringLiteral("Nenhum documento do expedidor no período: arquivo CONEMB não gerado.")
+                                 : QStringLiteral("Arquivo Gerado com Sucesso\n") +
+                                       QDir::toNativeSeparators(arquivo.caminho));
+    return arquivo.caminho;
+}
+
 }  // namespace
 
 QString NomeArquivoOEN(const QString& padrao, int lote, const QDate& data)
@@ -327,14 +355,8 @@ TResultadoOEN GeraArquivoOEN(korv::db::Connection& conexao, const QString& cnpj,
         return resultado;
     }
 
-    if (conemb && !dataInicial.trimmed().isEmpty()) {
-        Informa(status, QStringLiteral("Preparando arquivo de CONEMB..."));
-        resultado.caminhoCONEMB =
-            GeraArquivoCONEMB(conexao, TipoCONEMB::Ocorrencia, GrupoEmpresaLogado, cnpj.trimmed(),
-                              QDateTime(LePeriodo(dataInicial).date(), QTime(0, 0)),
-                              QDateTime(LePeriodo(dataFinal).date(), QTime(23, 59, 59)), UsuarioLogadoCurto)
-                .caminho;
-    }
+    if (conemb && !dataInicial.trimmed().isEmpty())
+        resultado.caminhoCONEMB = GeraConembDaOcorrencia(conexao, cnpj, dataInicial, dataFinal, status);
     resultado.situacao = SituacaoOEN::Gerado;
     MensagemSistema(nullptr,
                     QStringLiteral("Arquivo Gerado com Sucesso\n") + QDir::toNativeSeparators(resultado.caminho));

@@ -1,5 +1,7 @@
 #include "webapp/ServidorWeb.h"
 
+#include "webapp/ServidorHttpLimitado.h"
+
 #include <httplib.h>
 #include <iconv.h>
 
@@ -38,8 +40,10 @@ const char* const kCookie = "korvsessao";
 constexpr int kVidaCookieSegundos = 30 * 60;
 // The largest request body taken (an upload, a report request).
 constexpr std::size_t kMaiorCorpo = 32u << 20;
-// Workers that answer requests, and how long one waits for a client that sends nothing.
-constexpr std::size_t kTrabalhadores = 16;
+// Workers that answer requests, connections that may wait for one, how long a worker waits for
+// a client that sends nothing, and how long a request may take to arrive (or its answer to be
+// taken) however steadily the client trickles it.
+constexpr LimitesServidorHttp kLimites{16, 64, std::chrono::seconds(60)};
 constexpr int kEsperaLeituraSegundos = 5;
 
 // A request the service turns down, with the text the client sees.
@@ -221,7 +225,7 @@ QByteArray GraficoBmp(korv::db::Dataset& dados, const std::function<bool()>& ace
 
 struct ServidorWeb::Dados {
     ConfiguracaoServidorWeb cfg;
-    httplib::Server servidor;
+    ServidorHttpLimitado servidor{kLimites};
     std::thread escuta;
     std::thread fila;
     std::atomic_bool parando{false};
@@ -702,7 +706,6 @@ struct ServidorWeb::Dados {
 
     void rotas()
     {
-        servidor.new_task_queue = [] { return new httplib::ThreadPool(kTrabalhadores); };
         servidor.set_read_timeout(kEsperaLeituraSegundos, 0);
         servidor.set_write_timeout(kEsperaLeituraSegundos, 0);
         servidor.set_keep_alive_timeout(2);

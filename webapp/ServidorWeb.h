@@ -10,8 +10,10 @@
 //   (dbo.stored_sessao_web_viva). Every answer is for the session's user and company group: a
 //   note, a DACTE or a report argument of another group is refused, and report rows of other
 //   groups are left out.
-// - Requests are answered by a fixed set of workers; a client that sends nothing for 5 seconds
-//   is dropped, and no body over 32 MB is taken.
+// - Requests are answered by a fixed set of 16 workers, with at most 64 connections waiting for
+//   one (any more are answered 503 at once); a client that sends nothing for 5 seconds is
+//   dropped, and so is one whose request takes over 60 seconds to arrive or whose answer takes
+//   over 60 seconds to be taken; no body over 32 MB is taken.
 // - "korvrelgeral/": the spreadsheet report service. It runs only the catalogued report named by
 //   "idrelatorio" (dbo.config_relatorio), with the request's lines of the catalogued names as
 //   typed parameters, fills the catalogued workbook template and answers it zipped. A request

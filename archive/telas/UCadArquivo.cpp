@@ -308,13 +308,14 @@ TPainelArquivo* TFCadArquivo::montaAbaDocumentos()
         QStringLiteral("select * from dbo.view_arquivo_documentos where cod_caixa = :cod_caixa and cod_saco = :cod_saco "
                        "order by data_arquivo"));
     DBGrid1 = CriaGradeLista(TabDocumentos, QStringLiteral("DBGrid1"), Qry_View_Arquivo_Documentos,
-                             {{.fieldName = "TIPO_DOCTO", .title = "Tipo", .width = 40},
+                             {{.fieldName = "TIPO_DOCTO", .title = "Tipo", .width = 60, .shownAs = LegendaTipoDocumento},
                               {.fieldName = "EMP_DOCTO", .title = "Empresa", .width = 60},
                               {.fieldName = "NUM_DOCTO", .title = "No. Documento", .width = 140},
                               {.fieldName = "DATA_ARQUIVO", .title = "Data Arquivo", .width = 130},
                               {.fieldName = "USUARIO_ARQUIVO", .title = S("Usuário Arquivo"), .width = 100},
                               {.fieldName = "ANEXO", .title = "ANEXO", .width = 50},
-                              {.fieldName = "TP_MALOTE_FISCAL", .title = "M.Fiscal", .width = 60}});
+                              {.fieldName = "TP_MALOTE_FISCAL", .title = "M.Fiscal", .width = 60,
+                               .markTexts = {S("SIM"), S("NÃO")}}});
     layout->addWidget(DBGrid1, 1);
 
     AoClicar(Incluir2, this, [this] { Incluir2Click(); });

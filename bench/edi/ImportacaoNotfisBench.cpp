@@ -3,7 +3,8 @@
 // with their NF and cubage rows. Beside it, a COPY of the same rows into the same tables: the floor
 // any import of those rows can reach. Counters: NF per second, round trips of the run, the import's
 // time over that COPY's ("vezes_copy") and over a COPY into empty session tables of the same shape
-// ("vezes_copy_temporaria", the lower floor of a table without the stored volume).
+// ("vezes_copy_temporaria", the lower floor of a table without the stored volume); the same ratio
+// of processor time, the program's and its server process's ("vezes_copy_cpu").
 // Runs on the Korvelta database the libpq environment names (built by scripts/dbbuild.sh, as its
 // administrator); with the volumes bench_dispatch fills (300,000 clients, 2,000,000 notes) it
 // measures at a large forwarder's size. The notes it makes are removed after each run.
@@ -15,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#include <unistd.h>
 
 #include "edi/UImportacaoNotfis.h"
 #include "tests/edi/LinhaFixa.h"
@@ -98,6 +101,39 @@ void RemoveNotas(Connection& c)
     c.execute(QStringLiteral("delete from dbo.nota_despacho where operador = :o"), {QString::fromLatin1(kMarca)});
 }
 
+// Processor seconds of this process (every thread: the import serialises on a worker) and of
+// the session's server process (the private cluster runs on this machine), which the machine's
+// load does not inflate as it does the wall time.
+double SegundosCpuCliente()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double SegundosCpuServidor(Connection& c)
+{
+    static const int pid = c.queryValue(QStringLiteral("select pg_backend_pid()")).toInt();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray texto = stat.readAll();
+    // Fields after the command name in parentheses: utime and stime are the 12th and 13th.
+    const QList<QByteArray> campos = texto.mid(texto.lastIndexOf(')') + 2).split(' ');
+    return campos.size() > 12 ? double(campos[11].toLongLong() + campos[12].toLongLong()) / double(sysconf(_SC_CLK_TCK))
+                              : 0;
+}
+
+struct Cpu {
+    double cliente = 0;
+    double servidor = 0;
+};
+
+Cpu CpuAgora(Connection& c)
+{
+    return {SegundosCpuCliente(), SegundosCpuServidor(c)};
+}
+
 // The rows the run wrote (notes, NFs, cubage), each table's columns as the server writes them as
 // text, so that COPY reads them back unchanged.
 struct LinhasEscritas {
@@ -144,16 +180,21 @@ std::vector<LinhasEscritas> LeLinhasEscritas(Connection& c)
 // COPY of those rows back into the tables the run wrote them to, at the volume they hold (the
 // run's notes removed first; the copies stay until the next run removes them): the floor any
 // import of those rows can reach there.
-double SegundosCopia(Connection& c, const std::vector<LinhasEscritas>& escritas)
+double SegundosCopia(Connection& c, const std::vector<LinhasEscritas>& escritas, Cpu& cpu)
 {
     RemoveNotas(c);
+    const Cpu antes = CpuAgora(c);
     QElapsedTimer relogio;
     relogio.start();
     c.begin();
     for (const LinhasEscritas& escrita : escritas)
         c.copyIn(QStringLiteral("copy dbo.%1 from stdin").arg(QLatin1String(escrita.tabela)), escrita.linhas);
     c.commit();
-    return relogio.nsecsElapsed() / 1e9;
+    const double segundos = relogio.nsecsElapsed() / 1e9;
+    const Cpu depois = CpuAgora(c);
+    cpu.cliente += depois.cliente - antes.cliente;
+    cpu.servidor += depois.servidor - antes.servidor;
+    return segundos;
 }
 
 // The same COPY into empty session tables of the same shape (columns, defaults, checks and
@@ -178,6 +219,7 @@ void BM_ImportacaoNotfis(benchmark::State& state)
 {
     Connection& c = conexaoBench();
     c.setStatementTimeout(0);
+    SegundosCpuServidor(c);  // reads the server process's id before anything is counted
     const QStringList expedidores = Expedidores(c, 40);
     if (expedidores.isEmpty()) {
         state.SkipWithError("no client with a city to ship from");
@@ -186,6 +228,7 @@ void BM_ImportacaoNotfis(benchmark::State& state)
     const int grupos = int(state.range(0));
     QTemporaryDir pasta;
     double segundosImportacao = 0, segundosCopia = 0, segundosCopiaTemporaria = 0;
+    Cpu cpuImportacao, cpuCopia;
     quint64 idas = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -199,10 +242,14 @@ void BM_ImportacaoNotfis(benchmark::State& state)
         const quint64 antes = c.roundTrips();
         state.ResumeTiming();
 
+        const Cpu cpuAntes = CpuAgora(c);
         QElapsedTimer relogio;
         relogio.start();
         run.Importa({caminho});
         segundosImportacao += relogio.nsecsElapsed() / 1e9;
+        const Cpu cpuDepois = CpuAgora(c);
+        cpuImportacao.cliente += cpuDepois.cliente - cpuAntes.cliente;
+        cpuImportacao.servidor += cpuDepois.servidor - cpuAntes.servidor;
 
         state.PauseTiming();
         idas += c.roundTrips() - antes;
@@ -210,7 +257,7 @@ void BM_ImportacaoNotfis(benchmark::State& state)
             state.SkipWithError("not every note was saved");
         const std::vector<LinhasEscritas> escritas = LeLinhasEscritas(c);
         segundosCopiaTemporaria += SegundosCopiaTemporaria(c, escritas);
-        segundosCopia += SegundosCopia(c, escritas);
+        segundosCopia += SegundosCopia(c, escritas, cpuCopia);
         state.ResumeTiming();
     }
     RemoveNotas(c);
@@ -219,6 +266,12 @@ void BM_ImportacaoNotfis(benchmark::State& state)
     state.counters["idas_por_arquivo"] = double(idas) / double(state.iterations());
     state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
     state.counters["vezes_copy_temporaria"] = segundosImportacao / segundosCopiaTemporaria;
+    const double n = double(state.iterations());
+    state.counters["cpu_cliente_s"] = cpuImportacao.cliente / n;
+    state.counters["cpu_servidor_s"] = cpuImportacao.servidor / n;
+    state.counters["cpu_copy_s"] = (cpuCopia.cliente + cpuCopia.servidor) / n;
+    state.counters["vezes_copy_cpu"] =
+        (cpuImportacao.cliente + cpuImportacao.servidor) / (cpuCopia.cliente + cpuCopia.servidor);
 }
 BENCHMARK(BM_ImportacaoNotfis)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

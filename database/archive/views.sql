@@ -6,9 +6,7 @@ create view dbo.view_arquivo_caixas as
 create view dbo.view_arquivo_sacos as
   select s.cod_caixa, s.cod_saco, s.descricao from dbo.arquivo_sacos s;
 
--- The fiscal-pouch mark reads "SIM"/"NÃO" as the attachment mark beside it does.
 create view dbo.view_arquivo_documentos as
   select d.cod_caixa, d.cod_saco, d.tipo_docto, d.emp_docto, d.num_docto, d.data_arquivo, d.usuario_arquivo,
-         d.anexo, (case when d.tp_malote_fiscal then 'SIM' else 'NÃO' end)::varchar(3) as tp_malote_fiscal,
-         d.data_saida, d.usuario_saida, d.data_entrega
+         d.anexo, d.tp_malote_fiscal, d.data_saida, d.usuario_saida, d.data_entrega
     from dbo.arquivo_documentos d;

@@ -72,9 +72,9 @@ begin
   end if;
 end $$;
 
--- Why a document cannot go into a CONEMB record: the first of its values that does not fit its
--- field, or null.
-create function dbo.conemb_recusa(d dbo.view_conemb_documento) returns text
+-- Why a document cannot go into a CONEMB record of the variant: the first of its values that does
+-- not fit its field, or null. Only the DHL OTM/FFM record carries the note's number.
+create function dbo.conemb_recusa(d dbo.view_conemb_documento, variante varchar) returns text
 language sql immutable as $$
   select case
     when coalesce(d.numero_documento, 0) < 0 or length(coalesce(d.numero_documento, 0)::text) > 12
@@ -86,7 +86,7 @@ language sql immutable as $$
     when not dbo.edi_valor_cabe(d.valor_mercadoria, 15, 2)
       then 'Valor da mercadoria ' || d.valor_mercadoria || ' não cabe no campo.'
     when d.volumes < 0 or d.volumes > 99999 then 'Volumes ' || d.volumes || ' não cabem em 5 dígitos.'
-    when d.numero_nd > 99999999 then 'Nota de despacho ' || d.numero_nd || ' não cabe em 8 dígitos.'
+    when variante = 'DHL_OTM' and d.numero_nd > 99999999 then 'Nota de despacho ' || d.numero_nd || ' não cabe em 8 dígitos.'
   end
 $$;
 
@@ -95,6 +95,35 @@ create function dbo.prepara_log_conemb() returns void
 language plpgsql as $$
 begin
   create temp table if not exists lob_conemb (cod_grupoempresa integer, numero_nd integer, comentarios varchar(255));
+end $$;
+
+-- Records a run of a customer's PROCEDA file (CONEMB, DOCCOB) and answers its number: the next
+-- of that customer and kind, taken under a lock so that two runs never share one. The program's
+-- role writes this history only through here, stamped with the bound user.
+create function dbo.registra_proceda_historico(tp_proceda varchar, cnpj varchar, informado varchar,
+                                               cod_grupoempresa integer default null,
+                                               dt_ini timestamp default null, dt_fim timestamp default null,
+                                               qt_documentos integer default null)
+returns integer
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  cliente varchar := btrim(registra_proceda_historico.cnpj);
+  proxima integer;
+begin
+  perform dbo.exige_usuario();
+  if coalesce(cliente, '') = '' or tp_proceda not in ('CONEMB', 'DOCCOB') then
+    raise exception 'Arquivo PROCEDA sem cliente ou de tipo desconhecido (%).', tp_proceda;
+  end if;
+  perform pg_advisory_xact_lock(hashtext(tp_proceda || ':' || cliente));
+  select coalesce(max(h.seq), 0) + 1 into proxima
+    from dbo.proceda_historico h
+   where h.cod_cnpj_cpf = cliente and h.tp_proceda = registra_proceda_historico.tp_proceda;
+  insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, cod_grupoempresa, dt_ini, dt_fim,
+                                     qt_documentos, usuario)
+  values (cliente, tp_proceda, proxima, registra_proceda_historico.cod_grupoempresa,
+          registra_proceda_historico.dt_ini, registra_proceda_historico.dt_fim,
+          registra_proceda_historico.qt_documentos, dbo.usuario_carimbo(informado));
+  return proxima;
 end $$;
 
 -- The CONEMB lines of a shipper's transport documents issued in a period by a company group:
@@ -131,9 +160,9 @@ begin
   end if;
   perform dbo.prepara_log_conemb();
   insert into pg_temp.lob_conemb (cod_grupoempresa, numero_nd, comentarios)
-  select d.cod_grupoempresa, d.numero_nd, left(dbo.conemb_recusa(d), 255)
-    from unnest(documentos) d where dbo.conemb_recusa(d) is not null;
-  documentos := array(select d from unnest(documentos) d where dbo.conemb_recusa(d) is null);
+  select d.cod_grupoempresa, d.numero_nd, left(dbo.conemb_recusa(d, variante), 255)
+    from unnest(documentos) d where dbo.conemb_recusa(d, variante) is not null;
+  documentos := array(select d from unnest(documentos) d where dbo.conemb_recusa(d, variante) is null);
   select count(*), coalesce(sum(d.valor_frete), 0), min(d.rem_nome)
     into quantidade, total, nome_remetente
     from unnest(documentos) d;
@@ -142,14 +171,8 @@ begin
   end if;
 
   if grava_historico = 1 then
-    perform pg_advisory_xact_lock(hashtext('CONEMB:' || cnpj));
-    select coalesce(max(h.seq), 0) + 1 into sequencia
-      from dbo.proceda_historico h
-     where h.cod_cnpj_cpf = cnpj and h.tp_proceda = 'CONEMB';
-    insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, cod_grupoempresa, dt_ini, dt_fim,
-                                       qt_documentos, usuario)
-    values (cnpj, 'CONEMB', sequencia, conemb_linhas.cod_grupoempresa, conemb_linhas.dt_ini,
-            conemb_linhas.dt_fim, quantidade, left(conemb_linhas.usuario, 10));
+    sequencia := dbo.registra_proceda_historico('CONEMB', cnpj, conemb_linhas.usuario, conemb_linhas.cod_grupoempresa,
+                                                conemb_linhas.dt_ini, conemb_linhas.dt_fim, quantidade);
   end if;
 
   marca := to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || (sequencia % 10)::text;

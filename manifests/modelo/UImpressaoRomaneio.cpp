@@ -192,7 +192,7 @@ bool TImpressaoRomaneio::TomaControle()
 
 void TImpressaoRomaneio::LiberaControle()
 {
-    m_romaneio.Conexao().execute(QStringLiteral("update dbo.configuracao set ctrl_rol = 'N'"));
+    m_romaneio.Conexao().execute(QStringLiteral("select dbo.rol_libera_impressao()"));
 }
 
 void TImpressaoRomaneio::ImprimeROLManual()

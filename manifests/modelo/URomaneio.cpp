@@ -1,6 +1,8 @@
 #include "manifests/modelo/URomaneio.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "FuncaoGlobal/UParametrosStored.h"
+#include "manifests/modelo/UArquivoRol.h"
 #include "manifests/modelo/UGravaItemFundo.h"
 #include "platform/db/DbError.h"
 
@@ -46,6 +49,9 @@ const QString kSqlItens = QStringLiteral(
     "     and c.numero_coleta = case when i.num_doc ~ '^[0-9]{1,9}$' then i.num_doc::integer end "
     "where i.cod_grp_emp_origem = :cod_grp_emp_origem and i.numero_seq = :numero_seq and i.remanejar = 'N' "
     "order by i.num_item");
+
+const QString kSqlPeriodos = QStringLiteral(
+    "select * from dbo.%1 where cod_grp_emp_origem = :grp and numero_seq = :seq order by dt_inicio");
 
 const QString kSemaforo = QStringLiteral("select dbo.semaforo_romaneio(:acao, :id, :grp, :seq, :item, :espera)");
 
@@ -199,6 +205,8 @@ TRomaneio::TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObje
     QryRomaneio = new Dataset(conexao, kSqlRomaneio, this);
     QryRomaneioItem = new Dataset(conexao, kSqlItens, this);
     StoredProcRom = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIO"), this);
+    QryRomaneioCarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_carregamento")), this);
+    QryRomaneioDescarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_descarregamento")), this);
     StoredProcRomItem = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIOITEM"), this);
 }
 
@@ -256,6 +264,19 @@ void TRomaneio::abreItens(int grupo, int numero)
     QryRomaneioItem->setParamValues({grupo, numero});
     QryRomaneioItem->open();
     leItensGravados();
+    for (Dataset* periodos : {QryRomaneioCarregamento, QryRomaneioDescarregamento}) {
+        periodos->close();
+        if (numero > 0) {
+            periodos->setParamValues({grupo, numero});
+            periodos->open();
+        }
+    }
+}
+
+void TRomaneio::fechaListas()
+{
+    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento})
+        lista->close();
 }
 
 // The saved items' keys, which tell an insert from an update at the next save.
@@ -275,6 +296,7 @@ void TRomaneio::leItensGravados()
 
 void TRomaneio::Incluir()
 {
+    m_arquivosRol.clear();
     Modo = QStringLiteral("I");
     MarcadorLiquidacao.clear();
     TpMotorista.clear();
@@ -301,11 +323,58 @@ void TRomaneio::Incluir()
     Tracking = QStringLiteral("Selecione");
 }
 
-void TRomaneio::Alterar()
+bool TRomaneio::Alterar()
 {
     if (!Aberto())
-        return;
+        return false;
+    const QString status = campo("STATUS");
+    if (status == QLatin1String("E")) {
+        mensagem(QStringLiteral("Não é possível alterar. Romaneio já liquidado... "), QStringLiteral("Aviso"), RomaneioAviso);
+        Cancelar();
+        return false;
+    }
+    if (status == QLatin1String("C")) {
+        mensagem(QStringLiteral("Não é possível alterar. Romaneio estornado... "), QStringLiteral("Aviso"), RomaneioAviso);
+        Modo.clear();
+        return false;
+    }
     Modo = QStringLiteral("A");
+    return true;
+}
+
+bool TRomaneio::Estorna()
+{
+    Mensagens.clear();
+    if (!Aberto())
+        return false;
+    if (campo("STATUS") != QLatin1String("L")) {
+        mensagem(QStringLiteral("Impossível estornar R.O.L. já liquidado."), QStringLiteral("Informação"), RomaneioInformacao);
+        return false;
+    }
+    if (!pergunta(QStringLiteral("Confirma o estorno?"), QStringLiteral("Confirmação")))
+        return false;
+    if (!confereOperacao())
+        return false;
+    Modo = QStringLiteral("A");
+    const ChaveRomaneio chave{campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()};
+    try {
+        trava(chave);
+        const QString recusa = m_conexao->queryValue(QStringLiteral("select dbo.stored_estorna_romaneio(:grp, :seq)"),
+                                                     {chave.grupo, chave.numero}).toString().trimmed();
+        liberaTrava();
+        if (!recusa.isEmpty()) {
+            mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+            return false;
+        }
+    } catch (const std::exception& erro) {
+        liberaTrava();
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    ChaveGravada = chave;
+    Abre(chave.grupo, chave.numero);
+    Modo = QStringLiteral("A");
+    return true;
 }
 
 void TRomaneio::Cancelar()
@@ -316,17 +385,18 @@ void TRomaneio::Cancelar()
     if (chave.numero > 0 && Abre(chave.grupo, chave.numero))
         return;
     QryRomaneio->close();
-    QryRomaneioItem->close();
+    fechaListas();
 }
 
 bool TRomaneio::Abre(int grupo, int numero)
 {
+    m_arquivosRol.clear();
     QryRomaneio->close();
     QryRomaneio->setParamValues({grupo, numero});
     QryRomaneio->open();
     if (QryRomaneio->isEmpty()) {
         QryRomaneio->close();
-        QryRomaneioItem->close();
+        fechaListas();
         return false;
     }
     abreItens(grupo, numero);
@@ -1109,6 +1179,123 @@ bool TRomaneio::MarcaAlocacao(QChar tecla, const QList<int>& selecionadas)
     return true;
 }
 
+// --- Handheld files ----------------------------------------------------------------------------
+
+void TRomaneio::ImportaArquivosROL()
+{
+    Mensagens.clear();
+    if (campo("CPF_MOTORISTA").isEmpty() || campo("PLACA").isEmpty()) {
+        mensagem(QStringLiteral("Informe motorista e placa do veículo"), QStringLiteral("Aviso"), RomaneioInformacao);
+        return;
+    }
+    StatusImportacao.clear();
+    const QFileInfoList arquivos = QDir(DiretorioRol).entryInfoList({QStringLiteral("*.ROL")},
+                                                                    QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                                                                    QDir::Name);
+    for (const QFileInfo& arquivo : arquivos) {
+        if (!m_arquivosRol.contains(arquivo.absoluteFilePath()))
+            importaArquivoRol(arquivo.absoluteFilePath());
+    }
+    if (Tela.atualiza)
+        Tela.atualiza();
+    if (arquivos.isEmpty())
+        mensagem(QStringLiteral("Não Existe arquivo de rol da operação rodoviário p/importar"), QStringLiteral("Aviso"),
+                 RomaneioInformacao);
+    else if (StatusImportacao == QLatin1String("M"))
+        mensagem(QStringLiteral("Rol disponível p/importa não pertence ao motorista/veículo informado"), QStringLiteral("Aviso"),
+                 RomaneioInformacao);
+    else if (StatusImportacao == QLatin1String("E"))
+        mensagem(QStringLiteral("Erro na abertura do arquivo p/importar rol da operação rodoviário"), QStringLiteral("Aviso"),
+                 RomaneioErro);
+}
+
+// One handheld file into the item list: true when its items were taken (those already on a
+// manifest skipped).
+bool TRomaneio::importaArquivoRol(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    ArquivoRol lido;
+    if (arquivo.open(QIODevice::ReadOnly))
+        lido = LeArquivoROL(arquivo.readAll());
+    if (!arquivo.isOpen() || lido.linhaErro == 1) {
+        if (StatusImportacao.isEmpty())
+            StatusImportacao = QStringLiteral("E");
+        return false;
+    }
+    arquivo.close();
+    if (lido.placa != campo("PLACA").left(7) || lido.cpf != campo("CPF_MOTORISTA")) {
+        if (!pergunta(QStringLiteral("Rol com motorista e/ou placa do veículo não corresponde ao informado....\r"
+                                     "Deseja importar os documentos deste rol ?"),
+                      QStringLiteral("Operação Rodoviária"))) {
+            if (StatusImportacao.isEmpty() || StatusImportacao == QLatin1String("M"))
+                StatusImportacao = QStringLiteral("M");
+            return false;
+        }
+    }
+    if (!lido.lido()) {
+        mensagem(QStringLiteral("O arquivo %1 não foi importado: linha %2, %3.")
+                     .arg(QFileInfo(caminho).fileName())
+                     .arg(lido.linhaErro)
+                     .arg(lido.erro),
+                 QStringLiteral("Operação Rodoviária"), RomaneioErro);
+        return false;
+    }
+    StatusImportacao = QStringLiteral("S");
+    // The branches and the documents already on a manifest, for the whole file in one query.
+    QJsonArray documentos;
+    for (const ItemArquivoRol& item : lido.itens)
+        documentos.append(QJsonArray{item.sigla, item.numero, item.tipo});
+    Dataset consulta(m_conexao, QStringLiteral(
+        "select g.codigo, exists (select 1 from dbo.romaneioitem i where i.tipo_doc = x.d->>2 "
+        "  and i.cod_grupoempresa_doc = g.codigo and i.num_doc = x.d->>1 and i.remanejar = 'N') as alocado "
+        "from jsonb_array_elements(cast(:docs as jsonb)) with ordinality as x(d, ordem) "
+        "left join dbo.grupoempresa g on g.sigla = x.d->>0 order by x.ordem"));
+    consulta.setParamValues({QString::fromUtf8(QJsonDocument(documentos).toJson(QJsonDocument::Compact))});
+    consulta.open();
+    consulta.first();
+    for (const ItemArquivoRol& item : lido.itens) {
+        const Variant grupo = consulta.field(0).value();
+        const bool alocado = consulta.field(1).asBoolean();
+        consulta.next();
+        if (alocado)
+            continue;
+        novoItem(TipoRemessa::OperacaoRodoviaria, item.sigla, korv::db::isNullValue(grupo) ? 0 : grupo.toInt(), item.numero,
+                 {}, item.emissao.date());
+        const bool nota = item.tipo == QLatin1String("E");
+        defineItem("TIPO_DOC", item.tipo);
+        defineItem("REMESSA_CADASTRADA", QStringLiteral("N"));
+        defineItem("CNPJ_DEST", item.cnpjOutro);
+        defineItem("DESTINATARIO", item.nomeOutro);
+        defineItem("CNPJ_REM_DEST", item.cnpjVisitado);
+        defineItem("REM_DEST", item.nomeVisitado);
+        defineItem(nota ? "BAIRRO" : "DEST_BAIRRO", item.bairro);
+        defineItem(nota ? "ENDERECO" : "DEST_ENDERECO", item.endereco);
+        defineItem(nota ? "CEP" : "DEST_CEP", item.cep);
+        defineItem(nota ? "CIDADE" : "DEST_CIDADE", item.cidade);
+        defineItem(nota ? "UFREM" : "UFDEST", item.uf);
+        defineItem("FRAP", item.freteDestinatario ? QStringLiteral("S") : QStringLiteral("N"));
+        defineItem("AVISTA", item.avista);
+        defineItem("DT_EMISSAO", item.emissao.isValid() ? QVariant(item.emissao) : QVariant());
+        defineItem("QTDE", item.volumes);
+        defineItem("PESO", QVariant::fromValue(item.peso));
+        defineItem("CUBAGEM", QVariant::fromValue(item.cubagem));
+        defineItem("VL_DECLARADO", QVariant::fromValue(item.valorDeclarado));
+        defineItem("VL_FRETE", QVariant::fromValue(item.valorFrete));
+        QryRomaneioItem->post();
+    }
+    m_arquivosRol << caminho;
+    return true;
+}
+
+void TRomaneio::apagaArquivosImportados()
+{
+    for (const QString& caminho : std::as_const(m_arquivosRol)) {
+        if (!QFile::remove(caminho) && QFile::exists(caminho))
+            qWarning("handheld file not deleted: %s", qPrintable(caminho));
+    }
+    m_arquivosRol.clear();
+}
+
 // --- Saves -------------------------------------------------------------------------------------
 
 // A manifest being saved or liquidated is held by this session until its background saves end;
@@ -1143,17 +1330,25 @@ void TRomaneio::AtualizaStatusTransacao(const QString& status)
                        {status, ChaveGravada.grupo, ChaveGravada.numero});
 }
 
-void TRomaneio::preencheParametrosRomaneio()
+// "Operação" and "Tipo de Romaneio" are filled; otherwise the save stops with its message.
+bool TRomaneio::confereOperacao()
 {
     if (vazio(Operacao)) {
         mensagem(QStringLiteral("Informe a Operação!"));
-        throw korv::db::Abort();
+        return false;
     }
     static const QStringList tipos = {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("D")};
     if (!tipos.contains(campo("TP_OPER"))) {
         mensagem(QStringLiteral("Informe o Tipo de Romaneio!"));
-        throw korv::db::Abort();
+        return false;
     }
+    return true;
+}
+
+void TRomaneio::preencheParametrosRomaneio()
+{
+    if (!confereOperacao())
+        throw korv::db::Abort();
     if (QryRomaneio->state() != korv::db::DatasetState::Browse)
         QryRomaneio->post();
     PreencheParametrosStored(*StoredProcRom, *QryRomaneio, Modo);
@@ -1234,6 +1429,7 @@ bool TRomaneio::GravaRomaneio()
             AtualizaStatusTransacao(QStringLiteral("ERRO"));
         gravaItens(QStringLiteral("L"));
         transacao.commit();
+        apagaArquivosImportados();
         if (novo)
             define("NUMERO_SEQ", chave.numero);
         liberaTrava();
@@ -1826,8 +2022,10 @@ bool TRomaneio::LiquidaRomaneio()
         define("RESP_BAIXA", m_sessao.usuario);
         preencheParametrosRomaneio();
         executaStoredRomaneio();
-        if (transacao)
+        if (transacao) {
             transacao->commit();
+            apagaArquivosImportados();
+        }
     } catch (const korv::db::Abort&) {
         m_lote.reset();
         fechaProgresso();
@@ -1907,6 +2105,61 @@ bool TRomaneio::GravarClick(const QString& aba)
     if (Tela.mostraAba)
         Tela.mostraAba(QStringLiteral("Cadastro"));
     return fundoOk;
+}
+
+// --- Loading and unloading periods ------------------------------------------------------------
+
+bool TRomaneio::AdicionaPeriodo(bool descarga, const QString& inicio, const QString& termino, const QString& chegada,
+                                const QString& saida)
+{
+    Mensagens.clear();
+    if (!Aberto())
+        return false;
+    QList<QDateTime> datas;
+    for (const QString& texto : {inicio, termino, chegada, saida}) {
+        const QDateTime data = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (!data.isValid()) {
+            mensagem(QStringLiteral("Dados inválidos!"), QStringLiteral("Erro"), RomaneioErro);
+            return false;
+        }
+        datas << data;
+    }
+    return gravaPeriodo(descarga, {QStringLiteral("I"), 0, campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt(),
+                                   datas[0], datas[1], datas[2], datas[3]});
+}
+
+bool TRomaneio::RemovePeriodo(bool descarga)
+{
+    Mensagens.clear();
+    Dataset& lista = descarga ? *QryRomaneioDescarregamento : *QryRomaneioCarregamento;
+    if (!lista.isActive() || lista.isEmpty())
+        return false;
+    const int id = lista.fieldByName(descarga ? "ID_ROMANEIO_DESCARREGAMENTO" : "ID_ROMANEIO_CARREGAMENTO").asInteger();
+    return gravaPeriodo(descarga, {QStringLiteral("E"), id, 0, 0, Variant(), Variant(), Variant(), Variant()});
+}
+
+// Runs the period's record procedure with its parameters in order; its refusal or error is shown
+// as information, and the list is read again unless the procedure failed.
+bool TRomaneio::gravaPeriodo(bool descarga, const QVariantList& parametros)
+{
+    const QString procedimento = descarga ? QStringLiteral("stored_iae_romaneio_descarregamento")
+                                          : QStringLiteral("stored_iae_romaneio_carregamento");
+    QString recusa;
+    try {
+        recusa = m_conexao->queryValue(QStringLiteral("select dbo.%1(:tipo, :id, :grp, :seq, :inicio, :termino, null, "
+                                                      ":chegada, :saida)").arg(procedimento),
+                                       parametros).toString().trimmed();
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Informação"), RomaneioInformacao);
+        return false;
+    }
+    if (!recusa.isEmpty())
+        mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+    Dataset& lista = descarga ? *QryRomaneioDescarregamento : *QryRomaneioCarregamento;
+    lista.close();
+    lista.setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    lista.open();
+    return recusa.isEmpty();
 }
 
 // --- Occurrence print ----------------------------------------------------------------------------

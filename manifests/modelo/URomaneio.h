@@ -130,6 +130,9 @@ public:
     korv::db::Dataset* QryRomaneio;
     korv::db::Dataset* QryRomaneioItem;
     korv::db::StoredProc* StoredProcRom;
+    // The loading and unloading periods of the manifest, by start.
+    korv::db::Dataset* QryRomaneioCarregamento;
+    korv::db::Dataset* QryRomaneioDescarregamento;
     korv::db::StoredProc* StoredProcRomItem;
 
     TelaRomaneio Tela;
@@ -154,8 +157,14 @@ public:
     bool Aberto() const { return QryRomaneio->isActive() && !QryRomaneio->isEmpty(); }
     bool EmEdicao() const { return Modo == QLatin1String("I") || Modo == QLatin1String("A"); }
     void Incluir();
-    void Alterar();
+    // Change mode; false (the warning shown, the screen left browsing) for a liquidated or
+    // reversed manifest.
+    bool Alterar();
     void Cancelar();
+    // "&Extornar": the manifest in transit and its items reversed in one step, after the clerk
+    // confirms; false when refused, declined or failed (the reason shown). The screen stays in
+    // change mode over the reversed manifest.
+    bool Estorna();
     // Loads a manifest; false (everything closed) when it does not exist.
     bool Abre(int grupo, int numero);
     // Opens the manifest of a branch sigla and number (the document opener).
@@ -179,6 +188,17 @@ public:
     // numbers from 1). Other keys are discarded: false.
     bool MarcaAlocacao(QChar tecla, const QList<int>& selecionadas);
 
+    // --- Handheld files ------------------------------------------------------------------------
+    // "Operação Rodoviária": every "*.ROL" file of DiretorioRol becomes items of the manifest being
+    // edited (one message at the end says what kept files out). A file is deleted once the save
+    // that wrote its items commits; until then it stays in the folder.
+    void ImportaArquivosROL();
+    // Empty, 'S' a file was imported, 'M' a file of another vehicle or driver was declined, 'E' a
+    // file could not be read.
+    QString StatusImportacao;
+    // The files whose items wait for the save.
+    QStringList ArquivosImportados() const { return m_arquivosRol; }
+
     // --- Saves ---------------------------------------------------------------------------------
     // Gravar on the given tab ("Cadastro" or "Liquidacao"; another tab saves nothing of a tab).
     // False when the save stopped (its message shown).
@@ -190,6 +210,15 @@ public:
     bool AguardaGravacoesFundo(int espera = 120);
     // "ERRO" while a save is under way, "OK" once it completed.
     void AtualizaStatusTransacao(const QString& status);
+
+    // --- Loading and unloading periods ----------------------------------------------------------
+    // Adds a period from the tab's four texts ("dd/mm/yyyy hh:mm": start, end, effective arrival
+    // and departure); false ("Dados inválidos!" or the database's refusal shown) when nothing was
+    // added. Written at once, whatever the manifest's change then does.
+    bool AdicionaPeriodo(bool descarga, const QString& inicio, const QString& termino, const QString& chegada,
+                         const QString& saida);
+    // Removes the current period of the list; nothing on an empty list.
+    bool RemovePeriodo(bool descarga);
 
     // --- Occurrence print ----------------------------------------------------------------------
     void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);
@@ -242,6 +271,8 @@ private:
     void defineItem(const char* nome, const QVariant& valor);
 
     void abreItens(int grupo, int numero);
+    void fechaListas();
+    bool gravaPeriodo(bool descarga, const QVariantList& parametros);
     void leItensGravados();
     bool romaneioAbertoOutro(const QString& tipo, const QString& placa, const QString& cpf, QString& chave);
     QString tpMotoristaDoCpf(const QString& cpf);
@@ -264,6 +295,7 @@ private:
                   const QString& prefixo, const QDate& dataUrgencia);
 
     // Saves.
+    bool confereOperacao();
     void preencheParametrosRomaneio();
     ChaveRomaneio executaStoredRomaneio();
     void trava(const ChaveRomaneio& chave);
@@ -283,6 +315,10 @@ private:
 
     korv::db::Connection* m_conexao;
     SessaoRomaneio m_sessao;
+    bool importaArquivoRol(const QString& caminho);
+    void apagaArquivosImportados();
+
+    QStringList m_arquivosRol;      // handheld files imported, deleted when the save commits
     QSet<QString> m_itensGravados;  // kind|group|number|prefix of the saved items
     QString m_trava;                // the name of the manifest lock this session holds
     int m_fundoPendentes = 0;

@@ -174,7 +174,7 @@ void TFCadRomaneio::montaTela()
     Cancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
     Imprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("Imp&rimir"), [this] { ImprimirClick(); });
-    Excluir = botao(QStringLiteral("Excluir"), QStringLiteral("&Extornar"), [] { AbreFormularioPorNome(QStringLiteral("TFEstornoRomaneio"), true); });
+    Excluir = botao(QStringLiteral("Excluir"), QStringLiteral("&Extornar"), [this] { ExcluirClick(); });
     Excluir->setToolTip(QStringLiteral("Cancela o R.O.L. liberando as operações"));
     Sair = botao(QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
     auto caixa = [this](const char* nome, const char* legenda) {
@@ -202,8 +202,8 @@ void TFCadRomaneio::montaTela()
         return aba;
     };
     TabPendentes = vazia("TabPendentes");
-    TabCarrega = vazia("TabCarrega");
-    TabDescarrega = vazia("TabDescarrega");
+    TabCarrega = montaPeriodos(false);
+    TabDescarrega = montaPeriodos(true);
     TabMdfe = vazia("TabMdfe");
     PageControl->addTab(TabCadastro, QStringLiteral("&Cadastro (F7)"));
     PageControl->addTab(TabLiquidacao, QStringLiteral("&Liquidação (F8)"));
@@ -299,8 +299,11 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
-    connect(CbTpDoc, &QComboBox::currentIndexChanged, this,
-            [this](int indice) { edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido)); });
+    connect(CbTpDoc, &QComboBox::currentIndexChanged, this, [this](int indice) {
+        edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido));
+        if (indice == int(TipoRemessa::OperacaoRodoviaria) && Romaneio->EmEdicao())
+            ExecutaAcao(this, [this] { Romaneio->ImportaArquivosROL(); });
+    });
 
     DBGrid1 = new korv::ui::DBGrid(aba);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -388,6 +391,56 @@ QWidget* TFCadRomaneio::montaValores()
     layout->addLayout(despesas);
     AoClicar(SB_CadDespesa, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadDespesaOperacao"), true); });
     layout->addStretch();
+    return aba;
+}
+
+// "Carrega (F11)" and "Descarrega (F12)": the periods of the manifest and the four dates of a new one.
+QWidget* TFCadRomaneio::montaPeriodos(bool descarga)
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(descarga ? QStringLiteral("TabDescarrega") : QStringLiteral("TabCarrega"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* entrada = new QHBoxLayout;
+    const QString sufixo = descarga ? QStringLiteral("DesCarregamento") : QStringLiteral("Carregamento");
+    PeriodoEdits& edits = descarga ? EdtsDescarregamento : EdtsCarregamento;
+    auto data = [&](const QString& prefixo, const char* rotulo) {
+        entrada->addWidget(new QLabel(QString::fromUtf8(rotulo), aba));
+        auto* edit = new QLineEdit(aba);
+        edit->setObjectName(prefixo + sufixo);
+        edit->setInputMask(QStringLiteral("99/99/9999 99:99; "));
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 16);
+        entrada->addWidget(edit);
+        return edit;
+    };
+    edits.inicio = data(QStringLiteral("edtIni"), "Início");
+    edits.termino = data(QStringLiteral("edtFim"), "Término");
+    edits.chegada = data(QStringLiteral("edtChegEfet"), "Chegada Efetiva");
+    edits.saida = data(QStringLiteral("edtSaiEfet"), "Saída Efetiva");
+    const QString botoes = descarga ? QStringLiteral("Descarregamento") : QStringLiteral("Carregamento");
+    edits.adiciona = new QPushButton(QStringLiteral("+"), aba);
+    edits.adiciona->setObjectName(QStringLiteral("btnAdd") + botoes);
+    edits.adiciona->setToolTip(QStringLiteral("Inclui o período"));
+    edits.remove = new QPushButton(QStringLiteral("-"), aba);
+    edits.remove->setObjectName(QStringLiteral("btnDel") + botoes);
+    edits.remove->setToolTip(QStringLiteral("Exclui o período selecionado"));
+    entrada->addWidget(edits.adiciona);
+    entrada->addWidget(edits.remove);
+    entrada->addStretch();
+    layout->addLayout(entrada);
+    auto* grade = new korv::ui::DBGrid(aba);
+    grade->setObjectName(descarga ? QStringLiteral("DBGrid6") : QStringLiteral("DBGrid4"));
+    grade->setDataSource(new korv::ui::DataSource(descarga ? Romaneio->QryRomaneioDescarregamento
+                                                           : Romaneio->QryRomaneioCarregamento, this));
+    grade->setColumns({{.fieldName = "DT_INICIO", .title = "Dt./Hr. Início", .readOnly = true},
+                       {.fieldName = "DT_TERMINO", .title = "Dt./Hr. Término", .readOnly = true},
+                       {.fieldName = "USUA_INCLUSAO", .title = "Usuário", .readOnly = true},
+                       {.fieldName = "DT_INCLUSAO", .title = "Dt.Inclusão", .readOnly = true}});
+    layout->addWidget(grade, 1);
+    AoClicar(edits.adiciona, this, [this, descarga] {
+        const PeriodoEdits& e = descarga ? EdtsDescarregamento : EdtsCarregamento;
+        Romaneio->AdicionaPeriodo(descarga, e.inicio->text(), e.termino->text(), e.chegada->text(), e.saida->text());
+    });
+    AoClicar(edits.remove, this, [this, descarga] { Romaneio->RemovePeriodo(descarga); });
     return aba;
 }
 
@@ -706,6 +759,12 @@ void TFCadRomaneio::habilitaControles()
     Cancelar->setEnabled(edicao);
     Pesquisar->setEnabled(!edicao);
     AlterarBtn->setEnabled(edicao);
+    // Periods are written at once: only while an existing manifest is being changed.
+    const bool periodos = aberto && Romaneio->Modo == QLatin1String("A");
+    for (const PeriodoEdits* e : {&EdtsCarregamento, &EdtsDescarregamento}) {
+        e->adiciona->setEnabled(periodos);
+        e->remove->setEnabled(periodos);
+    }
     Imprimir->setEnabled(aberto && Romaneio->QryRomaneioItem->isActive() && !Romaneio->QryRomaneioItem->isEmpty());
     AplicaDireitosRomaneio();
 }
@@ -762,7 +821,27 @@ void TFCadRomaneio::IncluirClick()
 
 void TFCadRomaneio::AlterarClick()
 {
-    Romaneio->Alterar();
+    RetornoPesquisa1.clear();
+    RetornoPesquisa2.clear();
+    if (Romaneio->Alterar() && PageControl->currentWidget() == TabLiquidacao) {
+        // The arrival of a run being liquidated starts at the clock.
+        korv::db::Dataset& rol = *Romaneio->QryRomaneio;
+        if (rol.fieldByName(QStringLiteral("DT_CHEGADA")).isNull()) {
+            if (rol.state() == korv::db::DatasetState::Browse)
+                rol.edit();
+            const QDateTime agora = QDateTime::currentDateTime();
+            rol.fieldByName(QStringLiteral("DT_CHEGADA"))
+                .setValue(QDateTime(agora.date(), QTime(agora.time().hour(), agora.time().minute())));
+        }
+    }
+    atualizaTela();
+}
+
+// "&Extornar": the manifest in transit reversed with its items.
+void TFCadRomaneio::ExcluirClick()
+{
+    leCombos();
+    Romaneio->Estorna();
     atualizaTela();
 }
 

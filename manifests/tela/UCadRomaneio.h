@@ -43,6 +43,7 @@ public:
     void AlterarClick();
     void GravarClick();
     void CancelarClick();
+    void ExcluirClick();
     void PesquisarClick();
     void SairClick();
 
@@ -73,11 +74,18 @@ public:
     QLabel* RgTpMotorista;
     QRadioButton *RbLocal, *RbViagem;
     QLabel* EdtMotorista;
+    // The four dates and the two buttons of a period tab.
+    struct PeriodoEdits {
+        QLineEdit *inicio = nullptr, *termino = nullptr, *chegada = nullptr, *saida = nullptr;
+        QPushButton *adiciona = nullptr, *remove = nullptr;
+    };
+    PeriodoEdits EdtsCarregamento, EdtsDescarregamento;
 
 protected:
     bool previewKeyDown(QKeyEvent& event) override;
 
 private:
+    QWidget* montaPeriodos(bool descarga);
     void montaTela();
     QWidget* montaCadastro();
     QWidget* montaLiquidacao();

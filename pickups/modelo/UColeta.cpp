@@ -32,13 +32,35 @@ const QString kSqlCubagem = QStringLiteral(
 const QString kSqlOutros = QStringLiteral(
     "select i.id_docto, i.num_docto_div, (d.sigla_docto || ' ' || i.num_docto_div)::varchar(100) as item "
     "from dbo.docto_diversos_item i join dbo.docto_diversos d on d.id_docto = i.id_docto "
-    "where i.tp_doc = 'C' and i.sig_grupo_emp = :sigla and i.num_doc = :numero order by i.num_docto_div");
+    "where i.tp_doc = 'C' and i.sig_grupo_emp = (select c.sigla_grupoempresa from dbo.coleta c "
+    "                                             where c.cod_grupoempresa = :cod_grupoempresa and c.numero_coleta = :numero_coleta) "
+    "  and i.num_doc = :numero_coleta::varchar order by i.num_docto_div");
+// What the screen shows beside the stored order: the status text, whether the operation asks for
+// kilometres, the pick-up and delivery places' cities, the airport codes the pick-up's competence
+// may take and the order's flight.
+const QString kSqlDadosColeta = QStringLiteral(
+    "select (select s.texto from dbo.codstatus s where s.codigo = c.status) as status_texto, "
+    "       (select m.tp_exigekm from dbo.getmodalexigekm(coalesce(c.id_modal, 1), "
+    "          case c.pagador when 'F' then c.cod_cnpj_cpf_destinatario when 'T' then c.cod_cnpj_cpf_terceiro "
+    "                         else c.cod_cnpj_cpf_remetente end) m) as exige_km, "
+    "       (select ci.descricao || ' - ' || ci.sig_estado from dbo.cidade ci where ci.codigo = c.local_coleta_cod_cidade) as cidade_coleta, "
+    "       (select ci.descricao || ' - ' || ci.sig_estado from dbo.cidade ci where ci.codigo = c.local_entrega_cod_cidade) as cidade_entrega, "
+    "       (select string_agg(btrim(s.sigla), ',' order by s.ordem) "
+    "          from dbo.getsigcompetenciacoleta(c.cod_grupoempresa, c.numero_coleta, c.local_coleta_cod_cidade, "
+    "                                           btrim(c.cod_cnpj_cpf_remetente)) with ordinality s(sigla, ordem)) as competencias, "
+    "       v.voo, v.data_previsao_voo, v.data_chegada_voo, v.via_voo_origem, v.via_voo, v.sig_transportadora "
+    "  from dbo.coleta c left join dbo.voo_programado v on v.id_voo_programado = c.id_voo_programado "
+    " where c.cod_grupoempresa = :cod_grupoempresa and c.numero_coleta = :numero_coleta");
+const QString kSqlVoo = QStringLiteral(
+    "select voo, data_previsao_voo, data_chegada_voo, via_voo_origem, via_voo, sig_transportadora "
+    "from dbo.voo_programado where id_voo_programado = :id");
 const QString kSqlLog = QStringLiteral(
     "select * from dbo.coleta_log where cod_grupoempresa = :cod_grupoempresa and numero_coleta = :numero_coleta "
     "order by data_hora desc, id desc");
+// A defaulting payer's open invoices: pending, settled as bad debt or protested.
 const QString kSqlFaturas = QStringLiteral(
     "select numero_fat, data_vencimento, tot_liquido from dbo.fatura "
-    "where cod_cnpj_cpf = :cnpj and status_pcbi = 'P' and tot_liquido > 0 order by data_vencimento, numero_fat");
+    "where cod_cnpj_cpf = :cnpj and status_pcbi in ('P', 'I', 'T') order by data_vencimento, numero_fat");
 
 const QString kCamposObrigatorios = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
 
@@ -182,6 +204,7 @@ TColeta::TColeta(korv::db::Connection* conexao, SessaoColeta sessao, QObject* pa
     QryOutros_Item = new Dataset(conexao, kSqlOutros, this);
     QryLog = new Dataset(conexao, kSqlLog, this);
     QryFaturas = new Dataset(conexao, kSqlFaturas, this);
+    m_dados = new Dataset(conexao, kSqlDadosColeta, this);
     Qry_Destino->beforePost = [this](Dataset&) { ConfereDestino(); };
 }
 
@@ -238,22 +261,26 @@ void TColeta::setChaveColeta(int grupo, int numero)
     m_chavePreset = ChaveColeta{grupo, numero};
 }
 
-void TColeta::abreDetalhes(const QVariant& grupo, const QVariant& numero)
+// The details of the order of this key (none for a null key), not yet opened.
+void TColeta::preparaDetalhes(const QVariant& grupo, const QVariant& numero)
 {
     for (Dataset* detalhe : {Qry_Destino, Qry_Cubagem, QryLog}) {
         detalhe->close();
         detalhe->setParamValues({grupo, numero});
-        detalhe->open();
     }
     QryOutros_Item->close();
-    QryOutros_Item->setParamValues({Qry_Coleta->fieldByName(QStringLiteral("SIGLA_GRUPOEMPRESA")).value(),
-                                    numero.isNull() ? QVariant() : QVariant(numero.toString())});
-    QryOutros_Item->open();
+    QryOutros_Item->setParamValues({grupo, numero, numero});
+}
+
+void TColeta::abreDetalhes(const QVariant& grupo, const QVariant& numero)
+{
+    preparaDetalhes(grupo, numero);
+    Dataset::openTogether({Qry_Destino, Qry_Cubagem, QryLog, QryOutros_Item});
 }
 
 void TColeta::fechaTudo()
 {
-    for (Dataset* dataset : {Qry_Coleta, Qry_Destino, Qry_Cubagem, QryOutros_Item, QryLog})
+    for (Dataset* dataset : {Qry_Coleta, Qry_Destino, Qry_Cubagem, QryOutros_Item, QryLog, m_dados})
         dataset->close();
     TextoStatus.clear();
     ResumoLocalColeta.clear();
@@ -261,6 +288,7 @@ void TColeta::fechaTudo()
     Voo = {};
 }
 
+// The order, its details and what the screen shows beside it, in one request.
 bool TColeta::Pesquisar(std::optional<ChaveColeta> chave)
 {
     if (m_chavePreset) {
@@ -274,40 +302,26 @@ bool TColeta::Pesquisar(std::optional<ChaveColeta> chave)
     }
     Qry_Coleta->close();
     Qry_Coleta->setParamValues({chave->grupo, chave->numero});
-    Qry_Coleta->open();
+    preparaDetalhes(chave->grupo, chave->numero);
+    m_dados->close();
+    m_dados->setParamValues({chave->grupo, chave->numero});
+    Dataset::openTogether({Qry_Coleta, Qry_Destino, Qry_Cubagem, QryLog, QryOutros_Item, m_dados});
     if (Qry_Coleta->isEmpty()) {
         fechaTudo();
         atualizaTela();
         return false;
     }
-    abreDetalhes(chave->grupo, chave->numero);
     leDadosDaColeta();
-    MostraVooColeta();
+    ++m_suspendeDatas;
+    mostraVoo(*m_dados);
+    --m_suspendeDatas;
     atualizaTela();
     return true;
 }
 
-// What the screen shows beside the order, in one request: the status text, whether the
-// operation asks for kilometres, the pick-up and delivery places with their cities, and the
-// airport codes the pick-up's competence may take.
 void TColeta::leDadosDaColeta()
 {
-    Dataset dados(m_conexao,
-                  QStringLiteral("select (select texto from dbo.codstatus where codigo = :st) as status_texto, "
-                                 "       (select tp_exigekm from dbo.getmodalexigekm(:modal, :pagador)) as exige_km, "
-                                 "       (select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cid_coleta) as cidade_coleta, "
-                                 "       (select descricao || ' - ' || sig_estado from dbo.cidade where codigo = :cid_entrega) as cidade_entrega, "
-                                 "       (select string_agg(btrim(s.sigla), ',' order by s.ordem) "
-                                 "          from dbo.getsigcompetenciacoleta(:grupo, :numero, :cidade_competencia, :remetente) "
-                                 "               with ordinality s(sigla, ordem)) as competencias"));
-    const korv::db::Field& modal = Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL"));
-    dados.setParamValues({texto("STATUS"), modal.isNull() ? QVariant(1) : modal.value(), CnpjPagador(),
-                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(),
-                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_ENTREGA_COD_CIDADE")).value(),
-                          Qry_Coleta->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).value(),
-                          Qry_Coleta->fieldByName(QStringLiteral("NUMERO_COLETA")).value(),
-                          Qry_Coleta->fieldByName(QStringLiteral("LOCAL_COLETA_COD_CIDADE")).value(), texto("COD_CNPJ_CPF_REMETENTE")});
-    dados.open();
+    const Dataset& dados = *m_dados;
     if (temLugarOuRemetente()) {
         const QString siglas = dados.fieldByName(QStringLiteral("competencias")).asString();
         aplicaCompetencias(siglas.isEmpty() ? QStringList() : siglas.split(QLatin1Char(',')), texto("SIG_COMPETENCIA_COLETA"));
@@ -1260,31 +1274,46 @@ void TColeta::DefineVooColeta(const QString& numero)
 void TColeta::MostraVooColeta()
 {
     ++m_suspendeDatas;
-    Voo.previsao.clear();
-    Voo.chegada.clear();
-    Voo.transportadora.clear();
-    Voo.viaOrigem.clear();
-    Voo.viaDestino.clear();
-    Voo.travado = false;
     const korv::db::Field& id = Qry_Coleta->fieldByName(QStringLiteral("ID_VOO_PROGRAMADO"));
     if (Qry_Coleta->isActive() && !id.isNull()) {
-        Dataset voo(m_conexao, QStringLiteral("select voo, data_previsao_voo, data_chegada_voo, via_voo_origem, via_voo, "
-                                              "sig_transportadora from dbo.voo_programado where id_voo_programado = :id"));
+        Dataset voo(m_conexao, kSqlVoo);
         voo.setParamValues({id.value()});
         voo.open();
-        if (!voo.isEmpty()) {
-            Voo.numero = voo.field(0).asString();
-            Voo.previsao = voo.field(1).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-            Voo.chegada = voo.field(2).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-            Voo.viaOrigem = voo.field(3).asString().trimmed();
-            Voo.viaDestino = voo.field(4).asString().trimmed();
-            Voo.transportadora = voo.field(5).asString().trimmed();
-            Voo.travado = true;
+        if (voo.isEmpty()) {
+            Voo.previsao.clear();
+            Voo.chegada.clear();
+            Voo.transportadora.clear();
+            Voo.viaOrigem.clear();
+            Voo.viaDestino.clear();
+            Voo.travado = false;
+        } else {
+            mostraVoo(voo);
         }
-    } else if (Qry_Coleta->isActive() && Qry_Coleta->state() == DatasetState::Browse) {
-        Voo.numero.clear();
+    } else {
+        mostraVoo(Dataset());
     }
     --m_suspendeDatas;
+}
+
+// The header's flight from a row with the flight's columns (an empty or null one: no flight; the
+// number typed is kept while the order is being edited).
+void TColeta::mostraVoo(const Dataset& voo)
+{
+    const bool tem = voo.isActive() && !voo.isEmpty() && !voo.fieldByName(QStringLiteral("voo")).isNull();
+    auto textoVoo = [&](const char* campo) { return tem ? voo.fieldByName(QLatin1String(campo)).asString().trimmed() : QString(); };
+    auto dataVoo = [&](const char* campo) {
+        return tem ? voo.fieldByName(QLatin1String(campo)).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
+    };
+    Voo.previsao = dataVoo("data_previsao_voo");
+    Voo.chegada = dataVoo("data_chegada_voo");
+    Voo.viaOrigem = textoVoo("via_voo_origem");
+    Voo.viaDestino = textoVoo("via_voo");
+    Voo.transportadora = textoVoo("sig_transportadora");
+    Voo.travado = tem;
+    if (tem)
+        Voo.numero = voo.fieldByName(QStringLiteral("voo")).asString();
+    else if (Qry_Coleta->isActive() && Qry_Coleta->state() == DatasetState::Browse)
+        Voo.numero.clear();
 }
 
 void TColeta::DatasVooAlteradas()

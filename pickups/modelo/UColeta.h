@@ -214,8 +214,10 @@ signals:
 private:
     // Whether the payer is in default, as the save's first request answered it.
     std::optional<bool> m_pagadorDevedor;
+    void preparaDetalhes(const QVariant& grupo, const QVariant& numero);
     void abreDetalhes(const QVariant& grupo, const QVariant& numero);
     void leDadosDaColeta();
+    void mostraVoo(const korv::db::Dataset& voo);
     QString pagadorDoDebito() const;
     bool temLugarOuRemetente() const;
     void aplicaCompetencias(const QStringList& lista, const QString& preset);
@@ -242,6 +244,7 @@ private:
     bool siglaAereaExiste(const QString& sigla) const;
 
     korv::db::Connection* m_conexao;
+    korv::db::Dataset* m_dados = nullptr;  // what the screen shows beside the stored order
     SessaoColeta m_sessao;
     std::optional<ChaveColeta> m_chavePreset;
     int m_suspendeDatas = 0;

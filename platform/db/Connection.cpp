@@ -278,22 +278,92 @@ const PreparedStatement& Connection::prepare(const QByteArray& sql)
     return *m_statements.insert(sql, statement);
 }
 
+namespace {
+
+// libpq's view of a statement's values: pointers to the texts (null for a null value) and lengths.
+struct BoundValues {
+    QVarLengthArray<const char*, 16> pointers;
+    QVarLengthArray<int, 16> lengths;
+
+    BoundValues(const std::vector<QByteArray>& values, const std::vector<bool>& nulls)
+        : pointers(qsizetype(values.size())), lengths(qsizetype(values.size()))
+    {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            pointers[qsizetype(i)] = nulls[i] ? nullptr : values[i].constData();
+            lengths[qsizetype(i)] = int(values[i].size());
+        }
+    }
+    int count() const { return int(pointers.size()); }
+};
+
+}  // namespace
+
 ResultPtr Connection::execPrepared(const PreparedStatement& statement, const std::vector<QByteArray>& values,
                                    const std::vector<bool>& nulls, const std::vector<int>& formats)
 {
-    const int count = int(values.size());
-    QVarLengthArray<const char*, 16> pointers(count);
-    QVarLengthArray<int, 16> lengths(count);
-    for (int i = 0; i < count; ++i) {
-        pointers[i] = nulls[i] ? nullptr : values[i].constData();
-        lengths[i] = int(values[i].size());
-    }
+    const BoundValues bound(values, nulls);
     ++m_roundTrips;
-    ResultPtr result(PQexecPrepared(handle(), statement.name.constData(), count, pointers.data(),
-                                    lengths.data(), formats.empty() ? nullptr : formats.data(), 0),
-                     PQclear);
+    ResultPtr result(
+        PQexecPrepared(handle(), statement.name.constData(), bound.count(), bound.pointers.data(),
+                       bound.lengths.data(), formats.empty() ? nullptr : formats.data(), 0),
+        PQclear);
     check(result, statement.name);
     return result;
+}
+
+std::vector<ResultPtr> Connection::execPreparedTogether(const std::vector<PreparedCall>& calls)
+{
+    PGconn* conn = handle();
+    std::vector<ResultPtr> results;
+    results.reserve(calls.size());
+    auto runAlone = [&](const PreparedCall& call) {
+        const BoundValues bound(*call.values, *call.nulls);
+        ++m_roundTrips;
+        results.emplace_back(PQexecPrepared(conn, call.statement->name.constData(), bound.count(),
+                                            bound.pointers.data(), bound.lengths.data(), nullptr, 0),
+                             PQclear);
+    };
+    if (calls.size() == 1 || PQenterPipelineMode(conn) != 1) {
+        for (const PreparedCall& call : calls) {
+            runAlone(call);
+            const ExecStatusType status = PQresultStatus(results.back().get());
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+                break;
+        }
+        results.resize(calls.size());
+        return results;
+    }
+    ++m_roundTrips;
+    bool sent = true;
+    for (const PreparedCall& call : calls) {
+        const BoundValues bound(*call.values, *call.nulls);
+        if (PQsendQueryPrepared(conn, call.statement->name.constData(), bound.count(), bound.pointers.data(),
+                                bound.lengths.data(), nullptr, 0) != 1) {
+            sent = false;
+            break;
+        }
+    }
+    if (sent && PQpipelineSync(conn) == 1) {
+        // Each statement's result is followed by a null; the synchronisation point ends the batch.
+        int nullsInARow = 0;
+        while (nullsInARow < 2 && PQstatus(conn) == CONNECTION_OK) {
+            PGresult* result = PQgetResult(conn);
+            if (!result) {
+                ++nullsInARow;
+                continue;
+            }
+            nullsInARow = 0;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                break;
+            }
+            results.emplace_back(result, PQclear);
+        }
+    }
+    PQexitPipelineMode(conn);
+    // What never came back (a lost connection, a statement not sent) is a null result.
+    results.resize(calls.size());
+    return results;
 }
 
 namespace {

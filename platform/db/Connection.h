@@ -100,6 +100,15 @@ public:
     ResultPtr execPrepared(const PreparedStatement& statement, const std::vector<QByteArray>& values,
                            const std::vector<bool>& nulls, const std::vector<int>& formats);
     ResultPtr exec(const QByteArray& sql);
+    // Several prepared statements sent together and answered in one round trip (pipeline mode),
+    // in order. The results are not checked: check() each in order; after a failure the server
+    // skipped the rest, and their results say so (aborted).
+    struct PreparedCall {
+        const PreparedStatement* statement;
+        const std::vector<QByteArray>* values;
+        const std::vector<bool>* nulls;
+    };
+    std::vector<ResultPtr> execPreparedTogether(const std::vector<PreparedCall>& calls);
     // Throws DbError for a failed result (and for a lost connection).
     void check(const ResultPtr& result, const QByteArray& sql);
 

@@ -160,6 +160,34 @@ bool Dataset::isPrepared() const
     return d->prepared;
 }
 
+// The values of the command just built, as texts for its prepared statement (kept in the
+// dataset's buffers for the next statement).
+const PreparedStatement& Dataset::bindCommand(Connection& connection)
+{
+    const Command& command = d->command;
+    const PreparedStatement& statement = connection.prepare(command.sql);
+    const std::size_t count = statement.paramTypes.size();
+    if (command.inputs.size() < count)
+        throw DbError(DbError::Kind::ParameterCount,
+                      QStringLiteral("Faltam valores de parâmetros: %1 esperados, %2 recebidos")
+                          .arg(count)
+                          .arg(command.inputs.size()));
+    std::vector<QByteArray>& texts = d->paramTexts;
+    std::vector<bool>& nulls = d->paramNulls;
+    texts.assign(count, QByteArray());
+    nulls.assign(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Param& p = *command.inputs[i];
+        nulls[i] = p.isNull();
+        if (!nulls[i]) {
+            const FieldType type = pg::fieldType(statement.paramTypes[i]);
+            texts[i] = pg::paramText(p, type);
+        }
+    }
+    d->prepared = true;
+    return statement;
+}
+
 ResultPtr Dataset::runCommand()
 {
     Connection& connection = requireConnection();
@@ -187,28 +215,9 @@ ResultPtr Dataset::runCommand()
 
     if (command.inputs.empty() && d->marked.multipleStatements)
         return connection.exec(command.sql);
-    const PreparedStatement& statement = connection.prepare(command.sql);
-    const std::size_t count = statement.paramTypes.size();
-    if (command.inputs.size() < count)
-        throw DbError(DbError::Kind::ParameterCount,
-                      QStringLiteral("Faltam valores de parâmetros: %1 esperados, %2 recebidos")
-                          .arg(count)
-                          .arg(command.inputs.size()));
-    std::vector<QByteArray>& texts = d->paramTexts;
-    std::vector<bool>& nulls = d->paramNulls;
-    texts.assign(count, QByteArray());
-    nulls.assign(count, false);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Param& p = *command.inputs[i];
-        nulls[i] = p.isNull();
-        if (!nulls[i]) {
-            const FieldType type = pg::fieldType(statement.paramTypes[i]);
-            texts[i] = pg::paramText(p, type);
-        }
-    }
-    d->prepared = true;
+    const PreparedStatement& statement = bindCommand(connection);
     try {
-        return connection.execPrepared(statement, texts, nulls, {});
+        return connection.execPrepared(statement, d->paramTexts, d->paramNulls, {});
     } catch (DbError& error) {
         nameOversizedInput(error, command.inputs);
         throw;
@@ -221,11 +230,61 @@ void Dataset::open()
         return;
     requireConnection();
     runHandler(beforeOpen, *this);
-    const ResultPtr result = runCommand();
+    finishOpen(runCommand());
+}
+
+void Dataset::finishOpen(const ResultPtr& result)
+{
     afterExecute(result);
     openResult(result);
     runHandler(afterOpen, *this);
     runHandler(afterScroll, *this);
+}
+
+void Dataset::openTogether(std::initializer_list<Dataset*> datasets)
+{
+    std::vector<Dataset*> together;
+    Connection* connection = nullptr;
+    for (Dataset* dataset : datasets) {
+        if (dataset->isActive())
+            continue;
+        Connection& own = dataset->requireConnection();
+        runHandler(dataset->beforeOpen, *dataset);
+        Command& command = dataset->d->command;
+        dataset->buildCommand(command);
+        // A command with its own timeout, a script or another session's is run by itself, first.
+        const bool alone = dataset->m_commandTimeoutSeconds > 0 ||
+                           (command.inputs.empty() && dataset->d->marked.multipleStatements) ||
+                           (connection && connection != &own);
+        if (alone) {
+            dataset->finishOpen(dataset->runCommand());
+            continue;
+        }
+        connection = &own;
+        own.prepare(command.sql);
+        together.push_back(dataset);
+    }
+    if (together.empty())
+        return;
+    // Bound once every statement is prepared: preparing one may have started the session's
+    // statements over, and the session's list may move what it holds.
+    std::vector<PreparedStatement> statements;
+    statements.reserve(together.size());
+    std::vector<Connection::PreparedCall> calls;
+    for (Dataset* dataset : together) {
+        statements.push_back(dataset->bindCommand(*connection));
+        calls.push_back({&statements.back(), &dataset->d->paramTexts, &dataset->d->paramNulls});
+    }
+    const std::vector<ResultPtr> results = connection->execPreparedTogether(calls);
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        try {
+            connection->check(results[i], statements[i].name);
+        } catch (DbError& error) {
+            nameOversizedInput(error, together[i]->d->command.inputs);
+            throw;
+        }
+        together[i]->finishOpen(results[i]);
+    }
 }
 
 void Dataset::openResult(const ResultPtr& result)

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,11 @@ public:
     void prepare();
     bool isPrepared() const;
     void open();
+    // Opens the datasets not yet open with one round trip for all of them (their statements go
+    // to the server together), in order. The first failure is thrown: the datasets before it are
+    // open, the ones after it stay closed. A dataset with its own command timeout, a script
+    // without parameters or one of another session is opened by itself.
+    static void openTogether(std::initializer_list<Dataset*> datasets);
     void close();
     bool isActive() const { return m_state != DatasetState::Inactive; }
     void setActive(bool active) { active ? open() : close(); }
@@ -266,6 +272,8 @@ private:
     void postDirect();
     void deleteDirect();
     ResultPtr runCommand();
+    const PreparedStatement& bindCommand(Connection& connection);
+    void finishOpen(const ResultPtr& result);
     int rowIdAt(int row) const;
     int currentRowId() const;
     const Variant* storedValue(int rowId, int fieldIndex) const;

@@ -78,6 +78,11 @@ int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nPa
 {
     KORV_CHAMA_PQ(PQsendPrepare, conn, stmtName, query, nParams, paramTypes);
 }
+int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const char* const* paramValues,
+                        const int* paramLengths, const int* paramFormats, int resultFormat)
+{
+    KORV_CHAMA_PQ(PQsendQueryPrepared, conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
+}
 PGresult* PQgetResult(PGconn* conn) { KORV_CHAMA_PQ(PQgetResult, conn); }
 PGresult* PQdescribePrepared(PGconn* conn, const char* stmt) { KORV_CHAMA_PQ(PQdescribePrepared, conn, stmt); }
 int PQsendDescribePrepared(PGconn* conn, const char* stmt) { KORV_CHAMA_PQ(PQsendDescribePrepared, conn, stmt); }

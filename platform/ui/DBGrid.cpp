@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/MaskEdit.h"
 
 namespace korv::ui {
@@ -20,6 +21,27 @@ using korv::db::FieldType;
 namespace {
 
 DBGrid::LayoutHooks s_layoutHooks;
+
+// A mark shows as a check box unless its column words it.
+bool isCheckBox(const Field& field, const GridColumn& column)
+{
+    return field.dataType() == FieldType::Boolean && column.markTexts.size() < 2;
+}
+
+// A worded mark takes its words back (letter case ignored); blank clears it.
+void assignMark(Field& field, const QString& text, const QStringList& words)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        field.clear();
+    else if (typed.compare(words.at(0), Qt::CaseInsensitive) == 0)
+        field.setAsBoolean(true);
+    else if (typed.compare(words.at(1), Qt::CaseInsensitive) == 0)
+        field.setAsBoolean(false);
+    else
+        throw korv::db::DbError(korv::db::DbError::Kind::Usage,
+                                QStringLiteral("Informe %1 ou %2.").arg(words.at(0), words.at(1)));
+}
 
 // In-place editors: a list for columns with a pick list, a masked edit for masked columns.
 class GridDelegate : public QStyledItemDelegate {
@@ -196,10 +218,19 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const int field = fieldIndex(index.column());
     if (!ds || field < 0 || index.row() >= ds->recordCount())
         return {};
+    const GridColumn& column = m_shown[index.column()];
+    const bool checkBox = isCheckBox(ds->field(field), column);
     switch (role) {
         case Qt::DisplayRole:
+            return cellText(index.row(), index.column());
         case Qt::EditRole:
-            return shownText(*ds, index.row(), field);
+            // A mark shown as a check box is edited through the check, never typed.
+            return checkBox ? QVariant() : QVariant(cellText(index.row(), index.column()));
+        case Qt::CheckStateRole:
+            if (!checkBox)
+                return {};
+            return int(!ds->isNullAt(index.row(), field) && ds->valueAt(index.row(), field).toBool() ? Qt::Checked
+                                                                                                        : Qt::Unchecked);
         case Qt::TextAlignmentRole: {
             const Qt::Alignment own = m_shown[index.column()].alignment;
             if (own)
@@ -212,6 +243,29 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QString DatasetModel::cellText(int row, int column) const
+{
+    const Dataset* ds = dataset();
+    const int field = fieldIndex(column);
+    if (!ds || field < 0 || row < 0 || row >= ds->recordCount() || ds->isNullAt(row, field))
+        return {};
+    const GridColumn& shown = m_shown[column];
+    switch (ds->field(field).dataType()) {
+        case FieldType::Boolean:
+            if (shown.markTexts.size() < 2)
+                return {};
+            return ds->valueAt(row, field).toBool() ? shown.markTexts.at(0) : shown.markTexts.at(1);
+        case FieldType::DateTime: {
+            const QDateTime value = ds->valueAt(row, field).toDateTime();
+            if (!shown.dateTimeFormat.isEmpty())
+                return value.toString(shown.dateTimeFormat);
+            return value.time() == QTime(0, 0) ? formatDate(value.date()) : formatDateTime(value);
+        }
+        default:
+            return shown.shownAs ? shown.shownAs(ds->displayTextAt(row, field)) : ds->displayTextAt(row, field);
+    }
+}
+
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -219,7 +273,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     const int field = fieldIndex(index.column());
     if (ds && field >= 0 && !m_readOnly && !m_shown[index.column()].readOnly &&
         !ds->field(field).isReadOnly() && m_source->canModify())
-        flags |= Qt::ItemIsEditable;
+        flags |= isCheckBox(ds->field(field), m_shown[index.column()]) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return flags;
 }
 
@@ -228,14 +282,23 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     Dataset* ds = dataset();
     const int field = fieldIndex(index.column());
     m_lastError.clear();
-    if (role != Qt::EditRole || !ds || field < 0 || !(flags(index) & Qt::ItemIsEditable))
+    if (!ds || field < 0)
+        return false;
+    const bool check = role == Qt::CheckStateRole && (flags(index) & Qt::ItemIsUserCheckable);
+    if (!check && (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)))
         return false;
     try {
         if (ds->currentRow() != index.row())
             ds->setRecNo(index.row() + 1);
         if (!m_source->beginModify())
             return false;
-        assignText(ds->field(field), value.toString());
+        Field& target = ds->field(field);
+        if (check)
+            target.setAsBoolean(value.toInt() == Qt::Checked);
+        else if (target.dataType() == FieldType::Boolean && m_shown[index.column()].markTexts.size() >= 2)
+            assignMark(target, value.toString(), m_shown[index.column()].markTexts);
+        else
+            assignText(target, value.toString());
     } catch (const korv::db::Abort&) {
         return false;
     } catch (const korv::db::DbError& e) {

@@ -25,6 +25,14 @@ struct GridColumn {
     QStringList pickList;          // offered choices while editing
     QColor titleColor;             // invalid: the normal colour
     QString editMask;              // mask of the in-place editor
+    // A mark (a boolean field) shows as a check box; a screen that words it instead gives the
+    // texts of a set and a cleared mark ({"S", "N"}), which typing in the cell also takes.
+    QStringList markTexts;
+    // How a date and time shows (a QDateTime format); empty: "dd/MM/yyyy HH:mm", or the date
+    // alone when the time is midnight (a value that holds a date alone).
+    QString dateTimeFormat;
+    // The words a column shows for a field's text (a code shown by its name); unset: the text.
+    std::function<QString(const QString& text)> shownAs;
 };
 
 // The layout of one column as it is saved and restored: matched by its title.
@@ -65,6 +73,9 @@ public:
 
     // The dataset field of a column (-1 when none).
     int fieldIndex(int column) const;
+    // What a cell shows: the field's display text, a date and time without seconds, a mark as
+    // the column's words (empty when it shows as a check box).
+    QString cellText(int row, int column) const;
     QString lastError() const { return m_lastError; }
 
 private:

@@ -70,6 +70,7 @@ TEST_F(CadArquivoTest, ClerkArchivesAnNdWithTheProposedDeliveryAndFindsIt)
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
     EXPECT_EQ(abasVisiveis(tela), (QStringList{"Caixas", "Sacos", "Documentos"}));
     EXPECT_EQ(tela.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(tela.DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("ND"));   // the kind in words
     EXPECT_EQ(tela.DBGrid1->model()->index(0, 6).data().toString(), QStringLiteral("NÃO"));  // M.Fiscal in words
 
     EXPECT_EQ(entrega(5001), "10/01/2026 10:30|JOAO");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -439,9 +440,15 @@ TEST_F(AnaliseSelecaoTest, AnaliseQueFalhaImpedeAGeracao)
     selecao->Tela.segundoPlano = [this](const std::function<void()>& trabalho, const std::function<void()>& acompanha) {
         main().begin();
         main().execute(QStringLiteral("lock table dbo.nota_despacho_consiste in access exclusive mode"));
-        std::thread analise(trabalho);
+        std::atomic<bool> terminou{false};
+        std::thread analise([&] {
+            trabalho();
+            terminou = true;
+        });
+        // Waits for the analysis to block on the lock for as long as it runs: a loaded machine may
+        // take many seconds to get it there; a cap only guards against a hung analysis.
         QVariant esperando;
-        for (int tentativa = 0; tentativa < 500 && esperando.isNull(); ++tentativa) {
+        for (int tentativa = 0; tentativa < 6000 && esperando.isNull() && !terminou; ++tentativa) {
             acompanha();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             // This test's own analysis: other suites share the cluster and may be analysing too.

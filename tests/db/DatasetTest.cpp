@@ -495,4 +495,49 @@ TEST_F(DatasetTest, DetailFollowsTheMaster)
     EXPECT_FALSE(detail.isActive());
 }
 
+// A header and its details read in one round trip, each as if opened alone; a failing statement
+// stops the ones after it and leaves the session usable.
+TEST_F(DatasetTest, DatasetsOpenedTogetherInOneRoundTrip)
+{
+    Dataset cliente(connection.get(), QStringLiteral("select * from cliente where cod = :cod"));
+    Dataset contatos(connection.get(),
+                     QStringLiteral("select nome from contato where cod_cliente = :cod order by nome"));
+    Dataset total(connection.get(),
+                  QStringLiteral("select sum(limite) as soma from cliente where cidade = :cidade"));
+    for (int vez = 0; vez < 2; ++vez) {
+        for (Dataset* ds : {&cliente, &contatos, &total})
+            ds->close();
+        cliente.setParamValues({1});
+        contatos.setParamValues({1});
+        total.setParamValues({QStringLiteral("São Paulo")});
+        const quint64 antes = connection->roundTrips();
+        Dataset::openTogether({&cliente, &contatos, &total});
+        if (vez == 1)
+            EXPECT_EQ(connection->roundTrips() - antes, 1u) << "statements prepared by the first opening";
+    }
+    EXPECT_EQ(cliente.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(cliente.fieldByName(QStringLiteral("nascimento")).dataType(), FieldType::Date);
+    EXPECT_EQ(names(contatos), (QStringList{"Mãe da Ana", "Pai da Ana"}));
+    EXPECT_EQ(total.fieldByName(QStringLiteral("soma")).asCurrency(),
+              *Currency::fromText(QStringLiteral("101500,4999")));
+
+    Dataset primeiro(connection.get(), QStringLiteral("select nome from cliente where cod = :cod"));
+    Dataset falho(connection.get(), QStringLiteral("select 1 / :zero::int as conta"));
+    Dataset depois(connection.get(), QStringLiteral("select nome from contato where cod_cliente = :cod"));
+    primeiro.setParamValues({3});
+    falho.setParamValues({0});
+    depois.setParamValues({3});
+    try {
+        Dataset::openTogether({&primeiro, &falho, &depois});
+        ADD_FAILURE() << "the division by zero was not reported";
+    } catch (const DbError& erro) {
+        EXPECT_EQ(erro.sqlState(), QStringLiteral("22012"));
+    }
+    EXPECT_TRUE(primeiro.isActive());
+    EXPECT_FALSE(falho.isActive());
+    EXPECT_FALSE(depois.isActive());
+    EXPECT_FALSE(connection->inTransaction());
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from contato")).toInt(), 3);
+}
+
 }  // namespace

@@ -474,6 +474,23 @@ TEST_F(CaminhoNDTelaTest, MotivoDaAlteracaoNoLogEConteudoVistoNaBusca)
     calcula();
     ASSERT_NE(tela->DbEdt_TotalND->text(), antes) << "the second NF changes the freight";
     const QString depois = tela->DbEdt_TotalND->text();
+
+    // The reason dialog ended without a reason: nothing is stored, the change stays on the screen as
+    // typed and the clerk is told why.
+    hook.answerDialog(QStringLiteral("TFLogAlteracao"), int(QDialog::Rejected));
+    const qsizetype vistas = hook.messages().size();
+    user::click(tela->Gravar);
+    ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();
+    const QString aviso = hook.messages().mid(vistas).join(QLatin1Char('\n'));
+    EXPECT_TRUE(aviso.contains(QStringLiteral("o motivo da alteração não foi informado"))) << aviso.toStdString();
+    EXPECT_EQ(tela->DbEdt_TotalND->text(), depois);
+    EXPECT_EQ(grade("DBGrid_NotaFiscal")->model()->rowCount(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho_notafiscal where cod_grupoempresa = %1 and numero_nd = %2")
+                        .arg(grupo)
+                        .arg(numero))
+                  .toInt(),
+              1);
+
     hook.answerDialog(QStringLiteral("TFLogAlteracao"), [](QWidget& janela) {
         auto& dialogo = static_cast<TFLogAlteracao&>(janela);
         dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("SOLICITAÇÃO DO CLIENTE"),

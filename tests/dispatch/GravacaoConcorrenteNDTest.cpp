@@ -235,8 +235,9 @@ TEST_F(GravacaoConcorrenteNDTest, AlteracaoNaoEscreveColunasDeOutrosDocumentos)
     }
 }
 
-// The procedure itself writes a change only over the version it was made from, whoever calls it.
-TEST_F(GravacaoConcorrenteNDTest, AlteracaoSemAVersaoOuComUmaVelhaERecusadaPeloServidor)
+// The procedure itself changes or deletes a note only at the version it was opened at, whoever
+// calls it.
+TEST_F(GravacaoConcorrenteNDTest, AlteracaoOuExclusaoSemAVersaoOuComUmaVelhaERecusadaPeloServidor)
 {
     const int numero = insereCabecalho(main(), QVariant()).toInt();
     const QString velha = valor(QStringLiteral("select xmin::text from dbo.nota_despacho where cod_grupoempresa = 1 "
@@ -249,19 +250,31 @@ TEST_F(GravacaoConcorrenteNDTest, AlteracaoSemAVersaoOuComUmaVelhaERecusadaPeloS
         const char* mensagem;
     } casos[] = {{"sem versão", QVariant(), "sem a versão do registro"},
                  {"versão velha", velha, "foi alterada por outro usuário"}};
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.caso);
-        try {
-            main().execute(QStringLiteral("select dbo.stored_iae_nota_despacho('A', jsonb_build_object('cod_grupoempresa', 1, "
-                                          "'numero_nd', cast(:n as integer), 'cif_fob', 'C', 'observacao', 'TELA') || "
-                                          "jsonb_strip_nulls(jsonb_build_object('versao_registro', cast(:v as text))))"),
-                           {numero, caso.versao});
-            ADD_FAILURE() << "the change was written";
-        } catch (const korv::db::DbError& erro) {
-            EXPECT_TRUE(erro.message().contains(QString::fromUtf8(caso.mensagem))) << erro.message().toStdString();
+    for (const char* operacao : {"A", "E"}) {
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(std::string(operacao) + " " + caso.caso);
+            try {
+                main().execute(QStringLiteral("select dbo.stored_iae_nota_despacho(:t, jsonb_build_object('cod_grupoempresa', "
+                                              "1, 'numero_nd', cast(:n as integer), 'cif_fob', 'C', 'observacao', 'TELA') || "
+                                              "jsonb_strip_nulls(jsonb_build_object('versao_registro', cast(:v as text))))"),
+                               {QString::fromLatin1(operacao), numero, caso.versao});
+                ADD_FAILURE() << "the note was written";
+            } catch (const korv::db::DbError& erro) {
+                EXPECT_TRUE(erro.message().contains(QString::fromUtf8(caso.mensagem))) << erro.message().toStdString();
+            }
         }
     }
     EXPECT_EQ(textoGravado(numero, "observacao"), QStringLiteral("OUTRO"));
+
+    // At the version it was opened at, the note is deleted.
+    main().execute(QStringLiteral("select dbo.stored_iae_nota_despacho('E', jsonb_build_object('cod_grupoempresa', 1, "
+                                  "'numero_nd', cast(:n as integer), 'versao_registro', (select xmin::text from "
+                                  "dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = cast(:n2 as integer))))"),
+                   {numero, numero});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = :n"),
+                    {numero})
+                  .toInt(),
+              0);
 }
 
 }  // namespace

@@ -452,7 +452,8 @@ TEST_F(GravacaoNDTest, TotalAlteradoPedeMotivoSoComTotalAnteriorDiferenteDeZero)
     define("VALOR_TOT_FRETE_ND", 150);
     EXPECT_FALSE(grava().isEmpty());
     EXPECT_EQ(pedidos, 1);
-    EXPECT_EQ(cab().state(), korv::db::DatasetState::Browse) << "a reason not given drops the change";
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Edit) << "a reason not given keeps the change as typed";
+    EXPECT_EQ(cab().fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asFloat(), 150);
     EXPECT_EQ(valor(QStringLiteral("select valor_tot_frete_nd::int from dbo.nota_despacho where numero_nd = :n and "
                                    "cod_grupoempresa = 1"), {numero}).toInt(), 100);
 }

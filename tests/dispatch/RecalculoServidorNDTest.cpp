@@ -133,8 +133,17 @@ struct NotaDoCaso {
     const char* nome;
     std::function<void(TNotaDespacho&)> preenche;
     const char* total;         // the total freight the change gives; null: only compared
+    // Every charge the note priced to (its declaration), its taxes and its taxed weight: what
+    // reworking the pricing functions must leave as it is.
+    const char* precos;
     FigurasND esperadas = {};  // figures the case is about, as the document shows them
 };
+
+std::string precos(const FigurasND& lidas)
+{
+    return lidas.at("DECLARACAO") + " | ICMS " + lidas.at("EXT_VALOR_ICMS") + " | ISS " + lidas.at("EXT_VALOR_ISS") +
+           " | KG " + lidas.at("QUANT_TOT_PESOTAXADO");
+}
 
 class RecalculoServidorNDTest : public cadtest::SessaoTest {
 protected:
@@ -328,29 +337,39 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
         cubagem(nota, {{10, 10, 10, 1, 2}});
     };
     const NotaDoCaso casos[] = {
-        {"exemplo das regras", exemplo, "323.77"},
+        {"exemplo das regras", exemplo, "323.77",
+         "TARIFA 174.77 + ADVALOREM 30.00 + COLETA 45.00 + DESPACHO 12.50 + ENTREGA 45.00 + OUTROS 16.50 = TOTAL 323.77 | ICMS 0 | ISS 0 | KG 53,61"},
         {"ND de SP para SP (ISS)",
          deSaoPaulo("SÃO PAULO", "SP", "GRU", "N", dc01, "5001"),
          nullptr,
+         "TARIFA 136.00 + ADVALOREM 30.00 + COLETA 45.00 + DESPACHO 12.50 + ENTREGA 45.00 + OUTROS 16.50 = TOTAL 285.00 | ICMS 0 | ISS 14,25 | KG 40",
          {{"EXT_VALOR_ISS", "14,25"}, {"EXT_COD_FISCAL", "(nulo)"}}},
         {"ND de SP para MG",
          deSaoPaulo("BELO HORIZONTE", "MG", "CNF", "N", dc01, "5002"),
          nullptr,
+         "TARIFA 136.00 + ADVALOREM 15.00 + COLETA 30.00 + DESPACHO 12.50 + ENTREGA 30.00 + OUTROS 16.50 = TOTAL 240.00 | ICMS 0 | ISS 0 | KG 40",
          {{"EXT_VALOR_ISS", "0"}, {"EXT_COD_FISCAL", "(nulo)"}}},
         {"CTRC de SP para SP",
          deSaoPaulo("SÃO PAULO", "SP", "GRU", "C", dc01, "5003"),
          nullptr,
+         "TARIFA 136.00 + ADVALOREM 30.00 + COLETA 45.00 + DESPACHO 12.50 + ENTREGA 45.00 + OUTROS 16.50 = TOTAL 285.00 | ICMS 0 | ISS 14,25 | KG 40",
          {{"EXT_COD_FISCAL", "5353"}, {"EXT_ALIQ_ICMS", "0"}, {"EXT_VALOR_ISS", "14,25"}}},
         {"CTRC de SP para MG",
          deSaoPaulo("BELO HORIZONTE", "MG", "CNF", "C", dc01, "5004"),
          nullptr,
+         "TARIFA 136.00 + ADVALOREM 15.00 + COLETA 30.00 + DESPACHO 12.50 + ENTREGA 30.00 + OUTROS 16.50 = TOTAL 240.00 | ICMS 28,8 | ISS 0 | KG 40",
          {{"EXT_COD_FISCAL", "6353"}, {"EXT_ALIQ_ICMS", "12"}}},
         {"tarifa rodoviária por classe de veículo",
          porVeiculo,
          nullptr,
+         "TARIFA 320.00 + ADVALOREM 15.00 + COLETA 30.00 + DESPACHO 12.50 + ENTREGA 30.00 + OUTROS 16.50 = TOTAL 424.00 | ICMS 0 | ISS 0 | KG 40",
          {{"TIPO_TABELA", "R"}, {"TARIFA_VALOR", "320"}}},
-        {"acima do limite de peso da tarifa", acimaDoLimite, nullptr, {{"SIG_GRUPOAEREA", "TLM"}}},
-        {"frete mínimo", minimo, nullptr, {{"CALC_TXMINIMA", "S"}, {"TARIFA_VALOR", "120"}}},
+        {"acima do limite de peso da tarifa", acimaDoLimite, nullptr,
+         "TARIFA 391.20 + ADVALOREM 7.50 + COLETA 52.00 + DESPACHO 12.50 + ENTREGA 52.00 + OUTROS 16.50 = TOTAL 531.70 | ICMS 0 | ISS 0 | KG 120",
+         {{"SIG_GRUPOAEREA", "TLM"}}},
+        {"frete mínimo", minimo, nullptr,
+         "TARIFA 120.00 + ADVALOREM 0.90 + COLETA 45.00 + DESPACHO 12.50 + ENTREGA 25.00 + OUTROS 10.00 = TOTAL 213.40 | ICMS 0 | ISS 0 | KG 2",
+         {{"CALC_TXMINIMA", "S"}, {"TARIFA_VALOR", "120"}}},
     };
     for (const NotaDoCaso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -361,6 +380,7 @@ TEST_F(RecalculoServidorNDTest, ServidorDaAsMesmasFigurasQueOCalcularDoPrograma)
             EXPECT_EQ(programa.at("total"), std::to_string(Currency::fromSqlText(caso.total)->raw()));
         for (const auto& [campo, valor] : caso.esperadas)
             EXPECT_EQ(programa.at(campo), valor) << campo;
+        EXPECT_EQ(precos(programa), caso.precos);
         const FigurasND servidor = calculaNoServidor(numero);
         for (const char* campo : kFigurasND)
             EXPECT_EQ(servidor.at(campo), programa.at(campo)) << campo;

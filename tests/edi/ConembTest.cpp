@@ -195,10 +195,12 @@ TEST_F(ConembTelaTest, BlankForwarderSettingsAreRefusedAndThePeriodEndsAt2359)
 }
 
 // A weight of three decimals is rounded to the field's two; a value no field can hold leaves its
-// document out, in the log the screen shows, and the rest of the file is written.
+// document out, in the log the screen shows, and the rest of the file is written. A note of a
+// prefix's series (nine digits and more) is written: the standard record does not carry its number.
 TEST_F(ConembTelaTest, ValuesRoundedToTheirFieldAndOverRangeDocumentsLogged)
 {
-    adminExecute(S("update dbo.nota_despacho set quant_tot_pesotaxado = 12.345 where numero_nd = 501;"
+    adminExecute(S("update dbo.nota_despacho set quant_tot_pesotaxado = 12.345, numero_nd = 300000501 "
+                   "where numero_nd = 501;"
                    "update dbo.nota_despacho set quant_tot_volume = 100000 where numero_nd = 502;"));
     QString caminho;
     QString log;

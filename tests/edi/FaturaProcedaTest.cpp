@@ -13,6 +13,7 @@
 
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "edi/UArquivoFaturaProceda.h"
+#include "platform/db/DbError.h"
 #include "edi/telas/UGeraFatScopus.h"
 #include "edi/telas/URegistroFormsEDI.h"
 #include "platform/ui/UserActions.h"
@@ -181,6 +182,32 @@ TEST_F(FaturaProcedaTest, OcorenNamesItsFileKeepsTheDeliveryWholeAndLogsWhatItCa
     EXPECT_EQ(linhas[3].mid(44), "RECEBEDOR: ana" + QByteArray(70 - 14 + 6, ' ') + "\r");
     EXPECT_EQ(r.logConemb, QStringList{S("1-9001 OCOREN: NF 12A não é um número de até 8 dígitos; a ocorrência 01 "
                                          "não foi enviada.")});
+}
+
+// Record 354 holds eight characters of an NF number: an invoice with a nine-digit NF gets no
+// DOCCOB, whichever variant writes it, and is told why; its CONEMB and OCOREN still follow.
+TEST_F(FaturaProcedaTest, NineDigitNFRefusesTheDoccobWithItsReason)
+{
+    runScript("update dbo.nota_despacho_notafiscal set numero_notafiscal = '123456789' "
+              "where numero_nd = 9001 and sequencia_notafiscal = 2;"
+              "update dbo.nota_despacho_notafiscal set numero_notafiscal = '12345678' where numero_nd = 9002;");
+    const QString sigla = valor(S("select sigla from dbo.grupoempresa where codigo = 1")).toString();
+    for (const char* nome : {"", "REGISTROS"}) {
+        SCOPED_TRACE(nome);
+        if (*nome)
+            variante(nome);
+        hook.clear();
+        const TResultadoFatura r = arquivo().Gera(1, "900", false, "OPERADOR");
+        EXPECT_TRUE(r.doccob.isEmpty());
+        EXPECT_EQ(QDir(r.pasta).entryList({S("COB*")}, QDir::Files), QStringList());
+        EXPECT_FALSE(r.conemb.isEmpty());
+        EXPECT_FALSE(r.ocoren.isEmpty());
+        ASSERT_EQ(mensagens().size(), 3);
+        EXPECT_EQ(mensagens()[0], S("Arquivo DOCCOB da fatura 900 não gerado: o número da NF no registro 354 tem no "
+                                    "máximo 8 dígitos, e esta fatura tem a NF 123456789 da ND ") +
+                                      sigla + S("-9001."));
+    }
+    EXPECT_THROW(valor(S("select count(*) from dbo.stored_doccob_fat('1', '900')")), korv::db::DbError);
 }
 
 TEST_F(FaturaProcedaTest, RegistrosConhecimentoAlwaysWritesTheTransportDocument)

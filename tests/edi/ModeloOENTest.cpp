@@ -227,11 +227,17 @@ TEST_F(ModeloOENTest, EngineWritesTheReturnFileByteForByte)
     EXPECT_EQ(hook.messages(), QStringList{S("Arquivo Gerado com Sucesso\n") + r.caminho});
 }
 
+// The shipper's documents of the period follow the return file; one whose volumes no field holds
+// is left out and shown in the log before the files are told.
 TEST_F(ModeloOENTest, ConembOptionWritesTheShippersDocumentsAfterTheReturnFile)
 {
-    runScript("update dbo.nota_despacho set ext_cod_ctrc = 7001 where numero_nd = 101");
+    runScript("update dbo.nota_despacho set ext_cod_ctrc = 7001 where numero_nd = 101;"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf, rem_nome, dest_nome, "
+              "  data_emissao, ext_cod_ctrc, quant_tot_volume) values "
+              "  (1, 104, '11222333000181', 'ACME', 'Armazém', '2026-12-09', 7002, 100000);");
     TModeloOEN m = Modelo();
     ASSERT_TRUE(SalvaModeloOEN(main(), m));
+    hook.clear();
     const TResultadoOEN r = GeraArquivoOEN(main(), kCliente, S("01/12/2026 00:00:00"), S("31/12/2026 23:59:59"), true);
     ASSERT_EQ(r.situacao, SituacaoOEN::Gerado);
     EXPECT_TRUE(r.caminhoCONEMB.startsWith(m_config.path() + S("/KORVCONEMB"))) << r.caminhoCONEMB.toStdString();
@@ -240,6 +246,12 @@ TEST_F(ModeloOENTest, ConembOptionWritesTheShippersDocumentsAfterTheReturnFile)
     EXPECT_TRUE(linhas[3].startsWith("322")) << linhas[3].toStdString();
     EXPECT_EQ(linhas[3].mid(18, 12), "000000007001");
     EXPECT_EQ(valor(S("select seq from dbo.proceda_historico where cod_cnpj_cpf = :c"), {kCliente}).toInt(), 1);
+
+    EXPECT_EQ(hook.messages(), (QStringList{S("1-104 Volumes 100000 não cabem em 5 dígitos."),
+                                            S("Arquivo Gerado com Sucesso\n") + QDir::toNativeSeparators(r.caminhoCONEMB),
+                                            S("Arquivo Gerado com Sucesso\n") + QDir::toNativeSeparators(r.caminho)}));
+    ASSERT_FALSE(hook.shown().empty());
+    EXPECT_EQ(hook.shown()[0].title, S("Log de Erros na geração de arquivo CONEMB"));
 }
 
 TEST_F(ModeloOENTest, CalculatedElementFollowsItsCriterion)

@@ -149,8 +149,9 @@ TEST_F(IdentidadeTest, SecurityTablesRefuseTheProgramsRole)
               0);
 }
 
-// History and logs take new rows only.
-TEST_F(IdentidadeTest, HistoryTablesAreNeitherChangedNorEmptied)
+// History and logs are written only by their triggers and functions, which stamp the bound user
+// whatever the caller passes; the role itself adds, changes and removes nothing there.
+TEST_F(IdentidadeTest, HistoryTablesAreWrittenOnlyByTheirFunctions)
 {
     ASSERT_TRUE(entra("CLERK", "clerk1"));
     for (const char* tabela : {"dbo.cte_historico", "dbo.coleta_log", "dbo.fatura_historico",
@@ -160,6 +161,44 @@ TEST_F(IdentidadeTest, HistoryTablesAreNeitherChangedNorEmptied)
     }
     EXPECT_EQ(falha("update dbo.cte_historico set usuario = 'ADMIN'"), "42501");
     EXPECT_EQ(falha("update dbo.coleta_log set usuario = 'ADMIN'"), "42501");
+    EXPECT_EQ(falha("insert into dbo.historico_carga (tipo, cod_grupoempresa, numero, usuario) "
+                    "values ('E', 1, 1, 'ADMIN')"),
+              "42501");
+    EXPECT_EQ(falha("insert into dbo.fatura_historico (cod_grupoempresa, numero_fat, ds_acao, usuario) "
+                    "values (1, 1, 'Baixa', 'ADMIN')"),
+              "42501");
+
+    // Every table whose name says history or log, including one added later (default privileges
+    // would give it to the role), is out of the role's writes, unless it is a document's own data.
+    const QString naoSaoHistorico = QStringLiteral(
+        "'dbo.cotacao_historico', "      // the quotations themselves
+        "'dbo.oen_config_historico', "   // the statuses an OEN model exports
+        "'dbo.historico_ocorrencia'");   // the remarks of an occurrence record, edited by its screen
+    EXPECT_EQ(admin(QStringLiteral(
+                        "select string_agg(c.oid::regclass::text, ', ') from pg_class c "
+                        "join pg_namespace n on n.oid = c.relnamespace "
+                        "where c.relkind in ('r', 'p') and n.nspname not like 'pg\\_%' "
+                        "and c.relname ~ '(^|_)(hist|historico|log|auditoria)(_|$)' "
+                        "and c.oid::regclass::text not in (%1) "
+                        "and (has_any_column_privilege('%2', c.oid, 'insert') "
+                        "or has_any_column_privilege('%2', c.oid, 'update') "
+                        "or has_table_privilege('%2', c.oid, 'delete') "
+                        "or has_table_privilege('%2', c.oid, 'truncate'))")
+                        .arg(naoSaoHistorico, korvtest::applicationRole()))
+                  .toString(),
+              QString());
+
+    // The writers the role calls directly name the clerk, not the user they are handed.
+    programa->execute("select dbo.stored_incluir_historico_cargas(77, 'E', 1, null, null, null, null, null, "
+                      "null, null, null, 'ADMIN', null, 'N', null)");
+    programa->execute("select dbo.stored_faturamento_cc_oc_auditoria(1, 77, 1, 1, 1, 1, 0, 0, 'ADMIN')");
+    programa->execute("select dbo.registra_proceda_historico('DOCCOB', '11222333000181', 'ADMIN')");
+    EXPECT_EQ(admin("select string_agg(distinct u, ',') from ("
+                    "select usuario from dbo.historico_carga where numero = 77 union all "
+                    "select usuario from dbo.faturamento_cc_oc_auditoria where numero_fat = 77 union all "
+                    "select usuario from dbo.proceda_historico where cod_cnpj_cpf = '11222333000181') t(u)")
+                  .toString(),
+              QStringLiteral("CLERK"));
 }
 
 // Guessing: every try counts per account, on the server's clock, and a failure survives the

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 #include "FuncaoGlobal/UWeb.h"
@@ -191,18 +192,36 @@ TEST_F(RomaneioImpressaoTest, PreManifestFallsBackAndALiquidatedOneAsks)
 }
 
 // Another workstation holds the flag: the print waits with the windows painted and goes on once
-// the flag is free.
+// the flag is free. A flag left by a workstation whose session is gone counts as free.
 TEST_F(RomaneioImpressaoTest, APrintWaitsForTheFlagAnotherWorkstationHolds)
 {
-    runScript("update dbo.configuracao set ctrl_rol = 'S'");
+    auto outra = std::make_unique<korv::db::Connection>(main().settings());
+    ASSERT_TRUE(outra->queryValue(QStringLiteral("select dbo.rol_toma_impressao()")).toBool());
     bool liberado = false;
-    QTimer::singleShot(300, [&liberado] {
-        runScript("update dbo.configuracao set ctrl_rol = 'N'");
+    QTimer::singleShot(300, [&liberado, &outra] {
+        outra->execute(QStringLiteral("select dbo.rol_libera_impressao()"));
         liberado = true;
     });
     escolhe({});
     user::click(tela->Imprimir);
     EXPECT_TRUE(liberado);
+    EXPECT_EQ(relatorios(), QStringList{QStringLiteral("IMPRIME_ROL.rpt")});
+    EXPECT_EQ(flag(), "N");
+
+    // The holder stops mid-print: its session ends with the flag still 'S' in the table.
+    tela->Impressora().Pedidos.clear();
+    ASSERT_TRUE(outra->queryValue(QStringLiteral("select dbo.rol_toma_impressao()")).toBool());
+    outra.reset();
+    ASSERT_EQ(flag(), "S");
+    // Its backend goes a moment after the client hangs up.
+    for (int i = 0; i < 200 && valor(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+                                                    "and classid = 31700 and objsubid = 2")).toInt() > 0; ++i)
+        QThread::msleep(10);
+    bool esperou = false;
+    tela->Impressora().Tela.aguarda = [&esperou] { esperou = true; };
+    escolhe({});
+    user::click(tela->Imprimir);
+    EXPECT_FALSE(esperou);
     EXPECT_EQ(relatorios(), QStringList{QStringLiteral("IMPRIME_ROL.rpt")});
     EXPECT_EQ(flag(), "N");
 }

@@ -235,6 +235,49 @@ TEST_F(RomaneioTelaTest, LiquidationGridOffersOccurrenceTextsAndThePartysReceive
     EXPECT_EQ(itens("NOME_RECEBEDOR") + ' ' + itens("RG_RECEBEDOR") + ' ' + itens("ID_RECEBEDOR"), "JOSE 222 J1");
 }
 
+// Alterar opens a manifest in transit for its periods (written at once, kept through Cancelar);
+// "&Extornar" reverses it after the question, and Alterar is then refused.
+TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, odom_inicial, "
+              "  tp_rol, tp_oper, id_operacao) "
+              "values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 1000, 'R', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N');"
+              "update dbo.nota_despacho set status = 'R', ext_sig_empresa_romaneio_distr = 1, ext_cod_romaneio_distr = 900, "
+              "  ext_cod_romaneio_distr_item = 1 where cod_grupoempresa = 1 and numero_nd = 1");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    tela->PageControl->setCurrentWidget(tela->TabCarrega);
+    EXPECT_FALSE(tela->EdtsCarregamento.adiciona->isEnabled()) << "browsing";
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->EdtsCarregamento.adiciona->isEnabled());
+    user::typeText(tela->EdtsCarregamento.inicio, QStringLiteral("10/03/2026 08:00"));
+    user::typeText(tela->EdtsCarregamento.termino, QStringLiteral("10/03/2026 09:00"));
+    user::typeText(tela->EdtsCarregamento.chegada, QStringLiteral("10/03/2026 07:50"));
+    user::click(tela->EdtsCarregamento.adiciona);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Dados inválidos!")}) << "the departure is missing";
+    hook.clear();
+    user::typeText(tela->EdtsCarregamento.saida, QStringLiteral("10/03/2026 09:10"));
+    user::click(tela->EdtsCarregamento.adiciona);
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tela->findChild<QAbstractItemView*>(QStringLiteral("DBGrid4"))->model()->rowCount(), 1);
+    user::click(tela->Cancelar);
+    EXPECT_FALSE(tela->EdtsCarregamento.adiciona->isEnabled());
+    EXPECT_EQ(valor("select count(*) from dbo.romaneio_carregamento where numero_seq = 900").toInt(), 1);
+
+    hook.answerMessageContaining(QStringLiteral("Confirma o estorno?"), QMessageBox::Yes);
+    user::click(tela->Excluir);
+    EXPECT_EQ(status("select status || codigo_ocorr from dbo.romaneio join dbo.romaneioitem using (cod_grp_emp_origem, numero_seq)"),
+              "C28") << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "L");
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbEdt_STATUSNOME"))->text(), QStringLiteral("ESTORNO"));
+    user::click(tela->Cancelar);
+    hook.clear();
+    user::click(tela->Alterar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não é possível alterar. Romaneio estornado... ")});
+    EXPECT_FALSE(tela->Documento().EmEdicao());
+}
+
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".
 TEST_F(RomaneioTelaTest, AContractedDriverClearsTheChargedKilometres)
 {

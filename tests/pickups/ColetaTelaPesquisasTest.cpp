@@ -256,4 +256,40 @@ TEST_F(ColetaTelaPesquisasTest, FlightRegisterViaAndCarrierLookups)
     user::processEvents();
 }
 
+// The operations lookup shows each operation's emergency and km marks as check boxes (never
+// "True"/"False"), and the emergency operation chosen still makes the order an emergency.
+TEST_F(ColetaTelaPesquisasTest, OperationLookupShowsItsMarksAsChecksAndTheChosenEmergencyApplies)
+{
+    runScript("update dbo.operacao_modal set aplica_em_coleta = true, tp_emergencia = true "
+              "where ds_modal = 'AÉREO EMERGENCIAL'");
+    user::click(tela->Incluir);
+    QStringList vistos;
+    hook.answerDialog("TFPesqComplexa", [&vistos](QWidget& janela) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(janela);
+        user::click(pesquisa.BotaoPesquisa);
+        korv::ui::DBGrid* grade = pesquisa.DBGrid_Nivel1;
+        const int emergencia = grade->columnOfField(QStringLiteral("Emergência"));
+        const int descricao = grade->columnOfField(QStringLiteral("Descrição"));
+        int escolhida = -1;
+        for (int linha = 0; linha < grade->model()->rowCount(); ++linha) {
+            const QModelIndex celula = grade->model()->index(linha, emergencia);
+            const QString nome = grade->model()->index(linha, descricao).data().toString();
+            vistos << nome + QLatin1Char('=') + celula.data().toString() +
+                          (celula.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("[x]")
+                                                                                 : QStringLiteral("[ ]"));
+            if (nome == QStringLiteral("AÉREO EMERGENCIAL"))
+                escolhida = linha;
+        }
+        if (escolhida >= 0)
+            user::pickGridRow(grade, escolhida);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela->SB_Modal);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("AÉREO=[ ]"), QStringLiteral("RODOVIÁRIO=[ ]"),
+                                   QStringLiteral("AÉREO EMERGENCIAL=[x]")}));
+    EXPECT_EQ(tela->EdtModal->text(), QStringLiteral("AÉREO EMERGENCIAL"));
+    EXPECT_EQ(campo(coleta(), "EMERGENCIA"), QStringLiteral("S"));
+}
+
 }  // namespace

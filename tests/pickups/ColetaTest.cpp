@@ -162,10 +162,10 @@ TEST_F(ColetaTest, CarimbosSaoDoUsuarioDaSessao)
               QStringLiteral("OPERADOR/OPERADOR"));
 }
 
-// The save of a new order with its rows, and the order read back, in few requests: the header,
-// rows, quotations and completion mark go in one statement (the second order, once the session
-// has prepared its statements).
-TEST_F(ColetaTest, GravacaoComReleituraEmPoucasIdasAoBanco)
+// The clerk's save of a new order with its rows and a document, the order read back whole, and the
+// opening of a stored order, in few requests (the second order, once the session has prepared its
+// statements).
+TEST_F(ColetaTest, GravacaoEAberturaEmPoucasIdasAoBanco)
 {
     quint64 idas = 0;
     for (int vez = 0; vez < 2; ++vez) {
@@ -177,13 +177,24 @@ TEST_F(ColetaTest, GravacaoComReleituraEmPoucasIdasAoBanco)
             coleta->Qry_Cubagem->fieldByName(QStringLiteral("QTDE_VOLUME")).setValue(1);
             coleta->Qry_Cubagem->post();
         }
+        ASSERT_TRUE(coleta->AdicionaDocumento(1, QStringLiteral("77")));
         const quint64 antes = main().roundTrips();
-        ASSERT_EQ(grava(false), QString());
+        ASSERT_EQ(grava(true), QString());
         idas = main().roundTrips() - antes;
     }
+    EXPECT_LE(idas, 5u) << "the consolidation, the check, the save and the reading back of the order";
+    EXPECT_EQ(campo("NUMERO_COLETA"), QStringLiteral("2"));
     EXPECT_EQ(coleta->Qry_Cubagem->recordCount(), 2);
+    EXPECT_EQ(coleta->ItensDocumentos(), QStringList{QStringLiteral("CANH 77")});
+    EXPECT_EQ(coleta->QryLog->recordCount(), 1);
     EXPECT_EQ(campo("STATUS_TRANSACAO"), QStringLiteral("OK"));
-    EXPECT_LE(idas, 8u) << "the check, the save and the reading back of header, rows, log and places";
+    EXPECT_FALSE(coleta->TextoStatus.isEmpty());
+
+    const quint64 antes = main().roundTrips();
+    ASSERT_TRUE(coleta->Pesquisar(ChaveColeta{1, 1}));
+    EXPECT_EQ(main().roundTrips() - antes, 1u) << "header, details and what the screen shows beside them";
+    EXPECT_EQ(campo("NUMERO_COLETA"), QStringLiteral("1"));
+    EXPECT_EQ(coleta->ItensDocumentos(), QStringList{QStringLiteral("CANH 77")});
 }
 
 TEST_F(ColetaTest, ChecagensDaGravacaoNaOrdem)
@@ -286,13 +297,18 @@ TEST_F(ColetaTest, ConsolidacaoSoNaInclusaoDoProprioUsuario)
 
 TEST_F(ColetaTest, PagadorInadimplentePrecisaDaLiberacaoNaColeta)
 {
-    devedor(kRemetente);
+    // The panel lists the pending, bad-debt and protested invoices; paid and cancelled ones stay out.
+    for (const char* estado : {"P", "I", "T", "B", "C"}) {
+        devedor(kRemetente);
+        main().execute(QStringLiteral("update dbo.fatura set status_pcbi = :e where numero_fat = (select max(numero_fat) from dbo.fatura)"),
+                       {QString::fromLatin1(estado)});
+    }
     QStringList paineis;
     coleta->Tela.mostraPainelInadimplente = [&paineis](const QString& cnpj) { paineis << cnpj; };
     novaColeta();
     EXPECT_EQ(grava(), QStringLiteral("(sem mensagem)"));
     EXPECT_EQ(paineis, QStringList{kRemetente});
-    EXPECT_EQ(coleta->QryFaturas->recordCount(), 1);
+    EXPECT_EQ(coleta->QryFaturas->recordCount(), 3);
     EXPECT_EQ(grava(), QStringLiteral("Pagador Inadimplente! Por favor informe a autorização."));
     EXPECT_EQ(contaColetas(), 0);
     // A refused release discards the order as Cancelar.

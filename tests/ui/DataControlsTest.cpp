@@ -43,6 +43,8 @@ protected:
             insert into ui_nota_nf values
                 (101, '1001', '2025-03-01', 500, '1', 'N'), (101, '1002', '2025-03-02', 734.5, '1', 'N'),
                 (101, '1003', '2025-03-03', 0, null, 'S');
+            create table ui_marca (id int primary key, urgente boolean, conferida boolean);
+            insert into ui_marca values (1, false, true);
             create table ui_servico (id_servico int primary key, ds_servico varchar(30));
             insert into ui_servico values (1, 'Aéreo Convencional'), (2, 'Rodoviário Expresso');
         )"));
@@ -429,7 +431,8 @@ TEST_F(DataControlsTest, DateOnlyValuesShowWithoutTimeAndShortDatesAreCompleted)
     DBGrid grid;
     grid.setDataSource(&fonteAlteracao);
     EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("01/01/2025"));
-    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("01/01/2025 08:30:05"));
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("01/01/2025 08:30"))
+        << "a grid shows the minute, not the seconds";
 
     ScopedDialogHook hook;
     DataSource source(nota.get());
@@ -535,6 +538,81 @@ TEST_F(DataControlsTest, SampleFormScreenshot)
         qEnvironmentVariable("KORVELTA_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/ui-sample.png");
     EXPECT_TRUE(form->grab().save(file));
     delete form;
+}
+
+// What a grid cell shows of each kind of value: a mark as a check box (or the words its column
+// gives), a date as dd/mm/yyyy, a date and time to the minute unless its column asks otherwise.
+TEST_F(DataControlsTest, GridShowsMarksAsChecksOrWordsAndDatesToTheMinute)
+{
+    korv::db::Dataset valores(
+        s_connection, QStringLiteral("select true as marcada, false as desmarcada, null::boolean as sem_marca, "
+                                     "true as com_palavra, false as sem_palavra, date '2025-03-07' as data, "
+                                     "timestamp '2025-03-07 00:00' as meia_noite, "
+                                     "timestamp '2025-03-07 08:30:05' as data_hora, "
+                                     "timestamp '2025-03-07 08:30:05' as com_segundos"));
+    valores.open();
+    DataSource source(&valores);
+    DBGrid grid;
+    std::vector<GridColumn> colunas;
+    for (const QString& campo : valores.fieldNames())
+        colunas.push_back({.fieldName = campo, .title = campo});
+    colunas[3].markTexts = colunas[4].markTexts = {QStringLiteral("S"), QStringLiteral("N")};
+    colunas[8].dateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    grid.setColumns(colunas);
+    grid.setDataSource(&source);
+    const struct {
+        const char* campo;
+        const char* texto;
+        int marca;  // Qt::CheckState, -1: no check box
+    } casos[] = {
+        {"MARCADA", "", Qt::Checked},
+        {"DESMARCADA", "", Qt::Unchecked},
+        {"SEM_MARCA", "", Qt::Unchecked},
+        {"COM_PALAVRA", "S", -1},
+        {"SEM_PALAVRA", "N", -1},
+        {"DATA", "07/03/2025", -1},
+        {"MEIA_NOITE", "07/03/2025", -1},
+        {"DATA_HORA", "07/03/2025 08:30", -1},
+        {"COM_SEGUNDOS", "07/03/2025 08:30:05", -1},
+    };
+    for (const auto& caso : casos) {
+        const QModelIndex celula = grid.model()->index(0, grid.columnOfField(QLatin1String(caso.campo)));
+        EXPECT_EQ(celula.data().toString(), QLatin1String(caso.texto)) << caso.campo;
+        const QVariant marca = celula.data(Qt::CheckStateRole);
+        EXPECT_EQ(marca.isValid() ? marca.toInt() : -1, caso.marca) << caso.campo;
+    }
+}
+
+// A mark is changed in the grid by its check box (space bar), a worded mark by typing its word.
+TEST_F(DataControlsTest, GridMarksAreChangedByTheirCheckOrTheirWord)
+{
+    ScopedDialogHook hook;
+    korv::db::Dataset marcas(s_connection, QStringLiteral("select * from ui_marca order by id"));
+    marcas.open();
+    DataSource source(&marcas);
+    DBGrid grid;
+    grid.setColumns({{.fieldName = QStringLiteral("URGENTE"), .title = QStringLiteral("Urgente")},
+                     {.fieldName = QStringLiteral("CONFERIDA"),
+                      .title = QStringLiteral("Conferida"),
+                      .markTexts = {QStringLiteral("S"), QStringLiteral("N")}}});
+    grid.setDataSource(&source);
+    grid.show();
+    marcas.edit();
+
+    EXPECT_THROW(user::editGridCell(&grid, 0, 0, QStringLiteral("True")), std::runtime_error)
+        << "a check box is not typed into";
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    user::pressKey(&grid, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_TRUE(marcas.fieldByName(QStringLiteral("URGENTE")).asBoolean());
+    EXPECT_EQ(grid.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    user::editGridCell(&grid, 0, 1, QStringLiteral("n"));
+    EXPECT_FALSE(marcas.fieldByName(QStringLiteral("CONFERIDA")).asBoolean());
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("N"));
+    user::editGridCell(&grid, 0, 1, QStringLiteral("X"));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Informe S ou N.")});
+    EXPECT_FALSE(marcas.fieldByName(QStringLiteral("CONFERIDA")).asBoolean()) << "a word it does not know changes nothing";
+    marcas.cancel();
 }
 
 }  // namespace

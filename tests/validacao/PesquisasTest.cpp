@@ -46,6 +46,10 @@ TEST_F(PesquisasTest, AgentCnpjIsCheckedWhenItIsTheOnlyCriterion)
 
 TEST_F(PesquisasTest, CarrierTaxIdIsCheckedAndRecorded)
 {
+    // The bar is recorded on behalf of the user logged in.
+    runAsAdmin(QStringLiteral("insert into dbo.modulousua (cod_grupoempresa, usuario, idgrupo, setor) "
+                              "values (1, 'PESQ', 2, 'OP'); select dbo.stored_iae_senha(1, 'PESQ', 'pesq1');"));
+    ASSERT_TRUE(main().queryValue(QStringLiteral("select dbo.issenhavalida(1, 'PESQ', 'pesq1')")).toBool());
     main().execute(QStringLiteral(
         "create or replace view lk.view_pesquisatransportadora2 as select * from (values ('AZU', 'AZUL', "
         "'09296295000160')) as t (sigla, nome, cnpj)"));
@@ -53,6 +57,9 @@ TEST_F(PesquisasTest, CarrierTaxIdIsCheckedAndRecorded)
     QLineEdit* cnpj = transportadoras->Edt(3);
     EXPECT_EQ(mensagensAoDigitar(cnpj, QStringLiteral("11222333000182")), QStringList{" CNPJ/CPF inválido!"});
     EXPECT_TRUE(main().queryValue(QStringLiteral("select dbo.emissao_impedida_cnpj('11222333000182')")).toBool());
+    EXPECT_EQ(main().queryValue(QStringLiteral("select usuario from dbo.cnpj_emissao_impedida_hist "
+                                               "where cod_cnpj_cpf = '11222333000182'")).toString(),
+              QStringLiteral("PESQ"));
     EXPECT_EQ(mensagensAoDigitar(cnpj, QStringLiteral("52998224725")), QStringList{}) << "a CPF";
     EXPECT_EQ(mensagensAoDigitar(cnpj, QStringLiteral("09296295000160")), QStringList{}) << "a CNPJ";
     EXPECT_EQ(mensagensAoDigitar(cnpj, QStringLiteral("529982247")), QStringList{" CNPJ/CPF inválido!"});

@@ -4,7 +4,7 @@
 -- One history line per change of an invoice: what changed, said in the clerk's words.
 create function dbo.fatura_registra_historico()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   acao varchar(100);
 begin
@@ -44,7 +44,7 @@ create trigger fatura_historico after insert or update on dbo.fatura
 -- in one insert, and its history follows in one insert with the session's user read once.
 create function dbo.faturaitem_registra_historico()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   quem varchar(10) := left(dbo.getusuariosessao(), 10);
 begin

@@ -262,13 +262,15 @@ begin
   ret_fat := fat;
 end $$;
 
--- Records a save of an invoice's classification. The user recorded is the session's, whatever
--- the caller passes in usuario (kept for the callers' signature).
+-- Records a save of an invoice's classification. The user recorded is the bound one, whatever
+-- the caller passes in usuario (kept for the callers' signature); the program's role writes the
+-- audit only through here.
 create function dbo.stored_faturamento_cc_oc_auditoria(
   cod_grupoempresa integer, numero_fat integer, id_cc_oper integer, id_cc_servico integer,
   id_cc_loc integer, id_cc_periodo integer, id_oc integer, id_cc integer, usuario varchar(15))
 returns void
-language sql as $$
+language sql security definer set search_path = pg_catalog, pg_temp as $$
+  select dbo.exige_usuario();
   insert into dbo.faturamento_cc_oc_auditoria
     (cod_grupoempresa, numero_fat, id_cc_oper, id_cc_servico, id_cc_loc, id_cc_periodo, id_oc, id_cc, usuario)
   values ($1, $2, coalesce($3, 0), coalesce($4, 0), coalesce($5, 0), coalesce($6, 0), coalesce($7, 0),

@@ -125,19 +125,20 @@ begin
 end;
 $$;
 
--- Refuses the change of an ND whose stored row is no longer the version the change began from.
+-- Refuses the change or deletion of an ND whose stored row is no longer the version the clerk
+-- opened.
 create function dbo.confere_versao_nd(grupo integer, numero integer, versao text)
 returns void
 language plpgsql as $$
 begin
   if versao is null then
-    raise exception 'A ND % foi enviada sem a versão do registro: cancele e altere-a de novo.',
+    raise exception 'A ND % foi enviada sem a versão do registro: cancele e abra-a de novo.',
       dbo.chave_nd_texto(grupo, numero);
   end if;
   if not exists (select 1 from dbo.nota_despacho nd
                   where nd.cod_grupoempresa = grupo and nd.numero_nd = numero and nd.xmin::text = versao) then
-    raise exception 'A ND % foi alterada por outro usuário depois que você começou a alterá-la. Nada foi '
-      'gravado: cancele e altere-a de novo para ver a alteração.', dbo.chave_nd_texto(grupo, numero);
+    raise exception 'A ND % foi alterada por outro usuário depois que você a abriu. Nada foi gravado: '
+      'cancele e abra-a de novo para ver a alteração.', dbo.chave_nd_texto(grupo, numero);
   end if;
 end;
 $$;
@@ -277,9 +278,10 @@ begin
     if not found then
       raise exception 'ND % não cadastrada.', dbo.chave_nd_texto(registro.cod_grupoempresa, registro.numero_nd);
     end if;
-    -- A change is written only over the row it was made from (`versao_registro` of the row: the
-    -- version the screen read when the change began); the owner's scripts may leave it out.
-    if tipo = 'A' and (linha->>'versao_registro' is not null or not dbo.sessao_privilegiada()) then
+    -- A change or a deletion is made only on the row it was asked from (`versao_registro` of the
+    -- row: the version the screen read when the clerk opened it); the owner's scripts may leave
+    -- it out.
+    if tipo in ('A', 'E') and (linha->>'versao_registro' is not null or not dbo.sessao_privilegiada()) then
       perform dbo.confere_versao_nd(registro.cod_grupoempresa, registro.numero_nd, linha->>'versao_registro');
     end if;
   end if;

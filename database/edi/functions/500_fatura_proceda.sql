@@ -27,19 +27,21 @@ language sql stable as $$
 $$;
 
 -- One row per invoice of goods (NF) of each dispatch note of the invoice, with the invoice's
--- own columns repeated on every row; notes in the order they were billed, NFs in theirs.
+-- own columns repeated on every row; notes in the order they were billed, NFs in theirs. The NF
+-- number comes whole: the record that writes it decides what it can hold.
 create function dbo.stproc_gera_arq_scopus(num_fat integer, cod_grupoempresa integer)
-returns table (numero_nd_korv integer, numero_fat integer, data_emissao timestamp, numero_nota_korv varchar(8),
+returns table (numero_nd_korv integer, numero_fat integer, data_emissao timestamp, numero_nota_korv varchar(9),
                serie_nf_ntf varchar(3), data_notafiscal_ntf date, valor_notafiscal_ntf numeric(19,4),
                data_emissao_fatura timestamp, data_vencimento timestamp, tot_liquido numeric(19,4),
                desconto numeric(19,4), mora numeric(19,4), sigla varchar(2), descricao varchar(50),
-               agencia varchar(6), contacorrente varchar(9), endereco varchar(40), num_conhecimento varchar(10))
+               agencia varchar(6), contacorrente varchar(9), endereco varchar(40), num_conhecimento varchar(10),
+               grupo_nd integer)
 language sql stable as $$
-  select n.numero_nd, f.numero_fat, n.data_emissao, left(btrim(nf.numero_notafiscal), 8)::varchar(8),
+  select n.numero_nd, f.numero_fat, n.data_emissao, btrim(nf.numero_notafiscal)::varchar(9),
          nf.serie_nf, nf.data_notafiscal, coalesce(nf.valor_notafiscal, 0), f.data_emissao, f.data_vencimento,
          f.tot_liquido, f.desconto, 0::numeric(19,4), b.sigla, b.descricao, left(b.agencia, 6)::varchar(6),
          left(b.contacorrente, 9)::varchar(9), left(c.nome, 40)::varchar(40),
-         coalesce(n.ext_cod_ctrc::text, n.ext_cod_house, n.numero_nd::text)::varchar(10)
+         coalesce(n.ext_cod_ctrc::text, n.ext_cod_house, n.numero_nd::text)::varchar(10), n.cod_grupoempresa
     from dbo.fatura f
     join dbo.faturaitem i on i.cod_grupoempresa_fat = f.cod_grupoempresa and i.num_fat = f.numero_fat
                          and coalesce(i.status, '') <> 'C'
@@ -63,22 +65,44 @@ language sql immutable as $$
          || rpad(substr(coalesce($2, ''), 9, 2), 2, ' ')
 $$;
 
+-- Why the DOCCOB of an invoice cannot be written (null when it can): record 354 holds an NF number
+-- of 8 characters, and an invoice with a longer one (the nine-digit NFs of some shippers) is
+-- refused whole, naming its notes and NFs, rather than sent with a number the customer would
+-- match to another NF.
+create function dbo.doccob_recusa(grupo integer, fatura integer)
+returns text
+language sql stable as $$
+  select 'Arquivo DOCCOB da fatura ' || $2 || ' não gerado: o número da NF no registro 354 tem no máximo 8 '
+         'dígitos, e esta fatura tem ' || string_agg(format('a NF %s da ND %s', s.numero_nota_korv,
+                                                          dbo.chave_nd_texto(s.grupo_nd, s.numero_nd_korv)), ', ')
+         || '.'
+    from dbo.stproc_gera_arq_scopus($2, $1) s
+   where length(s.numero_nota_korv) > 8
+  having count(*) > 0
+$$;
+
 -- The DOCCOB lines of an invoice. `modo` says which document record 353 carries: "CONHECIMENTO"
 -- the transport document, "REGISTROS" the dispatch-note number for notes issued before 2015,
--- "ND" always the dispatch-note number. No rows when the invoice has no NF.
+-- "ND" always the dispatch-note number. No rows when the invoice has no NF; an invoice that
+-- dbo.doccob_recusa refuses raises its reason.
 create function dbo.doccob_fatura_linhas(grupo integer, fatura integer, modo varchar, agora timestamp)
 returns table (linha text)
 language plpgsql stable as $$
 declare
   primeira record;
   nf record;
-  anterior integer;
+  anterior dbo.chave_nd;
   marca text := to_char(agora, 'DDMM') || to_char(agora, 'HH24MI') || '0';
   documento text;
+  recusa text;
 begin
   select * into primeira from dbo.stproc_gera_arq_scopus(fatura, grupo) limit 1;
   if not found then
     return;
+  end if;
+  recusa := dbo.doccob_recusa(grupo, fatura);
+  if recusa is not null then
+    raise exception '%', recusa;
   end if;
   -- The recipient field is 35 columns: a longer identification is cut to keep the record at 170.
   linha := '000' || dbo.edi_texto(dbo.edi_parametro_valor('PROCEDA_FAT_NOME_CURTO'), 35)
@@ -104,8 +128,8 @@ begin
   return next;
   -- The NFs of one note follow each other: a note's 353 comes before its first NF.
   for nf in select s.* from dbo.stproc_gera_arq_scopus(fatura, grupo) s loop
-    if anterior is distinct from nf.numero_nd_korv then
-      anterior := nf.numero_nd_korv;
+    if anterior is distinct from (nf.grupo_nd, nf.numero_nd_korv) then
+      anterior := (nf.grupo_nd, nf.numero_nd_korv);
       documento := case when modo = 'ND' or (modo = 'REGISTROS' and nf.data_emissao < timestamp '2015-01-01')
                         then nf.numero_nd_korv::text else nf.num_conhecimento end;
       linha := '353' || dbo.edi_texto('MATRIZ', 10) || repeat(' ', 5) || dbo.edi_texto(rtrim(documento), 12)
@@ -141,15 +165,8 @@ $$;
 -- The next DOCCOB file sequence of a customer (four digits), recorded as used.
 create function dbo.stored_doccob_seq(cnpj varchar(14), inout ret_num_seq varchar(4))
 language plpgsql as $$
-declare
-  proxima integer;
 begin
-  perform pg_advisory_xact_lock(hashtext('DOCCOB:' || btrim(cnpj)));
-  select coalesce(max(h.seq), 0) + 1 into proxima from dbo.proceda_historico h
-   where h.cod_cnpj_cpf = btrim(cnpj) and h.tp_proceda = 'DOCCOB';
-  insert into dbo.proceda_historico (cod_cnpj_cpf, tp_proceda, seq, usuario)
-  values (btrim(cnpj), 'DOCCOB', proxima, left(dbo.getusuariosessao(), 10));
-  ret_num_seq := lpad((proxima % 10000)::text, 4, '0');
+  ret_num_seq := lpad((dbo.registra_proceda_historico('DOCCOB', cnpj, null) % 10000)::text, 4, '0');
 end $$;
 
 -- CONEMB of an invoice's transport documents for the SICPA and EPSON customers: the standard
@@ -246,6 +263,28 @@ begin
   truncate pg_temp.ocoren_lote;
 end $$;
 
+-- Records an OCOREN run of a customer and answers its number, the customer's next, taken under
+-- a lock. The program's role writes this history only through here, stamped with the bound user.
+create function dbo.registra_oen_historico(cnpj varchar, cod_grupoempresa integer, numero_fat integer,
+                                           informado varchar)
+returns integer
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  cliente varchar := btrim(registra_oen_historico.cnpj);
+  proxima integer;
+begin
+  perform dbo.exige_usuario();
+  if coalesce(cliente, '') = '' then
+    raise exception 'Arquivo OCOREN sem cliente.';
+  end if;
+  perform pg_advisory_xact_lock(hashtext('OCOREN:' || cliente));
+  select coalesce(max(h.seq), 0) + 1 into proxima from dbo.oen_historico h where h.cod_cnpj_cpf = cliente;
+  insert into dbo.oen_historico (cod_cnpj_cpf, seq, cod_grupoempresa, numero_fat, usuario)
+  values (cliente, proxima, registra_oen_historico.cod_grupoempresa, registra_oen_historico.numero_fat,
+          dbo.usuario_carimbo(informado));
+  return proxima;
+end $$;
+
 -- The OCOREN lines: header 000, document 340, carrier 341, and one 342 per occurrence above (its
 -- code, date and time, and its text: an incident's cut to the 70 columns of the record, a
 -- delivery's blank-filled and never cut). An occurrence whose NF number is not a number the record
@@ -281,10 +320,8 @@ begin
     return;
   end if;
   if grava_historico = 1 then
-    perform pg_advisory_xact_lock(hashtext('OCOREN:' || cliente));
-    select coalesce(max(h.seq), 0) + 1 into sequencia from dbo.oen_historico h where h.cod_cnpj_cpf = cliente;
-    insert into dbo.oen_historico (cod_cnpj_cpf, seq, cod_grupoempresa, numero_fat, usuario)
-    values (cliente, sequencia, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat, left(usuario, 10));
+    sequencia := dbo.registra_oen_historico(cliente, ocoren_linhas.cod_grupoempresa, ocoren_linhas.numero_fat,
+                                            ocoren_linhas.usuario);
   end if;
   select c.nome into nome from dbo.cliente c where c.codigo_cnpj_cpf = cliente;
   arquivo := coalesce(nullif(current_setting('korvelta.arquivo_edi', true), ''),

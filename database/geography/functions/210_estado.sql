@@ -80,7 +80,7 @@ do $$ begin perform dbo.cria_stored_iae('dbo.estado_icms', 'retornasig', 'ICMS d
 -- Change logs, written by triggers with the session's user.
 create function dbo.trg_estado_hist()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   linha dbo.estado;
   acao varchar(255) := dbo.acaohistorico(tg_op);
@@ -105,7 +105,7 @@ create trigger estado_hist after insert or update or delete on dbo.estado
 
 create function dbo.trg_estado_icms_hist()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   linha dbo.estado_icms;
   acao varchar(255) := dbo.acaohistorico(tg_op);

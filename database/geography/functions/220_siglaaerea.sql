@@ -75,7 +75,7 @@ $$;
 
 create function dbo.trg_siglaaerea_hist()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   linha dbo.siglaaerea;
   acao varchar(255) := dbo.acaohistorico(tg_op);

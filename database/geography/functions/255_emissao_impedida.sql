@@ -1,5 +1,5 @@
 -- The bar on pick-up and dispatch-note issue that the tax-id check of the registration
--- screens keeps per tax id.
+-- screens keeps per tax id. Its history is written only here, as the owner, with the bound user.
 
 -- The key under which a tax id is kept: its letters and digits, upper case, at most 20.
 create function dbo.chave_documento(documento varchar)
@@ -12,10 +12,11 @@ $$;
 -- (nothing changes for an id that was not barred).
 create function dbo.stored_autorizar_emissao_nd_coleta_cnpj(cnpj varchar(18))
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   chave varchar := dbo.chave_documento(stored_autorizar_emissao_nd_coleta_cnpj.cnpj);
 begin
+  perform dbo.exige_usuario();
   delete from dbo.cnpj_emissao_impedida i where i.cod_cnpj_cpf = chave;
   if found then
     insert into dbo.cnpj_emissao_impedida_hist (cod_cnpj_cpf, acao, usuario)
@@ -29,11 +30,12 @@ $$;
 -- not recorded.
 create function dbo.stored_impedir_emissao_nd_coleta_cnpj(cnpj varchar(18))
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   chave varchar := dbo.chave_documento(stored_impedir_emissao_nd_coleta_cnpj.cnpj);
   usuario_sessao varchar := left(dbo.getusuariosessao(), 15);
 begin
+  perform dbo.exige_usuario();
   if chave = '' then
     return;
   end if;

@@ -25,7 +25,7 @@ end $$;
 
 -- Log triggers: every row written, with the session's user.
 create function dbo.registra_log_feriado() returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   if tg_op = 'DELETE' then
     insert into dbo.feriado_log (acao, usuario, data, descricao)
@@ -38,7 +38,7 @@ begin
 end $$;
 
 create function dbo.registra_log_feriado_estado() returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   if tg_op = 'DELETE' then
     insert into dbo.feriado_estado_log (acao, usuario, data, sig_estado, descricao)
@@ -52,7 +52,7 @@ begin
 end $$;
 
 create function dbo.registra_log_feriado_cidade() returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   if tg_op = 'DELETE' then
     insert into dbo.feriado_cidade_log (acao, usuario, data, cd_cidade, descricao)

@@ -63,18 +63,44 @@ begin
 end;
 $$;
 
--- Takes the manifest print flag for this workstation: true when it was free ('N') and is now
--- 'S' on every row; false when another workstation holds it. Two sessions taking it at once are
--- served one after the other, so only one of them gets it.
+-- The manifest print flag: 'S' on every row of dbo.configuracao while a workstation prints a
+-- manifest. The holder's session also keeps an advisory lock for as long as it holds the flag, so
+-- a flag left 'S' by a session that is gone (a workstation that stopped mid-print) counts as free.
+create function dbo.rol_impressao_tomada_aqui()
+returns boolean
+language sql stable as $$
+  select exists (select 1 from pg_locks l
+                  where l.locktype = 'advisory' and l.pid = pg_backend_pid() and l.granted
+                    and l.classid = 31700 and l.objid = 1 and l.objsubid = 2)
+$$;
+
+-- Takes the flag for this workstation: true when nobody alive holds it (it is now 'S'); false
+-- when another session holds it. Two sessions taking it at once: only one of them gets it.
 create function dbo.rol_toma_impressao()
 returns boolean
 language plpgsql as $$
 begin
-  perform pg_advisory_xact_lock(hashtext('dbo.configuracao.ctrl_rol'));
-  if exists (select 1 from dbo.configuracao c where c.ctrl_rol <> 'N') then
+  if dbo.rol_impressao_tomada_aqui() then
+    return true;
+  end if;
+  if not pg_try_advisory_lock(31700, 1) then
     return false;
   end if;
-  update dbo.configuracao set ctrl_rol = 'S';
+  update dbo.configuracao set ctrl_rol = 'S' where ctrl_rol <> 'S';
   return true;
+end;
+$$;
+
+-- Frees the flag this workstation took ('N' on every row); a session that does not hold it
+-- changes nothing.
+create function dbo.rol_libera_impressao()
+returns void
+language plpgsql as $$
+begin
+  if not dbo.rol_impressao_tomada_aqui() then
+    return;
+  end if;
+  update dbo.configuracao set ctrl_rol = 'N' where ctrl_rol <> 'N';
+  perform pg_advisory_unlock(31700, 1);
 end;
 $$;

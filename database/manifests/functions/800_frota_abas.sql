@@ -97,7 +97,7 @@ create trigger motorista_alteracoes after insert or update on dbo.motorista
 -- The vehicle's change log: the names of the fields a change altered, when it altered any.
 create function dbo.veiculo_registra_alteracao()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   campos text;
 begin

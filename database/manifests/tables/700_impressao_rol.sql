@@ -10,6 +10,8 @@ create table dbo.romaneio_carregamento (
   dt_termino                timestamp,
   dt_inclusao               timestamp not null default localtimestamp(0),
   usua_inclusao             varchar(10),
+  dt_chegada_efetiva        timestamp,  -- the vehicle at the dock and away from it, as typed with the period
+  dt_saida_efetiva          timestamp,
   foreign key (cod_grp_emp_origem, numero_seq) references dbo.romaneio (cod_grp_emp_origem, numero_seq)
     on delete cascade
 );
@@ -23,6 +25,8 @@ create table dbo.romaneio_descarregamento (
   dt_termino                   timestamp,
   dt_inclusao                  timestamp not null default localtimestamp(0),
   usua_inclusao                varchar(10),
+  dt_chegada_efetiva           timestamp,
+  dt_saida_efetiva             timestamp,
   foreign key (cod_grp_emp_origem, numero_seq) references dbo.romaneio (cod_grp_emp_origem, numero_seq)
     on delete cascade
 );

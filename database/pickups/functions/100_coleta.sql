@@ -301,7 +301,7 @@ $$;
 -- the session. The header's own write inside a save is not logged: the save ends with "OK".
 create function dbo.trg_coleta_log()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   insert into dbo.coleta_log (cod_grupoempresa, numero_coleta, usuario, acao, status, pagador, cod_cnpj_cpf_remetente,
                               data_hora_para_coleta, observacao, autorizado_por)

@@ -45,7 +45,7 @@ end $$;
 
 -- Logs every insert, change and delete of an occurrence type with the session's user.
 create function dbo.log_ocorrencia_tipo() returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   linha dbo.ocorrencia_tipo := case when tg_op = 'DELETE' then old else new end;
 begin

@@ -84,7 +84,7 @@ end $$;
 
 -- Logs every insert and change of an occurrence code with the session's user.
 create function dbo.log_codocorrencia() returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   insert into dbo.codocorrencia_log (codigo, texto, tp_providencia, tp_pareto, inativo, tp_dificuldade_entrega,
                                      tp_reentrega, tp_devolucao, tp_redespacho, tp_envia_email_cliente,
@@ -153,7 +153,7 @@ end $$;
 
 -- Logs every type given to ("I") or taken from ("E") a code.
 create function dbo.log_codocorrencia_tipo() returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   if tg_op = 'DELETE' then
     insert into dbo.codocorrencia_tipo_log (cod_ocorrencia, id_tp_ocorr, usuario, tp_acao)
@@ -169,7 +169,7 @@ create trigger codocorrencia_tipo_log after insert or update or delete on dbo.co
 
 -- Logs every required datum given to ("I") or taken from ("E") a code.
 create function dbo.log_codocorrencia_dados_requeridos() returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   if tg_op = 'DELETE' then
     insert into dbo.codocorrencia_dados_requeridos_log (cod_ocorrencia, id_dados_requeridos, usuario, tp_acao)

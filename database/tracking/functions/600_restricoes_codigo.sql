@@ -1,14 +1,16 @@
 -- The restrictions of an occurrence code, each written at once by its own procedure.
 
 -- Adds ('I') or removes ('E') a customer that refuses the code as sender ('R'), recipient ('D')
--- or both ('A'); every change is logged.
+-- or both ('A'); every change is logged, with the bound user (the program's role writes the log
+-- only through here).
 create function dbo.stored_iae_codocorrencia_cliente_nao_aceita(tipo varchar(1), cod_ocorrencia varchar(2),
   cd_cnpj_cpf varchar(14), inout ret_codocorrencia varchar(2), inout ret_msg varchar(255), situacao varchar(1))
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   cliente varchar := btrim(cd_cnpj_cpf);
   sit varchar := coalesce(nullif(upper(btrim(situacao)), ''), 'A');
 begin
+  perform dbo.exige_usuario();
   ret_msg := '';
   ret_codocorrencia := btrim(cod_ocorrencia);
   if coalesce(cliente, '') = '' then

@@ -1,0 +1,225 @@
+// Changing a saved manifest: the guard that keeps liquidated and reversed manifests closed, the
+// reversal of a manifest in transit (all of it or nothing, even when its session dies midway),
+// and the loading and unloading periods written from their tabs.
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "manifests/modelo/URomaneio.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+class RomaneioAlteracaoTest : public cadtest::SessaoTest {
+public:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        runScript("delete from dbo.romaneioitem; delete from dbo.romaneio; delete from dbo.romaneio_numero;"
+                  "delete from dbo.coleta;"
+                  "update dbo.nota_despacho set status = 'L', ext_sig_empresa_romaneio_distr = null, "
+                  "ext_cod_romaneio_distr = null, ext_cod_romaneio_distr_item = null, "
+                  "data_emissao = localtimestamp(0) - interval '2 hours';"
+                  "insert into dbo.coleta (cod_grupoempresa, numero_coleta, sigla_grupoempresa, status, data_hora_emissao, "
+                  "data_hora_para_coleta, volume_total, peso_total) values "
+                  "(1, 71, 'SAO', 'L', localtimestamp(0) - interval '1 day', localtimestamp(0) - interval '1 day', 2, 5)");
+        romaneio = modelo(main());
+    }
+    void TearDown() override
+    {
+        romaneio.reset();
+        SessaoTest::TearDown();
+    }
+    std::unique_ptr<TRomaneio> modelo(korv::db::Connection& conexao)
+    {
+        SessaoRomaneio s;
+        s.usuario = QStringLiteral("OPERADOR");
+        s.grupo = 1;
+        s.sigla = QStringLiteral("SAO");
+        auto r = std::make_unique<TRomaneio>(&conexao, s);
+        r->Tela.mensagem = [this](const QString& texto, const QString&, int) { mensagens << texto; };
+        r->Tela.pergunta = [this](const QString& texto, const QString&) {
+            perguntas << texto;
+            return confirma;
+        };
+        return r;
+    }
+    // A saved manifest in transit with the dispatch notes SAO 1 and 2 and the pick-up 71.
+    ChaveRomaneio gravado(TRomaneio& r)
+    {
+        r.Incluir();
+        r.QryRomaneio->fieldByName("CPF_MOTORISTA").setValue("52998224725");
+        r.QryRomaneio->fieldByName("PLACA").setValue("KVT1A23");
+        r.QryRomaneio->fieldByName("ODOM_INICIAL").setValue(10);
+        r.Operacao = QStringLiteral("1 - DISTRIBUIÇÃO URBANA");
+        r.Localiza(TipoRemessa::NotaDespacho, "SAO", "1");
+        r.Localiza(TipoRemessa::NotaDespacho, "SAO", "2");
+        r.Localiza(TipoRemessa::Coleta, "SAO", "71");
+        EXPECT_EQ(r.QryRomaneioItem->recordCount(), 3) << mensagens.join(" | ").toStdString();
+        EXPECT_TRUE(r.GravarClick()) << mensagens.join(" | ").toStdString();
+        mensagens.clear();
+        return r.ChaveGravada;
+    }
+    QString texto(const QString& sql) { return valor(sql).toString(); }
+    // The manifest, its items and its documents as one line, to compare before and after.
+    QString retrato()
+    {
+        return texto(QStringLiteral(
+            "select (select string_agg(status || coalesce(to_char(dt_chegada, 'HH24MI'), '-'), ',') from dbo.romaneio) || ' | ' || "
+            "(select string_agg(num_item || remanejar || coalesce(realizada, '-') || coalesce(codigo_ocorr, '-'), ',' "
+            "  order by num_item) from dbo.romaneioitem) || ' | ' || "
+            "(select string_agg(numero_nd || status || coalesce(ext_cod_romaneio_distr::text, '-'), ',' order by numero_nd) "
+            "  from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd in (1, 2)) || ' | ' || "
+            "(select status || coalesce(numero_seq_rol::text, '-') from dbo.coleta where numero_coleta = 71)"));
+    }
+
+    std::unique_ptr<TRomaneio> romaneio;
+    QStringList mensagens, perguntas;
+    bool confirma = true;
+};
+
+TEST_F(RomaneioAlteracaoTest, AlterarIsRefusedOnLiquidatedAndReversedManifests)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    struct Caso {
+        const char* status;
+        bool altera;
+        QString mensagem;
+    };
+    const Caso casos[] = {{"E", false, QStringLiteral("Não é possível alterar. Romaneio já liquidado... ")},
+                          {"C", false, QStringLiteral("Não é possível alterar. Romaneio estornado... ")},
+                          {"L", true, QString()}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.status);
+        runScript(QStringLiteral("update dbo.romaneio set status = '%1'").arg(QLatin1String(caso.status)));
+        ASSERT_TRUE(romaneio->Abre(chave.grupo, chave.numero));
+        mensagens.clear();
+        EXPECT_EQ(romaneio->Alterar(), caso.altera);
+        EXPECT_EQ(romaneio->Modo, caso.altera ? QStringLiteral("A") : QString());
+        EXPECT_EQ(mensagens, caso.mensagem.isEmpty() ? QStringList() : QStringList{caso.mensagem});
+        EXPECT_TRUE(romaneio->Aberto()) << "the manifest stays on screen";
+        romaneio->Cancelar();
+    }
+}
+
+TEST_F(RomaneioAlteracaoTest, ReversalFreesEveryDocumentAndClosesTheManifest)
+{
+    gravado(*romaneio);
+    const QString emTransito = retrato();
+    ASSERT_EQ(emTransito.section(" | ", 1), "1N--,2N--,3N-- | 1R1,2R1 | R1");
+
+    // Refusals and a No change nothing.
+    confirma = false;
+    EXPECT_FALSE(romaneio->Estorna());
+    EXPECT_EQ(perguntas, QStringList{QStringLiteral("Confirma o estorno?")});
+    confirma = true;
+    romaneio->Operacao.clear();
+    EXPECT_FALSE(romaneio->Estorna());
+    EXPECT_EQ(mensagens.value(0), "Informe a Operação!");
+    EXPECT_EQ(retrato(), emTransito);
+
+    romaneio->Operacao = QStringLiteral("1 - DISTRIBUIÇÃO URBANA");
+    mensagens.clear();
+    ASSERT_TRUE(romaneio->Estorna()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(texto("select status from dbo.romaneio"), "C");
+    EXPECT_LE(valor("select abs(extract(epoch from dt_chegada - localtimestamp)) from dbo.romaneio").toDouble(), 60.0)
+        << "arrived when reversed";
+    EXPECT_EQ(retrato().section(" | ", 1), "1SN28,2SN28,3SN28 | 1L-,2L- | L-");
+    EXPECT_EQ(romaneio->Modo, "A") << "the screen stays in change mode until Cancelar";
+    EXPECT_EQ(romaneio->QryRomaneio->fieldByName("STATUS").asString(), "C");
+
+    mensagens.clear();
+    EXPECT_FALSE(romaneio->Estorna());
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Impossível estornar R.O.L. já liquidado.")});
+}
+
+// A reversal whose session dies while it waits on a document another workstation holds leaves
+// the manifest, its items and its documents as they were.
+TEST_F(RomaneioAlteracaoTest, AReversalKilledMidwayLeavesNothing)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    const QString antes = retrato();
+    auto bloqueio = std::make_unique<korv::db::Connection>(main().settings());
+    bloqueio->execute(QStringLiteral("begin"));
+    bloqueio->execute(QStringLiteral("select 1 from dbo.coleta where numero_coleta = 71 for update"));
+
+    std::atomic<int> pid{0};
+    std::atomic<bool> fim{false};
+    bool estornou = true;
+    std::thread estacao([&] {
+        korv::db::Connection conexao(main().settings());
+        entraNoBanco(conexao, 1, QStringLiteral("OUTRO"));
+        SessaoRomaneio s;
+        s.usuario = QStringLiteral("OUTRO");
+        s.grupo = 1;
+        TRomaneio outro(&conexao, s);
+        outro.Tela.pergunta = [](const QString&, const QString&) { return true; };
+        outro.Abre(chave.grupo, chave.numero);
+        outro.Operacao = QStringLiteral("1 - DISTRIBUIÇÃO URBANA");
+        pid = conexao.queryValue(QStringLiteral("select pg_backend_pid()")).toInt();
+        estornou = outro.Estorna();
+        fim = true;
+    });
+    bool esperando = false;
+    for (int i = 0; i < 500 && !esperando && !fim; ++i) {
+        QThread::msleep(10);
+        esperando = pid > 0 && adminValue(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                                         "and pid = %1").arg(pid.load())).toInt() > 0;
+    }
+    ASSERT_TRUE(esperando) << "the reversal waits on the pick-up";
+    runScript(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.load()));
+    estacao.join();
+    bloqueio->execute(QStringLiteral("rollback"));
+    EXPECT_FALSE(estornou);
+    EXPECT_EQ(retrato(), antes);
+}
+
+TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)
+{
+    gravado(*romaneio);
+    korv::db::Dataset& carga = *romaneio->QryRomaneioCarregamento;
+    ASSERT_TRUE(carga.isActive());
+    EXPECT_FALSE(romaneio->RemovePeriodo(false)) << "nothing to remove";
+
+    struct Caso {
+        const char* inicio;
+        const char* termino;
+        const char* chegada;
+        QString recusa;
+    };
+    const Caso casos[] = {
+        {"10/03/2026 08:00", "10/03/2026 09:00", "  /  /       :  ", QStringLiteral("Dados inválidos!")},
+        {"31/02/2026 08:00", "10/03/2026 09:00", "10/03/2026 07:50", QStringLiteral("Dados inválidos!")},
+        {"10/03/2026 09:00", "10/03/2026 08:00", "10/03/2026 07:50",
+         QStringLiteral("O início do período deve ser anterior ao seu término.")},
+        {"10/03/2026 08:00", "10/03/2026 09:00", "10/03/2026 07:50", QString()},
+        {"10/03/2026 08:30", "10/03/2026 10:00", "10/03/2026 07:50",
+         QStringLiteral("O período informado coincide com outro período já registrado para o romaneio.")},
+        {"10/03/2026 09:00", "10/03/2026 10:00", "10/03/2026 08:55", QString()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.inicio);
+        mensagens.clear();
+        EXPECT_EQ(romaneio->AdicionaPeriodo(false, caso.inicio, caso.termino, caso.chegada, "10/03/2026 10:30"),
+                  caso.recusa.isEmpty());
+        EXPECT_EQ(mensagens, caso.recusa.isEmpty() ? QStringList() : QStringList{caso.recusa});
+    }
+    EXPECT_EQ(carga.recordCount(), 2);
+    EXPECT_EQ(texto("select string_agg(to_char(dt_inicio, 'HH24MI') || '-' || to_char(dt_termino, 'HH24MI') || ' ' || "
+                    "to_char(dt_chegada_efetiva, 'HH24MI') || '/' || to_char(dt_saida_efetiva, 'HH24MI') || ' ' || usua_inclusao, "
+                    "',' order by dt_inicio) from dbo.romaneio_carregamento"),
+              "0800-0900 0750/1030 OPERADOR,0900-1000 0855/1030 OPERADOR");
+    EXPECT_EQ(valor("select count(*) from dbo.romaneio_descarregamento").toInt(), 0) << "the other tab's list is apart";
+
+    carga.first();
+    EXPECT_TRUE(romaneio->RemovePeriodo(false));
+    EXPECT_EQ(carga.recordCount(), 1);
+    EXPECT_EQ(texto("select to_char(dt_inicio, 'HH24MI') || ' ' || to_char(dt_chegada_efetiva, 'HH24MI') "
+                    "from dbo.romaneio_carregamento"),
+              "0900 0855") << "the period left keeps its own effective dates";
+}
+
+}  // namespace
