@@ -83,6 +83,9 @@ TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(par
     Qry_Cubagem->open();
     Qry_Historico = new Dataset(conexao, QStringLiteral("select * from dbo.view_cotacao_historico where cod_cnpj_cpf = :cnpj "
                                                         "order by data_hora desc, cod_cotacao desc limit 1000"), this);
+    Qry_NotasHistorico = new Dataset(conexao, QStringLiteral("select cod_grupoempresa, numero_nd, vl_frete from dbo.cotacao_notadespacho "
+                                                             "where cod_cotacao = :c and cod_cnpj_cpf = :cnpj "
+                                                             "order by numero_nd, cod_grupoempresa"), this);
     // Every change of a cubage row changes the price.
     connect(Qry_Cubagem, &Dataset::dataChanged, this, &TCotacao::MarcaNaoCalculada);
     connect(Qry_Cubagem, &Dataset::dataSetChanged, this, &TCotacao::MarcaNaoCalculada);
@@ -475,6 +478,16 @@ void TCotacao::AbreHistorico(const QString& cnpj)
     Qry_Historico->open();
 }
 
+void TCotacao::AbreNotasDoHistorico()
+{
+    Qry_NotasHistorico->close();
+    if (!HistoricoAberto() || Qry_Historico->isEmpty())
+        return;
+    Qry_NotasHistorico->setParamValues({Qry_Historico->fieldByName(QStringLiteral("COD_COTACAO")).value(),
+                                        Qry_Historico->fieldByName(QStringLiteral("COD_CNPJ_CPF")).value()});
+    Qry_NotasHistorico->open();
+}
+
 bool TCotacao::HistoricoAberto() const
 {
     return Qry_Historico->isActive();
@@ -850,7 +863,11 @@ void TCotacao::AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao
     const QDateTime quando = QDateTime::fromString(detalhes.dataHora.trimmed(), kFormatoDataHoraColeta);
     defineColeta(coleta, "DATA_HORA_PARA_COLETA", quando.isValid() ? QVariant(quando) : QVariant());
     defineColeta(coleta, "CONTATO", textoOuNulo(detalhes.contato));
-    defineColeta(coleta, "NOME_DESTINATARIO", textoOuNulo(detalhes.nomeDestinatario));
+    const QString destinatario = coleta.Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_DESTINATARIO")).asString().trimmed();
+    if (destinatario == detalhes.cnpjDestinatario.trimmed())
+        defineColeta(coleta, "NOME_DESTINATARIO", textoOuNulo(detalhes.nomeDestinatario));
+    else
+        coleta.SaidaDestinatario();
     defineColeta(coleta, "OBSERVACAO", textoOuNulo(detalhes.observacao));
     defineColeta(coleta, "SOLICITANTE", textoOuNulo(detalhes.solicitante));
     if (!detalhes.idModal.isNull() && coleta.Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).isNull())
@@ -860,7 +877,7 @@ void TCotacao::AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao
 DetalhesColetaCotacao TCotacao::LeDetalhesColeta(int grupo, int numero) const
 {
     Dataset coleta(m_conexao, QStringLiteral("select data_hora_para_coleta, contato, nome_destinatario, observacao, solicitante, "
-                                             "id_modal from dbo.coleta where numero_coleta = :col and cod_grupoempresa = :grp"));
+                                             "id_modal, cod_cnpj_cpf_destinatario from dbo.coleta where numero_coleta = :col and cod_grupoempresa = :grp"));
     coleta.setParamValues({numero, grupo});
     coleta.open();
     DetalhesColetaCotacao detalhes;
@@ -873,6 +890,7 @@ DetalhesColetaCotacao TCotacao::LeDetalhesColeta(int grupo, int numero) const
     detalhes.observacao = coleta.field(3).asString();
     detalhes.solicitante = coleta.field(4).asString();
     detalhes.idModal = coleta.field(5).value();
+    detalhes.cnpjDestinatario = coleta.field(6).asString().trimmed();
     return detalhes;
 }
 

@@ -28,6 +28,8 @@ struct DetalhesColetaCotacao {
     QString dataHora;  // "dd/MM/yyyy hh:mm"
     QString contato, nomeDestinatario, observacao, solicitante;
     QVariant idModal;
+    // Whose name nomeDestinatario is: another recipient gets its own.
+    QString cnpjDestinatario;
     // All five texts blank (trimmed): the next order is completed by the clerk.
     bool vazios() const;
 };
@@ -159,6 +161,9 @@ public:
     // not accepted, and leaves the first row current.
     void AlternaSelecao();
     void SelecionaNaoAceitasDoDia();
+    // The dispatch notes issued from the current history row (group, number, freight).
+    korv::db::Dataset* Qry_NotasHistorico;
+    void AbreNotasDoHistorico();
     // Change of the saved quotation shown: refused (message) when the client accepted it.
     bool Alterar();
 
@@ -169,7 +174,9 @@ public:
     void PreenchePartesColeta(TColeta& coleta) const;
     void PreencheCargaColeta(TColeta& coleta) const;
     void CopiaCubagemParaColeta(TColeta& coleta) const;
-    // The remembered details written into a new order, and read back from a saved one.
+    // The remembered details written into a new order, and read back from a saved one. The
+    // remembered recipient name goes only to an order of the same recipient; another one gets
+    // its name by the order's own recipient rule.
     static void AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao& detalhes);
     DetalhesColetaCotacao LeDetalhesColeta(int grupo, int numero) const;
 

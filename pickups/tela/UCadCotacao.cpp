@@ -16,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -230,12 +231,17 @@ QWidget* TFCadCotacao::montaPartes()
     MaiusculasAoDigitar(Edt_CGC);
     auto* pesquisaCliente = CriaBotaoPesquisa(gbPagador, QStringLiteral("SB_PesqClienteTer"), QStringLiteral("Pesquisa de Clientes"));
     AoClicar(pesquisaCliente, this, [this] { SB_PesqClienteTerClick(); });
+    SB_CadClienteRem = new QPushButton(QStringLiteral("Cadastro"), gbPagador);
+    SB_CadClienteRem->setObjectName(QStringLiteral("SB_CadClienteRem"));
+    SB_CadClienteRem->setToolTip(QStringLiteral("Cadastro de Clientes"));
+    AoClicar(SB_CadClienteRem, this, [this] { SB_CadClienteRemClick(); });
     Edt_Nome = criaEdit(gbPagador, "Edt_Nome", true);
     edtContato = criaEdit(gbPagador, "edtContato");
     edtContato->setMaxLength(30);
     pagador->addWidget(rotulado(gbPagador, QStringLiteral("[ CNPJ - CPF ]"), Edt_CGC, pesquisaCliente));
     pagador->addWidget(rotulado(gbPagador, QStringLiteral("Nome"), Edt_Nome), 2);
     pagador->addWidget(rotulado(gbPagador, QStringLiteral("Contato"), edtContato));
+    pagador->addWidget(SB_CadClienteRem, 0, Qt::AlignBottom);
     grade->addWidget(gbPagador, 0, 0, 1, 3);
 
     auto* lados = new QTabWidget(area);
@@ -444,7 +450,20 @@ QWidget* TFCadCotacao::montaHistorico()
                               {QStringLiteral("USUARIO"), QStringLiteral("Usuário")},
                               {QStringLiteral("DT_ALTERACAO"), QStringLiteral("Alterado em")},
                               {QStringLiteral("USUA_ALTERACAO"), QStringLiteral("Alterado por")}});
-    coluna->addWidget(DBGrid1);
+    coluna->addWidget(DBGrid1, 3);
+    coluna->addWidget(new QLabel(QStringLiteral("Notas de Despacho"), pagina));
+    DBGridND = CriaGradeLista(pagina, QStringLiteral("DBGridND"), Cotacao->Qry_NotasHistorico,
+                              {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grupo")},
+                               {QStringLiteral("NUMERO_ND"), QStringLiteral("Documento")},
+                               {QStringLiteral("VL_FRETE"), QStringLiteral("Vl.Frete")}});
+    coluna->addWidget(DBGridND, 1);
+    // The notes follow the current row once its move is over (a walk through the rows asks once).
+    m_notasPendentes = new QTimer(this);
+    m_notasPendentes->setSingleShot(true);
+    m_notasPendentes->setInterval(0);
+    connect(m_notasPendentes, &QTimer::timeout, this, [this] { Cotacao->AbreNotasDoHistorico(); });
+    for (auto sinal : {&korv::db::Dataset::scrolled, &korv::db::Dataset::dataSetChanged})
+        connect(Cotacao->Qry_Historico, sinal, m_notasPendentes, qOverload<>(&QTimer::start));
     DBGrid1->onDblClick = [this] { Cotacao->AlternaSelecao(); };
     auto* menu = new QMenu(DBGrid1);
     const auto item = [this, menu](const QString& texto, const char* nome, void (TFCadCotacao::*acao)()) {
@@ -664,6 +683,7 @@ void TFCadCotacao::IncluirClick()
     rbOrigem->setChecked(true);
     // A surcharge model of the last quotation may have locked the emergency charge.
     Caixas[TCotacao::Emergencia]->setEnabled(true);
+    ChkbxAceitaCli->setChecked(false);
     LblCotacao->clear();
     MemoObs->clear();
     mostraCotacao();
@@ -685,6 +705,17 @@ void TFCadCotacao::SB_PesqClienteTerClick()
     if (cnpj.trimmed().isEmpty())
         return;
     Edt_CGC->setText(cnpj.trimmed());
+    Cotacao->MarcaNaoCalculada();
+    Edt_CGCExit();
+}
+
+// A client registered (or shown) in the client register becomes the payer.
+void TFCadCotacao::SB_CadClienteRemClick()
+{
+    const QString cnpj = AbreCadastroCliente();
+    if (cnpj.isEmpty())
+        return;
+    Edt_CGC->setText(cnpj);
     Cotacao->MarcaNaoCalculada();
     Edt_CGCExit();
 }

@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QVBoxLayout;
 namespace korv::ui {
 class DataSource;
@@ -44,6 +45,7 @@ public:
     // --- Parties and places ---------------------------------------------------------------------------
     void Edt_CGCExit();
     void SB_PesqClienteTerClick();
+    void SB_CadClienteRemClick();
     void edtCnpjRemetenteExit();
     void EdtCnpjDestinatarioExit();
     void SB_PESQRemClick();
@@ -86,7 +88,7 @@ public:
     DetalhesColetaCotacao DetalhesColeta;
 
     // Controls (object names as the code names them).
-    QPushButton *btnKmRodado;
+    QPushButton *btnKmRodado, *SB_CadClienteRem;
     QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem, *Pesquisar;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;
@@ -106,7 +108,7 @@ public:
     QPlainTextEdit* MemoObs;
     QTabWidget* PageControl1;
     QLineEdit *EdtCnpj, *EdtRazao;
-    korv::ui::DBGrid* DBGrid1;
+    korv::ui::DBGrid *DBGrid1, *DBGridND;
     QAction *SelecionarTodasdoDia1, *EnviarEmail1, *A1;
     QAbstractButton* BtnLoc_Coleta;
 
@@ -138,4 +140,5 @@ private:
     QVBoxLayout* m_tiposTarifa = nullptr;
     bool m_terceiroEscolhido = false;
     bool m_mudandoPagina = false;
+    QTimer* m_notasPendentes = nullptr;
 };

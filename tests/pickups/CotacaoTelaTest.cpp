@@ -1,6 +1,7 @@
 // The clerk's path through the quotation screen, from the main menu: client, places through the
 // state and city lookups, content, packaging and a cubage row, Calcular, Gravar with its
-// observations; and the observations' key filter.
+// observations, the client's acceptance through the pick-up screen; and the observations' key
+// filter.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 
 #include "app/UMenuOperacional.h"
 #include "forms/UPesqSimples.h"
+#include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/UCadCotacao.h"
 #include "pickups/tela/UCadCotacaoFreteInformado.h"
 #include "pickups/tela/UPesquisaCotacao.h"
@@ -39,7 +41,8 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsColeta();
-        runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico; delete from dbo.codcubagem;");
+        runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico; delete from dbo.codcubagem; "
+                  "delete from dbo.coleta_log; delete from dbo.coleta_cubagem; delete from dbo.coleta;");
     }
     void TearDown() override
     {
@@ -160,8 +163,30 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
                                    "and d.descricao = 'BELO HORIZONTE'")).toInt(), 1)
         << "a change saved without a new calculation keeps the cities shown";
 
-    // Accepted meanwhile: the screen refuses the change.
-    runScript("update dbo.cotacao_historico set aceita = 1");
+    // The client accepts: ticking the box opens the pick-up order filled from the quotation,
+    // which the clerk completes and saves; the quotation is saved accepted and linked to it.
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->ChkbxAceitaCli->isEnabled());
+    hook.answerDialog(QStringLiteral("TFPesqSimplesPAB"), 0);
+    hook.answerDialog(QStringLiteral("TFCadColeta"), [this](QWidget& janela) {
+        auto& coleta = dynamic_cast<TFCadColeta&>(janela);
+        EXPECT_EQ(coleta.DbEdt_ClienteRem->text(), QStringLiteral("33987654000100"));
+        user::typeText(coleta.DbEdt_DataColeta,
+                       QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00"));
+        user::typeText(coleta.DbEdt_NomeDestinatario, QStringLiteral("ACME BH"));
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
+        user::click(coleta.SB_Modal);
+        user::click(coleta.Gravar);
+        user::click(coleta.Sair);
+        return 0;
+    });
+    user::click(tela->ChkbxAceitaCli);
+    EXPECT_TRUE(tela->ChkbxAceitaCli->isChecked());
+    EXPECT_FALSE(tela->EdtColeta->text().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cotacao_historico h join dbo.coleta c on c.numero_coleta = "
+                                   "h.numero_coleta and c.cod_grupoempresa = h.cod_grupoempresa_coleta where h.aceita = 1")).toInt(), 1);
+
+    // Accepted: the screen refuses a change.
     tela->PageControl1->setCurrentIndex(1);
     hook.answerMessageContaining(QStringLiteral("Cotação aceita pelo Cliente!"), QMessageBox::Ok);
     user::click(tela->Alterar);
