@@ -460,6 +460,14 @@ void TRomaneio::MarcaEntregaCorreio()
     QryRomaneioItem->enableControls();
 }
 
+void TRomaneio::AlternaAlocacaoItem()
+{
+    if (!EmEdicao() || !QryRomaneioItem->isActive() || QryRomaneioItem->isEmpty())
+        return;
+    defineItem("ALOCADO", item("ALOCADO").toUpper() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
+    QryRomaneioItem->post();
+}
+
 void TRomaneio::fechaListas()
 {
     for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento})
@@ -610,6 +618,14 @@ bool TRomaneio::Abre(int grupo, int numero)
     return true;
 }
 
+bool TRomaneio::Pesquisa(int grupo, int numero)
+{
+    // A save that did not complete, whose session is gone, is set right before the manifest is read.
+    m_conexao->execute(QStringLiteral("select dbo.stored_verifica_integridade_transacao_romaneio(:grp, :rol)"), {grupo, numero});
+    Modo.clear();
+    return Abre(grupo, numero);
+}
+
 bool TRomaneio::abreRomaneio(const QString& sigla, const QString& numero)
 {
     const Variant grupo = m_conexao->queryValue(QStringLiteral("select codigo from dbo.grupoempresa where sigla = :sigla"),
@@ -618,8 +634,7 @@ bool TRomaneio::abreRomaneio(const QString& sigla, const QString& numero)
     const int seq = numero.trimmed().toInt(&ok);
     if (korv::db::isNullValue(grupo) || !ok)
         return false;
-    Modo.clear();
-    return Abre(grupo.toInt(), seq);
+    return Pesquisa(grupo.toInt(), seq);
 }
 
 // --- Header fields -----------------------------------------------------------------------------

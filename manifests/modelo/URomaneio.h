@@ -177,6 +177,8 @@ public:
     bool Estorna();
     // Loads a manifest; false (everything closed) when it does not exist.
     bool Abre(int grupo, int numero);
+    // A manifest searched (or preset): a save of it that did not complete is set right first.
+    bool Pesquisa(int grupo, int numero);
     // Opens the manifest of a branch sigla and number (the document opener).
     bool abreRomaneio(const QString& sigla, const QString& numero);
 
@@ -206,6 +208,10 @@ public:
     bool ValidaCodigoOcorrencia(const QString& codigo);
     // "49" (delivered through the postal service) on the current item and every following one.
     void MarcaEntregaCorreio();
+    // A double click on the allocation grid while changing: the current item allocated or not.
+    // Nothing is written until Gravar, whose transaction takes a document off and frees it;
+    // Cancelar leaves the document where it was.
+    void AlternaAlocacaoItem();
 
     // --- Header fields -------------------------------------------------------------------------
     void SaidaCpfMotorista();

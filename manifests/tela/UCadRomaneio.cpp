@@ -530,6 +530,8 @@ QWidget* TFCadRomaneio::montaPendentes()
     AoClicar(Btn2Executar, this, [this] { Btn2ExecutarClick(); });
     AoClicar(BitBtnOK, this, [this] { BitBtnOKClick(); });
     DBGrid_Nivel1->onDblClick = [this] { ExecutaAcao(this, [this] { BitBtnOKClick(); }); };
+    DBGrid1->onDblClick = [this] { ExecutaAcao(this, [this] { DBGrid1DblClick(); }); };
+    DBGrid2->onDblClick = [this] { ExecutaAcao(this, [this] { AbreDocumentoItem(); }); };
     connect(pgCtrlPendentes, &QTabWidget::currentChanged, this, [this](int aba) {
         if (aba != 1)
             return;
@@ -1070,7 +1072,7 @@ void TFCadRomaneio::PesquisarClick()
     AbreFormulario(pesquisa, true);
     if (RetornoPesquisa1.isEmpty())
         return;
-    Romaneio->Abre(RetornoPesquisa1.toInt(), RetornoPesquisa2.toInt());
+    Romaneio->Pesquisa(RetornoPesquisa1.toInt(), RetornoPesquisa2.toInt());
     atualizaTela();
 }
 
@@ -1158,6 +1160,30 @@ void TFCadRomaneio::DBGrid2ColExit(int coluna)
         Romaneio->MarcaEntregaCorreio();
     else if (!codigo.isEmpty())
         Romaneio->ValidaCodigoOcorrencia(codigo);
+}
+
+// Changing the manifest, a double click takes the item off or puts it back; otherwise it opens the
+// item's document.
+void TFCadRomaneio::DBGrid1DblClick()
+{
+    if (Romaneio->Modo == QLatin1String("A")) {
+        Romaneio->AlternaAlocacaoItem();
+        return;
+    }
+    AbreDocumentoItem();
+}
+
+void TFCadRomaneio::AbreDocumentoItem()
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    if (!itens.isActive() || itens.isEmpty())
+        return;
+    const QString tipo = itens.fieldByName(QStringLiteral("TIPO_DOC")).asString().trimmed();
+    const QString numero = itens.fieldByName(QStringLiteral("NUM_DOC")).asString().trimmed();
+    if (tipo == QLatin1String("A"))
+        ::AbreDocumento(this, tipo, itens.fieldByName(QStringLiteral("DOC_INF")).asString().left(3), numero);
+    else
+        AbreDocumentoGrupo(this, tipo, itens.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_DOC")).asInteger(), numero.toInt());
 }
 
 // "Imprimir Ocorrência" acts on any item of a loaded manifest.

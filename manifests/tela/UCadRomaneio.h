@@ -55,6 +55,8 @@ public:
     void Btn2ExecutarClick();
     void BitBtnOKClick();
     void DBGrid2ColExit(int coluna);
+    void DBGrid1DblClick();
+    void AbreDocumentoItem();
     void EdtLocExit();
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
     void DBGrid2Exit();

@@ -178,6 +178,35 @@ TEST_F(RomaneioAlteracaoTest, AReversalKilledMidwayLeavesNothing)
     EXPECT_EQ(retrato(), antes);
 }
 
+// A save that did not complete leaves its manifest marked 'ERRO': once no session holds it, opening
+// it puts its documents' links in line with its items.
+TEST_F(RomaneioAlteracaoTest, AnIncompleteSaveIsSetRightWhenTheManifestIsOpenedAgain)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    runScript("update dbo.romaneio set status_transacao = 'ERRO';"
+              "update dbo.romaneioitem set remanejar = 'S' where num_doc = '2';"
+              "update dbo.nota_despacho set status = 'L', ext_sig_empresa_romaneio_distr = null, ext_cod_romaneio_distr = null, "
+              "  ext_cod_romaneio_distr_item = null where cod_grupoempresa = 1 and numero_nd = 1;"
+              "update dbo.coleta set status = 'L', cod_grp_emp_rol = null, numero_seq_rol = null, numero_seq_rol_item = null");
+    const QString quebrado = retrato();
+    ASSERT_EQ(quebrado.section(" | ", 2), "1L-,2R1 | L-");
+
+    auto outra = std::make_unique<korv::db::Connection>(main().settings());
+    outra->execute(QStringLiteral("select dbo.semaforo_adquire(:n)"),
+                   {QStringLiteral("Romaneio %1-%2").arg(chave.grupo).arg(chave.numero)});
+    ASSERT_TRUE(romaneio->Pesquisa(chave.grupo, chave.numero));
+    EXPECT_EQ(retrato(), quebrado) << "still held by a session saving it";
+    EXPECT_EQ(texto("select status_transacao from dbo.romaneio"), "ERRO");
+
+    outra.reset();
+    for (int i = 0; i < 200 && valor(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+                                                    "and objsubid = 1")).toInt() > 0; ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(romaneio->Pesquisa(chave.grupo, chave.numero));
+    EXPECT_EQ(retrato().section(" | ", 2), "1R1,2L- | R1");
+    EXPECT_EQ(texto("select status_transacao from dbo.romaneio"), "OK");
+}
+
 TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)
 {
     gravado(*romaneio);
