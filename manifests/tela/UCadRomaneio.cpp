@@ -578,27 +578,32 @@ QWidget* TFCadRomaneio::montaPeriodos(bool descarga)
     aba->setObjectName(descarga ? QStringLiteral("TabDescarrega") : QStringLiteral("TabCarrega"));
     auto* layout = new QVBoxLayout(aba);
     auto* entrada = new QHBoxLayout;
-    const QString sufixo = descarga ? QStringLiteral("DesCarregamento") : QStringLiteral("Carregamento");
+    // The names of the tab's edits and buttons, loading then unloading.
+    static const char* const nomes[2][6] = {
+        {"edtIniCarregamento", "edtFimCarregamento", "edtChegEfetCarregamento", "edtSaiEfetCarregamento",
+         "btnAddCarregamento", "btnDelCarregamento"},
+        {"edtIniDesCarregamento", "edtFimDesCarregamento", "edtChegEfetDesCarregamento", "edtSaiEfetDesCarregamento",
+         "btnAddDescarregamento", "btnDelDescarregamento"}};
+    const char* const* nome = nomes[descarga ? 1 : 0];
     PeriodoEdits& edits = descarga ? EdtsDescarregamento : EdtsCarregamento;
-    auto data = [&](const QString& prefixo, const char* rotulo) {
+    auto data = [&](const char* objeto, const char* rotulo) {
         entrada->addWidget(new QLabel(QString::fromUtf8(rotulo), aba));
         auto* edit = new QLineEdit(aba);
-        edit->setObjectName(prefixo + sufixo);
+        edit->setObjectName(QLatin1String(objeto));
         edit->setInputMask(QStringLiteral("99/99/9999 99:99; "));
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 16);
         entrada->addWidget(edit);
         return edit;
     };
-    edits.inicio = data(QStringLiteral("edtIni"), "Início");
-    edits.termino = data(QStringLiteral("edtFim"), "Término");
-    edits.chegada = data(QStringLiteral("edtChegEfet"), "Chegada Efetiva");
-    edits.saida = data(QStringLiteral("edtSaiEfet"), "Saída Efetiva");
-    const QString botoes = descarga ? QStringLiteral("Descarregamento") : QStringLiteral("Carregamento");
+    edits.inicio = data(nome[0], "Início");
+    edits.termino = data(nome[1], "Término");
+    edits.chegada = data(nome[2], "Chegada Efetiva");
+    edits.saida = data(nome[3], "Saída Efetiva");
     edits.adiciona = new QPushButton(QStringLiteral("+"), aba);
-    edits.adiciona->setObjectName(QStringLiteral("btnAdd") + botoes);
+    edits.adiciona->setObjectName(QLatin1String(nome[4]));
     edits.adiciona->setToolTip(QStringLiteral("Inclui o período"));
     edits.remove = new QPushButton(QStringLiteral("-"), aba);
-    edits.remove->setObjectName(QStringLiteral("btnDel") + botoes);
+    edits.remove->setObjectName(QLatin1String(nome[5]));
     edits.remove->setToolTip(QStringLiteral("Exclui o período selecionado"));
     entrada->addWidget(edits.adiciona);
     entrada->addWidget(edits.remove);
@@ -818,9 +823,10 @@ void TFCadRomaneio::carregaCombos()
                          {.fieldName = "REALIZADA", .title = "Realizada"},
                          {.fieldName = "CODIGO_OCORR", .title = "Ocorrência", .width = 220, .pickList = codigos},
                          {.fieldName = "DT_CHEGADA", .title = "Chegada", .editMask = "99/99/9999 99:99"},
-                         {.fieldName = "DT_REALIZADA", .title = "Realização", .editMask = "99/99/9999 99:99"},
+                         {.fieldName = "DT_REALIZADA", .title = "Entrega / Saída", .editMask = "99/99/9999 99:99"},
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
-                         {.fieldName = "RG_RECEBEDOR", .title = "RG"}});
+                         {.fieldName = "RG_RECEBEDOR", .title = "R.G. Receb"},
+                         {.fieldName = "PERIODO", .title = "Período", .readOnly = true}});
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && anterior.column() != atual.column() && anterior.row() == atual.row())
