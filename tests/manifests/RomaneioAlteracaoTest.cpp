@@ -1,6 +1,7 @@
 // Changing a saved manifest: the guard that keeps liquidated and reversed manifests closed, the
 // reversal of a manifest in transit (all of it or nothing, even when its session dies midway),
-// and the loading and unloading periods written from their tabs.
+// the loading and unloading periods written from their tabs, and the liquidation grid: its views,
+// the fields computed for each item and the rules of "Realizada" and "Ocorrência".
 #include <gtest/gtest.h>
 
 #include <QThread>
@@ -177,6 +178,35 @@ TEST_F(RomaneioAlteracaoTest, AReversalKilledMidwayLeavesNothing)
     EXPECT_EQ(retrato(), antes);
 }
 
+// A save that did not complete leaves its manifest marked 'ERRO': once no session holds it, opening
+// it puts its documents' links in line with its items.
+TEST_F(RomaneioAlteracaoTest, AnIncompleteSaveIsSetRightWhenTheManifestIsOpenedAgain)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    runScript("update dbo.romaneio set status_transacao = 'ERRO';"
+              "update dbo.romaneioitem set remanejar = 'S' where num_doc = '2';"
+              "update dbo.nota_despacho set status = 'L', ext_sig_empresa_romaneio_distr = null, ext_cod_romaneio_distr = null, "
+              "  ext_cod_romaneio_distr_item = null where cod_grupoempresa = 1 and numero_nd = 1;"
+              "update dbo.coleta set status = 'L', cod_grp_emp_rol = null, numero_seq_rol = null, numero_seq_rol_item = null");
+    const QString quebrado = retrato();
+    ASSERT_EQ(quebrado.section(" | ", 2), "1L-,2R1 | L-");
+
+    auto outra = std::make_unique<korv::db::Connection>(main().settings());
+    outra->execute(QStringLiteral("select dbo.semaforo_adquire(:n)"),
+                   {QStringLiteral("Romaneio %1-%2").arg(chave.grupo).arg(chave.numero)});
+    ASSERT_TRUE(romaneio->Pesquisa(chave.grupo, chave.numero));
+    EXPECT_EQ(retrato(), quebrado) << "still held by a session saving it";
+    EXPECT_EQ(texto("select status_transacao from dbo.romaneio"), "ERRO");
+
+    outra.reset();
+    for (int i = 0; i < 200 && valor(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+                                                    "and objsubid = 1")).toInt() > 0; ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(romaneio->Pesquisa(chave.grupo, chave.numero));
+    EXPECT_EQ(retrato().section(" | ", 2), "1R1,2L- | R1");
+    EXPECT_EQ(texto("select status_transacao from dbo.romaneio"), "OK");
+}
+
 TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)
 {
     gravado(*romaneio);
@@ -220,6 +250,166 @@ TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)
     EXPECT_EQ(texto("select to_char(dt_inicio, 'HH24MI') || ' ' || to_char(dt_chegada_efetiva, 'HH24MI') "
                     "from dbo.romaneio_carregamento"),
               "0900 0855") << "the period left keeps its own effective dates";
+}
+
+// Ten items of the manifest 1-700, as the liquidation grid's views and computed fields see them.
+class RomaneioGradeTest : public RomaneioAlteracaoTest {
+public:
+    void SetUp() override
+    {
+        RomaneioAlteracaoTest::SetUp();
+        runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+                  "  id_operacao) values (1, 700, 'KVT1A23', '52998224725', localtimestamp(0) - interval '3 days', 'L', 'C', 1);"
+                  "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+                  "  tipo_doc, remanejar, sigla_origem) select 1, 700, n, 1, (900 + n)::text, 'E', 'N', 'SAO' "
+                  "from generate_series(1, 10) n;"
+                  "update dbo.romaneioitem set codigo_ocorr = '13' where numero_seq = 700 and num_item in (2, 4);"
+                  "update dbo.romaneioitem set codigo_ocorr = '51' where numero_seq = 700 and num_item in (3, 5);"
+                  "update dbo.romaneioitem set baixa_wap = true where numero_seq = 700 and num_item = 4;"
+                  "update dbo.romaneioitem set cm_erro_liquidacao = 'AWB não baixado' where numero_seq = 700 and num_item = 5;"
+                  "update dbo.romaneioitem set codigo_ocorr = '50' where numero_seq = 700 and num_item > 5;");
+        ASSERT_TRUE(romaneio->Abre(1, 700));
+    }
+    QString visiveis()
+    {
+        QStringList itens;
+        korv::db::Dataset& i = *romaneio->QryRomaneioItem;
+        for (i.first(); !i.eof(); i.next())
+            itens << i.fieldByName("NUM_ITEM").asString();
+        return itens.join(',');
+    }
+    QString campo(int item, const char* nome)
+    {
+        korv::db::Dataset& i = *romaneio->QryRomaneioItem;
+        EXPECT_TRUE(i.locate(QStringLiteral("NUM_ITEM"), item));
+        return i.fieldByName(QLatin1String(nome)).asString();
+    }
+};
+
+TEST_F(RomaneioGradeTest, ViewsByCodeHandheldWriteOffAndLiquidationError)
+{
+    const std::pair<FiltroItens, const char*> vistas[] = {
+        {FiltroItens::Todos, "1,2,3,4,5,6,7,8,9,10"}, {FiltroItens::NaoConferidas, "1,4,5"},
+        {FiltroItens::Conferidas, "2,3,5,6,7,8,9,10"}, {FiltroItens::Efetuadas, "2,4,5"},
+        {FiltroItens::ComOcorrencia, "3,5,6,7,8,9,10"},  {FiltroItens::SemPosicao, "1,5"}};
+    // Browsing, each view is read again; while changing, the rows read are shown or hidden.
+    for (const bool alterando : {false, true}) {
+        if (alterando)
+            ASSERT_TRUE(romaneio->Alterar());
+        for (const auto& [vista, esperado] : vistas) {
+            SCOPED_TRACE(testing::Message() << (alterando ? "changing " : "browsing ") << int(vista));
+            romaneio->FiltraItens(vista);
+            EXPECT_EQ(visiveis(), QLatin1String(esperado));
+        }
+    }
+    romaneio->Cancelar();
+    romaneio->AbaLiquidacao = true;
+    romaneio->AbreItensRomaneio();
+    EXPECT_EQ(visiveis(), "1,4,5") << "the liquidation tab starts with the items still to confirm";
+    romaneio->AbaLiquidacao = false;
+    romaneio->AbreItensRomaneio();
+    EXPECT_EQ(visiveis(), "1,2,3,4,5,6,7,8,9,10");
+}
+
+TEST_F(RomaneioGradeTest, PeriodAddressLineUrgencyAndSolution)
+{
+    runScript("update dbo.romaneioitem set dt_chegada = date_trunc('day', localtimestamp) + time '10:15', "
+              "  dt_realizada = date_trunc('day', localtimestamp) + time '10:40', dt_emissao = date_trunc('day', localtimestamp) "
+              "  + time '00:01', prefixo = 'AB1', endereco = 'RUA A', bairro = 'CENTRO', cidade = 'SÃO PAULO', "
+              "  destinatario = 'JOSÉ', sac = 'R' where numero_seq = 700 and num_item = 1;"
+              "update dbo.romaneioitem set dt_chegada = timestamp '2026-03-10 23:50', dt_realizada = timestamp '2026-03-12 00:20', "
+              "  dt_emissao = date_trunc('day', localtimestamp) - interval '1 minute', endereco = 'RUA B' "
+              "where numero_seq = 700 and num_item = 2;"
+              "update dbo.romaneioitem set dt_realizada = localtimestamp, dt_emissao = localtimestamp - interval '2 days' "
+              "where numero_seq = 700 and num_item = 3");
+    romaneio->AbreItensRomaneio();
+    EXPECT_EQ(campo(1, "PERIODO"), "00:25");
+    EXPECT_EQ(campo(2, "PERIODO"), "00:30") << "whole days dropped";
+    EXPECT_EQ(campo(3, "PERIODO"), "00:00") << "no arrival";
+    EXPECT_EQ(campo(1, "END_BAIRRO_CID"), QString::fromUtf8("|  AB1 |  RUA A-CENTRO-SÃO PAULO         |   JOSÉ"));
+    EXPECT_EQ(campo(2, "END_BAIRRO_CID"), "|  RUA B--         |   ");
+    EXPECT_EQ(campo(1, "PRIORIDADE") + campo(2, "PRIORIDADE") + ' ' + campo(3, "PRIORIDADE"), "*** ***")
+        << "today, yesterday at 23:59, two days ago";
+    EXPECT_EQ(campo(1, "SOLUCAO"), "REPROGRAMADA");
+    EXPECT_EQ(campo(2, "SOLUCAO"), "");
+}
+
+TEST_F(RomaneioGradeTest, PostalDeliveryMarksTheItemAndTheFollowingOnes)
+{
+    ASSERT_TRUE(romaneio->Alterar());
+    romaneio->QryRomaneioItem->setRecNo(5);
+    romaneio->MarcaEntregaCorreio();
+    QStringList linhas;
+    for (int n = 1; n <= 10; ++n)
+        linhas << campo(n, "CODIGO_OCORR") + campo(n, "REALIZADA") + campo(n, "NOME_RECEBEDOR");
+    EXPECT_EQ(linhas.join(','), ",13,51,13,49SSEDEX,49SSEDEX,49SSEDEX,49SSEDEX,49SSEDEX,49SSEDEX");
+    EXPECT_FALSE(romaneio->QryRomaneioItem->fieldByName("DT_REALIZADA").isNull());
+}
+
+// "Realizada" 'N' asks the occurrence type among those of the document's kind; a code outside the
+// type is refused; a code with a mandatory comment adds it to the notes once.
+TEST_F(RomaneioGradeTest, RealisationTypesCodesAndTheMandatoryCommentOnce)
+{
+    runScript("insert into dbo.ocorrencia_tipo (ds_tp_ocorr, aplica_em_coleta) values ('SÓ COLETAS', true);"
+              "insert into dbo.codocorrencia_tipo select '60', id_tp_ocorr from dbo.ocorrencia_tipo "
+              "where ds_tp_ocorr = 'SÓ COLETAS';"
+              "update dbo.codocorrencia set cm_obrigatorio = 'CONFIRMAR ENDEREÇO COM O CLIENTE' where codigo = '51'");
+    QStringList tiposOferecidos, codigosOferecidos;
+    int notas = 0;
+    std::optional<QString> escolha = QStringLiteral("DIFICULDADE NA ENTREGA");
+    romaneio->Tela.escolheTipoOcorrencia = [&](korv::db::Dataset& tipos) -> std::optional<int> {
+        tiposOferecidos.clear();
+        std::optional<int> id;
+        for (tipos.first(); !tipos.eof(); tipos.next()) {
+            tiposOferecidos << tipos.field(0).asString();
+            if (escolha && tipos.field(0).asString() == *escolha)
+                id = tipos.field(1).asInteger();
+        }
+        return id;
+    };
+    romaneio->Tela.codigosOcorrencia = [&](const QStringList& codigos) { codigosOferecidos = codigos; };
+    romaneio->Tela.mostraNotas = [&] { ++notas; };
+    ASSERT_TRUE(romaneio->Alterar());
+    ASSERT_TRUE(romaneio->QryRomaneioItem->locate(QStringLiteral("NUM_ITEM"), 1));
+    romaneio->QryRomaneioItem->edit();
+    romaneio->QryRomaneioItem->fieldByName("REALIZADA").setValue("N");
+    romaneio->QryRomaneioItem->post();
+    romaneio->TrataColunaRealizada();
+    EXPECT_EQ(tiposOferecidos, QStringList{QStringLiteral("DIFICULDADE NA ENTREGA")}) << "the types of a dispatch note";
+    EXPECT_EQ(codigosOferecidos, (QStringList{QStringLiteral("50 - DESTINATÁRIO AUSENTE"),
+                                              QStringLiteral("51 - ENDEREÇO NÃO LOCALIZADO")})) << "by text";
+    EXPECT_FALSE(campo(1, "DT_CHEGADA").isEmpty()) << "arrival and realisation take the clock";
+
+    mensagens.clear();
+    EXPECT_FALSE(romaneio->ValidaCodigoOcorrencia(QStringLiteral("60")));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Código de Ocorrência inconsistente para o Tipo de Ocorrência "
+                                                    "selecionado. Por favor verifique!!")});
+    EXPECT_EQ(campo(1, "CODIGO_OCORR"), "");
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_TRUE(romaneio->ValidaCodigoOcorrencia(QStringLiteral(" 51")));
+    EXPECT_EQ(campo(1, "CODIGO_OCORR"), "51");
+    const QStringList linhas = campo(1, "ANOTACOES").split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), 1) << campo(1, "ANOTACOES").toStdString();
+    EXPECT_EQ(linhas[0].mid(16), QString::fromUtf8(" - CONFIRMAR ENDEREÇO COM O CLIENTE"));
+    EXPECT_EQ(notas, 2);
+    romaneio->TipoOcorrencia = 0;
+    for (const char* semNotas : {"13", "99"})
+        EXPECT_TRUE(romaneio->ValidaCodigoOcorrencia(QLatin1String(semNotas)));
+    EXPECT_EQ(notas, 2) << "13 and 99 need no notes";
+
+    // An AWB, whose kind no type names but the demo one: on a miscellaneous item every type is offered;
+    // closed without a choice, every active code is offered and none is refused.
+    runScript("update dbo.ocorrencia_tipo set aplica_em_awb = false");
+    ASSERT_TRUE(romaneio->QryRomaneioItem->locate(QStringLiteral("NUM_ITEM"), 2));
+    romaneio->QryRomaneioItem->edit();
+    romaneio->QryRomaneioItem->fieldByName("TIPO_DOC").setValue("A");
+    romaneio->QryRomaneioItem->post();
+    escolha.reset();
+    romaneio->ExibeTipoOcorrencia();
+    EXPECT_EQ(tiposOferecidos, (QStringList{QStringLiteral("DIFICULDADE NA ENTREGA"), QStringLiteral("SÓ COLETAS")}));
+    EXPECT_EQ(romaneio->TipoOcorrencia, 0);
+    EXPECT_EQ(codigosOferecidos.size(), 7);
+    EXPECT_TRUE(romaneio->ValidaCodigoOcorrencia(QStringLiteral("60")));
 }
 
 }  // namespace
