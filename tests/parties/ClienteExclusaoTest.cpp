@@ -141,7 +141,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "awb.cnpj_expedidor", "nd_dhl_dados_adicionais.cnpj_expedidor",   // shippers typed on documents
         "coleta_log.cod_cnpj_cpf_remetente", "cnpj_emissao_impedida_hist.cod_cnpj_cpf",  // history
         "codocorrencia_cliente_nao_aceita_log.cd_cnpj_cpf",
-        "cotacao_cubagem.cod_cnpj_cpf",                   // rows of a quotation, counted with it
+        "cotacao_cubagem.cod_cnpj_cpf", "cotacao_notadespacho.cod_cnpj_cpf",  // rows of a quotation, counted with it
+        "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",    // drivers of a corrected manifest
         "template_ndnaofaturada.cnpj_pagador", "template_ndnaofaturada.dest_cod_cnpj_cpf",  // never holds rows
         "template_ndnaofaturada.rem_cod_cnpj_cpf", "template_ndnaofaturada.ter_cod_cnpj_cpf",
     };
