@@ -203,6 +203,9 @@ TEST_F(IdentidadeTest, HistoryTablesAreWrittenOnlyByTheirFunctions)
         {"select dbo.stored_oen_seq('11222333000181', 'ADMIN', '01012026', '1200', null)",
          "select usuario from dbo.oen_seq where cod_cnpj_cpf = '11222333000181'"},
         {"select dbo.reserva_cubagem_nd('ADMIN')", "select usuario from dbo.nota_despacho_cel"},
+        {"select retornasig from dbo.stored_iae_faturacia('I', 'CAN', 'KT77', '2026-05-10', null, null, 0, 'L', 0, 0, "
+         "0, 0, '2026-06-10', 'ADMIN', '2026-01-01', null, false, null, null, 'X')",
+         "select vencimento_prorrogado_usuario from dbo.faturacia where fatura = 'KT77'"},
     };
     for (const auto& escritor : escritores) {
         EXPECT_EQ(falha(QLatin1String(escritor.chamada)), "") << escritor.chamada;
