@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
@@ -186,6 +187,7 @@ void TFSenha::montaTela()
         "{ lineedit-password-character: 35; background-color: white; color: black; } "
         "#FSenha > QLineEdit:disabled { background-color: #d4d4d4; color: #404040; }"));
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 14);
 
     auto* title = new QLabel(QStringLiteral("Senha para Acesso"), this);
     title->setObjectName(QStringLiteral("LblTitulo"));
@@ -216,6 +218,7 @@ void TFSenha::montaTela()
     BtnLoc->setObjectName(QStringLiteral("BtnLoc"));
     BtnLoc->setToolTip(QStringLiteral("Pesquisa de Grupo  Empresa"));
     BtnLoc->setFocusPolicy(Qt::NoFocus);
+    BtnLoc->setFixedWidth(28);
     fields->addWidget(BtnLoc, 0, 2);
     addField(1, QStringLiteral("Usuário"), Ed_Usuario, "Ed_Usuario",
              QStringLiteral("Digite o seu nome de usuário"));
@@ -272,6 +275,15 @@ void TFSenha::montaTela()
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// A black window without a frame: its edge is drawn, so that it stands out on a dark desktop.
+void TFSenha::paintEvent(QPaintEvent* event)
+{
+    korv::ui::DialogForm::paintEvent(event);
+    QPainter pintor(this);
+    pintor.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 2));
+    pintor.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 bool TFSenha::Executa(TFMenuOperacional* menu)

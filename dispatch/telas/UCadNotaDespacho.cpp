@@ -300,7 +300,7 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     lblEmergencia->hide();
     pnServico = new QWidget(aba);
     pnServico->setObjectName(QStringLiteral("pnServico"));
-    lblServico = new QLabel(pnServico);
+    lblServico = new korv::ui::ElidedLabel(pnServico);
     lblServico->setObjectName(QStringLiteral("lblServico"));
     (new QHBoxLayout(pnServico))->addWidget(lblServico);
     pnServico->hide();
@@ -668,7 +668,7 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
                                 : QString());
     pnServico->hide();
     if (comLinha && !nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull()) {
-        lblServico->setText(FDMDataBase->ADODatabase
+        lblServico->setFullText(FDMDataBase->ADODatabase
                                 ->queryValue(QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"),
                                              {nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()})
                                 .toString());
