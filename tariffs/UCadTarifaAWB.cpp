@@ -69,23 +69,13 @@ TFCadTarifaAWB::TFCadTarifaAWB(QWidget* parent) : TFCadModel(parent)
 
     PageControl1 = new QTabWidget(Painel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet4 = new QWidget(PageControl1);
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Transportadora"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Tarifas"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("Alterações"));
+    TabSheet1 = CriaAba(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Transportadora"));
+    TabSheet2 = CriaAba(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Tarifas"));
+    TabSheet4 = CriaAba(PageControl1, QStringLiteral("TabSheet4"), QStringLiteral("Alterações"));
     PageControl2 = new QTabWidget(TabSheet2);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    TabSheet3 = new QWidget(PageControl2);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    tsCharter = new QWidget(PageControl2);
-    tsCharter->setObjectName(QStringLiteral("tsCharter"));
-    PageControl2->addTab(TabSheet3, QStringLiteral("Geral/Específica/Charter"));
-    PageControl2->addTab(tsCharter, QStringLiteral("Vigência Charter"));
+    TabSheet3 = CriaAba(PageControl2, QStringLiteral("TabSheet3"), QStringLiteral("Geral/Específica/Charter"));
+    tsCharter = CriaAba(PageControl2, QStringLiteral("tsCharter"), QStringLiteral("Vigência Charter"));
     (new QVBoxLayout(TabSheet2))->addWidget(PageControl2);
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
