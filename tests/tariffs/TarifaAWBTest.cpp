@@ -144,11 +144,14 @@ TEST_F(TarifaAWBTest, TaxasERotasComMotivoFiltroEExcluirTudoDaVigencia)
                                               "|I ZZA GRU-CNF 01/07/2026 TABELA 2027")))
         << log().toStdString();
 
-    // The panel: validities newest first, the chosen one's places offered; the filter shows the
-    // loaded rows of what is filled in.
+    // The panel: validities newest first, the chosen one's places offered; the list holds the
+    // routes of one validity (the one of the route just saved), the filter shows those of what is
+    // filled in.
     TFiltroRotasCia& filtro = *tela->FiltroRotas;
     ASSERT_EQ(filtro.Vigencia->count(), 2);
     EXPECT_EQ(filtro.Vigencia->itemText(0), QStringLiteral("01/07/2026"));
+    EXPECT_EQ(filtro.Vigencia->currentText(), QStringLiteral("01/07/2026"));
+    EXPECT_EQ(tela->Rotas->Qry->recordCount(), 1);
     filtro.Vigencia->setCurrentIndex(1);
     tela->CarregaFiltroTarifa();
     EXPECT_EQ(filtro.Vigencia->currentText(), QStringLiteral("01/01/2026")) << "the chosen validity is kept on a reload";
