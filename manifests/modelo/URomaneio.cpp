@@ -400,7 +400,9 @@ void TRomaneio::ExibeTipoOcorrencia()
 bool TRomaneio::ValidaCodigoOcorrencia(const QString& texto)
 {
     const QString codigo = texto.trimmed();
-    if (TipoOcorrencia != 0
+    // "13" is what "Realizada" 'S' sets: a delivery done is no occurrence of the type chosen for
+    // another item.
+    if (TipoOcorrencia != 0 && codigo != QLatin1String("13")
         && korv::db::isNullValue(m_conexao->queryValue(
             QStringLiteral("select 1 from dbo.codocorrencia_tipo where cod_ocorrencia = :ocor and id_tp_ocorr = :tp"),
             {codigo, TipoOcorrencia}))) {

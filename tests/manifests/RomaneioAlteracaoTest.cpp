@@ -392,6 +392,14 @@ TEST_F(RomaneioGradeTest, RealisationTypesCodesAndTheMandatoryCommentOnce)
     ASSERT_EQ(linhas.size(), 1) << campo(1, "ANOTACOES").toStdString();
     EXPECT_EQ(linhas[0].mid(16), QString::fromUtf8(" - CONFIRMAR ENDEREÇO COM O CLIENTE"));
     EXPECT_EQ(notas, 2);
+    ASSERT_TRUE(romaneio->QryRomaneioItem->locate(QStringLiteral("NUM_ITEM"), 3));
+    romaneio->QryRomaneioItem->edit();
+    romaneio->QryRomaneioItem->fieldByName("REALIZADA").setValue("S");
+    romaneio->QryRomaneioItem->post();
+    romaneio->TrataColunaRealizada();
+    EXPECT_TRUE(romaneio->ValidaCodigoOcorrencia(campo(3, "CODIGO_OCORR"))) << "a delivery done keeps its 13 whatever the type";
+    EXPECT_EQ(campo(3, "CODIGO_OCORR"), "13");
+    ASSERT_TRUE(romaneio->QryRomaneioItem->locate(QStringLiteral("NUM_ITEM"), 1));
     romaneio->TipoOcorrencia = 0;
     for (const char* semNotas : {"13", "99"})
         EXPECT_TRUE(romaneio->ValidaCodigoOcorrencia(QLatin1String(semNotas)));
