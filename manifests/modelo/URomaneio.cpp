@@ -536,8 +536,11 @@ bool TRomaneio::Alterar()
         return false;
     }
     Modo = QStringLiteral("A");
-    // The rows of a view read alone are not all of the manifest: read them all, and show the view.
-    if (m_filtro != FiltroItens::Todos) {
+    // The rows of a view read alone are not all of the manifest: read them all, and show the view
+    // (unless something was typed in them already, which is kept).
+    if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
+        QryRomaneioItem->post();
+    if (m_filtro != FiltroItens::Todos && QryRomaneioItem->pendingRecords().empty()) {
         const FiltroItens vista = m_filtro;
         m_filtro = FiltroItens::Todos;
         leItens(campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt());

@@ -339,6 +339,14 @@ TEST_F(RomaneioGradeTest, ViewsByCodeHandheldWriteOffAndLiquidationError)
     romaneio->AbaLiquidacao = true;
     romaneio->AbreItensRomaneio();
     EXPECT_EQ(visiveis(), "1,4,5") << "the liquidation tab starts with the items still to confirm";
+    // Typed in the view before Alterar: kept, not read again.
+    romaneio->QryRomaneioItem->first();
+    romaneio->QryRomaneioItem->edit();
+    romaneio->QryRomaneioItem->fieldByName("NOME_RECEBEDOR").setValue("PORTARIA");
+    romaneio->QryRomaneioItem->post();
+    ASSERT_TRUE(romaneio->Alterar());
+    EXPECT_EQ(campo(1, "NOME_RECEBEDOR"), "PORTARIA");
+    romaneio->Cancelar();
     romaneio->AbaLiquidacao = false;
     romaneio->AbreItensRomaneio();
     EXPECT_EQ(visiveis(), "1,2,3,4,5,6,7,8,9,10");
