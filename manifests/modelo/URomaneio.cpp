@@ -400,7 +400,9 @@ void TRomaneio::ExibeTipoOcorrencia()
 bool TRomaneio::ValidaCodigoOcorrencia(const QString& texto)
 {
     const QString codigo = texto.trimmed();
-    if (TipoOcorrencia != 0
+    // "13" is what "Realizada" 'S' sets: a delivery done is no occurrence of the type chosen for
+    // another item.
+    if (TipoOcorrencia != 0 && codigo != QLatin1String("13")
         && korv::db::isNullValue(m_conexao->queryValue(
             QStringLiteral("select 1 from dbo.codocorrencia_tipo where cod_ocorrencia = :ocor and id_tp_ocorr = :tp"),
             {codigo, TipoOcorrencia}))) {
@@ -534,8 +536,11 @@ bool TRomaneio::Alterar()
         return false;
     }
     Modo = QStringLiteral("A");
-    // The rows of a view read alone are not all of the manifest: read them all, and show the view.
-    if (m_filtro != FiltroItens::Todos) {
+    // The rows of a view read alone are not all of the manifest: read them all, and show the view
+    // (unless something was typed in them already, which is kept).
+    if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
+        QryRomaneioItem->post();
+    if (m_filtro != FiltroItens::Todos && QryRomaneioItem->pendingRecords().empty()) {
         const FiltroItens vista = m_filtro;
         m_filtro = FiltroItens::Todos;
         leItens(campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt());

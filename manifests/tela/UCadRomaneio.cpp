@@ -473,6 +473,7 @@ QWidget* TFCadRomaneio::montaPendentes()
     edtFiltro12 = new QLineEdit(pesquisa);
     edtFiltro12->setObjectName(QStringLiteral("edtFiltro12"));
     edtFiltro12->setReadOnly(true);
+    edtFiltro12->setMinimumWidth(edtFiltro12->fontMetrics().horizontalAdvance(QStringLiteral("Belo Horizonte")) + 16);
     filtros->addWidget(edtFiltro12, 1);
     SB_PesqCidade = new QPushButton(QStringLiteral("..."), pesquisa);
     SB_PesqCidade->setObjectName(QStringLiteral("SB_PesqCidade"));
@@ -677,7 +678,11 @@ void TFCadRomaneio::ligaDocumento()
         Edt_Grupo->setText(sigla);
         EdtLoc->setText(numero);
     };
-    tela.atualiza = [this] { atualizaTela(); };
+    // The combos hold what the clerk chose: the model takes them before the screen follows it.
+    tela.atualiza = [this] {
+        leCombos();
+        atualizaTela();
+    };
     tela.escolheTipoOcorrencia = [this](korv::db::Dataset& tipos) -> std::optional<int> {
         RetornoPesquisa2.clear();
         TFComboGeral escolha(this, &tipos, QStringLiteral("Pesquisa de Tipos de Ocorrências"),
@@ -958,9 +963,11 @@ void TFCadRomaneio::habilitaControles()
                               static_cast<QWidget*>(Edt_Grupo), static_cast<QWidget*>(EdtLoc),
                               static_cast<QWidget*>(ExecutarBtn), static_cast<QWidget*>(RbLocal), static_cast<QWidget*>(RbViagem)})
         controle->setEnabled(edicao);
+    // A liquidated or reversed manifest is closed to changes.
+    const bool fechado = aberto && !emTransito;
     Incluir->setEnabled(!edicao);
-    Alterar->setEnabled(!edicao && aberto);
-    Gravar->setEnabled(edicao || aberto);
+    Alterar->setEnabled(!edicao && aberto && !fechado);
+    Gravar->setEnabled((edicao || aberto) && !(fechado && !edicao));
     Cancelar->setEnabled(edicao);
     Pesquisar->setEnabled(!edicao);
     AlterarBtn->setEnabled(edicao);

@@ -207,6 +207,39 @@ TEST_F(RomaneioAlteracaoTest, AnIncompleteSaveIsSetRightWhenTheManifestIsOpenedA
     EXPECT_EQ(texto("select status_transacao from dbo.romaneio"), "OK");
 }
 
+// The MDF-e of a manifest is prepared in the database: one open MDF-e per manifest, numbered per
+// branch, with a 44-digit key whose last digit checks the others; the session's user records it.
+TEST_F(RomaneioAlteracaoTest, MdfeIsPreparedOnceWithACheckedKeyForTheSessionsUser)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    runScript("delete from dbo.mdfe; delete from dbo.mdfe_numero");
+    const QString gera = QStringLiteral("select coalesce(ret_id_mdfe::text, '') || '|' || ret_msg || '|' || coalesce(ret_cd_mdfe, '') "
+                                        "from dbo.stored_gerar_mdfe_por_rol(%1, %2, 999)").arg(chave.grupo).arg(chave.numero);
+    EXPECT_EQ(texto(QStringLiteral("select dbo.stored_rol_verifica_mdfe(%1, %2)").arg(chave.grupo).arg(chave.numero)), "");
+    const QStringList primeira = texto(gera).split('|');
+    ASSERT_EQ(primeira.size(), 3) << texto(gera).toStdString();
+    const QString chaveMdfe = primeira[2];
+    ASSERT_EQ(chaveMdfe.size(), 44);
+    EXPECT_EQ(chaveMdfe.mid(0, 2), "35") << "the branch's state";
+    EXPECT_EQ(chaveMdfe.mid(6, 14), "01234567000101") << "its CNPJ";
+    EXPECT_EQ(chaveMdfe.mid(20, 2), "58");
+    EXPECT_EQ(chaveMdfe.mid(25, 9), "000000001");
+    int soma = 0;
+    for (int i = 42, peso = 2; i >= 0; --i, peso = peso == 9 ? 2 : peso + 1)
+        soma += (chaveMdfe[i].unicode() - '0') * peso;
+    EXPECT_EQ(chaveMdfe[43].unicode() - '0', soma % 11 < 2 ? 0 : 11 - soma % 11);
+    EXPECT_EQ(texto(gera).split('|').value(2), chaveMdfe) << "the open one is reused";
+    EXPECT_EQ(texto("select usua_inclusao from dbo.mdfe"), "OPERADOR");
+
+    runScript("update dbo.mdfe set id_situacao = 9");
+    const QString segunda = texto(gera).split('|').value(2);
+    EXPECT_NE(segunda, chaveMdfe);
+    EXPECT_EQ(segunda.mid(25, 9), "000000002") << "a closed one makes way for the next number";
+    runScript("update dbo.mdfe set id_situacao = 9; update dbo.romaneio set status = 'C'");
+    EXPECT_EQ(texto(gera).split('|').value(1), QStringLiteral("O Romaneio %1-%2 foi estornado: não tem MDF-e.").arg(chave.grupo).arg(chave.numero));
+    EXPECT_EQ(valor("select count(*) from dbo.mdfe").toInt(), 2) << "nothing written for a refusal";
+}
+
 TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)
 {
     gravado(*romaneio);
@@ -306,6 +339,14 @@ TEST_F(RomaneioGradeTest, ViewsByCodeHandheldWriteOffAndLiquidationError)
     romaneio->AbaLiquidacao = true;
     romaneio->AbreItensRomaneio();
     EXPECT_EQ(visiveis(), "1,4,5") << "the liquidation tab starts with the items still to confirm";
+    // Typed in the view before Alterar: kept, not read again.
+    romaneio->QryRomaneioItem->first();
+    romaneio->QryRomaneioItem->edit();
+    romaneio->QryRomaneioItem->fieldByName("NOME_RECEBEDOR").setValue("PORTARIA");
+    romaneio->QryRomaneioItem->post();
+    ASSERT_TRUE(romaneio->Alterar());
+    EXPECT_EQ(campo(1, "NOME_RECEBEDOR"), "PORTARIA");
+    romaneio->Cancelar();
     romaneio->AbaLiquidacao = false;
     romaneio->AbreItensRomaneio();
     EXPECT_EQ(visiveis(), "1,2,3,4,5,6,7,8,9,10");
@@ -392,6 +433,14 @@ TEST_F(RomaneioGradeTest, RealisationTypesCodesAndTheMandatoryCommentOnce)
     ASSERT_EQ(linhas.size(), 1) << campo(1, "ANOTACOES").toStdString();
     EXPECT_EQ(linhas[0].mid(16), QString::fromUtf8(" - CONFIRMAR ENDEREÇO COM O CLIENTE"));
     EXPECT_EQ(notas, 2);
+    ASSERT_TRUE(romaneio->QryRomaneioItem->locate(QStringLiteral("NUM_ITEM"), 3));
+    romaneio->QryRomaneioItem->edit();
+    romaneio->QryRomaneioItem->fieldByName("REALIZADA").setValue("S");
+    romaneio->QryRomaneioItem->post();
+    romaneio->TrataColunaRealizada();
+    EXPECT_TRUE(romaneio->ValidaCodigoOcorrencia(campo(3, "CODIGO_OCORR"))) << "a delivery done keeps its 13 whatever the type";
+    EXPECT_EQ(campo(3, "CODIGO_OCORR"), "13");
+    ASSERT_TRUE(romaneio->QryRomaneioItem->locate(QStringLiteral("NUM_ITEM"), 1));
     romaneio->TipoOcorrencia = 0;
     for (const char* semNotas : {"13", "99"})
         EXPECT_TRUE(romaneio->ValidaCodigoOcorrencia(QLatin1String(semNotas)));

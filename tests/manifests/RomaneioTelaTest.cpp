@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
@@ -274,8 +276,9 @@ TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
     EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "L");
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbEdt_STATUSNOME"))->text(), QStringLiteral("ESTORNO"));
     user::click(tela->Cancelar);
+    EXPECT_FALSE(tela->Alterar->isEnabled()) << "a reversed manifest is closed";
     hook.clear();
-    user::click(tela->Alterar);
+    tela->AlterarClick();
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não é possível alterar. Romaneio estornado... ")});
     EXPECT_FALSE(tela->Documento().EmEdicao());
 }
@@ -407,6 +410,37 @@ TEST_F(RomaneioTelaTest, ManifestCorrectionChecksThenTheDatabaseCorrectsAndLogs)
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("O usuário OPERADOR não tem acesso à Manutenção de Romaneio.")});
     correcao->close();
     user::processEvents();
+}
+
+// "Operação Rodoviária" reads the handheld folder into the allocation grid and keeps what the
+// dispatcher chose in the combos; a liquidated manifest offers neither Alterar nor Gravar.
+TEST_F(RomaneioTelaTest, HandheldFileThroughTheScreenKeepsTheChoicesMade)
+{
+    QTemporaryDir pasta;
+    tela->Documento().DiretorioRol = pasta.path() + QLatin1Char('/');
+    QByteArray linha(320, ' ');
+    linha.replace(0, 3, "SAO");
+    linha.replace(4, 1, "1");
+    linha.replace(11, 1, "E");
+    QFile arquivo(pasta.filePath(QStringLiteral("A.ROL")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("KVT1A23   52998224725\r\n" + linha + "\r\n");
+    arquivo.close();
+    user::click(tela->Incluir);
+    user::typeText(controle("Edt_Cpfmotorista"), QStringLiteral("52998224725"));
+    user::typeText(controle("EdtOdomInicial"), QStringLiteral("1000"));
+    tela->cbxClassificacao->setCurrentIndex(tela->cbxClassificacao->findText(QStringLiteral("1 - DISTRIBUIÇÃO URBANA")));
+    tela->CbTpDoc->setCurrentIndex(int(TipoRemessa::OperacaoRodoviaria));
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tela->cbxClassificacao->currentText(), QStringLiteral("1 - DISTRIBUIÇÃO URBANA"));
+    user::click(tela->Gravar);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("A.ROL")))) << hook.messages().join(QLatin1Char('|')).toStdString();
+
+    runScript("update dbo.romaneio set status = 'E'");
+    user::click(tela->Pesquisar);  // answered with nothing: the manifest stays
+    tela->AbreDocumento(QStringLiteral("SAO"), status("select numero_seq::text from dbo.romaneio"));
+    EXPECT_FALSE(tela->Alterar->isEnabled());
+    EXPECT_FALSE(tela->Gravar->isEnabled());
 }
 
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".

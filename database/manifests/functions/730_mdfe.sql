@@ -1,0 +1,105 @@
+-- The MDF-e of a load manifest, prepared in the database: whether the manifest may have one, its
+-- number and access key (reusing the one still open), and its reason log.
+
+-- Why a manifest may not get an MDF-e; empty when it may: it must exist, be in transit or
+-- liquidated (not reversed), carry a registered vehicle and driver and at least one fiscal
+-- document (a dispatch note or an AWB still on it); one already authorised is told apart.
+create function dbo.stored_rol_verifica_mdfe(cod_grp_emp_origem integer, numero_seq integer, out ret_msg varchar(255))
+language plpgsql stable as $$
+declare
+  rol dbo.romaneio;
+begin
+  ret_msg := '';
+  select * into rol from dbo.romaneio r
+   where r.cod_grp_emp_origem = stored_rol_verifica_mdfe.cod_grp_emp_origem
+     and r.numero_seq = stored_rol_verifica_mdfe.numero_seq and r.tp_rol <> 'O';
+  if not found then
+    ret_msg := format('Romaneio %s-%s não cadastrado.', cod_grp_emp_origem, numero_seq);
+  elsif rol.status = 'C' then
+    ret_msg := format('O Romaneio %s-%s foi estornado: não tem MDF-e.', rol.cod_grp_emp_origem, rol.numero_seq);
+  elsif not exists (select 1 from dbo.veiculo v where v.placa = upper(btrim(rol.placa))) then
+    ret_msg := 'Veículo do Romaneio não cadastrado.';
+  elsif not exists (select 1 from dbo.motorista m where m.cpf = btrim(rol.cpf_motorista)) then
+    ret_msg := 'Motorista do Romaneio não cadastrado.';
+  elsif not exists (select 1 from dbo.romaneioitem i
+                     where i.cod_grp_emp_origem = rol.cod_grp_emp_origem and i.numero_seq = rol.numero_seq
+                       and i.remanejar = 'N' and i.tipo_doc in ('E', 'A', 'R')) then
+    ret_msg := format('O Romaneio %s-%s não carrega documentos fiscais.', rol.cod_grp_emp_origem, rol.numero_seq);
+  elsif exists (select 1 from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe
+                 where x.cod_grp_emp_origem = rol.cod_grp_emp_origem and x.numero_seq = rol.numero_seq
+                   and m.id_situacao = 3) then
+    ret_msg := 'MDF-e já registrado!';
+  end if;
+end;
+$$;
+
+-- The 44-digit access key of an MDF-e: state, year and month, the issuer's CNPJ, model 58,
+-- series, number, issue type 1, a code and the modulo-11 check digit over the 43 before it.
+create function dbo.mdfe_chave(grupo integer, serie integer, numero integer, codigo integer, emissao timestamp)
+returns varchar
+language plpgsql stable as $$
+declare
+  g record;
+  base varchar;
+begin
+  select left(coalesce(c.cd_ibge::text, '35'), 2) as uf, lpad(regexp_replace(coalesce(e.cgc, ''), '\D', '', 'g'), 14, '0') as cnpj
+    into g
+    from dbo.grupoempresa e left join dbo.cidade c on c.codigo = e.cod_cidade
+   where e.codigo = grupo;
+  base := g.uf || to_char(emissao, 'YYMM') || right(g.cnpj, 14) || '58' || lpad(serie::text, 3, '0')
+          || lpad(numero::text, 9, '0') || '1' || lpad(codigo::text, 8, '0');
+  return base || dbo.digito_modulo11(base, array(select 2 + (43 - i) % 8 from generate_series(1, 43) i));
+end;
+$$;
+
+-- Prepares the MDF-e of a manifest: the open one (prepared or authorised) is reused; otherwise the
+-- branch's next number and a new key. The user is the session's (the one passed is not used).
+-- A refusal of the verification comes back in ret_msg with nothing written.
+create function dbo.stored_gerar_mdfe_por_rol(cod_grp_emp_origem integer, numero_seq integer,
+                                              id_usuario integer default null, out ret_id_mdfe integer,
+                                              out ret_msg varchar(255), out ret_cd_mdfe varchar(44))
+language plpgsql as $$
+declare
+  aberto record;
+  numero integer;
+begin
+  -- One preparation of a manifest at a time.
+  perform 1 from dbo.romaneio r
+   where r.cod_grp_emp_origem = stored_gerar_mdfe_por_rol.cod_grp_emp_origem
+     and r.numero_seq = stored_gerar_mdfe_por_rol.numero_seq for update;
+  select m.id_mdfe, m.cd_mdfe into aberto
+    from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe
+   where x.cod_grp_emp_origem = stored_gerar_mdfe_por_rol.cod_grp_emp_origem
+     and x.numero_seq = stored_gerar_mdfe_por_rol.numero_seq and m.id_situacao in (1, 3)
+   order by m.id_mdfe desc limit 1;
+  if found then
+    ret_id_mdfe := aberto.id_mdfe;
+    ret_cd_mdfe := aberto.cd_mdfe;
+    ret_msg := '';
+    return;
+  end if;
+  ret_msg := dbo.stored_rol_verifica_mdfe(cod_grp_emp_origem, numero_seq);
+  if ret_msg <> '' then
+    return;
+  end if;
+  insert into dbo.mdfe_numero as n (cod_grupoempresa, ultimo_numero) values (cod_grp_emp_origem, 1)
+  on conflict (cod_grupoempresa) do update set ultimo_numero = n.ultimo_numero + 1
+  returning n.ultimo_numero into numero;
+  ret_cd_mdfe := dbo.mdfe_chave(cod_grp_emp_origem, 1, numero, (random() * 99999999)::integer, localtimestamp);
+  insert into dbo.mdfe (cd_mdfe, cod_grupoempresa, nr_mdfe, usua_inclusao)
+  values (ret_cd_mdfe, cod_grp_emp_origem, numero, left(dbo.getusuariosessao(), 15))
+  returning id_mdfe into ret_id_mdfe;
+  insert into dbo.mdfe_romaneio (id_mdfe, cod_grp_emp_origem, numero_seq)
+  values (ret_id_mdfe, stored_gerar_mdfe_por_rol.cod_grp_emp_origem, stored_gerar_mdfe_por_rol.numero_seq);
+end;
+$$;
+
+-- The reason log of a manifest's MDF-e, newest first.
+create function dbo.getrolmdfemotivolog(cod_grupoempresa_orig integer, numero_seq integer)
+returns table (dt_hora timestamp, usuario varchar, ds_motivo varchar, observacao varchar, id_tp_motivo integer)
+language sql stable as $$
+  select l.dt_hora, l.usuario, l.ds_motivo, l.observacao, l.id_tp_motivo
+    from dbo.mdfe_romaneio x join dbo.mdfe_motivo_log l on l.id_mdfe = x.id_mdfe
+   where x.cod_grp_emp_origem = $1 and x.numero_seq = $2
+   order by l.dt_hora desc, l.id_log desc
+$$;
