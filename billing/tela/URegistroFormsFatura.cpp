@@ -1,5 +1,6 @@
 #include "billing/tela/URegistroFormsFatura.h"
 
+#include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UFrmNotaFiscal.h"
@@ -12,6 +13,7 @@
 void RegistraFormsFatura()
 {
     korv::ui::FormRegistry::add<TFCadFatura>();
+    korv::ui::FormRegistry::add<TFCadContasReceber>();
     korv::ui::FormRegistry::add<TFCadFaturaArquivo>();
     korv::ui::FormRegistry::add<TFrmNotaFiscal>();
     korv::ui::FormRegistry::add<TFPesqComplexaNF>(QStringLiteral("TFPesqComplexaNF"));

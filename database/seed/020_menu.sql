@@ -388,6 +388,7 @@ insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
   ('OPERACIONAL', 'Operação', 'Lançamento ND', 'Edita Valor Taxado'),
   ('OPERACIONAL', 'Operação', 'Lançamento AWB', 'Autoriza Extorno'),
   ('OPERACIONAL', 'Operação', 'Lançamento AWB', 'Autoriza Confrete'),
+  ('OPERACIONAL', 'Operação', 'Liquidação do AWB', 'Liquida AWB com Divergência'),
   ('OPERACIONAL', 'SAC', 'Lançamento Coleta', 'Autoriza Inadimplente'),
   ('OPERACIONAL', 'Faturamento', 'Lançamento Fatura', 'Exibe Valores'),
   ('OPERACIONAL', 'Faturamento', 'Lançamento Fatura', 'Ignorar Crítica Fiscal'),
