@@ -79,6 +79,20 @@ std::optional<LoginAutomatico> DadosLoginAutomatico(const QStringList& argumento
     return login;
 }
 
+// A password given outside the keyboard, as the login's keys would have typed it (the keys are
+// upper-cased and stripped of accents): otherwise the first login's confirmation, typed, would
+// never match it, and the password stored would be one no clerk can type.
+static QString comoDigitada(const QString& texto)
+{
+    QString digitada;
+    for (QChar tecla : texto) {
+        FiltraTecla(tecla);
+        if (!tecla.isNull())
+            digitada += tecla;
+    }
+    return digitada;
+}
+
 std::optional<QString> TextoExpiracaoSenha(std::optional<int> diasSenha)
 {
     if (!diasSenha || *diasSenha < 80)
@@ -720,7 +734,7 @@ void TFSenha::tmAutoLoginTimer()
         return;
     Edt_Grupo->setText(login->grupo);
     Ed_Usuario->setText(login->usuario.toUpper().left(kTamanhoUsuario));
-    Ed_Senha->setText(login->senha.left(kTamanhoSenha));
+    Ed_Senha->setText(comoDigitada(login->senha).left(kTamanhoSenha));
     Ed_UsuarioExit();
     Ok();
 }
