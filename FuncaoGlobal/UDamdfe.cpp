@@ -126,11 +126,15 @@ bool GeraDamdfe(const QString& xml, const QString& arquivoPdf)
     const int margem = 120;
     const int largura = pdf.width() - 2 * margem;
     int y = margem;
+    // The QR code takes the top right corner: the lines beside it leave it room.
+    const int ladoQr = 500;
+    const int fimQr = margem + 200 + ladoQr;
     auto linha = [&](const QString& texto, int tamanho = 9, bool negrito = false) {
         QFont fonte(QStringLiteral("Sans"), tamanho);
         fonte.setBold(negrito);
         p.setFont(fonte);
-        const QRect caixa(margem, y, largura, p.fontMetrics().height() * 2);
+        const int livre = y < fimQr ? largura - ladoQr - 40 : largura;
+        const QRect caixa(margem, y, livre, p.fontMetrics().height() * 2);
         p.drawText(caixa, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, texto);
         y += caixa.height();
     };
@@ -141,7 +145,7 @@ bool GeraDamdfe(const QString& xml, const QString& arquivoPdf)
     y += 30;
     const QImage barras = codigo128(d.chave);
     if (!barras.isNull()) {
-        p.drawImage(QRect(margem, y, largura * 2 / 3, 220), barras);
+        p.drawImage(QRect(margem, y, largura - ladoQr - 60, 220), barras);
         y += 240;
     }
     linha(QStringLiteral("Chave de acesso: ") + chaveEmGrupos(d.chave), 10, true);
@@ -149,7 +153,7 @@ bool GeraDamdfe(const QString& xml, const QString& arquivoPdf)
         linha(QStringLiteral("Protocolo de autorização: ") + d.protocolo);
     const QImage qr = qrCode(d.qrCode.isEmpty() ? d.chave : d.qrCode);
     if (!qr.isNull())
-        p.drawImage(QRect(margem + largura - 500, margem + 200, 500, 500), qr);
+        p.drawImage(QRect(margem + largura - ladoQr, margem + 200, ladoQr, ladoQr), qr);
     y += 30;
     linha(QStringLiteral("Modal Rodoviário de Carga"), 10, true);
     linha(QStringLiteral("Placa: %1   Condutor: %2   CPF: %3").arg(d.placa, d.condutor, d.cpfCondutor));
