@@ -13,6 +13,8 @@
 #include <QThread>
 #include <memory>
 
+#include "FuncaoGlobal/UDamdfe.h"
+#include "FuncaoGlobal/UMDFe.h"
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "manifests/modelo/UArquivoRol.h"
 #include "manifests/modelo/UGravaItemFundo.h"
@@ -223,6 +225,7 @@ TRomaneio::TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObje
     QryRomaneio = new Dataset(conexao, kSqlRomaneio, this);
     QryRomaneioItem = new Dataset(conexao, kSqlItens, this);
     StoredProcRom = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIO"), this);
+    QryROLCancelamento = new Dataset(conexao, QStringLiteral("select * from dbo.getrolmdfemotivolog(:grp, :seq)"), this);
     QrySelecao = new Dataset(conexao, QStringLiteral("select * from dbo.stored_rol_pendente(:grp)"), this);
     QryRomaneioCarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_carregamento")), this);
     QryRomaneioDescarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_descarregamento")), this);
@@ -472,7 +475,7 @@ void TRomaneio::AlternaAlocacaoItem()
 
 void TRomaneio::fechaListas()
 {
-    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento})
+    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento, QryROLCancelamento})
         lista->close();
 }
 
@@ -2375,6 +2378,105 @@ bool TRomaneio::gravaPeriodo(bool descarga, const QVariantList& parametros)
     lista.setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
     lista.open();
     return recusa.isEmpty();
+}
+
+// --- MDF-e ---------------------------------------------------------------------------------------
+
+void TRomaneio::MdfeShow()
+{
+    if (!Aberto())
+        return;
+    QryROLCancelamento->close();
+    QryROLCancelamento->setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    QryROLCancelamento->open();
+}
+
+// Writes the DAMDFE of an authorised answer into the MDF-e folder and shows it; `erro` when the
+// file could not be made.
+bool TRomaneio::mostraDamdfe(const QString& xml, const QString& erro)
+{
+    const QString chave = ChaveMdfeResposta(xml).isEmpty() ? ChaveMdfeId(xml) : ChaveMdfeResposta(xml);
+    const QString arquivo = PastaMDFe() + QLatin1Char('/') + chave + QStringLiteral(".pdf");
+    if (chave.size() != 44 || !GeraDamdfe(xml, arquivo) || !QFile::exists(arquivo)) {
+        mensagem(erro, QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    if (Tela.mostraDocumento)
+        Tela.mostraDocumento(arquivo);
+    return true;
+}
+
+bool TRomaneio::GeraMDFeRomaneio(int grupo, int numero)
+{
+    Mensagens.clear();
+    const QString recusa = m_conexao->queryValue(QStringLiteral("select dbo.stored_rol_verifica_mdfe(:grp, :seq)"),
+                                                 {grupo, numero}).toString().trimmed();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    Dataset preparo(m_conexao, QStringLiteral("select * from dbo.stored_gerar_mdfe_por_rol(:grp, :seq)"));
+    preparo.setParamValues({grupo, numero});
+    preparo.open();
+    if (const QString motivo = preparo.fieldByName("RET_MSG").asString().trimmed(); !motivo.isEmpty()) {
+        mensagem(motivo, QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    const QString resposta = PedidoEmissaoMdfe(EnderecoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2").arg(grupo).arg(numero)));
+    if (!MdfeAutorizado(resposta)) {
+        mensagem(QStringLiteral("Não foi possível autorizar o MDF-e! Por favor tente novamente em alguns segundos."),
+                 QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    if (ChaveMdfeResposta(resposta).isEmpty()) {
+        mensagem(QStringLiteral("Não foi possível gerar o MDF-e!"), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    return mostraDamdfe(resposta, QStringLiteral("Não foi possível gerar o MDF-e!"));
+}
+
+void TRomaneio::VisualizarMDFe()
+{
+    if (!Aberto())
+        return;
+    try {
+        const QString chave = m_conexao->queryValue(QStringLiteral(
+            "select m.cd_mdfe from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
+            "where x.cod_grp_emp_origem = :grp and x.numero_seq = :seq and m.id_situacao in (3, 9) "
+            "order by m.id_mdfe desc limit 1"), {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()}).toString();
+        if (chave.isEmpty())
+            return;
+        const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
+        if (!MdfeAutorizado(resposta))
+            return;
+        mostraDamdfe(resposta, QStringLiteral("Não foi possível imprimir o MDF-e!"));
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+    }
+}
+
+void TRomaneio::EncerrarMDFe(const Variant& tipoMotivo)
+{
+    if (korv::db::isNullValue(tipoMotivo) || tipoMotivo.toInt() != 24 || !Aberto())
+        return;
+    if (!pergunta(QStringLiteral("Encerrar MDF-e?"), QStringLiteral("Confirmação")))
+        return;
+    try {
+        const int grupo = campo("COD_GRP_EMP_ORIGEM").toInt();
+        const int numero = campo("NUMERO_SEQ").toInt();
+        const QString chave = m_conexao->queryValue(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(:grp, :seq)"),
+                                                    {grupo, numero}).toString().trimmed();
+        if (chave.isEmpty()) {
+            mensagem(QStringLiteral("MDF-e não localizado!"), QStringLiteral("Erro"), RomaneioErro);
+            return;
+        }
+        const QString resposta = BuscaMdfe()(
+            EnderecoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2&ca=%3&ac=encerrar").arg(grupo).arg(numero).arg(chave)));
+        mensagem(resposta, QStringLiteral("Informação"), RomaneioInformacao);
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+    }
+    MdfeShow();
 }
 
 // --- Pending manifests ---------------------------------------------------------------------------

@@ -94,6 +94,8 @@ struct TelaRomaneio {
     std::function<void(const QStringList& codigos)> codigosOcorrencia;
     // The notes panel of the current item is shown with the focus on its memo.
     std::function<void()> mostraNotas;
+    // Shows a document written on the workstation (the DAMDFE). Without a hook nothing is shown.
+    std::function<void(const QString& arquivo)> mostraDocumento;
 };
 
 // The views of the item list on the liquidation tab.
@@ -274,6 +276,21 @@ public:
     // Opens the list's current manifest, of the branch sigla shown in the filter.
     bool AbrePendente(const QString& sigla);
 
+    // --- MDF-e --------------------------------------------------------------------------------
+    // The reason log of the manifest's MDF-e ("&MDF-e"): DT_HORA, USUARIO, DS_MOTIVO, OBSERVACAO,
+    // ID_TP_MOTIVO.
+    korv::db::Dataset* QryROLCancelamento;
+    void MdfeShow();
+    // Issues the manifest's MDF-e through the web application and shows its DAMDFE; false with
+    // the reason shown when it could not.
+    bool GeraMDFeRomaneio(int grupo, int numero);
+    // "Visualizar MDF-e": the DAMDFE of the manifest's last MDF-e authorised or closed; nothing
+    // when it has none.
+    void VisualizarMDFe();
+    // "Encerrar MDF-e" on a log entry of the reason type given (only 24 closes), after the
+    // question; the web application's answer is shown and the log read again.
+    void EncerrarMDFe(const korv::db::Variant& tipoMotivo);
+
     // --- Occurrence print ----------------------------------------------------------------------
     void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);
 
@@ -327,6 +344,7 @@ private:
     void abreItens(int grupo, int numero);
     void fechaListas();
     bool gravaPeriodo(bool descarga, const QVariantList& parametros);
+    bool mostraDamdfe(const QString& xml, const QString& erro);
     void leItensGravados();
     bool romaneioAbertoOutro(const QString& tipo, const QString& placa, const QString& cpf, QString& chave);
     QString tpMotoristaDoCpf(const QString& cpf);

@@ -17,6 +17,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
@@ -208,7 +209,7 @@ void TFCadRomaneio::montaTela()
     TabPendentes = montaPendentes();
     TabCarrega = montaPeriodos(false);
     TabDescarrega = montaPeriodos(true);
-    TabMdfe = vazia("TabMdfe");
+    TabMdfe = montaMdfe();
     PageControl->addTab(TabCadastro, QStringLiteral("&Cadastro (F7)"));
     PageControl->addTab(TabLiquidacao, QStringLiteral("&Liquidação (F8)"));
     PageControl->addTab(TabPendentes, QStringLiteral("Pendentes (F9)"));
@@ -436,6 +437,40 @@ QWidget* TFCadRomaneio::montaValores()
     layout->addLayout(despesas);
     AoClicar(SB_CadDespesa, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadDespesaOperacao"), true); });
     layout->addStretch();
+    return aba;
+}
+
+// "&MDF-e": the reason log of the manifest's MDF-e, from which it is shown or closed.
+QWidget* TFCadRomaneio::montaMdfe()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("Mdfe"));
+    auto* layout = new QVBoxLayout(aba);
+    DBGrid7 = new korv::ui::DBGrid(aba);
+    DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
+    DBGrid7->setDataSource(new korv::ui::DataSource(Romaneio->QryROLCancelamento, this));
+    DBGrid7->setReadOnly(true);
+    DBGrid7->setColumns({{.fieldName = "DT_HORA", .title = "Data/Hora"},
+                         {.fieldName = "USUARIO", .title = "Responsável"},
+                         {.fieldName = "DS_MOTIVO", .title = "Motivo", .width = 260},
+                         {.fieldName = "OBSERVACAO", .title = "Comentários", .width = 320}});
+    layout->addWidget(DBGrid7, 1);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmLogCancel"));
+    QAction* visualizar = menu->addAction(QStringLiteral("Visualizar MDF-e"));
+    visualizar->setObjectName(QStringLiteral("VisualizarMDFe1"));
+    menu->addSeparator();
+    QAction* encerrar = menu->addAction(QStringLiteral("Encerrar MDF-e"));
+    encerrar->setObjectName(QStringLiteral("EncerrarMDFe1"));
+    connect(visualizar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { Romaneio->VisualizarMDFe(); }); });
+    connect(encerrar, &QAction::triggered, this, [this] {
+        ExecutaAcao(this, [this] {
+            korv::db::Dataset& log = *Romaneio->QryROLCancelamento;
+            Romaneio->EncerrarMDFe(log.isActive() && !log.isEmpty() ? log.fieldByName(QStringLiteral("ID_TP_MOTIVO")).value()
+                                                                   : korv::db::Variant());
+        });
+    });
+    DBGrid7->setPopupMenu(menu);
     return aba;
 }
 
@@ -698,6 +733,7 @@ void TFCadRomaneio::ligaDocumento()
         if (coluna >= 0 && coluna < int(colunas.size()))
             colunas[std::size_t(coluna)].pickList = codigos;
     };
+    tela.mostraDocumento = [](const QString& arquivo) { VisualizaDocumento(arquivo); };
     tela.mostraNotas = [this] {
         PanelOcor->show();
         DBMemo1->setFocus();
@@ -747,11 +783,7 @@ void TFCadRomaneio::ligaImpressao()
         if (m_opcoesImpressao)
             m_opcoesImpressao->showMinimized();
     };
-    tela.geraMdfe = [](int grupo, int numero) {
-        Q_UNUSED(grupo);
-        Q_UNUSED(numero);
-        AbreFormularioPorNome(QStringLiteral("TFMDFeRomaneio"), true);
-    };
+    tela.geraMdfe = [this](int grupo, int numero) { Romaneio->GeraMDFeRomaneio(grupo, numero); };
     tela.etiquetas = [] { AbreFormularioPorNome(QStringLiteral("TFImpressaoEtiquetaGED"), true); };
     tela.liberaNovo = [this] { Incluir->setEnabled(true); };
     tela.aguarda = [] {
@@ -1148,6 +1180,8 @@ void TFCadRomaneio::PageControlChange()
 {
     Romaneio->AbaLiquidacao = PageControl->currentWidget() == TabLiquidacao;
     Romaneio->AbreItensRomaneio();
+    if (PageControl->currentWidget() == TabMdfe)
+        Romaneio->MdfeShow();
     if (PageControl->currentWidget() == TabPendentes) {
         // Always the logged company group's list on entering.
         edtFiltro2->setText(SiglaGrupoEmpresa);

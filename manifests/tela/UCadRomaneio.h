@@ -87,6 +87,7 @@ public:
     QLineEdit *Edt1, *edtFiltro2, *edtFiltro12, *Edt2;
     QPushButton *SB_PesqCidade, *SB_LimpaCidade, *Btn2Executar, *BitBtnOK;
     korv::ui::DBGrid* DBGrid_Nivel1;
+    korv::ui::DBGrid* DBGrid7;  // the MDF-e's reason log
     korv::ui::DBEdit* DBEdit7;  // the current item's address line
     QGroupBox* PanelOcor;
     korv::ui::DBMemo* DBMemo1;
@@ -103,6 +104,7 @@ protected:
 private:
     QWidget* montaPeriodos(bool descarga);
     QWidget* montaPendentes();
+    QWidget* montaMdfe();
     void montaTela();
     QWidget* montaCadastro();
     QWidget* montaLiquidacao();

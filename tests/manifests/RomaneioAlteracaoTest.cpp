@@ -4,10 +4,15 @@
 // the fields computed for each item and the rules of "Realizada" and "Ocorrência".
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <deque>
 #include <thread>
 
+#include "FuncaoGlobal/UMDFe.h"
 #include "manifests/modelo/URomaneio.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -238,6 +243,104 @@ TEST_F(RomaneioAlteracaoTest, MdfeIsPreparedOnceWithACheckedKeyForTheSessionsUse
     runScript("update dbo.mdfe set id_situacao = 9; update dbo.romaneio set status = 'C'");
     EXPECT_EQ(texto(gera).split('|').value(1), QStringLiteral("O Romaneio %1-%2 foi estornado: não tem MDF-e.").arg(chave.grupo).arg(chave.numero));
     EXPECT_EQ(valor("select count(*) from dbo.mdfe").toInt(), 2) << "nothing written for a refusal";
+}
+
+// The MDF-e through the web application's stand-in answers: an authorised first answer is shown
+// at once; otherwise two more requests 3 s and 1 s apart, the last one deciding; an authorised
+// answer without its key, the closing and the view of the last MDF-e.
+TEST_F(RomaneioAlteracaoTest, MdfeIssueRetriesShowsItsDamdfeAndClosesFromTheLog)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    runScript("delete from dbo.mdfe; delete from dbo.mdfe_numero");
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    QStringList pedidos;
+    QList<int> esperas;
+    std::deque<QString> respostas;
+    const auto buscaOriginal = std::exchange(BuscaMdfe(), [&](const QString& url) {
+        pedidos << url;
+        QString r = respostas.empty() ? QString() : respostas.front();
+        if (!respostas.empty())
+            respostas.pop_front();
+        return r;
+    });
+    const auto esperaOriginal = std::exchange(EsperaMdfe(), [&](int ms) { esperas << ms; });
+    auto restaura = qScopeGuard([&] {
+        BuscaMdfe() = buscaOriginal;
+        EsperaMdfe() = esperaOriginal;
+    });
+    QStringList mostrados;
+    romaneio->Tela.mostraDocumento = [&](const QString& arquivo) { mostrados << arquivo; };
+    auto autorizado = [](const QString& k, bool comChave = true) {
+        return QStringLiteral("<mdfeProc><MDFe><infMDFe Id=\"MDFe%1\"><ide><mod>58</mod><serie>1</serie><nMDF>1</nMDF>"
+                              "<dhEmi>2026-12-19T10:00:00</dhEmi><UFIni>SP</UFIni><UFFim>SP</UFFim></ide>"
+                              "<emit><CNPJ>01234567000101</CNPJ><xNome>KORVELTA SAO</xNome></emit>"
+                              "<infModal><rodo><veicTracao><placa>KVT1A23</placa><condutor><xNome>JOSE</xNome>"
+                              "<CPF>52998224725</CPF></condutor></veicTracao></rodo></infModal>"
+                              "<infDoc><infMunDescarga><infNFe><chNFe>35261201234567000101550010000000011000000010</chNFe>"
+                              "</infNFe></infMunDescarga></infDoc><tot><qNFe>1</qNFe><vCarga>1500.00</vCarga></tot>"
+                              "</infMDFe><infMDFeSupl><qrCodMDFe>https://consulta?chMDFe=%1</qrCodMDFe></infMDFeSupl></MDFe>"
+                              "<protMDFe><infProt>%2<cStat>100</cStat><nProt>135260000000001</nProt></infProt></protMDFe>"
+                              "</mdfeProc>")
+            .arg(k, comChave ? QStringLiteral("<chMDFe>") + k + QStringLiteral("</chMDFe>") : QString());
+    };
+    const QString k = texto(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(%1, %2)")
+                                .arg(chave.grupo).arg(chave.numero));
+
+    respostas = {autorizado(k)};
+    ASSERT_TRUE(romaneio->GeraMDFeRomaneio(chave.grupo, chave.numero)) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].contains(QStringLiteral("korvctrl/mdfe/mdfe.aspx?session=")));
+    EXPECT_TRUE(pedidos[0].endsWith(QStringLiteral("&grpRol=%1&nrRol=%2").arg(chave.grupo).arg(chave.numero)));
+    EXPECT_TRUE(esperas.isEmpty());
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_TRUE(mostrados[0].endsWith(QStringLiteral("/MDFe/") + k + QStringLiteral(".pdf")));
+    QFile pdf(mostrados[0]);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF")) << "the DAMDFE";
+
+    // Not authorised at first: the second answer is not examined, the third is.
+    pedidos.clear();
+    respostas = {QStringLiteral("<cStat>105</cStat>"), autorizado(k), QStringLiteral("<cStat>105</cStat>")};
+    mensagens.clear();
+    EXPECT_FALSE(romaneio->GeraMDFeRomaneio(chave.grupo, chave.numero));
+    EXPECT_EQ(pedidos.size(), 3);
+    EXPECT_EQ(esperas, (QList<int>{3000, 1000}));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Não foi possível autorizar o MDF-e! Por favor tente novamente em "
+                                                    "alguns segundos.")});
+    respostas = {autorizado(k, false)};
+    mensagens.clear();
+    EXPECT_FALSE(romaneio->GeraMDFeRomaneio(chave.grupo, chave.numero));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Não foi possível gerar o MDF-e!")});
+
+    // The last authorised one is shown from the log; a row of another reason type closes nothing.
+    pedidos.clear();
+    mostrados.clear();
+    romaneio->VisualizarMDFe();
+    EXPECT_TRUE(pedidos.isEmpty()) << "none authorised yet";
+    runScript("update dbo.mdfe set id_situacao = 3;"
+              "insert into dbo.mdfe_motivo_log (id_mdfe, usuario, ds_motivo, id_tp_motivo) "
+              "select id_mdfe, 'WEB', 'MDF-e autorizado', 24 from dbo.mdfe");
+    respostas = {autorizado(k)};
+    romaneio->VisualizarMDFe();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].endsWith(QStringLiteral("&ca=") + k));
+    EXPECT_EQ(mostrados.size(), 1);
+
+    romaneio->MdfeShow();
+    EXPECT_EQ(romaneio->QryROLCancelamento->recordCount(), 1);
+    pedidos.clear();
+    perguntas.clear();
+    romaneio->EncerrarMDFe(23);
+    romaneio->EncerrarMDFe(korv::db::Variant());
+    EXPECT_TRUE(perguntas.isEmpty() && pedidos.isEmpty());
+    respostas = {QStringLiteral("MDF-e encerrado com sucesso.")};
+    mensagens.clear();
+    romaneio->EncerrarMDFe(24);
+    EXPECT_EQ(perguntas, QStringList{QStringLiteral("Encerrar MDF-e?")});
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].endsWith(QStringLiteral("&grpRol=%1&nrRol=%2&ca=%3&ac=encerrar").arg(chave.grupo).arg(chave.numero).arg(k)));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("MDF-e encerrado com sucesso.")});
 }
 
 TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)
