@@ -121,3 +121,25 @@ begin
   end if;
 end;
 $$;
+
+-- "Atualizar ND": the direct deliveries of a list of notes of one waybill, in the list's order
+-- (itens: [{"grupo", "numero", "data", "recebedor"}]), stopping at the first refusal; the notes
+-- before it stay recorded. Answers the position (from 1) and the text of the last note handled.
+create function dbo.atualiza_ndsawb_entrega(sig_awb varchar(20), sig_transportadora varchar(3), itens jsonb,
+                                            out posicao integer, out ret_msg varchar(255))
+language plpgsql as $$
+declare
+  item record;
+begin
+  posicao := 0;
+  for item in
+    select e.grupo, e.numero, e.data, e.recebedor
+      from jsonb_to_recordset(itens) as e(grupo integer, numero integer, data timestamp, recebedor varchar)
+  loop
+    posicao := posicao + 1;
+    ret_msg := dbo.stored_atualiza_ndawb_entrega(atualiza_ndsawb_entrega.sig_awb, atualiza_ndsawb_entrega.sig_transportadora,
+                                                 item.grupo, item.numero, left(item.recebedor, 20)::varchar(20), item.data);
+    exit when ret_msg <> 'ND Atualizada como entrega direta!';
+  end loop;
+end;
+$$;
