@@ -244,6 +244,21 @@ void TConferenciaFaturaCia::Fecha()
 
 // --- Items --------------------------------------------------------------------------------------------
 
+const QString GradeValorTotalDivergente = QStringLiteral("Valor Total no AWB divergente.");
+const QString AwbNaoEntregue = QStringLiteral("AWB não Entregue!");
+
+QString AvaliaValorImportado(Currency valorItem, Currency calculado, Currency cobrado)
+{
+    const Currency centavo = *Currency::fromSqlText("0.01");
+    if (calculado > cobrado + centavo)
+        return QStringLiteral("Valor cobrado menor que valor calculado.");
+    if (calculado < cobrado - centavo)
+        return QStringLiteral("Valor cobrado maior que valor calculado.");
+    if (cobrado != valorItem)
+        return GradeValorTotalDivergente;
+    return QStringLiteral("OK");
+}
+
 DivergenciaItem AvaliaDivergencia(Currency cobrado, Currency calculado)
 {
     // Exact, on currency values: a cent is a divergence.
@@ -352,7 +367,7 @@ void TConferenciaFaturaCia::RecalculaItemFaturaCia()
         m_awbOculto->ModoOculto = true;
     }
     // The hidden waybill speaks through the check; it asks only for the service.
-    m_awbOculto->Tela.mensagem = [this](const QString& texto, int icone) { mensagem(texto, icone, false); };
+    m_awbOculto->Tela.mensagem = [this](const QString& texto, int icone) { mensagem(texto, icone, true); };
     m_awbOculto->Tela.escolheServico = Tela.escolheServico;
     defineItem("VALOR_CALC", QVariant::fromValue(Currency()));
     const Currency calculado = m_awbOculto->RecalculaAWBOculto(Texto("SIG_TRANSPORTADORA"), textoItem("NUM_AWB"));
@@ -391,12 +406,17 @@ void TConferenciaFaturaCia::GravarItem()
     try {
         registro.execute();
     } catch (const korv::db::DbError& erro) {
+        // The load grades the staged item with the refusal.
+        if (m_carregando)
+            throw;
         // The refused row stays as typed, so that the clerk can mend it.
         mensagem(erro.userMessage(), ConferenciaErro, false);
         throw korv::db::Abort();
     }
     Qry_Itens->cancel();
     AwbItemCadastrado = true;
+    if (m_carregando)
+        return;
     const ChaveFaturaCia chave{textoParametro(registro, "@RETORNASIG"), textoParametro(registro, "@RETORNAFATURA")};
     Abre(chave);
     recarregaItens(chave, textoParametro(registro, "@RETORNAAWB"));
@@ -467,7 +487,8 @@ void TConferenciaFaturaCia::AlteraNumAwb(const QString& awb, int idLogTipo, bool
         return;
     }
     const std::optional<QString> novo =
-        Tela.digita ? Tela.digita(QStringLiteral("Alterar AWB"), QStringLiteral("Insira o número correto do AWB")) : std::nullopt;
+        Tela.digita ? Tela.digita(QStringLiteral("Alterar AWB"), QStringLiteral("Insira o número correto do AWB"), QString())
+                    : std::nullopt;
     if (!novo)
         return;
     StoredProc altera(m_conexao, QStringLiteral("STORED_ALTERA_AWB_FATURACIAITEM_NAO_CADASTRADO"));
@@ -480,6 +501,146 @@ void TConferenciaFaturaCia::AlteraNumAwb(const QString& awb, int idLogTipo, bool
     p.byName(QStringLiteral("@RET_MSG")).value = Variant();
     altera.execute();
     mensagem(textoParametro(altera, "@RET_MSG"), ConferenciaInformacao, false);
+}
+
+// --- Imported invoices ----------------------------------------------------------------------------
+
+void TConferenciaFaturaCia::AtualizaStatusItemImportado(const QString& sessao, int ordem, const QString& grade, Currency valor)
+{
+    m_conexao->execute(QStringLiteral("update tempdb.importafatciaitem set stawb = :g, vlawbcalc = :v where session = :s and ordem = :o"),
+                       {grade.left(255), QVariant::fromValue(valor), sessao, ordem});
+}
+
+QString TConferenciaFaturaCia::pedeSigla(const QString& pergunta, const QString& awb)
+{
+    const std::optional<QString> resposta =
+        Tela.digita ? Tela.digita(QStringLiteral("Importação de Fatura de CIA"), pergunta + awb + QStringLiteral(": "),
+                                  QStringLiteral("DIV"))
+                    : std::nullopt;
+    const QString sigla = resposta.value_or(QString()).trimmed().toUpper();
+    return sigla.isEmpty() ? QStringLiteral("DIV") : sigla.left(3);
+}
+
+void TConferenciaFaturaCia::carregaItemImportado(const QString& sessao, Dataset& staged)
+{
+    const QString awb = staged.fieldByName(QStringLiteral("awb")).asString().trimmed();
+    const Currency cobrado = staged.fieldByName(QStringLiteral("vlawb")).asCurrency();
+    IncluirItem();
+    if (!ItemEmEdicao())
+        throw korv::db::Abort();
+    defineItem("NUM_AWB", awb);
+    ConfereAwbItem();
+    if (!AwbItemCadastrado) {
+        const QString origem = staged.fieldByName(QStringLiteral("origem")).asString().trimmed();
+        const QString destino = staged.fieldByName(QStringLiteral("destino")).asString().trimmed();
+        defineItem("SIG_ORIGEM", origem.isEmpty() ? pedeSigla(QStringLiteral("Informe a origem do AWB "), awb) : origem);
+        defineItem("SIG_DESTINO", destino.isEmpty() ? pedeSigla(QStringLiteral("Informe o destino do AWB "), awb) : destino);
+        defineItem("VALOR", QVariant::fromValue(cobrado));
+        defineItem("DATA_EMISSAO", QDateTime::currentDateTime());
+    }
+    const Currency valor = Qry_Itens->fieldByName(QStringLiteral("VALOR")).asCurrency();
+    const Currency calculado = Qry_Itens->fieldByName(QStringLiteral("VALOR_CALC")).asCurrency();
+    const QString grade = AvaliaValorImportado(valor, calculado, cobrado);
+    const int ordem = staged.fieldByName(QStringLiteral("ordem")).asInteger();
+    AtualizaStatusItemImportado(sessao, ordem, grade, grade == GradeValorTotalDivergente ? valor : calculado);
+    // Every imported item carries the import's mark: the record procedure then knows it imported.
+    defineItem("OBS_DIVERGENCIA", QStringLiteral("INSERIDO VIA IMPORTAÇÃO"));
+    defineItem("RESPONSABILIDADE_DIVERGENCIA", QStringLiteral("C"));
+    defineItem("IMPORTACAO", true);
+    GravarItem();
+}
+
+void TConferenciaFaturaCia::CarregaFaturaCiaImportada(const QString& sessao)
+{
+    Dataset cabecalho(m_conexao, QStringLiteral("select cia, fatura, dtvencimento from tempdb.importafatcia where session = :s"));
+    cabecalho.setParamValues({sessao});
+    cabecalho.open();
+    Dataset staged(m_conexao, QStringLiteral("select ordem, awb, stawb, vlawb, origem, destino from tempdb.importafatciaitem "
+                                             "where session = :s order by ordem"));
+    staged.setParamValues({sessao});
+    staged.open();
+    const ChaveFaturaCia chave{cabecalho.fieldByName(QStringLiteral("cia")).asString().trimmed().toUpper(),
+                               cabecalho.fieldByName(QStringLiteral("fatura")).asString().trimmed().toUpper()};
+    if (cabecalho.isEmpty() || chave.transportadora.isEmpty() || chave.fatura.isEmpty() ||
+        cabecalho.fieldByName(QStringLiteral("dtvencimento")).isNull()) {
+        mensagem(QStringLiteral("A fatura importada não traz a transportadora, o número ou o vencimento: nada foi carregado."),
+                 ConferenciaAviso, false);
+        return;
+    }
+    if (staged.isEmpty()) {
+        mensagem(QStringLiteral("A fatura importada não tem AWBs / CTRCs: nada foi carregado."), ConferenciaAviso, false);
+        return;
+    }
+
+    struct FimDaCarga {
+        TConferenciaFaturaCia& c;
+        ~FimDaCarga()
+        {
+            c.m_carregando = false;
+            c.ModoInterativo = true;
+            c.FechaAwbOculto();
+        }
+    } fim{*this};
+    ModoInterativo = false;
+    if (Tela.mostraAba)
+        Tela.mostraAba(QStringLiteral("Fatura"));
+    const bool existe = m_conexao->queryValue(QStringLiteral("select count(*) from dbo.faturacia where sig_transportadora = :t "
+                                                             "and fatura = :f"),
+                                              {chave.transportadora, chave.fatura})
+                            .toLongLong() > 0;
+    try {
+        if (existe) {
+            Abre(chave);
+        } else {
+            Incluir();
+            define("SIG_TRANSPORTADORA", chave.transportadora);
+            define("FATURA", chave.fatura);
+            define("VENCIMENTO_FAT", cabecalho.fieldByName(QStringLiteral("dtvencimento")).value());
+            Gravar(QString(), QStringLiteral("X"));
+        }
+    } catch (const korv::db::Abort&) {
+        Cancelar();
+        ModoInterativo = true;
+        mensagem(QStringLiteral("Importação interrompida no cabeçalho da fatura: ") + UltimaMensagem, ConferenciaAviso, false);
+        return;
+    }
+    if (Tela.mostraAba)
+        Tela.mostraAba(QStringLiteral("Awb / Ctrc / NF"));
+
+    m_carregando = true;
+    int item = 0;
+    int desdeARenovacao = 0;
+    for (staged.first(); !staged.eof(); staged.next()) {
+        ++item;
+        const QString awb = staged.fieldByName(QStringLiteral("awb")).asString().trimmed();
+        UltimaMensagem.clear();
+        try {
+            carregaItemImportado(sessao, staged);
+        } catch (const korv::db::Abort&) {
+            if (ItemEmEdicao())
+                Qry_Itens->cancel();
+            m_carregando = false;
+            ModoInterativo = true;
+            Abre(chave);
+            mensagem(QStringLiteral("Importação interrompida no item %1 (AWB %2): %3").arg(item).arg(awb, UltimaMensagem),
+                     ConferenciaAviso, false);
+            return;
+        } catch (const korv::db::DbError& erro) {
+            if (ItemEmEdicao())
+                Qry_Itens->cancel();
+            // A refusal of the database grades the item and the load goes on.
+            const QString texto = erro.userMessage().trimmed();
+            AtualizaStatusItemImportado(sessao, staged.fieldByName(QStringLiteral("ordem")).asInteger(),
+                                        texto.contains(AwbNaoEntregue) ? AwbNaoEntregue : texto, Currency());
+        }
+        if (++desdeARenovacao == 21) {
+            desdeARenovacao = 0;
+            m_conexao->queryValue(QStringLiteral("select dbo.stored_atualiza_sessao(:s)"), {sessao.left(20)});
+            recarregaItens(chave, QString());
+        }
+    }
+    m_carregando = false;
+    Abre(chave);
 }
 
 void TConferenciaFaturaCia::ConfereTransportadora()

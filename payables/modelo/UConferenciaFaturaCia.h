@@ -38,8 +38,10 @@ struct TelaConferencia {
     // The airline service choice the hidden waybill asks for when the stored one has no service
     // and its tariff type is neither "S" nor "G"; without a hook the waybill keeps none.
     std::function<std::optional<ServicoAWB>(korv::db::Dataset& servicos, const QString& atual)> escolheServico;
-    // An input box (title, prompt); nullopt when cancelled (also without a hook).
-    std::function<std::optional<QString>(const QString& titulo, const QString& texto)> digita;
+    // An input box (title, prompt, the text offered); nullopt when cancelled (also without a hook).
+    std::function<std::optional<QString>(const QString& titulo, const QString& texto, const QString& padrao)> digita;
+    // The tab the work is on: "Fatura" or "Awb / Ctrc / NF".
+    std::function<void(const QString& aba)> mostraAba;
 };
 
 // The amounts of an item compared: what the carrier billed against what the forwarder's tariffs
@@ -50,6 +52,12 @@ struct DivergenciaItem {
     QString responsabilidade;
 };
 DivergenciaItem AvaliaDivergencia(korv::db::Currency cobrado, korv::db::Currency calculado);
+
+// The grade of an imported item: the billed amount against the calculated one, a cent of
+// tolerance either way; then the billed amount against the item's value, exactly.
+QString AvaliaValorImportado(korv::db::Currency valorItem, korv::db::Currency calculado, korv::db::Currency cobrado);
+extern const QString GradeValorTotalDivergente;  // "Valor Total no AWB divergente."
+extern const QString AwbNaoEntregue;             // "AWB não Entregue!"
 
 class TConferenciaFaturaCia : public QObject {
     Q_OBJECT
@@ -130,6 +138,11 @@ public:
     // Moves an item charged under an unregistered AWB to the number the clerk types; the row's
     // pending type and settlement decide whether it may.
     void AlteraNumAwb(const QString& awb, int idLogTipo, bool pendenciaLiquidada);
+    // Turns the invoice staged under the web session into the invoice and its items, grading
+    // each staged item. A load that stops says at which item; the quiet mode is on meanwhile.
+    void CarregaFaturaCiaImportada(const QString& sessao);
+    // Writes a staged item's grade and calculated value.
+    void AtualizaStatusItemImportado(const QString& sessao, int ordem, const QString& grade, korv::db::Currency valor);
     // The hidden waybill of the recalculations, created on first use.
     TAWB* FormAwbOculto() const { return m_awbOculto.get(); }
     void FechaAwbOculto() { m_awbOculto.reset(); }
@@ -142,6 +155,9 @@ private:
     QString textoItem(const char* campo) const;
     void defineItem(const char* campo, const QVariant& valor);
     void recarregaItens(const ChaveFaturaCia& chave, const QString& awb);
+    void carregaItemImportado(const QString& sessao, korv::db::Dataset& staged);
+    QString pedeSigla(const QString& pergunta, const QString& awb);
+    bool m_carregando = false;  // an import's load: lists are refreshed every few items only
 
     korv::db::Connection* m_conexao;
     QString m_usuario;

@@ -17,6 +17,9 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "payables/tela/UTelasPagar.h"
 #include "airwaybills/tela/UCadAWB.h"
@@ -289,7 +292,8 @@ QWidget* TFCadConferencia_FaturaCia::montaItem(QWidget* aba)
     GravarItem = botao(painel, QStringLiteral("GravarItem"), QStringLiteral("&Gravar"), [this] { GravarItemClick(); });
     CancelarItem = botao(painel, QStringLiteral("CancelarItem"), QStringLiteral("&Cancelar"), [this] { CancelarItemClick(); });
     PesquisarItem = botao(painel, QStringLiteral("PesquisarItem"), QStringLiteral("&Pesquisar"), [this] { PesquisarItemClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, GravarItem, CancelarItem, PesquisarItem})
+    Importar = botao(painel, QStringLiteral("Importar"), QStringLiteral("Importar"), [this] { ImportarClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, GravarItem, CancelarItem, PesquisarItem, Importar})
         barra->addWidget(w);
     barra->addStretch();
     layout->addLayout(barra);
@@ -394,8 +398,11 @@ void TFCadConferencia_FaturaCia::ligaModelo()
     tela.escolheServico = [this](korv::db::Dataset& servicos, const QString& atual) {
         return EscolheServicoAWB(this, servicos, atual);
     };
-    tela.digita = [this](const QString& titulo, const QString& texto) {
-        return korv::ui::DialogHost::inputText(this, titulo, texto);
+    tela.digita = [this](const QString& titulo, const QString& texto, const QString& padrao) {
+        return korv::ui::DialogHost::inputText(this, titulo, texto, padrao);
+    };
+    tela.mostraAba = [this](const QString& aba) {
+        PageControl->setCurrentWidget(aba == QLatin1String("Fatura") ? TabFatura : TabAwb);
     };
     tela.atualiza = [this] { BotoesFatura(); };
 }
@@ -497,6 +504,7 @@ void TFCadConferencia_FaturaCia::BotoesItem()
     }
     ExcluirItem->setEnabled(ExcluirItem->isEnabled() && !editando && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
     PesquisarItem->setEnabled(!editando && c.Qry_ViewConf->isActive());
+    Importar->setEnabled(!editando);
     SB_PesqAwb->setEnabled(editando);
     DbEdt_NumAwb->setEnabled(editando);
     for (QWidget* w : GbItem->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -561,6 +569,51 @@ void TFCadConferencia_FaturaCia::VerAwbClick()
                             : QString();
     if (!awb.isEmpty())
         AbreDocumento(this, QStringLiteral("A"), m_conferencia->Texto("SIG_TRANSPORTADORA"), awb);
+}
+
+// A sheet of items into the invoice on screen: read into the session table, staged by the
+// database under a web session and loaded as an airline's file is.
+void TFCadConferencia_FaturaCia::ImportarClick()
+{
+    TConferenciaFaturaCia& c = *m_conferencia;
+    if (!c.Aberta() || c.EmEdicao() || c.Texto("FATURA").isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Cadastre a fatura antes de efetuar a importação"), MB_ICONINFORMATION);
+        return;
+    }
+    const LayoutImportacao layout{.nome = QStringLiteral("IMPFaturaCiaItem"),
+                                  .tabelaReal = QStringLiteral("auximpfaturaciaitem"),
+                                  .colunas = {QStringLiteral("AWB"), QStringLiteral("VALOR"), QStringLiteral("SERVICO"),
+                                              QStringLiteral("SIG_ORIGEM"), QStringLiteral("SIG_DESTINO")}};
+    if (MensagemSistema(this, QStringLiteral("Obter modelo de planilha de importacão?"), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        const QString modelo = CaminhoPastaSistema(QStringLiteral("Importacao.xlsx"));
+        GeraModeloImportacao(modelo, layout);
+        AbrePlanilhaNoPrograma(modelo);
+        return;
+    }
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                               QStringLiteral("Arquivos do Excel (*.xls *.xlsx *.ods *.csv)"));
+    if (arquivo.isEmpty())
+        return;
+    korv::db::Connection& conexao = *FDMDataBase->ADODatabase;
+    conexao.execute(QStringLiteral("select dbo.prepara_importacao_faturaciaitem()"));
+    if (!ImportaPlanilhaExcel(arquivo, layout.cabecalho(), QStringLiteral("auximpfaturaciaitem"), this, conexao,
+                              int(layout.colunas.size()) - 1)) {
+        MensagemSistema(this, QStringLiteral("Näo foi possível concluir a importação!"), MB_ICONWARNING);
+        return;
+    }
+    try {
+        const QString sessao = SessaoWebUsuario();
+        if (sessao.isEmpty()) {
+            MensagemSistema(this, QStringLiteral("Não foi possível abrir a sessão web da importação."), MB_ICONERROR);
+            return;
+        }
+        conexao.queryValue(QStringLiteral("select dbo.stored_importa_faturaciaitem(:sig, :fatura, :session)"),
+                           {c.Texto("SIG_TRANSPORTADORA"), c.Texto("FATURA"), sessao});
+        c.CarregaFaturaCiaImportada(sessao);
+        MensagemSistema(this, QStringLiteral("Importação Concluída."), MB_ICONINFORMATION);
+    } catch (const std::exception& erro) {
+        TrataExcecao(this, erro);
+    }
 }
 
 void TFCadConferencia_FaturaCia::AlterarNumAwbClick()

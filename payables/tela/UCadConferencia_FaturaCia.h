@@ -51,6 +51,7 @@ public:
     void SB_PesqAwbClick();
     void VerAwbClick();
     void AlterarNumAwbClick();
+    void ImportarClick();
     void BotoesItem();
 
     // --- Layout -------------------------------------------------------------------------------------
@@ -69,7 +70,7 @@ public:
     QGroupBox* RgStatusSistema;
     QRadioButton *RbPendente, *RbLiberado, *RbPago;
     korv::ui::DBGrid *DBGridItens, *DBGridHistorico;
-    QPushButton *IncluirItem, *ExcluirItem, *GravarItem, *CancelarItem, *PesquisarItem, *BtnVerAwb;
+    QPushButton *IncluirItem, *ExcluirItem, *GravarItem, *CancelarItem, *PesquisarItem, *Importar, *BtnVerAwb;
     QGroupBox* GbItem;
     korv::ui::DBEdit *DbEdt_ItemFatura, *DbEdt_ItemTransp, *DbEdt_NumAwb, *DbEdt_Origem, *DbEdt_Destino, *DbEdt_ValorTotal,
         *DbEdt_VlCalculado, *DbEdt_DivMenor, *DbEdt_DivMaior, *DbEdt_ObsDivergencia;

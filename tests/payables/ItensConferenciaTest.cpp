@@ -45,6 +45,25 @@ TEST(DivergenciaItemTest, ComparaExatoSemTolerancia)
     }
 }
 
+TEST(DivergenciaItemTest, GradeDoImportadoTemUmCentavoDeToleranciaEDepoisComparaOValorDoAwb)
+{
+    struct Caso {
+        const char *item, *calculado, *cobrado, *grade;
+    };
+    const Caso casos[] = {
+        {"100.00", "100.01", "100.00", "OK"},
+        {"100.00", "99.99", "100.00", "OK"},
+        {"100.00", "100.02", "100.00", "Valor cobrado menor que valor calculado."},
+        {"100.00", "99.98", "100.00", "Valor cobrado maior que valor calculado."},
+        {"120.00", "100.00", "100.00", "Valor Total no AWB divergente."},
+        {"100.01", "100.00", "100.00", "Valor Total no AWB divergente."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.calculado);
+        EXPECT_EQ(AvaliaValorImportado(moeda(caso.item), moeda(caso.calculado), moeda(caso.cobrado)), QString::fromUtf8(caso.grade));
+    }
+}
+
 class ItensConferenciaTest : public cadtest::SessaoTest {
 protected:
     void SetUp() override
@@ -52,7 +71,7 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsPagar();
-        runScript(QStringLiteral("delete from dbo.faturaciaitem_pendencia; delete from dbo.faturaciaitem; delete from dbo.faturacia;") +
+        runScript(QStringLiteral("delete from tempdb.importafatcia; delete from dbo.faturaciaitem_pendencia; delete from dbo.faturaciaitem; delete from dbo.faturacia;") +
                   awbtest::fixturaTarifas() + awbtest::fixturaNotas() + QStringLiteral(R"sql(
             insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, conteudo, embalagem, data_awb, total_awb,
                                  peso_real, peso_taxado, status)
@@ -217,6 +236,80 @@ TEST_F(ItensConferenciaTest, RecusaGuardaODigitadoEExclusaoDeImportadoLevaTodosE
     EXPECT_EQ(valor("select count(*) from dbo.faturaciaitem where fatura = 'IMPORTADA'").toInt(), 0);
     EXPECT_EQ(tela->DbEdt_TotalAwbs->text(), QStringLiteral("0,00"));
     EXPECT_FALSE(tela->ExcluirItem->isEnabled());
+}
+
+// --- Imported invoices --------------------------------------------------------------------------------
+
+TEST_F(ItensConferenciaTest, CargaDaFaturaImportadaCriaOCabecalhoGraduaCadaItemESegueNasRecusas)
+{
+    runScript(R"sql(
+        insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, data_awb, total_awb, status)
+        values ('70009003', 'CAR', 'GRU', 'REC', '2026-03-01', 50, 'L');
+        insert into tempdb.importafatcia (session, cia, fatura, dtvencimento) values ('S1', 'car', 'nova', '2026-07-01');
+        insert into tempdb.importafatciaitem (session, ordem, awb, vlawb, origem, destino) values
+          ('S1', 1, '70009001', 300, null, null), ('S1', 2, '5550002', 45.5, null, 'REC'), ('S1', 3, '70009003', 50, null, null);
+    )sql");
+    abre(QStringLiteral("NENHUMA"));
+    respondeTexto(QStringLiteral("  "));
+    tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("S1"));
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(tela->Conferencia().ModoInterativo);
+    EXPECT_EQ(tela->Conferencia().FormAwbOculto(), nullptr);
+    EXPECT_EQ(texto("select status || status_analise_fatura || to_char(vencimento_fat, 'DD/MM/YYYY') from dbo.faturacia "
+                    "where fatura = 'NOVA'"),
+              QStringLiteral("LX01/07/2026"));
+    EXPECT_EQ(texto("select string_agg(num_awb || ':' || sig_origem || sig_destino || ':' || importacao || ':' || obs_divergencia, '|' "
+                    "order by num_awb) from dbo.faturaciaitem where fatura = 'NOVA'"),
+              QStringLiteral("5550002:DIVREC:true:INSERIDO VIA IMPORTAÇÃO|70009001:GRUREC:true:INSERIDO VIA IMPORTAÇÃO"));
+    TAWB referencia(&main(), SessaoAWB{QStringLiteral("OPERADOR"), 1, QStringLiteral("11222333000181")});
+    const Currency calculado = referencia.RecalculaAWBOculto(QStringLiteral("CAR"), QStringLiteral("70009001"));
+    korv::db::Dataset grades(&main(), QStringLiteral("select stawb, vlawbcalc from tempdb.importafatciaitem where session = 'S1' order by ordem"));
+    grades.open();
+    ASSERT_EQ(grades.recordCount(), 3);
+    EXPECT_EQ(grades.fieldByName(QStringLiteral("stawb")).asString(), QStringLiteral("Valor cobrado maior que valor calculado."));
+    EXPECT_EQ(grades.fieldByName(QStringLiteral("vlawbcalc")).asCurrency(), calculado);
+    grades.next();
+    EXPECT_EQ(grades.fieldByName(QStringLiteral("stawb")).asString(), QStringLiteral("Valor cobrado maior que valor calculado."));
+    grades.next();
+    EXPECT_EQ(grades.fieldByName(QStringLiteral("stawb")).asString(), QStringLiteral("AWB não Entregue!"));
+    EXPECT_EQ(grades.fieldByName(QStringLiteral("vlawbcalc")).asCurrency(), Currency());
+    EXPECT_EQ(tela->DbEdt_Fatura->text(), QStringLiteral("NOVA"));
+    EXPECT_EQ(tela->Conferencia().Qry_ViewConf->recordCount(), 2);
+    EXPECT_EQ(tela->DbEdt_TotalAwbs->text(), QStringLiteral("345,50"));
+
+    // Loading it again adds to the invoice that now exists; the items already there are refused
+    // by the record procedure and graded with its text.
+    tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("S1"));
+    EXPECT_EQ(valor("select count(*) from dbo.faturacia where fatura = 'NOVA'").toInt(), 1);
+    EXPECT_TRUE(texto("select stawb from tempdb.importafatciaitem where session = 'S1' and ordem = 1").contains(QStringLiteral("já está na fatura")));
+}
+
+TEST_F(ItensConferenciaTest, CargaSemVencimentoOuSemItensNaoCriaNadaECargaQueParaDizOItem)
+{
+    runScript(R"sql(
+        insert into tempdb.importafatcia (session, cia, fatura, dtvencimento) values
+          ('SEMVENC', 'CAR', 'X1', null), ('SEMITENS', 'CAR', 'X2', '2026-07-01'), ('PARA', 'CAR', 'X3', '2026-07-01');
+        insert into tempdb.importafatciaitem (session, ordem, awb, vlawb) values ('SEMVENC', 1, '70009001', 10),
+          ('PARA', 1, '70009002', 80), ('PARA', 2, '5550003', 10), ('PARA', 3, '70009001', 300);
+    )sql");
+    abre(QStringLiteral("NENHUMA"));
+    hook.answerMessageContaining(QStringLiteral("não traz a transportadora, o número ou o vencimento"), QMessageBox::Ok);
+    tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("SEMVENC"));
+    hook.answerMessageContaining(QStringLiteral("não tem AWBs / CTRCs"), QMessageBox::Ok);
+    tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("SEMITENS"));
+    EXPECT_EQ(valor("select count(*) from dbo.faturacia where fatura in ('X1', 'X2')").toInt(), 0);
+    // A registered AWB without its route cannot be saved: the load stops there and says so; the
+    // item before stays, the one after is not loaded.
+    runScript("insert into dbo.awb (awb, sig_transportadora, data_awb, total_awb, status) values ('70009004', 'CAR', '2026-03-01', 10, 'E');"
+              "update tempdb.importafatciaitem set awb = '70009004' where session = 'PARA' and ordem = 2;");
+    hook.answerMessageContaining(QStringLiteral("Importação interrompida no item 2 (AWB 70009004): Preenchimento obrigatório"),
+                                 QMessageBox::Ok);
+    tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("PARA"));
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(texto("select string_agg(num_awb, '|') from dbo.faturaciaitem where fatura = 'X3'"), QStringLiteral("70009002"));
+    EXPECT_TRUE(tela->Conferencia().ModoInterativo);
+    EXPECT_FALSE(tela->Conferencia().ItemEmEdicao());
 }
 
 }  // namespace

@@ -211,3 +211,62 @@ end $$;
 
 create trigger faturaciaitem_historico after insert or update or delete on dbo.faturaciaitem
   for each row execute function dbo.faturaciaitem_registra_historico();
+
+-- Keeps the logged user's web session alive during a long load: its expiry moves on by half an
+-- hour. Answers 1 when the session is the user's, 0 otherwise.
+create function dbo.stored_atualiza_sessao(session varchar(20))
+returns integer
+language sql security definer set search_path = pg_catalog, pg_temp as $$
+  with renovada as (
+    update dbo.internet_session i
+       set dt_expira = greatest(coalesce(i.dt_expira, now()), now() + interval '30 minutes')
+     where i.session_id = dbo.hash_sessao_web($1)
+       and upper(i.username) = upper(left(dbo.getusuariosessao(), 10))
+    returning 1)
+  select count(*)::integer from renovada
+$$;
+
+-- The session table a sheet of items is read into (by COPY, in the sheet's order), created or
+-- emptied.
+create function dbo.prepara_importacao_faturaciaitem() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists auximpfaturaciaitem (
+    awb varchar(20), valor numeric(19,4), servico varchar(255), sig_origem varchar(3), sig_destino varchar(255));
+  truncate auximpfaturaciaitem;
+end $$;
+
+-- STORED_IMPORTA_FATURACIAITEM: stages the sheet of items read into the session table as the
+-- invoice of the carrier and number (which must exist), under the web session id, for the
+-- check's load. Rows without an AWB number are skipped. Answers the items staged.
+create function dbo.stored_importa_faturaciaitem(sig varchar(3), fatura varchar(20), session varchar(64))
+returns integer
+language plpgsql as $$
+declare
+  transp varchar(3) := upper(btrim(sig));
+  numero varchar(20) := upper(btrim(stored_importa_faturaciaitem.fatura));
+  cabecalho dbo.faturacia;
+  itens integer;
+begin
+  if coalesce(btrim(session), '') = '' then
+    raise exception 'Sessão de importação não informada.';
+  end if;
+  select f.* into cabecalho from dbo.faturacia f where f.sig_transportadora = transp and f.fatura = numero;
+  if cabecalho.fatura is null then
+    raise exception 'Fatura % da transportadora % não cadastrada.', numero, transp;
+  end if;
+  delete from tempdb.importafatcia i where i.session = stored_importa_faturaciaitem.session;
+  insert into tempdb.importafatcia (session, cia, fatura, dtvencimento)
+  values (stored_importa_faturaciaitem.session, transp, numero, cabecalho.vencimento_fat);
+  insert into tempdb.importafatciaitem (session, ordem, awb, vlawb, origem, destino)
+  select stored_importa_faturaciaitem.session, row_number() over (order by a.ctid), btrim(a.awb), coalesce(a.valor, 0),
+         nullif(upper(btrim(a.sig_origem)), ''), nullif(left(upper(btrim(a.sig_destino)), 3), '')
+    from pg_temp.auximpfaturaciaitem a
+   where coalesce(btrim(a.awb), '') <> '';
+  get diagnostics itens = row_count;
+  if itens = 0 then
+    delete from tempdb.importafatcia i where i.session = stored_importa_faturaciaitem.session;
+    raise exception 'A planilha não tem AWBs / CTRCs.';
+  end if;
+  return itens;
+end $$;
