@@ -4,7 +4,10 @@
 // the deletions.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QPointer>
 
@@ -310,6 +313,41 @@ TEST_F(ItensConferenciaTest, CargaSemVencimentoOuSemItensNaoCriaNadaECargaQuePar
     EXPECT_EQ(texto("select string_agg(num_awb, '|') from dbo.faturaciaitem where fatura = 'X3'"), QStringLiteral("70009002"));
     EXPECT_TRUE(tela->Conferencia().ModoInterativo);
     EXPECT_FALSE(tela->Conferencia().ItemEmEdicao());
+}
+
+TEST_F(ItensConferenciaTest, PlanilhaDeItensEncenadaEntraNaFaturaDaTelaESemSessaoNadaMuda)
+{
+    // The sheet as the reader leaves it in the session table, staged for the invoice on screen.
+    main().execute(QStringLiteral("select dbo.prepara_importacao_faturaciaitem()"));
+    main().execute(QStringLiteral("insert into auximpfaturaciaitem values ('70009002', 80, null, null, null), "
+                                  "(' ', 1, null, null, null), ('5550009', 12.3, null, 'gru', 'recife')"));
+    EXPECT_EQ(valor("select dbo.stored_importa_faturaciaitem('CAR', 'F1', 'S9')").toInt(), 2);
+    abre(QStringLiteral("F1"));
+    tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("S9"));
+    EXPECT_EQ(texto("select string_agg(num_awb || sig_origem || sig_destino || valor::numeric(10,2), '|' order by num_awb) "
+                    "from dbo.faturaciaitem where fatura = 'F1'"),
+              QStringLiteral("5550009GRUREC12.30|70009002GRUREC80.00"));
+
+    // Through the screen: without the operator's web session the sheet is not staged.
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("itens.csv"));
+    QFile csv(arquivo);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("AWB;VALOR;SERVICO;SIG_ORIGEM;SIG_DESTINO\r\n70009001;300,00;;;\r\n");
+    csv.close();
+    hook.answerMessageContaining(QStringLiteral("Obter modelo de planilha"), QMessageBox::No);
+    hook.answerNextFileName(arquivo);
+    hook.answerMessageContaining(QStringLiteral("Não foi possível abrir a sessão web da importação."), QMessageBox::Ok);
+    user::click(tela->Importar);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor("select count(*) from dbo.faturaciaitem where fatura = 'F1'").toInt(), 2);
+    EXPECT_EQ(valor("select count(*) from auximpfaturaciaitem").toInt(), 1);
+
+    // Without a saved invoice on screen there is nothing to import into.
+    user::click(tela->Incluir);
+    hook.answerMessageContaining(QStringLiteral("Cadastre a fatura antes de efetuar a importação"), QMessageBox::Ok);
+    tela->ImportarClick();
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
 }
 
 }  // namespace
