@@ -6,6 +6,9 @@ create table tempdb.importafatcia (
   cia            varchar(3),
   fatura         varchar(20),
   dtvencimento   timestamp,
+  periodo_ini    timestamp,
+  periodo_fim    timestamp,
+  emissao        timestamp,
   dt_inclusao    timestamp not null default localtimestamp
 );
 
