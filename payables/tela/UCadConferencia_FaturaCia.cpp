@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <QInputDialog>
+#include <QMenu>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UAplicacao.h"
@@ -13,9 +17,14 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "payables/tela/UTelasPagar.h"
+#include "airwaybills/tela/UCadAWB.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogHost.h"
 
 using korv::ui::DBEdit;
 
@@ -46,7 +55,7 @@ TFCadConferencia_FaturaCia::TFCadConferencia_FaturaCia(QWidget* parent)
 
 TFCadConferencia_FaturaCia::~TFCadConferencia_FaturaCia()
 {
-    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_ViewConf, DS_Log})
+    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_Itens, DS_ViewConf, DS_Log})
         ds->setDataset(nullptr);
     m_conferencia->Tela = {};
 }
@@ -63,6 +72,7 @@ QPushButton* TFCadConferencia_FaturaCia::botao(QWidget* pai, const QString& nome
 void TFCadConferencia_FaturaCia::montaTela()
 {
     DS_FaturaCia = new korv::ui::DataSource(m_conferencia->Qry_FaturaCia, this);
+    DS_Itens = new korv::ui::DataSource(m_conferencia->Qry_Itens, this);
     DS_ViewConf = new korv::ui::DataSource(m_conferencia->Qry_ViewConf, this);
     DS_Log = new korv::ui::DataSource(m_conferencia->Qry_ItensLog, this);
     auto* layout = new QVBoxLayout(this);
@@ -218,6 +228,7 @@ QWidget* TFCadConferencia_FaturaCia::montaItens()
     auto* aba = new QWidget;
     aba->setObjectName(QStringLiteral("TabAwb"));
     auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(montaItem(aba));
     DBGridItens = CriaGradeLista(aba, QStringLiteral("DBGridItens"), DS_ViewConf,
                                  {{QStringLiteral("NUM_AWB"), QStringLiteral("AWB / CTRC")},
                                   {QStringLiteral("SIG_ORIGEM"), QStringLiteral("Origem")},
@@ -249,7 +260,117 @@ QWidget* TFCadConferencia_FaturaCia::montaItens()
                                       {QStringLiteral("ACAO"), QStringLiteral("Ação")}});
     h->addWidget(DBGridHistorico);
     layout->addWidget(historico, 1);
+
+    connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        executa([this] {
+            korv::db::Dataset& linha = *m_conferencia->Qry_ViewConf;
+            if (linha.isActive() && !linha.isEmpty())
+                m_conferencia->PosicionaItem(linha.fieldByName(QStringLiteral("SIG_TRANSPORTADORA")).asString().trimmed(),
+                                             linha.fieldByName(QStringLiteral("FATURA")).asString().trimmed(),
+                                             linha.fieldByName(QStringLiteral("NUM_AWB")).asString().trimmed());
+        });
+    });
+    auto* menu = new QMenu(DBGridItens);
+    menu->setObjectName(QStringLiteral("PopupItens"));
+    QAction* alteraAwb = menu->addAction(QStringLiteral("Alterar Núm AWB"));
+    alteraAwb->setObjectName(QStringLiteral("AlterarNumAwb"));
+    connect(alteraAwb, &QAction::triggered, this, [this] { executa([this] { AlterarNumAwbClick(); }); });
+    DBGridItens->setPopupMenu(menu);
     return aba;
+}
+
+// The item being inserted: its key from the header, the AWB with its lookup, what the AWB check
+// fills, the divergences and their responsibility.
+QWidget* TFCadConferencia_FaturaCia::montaItem(QWidget* aba)
+{
+    auto* painel = new QWidget(aba);
+    auto* layout = new QVBoxLayout(painel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* barra = new QHBoxLayout;
+    IncluirItem = botao(painel, QStringLiteral("IncluirItem"), QStringLiteral("&Incluir"), [this] { IncluirItemClick(); });
+    ExcluirItem = botao(painel, QStringLiteral("ExcluirItem"), QStringLiteral("&Excluir"), [this] { ExcluirItemClick(); });
+    GravarItem = botao(painel, QStringLiteral("GravarItem"), QStringLiteral("&Gravar"), [this] { GravarItemClick(); });
+    CancelarItem = botao(painel, QStringLiteral("CancelarItem"), QStringLiteral("&Cancelar"), [this] { CancelarItemClick(); });
+    PesquisarItem = botao(painel, QStringLiteral("PesquisarItem"), QStringLiteral("&Pesquisar"), [this] { PesquisarItemClick(); });
+    Importar = botao(painel, QStringLiteral("Importar"), QStringLiteral("Importar"), [this] { ImportarClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, GravarItem, CancelarItem, PesquisarItem, Importar})
+        barra->addWidget(w);
+    barra->addStretch();
+    layout->addLayout(barra);
+
+    GbItem = new QGroupBox(painel);
+    GbItem->setObjectName(QStringLiteral("GbItem"));
+    auto* grade = new QGridLayout(GbItem);
+    int coluna = 0;
+    auto campo = [&](DBEdit*& edit, const QString& nome, const QString& nomeCampo, const QString& legenda, bool obrigatorio,
+                     bool leitura, int linha = 0) {
+        edit = CriaDBEdit(GbItem, DS_Itens, nome, nomeCampo);
+        edit->setReadOnlyField(leitura);
+        grade->addWidget(CriaRotulo(GbItem, QStringLiteral("L_") + nome, legenda, obrigatorio), linha * 2, coluna);
+        grade->addWidget(edit, linha * 2 + 1, coluna);
+        ++coluna;
+    };
+    campo(DbEdt_ItemFatura, QStringLiteral("DbEdt_ItemFatura"), QStringLiteral("FATURA"), QStringLiteral("Fatura"), false, true);
+    campo(DbEdt_ItemTransp, QStringLiteral("DbEdt_ItemTransp"), QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("Transp."),
+          false, true);
+    campo(DbEdt_NumAwb, QStringLiteral("DbEdt_NumAwb"), QStringLiteral("NUM_AWB"), QStringLiteral("AWB / CTR"), true, false);
+    SB_PesqAwb = new QToolButton(GbItem);
+    SB_PesqAwb->setObjectName(QStringLiteral("SB_PesqAwb"));
+    SB_PesqAwb->setText(QStringLiteral("..."));
+    grade->addWidget(SB_PesqAwb, 1, coluna++);
+    MaskEdt_Emissao = new korv::ui::DBMaskEdit(MascaraDataPagar, GbItem);
+    MaskEdt_Emissao->setObjectName(QStringLiteral("MaskEdt_Emissao"));
+    MaskEdt_Emissao->bind(DS_Itens, QStringLiteral("DATA_EMISSAO"));
+    grade->addWidget(CriaRotulo(GbItem, QStringLiteral("L_MaskEdt_Emissao"), QStringLiteral("Emissão"), true), 0, coluna);
+    grade->addWidget(MaskEdt_Emissao, 1, coluna++);
+    campo(DbEdt_Origem, QStringLiteral("DbEdt_Origem"), QStringLiteral("SIG_ORIGEM"), QStringLiteral("Origem"), true, false);
+    campo(DbEdt_Destino, QStringLiteral("DbEdt_Destino"), QStringLiteral("SIG_DESTINO"), QStringLiteral("Destino"), true, false);
+    campo(DbEdt_ValorTotal, QStringLiteral("DbEdt_ValorTotal"), QStringLiteral("VALOR"), QStringLiteral("Valor Total"), false, false);
+    campo(DbEdt_VlCalculado, QStringLiteral("DbEdt_VlCalculado"), QStringLiteral("VALOR_CALC"), QStringLiteral("Vl.Calculado"),
+          false, true);
+    coluna = 0;
+    campo(DbEdt_DivMenor, QStringLiteral("DbEdt_DivMenor"), QStringLiteral("DIVERGENCIA_A_MENOR"),
+          QStringLiteral("Divergência a Menor"), false, false, 1);
+    campo(DbEdt_DivMaior, QStringLiteral("DbEdt_DivMaior"), QStringLiteral("DIVERGENCIA_A_MAIOR"),
+          QStringLiteral("Divergência a Maior"), false, false, 1);
+    DbEdt_ObsDivergencia = CriaDBEdit(GbItem, DS_Itens, QStringLiteral("DbEdt_ObsDivergencia"), QStringLiteral("OBS_DIVERGENCIA"));
+    grade->addWidget(CriaRotulo(GbItem, QStringLiteral("L_DbEdt_ObsDivergencia"), QStringLiteral("Observação Divergência")), 2, coluna);
+    grade->addWidget(DbEdt_ObsDivergencia, 3, coluna, 1, 4);
+    coluna += 4;
+    RgResponsabilidade = new korv::ui::DBRadioGroup(QStringLiteral("Responsabilidade"), GbItem);
+    RgResponsabilidade->setObjectName(QStringLiteral("RgResponsabilidade"));
+    RgResponsabilidade->setItems({QStringLiteral("CIA"), QStringLiteral("Agente"), QStringLiteral("Liberado")},
+                                 {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("L")});
+    RgResponsabilidade->bind(DS_Itens, QStringLiteral("RESPONSABILIDADE_DIVERGENCIA"));
+    grade->addWidget(RgResponsabilidade, 2, coluna, 2, 2);
+    coluna += 2;
+    BtnVerAwb = botao(GbItem, QStringLiteral("BtnVerAwb"), QStringLiteral("Ver AWB"), [this] { VerAwbClick(); });
+    grade->addWidget(BtnVerAwb, 3, coluna);
+    layout->addWidget(GbItem);
+
+    for (DBEdit* edit : {DbEdt_NumAwb, DbEdt_Origem, DbEdt_Destino})
+        MaiusculasAoDigitar(edit);
+    AoSair(DbEdt_NumAwb, this, [this] { executa([this] { m_conferencia->ConfereAwbItem(); }); });
+    for (DBEdit* edit : {DbEdt_DivMenor, DbEdt_DivMaior, DbEdt_ObsDivergencia})
+        AoSair(edit, this, [this] { executa([this] { m_conferencia->ConfereAwbItem(); }); });
+    AoSair(DbEdt_Origem, this, [this] { executa([this] { m_conferencia->ConfereSiglaItem("SIG_ORIGEM"); }); });
+    AoSair(DbEdt_Destino, this, [this] { executa([this] { m_conferencia->ConfereSiglaItem("SIG_DESTINO"); }); });
+    AoClicar(SB_PesqAwb, this, [this] { executa([this] { SB_PesqAwbClick(); }); });
+    travaDadosAwb(true);
+    return painel;
+}
+
+// A registered AWB's route, date and value are the waybill's: locked, white on the caption colour.
+// An unknown one is typed by the clerk.
+void TFCadConferencia_FaturaCia::travaDadosAwb(bool travados)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{DbEdt_Origem, DbEdt_Destino, MaskEdt_Emissao, DbEdt_ValorTotal}) {
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->setReadOnly(travados);
+        w->setFocusPolicy(travados ? Qt::NoFocus : Qt::StrongFocus);
+        w->setStyleSheet(travados ? QStringLiteral("color: white; background-color: palette(highlight);")
+                                  : QStringLiteral("color: black; background-color: white;"));
+    }
 }
 
 void TFCadConferencia_FaturaCia::ligaModelo()
@@ -267,8 +388,21 @@ void TFCadConferencia_FaturaCia::ligaModelo()
         return ChaveFaturaCia{RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()};
     };
     tela.foco = [this](const QString& campo) {
-        if (campo == QLatin1String("SIG_TRANSPORTADORA") && DbEdt_Transp->isEnabled())
-            DbEdt_Transp->setFocus();
+        const std::pair<const char*, QWidget*> alvos[] = {{"SIG_TRANSPORTADORA", DbEdt_Transp}, {"NUM_AWB", DbEdt_NumAwb},
+                                                          {"SIG_ORIGEM", DbEdt_Origem}, {"SIG_DESTINO", DbEdt_Destino},
+                                                          {"IncluirItem", IncluirItem}};
+        for (const auto& [nome, alvo] : alvos)
+            if (campo == QLatin1String(nome) && alvo->isEnabled())
+                alvo->setFocus();
+    };
+    tela.escolheServico = [this](korv::db::Dataset& servicos, const QString& atual) {
+        return EscolheServicoAWB(this, servicos, atual);
+    };
+    tela.digita = [this](const QString& titulo, const QString& texto, const QString& padrao) {
+        return korv::ui::DialogHost::inputText(this, titulo, texto, padrao);
+    };
+    tela.mostraAba = [this](const QString& aba) {
+        PageControl->setCurrentWidget(aba == QLatin1String("Fatura") ? TabFatura : TabAwb);
     };
     tela.atualiza = [this] { BotoesFatura(); };
 }
@@ -323,6 +457,8 @@ void TFCadConferencia_FaturaCia::mostraCombos()
 void TFCadConferencia_FaturaCia::ajustaAbas()
 {
     const bool editando = m_conferencia->EmEdicao();
+    if (m_conferencia->ItemEmEdicao())
+        return;
     PageControl->setTabVisible(PageControl->indexOf(TabAwb), !editando);
     PageControl->setTabVisible(PageControl->indexOf(TabFatura), true);
 }
@@ -352,6 +488,144 @@ void TFCadConferencia_FaturaCia::BotoesFatura()
     }
     ajustaAbas();
     m_atualizando = false;
+    BotoesItem();
+}
+
+void TFCadConferencia_FaturaCia::BotoesItem()
+{
+    TConferenciaFaturaCia& c = *m_conferencia;
+    const bool editando = c.ItemEmEdicao();
+    const BotoesTela botoes{.cancelar = CancelarItem, .gravar = GravarItem, .excluir = ExcluirItem, .incluir = IncluirItem};
+    HabilitaBotoesEstado(c.Qry_Itens, DS_Itens, botoes);
+    HabilitaBotoesNivel4(c.Qry_Itens, DS_Itens, UsuarioLogadoCurto, kConferenciaNivel4, kConferenciaNivel3, kConferenciaNivel2, botoes);
+    if (!c.Aberta() || c.EmEdicao()) {
+        for (QWidget* b : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, GravarItem, CancelarItem})
+            b->setEnabled(false);
+    }
+    ExcluirItem->setEnabled(ExcluirItem->isEnabled() && !editando && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
+    PesquisarItem->setEnabled(!editando && c.Qry_ViewConf->isActive());
+    Importar->setEnabled(!editando);
+    SB_PesqAwb->setEnabled(editando);
+    DbEdt_NumAwb->setEnabled(editando);
+    for (QWidget* w : GbItem->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != BtnVerAwb && !qobject_cast<QLabel*>(w))
+            w->setEnabled(editando);
+    BtnVerAwb->setEnabled(!editando && c.Aberta());
+    travaDadosAwb(!editando || c.AwbItemCadastrado);
+    // While an item is inserted only the item tab of the first two is shown.
+    if (editando) {
+        PageControl->setTabVisible(PageControl->indexOf(TabFatura), false);
+        PageControl->setCurrentWidget(TabAwb);
+    }
+}
+
+void TFCadConferencia_FaturaCia::IncluirItemClick()
+{
+    m_conferencia->IncluirItem();
+}
+
+void TFCadConferencia_FaturaCia::ExcluirItemClick()
+{
+    m_conferencia->ExcluirItem();
+}
+
+void TFCadConferencia_FaturaCia::GravarItemClick()
+{
+    m_conferencia->GravarItem();
+}
+
+void TFCadConferencia_FaturaCia::CancelarItemClick()
+{
+    m_conferencia->CancelarItem();
+}
+
+void TFCadConferencia_FaturaCia::PesquisarItemClick()
+{
+    korv::db::Dataset& grade = *m_conferencia->Qry_ViewConf;
+    grade.setFiltered(false);
+    grade.setFilter(QString());
+    const std::optional<QString> awb =
+        korv::ui::DialogHost::inputText(this, QStringLiteral("Pesquisar AWB"), QStringLiteral("Insira um número de documento"));
+    if (!awb || awb->trimmed().isEmpty())
+        return;
+    QString texto = awb->trimmed();
+    grade.setFilter(QStringLiteral("NUM_AWB = '") + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+    grade.setFiltered(true);
+}
+
+void TFCadConferencia_FaturaCia::SB_PesqAwbClick()
+{
+    if (!m_conferencia->ItemEmEdicao())
+        return;
+    LimpaRetornoPesquisa(1, 3);
+    AbrePesquisa(QStringLiteral("TFPesqSimplesAwb"), m_conferencia->Texto("SIG_TRANSPORTADORA"));
+    m_conferencia->Qry_Itens->fieldByName(QStringLiteral("NUM_AWB")).setValue(RetornoPesquisa1.trimmed());
+}
+
+void TFCadConferencia_FaturaCia::VerAwbClick()
+{
+    const QString awb = m_conferencia->Qry_Itens->isActive() && !m_conferencia->Qry_Itens->isEmpty()
+                            ? m_conferencia->Qry_Itens->fieldByName(QStringLiteral("NUM_AWB")).asString().trimmed()
+                            : QString();
+    if (!awb.isEmpty())
+        AbreDocumento(this, QStringLiteral("A"), m_conferencia->Texto("SIG_TRANSPORTADORA"), awb);
+}
+
+// A sheet of items into the invoice on screen: read into the session table, staged by the
+// database under a web session and loaded as an airline's file is.
+void TFCadConferencia_FaturaCia::ImportarClick()
+{
+    TConferenciaFaturaCia& c = *m_conferencia;
+    if (!c.Aberta() || c.EmEdicao() || c.Texto("FATURA").isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Cadastre a fatura antes de efetuar a importação"), MB_ICONINFORMATION);
+        return;
+    }
+    const LayoutImportacao layout{.nome = QStringLiteral("IMPFaturaCiaItem"),
+                                  .tabelaReal = QStringLiteral("auximpfaturaciaitem"),
+                                  .colunas = {QStringLiteral("AWB"), QStringLiteral("VALOR"), QStringLiteral("SERVICO"),
+                                              QStringLiteral("SIG_ORIGEM"), QStringLiteral("SIG_DESTINO")}};
+    if (MensagemSistema(this, QStringLiteral("Obter modelo de planilha de importacão?"), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        const QString modelo = CaminhoPastaSistema(QStringLiteral("Importacao.xlsx"));
+        GeraModeloImportacao(modelo, layout);
+        AbrePlanilhaNoPrograma(modelo);
+        return;
+    }
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                               QStringLiteral("Arquivos do Excel (*.xls *.xlsx *.ods *.csv)"));
+    if (arquivo.isEmpty())
+        return;
+    korv::db::Connection& conexao = *FDMDataBase->ADODatabase;
+    conexao.execute(QStringLiteral("select dbo.prepara_importacao_faturaciaitem()"));
+    if (!ImportaPlanilhaExcel(arquivo, layout.cabecalho(), QStringLiteral("auximpfaturaciaitem"), this, conexao,
+                              int(layout.colunas.size()) - 1)) {
+        MensagemSistema(this, QStringLiteral("Näo foi possível concluir a importação!"), MB_ICONWARNING);
+        return;
+    }
+    try {
+        const QString sessao = SessaoWebUsuario();
+        if (sessao.isEmpty()) {
+            MensagemSistema(this, QStringLiteral("Não foi possível abrir a sessão web da importação."), MB_ICONERROR);
+            return;
+        }
+        conexao.queryValue(QStringLiteral("select dbo.stored_importa_faturaciaitem(:sig, :fatura, :session)"),
+                           {c.Texto("SIG_TRANSPORTADORA"), c.Texto("FATURA"), sessao});
+        c.CarregaFaturaCiaImportada(sessao);
+        MensagemSistema(this, QStringLiteral("Importação Concluída."), MB_ICONINFORMATION);
+    } catch (const std::exception& erro) {
+        TrataExcecao(this, erro);
+    }
+}
+
+void TFCadConferencia_FaturaCia::AlterarNumAwbClick()
+{
+    korv::db::Dataset& linha = *m_conferencia->Qry_ViewConf;
+    if (!linha.isActive() || linha.isEmpty()) {
+        m_conferencia->AlteraNumAwb(QString(), 0, false);
+        return;
+    }
+    m_conferencia->AlteraNumAwb(linha.fieldByName(QStringLiteral("NUM_AWB")).asString(),
+                                linha.fieldByName(QStringLiteral("ID_LOG_TIPO")).asInteger(),
+                                !linha.fieldByName(QStringLiteral("DT_LIQUIDACAO_PENDENCIA_OPERACIONAL")).isNull());
 }
 
 void TFCadConferencia_FaturaCia::IncluirClick()

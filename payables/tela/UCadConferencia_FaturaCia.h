@@ -42,6 +42,17 @@ public:
     void SB_PesqTranspClick();
     void CbStatusAnaliseChange();
     void BotoesFatura();
+    // The item tool bar and edits.
+    void IncluirItemClick();
+    void ExcluirItemClick();
+    void GravarItemClick();
+    void CancelarItemClick();
+    void PesquisarItemClick();
+    void SB_PesqAwbClick();
+    void VerAwbClick();
+    void AlterarNumAwbClick();
+    void ImportarClick();
+    void BotoesItem();
 
     // --- Layout -------------------------------------------------------------------------------------
     QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Sair;
@@ -59,6 +70,13 @@ public:
     QGroupBox* RgStatusSistema;
     QRadioButton *RbPendente, *RbLiberado, *RbPago;
     korv::ui::DBGrid *DBGridItens, *DBGridHistorico;
+    QPushButton *IncluirItem, *ExcluirItem, *GravarItem, *CancelarItem, *PesquisarItem, *Importar, *BtnVerAwb;
+    QGroupBox* GbItem;
+    korv::ui::DBEdit *DbEdt_ItemFatura, *DbEdt_ItemTransp, *DbEdt_NumAwb, *DbEdt_Origem, *DbEdt_Destino, *DbEdt_ValorTotal,
+        *DbEdt_VlCalculado, *DbEdt_DivMenor, *DbEdt_DivMaior, *DbEdt_ObsDivergencia;
+    korv::ui::DBMaskEdit* MaskEdt_Emissao;
+    QToolButton* SB_PesqAwb;
+    korv::ui::DBRadioGroup* RgResponsabilidade;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +85,8 @@ private:
     void montaTela();
     QWidget* montaFatura();
     QWidget* montaItens();
+    QWidget* montaItem(QWidget* aba);
+    void travaDadosAwb(bool travados);
     QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaModelo();
     void executa(const std::function<void()>& acao);
@@ -74,6 +94,6 @@ private:
     void ajustaAbas();
 
     TConferenciaFaturaCia* m_conferencia;
-    korv::ui::DataSource *DS_FaturaCia, *DS_ViewConf, *DS_Log;
+    korv::ui::DataSource *DS_FaturaCia, *DS_Itens, *DS_ViewConf, *DS_Log;
     bool m_atualizando = false;
 };
