@@ -470,15 +470,15 @@ QWidget* TFCadCotacao::montaHistorico()
 
     auto* detalhes = new QHBoxLayout;
     DBGridVolumes = CriaGradeLista(pagina, QStringLiteral("DBGridVolumes"), Cotacao->Qry_VolumesHistorico,
-                                   {{QStringLiteral("PESO_REAL"), QStringLiteral("Peso")},
-                                    {QStringLiteral("COMPRIMENTO"), QStringLiteral("Comp.")},
-                                    {QStringLiteral("ALTURA"), QStringLiteral("Altura")},
-                                    {QStringLiteral("LARGURA"), QStringLiteral("Largura")},
-                                    {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Vol.")}});
+                                   {{QStringLiteral("PESO_REAL"), QStringLiteral("Peso"), 80},
+                                    {QStringLiteral("COMPRIMENTO"), QStringLiteral("Comp."), 60},
+                                    {QStringLiteral("ALTURA"), QStringLiteral("Altura"), 60},
+                                    {QStringLiteral("LARGURA"), QStringLiteral("Largura"), 60},
+                                    {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Vol."), 50}});
     DBGridND = CriaGradeLista(pagina, QStringLiteral("DBGridND"), Cotacao->Qry_NotasHistorico,
-                              {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grupo")},
-                               {QStringLiteral("NUMERO_ND"), QStringLiteral("Documento")},
-                               {QStringLiteral("VL_FRETE"), QStringLiteral("Vl.Frete")}});
+                              {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grupo"), 50},
+                               {QStringLiteral("NUMERO_ND"), QStringLiteral("Documento"), 90},
+                               {QStringLiteral("VL_FRETE"), QStringLiteral("Vl.Frete"), 90}});
     DBMemoObs = new korv::ui::DBMemo(pagina);
     DBMemoObs->setObjectName(QStringLiteral("DBMemoObs"));
     DBMemoObs->bind(DS_Historico, QStringLiteral("OBSERVACAO"));
@@ -551,6 +551,8 @@ QWidget* TFCadCotacao::montaCamposHistorico(QWidget* pagina)
         edit->setReadOnlyField(true);
         edit->setFocusPolicy(Qt::ClickFocus);
         CamposHistorico.push_back(edit);
+        if (campo == QLatin1String("TARIFA_DESC"))
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("TARIFA RODOVIÁRIA")) + 16);
         const bool cobranca = i >= primeiraCobranca;
         if (cobranca || i >= 7)
             edit->setAlignment(Qt::AlignRight);
@@ -1156,7 +1158,11 @@ void TFCadCotacao::mostraPagadorDoHistorico()
 void TFCadCotacao::mostraDetalhesHistorico()
 {
     Cotacao->AbreDetalhesDoHistorico();
-    if (Cotacao->Modo.isEmpty() && Cotacao->HistoricoAberto() && !Cotacao->Qry_Historico->isEmpty())
+    if (!Cotacao->Modo.isEmpty() || !Cotacao->HistoricoAberto())
+        return;
+    if (Cotacao->Qry_Historico->isEmpty())
+        LblCotacao->clear();
+    else
         LblCotacao->setText(QStringLiteral("Cotação nº %1").arg(Cotacao->Qry_Historico->fieldByName(QStringLiteral("COD_COTACAO")).asInteger()));
 }
 

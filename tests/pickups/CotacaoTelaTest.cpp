@@ -401,6 +401,7 @@ TEST_F(CotacaoTelaTest, HistoricoMostraALinhaAtual)
     EXPECT_EQ(tela->Documento().Qry_Historico->recordCount(), 0);
     EXPECT_EQ(volumes(), QString());
     EXPECT_EQ(campo("TARIFA_DESC")->text(), QString());
+    EXPECT_EQ(tela->LblCotacao->text(), QString()) << "no number of the other client's quotation";
     EXPECT_TRUE(tela->Alterar->isEnabled()) << "the history is open, only empty";
 
     // A number the register does not know: the lookup chooses the client.
