@@ -86,6 +86,9 @@ TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(par
     Qry_NotasHistorico = new Dataset(conexao, QStringLiteral("select cod_grupoempresa, numero_nd, vl_frete from dbo.cotacao_notadespacho "
                                                              "where cod_cotacao = :c and cod_cnpj_cpf = :cnpj "
                                                              "order by numero_nd, cod_grupoempresa"), this);
+    Qry_VolumesHistorico = new Dataset(conexao, QStringLiteral("select peso_real, comprimento, altura, largura, qtde_volume "
+                                                               "from dbo.cotacao_cubagem where cod_cotacao = :c and cod_cnpj_cpf = :cnpj "
+                                                               "order by sequencia_cubagem"), this);
     // Every change of a cubage row changes the price.
     connect(Qry_Cubagem, &Dataset::dataChanged, this, &TCotacao::MarcaNaoCalculada);
     connect(Qry_Cubagem, &Dataset::dataSetChanged, this, &TCotacao::MarcaNaoCalculada);
@@ -478,14 +481,17 @@ void TCotacao::AbreHistorico(const QString& cnpj)
     Qry_Historico->open();
 }
 
-void TCotacao::AbreNotasDoHistorico()
+void TCotacao::AbreDetalhesDoHistorico()
 {
     Qry_NotasHistorico->close();
+    Qry_VolumesHistorico->close();
     if (!HistoricoAberto() || Qry_Historico->isEmpty())
         return;
-    Qry_NotasHistorico->setParamValues({Qry_Historico->fieldByName(QStringLiteral("COD_COTACAO")).value(),
-                                        Qry_Historico->fieldByName(QStringLiteral("COD_CNPJ_CPF")).value()});
-    Qry_NotasHistorico->open();
+    const QVariantList chave{Qry_Historico->fieldByName(QStringLiteral("COD_COTACAO")).value(),
+                             Qry_Historico->fieldByName(QStringLiteral("COD_CNPJ_CPF")).value()};
+    Qry_NotasHistorico->setParamValues(chave);
+    Qry_VolumesHistorico->setParamValues(chave);
+    Dataset::openTogether({Qry_NotasHistorico, Qry_VolumesHistorico});
 }
 
 bool TCotacao::HistoricoAberto() const

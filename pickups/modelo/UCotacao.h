@@ -161,9 +161,11 @@ public:
     // not accepted, and leaves the first row current.
     void AlternaSelecao();
     void SelecionaNaoAceitasDoDia();
-    // The dispatch notes issued from the current history row (group, number, freight).
+    // The details of the current history row: the dispatch notes issued from it (group, number,
+    // freight) and its cubage rows, read together in one round trip.
     korv::db::Dataset* Qry_NotasHistorico;
-    void AbreNotasDoHistorico();
+    korv::db::Dataset* Qry_VolumesHistorico;
+    void AbreDetalhesDoHistorico();
     // Change of the saved quotation shown: refused (message) when the client accepted it.
     bool Alterar();
 
