@@ -215,9 +215,12 @@ TEST_F(TarifaAWBTest, DescontoDiferenciadoSoAoAlterarUmaRota)
         return 0;
     });
     user::click(caixa);
+    user::click(tela->Rotas->Campos->controle<QAbstractButton>(QStringLiteral("VALOR_FIXO_ATE25")));
     respondeMotivo();
     user::click(tela->Rotas->Gravar);
     ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_TRUE(valor(QStringLiteral("select valor_fixo_ate25 from dbo.tarawb where sig_transportadora = 'ZZA'")).toBool())
+        << "the fixed value up to 25 kg is kept";
     EXPECT_EQ(valor(QStringLiteral("select d.tx_desconto::text from dbo.tarawb r join dbo.tarawbdesconto d on d.id_desconto = r.te010_desc_id "
                                    "where r.sig_transportadora = 'ZZA'"))
                   .toString(),
