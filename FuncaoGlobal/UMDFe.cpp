@@ -61,15 +61,16 @@ std::function<void(int milissegundos)>& EsperaMdfe()
     return espera;
 }
 
-QString PedidoEmissaoMdfe(const QString& url)
+// Each request carries a web session of its own: the web application takes a session id once.
+QString PedidoEmissaoMdfe(const QString& consulta)
 {
-    QString resposta = BuscaMdfe()(url);
+    QString resposta = BuscaMdfe()(EnderecoMdfe(consulta));
     if (MdfeAutorizado(resposta))
         return resposta;
     EsperaMdfe()(3000);
-    BuscaMdfe()(url);
+    BuscaMdfe()(EnderecoMdfe(consulta));
     EsperaMdfe()(1000);
-    return BuscaMdfe()(url);
+    return BuscaMdfe()(EnderecoMdfe(consulta));
 }
 
 bool MdfeAutorizado(const QString& resposta)

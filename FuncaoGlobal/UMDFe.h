@@ -16,9 +16,10 @@ std::function<QString(const QString& url)>& BuscaMdfe();
 // Waits the milliseconds given with the windows painted (tests count the waits here).
 std::function<void(int milissegundos)>& EsperaMdfe();
 
-// An issue's answer: the first one when authorised; otherwise 3 s, the page again, 1 s, the page
-// a third time, whose answer is the one examined.
-QString PedidoEmissaoMdfe(const QString& url);
+// An issue's answer for the query that follows the session (each request with a session of its
+// own): the first one when authorised; otherwise 3 s, the page again, 1 s, the page a third time,
+// whose answer is the one examined.
+QString PedidoEmissaoMdfe(const QString& consulta);
 // Whether an answer is an authorised MDF-e ("<cStat>100</cStat>").
 bool MdfeAutorizado(const QString& resposta);
 // The 44 characters after "<chMDFe>"; empty without that marker.

@@ -430,9 +430,8 @@ struct ServidorWeb::Dados {
                     texto(QStringLiteral("MDF-e não autorizado: nada a encerrar."));
                     return;
                 }
-                conexao->execute(QStringLiteral("insert into dbo.mdfe_motivo_log (id_mdfe, usuario, ds_motivo, id_tp_motivo) "
-                                                "values (:id, :u, 'MDF-e encerrado', 25)"),
-                                 {id, quem->usuario});
+                conexao->execute(QStringLiteral("select dbo.registra_motivo_mdfe(:id, 'MDF-e encerrado', 25, :s)"),
+                                 {id, quem->sessao});
                 texto(QStringLiteral("MDF-e encerrado com sucesso."));
                 return;
             }
@@ -454,9 +453,8 @@ struct ServidorWeb::Dados {
                 chave = preparado.fieldByName(QStringLiteral("CD_MDFE")).asString();
                 if (preparado.fieldByName(QStringLiteral("ID_SITUACAO")).asInteger() == 1) {
                     conexao->execute(QStringLiteral("update dbo.mdfe set id_situacao = 3 where cd_mdfe = :k"), {chave});
-                    conexao->execute(QStringLiteral("insert into dbo.mdfe_motivo_log (id_mdfe, usuario, ds_motivo, id_tp_motivo) "
-                                                    "values (:id, :u, 'MDF-e autorizado', 24)"),
-                                     {preparado.fieldByName(QStringLiteral("ID_MDFE")).value(), quem->usuario});
+                    conexao->execute(QStringLiteral("select dbo.registra_motivo_mdfe(:id, 'MDF-e autorizado', 24, :s)"),
+                                     {preparado.fieldByName(QStringLiteral("ID_MDFE")).value(), quem->sessao});
                 }
             }
             korv::db::Dataset dados(conexao.get(), QStringLiteral(

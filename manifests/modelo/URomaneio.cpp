@@ -2422,7 +2422,7 @@ bool TRomaneio::GeraMDFeRomaneio(int grupo, int numero)
         mensagem(motivo, QStringLiteral("Aviso"), RomaneioAviso);
         return false;
     }
-    const QString resposta = PedidoEmissaoMdfe(EnderecoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2").arg(grupo).arg(numero)));
+    const QString resposta = PedidoEmissaoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2").arg(grupo).arg(numero));
     if (!MdfeAutorizado(resposta)) {
         mensagem(QStringLiteral("Não foi possível autorizar o MDF-e! Por favor tente novamente em alguns segundos."),
                  QStringLiteral("Aviso"), RomaneioAviso);

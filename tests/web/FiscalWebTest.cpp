@@ -211,7 +211,7 @@ TEST_F(FiscalWebTest, MdfeDoRomaneioAutorizadoDesenhadoEEncerrado)
         << "nothing prepared yet";
     const QString chave = main().queryValue(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(1, 950)")).toString();
     ASSERT_EQ(chave.size(), 44);
-    const QString xml = PedidoEmissaoMdfe(EnderecoMdfe(QStringLiteral("&grpRol=1&nrRol=950")));
+    const QString xml = PedidoEmissaoMdfe(QStringLiteral("&grpRol=1&nrRol=950"));
     ASSERT_TRUE(MdfeAutorizado(xml)) << xml.toStdString();
     EXPECT_EQ(ChaveMdfeResposta(xml), chave);
     EXPECT_EQ(ChaveMdfeId(xml), chave);

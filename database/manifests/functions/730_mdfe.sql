@@ -103,3 +103,23 @@ language sql stable as $$
    where x.cod_grp_emp_origem = $1 and x.numero_seq = $2
    order by l.dt_hora desc, l.id_log desc
 $$;
+
+-- Writes an entry of an MDF-e's reason log for the web application, stamped with the user of the
+-- web session the request came with (already used by that request): the program's role never
+-- writes the log itself, nor names the user.
+create function dbo.registra_motivo_mdfe(id_mdfe integer, ds_motivo varchar, id_tp_motivo integer,
+                                         sessao_web varchar)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem varchar(15);
+begin
+  select left(s.username, 15) into quem
+    from dbo.internet_session s
+   where s.session_id = dbo.hash_sessao_web(registra_motivo_mdfe.sessao_web) and s.dt_uso is not null;
+  if quem is null then
+    raise exception 'Sessão web inválida: o registro do MDF-e não foi gravado.' using errcode = '28000';
+  end if;
+  insert into dbo.mdfe_motivo_log (id_mdfe, usuario, ds_motivo, id_tp_motivo)
+  values (registra_motivo_mdfe.id_mdfe, quem, left(registra_motivo_mdfe.ds_motivo, 255), registra_motivo_mdfe.id_tp_motivo);
+end $$;

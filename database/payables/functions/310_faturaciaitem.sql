@@ -216,15 +216,18 @@ create trigger faturaciaitem_historico after insert or update or delete on dbo.f
 -- hour. Answers 1 when the session is the user's, 0 otherwise.
 create function dbo.stored_atualiza_sessao(session varchar(20))
 returns integer
-language sql security definer set search_path = pg_catalog, pg_temp as $$
-  with renovada as (
-    update dbo.internet_session i
-       set dt_expira = greatest(coalesce(i.dt_expira, now()), now() + interval '30 minutes')
-     where i.session_id = dbo.hash_sessao_web($1)
-       and upper(i.username) = upper(left(dbo.getusuariosessao(), 10))
-    returning 1)
-  select count(*)::integer from renovada
-$$;
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  renovadas integer;
+begin
+  perform dbo.exige_usuario();
+  update dbo.internet_session i
+     set dt_expira = greatest(coalesce(i.dt_expira, now()), now() + interval '30 minutes')
+   where i.session_id = dbo.hash_sessao_web(stored_atualiza_sessao.session)
+     and upper(i.username) = upper(left(dbo.getusuariosessao(), 10));
+  get diagnostics renovadas = row_count;
+  return renovadas;
+end $$;
 
 -- The session table a sheet of items is read into (by COPY, in the sheet's order), created or
 -- emptied.
