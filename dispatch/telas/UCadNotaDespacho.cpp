@@ -393,6 +393,12 @@ QWidget* TFCadNotaDespacho::montaValores()
     DbEdt_TotalND->setReadOnlyField(true);
     componentes->addWidget(new QLabel(QStringLiteral("Total ND"), aba), linha, 0);
     componentes->addWidget(DbEdt_TotalND, linha++, 1);
+    // However narrow the window, a value box shows a value of tens of thousands whole.
+    const int larguraValor = DbEdt_TotalND->fontMetrics().horizontalAdvance(QStringLiteral("00.000,00")) + 16;
+    for (auto& [prefixo, valor] : ValoresComponente)
+        valor->setMinimumWidth(larguraValor);
+    for (korv::ui::DBEdit* valor : {DBEdt_V12, DbEdt_PesoTaxado, DbEdt_TotalND})
+        valor->setMinimumWidth(larguraValor);
     layout->addWidget(GroupBox2);
 
     auto* tarifa = new QVBoxLayout;
