@@ -76,6 +76,13 @@ const std::array<TCotacao::DescricaoComponente, TCotacao::QuantidadeComponentes>
     return componentes;
 }
 
+QString TCotacao::ColunaValor(int componente)
+{
+    if (componente == Embalagem)
+        return QStringLiteral("EMBALAGEM_VALOR");
+    return QString::fromLatin1(Componentes()[componente].colunaCotacao).toUpper() + QStringLiteral("_VL");
+}
+
 TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(parent), m_conexao(conexao)
 {
     Qry_Cubagem = new Dataset(conexao, QStringLiteral("select * from dbo.nota_despacho_cubagem where false "
@@ -554,7 +561,7 @@ void TCotacao::CarregaDoHistorico()
     for (int i = 0; i < QuantidadeComponentes; ++i) {
         const QString coluna = QString::fromLatin1(Componentes()[i].colunaCotacao).toUpper();
         Cobrancas[i].calcula = h.fieldByName(coluna).asString() == QLatin1String("S");
-        Cobrancas[i].valor = h.fieldByName(i == Embalagem ? QStringLiteral("EMBALAGEM_VALOR") : coluna + QStringLiteral("_VL")).asCurrency();
+        Cobrancas[i].valor = h.fieldByName(ColunaValor(i)).asCurrency();
     }
     Observacao = h.fieldByName(QStringLiteral("OBSERVACAO")).asString();
     Aceita = h.fieldByName(QStringLiteral("ACEITA")).asInteger() == 1;
@@ -755,13 +762,8 @@ bool TCotacao::GravaConferida()
     defineMoeda(QStringLiteral("@TOTAL_FRETE"), TotalFrete);
     for (int i = 0; i < QuantidadeComponentes; ++i) {
         const QString coluna = QStringLiteral("@") + QString::fromLatin1(Componentes()[i].colunaCotacao).toUpper();
-        if (i == Embalagem) {
-            define("@EMBALAGEM", Cobrancas[i].calcula ? QStringLiteral("S") : QStringLiteral("N"));
-            defineMoeda(QStringLiteral("@EMBALAGEM_VALOR"), Cobrancas[i].valor);
-            continue;
-        }
         p.byName(coluna).value = Cobrancas[i].calcula ? QStringLiteral("S") : QStringLiteral("N");
-        defineMoeda(coluna + QStringLiteral("_VL"), Cobrancas[i].valor);
+        defineMoeda(QStringLiteral("@") + ColunaValor(i), Cobrancas[i].valor);
     }
     defineMoeda(QStringLiteral("@KM_RODADO_VL"), KmRodado);
     define("@ACAO_WEB", QStringLiteral("N"));

@@ -54,6 +54,8 @@ public:
         bool marcadaNoInicio;
     };
     static const std::array<DescricaoComponente, QuantidadeComponentes>& Componentes();
+    // The saved quotation's column of a charge's value ("AD_VALOREM_VL", ..., "EMBALAGEM_VALOR").
+    static QString ColunaValor(int componente);
 
     explicit TCotacao(korv::db::Connection* conexao, QObject* parent = nullptr);
     ~TCotacao() override;

@@ -488,18 +488,9 @@ QWidget* TFCadCotacao::montaHistorico()
     DBMemoObs->setObjectName(QStringLiteral("DBMemoObs"));
     DBMemoObs->bind(DS_Historico, QStringLiteral("OBSERVACAO"));
     DBMemoObs->setReadOnlyField(true);
-    const auto quadro = [pagina](const QString& titulo, QWidget* conteudo) {
-        auto* caixa = new QWidget(pagina);
-        auto* linhas = new QVBoxLayout(caixa);
-        linhas->setContentsMargins(0, 0, 0, 0);
-        linhas->setSpacing(1);
-        linhas->addWidget(new QLabel(titulo, caixa));
-        linhas->addWidget(conteudo);
-        return caixa;
-    };
-    detalhes->addWidget(quadro(QStringLiteral("Volumes"), DBGridVolumes), 3);
-    detalhes->addWidget(quadro(QStringLiteral("Notas de Despacho"), DBGridND), 2);
-    detalhes->addWidget(quadro(QStringLiteral("Observações"), DBMemoObs), 3);
+    detalhes->addWidget(rotulado(pagina, QStringLiteral("Volumes"), DBGridVolumes), 3);
+    detalhes->addWidget(rotulado(pagina, QStringLiteral("Notas de Despacho"), DBGridND), 2);
+    detalhes->addWidget(rotulado(pagina, QStringLiteral("Observações"), DBMemoObs), 3);
     coluna->addLayout(detalhes, 1);
     // The details follow the current row once its move is over (a walk through the rows asks once).
     m_detalhesPendentes = new QTimer(this);
@@ -532,38 +523,30 @@ QWidget* TFCadCotacao::montaCamposHistorico(QWidget* pagina)
     area->setObjectName(QStringLiteral("GbHistoricoCotacao"));
     auto* grade = new QGridLayout(area);
     grade->setContentsMargins(4, 2, 4, 2);
-    std::vector<std::pair<QString, QString>> campos = {
-        {QStringLiteral("TARIFA_DESC"), QStringLiteral("Tipo de Tarifa")},
-        {QStringLiteral("SIG_GRUPO_TARIFA"), QStringLiteral("Grupo")},
-        {QStringLiteral("MOD_GRUPO_TARIFA"), QStringLiteral("Modelo")},
-        {QStringLiteral("SIG_GEN_TARIFA"), QStringLiteral("Grupo Gen.")},
-        {QStringLiteral("MOD_GEN_TARIFA"), QStringLiteral("Modelo Gen.")},
-        {QStringLiteral("LOCALIZACAO_DESC"), QStringLiteral("Localização")},
-        {QStringLiteral("CIF_FOB"), QStringLiteral("CIF/FOB")},
-        {QStringLiteral("PESO_REAL"), QStringLiteral("Peso Real")},
-        {QStringLiteral("PESO_CUBADO"), QStringLiteral("Peso Cubado")},
-        {QStringLiteral("PESO_TAXADO"), QStringLiteral("Peso Taxado")},
-        {QStringLiteral("VL_DECLARADO"), QStringLiteral("Vl.Declarado")}};
-    const int primeiraCobranca = int(campos.size());
-    for (int i = 0; i < TCotacao::QuantidadeComponentes; ++i) {
-        const QString coluna = QString::fromLatin1(TCotacao::Componentes()[i].colunaCotacao).toUpper();
-        campos.emplace_back(i == TCotacao::Embalagem ? QStringLiteral("EMBALAGEM_VALOR") : coluna + QStringLiteral("_VL"),
-                            QString::fromUtf8(kLegendas[i]));
-    }
-    for (int i = 0; i < int(campos.size()); ++i) {
-        const auto& [campo, rotulo] = campos[i];
-        korv::ui::DBEdit* edit = CriaDBEdit(area, DS_Historico, QStringLiteral("DBEdt_") + campo, campo, false);
+    std::array<int, 2> colunas{};
+    const auto campo = [&](const QString& nome, const QString& rotulo, int linha, bool numero) {
+        korv::ui::DBEdit* edit = CriaDBEdit(area, DS_Historico, QStringLiteral("DBEdt_") + nome, nome, false);
         edit->setReadOnlyField(true);
         edit->setFocusPolicy(Qt::ClickFocus);
-        CamposHistorico.push_back(edit);
-        if (campo == QLatin1String("TARIFA_DESC"))
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("TARIFA RODOVIÁRIA")) + 16);
-        const bool cobranca = i >= primeiraCobranca;
-        if (cobranca || i >= 7)
+        if (numero)
             edit->setAlignment(Qt::AlignRight);
-        const int posicao = cobranca ? i - primeiraCobranca : i;
-        grade->addWidget(rotulado(area, rotulo, edit), cobranca ? 1 : 0, posicao);
-    }
+        grade->addWidget(rotulado(area, rotulo, edit), linha, colunas[linha]++);
+        CamposHistorico.push_back(edit);
+        return edit;
+    };
+    QLineEdit* tarifa = campo(QStringLiteral("TARIFA_DESC"), QStringLiteral("Tipo de Tarifa"), 0, false);
+    tarifa->setMinimumWidth(tarifa->fontMetrics().horizontalAdvance(QStringLiteral("TARIFA RODOVIÁRIA")) + 16);
+    const std::pair<const char*, const char*> textos[] = {
+        {"SIG_GRUPO_TARIFA", "Grupo"},    {"MOD_GRUPO_TARIFA", "Modelo"},        {"SIG_GEN_TARIFA", "Grupo Gen."},
+        {"MOD_GEN_TARIFA", "Modelo Gen."}, {"LOCALIZACAO_DESC", "Localização"}, {"CIF_FOB", "CIF/FOB"}};
+    for (const auto& [nome, rotulo] : textos)
+        campo(QLatin1String(nome), QString::fromUtf8(rotulo), 0, false);
+    const std::pair<const char*, const char*> valores[] = {
+        {"PESO_REAL", "Peso Real"}, {"PESO_CUBADO", "Peso Cubado"}, {"PESO_TAXADO", "Peso Taxado"}, {"VL_DECLARADO", "Vl.Declarado"}};
+    for (const auto& [nome, rotulo] : valores)
+        campo(QLatin1String(nome), QString::fromUtf8(rotulo), 0, true);
+    for (int i = 0; i < TCotacao::QuantidadeComponentes; ++i)
+        campo(TCotacao::ColunaValor(i), QString::fromUtf8(kLegendas[i]), 1, true);
     return area;
 }
 
