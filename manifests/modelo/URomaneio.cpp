@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "FuncaoGlobal/UDamdfe.h"
+#include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMDFe.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "manifests/modelo/UArquivoRol.h"
 #include "manifests/modelo/UGravaItemFundo.h"
@@ -225,6 +227,7 @@ TRomaneio::TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObje
     QryRomaneio = new Dataset(conexao, kSqlRomaneio, this);
     QryRomaneioItem = new Dataset(conexao, kSqlItens, this);
     StoredProcRom = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIO"), this);
+    QryAutorizaRomaneio = new Dataset(conexao, QStringLiteral("select * from dbo.getautorizaromaneio(:grp, :rol)"), this);
     QryROLCancelamento = new Dataset(conexao, QStringLiteral("select * from dbo.getrolmdfemotivolog(:grp, :seq)"), this);
     QrySelecao = new Dataset(conexao, QStringLiteral("select * from dbo.stored_rol_pendente(:grp)"), this);
     QryRomaneioCarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_carregamento")), this);
@@ -284,6 +287,9 @@ void TRomaneio::abreItens(int grupo, int numero)
 {
     m_filtro = AbaLiquidacao && numero > 0 ? FiltroItens::NaoConferidas : FiltroItens::Todos;
     leItens(grupo, numero);
+    // The lists of another tab are read again when their tab is shown.
+    QryAutorizaRomaneio->close();
+    QryROLCancelamento->close();
     for (Dataset* periodos : {QryRomaneioCarregamento, QryRomaneioDescarregamento}) {
         periodos->close();
         if (numero > 0) {
@@ -475,7 +481,8 @@ void TRomaneio::AlternaAlocacaoItem()
 
 void TRomaneio::fechaListas()
 {
-    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento, QryROLCancelamento})
+    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento, QryROLCancelamento,
+                           QryAutorizaRomaneio})
         lista->close();
 }
 
@@ -2477,6 +2484,27 @@ void TRomaneio::EncerrarMDFe(const Variant& tipoMotivo)
         mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
     }
     MdfeShow();
+}
+
+// --- Freight authorisation -----------------------------------------------------------------------
+
+void TRomaneio::AbreAutorizacaoFrete()
+{
+    if (!Aberto() || QryAutorizaRomaneio->isActive())
+        return;
+    QryAutorizaRomaneio->setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    QryAutorizaRomaneio->open();
+}
+
+void TRomaneio::ImprimirDacteClick()
+{
+    if (!QryAutorizaRomaneio->isActive() || QryAutorizaRomaneio->isEmpty())
+        return;
+    const QString id = QryAutorizaRomaneio->fieldByName("ID_AUTORIZAROL").asString();
+    if (id.isEmpty())
+        return;
+    AbrePaginaWebJanela(QStringLiteral("Autorização de ROL"), QStringLiteral("Autorização de ROL"),
+                        UrlBaseWeb + QStringLiteral("autorizaROL.asp?session=") + SessaoWebUsuario() + QStringLiteral("&id=") + id);
 }
 
 // --- Pending manifests ---------------------------------------------------------------------------

@@ -265,6 +265,13 @@ public:
     // Removes the current period of the list; nothing on an empty list.
     bool RemovePeriodo(bool descarga);
 
+    // --- Freight authorisation ("Valores (F10)") --------------------------------------------------
+    // The last authorisation of the manifest's hired freight, read when the values tab is shown.
+    korv::db::Dataset* QryAutorizaRomaneio;
+    void AbreAutorizacaoFrete();
+    // Opens the authorisation's page in the browser; nothing without an authorisation.
+    void ImprimirDacteClick();
+
     // --- Pending manifests ("Pendentes (F9)") -----------------------------------------------------
     // The manifests still in transit: number, issue, driver, kind of operation, declared value.
     korv::db::Dataset* QrySelecao;

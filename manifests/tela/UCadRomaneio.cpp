@@ -436,6 +436,29 @@ QWidget* TFCadRomaneio::montaValores()
     despesas->addWidget(SB_CadDespesa);
     layout->addLayout(despesas);
     AoClicar(SB_CadDespesa, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadDespesaOperacao"), true); });
+    // The last authorisation of the hired freight, display only.
+    gbAutorizarROL = new QGroupBox(QStringLiteral("Autorização de Frete"), aba);
+    gbAutorizarROL->setObjectName(QStringLiteral("gbAutorizarROL"));
+    auto* autorizacao = new QGridLayout(gbAutorizarROL);
+    auto* fonte = new korv::ui::DataSource(Romaneio->QryAutorizaRomaneio, this);
+    const std::pair<const char*, const char*> campos[] = {{"Nr.", "ID_AUTORIZAROL"},       {"Responsável", "DS_USUAAUTORIZAROL"},
+                                                          {"Data/Hora", "DT_USUAAUTORIZAROL"}, {"Valor", "VL_FRETETERCEIRO"},
+                                                          {"Aut.", "TP_AUTORIZADO"},          {"Comentários", "DS_COMENTARIOS"}};
+    int coluna = 0;
+    for (const auto& [rotulo, campo] : campos) {
+        autorizacao->addWidget(new QLabel(QString::fromUtf8(rotulo), gbAutorizarROL), 0, coluna);
+        auto* edit = new korv::ui::DBEdit(gbAutorizarROL);
+        edit->setObjectName(QStringLiteral("DbEdt_") + QLatin1String(campo));
+        edit->bind(fonte, QLatin1String(campo));
+        edit->setReadOnlyField(true);
+        autorizacao->addWidget(edit, 1, coluna++);
+    }
+    ImprimirDacte = new QPushButton(QStringLiteral("Autorização"), gbAutorizarROL);
+    ImprimirDacte->setObjectName(QStringLiteral("ImprimirDacte"));
+    ImprimirDacte->setToolTip(QStringLiteral("Abre a página da autorização do frete"));
+    autorizacao->addWidget(ImprimirDacte, 1, coluna);
+    AoClicar(ImprimirDacte, this, [this] { Romaneio->ImprimirDacteClick(); });
+    layout->addWidget(gbAutorizarROL);
     layout->addStretch();
     return aba;
 }
@@ -1182,6 +1205,8 @@ void TFCadRomaneio::PageControlChange()
     Romaneio->AbreItensRomaneio();
     if (PageControl->currentWidget() == TabMdfe)
         Romaneio->MdfeShow();
+    if (PageControl->currentWidget() == TabValores)
+        Romaneio->AbreAutorizacaoFrete();
     if (PageControl->currentWidget() == TabPendentes) {
         // Always the logged company group's list on entering.
         edtFiltro2->setText(SiglaGrupoEmpresa);

@@ -88,6 +88,8 @@ public:
     QPushButton *SB_PesqCidade, *SB_LimpaCidade, *Btn2Executar, *BitBtnOK;
     korv::ui::DBGrid* DBGrid_Nivel1;
     korv::ui::DBGrid* DBGrid7;  // the MDF-e's reason log
+    QGroupBox* gbAutorizarROL;
+    QPushButton* ImprimirDacte;
     korv::ui::DBEdit* DBEdit7;  // the current item's address line
     QGroupBox* PanelOcor;
     korv::ui::DBMemo* DBMemo1;

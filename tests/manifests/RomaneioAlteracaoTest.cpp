@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "FuncaoGlobal/UMDFe.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "manifests/modelo/URomaneio.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -341,6 +342,29 @@ TEST_F(RomaneioAlteracaoTest, MdfeIssueRetriesShowsItsDamdfeAndClosesFromTheLog)
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_TRUE(pedidos[0].endsWith(QStringLiteral("&grpRol=%1&nrRol=%2&ca=%3&ac=encerrar").arg(chave.grupo).arg(chave.numero).arg(k)));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("MDF-e encerrado com sucesso.")});
+}
+
+// The freight authorisation of the values tab: the last one of the manifest, whose page opens in
+// the browser; without one the button does nothing.
+TEST_F(RomaneioAlteracaoTest, FreightAuthorisationShowsTheLastOneAndOpensItsPage)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    QStringList paginas;
+    const auto abridor = std::exchange(AbridorPaginasWeb(), [&paginas](const QString& url) { paginas << url; });
+    auto restaura = qScopeGuard([&] { AbridorPaginasWeb() = abridor; });
+    romaneio->AbreAutorizacaoFrete();
+    romaneio->ImprimirDacteClick();
+    EXPECT_TRUE(paginas.isEmpty());
+    runScript(QStringLiteral("insert into dbo.autoriza_romaneio (cod_grp_emp_origem, numero_seq, ds_usuaautorizarol, "
+                             "vl_freteterceiro, tp_autorizado) values (%1, %2, 'GERENTE', 300, 'N'), (%1, %2, 'DIRETOR', 350, 'S')")
+                  .arg(chave.grupo).arg(chave.numero));
+    ASSERT_TRUE(romaneio->Abre(chave.grupo, chave.numero));
+    romaneio->AbreAutorizacaoFrete();
+    EXPECT_EQ(romaneio->QryAutorizaRomaneio->fieldByName("DS_USUAAUTORIZAROL").asString(), "DIRETOR");
+    romaneio->ImprimirDacteClick();
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("autorizaROL.asp?session=")));
+    EXPECT_TRUE(paginas[0].endsWith(QStringLiteral("&id=") + romaneio->QryAutorizaRomaneio->fieldByName("ID_AUTORIZAROL").asString()));
 }
 
 TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)

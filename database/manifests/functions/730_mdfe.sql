@@ -103,3 +103,15 @@ language sql stable as $$
    where x.cod_grp_emp_origem = $1 and x.numero_seq = $2
    order by l.dt_hora desc, l.id_log desc
 $$;
+
+-- The last freight authorisation of a manifest (no row when it has none).
+create function dbo.getautorizaromaneio(grp integer, rol integer)
+returns table (id_autorizarol integer, ds_usuaautorizarol varchar, dt_usuaautorizarol timestamp,
+               vl_freteterceiro numeric(19,4), tp_autorizado varchar, ds_comentarios varchar)
+language sql stable as $$
+  select a.id_autorizarol, a.ds_usuaautorizarol, a.dt_usuaautorizarol, a.vl_freteterceiro, a.tp_autorizado,
+         a.ds_comentarios
+    from dbo.autoriza_romaneio a
+   where a.cod_grp_emp_origem = $1 and a.numero_seq = $2
+   order by a.id_autorizarol desc limit 1
+$$;
