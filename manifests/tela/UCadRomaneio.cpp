@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QTabBar>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -95,6 +96,24 @@ public:
 
 private:
     std::function<void()> m_acao;
+};
+
+// Swallows mouse presses on a tab bar while the condition holds.
+class RecusaCliqueAba : public QObject {
+public:
+    RecusaCliqueAba(QWidget* barra, std::function<bool()> recusa) : QObject(barra), m_recusa(std::move(recusa))
+    {
+        barra->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if ((evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick) && m_recusa())
+            return true;
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<bool()> m_recusa;
 };
 
 const QString kNivel2 = QStringLiteral("Operação");
@@ -193,6 +212,12 @@ void TFCadRomaneio::montaTela()
     ckVerTudo = caixa("ckVerTudo", "Ver tudo");
     ckEtiquetas = caixa("ckEtiquetas", "Etiq");
     connect(cbPreview, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
+    // "Ver tudo" unticked leaves the grids the whole of their tabs.
+    ckVerTudo->setChecked(true);
+    connect(ckVerTudo, &QCheckBox::toggled, this, [this](bool tudo) {
+        pnCadastroRol->setVisible(tudo);
+        pnLiquidacaoRol->setVisible(tudo);
+    });
     connect(ckEtiquetas, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
 
     PageControl = new QTabWidget(this);
@@ -219,6 +244,8 @@ void TFCadRomaneio::montaTela()
     PageControl->addTab(TabMdfe, QStringLiteral("&MDF-e"));
     layout->addWidget(PageControl, 1);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { PageControlChange(); }); });
+    // While a manifest is new or being changed the mouse does not change the tab (F7 to F12 do).
+    new RecusaCliqueAba(PageControl->tabBar(), [this] { return Romaneio->EmEdicao(); });
 }
 
 QWidget* TFCadRomaneio::montaCadastro()
@@ -227,6 +254,8 @@ QWidget* TFCadRomaneio::montaCadastro()
     aba->setObjectName(QStringLiteral("TabCadastro"));
     auto* layout = new QVBoxLayout(aba);
     auto* cabecalho = new QWidget(aba);
+    cabecalho->setObjectName(QStringLiteral("pnCadastroRol"));
+    pnCadastroRol = cabecalho;
     EdtMotorista = new QLabel(cabecalho);
     EdtMotorista->setObjectName(QStringLiteral("EdtMotorista"));
     CamposCadastro = new TCamposTela(this, DS_Romaneio, cabecalho, {
@@ -333,6 +362,8 @@ QWidget* TFCadRomaneio::montaLiquidacao()
     aba->setObjectName(QStringLiteral("TabLiquidacao"));
     auto* layout = new QVBoxLayout(aba);
     auto* painel = new QWidget(aba);
+    painel->setObjectName(QStringLiteral("pnLiquidacaoRol"));
+    pnLiquidacaoRol = painel;
     CamposLiquidacao = new TCamposTela(this, DS_Romaneio, painel, {
         {{.campo = "DT_CHEGADA", .rotulo = "&Data Chegada", .tipo = TipoCampo::Misto, .nome = "EdtDtChegada", .largura = 16},
          {.campo = "ODOM_FINAL", .rotulo = "Km &Final", .tipo = TipoCampo::Numero, .nome = "EdtOdFinal", .largura = 8},

@@ -89,6 +89,7 @@ public:
     korv::ui::DBGrid* DBGrid_Nivel1;
     korv::ui::DBGrid* DBGrid7;  // the MDF-e's reason log
     QGroupBox* gbAutorizarROL;
+    QWidget *pnCadastroRol, *pnLiquidacaoRol;  // the header panels "Ver tudo" shows
     QPushButton* ImprimirDacte;
     korv::ui::DBEdit* DBEdit7;  // the current item's address line
     QGroupBox* PanelOcor;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
@@ -265,8 +266,18 @@ TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
     user::click(tela->EdtsCarregamento.adiciona);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->findChild<QAbstractItemView*>(QStringLiteral("DBGrid4"))->model()->rowCount(), 1);
+    // The mouse does not leave the tab while changing; the keys do.
+    QTest::mouseClick(tela->PageControl->tabBar(), Qt::LeftButton, {},
+                      tela->PageControl->tabBar()->tabRect(tela->PageControl->indexOf(tela->TabCadastro)).center());
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCarrega);
+    QTest::keyClick(tela->PageControl, Qt::Key_F7);
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCadastro);
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->EdtsCarregamento.adiciona->isEnabled());
+    user::click(tela->ckVerTudo);
+    EXPECT_TRUE(tela->pnCadastroRol->isHidden()) << "the grids take the whole tab";
+    user::click(tela->ckVerTudo);
+    EXPECT_FALSE(tela->pnCadastroRol->isHidden());
     EXPECT_EQ(valor("select count(*) from dbo.romaneio_carregamento where numero_seq = 900").toInt(), 1);
 
     hook.answerMessageContaining(QStringLiteral("Confirma o estorno?"), QMessageBox::Yes);
