@@ -783,6 +783,51 @@ void TRomaneio::SaidaEscolta()
     define("ESCOLTA", escolta == QLatin1String("S") ? escolta : QStringLiteral("N"));
 }
 
+void TRomaneio::SaidaOdometroFinal()
+{
+    const korv::db::Field& final = QryRomaneio->fieldByName("ODOM_FINAL");
+    const korv::db::Field& inicial = QryRomaneio->fieldByName("ODOM_INICIAL");
+    if (final.isNull() || inicial.isNull() || final.asInteger() >= inicial.asInteger())
+        return;
+    mensagem(QStringLiteral("Odômetro final não confere.\rQuilometragem final menor do que a inicial..."), QStringLiteral("Erro"),
+             RomaneioErro);
+    foco(QStringLiteral("ODOM_FINAL"));
+}
+
+void TRomaneio::SaidaFrete()
+{
+    const korv::db::Field& frete = QryRomaneio->fieldByName("FRETE_TERCEIRO");
+    if ((frete.isNull() || frete.asCurrency().raw() == 0)
+        && (TpMotorista == QLatin1String("T") || TpMotorista == QLatin1String("L"))) {
+        if (Tela.mostraAba)
+            Tela.mostraAba(QStringLiteral("Valores"));
+        mensagem(QStringLiteral("Informe o valor do frete."), QStringLiteral("Informe"), RomaneioInformacao);
+    }
+    if (MarcadorLiquidacao == QLatin1String("Liquidacao") && Tela.mostraAba)
+        Tela.mostraAba(QStringLiteral("Liquidacao"));
+}
+
+bool TRomaneio::SaidaGrupo(TipoRemessa tipo, const QString& siglaDigitada)
+{
+    const QString sigla = siglaDigitada.trimmed().toUpper();
+    if (sigla.isEmpty())
+        return true;
+    QString sql, recusa;
+    if (tipo == TipoRemessa::NotaDespacho || tipo == TipoRemessa::Coleta) {
+        sql = QStringLiteral("select sigla from dbo.grupoempresa where sigla = :sigla");
+        recusa = QStringLiteral("Sigla do GrupoEmpresa Inválida!");
+    } else if (tipo == TipoRemessa::ConhecimentoAereo) {
+        sql = QStringLiteral("select sigla from dbo.transportadora where sigla = :sigla");
+        recusa = QStringLiteral("Sigla de Transportadora Inválida!");
+    } else {
+        return true;
+    }
+    if (!korv::db::isNullValue(m_conexao->queryValue(sql, {sigla})))
+        return true;
+    mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+    return false;
+}
+
 // --- Allocation --------------------------------------------------------------------------------
 
 QString TRomaneio::FormataDocumento(TipoRemessa tipo, const QString& numero, const QString& prefixo)

@@ -334,6 +334,12 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
+    AoSair(Edt_Grupo, this, [this] {
+        if (!Romaneio->SaidaGrupo(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text())) {
+            Edt_Grupo->setFocus();
+            Edt_Grupo->selectAll();
+        }
+    });
     connect(CbTpDoc, &QComboBox::currentIndexChanged, this, [this](int indice) {
         edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido));
         if (indice == int(TipoRemessa::OperacaoRodoviaria) && Romaneio->EmEdicao())
@@ -808,6 +814,8 @@ void TFCadRomaneio::ligaDocumento()
         aoSair(nome, [this, nome] { Romaneio->SaidaOperador(nome); });
     }
     aoSair(QStringLiteral("ESCOLTA"), [this] { Romaneio->SaidaEscolta(); });
+    aoSair(QStringLiteral("ODOM_FINAL"), [this] { Romaneio->SaidaOdometroFinal(); });
+    aoSair(QStringLiteral("FRETE_TERCEIRO"), [this] { Romaneio->SaidaFrete(); });
     // The marking keys of the allocation grid, while the items can be edited.
     DBGrid1->onKeyPress = [this](QChar& tecla) {
         if (!Romaneio->EmEdicao())

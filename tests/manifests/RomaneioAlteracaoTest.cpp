@@ -367,6 +367,49 @@ TEST_F(RomaneioAlteracaoTest, FreightAuthorisationShowsTheLastOneAndOpensItsPage
     EXPECT_TRUE(paginas[0].endsWith(QStringLiteral("&id=") + romaneio->QryAutorizaRomaneio->fieldByName("ID_AUTORIZAROL").asString()));
 }
 
+// Fields left that say at once what is wrong: an unknown branch or carrier sigla, a final reading
+// below the initial one, no freight for a hired driver.
+TEST_F(RomaneioAlteracaoTest, FieldsLeftTellWhatIsWrong)
+{
+    struct Caso {
+        TipoRemessa tipo;
+        const char* sigla;
+        QString recusa;
+    } casos[] = {
+        {TipoRemessa::NotaDespacho, "XYZ", QStringLiteral("Sigla do GrupoEmpresa Inválida!")},
+        {TipoRemessa::Coleta, "sao", QString()},
+        {TipoRemessa::ConhecimentoAereo, "ZZZ", QStringLiteral("Sigla de Transportadora Inválida!")},
+        {TipoRemessa::ConhecimentoAereo, "CAN", QString()},
+        {TipoRemessa::Dtr, "ZZZ", QString()},
+        {TipoRemessa::NotaDespacho, " ", QString()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sigla);
+        mensagens.clear();
+        EXPECT_EQ(romaneio->SaidaGrupo(caso.tipo, QLatin1String(caso.sigla)), caso.recusa.isEmpty());
+        EXPECT_EQ(mensagens, caso.recusa.isEmpty() ? QStringList() : QStringList{caso.recusa});
+    }
+
+    gravado(*romaneio);
+    QStringList focos, abas;
+    romaneio->Tela.foco = [&focos](const QString& campo) { focos << campo; };
+    romaneio->Tela.mostraAba = [&abas](const QString& aba) { abas << aba; };
+    ASSERT_TRUE(romaneio->Alterar());
+    for (const int final : {5, 20}) {
+        mensagens.clear();
+        romaneio->QryRomaneio->edit();
+        romaneio->QryRomaneio->fieldByName("ODOM_FINAL").setValue(final);
+        romaneio->SaidaOdometroFinal();
+        EXPECT_EQ(mensagens.size(), final < 10 ? 1 : 0) << final;
+    }
+    EXPECT_EQ(focos, QStringList{QStringLiteral("ODOM_FINAL")});
+    mensagens.clear();
+    romaneio->TpMotorista = QStringLiteral("T");
+    romaneio->SaidaFrete();
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Informe o valor do frete.")});
+    EXPECT_EQ(abas, QStringList{QStringLiteral("Valores")});
+}
+
 TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)
 {
     gravado(*romaneio);
