@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QTabBar>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -926,6 +927,8 @@ void TFCadRomaneio::carregaCombos()
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
                          {.fieldName = "RG_RECEBEDOR", .title = "R.G. Receb"},
                          {.fieldName = "PERIODO", .title = "Período", .readOnly = true}});
+    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ExecutaAcao(this, [this, coluna] { DBGrid2TitleClick(coluna); }); });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && anterior.column() != atual.column() && anterior.row() == atual.row())
@@ -1252,6 +1255,20 @@ void TFCadRomaneio::PageControlChange()
         edtFiltro12->setText(NomeGrupoEmpresa);
         Romaneio->CarregaPendentes();
     }
+}
+
+// A title sorts the liquidation grid by its field, ascending, then descending on the next click
+// (not the period or the document, and not while a row is being typed).
+void TFCadRomaneio::DBGrid2TitleClick(int coluna)
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    const auto& colunas = DBGrid2->datasetModel()->columns();
+    if (!itens.isActive() || itens.state() != korv::db::DatasetState::Browse || coluna < 0 || coluna >= int(colunas.size()))
+        return;
+    const QString campo = colunas[std::size_t(coluna)].fieldName.toUpper();
+    if (campo == QLatin1String("PERIODO") || campo == QLatin1String("DOCUMENTO"))
+        return;
+    itens.setSort(itens.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
 }
 
 // Leaving a column of the liquidation grid while the manifest is being changed.

@@ -55,6 +55,7 @@ public:
     void Btn2ExecutarClick();
     void BitBtnOKClick();
     void DBGrid2ColExit(int coluna);
+    void DBGrid2TitleClick(int coluna);
     void DBGrid1DblClick();
     void AbreDocumentoItem();
     void EdtLocExit();
