@@ -244,6 +244,26 @@ TEST_F(RomaneioAlteracaoTest, MdfeIsPreparedOnceWithACheckedKeyForTheSessionsUse
     runScript("update dbo.mdfe set id_situacao = 9; update dbo.romaneio set status = 'C'");
     EXPECT_EQ(texto(gera).split('|').value(1), QStringLiteral("O Romaneio %1-%2 foi estornado: não tem MDF-e.").arg(chave.grupo).arg(chave.numero));
     EXPECT_EQ(valor("select count(*) from dbo.mdfe").toInt(), 2) << "nothing written for a refusal";
+
+    // An AWB by road: refused without dispatch notes, then prepared for the session's branch and
+    // kept on the AWB; one authorised is told apart, and issued again.
+    runScript("delete from dbo.awb_nds where sig_transportadora = 'CAN'; delete from dbo.awb where sig_transportadora = 'CAN';"
+              "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, placa_veiculo, cpf_motorista) "
+              "values ('95700054321', 'CAN', 'A', 'T', 'KVT1A23', '52998224725')");
+    const QString geraAwb = QStringLiteral("select coalesce(ret_cd_mdfe, '') || '|' || ret_msg "
+                                           "from dbo.stored_gerar_mdfe_por_awb('CAN', '95700054321')");
+    EXPECT_EQ(texto(geraAwb), "|O AWB não carrega documentos fiscais.");
+    runScript("insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+              "values ('95700054321', 'CAN', 1, 1)");
+    const QString chaveAwb = texto(geraAwb).section('|', 0, 0);
+    ASSERT_EQ(chaveAwb.size(), 44) << texto(geraAwb).toStdString();
+    EXPECT_EQ(texto("select cd_mdfe from dbo.awb where sig_transportadora = 'CAN'"), chaveAwb);
+    EXPECT_EQ(texto(geraAwb).section('|', 0, 0), chaveAwb);
+    runScript("update dbo.mdfe set id_situacao = 3 where cd_mdfe in (select cd_mdfe from dbo.awb)");
+    EXPECT_EQ(texto("select dbo.stored_awb_verifica_mdfe('CAN', '95700054321', 'KVT1A23', '52998224725')"),
+              "MDF-e já registrado!");
+    EXPECT_EQ(texto("select dbo.stored_awb_verifica_mdfe('CAN', '95700054321', 'ZZZ9Z99', '52998224725')"),
+              "Veículo do AWB não cadastrado.");
 }
 
 // The MDF-e through the web application's stand-in answers: an authorised first answer is shown
