@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "FuncaoGlobal/UDamdfe.h"
+#include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMDFe.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "manifests/modelo/UArquivoRol.h"
 #include "manifests/modelo/UGravaItemFundo.h"
@@ -225,6 +227,7 @@ TRomaneio::TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObje
     QryRomaneio = new Dataset(conexao, kSqlRomaneio, this);
     QryRomaneioItem = new Dataset(conexao, kSqlItens, this);
     StoredProcRom = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIO"), this);
+    QryAutorizaRomaneio = new Dataset(conexao, QStringLiteral("select * from dbo.getautorizaromaneio(:grp, :rol)"), this);
     QryROLCancelamento = new Dataset(conexao, QStringLiteral("select * from dbo.getrolmdfemotivolog(:grp, :seq)"), this);
     QrySelecao = new Dataset(conexao, QStringLiteral("select * from dbo.stored_rol_pendente(:grp)"), this);
     QryRomaneioCarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_carregamento")), this);
@@ -284,6 +287,9 @@ void TRomaneio::abreItens(int grupo, int numero)
 {
     m_filtro = AbaLiquidacao && numero > 0 ? FiltroItens::NaoConferidas : FiltroItens::Todos;
     leItens(grupo, numero);
+    // The lists of another tab are read again when their tab is shown.
+    QryAutorizaRomaneio->close();
+    QryROLCancelamento->close();
     for (Dataset* periodos : {QryRomaneioCarregamento, QryRomaneioDescarregamento}) {
         periodos->close();
         if (numero > 0) {
@@ -475,7 +481,8 @@ void TRomaneio::AlternaAlocacaoItem()
 
 void TRomaneio::fechaListas()
 {
-    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento, QryROLCancelamento})
+    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento, QryROLCancelamento,
+                           QryAutorizaRomaneio})
         lista->close();
 }
 
@@ -774,6 +781,51 @@ void TRomaneio::SaidaEscolta()
 {
     const QString escolta = campo("ESCOLTA").toUpper();
     define("ESCOLTA", escolta == QLatin1String("S") ? escolta : QStringLiteral("N"));
+}
+
+void TRomaneio::SaidaOdometroFinal()
+{
+    const korv::db::Field& final = QryRomaneio->fieldByName("ODOM_FINAL");
+    const korv::db::Field& inicial = QryRomaneio->fieldByName("ODOM_INICIAL");
+    if (final.isNull() || inicial.isNull() || final.asInteger() >= inicial.asInteger())
+        return;
+    mensagem(QStringLiteral("Odômetro final não confere.\rQuilometragem final menor do que a inicial..."), QStringLiteral("Erro"),
+             RomaneioErro);
+    foco(QStringLiteral("ODOM_FINAL"));
+}
+
+void TRomaneio::SaidaFrete()
+{
+    const korv::db::Field& frete = QryRomaneio->fieldByName("FRETE_TERCEIRO");
+    if ((frete.isNull() || frete.asCurrency().raw() == 0)
+        && (TpMotorista == QLatin1String("T") || TpMotorista == QLatin1String("L"))) {
+        if (Tela.mostraAba)
+            Tela.mostraAba(QStringLiteral("Valores"));
+        mensagem(QStringLiteral("Informe o valor do frete."), QStringLiteral("Informe"), RomaneioInformacao);
+    }
+    if (MarcadorLiquidacao == QLatin1String("Liquidacao") && Tela.mostraAba)
+        Tela.mostraAba(QStringLiteral("Liquidacao"));
+}
+
+bool TRomaneio::SaidaGrupo(TipoRemessa tipo, const QString& siglaDigitada)
+{
+    const QString sigla = siglaDigitada.trimmed().toUpper();
+    if (sigla.isEmpty())
+        return true;
+    QString sql, recusa;
+    if (tipo == TipoRemessa::NotaDespacho || tipo == TipoRemessa::Coleta) {
+        sql = QStringLiteral("select sigla from dbo.grupoempresa where sigla = :sigla");
+        recusa = QStringLiteral("Sigla do GrupoEmpresa Inválida!");
+    } else if (tipo == TipoRemessa::ConhecimentoAereo) {
+        sql = QStringLiteral("select sigla from dbo.transportadora where sigla = :sigla");
+        recusa = QStringLiteral("Sigla de Transportadora Inválida!");
+    } else {
+        return true;
+    }
+    if (!korv::db::isNullValue(m_conexao->queryValue(sql, {sigla})))
+        return true;
+    mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+    return false;
 }
 
 // --- Allocation --------------------------------------------------------------------------------
@@ -2477,6 +2529,27 @@ void TRomaneio::EncerrarMDFe(const Variant& tipoMotivo)
         mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
     }
     MdfeShow();
+}
+
+// --- Freight authorisation -----------------------------------------------------------------------
+
+void TRomaneio::AbreAutorizacaoFrete()
+{
+    if (!Aberto() || QryAutorizaRomaneio->isActive())
+        return;
+    QryAutorizaRomaneio->setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    QryAutorizaRomaneio->open();
+}
+
+void TRomaneio::ImprimirDacteClick()
+{
+    if (!QryAutorizaRomaneio->isActive() || QryAutorizaRomaneio->isEmpty())
+        return;
+    const QString id = QryAutorizaRomaneio->fieldByName("ID_AUTORIZAROL").asString();
+    if (id.isEmpty())
+        return;
+    AbrePaginaWebJanela(QStringLiteral("Autorização de ROL"), QStringLiteral("Autorização de ROL"),
+                        UrlBaseWeb + QStringLiteral("autorizaROL.asp?session=") + SessaoWebUsuario() + QStringLiteral("&id=") + id);
 }
 
 // --- Pending manifests ---------------------------------------------------------------------------

@@ -221,6 +221,14 @@ public:
     // A checker or helper field (CONF_CARGA, AJUD_CARGA1..3, CONF_DESC, AJUD_DESC1..3).
     void SaidaOperador(const QString& campo);
     void SaidaEscolta();
+    // "Km &Final" left below the initial reading: the message, and the focus back on it.
+    void SaidaOdometroFinal();
+    // "Vl. Contratado" left empty or zero for a hired or rented driver: the values tab and its
+    // message; then back to the liquidation tab when a liquidation sent the clerk here.
+    void SaidaFrete();
+    // "&Grp/Transp" left: a branch sigla (dispatch notes, pick-ups) or a carrier sigla (AWBs) that
+    // is not registered is refused with its message; other kinds are not looked up.
+    bool SaidaGrupo(TipoRemessa tipo, const QString& sigla);
 
     // --- Allocation ----------------------------------------------------------------------------
     // "Localiza Operação" with the kind, "&Grp/Transp", "Nr. Remessa" and "&Pref.".
@@ -264,6 +272,13 @@ public:
                          const QString& saida);
     // Removes the current period of the list; nothing on an empty list.
     bool RemovePeriodo(bool descarga);
+
+    // --- Freight authorisation ("Valores (F10)") --------------------------------------------------
+    // The last authorisation of the manifest's hired freight, read when the values tab is shown.
+    korv::db::Dataset* QryAutorizaRomaneio;
+    void AbreAutorizacaoFrete();
+    // Opens the authorisation's page in the browser; nothing without an authorisation.
+    void ImprimirDacteClick();
 
     // --- Pending manifests ("Pendentes (F9)") -----------------------------------------------------
     // The manifests still in transit: number, issue, driver, kind of operation, declared value.

@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -95,6 +97,24 @@ public:
 
 private:
     std::function<void()> m_acao;
+};
+
+// Swallows mouse presses on a tab bar while the condition holds.
+class RecusaCliqueAba : public QObject {
+public:
+    RecusaCliqueAba(QWidget* barra, std::function<bool()> recusa) : QObject(barra), m_recusa(std::move(recusa))
+    {
+        barra->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if ((evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick) && m_recusa())
+            return true;
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<bool()> m_recusa;
 };
 
 const QString kNivel2 = QStringLiteral("Operação");
@@ -193,6 +213,12 @@ void TFCadRomaneio::montaTela()
     ckVerTudo = caixa("ckVerTudo", "Ver tudo");
     ckEtiquetas = caixa("ckEtiquetas", "Etiq");
     connect(cbPreview, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
+    // "Ver tudo" unticked leaves the grids the whole of their tabs.
+    ckVerTudo->setChecked(true);
+    connect(ckVerTudo, &QCheckBox::toggled, this, [this](bool tudo) {
+        pnCadastroRol->setVisible(tudo);
+        pnLiquidacaoRol->setVisible(tudo);
+    });
     connect(ckEtiquetas, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
 
     PageControl = new QTabWidget(this);
@@ -219,6 +245,8 @@ void TFCadRomaneio::montaTela()
     PageControl->addTab(TabMdfe, QStringLiteral("&MDF-e"));
     layout->addWidget(PageControl, 1);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { PageControlChange(); }); });
+    // While a manifest is new or being changed the mouse does not change the tab (F7 to F12 do).
+    new RecusaCliqueAba(PageControl->tabBar(), [this] { return Romaneio->EmEdicao(); });
 }
 
 QWidget* TFCadRomaneio::montaCadastro()
@@ -227,6 +255,8 @@ QWidget* TFCadRomaneio::montaCadastro()
     aba->setObjectName(QStringLiteral("TabCadastro"));
     auto* layout = new QVBoxLayout(aba);
     auto* cabecalho = new QWidget(aba);
+    cabecalho->setObjectName(QStringLiteral("pnCadastroRol"));
+    pnCadastroRol = cabecalho;
     EdtMotorista = new QLabel(cabecalho);
     EdtMotorista->setObjectName(QStringLiteral("EdtMotorista"));
     CamposCadastro = new TCamposTela(this, DS_Romaneio, cabecalho, {
@@ -305,6 +335,12 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
+    AoSair(Edt_Grupo, this, [this] {
+        if (!Romaneio->SaidaGrupo(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text())) {
+            Edt_Grupo->setFocus();
+            Edt_Grupo->selectAll();
+        }
+    });
     connect(CbTpDoc, &QComboBox::currentIndexChanged, this, [this](int indice) {
         edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido));
         if (indice == int(TipoRemessa::OperacaoRodoviaria) && Romaneio->EmEdicao())
@@ -333,6 +369,8 @@ QWidget* TFCadRomaneio::montaLiquidacao()
     aba->setObjectName(QStringLiteral("TabLiquidacao"));
     auto* layout = new QVBoxLayout(aba);
     auto* painel = new QWidget(aba);
+    painel->setObjectName(QStringLiteral("pnLiquidacaoRol"));
+    pnLiquidacaoRol = painel;
     CamposLiquidacao = new TCamposTela(this, DS_Romaneio, painel, {
         {{.campo = "DT_CHEGADA", .rotulo = "&Data Chegada", .tipo = TipoCampo::Misto, .nome = "EdtDtChegada", .largura = 16},
          {.campo = "ODOM_FINAL", .rotulo = "Km &Final", .tipo = TipoCampo::Numero, .nome = "EdtOdFinal", .largura = 8},
@@ -436,6 +474,29 @@ QWidget* TFCadRomaneio::montaValores()
     despesas->addWidget(SB_CadDespesa);
     layout->addLayout(despesas);
     AoClicar(SB_CadDespesa, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadDespesaOperacao"), true); });
+    // The last authorisation of the hired freight, display only.
+    gbAutorizarROL = new QGroupBox(QStringLiteral("Autorização de Frete"), aba);
+    gbAutorizarROL->setObjectName(QStringLiteral("gbAutorizarROL"));
+    auto* autorizacao = new QGridLayout(gbAutorizarROL);
+    auto* fonte = new korv::ui::DataSource(Romaneio->QryAutorizaRomaneio, this);
+    const std::pair<const char*, const char*> campos[] = {{"Nr.", "ID_AUTORIZAROL"},       {"Responsável", "DS_USUAAUTORIZAROL"},
+                                                          {"Data/Hora", "DT_USUAAUTORIZAROL"}, {"Valor", "VL_FRETETERCEIRO"},
+                                                          {"Aut.", "TP_AUTORIZADO"},          {"Comentários", "DS_COMENTARIOS"}};
+    int coluna = 0;
+    for (const auto& [rotulo, campo] : campos) {
+        autorizacao->addWidget(new QLabel(QString::fromUtf8(rotulo), gbAutorizarROL), 0, coluna);
+        auto* edit = new korv::ui::DBEdit(gbAutorizarROL);
+        edit->setObjectName(QStringLiteral("DbEdt_") + QLatin1String(campo));
+        edit->bind(fonte, QLatin1String(campo));
+        edit->setReadOnlyField(true);
+        autorizacao->addWidget(edit, 1, coluna++);
+    }
+    ImprimirDacte = new QPushButton(QStringLiteral("Autorização"), gbAutorizarROL);
+    ImprimirDacte->setObjectName(QStringLiteral("ImprimirDacte"));
+    ImprimirDacte->setToolTip(QStringLiteral("Abre a página da autorização do frete"));
+    autorizacao->addWidget(ImprimirDacte, 1, coluna);
+    AoClicar(ImprimirDacte, this, [this] { Romaneio->ImprimirDacteClick(); });
+    layout->addWidget(gbAutorizarROL);
     layout->addStretch();
     return aba;
 }
@@ -754,6 +815,8 @@ void TFCadRomaneio::ligaDocumento()
         aoSair(nome, [this, nome] { Romaneio->SaidaOperador(nome); });
     }
     aoSair(QStringLiteral("ESCOLTA"), [this] { Romaneio->SaidaEscolta(); });
+    aoSair(QStringLiteral("ODOM_FINAL"), [this] { Romaneio->SaidaOdometroFinal(); });
+    aoSair(QStringLiteral("FRETE_TERCEIRO"), [this] { Romaneio->SaidaFrete(); });
     // The marking keys of the allocation grid, while the items can be edited.
     DBGrid1->onKeyPress = [this](QChar& tecla) {
         if (!Romaneio->EmEdicao())
@@ -864,6 +927,8 @@ void TFCadRomaneio::carregaCombos()
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
                          {.fieldName = "RG_RECEBEDOR", .title = "R.G. Receb"},
                          {.fieldName = "PERIODO", .title = "Período", .readOnly = true}});
+    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ExecutaAcao(this, [this, coluna] { DBGrid2TitleClick(coluna); }); });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && anterior.column() != atual.column() && anterior.row() == atual.row())
@@ -1182,12 +1247,28 @@ void TFCadRomaneio::PageControlChange()
     Romaneio->AbreItensRomaneio();
     if (PageControl->currentWidget() == TabMdfe)
         Romaneio->MdfeShow();
+    if (PageControl->currentWidget() == TabValores)
+        Romaneio->AbreAutorizacaoFrete();
     if (PageControl->currentWidget() == TabPendentes) {
         // Always the logged company group's list on entering.
         edtFiltro2->setText(SiglaGrupoEmpresa);
         edtFiltro12->setText(NomeGrupoEmpresa);
         Romaneio->CarregaPendentes();
     }
+}
+
+// A title sorts the liquidation grid by its field, ascending, then descending on the next click
+// (not the period or the document, and not while a row is being typed).
+void TFCadRomaneio::DBGrid2TitleClick(int coluna)
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    const auto& colunas = DBGrid2->datasetModel()->columns();
+    if (!itens.isActive() || itens.state() != korv::db::DatasetState::Browse || coluna < 0 || coluna >= int(colunas.size()))
+        return;
+    const QString campo = colunas[std::size_t(coluna)].fieldName.toUpper();
+    if (campo == QLatin1String("PERIODO") || campo == QLatin1String("DOCUMENTO"))
+        return;
+    itens.setSort(itens.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
 }
 
 // Leaving a column of the liquidation grid while the manifest is being changed.

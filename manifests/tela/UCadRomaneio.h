@@ -55,6 +55,7 @@ public:
     void Btn2ExecutarClick();
     void BitBtnOKClick();
     void DBGrid2ColExit(int coluna);
+    void DBGrid2TitleClick(int coluna);
     void DBGrid1DblClick();
     void AbreDocumentoItem();
     void EdtLocExit();
@@ -88,6 +89,9 @@ public:
     QPushButton *SB_PesqCidade, *SB_LimpaCidade, *Btn2Executar, *BitBtnOK;
     korv::ui::DBGrid* DBGrid_Nivel1;
     korv::ui::DBGrid* DBGrid7;  // the MDF-e's reason log
+    QGroupBox* gbAutorizarROL;
+    QWidget *pnCadastroRol, *pnLiquidacaoRol;  // the header panels "Ver tudo" shows
+    QPushButton* ImprimirDacte;
     korv::ui::DBEdit* DBEdit7;  // the current item's address line
     QGroupBox* PanelOcor;
     korv::ui::DBMemo* DBMemo1;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "FuncaoGlobal/UMDFe.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "manifests/modelo/URomaneio.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -243,6 +244,26 @@ TEST_F(RomaneioAlteracaoTest, MdfeIsPreparedOnceWithACheckedKeyForTheSessionsUse
     runScript("update dbo.mdfe set id_situacao = 9; update dbo.romaneio set status = 'C'");
     EXPECT_EQ(texto(gera).split('|').value(1), QStringLiteral("O Romaneio %1-%2 foi estornado: não tem MDF-e.").arg(chave.grupo).arg(chave.numero));
     EXPECT_EQ(valor("select count(*) from dbo.mdfe").toInt(), 2) << "nothing written for a refusal";
+
+    // An AWB by road: refused without dispatch notes, then prepared for the session's branch and
+    // kept on the AWB; one authorised is told apart, and issued again.
+    runScript("delete from dbo.awb_nds where sig_transportadora = 'CAN'; delete from dbo.awb where sig_transportadora = 'CAN';"
+              "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, placa_veiculo, cpf_motorista) "
+              "values ('95700054321', 'CAN', 'A', 'T', 'KVT1A23', '52998224725')");
+    const QString geraAwb = QStringLiteral("select coalesce(ret_cd_mdfe, '') || '|' || ret_msg "
+                                           "from dbo.stored_gerar_mdfe_por_awb('CAN', '95700054321')");
+    EXPECT_EQ(texto(geraAwb), "|O AWB não carrega documentos fiscais.");
+    runScript("insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+              "values ('95700054321', 'CAN', 1, 1)");
+    const QString chaveAwb = texto(geraAwb).section('|', 0, 0);
+    ASSERT_EQ(chaveAwb.size(), 44) << texto(geraAwb).toStdString();
+    EXPECT_EQ(texto("select cd_mdfe from dbo.awb where sig_transportadora = 'CAN'"), chaveAwb);
+    EXPECT_EQ(texto(geraAwb).section('|', 0, 0), chaveAwb);
+    runScript("update dbo.mdfe set id_situacao = 3 where cd_mdfe in (select cd_mdfe from dbo.awb)");
+    EXPECT_EQ(texto("select dbo.stored_awb_verifica_mdfe('CAN', '95700054321', 'KVT1A23', '52998224725')"),
+              "MDF-e já registrado!");
+    EXPECT_EQ(texto("select dbo.stored_awb_verifica_mdfe('CAN', '95700054321', 'ZZZ9Z99', '52998224725')"),
+              "Veículo do AWB não cadastrado.");
 }
 
 // The MDF-e through the web application's stand-in answers: an authorised first answer is shown
@@ -341,6 +362,72 @@ TEST_F(RomaneioAlteracaoTest, MdfeIssueRetriesShowsItsDamdfeAndClosesFromTheLog)
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_TRUE(pedidos[0].endsWith(QStringLiteral("&grpRol=%1&nrRol=%2&ca=%3&ac=encerrar").arg(chave.grupo).arg(chave.numero).arg(k)));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("MDF-e encerrado com sucesso.")});
+}
+
+// The freight authorisation of the values tab: the last one of the manifest, whose page opens in
+// the browser; without one the button does nothing.
+TEST_F(RomaneioAlteracaoTest, FreightAuthorisationShowsTheLastOneAndOpensItsPage)
+{
+    const ChaveRomaneio chave = gravado(*romaneio);
+    QStringList paginas;
+    const auto abridor = std::exchange(AbridorPaginasWeb(), [&paginas](const QString& url) { paginas << url; });
+    auto restaura = qScopeGuard([&] { AbridorPaginasWeb() = abridor; });
+    romaneio->AbreAutorizacaoFrete();
+    romaneio->ImprimirDacteClick();
+    EXPECT_TRUE(paginas.isEmpty());
+    runScript(QStringLiteral("insert into dbo.autoriza_romaneio (cod_grp_emp_origem, numero_seq, ds_usuaautorizarol, "
+                             "vl_freteterceiro, tp_autorizado) values (%1, %2, 'GERENTE', 300, 'N'), (%1, %2, 'DIRETOR', 350, 'S')")
+                  .arg(chave.grupo).arg(chave.numero));
+    ASSERT_TRUE(romaneio->Abre(chave.grupo, chave.numero));
+    romaneio->AbreAutorizacaoFrete();
+    EXPECT_EQ(romaneio->QryAutorizaRomaneio->fieldByName("DS_USUAAUTORIZAROL").asString(), "DIRETOR");
+    romaneio->ImprimirDacteClick();
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("autorizaROL.asp?session=")));
+    EXPECT_TRUE(paginas[0].endsWith(QStringLiteral("&id=") + romaneio->QryAutorizaRomaneio->fieldByName("ID_AUTORIZAROL").asString()));
+}
+
+// Fields left that say at once what is wrong: an unknown branch or carrier sigla, a final reading
+// below the initial one, no freight for a hired driver.
+TEST_F(RomaneioAlteracaoTest, FieldsLeftTellWhatIsWrong)
+{
+    struct Caso {
+        TipoRemessa tipo;
+        const char* sigla;
+        QString recusa;
+    } casos[] = {
+        {TipoRemessa::NotaDespacho, "XYZ", QStringLiteral("Sigla do GrupoEmpresa Inválida!")},
+        {TipoRemessa::Coleta, "sao", QString()},
+        {TipoRemessa::ConhecimentoAereo, "ZZZ", QStringLiteral("Sigla de Transportadora Inválida!")},
+        {TipoRemessa::ConhecimentoAereo, "CAN", QString()},
+        {TipoRemessa::Dtr, "ZZZ", QString()},
+        {TipoRemessa::NotaDespacho, " ", QString()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sigla);
+        mensagens.clear();
+        EXPECT_EQ(romaneio->SaidaGrupo(caso.tipo, QLatin1String(caso.sigla)), caso.recusa.isEmpty());
+        EXPECT_EQ(mensagens, caso.recusa.isEmpty() ? QStringList() : QStringList{caso.recusa});
+    }
+
+    gravado(*romaneio);
+    QStringList focos, abas;
+    romaneio->Tela.foco = [&focos](const QString& campo) { focos << campo; };
+    romaneio->Tela.mostraAba = [&abas](const QString& aba) { abas << aba; };
+    ASSERT_TRUE(romaneio->Alterar());
+    for (const int final : {5, 20}) {
+        mensagens.clear();
+        romaneio->QryRomaneio->edit();
+        romaneio->QryRomaneio->fieldByName("ODOM_FINAL").setValue(final);
+        romaneio->SaidaOdometroFinal();
+        EXPECT_EQ(mensagens.size(), final < 10 ? 1 : 0) << final;
+    }
+    EXPECT_EQ(focos, QStringList{QStringLiteral("ODOM_FINAL")});
+    mensagens.clear();
+    romaneio->TpMotorista = QStringLiteral("T");
+    romaneio->SaidaFrete();
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Informe o valor do frete.")});
+    EXPECT_EQ(abas, QStringList{QStringLiteral("Valores")});
 }
 
 TEST_F(RomaneioAlteracaoTest, PeriodsAreCheckedKeptAndRemovedAtOnce)

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QTabBar>
+#include <QHeaderView>
 #include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
@@ -265,8 +267,18 @@ TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
     user::click(tela->EdtsCarregamento.adiciona);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->findChild<QAbstractItemView*>(QStringLiteral("DBGrid4"))->model()->rowCount(), 1);
+    // The mouse does not leave the tab while changing; the keys do.
+    QTest::mouseClick(tela->PageControl->tabBar(), Qt::LeftButton, {},
+                      tela->PageControl->tabBar()->tabRect(tela->PageControl->indexOf(tela->TabCadastro)).center());
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCarrega);
+    QTest::keyClick(tela->PageControl, Qt::Key_F7);
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCadastro);
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->EdtsCarregamento.adiciona->isEnabled());
+    user::click(tela->ckVerTudo);
+    EXPECT_TRUE(tela->pnCadastroRol->isHidden()) << "the grids take the whole tab";
+    user::click(tela->ckVerTudo);
+    EXPECT_FALSE(tela->pnCadastroRol->isHidden());
     EXPECT_EQ(valor("select count(*) from dbo.romaneio_carregamento where numero_seq = 900").toInt(), 1);
 
     hook.answerMessageContaining(QStringLiteral("Confirma o estorno?"), QMessageBox::Yes);
@@ -441,6 +453,37 @@ TEST_F(RomaneioTelaTest, HandheldFileThroughTheScreenKeepsTheChoicesMade)
     tela->AbreDocumento(QStringLiteral("SAO"), status("select numero_seq::text from dbo.romaneio"));
     EXPECT_FALSE(tela->Alterar->isEnabled());
     EXPECT_FALSE(tela->Gravar->isEnabled());
+}
+
+// A title of the liquidation grid sorts it by its field, ascending then descending; the document
+// column does not sort.
+TEST_F(RomaneioTelaTest, LiquidationGridSortsByItsTitles)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+              "  id_operacao) values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N'), (1, 900, 2, 1, '71', 'C', 'SAO', 'N'),"
+              "  (1, 900, 3, null, '95700054321', 'A', 'CAN', 'N')");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    auto tipos = [this] {
+        QString lidos;
+        for (int linha = 0; linha < tela->DBGrid2->model()->rowCount(); ++linha)
+            lidos += tela->DBGrid2->model()->index(linha, tela->DBGrid2->columnOfField(QStringLiteral("TIPO_DOC"))).data().toString();
+        return lidos;
+    };
+    ASSERT_EQ(tipos(), "ECA");
+    auto clicaTitulo = [this](const char* campo) {
+        QHeaderView* titulos = tela->DBGrid2->horizontalHeader();
+        const int coluna = tela->DBGrid2->columnOfField(QLatin1String(campo));
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                          QPoint(titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2, titulos->height() / 2));
+    };
+    clicaTitulo("TIPO_DOC");
+    EXPECT_EQ(tipos(), "ACE");
+    clicaTitulo("TIPO_DOC");
+    EXPECT_EQ(tipos(), "ECA");
+    clicaTitulo("DOCUMENTO");
+    EXPECT_EQ(tipos(), "ECA") << "the document does not sort";
 }
 
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".

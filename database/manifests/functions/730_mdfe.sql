@@ -52,6 +52,22 @@ begin
 end;
 $$;
 
+-- A new MDF-e of the branch: its next number and a new key, recorded for the session's user.
+create function dbo.mdfe_novo(grupo integer, out id_mdfe integer, out cd_mdfe varchar(44))
+language plpgsql as $$
+declare
+  numero integer;
+begin
+  insert into dbo.mdfe_numero as n (cod_grupoempresa, ultimo_numero) values (grupo, 1)
+  on conflict (cod_grupoempresa) do update set ultimo_numero = n.ultimo_numero + 1
+  returning n.ultimo_numero into numero;
+  cd_mdfe := dbo.mdfe_chave(grupo, 1, numero, (random() * 99999999)::integer, localtimestamp);
+  insert into dbo.mdfe as m (cd_mdfe, cod_grupoempresa, nr_mdfe, usua_inclusao)
+  values (mdfe_novo.cd_mdfe, grupo, numero, left(dbo.getusuariosessao(), 15))
+  returning m.id_mdfe into mdfe_novo.id_mdfe;
+end;
+$$;
+
 -- Prepares the MDF-e of a manifest: the open one (prepared or authorised) is reused; otherwise the
 -- branch's next number and a new key. The user is the session's (the one passed is not used).
 -- A refusal of the verification comes back in ret_msg with nothing written.
@@ -61,7 +77,6 @@ create function dbo.stored_gerar_mdfe_por_rol(cod_grp_emp_origem integer, numero
 language plpgsql as $$
 declare
   aberto record;
-  numero integer;
 begin
   -- One preparation of a manifest at a time.
   perform 1 from dbo.romaneio r
@@ -82,13 +97,7 @@ begin
   if ret_msg <> '' then
     return;
   end if;
-  insert into dbo.mdfe_numero as n (cod_grupoempresa, ultimo_numero) values (cod_grp_emp_origem, 1)
-  on conflict (cod_grupoempresa) do update set ultimo_numero = n.ultimo_numero + 1
-  returning n.ultimo_numero into numero;
-  ret_cd_mdfe := dbo.mdfe_chave(cod_grp_emp_origem, 1, numero, (random() * 99999999)::integer, localtimestamp);
-  insert into dbo.mdfe (cd_mdfe, cod_grupoempresa, nr_mdfe, usua_inclusao)
-  values (ret_cd_mdfe, cod_grp_emp_origem, numero, left(dbo.getusuariosessao(), 15))
-  returning id_mdfe into ret_id_mdfe;
+  select n.id_mdfe, n.cd_mdfe into ret_id_mdfe, ret_cd_mdfe from dbo.mdfe_novo(cod_grp_emp_origem) n;
   insert into dbo.mdfe_romaneio (id_mdfe, cod_grp_emp_origem, numero_seq)
   values (ret_id_mdfe, stored_gerar_mdfe_por_rol.cod_grp_emp_origem, stored_gerar_mdfe_por_rol.numero_seq);
 end;
@@ -101,6 +110,97 @@ language sql stable as $$
   select l.dt_hora, l.usuario, l.ds_motivo, l.observacao, l.id_tp_motivo
     from dbo.mdfe_romaneio x join dbo.mdfe_motivo_log l on l.id_mdfe = x.id_mdfe
    where x.cod_grp_emp_origem = $1 and x.numero_seq = $2
+   order by l.dt_hora desc, l.id_log desc
+$$;
+
+-- The last freight authorisation of a manifest (no row when it has none).
+create function dbo.getautorizaromaneio(grp integer, rol integer)
+returns table (id_autorizarol integer, ds_usuaautorizarol varchar, dt_usuaautorizarol timestamp,
+               vl_freteterceiro numeric(19,4), tp_autorizado varchar, ds_comentarios varchar)
+language sql stable as $$
+  select a.id_autorizarol, a.ds_usuaautorizarol, a.dt_usuaautorizarol, a.vl_freteterceiro, a.tp_autorizado,
+         a.ds_comentarios
+    from dbo.autoriza_romaneio a
+   where a.cod_grp_emp_origem = $1 and a.numero_seq = $2
+   order by a.id_autorizarol desc limit 1
+$$;
+
+-- Why an AWB travelling by road may not get an MDF-e with the vehicle and driver given; empty when
+-- it may, "MDF-e já registrado!" when it has one authorised (it is then issued again): the AWB
+-- must exist and not be cancelled, the vehicle and the driver be registered and the AWB carry
+-- dispatch notes.
+create function dbo.stored_awb_verifica_mdfe(sig_transportadora varchar(3), num_awb varchar(20),
+                                             placa_veiculo varchar(7), cpf_motorista varchar(11),
+                                             inout ret_msg varchar(255) default null)
+language plpgsql stable as $$
+declare
+  a record;
+begin
+  ret_msg := '';
+  select x.sig_transportadora, x.awb, x.status into a from dbo.awb x
+   where x.sig_transportadora = upper(btrim(stored_awb_verifica_mdfe.sig_transportadora))
+     and x.awb = btrim(num_awb);
+  if not found then
+    ret_msg := 'AWB não cadastrado.';
+  elsif a.status = 'C' then
+    ret_msg := 'AWB cancelado: não tem MDF-e.';
+  elsif not exists (select 1 from dbo.veiculo v where v.placa = upper(btrim(placa_veiculo))) then
+    ret_msg := 'Veículo do AWB não cadastrado.';
+  elsif not exists (select 1 from dbo.motorista m where m.cpf = btrim(stored_awb_verifica_mdfe.cpf_motorista)) then
+    ret_msg := 'Motorista do AWB não cadastrado.';
+  elsif not exists (select 1 from dbo.awb_nds n where n.sig_transportadora = a.sig_transportadora and n.sig_awb = a.awb) then
+    ret_msg := 'O AWB não carrega documentos fiscais.';
+  elsif exists (select 1 from dbo.mdfe_awb x join dbo.mdfe m on m.id_mdfe = x.id_mdfe
+                 where x.sig_transportadora = a.sig_transportadora and x.awb = a.awb and m.id_situacao = 3) then
+    ret_msg := 'MDF-e já registrado!';
+  end if;
+end;
+$$;
+
+-- Prepares the MDF-e of an AWB: the open one is reused; otherwise a new one of the session's
+-- branch, whose key the AWB keeps. The user is the session's (the one passed is not used).
+create function dbo.stored_gerar_mdfe_por_awb(sig_transportadora varchar(3), awb varchar(20),
+                                              id_usuario integer default null, out ret_id_mdfe integer,
+                                              out ret_msg varchar(255), out ret_cd_mdfe varchar(44))
+language plpgsql as $$
+declare
+  a record;
+  grupo integer := (select i.cod_grupoempresa from dbo.identidade_sessao() i);
+begin
+  ret_msg := '';
+  select x.sig_transportadora, x.awb, x.placa_veiculo, x.cpf_motorista into a from dbo.awb x
+   where x.sig_transportadora = upper(btrim(stored_gerar_mdfe_por_awb.sig_transportadora))
+     and x.awb = btrim(stored_gerar_mdfe_por_awb.awb)
+     for update;
+  select m.id_mdfe, m.cd_mdfe into ret_id_mdfe, ret_cd_mdfe
+    from dbo.mdfe_awb x join dbo.mdfe m on m.id_mdfe = x.id_mdfe
+   where x.sig_transportadora = a.sig_transportadora and x.awb = a.awb and m.id_situacao in (1, 3)
+   order by m.id_mdfe desc limit 1;
+  if ret_id_mdfe is not null then
+    return;
+  end if;
+  ret_msg := dbo.stored_awb_verifica_mdfe(stored_gerar_mdfe_por_awb.sig_transportadora, stored_gerar_mdfe_por_awb.awb,
+                                          a.placa_veiculo, a.cpf_motorista);
+  if ret_msg <> '' then
+    return;
+  end if;
+  if grupo is null then
+    ret_msg := 'Sessão sem usuário autenticado: entre no sistema novamente.';
+    return;
+  end if;
+  select n.id_mdfe, n.cd_mdfe into ret_id_mdfe, ret_cd_mdfe from dbo.mdfe_novo(grupo) n;
+  insert into dbo.mdfe_awb (id_mdfe, sig_transportadora, awb) values (ret_id_mdfe, a.sig_transportadora, a.awb);
+  update dbo.awb x set cd_mdfe = ret_cd_mdfe where x.sig_transportadora = a.sig_transportadora and x.awb = a.awb;
+end;
+$$;
+
+-- The reason log of an AWB's MDF-e, newest first.
+create function dbo.getawbmotivolog(awb varchar(20), sig_transportadora varchar(3))
+returns table (dt_hora timestamp, usuario varchar, ds_motivo varchar, observacao varchar, id_tp_motivo integer)
+language sql stable as $$
+  select l.dt_hora, l.usuario, l.ds_motivo, l.observacao, l.id_tp_motivo
+    from dbo.mdfe_awb x join dbo.mdfe_motivo_log l on l.id_mdfe = x.id_mdfe
+   where x.awb = btrim($1) and x.sig_transportadora = upper(btrim($2))
    order by l.dt_hora desc, l.id_log desc
 $$;
 

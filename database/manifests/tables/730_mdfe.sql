@@ -47,3 +47,19 @@ create table dbo.mdfe_motivo_log (
   id_tp_motivo  integer
 );
 create index mdfe_motivo_log_mdfe on dbo.mdfe_motivo_log (id_mdfe);
+
+-- The authorisations of a hired driver's freight on a manifest, given on the web application's
+-- page (autorizaROL.asp); the manifest's values tab shows the last one.
+create table dbo.autoriza_romaneio (
+  id_autorizarol      integer generated always as identity primary key,
+  cod_grp_emp_origem  integer not null,
+  numero_seq          integer not null,
+  ds_usuaautorizarol  varchar(15),
+  dt_usuaautorizarol  timestamp not null default localtimestamp(0),
+  vl_freteterceiro    numeric(19,4),
+  tp_autorizado       varchar(1) check (tp_autorizado in ('S', 'N')),
+  ds_comentarios      varchar(1000),
+  foreign key (cod_grp_emp_origem, numero_seq) references dbo.romaneio (cod_grp_emp_origem, numero_seq)
+    on delete cascade
+);
+create index autoriza_romaneio_rol on dbo.autoriza_romaneio (cod_grp_emp_origem, numero_seq);
