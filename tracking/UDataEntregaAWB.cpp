@@ -165,6 +165,7 @@ void TFDataEntregaAWB::montaTela()
                        0, 0, 1, 7);
     CbGrp = new QComboBox(grupoNd);
     CbGrp->setObjectName(QStringLiteral("CbGrp"));
+    CbGrp->setMinimumWidth(80);
     EdtNd = editLiquidacao(grupoNd, QStringLiteral("EdtNd"), 9);
     EdtNd->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtNd));
     Edt_Data_Entrega = editLiquidacao(grupoNd, QStringLiteral("Edt_Data_Entrega"));
@@ -191,7 +192,7 @@ void TFDataEntregaAWB::montaTela()
     DBGrid2 = new QTableWidget(0, 4, grupoNd);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setHorizontalHeaderLabels(
-        {QStringLiteral("Empresa"), QStringLiteral("ND"), QStringLiteral("Data de Entrega"), QStringLiteral("Recebedor")});
+        {QStringLiteral("Grupo"), QStringLiteral("ND"), QStringLiteral("Data de Entrega"), QStringLiteral("Recebedor")});
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -13,6 +13,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "billing/tela/UPesqComplexaFatura.h"
+#include "billing/tela/UTelaFaturaComum.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogHost.h"
@@ -25,28 +26,6 @@ namespace {
 const QString kNivel2Receber = QStringLiteral("CRB");
 const QString kNivel3Receber = QStringLiteral("Movimento a Receber");
 
-int iconeReceber(int icone)
-{
-    switch (icone) {
-    case FaturaErro:
-        return MB_ICONERROR;
-    case FaturaAviso:
-        return MB_ICONWARNING;
-    case FaturaInformacao:
-        return MB_ICONINFORMATION;
-    default:
-        return 0;
-    }
-}
-
-QLineEdit* editLeituraReceber(QWidget* pai, const QString& nome)
-{
-    auto* edit = new QLineEdit(pai);
-    edit->setObjectName(nome);
-    edit->setReadOnly(true);
-    return edit;
-}
-
 }  // namespace
 
 TFCadContasReceber::TFCadContasReceber(QWidget* parent) : korv::ui::Form(parent)
@@ -56,7 +35,7 @@ TFCadContasReceber::TFCadContasReceber(QWidget* parent) : korv::ui::Form(parent)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     Receber = new TContasReceber(FDMDataBase->ADODatabase, UsuarioLogadoCurto, this);
     Receber->Tela.mensagem = [this](const QString& texto, const QString& titulo, int icone) {
-        MensagemTitulo(this, texto, titulo, MB_OK | iconeReceber(icone));
+        MensagemTitulo(this, texto, titulo, MB_OK | IconeMensagemFatura(icone));
     };
     Receber->Tela.pergunta = [this](const QString& texto) {
         return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -131,16 +110,16 @@ void TFCadContasReceber::montaTela()
     wwDBDateTimePicker1->installEventFilter(this);
     quebra();
     coloca(QStringLiteral("Banco"), leitura(DbEdt_Banco, QStringLiteral("DbEdt_Banco"), QStringLiteral("SIG_BANCO")));
-    EdtNomeBanco = editLeituraReceber(painel, QStringLiteral("EdtNomeBanco"));
+    EdtNomeBanco = EditLeitura(painel, QStringLiteral("EdtNomeBanco"));
     coloca(QString(), EdtNomeBanco, 2);
     coloca(QStringLiteral("Cliente"), leitura(DbEdt_Cliente, QStringLiteral("DbEdt_Cliente"), QStringLiteral("COD_CNPJ_CPF")));
-    EdtNomeCliente = editLeituraReceber(painel, QStringLiteral("EdtNomeCliente"));
+    EdtNomeCliente = EditLeitura(painel, QStringLiteral("EdtNomeCliente"));
     coloca(QString(), EdtNomeCliente, 2);
     quebra();
-    EdtTelefone1 = editLeituraReceber(painel, QStringLiteral("EdtTelefone1"));
-    EdtTelefone2 = editLeituraReceber(painel, QStringLiteral("EdtTelefone2"));
-    EdtTelefone3 = editLeituraReceber(painel, QStringLiteral("EdtTelefone3"));
-    EdtPraca = editLeituraReceber(painel, QStringLiteral("EdtPraca"));
+    EdtTelefone1 = EditLeitura(painel, QStringLiteral("EdtTelefone1"));
+    EdtTelefone2 = EditLeitura(painel, QStringLiteral("EdtTelefone2"));
+    EdtTelefone3 = EditLeitura(painel, QStringLiteral("EdtTelefone3"));
+    EdtPraca = EditLeitura(painel, QStringLiteral("EdtPraca"));
     coloca(QStringLiteral("Telefone 1"), EdtTelefone1);
     coloca(QStringLiteral("Telefone 2"), EdtTelefone2);
     coloca(QStringLiteral("Telefone 3"), EdtTelefone3);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "billing/modelo/UContasReceber.h"
+#include "billing/tela/URelDiario_Crb.h"
+#include "platform/report/Relatorio.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -229,6 +231,47 @@ TEST_F(ContasReceberTest, PartialPaymentsCommitWithTheCreditTheyChange)
     EXPECT_EQ(guardado("credito_fin::text").toString(), QStringLiteral("30.0000"));
     EXPECT_EQ(guardado("tot_liquido_fin::text").toString(), QStringLiteral("70.0000"));
     EXPECT_EQ(receber->Qry_Pagamentos->recordCount(), 1);
+}
+
+// The daily receivables report: which kind lists an invoice, by the day's bounds, and "Todos"
+// in printing order.
+TEST_F(ContasReceberTest, DailyReportKindsAndDayBounds)
+{
+    struct Caso {
+        const char* nome;
+        const char* colunas;  // SQL assignments on invoice 10
+        const char* tipos;    // kinds that list it on 05/01/2026
+    };
+    const Caso casos[] = {
+        {"created at the day's last second", "data_acao_incluir = '2026-01-05 23:59:59'", "I"},
+        {"created at the next day's midnight", "data_acao_incluir = '2026-01-06 00:00:00'", ""},
+        {"created at the day's midnight", "data_acao_incluir = '2026-01-05 00:00:00'", "I"},
+        {"altered", "data_acao_alterar = '2026-01-05 10:00'", "A"},
+        {"extended", "data_acao_prorrogar = '2026-01-05 10:00'", "A"},
+        {"altered, then settled the same day", "data_acao_alterar = '2026-01-05 10:00', data_acao_baixa = '2026-01-05 11:00'", "B"},
+        {"bad debt", "data_acao_inadimplencia = '2026-01-05 11:00'", "B"},
+        {"cancelled", "data_acao_cancelar = '2026-01-05 11:00', data_acao_alterar = '2026-01-05 09:00'", "C"},
+    };
+    fatura();
+    for (const Caso& caso : casos) {
+        runScript(QStringLiteral("update dbo.fatura set data_acao_incluir = null, data_acao_alterar = null, data_acao_prorrogar = null, "
+                                 "data_acao_baixa = null, data_acao_inadimplencia = null, data_acao_cancelar = null; "
+                                 "update dbo.fatura set %1")
+                      .arg(QLatin1String(caso.colunas)));
+        QString tipos;
+        for (const char* tipo : {"I", "A", "B", "C"})
+            if (valor(QStringLiteral("select count(*) from dbo.relatorio_diario_crb(:t, '2026-01-05')"), {QLatin1String(tipo)}).toInt() > 0)
+                tipos += QLatin1String(tipo);
+        EXPECT_EQ(tipos, QLatin1String(caso.tipos)) << caso.nome;
+    }
+
+    TFRelDiario_Crb tela;
+    tela.CbModelo->setCurrentText(QStringLiteral("Todos"));
+    EXPECT_EQ(tela.Relatorios(), (QStringList{QStringLiteral("Diario_Crb_Inclusao"), QStringLiteral("Diario_Crb_Alteracao"),
+                                              QStringLiteral("Diario_Crb_Baixado"), QStringLiteral("Diario_Crb_Cancelado")}));
+    korv::report::Relatorio relatorio = TFRelDiario_Crb::MontaRelatorio(QStringLiteral("Diario_Crb_Cancelado"), QStringLiteral("05/01/2026"));
+    EXPECT_EQ(relatorio.definicao().formulas.value(QStringLiteral("Data1")).texto(), QStringLiteral("\"05/01/2026\""));
+    EXPECT_EQ(relatorio.prepara(main()), 1);
 }
 
 }  // namespace

@@ -180,3 +180,37 @@ begin
    where f.cod_grupoempresa = inv.cod_grupoempresa and f.numero_fat = inv.numero_fat;
 end;
 $$;
+
+-- The invoices of every company group with a bank and a client that one kind of receivables
+-- event touched on `dia` (00:00:00 to 23:59:59): "I" created, "A" altered or extended and never
+-- cancelled or written off, "B" written off (settled or bad debt), "C" cancelled.
+create function dbo.relatorio_diario_crb(tipo varchar(1), dia date)
+returns table (numero_fat integer, letra varchar, sig_banco varchar, banco_descricao varchar, data_vencimento timestamp,
+               data_emissao timestamp, tot_bruto numeric(19,4), desconto numeric(19,4), tot_liquido numeric(19,4),
+               cliente_nome varchar, tot_liquido_fin numeric(19,4), credito_fin numeric(19,4), observacao varchar,
+               status_pcbi varchar, cancelar_usuario varchar, cancelar_autorizado varchar, cancelar_refaturado_num integer,
+               ocorrencia varchar, data_prorrogadas varchar, data_acao_cancelar timestamp, data_acao_incluir timestamp,
+               data_acao_alterar timestamp, data_acao_prorrogar timestamp, data_acao_baixa timestamp,
+               data_acao_inadimplencia timestamp, baixa_usuario varchar, inadimplencia_usuario varchar)
+language sql stable as $$
+  select f.numero_fat, f.letra, f.sig_banco, b.descricao::varchar, f.data_vencimento, f.data_emissao, f.tot_bruto, f.desconto,
+         f.tot_liquido, c.nome::varchar, f.tot_liquido_fin, f.credito_fin, f.observacao, f.status_pcbi, f.cancelar_usuario,
+         f.cancelar_autorizado, f.cancelar_refaturado_num, f.ocorrencia, f.data_prorrogadas, f.data_acao_cancelar,
+         f.data_acao_incluir, f.data_acao_alterar, f.data_acao_prorrogar, f.data_acao_baixa, f.data_acao_inadimplencia,
+         f.baixa_usuario, f.inadimplencia_usuario
+    from dbo.fatura f
+    join dbo.banco b on b.sigla = f.sig_banco
+    join dbo.cliente c on c.codigo_cnpj_cpf = f.cod_cnpj_cpf
+   cross join lateral (select $2::timestamp as inicio, $2::timestamp + interval '1 day' as fim) d
+   where case $1
+           when 'I' then f.data_acao_incluir >= d.inicio and f.data_acao_incluir < d.fim
+           when 'A' then ((f.data_acao_alterar >= d.inicio and f.data_acao_alterar < d.fim)
+                          or (f.data_acao_prorrogar >= d.inicio and f.data_acao_prorrogar < d.fim))
+                         and f.data_acao_cancelar is null and f.data_acao_baixa is null and f.data_acao_inadimplencia is null
+           when 'B' then (f.data_acao_baixa >= d.inicio and f.data_acao_baixa < d.fim)
+                         or (f.data_acao_inadimplencia >= d.inicio and f.data_acao_inadimplencia < d.fim)
+           when 'C' then f.data_acao_cancelar >= d.inicio and f.data_acao_cancelar < d.fim
+           else false
+         end
+   order by f.numero_fat
+$$;
