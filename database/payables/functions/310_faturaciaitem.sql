@@ -217,6 +217,7 @@ create trigger faturaciaitem_historico after insert or update or delete on dbo.f
 create function dbo.stored_atualiza_sessao(session varchar(20))
 returns integer
 language sql security definer set search_path = pg_catalog, pg_temp as $$
+  select dbo.exige_usuario();
   with renovada as (
     update dbo.internet_session i
        set dt_expira = greatest(coalesce(i.dt_expira, now()), now() + interval '30 minutes')
