@@ -23,6 +23,17 @@ const QString kSqlViewConf = QStringLiteral(
 const QString kSqlLog = QStringLiteral(
     "select sig_transportadora, fatura, num_awb, usuario, dt_hora, acao from dbo.faturaciaitem_log "
     "where sig_transportadora = :sig_transportadora and fatura = :fatura order by seq desc");
+const QString kSqlDivergencias = QStringLiteral(
+    "select i.sig_transportadora, i.fatura, i.num_awb, i.valor, i.divergencia_a_menor, i.divergencia_a_maior, "
+    "(case when i.status_divergencia = 'L' then 'LIBERADO' else 'PENDENTE' end)::varchar(10) as status_divergencia, "
+    "i.status_divergencia_por, "
+    "(case i.responsabilidade_divergencia when 'C' then 'CIA' when 'A' then 'AGENTE' when 'L' then 'LIBERADO' else '' end)"
+    "::varchar(10) as responsabilidade_divergencia, "
+    "i.data_status_divergencia, i.obs_divergencia, i.obs_divergencia_gestor "
+    "from dbo.faturaciaitem i left join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb "
+    "where i.sig_transportadora = :sig_transportadora and i.fatura = :fatura and (i.status_divergencia = 'P' "
+    "or coalesce(i.divergencia_a_menor, 0) <> 0 or coalesce(i.divergencia_a_maior, 0) <> 0 "
+    "or coalesce(i.status_divergencia_por, '') <> '' or a.status = 'C') order by i.num_awb");
 // The history of one charged AWB, whichever invoice charged it.
 const QString kSqlLogAwb = QStringLiteral(
     "select sig_transportadora, fatura, num_awb, usuario, dt_hora, acao from dbo.faturaciaitem_log "
@@ -56,6 +67,7 @@ TConferenciaFaturaCia::TConferenciaFaturaCia(korv::db::Connection* conexao, QStr
     Qry_Itens = new Dataset(conexao, kSqlItens, this);
     Qry_ViewConf = new Dataset(conexao, kSqlViewConf, this);
     Qry_ItensLog = new Dataset(conexao, kSqlLog, this);
+    Qry_Divergencias = new Dataset(conexao, kSqlDivergencias, this);
 }
 
 void TConferenciaFaturaCia::mensagem(const QString& texto, int icone, bool quieta)
@@ -222,12 +234,14 @@ bool TConferenciaFaturaCia::Abre(const ChaveFaturaCia& chave)
         Qry_Itens->cancel();
     Qry_ItensLog->close();
     Qry_ItensLog->setSql(kSqlLog);
-    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog}) {
+    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog, Qry_Divergencias}) {
         d->close();
         d->setParamValues({chave.transportadora, chave.fatura});
         d->open();
     }
+    aplicaFiltroDivergencias();
     StatusSistema = Texto("STATUS");
+    AtualizaTotais();
     atualiza();
     return Aberta();
 }
@@ -236,9 +250,10 @@ void TConferenciaFaturaCia::Fecha()
 {
     if (EmEdicao())
         Qry_FaturaCia->cancel();
-    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog})
+    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog, Qry_Divergencias})
         d->close();
     StatusSistema.clear();
+    AtualizaTotais();
     atualiza();
 }
 
@@ -641,6 +656,134 @@ void TConferenciaFaturaCia::CarregaFaturaCiaImportada(const QString& sessao)
     }
     m_carregando = false;
     Abre(chave);
+}
+
+// --- Divergences, totals and payment ----------------------------------------------------------------
+
+void TConferenciaFaturaCia::AtualizaTotais()
+{
+    const ChaveFaturaCia chave = Chave();
+    Dataset figuras(m_conexao, QStringLiteral("select * from dbo.faturacia_totais(:t, :f)"));
+    figuras.setParamValues({chave.transportadora, chave.fatura});
+    figuras.open();
+    auto moeda = [&](const char* campo) { return figuras.fieldByName(QLatin1String(campo)).asCurrency().toText(2); };
+    auto conta = [&](const char* campo) { return QString::number(figuras.fieldByName(QLatin1String(campo)).asLargeInt()); };
+    Totais = {moeda("total_fat_cia"),   conta("qtd_awbs"),       conta("qtd_ctes"),    moeda("total_cancelados"),
+              moeda("total_nao_entregues"), moeda("total_liberados"), moeda("total_div_maior"), moeda("total_div_menor"),
+              moeda("vl_desconto"),     moeda("vl_creditos"),    moeda("total_desconto_agente"), moeda("total_liq")};
+    if (!EmEdicao())
+        return;
+    const Currency total =
+        m_conexao
+            ->queryValue(QStringLiteral("select coalesce(sum(valor), 0) from dbo.faturaciaitem where sig_transportadora = :t "
+                                        "and fatura = :f"),
+                         {chave.transportadora, chave.fatura})
+            .value<Currency>();
+    define("TOTAL_FAT_CIA", QVariant::fromValue(total));
+    auto valor = [&](const char* campo) {
+        const korv::db::Field& f = Qry_FaturaCia->fieldByName(QLatin1String(campo));
+        if (f.isNull())
+            define(campo, QVariant::fromValue(Currency()));
+        return Qry_FaturaCia->fieldByName(QLatin1String(campo)).asCurrency();
+    };
+    const Currency liquido = valor("TOTAL_FAT_CIA") - valor("VL_COMISSAO") - valor("VL_DESCONTO") + valor("VL_IR") +
+                             valor("VL_CREDITOS") + valor("VL_DESPESAS_POSTAGEM");
+    define("TOTAL_LIQ", QVariant::fromValue(liquido));
+}
+
+void TConferenciaFaturaCia::AtualizaFiltroDivergencias(const QString& status, const QString& responsabilidade)
+{
+    QStringList condicoes;
+    if (status == QLatin1String("Pendentes"))
+        condicoes << QStringLiteral("STATUS_DIVERGENCIA = 'PENDENTE'");
+    else if (status == QLatin1String("Liberados"))
+        condicoes << QStringLiteral("STATUS_DIVERGENCIA = 'LIBERADO'");
+    const std::pair<const char*, const char*> responsaveis[] = {{"CIA", "CIA"}, {"Agente", "AGENTE"}, {"Liberado", "LIBERADO"}};
+    for (const auto& [opcao, texto] : responsaveis)
+        if (responsabilidade == QLatin1String(opcao))
+            condicoes << QStringLiteral("RESPONSABILIDADE_DIVERGENCIA = '%1'").arg(QLatin1String(texto));
+    m_filtroDivergencias = condicoes.join(QStringLiteral(" and "));
+    aplicaFiltroDivergencias();
+}
+
+// The filter names the grid's columns: it is set once the grid is open.
+void TConferenciaFaturaCia::aplicaFiltroDivergencias()
+{
+    if (!Qry_Divergencias->isActive())
+        return;
+    Qry_Divergencias->setFiltered(false);
+    Qry_Divergencias->setFilter(m_filtroDivergencias);
+    Qry_Divergencias->setFiltered(!m_filtroDivergencias.isEmpty());
+}
+
+void TConferenciaFaturaCia::TrataDivergencia(const QString& awb, bool liberado, const QString& obsGestor)
+{
+    if (!Aberta() || awb.trimmed().isEmpty())
+        return;
+    const ChaveFaturaCia chave = Chave();
+    const QString observacao =
+        m_conexao
+            ->queryValue(QStringLiteral("select obs_divergencia from dbo.faturaciaitem where sig_transportadora = :t and fatura = :f "
+                                        "and num_awb = :a"),
+                         {chave.transportadora, chave.fatura, awb.trimmed()})
+            .toString();
+    StoredProc trata(m_conexao, QStringLiteral("STORED_FATURACIAITEM_TRATA_DIVERGENCIAS"));
+    korv::db::Params& p = trata.parameters();
+    p.byName(QStringLiteral("@SIG_TRANSPORTADORA")).value = chave.transportadora;
+    p.byName(QStringLiteral("@FATURA")).value = chave.fatura;
+    p.byName(QStringLiteral("@NUM_AWB")).value = awb.trimmed();
+    p.byName(QStringLiteral("@STATUS_DIVERGENCIA")).value = liberado ? QStringLiteral("L") : QStringLiteral("P");
+    p.byName(QStringLiteral("@OBS_DIVERGENCIA")).value = observacao;
+    p.byName(QStringLiteral("@OBS_DIVERGENCIA_GESTOR")).value = obsGestor.trimmed();
+    trata.execute();
+    mensagem(QStringLiteral("Atualizado com sucesso!"), ConferenciaInformacao, false);
+    Qry_Divergencias->refresh();
+    aplicaFiltroDivergencias();
+    Qry_Divergencias->locate(QStringLiteral("NUM_AWB"), Variant(awb.trimmed()));
+    AtualizaTotais();
+    atualiza();
+}
+
+void TConferenciaFaturaCia::AtualizaObsDivergencia(const QString& observacao, const QString& responsabilidade)
+{
+    if (!Aberta() || ItemEmEdicao() || textoItem("NUM_AWB").isEmpty())
+        return;
+    const ChaveFaturaCia chave = Chave();
+    const QString awb = textoItem("NUM_AWB");
+    StoredProc atualizaObs(m_conexao, QStringLiteral("STORED_FATURACIAITEM_ATUALIZA_OBS_DIVERGENCIA"));
+    korv::db::Params& p = atualizaObs.parameters();
+    p.byName(QStringLiteral("@SIG_TRANSPORTADORA")).value = chave.transportadora;
+    p.byName(QStringLiteral("@FATURA")).value = chave.fatura;
+    p.byName(QStringLiteral("@NUM_AWB")).value = awb;
+    p.byName(QStringLiteral("@OBS_DIVERGENCIA")).value = observacao.trimmed();
+    p.byName(QStringLiteral("@OBS_DIVERGENCIA_ATUALIZADO_POR")).value = m_usuario.left(15);
+    p.byName(QStringLiteral("@RESPONSABILIDADE_DIVERGENCIA")).value = responsabilidade;
+    atualizaObs.execute();
+    mensagem(QStringLiteral("Observação atualizada com sucesso!"), ConferenciaInformacao, false);
+    recarregaItens(chave, awb);
+    AtualizaTotais();
+    Qry_Divergencias->refresh();
+    aplicaFiltroDivergencias();
+    atualiza();
+}
+
+bool TConferenciaFaturaCia::PagarFatura()
+{
+    if (!Aberta() || EmEdicao())
+        return false;
+    const ChaveFaturaCia chave = Chave();
+    StoredProc pagamento(m_conexao, QStringLiteral("STORED_FATURACIA_PAGAMENTO"));
+    pagamento.parameters().byName(QStringLiteral("@SIG_TRANSPORTADORA")).value = chave.transportadora;
+    pagamento.parameters().byName(QStringLiteral("@FATURA")).value = chave.fatura;
+    try {
+        pagamento.execute();
+    } catch (const korv::db::DbError& erro) {
+        mensagem(erro.userMessage(), ConferenciaErro, false);
+        return false;
+    }
+    mensagem(QStringLiteral("Fatura paga com sucesso!"), ConferenciaInformacao, false);
+    Abre(chave);
+    return true;
 }
 
 void TConferenciaFaturaCia::ConfereTransportadora()

@@ -59,6 +59,12 @@ QString AvaliaValorImportado(korv::db::Currency valorItem, korv::db::Currency ca
 extern const QString GradeValorTotalDivergente;  // "Valor Total no AWB divergente."
 extern const QString AwbNaoEntregue;             // "AWB não Entregue!"
 
+// The figures of the totals box of the loaded invoice, as the box shows them.
+struct TotaisFaturaCia {
+    QString totalAwbs, qtdAwbs, qtdCtes, totalCancelados, totalNaoEntregues, totalLiberados, totalDivMaior, totalDivMenor,
+        descontosAnteriores, creditosAnteriores, descontosAgente, totalLiquido;
+};
+
 class TConferenciaFaturaCia : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +74,8 @@ public:
     korv::db::Dataset* Qry_Itens;       // the invoice's items
     korv::db::Dataset* Qry_ViewConf;    // the item grid (VIEW_CONF_FATCIA)
     korv::db::Dataset* Qry_ItensLog;    // the items' history
+    korv::db::Dataset* Qry_Divergencias;  // the items pending or with a divergence
+    TotaisFaturaCia Totais;
 
     TelaConferencia Tela;
 
@@ -143,6 +151,19 @@ public:
     void CarregaFaturaCiaImportada(const QString& sessao);
     // Writes a staged item's grade and calculated value.
     void AtualizaStatusItemImportado(const QString& sessao, int ordem, const QString& grade, korv::db::Currency valor);
+    // --- Divergences, totals and payment --------------------------------------------------------------
+    // The twelve figures of the loaded invoice; while the header is edited, also its charged and
+    // net totals in the edit buffer.
+    void AtualizaTotais();
+    // The divergence grid's filter: "Pendentes", "Liberados" or "Todos os AWBs"; "Todas", "CIA",
+    // "Agente" or "Liberado".
+    void AtualizaFiltroDivergencias(const QString& status, const QString& responsabilidade);
+    // Releases or keeps pending the divergence of the AWB with the manager's note.
+    void TrataDivergencia(const QString& awb, bool liberado, const QString& obsGestor);
+    // The current item's observation and responsibility ("C", "A", "L" or empty).
+    void AtualizaObsDivergencia(const QString& observacao, const QString& responsabilidade);
+    // Pays the loaded invoice; false (after the refusal's message) when the database refused.
+    bool PagarFatura();
     // The hidden waybill of the recalculations, created on first use.
     TAWB* FormAwbOculto() const { return m_awbOculto.get(); }
     void FechaAwbOculto() { m_awbOculto.reset(); }
@@ -157,6 +178,8 @@ private:
     void recarregaItens(const ChaveFaturaCia& chave, const QString& awb);
     void carregaItemImportado(const QString& sessao, korv::db::Dataset& staged);
     QString pedeSigla(const QString& pergunta, const QString& awb);
+    void aplicaFiltroDivergencias();
+    QString m_filtroDivergencias;
     bool m_carregando = false;  // an import's load: lists are refreshed every few items only
 
     korv::db::Connection* m_conexao;

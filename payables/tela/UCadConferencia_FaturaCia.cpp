@@ -50,12 +50,13 @@ TFCadConferencia_FaturaCia::TFCadConferencia_FaturaCia(QWidget* parent)
     ligaModelo();
     setKeyPreview(true);
     setKeyFilter(FiltraTecla);
+    filtraDivergencias();
     BotoesFatura();
 }
 
 TFCadConferencia_FaturaCia::~TFCadConferencia_FaturaCia()
 {
-    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_Itens, DS_ViewConf, DS_Log})
+    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_Itens, DS_ViewConf, DS_Log, DS_Divergencias})
         ds->setDataset(nullptr);
     m_conferencia->Tela = {};
 }
@@ -75,12 +76,14 @@ void TFCadConferencia_FaturaCia::montaTela()
     DS_Itens = new korv::ui::DataSource(m_conferencia->Qry_Itens, this);
     DS_ViewConf = new korv::ui::DataSource(m_conferencia->Qry_ViewConf, this);
     DS_Log = new korv::ui::DataSource(m_conferencia->Qry_ItensLog, this);
+    DS_Divergencias = new korv::ui::DataSource(m_conferencia->Qry_Divergencias, this);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(montaPainelObs());
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     TabFatura = montaFatura();
     TabAwb = montaItens();
-    TabDivergencias = AbaVaziaPagar(QStringLiteral("TabDivergencias"));
+    TabDivergencias = montaDivergencias();
     TabCreditos = AbaVaziaPagar(QStringLiteral("TabCreditos"));
     PageControl->addTab(TabFatura, QStringLiteral("Fatura"));
     PageControl->addTab(TabAwb, QStringLiteral("Awb / Ctrc / NF"));
@@ -181,6 +184,7 @@ QWidget* TFCadConferencia_FaturaCia::montaFatura()
           QStringLiteral("Vl. Créditos Anteriores"), 2, false, true);
     campo(totais, GbTotais, DbEdt_TotalLiquido, QStringLiteral("DbEdt_TotalLiquido"), QStringLiteral("TOTAL_LIQ"),
           QStringLiteral("Total Líquido Fatura"), 3, false, true);
+    montaTotais(totais);
 
     QGridLayout* log = grupo(GbLog, QStringLiteral("GbLog"), QStringLiteral("Log"));
     const std::tuple<DBEdit**, const char*, const char*, const char*> camposLog[] = {
@@ -346,6 +350,9 @@ QWidget* TFCadConferencia_FaturaCia::montaItem(QWidget* aba)
     coluna += 2;
     BtnVerAwb = botao(GbItem, QStringLiteral("BtnVerAwb"), QStringLiteral("Ver AWB"), [this] { VerAwbClick(); });
     grade->addWidget(BtnVerAwb, 3, coluna);
+    BtnAtualizarObsDiv = botao(GbItem, QStringLiteral("BtnAtualizarObsDiv"), QStringLiteral("Atualizar Obs. Div"),
+                               [this] { AtualizarObsDivClick(); });
+    grade->addWidget(BtnAtualizarObsDiv, 2, coluna);
     layout->addWidget(GbItem);
 
     for (DBEdit* edit : {DbEdt_NumAwb, DbEdt_Origem, DbEdt_Destino})
@@ -478,8 +485,10 @@ void TFCadConferencia_FaturaCia::BotoesFatura()
     Pesquisar->setEnabled(!editando);
     Alterar->setEnabled(Alterar->isEnabled() && c.Aberta() && !editando);
     Excluir->setEnabled(Excluir->isEnabled() && c.Aberta() && !editando);
-    for (QGroupBox* box : {GbDadosFatura, GbComplementares, GbTotais, GbLog})
+    for (QGroupBox* box : {GbDadosFatura, GbComplementares, GbLog})
         box->setEnabled(editando);
+    BtnPagarFatura->setEnabled(c.Aberta() && !editando && c.StatusSistema != QLatin1String("P"));
+    MostraTotais();
     for (QWidget* chave : std::initializer_list<QWidget*>{DbEdt_Transp, DbEdt_Fatura, SB_PesqTransp})
         chave->setEnabled(inserindo);
     if (!editando) {
@@ -508,9 +517,10 @@ void TFCadConferencia_FaturaCia::BotoesItem()
     SB_PesqAwb->setEnabled(editando);
     DbEdt_NumAwb->setEnabled(editando);
     for (QWidget* w : GbItem->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != BtnVerAwb && !qobject_cast<QLabel*>(w))
+        if (w != BtnVerAwb && w != BtnAtualizarObsDiv && !qobject_cast<QLabel*>(w))
             w->setEnabled(editando);
     BtnVerAwb->setEnabled(!editando && c.Aberta());
+    BtnAtualizarObsDiv->setEnabled(!editando && c.Aberta() && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
     travaDadosAwb(!editando || c.AwbItemCadastrado);
     // While an item is inserted only the item tab of the first two is shown.
     if (editando) {
@@ -614,6 +624,207 @@ void TFCadConferencia_FaturaCia::ImportarClick()
     } catch (const std::exception& erro) {
         TrataExcecao(this, erro);
     }
+}
+
+// --- Totals, divergences and payment -------------------------------------------------------------------
+
+void TFCadConferencia_FaturaCia::montaTotais(QGridLayout* totais)
+{
+    const std::tuple<QLineEdit**, const char*, const char*> figuras[] = {
+        {&EdtQtdAwbs, "EdtQtdAwbs", "Qtd. de AWBs inseridos"},
+        {&EdtQtdCtes, "EdtQtdCtes", "Qtd. de CT-es importados"},
+        {&EdtTotalCancelados, "EdtTotalCancelados", "Total AWBs Cancelados"},
+        {&EdtTotalNaoEntregues, "EdtTotalNaoEntregues", "Total AWBs não Entregues"},
+        {&EdtTotalLiberados, "EdtTotalLiberados", "Total AWBs Liberados Manualmente"},
+        {&EdtTotalDivMaior, "EdtTotalDivMaior", "Total Divergência a Maior"},
+        {&EdtTotalDivMenor, "EdtTotalDivMenor", "Total Divergência a Menor"},
+        {&EdtDescontosAgente, "EdtDescontosAgente", "Vl. Descontos Agente"}};
+    int coluna = 0;
+    for (const auto& [edit, nome, legenda] : figuras) {
+        *edit = new QLineEdit(GbTotais);
+        (*edit)->setObjectName(QLatin1String(nome));
+        (*edit)->setReadOnly(true);
+        (*edit)->setAlignment(Qt::AlignRight);
+        totais->addWidget(new QLabel(QString::fromUtf8(legenda), GbTotais), 2 + (coluna / 4) * 2, coluna % 4);
+        totais->addWidget(*edit, 3 + (coluna / 4) * 2, coluna % 4);
+        ++coluna;
+    }
+    BtnPagarFatura = botao(GbTotais, QStringLiteral("BtnPagarFatura"), QStringLiteral("Pagar Fatura"), [this] { PagarFaturaClick(); });
+    totais->addWidget(BtnPagarFatura, 1, 4);
+}
+
+void TFCadConferencia_FaturaCia::MostraTotais()
+{
+    const TotaisFaturaCia& t = m_conferencia->Totais;
+    const std::pair<QLineEdit*, const QString*> figuras[] = {
+        {EdtQtdAwbs, &t.qtdAwbs},           {EdtQtdCtes, &t.qtdCtes},           {EdtTotalCancelados, &t.totalCancelados},
+        {EdtTotalNaoEntregues, &t.totalNaoEntregues}, {EdtTotalLiberados, &t.totalLiberados}, {EdtTotalDivMaior, &t.totalDivMaior},
+        {EdtTotalDivMenor, &t.totalDivMenor}, {EdtDescontosAgente, &t.descontosAgente}};
+    for (const auto& [edit, texto] : figuras)
+        edit->setText(texto->isEmpty() ? QStringLiteral("0") : *texto);
+}
+
+QWidget* TFCadConferencia_FaturaCia::montaDivergencias()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabDivergencias"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* filtros = new QHBoxLayout;
+    auto grupo = [aba](QGroupBox*& box, const QString& nome, const QString& titulo,
+                       std::initializer_list<std::pair<QRadioButton**, const char*>> opcoes) {
+        box = new QGroupBox(titulo, aba);
+        box->setObjectName(nome);
+        auto* linha = new QHBoxLayout(box);
+        for (const auto& [rb, legenda] : opcoes) {
+            *rb = new QRadioButton(QString::fromUtf8(legenda), box);
+            linha->addWidget(*rb);
+        }
+        return box;
+    };
+    filtros->addWidget(grupo(RgFiltroStatus, QStringLiteral("RgFiltroStatus"), QStringLiteral("Status Divergência"),
+                             {{&RbFiltroPendentes, "Pendentes"}, {&RbFiltroLiberados, "Liberados"}, {&RbFiltroTodos, "Todos os AWBs"}}));
+    filtros->addWidget(grupo(RgFiltroResp, QStringLiteral("RgFiltroResp"), QStringLiteral("Responsabilidade"),
+                             {{&RbRespTodas, "Todas"}, {&RbRespCia, "CIA"}, {&RbRespAgente, "Agente"}, {&RbRespLiberado, "Liberado"}}));
+    RbFiltroPendentes->setChecked(true);
+    RbRespTodas->setChecked(true);
+    layout->addLayout(filtros);
+    auto* corpo = new QHBoxLayout;
+    DBGridDivergencias = CriaGradeLista(aba, QStringLiteral("DBGridDivergencias"), DS_Divergencias,
+                                        {{QStringLiteral("NUM_AWB"), QStringLiteral("AWB")},
+                                         {QStringLiteral("VALOR"), QStringLiteral("Valor")},
+                                         {QStringLiteral("DIVERGENCIA_A_MENOR"), QStringLiteral("Div. Menor")},
+                                         {QStringLiteral("DIVERGENCIA_A_MAIOR"), QStringLiteral("Div. Maior")},
+                                         {QStringLiteral("STATUS_DIVERGENCIA"), QStringLiteral("Status Divergência")},
+                                         {QStringLiteral("STATUS_DIVERGENCIA_POR"), QStringLiteral("Status Por")},
+                                         {QStringLiteral("RESPONSABILIDADE_DIVERGENCIA"), QStringLiteral("Responsabilidade")},
+                                         {QStringLiteral("DATA_STATUS_DIVERGENCIA"), QStringLiteral("Dt. Status")},
+                                         {QStringLiteral("OBS_DIVERGENCIA"), QStringLiteral("Observação")}});
+    corpo->addWidget(DBGridDivergencias, 3);
+    auto* tratamento = new QGroupBox(QStringLiteral("Tratamento"), aba);
+    tratamento->setObjectName(QStringLiteral("GbTratamento"));
+    auto* t = new QVBoxLayout(tratamento);
+    t->addWidget(grupo(RgStatusDivergencia, QStringLiteral("RgStatusDivergencia"), QStringLiteral("Status Divergência"),
+                       {{&RbDivLiberado, "Liberado"}, {&RbDivPendente, "Pendente"}}));
+    RbDivPendente->setChecked(true);
+    t->addWidget(new QLabel(QStringLiteral("Observação Gestor"), tratamento));
+    EdtObsGestor = new QLineEdit(tratamento);
+    EdtObsGestor->setObjectName(QStringLiteral("EdtObsGestor"));
+    EdtObsGestor->setMaxLength(255);
+    t->addWidget(EdtObsGestor);
+    BtnSalvarAlteracoes = botao(tratamento, QStringLiteral("BtnSalvarAlteracoes"), QStringLiteral("Salvar Alterações"),
+                                [this] { SalvarAlteracoesClick(); });
+    t->addWidget(BtnSalvarAlteracoes);
+    t->addStretch();
+    corpo->addWidget(tratamento, 1);
+    layout->addLayout(corpo);
+
+    for (QRadioButton* rb : {RbFiltroPendentes, RbFiltroLiberados, RbFiltroTodos, RbRespTodas, RbRespCia, RbRespAgente, RbRespLiberado})
+        connect(rb, &QRadioButton::clicked, this, [this] { filtraDivergencias(); });
+    connect(m_conferencia->Qry_Divergencias, &korv::db::Dataset::scrolled, this, [this] {
+        korv::db::Dataset& linha = *m_conferencia->Qry_Divergencias;
+        if (!linha.isActive() || linha.isEmpty())
+            return;
+        const bool liberado = linha.fieldByName(QStringLiteral("STATUS_DIVERGENCIA")).asString() == QLatin1String("LIBERADO");
+        (liberado ? RbDivLiberado : RbDivPendente)->setChecked(true);
+        const QString gestor = linha.fieldByName(QStringLiteral("OBS_DIVERGENCIA_GESTOR")).asString();
+        if (!gestor.trimmed().isEmpty())
+            EdtObsGestor->setText(gestor);
+    });
+    connect(DBGridDivergencias, &korv::ui::DBGrid::doubleClicked, this, [this] { executa([this] { SalvarAlteracoesClick(); }); });
+    return aba;
+}
+
+void TFCadConferencia_FaturaCia::filtraDivergencias()
+{
+    const QString status = RbFiltroLiberados->isChecked() ? QStringLiteral("Liberados")
+                           : RbFiltroTodos->isChecked()   ? QStringLiteral("Todos os AWBs")
+                                                          : QStringLiteral("Pendentes");
+    const QString resp = RbRespCia->isChecked()        ? QStringLiteral("CIA")
+                         : RbRespAgente->isChecked()   ? QStringLiteral("Agente")
+                         : RbRespLiberado->isChecked() ? QStringLiteral("Liberado")
+                                                       : QStringLiteral("Todas");
+    m_conferencia->AtualizaFiltroDivergencias(status, resp);
+}
+
+void TFCadConferencia_FaturaCia::SalvarAlteracoesClick()
+{
+    korv::db::Dataset& linha = *m_conferencia->Qry_Divergencias;
+    if (!linha.isActive() || linha.isEmpty())
+        return;
+    m_conferencia->TrataDivergencia(linha.fieldByName(QStringLiteral("NUM_AWB")).asString(), RbDivLiberado->isChecked(),
+                                    EdtObsGestor->text());
+    EdtObsGestor->clear();
+}
+
+QGroupBox* TFCadConferencia_FaturaCia::montaPainelObs()
+{
+    PnlObsDivergencia = new QGroupBox(QStringLiteral("Atualizar Obs. Div."), this);
+    PnlObsDivergencia->setObjectName(QStringLiteral("PnlObsDivergencia"));
+    auto* layout = new QHBoxLayout(PnlObsDivergencia);
+    layout->addWidget(new QLabel(QStringLiteral("Observação Divergência"), PnlObsDivergencia));
+    EdtObsPainel = new QLineEdit(PnlObsDivergencia);
+    EdtObsPainel->setObjectName(QStringLiteral("EdtObsPainel"));
+    EdtObsPainel->setMaxLength(255);
+    layout->addWidget(EdtObsPainel, 1);
+    auto* resp = new QGroupBox(QStringLiteral("Responsabilidade"), PnlObsDivergencia);
+    auto* r = new QHBoxLayout(resp);
+    RbObsCia = new QRadioButton(QStringLiteral("CIA"), resp);
+    RbObsAgente = new QRadioButton(QStringLiteral("Agente"), resp);
+    RbObsLiberado = new QRadioButton(QStringLiteral("Liberado"), resp);
+    for (QRadioButton* rb : {RbObsCia, RbObsAgente, RbObsLiberado})
+        r->addWidget(rb);
+    layout->addWidget(resp);
+    BtnObsOk = botao(PnlObsDivergencia, QStringLiteral("BtnObsOk"), QStringLiteral("OK"), [this] { ObsOkClick(); });
+    BtnObsCancelar = botao(PnlObsDivergencia, QStringLiteral("BtnObsCancelar"), QStringLiteral("Cancelar"), [this] { ObsCancelarClick(); });
+    layout->addWidget(BtnObsOk);
+    layout->addWidget(BtnObsCancelar);
+    PnlObsDivergencia->hide();
+    return PnlObsDivergencia;
+}
+
+void TFCadConferencia_FaturaCia::AtualizarObsDivClick()
+{
+    korv::db::Dataset& item = *m_conferencia->Qry_Itens;
+    if (!item.isActive() || item.isEmpty())
+        return;
+    PageControl->setEnabled(false);
+    EdtObsPainel->setText(item.fieldByName(QStringLiteral("OBS_DIVERGENCIA")).asString());
+    const QString resp = item.fieldByName(QStringLiteral("RESPONSABILIDADE_DIVERGENCIA")).asString().trimmed();
+    for (QRadioButton* rb : {RbObsCia, RbObsAgente, RbObsLiberado}) {
+        rb->setAutoExclusive(false);
+        rb->setChecked(false);
+        rb->setAutoExclusive(true);
+    }
+    if (resp == QLatin1String("C"))
+        RbObsCia->setChecked(true);
+    else if (resp == QLatin1String("A"))
+        RbObsAgente->setChecked(true);
+    else if (resp == QLatin1String("L"))
+        RbObsLiberado->setChecked(true);
+    PnlObsDivergencia->show();
+}
+
+void TFCadConferencia_FaturaCia::ObsOkClick()
+{
+    const QString resp = RbObsCia->isChecked()        ? QStringLiteral("C")
+                         : RbObsAgente->isChecked()   ? QStringLiteral("A")
+                         : RbObsLiberado->isChecked() ? QStringLiteral("L")
+                                                      : QString();
+    m_conferencia->AtualizaObsDivergencia(EdtObsPainel->text(), resp);
+}
+
+void TFCadConferencia_FaturaCia::ObsCancelarClick()
+{
+    PageControl->setEnabled(true);
+    PnlObsDivergencia->hide();
+}
+
+void TFCadConferencia_FaturaCia::PagarFaturaClick()
+{
+    if (!m_conferencia->PagarFatura())
+        return;
+    RetornoPesquisa1 = m_conferencia->Texto("SIG_TRANSPORTADORA");
+    RetornoPesquisa2 = m_conferencia->Texto("FATURA");
 }
 
 void TFCadConferencia_FaturaCia::AlterarNumAwbClick()

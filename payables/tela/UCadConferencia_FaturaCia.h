@@ -6,6 +6,7 @@
 // PesquisarClick to load an invoice without the lookup.
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -52,6 +53,12 @@ public:
     void VerAwbClick();
     void AlterarNumAwbClick();
     void ImportarClick();
+    void SalvarAlteracoesClick();
+    void AtualizarObsDivClick();
+    void ObsOkClick();
+    void ObsCancelarClick();
+    void PagarFaturaClick();
+    void MostraTotais();
     void BotoesItem();
 
     // --- Layout -------------------------------------------------------------------------------------
@@ -77,6 +84,23 @@ public:
     korv::ui::DBMaskEdit* MaskEdt_Emissao;
     QToolButton* SB_PesqAwb;
     korv::ui::DBRadioGroup* RgResponsabilidade;
+    QPushButton* BtnAtualizarObsDiv;
+    // The totals box's figures that are not header fields, and the payment.
+    QLineEdit *EdtQtdAwbs, *EdtQtdCtes, *EdtTotalCancelados, *EdtTotalNaoEntregues, *EdtTotalLiberados, *EdtTotalDivMaior,
+        *EdtTotalDivMenor, *EdtDescontosAgente;
+    QPushButton* BtnPagarFatura;
+    // "Divergências".
+    korv::ui::DBGrid* DBGridDivergencias;
+    QGroupBox *RgFiltroStatus, *RgFiltroResp, *RgStatusDivergencia;
+    QRadioButton *RbFiltroPendentes, *RbFiltroLiberados, *RbFiltroTodos, *RbRespTodas, *RbRespCia, *RbRespAgente, *RbRespLiberado,
+        *RbDivLiberado, *RbDivPendente;
+    QLineEdit* EdtObsGestor;
+    QPushButton* BtnSalvarAlteracoes;
+    // The observation panel of "Atualizar Obs. Div".
+    QGroupBox* PnlObsDivergencia;
+    QLineEdit* EdtObsPainel;
+    QRadioButton *RbObsCia, *RbObsAgente, *RbObsLiberado;
+    QPushButton *BtnObsOk, *BtnObsCancelar;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +110,10 @@ private:
     QWidget* montaFatura();
     QWidget* montaItens();
     QWidget* montaItem(QWidget* aba);
+    QWidget* montaDivergencias();
+    QGroupBox* montaPainelObs();
+    void montaTotais(QGridLayout* totais);
+    void filtraDivergencias();
     void travaDadosAwb(bool travados);
     QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaModelo();
@@ -94,6 +122,6 @@ private:
     void ajustaAbas();
 
     TConferenciaFaturaCia* m_conferencia;
-    korv::ui::DataSource *DS_FaturaCia, *DS_Itens, *DS_ViewConf, *DS_Log;
+    korv::ui::DataSource *DS_FaturaCia, *DS_Itens, *DS_ViewConf, *DS_Log, *DS_Divergencias;
     bool m_atualizando = false;
 };

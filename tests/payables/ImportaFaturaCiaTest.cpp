@@ -3,8 +3,20 @@
 // VRG blocks; the TAM layouts; and a run that fails or finds nothing leaving nothing staged.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "forms/UPesqSimples.h"
 #include "payables/modelo/UImportaFaturaCia.h"
+#include "payables/tela/URegistroFormsPagar.h"
+#include "payables/tela/UTelaImportaFaturaCia.h"
+#include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+
+namespace user = korv::ui::user;
 
 namespace {
 
@@ -150,6 +162,44 @@ TEST_F(ImportaFaturaCiaTest, ArquivoQueFalhaOuSemItensNaoDeixaNadaEncenado)
     FonteLinhasFatura nada(QByteArray("SO CABECALHO\r\n"));
     EXPECT_FALSE(vazio->Importa(nada, cabecalho("GOL")));
     EXPECT_EQ(valor("select count(*) from tempdb.importafatcia").toInt(), 0);
+}
+
+// The clerk's screen: the header typed with the carrier lookup and checked before the file is
+// read; without the operator's web session nothing is read or staged.
+TEST_F(ImportaFaturaCiaTest, TelaConfereOCabecalhoAntesDeLerOArquivo)
+{
+    RegistraFormsPesquisa();
+    RegistraFormsPagar();
+    QTemporaryDir pasta;
+    const QString caminho = QDir(pasta.path()).filePath(QStringLiteral("gol.csv"));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("\"01/03/2026 G001234567 GRX-REC X 100,00\"\r\n");
+    arquivo.close();
+
+    QPointer<TFImportaFaturaCia> tela = new TFImportaFaturaCia;
+    tela->show();
+    hook.answerMessageContaining(QStringLiteral("Informe a Transportadora!"), QMessageBox::Ok);
+    user::click(tela->Confirmar);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesTransportadora"), QStringLiteral("GOL"));
+    user::click(tela->SB_PesqTransp);
+    EXPECT_EQ(tela->EdtTransp->text(), QStringLiteral("GOL"));
+    hook.answerMessageContaining(QStringLiteral("Informe a Fatura!"), QMessageBox::Ok);
+    user::click(tela->Confirmar);
+    user::typeText(tela->EdtFatura, QStringLiteral("4711"));
+    for (korv::ui::MaskEdit* data : {tela->MaskPeriodoIni, tela->MaskPeriodoFim, tela->MaskEmissao})
+        user::typeText(data, QStringLiteral("01032026"));
+    hook.answerMessageContaining(QStringLiteral("Informe os Períodos!"), QMessageBox::Ok);
+    user::click(tela->Confirmar);
+    user::typeText(tela->MaskVencimento, QStringLiteral("30042026"));
+    hook.answerNextFileName(caminho);
+    user::click(tela->SB_Arquivo);
+    hook.answerMessageContaining(QStringLiteral("Não foi possível abrir a sessão web da importação."), QMessageBox::Ok);
+    user::click(tela->Confirmar);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(tela->LblContador->text(), QStringLiteral("0/0"));
+    EXPECT_EQ(valor("select count(*) from tempdb.importafatcia").toInt(), 0);
+    delete tela.data();
 }
 
 }  // namespace

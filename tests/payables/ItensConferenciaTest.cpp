@@ -350,4 +350,81 @@ TEST_F(ItensConferenciaTest, PlanilhaDeItensEncenadaEntraNaFaturaDaTelaESemSessa
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
 }
 
+// --- Totals, divergences and payment ---------------------------------------------------------------------
+
+TEST_F(ItensConferenciaTest, TotaisDivergenciasLiberadasEPagamento)
+{
+    runScript(R"sql(
+        update dbo.faturacia set vl_comissao = 10, vl_desconto = 5, vl_ir = 2, vl_creditos = 3, vl_despesas_postagem = 1
+         where fatura = 'F1';
+        update dbo.awb set status = 'C' where awb = '70009002';
+        insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, divergencia_a_maior, valor_desconto_credito_fatura,
+                                       responsabilidade_divergencia)
+        values ('CAR', 'F1', '70009001', 60, 30, 20, 'A'), ('CAR', 'F1', '70009002', 40, null, null, 'C'),
+               ('CAR', 'F1', '5550004', 0, 0, null, null);
+    )sql");
+    abre();
+    EXPECT_EQ(tela->EdtQtdAwbs->text(), QStringLiteral("2"));
+    EXPECT_EQ(tela->EdtTotalCancelados->text(), QStringLiteral("40,00"));
+    EXPECT_EQ(tela->EdtTotalDivMaior->text(), QStringLiteral("20,00"));
+    // The header's save takes the charged total from the items and nets it.
+    user::click(tela->Alterar);
+    user::click(tela->Gravar);
+    EXPECT_EQ(tela->DbEdt_TotalAwbs->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(tela->DbEdt_TotalLiquido->text(), QStringLiteral("91,00"));
+
+    // Pending: the over-billed item and the cancelled AWB. The agent's one, released, becomes the
+    // agent's discount.
+    korv::db::Dataset& divergencias = *tela->Conferencia().Qry_Divergencias;
+    ASSERT_EQ(divergencias.recordCount(), 2);
+    ASSERT_TRUE(divergencias.locate(QStringLiteral("NUM_AWB"), korv::db::Variant(QStringLiteral("70009001"))));
+    tela->RbDivLiberado->setChecked(true);
+    user::typeText(tela->EdtObsGestor, QStringLiteral("acordado com o agente"), false);
+    hook.answerMessageContaining(QStringLiteral("Atualizado com sucesso!"), QMessageBox::Ok);
+    user::click(tela->BtnSalvarAlteracoes);
+    EXPECT_EQ(texto("select id_motivo || ':' || divergencia_desconto_agente || ':' || status_divergencia_por || ':' || obs_divergencia_gestor "
+                    "from dbo.faturaciaitem where num_awb = '70009001' and fatura = 'F1'"),
+              QStringLiteral("15:true:") + UsuarioLogadoCurto + QStringLiteral(":ACORDADO COM O AGENTE"));
+    EXPECT_EQ(tela->EdtDescontosAgente->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(divergencias.recordCount(), 1);
+    user::click(tela->RbFiltroLiberados);
+    user::click(tela->RbRespAgente);
+    EXPECT_EQ(divergencias.recordCount(), 1);
+
+    // The item's observation through its panel.
+    ASSERT_TRUE(tela->Conferencia().Qry_Itens->locate(QStringLiteral("NUM_AWB"), korv::db::Variant(QStringLiteral("70009002"))));
+    user::click(tela->BtnAtualizarObsDiv);
+    EXPECT_FALSE(tela->PageControl->isEnabled());
+    tela->EdtObsPainel->setText(QStringLiteral("cancelado pela cia"));
+    tela->RbObsLiberado->setChecked(true);
+    hook.answerMessageContaining(QStringLiteral("Observação atualizada com sucesso!"), QMessageBox::Ok);
+    user::click(tela->BtnObsOk);
+    EXPECT_EQ(texto("select responsabilidade_divergencia || obs_divergencia from dbo.faturaciaitem where num_awb = '70009002' "
+                    "and fatura = 'F1'"),
+              QStringLiteral("Lcancelado pela cia"));
+    user::click(tela->BtnObsCancelar);
+    EXPECT_TRUE(tela->PageControl->isEnabled());
+
+    // Paying needs the check's Alterar right, which the database checks again.
+    hook.answerMessageContaining(QStringLiteral("Usuário sem direito de alterar faturas"), QMessageBox::Ok);
+    user::click(tela->BtnPagarFatura);
+    EXPECT_EQ(texto("select status from dbo.faturacia where fatura = 'F1'"), QStringLiteral("L"));
+    adminExecute(QStringLiteral("insert into dbo.acessonivel4btn (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, "
+                                "desc_nivel4, desc_btn, enabled_btn) values (1, :u, 'OPERACIONAL', 'PAGOP', "
+                                "'Transportadoras Aéreas / Rodoviárias', 'Conferência de Faturas das Cias', 'Alterar', 'S') "
+                                "on conflict do nothing"),
+                 {UsuarioLogadoCurto});
+    RecarregaDireitosSessao(&main());
+    hook.answerMessageContaining(QStringLiteral("Fatura paga com sucesso!"), QMessageBox::Ok);
+    user::click(tela->BtnPagarFatura);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(tela->RbPago->isChecked());
+    EXPECT_FALSE(tela->BtnPagarFatura->isEnabled());
+    EXPECT_EQ(texto("select status || pago_por from dbo.faturacia where fatura = 'F1'"), QStringLiteral("P") + UsuarioLogadoCurto);
+    // Paid once: the procedure refuses a second payment.
+    hook.answerMessageContaining(QStringLiteral("já está paga"), QMessageBox::Ok);
+    EXPECT_FALSE(tela->Conferencia().PagarFatura());
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+}
+
 }  // namespace
