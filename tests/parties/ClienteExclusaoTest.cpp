@@ -150,7 +150,8 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
     // The cascading foreign keys that are the row's own client: its rows go with it. Any other
     // cascading key would delete another client's row, so it must be counted (and refuse).
     const QSet<QString> donoDaLinha = {
-        "cliente_banco_fatura.codigo_cnpj_cpf", "cliente_comprovante.cod_cnpj_cpf",
+        "cliente_banco_fatura.codigo_cnpj_cpf", "cliente_comprovantes.codigo_cnpj_cpf",
+        "cliente_comprovantes_remetente.codigo_cnpj_cpf",
         "cliente_consiste_faturamento.codigo_cnpj_cpf", "cliente_conteudo.cod_cnpj_cpf", "cliente_faturista.codigo_cnpj_cpf",
         "cliente_local_emissao.codigo_cnpj_cpf", "cliente_pab.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
         "cliente_prazo_fatura.codigo_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",
