@@ -26,7 +26,8 @@ end $$;
 --   cubagem    the cubage row of the NF (sequencia, peso_real, comprimento, altura, largura,
 --              qtde_volume, padrao, tot_peso_cubado, total_qtde_cub) or null
 --   documentos the related document numbers of the group (kind 25)
---   dhl        {"modo": "OTM", ...keys} or {"modo": "TMS", ...transport document data} or null
+--   dhl        {"modo": "OTM", ...keys} or {"modo": "TMS", ...transport document data} or null;
+--              "primeira" false for a TMS row that is not the first NF of its note
 --   agrupamento the NF's grouping hints {"grupo", "serie", "cte"}, or absent when none applies
 --              (database/edi/functions/090_agrupamento_notfis.sql): an NF they gather with an
 --              earlier one of its group goes on that one's note, which already has the group's
@@ -144,7 +145,8 @@ begin
   select d.ret_msg into msg_dhl
     from dbo.stored_importa_dados_adicionais_dhl(grupo_nd, numero_nd, dhl->>'cnpj_expedidor', dhl->>'rem_cod_cnpj_cpf',
            dhl->>'dest_cod_cnpj_cpf', (dhl->>'peso_real')::numeric, (dhl->>'peso_cubado')::numeric,
-           dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric, (dhl->>'valor_frete')::numeric, true) d;
+           dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric, (dhl->>'valor_frete')::numeric,
+           coalesce((dhl->>'primeira')::boolean, true)) d;
   return case when coalesce(btrim(msg_dhl), '') <> '' then 'DHL_TMS_313: ' || msg_dhl end;
 exception when others then
   return case when dhl->>'modo' = 'OTM' then 'DHL_OTM_313: ' else 'DHL_TMS_313: ' end || sqlerrm;
