@@ -219,13 +219,13 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
                     m_numeroND = QString::number(nota.numeroEnviado.toInt() + 1);
                     continue;
                 }
+                if (!nota.agrupada) {
+                    ++m_notasGravadas;
+                    m_saida.log(QString::number(nota.numeroNd) + QStringLiteral(" criada com sucesso!"));
+                    m_numeroND = QString::number(nota.numeroNd + 1);
+                }
                 if (!nota.avisoDhl.isEmpty())
                     m_saida.log(nota.avisoDhl);
-                if (nota.agrupada)
-                    continue;
-                ++m_notasGravadas;
-                m_saida.log(QString::number(nota.numeroNd) + QStringLiteral(" criada com sucesso!"));
-                m_numeroND = QString::number(nota.numeroNd + 1);
             }
         } catch (const korv::db::DbError& erro) {
             m_saida.log(erro.userMessage());
