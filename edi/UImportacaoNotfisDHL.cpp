@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <utility>
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UListasNotfis.h"
@@ -237,13 +238,18 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
         return true;
     };
 
+    // A block whose NFs are all on notes already makes no note but spends its number, as the
+    // customer's numbering expects; the next note passes over it.
+    int pulados = 0;
     int feitos = 0;
     const int total = int(lido.blocos.size());
     m_saida.andamento(0, total);
     for (const TBlocoDHL& b : lido.blocos) {
         ++feitos;
-        if (b.notas.empty())
+        if (b.notas.empty()) {
+            ++pulados;
             continue;
+        }
         const TNotaFiscalDHL& ultima = b.notas.back();
         const TComplementoDHL& v = b.complemento;
         const TClienteNotfis pagador = clientes.value(b.pagadorCnpj);
@@ -344,7 +350,7 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
         const QJsonObject agrupamento{{"grupo", QStringLiteral("DHL%1").arg(bloco)}, {"cte", "BLOCO"}};
         for (size_t k = 0; k < b.notas.size(); ++k) {
             const TNotaFiscalDHL& nf = b.notas[k];
-            const QJsonObject linha{
+            QJsonObject linha{
                 {"nd", QJsonObject{{"cod_grupoempresa", m_contexto.grupo}}},
                 {"inf", QJsonObject{}},
                 {"nf", QJsonObject{{"numero", nf.numero},
@@ -363,6 +369,8 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
                                     {"valor_frete", v.freteTotal.toSqlText()},
                                     {"primeira", k == 0}}},
                 {"agrupamento", agrupamento}};
+            if (k == 0 && pulados > 0)
+                linha.insert("pula", std::exchange(pulados, 0));
             lote.linhas.push_back({int(lote.linhas.size()), bloco, JsonCompacto(linha)});
         }
         if (++blocosNoLote >= TImportacaoNotfis::kNotasPorLote) {
@@ -371,7 +379,10 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
             m_saida.andamento(feitos, total);
         }
     }
-    grava();
+    if (grava() && pulados > 0) {
+        m_numeroND = QString::number(m_numeroND.toInt() + pulados);
+        m_saida.proximoNumeroND(m_numeroND);
+    }
     m_saida.andamento(total, total);
     return true;
 }

@@ -153,14 +153,19 @@ TEST_F(ImportacaoNotfisDHLTest, ImportedNotesAreSkippedAndTheCalculatingPayerKee
               S("NN3|40.00"));
     log.clear();
     QStringList outra = linhas;
-    outra << Destinatario(S("INTERIOR DHL")) << Nota(S("0000011")) << Nota(S("0000012")) << Complemento();
+    // The first block's NF is on a note: the block spends 800201 and makes nothing; the second
+    // keeps only its new NF; the last block's number is spent too.
+    outra << Destinatario(S("INTERIOR DHL")) << Nota(S("0000011")) << Nota(S("0000012")) << Complemento()
+          << Destinatario(S("INTERIOR DHL")) << Nota(S("0000011"));
     ASSERT_TRUE(importa({arquivo(outra)}, S("800201")));
     EXPECT_EQ(log, (QStringList{S("Lendo o arquivo dhl2.txt"), S("A Nota Fiscal 0000011 consta na ND: (1) 800200"),
-                                S("A Nota Fiscal 0000011 consta na ND: (1) 800200"), S("800201 criada com sucesso!")}));
+                                S("A Nota Fiscal 0000011 consta na ND: (1) 800200"),
+                                S("A Nota Fiscal 0000011 consta na ND: (1) 800200"), S("800202 criada com sucesso!")}));
     EXPECT_EQ(texto(S("select string_agg(numero_notafiscal, ',') || '|' || max(n.quant_tot_volume) "
                       "from dbo.nota_despacho n join dbo.nota_despacho_notafiscal f using (cod_grupoempresa, numero_nd) "
-                      "where n.numero_nd = 800201")),
+                      "where n.numero_nd = 800202")),
               S("0000012|3"));
+    EXPECT_EQ(proximo, S("800204"));
 }
 
 TEST_F(ImportacaoNotfisDHLTest, NoteByNoteSaveGathersTheBlockToo)

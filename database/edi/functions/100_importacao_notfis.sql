@@ -38,7 +38,8 @@ end $$;
 -- the header refuses leaves nothing; the failure of its NF undoes the whole note and stops the
 -- batch (the file ends there, the notes before it stay).
 --
--- Numbering: a number other than 0 is checked before each note; a taken one is answered in
+-- Numbering: a typed number first passes over the "pula" numbers of the row (numbers a file
+-- spent on blocks that made no note); a number other than 0 is checked before each note; a taken one is answered in
 -- `ocupados` and the next is tried. After a saved note the series goes on from the number the
 -- procedure gave it; after a refused one from the number tried (0 stays 0). An NF that joins a
 -- note uses no number: the next note gets the number it was sent with.
@@ -202,8 +203,12 @@ begin
     end loop;
   else
     -- From the typed number on, each note on the next number not taken.
-    for item in select l.ordem, l.agrupada from pg_temp.notfis_lote l order by l.ordem loop
+    for item in select l.ordem, l.agrupada, coalesce((l.dados->>'pula')::integer, 0) as pula
+                  from pg_temp.notfis_lote l order by l.ordem loop
       taken := '{}';
+      if not item.agrupada then
+        numero := numero + item.pula;
+      end if;
       while not item.agrupada and exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
         taken := taken || numero;
@@ -327,6 +332,7 @@ begin
                                                                   dbo.chave_agrupamento_notfis_sessao()) a) is not null;
     end if;
     if numero <> 0 and not agrupada then
+      numero := numero + coalesce((dados->>'pula')::integer, 0);
       while exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis_por_nota.grupo and n.numero_nd = numero) loop
         ocupados := ocupados || numero;
