@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UComposicaoNotfis.h"
 #include "edi/UListasNotfis.h"
+#include "edi/ULoteNotfis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -104,56 +105,6 @@ void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList par
 QString Texto(Dataset& linha, const char* campo)
 {
     return linha.fieldByName(QLatin1String(campo)).asString();
-}
-
-// The client register as the import reads it for a shipper or payer.
-struct TClienteNotfis {
-    bool cadastrado = false;
-    bool calculaFrete = false;
-    bool agrupaSerie = false;  // its NFs of one series go on one note (as shipper)
-    bool agrupaCTe = false;    // its NFs under one CT-e go on one note (as the payer of the options)
-    QString inscricao, aerea, nome, endLog, endereco, endNr, endCompl, bairro, cep, estado, cidade, telefone;
-    QString grupoGeneralidade, grupoAerea, grupoRodoviario;
-};
-
-QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<QString>& cnpjs)
-{
-    QJsonArray chaves;
-    for (const QString& cnpj : cnpjs)
-        chaves.append(cnpj);
-    QHash<QString, TClienteNotfis> clientes;
-    ConsultaPorChaves(
-        conexao,
-        QStringLiteral("select k.cnpj, r.*, coalesce(c.imp_agrupa_nf_serie, false) as agrupa_serie, "
-                       "coalesce(c.imp_agrupa_cte_contratante, false) as agrupa_cte "
-                       "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
-                       "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
-                       "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"),
-        {}, chaves, [&](Dataset& linha) {
-            auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
-            TClienteNotfis c;
-            c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
-            c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
-            c.agrupaSerie = linha.fieldByName(QStringLiteral("AGRUPA_SERIE")).asBoolean();
-            c.agrupaCTe = linha.fieldByName(QStringLiteral("AGRUPA_CTE")).asBoolean();
-            c.inscricao = texto("RETINSC_ESTADUAL");
-            c.aerea = texto("RETAEREA");
-            c.nome = texto("RETNOME");
-            c.endLog = texto("RETENDLOG");
-            c.endereco = texto("RETENDERECO");
-            c.endNr = texto("RETENDNR");
-            c.endCompl = texto("RETENDCOMPL");
-            c.bairro = texto("RETBAIRRO");
-            c.cep = texto("RETCEP");
-            c.estado = texto("RETESTADO");
-            c.cidade = texto("RETCIDADE");
-            c.telefone = texto("RETTELEFONE1");
-            c.grupoGeneralidade = texto("RETSIG_GRUPOGENERALIDADE");
-            c.grupoAerea = texto("RETSIG_GRUPOAEREA");
-            c.grupoRodoviario = texto("RETSIG_GRUPORODOVIARIO");
-            clientes.insert(texto("CNPJ"), c);
-        });
-    return clientes;
 }
 
 struct TCidadeNotfis {
@@ -250,13 +201,6 @@ struct TNotaPreparada {
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
 
-// The staging rows of one batch: each group's header once (its number, JSON) and each note's
-// row (order, group number, JSON).
-struct TLoteSerializado {
-    std::vector<QVariantList> cabecalhos;
-    std::vector<QVariantList> linhas;
-};
-
 // What the run lends the import of one file.
 struct TRunNotfis {
     Connection& conexao;
@@ -298,7 +242,7 @@ private:
     QString LocalizacaoOrigem(const TClienteNotfis& remetente) const;
     std::optional<QString> GravaLote(const TLoteSerializado& lote);
     std::optional<QString> IncluiNotasNoRol();
-    void RegistraResultado(Dataset& lote);
+    void RegistraResultado(const TNotaLoteNotfis& resultado);
 
     TRunNotfis m_run;
     QString m_caminho;
@@ -913,28 +857,17 @@ QString TArquivoImportado::MarcaAgrupamentoCTeContratante(const QString& chaveCT
 std::optional<QString> TArquivoImportado::GravaLote(const TLoteSerializado& serializado)
 {
     try {
-        Connection& c = m_run.conexao;
-        c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"),
-                 serializado.cabecalhos);
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), serializado.linhas);
         const TOpcoesImportacaoNotfis& o = m_run.opcoes;
-        const bool comRol = !o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty();
-        Dataset lote(&c, QStringLiteral(
-            "select * from dbo.grava_lote_notfis(:numero, :grupo, :sigla, :sessao, :grupo_rol, :numero_rol)"));
-        lote.setParamValues({m_run.numeroND.toInt(), m_run.contexto.grupo, m_run.sigla,
-                             comRol ? QVariant(m_run.contexto.sessaoRol) : QVariant(),
-                             comRol ? QVariant(o.grupoRol.toInt()) : QVariant(),
-                             comRol ? QVariant(o.numeroRol.toInt()) : QVariant()});
-        lote.open();
-        for (; !lote.eof(); lote.next()) {
-            const QString ocupados = Texto(lote, "OCUPADOS");
-            for (const QString& n : ocupados.mid(1, ocupados.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        std::optional<TRolLoteNotfis> rol;
+        if (!o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty())
+            rol = TRolLoteNotfis{m_run.contexto.sessaoRol, o.grupoRol.toInt(), o.numeroRol.toInt()};
+        for (const TNotaLoteNotfis& nota : GravaLoteNotfis(m_run.conexao, serializado, m_run.numeroND.toInt(),
+                                                            m_run.contexto.grupo, m_run.sigla, rol)) {
+            for (const QString& n : nota.ocupados)
                 m_run.saida.log(QStringLiteral("Nota de Despacho nº") + n + QStringLiteral(" já Cadastrada."));
-            const QString erro = Texto(lote, "ERRO");
-            if (!erro.isEmpty())
-                return erro;
-            RegistraResultado(lote);
+            if (!nota.erro.isEmpty())
+                return nota.erro;
+            RegistraResultado(nota);
         }
     } catch (const korv::db::DbError& erro) {
         return erro.userMessage();
@@ -968,11 +901,11 @@ std::optional<QString> TArquivoImportado::IncluiNotasNoRol()
 }
 
 // The log of one note tried, in the order the clerk reads it, and the next number.
-void TArquivoImportado::RegistraResultado(Dataset& lote)
+void TArquivoImportado::RegistraResultado(const TNotaLoteNotfis& resultado)
 {
-    const int ordem = lote.fieldByName(QStringLiteral("ORDEM")).asInteger();
+    const int ordem = resultado.ordem;
     const TNotaPreparada& nota = m_notas[size_t(ordem)];
-    const QString enviado = Texto(lote, "NUMERO_ENVIADO");
+    const QString enviado = resultado.numeroEnviado;
     const TSaidaImportacaoNotfis& saida = m_run.saida;
     for (int i = 0; i < nota.volumesCubagemEstouram; ++i)
         saida.log(QStringLiteral("Não foi possível determinar a quantidade de volumes!"));
@@ -987,7 +920,7 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
         saida.log(QStringLiteral("Será utilizada a quantidade informada no Registro de NF."));
         saida.log(QStringLiteral("[ ND: ") + enviado + QStringLiteral("]"));
     }
-    const QString recusa = Texto(lote, "RECUSA");
+    const QString recusa = resultado.recusa;
     if (!recusa.isEmpty()) {
         saida.log(QStringLiteral("Erro ao gerar a ND ") + enviado + QStringLiteral(" : ") + recusa);
         // A refused note leaves its number to the next; the series ("0") stays the series.
@@ -995,18 +928,18 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
             m_run.numeroND = QString::number(enviado.toInt() + 1);
         return;
     }
-    const int grupoNd = lote.fieldByName(QStringLiteral("GRUPO_ND")).asInteger();
-    const int numeroNd = lote.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    const int grupoNd = resultado.grupoNd;
+    const int numeroNd = resultado.numeroNd;
     ++m_run.notasGravadas;
     const TNotaFiscalNotfis& nf = nota.grupo->notas[size_t(nota.indice)];
     m_notaDaNF.insert(ChaveNF(nota.grupo->expedidor, nf), QStringLiteral("(%1) %2").arg(grupoNd).arg(numeroNd));
     saida.log(QStringLiteral("ND ") + QString::number(numeroNd) + QStringLiteral(" gerada com sucesso."));
-    if (const QString avisoDhl = Texto(lote, "AVISO_DHL"); !avisoDhl.isEmpty())
+    if (const QString avisoDhl = resultado.avisoDhl; !avisoDhl.isEmpty())
         saida.log(avisoDhl);
     if (nota.semChaveCTe)
         saida.log(QStringLiteral("DHL_TMS_313: Chave de Acesso do CT-e não definida!"));
     // An NF that joined an earlier note of its group used no number.
-    if (!lote.fieldByName(QStringLiteral("AGRUPADA")).asBoolean())
+    if (!resultado.agrupada)
         m_run.numeroND = QString::number(numeroNd + 1);
 }
 
