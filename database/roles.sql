@@ -26,6 +26,8 @@ create temp table tabelas_somente_leitura (tabela text primary key) on commit dr
 insert into tabelas_somente_leitura values
   ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.cte');
 insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_visao');
+-- The tariff import queue: dbo.inclui_importacao_job checks the right and stamps user and reason.
+insert into tabelas_somente_leitura values ('dbo.importacao_job');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)

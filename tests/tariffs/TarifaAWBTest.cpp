@@ -404,10 +404,21 @@ TEST_F(TarifaAWBTest, PlanilhaEntregueAFilaDeImportacao)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.importacao_job")).toInt(), 0);
 
     GravaIni(QStringLiteral("CAMINHOS"), QStringLiteral("IMPORTATARIFARIO"), servidor.path() + QLatin1Char('/'));
+    // The database refuses the queue to a user without the right to change the tariffs: the
+    // copy goes, the user's file stays.
+    direitoNivel3(QStringLiteral("Tarifa"), QStringLiteral("Geral AWB"), QStringLiteral("Alterar"), QStringLiteral("N"));
+    entrega();
+    EXPECT_TRUE(hook.messages().last().startsWith(QStringLiteral(" Erro ao tentar incluir a tarefa de importação. Detalhe:")))
+        << msgs();
+    EXPECT_EQ(QDir(servidor.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(QDir(usuario.path()).entryList(QDir::Files), QStringList{QStringLiteral("tarifas.xlsx")});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.importacao_job")).toInt(), 0);
+    direitoNivel3(QStringLiteral("Tarifa"), QStringLiteral("Geral AWB"), QStringLiteral("Alterar"), QStringLiteral("S"));
+
     entrega();
     EXPECT_EQ(hook.messages().last(), QStringLiteral(" Arquivo Transferido com sucesso,aguarde o resultado do processamento por email!"));
     EXPECT_EQ(QDir(usuario.path()).entryList(QDir::Files), QStringList{QStringLiteral("tarifas.xlsx")});
-    const QStringList copiados = QDir(servidor.path()).entryList(QDir::Files);
+    const QStringList copiados = QDir(servidor.path()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(copiados.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^tarifas\\d{13}\\.xls$")).match(copiados.front()).hasMatch()) << copiados.front().toStdString();
     EXPECT_EQ(valor(QStringLiteral("select concat_ws(' ', id_configimportacao, ds_arquivo, ds_usuario, id_tpmotivo, ds_motivo) "
