@@ -1,5 +1,7 @@
 #include "FuncaoGlobal/UDamdfe.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <cstring>
 #include <QPageSize>
@@ -138,6 +140,13 @@ bool GeraDamdfe(const QString& xml, const QString& arquivoPdf)
         p.drawText(caixa, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, texto);
         y += caixa.height();
     };
+    // The logo of the MDF-e folder, when it is there, heads the document.
+    const QImage logo(QFileInfo(arquivoPdf).dir().filePath(QStringLiteral("logoKorvMDFe.jpg")));
+    if (!logo.isNull()) {
+        const QSize tamanho = logo.size().scaled(600, 200, Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint(margem, y), tamanho), logo);
+        y += tamanho.height() + 20;
+    }
     linha(QStringLiteral("DAMDFE - Documento Auxiliar de Manifesto Eletrônico de Documentos Fiscais"), 12, true);
     linha(d.nomeEmitente + QStringLiteral("   CNPJ ") + d.cnpjEmitente, 10, true);
     linha(QStringLiteral("Modelo %1   Série %2   Número %3   Emissão %4   UF Carreg. %5   UF Descarreg. %6")

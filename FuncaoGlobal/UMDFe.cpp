@@ -94,3 +94,10 @@ QString PastaMDFe()
     QDir().mkpath(pasta);
     return pasta;
 }
+
+void BaixaLogoMdfe()
+{
+    const QString logo = PastaMDFe() + QStringLiteral("/logoKorvMDFe.jpg");
+    if (!QFile::exists(logo))
+        BaixaArquivo(ServidorWebFabricante() + QStringLiteral("imagens/logoKorvMDFe.jpg"), logo);
+}

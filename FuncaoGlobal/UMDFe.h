@@ -29,3 +29,6 @@ QString ChaveMdfeId(const QString& resposta);
 
 // The folder of the MDF-e files (the DAMDFE of a key is <key>.pdf there), made when missing.
 QString PastaMDFe();
+// The DAMDFE's logo, "logoKorvMDFe.jpg" of the MDF-e folder, fetched from the maker's web server
+// when missing (nothing is said when it cannot be had: the DAMDFE goes without it).
+void BaixaLogoMdfe();

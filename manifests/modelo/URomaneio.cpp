@@ -2498,6 +2498,7 @@ void TRomaneio::VisualizarMDFe()
             "order by m.id_mdfe desc limit 1"), {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()}).toString();
         if (chave.isEmpty())
             return;
+        BaixaLogoMdfe();
         const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
         if (!MdfeAutorizado(resposta))
             return;
