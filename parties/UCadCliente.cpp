@@ -653,11 +653,12 @@ void TFCadCliente::mostraLinha()
     mostraCobranca();
     mostraLocalizacao();
     mostraVendedorClassificacao();
-    ckOperRod->setChecked(!CampoVazio(*Qry, QStringLiteral("COD_GRUPOEMPRESA")) &&
+    // A search that found nothing leaves no row to read.
+    const bool comLinha = Qry->isActive() && !Qry->isEmpty();
+    ckOperRod->setChecked(comLinha && !CampoVazio(*Qry, QStringLiteral("COD_GRUPOEMPRESA")) &&
                           ConsultaValor(QStringLiteral("select dbo.grupooperacaorodoviaria(:g)"),
                                         {Qry->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger()})
                               .toBool());
-    const bool comLinha = Qry->isActive() && !Qry->isEmpty();
     PnAttach->setVisible(comLinha);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), comLinha);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(Faturamento), comLinha);

@@ -43,8 +43,8 @@ TComprovantesCliente::TComprovantesCliente(TFCadCliente& tela, QWidget* parent) 
     direita->addWidget(montaComprovante());
     direita->addWidget(montaDiversos());
     direita->addStretch(1);
-    colunas->addLayout(esquerda, 3);
-    colunas->addLayout(direita, 2);
+    colunas->addLayout(esquerda, 2);
+    colunas->addLayout(direita, 1);
 }
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -68,7 +68,9 @@ QWidget* TComprovantesCliente::montaDocumentos()
         QStringLiteral("select c.codigo_cnpj_cpf, c.id_docto, c.id_servico, c.id_regra, c.tp_nd, c.tp_coleta,"
                        "       d.sigla_docto, d.desc_docto,"
                        "       case when c.id_servico = 0 then 'TODOS' else s.ds_servico end as ds_servico,"
-                       "       r.ds_cliente_comprovante_regra"
+                       "       r.ds_cliente_comprovante_regra,"
+                       "       case when c.tp_nd then 'SIM' else 'NÃO' end as nd,"
+                       "       case when c.tp_coleta then 'SIM' else 'NÃO' end as coleta"
                        "  from dbo.cliente_comprovantes c"
                        "  join dbo.docto_diversos d on d.id_docto = c.id_docto"
                        "  left join dbo.servico s on s.id_servico = c.id_servico"
@@ -78,11 +80,11 @@ QWidget* TComprovantesCliente::montaDocumentos()
     qryCliComprov->setObjectName(QStringLiteral("qryCliComprov"));
     qryCliComprov->setReadOnly(true);
     Grade_Comprovantes = CriaGradeLista(grupo, QStringLiteral("Grade_Comprovantes"), qryCliComprov,
-                                        {{.fieldName = "DESC_DOCTO", .title = "Descrição do documento"},
-                                         {.fieldName = "DS_SERVICO", .title = "Serviço"},
-                                         {.fieldName = "DS_CLIENTE_COMPROVANTE_REGRA", .title = "Regra"},
-                                         {.fieldName = "TP_ND", .title = "ND"},
-                                         {.fieldName = "TP_COLETA", .title = "Coleta"}});
+                                        {{.fieldName = "DESC_DOCTO", .title = "Descrição do documento", .width = 240},
+                                         {.fieldName = "DS_SERVICO", .title = "Serviço", .width = 150},
+                                         {.fieldName = "DS_CLIENTE_COMPROVANTE_REGRA", .title = "Regra", .width = 230},
+                                         {.fieldName = "ND", .title = "ND", .width = 50},
+                                         {.fieldName = "COLETA", .title = "Coleta", .width = 60}});
     auto* layout = new QGridLayout(grupo);
     layout->addWidget(new QLabel(QStringLiteral("Documento"), grupo), 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Serviço"), grupo), 0, 1);
@@ -158,10 +160,10 @@ QWidget* TComprovantesCliente::montaComprovante()
     Bit_Excecoes = BotaoLista(grupo, QStringLiteral("Bit_Excecoes"), QStringLiteral("Exceções"));
     m_tela.DeclaraCampos(
         {{{.campo = "COMPROV_ENTREGA", .rotulo = "Exige Comprovante de Entrega", .tipo = TipoCampo::Marca,
-           .nome = "ck_ComprovEntrega", .marcado = "S", .desmarcado = "N"},
-          {.campo = "COMPROV_ENTREGA_CRITERIO_INVER", .rotulo = "Aplicar Critério Inverso", .tipo = TipoCampo::Marca,
-           .nome = "ck_CriterioInversoComprovante", .marcado = "S", .desmarcado = "N"},
-          {.campo = "EXCECOES", .rotulo = "", .pronto = Bit_Excecoes}}},
+           .nome = "ck_ComprovEntrega", .marcado = "S", .desmarcado = "N"}},
+         {{.campo = "COMPROV_ENTREGA_CRITERIO_INVER", .rotulo = "Aplicar Critério Inverso", .tipo = TipoCampo::Marca,
+           .nome = "ck_CriterioInversoComprovante", .marcado = "S", .desmarcado = "N"}},
+         {{.campo = "EXCECOES", .rotulo = "", .pronto = Bit_Excecoes}}},
         grupo);
     connect(exigeComprovante(), &QCheckBox::toggled, this, [this] { habilitaExcecoes(); });
     AoClicar(Bit_Excecoes, &m_tela, [this] { excecoes(); });
