@@ -258,6 +258,28 @@ ResultPtr Connection::exec(const QByteArray& sql)
 
 namespace {
 
+// The results of a pipeline up to its synchronisation point, in the order sent: each request's
+// result is followed by a null, and two nulls in a row or a lost connection end the reading.
+std::vector<ResultPtr> pipelineResults(PGconn* conn)
+{
+    std::vector<ResultPtr> results;
+    int nullsInARow = 0;
+    while (nullsInARow < 2 && PQstatus(conn) == CONNECTION_OK) {
+        PGresult* result = PQgetResult(conn);
+        if (!result) {
+            ++nullsInARow;
+            continue;
+        }
+        nullsInARow = 0;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.emplace_back(result, PQclear);
+    }
+    return results;
+}
+
 // Prepares a statement and asks for its description in one round trip (the two requests go out
 // together in pipeline mode): a session's first statements each cost one wait instead of two.
 // Results in order: the prepare's, the description's (null where the server sent none).
@@ -272,21 +294,7 @@ std::pair<ResultPtr, ResultPtr> prepareAndDescribe(PGconn* conn, const QByteArra
     std::vector<ResultPtr> results;
     if (PQsendPrepare(conn, name.constData(), sql.constData(), 0, nullptr) == 1 &&
         PQsendDescribePrepared(conn, name.constData()) == 1 && PQpipelineSync(conn) == 1) {
-        // Each request's result is followed by a null; the synchronisation point ends the batch.
-        int nullsInARow = 0;
-        while (nullsInARow < 2 && PQstatus(conn) == CONNECTION_OK) {
-            PGresult* result = PQgetResult(conn);
-            if (!result) {
-                ++nullsInARow;
-                continue;
-            }
-            nullsInARow = 0;
-            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-                PQclear(result);
-                break;
-            }
-            results.emplace_back(result, PQclear);
-        }
+        results = pipelineResults(conn);
     }
     PQexitPipelineMode(conn);
     results.resize(2);
@@ -389,21 +397,7 @@ std::vector<ResultPtr> Connection::execPreparedTogether(const std::vector<Prepar
         }
     }
     if (sent && PQpipelineSync(conn) == 1) {
-        // Each statement's result is followed by a null; the synchronisation point ends the batch.
-        int nullsInARow = 0;
-        while (nullsInARow < 2 && PQstatus(conn) == CONNECTION_OK) {
-            PGresult* result = PQgetResult(conn);
-            if (!result) {
-                ++nullsInARow;
-                continue;
-            }
-            nullsInARow = 0;
-            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-                PQclear(result);
-                break;
-            }
-            results.emplace_back(result, PQclear);
-        }
+        results = pipelineResults(conn);
     }
     PQexitPipelineMode(conn);
     // What never came back (a lost connection, a statement not sent) is a null result.
