@@ -528,6 +528,7 @@ void RegistraTitulosTelas()
         {"TFCadSiglaAereaCompetenciaCliente", "Competência da Sigla Aérea por Cliente"},
         {"TFCadSiglaAereaCompetenciaClienteCidade", "Competência da Sigla Aérea por Cliente e Cidade"},
         {"TFCadSiglaAereaCompetenciaClienteUF", "Competência da Sigla Aérea por Cliente e UF"},
+        {"TFComprovEntrega", "Comprovante de Entrega - Cidades Exceções"},
     };
     for (const auto& [classe, titulo] : kOutras)
         korv::ui::FormRegistry::setTitle(QString::fromLatin1(classe), QString::fromUtf8(titulo));

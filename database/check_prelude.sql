@@ -18,6 +18,7 @@ begin
   perform dbo.prepara_log_conemb(); perform dbo.prepara_ocoren_lote();
   perform dbo.prepara_nd_pendentes_romaneio(); perform dbo.prepara_itens_lote_romaneio();
   perform dbo.prepara_importacao_feriado(); perform dbo.prepara_importacao_cidade_cliente();
+  perform dbo.prepara_importacao_faturaciaitem();
   perform dbo.prepara_importacao_prazo_cidade_localizacao(); perform dbo.prepara_importacao_prazo_siglaaerea_localizacao();
   perform dbo.prepara_importacao_prazo_por_cidade(); perform dbo.prepara_importacao_prazo_entrega();
 end;

@@ -40,18 +40,66 @@ QString RaizCnpj(const QString& cnpj)
     return cnpj.left(8);
 }
 
+// A JSON array of flat objects of texts, written straight as text: the lookups of a file's NFs
+// send one object per NF, tens of thousands of them.
+class TListaJson {
+public:
+    // Starts the next object; `campo` then adds its members in order.
+    TListaJson& objeto()
+    {
+        m_texto += m_texto.isEmpty() ? QStringLiteral("[{") : QStringLiteral("},{");
+        m_primeiroCampo = true;
+        return *this;
+    }
+    TListaJson& campo(QLatin1String nome, const QString& valor)
+    {
+        if (!m_primeiroCampo)
+            m_texto += QLatin1Char(',');
+        m_primeiroCampo = false;
+        m_texto += QLatin1Char('"') + nome + QLatin1String("\":\"");
+        for (const QChar c : valor) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                m_texto += QLatin1Char('\\') + c;
+            else if (c.unicode() < 0x20)
+                m_texto += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                m_texto += c;
+        }
+        m_texto += QLatin1Char('"');
+        return *this;
+    }
+    bool vazia() const { return m_texto.isEmpty(); }
+    QString texto() const { return m_texto.isEmpty() ? QStringLiteral("[]") : m_texto + QStringLiteral("}]"); }
+
+private:
+    QString m_texto;
+    bool m_primeiroCampo = true;
+};
+
 // Pulls rows out of a lookup whose keys go as one JSON array (the last parameter).
-void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const QJsonArray& chaves,
+void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const QString& chaves,
                        const std::function<void(Dataset&)>& porLinha)
 {
-    if (chaves.isEmpty())
-        return;
     Dataset consulta(&conexao, sql);
-    parametros << Json(chaves);
+    parametros << chaves;
     consulta.setParamValues(parametros);
     consulta.open();
     for (; !consulta.eof(); consulta.next())
         porLinha(consulta);
+}
+
+void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const QJsonArray& chaves,
+                       const std::function<void(Dataset&)>& porLinha)
+{
+    if (!chaves.isEmpty())
+        ConsultaPorChaves(conexao, sql, std::move(parametros), Json(chaves), porLinha);
+}
+
+void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const TListaJson& chaves,
+                       const std::function<void(Dataset&)>& porLinha)
+{
+    if (!chaves.vazia())
+        ConsultaPorChaves(conexao, sql, std::move(parametros), chaves.texto(), porLinha);
 }
 
 QString Texto(Dataset& linha, const char* campo)
@@ -370,14 +418,16 @@ bool TArquivoImportado::ConfereColeta()
 // is logged once the note that took the first one is known.
 void TArquivoImportado::RetiraNFsJaEmNotas()
 {
-    QJsonArray nfs;
+    TListaJson nfs;
+    std::vector<QString> chaves;  // each NF's key, in the order both loops walk the groups
     for (auto& [e, g] : m_todos)
         for (const TNotaFiscalNotfis& nf : g->notas)
-            nfs.append(QJsonObject{{"chave", ChaveNF(e->cnpj, nf)},
-                                   {"cnpj", e->cnpj},
-                                   {"nf", nf.campo[NF::Numero]},
-                                   {"serie", nf.campo[NF::Serie]},
-                                   {"dt", DataIso(nf.campo[NF::Data])}});
+            nfs.objeto()
+                .campo(QLatin1String("chave"), chaves.emplace_back(ChaveNF(e->cnpj, nf)))
+                .campo(QLatin1String("cnpj"), e->cnpj)
+                .campo(QLatin1String("nf"), nf.campo[NF::Numero])
+                .campo(QLatin1String("serie"), nf.campo[NF::Serie])
+                .campo(QLatin1String("dt"), DataIso(nf.campo[NF::Data]));
     QHash<QString, QString> noBanco;  // key -> "(group) number"
     ConsultaPorChaves(m_run.conexao,
                       QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"),
@@ -391,10 +441,11 @@ void TArquivoImportado::RetiraNFsJaEmNotas()
                QStringLiteral(" consta na ND: ");
     };
     QHash<QString, const TGrupoNotfis*> primeira;
+    auto proxima = chaves.cbegin();
     for (auto& [e, g] : m_todos) {
         std::vector<int> retirar;
         for (int k = 0; k < int(g->notas.size()); ++k) {
-            const QString chave = ChaveNF(e->cnpj, g->notas[size_t(k)]);
+            const QString& chave = *proxima++;
             const QString numero = g->notas[size_t(k)].campo[NF::Numero];
             if (noBanco.contains(chave)) {
                 m_run.saida.log(texto(numero, e->cnpj) + noBanco.value(chave));
@@ -414,14 +465,14 @@ void TArquivoImportado::RetiraNFsJaEmNotas()
 // The service of the cubage the firm measured, once per shipper and NF number.
 void TArquivoImportado::ConsultaServicosCubagem()
 {
-    QJsonArray nfs;
+    TListaJson nfs;
     QSet<QString> vistas;
     for (const TGrupoNotfis* g : m_grupos)
         for (const TNotaFiscalNotfis& nf : g->notas) {
             const QString chave = g->expedidor + QLatin1Char('|') + nf.campo[NF::Numero];
             if (!vistas.contains(chave)) {
                 vistas.insert(chave);
-                nfs.append(QJsonObject{{"cnpj", g->expedidor}, {"nf", nf.campo[NF::Numero]}});
+                nfs.objeto().campo(QLatin1String("cnpj"), g->expedidor).campo(QLatin1String("nf"), nf.campo[NF::Numero]);
             }
         }
     const TOpcoesImportacaoNotfis& o = m_run.opcoes;

@@ -53,15 +53,6 @@ QString PastaImportacao()
     return LeIni(secao, QStringLiteral("IMPORTATARIFARIO"));
 }
 
-bool Renomeia(const QString& de, const QString& para, QString* causa)
-{
-    QFile arquivo(de);
-    if (arquivo.rename(para))
-        return true;
-    *causa = arquivo.errorString();
-    return false;
-}
-
 void ErroFila(QWidget* tela, const char* texto, const QString& causa)
 {
     MensagemSistema(tela, QString::fromUtf8(texto) + causa, MB_ICONERROR);
@@ -97,42 +88,34 @@ void ImportaTarifaFila(QWidget* tela, ConfigImportacaoTarifa config)
         return;
     if (c.motivoAntes)
         SolicitaMotivoAlteracao(4);
-    const QString naFila = NomeArquivoFila(escolhido, QDateTime::currentDateTime());
-    QString causa;
-    if (!Renomeia(escolhido, naFila, &causa)) {
-        ErroFila(tela, " Erro ao renomear arquivo. Detalhe:", causa);
-        return;
-    }
-    // From here on the user's file carries the queue's name until it is given its own back.
-    struct Devolve {
-        QString de, para;
-        ~Devolve()
-        {
-            if (!de.isEmpty())
-                QFile::rename(de, para);
-        }
-    } devolve{naFila, escolhido};
+    // The user's file is never renamed: it is copied under the queue's name, first to a name the
+    // processor does not take, and named for the queue only once it is whole.
+    const QString nome = QFileInfo(NomeArquivoFila(escolhido, QDateTime::currentDateTime())).fileName();
     if (!c.motivoAntes)
         SolicitaMotivoAlteracao(4);
-    const QString nome = QFileInfo(naFila).fileName();
     const QString copia = pasta + nome;
-    QFile::remove(copia);
-    QFile origem(naFila);
-    if (!origem.copy(copia)) {
+    const QString parcial = pasta + QStringLiteral(".") + nome + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    QFile origem(escolhido);
+    if (!origem.copy(parcial)) {
         ErroFila(tela, " Erro ao transferir arquivo. Detalhe:", origem.errorString());
         return;
     }
+    QFile::remove(copia);
+    QFile emCopia(parcial);
+    if (!emCopia.rename(copia)) {
+        const QString causa = emCopia.errorString();
+        QFile::remove(parcial);
+        ErroFila(tela, " Erro ao transferir arquivo. Detalhe:", causa);
+        return;
+    }
     try {
-        FDMDataBase->ADODatabase->execute(
-            QStringLiteral("insert into dbo.importacao_job (id_configimportacao, ds_arquivo, ds_usuario, id_tpmotivo, "
-                           "id_motivo, ds_motivo) values (:c, :a, :u, :t, :m, :d)"),
-            {static_cast<int>(config), nome, UsuarioLogadoCurto, UltimoTipoMotivo, UltimoMotivo,
-             UltimaObservacaoMotivo.trimmed().left(255)});
+        FDMDataBase->ADODatabase->queryValue(QStringLiteral("select dbo.inclui_importacao_job(:c, :a)"),
+                                             {static_cast<int>(config), nome});
     } catch (const korv::db::DbError& erro) {
+        QFile::remove(copia);
         ErroFila(tela, " Erro ao tentar incluir a tarefa de importação. Detalhe:", erro.userMessage());
         return;
     }
-    QFile::rename(naFila, escolhido);
-    devolve.de.clear();
     MensagemSistema(tela, QStringLiteral(" Arquivo Transferido com sucesso,aguarde o resultado do processamento por email!"));
 }

@@ -1,5 +1,6 @@
 #include "tariffs/UCadTarifaAWB.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UFuncoesTabelaSimples.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
@@ -67,23 +69,13 @@ TFCadTarifaAWB::TFCadTarifaAWB(QWidget* parent) : TFCadModel(parent)
 
     PageControl1 = new QTabWidget(Painel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet4 = new QWidget(PageControl1);
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Transportadora"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Tarifas"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("Alterações"));
+    TabSheet1 = CriaAba(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Transportadora"));
+    TabSheet2 = CriaAba(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Tarifas"));
+    TabSheet4 = CriaAba(PageControl1, QStringLiteral("TabSheet4"), QStringLiteral("Alterações"));
     PageControl2 = new QTabWidget(TabSheet2);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    TabSheet3 = new QWidget(PageControl2);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    tsCharter = new QWidget(PageControl2);
-    tsCharter->setObjectName(QStringLiteral("tsCharter"));
-    PageControl2->addTab(TabSheet3, QStringLiteral("Geral/Específica/Charter"));
-    PageControl2->addTab(tsCharter, QStringLiteral("Vigência Charter"));
+    TabSheet3 = CriaAba(PageControl2, QStringLiteral("TabSheet3"), QStringLiteral("Geral/Específica/Charter"));
+    tsCharter = CriaAba(PageControl2, QStringLiteral("tsCharter"), QStringLiteral("Vigência Charter"));
     (new QVBoxLayout(TabSheet2))->addWidget(PageControl2);
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -94,6 +86,19 @@ TFCadTarifaAWB::TFCadTarifaAWB(QWidget* parent) : TFCadModel(parent)
     btnImportar->setToolTip(QStringLiteral("Importar Tarifas"));
     ToolBar->insertWidget(ToolBar->actions().value(ToolBar->actions().size() - 1), btnImportar);
     montaTransportadora();
+    // Another airline shows its newest validity: the route list is told so before it follows the
+    // record shown (this connection comes first).
+    const auto outraCia = [this] {
+        if (Rotas && !EmEdicao(*Qry) && sigla() != m_siglaRotas) {
+            m_siglaRotas = sigla();
+            ParametrosTipados(*Rotas->Qry).byName(QStringLiteral("vigencia")).value = korv::db::Variant();
+        }
+    };
+    connect(ds, &korv::ui::DataSource::stateChanged, this, outraCia);
+    connect(ds, &korv::ui::DataSource::dataChanged, this, [outraCia](korv::db::Field* campo) {
+        if (!campo)
+            outraCia();
+    });
     montaRotas();
     montaCharter();
 
@@ -135,7 +140,7 @@ void TFCadTarifaAWB::montaTransportadora()
     auto* campos = new QWidget(TabSheet1);
     campos->setObjectName(QStringLiteral("PnTransportadora"));
     layout->addWidget(campos);
-    DeclaraCampos(
+    m_camposCia = DeclaraCampos(
         {
             {{.campo = "SIG_TRANSPORTADORA", .rotulo = "Transportadora", .obrigatorio = true, .nome = "DBEdit_Sigla",
               .largura = 5, .chave = {"STORED_FK_TRANSPORTADORA", "Transportadora não Existe."},
@@ -221,9 +226,14 @@ void TFCadTarifaAWB::montaRotas()
     Rotas = new TListaDetalhe(
         this,
         {.sufixo = "3",
-         .sql = QStringLiteral("select r.*, to_char(r.vigencia, 'DD/MM/YYYY')::varchar(10) as ds_vigencia "
-                               "from dbo.tarawb r where r.sig_transportadora = :sig_transportadora "
-                               "order by r.sig_origem, r.sig_destino, r.vigencia desc"),
+         // The routes of one validity of the airline: the one chosen in the panel, the newest
+         // until one is chosen (an airline keeps tens of thousands of routes over its validities).
+         .sql = QStringLiteral("with escolha as (select :sig_transportadora::varchar(3) as sigla, :vigencia::date as vigencia) "
+                               "select r.*, to_char(r.vigencia, 'DD/MM/YYYY')::varchar(10) as ds_vigencia "
+                               "from escolha e join dbo.tarawb r on r.sig_transportadora = e.sigla "
+                               "and r.vigencia = coalesce(e.vigencia, (select max(m.vigencia) from dbo.tarawb m "
+                               "where m.sig_transportadora = e.sigla)) "
+                               "order by r.sig_origem, r.sig_destino"),
          .procedimento = QStringLiteral("STORED_IAE_TARAWB"),
          .ligacoes = {{"SIG_TRANSPORTADORA", "SIG_TRANSPORTADORA"}},
          .chaveMestre = "SIG_TRANSPORTADORA",
@@ -268,14 +278,21 @@ void TFCadTarifaAWB::montaRotas()
     layout->addWidget(Rotas, 1);
 
     AoClicar(FiltroRotas->Atualizar, this, [this] { AplicaFiltroTarifa(); });
-    connect(FiltroRotas, &TFiltroRotasCia::vigenciaEscolhida, this, [this] { CarregaFiltroTarifa(); });
+    connect(FiltroRotas, &TFiltroRotasCia::vigenciaEscolhida, this,
+            [this] { CarregaFiltroTarifa(FiltroRotas->Vigencia->currentText()); });
     AoClicar(btnExcluirVigencia, this, [this] { ExcluirVigenciaClick(); });
-    // A route saved or deleted may add or take a validity: the lists offer what is stored.
-    for (QPushButton* botao : {Rotas->Gravar, Rotas->Excluir})
-        connect(botao, &QPushButton::clicked, this, [this] {
-            if (!Rotas->EmEdicao())
-                CarregaFiltroTarifa();
-        });
+    // A route saved shows its validity; one deleted may take its validity away: the lists offer
+    // what is stored.
+    connect(Rotas->Gravar, &QPushButton::clicked, this, [this] {
+        if (Rotas->EmEdicao())
+            return;
+        const QString gravada =
+            Rotas->Stored->parameters().byName(QStringLiteral("@VIGENCIA")).asDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        const QVariant sequencia = Rotas->Stored->parameters().byName(QStringLiteral("@RETORNASEQUENCIA")).value;
+        CarregaFiltroTarifa(gravada);
+        Rotas->Qry->locate(QStringLiteral("SEQUENCIA"), sequencia);
+    });
+    connect(Rotas->Excluir, &QPushButton::clicked, this, [this] { CarregaFiltroTarifa(); });
 }
 
 void TFCadTarifaAWB::montaCharter()
@@ -404,9 +421,12 @@ void TFCadTarifaAWB::HabilitaCampos(bool habilitado)
     TFCadModel::HabilitaCampos(habilitado);
     // The airline is typed, looked up or picked only for new fees.
     const bool inserindo = Qry->state() == korv::db::DatasetState::Insert;
-    for (QWidget* controle : {static_cast<QWidget*>(Edit(QStringLiteral("SIG_TRANSPORTADORA"))),
-                              static_cast<QWidget*>(Rotulo(QStringLiteral("SIG_TRANSPORTADORA")))})
-        controle->setEnabled(inserindo);
+    const QString campo = QStringLiteral("SIG_TRANSPORTADORA");
+    for (QWidget* controle : {static_cast<QWidget*>(Edit(campo)), static_cast<QWidget*>(Rotulo(campo)),
+                              static_cast<QWidget*>(m_camposCia->botaoPesquisa(campo)),
+                              static_cast<QWidget*>(m_camposCia->botaoCadastro(campo))})
+        if (controle)
+            controle->setEnabled(inserindo);
     aoMudarCia();
 }
 
@@ -438,16 +458,36 @@ void TFCadTarifaAWB::CarregaTarifaAWBTransportadora(const QString& codigo)
         botao->setEnabled(false);
 }
 
-void TFCadTarifaAWB::CarregaFiltroTarifa()
+void TFCadTarifaAWB::CarregaFiltroTarifa(const QString& vigencia)
 {
-    FiltroRotas->Carrega(Qry->connection(), sigla());
+    FiltroRotas->Carrega(Qry->connection(), sigla(), vigencia);
+    mostraVigenciaRotas();
     AplicaFiltroTarifa();
     CarregaFiltroCharter();
+}
+
+// The route list holds the validity the panel shows.
+void TFCadTarifaAWB::mostraVigenciaRotas()
+{
+    const QDate vigencia = QDate::fromString(FiltroRotas->Vigencia->currentText(), QStringLiteral("dd/MM/yyyy"));
+    korv::db::Param& escolhida = ParametrosTipados(*Rotas->Qry).byName(QStringLiteral("vigencia"));
+    const korv::db::Variant valor = vigencia.isValid() ? korv::db::Variant(vigencia) : korv::db::Variant();
+    // Without a validity chosen the list holds the newest, the first of the panel's.
+    const bool mesma = escolhida.value == valor || (escolhida.isNull() && FiltroRotas->Vigencia->currentIndex() == 0);
+    if (mesma && Rotas->Qry->isActive())
+        return;
+    escolhida.value = valor;
+    if (Rotas->Qry->isActive() && !Rotas->EmEdicao()) {
+        Rotas->Qry->setFiltered(false);
+        Rotas->Abre();
+    }
 }
 
 void TFCadTarifaAWB::AplicaFiltroTarifa()
 {
     FiltroRotas->Aplica(*Rotas->Qry);
+    // The rows shown decide what the buttons may do (none shown: nothing to change or delete).
+    Rotas->Atualiza();
     FiltroCharter->CopiaDe(*FiltroRotas);
     AplicaFiltroCharter();
 }
@@ -461,6 +501,8 @@ void TFCadTarifaAWB::CarregaFiltroCharter()
 void TFCadTarifaAWB::AplicaFiltroCharter()
 {
     FiltroCharter->Aplica(*Charter->Qry);
+    Charter->Atualiza();
+    aoMudarListas();
 }
 
 // A rate's discount switch turned on while its route is changed: the rate may take a

@@ -29,8 +29,9 @@ public:
 
     void IncluirClick() override;
     void PesquisarClick() override;
-    // The panels' lists for the airline shown, then their filters.
-    void CarregaFiltroTarifa();
+    // The panels' lists for the airline shown (the routes of `vigencia` when given, else of the
+    // validity shown while it is stored, else of the newest), then their filters.
+    void CarregaFiltroTarifa(const QString& vigencia = {});
     void AplicaFiltroTarifa();
     void CarregaFiltroCharter();
     void AplicaFiltroCharter();
@@ -50,8 +51,8 @@ public:
     QTabWidget* PageControl2;
     QWidget* TabSheet3;
     QWidget* tsCharter;
-    TListaDetalhe* Rotas;
-    TListaDetalhe* Charter;
+    TListaDetalhe* Rotas = nullptr;
+    TListaDetalhe* Charter = nullptr;
     TFiltroRotasCia* FiltroRotas;
     TFiltroRotasCia* FiltroCharter;
     QGroupBox* gbCharter;
@@ -69,12 +70,15 @@ private:
     void montaCharter();
     void aoMudarCia();
     void aoMudarListas();
+    void mostraVigenciaRotas();
     void descontoDiferenciado(const QString& campo, bool marcado);
     bool confirmaExcluirTudo(const QString& vigencia, const QString& tabela, const QString& sigla);
     void travaConsulta(QPushButton* botao);
     void mostraAlteracoes();
     QString sigla() const;
     bool m_somenteConsulta = false;
+    QString m_siglaRotas;
+    TCamposTela* m_camposCia = nullptr;
     // The buttons that change something, all off in consultation.
     std::vector<QPushButton*> m_edicao;
 };

@@ -47,15 +47,9 @@ TFCadTarifaAWBExpressaVARIG::TFCadTarifaAWBExpressaVARIG(QWidget* parent) : TFCa
 
     PageControl1 = new QTabWidget(Painel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet3 = new QWidget(PageControl1);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Transportadora"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Tarifas"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Alterações"));
+    TabSheet1 = CriaAba(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Transportadora"));
+    TabSheet2 = CriaAba(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Tarifas"));
+    TabSheet3 = CriaAba(PageControl1, QStringLiteral("TabSheet3"), QStringLiteral("Alterações"));
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);

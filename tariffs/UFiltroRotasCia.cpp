@@ -1,6 +1,7 @@
 #include "tariffs/UFiltroRotasCia.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,35 +60,39 @@ void TFiltroRotasCia::Limpa()
         lista->clear();
 }
 
-void TFiltroRotasCia::Carrega(korv::db::Connection* conexao, const QString& sigla)
+void TFiltroRotasCia::Carrega(korv::db::Connection* conexao, const QString& sigla, const QString& preferida)
 {
-    const QString atual = Vigencia->currentText();
+    const QString atual = preferida.isEmpty() ? Vigencia->currentText() : preferida;
     Limpa();
     SiglaCia->setText(sigla);
     if (sigla.isEmpty() || !conexao)
         return;
     try {
-        korv::db::Dataset vigencias(conexao, QStringLiteral("select distinct to_char(vigencia, 'DD/MM/YYYY') as ds, vigencia "
-                                                            "from %1 where sig_transportadora = :s order by vigencia desc")
-                                                 .arg(m_tabela));
-        vigencias.setParamValues({sigla});
-        for (vigencias.open(); !vigencias.eof(); vigencias.next())
-            Vigencia->addItem(vigencias.field(0).asString());
+        // One request: the validities newest first, and the places of the validity wanted when it
+        // is stored, else of the newest.
+        korv::db::Dataset listas(
+            conexao,
+            QStringLiteral("with cia as (select :s::varchar(3) as sigla, to_date(nullif(:v, ''), 'DD/MM/YYYY') as pedida), "
+                           "vigencias as (select distinct t.vigencia from %1 t, cia where t.sig_transportadora = cia.sigla), "
+                           "escolhida as (select coalesce((select v.vigencia from vigencias v, cia where v.vigencia = cia.pedida), "
+                           "  (select max(v.vigencia) from vigencias v)) as vigencia), "
+                           "rotas as (select t.sig_origem, t.sig_destino from %1 t, cia, escolhida e "
+                           "  where t.sig_transportadora = cia.sigla and t.vigencia = e.vigencia) "
+                           "select array_to_string(array(select to_char(v.vigencia, 'DD/MM/YYYY') from vigencias v "
+                           "  order by v.vigencia desc), ','), to_char((select vigencia from escolhida), 'DD/MM/YYYY'), "
+                           "array_to_string(array(select distinct sig_origem from rotas order by 1), ','), "
+                           "array_to_string(array(select distinct sig_destino from rotas order by 1), ',')")
+                .arg(m_tabela));
+        listas.setParamValues({sigla, QDate::fromString(atual, QStringLiteral("dd/MM/yyyy")).isValid() ? atual : QString()});
+        listas.open();
+        Vigencia->addItems(listas.field(0).asString().split(QLatin1Char(','), Qt::SkipEmptyParts));
         if (Vigencia->count() == 0)
             return;
-        const int posicao = std::max(0, Vigencia->findText(atual));
-        korv::db::Dataset lugares(conexao, QStringLiteral("with rotas as (select sig_origem, sig_destino from %1 "
-                                                          "  where sig_transportadora = :s and vigencia = to_date(:v, 'DD/MM/YYYY')) "
-                                                          "select array_to_string(array(select distinct sig_origem from rotas order by 1), ','), "
-                                                          "array_to_string(array(select distinct sig_destino from rotas order by 1), ',')")
-                                               .arg(m_tabela));
-        lugares.setParamValues({sigla, Vigencia->itemText(posicao)});
-        lugares.open();
-        Origem->addItems(lugares.field(0).asString().split(QLatin1Char(','), Qt::SkipEmptyParts));
-        Destino->addItems(lugares.field(1).asString().split(QLatin1Char(','), Qt::SkipEmptyParts));
+        Origem->addItems(listas.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts));
+        Destino->addItems(listas.field(3).asString().split(QLatin1Char(','), Qt::SkipEmptyParts));
         Origem->setCurrentIndex(-1);
         Destino->setCurrentIndex(-1);
-        Vigencia->setCurrentIndex(posicao);
+        Vigencia->setCurrentIndex(std::max(0, Vigencia->findText(listas.field(1).asString())));
     } catch (const korv::db::DbError&) {
         // The lists only help to choose: without them every row stays shown.
     }

@@ -31,8 +31,9 @@ public:
     TFiltroRotasCia(QWidget* pai, const QString& tabela, const Nomes& nomes);
 
     // Fills the lists for the airline: the validities, then the origins and destinations of the
-    // validity shown (kept when it is still stored, else the newest). Failures leave them empty.
-    void Carrega(korv::db::Connection* conexao, const QString& sigla);
+    // validity `preferida` or, without one, of the validity shown (kept when it is still stored,
+    // else the newest). Failures leave them empty.
+    void Carrega(korv::db::Connection* conexao, const QString& sigla, const QString& preferida = {});
     // The dataset shows the rows of the validity, origin and destination filled in (all without).
     void Aplica(korv::db::Dataset& linhas) const;
     // Takes the validity, origin and destination texts of another panel.

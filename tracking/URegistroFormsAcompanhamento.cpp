@@ -6,6 +6,7 @@
 #include "tracking/UCadOcorrenciaDadosRequeridos.h"
 #include "tracking/UCadOcorrenciaTipo.h"
 #include "tracking/UCadRegistroOcorrencia.h"
+#include "tracking/UDataEntregaAWB.h"
 #include "tracking/UDataEntregaND.h"
 #include "tracking/URelIndenizacoes.h"
 #include "tracking/UPesqSimplesCodOcorrencia.h"
@@ -16,6 +17,7 @@ void RegistraFormsAcompanhamento()
 {
     korv::ui::FormRegistry::add<TFcadAcompanhamento>();
     korv::ui::FormRegistry::add<TFDataEntregaND>();
+    korv::ui::FormRegistry::add<TFDataEntregaAWB>();
     korv::ui::FormRegistry::add<TFCadCodOcorrencia>();
     korv::ui::FormRegistry::add<TFCadOcorrenciaTipo>();
     korv::ui::FormRegistry::add<TFCadOcorrenciaDadosRequeridos>();

@@ -393,14 +393,15 @@ bool TAWB::ExcluiItem()
 
 void TAWB::entregaDireta(int grupo, int numero)
 {
-    Dataset entrega(m_conexao, QStringLiteral(
-                                   "select ret_msg from dbo.stored_atualiza_nota_despacho_data_entrega(:g, :n, :d, :r, '-', '-', "
-                                   "'N', null, null, 'N', 'E', null, false)"));
-    entrega.setParamValues({grupo, numero, dataEntrega(DataEntrega), Recebedor.trimmed().left(20)});
+    // The note is marked on the waybill as delivered straight from the airport, and its delivery
+    // passes the checks of any delivery.
+    Dataset entrega(m_conexao, QStringLiteral("select ret_msg from dbo.stored_atualiza_ndawb_entrega(:awb, :transp, :g, :n, :r, :d)"));
+    entrega.setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA"), grupo, numero, Recebedor.trimmed().left(20),
+                            dataEntrega(DataEntrega)});
     entrega.open();
-    const QString recusa = textoItem(entrega, "ret_msg");
-    if (!recusa.isEmpty())
-        mensagem(recusa, IconeAWBErro);
+    const QString resposta = textoItem(entrega, "ret_msg");
+    if (resposta != QStringLiteral("ND Atualizada como entrega direta!"))
+        mensagem(resposta, IconeAWBErro);
 }
 
 void TAWB::reprecificaND(int grupo, int numero)

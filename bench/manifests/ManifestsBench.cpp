@@ -72,6 +72,9 @@ void preencheVolume(Connection& conexao)
                                   .arg(romaneios)
                                   .arg(kItensPorRomaneio));
     }
+    // One manifest in 200 of the volume is still on the road: a branch's pending list.
+    conexao.executeScript(QStringLiteral(
+        "update dbo.romaneio set status = 'L' where usuario = 'BENCH' and numero_seq % 200 = 0 and status <> 'L';"));
     // The bench's own manifests are numbered above the volume's.
     conexao.executeScript(QStringLiteral(
         "insert into dbo.romaneio_numero values (1, 2000000), (2, 2000000), (3, 2000000) "
@@ -252,12 +255,17 @@ void BM_ImportaArquivoRol500(benchmark::State& state)
     preencheVolume(conexao);
     auto romaneio = novoModelo(conexao);
     QTemporaryDir pasta;
+    // Six-digit note numbers of SAO that no manifest carries.
+    korv::db::Dataset livres(&conexao, QStringLiteral(
+        "select n from generate_series(100001, 999999) n where not exists (select 1 from dbo.romaneioitem i "
+        "where i.tipo_doc = 'E' and i.cod_grupoempresa_doc = 1 and i.num_doc = n::text and i.remanejar = 'N') limit 500"));
+    livres.open();
     QByteArray texto = "KVT1A23   52998224725\r\n";
-    for (int i = 1; i <= 500; ++i) {
+    for (int i = 1; i <= 500; ++i, livres.next()) {
         QByteArray linha(320, ' ');
         auto poe = [&linha](int coluna, const QByteArray& valor) { linha.replace(coluna - 1, valor.size(), valor); };
         poe(1, "SAO");
-        poe(5, QByteArray::number(800000 + i));
+        poe(5, livres.field(0).asString().toLatin1());
         poe(12, "E");
         poe(95, "CLIENTE BENCH");
         poe(172, "RUA X, 10");

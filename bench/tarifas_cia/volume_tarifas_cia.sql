@@ -2,12 +2,20 @@
 -- 250,000 routes (B00 keeps 50,000: 5,000 routes in each of 10 validities; the others share
 -- 200,000 in 5 validities) and 100,000 charter rows (2,000 per airline). Parts as in the dispatch
 -- volumes: "-- @part NAME", "-- @done QUERY", each part whole in one transaction; the rows come
--- from generate_series, so a rebuilt database gets the same tariffs. Airport codes are made up
--- ("Z" and two letters): the tariff rows do not check them.
+-- from generate_series, so a rebuilt database gets the same tariffs. The airport codes are the
+-- bench's own ("Z" and two letters, in the first city of the database).
 
 -- @part helpers
 create function pg_temp.codigo_bench(n integer) returns varchar
 language sql immutable as $$ select 'Z' || chr(65 + (n / 26) % 26) || chr(65 + n % 26) $$;
+
+-- @part airports
+-- @done select count(*) >= 200 from dbo.siglaaerea where sigla like 'Z__' and nome like 'AEROPORTO BENCH%'
+insert into dbo.siglaaerea (sigla, nome, cod_grupoempresa, cod_cidade)
+select pg_temp.codigo_bench(n), 'AEROPORTO BENCH ' || n, (select min(codigo) from dbo.grupoempresa),
+       (select min(codigo) from dbo.cidade)
+  from generate_series(0, 199) n
+on conflict do nothing;
 
 -- @part airlines
 -- @done select count(*) >= 50 from dbo.tarawbcia where sig_transportadora like 'B__'

@@ -36,6 +36,7 @@
 #include "billing/tela/UHistoricoFaturaItem.h"
 #include "billing/tela/UImprimePreFatura.h"
 #include "billing/tela/UPesqComplexaFatura.h"
+#include "billing/tela/UTelaFaturaComum.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
@@ -52,34 +53,12 @@ namespace {
 const QString kNivel2 = QStringLiteral("Faturamento");
 const QString kNivel3 = QStringLiteral("Lançamento Fatura");
 
-int iconeMensagem(int icone)
-{
-    switch (icone) {
-    case FaturaErro:
-        return MB_ICONERROR;
-    case FaturaAviso:
-        return MB_ICONWARNING;
-    case FaturaInformacao:
-        return MB_ICONINFORMATION;
-    default:
-        return 0;
-    }
-}
-
 QToolButton* botaoPesquisa(QWidget* pai, const QString& nome)
 {
     auto* botao = new QToolButton(pai);
     botao->setObjectName(nome);
     botao->setText(QStringLiteral("..."));
     return botao;
-}
-
-QLineEdit* editLeitura(QWidget* pai, const QString& nome)
-{
-    auto* edit = new QLineEdit(pai);
-    edit->setObjectName(nome);
-    edit->setReadOnly(true);
-    return edit;
 }
 
 QLabel* rotulo(QWidget* pai, const QString& nome)
@@ -215,7 +194,7 @@ void TFCadFatura::montaTela()
     total(DbEdt_Desconto, QStringLiteral("DbEdt_DescontoTopo"), QStringLiteral("DESCONTO"), QStringLiteral("Desconto"));
     total(DbEdt_ValorISS, QStringLiteral("DbEdt_ValorISS"), QStringLiteral("VALOR_ISS"), QStringLiteral("Retenção ISS"));
     total(DbEdt_TotLiquido, QStringLiteral("DbEdt_TotLiquido"), QStringLiteral("TOT_LIQUIDO"), QStringLiteral("Total Líquido"));
-    EdtNds = editLeitura(PnlTotais, QStringLiteral("EdtNds"));
+    EdtNds = EditLeitura(PnlTotais, QStringLiteral("EdtNds"));
     totais->addWidget(new QLabel(QStringLiteral("Nd's"), PnlTotais), 0, coluna);
     totais->addWidget(EdtNds, 1, coluna++);
     total(DbEdt_CreditoFin, QStringLiteral("DbEdt_CreditoFin"), QStringLiteral("CREDITO_FIN"), QStringLiteral("Crédito Financeiro"));
@@ -306,12 +285,12 @@ QWidget* TFCadFatura::montaFatura()
     campo(DbEdt_Banco, QStringLiteral("DbEdt_Banco"), QStringLiteral("SIG_BANCO"), QStringLiteral("Banco"), 2, 0, true);
     SB_PesqBanco = botaoPesquisa(aba, QStringLiteral("SB_PesqBanco"));
     grade->addWidget(SB_PesqBanco, 3, 1);
-    EdtNomeBanco = editLeitura(aba, QStringLiteral("EdtNomeBanco"));
+    EdtNomeBanco = EditLeitura(aba, QStringLiteral("EdtNomeBanco"));
     grade->addWidget(EdtNomeBanco, 3, 2, 1, 3);
     campo(DbEdt_Cliente, QStringLiteral("DbEdt_Cliente"), QStringLiteral("COD_CNPJ_CPF"), QStringLiteral("[ CNPJ - CPF ]"), 4, 0, true);
     SB_PesqCliente = botaoPesquisa(aba, QStringLiteral("SB_PesqCliente"));
     grade->addWidget(SB_PesqCliente, 5, 1);
-    EdtNomeCliente = editLeitura(aba, QStringLiteral("EdtNomeCliente"));
+    EdtNomeCliente = EditLeitura(aba, QStringLiteral("EdtNomeCliente"));
     grade->addWidget(EdtNomeCliente, 5, 2, 1, 3);
     BtnCliente = botaoPesquisa(aba, QStringLiteral("BtnCliente"));
     BtnCliente->setText(QStringLiteral("Cliente"));
@@ -358,7 +337,7 @@ QWidget* TFCadFatura::montaFatura()
           QStringLiteral("Pessoa que Autorizou Cancelamento"), 8, 2);
     campo(DbEdt_Refaturado, QStringLiteral("DbEdt_Refaturado"), QStringLiteral("CANCELAR_REFATURADO_NUM"),
           QStringLiteral("Refaturado para o Nº"), 8, 3);
-    EdtDataAlteracao = editLeitura(aba, QStringLiteral("EdtDataAlteracao"));
+    EdtDataAlteracao = EditLeitura(aba, QStringLiteral("EdtDataAlteracao"));
     grade->addWidget(new QLabel(QStringLiteral("Data Alteração"), aba), 8, 4);
     grade->addWidget(EdtDataAlteracao, 9, 4);
     campo(DbEdt_Prorrogadas, QStringLiteral("DbEdt_Prorrogadas"), QStringLiteral("DATA_PRORROGADAS"),
@@ -410,8 +389,8 @@ QWidget* TFCadFatura::montaProtocolo()
     auto* aba = new QWidget;
     aba->setObjectName(QStringLiteral("TabProtocolo"));
     auto* grade = new QGridLayout(aba);
-    EdtRolEntrega = editLeitura(aba, QStringLiteral("EdtRolEntrega"));
-    EdtDataRecebimento = editLeitura(aba, QStringLiteral("EdtDataRecebimento"));
+    EdtRolEntrega = EditLeitura(aba, QStringLiteral("EdtRolEntrega"));
+    EdtDataRecebimento = EditLeitura(aba, QStringLiteral("EdtDataRecebimento"));
     grade->addWidget(new QLabel(QStringLiteral("No. ROL Entrega"), aba), 0, 0);
     grade->addWidget(EdtRolEntrega, 1, 0);
     grade->addWidget(new QLabel(QStringLiteral("Data Recebimento"), aba), 0, 1);
@@ -469,7 +448,7 @@ QWidget* TFCadFatura::montaNotaDespacho()
     layout->addLayout(barra);
 
     auto* dados = new QGridLayout;
-    EdtNomeClienteND = editLeitura(aba, QStringLiteral("EdtNomeClienteND"));
+    EdtNomeClienteND = EditLeitura(aba, QStringLiteral("EdtNomeClienteND"));
     dados->addWidget(new QLabel(QStringLiteral("Cliente"), aba), 0, 0);
     dados->addWidget(EdtNomeClienteND, 0, 1, 1, 5);
     DbEdt_GrupoND = CriaDBEdit(aba, DS_Item, QStringLiteral("DbEdt_GrupoND"), QStringLiteral("COD_GRUPOEMPRESA"));
@@ -523,7 +502,7 @@ QWidget* TFCadFatura::montaNotaDespacho()
 void TFCadFatura::ligaDocumento()
 {
     Fatura->Tela.mensagem = [this](const QString& texto, int icone) {
-        MensagemTitulo(this, texto, QStringLiteral("Korvelta"), MB_OK | iconeMensagem(icone));
+        MensagemTitulo(this, texto, QStringLiteral("Korvelta"), MB_OK | IconeMensagemFatura(icone));
     };
     Fatura->Tela.pergunta = [this](const QString& texto) {
         return MensagemTitulo(this, texto, QStringLiteral("Confirme"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;

@@ -1,7 +1,8 @@
 -- The demo airlines' AWB tariffs, so that a demo note's waybill prices on a fresh install: the
 -- fees of CAN and CAR, the demo notes' routes both ways from 01/01/2024 (general bands, a few
 -- specific rates, fuel and fees), a differentiated discount the clerk may give a rate, a charter
--- row and an express service with the same routes.
+-- row and an express service. The express service flies only São Paulo - Rio (the documents'
+-- note): a route with a service has its waybills priced by a service the clerk picks.
 insert into dbo.tarawbcia (sig_transportadora, vl_taxa_ter_destino, exced_ate_300, exced_301_1000, exced_acima_1000,
                            advalorem, vl_taxa_produto_perigoso, vl_taxa_capatazia, kg_limite_taxa_capatazia,
                            vl_exced_taxa_capatazia)
@@ -39,5 +40,4 @@ insert into dbo.tarawbexpressavarigdetalhe (id_servicotransp, sig_origem, sig_de
                                             taxa_ter_destino, taxa_combustivel, valor_fixo)
 select s.id_servicotransp, r.origem, r.destino, date '2024-01-01', 120, 9.50, 8.40, 7.10, 6.30, 5.60, 35, 0, 'S', 0.45, 'N'
   from servicos s
- cross join (values ('GRU', 'CNF'), ('CNF', 'GRU'), ('GRU', 'GIG'), ('GIG', 'GRU'), ('VCP', 'GRU'), ('GRU', 'VCP'))
-       as r (origem, destino);
+ cross join (values ('GRU', 'GIG'), ('GIG', 'GRU')) as r (origem, destino);

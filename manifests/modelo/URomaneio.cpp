@@ -13,6 +13,10 @@
 #include <QThread>
 #include <memory>
 
+#include "FuncaoGlobal/UDamdfe.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMDFe.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "manifests/modelo/UArquivoRol.h"
 #include "manifests/modelo/UGravaItemFundo.h"
@@ -223,6 +227,8 @@ TRomaneio::TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObje
     QryRomaneio = new Dataset(conexao, kSqlRomaneio, this);
     QryRomaneioItem = new Dataset(conexao, kSqlItens, this);
     StoredProcRom = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIO"), this);
+    QryAutorizaRomaneio = new Dataset(conexao, QStringLiteral("select * from dbo.getautorizaromaneio(:grp, :rol)"), this);
+    QryROLCancelamento = new Dataset(conexao, QStringLiteral("select * from dbo.getrolmdfemotivolog(:grp, :seq)"), this);
     QrySelecao = new Dataset(conexao, QStringLiteral("select * from dbo.stored_rol_pendente(:grp)"), this);
     QryRomaneioCarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_carregamento")), this);
     QryRomaneioDescarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_descarregamento")), this);
@@ -281,6 +287,9 @@ void TRomaneio::abreItens(int grupo, int numero)
 {
     m_filtro = AbaLiquidacao && numero > 0 ? FiltroItens::NaoConferidas : FiltroItens::Todos;
     leItens(grupo, numero);
+    // The lists of another tab are read again when their tab is shown.
+    QryAutorizaRomaneio->close();
+    QryROLCancelamento->close();
     for (Dataset* periodos : {QryRomaneioCarregamento, QryRomaneioDescarregamento}) {
         periodos->close();
         if (numero > 0) {
@@ -400,7 +409,9 @@ void TRomaneio::ExibeTipoOcorrencia()
 bool TRomaneio::ValidaCodigoOcorrencia(const QString& texto)
 {
     const QString codigo = texto.trimmed();
-    if (TipoOcorrencia != 0
+    // "13" is what "Realizada" 'S' sets: a delivery done is no occurrence of the type chosen for
+    // another item.
+    if (TipoOcorrencia != 0 && codigo != QLatin1String("13")
         && korv::db::isNullValue(m_conexao->queryValue(
             QStringLiteral("select 1 from dbo.codocorrencia_tipo where cod_ocorrencia = :ocor and id_tp_ocorr = :tp"),
             {codigo, TipoOcorrencia}))) {
@@ -470,7 +481,8 @@ void TRomaneio::AlternaAlocacaoItem()
 
 void TRomaneio::fechaListas()
 {
-    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento})
+    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento, QryROLCancelamento,
+                           QryAutorizaRomaneio})
         lista->close();
 }
 
@@ -534,8 +546,11 @@ bool TRomaneio::Alterar()
         return false;
     }
     Modo = QStringLiteral("A");
-    // The rows of a view read alone are not all of the manifest: read them all, and show the view.
-    if (m_filtro != FiltroItens::Todos) {
+    // The rows of a view read alone are not all of the manifest: read them all, and show the view
+    // (unless something was typed in them already, which is kept).
+    if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
+        QryRomaneioItem->post();
+    if (m_filtro != FiltroItens::Todos && QryRomaneioItem->pendingRecords().empty()) {
         const FiltroItens vista = m_filtro;
         m_filtro = FiltroItens::Todos;
         leItens(campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt());
@@ -766,6 +781,51 @@ void TRomaneio::SaidaEscolta()
 {
     const QString escolta = campo("ESCOLTA").toUpper();
     define("ESCOLTA", escolta == QLatin1String("S") ? escolta : QStringLiteral("N"));
+}
+
+void TRomaneio::SaidaOdometroFinal()
+{
+    const korv::db::Field& final = QryRomaneio->fieldByName("ODOM_FINAL");
+    const korv::db::Field& inicial = QryRomaneio->fieldByName("ODOM_INICIAL");
+    if (final.isNull() || inicial.isNull() || final.asInteger() >= inicial.asInteger())
+        return;
+    mensagem(QStringLiteral("Odômetro final não confere.\rQuilometragem final menor do que a inicial..."), QStringLiteral("Erro"),
+             RomaneioErro);
+    foco(QStringLiteral("ODOM_FINAL"));
+}
+
+void TRomaneio::SaidaFrete()
+{
+    const korv::db::Field& frete = QryRomaneio->fieldByName("FRETE_TERCEIRO");
+    if ((frete.isNull() || frete.asCurrency().raw() == 0)
+        && (TpMotorista == QLatin1String("T") || TpMotorista == QLatin1String("L"))) {
+        if (Tela.mostraAba)
+            Tela.mostraAba(QStringLiteral("Valores"));
+        mensagem(QStringLiteral("Informe o valor do frete."), QStringLiteral("Informe"), RomaneioInformacao);
+    }
+    if (MarcadorLiquidacao == QLatin1String("Liquidacao") && Tela.mostraAba)
+        Tela.mostraAba(QStringLiteral("Liquidacao"));
+}
+
+bool TRomaneio::SaidaGrupo(TipoRemessa tipo, const QString& siglaDigitada)
+{
+    const QString sigla = siglaDigitada.trimmed().toUpper();
+    if (sigla.isEmpty())
+        return true;
+    QString sql, recusa;
+    if (tipo == TipoRemessa::NotaDespacho || tipo == TipoRemessa::Coleta) {
+        sql = QStringLiteral("select sigla from dbo.grupoempresa where sigla = :sigla");
+        recusa = QStringLiteral("Sigla do GrupoEmpresa Inválida!");
+    } else if (tipo == TipoRemessa::ConhecimentoAereo) {
+        sql = QStringLiteral("select sigla from dbo.transportadora where sigla = :sigla");
+        recusa = QStringLiteral("Sigla de Transportadora Inválida!");
+    } else {
+        return true;
+    }
+    if (!korv::db::isNullValue(m_conexao->queryValue(sql, {sigla})))
+        return true;
+    mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+    return false;
 }
 
 // --- Allocation --------------------------------------------------------------------------------
@@ -2370,6 +2430,127 @@ bool TRomaneio::gravaPeriodo(bool descarga, const QVariantList& parametros)
     lista.setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
     lista.open();
     return recusa.isEmpty();
+}
+
+// --- MDF-e ---------------------------------------------------------------------------------------
+
+void TRomaneio::MdfeShow()
+{
+    if (!Aberto())
+        return;
+    QryROLCancelamento->close();
+    QryROLCancelamento->setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    QryROLCancelamento->open();
+}
+
+// Writes the DAMDFE of an authorised answer into the MDF-e folder and shows it; `erro` when the
+// file could not be made.
+bool TRomaneio::mostraDamdfe(const QString& xml, const QString& erro)
+{
+    const QString chave = ChaveMdfeResposta(xml).isEmpty() ? ChaveMdfeId(xml) : ChaveMdfeResposta(xml);
+    const QString arquivo = PastaMDFe() + QLatin1Char('/') + chave + QStringLiteral(".pdf");
+    if (chave.size() != 44 || !GeraDamdfe(xml, arquivo) || !QFile::exists(arquivo)) {
+        mensagem(erro, QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    if (Tela.mostraDocumento)
+        Tela.mostraDocumento(arquivo);
+    return true;
+}
+
+bool TRomaneio::GeraMDFeRomaneio(int grupo, int numero)
+{
+    Mensagens.clear();
+    const QString recusa = m_conexao->queryValue(QStringLiteral("select dbo.stored_rol_verifica_mdfe(:grp, :seq)"),
+                                                 {grupo, numero}).toString().trimmed();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    Dataset preparo(m_conexao, QStringLiteral("select * from dbo.stored_gerar_mdfe_por_rol(:grp, :seq)"));
+    preparo.setParamValues({grupo, numero});
+    preparo.open();
+    if (const QString motivo = preparo.fieldByName("RET_MSG").asString().trimmed(); !motivo.isEmpty()) {
+        mensagem(motivo, QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    const QString resposta = PedidoEmissaoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2").arg(grupo).arg(numero));
+    if (!MdfeAutorizado(resposta)) {
+        mensagem(QStringLiteral("Não foi possível autorizar o MDF-e! Por favor tente novamente em alguns segundos."),
+                 QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    if (ChaveMdfeResposta(resposta).isEmpty()) {
+        mensagem(QStringLiteral("Não foi possível gerar o MDF-e!"), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    return mostraDamdfe(resposta, QStringLiteral("Não foi possível gerar o MDF-e!"));
+}
+
+void TRomaneio::VisualizarMDFe()
+{
+    if (!Aberto())
+        return;
+    try {
+        const QString chave = m_conexao->queryValue(QStringLiteral(
+            "select m.cd_mdfe from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
+            "where x.cod_grp_emp_origem = :grp and x.numero_seq = :seq and m.id_situacao in (3, 9) "
+            "order by m.id_mdfe desc limit 1"), {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()}).toString();
+        if (chave.isEmpty())
+            return;
+        BaixaLogoMdfe();
+        const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
+        if (!MdfeAutorizado(resposta))
+            return;
+        mostraDamdfe(resposta, QStringLiteral("Não foi possível imprimir o MDF-e!"));
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+    }
+}
+
+void TRomaneio::EncerrarMDFe(const Variant& tipoMotivo)
+{
+    if (korv::db::isNullValue(tipoMotivo) || tipoMotivo.toInt() != 24 || !Aberto())
+        return;
+    if (!pergunta(QStringLiteral("Encerrar MDF-e?"), QStringLiteral("Confirmação")))
+        return;
+    try {
+        const int grupo = campo("COD_GRP_EMP_ORIGEM").toInt();
+        const int numero = campo("NUMERO_SEQ").toInt();
+        const QString chave = m_conexao->queryValue(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(:grp, :seq)"),
+                                                    {grupo, numero}).toString().trimmed();
+        if (chave.isEmpty()) {
+            mensagem(QStringLiteral("MDF-e não localizado!"), QStringLiteral("Erro"), RomaneioErro);
+            return;
+        }
+        const QString resposta = BuscaMdfe()(
+            EnderecoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2&ca=%3&ac=encerrar").arg(grupo).arg(numero).arg(chave)));
+        mensagem(resposta, QStringLiteral("Informação"), RomaneioInformacao);
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+    }
+    MdfeShow();
+}
+
+// --- Freight authorisation -----------------------------------------------------------------------
+
+void TRomaneio::AbreAutorizacaoFrete()
+{
+    if (!Aberto() || QryAutorizaRomaneio->isActive())
+        return;
+    QryAutorizaRomaneio->setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    QryAutorizaRomaneio->open();
+}
+
+void TRomaneio::ImprimirDacteClick()
+{
+    if (!QryAutorizaRomaneio->isActive() || QryAutorizaRomaneio->isEmpty())
+        return;
+    const QString id = QryAutorizaRomaneio->fieldByName("ID_AUTORIZAROL").asString();
+    if (id.isEmpty())
+        return;
+    AbrePaginaWebJanela(QStringLiteral("Autorização de ROL"), QStringLiteral("Autorização de ROL"),
+                        UrlBaseWeb + QStringLiteral("autorizaROL.asp?session=") + SessaoWebUsuario() + QStringLiteral("&id=") + id);
 }
 
 // --- Pending manifests ---------------------------------------------------------------------------

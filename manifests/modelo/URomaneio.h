@@ -94,6 +94,8 @@ struct TelaRomaneio {
     std::function<void(const QStringList& codigos)> codigosOcorrencia;
     // The notes panel of the current item is shown with the focus on its memo.
     std::function<void()> mostraNotas;
+    // Shows a document written on the workstation (the DAMDFE). Without a hook nothing is shown.
+    std::function<void(const QString& arquivo)> mostraDocumento;
 };
 
 // The views of the item list on the liquidation tab.
@@ -219,6 +221,14 @@ public:
     // A checker or helper field (CONF_CARGA, AJUD_CARGA1..3, CONF_DESC, AJUD_DESC1..3).
     void SaidaOperador(const QString& campo);
     void SaidaEscolta();
+    // "Km &Final" left below the initial reading: the message, and the focus back on it.
+    void SaidaOdometroFinal();
+    // "Vl. Contratado" left empty or zero for a hired or rented driver: the values tab and its
+    // message; then back to the liquidation tab when a liquidation sent the clerk here.
+    void SaidaFrete();
+    // "&Grp/Transp" left: a branch sigla (dispatch notes, pick-ups) or a carrier sigla (AWBs) that
+    // is not registered is refused with its message; other kinds are not looked up.
+    bool SaidaGrupo(TipoRemessa tipo, const QString& sigla);
 
     // --- Allocation ----------------------------------------------------------------------------
     // "Localiza Operação" with the kind, "&Grp/Transp", "Nr. Remessa" and "&Pref.".
@@ -263,6 +273,13 @@ public:
     // Removes the current period of the list; nothing on an empty list.
     bool RemovePeriodo(bool descarga);
 
+    // --- Freight authorisation ("Valores (F10)") --------------------------------------------------
+    // The last authorisation of the manifest's hired freight, read when the values tab is shown.
+    korv::db::Dataset* QryAutorizaRomaneio;
+    void AbreAutorizacaoFrete();
+    // Opens the authorisation's page in the browser; nothing without an authorisation.
+    void ImprimirDacteClick();
+
     // --- Pending manifests ("Pendentes (F9)") -----------------------------------------------------
     // The manifests still in transit: number, issue, driver, kind of operation, declared value.
     korv::db::Dataset* QrySelecao;
@@ -273,6 +290,21 @@ public:
     bool LocalizaPendentes(const QString& sigla, const QString& motorista);
     // Opens the list's current manifest, of the branch sigla shown in the filter.
     bool AbrePendente(const QString& sigla);
+
+    // --- MDF-e --------------------------------------------------------------------------------
+    // The reason log of the manifest's MDF-e ("&MDF-e"): DT_HORA, USUARIO, DS_MOTIVO, OBSERVACAO,
+    // ID_TP_MOTIVO.
+    korv::db::Dataset* QryROLCancelamento;
+    void MdfeShow();
+    // Issues the manifest's MDF-e through the web application and shows its DAMDFE; false with
+    // the reason shown when it could not.
+    bool GeraMDFeRomaneio(int grupo, int numero);
+    // "Visualizar MDF-e": the DAMDFE of the manifest's last MDF-e authorised or closed; nothing
+    // when it has none.
+    void VisualizarMDFe();
+    // "Encerrar MDF-e" on a log entry of the reason type given (only 24 closes), after the
+    // question; the web application's answer is shown and the log read again.
+    void EncerrarMDFe(const korv::db::Variant& tipoMotivo);
 
     // --- Occurrence print ----------------------------------------------------------------------
     void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);
@@ -327,6 +359,7 @@ private:
     void abreItens(int grupo, int numero);
     void fechaListas();
     bool gravaPeriodo(bool descarga, const QVariantList& parametros);
+    bool mostraDamdfe(const QString& xml, const QString& erro);
     void leItensGravados();
     bool romaneioAbertoOutro(const QString& tipo, const QString& placa, const QString& cpf, QString& chave);
     QString tpMotoristaDoCpf(const QString& cpf);

@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -17,6 +19,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
@@ -94,6 +97,24 @@ public:
 
 private:
     std::function<void()> m_acao;
+};
+
+// Swallows mouse presses on a tab bar while the condition holds.
+class RecusaCliqueAba : public QObject {
+public:
+    RecusaCliqueAba(QWidget* barra, std::function<bool()> recusa) : QObject(barra), m_recusa(std::move(recusa))
+    {
+        barra->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if ((evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick) && m_recusa())
+            return true;
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<bool()> m_recusa;
 };
 
 const QString kNivel2 = QStringLiteral("Operação");
@@ -192,6 +213,12 @@ void TFCadRomaneio::montaTela()
     ckVerTudo = caixa("ckVerTudo", "Ver tudo");
     ckEtiquetas = caixa("ckEtiquetas", "Etiq");
     connect(cbPreview, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
+    // "Ver tudo" unticked leaves the grids the whole of their tabs.
+    ckVerTudo->setChecked(true);
+    connect(ckVerTudo, &QCheckBox::toggled, this, [this](bool tudo) {
+        pnCadastroRol->setVisible(tudo);
+        pnLiquidacaoRol->setVisible(tudo);
+    });
     connect(ckEtiquetas, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
 
     PageControl = new QTabWidget(this);
@@ -208,7 +235,7 @@ void TFCadRomaneio::montaTela()
     TabPendentes = montaPendentes();
     TabCarrega = montaPeriodos(false);
     TabDescarrega = montaPeriodos(true);
-    TabMdfe = vazia("TabMdfe");
+    TabMdfe = montaMdfe();
     PageControl->addTab(TabCadastro, QStringLiteral("&Cadastro (F7)"));
     PageControl->addTab(TabLiquidacao, QStringLiteral("&Liquidação (F8)"));
     PageControl->addTab(TabPendentes, QStringLiteral("Pendentes (F9)"));
@@ -218,6 +245,8 @@ void TFCadRomaneio::montaTela()
     PageControl->addTab(TabMdfe, QStringLiteral("&MDF-e"));
     layout->addWidget(PageControl, 1);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { PageControlChange(); }); });
+    // While a manifest is new or being changed the mouse does not change the tab (F7 to F12 do).
+    new RecusaCliqueAba(PageControl->tabBar(), [this] { return Romaneio->EmEdicao(); });
 }
 
 QWidget* TFCadRomaneio::montaCadastro()
@@ -226,6 +255,8 @@ QWidget* TFCadRomaneio::montaCadastro()
     aba->setObjectName(QStringLiteral("TabCadastro"));
     auto* layout = new QVBoxLayout(aba);
     auto* cabecalho = new QWidget(aba);
+    cabecalho->setObjectName(QStringLiteral("pnCadastroRol"));
+    pnCadastroRol = cabecalho;
     EdtMotorista = new QLabel(cabecalho);
     EdtMotorista->setObjectName(QStringLiteral("EdtMotorista"));
     CamposCadastro = new TCamposTela(this, DS_Romaneio, cabecalho, {
@@ -304,6 +335,12 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
+    AoSair(Edt_Grupo, this, [this] {
+        if (!Romaneio->SaidaGrupo(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text())) {
+            Edt_Grupo->setFocus();
+            Edt_Grupo->selectAll();
+        }
+    });
     connect(CbTpDoc, &QComboBox::currentIndexChanged, this, [this](int indice) {
         edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido));
         if (indice == int(TipoRemessa::OperacaoRodoviaria) && Romaneio->EmEdicao())
@@ -332,6 +369,8 @@ QWidget* TFCadRomaneio::montaLiquidacao()
     aba->setObjectName(QStringLiteral("TabLiquidacao"));
     auto* layout = new QVBoxLayout(aba);
     auto* painel = new QWidget(aba);
+    painel->setObjectName(QStringLiteral("pnLiquidacaoRol"));
+    pnLiquidacaoRol = painel;
     CamposLiquidacao = new TCamposTela(this, DS_Romaneio, painel, {
         {{.campo = "DT_CHEGADA", .rotulo = "&Data Chegada", .tipo = TipoCampo::Misto, .nome = "EdtDtChegada", .largura = 16},
          {.campo = "ODOM_FINAL", .rotulo = "Km &Final", .tipo = TipoCampo::Numero, .nome = "EdtOdFinal", .largura = 8},
@@ -435,7 +474,64 @@ QWidget* TFCadRomaneio::montaValores()
     despesas->addWidget(SB_CadDespesa);
     layout->addLayout(despesas);
     AoClicar(SB_CadDespesa, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadDespesaOperacao"), true); });
+    // The last authorisation of the hired freight, display only.
+    gbAutorizarROL = new QGroupBox(QStringLiteral("Autorização de Frete"), aba);
+    gbAutorizarROL->setObjectName(QStringLiteral("gbAutorizarROL"));
+    auto* autorizacao = new QGridLayout(gbAutorizarROL);
+    auto* fonte = new korv::ui::DataSource(Romaneio->QryAutorizaRomaneio, this);
+    const std::pair<const char*, const char*> campos[] = {{"Nr.", "ID_AUTORIZAROL"},       {"Responsável", "DS_USUAAUTORIZAROL"},
+                                                          {"Data/Hora", "DT_USUAAUTORIZAROL"}, {"Valor", "VL_FRETETERCEIRO"},
+                                                          {"Aut.", "TP_AUTORIZADO"},          {"Comentários", "DS_COMENTARIOS"}};
+    int coluna = 0;
+    for (const auto& [rotulo, campo] : campos) {
+        autorizacao->addWidget(new QLabel(QString::fromUtf8(rotulo), gbAutorizarROL), 0, coluna);
+        auto* edit = new korv::ui::DBEdit(gbAutorizarROL);
+        edit->setObjectName(QStringLiteral("DbEdt_") + QLatin1String(campo));
+        edit->bind(fonte, QLatin1String(campo));
+        edit->setReadOnlyField(true);
+        autorizacao->addWidget(edit, 1, coluna++);
+    }
+    ImprimirDacte = new QPushButton(QStringLiteral("Autorização"), gbAutorizarROL);
+    ImprimirDacte->setObjectName(QStringLiteral("ImprimirDacte"));
+    ImprimirDacte->setToolTip(QStringLiteral("Abre a página da autorização do frete"));
+    autorizacao->addWidget(ImprimirDacte, 1, coluna);
+    AoClicar(ImprimirDacte, this, [this] { Romaneio->ImprimirDacteClick(); });
+    layout->addWidget(gbAutorizarROL);
     layout->addStretch();
+    return aba;
+}
+
+// "&MDF-e": the reason log of the manifest's MDF-e, from which it is shown or closed.
+QWidget* TFCadRomaneio::montaMdfe()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("Mdfe"));
+    auto* layout = new QVBoxLayout(aba);
+    DBGrid7 = new korv::ui::DBGrid(aba);
+    DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
+    DBGrid7->setDataSource(new korv::ui::DataSource(Romaneio->QryROLCancelamento, this));
+    DBGrid7->setReadOnly(true);
+    DBGrid7->setColumns({{.fieldName = "DT_HORA", .title = "Data/Hora"},
+                         {.fieldName = "USUARIO", .title = "Responsável"},
+                         {.fieldName = "DS_MOTIVO", .title = "Motivo", .width = 260},
+                         {.fieldName = "OBSERVACAO", .title = "Comentários", .width = 320}});
+    layout->addWidget(DBGrid7, 1);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmLogCancel"));
+    QAction* visualizar = menu->addAction(QStringLiteral("Visualizar MDF-e"));
+    visualizar->setObjectName(QStringLiteral("VisualizarMDFe1"));
+    menu->addSeparator();
+    QAction* encerrar = menu->addAction(QStringLiteral("Encerrar MDF-e"));
+    encerrar->setObjectName(QStringLiteral("EncerrarMDFe1"));
+    connect(visualizar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { Romaneio->VisualizarMDFe(); }); });
+    connect(encerrar, &QAction::triggered, this, [this] {
+        ExecutaAcao(this, [this] {
+            korv::db::Dataset& log = *Romaneio->QryROLCancelamento;
+            Romaneio->EncerrarMDFe(log.isActive() && !log.isEmpty() ? log.fieldByName(QStringLiteral("ID_TP_MOTIVO")).value()
+                                                                   : korv::db::Variant());
+        });
+    });
+    DBGrid7->setPopupMenu(menu);
     return aba;
 }
 
@@ -473,6 +569,7 @@ QWidget* TFCadRomaneio::montaPendentes()
     edtFiltro12 = new QLineEdit(pesquisa);
     edtFiltro12->setObjectName(QStringLiteral("edtFiltro12"));
     edtFiltro12->setReadOnly(true);
+    edtFiltro12->setMinimumWidth(edtFiltro12->fontMetrics().horizontalAdvance(QStringLiteral("Belo Horizonte")) + 16);
     filtros->addWidget(edtFiltro12, 1);
     SB_PesqCidade = new QPushButton(QStringLiteral("..."), pesquisa);
     SB_PesqCidade->setObjectName(QStringLiteral("SB_PesqCidade"));
@@ -677,7 +774,11 @@ void TFCadRomaneio::ligaDocumento()
         Edt_Grupo->setText(sigla);
         EdtLoc->setText(numero);
     };
-    tela.atualiza = [this] { atualizaTela(); };
+    // The combos hold what the clerk chose: the model takes them before the screen follows it.
+    tela.atualiza = [this] {
+        leCombos();
+        atualizaTela();
+    };
     tela.escolheTipoOcorrencia = [this](korv::db::Dataset& tipos) -> std::optional<int> {
         RetornoPesquisa2.clear();
         TFComboGeral escolha(this, &tipos, QStringLiteral("Pesquisa de Tipos de Ocorrências"),
@@ -693,6 +794,7 @@ void TFCadRomaneio::ligaDocumento()
         if (coluna >= 0 && coluna < int(colunas.size()))
             colunas[std::size_t(coluna)].pickList = codigos;
     };
+    tela.mostraDocumento = [](const QString& arquivo) { VisualizaDocumento(arquivo); };
     tela.mostraNotas = [this] {
         PanelOcor->show();
         DBMemo1->setFocus();
@@ -713,6 +815,8 @@ void TFCadRomaneio::ligaDocumento()
         aoSair(nome, [this, nome] { Romaneio->SaidaOperador(nome); });
     }
     aoSair(QStringLiteral("ESCOLTA"), [this] { Romaneio->SaidaEscolta(); });
+    aoSair(QStringLiteral("ODOM_FINAL"), [this] { Romaneio->SaidaOdometroFinal(); });
+    aoSair(QStringLiteral("FRETE_TERCEIRO"), [this] { Romaneio->SaidaFrete(); });
     // The marking keys of the allocation grid, while the items can be edited.
     DBGrid1->onKeyPress = [this](QChar& tecla) {
         if (!Romaneio->EmEdicao())
@@ -742,11 +846,7 @@ void TFCadRomaneio::ligaImpressao()
         if (m_opcoesImpressao)
             m_opcoesImpressao->showMinimized();
     };
-    tela.geraMdfe = [](int grupo, int numero) {
-        Q_UNUSED(grupo);
-        Q_UNUSED(numero);
-        AbreFormularioPorNome(QStringLiteral("TFMDFeRomaneio"), true);
-    };
+    tela.geraMdfe = [this](int grupo, int numero) { Romaneio->GeraMDFeRomaneio(grupo, numero); };
     tela.etiquetas = [] { AbreFormularioPorNome(QStringLiteral("TFImpressaoEtiquetaGED"), true); };
     tela.liberaNovo = [this] { Incluir->setEnabled(true); };
     tela.aguarda = [] {
@@ -827,6 +927,8 @@ void TFCadRomaneio::carregaCombos()
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
                          {.fieldName = "RG_RECEBEDOR", .title = "R.G. Receb"},
                          {.fieldName = "PERIODO", .title = "Período", .readOnly = true}});
+    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ExecutaAcao(this, [this, coluna] { DBGrid2TitleClick(coluna); }); });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && anterior.column() != atual.column() && anterior.row() == atual.row())
@@ -958,9 +1060,11 @@ void TFCadRomaneio::habilitaControles()
                               static_cast<QWidget*>(Edt_Grupo), static_cast<QWidget*>(EdtLoc),
                               static_cast<QWidget*>(ExecutarBtn), static_cast<QWidget*>(RbLocal), static_cast<QWidget*>(RbViagem)})
         controle->setEnabled(edicao);
+    // A liquidated or reversed manifest is closed to changes.
+    const bool fechado = aberto && !emTransito;
     Incluir->setEnabled(!edicao);
-    Alterar->setEnabled(!edicao && aberto);
-    Gravar->setEnabled(edicao || aberto);
+    Alterar->setEnabled(!edicao && aberto && !fechado);
+    Gravar->setEnabled((edicao || aberto) && !(fechado && !edicao));
     Cancelar->setEnabled(edicao);
     Pesquisar->setEnabled(!edicao);
     AlterarBtn->setEnabled(edicao);
@@ -1141,12 +1245,30 @@ void TFCadRomaneio::PageControlChange()
 {
     Romaneio->AbaLiquidacao = PageControl->currentWidget() == TabLiquidacao;
     Romaneio->AbreItensRomaneio();
+    if (PageControl->currentWidget() == TabMdfe)
+        Romaneio->MdfeShow();
+    if (PageControl->currentWidget() == TabValores)
+        Romaneio->AbreAutorizacaoFrete();
     if (PageControl->currentWidget() == TabPendentes) {
         // Always the logged company group's list on entering.
         edtFiltro2->setText(SiglaGrupoEmpresa);
         edtFiltro12->setText(NomeGrupoEmpresa);
         Romaneio->CarregaPendentes();
     }
+}
+
+// A title sorts the liquidation grid by its field, ascending, then descending on the next click
+// (not the period or the document, and not while a row is being typed).
+void TFCadRomaneio::DBGrid2TitleClick(int coluna)
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    const auto& colunas = DBGrid2->datasetModel()->columns();
+    if (!itens.isActive() || itens.state() != korv::db::DatasetState::Browse || coluna < 0 || coluna >= int(colunas.size()))
+        return;
+    const QString campo = colunas[std::size_t(coluna)].fieldName.toUpper();
+    if (campo == QLatin1String("PERIODO") || campo == QLatin1String("DOCUMENTO"))
+        return;
+    itens.setSort(itens.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
 }
 
 // Leaving a column of the liquidation grid while the manifest is being changed.

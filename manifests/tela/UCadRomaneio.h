@@ -55,6 +55,7 @@ public:
     void Btn2ExecutarClick();
     void BitBtnOKClick();
     void DBGrid2ColExit(int coluna);
+    void DBGrid2TitleClick(int coluna);
     void DBGrid1DblClick();
     void AbreDocumentoItem();
     void EdtLocExit();
@@ -87,6 +88,10 @@ public:
     QLineEdit *Edt1, *edtFiltro2, *edtFiltro12, *Edt2;
     QPushButton *SB_PesqCidade, *SB_LimpaCidade, *Btn2Executar, *BitBtnOK;
     korv::ui::DBGrid* DBGrid_Nivel1;
+    korv::ui::DBGrid* DBGrid7;  // the MDF-e's reason log
+    QGroupBox* gbAutorizarROL;
+    QWidget *pnCadastroRol, *pnLiquidacaoRol;  // the header panels "Ver tudo" shows
+    QPushButton* ImprimirDacte;
     korv::ui::DBEdit* DBEdit7;  // the current item's address line
     QGroupBox* PanelOcor;
     korv::ui::DBMemo* DBMemo1;
@@ -103,6 +108,7 @@ protected:
 private:
     QWidget* montaPeriodos(bool descarga);
     QWidget* montaPendentes();
+    QWidget* montaMdfe();
     void montaTela();
     QWidget* montaCadastro();
     QWidget* montaLiquidacao();

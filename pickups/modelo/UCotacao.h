@@ -54,6 +54,8 @@ public:
         bool marcadaNoInicio;
     };
     static const std::array<DescricaoComponente, QuantidadeComponentes>& Componentes();
+    // The saved quotation's column of a charge's value ("AD_VALOREM_VL", ..., "EMBALAGEM_VALOR").
+    static QString ColunaValor(int componente);
 
     explicit TCotacao(korv::db::Connection* conexao, QObject* parent = nullptr);
     ~TCotacao() override;
@@ -161,9 +163,11 @@ public:
     // not accepted, and leaves the first row current.
     void AlternaSelecao();
     void SelecionaNaoAceitasDoDia();
-    // The dispatch notes issued from the current history row (group, number, freight).
+    // The details of the current history row: the dispatch notes issued from it (group, number,
+    // freight) and its cubage rows, read together in one round trip.
     korv::db::Dataset* Qry_NotasHistorico;
-    void AbreNotasDoHistorico();
+    korv::db::Dataset* Qry_VolumesHistorico;
+    void AbreDetalhesDoHistorico();
     // Change of the saved quotation shown: refused (message) when the client accepted it.
     bool Alterar();
 

@@ -372,6 +372,8 @@ TEST_F(DocumentoAWBTest, EntregaDiretaEAvisoDaColetaDaNDGravada)
     EXPECT_EQ(valorTexto("select status || ext_recebedor || to_char(ext_data_entrega_realizada, 'DD/MM HH24:MI') "
                          "from dbo.nota_despacho where numero_nd = 9003"),
               QStringLiteral("EJOAO02/02 09:30"));
+    EXPECT_EQ(valor("select tp_entrega_direta from dbo.awb_nds where numero_nd = 9003").toInt(), 1) << "marked for direct delivery";
+    EXPECT_EQ(valor("select tp_entrega_direta from dbo.awb_nds where numero_nd = 9001").toInt(), 0);
     EXPECT_TRUE(awb->DataEntrega.isEmpty());
 
     awb->OrigemCarregada = QStringLiteral("SAO");

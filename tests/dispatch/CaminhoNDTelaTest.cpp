@@ -244,6 +244,10 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     EXPECT_EQ(tela->DbEdt_PesoTaxado->text(), QStringLiteral("53,61"));
     EXPECT_EQ(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->text(), QStringLiteral("174,77"));
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+    // Every value box shows a value of tens of thousands whole, however narrow the window.
+    for (const auto& [prefixo, valor] : tela->ValoresComponente)
+        EXPECT_GE(valor->width(), valor->fontMetrics().horizontalAdvance(QStringLiteral("00.000,00")) + 8)
+            << prefixo.toStdString();
 
     gravaNovaNota();
     ASSERT_FALSE(HasFatalFailure());

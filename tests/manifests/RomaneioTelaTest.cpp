@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QTabBar>
+#include <QHeaderView>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
@@ -263,8 +267,18 @@ TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
     user::click(tela->EdtsCarregamento.adiciona);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->findChild<QAbstractItemView*>(QStringLiteral("DBGrid4"))->model()->rowCount(), 1);
+    // The mouse does not leave the tab while changing; the keys do.
+    QTest::mouseClick(tela->PageControl->tabBar(), Qt::LeftButton, {},
+                      tela->PageControl->tabBar()->tabRect(tela->PageControl->indexOf(tela->TabCadastro)).center());
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCarrega);
+    QTest::keyClick(tela->PageControl, Qt::Key_F7);
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCadastro);
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->EdtsCarregamento.adiciona->isEnabled());
+    user::click(tela->ckVerTudo);
+    EXPECT_TRUE(tela->pnCadastroRol->isHidden()) << "the grids take the whole tab";
+    user::click(tela->ckVerTudo);
+    EXPECT_FALSE(tela->pnCadastroRol->isHidden());
     EXPECT_EQ(valor("select count(*) from dbo.romaneio_carregamento where numero_seq = 900").toInt(), 1);
 
     hook.answerMessageContaining(QStringLiteral("Confirma o estorno?"), QMessageBox::Yes);
@@ -274,8 +288,9 @@ TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
     EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "L");
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbEdt_STATUSNOME"))->text(), QStringLiteral("ESTORNO"));
     user::click(tela->Cancelar);
+    EXPECT_FALSE(tela->Alterar->isEnabled()) << "a reversed manifest is closed";
     hook.clear();
-    user::click(tela->Alterar);
+    tela->AlterarClick();
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não é possível alterar. Romaneio estornado... ")});
     EXPECT_FALSE(tela->Documento().EmEdicao());
 }
@@ -407,6 +422,68 @@ TEST_F(RomaneioTelaTest, ManifestCorrectionChecksThenTheDatabaseCorrectsAndLogs)
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("O usuário OPERADOR não tem acesso à Manutenção de Romaneio.")});
     correcao->close();
     user::processEvents();
+}
+
+// "Operação Rodoviária" reads the handheld folder into the allocation grid and keeps what the
+// dispatcher chose in the combos; a liquidated manifest offers neither Alterar nor Gravar.
+TEST_F(RomaneioTelaTest, HandheldFileThroughTheScreenKeepsTheChoicesMade)
+{
+    QTemporaryDir pasta;
+    tela->Documento().DiretorioRol = pasta.path() + QLatin1Char('/');
+    QByteArray linha(320, ' ');
+    linha.replace(0, 3, "SAO");
+    linha.replace(4, 1, "1");
+    linha.replace(11, 1, "E");
+    QFile arquivo(pasta.filePath(QStringLiteral("A.ROL")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("KVT1A23   52998224725\r\n" + linha + "\r\n");
+    arquivo.close();
+    user::click(tela->Incluir);
+    user::typeText(controle("Edt_Cpfmotorista"), QStringLiteral("52998224725"));
+    user::typeText(controle("EdtOdomInicial"), QStringLiteral("1000"));
+    tela->cbxClassificacao->setCurrentIndex(tela->cbxClassificacao->findText(QStringLiteral("1 - DISTRIBUIÇÃO URBANA")));
+    tela->CbTpDoc->setCurrentIndex(int(TipoRemessa::OperacaoRodoviaria));
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tela->cbxClassificacao->currentText(), QStringLiteral("1 - DISTRIBUIÇÃO URBANA"));
+    user::click(tela->Gravar);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("A.ROL")))) << hook.messages().join(QLatin1Char('|')).toStdString();
+
+    runScript("update dbo.romaneio set status = 'E'");
+    user::click(tela->Pesquisar);  // answered with nothing: the manifest stays
+    tela->AbreDocumento(QStringLiteral("SAO"), status("select numero_seq::text from dbo.romaneio"));
+    EXPECT_FALSE(tela->Alterar->isEnabled());
+    EXPECT_FALSE(tela->Gravar->isEnabled());
+}
+
+// A title of the liquidation grid sorts it by its field, ascending then descending; the document
+// column does not sort.
+TEST_F(RomaneioTelaTest, LiquidationGridSortsByItsTitles)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+              "  id_operacao) values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N'), (1, 900, 2, 1, '71', 'C', 'SAO', 'N'),"
+              "  (1, 900, 3, null, '95700054321', 'A', 'CAN', 'N')");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    auto tipos = [this] {
+        QString lidos;
+        for (int linha = 0; linha < tela->DBGrid2->model()->rowCount(); ++linha)
+            lidos += tela->DBGrid2->model()->index(linha, tela->DBGrid2->columnOfField(QStringLiteral("TIPO_DOC"))).data().toString();
+        return lidos;
+    };
+    ASSERT_EQ(tipos(), "ECA");
+    auto clicaTitulo = [this](const char* campo) {
+        QHeaderView* titulos = tela->DBGrid2->horizontalHeader();
+        const int coluna = tela->DBGrid2->columnOfField(QLatin1String(campo));
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                          QPoint(titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2, titulos->height() / 2));
+    };
+    clicaTitulo("TIPO_DOC");
+    EXPECT_EQ(tipos(), "ACE");
+    clicaTitulo("TIPO_DOC");
+    EXPECT_EQ(tipos(), "ECA");
+    clicaTitulo("DOCUMENTO");
+    EXPECT_EQ(tipos(), "ECA") << "the document does not sort";
 }
 
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -134,6 +135,20 @@ protected:
 
     QList<QPointer<QWidget>> abertas;
 };
+
+// A search that finds no client, confirmed or cancelled, leaves the screen empty and quiet.
+TEST_F(ClienteTest, ASearchFindingNothingShowsNoRow)
+{
+    for (const bool cancela : {false, true}) {
+        auto& tela = abre();
+        hook.clear();
+        korvtest::escolheNaPesquisa(hook, "TFPesqComplexaCliente", "99999999999999", cancela);
+        user::click(tela.Pesquisar);
+        EXPECT_EQ(msgs(), "") << cancela;
+        EXPECT_FALSE(tela.pgCtrlComprovEntrega->isTabVisible(tela.pgCtrlComprovEntrega->indexOf(tela.tsOutros)));
+        tela.close();
+    }
+}
 
 TEST_F(ClienteTest, NewClientGetsDefaultsAndIsBilledAtItsOwnAddress)
 {

@@ -79,8 +79,12 @@ protected:
                            QLatin1String(*cifFob == 'T' ? kJose : kCampineira), QLatin1String(destinatario), QLatin1String(cifFob),
                            QLatin1String(tipo), QStringLiteral("JOANA")));
     }
+    // The history page of the Campinas client; without a payer shown, going to the page opens the
+    // client lookup first.
     void abreHistorico()
     {
+        if (tela->PageControl1->currentIndex() != 1 && tela->Edt_CGC->text().trimmed().isEmpty())
+            korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(kCampineira));
         tela->PageControl1->setCurrentIndex(1);
         user::clearText(tela->EdtCnpj);
         user::typeText(tela->EdtCnpj, QLatin1String(kCampineira));

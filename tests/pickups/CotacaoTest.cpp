@@ -471,7 +471,7 @@ TEST_F(CotacaoTest, NotasDespachoDaCotacao)
     cotacao->AbreHistorico(QLatin1String(kCampineira));
     const auto notas = [this](int numero) {
         EXPECT_TRUE(cotacao->LocalizaNoHistorico(numero));
-        cotacao->AbreNotasDoHistorico();
+        cotacao->AbreDetalhesDoHistorico();
         QString texto;
         Dataset& n = *cotacao->Qry_NotasHistorico;
         for (n.first(); !n.eof(); n.next())

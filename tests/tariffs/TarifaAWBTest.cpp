@@ -144,11 +144,14 @@ TEST_F(TarifaAWBTest, TaxasERotasComMotivoFiltroEExcluirTudoDaVigencia)
                                               "|I ZZA GRU-CNF 01/07/2026 TABELA 2027")))
         << log().toStdString();
 
-    // The panel: validities newest first, the chosen one's places offered; the filter shows the
-    // loaded rows of what is filled in.
+    // The panel: validities newest first, the chosen one's places offered; the list holds the
+    // routes of one validity (the one of the route just saved), the filter shows those of what is
+    // filled in.
     TFiltroRotasCia& filtro = *tela->FiltroRotas;
     ASSERT_EQ(filtro.Vigencia->count(), 2);
     EXPECT_EQ(filtro.Vigencia->itemText(0), QStringLiteral("01/07/2026"));
+    EXPECT_EQ(filtro.Vigencia->currentText(), QStringLiteral("01/07/2026"));
+    EXPECT_EQ(tela->Rotas->Qry->recordCount(), 1);
     filtro.Vigencia->setCurrentIndex(1);
     tela->CarregaFiltroTarifa();
     EXPECT_EQ(filtro.Vigencia->currentText(), QStringLiteral("01/01/2026")) << "the chosen validity is kept on a reload";
@@ -212,9 +215,12 @@ TEST_F(TarifaAWBTest, DescontoDiferenciadoSoAoAlterarUmaRota)
         return 0;
     });
     user::click(caixa);
+    user::click(tela->Rotas->Campos->controle<QAbstractButton>(QStringLiteral("VALOR_FIXO_ATE25")));
     respondeMotivo();
     user::click(tela->Rotas->Gravar);
     ASSERT_EQ(hook.messages().size(), 1) << msgs();
+    EXPECT_TRUE(valor(QStringLiteral("select valor_fixo_ate25 from dbo.tarawb where sig_transportadora = 'ZZA'")).toBool())
+        << "the fixed value up to 25 kg is kept";
     EXPECT_EQ(valor(QStringLiteral("select d.tx_desconto::text from dbo.tarawb r join dbo.tarawbdesconto d on d.id_desconto = r.te010_desc_id "
                                    "where r.sig_transportadora = 'ZZA'"))
                   .toString(),
@@ -398,10 +404,21 @@ TEST_F(TarifaAWBTest, PlanilhaEntregueAFilaDeImportacao)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.importacao_job")).toInt(), 0);
 
     GravaIni(QStringLiteral("CAMINHOS"), QStringLiteral("IMPORTATARIFARIO"), servidor.path() + QLatin1Char('/'));
+    // The database refuses the queue to a user without the right to change the tariffs: the
+    // copy goes, the user's file stays.
+    direitoNivel3(QStringLiteral("Tarifa"), QStringLiteral("Geral AWB"), QStringLiteral("Alterar"), QStringLiteral("N"));
+    entrega();
+    EXPECT_TRUE(hook.messages().last().startsWith(QStringLiteral(" Erro ao tentar incluir a tarefa de importação. Detalhe:")))
+        << msgs();
+    EXPECT_EQ(QDir(servidor.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(QDir(usuario.path()).entryList(QDir::Files), QStringList{QStringLiteral("tarifas.xlsx")});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.importacao_job")).toInt(), 0);
+    direitoNivel3(QStringLiteral("Tarifa"), QStringLiteral("Geral AWB"), QStringLiteral("Alterar"), QStringLiteral("S"));
+
     entrega();
     EXPECT_EQ(hook.messages().last(), QStringLiteral(" Arquivo Transferido com sucesso,aguarde o resultado do processamento por email!"));
     EXPECT_EQ(QDir(usuario.path()).entryList(QDir::Files), QStringList{QStringLiteral("tarifas.xlsx")});
-    const QStringList copiados = QDir(servidor.path()).entryList(QDir::Files);
+    const QStringList copiados = QDir(servidor.path()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(copiados.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^tarifas\\d{13}\\.xls$")).match(copiados.front()).hasMatch()) << copiados.front().toStdString();
     EXPECT_EQ(valor(QStringLiteral("select concat_ws(' ', id_configimportacao, ds_arquivo, ds_usuario, id_tpmotivo, ds_motivo) "

@@ -149,11 +149,14 @@ create table dbo.awb_nds (
   web                 varchar(1) not null default 'N',
   usuario             varchar(10),
   dh_inclusao         timestamp not null default clock_timestamp()::timestamp,
+  -- 1: the note goes straight from the airport to its recipient, without entering the warehouse.
+  tp_entrega_direta   integer not null default 0 check (tp_entrega_direta in (0, 1)),
   primary key (sig_transportadora, sig_awb, cod_grupoempresa, numero_nd),
   foreign key (sig_transportadora, sig_awb) references dbo.awb (sig_transportadora, awb) on delete cascade,
   foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd)
 );
 create index awb_nds_nd on dbo.awb_nds (cod_grupoempresa, numero_nd);
+create index awb_nds_entrega_direta on dbo.awb_nds (sig_transportadora, sig_awb) where tp_entrega_direta = 1;
 
 -- Collector bags and the bags closed on a waybill: a waybill packed in the forwarder's own bag
 -- needs one.

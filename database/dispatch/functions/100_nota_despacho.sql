@@ -67,23 +67,26 @@ language sql stable as $$
 $$;
 
 -- A note's number: 1 to 8 digits, or a number of a prefix's series (the prefix id followed by 8
--- digits, not all zero), where the prefix numbers the note's own company group.
-create function dbo.valida_numero_nd(grupo integer, numero integer)
-returns void
+-- digits, not all zero), where the prefix numbers the note's own company group. Answers why a
+-- number is refused, or null. (A function of an expression: the header check calls it for every
+-- note a file import makes.)
+create function dbo.recusa_numero_nd(grupo integer, numero integer)
+returns text
 language plpgsql stable as $$
 declare
   prefixo integer := numero / 100000000;
 begin
   if numero is null then
-    return;
+    return null;
   end if;
   if numero < 1 or numero % 100000000 = 0 then
-    raise exception 'O número da ND deve ter de 1 a 8 dígitos.';
+    return 'O número da ND deve ter de 1 a 8 dígitos.';
   end if;
   if prefixo > 0 and not exists (select 1 from dbo.prefixo p where p.id_prefixo = prefixo and p.cod_grupoempresa = grupo) then
-    raise exception 'O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (% não é prefixo do grupo %).',
-      prefixo, grupo;
+    return format('O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (%s não é prefixo do grupo %s).',
+                  prefixo, grupo);
   end if;
+  return null;
 end;
 $$;
 
@@ -94,6 +97,7 @@ returns dbo.nota_despacho
 language plpgsql as $$
 declare
   sigla varchar(3);
+  recusa text;
 begin
   if linha.cod_grupoempresa is null then
     raise exception 'Informe o Grupo Empresa da ND.';
@@ -106,7 +110,10 @@ begin
     return linha;
   end if;
   linha.sigla_grupoempresa := sigla;
-  perform dbo.valida_numero_nd(linha.cod_grupoempresa, linha.numero_nd);
+  recusa := dbo.recusa_numero_nd(linha.cod_grupoempresa, linha.numero_nd);
+  if recusa is not null then
+    raise exception '%', recusa;
+  end if;
   if linha.cif_fob is not null and linha.cif_fob not in ('C', 'F', 'T') then
     raise exception 'Pagador inválido: %.', linha.cif_fob;
   end if;

@@ -169,6 +169,10 @@ declare
   ocupados_texto text[] := '{}';
   lote record;
   novas boolean;
+  ocupadas integer[];
+  k integer;
+  fim bigint;
+  restantes integer;
 begin
   -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
   -- the one the first NF of its key in this batch makes.
@@ -202,18 +206,33 @@ begin
        where l.ordem = o.ordem;
     end loop;
   else
-    -- From the typed number on, each note on the next number not taken.
+    -- From the typed number on, each note on the next number not taken. The group's numbers
+    -- taken ahead are read a window at a time (one for the whole batch unless it meets a run of
+    -- taken numbers longer than the window's margin).
+    restantes := (select count(*) from pg_temp.notfis_lote l where not l.agrupada);
+    fim := numero::bigint - 1;
     for item in select l.ordem, l.agrupada, coalesce((l.dados->>'pula')::integer, 0) as pula
                   from pg_temp.notfis_lote l order by l.ordem loop
       taken := '{}';
       if not item.agrupada then
         numero := numero + item.pula;
+        loop
+          if numero > fim then
+            fim := numero::bigint + restantes + 1000;
+            ocupadas := array(select n.numero_nd from dbo.nota_despacho n
+                               where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo
+                                 and n.numero_nd between numero and least(fim, 2147483647) order by n.numero_nd);
+            k := 1;
+          end if;
+          while k <= cardinality(ocupadas) and ocupadas[k] < numero loop
+            k := k + 1;
+          end loop;
+          exit when k > cardinality(ocupadas) or ocupadas[k] <> numero;
+          taken := taken || numero;
+          numero := numero + 1;
+        end loop;
+        restantes := restantes - 1;
       end if;
-      while not item.agrupada and exists (select 1 from dbo.nota_despacho n
-                     where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
-        taken := taken || numero;
-        numero := numero + 1;
-      end loop;
       ordens := ordens || item.ordem;
       enviados := enviados || numero;
       ocupados_texto := ocupados_texto || taken::text;

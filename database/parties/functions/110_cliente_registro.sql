@@ -67,7 +67,8 @@ $$;
 -- keyed by the column names (the client has more columns than a function may have arguments);
 -- keys that are not columns are ignored and a missing or null column takes its default on
 -- insert; the key "faturamento" carries the billing term and consistency checks of the billing
--- party (dbo.grava_faturamento_cliente). The row passes through valida_cliente first; the
+-- party (dbo.grava_faturamento_cliente), the key "comprovantes" the list of required documents the
+-- screen showed (dbo.grava_comprovantes_cliente). The row passes through valida_cliente first; the
 -- saved key is given back.
 create function dbo.stored_iae_cliente(tipo varchar(1), linha jsonb, inout retornacnpj_cpf varchar(14) default null)
 language plpgsql as $$
@@ -108,6 +109,9 @@ begin
   -- The billing companions of the row are written in the same transaction as the row.
   if tipo <> 'E' and jsonb_typeof(linha->'faturamento') = 'object' then
     perform dbo.grava_faturamento_cliente(registro.cod_cnpj_cpf_cob, linha->'faturamento');
+  end if;
+  if tipo <> 'E' and jsonb_typeof(linha->'comprovantes') = 'array' then
+    perform dbo.grava_comprovantes_cliente(registro.codigo_cnpj_cpf, linha->'comprovantes');
   end if;
   perform dbo.registra_alteracao_cliente(tipo, coalesce((select c from dbo.cliente c
                                                           where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf),

@@ -93,5 +93,6 @@ begin
          dh_alteracao = localtimestamp,
          usua_alteracao = usuario
    where f.sig_transportadora = transp and f.fatura = numero;
+  perform dbo.faturacia_atualiza_totais(transp, numero);
 end;
 $$;

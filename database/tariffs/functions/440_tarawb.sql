@@ -69,7 +69,8 @@ returns dbo.tarawb
 language plpgsql as $$
 declare
   atual dbo.tarawb;
-  rota record;
+  origens varchar[];
+  destinos varchar[];
 begin
   linha.sig_transportadora := upper(btrim(linha.sig_transportadora));
   linha.sig_origem := upper(btrim(linha.sig_origem));
@@ -86,12 +87,13 @@ begin
     if linha.vigencia is null then
       raise exception 'Vigência não informada.';
     end if;
-    for rota in delete from dbo.tarawb r
-                 where r.sig_transportadora = linha.sig_transportadora and r.vigencia = linha.vigencia
-             returning r.sig_origem, r.sig_destino loop
-      perform tarifario.registra_alteracao_tarifario('AWB', 'E', linha.sig_transportadora, 1, rota.sig_origem,
-                                                     rota.sig_destino, linha.vigencia);
-    end loop;
+    with removidas as (
+      delete from dbo.tarawb r
+       where r.sig_transportadora = linha.sig_transportadora and r.vigencia = linha.vigencia
+      returning r.sig_origem, r.sig_destino)
+    select array_agg(x.sig_origem), array_agg(x.sig_destino) into origens, destinos from removidas x;
+    perform tarifario.registra_alteracoes_tarifario('AWB', 'E', linha.sig_transportadora, 1, origens, destinos,
+                                                    linha.vigencia);
     return linha;
   elsif tipo = 'E' then
     delete from dbo.tarawb r
@@ -235,18 +237,20 @@ create function dbo.stored_iae_tarawbcharter(
 language plpgsql as $$
 declare
   linha dbo.tarawbcharter;
-  rota record;
+  origens varchar[];
+  destinos varchar[];
 begin
   linha := row(upper(btrim(sig_transportadora)), upper(btrim(sig_origem)), upper(btrim(sig_destino)), vigencia,
                coalesce(limite_sharter, 0), tarifa_sharter, exced_sharter, faixa2_sharter, validade)::dbo.tarawbcharter;
   if tipo = 'V' then
     perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Geral AWB', array['Excluir']);
-    for rota in delete from dbo.tarawbcharter c
-                 where c.sig_transportadora = linha.sig_transportadora and c.vigencia = linha.vigencia
-             returning c.sig_origem, c.sig_destino loop
-      perform tarifario.registra_alteracao_tarifario('AWB', 'E', linha.sig_transportadora, 1, rota.sig_origem,
-                                                     rota.sig_destino, linha.vigencia);
-    end loop;
+    with removidas as (
+      delete from dbo.tarawbcharter c
+       where c.sig_transportadora = linha.sig_transportadora and c.vigencia = linha.vigencia
+      returning c.sig_origem, c.sig_destino)
+    select array_agg(x.sig_origem), array_agg(x.sig_destino) into origens, destinos from removidas x;
+    perform tarifario.registra_alteracoes_tarifario('AWB', 'E', linha.sig_transportadora, 1, origens, destinos,
+                                                    linha.vigencia);
     ret_msg := 'Vigência charter excluída.';
   elsif tipo = 'E' then
     delete from dbo.tarawbcharter c
@@ -308,6 +312,8 @@ declare
   charter dbo.tarawbcharter;
   numero integer;
   repetida boolean;
+  origens varchar[];
+  destinos varchar[];
   total integer;
 begin
   perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Geral AWB', array['Incluir']);
@@ -342,15 +348,16 @@ begin
     end if;
   end loop;
   -- Each validity of the sheet replaces the stored one, one log row per airline, route and validity.
-  for charter.sig_transportadora, charter.sig_origem, charter.sig_destino, charter.vigencia, repetida in
-    select v.sig_transportadora, v.sig_origem, v.sig_destino, v.vigencia,
-           exists (select 1 from dbo.tarawbcharter c
-                    where c.sig_transportadora = v.sig_transportadora and c.sig_origem = v.sig_origem
-                      and c.sig_destino = v.sig_destino and c.vigencia = v.vigencia)
-      from (select distinct i.sig_transportadora, i.sig_origem, i.sig_destino, i.vigencia from importa_charter i) v loop
-    perform tarifario.registra_alteracao_tarifario('AWB', case when repetida then 'A' else 'I' end,
-                                                   charter.sig_transportadora, 1, charter.sig_origem, charter.sig_destino,
-                                                   charter.vigencia);
+  for charter.sig_transportadora, charter.vigencia, repetida, origens, destinos in
+    select v.sig_transportadora, v.vigencia, v.substituida, array_agg(v.sig_origem), array_agg(v.sig_destino)
+      from (select distinct i.sig_transportadora, i.sig_origem, i.sig_destino, i.vigencia,
+                   exists (select 1 from dbo.tarawbcharter c
+                            where c.sig_transportadora = i.sig_transportadora and c.sig_origem = i.sig_origem
+                              and c.sig_destino = i.sig_destino and c.vigencia = i.vigencia) as substituida
+              from importa_charter i) v
+     group by v.sig_transportadora, v.vigencia, v.substituida loop
+    perform tarifario.registra_alteracoes_tarifario('AWB', case when repetida then 'A' else 'I' end,
+                                                    charter.sig_transportadora, 1, origens, destinos, charter.vigencia);
   end loop;
   delete from dbo.tarawbcharter c
    using (select distinct i.sig_transportadora, i.sig_origem, i.sig_destino, i.vigencia from importa_charter i) v
