@@ -1,9 +1,8 @@
 // The DHL NOTFIS reader: the columns of its records, typed as the customer writes them.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "edi/ULeitorNotfisDHL.h"
+#include "tests/edi/CopiasDanificadas.h"
 #include "tests/edi/LinhaFixa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -122,17 +121,13 @@ TEST(LeitorNotfisDHL, DamagedFilesAreReadOrRefusedNeverAnythingElse)
     linhas << Nota(S("00012345")) << Linha({{1, S("317")}, {4, S("PAGADOR")}, {44, S("63444555000100")}})
            << Complemento({{184, S("123456")}, {190, S("U")}});
     const QByteArray semente = linhas.join(S("\r\n")).toLatin1();
-    std::mt19937 sorte(20261219);
-    for (int i = 0; i < 400; ++i) {
-        QByteArray dano = semente.left(qsizetype(sorte() % size_t(semente.size() + 1)));
-        for (int n = 0; n < i % 6 && !dano.isEmpty(); ++n)
-            dano[qsizetype(sorte() % size_t(dano.size()))] = char(sorte() & 0xFF);
+    korvtest::ParaCadaCopiaDanificada(semente, [](const QByteArray& dano) {
         try {
             LeArquivoNotfisDHL(dano);
         } catch (const EErroNotfis& erro) {
             EXPECT_GT(erro.linha(), 0);
         }
-    }
+    });
 }
 
 }  // namespace
