@@ -399,3 +399,14 @@ QString SemBrancosFinais(const QString& texto)
         --fim;
     return texto.left(fim);
 }
+
+QString SemBrancosNemControles(const QString& texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && texto.at(inicio).unicode() <= 0x20)
+        ++inicio;
+    while (fim > inicio && texto.at(fim - 1).unicode() <= 0x20)
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}

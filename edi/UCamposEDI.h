@@ -90,6 +90,8 @@ bool LeMomentoBanco(const char* texto, int tamanho, QDate& data, QTime& hora);
 
 // The text without the blanks at its end.
 QString SemBrancosFinais(const QString& texto);
+// The text without blanks and control characters (everything up to U+0020) at both ends.
+QString SemBrancosNemControles(const QString& texto);
 
 // A digit text whose last `decimais` digits are the fraction ("000001250", 2: 12.50); blanks
 // around it are ignored. Nothing when it is empty or holds anything but digits.

@@ -491,19 +491,24 @@ void TArquivoImportado::ConsultaServicosCubagem()
 
 }  // namespace
 
+void CompletaSaidaNotfis(TSaidaImportacaoNotfis& saida)
+{
+    if (!saida.log)
+        saida.log = [](const QString&) {};
+    if (!saida.mensagem)
+        saida.mensagem = [](const QString&, const QString&, int) {};
+    if (!saida.proximoNumeroND)
+        saida.proximoNumeroND = [](const QString&) {};
+    if (!saida.andamento)
+        saida.andamento = [](int, int) {};
+}
+
 TImportacaoNotfis::TImportacaoNotfis(Connection& conexao, TOpcoesImportacaoNotfis opcoes,
                                      TContextoImportacaoNotfis contexto, TSaidaImportacaoNotfis saida)
     : m_conexao(conexao), m_opcoes(std::move(opcoes)), m_contexto(std::move(contexto)), m_saida(std::move(saida))
 {
     m_numeroND = m_opcoes.numeroND.trimmed();
-    if (!m_saida.log)
-        m_saida.log = [](const QString&) {};
-    if (!m_saida.mensagem)
-        m_saida.mensagem = [](const QString&, const QString&, int) {};
-    if (!m_saida.proximoNumeroND)
-        m_saida.proximoNumeroND = [](const QString&) {};
-    if (!m_saida.andamento)
-        m_saida.andamento = [](int, int) {};
+    CompletaSaidaNotfis(m_saida);
 }
 
 bool TImportacaoNotfis::ColetaLiberada()

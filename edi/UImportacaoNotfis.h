@@ -50,6 +50,9 @@ struct TSaidaImportacaoNotfis {
     std::function<void(int feitos, int total)> andamento;         // notes of the current file
 };
 
+// Gives every hook left empty one that does nothing.
+void CompletaSaidaNotfis(TSaidaImportacaoNotfis& saida);
+
 // What the run needs of the logged session, taken before it starts (a worker reads no globals).
 struct TContextoImportacaoNotfis {
     int grupo = 0;

@@ -69,14 +69,7 @@ TImportacaoNotfisDHL::TImportacaoNotfisDHL(Connection& conexao, TOpcoesImportaca
     : m_conexao(conexao), m_opcoes(std::move(opcoes)), m_contexto(std::move(contexto)), m_saida(std::move(saida))
 {
     m_numeroND = m_opcoes.numeroND.trimmed();
-    if (!m_saida.log)
-        m_saida.log = [](const QString&) {};
-    if (!m_saida.mensagem)
-        m_saida.mensagem = [](const QString&, const QString&, int) {};
-    if (!m_saida.proximoNumeroND)
-        m_saida.proximoNumeroND = [](const QString&) {};
-    if (!m_saida.andamento)
-        m_saida.andamento = [](int, int) {};
+    CompletaSaidaNotfis(m_saida);
 }
 
 bool TImportacaoNotfisDHL::SiglaEhCapital(const QString& sigla)

@@ -38,25 +38,20 @@ private:
             RecusaLinhaNotfis(numero, QStringLiteral("o código do registro não é um número."));
         switch (registro) {
             case 311:
-                m_arquivo.linhaExpedidor = numero;
-                m_arquivo.expedidor = ColunasDHL(linha, 4, 14).trimmed();
+                LeEmbarcadorDHL(numero, linha);
                 break;
             case 312:
-                LeDestinatario(numero, linha);
+                LeDestinatarioDHL(numero, linha);
                 break;
             case 313:
-                LeNotaFiscal(numero, linha);
+                LeNotaFiscalDHL(numero, linha);
                 break;
             case 317:
-                if (TBlocoDHL* bloco = Atual()) {
-                    bloco->linhaPagador = numero;
-                    bloco->pagadorCnpj = AparadoDHL(linha, 44, 14);
-                    bloco->pagadorNome = AparadoDHL(linha, 4, 40);
-                }
+                LeResponsavelFreteDHL(numero, linha);
                 break;
             case 319:
                 if (TBlocoDHL* bloco = Atual())
-                    LeComplemento(numero, linha, bloco->complemento);
+                    LeComplementoDHL(numero, linha, bloco->complemento);
                 break;
             default:
                 break;
@@ -65,7 +60,23 @@ private:
 
     TBlocoDHL* Atual() { return m_arquivo.blocos.empty() ? nullptr : &m_arquivo.blocos.back(); }
 
-    void LeDestinatario(int numero, const QString& linha)
+    void LeEmbarcadorDHL(int numero, const QString& linha)
+    {
+        m_arquivo.linhaExpedidor = numero;
+        m_arquivo.expedidor = AparadoDHL(linha, 4, 14);
+    }
+
+    void LeResponsavelFreteDHL(int numero, const QString& linha)
+    {
+        TBlocoDHL* bloco = Atual();
+        if (!bloco)
+            return;
+        bloco->linhaPagador = numero;
+        bloco->pagadorCnpj = AparadoDHL(linha, 44, 14);
+        bloco->pagadorNome = AparadoDHL(linha, 4, 40);
+    }
+
+    void LeDestinatarioDHL(int numero, const QString& linha)
     {
         TBlocoDHL b;
         b.linha = numero;
@@ -80,7 +91,7 @@ private:
         m_arquivo.blocos.push_back(std::move(b));
     }
 
-    void LeNotaFiscal(int numero, const QString& linha)
+    void LeNotaFiscalDHL(int numero, const QString& linha)
     {
         TBlocoDHL* bloco = Atual();
         if (!bloco)
@@ -114,7 +125,7 @@ private:
         bloco->notas.push_back(std::move(nf));
     }
 
-    static void LeComplemento(int numero, const QString& linha, TComplementoDHL& c)
+    static void LeComplementoDHL(int numero, const QString& linha, TComplementoDHL& c)
     {
         const auto valor = [&](int coluna) {
             const QString texto = AparadoDHL(linha, coluna, 15);

@@ -1,4 +1,4 @@
-// The NOTFIS import at a large customer's volume: a generated file of 5 NFs per recipient group
+// The NOTFIS and DHL imports at a large customer's volume: a generated file of 5 NFs per recipient group
 // (2,000 and 20,000 NFs) for shippers taken from the client register, imported into dispatch notes
 // with their NF and cubage rows. Beside it, a COPY of the same rows into the same tables: the floor
 // any import of those rows can reach. Counters: NF per second, round trips of the run, the import's
@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "edi/UImportacaoNotfis.h"
+#include "edi/UImportacaoNotfisDHL.h"
 #include "tests/edi/LinhaFixa.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -153,6 +154,8 @@ std::vector<LinhasEscritas> LeLinhasEscritas(Connection& c)
                                      "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
         {"nota_despacho_cubagem", "exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = "
                                   "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
+        {"nd_dhl_dados_adicionais", "exists (select 1 from dbo.nota_despacho n where n.cod_grupoempresa = "
+                                    "t.cod_grupoempresa and n.numero_nd = t.numero_nd and n.operador = 'BENCHNOTF')"},
     };
     std::vector<LinhasEscritas> escritas;
     for (const Tabela& tabela : tabelas) {
@@ -274,6 +277,84 @@ void BM_ImportacaoNotfis(benchmark::State& state)
         (cpuImportacao.cliente + cpuImportacao.servidor) / (cpuCopia.cliente + cpuCopia.servidor);
 }
 BENCHMARK(BM_ImportacaoNotfis)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A DHL file of one shipper: `blocos` recipient blocks of 5 NFs each, with payer and values.
+QString GeraArquivoDHL(const QTemporaryDir& pasta, const QString& expedidor, int blocos, int base)
+{
+    QStringList linhas{QStringLiteral("000DHL"), Linha({{1, QStringLiteral("311")}, {4, expedidor}})};
+    int nf = base;
+    for (int b = 0; b < blocos; ++b) {
+        linhas << Linha({{1, QStringLiteral("312")}, {4, QStringLiteral("DESTINATARIO %1").arg(b)},
+                         {44, QStringLiteral("07111222000133")}, {73, QStringLiteral("RUA %1").arg(b)},
+                         {113, QStringLiteral("CENTRO")}, {133, QStringLiteral("Sao Paulo")},
+                         {168, QStringLiteral("01310100")}, {186, QStringLiteral("SP")}});
+        for (int i = 0; i < kNotasPorGrupo; ++i, ++nf)
+            linhas << Linha({{1, QStringLiteral("313")}, {26, QStringLiteral("2")}, {29, QStringLiteral("C")},
+                             {30, QStringLiteral("1")}, {33, QStringLiteral("%1").arg(nf % 10000000, 7, 10, QLatin1Char('0'))},
+                             {41, QStringLiteral("15032026")}, {49, QStringLiteral("PECAS")}, {79, QStringLiteral("0000200")},
+                             {86, QStringLiteral("000000000015000")}});
+        linhas << Linha({{1, QStringLiteral("317")}, {4, QStringLiteral("PAGADOR")}, {44, expedidor}});
+        linhas << Linha({{1, QStringLiteral("319")}, {4, QStringLiteral("1000")}, {19, QStringLiteral("1250")},
+                         {34, QStringLiteral("75000")}, {169, QStringLiteral("9990")}, {184, QStringLiteral("%1").arg(b)}});
+    }
+    const QString caminho = pasta.filePath(QStringLiteral("DHL_BENCH_%1.TXT").arg(blocos));
+    QFile arquivo(caminho);
+    arquivo.open(QIODevice::WriteOnly);
+    arquivo.write(linhas.join(QStringLiteral("\r\n")).toLatin1());
+    return caminho;
+}
+
+// The DHL import of the same volume: one note per block with its 5 NFs and their DHL rows.
+void BM_ImportacaoNotfisDHL(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    c.setStatementTimeout(0);
+    SegundosCpuServidor(c);
+    const QStringList expedidores = Expedidores(c, 1);
+    if (expedidores.isEmpty()) {
+        state.SkipWithError("no client with a city to ship from");
+        return;
+    }
+    const int blocos = int(state.range(0));
+    QTemporaryDir pasta;
+    double segundosImportacao = 0, segundosCopia = 0;
+    Cpu cpuCopia;
+    quint64 idas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveNotas(c);
+        const QString caminho =
+            GeraArquivoDHL(pasta, expedidores.front(), blocos, int(QRandomGenerator::global()->bounded(1000000, 9000000)));
+        TContextoImportacaoNotfis contexto;
+        contexto.grupo = 1;
+        contexto.usuario = QString::fromLatin1(kMarca);
+        TOpcoesImportacaoNotfis opcoes;
+        opcoes.numeroND = QString::number(
+            c.queryValue(QStringLiteral("select coalesce(max(numero_nd), 0) + 1000 from dbo.nota_despacho "
+                                        "where cod_grupoempresa = 1")).toInt());
+        TImportacaoNotfisDHL run(c, opcoes, contexto, TSaidaImportacaoNotfis{});
+        const quint64 antes = c.roundTrips();
+        state.ResumeTiming();
+
+        QElapsedTimer relogio;
+        relogio.start();
+        run.Importa({caminho});
+        segundosImportacao += relogio.nsecsElapsed() / 1e9;
+
+        state.PauseTiming();
+        idas += c.roundTrips() - antes;
+        if (run.NotasGravadas() != blocos)
+            state.SkipWithError("not every note was saved");
+        const std::vector<LinhasEscritas> escritas = LeLinhasEscritas(c);
+        segundosCopia += SegundosCopia(c, escritas, cpuCopia);
+        state.ResumeTiming();
+    }
+    RemoveNotas(c);
+    state.counters["NF_por_s"] = double(blocos) * kNotasPorGrupo * double(state.iterations()) / segundosImportacao;
+    state.counters["idas_por_arquivo"] = double(idas) / double(state.iterations());
+    state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
+}
+BENCHMARK(BM_ImportacaoNotfisDHL)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -202,7 +202,13 @@ void TfrmNDHL::Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList&
     contexto.usuario = UsuarioLogadoCurto;
     TSaidaImportacaoNotfis saida;
     saida.log = [this](const QString& linha) {
-        QMetaObject::invokeMethod(this, [this, linha] { Memo1->appendPlainText(linha); });
+        QMetaObject::invokeMethod(this, [this, linha] {
+            Memo1->appendPlainText(linha);
+            if (linha.startsWith(QStringLiteral("Lendo o arquivo "))) {
+                Label1->setText(linha);
+                GaugeArq->setValue(GaugeArq->value() + 1);
+            }
+        });
     };
     saida.mensagem = [this](const QString& texto, const QString& titulo, int icone) {
         QMetaObject::invokeMethod(this, [=] { Mensagem(texto, titulo, icone); });
@@ -215,6 +221,9 @@ void TfrmNDHL::Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList&
         });
     };
     m_run = std::make_unique<TImportacaoNotfisDHL>(*m_conexao, opcoes, contexto, std::move(saida));
+    Label1->setText(QStringLiteral("Lendo o(s) arquivo(s) do diretório de trabalho (%1)").arg(arquivos.size()));
+    GaugeArq->setMaximum(int(arquivos.size()));
+    GaugeArq->setValue(0);
     BitBtn1->setEnabled(false);
     Sair->setEnabled(false);
     m_thread = QThread::create([this, arquivos] {

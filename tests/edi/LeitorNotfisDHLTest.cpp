@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "edi/ULeitorNotfisDHL.h"
+#include "tests/edi/CopiasDanificadas.h"
 #include "tests/edi/LinhaFixa.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -110,6 +111,23 @@ TEST(LeitorNotfisDHL, WindowsCodePageWithMixedLineEnds)
     const TArquivoDHL a = LeArquivoNotfisDHL(bytes);
     ASSERT_EQ(a.blocos.size(), 1u);
     EXPECT_EQ(a.blocos[0].destNome.left(20).trimmed(), S("JOSÉ DA CONCEIÇÃO"));
+}
+
+// Damaged copies of a good file (cut short, bytes flipped) either read or are refused with a
+// line; nothing else escapes the reader.
+TEST(LeitorNotfisDHL, DamagedFilesAreReadOrRefusedNeverAnythingElse)
+{
+    QStringList linhas = kInicio;
+    linhas << Nota(S("00012345")) << Linha({{1, S("317")}, {4, S("PAGADOR")}, {44, S("63444555000100")}})
+           << Complemento({{184, S("123456")}, {190, S("U")}});
+    const QByteArray semente = linhas.join(S("\r\n")).toLatin1();
+    korvtest::ParaCadaCopiaDanificada(semente, [](const QByteArray& dano) {
+        try {
+            LeArquivoNotfisDHL(dano);
+        } catch (const EErroNotfis& erro) {
+            EXPECT_GT(erro.linha(), 0);
+        }
+    });
 }
 
 }  // namespace
