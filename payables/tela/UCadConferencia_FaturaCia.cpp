@@ -555,7 +555,12 @@ void TFCadConferencia_FaturaCia::CancelarItemClick()
 
 void TFCadConferencia_FaturaCia::PesquisarItemClick()
 {
-    korv::db::Dataset& grade = *m_conferencia->Qry_ViewConf;
+    filtraPorAwb(*m_conferencia->Qry_ViewConf);
+}
+
+// The grid keeps only the rows of the document number the clerk types (all rows when nothing).
+void TFCadConferencia_FaturaCia::filtraPorAwb(korv::db::Dataset& grade)
+{
     grade.setFiltered(false);
     grade.setFilter(QString());
     const std::optional<QString> awb =
@@ -869,6 +874,12 @@ QWidget* TFCadConferencia_FaturaCia::montaCreditos()
                                      {QStringLiteral("FATURA_DIFERENCA_DIVERGENCIA"), QStringLiteral("Fatura. Div. Utilizada")},
                                      {QStringLiteral("DESCONTAR_AGENTE"), QStringLiteral("Descontar Agente")}});
     layout->addWidget(DBGridCreditos, 2);
+    auto* menu = new QMenu(DBGridCreditos);
+    menu->setObjectName(QStringLiteral("PopupCreditos"));
+    QAction* filtrar = menu->addAction(QStringLiteral("Filtrar AWB"));
+    filtrar->setObjectName(QStringLiteral("FiltrarAwb"));
+    connect(filtrar, &QAction::triggered, this, [this] { executa([this] { filtraPorAwb(*m_conferencia->Qry_Creditos); }); });
+    DBGridCreditos->setPopupMenu(menu);
     auto* manuais = new QGroupBox(QStringLiteral("Lançamentos Manuais"), aba);
     manuais->setObjectName(QStringLiteral("GbLancamentos"));
     auto* m = new QGridLayout(manuais);

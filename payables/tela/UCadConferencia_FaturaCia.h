@@ -131,6 +131,7 @@ private:
     QGroupBox* montaPainelCredito();
     void montaTotais(QGridLayout* totais);
     void filtraDivergencias();
+    void filtraPorAwb(korv::db::Dataset& grade);
     void travaDadosAwb(bool travados);
     QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaModelo();
