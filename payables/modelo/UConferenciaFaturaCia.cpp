@@ -255,13 +255,16 @@ bool TConferenciaFaturaCia::Abre(const ChaveFaturaCia& chave)
         Qry_FaturaCia->cancel();
     if (ItemEmEdicao())
         Qry_Itens->cancel();
-    Qry_ItensLog->close();
-    Qry_ItensLog->setSql(kSqlLog);
-    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog, Qry_Divergencias}) {
+    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_Divergencias}) {
         d->close();
         d->setParamValues({chave.transportadora, chave.fatura});
         d->open();
     }
+    // Opening the item grid may have shown its first row's history: the invoice's comes after.
+    Qry_ItensLog->close();
+    Qry_ItensLog->setSql(kSqlLog);
+    Qry_ItensLog->setParamValues({chave.transportadora, chave.fatura});
+    Qry_ItensLog->open();
     aplicaFiltroDivergencias();
     reabreCreditos();
     StatusSistema = Texto("STATUS");

@@ -163,6 +163,10 @@ TEST_F(ItensConferenciaTest, AwbCadastradoAvisaDuplicidadeRecalculaEExigeObserva
     EXPECT_EQ(tela->DbEdt_TotalAwbs->text(), QStringLiteral("300,00"));
     EXPECT_EQ(valor("select total_liq from dbo.faturacia where fatura = 'F1'").value<Currency>(), moeda("292"));
     EXPECT_TRUE(texto("select string_agg(acao, '|') from dbo.faturaciaitem_log where fatura = 'F1'").startsWith(QStringLiteral("Inclusão")));
+    // The history shown is the saved row's AWB in every invoice that charged it, newest first.
+    korv::db::Dataset& historico = *tela->Conferencia().Qry_ItensLog;
+    ASSERT_EQ(historico.recordCount(), 2);
+    EXPECT_EQ(historico.fieldByName(QStringLiteral("FATURA")).asString(), QStringLiteral("F1"));
     EXPECT_TRUE(tela->PageControl->isTabVisible(tela->PageControl->indexOf(tela->TabFatura)));
 }
 
