@@ -1,7 +1,8 @@
 // Payables at a forwarder's volumes: one commission entry saved (record, verification, reopen)
 // and one calculation among 1,000,000 entries of 2,000 agents; a carrier invoice of 1,000 items
 // opened among 100,000 invoices with 2,000,000 items; the carrier invoice and AWB lookups with
-// "Contém". Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
+// "Contém"; the totals of that invoice, the carrier's earlier-items grid and a GOL file of 10,000
+// lines staged. Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
 // database the libpq environment names; its first run adds the volumes and keeps them.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "payables/modelo/UConferenciaFaturaCia.h"
+#include "payables/modelo/UImportaFaturaCia.h"
 #include "payables/modelo/UMovimentoComissao.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -171,6 +173,54 @@ void BM_AbreFaturaDe1000Itens(benchmark::State& state)
     });
 }
 BENCHMARK(BM_AbreFaturaDe1000Itens)->Unit(benchmark::kMillisecond);
+
+// The twelve figures of the totals box of the invoice of 1,000 items.
+void BM_AtualizaTotaisDe1000Itens(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TConferenciaFaturaCia conferencia(&conexao, QStringLiteral("BENCH"));
+    conferencia.Abre({QStringLiteral("QBK"), QStringLiteral("F0000001")});
+    mede(state, [&conferencia](benchmark::State&, Connection&) {
+        conferencia.AtualizaTotais();
+        benchmark::DoNotOptimize(conferencia.Totais.totalLiquido);
+    });
+}
+BENCHMARK(BM_AtualizaTotaisDe1000Itens)->Unit(benchmark::kMillisecond);
+
+// The earlier-items grid of the carrier whose invoices hold the 2,000,000 items.
+void BM_CreditosAnterioresDaCia(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TConferenciaFaturaCia conferencia(&conexao, QStringLiteral("BENCH"));
+    mede(state, [&conferencia](benchmark::State&, Connection&) {
+        conferencia.Qry_Creditos->close();
+        conferencia.Qry_Creditos->setParamValues({QStringLiteral("QBK")});
+        conferencia.Qry_Creditos->open();
+        benchmark::DoNotOptimize(conferencia.Qry_Creditos->recordCount());
+    });
+}
+BENCHMARK(BM_CreditosAnterioresDaCia)->Unit(benchmark::kMillisecond);
+
+// A GOL file of 10,000 lines staged (and discarded), each AWB's candidates in one query.
+void BM_ArquivoGolDe10000Linhas(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    QByteArray arquivo;
+    for (int i = 1; i <= 10000; ++i)
+        arquivo += QStringLiteral("\"01/03/2026 G%1 GRU-REC X (1.234,56)\"\r\n").arg(i, 9, 10, QLatin1Char('0')).toLatin1();
+    const CabecalhoFaturaCia cabecalho{QStringLiteral("GOL"), QStringLiteral("1"), QDate(2026, 3, 1), QDate(2026, 3, 31),
+                                       QDate(2026, 4, 1), QDate(2026, 4, 30)};
+    mede(state, [&](benchmark::State&, Connection&) {
+        TImportaFaturaCiaGol importador(&conexao, QStringLiteral("BENCH-GOL"));
+        FonteLinhasFatura fonte(arquivo);
+        benchmark::DoNotOptimize(importador.Importa(fonte, cabecalho));
+        importador.DescartaEncenado();
+    });
+}
+BENCHMARK(BM_ArquivoGolDe10000Linhas)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The lookups' "Contém" searches as their builder writes them.
 void BM_PesquisaFaturaCiaContem(benchmark::State& state)

@@ -34,13 +34,32 @@ const QString kSqlDivergencias = QStringLiteral(
     "where i.sig_transportadora = :sig_transportadora and i.fatura = :fatura and (i.status_divergencia = 'P' "
     "or coalesce(i.divergencia_a_menor, 0) <> 0 or coalesce(i.divergencia_a_maior, 0) <> 0 "
     "or coalesce(i.status_divergencia_por, '') <> '' or a.status = 'C') order by i.num_awb");
+// The carrier's earlier items that carry a difference, from the cut-off dates on (ISO literals,
+// whatever the server's date style).
+const QString kSqlCreditos = QStringLiteral(
+    "select i.sig_transportadora, i.fatura, i.num_awb, i.valor, i.divergencia_a_menor, i.divergencia_a_maior, "
+    "(case when i.fatura_diferenca_divergencia is not null then 'UTILIZADO' else 'NÃO UTILIZADO' end)::varchar(13) as utilizado, "
+    "i.valor_desconto_credito_fatura, i.fatura_diferenca_divergencia, "
+    "(case when i.divergencia_desconto_agente then 'SIM' else 'NÃO' end)::varchar(3) as descontar_agente, "
+    "i.divergencia_desconto_agente, i.responsabilidade_divergencia "
+    "from dbo.faturaciaitem i "
+    "join dbo.faturacia f on f.sig_transportadora = i.sig_transportadora and f.fatura = i.fatura "
+    "join dbo.awb a on a.sig_transportadora = i.sig_transportadora and a.awb = i.num_awb "
+    "where i.sig_transportadora = :sig_transportadora and (coalesce(i.divergencia_a_maior, 0) <> 0 or a.status <> 'E') "
+    "and a.data_awb >= date '2013-10-01' "
+    "and coalesce(f.vencimento_prorrogado_data, f.vencimento_fat) >= date '2015-01-01' "
+    "order by i.fatura, i.num_awb");
+const QString kSqlLancamentos = QStringLiteral(
+    "select id_seq, sig_transportadora, fatura, vl_desconto, vl_credito, descricao, usua_inclusao, dh_inclusao "
+    "from dbo.faturacia_lancamento where sig_transportadora = :sig_transportadora and fatura = :fatura order by id_seq");
 // The history of one charged AWB, whichever invoice charged it.
 const QString kSqlLogAwb = QStringLiteral(
     "select sig_transportadora, fatura, num_awb, usuario, dt_hora, acao from dbo.faturaciaitem_log "
     "where sig_transportadora = :sig_transportadora and num_awb = :num_awb order by dt_hora desc, seq desc");
 
-// The general number format: no thousands separator, only the decimals the amount has.
-QString formatoGeral(Currency valor)
+}  // namespace
+
+QString FormatoGeralFaturaCia(Currency valor)
 {
     QString texto = valor.toSqlText();
     if (texto.contains(QLatin1Char('.'))) {
@@ -51,6 +70,8 @@ QString formatoGeral(Currency valor)
     }
     return texto.replace(QLatin1Char('.'), QLatin1Char(','));
 }
+
+namespace {
 
 QString textoParametro(korv::db::StoredProc& stored, const char* nome)
 {
@@ -68,6 +89,8 @@ TConferenciaFaturaCia::TConferenciaFaturaCia(korv::db::Connection* conexao, QStr
     Qry_ViewConf = new Dataset(conexao, kSqlViewConf, this);
     Qry_ItensLog = new Dataset(conexao, kSqlLog, this);
     Qry_Divergencias = new Dataset(conexao, kSqlDivergencias, this);
+    Qry_Creditos = new Dataset(conexao, kSqlCreditos, this);
+    Qry_Lancamentos = new Dataset(conexao, kSqlLancamentos, this);
 }
 
 void TConferenciaFaturaCia::mensagem(const QString& texto, int icone, bool quieta)
@@ -232,14 +255,18 @@ bool TConferenciaFaturaCia::Abre(const ChaveFaturaCia& chave)
         Qry_FaturaCia->cancel();
     if (ItemEmEdicao())
         Qry_Itens->cancel();
-    Qry_ItensLog->close();
-    Qry_ItensLog->setSql(kSqlLog);
-    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog, Qry_Divergencias}) {
+    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_Divergencias}) {
         d->close();
         d->setParamValues({chave.transportadora, chave.fatura});
         d->open();
     }
+    // Opening the item grid may have shown its first row's history: the invoice's comes after.
+    Qry_ItensLog->close();
+    Qry_ItensLog->setSql(kSqlLog);
+    Qry_ItensLog->setParamValues({chave.transportadora, chave.fatura});
+    Qry_ItensLog->open();
     aplicaFiltroDivergencias();
+    reabreCreditos();
     StatusSistema = Texto("STATUS");
     AtualizaTotais();
     atualiza();
@@ -250,7 +277,7 @@ void TConferenciaFaturaCia::Fecha()
 {
     if (EmEdicao())
         Qry_FaturaCia->cancel();
-    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog, Qry_Divergencias})
+    for (Dataset* d : {Qry_FaturaCia, Qry_Itens, Qry_ViewConf, Qry_ItensLog, Qry_Divergencias, Qry_Creditos, Qry_Lancamentos})
         d->close();
     StatusSistema.clear();
     AtualizaTotais();
@@ -340,7 +367,7 @@ void TConferenciaFaturaCia::ConfereAwbItem()
         const QDateTime vencimento = confere.parameters().byName(QStringLiteral("@VENCIMENTO_DUPLICIDADE")).value.toDateTime();
         mensagem(QStringLiteral("AWB/CTRC já cadastrado na fatura ") + textoParametro(confere, "@FATURA_DUPLICIDADE") +
                      QStringLiteral("\nVencimento em ") + vencimento.date().toString(QStringLiteral("dd/MM/yyyy")) +
-                     QStringLiteral(", Valor ") + formatoGeral(total.asCurrency()),
+                     QStringLiteral(", Valor ") + FormatoGeralFaturaCia(total.asCurrency()),
                  ConferenciaErro, true);
     }
     AwbItemCadastrado = textoParametro(confere, "@RETORNA") != QStringLiteral("NÃO");
@@ -784,6 +811,138 @@ bool TConferenciaFaturaCia::PagarFatura()
     mensagem(QStringLiteral("Fatura paga com sucesso!"), ConferenciaInformacao, false);
     Abre(chave);
     return true;
+}
+
+// --- Earlier credits and discounts, manual entries ------------------------------------------------------
+
+void TConferenciaFaturaCia::reabreCreditos()
+{
+    const QString filtro = Qry_Creditos->filter();
+    const bool filtrado = Qry_Creditos->isFiltered();
+    Qry_Creditos->close();
+    Qry_Creditos->setParamValues({Texto("SIG_TRANSPORTADORA")});
+    Qry_Creditos->open();
+    Qry_Creditos->setFilter(filtro);
+    Qry_Creditos->setFiltered(filtrado);
+    Qry_Lancamentos->close();
+    Qry_Lancamentos->setParamValues({Texto("SIG_TRANSPORTADORA"), Texto("FATURA")});
+    Qry_Lancamentos->open();
+}
+
+std::pair<Currency, Currency> TConferenciaFaturaCia::AtualizaFiltroDescontos(const QString& responsabilidade)
+{
+    QString condicao;
+    const std::pair<const char*, const char*> responsaveis[] = {{"CIA", "C"}, {"Agente", "A"}, {"Liberado", "L"}};
+    for (const auto& [opcao, letra] : responsaveis)
+        if (responsabilidade == QLatin1String(opcao))
+            condicao = QStringLiteral("RESPONSABILIDADE_DIVERGENCIA = '%1'").arg(QLatin1String(letra));
+    Currency todos, naoUsados;
+    if (!Qry_Creditos->isActive())
+        return {todos, naoUsados};
+    Qry_Creditos->setFiltered(false);
+    Qry_Creditos->setFilter(condicao);
+    Qry_Creditos->setFiltered(!condicao.isEmpty());
+    const korv::db::Bookmark marca = Qry_Creditos->bookmark();
+    for (Qry_Creditos->first(); !Qry_Creditos->eof(); Qry_Creditos->next()) {
+        const korv::db::Field& maior = Qry_Creditos->fieldByName(QStringLiteral("DIVERGENCIA_A_MAIOR"));
+        if (maior.isNull())
+            continue;
+        todos += maior.asCurrency();
+        if (Qry_Creditos->fieldByName(QStringLiteral("FATURA_DIFERENCA_DIVERGENCIA")).asString().trimmed().isEmpty())
+            naoUsados += maior.asCurrency();
+    }
+    Qry_Creditos->gotoBookmark(marca);
+    return {todos, naoUsados};
+}
+
+std::optional<TConferenciaFaturaCia::UsoCredito> TConferenciaFaturaCia::UtilizarCredito()
+{
+    if (!Aberta() || !Qry_Creditos->isActive() || Qry_Creditos->isEmpty())
+        return std::nullopt;
+    auto campo = [&](const char* nome) -> const korv::db::Field& { return Qry_Creditos->fieldByName(QLatin1String(nome)); };
+    const bool usado = !campo("FATURA_DIFERENCA_DIVERGENCIA").asString().trimmed().isEmpty();
+    if (usado) {
+        StoredProc utiliza(m_conexao, QStringLiteral("STORED_FATURACIAITEM_UTILIZA_CREDITO_DESCONTO"));
+        korv::db::Params& p = utiliza.parameters();
+        p.byName(QStringLiteral("@SIG_TRANSPORTADORA")).value = Texto("SIG_TRANSPORTADORA");
+        p.byName(QStringLiteral("@FATURA")).value = campo("FATURA").asString().trimmed();
+        p.byName(QStringLiteral("@NUM_AWB")).value = campo("NUM_AWB").asString().trimmed();
+        p.byName(QStringLiteral("@FATURA_DIFERENCA_DIVERGENCIA")).value = Texto("FATURA");
+        p.byName(QStringLiteral("@VALOR_AGENTE")).value = Variant();
+        p.byName(QStringLiteral("@VALOR_DESCONTO_CREDITO_FATURA")).value = Variant();
+        utiliza.execute();
+        mensagem(QStringLiteral("Removido com sucesso!"), ConferenciaInformacao, false);
+        Abre(Chave());
+        return std::nullopt;
+    }
+    const Currency menor = campo("DIVERGENCIA_A_MENOR").asCurrency();
+    UsoCredito uso{menor != Currency() ? menor : campo("DIVERGENCIA_A_MAIOR").asCurrency(), std::nullopt};
+    if (campo("DIVERGENCIA_DESCONTO_AGENTE").asBoolean())
+        uso.valorAgente = campo("VALOR").asCurrency();
+    return uso;
+}
+
+void TConferenciaFaturaCia::ConfirmaCredito(Currency valor, std::optional<Currency> valorAgente)
+{
+    if (!Aberta() || !Qry_Creditos->isActive() || Qry_Creditos->isEmpty())
+        return;
+    StoredProc utiliza(m_conexao, QStringLiteral("STORED_FATURACIAITEM_UTILIZA_CREDITO_DESCONTO"));
+    korv::db::Params& p = utiliza.parameters();
+    p.byName(QStringLiteral("@SIG_TRANSPORTADORA")).value = Texto("SIG_TRANSPORTADORA");
+    p.byName(QStringLiteral("@FATURA")).value = Qry_Creditos->fieldByName(QStringLiteral("FATURA")).asString().trimmed();
+    p.byName(QStringLiteral("@NUM_AWB")).value = Qry_Creditos->fieldByName(QStringLiteral("NUM_AWB")).asString().trimmed();
+    p.byName(QStringLiteral("@FATURA_DIFERENCA_DIVERGENCIA")).value = Texto("FATURA");
+    p.byName(QStringLiteral("@VALOR_AGENTE")).value = valorAgente ? Variant::fromValue(*valorAgente) : Variant();
+    p.byName(QStringLiteral("@VALOR_DESCONTO_CREDITO_FATURA")).value = Variant::fromValue(valor);
+    utiliza.execute();
+    mensagem(QStringLiteral("Incluído com sucesso!"), ConferenciaInformacao, false);
+    Abre(Chave());
+}
+
+void TConferenciaFaturaCia::IncluiLancamento(const QString& credito, const QString& desconto, const QString& justificativa)
+{
+    if (!Aberta())
+        return;
+    if (credito.trimmed().isEmpty() || desconto.trimmed().isEmpty() || justificativa.trimmed().isEmpty()) {
+        mensagem(QStringLiteral("Todos os campos em vermelho devem estar preenchidos!!!"), ConferenciaAviso, false);
+        throw korv::db::Abort();
+    }
+    const std::optional<Currency> vlCredito = Currency::fromText(credito);
+    const std::optional<Currency> vlDesconto = Currency::fromText(desconto);
+    if (!vlCredito || !vlDesconto) {
+        mensagem(QStringLiteral("'%1' não é um valor válido.").arg(!vlCredito ? credito.trimmed() : desconto.trimmed()), ConferenciaAviso,
+                 false);
+        throw korv::db::Abort();
+    }
+    StoredProc lancamento(m_conexao, QStringLiteral("STORED_IAE_FATURACIA_LANCAMENTO"));
+    korv::db::Params& p = lancamento.parameters();
+    p.byName(QStringLiteral("@TIPO")).value = QStringLiteral("I");
+    p.byName(QStringLiteral("@ID_SEQ")).value = Variant();
+    p.byName(QStringLiteral("@SIG_TRANSPORTADORA")).value = Texto("SIG_TRANSPORTADORA");
+    p.byName(QStringLiteral("@FATURA")).value = Texto("FATURA");
+    p.byName(QStringLiteral("@DESCRICAO")).value = justificativa.trimmed();
+    p.byName(QStringLiteral("@VL_CREDITO")).value = Variant::fromValue(*vlCredito);
+    p.byName(QStringLiteral("@VL_DESCONTO")).value = Variant::fromValue(*vlDesconto);
+    p.byName(QStringLiteral("@USUA_INCLUSAO")).value = m_usuario.left(15);
+    lancamento.execute();
+    Abre(Chave());
+}
+
+void TConferenciaFaturaCia::ExcluiLancamento()
+{
+    if (!Aberta() || !Qry_Lancamentos->isActive() || Qry_Lancamentos->isEmpty())
+        return;
+    StoredProc lancamento(m_conexao, QStringLiteral("STORED_IAE_FATURACIA_LANCAMENTO"));
+    for (korv::db::Param& param : lancamento.parameters())
+        if (param.isInput())
+            param.value = Variant();
+    korv::db::Params& p = lancamento.parameters();
+    p.byName(QStringLiteral("@TIPO")).value = QStringLiteral("E");
+    p.byName(QStringLiteral("@ID_SEQ")).value = Qry_Lancamentos->fieldByName(QStringLiteral("ID_SEQ")).asLargeInt();
+    p.byName(QStringLiteral("@SIG_TRANSPORTADORA")).value = Texto("SIG_TRANSPORTADORA");
+    p.byName(QStringLiteral("@FATURA")).value = Texto("FATURA");
+    lancamento.execute();
+    Abre(Chave());
 }
 
 void TConferenciaFaturaCia::ConfereTransportadora()

@@ -51,6 +51,9 @@ struct DivergenciaItem {
     korv::db::Currency aMaior;
     QString responsabilidade;
 };
+// The general number format: no thousands separator, only the decimals the amount has.
+QString FormatoGeralFaturaCia(korv::db::Currency valor);
+
 DivergenciaItem AvaliaDivergencia(korv::db::Currency cobrado, korv::db::Currency calculado);
 
 // The grade of an imported item: the billed amount against the calculated one, a cent of
@@ -75,6 +78,8 @@ public:
     korv::db::Dataset* Qry_ViewConf;    // the item grid (VIEW_CONF_FATCIA)
     korv::db::Dataset* Qry_ItensLog;    // the items' history
     korv::db::Dataset* Qry_Divergencias;  // the items pending or with a divergence
+    korv::db::Dataset* Qry_Creditos;      // the carrier's earlier items with a difference to settle
+    korv::db::Dataset* Qry_Lancamentos;   // the invoice's manual entries
     TotaisFaturaCia Totais;
 
     TelaConferencia Tela;
@@ -164,6 +169,22 @@ public:
     void AtualizaObsDivergencia(const QString& observacao, const QString& responsabilidade);
     // Pays the loaded invoice; false (after the refusal's message) when the database refused.
     bool PagarFatura();
+    // --- Earlier credits and discounts, manual entries ----------------------------------------------
+    // Filters the earlier items by responsibility ("Todas", "CIA", "Agente", "Liberado") and
+    // answers the two sums: every over-billed amount, and those not used yet.
+    std::pair<korv::db::Currency, korv::db::Currency> AtualizaFiltroDescontos(const QString& responsabilidade);
+    // The current earlier item: a use to confirm (the value offered and, for the agent's, the
+    // agent's value), or nullopt when its use was removed instead.
+    struct UsoCredito {
+        korv::db::Currency valor;
+        std::optional<korv::db::Currency> valorAgente;
+    };
+    std::optional<UsoCredito> UtilizarCredito();
+    // Uses the current earlier item on this invoice for the value.
+    void ConfirmaCredito(korv::db::Currency valor, std::optional<korv::db::Currency> valorAgente);
+    // A manual entry: the three texts as typed; a refusal shows its message and throws Abort.
+    void IncluiLancamento(const QString& credito, const QString& desconto, const QString& justificativa);
+    void ExcluiLancamento();
     // The hidden waybill of the recalculations, created on first use.
     TAWB* FormAwbOculto() const { return m_awbOculto.get(); }
     void FechaAwbOculto() { m_awbOculto.reset(); }
@@ -179,6 +200,7 @@ private:
     void carregaItemImportado(const QString& sessao, korv::db::Dataset& staged);
     QString pedeSigla(const QString& pergunta, const QString& awb);
     void aplicaFiltroDivergencias();
+    void reabreCreditos();
     QString m_filtroDivergencias;
     bool m_carregando = false;  // an import's load: lists are refreshed every few items only
 

@@ -8,6 +8,7 @@
 
 #include <QInputDialog>
 #include <QMenu>
+#include <QTextCursor>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
@@ -56,7 +57,7 @@ TFCadConferencia_FaturaCia::TFCadConferencia_FaturaCia(QWidget* parent)
 
 TFCadConferencia_FaturaCia::~TFCadConferencia_FaturaCia()
 {
-    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_Itens, DS_ViewConf, DS_Log, DS_Divergencias})
+    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_Itens, DS_ViewConf, DS_Log, DS_Divergencias, DS_Creditos, DS_Lancamentos})
         ds->setDataset(nullptr);
     m_conferencia->Tela = {};
 }
@@ -77,14 +78,17 @@ void TFCadConferencia_FaturaCia::montaTela()
     DS_ViewConf = new korv::ui::DataSource(m_conferencia->Qry_ViewConf, this);
     DS_Log = new korv::ui::DataSource(m_conferencia->Qry_ItensLog, this);
     DS_Divergencias = new korv::ui::DataSource(m_conferencia->Qry_Divergencias, this);
+    DS_Creditos = new korv::ui::DataSource(m_conferencia->Qry_Creditos, this);
+    DS_Lancamentos = new korv::ui::DataSource(m_conferencia->Qry_Lancamentos, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(montaPainelObs());
+    layout->addWidget(montaPainelCredito());
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     TabFatura = montaFatura();
     TabAwb = montaItens();
     TabDivergencias = montaDivergencias();
-    TabCreditos = AbaVaziaPagar(QStringLiteral("TabCreditos"));
+    TabCreditos = montaCreditos();
     PageControl->addTab(TabFatura, QStringLiteral("Fatura"));
     PageControl->addTab(TabAwb, QStringLiteral("Awb / Ctrc / NF"));
     PageControl->addTab(TabDivergencias, QStringLiteral("Divergências"));
@@ -551,7 +555,12 @@ void TFCadConferencia_FaturaCia::CancelarItemClick()
 
 void TFCadConferencia_FaturaCia::PesquisarItemClick()
 {
-    korv::db::Dataset& grade = *m_conferencia->Qry_ViewConf;
+    filtraPorAwb(*m_conferencia->Qry_ViewConf);
+}
+
+// The grid keeps only the rows of the document number the clerk types (all rows when nothing).
+void TFCadConferencia_FaturaCia::filtraPorAwb(korv::db::Dataset& grade)
+{
     grade.setFiltered(false);
     grade.setFilter(QString());
     const std::optional<QString> awb =
@@ -825,6 +834,169 @@ void TFCadConferencia_FaturaCia::PagarFaturaClick()
         return;
     RetornoPesquisa1 = m_conferencia->Texto("SIG_TRANSPORTADORA");
     RetornoPesquisa2 = m_conferencia->Texto("FATURA");
+}
+
+// --- Earlier credits and discounts, manual entries -------------------------------------------------------
+
+QWidget* TFCadConferencia_FaturaCia::montaCreditos()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabCreditos"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* topo = new QHBoxLayout;
+    auto* filtro = new QGroupBox(QStringLiteral("Filtro Responsabilidade"), aba);
+    filtro->setObjectName(QStringLiteral("RgFiltroDescontos"));
+    auto* f = new QHBoxLayout(filtro);
+    RbDescTodas = new QRadioButton(QStringLiteral("Todas"), filtro);
+    RbDescCia = new QRadioButton(QStringLiteral("CIA"), filtro);
+    RbDescAgente = new QRadioButton(QStringLiteral("Agente"), filtro);
+    RbDescLiberado = new QRadioButton(QStringLiteral("Liberado"), filtro);
+    for (QRadioButton* rb : {RbDescTodas, RbDescCia, RbDescAgente, RbDescLiberado}) {
+        f->addWidget(rb);
+        connect(rb, &QRadioButton::clicked, this, [this] { executa([this] { AtualizaFiltroDescontos(); }); });
+    }
+    RbDescTodas->setChecked(true);
+    topo->addWidget(filtro);
+    LblTotalCreditos = new QLabel(QStringLiteral("Total : "), aba);
+    LblTotalCreditos->setObjectName(QStringLiteral("LblTotalCreditos"));
+    topo->addWidget(LblTotalCreditos);
+    BtnUtilizarCredito = botao(aba, QStringLiteral("BtnUtilizarCredito"), QStringLiteral("Utilizar Crédito / Desconto"),
+                               [this] { UtilizarCreditoClick(); });
+    topo->addWidget(BtnUtilizarCredito);
+    layout->addLayout(topo);
+    DBGridCreditos = CriaGradeLista(aba, QStringLiteral("DBGridCreditos"), DS_Creditos,
+                                    {{QStringLiteral("NUM_AWB"), QStringLiteral("AWB")},
+                                     {QStringLiteral("VALOR"), QStringLiteral("Valor")},
+                                     {QStringLiteral("DIVERGENCIA_A_MENOR"), QStringLiteral("Div. Menor")},
+                                     {QStringLiteral("DIVERGENCIA_A_MAIOR"), QStringLiteral("Div. Maior")},
+                                     {QStringLiteral("UTILIZADO"), QStringLiteral("Crédito / Desconto Utilizado")},
+                                     {QStringLiteral("VALOR_DESCONTO_CREDITO_FATURA"), QStringLiteral("Valor Utilizado")},
+                                     {QStringLiteral("FATURA_DIFERENCA_DIVERGENCIA"), QStringLiteral("Fatura. Div. Utilizada")},
+                                     {QStringLiteral("DESCONTAR_AGENTE"), QStringLiteral("Descontar Agente")}});
+    layout->addWidget(DBGridCreditos, 2);
+    auto* menu = new QMenu(DBGridCreditos);
+    menu->setObjectName(QStringLiteral("PopupCreditos"));
+    QAction* filtrar = menu->addAction(QStringLiteral("Filtrar AWB"));
+    filtrar->setObjectName(QStringLiteral("FiltrarAwb"));
+    connect(filtrar, &QAction::triggered, this, [this] { executa([this] { filtraPorAwb(*m_conferencia->Qry_Creditos); }); });
+    DBGridCreditos->setPopupMenu(menu);
+    auto* manuais = new QGroupBox(QStringLiteral("Lançamentos Manuais"), aba);
+    manuais->setObjectName(QStringLiteral("GbLancamentos"));
+    auto* m = new QGridLayout(manuais);
+    auto edit = [manuais](QLineEdit*& e, const QString& nome, const QString& texto) {
+        e = new QLineEdit(texto, manuais);
+        e->setObjectName(nome);
+        return e;
+    };
+    m->addWidget(CriaRotulo(manuais, QStringLiteral("L_EdtLancCredito"), QStringLiteral("Vl. Crédito"), true), 0, 0);
+    m->addWidget(edit(EdtLancCredito, QStringLiteral("EdtLancCredito"), QStringLiteral("0")), 1, 0);
+    m->addWidget(CriaRotulo(manuais, QStringLiteral("L_EdtLancDesconto"), QStringLiteral("Vl. Desconto"), true), 0, 1);
+    m->addWidget(edit(EdtLancDesconto, QStringLiteral("EdtLancDesconto"), QStringLiteral("0")), 1, 1);
+    m->addWidget(CriaRotulo(manuais, QStringLiteral("L_EdtLancJustificativa"), QStringLiteral("Justificativa"), true), 0, 2);
+    m->addWidget(edit(EdtLancJustificativa, QStringLiteral("EdtLancJustificativa"), QString()), 1, 2);
+    EdtLancJustificativa->setMaxLength(255);
+    BtnIncluirLancamento = botao(manuais, QStringLiteral("BtnIncluirLancamento"), QStringLiteral("+"), [this] { IncluirLancamentoClick(); });
+    BtnExcluirLancamento = botao(manuais, QStringLiteral("BtnExcluirLancamento"), QStringLiteral("-"), [this] { ExcluirLancamentoClick(); });
+    m->addWidget(BtnIncluirLancamento, 1, 3);
+    m->addWidget(BtnExcluirLancamento, 1, 4);
+    DBGridLancamentos = CriaGradeLista(manuais, QStringLiteral("DBGridLancamentos"), DS_Lancamentos,
+                                       {{QStringLiteral("VL_DESCONTO"), QStringLiteral("Vl. Desconto")},
+                                        {QStringLiteral("VL_CREDITO"), QStringLiteral("Vl. Crédito")},
+                                        {QStringLiteral("DESCRICAO"), QStringLiteral("Justificativa")},
+                                        {QStringLiteral("USUA_INCLUSAO"), QStringLiteral("Usuário")},
+                                        {QStringLiteral("DH_INCLUSAO"), QStringLiteral("Data")}});
+    m->addWidget(DBGridLancamentos, 2, 0, 1, 5);
+    layout->addWidget(manuais, 1);
+    return aba;
+}
+
+QGroupBox* TFCadConferencia_FaturaCia::montaPainelCredito()
+{
+    PnlCredito = new QGroupBox(QStringLiteral("Utilizar Crédito / Desconto"), this);
+    PnlCredito->setObjectName(QStringLiteral("PnlCredito"));
+    auto* layout = new QHBoxLayout(PnlCredito);
+    layout->addWidget(new QLabel(QStringLiteral("Valor Crédito / Desconto"), PnlCredito));
+    EdtValorCredito = new QLineEdit(PnlCredito);
+    EdtValorCredito->setObjectName(QStringLiteral("EdtValorCredito"));
+    layout->addWidget(EdtValorCredito);
+    LblValorAgente = new QLabel(QStringLiteral("Valor Desconto Agente"), PnlCredito);
+    EdtValorAgente = new QLineEdit(PnlCredito);
+    EdtValorAgente->setObjectName(QStringLiteral("EdtValorAgente"));
+    layout->addWidget(LblValorAgente);
+    layout->addWidget(EdtValorAgente);
+    BtnCreditoOk = botao(PnlCredito, QStringLiteral("BtnCreditoOk"), QStringLiteral("OK"), [this] { CreditoOkClick(); });
+    BtnCreditoCancelar = botao(PnlCredito, QStringLiteral("BtnCreditoCancelar"), QStringLiteral("Cancelar"), [this] { CreditoCancelarClick(); });
+    layout->addWidget(BtnCreditoOk);
+    layout->addWidget(BtnCreditoCancelar);
+    PnlCredito->hide();
+    return PnlCredito;
+}
+
+void TFCadConferencia_FaturaCia::AtualizaFiltroDescontos()
+{
+    const QString resp = RbDescCia->isChecked()        ? QStringLiteral("CIA")
+                         : RbDescAgente->isChecked()   ? QStringLiteral("Agente")
+                         : RbDescLiberado->isChecked() ? QStringLiteral("Liberado")
+                                                       : QStringLiteral("Todas");
+    const auto [todos, naoUsados] = m_conferencia->AtualizaFiltroDescontos(resp);
+    LblTotalCreditos->setText(QStringLiteral("Total : ") + FormatoGeralFaturaCia(todos));
+    MemoTotalCobrar->setPlainText(QStringLiteral("Total a ser cobrado da\nCIA: ") + FormatoGeralFaturaCia(naoUsados));
+    MemoTotalCobrar->moveCursor(QTextCursor::Start);
+}
+
+void TFCadConferencia_FaturaCia::UtilizarCreditoClick()
+{
+    LblValorAgente->hide();
+    EdtValorAgente->hide();
+    const std::optional<TConferenciaFaturaCia::UsoCredito> uso = m_conferencia->UtilizarCredito();
+    if (!uso)
+        return;
+    EdtValorCredito->setText(uso->valor.toText(2));
+    EdtValorAgente->clear();
+    if (uso->valorAgente) {
+        EdtValorAgente->setText(uso->valorAgente->toText(2));
+        LblValorAgente->show();
+        EdtValorAgente->show();
+    }
+    PageControl->setEnabled(false);
+    PnlCredito->show();
+}
+
+void TFCadConferencia_FaturaCia::CreditoOkClick()
+{
+    const std::optional<korv::db::Currency> valor = korv::db::Currency::fromText(EdtValorCredito->text());
+    if (!valor) {
+        MensagemSistema(this, QStringLiteral("'%1' não é um valor válido.").arg(EdtValorCredito->text().trimmed()), MB_ICONWARNING);
+        return;
+    }
+    std::optional<korv::db::Currency> agente;
+    if (EdtValorAgente->isVisible() && !EdtValorAgente->text().trimmed().isEmpty()) {
+        agente = korv::db::Currency::fromText(EdtValorAgente->text());
+        if (!agente) {
+            MensagemSistema(this, QStringLiteral("'%1' não é um valor válido.").arg(EdtValorAgente->text().trimmed()), MB_ICONWARNING);
+            return;
+        }
+    }
+    m_conferencia->ConfirmaCredito(*valor, agente);
+    CreditoCancelarClick();
+}
+
+void TFCadConferencia_FaturaCia::CreditoCancelarClick()
+{
+    EdtValorCredito->clear();
+    EdtValorAgente->clear();
+    PnlCredito->hide();
+    PageControl->setEnabled(true);
+}
+
+void TFCadConferencia_FaturaCia::IncluirLancamentoClick()
+{
+    m_conferencia->IncluiLancamento(EdtLancCredito->text(), EdtLancDesconto->text(), EdtLancJustificativa->text());
+}
+
+void TFCadConferencia_FaturaCia::ExcluirLancamentoClick()
+{
+    m_conferencia->ExcluiLancamento();
 }
 
 void TFCadConferencia_FaturaCia::AlterarNumAwbClick()

@@ -59,6 +59,12 @@ public:
     void ObsCancelarClick();
     void PagarFaturaClick();
     void MostraTotais();
+    void UtilizarCreditoClick();
+    void CreditoOkClick();
+    void CreditoCancelarClick();
+    void IncluirLancamentoClick();
+    void ExcluirLancamentoClick();
+    void AtualizaFiltroDescontos();
     void BotoesItem();
 
     // --- Layout -------------------------------------------------------------------------------------
@@ -96,6 +102,15 @@ public:
         *RbDivLiberado, *RbDivPendente;
     QLineEdit* EdtObsGestor;
     QPushButton* BtnSalvarAlteracoes;
+    // "Descontos / Créditos Anteriores".
+    korv::ui::DBGrid *DBGridCreditos, *DBGridLancamentos;
+    QRadioButton *RbDescTodas, *RbDescCia, *RbDescAgente, *RbDescLiberado;
+    QLabel* LblTotalCreditos;
+    QPushButton *BtnUtilizarCredito, *BtnIncluirLancamento, *BtnExcluirLancamento;
+    QGroupBox* PnlCredito;
+    QLineEdit *EdtValorCredito, *EdtValorAgente, *EdtLancCredito, *EdtLancDesconto, *EdtLancJustificativa;
+    QLabel* LblValorAgente;
+    QPushButton *BtnCreditoOk, *BtnCreditoCancelar;
     // The observation panel of "Atualizar Obs. Div".
     QGroupBox* PnlObsDivergencia;
     QLineEdit* EdtObsPainel;
@@ -112,8 +127,11 @@ private:
     QWidget* montaItem(QWidget* aba);
     QWidget* montaDivergencias();
     QGroupBox* montaPainelObs();
+    QWidget* montaCreditos();
+    QGroupBox* montaPainelCredito();
     void montaTotais(QGridLayout* totais);
     void filtraDivergencias();
+    void filtraPorAwb(korv::db::Dataset& grade);
     void travaDadosAwb(bool travados);
     QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaModelo();
@@ -122,6 +140,6 @@ private:
     void ajustaAbas();
 
     TConferenciaFaturaCia* m_conferencia;
-    korv::ui::DataSource *DS_FaturaCia, *DS_Itens, *DS_ViewConf, *DS_Log, *DS_Divergencias;
+    korv::ui::DataSource *DS_FaturaCia, *DS_Itens, *DS_ViewConf, *DS_Log, *DS_Divergencias, *DS_Creditos, *DS_Lancamentos;
     bool m_atualizando = false;
 };

@@ -170,18 +170,21 @@ void TFImportaFaturaCia::ConfirmarClick()
         TrataExcecao(this, erro);
         return;
     }
-    // The check loads the staged invoice on a screen of its own, shown while it works.
-    {
-        auto* conferencia = new TFCadConferencia_FaturaCia;
-        conferencia->show();
-        try {
-            conferencia->Conferencia().CarregaFaturaCiaImportada(importador->Sessao());
-        } catch (const std::exception& erro) {
-            TrataExcecao(this, erro);
-        }
-        delete conferencia;
-    }
+    AbreConferencia(importador->Sessao());
     if (const QString recusa = importador->GeraPlanilhaConferencia(); !recusa.isEmpty())
         MensagemSistema(this, recusa, MB_ICONINFORMATION);
     importador->Encerra();
+}
+
+// The check loads the staged invoice on a screen of its own, shown while it works.
+void TFImportaFaturaCia::AbreConferencia(const QString& sessao)
+{
+    auto* conferencia = new TFCadConferencia_FaturaCia;
+    conferencia->show();
+    try {
+        conferencia->Conferencia().CarregaFaturaCiaImportada(sessao);
+    } catch (const std::exception& erro) {
+        TrataExcecao(this, erro);
+    }
+    delete conferencia;
 }

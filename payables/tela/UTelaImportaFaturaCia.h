@@ -21,6 +21,7 @@ public:
     void SB_PesqTranspClick();
     void SB_ArquivoClick();
     void ConfirmarClick();
+    void AbreConferencia(const QString& sessao);
 
     QLineEdit *EdtTransp, *EdtNomeTransp, *EdtFatura, *EdtArquivo;
     korv::ui::MaskEdit *MaskPeriodoIni, *MaskPeriodoFim, *MaskEmissao, *MaskVencimento;

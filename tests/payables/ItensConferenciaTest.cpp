@@ -163,6 +163,10 @@ TEST_F(ItensConferenciaTest, AwbCadastradoAvisaDuplicidadeRecalculaEExigeObserva
     EXPECT_EQ(tela->DbEdt_TotalAwbs->text(), QStringLiteral("300,00"));
     EXPECT_EQ(valor("select total_liq from dbo.faturacia where fatura = 'F1'").value<Currency>(), moeda("292"));
     EXPECT_TRUE(texto("select string_agg(acao, '|') from dbo.faturaciaitem_log where fatura = 'F1'").startsWith(QStringLiteral("Inclusão")));
+    // The history shown is the saved row's AWB in every invoice that charged it, newest first.
+    korv::db::Dataset& historico = *tela->Conferencia().Qry_ItensLog;
+    ASSERT_EQ(historico.recordCount(), 2);
+    EXPECT_EQ(historico.fieldByName(QStringLiteral("FATURA")).asString(), QStringLiteral("F1"));
     EXPECT_TRUE(tela->PageControl->isTabVisible(tela->PageControl->indexOf(tela->TabFatura)));
 }
 
@@ -424,6 +428,67 @@ TEST_F(ItensConferenciaTest, TotaisDivergenciasLiberadasEPagamento)
     // Paid once: the procedure refuses a second payment.
     hook.answerMessageContaining(QStringLiteral("já está paga"), QMessageBox::Ok);
     EXPECT_FALSE(tela->Conferencia().PagarFatura());
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+}
+
+// --- Earlier credits and discounts, manual entries -------------------------------------------------------
+
+TEST_F(ItensConferenciaTest, CreditoAnteriorUsadoDisputadoERemovidoELancamentosManuais)
+{
+    runScript(R"sql(
+        insert into dbo.awb (awb, sig_transportadora, data_awb, status) values ('60000001', 'CAR', '2013-09-30', 'E');
+        update dbo.faturaciaitem set divergencia_a_maior = 30, divergencia_a_menor = 0, responsabilidade_divergencia = 'C'
+         where fatura = 'ANTERIOR';
+        insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, divergencia_a_maior, responsabilidade_divergencia)
+          values ('CAR', 'ANTERIOR', '60000001', 10, 10, 'C'), ('CAR', 'ANTERIOR', '70009002', 80, 12.5, 'A');
+        update dbo.faturacia set vl_comissao = 0, vl_ir = 0 where fatura = 'F1';
+    )sql");
+    abre();
+    korv::db::Dataset& creditos = *tela->Conferencia().Qry_Creditos;
+    // The AWB dated before the cut-off is not offered.
+    ASSERT_EQ(creditos.recordCount(), 2);
+    user::click(tela->RbDescCia);
+    EXPECT_EQ(creditos.recordCount(), 1);
+    EXPECT_EQ(tela->LblTotalCreditos->text(), QStringLiteral("Total : 30"));
+    EXPECT_EQ(tela->MemoTotalCobrar->toPlainText(), QStringLiteral("Total a ser cobrado da\nCIA: 30"));
+
+    user::click(tela->BtnUtilizarCredito);
+    EXPECT_FALSE(tela->PageControl->isEnabled());
+    EXPECT_EQ(tela->EdtValorCredito->text(), QStringLiteral("30,00"));
+    EXPECT_FALSE(tela->EdtValorAgente->isVisible());
+    hook.answerMessageContaining(QStringLiteral("Incluído com sucesso!"), QMessageBox::Ok);
+    user::click(tela->BtnCreditoOk);
+    EXPECT_TRUE(tela->PageControl->isEnabled());
+    EXPECT_EQ(texto("select vl_desconto || '|' || total_liq from dbo.faturacia where fatura = 'F1'"), QStringLiteral("30.0000|-30.0000"));
+    EXPECT_EQ(tela->DbEdt_VlDescontos->text(), QStringLiteral("30,00"));
+    // A second clerk using the same earlier item on another invoice is refused.
+    EXPECT_THROW(runScript("select dbo.stored_faturaciaitem_utiliza_credito_desconto('CAR', 'ANTERIOR', '70009001', 'F1', null, 30)"),
+                 std::exception);
+    user::click(tela->RbDescCia);
+    hook.answerMessageContaining(QStringLiteral("Removido com sucesso!"), QMessageBox::Ok);
+    user::click(tela->BtnUtilizarCredito);
+    EXPECT_FALSE(tela->PnlCredito->isVisible());
+    EXPECT_EQ(texto("select vl_desconto::text from dbo.faturacia where fatura = 'F1'"), QStringLiteral("0.0000"));
+
+    // An item discounted from the agent offers the agent's value too.
+    runScript("update dbo.faturaciaitem set divergencia_desconto_agente = true where fatura = 'ANTERIOR' and num_awb = '70009002'");
+    abre();
+    user::click(tela->RbDescAgente);
+    user::click(tela->BtnUtilizarCredito);
+    EXPECT_TRUE(tela->EdtValorAgente->isVisible());
+    EXPECT_EQ(tela->EdtValorAgente->text(), QStringLiteral("80,00"));
+    user::click(tela->BtnCreditoCancelar);
+
+    hook.answerMessageContaining(QStringLiteral("Todos os campos em vermelho devem estar preenchidos!!!"), QMessageBox::Ok);
+    user::click(tela->BtnIncluirLancamento);
+    user::clearText(tela->EdtLancCredito);
+    user::typeText(tela->EdtLancCredito, QStringLiteral("5,50"), false);
+    user::typeText(tela->EdtLancJustificativa, QStringLiteral("frete de retorno"), false);
+    user::click(tela->BtnIncluirLancamento);
+    EXPECT_EQ(texto("select vl_creditos || '|' || total_liq from dbo.faturacia where fatura = 'F1'"), QStringLiteral("5.5000|5.5000"));
+    ASSERT_EQ(tela->Conferencia().Qry_Lancamentos->recordCount(), 1);
+    user::click(tela->BtnExcluirLancamento);
+    EXPECT_EQ(texto("select vl_creditos::text from dbo.faturacia where fatura = 'F1'"), QStringLiteral("0.0000"));
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
 }
 

@@ -61,6 +61,7 @@ create table dbo.faturaciaitem (
   divergencia_desconto_agente      boolean not null default false,
   valor_desconto_credito_fatura    numeric(19,4),
   fatura_diferenca_divergencia     varchar(20),
+  valor_desconto_agente            numeric(19,4),
   dt_inclusao                      timestamp not null default localtimestamp,
   primary key (sig_transportadora, fatura, num_awb),
   foreign key (sig_transportadora, fatura) references dbo.faturacia (sig_transportadora, fatura)
@@ -98,3 +99,20 @@ create table dbo.faturaciaitem_pendencia (
   usuario_liquidacao           varchar(25)
 );
 create index faturaciaitem_pendencia_item on dbo.faturaciaitem_pendencia (sig_transportadora, fatura, num_awb);
+
+-- Free credit and discount entries of an invoice.
+create table dbo.faturacia_lancamento (
+  id_seq              bigint generated always as identity primary key,
+  sig_transportadora  varchar(3) not null,
+  fatura              varchar(20) not null,
+  descricao           varchar(255) not null,
+  vl_credito          numeric(19,4) not null default 0,
+  vl_desconto         numeric(19,4) not null default 0,
+  usua_inclusao       varchar(15),
+  dh_inclusao         timestamp not null default localtimestamp,
+  foreign key (sig_transportadora, fatura) references dbo.faturacia (sig_transportadora, fatura) on delete cascade
+);
+create index faturacia_lancamento_fatura on dbo.faturacia_lancamento (sig_transportadora, fatura);
+-- The earlier items an invoice used, found from the invoice that used them.
+create index faturaciaitem_utilizado on dbo.faturaciaitem (sig_transportadora, fatura_diferenca_divergencia)
+  where fatura_diferenca_divergencia is not null;
