@@ -262,6 +262,53 @@ TEST_F(TransportadoraTarifasTest, ExclusaoRecusadaComFaixas)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.transportadora_tarifa where sig_transportadora = 'ZRD'")).toInt(), 1);
 }
 
+// The bands of a validity: weights not inverted (equal accepted), no band over another, numbered
+// in their validity; "X" takes the validity's bands only, each change in the history.
+TEST_F(TransportadoraTarifasTest, FaixasDePesoConferidasNoBanco)
+{
+    runScript("insert into dbo.transportadora_tarifa (sig_transportadora, cod_tarifa, ds_tarifa) values ('ZRD', 1, 'A');");
+    const auto faixa = [this](const char* vigencia, const char* de, const char* ate) {
+        main().execute(QStringLiteral("select dbo.stored_iae_transportadora_tarifa_pesos('I', 'ZRD', 1, :v::date, null, "
+                                      ":de::numeric, :ate::numeric, 5, 100, 'N', 0)"),
+                       {QLatin1String(vigencia), QLatin1String(de), QLatin1String(ate)});
+    };
+    faixa("2027-01-01", "0", "10");
+    faixa("2027-02-01", "0", "10");
+    struct Caso {
+        const char* de;
+        const char* ate;
+        const char* recusa;  // empty: accepted
+    };
+    for (const Caso& caso : {Caso{"10,5", "10,5", ""}, Caso{"20", "11", "Peso Inicial ou Final está com Divergência."},
+                             Caso{"5", "8", "sobrepõe a faixa 1"}, Caso{"10", "12", "sobrepõe a faixa 1"},
+                             Caso{"9", "30", "sobrepõe"}, Caso{"11", "30", ""}}) {
+        if (!*caso.recusa) {
+            EXPECT_NO_THROW(faixa("2027-01-01", caso.de, caso.ate)) << caso.de << "-" << caso.ate;
+            continue;
+        }
+        try {
+            faixa("2027-01-01", caso.de, caso.ate);
+            ADD_FAILURE() << caso.de << "-" << caso.ate << " accepted";
+        } catch (const korv::db::DbError& erro) {
+            EXPECT_TRUE(erro.userMessage().contains(QString::fromUtf8(caso.recusa))) << erro.userMessage().toStdString();
+        }
+    }
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(seq || ':' || trim_scale(peso_de) || '-' || trim_scale(peso_ate), ',' "
+                                   "order by seq) from dbo.transportadora_tarifa_pesos where sig_transportadora = 'ZRD' "
+                                   "and vigencia = date '2027-01-01'"))
+                  .toString(),
+              QStringLiteral("1:0-10,2:10.5-10.5,3:11-30"));
+
+    main().execute(QStringLiteral("select dbo.stored_iae_transportadora_tarifa_pesos('X', 'ZRD', 1, date '2027-01-01', "
+                                  "null, null, null, null, null, null, null)"));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(to_char(vigencia, 'MM'), ',') from dbo.transportadora_tarifa_pesos "
+                                   "where sig_transportadora = 'ZRD'"))
+                  .toString(),
+              QStringLiteral("02"));
+    EXPECT_EQ(log(), QStringLiteral("I ZRD 1 PES-PES 01/01/2027|I ZRD 1 PES-PES 01/02/2027|I ZRD 1 PES-PES 01/01/2027|"
+                                    "I ZRD 1 PES-PES 01/01/2027|E ZRD 1 PES-PES 01/01/2027"));
+}
+
 // From the carrier screen: the carrier's codes, nothing to change, whatever tab is shown.
 TEST_F(TransportadoraTarifasTest, ConsultaAbertaPelaTransportadora)
 {

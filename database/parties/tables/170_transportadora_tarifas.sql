@@ -62,3 +62,16 @@ create table dbo.transportadora_cidade_tarifa (
   primary key (sig_transportadora, cod_tarifa, cod_cidade_origem, cod_cidade_destino),
   foreign key (sig_transportadora, cod_tarifa) references dbo.transportadora_tarifa
 );
+
+-- A weight band's surcharges, one value per kind.
+create table dbo.transportadora_tarifa_pesos_generalidade (
+  sig_transportadora          varchar(3) not null,
+  cod_tarifa                  integer not null,
+  vigencia                    date not null,
+  seq                         integer not null,
+  id_transportadora_gen_tipo  integer not null references dbo.transportadora_generalidade_tipo,
+  vl_generalidade             numeric(19,4) not null,
+  primary key (sig_transportadora, cod_tarifa, vigencia, seq, id_transportadora_gen_tipo),
+  foreign key (sig_transportadora, cod_tarifa, vigencia, seq) references dbo.transportadora_tarifa_pesos
+    on delete cascade
+);
