@@ -183,12 +183,11 @@ void TGeneralidadesTransportadora::Grava(const QString& acao)
     QVariant quanto;
     if (inclui) {
         id = cbTipo->currentText().section(QLatin1Char('-'), 0, 0).trimmed().toInt();
-        vigencia = m_config.vigenciaFixa ? m_config.vigenciaFixa() : QVariant(Data(cbVigencia->currentText()));
+        vigencia = cbVigencia ? QVariant(Data(cbVigencia->currentText())) : QVariant();
         quanto = QVariant::fromValue(*valor);
     } else {
         id = Lista->fieldByName(QStringLiteral("ID_TRANSPORTADORA_GEN_TIPO")).value();
-        vigencia = m_config.vigenciaFixa ? m_config.vigenciaFixa()
-                                         : QVariant(Lista->fieldByName(QStringLiteral("VIGENCIA")).asDateTime().date());
+        vigencia = QVariant(Lista->fieldByName(QStringLiteral("VIGENCIA")).asDateTime().date());
         quanto = Lista->fieldByName(QStringLiteral("VL_GENERALIDADE")).value();
     }
     if (!vigencia.toDate().isValid()) {

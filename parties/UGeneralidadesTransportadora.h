@@ -38,8 +38,6 @@ struct ConfigGeneralidades {
     std::function<QVariantList()> chaves;
     // The carrier and tariff code whose band validities the combo offers.
     std::function<std::pair<QString, int>()> tarifa;
-    // The validity of a save when the panel has no combo (a band's own).
-    std::function<QVariant()> vigenciaFixa = {};
     // Asked before every save (the reason for the change).
     std::function<void()> antesDeGravar = {};
 };

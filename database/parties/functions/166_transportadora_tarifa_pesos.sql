@@ -31,7 +31,7 @@ begin
     raise exception 'Tarifa não cadastrada.';
   end if;
   if tipo = 'X' then
-    perform dbo.exige_direito_nivel4('OPERACIONAL', 'Tarifa', 'CIA', 'Rodoviária/Redespacho', array['Alterar']);
+    perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'CIA', array['Alterar'], 'Rodoviária/Redespacho');
     delete from dbo.transportadora_tarifa_pesos p
      where p.sig_transportadora = transp and p.cod_tarifa = codigo and p.vigencia = validade;
   elsif tipo = 'E' then
