@@ -215,6 +215,16 @@ bool DireitoBotaoNivel3(const QString& nivel2, const QString& nivel3, const QStr
     return true;
 }
 
+bool DireitoBotaoNivel4(const QString& nivel2, const QString& nivel3, const QString& nivel4, const QString& botao)
+{
+    if (UsuarioLogado.isEmpty())
+        return true;
+    for (const DireitoBotao& direito : leDireitos(SqlDireitosNivel4, {legendaNivel1(), nivel2, nivel3, nivel4}, true))
+        if (direito.botao.compare(botao, Qt::CaseInsensitive) == 0)
+            return direito.concedido;
+    return true;
+}
+
 void DesabilitaBotoes(std::initializer_list<QWidget*> botoes)
 {
     for (QWidget* botao : botoes)

@@ -66,6 +66,8 @@ void DesabilitaBotoes(std::initializer_list<QWidget*> botoes);
 // row, or no operator logged in, keeps its state, and so is allowed. For a button the screen
 // adds beside one of those (an "Excluir Tudo" beside Excluir).
 bool DireitoBotaoNivel3(const QString& nivel2, const QString& nivel3, const QString& botao);
+// The same for a level-4 screen.
+bool DireitoBotaoNivel4(const QString& nivel2, const QString& nivel3, const QString& nivel4, const QString& botao);
 
 // With `atualiza`, asks isFaturista for the logged company group and user and the client's tax
 // id (empty for the general question) and keeps the answer in FaturistaLogado; without, answers

@@ -160,6 +160,11 @@ void TFLogAlteracaoTarifas::abre(int limite)
 TFLogAlteracaoTarifas* MostraLogAlteracaoTarifas(const EmbuteLogAlteracao& embute)
 {
     auto* viewer = embute.dono->findChild<TFLogAlteracaoTarifas*>();
+    // A host whose model changes (one tariff code after another) gets a viewer per model.
+    if (viewer && viewer->Modelo() != embute.modelo) {
+        delete viewer;
+        viewer = nullptr;
+    }
     if (!viewer)
         viewer = new TFLogAlteracaoTarifas(embute.dono, embute.tarifario, embute.chave, embute.modelo);
     viewer->MudaVar(embute.tarifario, embute.chave);

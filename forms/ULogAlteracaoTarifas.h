@@ -71,7 +71,7 @@ private:
 
 // What a host passes each time its change-log tab becomes the active page.
 struct EmbuteLogAlteracao {
-    QWidget* dono = nullptr;  // the host screen: one viewer per host, kept until it closes
+    QWidget* dono = nullptr;  // the host screen: one viewer per host and model, kept until it closes
     QWidget* aba = nullptr;   // the tab sheet that shows it
     QString tarifario;
     QString chave;                // the host's current key

@@ -356,6 +356,9 @@ void TFCadTransportadora::abreTarifa(const QString& classe)
     // The AWB tariffs open in consultation at the carrier's own.
     if (tela && classe == QLatin1String("TFCadTarifaAWB"))
         QMetaObject::invokeMethod(tela, "CarregaTarifaAWBTransportadora", Q_ARG(QString, sigla()));
+    // So do the road tariffs, at the carrier's codes.
+    if (tela && classe == QLatin1String("TFCadTransportadoraTarifas"))
+        QMetaObject::invokeMethod(tela, "CarregaTarifasTransportadora", Q_ARG(QString, sigla()));
     // The miscellaneous services open in consultation at one of the carrier's services.
     if (tela && classe == QLatin1String("TFCadTarifaAWBExpressaVARIG")) {
         const int servico = Qry->connection()

@@ -10,6 +10,7 @@
 #include "parties/UCadSeguradoraApolice.h"
 #include "parties/UCadTransportadora.h"
 #include "parties/UCadTransportadoraFilial.h"
+#include "parties/UCadTransportadoraTarifas.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsClientes()
@@ -20,6 +21,7 @@ void RegistraFormsClientes()
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));
     korv::ui::FormRegistry::add<TFCadTransportadora>(QStringLiteral("TFCadTransportadora"));
     korv::ui::FormRegistry::add<TFCadTransportadoraFilial>(QStringLiteral("TFCadTransportadoraFilial"));
+    korv::ui::FormRegistry::add<TFCadTransportadoraTarifas>(QStringLiteral("TFCadTransportadoraTarifas"));
     korv::ui::FormRegistry::add<TFCadBanco>(QStringLiteral("TFCadBanco"));
     korv::ui::FormRegistry::add<TFCadSeguradora>(QStringLiteral("TFCadSeguradora"));
     korv::ui::FormRegistry::add<TFCadSeguradoraApolice>(QStringLiteral("TFCadSeguradoraApolice"));

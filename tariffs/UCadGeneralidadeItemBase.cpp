@@ -8,7 +8,7 @@
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
-#include "tariffs/UAcompanhaBotao.h"
+#include "forms/UAcompanhaBotao.h"
 
 TFCadGeneralidadeItemBase::TFCadGeneralidadeItemBase(QWidget* parent) : TFCadModel(parent) {}
 

@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UFuncoes.h"
+#include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Currency.h"

@@ -20,7 +20,7 @@
 #include "platform/db/Value.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
-#include "tariffs/UAcompanhaBotao.h"
+#include "forms/UAcompanhaBotao.h"
 #include "tariffs/UGuardaFoco.h"
 
 using korv::db::DatasetState;

@@ -20,7 +20,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DataSource.h"
-#include "tariffs/UAcompanhaBotao.h"
+#include "forms/UAcompanhaBotao.h"
 #include "tariffs/UFiltroRotasCia.h"
 
 namespace {

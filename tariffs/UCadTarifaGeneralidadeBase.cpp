@@ -17,7 +17,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Look.h"
-#include "tariffs/UAcompanhaBotao.h"
+#include "forms/UAcompanhaBotao.h"
 
 using korv::db::DatasetState;
 

@@ -86,10 +86,10 @@ language sql stable as $$
                        session_user::varchar), 10)::varchar
 $$;
 
--- Refuses unless the bound user holds one of the named button rights of a level-3 screen (the
--- owner and administrators pass).
+-- Refuses unless the bound user holds one of the named button rights of a level-3 screen, or of
+-- the level-4 entry `desc_nivel4` under it when one is named (the owner and administrators pass).
 create function dbo.exige_direito(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
-                                  botoes varchar[])
+                                  botoes varchar[], desc_nivel4 varchar default null)
 returns void
 language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
 declare
@@ -100,41 +100,24 @@ begin
   end if;
   select * into quem from dbo.exige_identidade();
   if not exists (select 1 from dbo.acessonivel3btn a
-                  where a.cod_grupoempresa = quem.cod_grupoempresa and upper(a.usuario) = quem.usuario
+                  where exige_direito.desc_nivel4 is null
+                    and a.cod_grupoempresa = quem.cod_grupoempresa and upper(a.usuario) = quem.usuario
                     and upper(a.desc_nivel1) = upper(exige_direito.desc_nivel1)
                     and upper(a.desc_nivel2) = upper(exige_direito.desc_nivel2)
                     and upper(a.desc_nivel3) = upper(exige_direito.desc_nivel3)
                     and upper(a.desc_btn) in (select upper(b) from unnest(exige_direito.botoes) b)
-                    and a.enabled_btn = 'S') then
-    raise exception 'O usuário % não tem direito de % em %.', quem.usuario,
-      array_to_string(exige_direito.botoes, ' ou '), exige_direito.desc_nivel3
-      using errcode = '42501';
-  end if;
-end;
-$$;
-
--- The same for the buttons of a level-4 entry.
-create function dbo.exige_direito_nivel4(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
-                                         desc_nivel4 varchar, botoes varchar[])
-returns void
-language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
-declare
-  quem record;
-begin
-  if dbo.sessao_privilegiada() then
-    return;
-  end if;
-  select * into quem from dbo.exige_identidade();
-  if not exists (select 1 from dbo.acessonivel4btn a
+                    and a.enabled_btn = 'S'
+                 union all
+                 select 1 from dbo.acessonivel4btn a
                   where a.cod_grupoempresa = quem.cod_grupoempresa and upper(a.usuario) = quem.usuario
-                    and upper(a.desc_nivel1) = upper(exige_direito_nivel4.desc_nivel1)
-                    and upper(a.desc_nivel2) = upper(exige_direito_nivel4.desc_nivel2)
-                    and upper(a.desc_nivel3) = upper(exige_direito_nivel4.desc_nivel3)
-                    and upper(a.desc_nivel4) = upper(exige_direito_nivel4.desc_nivel4)
-                    and upper(a.desc_btn) in (select upper(b) from unnest(exige_direito_nivel4.botoes) b)
+                    and upper(a.desc_nivel1) = upper(exige_direito.desc_nivel1)
+                    and upper(a.desc_nivel2) = upper(exige_direito.desc_nivel2)
+                    and upper(a.desc_nivel3) = upper(exige_direito.desc_nivel3)
+                    and upper(a.desc_nivel4) = upper(exige_direito.desc_nivel4)
+                    and upper(a.desc_btn) in (select upper(b) from unnest(exige_direito.botoes) b)
                     and a.enabled_btn = 'S') then
     raise exception 'O usuário % não tem direito de % em %.', quem.usuario,
-      array_to_string(exige_direito_nivel4.botoes, ' ou '), exige_direito_nivel4.desc_nivel4
+      array_to_string(exige_direito.botoes, ' ou '), coalesce(exige_direito.desc_nivel4, exige_direito.desc_nivel3)
       using errcode = '42501';
   end if;
 end;

@@ -29,8 +29,7 @@ begin
   case grava_importacao_job.id_configimportacao
     when 1 then perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Geral AWB', array['Alterar']);
     when 2 then perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Expresso AWB - VARIG', array['Alterar']);
-    when 3 then perform dbo.exige_direito_nivel4('OPERACIONAL', 'Tarifa', 'CIA', 'Rodoviária/Redespacho',
-                                                 array['Alterar']);
+    when 3 then perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'CIA', array['Alterar'], 'Rodoviária/Redespacho');
     else raise exception 'Configuração de importação % desconhecida.', grava_importacao_job.id_configimportacao;
   end case;
   if nullif(btrim(grava_importacao_job.ds_arquivo), '') is null

@@ -1,4 +1,4 @@
-#include "tariffs/UAcompanhaBotao.h"
+#include "forms/UAcompanhaBotao.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,0 +1,368 @@
+// The road and redispatch tariffs of a carrier as a clerk keeps them: a carrier without airline
+// tariffs found, its codes saved with their reason and history, the tariff's surcharges by
+// validity, what the database refuses, the consultation the carrier screen opens, the history
+// viewer of each code, and the sheet handed to the import queue under the screen's right.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UIniFiles.h"
+#include "forms/UCadMotivo.h"
+#include "forms/ULogAlteracao.h"
+#include "forms/ULogAlteracaoTarifas.h"
+#include "forms/UPesqSimples.h"
+#include "parties/UCadTransportadora.h"
+#include "parties/UCadTransportadoraTarifas.h"
+#include "parties/UGeneralidadesTransportadora.h"
+#include "parties/URegistroFormsClientes.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+class TransportadoraTarifasTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsClientes();
+        RegistraFormsPesquisa();
+        RegistraFormsMotivo();
+        todosDireitosNivel3("Cadastro", "Transportadora");
+        for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+            direitoNivel4(botao, "S");
+        LimpaRetornoPesquisa(1, 10);
+        runScript("delete from tarifario.tarifario_alteracoes where tarifario = 'TRD';"
+                  "delete from dbo.transportadora_tarifa_pesos where sig_transportadora = 'ZRD';"
+                  "delete from dbo.transportadora_tarifa where sig_transportadora = 'ZRD';"
+                  "insert into dbo.transportadora (sigla, nome) select 'ZRD', 'RODOVIARIO TESTE' "
+                  "where not exists (select 1 from dbo.transportadora where sigla = 'ZRD');");
+    }
+    void TearDown() override
+    {
+        if (tela)
+            tela->close();
+        user::processEvents();
+        SessaoTest::TearDown();
+    }
+    void direitoNivel4(const char* botao, const char* concedido)
+    {
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Tarifa', 'CIA', "
+                                    "'Rodoviária/Redespacho', :b, :v) on conflict do nothing"),
+                     {UsuarioLogadoCurto, QLatin1String(botao), QLatin1String(concedido)});
+        adminExecute(QStringLiteral("update dbo.acessonivel4btn set enabled_btn = :v where usuario = :u "
+                                    "and desc_nivel4 = 'Rodoviária/Redespacho' and desc_btn = :b"),
+                     {QLatin1String(concedido), UsuarioLogadoCurto, QLatin1String(botao)});
+        RecarregaDireitosSessao(&main());
+    }
+    void abre()
+    {
+        tela = qobject_cast<TFCadTransportadoraTarifas*>(AbreFormularioPorNome(QStringLiteral("TFCadTransportadoraTarifas"), false));
+        ASSERT_NE(tela, nullptr);
+        tela->show();
+    }
+    void respondeMotivo()
+    {
+        hook.answerDialog(QStringLiteral("TFLogAlteracao"), [](QWidget& janela) {
+            auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+            dialogo.CB_Motivo->setCurrentIndex(dialogo.CB_Motivo->findText(QStringLiteral("REAJUSTE ANUAL - 1")));
+            dialogo.Memo_Observacao->setPlainText(QStringLiteral("TABELA 2027"));
+            user::click(dialogo.Btn_OK);
+            return dialogo.result();
+        });
+    }
+    void digita(const char* campo, const QString& texto)
+    {
+        auto* edit = tela->findChild<QWidget*>(QLatin1String(campo));
+        ASSERT_NE(edit, nullptr) << campo;
+        user::clearText(edit);
+        user::typeText(tela, QLatin1String(campo), texto);
+    }
+    void pesquisa(const QString& sigla)
+    {
+        hook.answerDialog(QStringLiteral("TFPesqSimplesTransportadora"), [sigla](QWidget&) {
+            RetornoPesquisa1 = sigla;
+            return 1;
+        });
+        user::click(tela->Pesquisar);
+    }
+    void novaTarifa(const QString& descricao, const QString& cubagem)
+    {
+        user::click(tela->Incluir);
+        digita("DBEdit_DsTarifa", descricao);
+        digita("DBEdit_PadraoCubagem", cubagem);
+        respondeMotivo();
+        user::click(tela->Gravar);
+    }
+    void generalidade(const QString& vigencia, const QString& valorTexto)
+    {
+        TGeneralidadesTransportadora& g = *tela->Generalidades;
+        g.cbVigencia->setEditText(vigencia);
+        user::clearText(g.edtValor);
+        user::typeText(g.edtValor, valorTexto);
+        respondeMotivo();
+        user::click(g.btnMais);
+    }
+    QString log()
+    {
+        return valor(QStringLiteral("select string_agg(concat_ws(' ', tipo_iae, sig_grupocliente, seq_modelo, "
+                                    "sig_origem || '-' || sig_destino, to_char(vigencia, 'DD/MM/YYYY'), observacao), "
+                                    "'|' order by id) from tarifario.tarifario_alteracoes where tarifario = 'TRD'"))
+            .toString();
+    }
+    std::string msgs() const { return hook.messages().join('|').toStdString(); }
+    QPointer<TFCadTransportadoraTarifas> tela;
+};
+
+// The clerk's path: a carrier without airline tariffs found, a code saved, surcharges typed in a
+// validity (no bands yet: the date is typed), the inactive flag saved with its reason, and every
+// change seen on "Alterações".
+TEST_F(TransportadoraTarifasTest, CaminhoDoBalconistaCodigoGeneralidadesEAlteracoes)
+{
+    abre();
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Tarifário de Transportadoras Diversas"));
+    EXPECT_FALSE(tela->PageControl1->isTabVisible(tela->PageControl1->indexOf(tela->tsTarifaPesos)))
+        << "the bands' tab waits for a carrier";
+    EXPECT_FALSE(tela->Incluir->isEnabled()) << "nothing to include under before a carrier is found";
+    pesquisa(QStringLiteral("ZRD"));
+    EXPECT_TRUE(tela->PageControl1->isTabVisible(tela->PageControl1->indexOf(tela->tsTarifaPesos)));
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DBEdit_Sigla"))->text(), QStringLiteral("ZRD"));
+    ASSERT_TRUE(tela->Incluir->isEnabled());
+
+    novaTarifa(QStringLiteral("Fracionado sul"), QStringLiteral("300"));
+    novaTarifa(QStringLiteral("Lotação"), QStringLiteral("250"));
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(cod_tarifa || '=' || ds_tarifa || '/' || trim_scale(padrao_cubagem), ',' "
+                                   "order by cod_tarifa) from dbo.transportadora_tarifa where sig_transportadora = 'ZRD'"))
+                  .toString(),
+              QStringLiteral("1=FRACIONADO SUL/300,2=LOTAÇÃO/250"));
+    EXPECT_EQ(tela->Qry->fieldByName(QStringLiteral("COD_TARIFA")).asInteger(), 2) << "the code saved stays current";
+
+    // Surcharges of code 2: none of its bands offers a date, one is typed; the filter shows one
+    // validity, unchecked every one.
+    TGeneralidadesTransportadora& g = *tela->Generalidades;
+    EXPECT_EQ(g.cbVigencia->count(), 0);
+    ASSERT_GT(g.cbTipo->count(), 0);
+    generalidade(QStringLiteral("01/02/2027"), QStringLiteral("12,5"));
+    generalidade(QStringLiteral("01/03/2027"), QStringLiteral("14"));
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_TRUE(g.edtValor->text().isEmpty());
+    EXPECT_EQ(g.Lista->recordCount(), 1);
+    user::click(g.ckFiltrarVigencia);
+    EXPECT_EQ(g.Lista->recordCount(), 2);
+    user::click(g.ckFiltrarVigencia);
+    EXPECT_EQ(g.Lista->recordCount(), 1);
+    respondeMotivo();
+    user::click(g.btnMenos);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(to_char(vigencia, 'MM') || '=' || trim_scale(vl_generalidade), ',') "
+                                   "from dbo.transportadora_tarifa_generalidade where sig_transportadora = 'ZRD'"))
+                  .toString(),
+              QStringLiteral("02=12.5"));
+
+    // "Inativo" goes with Gravar, its reason and its history row; Cancelar leaves it as stored.
+    user::click(tela->Alterar);
+    user::click(tela->findChild<QCheckBox*>(QStringLiteral("ckInativo")));
+    user::click(tela->Cancelar);
+    EXPECT_FALSE(valor(QStringLiteral("select tp_inativo from dbo.transportadora_tarifa where sig_transportadora = 'ZRD' "
+                                      "and cod_tarifa = 2")).toBool());
+    user::click(tela->Alterar);
+    user::click(tela->findChild<QCheckBox*>(QStringLiteral("ckInativo")));
+    respondeMotivo();
+    user::click(tela->Gravar);
+    EXPECT_TRUE(valor(QStringLiteral("select tp_inativo from dbo.transportadora_tarifa where sig_transportadora = 'ZRD' "
+                                     "and cod_tarifa = 2")).toBool());
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(log(), QStringLiteral("I ZRD 1 DIV-DIV %1 TABELA 2027|I ZRD 2 DIV-DIV %1 TABELA 2027|"
+                                    "I ZRD 2 GEN-GEN 01/02/2027 TABELA 2027|I ZRD 2 GEN-GEN 01/03/2027 TABELA 2027|"
+                                    "E ZRD 2 GEN-GEN 01/03/2027 TABELA 2027|A ZRD 2 DIV-DIV %1 TABELA 2027")
+                         .arg(hoje));
+
+    // "Alterações" shows the current code's history; another code gets a viewer of its own.
+    tela->PageControl1->setCurrentWidget(tela->tsAlteracoes);
+    auto* viewer = tela->findChild<TFLogAlteracaoTarifas*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Modelo(), 2);
+    EXPECT_FALSE(tela->Incluir->isEnabled()) << "editing is on the first tab only";
+    user::click(viewer->Executar);
+    EXPECT_EQ(viewer->QryHist->recordCount(), 5);
+    tela->PageControl1->setCurrentWidget(tela->tsTransportadoras);
+    tela->Qry->locate(QStringLiteral("COD_TARIFA"), 1);
+    tela->PageControl1->setCurrentWidget(tela->tsAlteracoes);
+    viewer = tela->findChild<TFLogAlteracaoTarifas*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Modelo(), 1);
+    user::click(viewer->Executar);
+    EXPECT_EQ(viewer->QryHist->recordCount(), 1);
+}
+
+// What "+" and "-" refuse, on the screen and in the database.
+TEST_F(TransportadoraTarifasTest, GeneralidadesRecusadas)
+{
+    runScript("insert into dbo.transportadora_tarifa (sig_transportadora, cod_tarifa, ds_tarifa) values ('ZRD', 1, 'A');"
+              "insert into dbo.transportadora_tarifa_generalidade values ('ZRD', 1, 1, date '2027-01-01', 10);");
+    abre();
+    pesquisa(QStringLiteral("ZRD"));
+    TGeneralidadesTransportadora& g = *tela->Generalidades;
+    g.cbTipo->setCurrentIndex(g.cbTipo->findText(QStringLiteral("1 - TAXA DE DESPACHO")));
+    struct Caso {
+        const char* vigencia;
+        const char* valor;
+        const char* mensagem;
+    };
+    for (const Caso& caso : {Caso{"01/01/2027", "", "Valor inválido!"}, Caso{"01/01/2027", "1x", "Valor inválido!"},
+                             Caso{"31/02/2027", "5", "Vigência inválida!"}, Caso{"", "5", "Vigência inválida!"},
+                             Caso{"01/01/2027", "5", "já tem valor na vigência 01/01/2027"}}) {
+        hook.clear();
+        g.cbVigencia->setEditText(QString::fromUtf8(caso.vigencia));
+        user::clearText(g.edtValor);
+        if (*caso.valor)
+            user::typeText(g.edtValor, QString::fromUtf8(caso.valor));
+        respondeMotivo();
+        user::click(g.btnMais);
+        ASSERT_FALSE(hook.messages().isEmpty()) << caso.vigencia << caso.valor;
+        EXPECT_TRUE(hook.messages().last().contains(QString::fromUtf8(caso.mensagem))) << msgs();
+    }
+    // A kind that serves only city pairs, and a code without a tariff, are refused by the database.
+    for (const char* sql : {"select dbo.stored_iae_transportadora_tarifa_generalidade('I', 'ZRD', 1, 4, 1, date '2027-01-01')",
+                            "select dbo.stored_iae_transportadora_tarifa_generalidade('I', 'ZRD', 9, 1, 1, date '2027-01-01')"})
+        EXPECT_THROW(main().execute(QLatin1String(sql)), korv::db::DbError) << sql;
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.transportadora_tarifa_generalidade where sig_transportadora = 'ZRD'"))
+                  .toInt(),
+              1);
+}
+
+// A code with weight bands is not deleted; codes are numbered per carrier.
+TEST_F(TransportadoraTarifasTest, ExclusaoRecusadaComFaixas)
+{
+    runScript("insert into dbo.transportadora_tarifa (sig_transportadora, cod_tarifa, ds_tarifa) values ('ZRD', 1, 'A');"
+              "insert into dbo.transportadora_tarifa_pesos (sig_transportadora, cod_tarifa, vigencia, seq, peso_de, "
+              "peso_ate, valor_tarifa) values ('ZRD', 1, date '2027-01-01', 1, 0, 10, 5);");
+    abre();
+    pesquisa(QStringLiteral("ZRD"));
+    EXPECT_EQ(tela->Generalidades->cbVigencia->itemText(0), QStringLiteral("01/01/2027")) << "the bands' validities offered";
+    hook.answerMessageContaining(QStringLiteral("Confirma"), QMessageBox::Yes);
+    respondeMotivo();
+    user::click(tela->Excluir);
+    EXPECT_TRUE(hook.messages().last().contains(QStringLiteral("tem faixas de peso ou cidades"))) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.transportadora_tarifa where sig_transportadora = 'ZRD'")).toInt(), 1);
+}
+
+// The bands of a validity: weights not inverted (equal accepted), no band over another, numbered
+// in their validity; "X" takes the validity's bands only, each change in the history.
+TEST_F(TransportadoraTarifasTest, FaixasDePesoConferidasNoBanco)
+{
+    runScript("insert into dbo.transportadora_tarifa (sig_transportadora, cod_tarifa, ds_tarifa) values ('ZRD', 1, 'A');");
+    const auto faixa = [this](const char* vigencia, const char* de, const char* ate) {
+        main().execute(QStringLiteral("select dbo.stored_iae_transportadora_tarifa_pesos('I', 'ZRD', 1, :v::date, null, "
+                                      ":de::numeric, :ate::numeric, 5, 100, 'N', 0)"),
+                       {QLatin1String(vigencia), QLatin1String(de), QLatin1String(ate)});
+    };
+    faixa("2027-01-01", "0", "10");
+    faixa("2027-02-01", "0", "10");
+    struct Caso {
+        const char* de;
+        const char* ate;
+        const char* recusa;  // empty: accepted
+    };
+    for (const Caso& caso : {Caso{"10,5", "10,5", ""}, Caso{"20", "11", "Peso Inicial ou Final está com Divergência."},
+                             Caso{"5", "8", "sobrepõe a faixa 1"}, Caso{"10", "12", "sobrepõe a faixa 1"},
+                             Caso{"9", "30", "sobrepõe"}, Caso{"11", "30", ""}}) {
+        if (!*caso.recusa) {
+            EXPECT_NO_THROW(faixa("2027-01-01", caso.de, caso.ate)) << caso.de << "-" << caso.ate;
+            continue;
+        }
+        try {
+            faixa("2027-01-01", caso.de, caso.ate);
+            ADD_FAILURE() << caso.de << "-" << caso.ate << " accepted";
+        } catch (const korv::db::DbError& erro) {
+            EXPECT_TRUE(erro.userMessage().contains(QString::fromUtf8(caso.recusa))) << erro.userMessage().toStdString();
+        }
+    }
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(seq || ':' || trim_scale(peso_de) || '-' || trim_scale(peso_ate), ',' "
+                                   "order by seq) from dbo.transportadora_tarifa_pesos where sig_transportadora = 'ZRD' "
+                                   "and vigencia = date '2027-01-01'"))
+                  .toString(),
+              QStringLiteral("1:0-10,2:10.5-10.5,3:11-30"));
+
+    main().execute(QStringLiteral("select dbo.stored_iae_transportadora_tarifa_pesos('X', 'ZRD', 1, date '2027-01-01', "
+                                  "null, null, null, null, null, null, null)"));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(to_char(vigencia, 'MM'), ',') from dbo.transportadora_tarifa_pesos "
+                                   "where sig_transportadora = 'ZRD'"))
+                  .toString(),
+              QStringLiteral("02"));
+    EXPECT_EQ(log(), QStringLiteral("I ZRD 1 PES-PES 01/01/2027|I ZRD 1 PES-PES 01/02/2027|I ZRD 1 PES-PES 01/01/2027|"
+                                    "I ZRD 1 PES-PES 01/01/2027|E ZRD 1 PES-PES 01/01/2027"));
+}
+
+// From the carrier screen: the carrier's codes, nothing to change, whatever tab is shown.
+TEST_F(TransportadoraTarifasTest, ConsultaAbertaPelaTransportadora)
+{
+    runScript("insert into dbo.transportadora_tarifa (sig_transportadora, cod_tarifa, ds_tarifa) values ('ZRD', 1, 'A'), "
+              "('ZRD', 2, 'B');");
+    auto* cadastro = qobject_cast<TFCadTransportadora*>(AbreFormularioPorNome(QStringLiteral("TFCadTransportadora"), false));
+    ASSERT_NE(cadastro, nullptr);
+    cadastro->Editor().abrePorChaves({QStringLiteral("ZRD")});
+    cadastro->show();
+    ASSERT_TRUE(cadastro->btnRodoviaria->isEnabled());
+    user::click(cadastro->btnRodoviaria);
+    tela = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<TFCadTransportadoraTarifas*>(w))
+            tela = t;
+    ASSERT_NE(tela, nullptr);
+    EXPECT_TRUE(tela->SomenteConsulta());
+    EXPECT_EQ(tela->Qry->recordCount(), 2);
+    EXPECT_EQ(tela->PageControl1->currentWidget(), tela->tsTransportadoras);
+    tela->PageControl1->setCurrentWidget(tela->tsAlteracoes);
+    tela->PageControl1->setCurrentWidget(tela->tsTransportadoras);
+    for (QPushButton* botao : {tela->Incluir, tela->Alterar, tela->Excluir, tela->btnImportar, tela->Generalidades->btnMais})
+        EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+    cadastro->close();
+}
+
+// "Importar" queues the sheet as the carriers' road tariffs; without the screen's "Alterar" the
+// button is off and the database refuses the queue.
+TEST_F(TransportadoraTarifasTest, ImportarNaFilaComODireitoDaTela)
+{
+    QTemporaryDir usuario;
+    QTemporaryDir servidor;
+    const QString arquivo = usuario.filePath(QStringLiteral("rodoviario.xls"));
+    QFile(arquivo).open(QIODevice::WriteOnly);
+    GravaIni(QStringLiteral("CAMINHOS"), QStringLiteral("IMPORTATARIFARIO"), servidor.path() + QLatin1Char('/'));
+    runScript("delete from dbo.importacao_job;");
+    abre();
+    pesquisa(QStringLiteral("ZRD"));
+    hook.answerMessageContaining(QStringLiteral("modelo de planilha"), QMessageBox::No);
+    hook.answerNextFileName(arquivo);
+    respondeMotivo();
+    user::click(tela->btnImportar);
+    EXPECT_EQ(hook.messages().last(), QStringLiteral(" Arquivo Transferido com sucesso,aguarde o resultado do processamento por email!"))
+        << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws(' ', id_configimportacao, ds_usuario, ds_motivo) from dbo.importacao_job"))
+                  .toString(),
+              QStringLiteral("3 OPERADOR TABELA 2027"));
+    tela->close();
+
+    direitoNivel4("Alterar", "N");
+    abre();
+    EXPECT_FALSE(tela->btnImportar->isEnabled());
+    EXPECT_THROW(main().queryValue(QStringLiteral("select dbo.inclui_importacao_job(3, 'x0101010101001.xls')")),
+                 korv::db::DbError);
+}
+
+}  // namespace
