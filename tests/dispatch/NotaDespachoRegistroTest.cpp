@@ -117,9 +117,14 @@ TEST_F(NotaDespachoRegistroTest, PrimeiraNovaNDRecebeOsPadroes)
 
 TEST_F(NotaDespachoRegistroTest, NovaNDHerdaOPagadorDaUltimaGravadaENumeroSeguinteLivre)
 {
-    runScript("update dbo.nota_despacho set dest_nome = repeat('N', 60) where cod_grupoempresa = 1 and numero_nd = 2");
+    // The group's last note, paid by the recipient.
+    const int ultima = valor("select max(numero_nd) from dbo.nota_despacho where cod_grupoempresa = 1").toInt();
+    ASSERT_EQ(valor(QStringLiteral("select cif_fob from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = %1")
+                        .arg(ultima)).toString(), QStringLiteral("F"));
+    runScript(QStringLiteral("update dbo.nota_despacho set dest_nome = repeat('N', 60) where cod_grupoempresa = 1 and "
+                             "numero_nd = %1").arg(ultima));
     TNotaDespacho nd(&main());
-    ASSERT_TRUE(nd.CarregaND(QStringLiteral("1"), QStringLiteral("2")));  // paid by the recipient
+    ASSERT_TRUE(nd.CarregaND(QStringLiteral("1"), QString::number(ultima)));
     nd.GuardaUltimaNDGravada();
     nd.NovaND();
     EXPECT_EQ(texto(nd, "CIF_FOB"), QStringLiteral("F"));
@@ -129,11 +134,12 @@ TEST_F(NotaDespachoRegistroTest, NovaNDHerdaOPagadorDaUltimaGravadaENumeroSeguin
     EXPECT_TRUE(nd.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).isNull());
 
     nd.NumeracaoSequencial = true;
+    const int seguinte = ultima + 1;
     nd.NovaND();
-    EXPECT_EQ(nd.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 3);
-    runScript("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd) values (1, 3)");
+    EXPECT_EQ(nd.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), seguinte);
+    runScript(QStringLiteral("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd) values (1, %1)").arg(seguinte));
     nd.NovaND();
-    EXPECT_TRUE(nd.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).isNull()) << "3 exists already";
+    EXPECT_TRUE(nd.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).isNull()) << seguinte << " exists already";
 }
 
 TEST_F(NotaDespachoRegistroTest, BibliotecaDoFreteLeEEscreveATarifaDaND)

@@ -250,6 +250,10 @@ TEST_F(ClassificacaoVeiculoNDTest, NDGravadaGravaNaHoraComQuantidadeInvalidaUm)
 
 TEST_F(ClassificacaoVeiculoNDTest, NDNovaGuardaNoCacheComNumeroZero)
 {
+    const auto gravadas = [this] {
+        return main().queryValue(QStringLiteral("select count(*) from dbo.nota_despacho_veiculo_classificacao")).toInt();
+    };
+    const int antes = gravadas();
     Dataset& classes = *nd->QryNotaDespachoVeiculoClassificacao;
     TClassificacaoVeiculoND dialogo;
     dialogo.Prepara(main(), 1, 0, cab(), classes);
@@ -258,7 +262,7 @@ TEST_F(ClassificacaoVeiculoNDTest, NDNovaGuardaNoCacheComNumeroZero)
     EXPECT_EQ(classes.fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 0);
     EXPECT_EQ(classes.fieldByName(QStringLiteral("QTDE")).asInteger(), 2);
     EXPECT_EQ(classes.fieldByName(QStringLiteral("NR_VIAGEM")).asInteger(), 1);
-    EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from dbo.nota_despacho_veiculo_classificacao")).toInt(), 0);
+    EXPECT_EQ(gravadas(), antes) << "a new note's classes wait for its save";
     dialogo.Remove();
     EXPECT_EQ(classes.recordCount(), 0);
     EXPECT_EQ(ClassificacaoVeiculoJsonND(classes), QStringLiteral("[]"));

@@ -158,7 +158,7 @@ TEST_F(RegistroDocumentoTest, NotaFiscalListaAsNotasEADoCliqueDuploViraODocument
     hook.answerMessageContaining(QStringLiteral("Deseja gravar a ocorrência como Resolvida?"), QMessageBox::Yes);
     user::click(tela.Gravar);
     EXPECT_TRUE(hook.unanswered().empty()) << hook.messages().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(texto(QStringLiteral("select num_doc || '/' || doc_inf from dbo.romaneioitem where tipo_doc = 'E'")),
+    EXPECT_EQ(texto(QStringLiteral("select num_doc || '/' || doc_inf from dbo.romaneioitem where tipo_doc = 'E' and num_doc like '98%'")),
               QStringLiteral("9811/4455"));
 
     hook.clear();

@@ -329,7 +329,8 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDaColetaTrocaAsPartesEZeraFreteAPrazo)
     ASSERT_EQ(recusa, QString());
     korv::db::Dataset nds(&main(), QStringLiteral("select num_doc, rem_dest, destinatario, ufrem, sigla_origem, vl_frete::text, "
                                                   "anotacoes, r.status from dbo.romaneioitem i join dbo.romaneio r "
-                                                  "using (cod_grp_emp_origem, numero_seq) where i.tipo_doc = 'E' order by num_doc"));
+                                                  "using (cod_grp_emp_origem, numero_seq) where i.tipo_doc = 'E' and r.tp_rol = 'O' "
+                                                  "order by num_doc"));
     nds.open();
     ASSERT_EQ(nds.recordCount(), 2);
     EXPECT_EQ(nds.field(0).asString(), QStringLiteral("9801"));
@@ -369,7 +370,7 @@ TEST_F(RegistroOcorrenciaTest, PropagacaoDoAwbNovosEExistentes)
               3);
     // Done only where the note was delivered.
     EXPECT_EQ(valueToString(valor(QStringLiteral("select string_agg(num_doc || realizada || coalesce(nome_recebedor, '-'), ',' "
-                                                 "order by num_doc) from dbo.romaneioitem where tipo_doc = 'E'"))),
+                                                 "order by num_doc) from dbo.romaneioitem where tipo_doc = 'E' and num_doc like '98%'"))),
               QStringLiteral("9801SJOSE,9802N-,9803N-"));
     EXPECT_EQ(valueToString(valor(QStringLiteral("select rem_dest || '>' || destinatario from dbo.romaneioitem "
                                                  "where num_doc = '9801' and tipo_doc = 'E'"))),
