@@ -1,6 +1,10 @@
 #include "manifests/tela/UCadRomaneio.h"
 
+#include <QChildEvent>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QPalette>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTabBar>
@@ -38,6 +42,7 @@
 #include "manifests/tela/UInserirRemessa.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/MaskEdit.h"
 
 namespace {
 
@@ -81,22 +86,28 @@ QString leDiretorioRol()
     return pasta;
 }
 
-// Runs an action when the watched widget loses the focus.
+// Runs an action when the watched widget loses the focus; with `soNaJanela`, only when the focus
+// moves to another control of the screen (not to a message, a list or another window).
 class AoPerderFoco : public QObject {
 public:
-    AoPerderFoco(QWidget* alvo, std::function<void()> acao) : QObject(alvo), m_acao(std::move(acao))
+    AoPerderFoco(QWidget* alvo, std::function<void()> acao, bool soNaJanela = false)
+        : QObject(alvo), m_acao(std::move(acao)), m_soNaJanela(soNaJanela)
     {
         alvo->installEventFilter(this);
     }
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::FocusOut)
-            m_acao();
+        if (evento->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+            if (!m_soNaJanela || (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason))
+                m_acao();
+        }
         return QObject::eventFilter(objeto, evento);
     }
 
 private:
     std::function<void()> m_acao;
+    bool m_soNaJanela;
 };
 
 // Swallows mouse presses on a tab bar while the condition holds.
@@ -115,6 +126,40 @@ public:
 
 private:
     std::function<bool()> m_recusa;
+};
+
+// Enter in a masked date cell of the grid selects the hour and minute being edited (characters 12
+// to 16 of "dd/mm/yyyy hh:mm") instead of closing the cell, in the columns the condition names.
+class HoraAoEnter : public QObject {
+public:
+    HoraAoEnter(korv::ui::DBGrid* grade, std::function<bool(int coluna)> colunaDeData)
+        : QObject(grade), m_grade(grade), m_colunaDeData(std::move(colunaDeData))
+    {
+        grade->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == m_grade->viewport()) {
+            if (evento->type() == QEvent::ChildPolished)
+                if (auto* editor = qobject_cast<korv::ui::MaskEdit*>(static_cast<QChildEvent*>(evento)->child()))
+                    editor->installEventFilter(this);
+            return QObject::eventFilter(objeto, evento);
+        }
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            auto* editor = qobject_cast<QLineEdit*>(objeto);
+            if (editor && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+                m_colunaDeData(m_grade->currentColumnIndex())) {
+                editor->setSelection(11, 5);
+                return true;
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    korv::ui::DBGrid* m_grade;
+    std::function<bool(int)> m_colunaDeData;
 };
 
 const QString kNivel2 = QStringLiteral("Operação");
@@ -805,6 +850,27 @@ void TFCadRomaneio::ligaDocumento()
         return escolha.Escolha();
     };
     new AoPerderFoco(DBGrid2, [this] { ExecutaAcao(this, [this] { DBGrid2Exit(); }); });
+    new HoraAoEnter(DBGrid2, [this](int coluna) {
+        return coluna == DBGrid2->columnOfField(QStringLiteral("DT_CHEGADA")) ||
+               coluna == DBGrid2->columnOfField(QStringLiteral("DT_REALIZADA"));
+    });
+    // Rows never leave the grids by the keyboard.
+    for (korv::ui::DBGrid* grade : {DBGrid1, DBGrid2})
+        grade->onKeyDown = [](QKeyEvent& tecla) {
+            return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
+        };
+    // A cell with a list of choices opens with its list dropped.
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& celula) {
+        if (DBGrid1->column(celula.column()).pickList.isEmpty())
+            return;
+        if (auto* lista = qobject_cast<QComboBox*>(DBGrid1->openEditor(celula.column())))
+            lista->showPopup();
+    });
+    QPalette selecao = DBGrid1->palette();
+    selecao.setColor(QPalette::Highlight, QColor(128, 0, 0));
+    selecao.setColor(QPalette::HighlightedText, Qt::white);
+    DBGrid1->setPalette(selecao);
+    new AoPerderFoco(DBMemo1, [this] { ExecutaAcao(this, [this] { DBMemo1Exit(); }); }, true);
     ligaImpressao();
 
     aoSair(QStringLiteral("CPF_MOTORISTA"), [this] { Romaneio->SaidaCpfMotorista(); });
@@ -1259,6 +1325,21 @@ void TFCadRomaneio::PageControlChange()
 
 // A title sorts the liquidation grid by its field, ascending, then descending on the next click
 // (not the period or the document, and not while a row is being typed).
+// Leaving the notes keeps them in the item being edited and takes the clerk back to the arrival
+// time of the liquidation grid.
+void TFCadRomaneio::DBMemo1Exit()
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    if (itens.isActive() && !itens.isEmpty() && itens.state() == korv::db::DatasetState::Browse)
+        itens.edit();
+    PanelOcor->hide();
+    const int chegada = DBGrid2->columnOfField(QStringLiteral("DT_CHEGADA"));
+    if (chegada >= 0) {
+        DBGrid2->setCurrentIndex(DBGrid2->model()->index(std::max(DBGrid2->currentRowIndex(), 0), chegada));
+        DBGrid2->setFocus();
+    }
+}
+
 void TFCadRomaneio::DBGrid2TitleClick(int coluna)
 {
     korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;

@@ -61,6 +61,7 @@ public:
     void EdtLocExit();
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
     void DBGrid2Exit();
+    void DBMemo1Exit();
     void AlterarBtnClick();
     void AplicaDireitosRomaneio();
     void ImprimirClick();

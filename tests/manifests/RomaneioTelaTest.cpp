@@ -486,6 +486,37 @@ TEST_F(RomaneioTelaTest, LiquidationGridSortsByItsTitles)
     EXPECT_EQ(tipos(), "ECA") << "the document does not sort";
 }
 
+// The liquidation grid's keyboard: Enter in a date cell selects its hour for typing over and keeps
+// the cell open; leaving the occurrence notes hides them, keeps the item in edit and takes the
+// grid to "Chegada".
+TEST_F(RomaneioTelaTest, LiquidationDateEnterSelectsTheHourAndLeavingTheNotesGoesToArrival)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+              "  id_operacao) values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N')");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    korv::ui::DBGrid* grade = tela->DBGrid2;
+    for (const char* campo : {"DT_CHEGADA", "DT_REALIZADA"}) {
+        auto* data = qobject_cast<QLineEdit*>(grade->openEditor(grade->columnOfField(QLatin1String(campo))));
+        ASSERT_TRUE(data) << campo;
+        user::typeText(data, QStringLiteral("020320261015"), false);
+        user::pressKey(data, Qt::Key_Return);
+        EXPECT_EQ(grade->activeEditor(), data) << campo << ": the cell stays open";
+        EXPECT_EQ(data->selectionStart(), 11) << campo;
+        EXPECT_EQ(data->selectedText(), "10:15") << campo;
+        grade->closeEditor(false);
+    }
+
+    grade->setCurrentIndex(grade->model()->index(0, grade->columnOfField(QStringLiteral("CODIGO_OCORR"))));
+    tela->PanelOcor->show();
+    tela->Documento().QryRomaneioItem->cancel();
+    user::typeText(tela->DBMemo1, QStringLiteral("cliente ausente"));
+    EXPECT_FALSE(tela->PanelOcor->isVisible());
+    EXPECT_EQ(grade->currentColumnIndex(), grade->columnOfField(QStringLiteral("DT_CHEGADA")));
+    EXPECT_EQ(tela->Documento().QryRomaneioItem->state(), korv::db::DatasetState::Edit);
+}
+
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".
 TEST_F(RomaneioTelaTest, AContractedDriverClearsTheChargedKilometres)
 {
