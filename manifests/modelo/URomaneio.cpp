@@ -1599,6 +1599,24 @@ void TRomaneio::AtualizaStatusTransacao(const QString& status)
                        {status, ChaveGravada.grupo, ChaveGravada.numero});
 }
 
+bool TRomaneio::SaidaTipoRomaneio(int indice)
+{
+    if (!EmEdicao() || !Aberto())
+        return true;
+    if (indice < 0) {
+        mensagem(QStringLiteral("Informe o Tipo de Romaneio!"), QStringLiteral("Korvelta"));
+        return false;
+    }
+    static const QStringList letras = {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("D")};
+    if (indice >= letras.size()) {
+        mensagem(QStringLiteral("Tipo de Romaneio não esperado!"), QStringLiteral("Korvelta"), RomaneioErro);
+        return false;
+    }
+    if (campo("TP_OPER") != letras.at(indice))
+        define("TP_OPER", letras.at(indice));
+    return true;
+}
+
 // "Operação" and "Tipo de Romaneio" are filled; otherwise the save stops with its message.
 bool TRomaneio::confereOperacao()
 {

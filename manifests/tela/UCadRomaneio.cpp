@@ -338,6 +338,10 @@ QWidget* TFCadRomaneio::montaCadastro()
     cbx_TpOperacao = combo("cbx_TpOperacao", "Tipo de Romaneio");
     cbx_TpOperacao->addItems({QStringLiteral("Comum"), QStringLiteral("Aproveitamento"), QStringLiteral("Especifico"),
                               QStringLiteral("Dedicado")});
+    for (QComboBox* escolha : {cbxClassificacao, cbx_TpOperacao}) {
+        connect(escolha, &QComboBox::activated, this, [this] { ExecutaAcao(this, [this] { cbx_TpOperacaoExit(); }); });
+        new AoPerderFoco(escolha, [this] { ExecutaAcao(this, [this] { cbx_TpOperacaoExit(); }); }, true);
+    }
     cbRotas = combo("cbRotas", "Rotas Cadastradas");
     CBTracking = combo("CBTracking", "Tracking");
     // The postal-code range of an allocation by route, which this version does not offer.
@@ -380,6 +384,11 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
+    BtnPesqGrupo = new QPushButton(QStringLiteral("..."), aba);
+    BtnPesqGrupo->setObjectName(QStringLiteral("BtnPesqGrupo"));
+    BtnPesqGrupo->setFixedWidth(24);
+    alocacao->insertWidget(alocacao->indexOf(Edt_Grupo) + 1, BtnPesqGrupo);
+    AoClicar(BtnPesqGrupo, this, [this] { BtnPesqGrupoClick(); });
     AoSair(Edt_Grupo, this, [this] {
         if (!Romaneio->SaidaGrupo(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text())) {
             Edt_Grupo->setFocus();
@@ -689,6 +698,23 @@ QWidget* TFCadRomaneio::montaPendentes()
         });
     });
     return aba;
+}
+
+// The carrier of an AWB or the branch of any other document, picked from its lookup.
+void TFCadRomaneio::BtnPesqGrupoClick()
+{
+    const bool aereo = CbTpDoc->currentIndex() == int(TipoRemessa::ConhecimentoAereo);
+    AbrePesquisa(aereo ? QStringLiteral("TFPesqSimplesTransportadora") : QStringLiteral("TFPesqSimplesGrupoEmpresa"));
+    const QString sigla = (aereo ? RetornoPesquisa1 : RetornoPesquisa3).trimmed();
+    if (!sigla.isEmpty())
+        Edt_Grupo->setText(sigla);
+    (Edt_Grupo->text().trimmed().isEmpty() ? static_cast<QWidget*>(Edt_Grupo) : static_cast<QWidget*>(EdtLoc))->setFocus();
+}
+
+void TFCadRomaneio::cbx_TpOperacaoExit()
+{
+    if (!Romaneio->SaidaTipoRomaneio(cbx_TpOperacao->findText(cbx_TpOperacao->currentText())))
+        cbx_TpOperacao->setFocus();
 }
 
 void TFCadRomaneio::SB_PesqCidadeClick()

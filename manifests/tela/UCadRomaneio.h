@@ -62,6 +62,8 @@ public:
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
     void DBGrid2Exit();
     void DBMemo1Exit();
+    void BtnPesqGrupoClick();
+    void cbx_TpOperacaoExit();
     void AlterarBtnClick();
     void AplicaDireitosRomaneio();
     void ImprimirClick();
@@ -75,7 +77,7 @@ public:
     QComboBox *cbxClassificacao, *cbx_TpOperacao, *cbRotas, *CBTracking, *CbTpDoc;
     QLineEdit *Edt_Grupo, *EdtLoc, *edtPrefixo;
     QLineEdit* EdtDS;  // "Drop-Size"
-    QPushButton *ExecutarBtn, *AlterarBtn;
+    QPushButton *ExecutarBtn, *AlterarBtn, *BtnPesqGrupo;
     QCheckBox *cbPreview, *cbAdic, *ckVerTudo, *ckEtiquetas;
     QComboBox* cbx_Despesa;
     QPushButton* SB_CadDespesa;

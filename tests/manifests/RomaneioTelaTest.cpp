@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QFile>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -515,6 +516,40 @@ TEST_F(RomaneioTelaTest, LiquidationDateEnterSelectsTheHourAndLeavingTheNotesGoe
     EXPECT_FALSE(tela->PanelOcor->isVisible());
     EXPECT_EQ(grade->currentColumnIndex(), grade->columnOfField(QStringLiteral("DT_CHEGADA")));
     EXPECT_EQ(tela->Documento().QryRomaneioItem->state(), korv::db::DatasetState::Edit);
+}
+
+// While changing: "Tipo de Romaneio" picked sets the manifest's kind, a text that is none of the
+// list is asked for and a position past it refused; the lookup beside "&Grp/Transp" brings a
+// carrier for an AWB and a branch for any other kind.
+TEST_F(RomaneioTelaTest, ChangingAskHisKindAndTheSiglaLookupFollowsTheDocumentKind)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+              "  id_operacao) values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C', 1)");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->Documento().EmEdicao());
+    tela->cbx_TpOperacao->setCurrentIndex(3);
+    emit tela->cbx_TpOperacao->activated(3);
+    EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString(), "D");
+    for (const auto& [indice, mensagem] : {std::pair{-1, "Informe o Tipo de Romaneio!"}, std::pair{4, "Tipo de Romaneio não esperado!"}}) {
+        hook.clear();
+        EXPECT_FALSE(tela->Documento().SaidaTipoRomaneio(indice));
+        EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8(mensagem)});
+    }
+    EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString(), "D");
+
+    const struct {
+        TipoRemessa tipo;
+        const char *pesquisa, *filtro, *sigla;
+    } casos[] = {{TipoRemessa::ConhecimentoAereo, "TFPesqSimplesTransportadora", "CAN", "CAN"},
+                 {TipoRemessa::NotaDespacho, "TFPesqSimplesGrupoEmpresa", "1", "SAO"}};
+    for (const auto& caso : casos) {
+        tela->CbTpDoc->setCurrentIndex(int(caso.tipo));
+        tela->Edt_Grupo->clear();
+        korvtest::escolheNaPesquisa(hook, QLatin1String(caso.pesquisa), QLatin1String(caso.filtro));
+        user::click(tela, QStringLiteral("BtnPesqGrupo"));
+        EXPECT_EQ(tela->Edt_Grupo->text(), caso.sigla) << caso.pesquisa;
+    }
 }
 
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".
