@@ -681,6 +681,8 @@ QWidget* TFCadRomaneio::montaPendentes()
     AoClicar(Btn2Executar, this, [this] { Btn2ExecutarClick(); });
     AoClicar(BitBtnOK, this, [this] { BitBtnOKClick(); });
     DBGrid_Nivel1->onDblClick = [this] { ExecutaAcao(this, [this] { BitBtnOKClick(); }); };
+    connect(DBGrid_Nivel1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ExecutaAcao(this, [this, coluna] { DBGrid_Nivel1TitleClick(coluna); }); });
     DBGrid1->onDblClick = [this] { ExecutaAcao(this, [this] { DBGrid1DblClick(); }); };
     DBGrid2->onDblClick = [this] { ExecutaAcao(this, [this] { AbreDocumentoItem(); }); };
     connect(pgCtrlPendentes, &QTabWidget::currentChanged, this, [this](int aba) {
@@ -1375,7 +1377,21 @@ void TFCadRomaneio::DBGrid2TitleClick(int coluna)
     const QString campo = colunas[std::size_t(coluna)].fieldName.toUpper();
     if (campo == QLatin1String("PERIODO") || campo == QLatin1String("DOCUMENTO"))
         return;
-    itens.setSort(itens.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
+    alternaOrdem(itens, campo);
+}
+
+// A list sorted by the field clicked: ascending first, descending when it is already ascending.
+void TFCadRomaneio::alternaOrdem(korv::db::Dataset& lista, const QString& campo)
+{
+    lista.setSort(lista.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
+}
+
+void TFCadRomaneio::DBGrid_Nivel1TitleClick(int coluna)
+{
+    korv::db::Dataset& lista = *Romaneio->QrySelecao;
+    const auto& colunas = DBGrid_Nivel1->datasetModel()->columns();
+    if (lista.isActive() && coluna >= 0 && coluna < int(colunas.size()))
+        alternaOrdem(lista, colunas[std::size_t(coluna)].fieldName.toUpper());
 }
 
 // Leaving a column of the liquidation grid while the manifest is being changed.

@@ -64,6 +64,7 @@ public:
     void DBMemo1Exit();
     void BtnPesqGrupoClick();
     void cbx_TpOperacaoExit();
+    void DBGrid_Nivel1TitleClick(int coluna);
     void AlterarBtnClick();
     void AplicaDireitosRomaneio();
     void ImprimirClick();
@@ -109,6 +110,7 @@ protected:
     bool previewKeyDown(QKeyEvent& event) override;
 
 private:
+    static void alternaOrdem(korv::db::Dataset& lista, const QString& campo);
     QWidget* montaPeriodos(bool descarga);
     QWidget* montaPendentes();
     QWidget* montaMdfe();

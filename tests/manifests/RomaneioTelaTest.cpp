@@ -344,6 +344,37 @@ TEST_F(RomaneioTelaTest, PendingManifestsByBranchAndDriverOpenInTheScreen)
     EXPECT_EQ(lista.fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger(), 1);
 }
 
+// The pending list sorts by the title clicked, ascending and then descending.
+TEST_F(RomaneioTelaTest, PendingListSortsByItsTitles)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper) values "
+              "(1, 802, 'KVT1A23', '52998224725', localtimestamp(0) - interval '2 hours', 'L', 'C'),"
+              "(1, 800, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C'),"
+              "(1, 801, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 'D')");
+    QTest::keyClick(tela->PageControl, Qt::Key_F9);
+    korv::ui::DBGrid* grade = tela->DBGrid_Nivel1;
+    auto numeros = [grade] {
+        QString lidos;
+        for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
+            lidos += grade->model()->index(linha, grade->columnOfField(QStringLiteral("NUMERO_SEQ"))).data().toString() + ' ';
+        return lidos.trimmed();
+    };
+    auto clicaTitulo = [grade](const char* campo) {
+        QHeaderView* titulos = grade->horizontalHeader();
+        const int coluna = grade->columnOfField(QLatin1String(campo));
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                          QPoint(titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2, titulos->height() / 2));
+    };
+    clicaTitulo("NUMERO_SEQ");
+    EXPECT_EQ(numeros(), "800 801 802");
+    clicaTitulo("NUMERO_SEQ");
+    EXPECT_EQ(numeros(), "802 801 800");
+    clicaTitulo("EMISSAO");
+    EXPECT_EQ(numeros(), "802 801 800") << "the oldest first";
+    clicaTitulo("TP_OPER");
+    EXPECT_EQ(numeros().right(3), "801");
+}
+
 // "Manutenção de Romaneio": the manifest found by group and number, the driver, the vehicle and the
 // readings checked, the correction made (and logged) by the database for a user with the right.
 TEST_F(RomaneioTelaTest, ManifestCorrectionChecksThenTheDatabaseCorrectsAndLogs)
