@@ -30,7 +30,10 @@ namespace {
 
 const QString kSqlRomaneio = QStringLiteral(
     "select r.*, g.sigla::varchar(3) as siglaor, r.odom_final - r.odom_inicial as kmrodado, "
-    "(case r.status when 'L' then 'TRÂNSITO' when 'E' then 'EFETUADO' when 'C' then 'ESTORNO' end)::varchar(10) as statusnome "
+    "(case r.status when 'L' then 'TRÂNSITO' when 'E' then 'EFETUADO' when 'C' then 'ESTORNO' end)::varchar(10) as statusnome, "
+    "(case when r.tp_rol = 'R' then 'LOCAL' else 'VIAGEM' end)::varchar(6) as tp_rol_nome, "
+    "(coalesce(to_char(r.emissao, 'DD/MM HH24:MI'), '') || ' - ' || coalesce(to_char(r.dt_chegada, 'DD/MM HH24:MI'), ''))::varchar(25) "
+    "  as emissaochegada "
     "from dbo.romaneio r left join dbo.grupoempresa g on g.codigo = r.cod_grp_emp_origem "
     "where r.cod_grp_emp_origem = :cod_grp_emp_origem and r.numero_seq = :numero_seq");
 

@@ -344,6 +344,26 @@ TEST_F(RomaneioTelaTest, PendingManifestsByBranchAndDriverOpenInTheScreen)
     EXPECT_EQ(lista.fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger(), 1);
 }
 
+// The liquidation header shows the run's issue and arrival as day/month hour:minute and whether it
+// is liquidated locally or as a trip.
+TEST_F(RomaneioTelaTest, LiquidationHeaderShowsIssueArrivalAndKind)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, dt_chegada, status, "
+              "  tp_oper, tp_rol) values "
+              "(1, 800, 'KVT1A23', '52998224725', '2026-03-10 08:05', '2026-03-11 17:30', 'L', 'C', 'R'),"
+              "(1, 801, 'KVT1A23', '52998224725', '2026-03-10 08:05', null, 'L', 'C', 'V')");
+    const struct {
+        const char *numero, *emissaoChegada, *tipo;
+    } casos[] = {{"800", "10/03 08:05 - 11/03 17:30", "LOCAL"}, {"801", "10/03 08:05 - ", "VIAGEM"}};
+    for (const auto& caso : casos) {
+        tela->AbreDocumento(QStringLiteral("SAO"), QLatin1String(caso.numero));
+        const auto textos = tela->findChildren<QWidget*>(QStringLiteral("EmissaoChegada"));
+        ASSERT_EQ(textos.size(), 1);
+        EXPECT_EQ(textos.first()->property("text").toString(), caso.emissaoChegada) << caso.numero;
+        EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("TP_ROL_NOME")).asString(), caso.tipo);
+    }
+}
+
 // The pending list sorts by the title clicked, ascending and then descending.
 TEST_F(RomaneioTelaTest, PendingListSortsByItsTitles)
 {
