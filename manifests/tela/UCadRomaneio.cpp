@@ -321,10 +321,16 @@ QWidget* TFCadRomaneio::montaCadastro()
           .pesquisa = "TFPesqSimplesOperador"},
          {.campo = "AJUD_CARGA1", .rotulo = "Ajudantes", .tipo = TipoCampo::Numero, .nome = "EdtAjud1", .largura = 6},
          {.campo = "AJUD_CARGA2", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud2", .largura = 6},
-         {.campo = "AJUD_CARGA3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud3", .largura = 6}},
+         {.campo = "AJUD_CARGA3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud3", .largura = 6,
+          .pesquisa = "TFPesqSimplesOperador"}},
         {{.campo = "OBSERVACOES", .rotulo = "Observações Gerais", .tipo = TipoCampo::Misto, .colunas = 5}},
     });
     layout->addWidget(cabecalho);
+    // The loading helpers' lookup fills the first of the three still empty.
+    QAbstractButton* ajudantes = CamposCadastro->botaoPesquisa(QStringLiteral("AJUD_CARGA3"));
+    ajudantes->setObjectName(QStringLiteral("BtnPesqAju"));
+    disconnect(ajudantes, &QAbstractButton::clicked, nullptr, nullptr);
+    AoClicar(ajudantes, this, [this] { BtnPesqAjuClick(); });
 
     auto* escolhas = new QHBoxLayout;
     auto combo = [&](const char* nome, const char* rotulo) {
@@ -703,6 +709,20 @@ QWidget* TFCadRomaneio::montaPendentes()
         });
     });
     return aba;
+}
+
+void TFCadRomaneio::BtnPesqAjuClick()
+{
+    korv::db::Dataset& rol = *Romaneio->QryRomaneio;
+    const QString matricula = AbrePesquisa(QStringLiteral("TFPesqSimplesOperador")).trimmed();
+    if (matricula.isEmpty() || !rol.isActive())
+        return;
+    for (const char* campo : {"AJUD_CARGA1", "AJUD_CARGA2", "AJUD_CARGA3"}) {
+        if (rol.fieldByName(QLatin1String(campo)).asString().trimmed().isEmpty()) {
+            GravaRetorno(rol, QLatin1String(campo), matricula);
+            return;
+        }
+    }
 }
 
 // The carrier of an AWB or the branch of any other document, picked from its lookup.

@@ -63,6 +63,7 @@ public:
     void DBGrid2Exit();
     void DBMemo1Exit();
     void BtnPesqGrupoClick();
+    void BtnPesqAjuClick();
     void cbx_TpOperacaoExit();
     void DBGrid_Nivel1TitleClick(int coluna);
     void AlterarBtnClick();

@@ -601,6 +601,22 @@ TEST_F(RomaneioTelaTest, ChangingAskHisKindAndTheSiglaLookupFollowsTheDocumentKi
         user::click(tela, QStringLiteral("BtnPesqGrupo"));
         EXPECT_EQ(tela->Edt_Grupo->text(), caso.sigla) << caso.pesquisa;
     }
+
+    // The loading helpers' lookup fills the first empty helper, none once the three are taken.
+    korv::db::Dataset& rol = *tela->Documento().QryRomaneio;
+    auto ajudantes = [&rol] {
+        QStringList lidos;
+        for (const char* campo : {"AJUD_CARGA1", "AJUD_CARGA2", "AJUD_CARGA3"})
+            lidos << rol.fieldByName(QLatin1String(campo)).asString().trimmed();
+        return lidos;
+    };
+    for (int vez = 0; vez < 4; ++vez) {
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesOperador"), QStringLiteral("1"));
+        user::click(tela, QStringLiteral("BtnPesqAju"));
+    }
+    const QStringList escolhidos = ajudantes();
+    ASSERT_FALSE(escolhidos.first().isEmpty());
+    EXPECT_EQ(escolhidos, QStringList(3, escolhidos.first()));
 }
 
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".
