@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "FuncaoGlobal/UArquivos.h"
+#include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UWeb.h"
 
@@ -100,4 +102,38 @@ void BaixaLogoMdfe()
     const QString logo = PastaMDFe() + QStringLiteral("/logoKorvMDFe.jpg");
     if (!QFile::exists(logo))
         BaixaArquivo(ServidorWebFabricante() + QStringLiteral("imagens/logoKorvMDFe.jpg"), logo);
+}
+
+QString EnderecoDamdfe(const QString& chave)
+{
+    return ServidorWebFabricante() + QStringLiteral("cgiisapi/printMDFe.dll/getDAMDFE?session=") + SessaoWebUsuario() +
+           QStringLiteral("&ca=") + chave;
+}
+
+bool ImprimeDamdfeWeb(const QString& chave)
+{
+    auto falha = [](const QString& motivo) {
+        MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DAMDFe!\r") + motivo, MB_ICONERROR);
+        return false;
+    };
+    QTemporaryDir baixado;
+    const QString recebido = baixado.filePath(QStringLiteral("damdfe.pdf"));
+    QString erro;
+    if (!baixado.isValid() || !BaixaArquivoHttp(EnderecoDamdfe(chave), recebido, &erro))
+        return falha(erro);
+    QFile pdf(recebido);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return falha(pdf.errorString());
+    const QByteArray conteudo = pdf.readAll();
+    const QString arquivo = PastaMDFe() + QLatin1Char('/') + chave + QStringLiteral(".pdf");
+    if (conteudo.isEmpty())
+        return falha(QStringLiteral("O serviço não devolveu o documento de %1.").arg(chave));
+    QFile guardado(arquivo);
+    if (!guardado.open(QIODevice::WriteOnly | QIODevice::Truncate) || guardado.write(conteudo) != conteudo.size())
+        return falha(guardado.errorString());
+    guardado.close();
+    if (!ImprimeDocumento(arquivo, 1))
+        return falha(QStringLiteral("O serviço de impressão (lp) recusou o documento, guardado em %1.")
+                         .arg(QDir::toNativeSeparators(arquivo)));
+    return true;
 }

@@ -32,3 +32,11 @@ QString PastaMDFe();
 // The DAMDFE's logo, "logoKorvMDFe.jpg" of the MDF-e folder, fetched from the maker's web server
 // when missing (nothing is said when it cannot be had: the DAMDFE goes without it).
 void BaixaLogoMdfe();
+
+// The DAMDFE the web application renders for a key (the print path of an AWB's MDF-e), with a
+// new web session of the logged user.
+QString EnderecoDamdfe(const QString& chave);
+// Fetches the web application's DAMDFE of the key, keeps it as <key>.pdf of the MDF-e folder and
+// prints it once. Any failure (network, an empty answer, the file, the print service) says "Não
+// foi possível imprimir o DAMDFe!" with the reason; an empty answer writes no file.
+bool ImprimeDamdfeWeb(const QString& chave);

@@ -494,6 +494,35 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The DAMDFE the web application renders for an authorised or closed MDF-e of a key; an
+    // empty answer when the key names none.
+    void damdfe(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        try {
+            auto conexao = conecta();
+            if (!quemPede(pedido, *conexao)) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            korv::db::Dataset mdfe(conexao.get(), QStringLiteral(
+                "select m.nr_mdfe, m.serie from dbo.mdfe m where m.cd_mdfe = :k and m.id_situacao in (3, 9)"));
+            mdfe.setParamValues({QString::fromStdString(pedido.get_param_value("ca")).trimmed()});
+            mdfe.open();
+            if (mdfe.isEmpty()) {
+                resposta.set_content(std::string(), "application/pdf");
+                return;
+            }
+            resposta.set_content(ServidorWeb::PdfSimples(QStringLiteral("DAMDFE %1 serie %2 MDF-e %3")
+                                                             .arg(QString::fromStdString(pedido.get_param_value("ca")).trimmed(),
+                                                                  mdfe.fieldByName(QStringLiteral("SERIE")).asString(),
+                                                                  mdfe.fieldByName(QStringLiteral("NR_MDFE")).asString()))
+                                     .toStdString(),
+                                 "application/pdf");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
     // The electronic ND's XML: the ND's key, parties and freight; a plain text telling why when the
     // ND cannot have one (what the program shows as the error).
     void nde(const httplib::Request& pedido, httplib::Response& resposta)
@@ -810,6 +839,7 @@ struct ServidorWeb::Dados {
         servidor.Get("/KorvCtrl/cte/nde.aspx", [this](const httplib::Request& p, httplib::Response& r) { nde(p, r); });
         servidor.Get("/korvctrl/cte/cte.aspx", [this](const httplib::Request& p, httplib::Response& r) { chaveDocumento(p, r); });
         servidor.Get("/korvctrl/mdfe/mdfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { mdfe(p, r); });
+        servidor.Get("/cgiisapi/printMDFe.dll/getDAMDFE", [this](const httplib::Request& p, httplib::Response& r) { damdfe(p, r); });
         servidor.Get("/KorvCtrl/cte/dande.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANDE")); });
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });

@@ -22,7 +22,9 @@
 //   "vxdctrl/nfe/danfe.aspx" the DANFE of an NF-e key; "wupdig/wup.cgi" the upload page (for a
 //   session; a file is written new, never over another nor through a link: a name taken gets a
 //   number);
-//   "korvctrl/cte/cte.aspx" with "tpDocto" the access key of an ND's CTRC or CTA.
+//   "korvctrl/cte/cte.aspx" with "tpDocto" the access key of an ND's CTRC or CTA;
+//   "korvctrl/mdfe/mdfe.aspx" a manifest's MDF-e (issue, XML of a key, closing);
+//   "cgiisapi/printMDFe.dll/getDAMDFE" the DAMDFE PDF of an authorised MDF-e key (empty otherwise).
 // - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second.
 // - Any other path is a file of the files folder (report packages, manuals), when there is one.
 

@@ -30,7 +30,10 @@ namespace {
 
 const QString kSqlRomaneio = QStringLiteral(
     "select r.*, g.sigla::varchar(3) as siglaor, r.odom_final - r.odom_inicial as kmrodado, "
-    "(case r.status when 'L' then 'TRÂNSITO' when 'E' then 'EFETUADO' when 'C' then 'ESTORNO' end)::varchar(10) as statusnome "
+    "(case r.status when 'L' then 'TRÂNSITO' when 'E' then 'EFETUADO' when 'C' then 'ESTORNO' end)::varchar(10) as statusnome, "
+    "(case when r.tp_rol = 'R' then 'LOCAL' else 'VIAGEM' end)::varchar(6) as tp_rol_nome, "
+    "(coalesce(to_char(r.emissao, 'DD/MM HH24:MI'), '') || ' - ' || coalesce(to_char(r.dt_chegada, 'DD/MM HH24:MI'), ''))::varchar(25) "
+    "  as emissaochegada "
     "from dbo.romaneio r left join dbo.grupoempresa g on g.codigo = r.cod_grp_emp_origem "
     "where r.cod_grp_emp_origem = :cod_grp_emp_origem and r.numero_seq = :numero_seq");
 
@@ -1597,6 +1600,24 @@ void TRomaneio::AtualizaStatusTransacao(const QString& status)
     m_conexao->execute(QStringLiteral("update dbo.romaneio set status_transacao = :status "
                                       "where cod_grp_emp_origem = :grp and numero_seq = :seq"),
                        {status, ChaveGravada.grupo, ChaveGravada.numero});
+}
+
+bool TRomaneio::SaidaTipoRomaneio(int indice)
+{
+    if (!EmEdicao() || !Aberto())
+        return true;
+    if (indice < 0) {
+        mensagem(QStringLiteral("Informe o Tipo de Romaneio!"), QStringLiteral("Korvelta"));
+        return false;
+    }
+    static const QStringList letras = {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("D")};
+    if (indice >= letras.size()) {
+        mensagem(QStringLiteral("Tipo de Romaneio não esperado!"), QStringLiteral("Korvelta"), RomaneioErro);
+        return false;
+    }
+    if (campo("TP_OPER") != letras.at(indice))
+        define("TP_OPER", letras.at(indice));
+    return true;
 }
 
 // "Operação" and "Tipo de Romaneio" are filled; otherwise the save stops with its message.

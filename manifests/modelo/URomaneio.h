@@ -229,6 +229,10 @@ public:
     // "&Grp/Transp" left: a branch sigla (dispatch notes, pick-ups) or a carrier sigla (AWBs) that
     // is not registered is refused with its message; other kinds are not looked up.
     bool SaidaGrupo(TipoRemessa tipo, const QString& sigla);
+    // "Tipo de Romaneio" or "Operação" changed or left while the header is edited: the position of
+    // the typed kind among "Comum", "Aproveitamento", "Especifico", "Dedicado" (-1 when the text
+    // is none of them) sets `TP_OPER`; false with its message when it cannot.
+    bool SaidaTipoRomaneio(int indice);
 
     // --- Allocation ----------------------------------------------------------------------------
     // "Localiza Operação" with the kind, "&Grp/Transp", "Nr. Remessa" and "&Pref.".

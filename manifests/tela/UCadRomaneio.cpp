@@ -1,6 +1,10 @@
 #include "manifests/tela/UCadRomaneio.h"
 
+#include <QChildEvent>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QPalette>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTabBar>
@@ -38,6 +42,7 @@
 #include "manifests/tela/UInserirRemessa.h"
 #include "manifests/tela/UPesqComplexaRomaneio.h"
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/MaskEdit.h"
 
 namespace {
 
@@ -81,22 +86,28 @@ QString leDiretorioRol()
     return pasta;
 }
 
-// Runs an action when the watched widget loses the focus.
+// Runs an action when the watched widget loses the focus; with `soNaJanela`, only when the focus
+// moves to another control of the screen (not to a message, a list or another window).
 class AoPerderFoco : public QObject {
 public:
-    AoPerderFoco(QWidget* alvo, std::function<void()> acao) : QObject(alvo), m_acao(std::move(acao))
+    AoPerderFoco(QWidget* alvo, std::function<void()> acao, bool soNaJanela = false)
+        : QObject(alvo), m_acao(std::move(acao)), m_soNaJanela(soNaJanela)
     {
         alvo->installEventFilter(this);
     }
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::FocusOut)
-            m_acao();
+        if (evento->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+            if (!m_soNaJanela || (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason))
+                m_acao();
+        }
         return QObject::eventFilter(objeto, evento);
     }
 
 private:
     std::function<void()> m_acao;
+    bool m_soNaJanela;
 };
 
 // Swallows mouse presses on a tab bar while the condition holds.
@@ -115,6 +126,40 @@ public:
 
 private:
     std::function<bool()> m_recusa;
+};
+
+// Enter in a masked date cell of the grid selects the hour and minute being edited (characters 12
+// to 16 of "dd/mm/yyyy hh:mm") instead of closing the cell, in the columns the condition names.
+class HoraAoEnter : public QObject {
+public:
+    HoraAoEnter(korv::ui::DBGrid* grade, std::function<bool(int coluna)> colunaDeData)
+        : QObject(grade), m_grade(grade), m_colunaDeData(std::move(colunaDeData))
+    {
+        grade->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == m_grade->viewport()) {
+            if (evento->type() == QEvent::ChildPolished)
+                if (auto* editor = qobject_cast<korv::ui::MaskEdit*>(static_cast<QChildEvent*>(evento)->child()))
+                    editor->installEventFilter(this);
+            return QObject::eventFilter(objeto, evento);
+        }
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            auto* editor = qobject_cast<QLineEdit*>(objeto);
+            if (editor && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+                m_colunaDeData(m_grade->currentColumnIndex())) {
+                editor->setSelection(11, 5);
+                return true;
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    korv::ui::DBGrid* m_grade;
+    std::function<bool(int)> m_colunaDeData;
 };
 
 const QString kNivel2 = QStringLiteral("Operação");
@@ -276,10 +321,16 @@ QWidget* TFCadRomaneio::montaCadastro()
           .pesquisa = "TFPesqSimplesOperador"},
          {.campo = "AJUD_CARGA1", .rotulo = "Ajudantes", .tipo = TipoCampo::Numero, .nome = "EdtAjud1", .largura = 6},
          {.campo = "AJUD_CARGA2", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud2", .largura = 6},
-         {.campo = "AJUD_CARGA3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud3", .largura = 6}},
+         {.campo = "AJUD_CARGA3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjud3", .largura = 6,
+          .pesquisa = "TFPesqSimplesOperador"}},
         {{.campo = "OBSERVACOES", .rotulo = "Observações Gerais", .tipo = TipoCampo::Misto, .colunas = 5}},
     });
     layout->addWidget(cabecalho);
+    // The loading helpers' lookup fills the first of the three still empty.
+    QAbstractButton* ajudantes = CamposCadastro->botaoPesquisa(QStringLiteral("AJUD_CARGA3"));
+    ajudantes->setObjectName(QStringLiteral("BtnPesqAju"));
+    disconnect(ajudantes, &QAbstractButton::clicked, nullptr, nullptr);
+    AoClicar(ajudantes, this, [this] { BtnPesqAjuClick(); });
 
     auto* escolhas = new QHBoxLayout;
     auto combo = [&](const char* nome, const char* rotulo) {
@@ -293,6 +344,10 @@ QWidget* TFCadRomaneio::montaCadastro()
     cbx_TpOperacao = combo("cbx_TpOperacao", "Tipo de Romaneio");
     cbx_TpOperacao->addItems({QStringLiteral("Comum"), QStringLiteral("Aproveitamento"), QStringLiteral("Especifico"),
                               QStringLiteral("Dedicado")});
+    for (QComboBox* escolha : {cbxClassificacao, cbx_TpOperacao}) {
+        connect(escolha, &QComboBox::activated, this, [this] { ExecutaAcao(this, [this] { cbx_TpOperacaoExit(); }); });
+        new AoPerderFoco(escolha, [this] { ExecutaAcao(this, [this] { cbx_TpOperacaoExit(); }); }, true);
+    }
     cbRotas = combo("cbRotas", "Rotas Cadastradas");
     CBTracking = combo("CBTracking", "Tracking");
     // The postal-code range of an allocation by route, which this version does not offer.
@@ -335,6 +390,11 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
+    BtnPesqGrupo = new QPushButton(QStringLiteral("..."), aba);
+    BtnPesqGrupo->setObjectName(QStringLiteral("BtnPesqGrupo"));
+    BtnPesqGrupo->setFixedWidth(24);
+    alocacao->insertWidget(alocacao->indexOf(Edt_Grupo) + 1, BtnPesqGrupo);
+    AoClicar(BtnPesqGrupo, this, [this] { BtnPesqGrupoClick(); });
     AoSair(Edt_Grupo, this, [this] {
         if (!Romaneio->SaidaGrupo(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text())) {
             Edt_Grupo->setFocus();
@@ -376,7 +436,10 @@ QWidget* TFCadRomaneio::montaLiquidacao()
          {.campo = "ODOM_FINAL", .rotulo = "Km &Final", .tipo = TipoCampo::Numero, .nome = "EdtOdFinal", .largura = 8},
          {.campo = "RESP_BAIXA", .rotulo = "Resp. Baixa", .tipo = TipoCampo::Leitura, .largura = 10},
          {.campo = "ODOM_INICIAL", .rotulo = "Km Inicial", .tipo = TipoCampo::Leitura, .nome = "EdtOdInicialLiq", .largura = 8},
-         {.campo = "KMRODADO", .rotulo = "Km Total", .tipo = TipoCampo::Leitura, .nome = "kmRodado", .largura = 8}},
+         {.campo = "KMRODADO", .rotulo = "Km Total", .tipo = TipoCampo::Leitura, .nome = "kmRodado", .largura = 8},
+         {.campo = "EMISSAOCHEGADA", .rotulo = "Emissão - Chegada", .tipo = TipoCampo::Leitura, .nome = "EmissaoChegada",
+          .largura = 25},
+         {.campo = "TP_ROL_NOME", .rotulo = "Liquidação", .tipo = TipoCampo::Leitura, .largura = 7}},
         {{.campo = "CONF_DESC", .rotulo = "Conferente", .tipo = TipoCampo::Numero, .nome = "EdtConfDesc", .largura = 6,
           .pesquisa = "TFPesqSimplesOperador"},
          {.campo = "AJUD_DESC1", .rotulo = "Ajudantes", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc1", .largura = 6},
@@ -627,6 +690,8 @@ QWidget* TFCadRomaneio::montaPendentes()
     AoClicar(Btn2Executar, this, [this] { Btn2ExecutarClick(); });
     AoClicar(BitBtnOK, this, [this] { BitBtnOKClick(); });
     DBGrid_Nivel1->onDblClick = [this] { ExecutaAcao(this, [this] { BitBtnOKClick(); }); };
+    connect(DBGrid_Nivel1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ExecutaAcao(this, [this, coluna] { DBGrid_Nivel1TitleClick(coluna); }); });
     DBGrid1->onDblClick = [this] { ExecutaAcao(this, [this] { DBGrid1DblClick(); }); };
     DBGrid2->onDblClick = [this] { ExecutaAcao(this, [this] { AbreDocumentoItem(); }); };
     connect(pgCtrlPendentes, &QTabWidget::currentChanged, this, [this](int aba) {
@@ -644,6 +709,37 @@ QWidget* TFCadRomaneio::montaPendentes()
         });
     });
     return aba;
+}
+
+void TFCadRomaneio::BtnPesqAjuClick()
+{
+    korv::db::Dataset& rol = *Romaneio->QryRomaneio;
+    const QString matricula = AbrePesquisa(QStringLiteral("TFPesqSimplesOperador")).trimmed();
+    if (matricula.isEmpty() || !rol.isActive())
+        return;
+    for (const char* campo : {"AJUD_CARGA1", "AJUD_CARGA2", "AJUD_CARGA3"}) {
+        if (rol.fieldByName(QLatin1String(campo)).asString().trimmed().isEmpty()) {
+            GravaRetorno(rol, QLatin1String(campo), matricula);
+            return;
+        }
+    }
+}
+
+// The carrier of an AWB or the branch of any other document, picked from its lookup.
+void TFCadRomaneio::BtnPesqGrupoClick()
+{
+    const bool aereo = CbTpDoc->currentIndex() == int(TipoRemessa::ConhecimentoAereo);
+    AbrePesquisa(aereo ? QStringLiteral("TFPesqSimplesTransportadora") : QStringLiteral("TFPesqSimplesGrupoEmpresa"));
+    const QString sigla = (aereo ? RetornoPesquisa1 : RetornoPesquisa3).trimmed();
+    if (!sigla.isEmpty())
+        Edt_Grupo->setText(sigla);
+    (Edt_Grupo->text().trimmed().isEmpty() ? static_cast<QWidget*>(Edt_Grupo) : static_cast<QWidget*>(EdtLoc))->setFocus();
+}
+
+void TFCadRomaneio::cbx_TpOperacaoExit()
+{
+    if (!Romaneio->SaidaTipoRomaneio(cbx_TpOperacao->findText(cbx_TpOperacao->currentText())))
+        cbx_TpOperacao->setFocus();
 }
 
 void TFCadRomaneio::SB_PesqCidadeClick()
@@ -805,6 +901,27 @@ void TFCadRomaneio::ligaDocumento()
         return escolha.Escolha();
     };
     new AoPerderFoco(DBGrid2, [this] { ExecutaAcao(this, [this] { DBGrid2Exit(); }); });
+    new HoraAoEnter(DBGrid2, [this](int coluna) {
+        return coluna == DBGrid2->columnOfField(QStringLiteral("DT_CHEGADA")) ||
+               coluna == DBGrid2->columnOfField(QStringLiteral("DT_REALIZADA"));
+    });
+    // Rows never leave the grids by the keyboard.
+    for (korv::ui::DBGrid* grade : {DBGrid1, DBGrid2})
+        grade->onKeyDown = [](QKeyEvent& tecla) {
+            return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
+        };
+    // A cell with a list of choices opens with its list dropped.
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& celula) {
+        if (DBGrid1->column(celula.column()).pickList.isEmpty())
+            return;
+        if (auto* lista = qobject_cast<QComboBox*>(DBGrid1->openEditor(celula.column())))
+            lista->showPopup();
+    });
+    QPalette selecao = DBGrid1->palette();
+    selecao.setColor(QPalette::Highlight, QColor(128, 0, 0));
+    selecao.setColor(QPalette::HighlightedText, Qt::white);
+    DBGrid1->setPalette(selecao);
+    new AoPerderFoco(DBMemo1, [this] { ExecutaAcao(this, [this] { DBMemo1Exit(); }); }, true);
     ligaImpressao();
 
     aoSair(QStringLiteral("CPF_MOTORISTA"), [this] { Romaneio->SaidaCpfMotorista(); });
@@ -1259,6 +1376,21 @@ void TFCadRomaneio::PageControlChange()
 
 // A title sorts the liquidation grid by its field, ascending, then descending on the next click
 // (not the period or the document, and not while a row is being typed).
+// Leaving the notes keeps them in the item being edited and takes the clerk back to the arrival
+// time of the liquidation grid.
+void TFCadRomaneio::DBMemo1Exit()
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    if (itens.isActive() && !itens.isEmpty() && itens.state() == korv::db::DatasetState::Browse)
+        itens.edit();
+    PanelOcor->hide();
+    const int chegada = DBGrid2->columnOfField(QStringLiteral("DT_CHEGADA"));
+    if (chegada >= 0) {
+        DBGrid2->setCurrentIndex(DBGrid2->model()->index(std::max(DBGrid2->currentRowIndex(), 0), chegada));
+        DBGrid2->setFocus();
+    }
+}
+
 void TFCadRomaneio::DBGrid2TitleClick(int coluna)
 {
     korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
@@ -1268,7 +1400,21 @@ void TFCadRomaneio::DBGrid2TitleClick(int coluna)
     const QString campo = colunas[std::size_t(coluna)].fieldName.toUpper();
     if (campo == QLatin1String("PERIODO") || campo == QLatin1String("DOCUMENTO"))
         return;
-    itens.setSort(itens.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
+    alternaOrdem(itens, campo);
+}
+
+// A list sorted by the field clicked: ascending first, descending when it is already ascending.
+void TFCadRomaneio::alternaOrdem(korv::db::Dataset& lista, const QString& campo)
+{
+    lista.setSort(lista.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
+}
+
+void TFCadRomaneio::DBGrid_Nivel1TitleClick(int coluna)
+{
+    korv::db::Dataset& lista = *Romaneio->QrySelecao;
+    const auto& colunas = DBGrid_Nivel1->datasetModel()->columns();
+    if (lista.isActive() && coluna >= 0 && coluna < int(colunas.size()))
+        alternaOrdem(lista, colunas[std::size_t(coluna)].fieldName.toUpper());
 }
 
 // Leaving a column of the liquidation grid while the manifest is being changed.

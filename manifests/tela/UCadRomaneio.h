@@ -61,6 +61,11 @@ public:
     void EdtLocExit();
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
     void DBGrid2Exit();
+    void DBMemo1Exit();
+    void BtnPesqGrupoClick();
+    void BtnPesqAjuClick();
+    void cbx_TpOperacaoExit();
+    void DBGrid_Nivel1TitleClick(int coluna);
     void AlterarBtnClick();
     void AplicaDireitosRomaneio();
     void ImprimirClick();
@@ -74,7 +79,7 @@ public:
     QComboBox *cbxClassificacao, *cbx_TpOperacao, *cbRotas, *CBTracking, *CbTpDoc;
     QLineEdit *Edt_Grupo, *EdtLoc, *edtPrefixo;
     QLineEdit* EdtDS;  // "Drop-Size"
-    QPushButton *ExecutarBtn, *AlterarBtn;
+    QPushButton *ExecutarBtn, *AlterarBtn, *BtnPesqGrupo;
     QCheckBox *cbPreview, *cbAdic, *ckVerTudo, *ckEtiquetas;
     QComboBox* cbx_Despesa;
     QPushButton* SB_CadDespesa;
@@ -106,6 +111,7 @@ protected:
     bool previewKeyDown(QKeyEvent& event) override;
 
 private:
+    static void alternaOrdem(korv::db::Dataset& lista, const QString& campo);
     QWidget* montaPeriodos(bool descarga);
     QWidget* montaPendentes();
     QWidget* montaMdfe();

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QFile>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
@@ -343,6 +344,57 @@ TEST_F(RomaneioTelaTest, PendingManifestsByBranchAndDriverOpenInTheScreen)
     EXPECT_EQ(lista.fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger(), 1);
 }
 
+// The liquidation header shows the run's issue and arrival as day/month hour:minute and whether it
+// is liquidated locally or as a trip.
+TEST_F(RomaneioTelaTest, LiquidationHeaderShowsIssueArrivalAndKind)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, dt_chegada, status, "
+              "  tp_oper, tp_rol) values "
+              "(1, 800, 'KVT1A23', '52998224725', '2026-03-10 08:05', '2026-03-11 17:30', 'L', 'C', 'R'),"
+              "(1, 801, 'KVT1A23', '52998224725', '2026-03-10 08:05', null, 'L', 'C', 'V')");
+    const struct {
+        const char *numero, *emissaoChegada, *tipo;
+    } casos[] = {{"800", "10/03 08:05 - 11/03 17:30", "LOCAL"}, {"801", "10/03 08:05 - ", "VIAGEM"}};
+    for (const auto& caso : casos) {
+        tela->AbreDocumento(QStringLiteral("SAO"), QLatin1String(caso.numero));
+        const auto textos = tela->findChildren<QWidget*>(QStringLiteral("EmissaoChegada"));
+        ASSERT_EQ(textos.size(), 1);
+        EXPECT_EQ(textos.first()->property("text").toString(), caso.emissaoChegada) << caso.numero;
+        EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("TP_ROL_NOME")).asString(), caso.tipo);
+    }
+}
+
+// The pending list sorts by the title clicked, ascending and then descending.
+TEST_F(RomaneioTelaTest, PendingListSortsByItsTitles)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper) values "
+              "(1, 802, 'KVT1A23', '52998224725', localtimestamp(0) - interval '2 hours', 'L', 'C'),"
+              "(1, 800, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C'),"
+              "(1, 801, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 'D')");
+    QTest::keyClick(tela->PageControl, Qt::Key_F9);
+    korv::ui::DBGrid* grade = tela->DBGrid_Nivel1;
+    auto numeros = [grade] {
+        QString lidos;
+        for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
+            lidos += grade->model()->index(linha, grade->columnOfField(QStringLiteral("NUMERO_SEQ"))).data().toString() + ' ';
+        return lidos.trimmed();
+    };
+    auto clicaTitulo = [grade](const char* campo) {
+        QHeaderView* titulos = grade->horizontalHeader();
+        const int coluna = grade->columnOfField(QLatin1String(campo));
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                          QPoint(titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2, titulos->height() / 2));
+    };
+    clicaTitulo("NUMERO_SEQ");
+    EXPECT_EQ(numeros(), "800 801 802");
+    clicaTitulo("NUMERO_SEQ");
+    EXPECT_EQ(numeros(), "802 801 800");
+    clicaTitulo("EMISSAO");
+    EXPECT_EQ(numeros(), "802 801 800") << "the oldest first";
+    clicaTitulo("TP_OPER");
+    EXPECT_EQ(numeros().right(3), "801");
+}
+
 // "Manutenção de Romaneio": the manifest found by group and number, the driver, the vehicle and the
 // readings checked, the correction made (and logged) by the database for a user with the right.
 TEST_F(RomaneioTelaTest, ManifestCorrectionChecksThenTheDatabaseCorrectsAndLogs)
@@ -484,6 +536,87 @@ TEST_F(RomaneioTelaTest, LiquidationGridSortsByItsTitles)
     EXPECT_EQ(tipos(), "ECA");
     clicaTitulo("DOCUMENTO");
     EXPECT_EQ(tipos(), "ECA") << "the document does not sort";
+}
+
+// The liquidation grid's keyboard: Enter in a date cell selects its hour for typing over and keeps
+// the cell open; leaving the occurrence notes hides them, keeps the item in edit and takes the
+// grid to "Chegada".
+TEST_F(RomaneioTelaTest, LiquidationDateEnterSelectsTheHourAndLeavingTheNotesGoesToArrival)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+              "  id_operacao) values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N')");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    korv::ui::DBGrid* grade = tela->DBGrid2;
+    for (const char* campo : {"DT_CHEGADA", "DT_REALIZADA"}) {
+        auto* data = qobject_cast<QLineEdit*>(grade->openEditor(grade->columnOfField(QLatin1String(campo))));
+        ASSERT_TRUE(data) << campo;
+        user::typeText(data, QStringLiteral("020320261015"), false);
+        user::pressKey(data, Qt::Key_Return);
+        EXPECT_EQ(grade->activeEditor(), data) << campo << ": the cell stays open";
+        EXPECT_EQ(data->selectionStart(), 11) << campo;
+        EXPECT_EQ(data->selectedText(), "10:15") << campo;
+        grade->closeEditor(false);
+    }
+
+    grade->setCurrentIndex(grade->model()->index(0, grade->columnOfField(QStringLiteral("CODIGO_OCORR"))));
+    tela->PanelOcor->show();
+    tela->Documento().QryRomaneioItem->cancel();
+    user::typeText(tela->DBMemo1, QStringLiteral("cliente ausente"));
+    EXPECT_FALSE(tela->PanelOcor->isVisible());
+    EXPECT_EQ(grade->currentColumnIndex(), grade->columnOfField(QStringLiteral("DT_CHEGADA")));
+    EXPECT_EQ(tela->Documento().QryRomaneioItem->state(), korv::db::DatasetState::Edit);
+}
+
+// While changing: "Tipo de Romaneio" picked sets the manifest's kind, a text that is none of the
+// list is asked for and a position past it refused; the lookup beside "&Grp/Transp" brings a
+// carrier for an AWB and a branch for any other kind.
+TEST_F(RomaneioTelaTest, ChangingAskHisKindAndTheSiglaLookupFollowsTheDocumentKind)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+              "  id_operacao) values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C', 1)");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->Documento().EmEdicao());
+    tela->cbx_TpOperacao->setCurrentIndex(3);
+    emit tela->cbx_TpOperacao->activated(3);
+    EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString(), "D");
+    for (const auto& [indice, mensagem] : {std::pair{-1, "Informe o Tipo de Romaneio!"}, std::pair{4, "Tipo de Romaneio não esperado!"}}) {
+        hook.clear();
+        EXPECT_FALSE(tela->Documento().SaidaTipoRomaneio(indice));
+        EXPECT_EQ(hook.messages(), QStringList{QString::fromUtf8(mensagem)});
+    }
+    EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString(), "D");
+
+    const struct {
+        TipoRemessa tipo;
+        const char *pesquisa, *filtro, *sigla;
+    } casos[] = {{TipoRemessa::ConhecimentoAereo, "TFPesqSimplesTransportadora", "CAN", "CAN"},
+                 {TipoRemessa::NotaDespacho, "TFPesqSimplesGrupoEmpresa", "1", "SAO"}};
+    for (const auto& caso : casos) {
+        tela->CbTpDoc->setCurrentIndex(int(caso.tipo));
+        tela->Edt_Grupo->clear();
+        korvtest::escolheNaPesquisa(hook, QLatin1String(caso.pesquisa), QLatin1String(caso.filtro));
+        user::click(tela, QStringLiteral("BtnPesqGrupo"));
+        EXPECT_EQ(tela->Edt_Grupo->text(), caso.sigla) << caso.pesquisa;
+    }
+
+    // The loading helpers' lookup fills the first empty helper, none once the three are taken.
+    korv::db::Dataset& rol = *tela->Documento().QryRomaneio;
+    auto ajudantes = [&rol] {
+        QStringList lidos;
+        for (const char* campo : {"AJUD_CARGA1", "AJUD_CARGA2", "AJUD_CARGA3"})
+            lidos << rol.fieldByName(QLatin1String(campo)).asString().trimmed();
+        return lidos;
+    };
+    for (int vez = 0; vez < 4; ++vez) {
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesOperador"), QStringLiteral("1"));
+        user::click(tela, QStringLiteral("BtnPesqAju"));
+    }
+    const QStringList escolhidos = ajudantes();
+    ASSERT_FALSE(escolhidos.first().isEmpty());
+    EXPECT_EQ(escolhidos, QStringList(3, escolhidos.first()));
 }
 
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".

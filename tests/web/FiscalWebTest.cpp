@@ -233,3 +233,36 @@ TEST_F(FiscalWebTest, MdfeDoRomaneioAutorizadoDesenhadoEEncerrado)
 }
 
 }  // namespace
+
+namespace {
+
+// The web application's DAMDFE of a key: an authorised one is kept as <key>.pdf and printed once;
+// a key it renders nothing for (only prepared) writes no file and says why, printing nothing.
+TEST_F(FiscalWebTest, DamdfeDaWebGuardadoEImpressoUmaVez)
+{
+    runScript("delete from dbo.mdfe; delete from dbo.romaneio where numero_seq in (951, 952);"
+              "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status) "
+              "values (1, 951, 'KVT1A23', '52998224725', localtimestamp(0), 'L'), "
+              "       (1, 952, 'KVT1A23', '52998224725', localtimestamp(0), 'L');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc, "
+              "  remanejar, vl_declarado) values (1, 951, 1, 1, '1', 'E', 'N', 250), (1, 952, 1, 1, '2', 'E', 'N', 90)");
+    const QString autorizada = main().queryValue(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(1, 951)")).toString();
+    const QString preparada = main().queryValue(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(1, 952)")).toString();
+    ASSERT_TRUE(MdfeAutorizado(PedidoEmissaoMdfe(QStringLiteral("&grpRol=1&nrRol=951"))));
+    hook.clear();
+
+    EXPECT_TRUE(ImprimeDamdfeWeb(autorizada));
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    QFile pdf(QDir(PastaMDFe()).filePath(autorizada + QStringLiteral(".pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains(autorizada.toLatin1()));
+    EXPECT_EQ(linhasImpressas().size(), 1);
+
+    EXPECT_FALSE(ImprimeDamdfeWeb(preparada));
+    ASSERT_EQ(hook.messages().size(), 1);
+    EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("Não foi possível imprimir o DAMDFe!\r")));
+    EXPECT_FALSE(QFile::exists(QDir(PastaMDFe()).filePath(preparada + QStringLiteral(".pdf"))));
+    EXPECT_EQ(linhasImpressas().size(), 1) << "nothing more printed";
+}
+
+}  // namespace
