@@ -31,6 +31,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenFit.h"
 
 using korv::ui::DBGrid;
 
@@ -195,6 +196,8 @@ void PosicionaAbaixoDoMenu(QWidget* form)
     if (tamanho.width() > livre.width() || tamanho.height() > livre.height())
         form->resize(qMin(tamanho.width(), livre.width()), qMin(tamanho.height(), livre.height()));
     form->move(livre.topLeft());
+    // One whose fields cannot shrink to that room scrolls in it rather than cover the menu.
+    korv::ui::fitInto(form, livre);
 }
 
 void MostraFormulario(QWidget* form, bool modal)

@@ -818,6 +818,8 @@ bool ImportaPlanilhaTela(QWidget* tela, korv::db::Connection& conexao, const Lay
         }
         return false;
     }
+    if (layout.antesDoArquivo)
+        layout.antesDoArquivo();
     const QString arquivo = korv::ui::DialogHost::openFileName(
         tela, QStringLiteral("Selecione o arquivo de importação"), {},
         QStringLiteral("Arquivos de planilha (*.xls *.xlsx *.ods *.csv)"));

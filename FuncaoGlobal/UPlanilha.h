@@ -43,6 +43,8 @@ struct LayoutImportacao {
     QVariantList argumentos = {};
     // The import procedure's own name when it is not stored_importa_+nome.
     QString procedimento = {};
+    // Run once the template was declined, before the file is asked (the reason of a logged import).
+    std::function<void()> antesDoArquivo = {};
     QString cabecalho() const { return colunas.join(QString()); }
 };
 

@@ -95,7 +95,7 @@ constexpr ItemMenu kItens[] = {
     {"Tarifa > Serviços", "Servicos1", Acao::Submenu, "", 0},
     {"Tarifa > Serviços > Cadastro de Serviços", "CadastroDeServicos1", Acao::AbreTela, "TFServicos", SemModal},
     {"Tarifa > CIA", "CIA1", Acao::Submenu, "", 0},
-    {"Tarifa > CIA > Convencional/Charter/Específica", "ConvencionalCharterEspecifica1", Acao::AbreTela, "TFCadTarifaAWB", SemModal},
+    {"Tarifa > CIA > Convencional/Charter/Específica", "ConvencionalCharterEspecifica1", Acao::AbreTela, "TFCadTarifaAWB", SemModal | InstanciaUnica},
     {"Tarifa > CIA > Serviços Diversos", "ServicosDiversos1", Acao::AbreTela, "TFCadTarifaAWBExpressaVARIG", SemModal},
     {"Tarifa > CIA > Rodoviária/Redespacho", "RodoviariaRedespacho1", Acao::AbreTela, "TFCadTransportadoraTarifas", SemModal},
     {"Tarifa > CIA > Expresso AWB - TAM", "ExpressoAWBTAM1", Acao::AbreTela, "TFCadTarifaAWBExpressaTAM", SemModal},
@@ -348,6 +348,7 @@ constexpr ItemMenu kItens[] = {
     {"EDI > Importação > Operacional", "Operacional1", Acao::Submenu, "", 0},
     {"EDI > Importação > Operacional > Notas de Despacho", "NotasDeDespacho2", Acao::Submenu, "", 0},
     {"EDI > Importação > Operacional > Notas de Despacho > Padrão PROCEDA", "PadraoPROCEDA1", Acao::AbreTela, "TFImportacaoNotfisProceda", SemModal | InstanciaUnica},
+    {"EDI > Importação > Operacional > Notas de Despacho > Padrão DHL", "GeraNotasdeDespahoDHL1", Acao::AbreTela, "TfrmNDHL", SemModal | InstanciaUnica},
     {"EDI > Importação > Operacional > Ordem de Coleta", "OrdemDeColeta1", Acao::Submenu, "", 0},
     {"EDI > Importação > Operacional > Ordem de Coleta > Padrão GE", "PadraoGE1", Acao::AbreTela, "TFImportaColetasGE", SemModal},
     {"EDI > Importação > Operacional > Ordem de Coleta > Padrão Proceda", "PadraoProceda1", Acao::AbreTela, "TFImportaNotifisColeta", SemModal},
@@ -527,6 +528,7 @@ void RegistraTitulosTelas()
         {"TFCadSiglaAereaCompetenciaCliente", "Competência da Sigla Aérea por Cliente"},
         {"TFCadSiglaAereaCompetenciaClienteCidade", "Competência da Sigla Aérea por Cliente e Cidade"},
         {"TFCadSiglaAereaCompetenciaClienteUF", "Competência da Sigla Aérea por Cliente e UF"},
+        {"TFComprovEntrega", "Comprovante de Entrega - Cidades Exceções"},
     };
     for (const auto& [classe, titulo] : kOutras)
         korv::ui::FormRegistry::setTitle(QString::fromLatin1(classe), QString::fromUtf8(titulo));

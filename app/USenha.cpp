@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
@@ -76,6 +77,20 @@ std::optional<LoginAutomatico> DadosLoginAutomatico(const QStringList& argumento
     if (login.grupo.isEmpty() || login.usuario.isEmpty() || login.senha.isEmpty())
         return std::nullopt;
     return login;
+}
+
+// A password given outside the keyboard, as the login's keys would have typed it (the keys are
+// upper-cased and stripped of accents): otherwise the first login's confirmation, typed, would
+// never match it, and the password stored would be one no clerk can type.
+static QString comoDigitada(const QString& texto)
+{
+    QString digitada;
+    for (QChar tecla : texto) {
+        FiltraTecla(tecla);
+        if (!tecla.isNull())
+            digitada += tecla;
+    }
+    return digitada;
 }
 
 std::optional<QString> TextoExpiracaoSenha(std::optional<int> diasSenha)
@@ -186,6 +201,7 @@ void TFSenha::montaTela()
         "{ lineedit-password-character: 35; background-color: white; color: black; } "
         "#FSenha > QLineEdit:disabled { background-color: #d4d4d4; color: #404040; }"));
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 14);
 
     auto* title = new QLabel(QStringLiteral("Senha para Acesso"), this);
     title->setObjectName(QStringLiteral("LblTitulo"));
@@ -216,6 +232,7 @@ void TFSenha::montaTela()
     BtnLoc->setObjectName(QStringLiteral("BtnLoc"));
     BtnLoc->setToolTip(QStringLiteral("Pesquisa de Grupo  Empresa"));
     BtnLoc->setFocusPolicy(Qt::NoFocus);
+    BtnLoc->setFixedWidth(28);
     fields->addWidget(BtnLoc, 0, 2);
     addField(1, QStringLiteral("Usuário"), Ed_Usuario, "Ed_Usuario",
              QStringLiteral("Digite o seu nome de usuário"));
@@ -272,6 +289,15 @@ void TFSenha::montaTela()
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// A black window without a frame: its edge is drawn, so that it stands out on a dark desktop.
+void TFSenha::paintEvent(QPaintEvent* event)
+{
+    korv::ui::DialogForm::paintEvent(event);
+    QPainter pintor(this);
+    pintor.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 2));
+    pintor.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 bool TFSenha::Executa(TFMenuOperacional* menu)
@@ -708,7 +734,7 @@ void TFSenha::tmAutoLoginTimer()
         return;
     Edt_Grupo->setText(login->grupo);
     Ed_Usuario->setText(login->usuario.toUpper().left(kTamanhoUsuario));
-    Ed_Senha->setText(login->senha.left(kTamanhoSenha));
+    Ed_Senha->setText(comoDigitada(login->senha).left(kTamanhoSenha));
     Ed_UsuarioExit();
     Ok();
 }

@@ -86,6 +86,7 @@ protected:
     void previewKeyPress(QChar& key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void montaTela();

@@ -18,6 +18,7 @@ begin
   perform dbo.prepara_log_conemb(); perform dbo.prepara_ocoren_lote();
   perform dbo.prepara_nd_pendentes_romaneio(); perform dbo.prepara_itens_lote_romaneio();
   perform dbo.prepara_importacao_feriado(); perform dbo.prepara_importacao_cidade_cliente();
+  perform dbo.prepara_importacao_faturaciaitem();
   perform dbo.prepara_importacao_prazo_cidade_localizacao(); perform dbo.prepara_importacao_prazo_siglaaerea_localizacao();
   perform dbo.prepara_importacao_prazo_por_cidade(); perform dbo.prepara_importacao_prazo_entrega();
 end;
@@ -30,3 +31,6 @@ create temp table importaediserienf (serie varchar(3));
 create temp table imp_agrupa_nf_serie (serie_nf char(3));
 create temp table imp_agrupa_cte_contratante (cd_chaveacessocte varchar(44));
 select dbo.prepara_agrupamento_notfis();
+-- The charter sheet of the AWB tariffs, staged in the layout of its view.
+create temp table auxtarawbciacharter as select * from dbo.view_importa_tarawbcharter where false;
+select dbo.prepara_importacao_charter();

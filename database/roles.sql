@@ -26,6 +26,8 @@ create temp table tabelas_somente_leitura (tabela text primary key) on commit dr
 insert into tabelas_somente_leitura values
   ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.cte');
 insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_visao');
+-- The tariff import queue: dbo.inclui_importacao_job checks the right and stamps user and reason.
+insert into tabelas_somente_leitura values ('dbo.importacao_job');
 
 -- Tables of identity, rights, passwords, web sessions and their logs: the program's role reads
 -- them (`leitura`)
@@ -58,7 +60,9 @@ insert into tabelas_historico values
   ('dbo.faturaitem_historico'), ('dbo.faturamento_cc_oc_auditoria'), ('dbo.veiculo_log'), ('dbo.cte_historico'),
   ('dbo.ocorrencia_tipo_log'), ('dbo.codocorrencia_log'), ('dbo.codocorrencia_tipo_log'),
   ('dbo.codocorrencia_dados_requeridos_log'), ('dbo.codocorrencia_cliente_nao_aceita_log'),
-  ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log');
+  ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log'),
+  ('dbo.cliente_alteracoes'), ('dbo.grupoempresa_alteracoes'), ('dbo.motorista_alteracoes'),
+  ('dbo.nota_despacho_alteracoes'), ('tarifario.tarifario_alteracoes'), ('dbo.mdfe_motivo_log');
 insert into tabelas_reservadas select h.tabela, true from tabelas_historico h;
 
 -- Functions only other functions of the owner call: they bind an identity or check a password

@@ -130,6 +130,20 @@ void calculaCopiaNova(TNotaDespacho& modelo, Connection& conexao)
 
 }  // namespace
 
+bool IniciaAquecimentoCalculoND(Connection& conexao)
+{
+    if (CalculoNDAquecido(conexao))
+        return false;
+    try {
+        if (!conexao.sendInBackground(QStringLiteral("select dbo.aquece_calculo_nd($1)"), {GrupoEmpresaLogado}))
+            return false;
+    } catch (const korv::db::DbError&) {
+        return false;
+    }
+    conexao.putCached(kChaveAquecimento, std::make_shared<bool>(true));
+    return true;
+}
+
 bool AqueceCalculoND(Connection& conexao)
 {
     if (CalculoNDAquecido(conexao))

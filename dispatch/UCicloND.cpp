@@ -243,7 +243,7 @@ bool EstornaND(TNotaDespacho& nota)
         return false;
     nota.Acao = QStringLiteral("A");
     nota.AlteraND();
-    const std::optional<MotivoND> motivo = gravacao.motivo ? gravacao.motivo(3) : std::nullopt;
+    const std::optional<MotivoND> motivo = gravacao.motivo ? gravacao.motivo(TipoMotivoEstorno) : std::nullopt;
     if (!motivo)
         return false;
     const std::optional<AutorizacaoND> autorizacao =

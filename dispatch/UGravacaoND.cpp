@@ -295,7 +295,7 @@ void ConfirmaAlteracaoValorND(TNotaDespacho& nota)
     const korv::db::Currency mantido = nota.Gravacao.TotalMantido;
     if (total == mantido || mantido == korv::db::Currency() || nota.ModoSilencioso || !nota.Gravacao.motivo)
         return;
-    if (!nota.Gravacao.motivo(1))
+    if (!nota.Gravacao.motivo(TipoMotivoValorAlterado))
         recusaGravacao(nota,
                        QStringLiteral("A ND não foi gravada: o valor do frete mudou e o motivo da alteração não foi "
                                       "informado.\rGrave de novo para informar o motivo, ou Cancele para desfazer a "
@@ -676,10 +676,8 @@ void vinculaComplemento(TNotaDespacho& nota, const QString& acao)
         const int numero = int(InteiroCampoND(nd, "NUMERO_ND"));
         // The note's change log keeps which note it complements and why.
         nota.Conexao().execute(
-            QStringLiteral("insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, "
-                           "valor_update, usuario, observacao, id_tp_motivo, id_motivo) "
-                           "values (:g, :n, 0, 0, :usuario, :obs, 10, :motivo)"),
-            {grupo, numero, UsuarioLogado.left(10),
+            QStringLiteral("select dbo.grava_alteracao_nd(:g, :n, 0, 0, :obs, 10, :motivo, null)"),
+            {grupo, numero,
              QStringLiteral("ND Original: %1-%2 - %3").arg(motivo->grupoOrigem).arg(motivo->numeroOrigem).arg(motivo->observacao),
              motivo->idMotivo == 0 ? QVariant() : QVariant(motivo->idMotivo)});
         nota.Conexao().execute(QStringLiteral("select dbo.stored_iae_nota_despacho_complemento(:tipo, :g, :n, :gc, :nc)"),

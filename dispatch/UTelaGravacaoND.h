@@ -24,6 +24,10 @@ struct AutorizacaoND {
     QString justificativa;
 };
 
+// Reason types of the reason-for-change dialog asked by the note's save and its reversal.
+inline constexpr int TipoMotivoValorAlterado = 1;
+inline constexpr int TipoMotivoEstorno = 3;
+
 // The answer of the reason-for-change dialog: the reason chosen, its text and the remark typed,
 // and, for a complement, the origin ND (group 0 when none was given).
 struct MotivoND {

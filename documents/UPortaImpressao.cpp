@@ -54,7 +54,19 @@ ResultadoImpressao GravaArquivo(const DestinoImpressao& destino, const QByteArra
         return resultado;
     const bool dispositivo = QDir::cleanPath(destino.nome).startsWith(QLatin1String("/dev/"));
     QFile arquivo(destino.nome);
-    if (!arquivo.open(dispositivo ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (destino.porTrabalho) {
+        // Another job of the same millisecond has the name: this one takes the next free one.
+        const int txt = destino.nome.lastIndexOf(QLatin1String(".txt"), -1, Qt::CaseInsensitive);
+        for (int vez = 2; !arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly); ++vez) {
+            if (!QFile::exists(arquivo.fileName()) || vez > 999) {
+                resultado.erro = arquivo.errorString();
+                return resultado;
+            }
+            arquivo.setFileName(QString(destino.nome).insert(txt, QStringLiteral("-%1").arg(vez)));
+        }
+        resultado.destino = arquivo.fileName();
+    }
+    else if (!arquivo.open(dispositivo ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate)) {
         resultado.erro = arquivo.errorString();
         return resultado;
     }
@@ -85,7 +97,7 @@ DestinoImpressao DestinoDaPorta(const QString& porta, const QDateTime& agora)
     const int txt = arquivo.lastIndexOf(QLatin1String(".txt"), -1, Qt::CaseInsensitive);
     if (txt >= 0)
         arquivo.insert(txt, agora.toString(QStringLiteral("yyMMddhhmmsszzz")));
-    return {DestinoImpressao::Tipo::Arquivo, arquivo};
+    return {DestinoImpressao::Tipo::Arquivo, arquivo, txt >= 0};
 }
 
 ResultadoImpressao EscrevePorta(const QString& porta, const QByteArray& bytes, const QDateTime& agora)

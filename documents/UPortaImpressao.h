@@ -9,7 +9,9 @@
 //   - a name made of letters, digits, "-" and "_" names a queue; "\\server\queue" names the queue
 //     after the last "\";
 //   - anything else is a file or device path; a path containing ".txt" is a spool file made
-//     unique per job: ".txt" becomes the date and time "yymmddhhmmsszzz" followed by ".txt";
+//     unique per job: ".txt" becomes the date and time "yymmddhhmmsszzz" followed by ".txt"
+//     (a second job within the same millisecond gets "-2" before ".txt", and so on: a spool
+//     file is never overwritten);
 //   - a path under /dev is a device: written only when it exists and is a character device.
 
 #include <QByteArray>
@@ -20,6 +22,7 @@ struct DestinoImpressao {
     enum class Tipo { FilaPadrao, Fila, Arquivo };
     Tipo tipo = Tipo::Arquivo;
     QString nome;  // the queue or the file
+    bool porTrabalho = false;  // a spool file of its own for this job
 };
 
 // How a port is read (`agora` stamps a ".txt" spool file).
@@ -32,7 +35,7 @@ struct ResultadoImpressao {
     bool arquivo = false;  // written to a plain file (not a queue or device)
 };
 
-// Writes the job to the port (files are created or overwritten).
+// Writes the job to the port (a plain file is created or overwritten; a spool file is new).
 ResultadoImpressao EscrevePorta(const QString& porta, const QByteArray& bytes,
                                 const QDateTime& agora = QDateTime::currentDateTime());
 

@@ -364,3 +364,38 @@ QString TMascaraNumero::Formata(const QString& texto, const QString& campo) cons
         saida += QLatin1Char(',') + fracao;
     return saida;
 }
+
+std::optional<korv::db::Currency> ValorDecimalImplicito(const QString& texto, int decimais)
+{
+    const QString digitos = texto.trimmed();
+    if (digitos.isEmpty() || digitos.size() > 14 + decimais)
+        return std::nullopt;
+    std::int64_t valor = 0;
+    for (const QChar c : digitos) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        valor = valor * 10 + (c.unicode() - '0');
+    }
+    std::int64_t escala = korv::db::Currency::Scale;
+    for (int i = 0; i < decimais; ++i)
+        escala /= 10;
+    if (escala == 0)
+        return std::nullopt;
+    return korv::db::Currency::fromRaw(valor * escala);
+}
+
+std::optional<QString> FormataDataDDMMAAAA(const QString& texto)
+{
+    const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("ddMMyyyy"));
+    if (!data.isValid())
+        return std::nullopt;
+    return data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString SemBrancosFinais(const QString& texto)
+{
+    qsizetype fim = texto.size();
+    while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' '))
+        --fim;
+    return texto.left(fim);
+}

@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -86,3 +87,12 @@ private:
 // A date or timestamp as PostgreSQL writes it ("yyyy-mm-dd[ hh:mi:ss[.ffffff]]"); false when the
 // text is none.
 bool LeMomentoBanco(const char* texto, int tamanho, QDate& data, QTime& hora);
+
+// The text without the blanks at its end.
+QString SemBrancosFinais(const QString& texto);
+
+// A digit text whose last `decimais` digits are the fraction ("000001250", 2: 12.50); blanks
+// around it are ignored. Nothing when it is empty or holds anything but digits.
+std::optional<korv::db::Currency> ValorDecimalImplicito(const QString& texto, int decimais);
+// An eight-character ddmmyyyy text as dd/mm/yyyy; nothing when it is not a date.
+std::optional<QString> FormataDataDDMMAAAA(const QString& texto);

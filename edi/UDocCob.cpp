@@ -13,14 +13,6 @@ QString Brancos(int n)
     return QString(n, QLatin1Char(' '));
 }
 
-QString SemBrancosFinais(const QString& texto)
-{
-    qsizetype fim = texto.size();
-    while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' '))
-        --fim;
-    return texto.left(fim);
-}
-
 QString Data8(const QDate& data, const char* campo)
 {
     if (!data.isValid())

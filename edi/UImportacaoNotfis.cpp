@@ -17,6 +17,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "edi/UComposicaoNotfis.h"
 #include "edi/UListasNotfis.h"
+#include "edi/ULoteNotfis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -39,73 +40,71 @@ QString RaizCnpj(const QString& cnpj)
     return cnpj.left(8);
 }
 
+// A JSON array of flat objects of texts, written straight as text: the lookups of a file's NFs
+// send one object per NF, tens of thousands of them.
+class TListaJson {
+public:
+    // Starts the next object; `campo` then adds its members in order.
+    TListaJson& objeto()
+    {
+        m_texto += m_texto.isEmpty() ? QStringLiteral("[{") : QStringLiteral("},{");
+        m_primeiroCampo = true;
+        return *this;
+    }
+    TListaJson& campo(QLatin1String nome, const QString& valor)
+    {
+        if (!m_primeiroCampo)
+            m_texto += QLatin1Char(',');
+        m_primeiroCampo = false;
+        m_texto += QLatin1Char('"') + nome + QLatin1String("\":\"");
+        for (const QChar c : valor) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                m_texto += QLatin1Char('\\') + c;
+            else if (c.unicode() < 0x20)
+                m_texto += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                m_texto += c;
+        }
+        m_texto += QLatin1Char('"');
+        return *this;
+    }
+    bool vazia() const { return m_texto.isEmpty(); }
+    QString texto() const { return m_texto.isEmpty() ? QStringLiteral("[]") : m_texto + QStringLiteral("}]"); }
+
+private:
+    QString m_texto;
+    bool m_primeiroCampo = true;
+};
+
 // Pulls rows out of a lookup whose keys go as one JSON array (the last parameter).
-void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const QJsonArray& chaves,
+void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const QString& chaves,
                        const std::function<void(Dataset&)>& porLinha)
 {
-    if (chaves.isEmpty())
-        return;
     Dataset consulta(&conexao, sql);
-    parametros << Json(chaves);
+    parametros << chaves;
     consulta.setParamValues(parametros);
     consulta.open();
     for (; !consulta.eof(); consulta.next())
         porLinha(consulta);
 }
 
+void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const QJsonArray& chaves,
+                       const std::function<void(Dataset&)>& porLinha)
+{
+    if (!chaves.isEmpty())
+        ConsultaPorChaves(conexao, sql, std::move(parametros), Json(chaves), porLinha);
+}
+
+void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const TListaJson& chaves,
+                       const std::function<void(Dataset&)>& porLinha)
+{
+    if (!chaves.vazia())
+        ConsultaPorChaves(conexao, sql, std::move(parametros), chaves.texto(), porLinha);
+}
+
 QString Texto(Dataset& linha, const char* campo)
 {
     return linha.fieldByName(QLatin1String(campo)).asString();
-}
-
-// The client register as the import reads it for a shipper or payer.
-struct TClienteNotfis {
-    bool cadastrado = false;
-    bool calculaFrete = false;
-    bool agrupaSerie = false;  // its NFs of one series go on one note (as shipper)
-    bool agrupaCTe = false;    // its NFs under one CT-e go on one note (as the payer of the options)
-    QString inscricao, aerea, nome, endLog, endereco, endNr, endCompl, bairro, cep, estado, cidade, telefone;
-    QString grupoGeneralidade, grupoAerea, grupoRodoviario;
-};
-
-QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<QString>& cnpjs)
-{
-    QJsonArray chaves;
-    for (const QString& cnpj : cnpjs)
-        chaves.append(cnpj);
-    QHash<QString, TClienteNotfis> clientes;
-    ConsultaPorChaves(
-        conexao,
-        QStringLiteral("select k.cnpj, r.*, coalesce(c.imp_agrupa_nf_serie, false) as agrupa_serie, "
-                       "coalesce(c.imp_agrupa_cte_contratante, false) as agrupa_cte "
-                       "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
-                       "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
-                       "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"),
-        {}, chaves, [&](Dataset& linha) {
-            auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
-            TClienteNotfis c;
-            c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
-            c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
-            c.agrupaSerie = linha.fieldByName(QStringLiteral("AGRUPA_SERIE")).asBoolean();
-            c.agrupaCTe = linha.fieldByName(QStringLiteral("AGRUPA_CTE")).asBoolean();
-            c.inscricao = texto("RETINSC_ESTADUAL");
-            c.aerea = texto("RETAEREA");
-            c.nome = texto("RETNOME");
-            c.endLog = texto("RETENDLOG");
-            c.endereco = texto("RETENDERECO");
-            c.endNr = texto("RETENDNR");
-            c.endCompl = texto("RETENDCOMPL");
-            c.bairro = texto("RETBAIRRO");
-            c.cep = texto("RETCEP");
-            c.estado = texto("RETESTADO");
-            c.cidade = texto("RETCIDADE");
-            c.telefone = texto("RETTELEFONE1");
-            c.grupoGeneralidade = texto("RETSIG_GRUPOGENERALIDADE");
-            c.grupoAerea = texto("RETSIG_GRUPOAEREA");
-            c.grupoRodoviario = texto("RETSIG_GRUPORODOVIARIO");
-            clientes.insert(texto("CNPJ"), c);
-        });
-    return clientes;
 }
 
 struct TCidadeNotfis {
@@ -202,13 +201,6 @@ struct TNotaPreparada {
     bool semChaveCTe = false;  // the extended-key customer's note has no transport document
 };
 
-// The staging rows of one batch: each group's header once (its number, JSON) and each note's
-// row (order, group number, JSON).
-struct TLoteSerializado {
-    std::vector<QVariantList> cabecalhos;
-    std::vector<QVariantList> linhas;
-};
-
 // What the run lends the import of one file.
 struct TRunNotfis {
     Connection& conexao;
@@ -250,7 +242,7 @@ private:
     QString LocalizacaoOrigem(const TClienteNotfis& remetente) const;
     std::optional<QString> GravaLote(const TLoteSerializado& lote);
     std::optional<QString> IncluiNotasNoRol();
-    void RegistraResultado(Dataset& lote);
+    void RegistraResultado(const TNotaLoteNotfis& resultado);
 
     TRunNotfis m_run;
     QString m_caminho;
@@ -426,14 +418,16 @@ bool TArquivoImportado::ConfereColeta()
 // is logged once the note that took the first one is known.
 void TArquivoImportado::RetiraNFsJaEmNotas()
 {
-    QJsonArray nfs;
+    TListaJson nfs;
+    std::vector<QString> chaves;  // each NF's key, in the order both loops walk the groups
     for (auto& [e, g] : m_todos)
         for (const TNotaFiscalNotfis& nf : g->notas)
-            nfs.append(QJsonObject{{"chave", ChaveNF(e->cnpj, nf)},
-                                   {"cnpj", e->cnpj},
-                                   {"nf", nf.campo[NF::Numero]},
-                                   {"serie", nf.campo[NF::Serie]},
-                                   {"dt", DataIso(nf.campo[NF::Data])}});
+            nfs.objeto()
+                .campo(QLatin1String("chave"), chaves.emplace_back(ChaveNF(e->cnpj, nf)))
+                .campo(QLatin1String("cnpj"), e->cnpj)
+                .campo(QLatin1String("nf"), nf.campo[NF::Numero])
+                .campo(QLatin1String("serie"), nf.campo[NF::Serie])
+                .campo(QLatin1String("dt"), DataIso(nf.campo[NF::Data]));
     QHash<QString, QString> noBanco;  // key -> "(group) number"
     ConsultaPorChaves(m_run.conexao,
                       QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"),
@@ -447,10 +441,11 @@ void TArquivoImportado::RetiraNFsJaEmNotas()
                QStringLiteral(" consta na ND: ");
     };
     QHash<QString, const TGrupoNotfis*> primeira;
+    auto proxima = chaves.cbegin();
     for (auto& [e, g] : m_todos) {
         std::vector<int> retirar;
         for (int k = 0; k < int(g->notas.size()); ++k) {
-            const QString chave = ChaveNF(e->cnpj, g->notas[size_t(k)]);
+            const QString& chave = *proxima++;
             const QString numero = g->notas[size_t(k)].campo[NF::Numero];
             if (noBanco.contains(chave)) {
                 m_run.saida.log(texto(numero, e->cnpj) + noBanco.value(chave));
@@ -470,14 +465,14 @@ void TArquivoImportado::RetiraNFsJaEmNotas()
 // The service of the cubage the firm measured, once per shipper and NF number.
 void TArquivoImportado::ConsultaServicosCubagem()
 {
-    QJsonArray nfs;
+    TListaJson nfs;
     QSet<QString> vistas;
     for (const TGrupoNotfis* g : m_grupos)
         for (const TNotaFiscalNotfis& nf : g->notas) {
             const QString chave = g->expedidor + QLatin1Char('|') + nf.campo[NF::Numero];
             if (!vistas.contains(chave)) {
                 vistas.insert(chave);
-                nfs.append(QJsonObject{{"cnpj", g->expedidor}, {"nf", nf.campo[NF::Numero]}});
+                nfs.objeto().campo(QLatin1String("cnpj"), g->expedidor).campo(QLatin1String("nf"), nf.campo[NF::Numero]);
             }
         }
     const TOpcoesImportacaoNotfis& o = m_run.opcoes;
@@ -862,28 +857,17 @@ QString TArquivoImportado::MarcaAgrupamentoCTeContratante(const QString& chaveCT
 std::optional<QString> TArquivoImportado::GravaLote(const TLoteSerializado& serializado)
 {
     try {
-        Connection& c = m_run.conexao;
-        c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"),
-                 serializado.cabecalhos);
-        c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), serializado.linhas);
         const TOpcoesImportacaoNotfis& o = m_run.opcoes;
-        const bool comRol = !o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty();
-        Dataset lote(&c, QStringLiteral(
-            "select * from dbo.grava_lote_notfis(:numero, :grupo, :sigla, :sessao, :grupo_rol, :numero_rol)"));
-        lote.setParamValues({m_run.numeroND.toInt(), m_run.contexto.grupo, m_run.sigla,
-                             comRol ? QVariant(m_run.contexto.sessaoRol) : QVariant(),
-                             comRol ? QVariant(o.grupoRol.toInt()) : QVariant(),
-                             comRol ? QVariant(o.numeroRol.toInt()) : QVariant()});
-        lote.open();
-        for (; !lote.eof(); lote.next()) {
-            const QString ocupados = Texto(lote, "OCUPADOS");
-            for (const QString& n : ocupados.mid(1, ocupados.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        std::optional<TRolLoteNotfis> rol;
+        if (!o.numeroRol.trimmed().isEmpty() && !m_run.contexto.sessaoRol.isEmpty())
+            rol = TRolLoteNotfis{m_run.contexto.sessaoRol, o.grupoRol.toInt(), o.numeroRol.toInt()};
+        for (const TNotaLoteNotfis& nota : GravaLoteNotfis(m_run.conexao, serializado, m_run.numeroND.toInt(),
+                                                            m_run.contexto.grupo, m_run.sigla, rol)) {
+            for (const QString& n : nota.ocupados)
                 m_run.saida.log(QStringLiteral("Nota de Despacho nº") + n + QStringLiteral(" já Cadastrada."));
-            const QString erro = Texto(lote, "ERRO");
-            if (!erro.isEmpty())
-                return erro;
-            RegistraResultado(lote);
+            if (!nota.erro.isEmpty())
+                return nota.erro;
+            RegistraResultado(nota);
         }
     } catch (const korv::db::DbError& erro) {
         return erro.userMessage();
@@ -917,11 +901,11 @@ std::optional<QString> TArquivoImportado::IncluiNotasNoRol()
 }
 
 // The log of one note tried, in the order the clerk reads it, and the next number.
-void TArquivoImportado::RegistraResultado(Dataset& lote)
+void TArquivoImportado::RegistraResultado(const TNotaLoteNotfis& resultado)
 {
-    const int ordem = lote.fieldByName(QStringLiteral("ORDEM")).asInteger();
+    const int ordem = resultado.ordem;
     const TNotaPreparada& nota = m_notas[size_t(ordem)];
-    const QString enviado = Texto(lote, "NUMERO_ENVIADO");
+    const QString enviado = resultado.numeroEnviado;
     const TSaidaImportacaoNotfis& saida = m_run.saida;
     for (int i = 0; i < nota.volumesCubagemEstouram; ++i)
         saida.log(QStringLiteral("Não foi possível determinar a quantidade de volumes!"));
@@ -936,7 +920,7 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
         saida.log(QStringLiteral("Será utilizada a quantidade informada no Registro de NF."));
         saida.log(QStringLiteral("[ ND: ") + enviado + QStringLiteral("]"));
     }
-    const QString recusa = Texto(lote, "RECUSA");
+    const QString recusa = resultado.recusa;
     if (!recusa.isEmpty()) {
         saida.log(QStringLiteral("Erro ao gerar a ND ") + enviado + QStringLiteral(" : ") + recusa);
         // A refused note leaves its number to the next; the series ("0") stays the series.
@@ -944,18 +928,18 @@ void TArquivoImportado::RegistraResultado(Dataset& lote)
             m_run.numeroND = QString::number(enviado.toInt() + 1);
         return;
     }
-    const int grupoNd = lote.fieldByName(QStringLiteral("GRUPO_ND")).asInteger();
-    const int numeroNd = lote.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+    const int grupoNd = resultado.grupoNd;
+    const int numeroNd = resultado.numeroNd;
     ++m_run.notasGravadas;
     const TNotaFiscalNotfis& nf = nota.grupo->notas[size_t(nota.indice)];
     m_notaDaNF.insert(ChaveNF(nota.grupo->expedidor, nf), QStringLiteral("(%1) %2").arg(grupoNd).arg(numeroNd));
     saida.log(QStringLiteral("ND ") + QString::number(numeroNd) + QStringLiteral(" gerada com sucesso."));
-    if (const QString avisoDhl = Texto(lote, "AVISO_DHL"); !avisoDhl.isEmpty())
+    if (const QString avisoDhl = resultado.avisoDhl; !avisoDhl.isEmpty())
         saida.log(avisoDhl);
     if (nota.semChaveCTe)
         saida.log(QStringLiteral("DHL_TMS_313: Chave de Acesso do CT-e não definida!"));
     // An NF that joined an earlier note of its group used no number.
-    if (!lote.fieldByName(QStringLiteral("AGRUPADA")).asBoolean())
+    if (!resultado.agrupada)
         m_run.numeroND = QString::number(numeroNd + 1);
 }
 

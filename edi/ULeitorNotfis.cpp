@@ -57,8 +57,7 @@ QString SemZerosEsquerda(const QString& digitos)
 
 [[noreturn]] void Recusa(int linha, const QString& motivo)
 {
-    throw EErroNotfis(TRecusaNotfis::LinhaInvalida, linha,
-                      QStringLiteral("Linha %1: %2").arg(linha).arg(motivo));
+    RecusaLinhaNotfis(linha, motivo);
 }
 
 void ExigeNumero(int linha, const QString& valor, const QString& nome)
@@ -363,8 +362,12 @@ TArquivoNotfis LeArquivoNotfis(const QStringList& linhas, const TListasClientesN
     return TLeitura(listas, opcoes).Le(linhas);
 }
 
-TArquivoNotfis LeArquivoNotfis(const QByteArray& bytes, const TListasClientesNotfis& listas,
-                               const TOpcoesLeituraNotfis& opcoes)
+void RecusaLinhaNotfis(int linha, const QString& motivo)
+{
+    throw EErroNotfis(TRecusaNotfis::LinhaInvalida, linha, QStringLiteral("Linha %1: %2").arg(linha).arg(motivo));
+}
+
+QStringList LinhasArquivoNotfis(const QByteArray& bytes)
 {
     // The five bytes Windows-1252 leaves undefined cannot be read: the file is refused at the
     // line that holds the first of them.
@@ -385,7 +388,13 @@ TArquivoNotfis LeArquivoNotfis(const QByteArray& bytes, const TListasClientesNot
             linha.chop(1);
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();
-    return LeArquivoNotfis(linhas, listas, opcoes);
+    return linhas;
+}
+
+TArquivoNotfis LeArquivoNotfis(const QByteArray& bytes, const TListasClientesNotfis& listas,
+                               const TOpcoesLeituraNotfis& opcoes)
+{
+    return LeArquivoNotfis(LinhasArquivoNotfis(bytes), listas, opcoes);
 }
 
 std::optional<QString> ServicoFiltroManifesto(const QStringList& filtro, const QString& documento)

@@ -148,6 +148,13 @@ TArquivoNotfis LeArquivoNotfis(const QStringList& linhas, const TListasClientesN
 TArquivoNotfis LeArquivoNotfis(const QByteArray& bytes, const TListasClientesNotfis& listas,
                                const TOpcoesLeituraNotfis& opcoes);
 
+// Refuses a file at a line it cannot read ("Linha N: motivo").
+[[noreturn]] void RecusaLinhaNotfis(int linha, const QString& motivo);
+
+// The lines of a file in the Windows code page, CR LF or LF, without their ends; a byte the code
+// page leaves undefined refuses it (EErroNotfis, LinhaInvalida) at its line.
+QStringList LinhasArquivoNotfis(const QByteArray& bytes);
+
 // The service id an entry of the manifest filter gives a document number (its text after the
 // first hyphen), or nothing when no entry is that manifest.
 std::optional<QString> ServicoFiltroManifesto(const QStringList& filtro, const QString& documento);

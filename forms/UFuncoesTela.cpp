@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QToolButton>
 #include <memory>
@@ -198,6 +199,14 @@ private:
 void AoSair(QLineEdit* edit, QObject* tela, std::function<void()> acao)
 {
     new SaidaDoCampo(edit, tela, std::move(acao));
+}
+
+QWidget* CriaAba(QTabWidget* abas, const QString& nome, const QString& titulo)
+{
+    auto* aba = new QWidget(abas);
+    aba->setObjectName(nome);
+    abas->addTab(aba, titulo);
+    return aba;
 }
 
 korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::ui::DataSource* ds,

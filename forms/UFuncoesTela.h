@@ -21,6 +21,7 @@
 class QAbstractButton;
 class QEvent;
 class QLineEdit;
+class QTabWidget;
 
 // Whether the event is a control losing the focus to another control of its window; not to a
 // message box or another window, which would run a leaving check again while it is up.
@@ -82,6 +83,9 @@ korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::ui::Da
                                  std::vector<korv::ui::GridColumn> colunas);
 korv::ui::DBGrid* CriaGradeLista(QWidget* pai, const QString& nome, korv::db::Dataset* dataset,
                                  std::vector<korv::ui::GridColumn> colunas);
+
+// A tab sheet named `nome`, added to `abas` with its title.
+QWidget* CriaAba(QTabWidget* abas, const QString& nome, const QString& titulo);
 
 // Layout pieces: a caption (red for a required field) and a data-aware edit bound to a field.
 QLabel* CriaRotulo(QWidget* pai, const QString& nome, const QString& texto, bool obrigatorio = false);

@@ -30,6 +30,7 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
+#include "parties/UCadClienteComprovantes.h"
 #include "parties/UCadClienteFaturamento.h"
 #include "parties/UConsultaCadastro.h"
 #include "FuncaoGlobal/UWeb.h"
@@ -105,6 +106,8 @@ void TFCadCliente::carregaRegistro(const QString& acao)
     korv::db::Params& params = Stored->parameters();
     params.byName(QStringLiteral("@TIPO")).value = acao;
     linha.insert(QStringLiteral("faturamento"), Faturamento->Companheiros());
+    if (const auto comprovantes = Comprovantes->Lista())
+        linha.insert(QStringLiteral("comprovantes"), *comprovantes);
     params.byName(QStringLiteral("@LINHA")).value =
         QString::fromUtf8(QJsonDocument(linha).toJson(QJsonDocument::Compact));
     params.byName(QStringLiteral("@RETORNACNPJ_CPF")).value = QVariant();
@@ -156,6 +159,8 @@ void TFCadCliente::montaTela()
     auto* layoutConfiguracao = new QVBoxLayout(tsConfiguracaoND);
     layoutConfiguracao->addWidget(montaImportacao(tsConfiguracaoND));
     layoutConfiguracao->addStretch(1);
+    Comprovantes = new TComprovantesCliente(*this, pgCtrlOutros);
+    pgCtrlOutros->addTab(Comprovantes, QStringLiteral("Documentos Exigidos Pelo Cliente"));
     (new QVBoxLayout(tsOutros))->addWidget(pgCtrlOutros);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), false);
     Faturamento = new TFaturamentoCliente(*this, pgCtrlComprovEntrega);
@@ -470,6 +475,7 @@ void TFCadCliente::HabilitaCampos(bool habilitado)
     Edt_RazaoCob->setEnabled(false);
     aplicaDireitos();
     Faturamento->Habilita(habilitado);
+    Comprovantes->Habilita(habilitado);
 }
 
 // The named rights "Acordo Comercial" and "Credito": the user's level-4 entry under
@@ -489,6 +495,7 @@ void TFCadCliente::leDireitos()
 {
     m_direitoAcordo = temDireito(QStringLiteral("Acordo Comercial"));
     m_direitoCredito = temDireito(QStringLiteral("Credito"));
+    Comprovantes->LeDireito();
 }
 
 // While a client is typed (a new one too) the agreement and its groups change only with the
@@ -655,6 +662,7 @@ void TFCadCliente::mostraLinha()
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(tsOutros), comLinha);
     pgCtrlComprovEntrega->setTabVisible(pgCtrlComprovEntrega->indexOf(Faturamento), comLinha);
     Faturamento->Mostra();
+    Comprovantes->Mostra();
     abreAlteracoes();
 }
 

@@ -24,6 +24,7 @@ class DBGrid;
 class DBRadioGroup;
 }
 class TEstadoCidade;
+class TComprovantesCliente;
 class TFaturamentoCliente;
 
 class TFCadCliente : public TFCadModel {
@@ -57,6 +58,7 @@ public:
     QTabWidget* pgCtrlComprovEntrega;
     QWidget* tsOutros;
     TFaturamentoCliente* Faturamento;
+    TComprovantesCliente* Comprovantes;
     korv::db::Dataset* Qry_Alteracoes;
     korv::ui::DBGrid* Grade_Alteracoes;
     QMenu* PopupAlteracoes;

@@ -20,17 +20,11 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "parties/UCadCliente.h"
+#include "parties/UControlesLista.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 
 namespace {
-
-QPushButton* botaoLista(QWidget* pai, const QString& nome, const QString& legenda)
-{
-    auto* botao = new QPushButton(legenda, pai);
-    botao->setObjectName(nome);
-    return botao;
-}
 
 QLineEdit* edit(QWidget* pai, const QString& nome, int limite, bool somenteLeitura = false)
 {
@@ -39,13 +33,6 @@ QLineEdit* edit(QWidget* pai, const QString& nome, int limite, bool somenteLeitu
     e->setMaxLength(limite);
     e->setReadOnly(somenteLeitura);
     return e;
-}
-
-QCheckBox* marca(QWidget* pai, const QString& nome, const QString& legenda)
-{
-    auto* m = new QCheckBox(legenda, pai);
-    m->setObjectName(nome);
-    return m;
 }
 
 CampoTela flag(const char* campo, const char* rotulo, const char* nome)
@@ -207,8 +194,8 @@ QWidget* TFaturamentoCliente::montaFaturistas()
     SB_PesqGrupoFaturista = CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqGrupoFaturista"), QStringLiteral("Grupo"));
     cbFaturista = new QComboBox(grupo);
     cbFaturista->setObjectName(QStringLiteral("cbFaturista"));
-    Bit_IncluiFaturista = botaoLista(grupo, QStringLiteral("Bit_IncluiFaturista"), QStringLiteral("Incluir"));
-    Bit_ExcluiFaturista = botaoLista(grupo, QStringLiteral("Bit_ExcluiFaturista"), QStringLiteral("Excluir"));
+    Bit_IncluiFaturista = BotaoLista(grupo, QStringLiteral("Bit_IncluiFaturista"), QStringLiteral("Incluir"));
+    Bit_ExcluiFaturista = BotaoLista(grupo, QStringLiteral("Bit_ExcluiFaturista"), QStringLiteral("Excluir"));
     Qry_Faturista = lista(QStringLiteral("Qry_Faturista"),
                           QStringLiteral("select * from dbo.cliente_faturista "
                                          "where dbo.radical_cnpj(codigo_cnpj_cpf) = dbo.radical_cnpj(:cnpj) "
@@ -240,12 +227,12 @@ QWidget* TFaturamentoCliente::montaPagadores()
     Edt_CnpjPagador = edit(grupo, QStringLiteral("Edt_CnpjPagador"), 14);
     SB_PesqPagador = CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqPagador"), QStringLiteral("Pagador Exceção"));
     Edt_NomePagador = edit(grupo, QStringLiteral("Edt_NomePagador"), 100, true);
-    ck_Fatura = marca(grupo, QStringLiteral("ck_Fatura"), QStringLiteral("Fatura"));
+    ck_Fatura = MarcaLista(grupo, QStringLiteral("ck_Fatura"), QStringLiteral("Fatura"));
     ck_Fatura->setChecked(true);
-    ck_ND = marca(grupo, QStringLiteral("ck_ND"), QStringLiteral("ND"));
-    ck_CriterioInverso = marca(grupo, QStringLiteral("ck_CriterioInverso"), QStringLiteral("Critério Inverso"));
-    Bit_IncluiPagador = botaoLista(grupo, QStringLiteral("Bit_IncluiPagador"), QStringLiteral("Incluir"));
-    Bit_ExcluiPagador = botaoLista(grupo, QStringLiteral("Bit_ExcluiPagador"), QStringLiteral("Excluir"));
+    ck_ND = MarcaLista(grupo, QStringLiteral("ck_ND"), QStringLiteral("ND"));
+    ck_CriterioInverso = MarcaLista(grupo, QStringLiteral("ck_CriterioInverso"), QStringLiteral("Critério Inverso"));
+    Bit_IncluiPagador = BotaoLista(grupo, QStringLiteral("Bit_IncluiPagador"), QStringLiteral("Incluir"));
+    Bit_ExcluiPagador = BotaoLista(grupo, QStringLiteral("Bit_ExcluiPagador"), QStringLiteral("Excluir"));
     Qry_Pagador = lista(QStringLiteral("Qry_Pagador"),
                         QStringLiteral("select p.*, c.nome from dbo.cliente_pagador_excecao p "
                                        "join dbo.cliente c on c.codigo_cnpj_cpf = p.codigo_cnpj_cpf_excecao "
@@ -288,8 +275,8 @@ QWidget* TFaturamentoCliente::montaBancos()
     MaiusculasAoDigitar(Edt_SiglaBanco);
     SB_PesqBanco = CriaBotaoPesquisa(grupo, QStringLiteral("SB_PesqBanco"), QStringLiteral("Pesquisa de Banco"));
     Edt_DescBanco = edit(grupo, QStringLiteral("Edt_DescBanco"), 50, true);
-    Bit_IncluiBanco = botaoLista(grupo, QStringLiteral("Bit_IncluiBanco"), QStringLiteral("Incluir"));
-    Bit_ExcluiBanco = botaoLista(grupo, QStringLiteral("Bit_ExcluiBanco"), QStringLiteral("Excluir"));
+    Bit_IncluiBanco = BotaoLista(grupo, QStringLiteral("Bit_IncluiBanco"), QStringLiteral("Incluir"));
+    Bit_ExcluiBanco = BotaoLista(grupo, QStringLiteral("Bit_ExcluiBanco"), QStringLiteral("Excluir"));
     Qry_Banco = lista(QStringLiteral("Qry_Banco"),
                       QStringLiteral("select f.*, b.sigla, b.banco, b.descricao, b.contacorrente "
                                      "from dbo.cliente_banco_fatura f join dbo.banco b on b.sigla = f.sig_banco "
@@ -338,7 +325,7 @@ QWidget* TFaturamentoCliente::montaConsistencias()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    ck_SelecionarTodos = marca(GB_Consistencias, QStringLiteral("ck_SelecionarTodos"),
+    ck_SelecionarTodos = MarcaLista(GB_Consistencias, QStringLiteral("ck_SelecionarTodos"),
                                QStringLiteral("Selecionar todos"));
     auto* layout = new QVBoxLayout(GB_Consistencias);
     layout->addWidget(lst_Consistencias);

@@ -252,7 +252,7 @@ void TFCadTransportadora::mostraCarrier()
         return !atual.isEmpty() &&
                !korv::db::isNullValue(Qry->connection()->queryValue(QString::fromLatin1(sql), {atual}));
     };
-    btnTarifaAWB->setEnabled(existe("select 1 from dbo.tarawb where sig_transportadora = :s limit 1"));
+    btnTarifaAWB->setEnabled(existe("select 1 from dbo.tarawbcia where sig_transportadora = :s"));
     btnServicosDiversos->setEnabled(
         existe("select 1 from dbo.tarawbexpressavarig where sig_transportadora = :s limit 1"));
     btnRodoviaria->setEnabled(existe("select 1 from dbo.transportadora_tarifa where sig_transportadora = :s limit 1"));
@@ -353,6 +353,9 @@ void TFCadTransportadora::abreTarifa(const QString& classe)
     if (sigla().isEmpty())
         return;
     QWidget* tela = AbreFormularioPorNome(classe, false);
+    // The AWB tariffs open in consultation at the carrier's own.
+    if (tela && classe == QLatin1String("TFCadTarifaAWB"))
+        QMetaObject::invokeMethod(tela, "CarregaTarifaAWBTransportadora", Q_ARG(QString, sigla()));
     // The miscellaneous services open in consultation at one of the carrier's services.
     if (tela && classe == QLatin1String("TFCadTarifaAWBExpressaVARIG")) {
         const int servico = Qry->connection()

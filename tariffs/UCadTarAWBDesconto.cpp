@@ -52,7 +52,12 @@ void TFCadTarAWBDesconto::PesquisarClick()
 void TFCadTarAWBDesconto::closeEvent(QCloseEvent* event)
 {
     // The caller reads the discount shown; a register closed without one leaves the route's
-    // discount reference empty.
-    RetornoPesquisa1 = Qry->isActive() && !Qry->isEmpty() ? CampoAtual(*Qry, QStringLiteral("ID_DESCONTO")) : QString();
+    // discount reference empty. The modal run closes it once more after the user did: the
+    // first close that went through tells.
+    const QString mostrado = Qry->isActive() && !Qry->isEmpty() ? CampoAtual(*Qry, QStringLiteral("ID_DESCONTO")) : QString();
     TFCadModel::closeEvent(event);
+    if (event->isAccepted() && !m_fechado) {
+        RetornoPesquisa1 = mostrado;
+        m_fechado = true;
+    }
 }

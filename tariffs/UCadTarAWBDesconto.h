@@ -16,4 +16,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_fechado = false;
 };

@@ -13,6 +13,7 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UImportaTarifaFila.h"
 #include "forms/UListaDetalhe.h"
 #include "forms/ULogAlteracaoTarifas.h"
 #include "platform/db/Dataset.h"
@@ -46,20 +47,22 @@ TFCadTarifaAWBExpressaVARIG::TFCadTarifaAWBExpressaVARIG(QWidget* parent) : TFCa
 
     PageControl1 = new QTabWidget(Painel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet3 = new QWidget(PageControl1);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Transportadora"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Tarifas"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Alterações"));
+    TabSheet1 = CriaAba(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Transportadora"));
+    TabSheet2 = CriaAba(PageControl1, QStringLiteral("TabSheet2"), QStringLiteral("Tarifas"));
+    TabSheet3 = CriaAba(PageControl1, QStringLiteral("TabSheet3"), QStringLiteral("Alterações"));
     auto* layout = new QVBoxLayout(Painel);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);
     montaServico();
     montaTarifas();
+    btnImportar = new QPushButton(QStringLiteral("Importar"), ToolBar);
+    btnImportar->setObjectName(QStringLiteral("btnImportar"));
+    btnImportar->setToolTip(QStringLiteral("Importar Tarifas"));
+    ToolBar->insertWidget(ToolBar->actions().value(ToolBar->actions().size() - 1), btnImportar);
+    AoClicar(btnImportar, this, [this] {
+        if (!m_somenteConsulta)
+            ImportaTarifaFila(this, ConfigImportacaoTarifa::ServicosDiversos);
+    });
 
     SetVar({.nivel2 = "Tarifa",
             .nivel3 = "Expresso AWB - VARIG",
@@ -256,6 +259,7 @@ void TFCadTarifaAWBExpressaVARIG::aoMudarRotas()
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), !Rotas->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), !Rotas->EmEdicao() && !EmEdicao(*Qry) && !servico().isEmpty());
     btnExcluirVigencia->setEnabled(!m_somenteConsulta && Rotas->Excluir->isEnabled());
+    btnImportar->setEnabled(!m_somenteConsulta && !EmEdicao(*Qry) && !Rotas->EmEdicao());
     // The selection panel works while the routes are browsed (the screen's edits lock the rest).
     const bool escolhe = !servico().isEmpty() && !Rotas->EmEdicao();
     for (QWidget* controle : {static_cast<QWidget*>(cbx_vigencia), static_cast<QWidget*>(cbx_Origem),

@@ -43,6 +43,7 @@ public:
     QComboBox* cbx_destino;
     QPushButton* btnAtualizar;
     QPushButton* btnExcluirVigencia;
+    QPushButton* btnImportar;
 
 protected:
     void HabilitaCampos(bool habilitado) override;

@@ -17,6 +17,7 @@
 #include "tariffs/UCadOperacaoAnaliseResultado.h"
 #include "tariffs/UCadOperacaoModal.h"
 #include "tariffs/UCadTarAWBDesconto.h"
+#include "tariffs/UCadTarifaAWB.h"
 #include "tariffs/UCadTarifaAWBExpressaVARIG.h"
 #include "tariffs/UCadServico.h"
 #include "tariffs/UCadServicoConteudo.h"
@@ -93,6 +94,7 @@ void RegistraFormsTarifas()
     FormRegistry::add<TFCadConfreteServico>(QStringLiteral("TFCadConfreteServico"));
     FormRegistry::add<TFCadOperacaoModal>(QStringLiteral("TFCadOperacaoModal"));
     FormRegistry::add<TFCadTarAWBDesconto>(QStringLiteral("TFCadTarAWBDesconto"));
+    FormRegistry::add<TFCadTarifaAWB>(QStringLiteral("TFCadTarifaAWB"));
     FormRegistry::add<TFCadTarifaAWBExpressaVARIG>(QStringLiteral("TFCadTarifaAWBExpressaVARIG"));
     FormRegistry::add<TFCadOperacaoAnaliseResultado>(QStringLiteral("TFCadOperacaoAnaliseResultado"));
     FormRegistry::add<TFCadServicoConteudo>(QStringLiteral("TFCadServicoConteudo"));

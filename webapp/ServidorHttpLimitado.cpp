@@ -128,6 +128,9 @@ public:
         return true;
     }
 
+    // Whether a wait of this connection ended at a deadline: the connection is not kept.
+    bool prazoEsgotado() const { return m_esgotado; }
+
     bool is_readable() const override
     {
         return m_inicio < m_fim || aguarda(POLLIN, m_silencioLeitura, m_fimLeitura);
@@ -195,12 +198,16 @@ private:
     {
         for (;;) {
             const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Relogio::now());
-            if (resta.count() <= 0)
+            if (resta.count() <= 0) {
+                m_esgotado = true;
                 return false;
+            }
             pollfd p{m_sock, evento, 0};
             const int r = ::poll(&p, 1, int(std::min(resta, silencio).count()));
             if (r < 0 && errno == EINTR)
                 continue;
+            if (r == 0 && resta <= silencio)
+                continue;  // the deadline came first: the check above tells so
             return r > 0 && !(p.revents & POLLNVAL);
         }
     }
@@ -211,6 +218,7 @@ private:
     std::chrono::milliseconds m_prazo;
     Relogio::time_point m_fimLeitura = Relogio::now();
     std::optional<Relogio::time_point> m_fimEscrita;
+    mutable bool m_esgotado = false;
     char m_buffer[4096];
     std::size_t m_inicio = 0;
     std::size_t m_fim = 0;
@@ -258,7 +266,8 @@ bool ServidorHttpLimitado::process_and_close_socket(socket_t sock)
             break;
         bool fechada = false;
         atendido = process_request(fluxo, resta == 1, fechada, nullptr);
-        if (!atendido || fechada)
+        // A request cut off at its deadline is answered 400 by the server and ends the connection.
+        if (!atendido || fechada || fluxo.prazoEsgotado())
             break;
     }
     fecha(sock);

@@ -406,6 +406,94 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The MDF-e page: a manifest's issue ("grpRol", "nrRol": the MDF-e the database prepared is
+    // authorised now and its XML answered), the XML of a key ("ca") and the closing
+    // ("ac=encerrar"). Each issue and closing is written to the MDF-e's reason log.
+    void mdfe(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        auto texto = [&resposta](const QString& conteudo, const char* tipo = "text/plain; charset=utf-8") {
+            resposta.set_content(utf8(conteudo), tipo);
+        };
+        try {
+            auto conexao = conecta();
+            const std::optional<SessaoPagina> quem = quemPede(pedido, *conexao);
+            if (!quem) {
+                texto(QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            QString chave = QString::fromStdString(pedido.get_param_value("ca")).trimmed();
+            if (pedido.get_param_value("ac") == "encerrar") {
+                const korv::db::Variant id = conexao->queryValue(
+                    QStringLiteral("update dbo.mdfe set id_situacao = 9 where cd_mdfe = :k and id_situacao = 3 returning id_mdfe"),
+                    {chave});
+                if (korv::db::isNullValue(id)) {
+                    texto(QStringLiteral("MDF-e não autorizado: nada a encerrar."));
+                    return;
+                }
+                conexao->execute(QStringLiteral("select dbo.registra_motivo_mdfe(:id, 'MDF-e encerrado', 25, :s)"),
+                                 {id, quem->sessao});
+                texto(QStringLiteral("MDF-e encerrado com sucesso."));
+                return;
+            }
+            bool grupoOk = false, numeroOk = false;
+            const int grupo = QString::fromStdString(pedido.get_param_value("grpRol")).toInt(&grupoOk);
+            const int numero = QString::fromStdString(pedido.get_param_value("nrRol")).toInt(&numeroOk);
+            if (chave.isEmpty() && grupoOk && numeroOk) {
+                korv::db::Dataset preparado(conexao.get(), QStringLiteral(
+                    "select m.id_mdfe, m.cd_mdfe, m.id_situacao from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
+                    "where x.cod_grp_emp_origem = :g and x.numero_seq = :n and m.id_situacao in (1, 3) "
+                    "order by m.id_mdfe desc limit 1"));
+                preparado.setParamValues({grupo, numero});
+                preparado.open();
+                if (preparado.isEmpty()) {
+                    texto(QStringLiteral("<retMDFe><cStat>217</cStat><xMotivo>MDF-e não preparado</xMotivo></retMDFe>"),
+                          "text/xml; charset=utf-8");
+                    return;
+                }
+                chave = preparado.fieldByName(QStringLiteral("CD_MDFE")).asString();
+                if (preparado.fieldByName(QStringLiteral("ID_SITUACAO")).asInteger() == 1) {
+                    conexao->execute(QStringLiteral("update dbo.mdfe set id_situacao = 3 where cd_mdfe = :k"), {chave});
+                    conexao->execute(QStringLiteral("select dbo.registra_motivo_mdfe(:id, 'MDF-e autorizado', 24, :s)"),
+                                     {preparado.fieldByName(QStringLiteral("ID_MDFE")).value(), quem->sessao});
+                }
+            }
+            korv::db::Dataset dados(conexao.get(), QStringLiteral(
+                "select m.cd_mdfe, m.nr_mdfe, m.serie, m.dt_inclusao, g.cgc, g.nome as emitente, r.placa, mo.nome as condutor, "
+                "  r.cpf_motorista, (select count(*) from dbo.romaneioitem i where i.cod_grp_emp_origem = r.cod_grp_emp_origem "
+                "    and i.numero_seq = r.numero_seq and i.remanejar = 'N' and i.tipo_doc = 'E') as notas, "
+                "  (select coalesce(sum(i.vl_declarado), 0) from dbo.romaneioitem i where i.cod_grp_emp_origem = r.cod_grp_emp_origem "
+                "    and i.numero_seq = r.numero_seq and i.remanejar = 'N') as valor "
+                "from dbo.mdfe m join dbo.mdfe_romaneio x on x.id_mdfe = m.id_mdfe "
+                "join dbo.romaneio r on r.cod_grp_emp_origem = x.cod_grp_emp_origem and r.numero_seq = x.numero_seq "
+                "join dbo.grupoempresa g on g.codigo = m.cod_grupoempresa left join dbo.motorista mo on mo.cpf = r.cpf_motorista "
+                "where m.cd_mdfe = :k and m.id_situacao in (3, 9)"));
+            dados.setParamValues({chave});
+            dados.open();
+            if (dados.isEmpty()) {
+                texto(QStringLiteral("<retMDFe><cStat>217</cStat><xMotivo>MDF-e não consta na base</xMotivo></retMDFe>"),
+                      "text/xml; charset=utf-8");
+                return;
+            }
+            auto v = [&dados](const char* campo) { return dados.fieldByName(QLatin1String(campo)).asString().toHtmlEscaped(); };
+            texto(QStringLiteral(
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><mdfeProc><MDFe><infMDFe Id=\"MDFe%1\"><ide><mod>58</mod>"
+                      "<serie>%2</serie><nMDF>%3</nMDF><dhEmi>%4</dhEmi><UFIni>SP</UFIni><UFFim>SP</UFFim></ide>"
+                      "<emit><CNPJ>%5</CNPJ><xNome>%6</xNome></emit><infModal><rodo><veicTracao><placa>%7</placa>"
+                      "<condutor><xNome>%8</xNome><CPF>%9</CPF></condutor></veicTracao></rodo></infModal>"
+                      "<tot><qNFe>%10</qNFe><vCarga>%11</vCarga></tot></infMDFe><infMDFeSupl><qrCodMDFe>%12</qrCodMDFe>"
+                      "</infMDFeSupl></MDFe><protMDFe><infProt><chMDFe>%1</chMDFe><cStat>100</cStat><nProt>1%1</nProt>"
+                      "</infProt></protMDFe></mdfeProc>")
+                      .arg(v("CD_MDFE"), v("SERIE"), v("NR_MDFE"),
+                           dados.fieldByName(QStringLiteral("DT_INCLUSAO")).asDateTime().toString(Qt::ISODate), v("CGC"),
+                           v("EMITENTE"), v("PLACA"), v("CONDUTOR"), v("CPF_MOTORISTA"))
+                      .arg(v("NOTAS"), v("VALOR"),
+                           (QStringLiteral("qrCode?chMDFe=") + v("CD_MDFE"))),
+                  "text/xml; charset=utf-8");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
     // The electronic ND's XML: the ND's key, parties and freight; a plain text telling why when the
     // ND cannot have one (what the program shows as the error).
     void nde(const httplib::Request& pedido, httplib::Response& resposta)
@@ -721,6 +809,7 @@ struct ServidorWeb::Dados {
         servidor.Get("/korvctrl/cte/dacte.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DACTE")); });
         servidor.Get("/KorvCtrl/cte/nde.aspx", [this](const httplib::Request& p, httplib::Response& r) { nde(p, r); });
         servidor.Get("/korvctrl/cte/cte.aspx", [this](const httplib::Request& p, httplib::Response& r) { chaveDocumento(p, r); });
+        servidor.Get("/korvctrl/mdfe/mdfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { mdfe(p, r); });
         servidor.Get("/KorvCtrl/cte/dande.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANDE")); });
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });

@@ -373,6 +373,21 @@ void TFCadAWB::preencheListas()
 
 // --- Behaviour -------------------------------------------------------------------------------------------
 
+std::optional<ServicoAWB> EscolheServicoAWB(QWidget* dono, korv::db::Dataset& servicos, const QString& atual)
+{
+    LimpaRetornoPesquisa(1, 3);
+    servicos.first();
+    const QString informacao = servicos.fieldByName(QStringLiteral("cm_info")).asString();
+    auto combo = TFComboGeral::CriaComboGeral(dono, &servicos, QStringLiteral("Pesquisa de Serviços"),
+                                              QStringLiteral("Informe o Serviço"), QStringLiteral("cb"), true, false, false,
+                                              false, informacao);
+    combo->cbLista->setCurrentIndex(combo->cbLista->findText(atual.toUpper()));
+    combo->Mostra();
+    if (RetornoPesquisa1.trimmed().isEmpty())
+        return std::nullopt;
+    return ServicoAWB{RetornoPesquisa2, RetornoPesquisa3};
+}
+
 void TFCadAWB::ligaDocumento()
 {
     TelaAWB& tela = AWB->Tela;
@@ -409,18 +424,8 @@ void TFCadAWB::ligaDocumento()
         TFLogAlteracao::CriaLogAlteracao(this, pedido);
     };
     tela.placa = [this] { return PedePlacaManifesto(this); };
-    tela.escolheServico = [this](korv::db::Dataset& servicos, const QString& atual) -> std::optional<ServicoAWB> {
-        LimpaRetornoPesquisa(1, 3);
-        servicos.first();
-        const QString informacao = servicos.fieldByName(QStringLiteral("cm_info")).asString();
-        auto combo = TFComboGeral::CriaComboGeral(this, &servicos, QStringLiteral("Pesquisa de Serviços"),
-                                                  QStringLiteral("Informe o Serviço"), QStringLiteral("cb"), true, false,
-                                                  false, false, informacao);
-        combo->cbLista->setCurrentIndex(combo->cbLista->findText(atual.toUpper()));
-        combo->Mostra();
-        if (RetornoPesquisa1.trimmed().isEmpty())
-            return std::nullopt;
-        return ServicoAWB{RetornoPesquisa2, RetornoPesquisa3};
+    tela.escolheServico = [this](korv::db::Dataset& servicos, const QString& atual) {
+        return EscolheServicoAWB(this, servicos, atual);
     };
     tela.abreSintegra = [](const QString&, const QString&) { AbreSintegra(); };
     tela.focoValorDeclarado = [this] {

@@ -20,6 +20,11 @@
 
 class TCamposTela;
 
+// The airline service choice "Pesquisa de Serviços" over the services offered, the current one
+// preselected; nullopt when it closed without a choice. Every screen that drives a waybill
+// calculation answers the waybill's question with it.
+std::optional<ServicoAWB> EscolheServicoAWB(QWidget* dono, korv::db::Dataset& servicos, const QString& atual);
+
 class TFCadAWB : public korv::ui::Form, public AbreDocumentoTela {
     Q_OBJECT
 public:

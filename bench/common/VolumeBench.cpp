@@ -17,15 +17,20 @@ struct ParteVolume {
     QString sql;
 };
 
+QString textoRecurso(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error(qPrintable(caminho + QStringLiteral(" is missing from the program's resources")));
+    return QString::fromUtf8(arquivo.readAll());
+}
+
 std::vector<ParteVolume> partesVolume(const QString& arquivoSql)
 {
-    QFile arquivo(arquivoSql);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(qPrintable(arquivoSql + QStringLiteral(" is missing from the program's resources")));
     static const QRegularExpression inicioParte(QStringLiteral("^-- @part (.*)$"));
     static const QRegularExpression linhaFeito(QStringLiteral("^-- @done (.*)$"));
     std::vector<ParteVolume> partes;
-    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& linha : textoRecurso(arquivoSql).split(QLatin1Char('\n'))) {
         if (const auto parte = inicioParte.match(linha); parte.hasMatch())
             partes.push_back({parte.captured(1).trimmed(), {}, {}});
         else if (partes.empty())
@@ -65,6 +70,8 @@ void PreencheVolumes(korv::db::Connection& conexao, const QString& arquivoSql)
         }
         return relogio.elapsed() / 1000.0;
     };
+    Q_INIT_RESOURCE(volume_comum);
+    executa({QStringLiteral("shared helpers"), {}, textoRecurso(QStringLiteral(":/bench/common/volume_comum.sql"))});
     for (const auto& parte : partes)
         if (parte.feito.isEmpty())
             executa(parte);

@@ -1,11 +1,15 @@
 // One Calcular of a dispatch note on a hidden document, at a large forwarder's volumes: a new air
 // note from Campinas to Belo Horizonte paid by its sender (a client of the demo seed), with its
 // service preset and three cubage rows, priced end to end. Reports the time of the run and, as
-// counters, the requests it sent to the database ("round_trips") and the note's total freight
-// ("valor_tot_frete", which must stay what the demo seed alone gives). BM_PrimeiroCalcularDaSessao
+// counters, the requests it sent to the database ("round_trips"), the processor time the server
+// spent on them ("cpu_servidor_ms", read from the backend's scheduler statistics: unlike the wall
+// time, the machine's load does not inflate it; the bench must run on the server's machine) and
+// the note's total freight ("valor_tot_frete", which must stay what the demo seed alone gives). BM_PrimeiroCalcularDaSessao
 // measures the same Calcular as the first of a new database session, cold;
-// BM_PrimeiroCalcularAposAquecimento as the first after the session's warm-up that the note screen
-// starts once it shows (its own time is the counter "aquecimento_ms").
+// BM_PrimeiroCalcularAposAquecimento as the first after the program's warm-up (its own time is the
+// counter "aquecimento_ms"), BM_PrimeiroCalcularAposAquecimentoDoServidor as the first after the
+// server's warm-up that the note screen starts without waiting once it shows ("aquecimento_ms" the
+// server's time for it, "espera_ms" what the call that starts it holds the screen).
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed). On its first run it fills that database up to real volumes
 // (volume.sql beside this file: every state's cities, ~150 airports, 300,000 clients in 3,000
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -38,6 +43,16 @@ namespace {
 Connection& conexaoBench()
 {
     return *ModuloDadosBench().ADODatabase;
+}
+
+// Processor time of the session's server process so far, in nanoseconds (0 where the process
+// cannot be read: another machine, another user).
+double cpuServidorNs(Connection& conexao)
+{
+    QFile estatisticas(QStringLiteral("/proc/%1/schedstat").arg(conexao.backendPid()));
+    if (!estatisticas.open(QIODevice::ReadOnly))
+        return 0;
+    return estatisticas.readLine().split(' ').value(0).toDouble();
 }
 
 void preencheNotaBench(TNotaDespacho& nota)
@@ -78,15 +93,18 @@ void BM_CalcularNotaAereaOculta(benchmark::State& state)
     UsuarioLogado = QStringLiteral("ADMIN");
     double viagens = 0;
     double totalFrete = 0;
+    double cpuServidor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TNotaDespacho nota(&conexaoBench());
         nota.NovaND();
         preencheNotaBench(nota);
         const quint64 antes = conexaoBench().roundTrips();
+        const double cpuAntes = cpuServidorNs(conexaoBench());
         state.ResumeTiming();
         nota.Calcular();
         state.PauseTiming();
+        cpuServidor += cpuServidorNs(conexaoBench()) - cpuAntes;
         viagens = double(conexaoBench().roundTrips() - antes);
         totalFrete = nota.Qry_NotaDespacho->fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asFloat();
         if (!nota.Calculada())
@@ -95,38 +113,52 @@ void BM_CalcularNotaAereaOculta(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["round_trips"] = viagens;
+    state.counters["cpu_servidor_ms"] = cpuServidor / 1e6 / double(state.iterations());
     state.counters["valor_tot_frete"] = totalFrete;
 }
 BENCHMARK(BM_CalcularNotaAereaOculta)->Unit(benchmark::kMillisecond);
 
+enum class Aquecimento { Nenhum, DoPrograma, DoServidor };
+
 // The first Calcular of a session: each iteration starts a new database session (nothing
-// prepared, nothing cached in it), opens a new note on it and prices it once; with `aquecida`
-// the session is warmed up first, untimed, as the note screen does once it shows.
-void primeiroCalcularDaSessao(benchmark::State& state, bool aquecida)
+// prepared, nothing cached in it), opens a new note on it and prices it once, after the warm-up
+// `aquecimento`, untimed; the server's is waited for before the Calcular, as the clerk's typing of
+// the note gives it the time.
+void primeiroCalcularDaSessao(benchmark::State& state, Aquecimento aquecimento)
 {
+    const bool aquecida = aquecimento != Aquecimento::Nenhum;
     UsuarioLogado = QStringLiteral("ADMIN");
     double viagens = 0;
     double totalFrete = 0;
-    double aquecimento = 0;
+    double tempoAquecimento = 0;
+    double espera = 0;
+    double cpuServidor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         conexaoBench().close();
         if (aquecida) {
+            conexaoBench().open();
             QElapsedTimer relogio;
             relogio.start();
-            if (!AqueceCalculoND(conexaoBench())) {
+            const bool iniciado = aquecimento == Aquecimento::DoPrograma ? AqueceCalculoND(conexaoBench())
+                                                                         : IniciaAquecimentoCalculoND(conexaoBench());
+            if (!iniciado) {
                 state.SkipWithError("nenhuma ND para aquecer a sessão");
                 break;
             }
-            aquecimento = double(relogio.nsecsElapsed()) / 1e6;
+            espera = double(relogio.nsecsElapsed()) / 1e6;
+            conexaoBench().finishBackgroundWork();
+            tempoAquecimento = double(relogio.nsecsElapsed()) / 1e6;
         }
         TNotaDespacho nota(&conexaoBench());
         nota.NovaND();
         preencheNotaBench(nota);
         const quint64 antes = conexaoBench().roundTrips();
+        const double cpuAntes = cpuServidorNs(conexaoBench());
         state.ResumeTiming();
         nota.Calcular();
         state.PauseTiming();
+        cpuServidor += cpuServidorNs(conexaoBench()) - cpuAntes;
         viagens = double(conexaoBench().roundTrips() - antes);
         totalFrete = nota.Qry_NotaDespacho->fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asFloat();
         if (!nota.Calculada())
@@ -135,22 +167,31 @@ void primeiroCalcularDaSessao(benchmark::State& state, bool aquecida)
         state.ResumeTiming();
     }
     state.counters["round_trips"] = viagens;
+    state.counters["cpu_servidor_ms"] = cpuServidor / 1e6 / double(state.iterations());
     state.counters["valor_tot_frete"] = totalFrete;
     if (aquecida)
-        state.counters["aquecimento_ms"] = aquecimento;
+        state.counters["aquecimento_ms"] = tempoAquecimento;
+    if (aquecimento == Aquecimento::DoServidor)
+        state.counters["espera_ms"] = espera;
 }
 
 void BM_PrimeiroCalcularDaSessao(benchmark::State& state)
 {
-    primeiroCalcularDaSessao(state, false);
+    primeiroCalcularDaSessao(state, Aquecimento::Nenhum);
 }
 BENCHMARK(BM_PrimeiroCalcularDaSessao)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PrimeiroCalcularAposAquecimento(benchmark::State& state)
 {
-    primeiroCalcularDaSessao(state, true);
+    primeiroCalcularDaSessao(state, Aquecimento::DoPrograma);
 }
 BENCHMARK(BM_PrimeiroCalcularAposAquecimento)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_PrimeiroCalcularAposAquecimentoDoServidor(benchmark::State& state)
+{
+    primeiroCalcularDaSessao(state, Aquecimento::DoServidor);
+}
+BENCHMARK(BM_PrimeiroCalcularAposAquecimentoDoServidor)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

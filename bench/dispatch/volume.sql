@@ -463,13 +463,7 @@ select k.grupo, k.numero, s, (100000 + (k.n * 2 + s) % 9000000)::text, k.emissao
   from korv_nd k, generate_series(1, 2) s
  where s <= 1 + k.n % 2;
 
-update dbo.nota_despacho_numero x
-   set ultimo_numero = m.ultimo
-  from (select cod_grupoempresa, max(numero_nd) as ultimo from dbo.nota_despacho group by cod_grupoempresa) m
- where m.cod_grupoempresa = x.cod_grupoempresa;
-insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero)
-select cod_grupoempresa, max(numero_nd) from dbo.nota_despacho group by cod_grupoempresa
-on conflict do nothing;
+select pg_temp.korv_acerta_numeracao_nd();
 
 -- @part service options
 -- @done select count(*) >= 990000 from dbo.servico_cidade_siglaaerea_trecho

@@ -71,13 +71,7 @@ select k.grupo, k.numero, 1, (100000 + abs(hashint8(k.n + 5)) % 9000000)::text, 
        round(k.frete * 20, 2), '1', 1, 'N'
   from korv_nd k;
 
-update dbo.nota_despacho_numero x
-   set ultimo_numero = m.ultimo
-  from (select cod_grupoempresa, max(numero_nd) as ultimo from dbo.nota_despacho group by cod_grupoempresa) m
- where m.cod_grupoempresa = x.cod_grupoempresa;
-insert into dbo.nota_despacho_numero (cod_grupoempresa, ultimo_numero)
-select cod_grupoempresa, max(numero_nd) from dbo.nota_despacho group by cod_grupoempresa
-on conflict do nothing;
+select pg_temp.korv_acerta_numeracao_nd();
 
 -- @part service NFs
 -- @done select count(*) >= 10000000 from dbo.nota_fiscal

@@ -1,6 +1,7 @@
 // Load manifests at a forwarder's volumes: a dispatch note allocated to a manifest, a 300-item
-// manifest saved, the same manifest liquidated, and a 300-item manifest opened with its
-// deadlines. Reports the time of each and, as a counter, the requests sent to the database
+// manifest saved, the same manifest liquidated, reversed, and shown in a liquidation view, a
+// 300-item manifest opened with its deadlines, a 500-line handheld file imported and the pending
+// manifests of a branch listed. Reports the time of each and, as a counter, the requests sent to the database
 // ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed; run as its administrator, which binds the session to ADMIN). On its first run it adds 200,000 manifests
@@ -9,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
@@ -69,6 +72,9 @@ void preencheVolume(Connection& conexao)
                                   .arg(romaneios)
                                   .arg(kItensPorRomaneio));
     }
+    // One manifest in 200 of the volume is still on the road: a branch's pending list.
+    conexao.executeScript(QStringLiteral(
+        "update dbo.romaneio set status = 'L' where usuario = 'BENCH' and numero_seq % 200 = 0 and status <> 'L';"));
     // The bench's own manifests are numbered above the volume's.
     conexao.executeScript(QStringLiteral(
         "insert into dbo.romaneio_numero values (1, 2000000), (2, 2000000), (3, 2000000) "
@@ -221,6 +227,85 @@ void BM_Liquida300ItensEntregues(benchmark::State& state)
     medeRomaneio300(state, chegadaEntregue, [](TRomaneio& romaneio) { return romaneio.LiquidaRomaneio(); });
 }
 BENCHMARK(BM_Liquida300ItensEntregues)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Estorna300Itens(benchmark::State& state)
+{
+    medeRomaneio300(state, [](TRomaneio& romaneio) { romaneio.GravarClick(); },
+                    [](TRomaneio& romaneio) { return romaneio.Estorna(); });
+}
+BENCHMARK(BM_Estorna300Itens)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A saved 300-item manifest shown in the liquidation tab's views, one after the other.
+void BM_Vista300Itens(benchmark::State& state)
+{
+    const FiltroItens vistas[] = {FiltroItens::NaoConferidas, FiltroItens::Todos, FiltroItens::ComOcorrencia};
+    int i = 0;
+    medeRomaneio300(state, [](TRomaneio& romaneio) { romaneio.GravarClick(); },
+                    [&vistas, &i](TRomaneio& romaneio) {
+                        romaneio.FiltraItens(vistas[i++ % 3]);
+                        return romaneio.QryRomaneioItem->isActive();
+                    });
+}
+BENCHMARK(BM_Vista300Itens)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A driver's handheld file of 500 documents read into a new manifest.
+void BM_ImportaArquivoRol500(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    auto romaneio = novoModelo(conexao);
+    QTemporaryDir pasta;
+    // Six-digit note numbers of SAO that no manifest carries.
+    korv::db::Dataset livres(&conexao, QStringLiteral(
+        "select n from generate_series(100001, 999999) n where not exists (select 1 from dbo.romaneioitem i "
+        "where i.tipo_doc = 'E' and i.cod_grupoempresa_doc = 1 and i.num_doc = n::text and i.remanejar = 'N') limit 500"));
+    livres.open();
+    QByteArray texto = "KVT1A23   52998224725\r\n";
+    for (int i = 1; i <= 500; ++i, livres.next()) {
+        QByteArray linha(320, ' ');
+        auto poe = [&linha](int coluna, const QByteArray& valor) { linha.replace(coluna - 1, valor.size(), valor); };
+        poe(1, "SAO");
+        poe(5, livres.field(0).asString().toLatin1());
+        poe(12, "E");
+        poe(95, "CLIENTE BENCH");
+        poe(172, "RUA X, 10");
+        poe(250, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")).toLatin1());
+        poe(267, "     1");
+        poe(274, "10.5");
+        texto += linha + "\r\n";
+    }
+    romaneio->DiretorioRol = pasta.path() + QLatin1Char('/');
+    double viagens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile arquivo(pasta.filePath(QStringLiteral("BENCH.ROL")));
+        arquivo.open(QIODevice::WriteOnly);
+        arquivo.write(texto);
+        arquivo.close();
+        novoRomaneio(*romaneio);
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        romaneio->ImportaArquivosROL();
+        viagens = double(conexao.roundTrips() - antes);
+        if (romaneio->QryRomaneioItem->recordCount() != 500) {
+            state.SkipWithError("the file was not imported whole");
+            break;
+        }
+    }
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_ImportaArquivoRol500)->Unit(benchmark::kMillisecond);
+
+// The pending manifests of a branch, among the volume's finished ones.
+void BM_PendentesGrupo(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    auto romaneio = novoModelo(conexao);
+    for (auto _ : state)
+        romaneio->CarregaPendentes();
+}
+BENCHMARK(BM_PendentesGrupo)->Unit(benchmark::kMillisecond);
 
 // A manifest of the volume opened with its items and their deadlines.
 void BM_AbreRomaneio(benchmark::State& state)

@@ -9,12 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <cstdio>
+#include <stdexcept>
 
 #include "FuncaoGlobal/UGlobais.h"
+#include "bench/common/VolumeBench.h"
 #include "geography/UFerramentasPrazo.h"
 #include "platform/db/Connection.h"
 
@@ -22,41 +21,12 @@ using korv::db::Connection;
 
 namespace {
 
-// Runs each part of volume_prazos.sql whose rows are not there yet, whole in one transaction.
+// The deadline rules laid over the dispatch bench's notes, filled once.
 void preparaRegras(Connection& conexao)
 {
     if (!conexao.queryValue(QStringLiteral("select count(*) >= 2000000 from dbo.nota_despacho")).toBool())
         throw std::runtime_error("run bench_dispatch first: it fills the database with its 2,000,000 notes");
-    QFile arquivo(QStringLiteral(":/bench/prazos/volume_prazos.sql"));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("volume_prazos.sql is missing from the program's resources");
-    static const QRegularExpression parte(QStringLiteral("^-- @part (.*)\\n-- @done (.*)$"),
-                                          QRegularExpression::MultilineOption);
-    const QString texto = QString::fromUtf8(arquivo.readAll());
-    auto partes = parte.globalMatch(texto);
-    std::vector<QRegularExpressionMatch> achadas;
-    while (partes.hasNext())
-        achadas.push_back(partes.next());
-    for (std::size_t i = 0; i < achadas.size(); ++i) {
-        const auto& achada = achadas[i];
-        if (conexao.queryValue(achada.captured(2)).toBool())
-            continue;
-        const qsizetype fim = i + 1 < achadas.size() ? achadas[i + 1].capturedStart() : texto.size();
-        std::fprintf(stderr, "  %s...", qPrintable(achada.captured(1)));
-        std::fflush(stderr);
-        QElapsedTimer relogio;
-        relogio.start();
-        conexao.begin();
-        try {
-            conexao.executeScript(texto.mid(achada.capturedEnd(), fim - achada.capturedEnd()));
-            conexao.commit();
-        } catch (...) {
-            conexao.rollback();
-            throw;
-        }
-        std::fprintf(stderr, " %.0f s\n", relogio.elapsed() / 1000.0);
-    }
-    conexao.executeScript(QStringLiteral("analyze"));
+    PreencheVolumes(conexao, QStringLiteral(":/bench/prazos/volume_prazos.sql"));
 }
 
 Connection& conexaoBench()

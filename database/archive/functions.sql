@@ -131,7 +131,7 @@ begin
                                         usuario_arquivo, data_saida, usuario_saida, data_entrega, anexo,
                                         tp_malote_fiscal)
     values (caixa, saco, tipo_doc, empresa, numero, localtimestamp(0),
-            coalesce(nullif(btrim(usuario_arquivo), ''), left(dbo.getusuariosessao(), 10)),
+            dbo.usuario_carimbo(usuario_arquivo),
             stored_iae_arquivo_documentos.data_saida, nullif(btrim(usuario_saida), ''),
             stored_iae_arquivo_documentos.data_entrega, coalesce(nullif(btrim(anexo), ''), 'NÃO'), fiscal);
   elsif tipo = 'A' then

@@ -481,7 +481,8 @@ create function dbo.stored_oen_seq(cod_cnpj_cpf varchar(14), usuario varchar(10)
 language plpgsql as $$
 begin
   insert into dbo.oen_seq as s (cod_cnpj_cpf, seq, usuario, data, hora)
-  values (btrim(stored_oen_seq.cod_cnpj_cpf), 1, stored_oen_seq.usuario, stored_oen_seq.data, stored_oen_seq.hora)
+  values (btrim(stored_oen_seq.cod_cnpj_cpf), 1, dbo.usuario_carimbo(stored_oen_seq.usuario), stored_oen_seq.data,
+          stored_oen_seq.hora)
   on conflict on constraint oen_seq_pkey do update
      set seq = s.seq + 1, usuario = excluded.usuario, data = excluded.data, hora = excluded.hora
   returning s.seq into stored_oen_seq.seq;

@@ -33,8 +33,8 @@ select i.sig_transportadora, i.fatura, i.num_awb, i.sig_origem, i.sig_destino, i
              else '' end)::varchar(20) as status_divergencia,
        (case i.responsabilidade_divergencia when 'C' then 'CIA' when 'A' then 'AGENTE' when 'L' then 'LIBERADO'
              else '' end)::varchar(8) as responsabilidade_divergencia,
-       null::varchar(50) as descricao_log_tipo, i.dt_inclusao,
-       null::timestamp as dt_liquidacao_pendencia_operacional, null::integer as id_log_tipo,
+       lt.descricao::varchar(50) as descricao_log_tipo, i.dt_inclusao,
+       pd.dt_liquidacao as dt_liquidacao_pendencia_operacional, pd.id_log_tipo,
        i.divergencia_a_menor, i.divergencia_a_maior, i.obs_divergencia, f.vencimento_prorrogado,
        (i.valor - coalesce(i.valor_desconto_credito_fatura, 0))::numeric(19,4) as valor_efetivo,
        a.cd_cte
@@ -47,4 +47,9 @@ select i.sig_transportadora, i.fatura, i.num_awb, i.sig_origem, i.sig_destino, i
                       where x.sig_transportadora = i.sig_transportadora and x.sig_awb = i.num_awb) t on true
   left join lateral (select exists (select 1 from dbo.faturaciaitem o
                                      where o.sig_transportadora = i.sig_transportadora and o.num_awb = i.num_awb
-                                       and o.fatura <> i.fatura) as duplicado) d on true;
+                                       and o.fatura <> i.fatura) as duplicado) d on true
+  left join lateral (select p.id_log_tipo, p.dt_liquidacao
+                       from dbo.faturaciaitem_pendencia p
+                      where p.sig_transportadora = i.sig_transportadora and p.fatura = i.fatura and p.num_awb = i.num_awb
+                      order by p.seq desc limit 1) pd on true
+  left join dbo.faturaciaitem_tipo_pendencia lt on lt.id_log_tipo = pd.id_log_tipo;

@@ -383,6 +383,7 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec) v
 insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4) values
   ('OPERACIONAL', 'Cadastro', 'Grupo de Empresa', 'Permite Informar Codigo'),
   ('OPERACIONAL', 'Cadastro', 'Cliente', 'Bloqueia Redespacho'),
+  ('OPERACIONAL', 'Cadastro', 'Cliente', 'Especifica Cliente'),
   ('OPERACIONAL', 'Operação', 'Lançamento ND', 'Autoriza Extorno'),
   ('OPERACIONAL', 'Operação', 'Lançamento ND', 'Autoriza Inadimplente'),
   ('OPERACIONAL', 'Operação', 'Lançamento ND', 'Edita Valor Taxado'),

@@ -300,7 +300,7 @@ QWidget* TFCadNotaDespacho::montaLancamento()
     lblEmergencia->hide();
     pnServico = new QWidget(aba);
     pnServico->setObjectName(QStringLiteral("pnServico"));
-    lblServico = new QLabel(pnServico);
+    lblServico = new korv::ui::ElidedLabel(pnServico);
     lblServico->setObjectName(QStringLiteral("lblServico"));
     (new QHBoxLayout(pnServico))->addWidget(lblServico);
     pnServico->hide();
@@ -393,6 +393,12 @@ QWidget* TFCadNotaDespacho::montaValores()
     DbEdt_TotalND->setReadOnlyField(true);
     componentes->addWidget(new QLabel(QStringLiteral("Total ND"), aba), linha, 0);
     componentes->addWidget(DbEdt_TotalND, linha++, 1);
+    // However narrow the window, a value box shows a value of tens of thousands whole.
+    const int larguraValor = DbEdt_TotalND->fontMetrics().horizontalAdvance(QStringLiteral("00.000,00")) + 16;
+    for (auto& [prefixo, valor] : ValoresComponente)
+        valor->setMinimumWidth(larguraValor);
+    for (korv::ui::DBEdit* valor : {DBEdt_V12, DbEdt_PesoTaxado, DbEdt_TotalND})
+        valor->setMinimumWidth(larguraValor);
     layout->addWidget(GroupBox2);
 
     auto* tarifa = new QVBoxLayout;
@@ -485,8 +491,8 @@ void TFCadNotaDespacho::showEvent(QShowEvent* event)
     AtualizaVisibilidadeValores();
     if (Incluir->isEnabled() && isVisible())
         Incluir->setFocus();
-    // Once the screen is up, the session prepares the calculation before the clerk's first Calcular.
-    QTimer::singleShot(0, this, [this] { AqueceCalculoND(ND->Conexao()); });
+    // Once the screen is up, the server prepares the calculation while the clerk types the note.
+    QTimer::singleShot(0, this, [this] { IniciaAquecimentoCalculoND(ND->Conexao()); });
 }
 
 void TFCadNotaDespacho::HabilitaBotoesND()
@@ -668,7 +674,7 @@ void TFCadNotaDespacho::Qry_NotaDespachoAfterOpen()
                                 : QString());
     pnServico->hide();
     if (comLinha && !nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).isNull()) {
-        lblServico->setText(FDMDataBase->ADODatabase
+        lblServico->setFullText(FDMDataBase->ADODatabase
                                 ->queryValue(QStringLiteral("select ds_servico from dbo.servico where id_servico = :id"),
                                              {nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).value()})
                                 .toString());

@@ -21,6 +21,7 @@
 #include "dispatch/UNotaDespacho.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/Screen.h"
 
 class QPlainTextEdit;
@@ -76,7 +77,7 @@ public:
     QGroupBox* pnImpressao;  // the print options of the first tab
     QGroupBox* GroupBox2 = nullptr;  // the charges on "Valores ( F6 )"
     QWidget* pnServico;
-    QLabel* lblServico;
+    korv::ui::ElidedLabel* lblServico;  // a long service name must not widen the window
     korv::ui::DBEdit* DbEdt_Numero;
     korv::ui::DBEdit* DbEdt_Grupo;
     // A new note's company group: its code and lookup; the clear button.

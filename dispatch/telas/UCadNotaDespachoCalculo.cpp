@@ -113,7 +113,7 @@ void LigaCalculoND(TFCadNotaDespacho& tela)
         return EscolheServicoNaTela(t, servicos, tipos, preselecionado);
     };
     hooks.mostraServico = [t](const QString& descricao) {
-        t->lblServico->setText(descricao);
+        t->lblServico->setFullText(descricao);
         t->pnServico->setVisible(!descricao.isEmpty());
     };
     hooks.desabilitaCalcular = [t] { t->Bit_Calcular->setEnabled(false); };

@@ -20,6 +20,9 @@ std::optional<MotivoND> motivoDaTela(TFCadNotaDespacho& tela, int tipoMotivo)
     tela.setEnabled(false);
     TFLogAlteracao::Pedido pedido;
     pedido.tipoMotivo = tipoMotivo;
+    // The reason for a changed freight may be declined: the save then stops and the change stays
+    // on the screen.
+    pedido.permiteCancelar = tipoMotivo == TipoMotivoValorAlterado;
     const auto dialogo = TFLogAlteracao::CriaLogAlteracao(&tela, pedido);
     tela.setEnabled(true);
     if (!dialogo || !dialogo->motivoConfirmado())

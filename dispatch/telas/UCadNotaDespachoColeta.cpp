@@ -68,7 +68,7 @@ void LigaColetaND(TFCadNotaDespacho& tela)
             tela.Edt_Emissao->setFocus();
     };
     coleta.Tela.mostraCotacao = [&tela](int cotacao) {
-        tela.lblServico->setText(QStringLiteral("Cotação: ") + QString::number(cotacao));
+        tela.lblServico->setFullText(QStringLiteral("Cotação: ") + QString::number(cotacao));
         tela.pnServico->show();
     };
     nota.Gravacao.criaDadosColeta = [&tela](TNotaDespacho& documento) { CriaDadosColetaND(&tela, documento); };

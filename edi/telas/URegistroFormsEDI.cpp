@@ -2,6 +2,7 @@
 
 #include "edi/telas/UGeraFatScopus.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
+#include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -10,4 +11,5 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TFTxtGerarCONEMB>();
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
+    korv::ui::FormRegistry::add<TfrmNDHL>();
 }

@@ -13,6 +13,10 @@
 #include <QThread>
 #include <memory>
 
+#include "FuncaoGlobal/UDamdfe.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMDFe.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "FuncaoGlobal/UParametrosStored.h"
 #include "manifests/modelo/UArquivoRol.h"
 #include "manifests/modelo/UGravaItemFundo.h"
@@ -33,22 +37,40 @@ const QString kSqlRomaneio = QStringLiteral(
 // The items on the manifest with their display key, urgency and delivery deadline, the deadline
 // joined in the query (never asked row by row).
 const QString kSqlItens = QStringLiteral(
-    "select i.*, 'S'::varchar(1) as alocado, g.sigla::varchar(3) as sigladoc, null::varchar(1) as status_romaneio, "
+    "select * from (select i.*, 'S'::varchar(1) as alocado, g.sigla::varchar(3) as sigladoc, null::varchar(1) as status_romaneio, "
     "(case when i.tipo_doc = 'A' then i.doc_inf "
     "      when i.tipo_doc in ('R', 'D', 'P') then coalesce(i.sigla_origem, '') || i.num_doc "
     "      else coalesce(i.sigla_origem, '') || repeat('0', greatest(0, least(5, 7 - length(i.num_doc)))) || i.num_doc "
     " end)::varchar(23) as documento, "
     "(case when i.dt_emissao is null then '' when current_date - i.dt_emissao::date <= 0 then '*' "
     "      when current_date - i.dt_emissao::date = 1 then '**' else '***' end)::varchar(3) as prioridade, "
-    "(case i.tipo_doc when 'E' then n.dt_limite_entrega when 'C' then c.data_limite_entrega end) as dt_limite "
+    "(case i.tipo_doc when 'E' then n.dt_limite_entrega when 'C' then c.data_limite_entrega end) as dt_limite, "
+    // Time between arrival and delivery, whole days dropped.
+    "(case when i.dt_chegada is null or i.dt_realizada is null then '00:00' "
+    "      else to_char(time '00:00' + make_interval(secs => abs(extract(epoch from i.dt_realizada - i.dt_chegada))::bigint % 86400), "
+    "                   'HH24:MI') end)::varchar(5) as periodo, "
+    "(case when coalesce(i.prefixo, '') <> '' then '|  ' || i.prefixo || ' ' else '' end || '|  ' || coalesce(i.endereco, '') "
+    " || '-' || coalesce(i.bairro, '') || '-' || coalesce(i.cidade, '') || '         |   ' || coalesce(i.destinatario, ''))::varchar(200) "
+    "  as end_bairro_cid, "
+    "(case i.sac when 'C' then 'CANCELADA' when 'E' then 'REALIZADA' when 'D' then 'DEVOLVIDA' when 'I' then 'INDENIZADA' "
+    "      when 'R' then 'REPROGRAMADA' when 'S' then 'SUSPENSA' end)::varchar(12) as solucao, "
+    // The views of the liquidation tab, as the item stands saved.
+    "(case when (i.codigo_ocorr is null or i.baixa_wap or coalesce(i.cm_erro_liquidacao, '') <> '') then 'S' else 'N' end)::varchar(1) as fl_nao_conferida, "
+    "(case when (i.codigo_ocorr is not null and not i.baixa_wap) then 'S' else 'N' end)::varchar(1) as fl_conferida, "
+    "(case when (i.codigo_ocorr is not distinct from '13' or coalesce(i.cm_erro_liquidacao, '') <> '') then 'S' else 'N' end)::varchar(1) as fl_efetuada, "
+    "(case when ((i.codigo_ocorr is not null and i.codigo_ocorr <> '13') or coalesce(i.cm_erro_liquidacao, '') <> '') then 'S' else 'N' end)::varchar(1) as fl_com_ocorrencia, "
+    "(case when (i.codigo_ocorr is null or coalesce(i.cm_erro_liquidacao, '') <> '') then 'S' else 'N' end)::varchar(1) as fl_sem_posicao "
     "from dbo.romaneioitem i "
     "left join dbo.grupoempresa g on g.codigo = i.cod_grupoempresa_doc "
     "left join dbo.nota_despacho n on i.tipo_doc = 'E' and n.cod_grupoempresa = i.cod_grupoempresa_doc "
     "     and n.numero_nd = case when i.num_doc ~ '^[0-9]{1,9}$' then i.num_doc::integer end "
     "left join dbo.coleta c on i.tipo_doc = 'C' and c.cod_grupoempresa = i.cod_grupoempresa_doc "
     "     and c.numero_coleta = case when i.num_doc ~ '^[0-9]{1,9}$' then i.num_doc::integer end "
-    "where i.cod_grp_emp_origem = :cod_grp_emp_origem and i.numero_seq = :numero_seq and i.remanejar = 'N' "
-    "order by i.num_item");
+    "where i.cod_grp_emp_origem = :cod_grp_emp_origem and i.numero_seq = :numero_seq and i.remanejar = 'N') q "
+    // The view asked (FiltroItens), 0 all.
+    "where (case cast(:filtro as integer) when 1 then q.fl_nao_conferida when 2 then q.fl_conferida when 3 then q.fl_efetuada "
+    "       when 4 then q.fl_com_ocorrencia when 5 then q.fl_sem_posicao else 'S' end) = 'S' "
+    "order by q.num_item");
 
 const QString kSqlPeriodos = QStringLiteral(
     "select * from dbo.%1 where cod_grp_emp_origem = :grp and numero_seq = :seq order by dt_inicio");
@@ -205,6 +227,9 @@ TRomaneio::TRomaneio(korv::db::Connection* conexao, SessaoRomaneio sessao, QObje
     QryRomaneio = new Dataset(conexao, kSqlRomaneio, this);
     QryRomaneioItem = new Dataset(conexao, kSqlItens, this);
     StoredProcRom = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIO"), this);
+    QryAutorizaRomaneio = new Dataset(conexao, QStringLiteral("select * from dbo.getautorizaromaneio(:grp, :rol)"), this);
+    QryROLCancelamento = new Dataset(conexao, QStringLiteral("select * from dbo.getrolmdfemotivolog(:grp, :seq)"), this);
+    QrySelecao = new Dataset(conexao, QStringLiteral("select * from dbo.stored_rol_pendente(:grp)"), this);
     QryRomaneioCarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_carregamento")), this);
     QryRomaneioDescarregamento = new Dataset(conexao, kSqlPeriodos.arg(QLatin1String("romaneio_descarregamento")), this);
     StoredProcRomItem = new StoredProc(conexao, QStringLiteral("STORED_IAE_ROMANEIOITEM"), this);
@@ -260,10 +285,11 @@ void TRomaneio::defineItem(const char* nome, const QVariant& valor)
 
 void TRomaneio::abreItens(int grupo, int numero)
 {
-    QryRomaneioItem->close();
-    QryRomaneioItem->setParamValues({grupo, numero});
-    QryRomaneioItem->open();
-    leItensGravados();
+    m_filtro = AbaLiquidacao && numero > 0 ? FiltroItens::NaoConferidas : FiltroItens::Todos;
+    leItens(grupo, numero);
+    // The lists of another tab are read again when their tab is shown.
+    QryAutorizaRomaneio->close();
+    QryROLCancelamento->close();
     for (Dataset* periodos : {QryRomaneioCarregamento, QryRomaneioDescarregamento}) {
         periodos->close();
         if (numero > 0) {
@@ -273,9 +299,190 @@ void TRomaneio::abreItens(int grupo, int numero)
     }
 }
 
+// The items of the manifest in the view m_filtro asks, in one query.
+void TRomaneio::leItens(int grupo, int numero)
+{
+    QryRomaneioItem->close();
+    QryRomaneioItem->setFiltered(false);
+    QryRomaneioItem->setParamValues({grupo, numero, int(m_filtro)});
+    QryRomaneioItem->open();
+    leItensGravados();
+}
+
+void TRomaneio::AbreItensRomaneio()
+{
+    if (!Aberto())
+        return;
+    const FiltroItens vista = AbaLiquidacao ? FiltroItens::NaoConferidas : FiltroItens::Todos;
+    // While the manifest is being changed the rows keep what was typed: they are only shown or hidden.
+    if (EmEdicao()) {
+        FiltraItens(vista);
+        return;
+    }
+    m_filtro = vista;
+    leItens(campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt());
+}
+
+void TRomaneio::FiltraItens(FiltroItens filtro)
+{
+    if (!QryRomaneioItem->isActive())
+        return;
+    if (!EmEdicao()) {
+        m_filtro = filtro;
+        leItens(campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt());
+        return;
+    }
+    // Being changed: the rows read are only shown or hidden, as they stood saved.
+    m_filtro = filtro;
+    if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
+        QryRomaneioItem->post();
+    static const char* const condicoes[] = {"", "FL_NAO_CONFERIDA = 'S'", "FL_CONFERIDA = 'S'",
+                                            "FL_EFETUADA = 'S'", "FL_COM_OCORRENCIA = 'S'", "FL_SEM_POSICAO = 'S'"};
+    QryRomaneioItem->setFiltered(false);
+    if (filtro != FiltroItens::Todos) {
+        QryRomaneioItem->setFilter(QLatin1String(condicoes[int(filtro)]));
+        QryRomaneioItem->setFiltered(true);
+    }
+}
+
+// --- Liquidation grid rules ---------------------------------------------------------------------
+
+void TRomaneio::TrataColunaRealizada()
+{
+    if (!QryRomaneioItem->isActive() || QryRomaneioItem->isEmpty() || item("NUM_DOC").isEmpty())
+        return;
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime minuto(agora.date(), QTime(agora.time().hour(), agora.time().minute()));
+    if (QryRomaneioItem->fieldByName("DT_REALIZADA").isNull())
+        defineItem("DT_REALIZADA", minuto);
+    if (QryRomaneioItem->fieldByName("DT_CHEGADA").isNull())
+        defineItem("DT_CHEGADA", minuto);
+    const QString realizada = item("REALIZADA").toUpper();
+    if (realizada == QLatin1String("N")) {
+        defineItem("NOME_RECEBEDOR", Variant());
+        defineItem("RG_RECEBEDOR", Variant());
+        QryRomaneioItem->post();
+        ExibeTipoOcorrencia();
+        return;
+    }
+    defineItem("REALIZADA", QStringLiteral("S"));
+    defineItem("CODIGO_OCORR", QStringLiteral("13"));
+    QryRomaneioItem->post();
+    foco(QStringLiteral("CODIGO_OCORR"));
+}
+
+void TRomaneio::ExibeTipoOcorrencia()
+{
+    const QString tipoDoc = QryRomaneioItem->isActive() && !QryRomaneioItem->isEmpty() ? item("TIPO_DOC") : QString();
+    const QString coluna = tipoDoc == QLatin1String("E")   ? QStringLiteral("aplica_em_nd")
+                           : tipoDoc == QLatin1String("A") ? QStringLiteral("aplica_em_awb")
+                           : tipoDoc == QLatin1String("C") ? QStringLiteral("aplica_em_coleta")
+                                                           : QString();
+    // The types of the document's kind, or every type when none applies to it.
+    Dataset tipos(m_conexao, QStringLiteral(
+        "with aplicaveis as (select ds_tp_ocorr as ds, id_tp_ocorr as id from dbo.ocorrencia_tipo "
+        "  where case cast(:coluna as text) when 'aplica_em_nd' then aplica_em_nd when 'aplica_em_awb' then aplica_em_awb "
+        "             when 'aplica_em_coleta' then aplica_em_coleta else true end) "
+        "select ds, id from aplicaveis "
+        "union all select ds_tp_ocorr, id_tp_ocorr from dbo.ocorrencia_tipo where not exists (select 1 from aplicaveis) "
+        "order by 1"));
+    tipos.setParamValues({coluna});
+    tipos.open();
+    const std::optional<int> escolhido = Tela.escolheTipoOcorrencia ? Tela.escolheTipoOcorrencia(tipos) : std::nullopt;
+    TipoOcorrencia = escolhido.value_or(0);
+    Dataset codigos(m_conexao, TipoOcorrencia != 0
+                                   ? QStringLiteral("select distinct c.codigo || ' - ' || coalesce(c.texto, ''), c.texto "
+                                                    "from dbo.codocorrencia c join dbo.codocorrencia_tipo t on t.cod_ocorrencia = c.codigo "
+                                                    "where c.inativo = 0 and t.id_tp_ocorr = :tipo order by c.texto")
+                                   : QStringLiteral("select codigo || ' - ' || coalesce(texto, '') from dbo.codocorrencia "
+                                                    "where inativo <> 1 order by codigo"));
+    if (TipoOcorrencia != 0)
+        codigos.setParamValues({TipoOcorrencia});
+    codigos.open();
+    QStringList entradas;
+    for (codigos.first(); !codigos.eof(); codigos.next())
+        entradas << codigos.field(0).asString();
+    if (Tela.codigosOcorrencia)
+        Tela.codigosOcorrencia(entradas);
+}
+
+bool TRomaneio::ValidaCodigoOcorrencia(const QString& texto)
+{
+    const QString codigo = texto.trimmed();
+    // "13" is what "Realizada" 'S' sets: a delivery done is no occurrence of the type chosen for
+    // another item.
+    if (TipoOcorrencia != 0 && codigo != QLatin1String("13")
+        && korv::db::isNullValue(m_conexao->queryValue(
+            QStringLiteral("select 1 from dbo.codocorrencia_tipo where cod_ocorrencia = :ocor and id_tp_ocorr = :tp"),
+            {codigo, TipoOcorrencia}))) {
+        mensagem(QStringLiteral("Código de Ocorrência inconsistente para o Tipo de Ocorrência selecionado. Por favor verifique!!"),
+                 QStringLiteral("Aviso"), RomaneioAviso);
+        defineItem("CODIGO_OCORR", Variant());
+        QryRomaneioItem->post();
+        return false;
+    }
+    bool numero = false;
+    const int valor = codigo.toInt(&numero);
+    if (!numero) {
+        mensagem(QStringLiteral("'%1' não é um valor inteiro válido.").arg(codigo), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    defineItem("CODIGO_OCORR", QString::number(valor));
+    if (valor == 13 || valor == 99) {
+        QryRomaneioItem->post();
+        return true;
+    }
+    const QString comentario = m_conexao->queryValue(
+        QStringLiteral("select cm_obrigatorio from dbo.codocorrencia where cm_obrigatorio is not null and codigo = :codigo"),
+        {QString::number(valor)}).toString();
+    if (!comentario.isEmpty()) {
+        const QString notas = QryRomaneioItem->fieldByName("ANOTACOES").asString();
+        bool presente = false;
+        for (const QString& linha : notas.split(QLatin1Char('\n')))
+            presente = presente || QString(linha).remove(QLatin1Char('\r')).mid(19, 70) == comentario.left(70);
+        if (!presente) {
+            const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QStringLiteral(" - ")
+                                  + comentario;
+            defineItem("ANOTACOES", notas.isEmpty() ? linha : notas + QStringLiteral("\r\n") + linha);
+        }
+    }
+    QryRomaneioItem->post();
+    if (Tela.mostraNotas)
+        Tela.mostraNotas();
+    return true;
+}
+
+void TRomaneio::MarcaEntregaCorreio()
+{
+    if (!QryRomaneioItem->isActive() || QryRomaneioItem->isEmpty())
+        return;
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int atual = QryRomaneioItem->recNo();
+    QryRomaneioItem->disableControls();
+    for (int linha = atual; linha <= QryRomaneioItem->recordCount(); ++linha) {
+        QryRomaneioItem->setRecNo(linha);
+        defineItem("CODIGO_OCORR", QStringLiteral("49"));
+        defineItem("REALIZADA", QStringLiteral("S"));
+        defineItem("DT_REALIZADA", QDateTime(agora.date(), QTime(agora.time().hour(), agora.time().minute())));
+        defineItem("NOME_RECEBEDOR", QStringLiteral("SEDEX"));
+        QryRomaneioItem->post();
+    }
+    QryRomaneioItem->setRecNo(atual);
+    QryRomaneioItem->enableControls();
+}
+
+void TRomaneio::AlternaAlocacaoItem()
+{
+    if (!EmEdicao() || !QryRomaneioItem->isActive() || QryRomaneioItem->isEmpty())
+        return;
+    defineItem("ALOCADO", item("ALOCADO").toUpper() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
+    QryRomaneioItem->post();
+}
+
 void TRomaneio::fechaListas()
 {
-    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento})
+    for (Dataset* lista : {QryRomaneioItem, QryRomaneioCarregamento, QryRomaneioDescarregamento, QryROLCancelamento,
+                           QryAutorizaRomaneio})
         lista->close();
 }
 
@@ -339,6 +546,16 @@ bool TRomaneio::Alterar()
         return false;
     }
     Modo = QStringLiteral("A");
+    // The rows of a view read alone are not all of the manifest: read them all, and show the view
+    // (unless something was typed in them already, which is kept).
+    if (QryRomaneioItem->state() != korv::db::DatasetState::Browse)
+        QryRomaneioItem->post();
+    if (m_filtro != FiltroItens::Todos && QryRomaneioItem->pendingRecords().empty()) {
+        const FiltroItens vista = m_filtro;
+        m_filtro = FiltroItens::Todos;
+        leItens(campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt());
+        FiltraItens(vista);
+    }
     return true;
 }
 
@@ -416,6 +633,14 @@ bool TRomaneio::Abre(int grupo, int numero)
     return true;
 }
 
+bool TRomaneio::Pesquisa(int grupo, int numero)
+{
+    // A save that did not complete, whose session is gone, is set right before the manifest is read.
+    m_conexao->execute(QStringLiteral("select dbo.stored_verifica_integridade_transacao_romaneio(:grp, :rol)"), {grupo, numero});
+    Modo.clear();
+    return Abre(grupo, numero);
+}
+
 bool TRomaneio::abreRomaneio(const QString& sigla, const QString& numero)
 {
     const Variant grupo = m_conexao->queryValue(QStringLiteral("select codigo from dbo.grupoempresa where sigla = :sigla"),
@@ -424,8 +649,7 @@ bool TRomaneio::abreRomaneio(const QString& sigla, const QString& numero)
     const int seq = numero.trimmed().toInt(&ok);
     if (korv::db::isNullValue(grupo) || !ok)
         return false;
-    Modo.clear();
-    return Abre(grupo.toInt(), seq);
+    return Pesquisa(grupo.toInt(), seq);
 }
 
 // --- Header fields -----------------------------------------------------------------------------
@@ -557,6 +781,51 @@ void TRomaneio::SaidaEscolta()
 {
     const QString escolta = campo("ESCOLTA").toUpper();
     define("ESCOLTA", escolta == QLatin1String("S") ? escolta : QStringLiteral("N"));
+}
+
+void TRomaneio::SaidaOdometroFinal()
+{
+    const korv::db::Field& final = QryRomaneio->fieldByName("ODOM_FINAL");
+    const korv::db::Field& inicial = QryRomaneio->fieldByName("ODOM_INICIAL");
+    if (final.isNull() || inicial.isNull() || final.asInteger() >= inicial.asInteger())
+        return;
+    mensagem(QStringLiteral("Odômetro final não confere.\rQuilometragem final menor do que a inicial..."), QStringLiteral("Erro"),
+             RomaneioErro);
+    foco(QStringLiteral("ODOM_FINAL"));
+}
+
+void TRomaneio::SaidaFrete()
+{
+    const korv::db::Field& frete = QryRomaneio->fieldByName("FRETE_TERCEIRO");
+    if ((frete.isNull() || frete.asCurrency().raw() == 0)
+        && (TpMotorista == QLatin1String("T") || TpMotorista == QLatin1String("L"))) {
+        if (Tela.mostraAba)
+            Tela.mostraAba(QStringLiteral("Valores"));
+        mensagem(QStringLiteral("Informe o valor do frete."), QStringLiteral("Informe"), RomaneioInformacao);
+    }
+    if (MarcadorLiquidacao == QLatin1String("Liquidacao") && Tela.mostraAba)
+        Tela.mostraAba(QStringLiteral("Liquidacao"));
+}
+
+bool TRomaneio::SaidaGrupo(TipoRemessa tipo, const QString& siglaDigitada)
+{
+    const QString sigla = siglaDigitada.trimmed().toUpper();
+    if (sigla.isEmpty())
+        return true;
+    QString sql, recusa;
+    if (tipo == TipoRemessa::NotaDespacho || tipo == TipoRemessa::Coleta) {
+        sql = QStringLiteral("select sigla from dbo.grupoempresa where sigla = :sigla");
+        recusa = QStringLiteral("Sigla do GrupoEmpresa Inválida!");
+    } else if (tipo == TipoRemessa::ConhecimentoAereo) {
+        sql = QStringLiteral("select sigla from dbo.transportadora where sigla = :sigla");
+        recusa = QStringLiteral("Sigla de Transportadora Inválida!");
+    } else {
+        return true;
+    }
+    if (!korv::db::isNullValue(m_conexao->queryValue(sql, {sigla})))
+        return true;
+    mensagem(recusa, QStringLiteral("Informação"), RomaneioInformacao);
+    return false;
 }
 
 // --- Allocation --------------------------------------------------------------------------------
@@ -2075,6 +2344,7 @@ bool TRomaneio::GravarClick(const QString& aba)
         }
     }
     TpMotorista = tipo;
+    TipoOcorrencia = 0;
     Gravando = true;
     bool gravou = true;
     if (aba == QLatin1String("Cadastro"))
@@ -2160,6 +2430,170 @@ bool TRomaneio::gravaPeriodo(bool descarga, const QVariantList& parametros)
     lista.setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
     lista.open();
     return recusa.isEmpty();
+}
+
+// --- MDF-e ---------------------------------------------------------------------------------------
+
+void TRomaneio::MdfeShow()
+{
+    if (!Aberto())
+        return;
+    QryROLCancelamento->close();
+    QryROLCancelamento->setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    QryROLCancelamento->open();
+}
+
+// Writes the DAMDFE of an authorised answer into the MDF-e folder and shows it; `erro` when the
+// file could not be made.
+bool TRomaneio::mostraDamdfe(const QString& xml, const QString& erro)
+{
+    const QString chave = ChaveMdfeResposta(xml).isEmpty() ? ChaveMdfeId(xml) : ChaveMdfeResposta(xml);
+    const QString arquivo = PastaMDFe() + QLatin1Char('/') + chave + QStringLiteral(".pdf");
+    if (chave.size() != 44 || !GeraDamdfe(xml, arquivo) || !QFile::exists(arquivo)) {
+        mensagem(erro, QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    if (Tela.mostraDocumento)
+        Tela.mostraDocumento(arquivo);
+    return true;
+}
+
+bool TRomaneio::GeraMDFeRomaneio(int grupo, int numero)
+{
+    Mensagens.clear();
+    const QString recusa = m_conexao->queryValue(QStringLiteral("select dbo.stored_rol_verifica_mdfe(:grp, :seq)"),
+                                                 {grupo, numero}).toString().trimmed();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    Dataset preparo(m_conexao, QStringLiteral("select * from dbo.stored_gerar_mdfe_por_rol(:grp, :seq)"));
+    preparo.setParamValues({grupo, numero});
+    preparo.open();
+    if (const QString motivo = preparo.fieldByName("RET_MSG").asString().trimmed(); !motivo.isEmpty()) {
+        mensagem(motivo, QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    const QString resposta = PedidoEmissaoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2").arg(grupo).arg(numero));
+    if (!MdfeAutorizado(resposta)) {
+        mensagem(QStringLiteral("Não foi possível autorizar o MDF-e! Por favor tente novamente em alguns segundos."),
+                 QStringLiteral("Aviso"), RomaneioAviso);
+        return false;
+    }
+    if (ChaveMdfeResposta(resposta).isEmpty()) {
+        mensagem(QStringLiteral("Não foi possível gerar o MDF-e!"), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    return mostraDamdfe(resposta, QStringLiteral("Não foi possível gerar o MDF-e!"));
+}
+
+void TRomaneio::VisualizarMDFe()
+{
+    if (!Aberto())
+        return;
+    try {
+        const QString chave = m_conexao->queryValue(QStringLiteral(
+            "select m.cd_mdfe from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
+            "where x.cod_grp_emp_origem = :grp and x.numero_seq = :seq and m.id_situacao in (3, 9) "
+            "order by m.id_mdfe desc limit 1"), {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()}).toString();
+        if (chave.isEmpty())
+            return;
+        BaixaLogoMdfe();
+        const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
+        if (!MdfeAutorizado(resposta))
+            return;
+        mostraDamdfe(resposta, QStringLiteral("Não foi possível imprimir o MDF-e!"));
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+    }
+}
+
+void TRomaneio::EncerrarMDFe(const Variant& tipoMotivo)
+{
+    if (korv::db::isNullValue(tipoMotivo) || tipoMotivo.toInt() != 24 || !Aberto())
+        return;
+    if (!pergunta(QStringLiteral("Encerrar MDF-e?"), QStringLiteral("Confirmação")))
+        return;
+    try {
+        const int grupo = campo("COD_GRP_EMP_ORIGEM").toInt();
+        const int numero = campo("NUMERO_SEQ").toInt();
+        const QString chave = m_conexao->queryValue(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(:grp, :seq)"),
+                                                    {grupo, numero}).toString().trimmed();
+        if (chave.isEmpty()) {
+            mensagem(QStringLiteral("MDF-e não localizado!"), QStringLiteral("Erro"), RomaneioErro);
+            return;
+        }
+        const QString resposta = BuscaMdfe()(
+            EnderecoMdfe(QStringLiteral("&grpRol=%1&nrRol=%2&ca=%3&ac=encerrar").arg(grupo).arg(numero).arg(chave)));
+        mensagem(resposta, QStringLiteral("Informação"), RomaneioInformacao);
+    } catch (const std::exception& erro) {
+        mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
+    }
+    MdfeShow();
+}
+
+// --- Freight authorisation -----------------------------------------------------------------------
+
+void TRomaneio::AbreAutorizacaoFrete()
+{
+    if (!Aberto() || QryAutorizaRomaneio->isActive())
+        return;
+    QryAutorizaRomaneio->setParamValues({campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()});
+    QryAutorizaRomaneio->open();
+}
+
+void TRomaneio::ImprimirDacteClick()
+{
+    if (!QryAutorizaRomaneio->isActive() || QryAutorizaRomaneio->isEmpty())
+        return;
+    const QString id = QryAutorizaRomaneio->fieldByName("ID_AUTORIZAROL").asString();
+    if (id.isEmpty())
+        return;
+    AbrePaginaWebJanela(QStringLiteral("Autorização de ROL"), QStringLiteral("Autorização de ROL"),
+                        UrlBaseWeb + QStringLiteral("autorizaROL.asp?session=") + SessaoWebUsuario() + QStringLiteral("&id=") + id);
+}
+
+// --- Pending manifests ---------------------------------------------------------------------------
+
+void TRomaneio::CarregaPendentes()
+{
+    QrySelecao->close();
+    QrySelecao->setSql(QStringLiteral("select * from dbo.stored_rol_pendente(:grp)"));
+    QrySelecao->setParamValues({m_sessao.grupo});
+    QrySelecao->open();
+}
+
+bool TRomaneio::LocalizaPendentes(const QString& sigla, const QString& motorista)
+{
+    Mensagens.clear();
+    if (sigla.trimmed().isEmpty()) {
+        mensagem(QStringLiteral("Informe o Grupo Empresa."), QStringLiteral("Informação"), RomaneioInformacao);
+        return false;
+    }
+    QrySelecao->close();
+    // The driver's text is a value of the query, matched anywhere in the name.
+    QrySelecao->setSql(QStringLiteral(
+        "select v.* from dbo.view_rol_pendente v join dbo.grupoempresa g on g.codigo = v.cod_grp_emp_origem "
+        "where g.sigla = :sigla and strpos(upper(coalesce(v.nome, '')), upper(cast(:motorista as text))) > 0 "
+        "order by v.numero_seq desc"));
+    QrySelecao->setParamValues({sigla.trimmed().toUpper(), motorista.trimmed()});
+    QrySelecao->open();
+    if (QrySelecao->isEmpty()) {
+        mensagem(QStringLiteral("Dados da Pesquisa não encontrados !"), QStringLiteral("Informação"), RomaneioInformacao);
+        return false;
+    }
+    return true;
+}
+
+bool TRomaneio::AbrePendente(const QString& sigla)
+{
+    if (!QrySelecao->isActive() || QrySelecao->isEmpty())
+        return false;
+    const int numero = QrySelecao->fieldByName("NUMERO_SEQ").asInteger();
+    const int grupo = QrySelecao->fieldByName("COD_GRP_EMP_ORIGEM").asInteger();
+    m_conexao->execute(QStringLiteral("select count(*) from dbo.stored_pesquisa_romaneio(:grp, :num, 'R', null, null, null, 1, 1)"),
+                       {grupo, numero});
+    return abreRomaneio(sigla, QString::number(numero));
 }
 
 // --- Occurrence print ----------------------------------------------------------------------------

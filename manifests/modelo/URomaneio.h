@@ -87,7 +87,19 @@ struct TelaRomaneio {
     // carrier and number edits take the choice, which is answered too: nullopt when cancelled
     // (also without a hook). Nothing is added until the clerk allocates again.
     std::function<std::optional<std::pair<QString, QString>>(korv::db::Dataset& awbs)> escolheAwb;
+    // "Pesquisa de Tipos de Ocorrências" over the types offered (ds, id): the id chosen; nullopt
+    // when closed without a choice (also without a hook).
+    std::function<std::optional<int>(korv::db::Dataset& tipos)> escolheTipoOcorrencia;
+    // The occurrence column's pick list takes these entries ("<code> - <text>").
+    std::function<void(const QStringList& codigos)> codigosOcorrencia;
+    // The notes panel of the current item is shown with the focus on its memo.
+    std::function<void()> mostraNotas;
+    // Shows a document written on the workstation (the DAMDFE). Without a hook nothing is shown.
+    std::function<void(const QString& arquivo)> mostraDocumento;
 };
+
+// The views of the item list on the liquidation tab.
+enum class FiltroItens { Todos = 0, NaoConferidas, Conferidas, Efetuadas, ComOcorrencia, SemPosicao };
 
 // What the unregistered-consignment dialog holds beside the item's own fields.
 struct RemessaDigitada {
@@ -167,8 +179,41 @@ public:
     bool Estorna();
     // Loads a manifest; false (everything closed) when it does not exist.
     bool Abre(int grupo, int numero);
+    // A manifest searched (or preset): a save of it that did not complete is set right first.
+    bool Pesquisa(int grupo, int numero);
     // Opens the manifest of a branch sigla and number (the document opener).
     bool abreRomaneio(const QString& sigla, const QString& numero);
+
+    // --- Item list and its views -----------------------------------------------------------------
+    // Whether the liquidation tab is the one shown: its list holds the items still to be confirmed.
+    bool AbaLiquidacao = false;
+    // The list as its tab shows it, read again unless the manifest is being changed (typed values
+    // stay until Gravar or Cancelar).
+    void AbreItensRomaneio();
+    // A view of the items: read again in one query; while the manifest is being changed, the rows
+    // read are only shown or hidden (they keep what was typed in them).
+    void FiltraItens(FiltroItens filtro);
+    FiltroItens Filtro() const { return m_filtro; }
+
+    // --- Liquidation grid rules (change mode) ---------------------------------------------------
+    // The occurrence type chosen last; 0 none. Cleared by every Gravar.
+    int TipoOcorrencia = 0;
+    // "Realizada" left: 'S' done (code "13"), 'N' not done (the occurrence type is asked), any other
+    // value taken as 'S'; empty arrival and realisation times take the clock.
+    void TrataColunaRealizada();
+    // The types that apply to the current item's kind (all of them when none applies), chosen
+    // through the hook; the occurrence column then offers that type's codes (all active codes
+    // without a type).
+    void ExibeTipoOcorrencia();
+    // A code typed: refused (and emptied) outside the type chosen; a code other than 13 and 99
+    // shows the notes and adds its mandatory comment to them once.
+    bool ValidaCodigoOcorrencia(const QString& codigo);
+    // "49" (delivered through the postal service) on the current item and every following one.
+    void MarcaEntregaCorreio();
+    // A double click on the allocation grid while changing: the current item allocated or not.
+    // Nothing is written until Gravar, whose transaction takes a document off and frees it;
+    // Cancelar leaves the document where it was.
+    void AlternaAlocacaoItem();
 
     // --- Header fields -------------------------------------------------------------------------
     void SaidaCpfMotorista();
@@ -176,6 +221,14 @@ public:
     // A checker or helper field (CONF_CARGA, AJUD_CARGA1..3, CONF_DESC, AJUD_DESC1..3).
     void SaidaOperador(const QString& campo);
     void SaidaEscolta();
+    // "Km &Final" left below the initial reading: the message, and the focus back on it.
+    void SaidaOdometroFinal();
+    // "Vl. Contratado" left empty or zero for a hired or rented driver: the values tab and its
+    // message; then back to the liquidation tab when a liquidation sent the clerk here.
+    void SaidaFrete();
+    // "&Grp/Transp" left: a branch sigla (dispatch notes, pick-ups) or a carrier sigla (AWBs) that
+    // is not registered is refused with its message; other kinds are not looked up.
+    bool SaidaGrupo(TipoRemessa tipo, const QString& sigla);
 
     // --- Allocation ----------------------------------------------------------------------------
     // "Localiza Operação" with the kind, "&Grp/Transp", "Nr. Remessa" and "&Pref.".
@@ -219,6 +272,39 @@ public:
                          const QString& saida);
     // Removes the current period of the list; nothing on an empty list.
     bool RemovePeriodo(bool descarga);
+
+    // --- Freight authorisation ("Valores (F10)") --------------------------------------------------
+    // The last authorisation of the manifest's hired freight, read when the values tab is shown.
+    korv::db::Dataset* QryAutorizaRomaneio;
+    void AbreAutorizacaoFrete();
+    // Opens the authorisation's page in the browser; nothing without an authorisation.
+    void ImprimirDacteClick();
+
+    // --- Pending manifests ("Pendentes (F9)") -----------------------------------------------------
+    // The manifests still in transit: number, issue, driver, kind of operation, declared value.
+    korv::db::Dataset* QrySelecao;
+    // The logged company group's list.
+    void CarregaPendentes();
+    // "Localizar": the list of the branch sigla, drivers whose name contains the text (empty: all);
+    // false with the reason shown ("Informe o Grupo Empresa." without a sigla).
+    bool LocalizaPendentes(const QString& sigla, const QString& motorista);
+    // Opens the list's current manifest, of the branch sigla shown in the filter.
+    bool AbrePendente(const QString& sigla);
+
+    // --- MDF-e --------------------------------------------------------------------------------
+    // The reason log of the manifest's MDF-e ("&MDF-e"): DT_HORA, USUARIO, DS_MOTIVO, OBSERVACAO,
+    // ID_TP_MOTIVO.
+    korv::db::Dataset* QryROLCancelamento;
+    void MdfeShow();
+    // Issues the manifest's MDF-e through the web application and shows its DAMDFE; false with
+    // the reason shown when it could not.
+    bool GeraMDFeRomaneio(int grupo, int numero);
+    // "Visualizar MDF-e": the DAMDFE of the manifest's last MDF-e authorised or closed; nothing
+    // when it has none.
+    void VisualizarMDFe();
+    // "Encerrar MDF-e" on a log entry of the reason type given (only 24 closes), after the
+    // question; the web application's answer is shown and the log read again.
+    void EncerrarMDFe(const korv::db::Variant& tipoMotivo);
 
     // --- Occurrence print ----------------------------------------------------------------------
     void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);
@@ -273,6 +359,7 @@ private:
     void abreItens(int grupo, int numero);
     void fechaListas();
     bool gravaPeriodo(bool descarga, const QVariantList& parametros);
+    bool mostraDamdfe(const QString& xml, const QString& erro);
     void leItensGravados();
     bool romaneioAbertoOutro(const QString& tipo, const QString& placa, const QString& cpf, QString& chave);
     QString tpMotoristaDoCpf(const QString& cpf);
@@ -320,6 +407,8 @@ private:
 
     QStringList m_arquivosRol;      // handheld files imported, deleted when the save commits
     QSet<QString> m_itensGravados;  // kind|group|number|prefix of the saved items
+    void leItens(int grupo, int numero);
+    FiltroItens m_filtro = FiltroItens::Todos;
     QString m_trava;                // the name of the manifest lock this session holds
     int m_fundoPendentes = 0;
     // The item saves gathered for one call while a save is under way.

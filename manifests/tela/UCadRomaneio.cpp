@@ -1,6 +1,9 @@
 #include "manifests/tela/UCadRomaneio.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -16,14 +19,18 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
+#include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UOcorrenciaTela.h"
 #include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "forms/UCamposTela.h"
+#include "forms/UComboGeral.h"
 #include "forms/UFuncoesTela.h"
 #include "manifests/tela/UCadVerificaDados.h"
 #include "manifests/tela/UFrmColetaAeroporto.h"
@@ -90,6 +97,24 @@ public:
 
 private:
     std::function<void()> m_acao;
+};
+
+// Swallows mouse presses on a tab bar while the condition holds.
+class RecusaCliqueAba : public QObject {
+public:
+    RecusaCliqueAba(QWidget* barra, std::function<bool()> recusa) : QObject(barra), m_recusa(std::move(recusa))
+    {
+        barra->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if ((evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick) && m_recusa())
+            return true;
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<bool()> m_recusa;
 };
 
 const QString kNivel2 = QStringLiteral("Operação");
@@ -188,6 +213,12 @@ void TFCadRomaneio::montaTela()
     ckVerTudo = caixa("ckVerTudo", "Ver tudo");
     ckEtiquetas = caixa("ckEtiquetas", "Etiq");
     connect(cbPreview, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
+    // "Ver tudo" unticked leaves the grids the whole of their tabs.
+    ckVerTudo->setChecked(true);
+    connect(ckVerTudo, &QCheckBox::toggled, this, [this](bool tudo) {
+        pnCadastroRol->setVisible(tudo);
+        pnLiquidacaoRol->setVisible(tudo);
+    });
     connect(ckEtiquetas, &QCheckBox::clicked, this, [this] { cbPreviewClick(); });
 
     PageControl = new QTabWidget(this);
@@ -201,10 +232,10 @@ void TFCadRomaneio::montaTela()
         aba->setLayout(new QVBoxLayout);
         return aba;
     };
-    TabPendentes = vazia("TabPendentes");
+    TabPendentes = montaPendentes();
     TabCarrega = montaPeriodos(false);
     TabDescarrega = montaPeriodos(true);
-    TabMdfe = vazia("TabMdfe");
+    TabMdfe = montaMdfe();
     PageControl->addTab(TabCadastro, QStringLiteral("&Cadastro (F7)"));
     PageControl->addTab(TabLiquidacao, QStringLiteral("&Liquidação (F8)"));
     PageControl->addTab(TabPendentes, QStringLiteral("Pendentes (F9)"));
@@ -213,6 +244,9 @@ void TFCadRomaneio::montaTela()
     PageControl->addTab(TabDescarrega, QStringLiteral("Descarrega (F12)"));
     PageControl->addTab(TabMdfe, QStringLiteral("&MDF-e"));
     layout->addWidget(PageControl, 1);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { PageControlChange(); }); });
+    // While a manifest is new or being changed the mouse does not change the tab (F7 to F12 do).
+    new RecusaCliqueAba(PageControl->tabBar(), [this] { return Romaneio->EmEdicao(); });
 }
 
 QWidget* TFCadRomaneio::montaCadastro()
@@ -221,6 +255,8 @@ QWidget* TFCadRomaneio::montaCadastro()
     aba->setObjectName(QStringLiteral("TabCadastro"));
     auto* layout = new QVBoxLayout(aba);
     auto* cabecalho = new QWidget(aba);
+    cabecalho->setObjectName(QStringLiteral("pnCadastroRol"));
+    pnCadastroRol = cabecalho;
     EdtMotorista = new QLabel(cabecalho);
     EdtMotorista->setObjectName(QStringLiteral("EdtMotorista"));
     CamposCadastro = new TCamposTela(this, DS_Romaneio, cabecalho, {
@@ -299,6 +335,12 @@ QWidget* TFCadRomaneio::montaCadastro()
     layout->addLayout(alocacao);
     AoClicar(ExecutarBtn, this, [this] { ExecutarBtnClick(); });
     AoSair(EdtLoc, this, [this] { EdtLocExit(); });
+    AoSair(Edt_Grupo, this, [this] {
+        if (!Romaneio->SaidaGrupo(TipoRemessa(CbTpDoc->currentIndex()), Edt_Grupo->text())) {
+            Edt_Grupo->setFocus();
+            Edt_Grupo->selectAll();
+        }
+    });
     connect(CbTpDoc, &QComboBox::currentIndexChanged, this, [this](int indice) {
         edtPrefixo->setEnabled(indice == int(TipoRemessa::Pedido));
         if (indice == int(TipoRemessa::OperacaoRodoviaria) && Romaneio->EmEdicao())
@@ -327,6 +369,8 @@ QWidget* TFCadRomaneio::montaLiquidacao()
     aba->setObjectName(QStringLiteral("TabLiquidacao"));
     auto* layout = new QVBoxLayout(aba);
     auto* painel = new QWidget(aba);
+    painel->setObjectName(QStringLiteral("pnLiquidacaoRol"));
+    pnLiquidacaoRol = painel;
     CamposLiquidacao = new TCamposTela(this, DS_Romaneio, painel, {
         {{.campo = "DT_CHEGADA", .rotulo = "&Data Chegada", .tipo = TipoCampo::Misto, .nome = "EdtDtChegada", .largura = 16},
          {.campo = "ODOM_FINAL", .rotulo = "Km &Final", .tipo = TipoCampo::Numero, .nome = "EdtOdFinal", .largura = 8},
@@ -340,17 +384,57 @@ QWidget* TFCadRomaneio::montaLiquidacao()
          {.campo = "AJUD_DESC3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc3", .largura = 6}},
     });
     layout->addWidget(painel);
+    // The current item's address line, display only.
+    DBEdit7 = new korv::ui::DBEdit(aba);
+    DBEdit7->setObjectName(QStringLiteral("DBEdit7"));
+    DBEdit7->bind(DS_Itens, QStringLiteral("END_BAIRRO_CID"));
+    DBEdit7->setReadOnlyField(true);
+    DBEdit7->setStyleSheet(QStringLiteral("color: white; background-color: palette(highlight)"));
+    layout->addWidget(DBEdit7);
     DBGrid2 = new korv::ui::DBGrid(aba);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(DS_Itens);
     layout->addWidget(DBGrid2, 1);
+    PanelOcor = new QGroupBox(QStringLiteral("  Observações da Ocorrência de SAC"), aba);
+    PanelOcor->setObjectName(QStringLiteral("PanelOcor"));
+    auto* notas = new QHBoxLayout(PanelOcor);
+    DBMemo1 = new korv::ui::DBMemo(PanelOcor);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->bind(DS_Itens, QStringLiteral("ANOTACOES"));
+    notas->addWidget(DBMemo1, 1);
+    auto* fecha = new QPushButton(QStringLiteral("X"), PanelOcor);
+    fecha->setObjectName(QStringLiteral("BtnClose"));
+    fecha->setFixedWidth(24);
+    notas->addWidget(fecha, 0, Qt::AlignTop);
+    AoClicar(fecha, this, [this] { PanelOcor->hide(); });
+    PanelOcor->hide();
+    layout->addWidget(PanelOcor);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupItens"));
     QAction* ocorrencia = menu->addAction(QStringLiteral("Imprimir Ocorrência"));
     ocorrencia->setObjectName(QStringLiteral("ImprimirOcorrencia"));
     connect(ocorrencia, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { ImprimeOcorrenciaClick(nullptr); }); });
     DBGrid1->setPopupMenu(menu);
-    DBGrid2->setPopupMenu(menu);
+    // The liquidation grid's views, then the occurrence print.
+    auto* vistas = new QMenu(this);
+    vistas->setObjectName(QStringLiteral("PopupMenu1"));
+    const std::pair<const char*, FiltroItens> filtros[] = {
+        {"Exibir Tudo", FiltroItens::Todos},       {"Não Conferidas", FiltroItens::NaoConferidas},
+        {"Conferidas", FiltroItens::Conferidas},   {"Efetuadas", FiltroItens::Efetuadas},
+        {"Com Ocorrência", FiltroItens::ComOcorrencia}, {"Sem Posição", FiltroItens::SemPosicao}};
+    for (const auto& [legenda, filtro] : filtros) {
+        QAction* acao = vistas->addAction(QString::fromUtf8(legenda));
+        const FiltroItens f = filtro;
+        connect(acao, &QAction::triggered, this, [this, f] {
+            ExecutaAcao(this, [this, f] {
+                if (Romaneio->Aberto())
+                    Romaneio->FiltraItens(f);
+            });
+        });
+    }
+    vistas->addSeparator();
+    vistas->addAction(ocorrencia);
+    DBGrid2->setPopupMenu(vistas);
     return aba;
 }
 
@@ -390,8 +474,198 @@ QWidget* TFCadRomaneio::montaValores()
     despesas->addWidget(SB_CadDespesa);
     layout->addLayout(despesas);
     AoClicar(SB_CadDespesa, this, [] { AbreFormularioPorNome(QStringLiteral("TFCadDespesaOperacao"), true); });
+    // The last authorisation of the hired freight, display only.
+    gbAutorizarROL = new QGroupBox(QStringLiteral("Autorização de Frete"), aba);
+    gbAutorizarROL->setObjectName(QStringLiteral("gbAutorizarROL"));
+    auto* autorizacao = new QGridLayout(gbAutorizarROL);
+    auto* fonte = new korv::ui::DataSource(Romaneio->QryAutorizaRomaneio, this);
+    const std::pair<const char*, const char*> campos[] = {{"Nr.", "ID_AUTORIZAROL"},       {"Responsável", "DS_USUAAUTORIZAROL"},
+                                                          {"Data/Hora", "DT_USUAAUTORIZAROL"}, {"Valor", "VL_FRETETERCEIRO"},
+                                                          {"Aut.", "TP_AUTORIZADO"},          {"Comentários", "DS_COMENTARIOS"}};
+    int coluna = 0;
+    for (const auto& [rotulo, campo] : campos) {
+        autorizacao->addWidget(new QLabel(QString::fromUtf8(rotulo), gbAutorizarROL), 0, coluna);
+        auto* edit = new korv::ui::DBEdit(gbAutorizarROL);
+        edit->setObjectName(QStringLiteral("DbEdt_") + QLatin1String(campo));
+        edit->bind(fonte, QLatin1String(campo));
+        edit->setReadOnlyField(true);
+        autorizacao->addWidget(edit, 1, coluna++);
+    }
+    ImprimirDacte = new QPushButton(QStringLiteral("Autorização"), gbAutorizarROL);
+    ImprimirDacte->setObjectName(QStringLiteral("ImprimirDacte"));
+    ImprimirDacte->setToolTip(QStringLiteral("Abre a página da autorização do frete"));
+    autorizacao->addWidget(ImprimirDacte, 1, coluna);
+    AoClicar(ImprimirDacte, this, [this] { Romaneio->ImprimirDacteClick(); });
+    layout->addWidget(gbAutorizarROL);
     layout->addStretch();
     return aba;
+}
+
+// "&MDF-e": the reason log of the manifest's MDF-e, from which it is shown or closed.
+QWidget* TFCadRomaneio::montaMdfe()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("Mdfe"));
+    auto* layout = new QVBoxLayout(aba);
+    DBGrid7 = new korv::ui::DBGrid(aba);
+    DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
+    DBGrid7->setDataSource(new korv::ui::DataSource(Romaneio->QryROLCancelamento, this));
+    DBGrid7->setReadOnly(true);
+    DBGrid7->setColumns({{.fieldName = "DT_HORA", .title = "Data/Hora"},
+                         {.fieldName = "USUARIO", .title = "Responsável"},
+                         {.fieldName = "DS_MOTIVO", .title = "Motivo", .width = 260},
+                         {.fieldName = "OBSERVACAO", .title = "Comentários", .width = 320}});
+    layout->addWidget(DBGrid7, 1);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmLogCancel"));
+    QAction* visualizar = menu->addAction(QStringLiteral("Visualizar MDF-e"));
+    visualizar->setObjectName(QStringLiteral("VisualizarMDFe1"));
+    menu->addSeparator();
+    QAction* encerrar = menu->addAction(QStringLiteral("Encerrar MDF-e"));
+    encerrar->setObjectName(QStringLiteral("EncerrarMDFe1"));
+    connect(visualizar, &QAction::triggered, this, [this] { ExecutaAcao(this, [this] { Romaneio->VisualizarMDFe(); }); });
+    connect(encerrar, &QAction::triggered, this, [this] {
+        ExecutaAcao(this, [this] {
+            korv::db::Dataset& log = *Romaneio->QryROLCancelamento;
+            Romaneio->EncerrarMDFe(log.isActive() && !log.isEmpty() ? log.fieldByName(QStringLiteral("ID_TP_MOTIVO")).value()
+                                                                   : korv::db::Variant());
+        });
+    });
+    DBGrid7->setPopupMenu(menu);
+    return aba;
+}
+
+// "Pendentes (F9)": the manifests in transit of a company group, narrowed by driver, opened here.
+QWidget* TFCadRomaneio::montaPendentes()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabPendentes"));
+    auto* layout = new QVBoxLayout(aba);
+    pgCtrlPendentes = new QTabWidget(aba);
+    pgCtrlPendentes->setObjectName(QStringLiteral("pgCtrlPendentes"));
+    auto* pesquisa = new QWidget;
+    pesquisa->setObjectName(QStringLiteral("tsPendentesMotoristas"));
+    auto* mapa = new QWidget;
+    mapa->setObjectName(QStringLiteral("tsPendentesMap"));
+    mapa->setLayout(new QVBoxLayout);
+    mapa->layout()->addWidget(new QLabel(QStringLiteral("A localização do veículo abre no navegador."), mapa));
+    pgCtrlPendentes->addTab(pesquisa, QStringLiteral("Pesquisa"));
+    pgCtrlPendentes->addTab(mapa, QStringLiteral("Localização do Veículo"));
+    layout->addWidget(pgCtrlPendentes, 1);
+
+    auto* vertical = new QVBoxLayout(pesquisa);
+    auto* filtros = new QHBoxLayout;
+    auto edit = [&](const char* nome, const char* rotulo, int caracteres, bool leitura) {
+        filtros->addWidget(new QLabel(QString::fromUtf8(rotulo), pesquisa));
+        auto* e = new QLineEdit(pesquisa);
+        e->setObjectName(QLatin1String(nome));
+        e->setReadOnly(leitura);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(caracteres, QLatin1Char('0'))) + 12);
+        filtros->addWidget(e);
+        return e;
+    };
+    Edt1 = edit("Edt1", "Romaneio", 8, true);
+    edtFiltro2 = edit("edtFiltro2", "Grupo Empresa", 4, true);
+    edtFiltro12 = new QLineEdit(pesquisa);
+    edtFiltro12->setObjectName(QStringLiteral("edtFiltro12"));
+    edtFiltro12->setReadOnly(true);
+    edtFiltro12->setMinimumWidth(edtFiltro12->fontMetrics().horizontalAdvance(QStringLiteral("Belo Horizonte")) + 16);
+    filtros->addWidget(edtFiltro12, 1);
+    SB_PesqCidade = new QPushButton(QStringLiteral("..."), pesquisa);
+    SB_PesqCidade->setObjectName(QStringLiteral("SB_PesqCidade"));
+    SB_PesqCidade->setFixedWidth(24);
+    filtros->addWidget(SB_PesqCidade);
+    SB_LimpaCidade = new QPushButton(QStringLiteral("X"), pesquisa);
+    SB_LimpaCidade->setObjectName(QStringLiteral("SB_LimpaCidade"));
+    SB_LimpaCidade->setFixedWidth(24);
+    filtros->addWidget(SB_LimpaCidade);
+    Edt2 = edit("Edt2", "Motorista", 20, false);
+    Btn2Executar = new QPushButton(QStringLiteral("Localizar"), pesquisa);
+    Btn2Executar->setObjectName(QStringLiteral("Btn2Executar"));
+    filtros->addWidget(Btn2Executar);
+    BitBtnOK = new QPushButton(QStringLiteral("Abrir"), pesquisa);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnOK->setToolTip(QStringLiteral("Abre o romaneio selecionado"));
+    filtros->addWidget(BitBtnOK);
+    vertical->addLayout(filtros);
+    auto* fonte = new korv::ui::DataSource(Romaneio->QrySelecao, this);
+    DBGrid_Nivel1 = new korv::ui::DBGrid(pesquisa);
+    DBGrid_Nivel1->setObjectName(QStringLiteral("DBGrid_Nivel1"));
+    DBGrid_Nivel1->setDataSource(fonte);
+    DBGrid_Nivel1->setReadOnly(true);
+    DBGrid_Nivel1->setColumns({{.fieldName = "NUMERO_SEQ", .title = "Romaneio"},
+                               {.fieldName = "EMISSAO", .title = "Dt. Emissao"},
+                               {.fieldName = "NOME", .title = "Motorista", .width = 260},
+                               {.fieldName = "TP_OPER", .title = "Tipo Operação"},
+                               {.fieldName = "VL_TOTAL_ROL", .title = "Vl. Total ROL"}});
+    vertical->addWidget(DBGrid_Nivel1, 1);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmPendentes"));
+    QAction* exportar = menu->addAction(QStringLiteral("Exportar"));
+    connect(exportar, &QAction::triggered, this, [this] {
+        ExecutaAcao(this, [this] {
+            if (Romaneio->QrySelecao->isActive())
+                ExportaGrid(DBGrid_Nivel1, true);
+            else
+                MensagemTitulo(this, QStringLiteral("Não há registros para exportar. Por favor efetue a consulta!"),
+                               QStringLiteral("Korvelta"), MB_ICONINFORMATION);
+        });
+    });
+    DBGrid_Nivel1->setPopupMenu(menu);
+    // Moving in the list shows the row's number and driver.
+    connect(fonte, &korv::ui::DataSource::dataChanged, this, [this] {
+        korv::db::Dataset& lista = *Romaneio->QrySelecao;
+        const bool linha = lista.isActive() && !lista.isEmpty();
+        Edt1->setText(linha ? lista.fieldByName(QStringLiteral("NUMERO_SEQ")).asString() : QString());
+        Edt2->setText(linha ? lista.fieldByName(QStringLiteral("NOME")).asString().trimmed() : QString());
+    });
+    AoClicar(SB_PesqCidade, this, [this] { SB_PesqCidadeClick(); });
+    AoClicar(SB_LimpaCidade, this, [this] {
+        edtFiltro2->clear();
+        edtFiltro12->clear();
+    });
+    AoClicar(Btn2Executar, this, [this] { Btn2ExecutarClick(); });
+    AoClicar(BitBtnOK, this, [this] { BitBtnOKClick(); });
+    DBGrid_Nivel1->onDblClick = [this] { ExecutaAcao(this, [this] { BitBtnOKClick(); }); };
+    DBGrid1->onDblClick = [this] { ExecutaAcao(this, [this] { DBGrid1DblClick(); }); };
+    DBGrid2->onDblClick = [this] { ExecutaAcao(this, [this] { AbreDocumentoItem(); }); };
+    connect(pgCtrlPendentes, &QTabWidget::currentChanged, this, [this](int aba) {
+        if (aba != 1)
+            return;
+        ExecutaAcao(this, [this] {
+            korv::db::Dataset& lista = *Romaneio->QrySelecao;
+            const QString radio = lista.isActive() && !lista.isEmpty()
+                                      ? lista.fieldByName(QStringLiteral("IDNEXTEL")).asString().trimmed()
+                                      : QString();
+            pgCtrlPendentes->setCurrentIndex(0);
+            if (!radio.isEmpty())
+                AbrePaginaWeb(QString(), ServidorWebFabricante() + QStringLiteral("maps/?session=") + SessaoWebUsuario()
+                                             + QStringLiteral("&track=on&id=0"));
+        });
+    });
+    return aba;
+}
+
+void TFCadRomaneio::SB_PesqCidadeClick()
+{
+    if (AbrePesquisa(QStringLiteral("TFPesqSimplesGrupoEmpresa")).trimmed().isEmpty())
+        return;
+    edtFiltro2->setText(RetornoPesquisa3.trimmed());
+    edtFiltro12->setText(RetornoPesquisa2.trimmed());
+}
+
+void TFCadRomaneio::Btn2ExecutarClick()
+{
+    if (!Romaneio->LocalizaPendentes(edtFiltro2->text(), Edt2->text()) && edtFiltro2->text().trimmed().isEmpty())
+        SB_PesqCidadeClick();
+}
+
+void TFCadRomaneio::BitBtnOKClick()
+{
+    if (!Romaneio->AbrePendente(edtFiltro2->text()))
+        return;
+    PageControl->setCurrentWidget(TabCadastro);
+    atualizaTela();
 }
 
 // "Carrega (F11)" and "Descarrega (F12)": the periods of the manifest and the four dates of a new one.
@@ -401,27 +675,32 @@ QWidget* TFCadRomaneio::montaPeriodos(bool descarga)
     aba->setObjectName(descarga ? QStringLiteral("TabDescarrega") : QStringLiteral("TabCarrega"));
     auto* layout = new QVBoxLayout(aba);
     auto* entrada = new QHBoxLayout;
-    const QString sufixo = descarga ? QStringLiteral("DesCarregamento") : QStringLiteral("Carregamento");
+    // The names of the tab's edits and buttons, loading then unloading.
+    static const char* const nomes[2][6] = {
+        {"edtIniCarregamento", "edtFimCarregamento", "edtChegEfetCarregamento", "edtSaiEfetCarregamento",
+         "btnAddCarregamento", "btnDelCarregamento"},
+        {"edtIniDesCarregamento", "edtFimDesCarregamento", "edtChegEfetDesCarregamento", "edtSaiEfetDesCarregamento",
+         "btnAddDescarregamento", "btnDelDescarregamento"}};
+    const char* const* nome = nomes[descarga ? 1 : 0];
     PeriodoEdits& edits = descarga ? EdtsDescarregamento : EdtsCarregamento;
-    auto data = [&](const QString& prefixo, const char* rotulo) {
+    auto data = [&](const char* objeto, const char* rotulo) {
         entrada->addWidget(new QLabel(QString::fromUtf8(rotulo), aba));
         auto* edit = new QLineEdit(aba);
-        edit->setObjectName(prefixo + sufixo);
+        edit->setObjectName(QLatin1String(objeto));
         edit->setInputMask(QStringLiteral("99/99/9999 99:99; "));
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 16);
         entrada->addWidget(edit);
         return edit;
     };
-    edits.inicio = data(QStringLiteral("edtIni"), "Início");
-    edits.termino = data(QStringLiteral("edtFim"), "Término");
-    edits.chegada = data(QStringLiteral("edtChegEfet"), "Chegada Efetiva");
-    edits.saida = data(QStringLiteral("edtSaiEfet"), "Saída Efetiva");
-    const QString botoes = descarga ? QStringLiteral("Descarregamento") : QStringLiteral("Carregamento");
+    edits.inicio = data(nome[0], "Início");
+    edits.termino = data(nome[1], "Término");
+    edits.chegada = data(nome[2], "Chegada Efetiva");
+    edits.saida = data(nome[3], "Saída Efetiva");
     edits.adiciona = new QPushButton(QStringLiteral("+"), aba);
-    edits.adiciona->setObjectName(QStringLiteral("btnAdd") + botoes);
+    edits.adiciona->setObjectName(QLatin1String(nome[4]));
     edits.adiciona->setToolTip(QStringLiteral("Inclui o período"));
     edits.remove = new QPushButton(QStringLiteral("-"), aba);
-    edits.remove->setObjectName(QStringLiteral("btnDel") + botoes);
+    edits.remove->setObjectName(QLatin1String(nome[5]));
     edits.remove->setToolTip(QStringLiteral("Exclui o período selecionado"));
     entrada->addWidget(edits.adiciona);
     entrada->addWidget(edits.remove);
@@ -495,7 +774,31 @@ void TFCadRomaneio::ligaDocumento()
         Edt_Grupo->setText(sigla);
         EdtLoc->setText(numero);
     };
-    tela.atualiza = [this] { atualizaTela(); };
+    // The combos hold what the clerk chose: the model takes them before the screen follows it.
+    tela.atualiza = [this] {
+        leCombos();
+        atualizaTela();
+    };
+    tela.escolheTipoOcorrencia = [this](korv::db::Dataset& tipos) -> std::optional<int> {
+        RetornoPesquisa2.clear();
+        TFComboGeral escolha(this, &tipos, QStringLiteral("Pesquisa de Tipos de Ocorrências"),
+                             QStringLiteral("Informe o Tipo de Ocorrência:"), QStringLiteral("DS"), false, false, true, QString());
+        escolha.Mostra();
+        bool ok = false;
+        const int id = RetornoPesquisa2.trimmed().toInt(&ok);
+        return ok && id != 0 ? std::optional<int>(id) : std::nullopt;
+    };
+    tela.codigosOcorrencia = [this](const QStringList& codigos) {
+        auto& colunas = DBGrid2->datasetModel()->columns();
+        const int coluna = DBGrid2->columnOfField(QStringLiteral("CODIGO_OCORR"));
+        if (coluna >= 0 && coluna < int(colunas.size()))
+            colunas[std::size_t(coluna)].pickList = codigos;
+    };
+    tela.mostraDocumento = [](const QString& arquivo) { VisualizaDocumento(arquivo); };
+    tela.mostraNotas = [this] {
+        PanelOcor->show();
+        DBMemo1->setFocus();
+    };
     tela.escolheAwb = [this](korv::db::Dataset& awbs) {
         TFrmColetaAeroporto escolha(this, &awbs, EdtLoc, Edt_Grupo);
         korv::ui::DialogHost::exec(escolha);
@@ -512,6 +815,8 @@ void TFCadRomaneio::ligaDocumento()
         aoSair(nome, [this, nome] { Romaneio->SaidaOperador(nome); });
     }
     aoSair(QStringLiteral("ESCOLTA"), [this] { Romaneio->SaidaEscolta(); });
+    aoSair(QStringLiteral("ODOM_FINAL"), [this] { Romaneio->SaidaOdometroFinal(); });
+    aoSair(QStringLiteral("FRETE_TERCEIRO"), [this] { Romaneio->SaidaFrete(); });
     // The marking keys of the allocation grid, while the items can be edited.
     DBGrid1->onKeyPress = [this](QChar& tecla) {
         if (!Romaneio->EmEdicao())
@@ -541,11 +846,7 @@ void TFCadRomaneio::ligaImpressao()
         if (m_opcoesImpressao)
             m_opcoesImpressao->showMinimized();
     };
-    tela.geraMdfe = [](int grupo, int numero) {
-        Q_UNUSED(grupo);
-        Q_UNUSED(numero);
-        AbreFormularioPorNome(QStringLiteral("TFMDFeRomaneio"), true);
-    };
+    tela.geraMdfe = [this](int grupo, int numero) { Romaneio->GeraMDFeRomaneio(grupo, numero); };
     tela.etiquetas = [] { AbreFormularioPorNome(QStringLiteral("TFImpressaoEtiquetaGED"), true); };
     tela.liberaNovo = [this] { Incluir->setEnabled(true); };
     tela.aguarda = [] {
@@ -622,13 +923,19 @@ void TFCadRomaneio::carregaCombos()
                          {.fieldName = "REALIZADA", .title = "Realizada"},
                          {.fieldName = "CODIGO_OCORR", .title = "Ocorrência", .width = 220, .pickList = codigos},
                          {.fieldName = "DT_CHEGADA", .title = "Chegada", .editMask = "99/99/9999 99:99"},
-                         {.fieldName = "DT_REALIZADA", .title = "Realização", .editMask = "99/99/9999 99:99"},
+                         {.fieldName = "DT_REALIZADA", .title = "Entrega / Saída", .editMask = "99/99/9999 99:99"},
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
-                         {.fieldName = "RG_RECEBEDOR", .title = "RG"}});
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
-        if (atual.column() == DBGrid2->columnOfField(QStringLiteral("NOME_RECEBEDOR")))
-            ExecutaAcao(this, [this] { ofereceRecebedores(); });
-    });
+                         {.fieldName = "RG_RECEBEDOR", .title = "R.G. Receb"},
+                         {.fieldName = "PERIODO", .title = "Período", .readOnly = true}});
+    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ExecutaAcao(this, [this, coluna] { DBGrid2TitleClick(coluna); }); });
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (anterior.isValid() && anterior.column() != atual.column() && anterior.row() == atual.row())
+                    ExecutaAcao(this, [this, coluna = anterior.column()] { DBGrid2ColExit(coluna); });
+                if (atual.column() == DBGrid2->columnOfField(QStringLiteral("NOME_RECEBEDOR")))
+                    ExecutaAcao(this, [this] { ofereceRecebedores(); });
+            });
 }
 
 // The receivers of the current item's party fill the pick list of "Recebedor", newest first.
@@ -753,9 +1060,11 @@ void TFCadRomaneio::habilitaControles()
                               static_cast<QWidget*>(Edt_Grupo), static_cast<QWidget*>(EdtLoc),
                               static_cast<QWidget*>(ExecutarBtn), static_cast<QWidget*>(RbLocal), static_cast<QWidget*>(RbViagem)})
         controle->setEnabled(edicao);
+    // A liquidated or reversed manifest is closed to changes.
+    const bool fechado = aberto && !emTransito;
     Incluir->setEnabled(!edicao);
-    Alterar->setEnabled(!edicao && aberto);
-    Gravar->setEnabled(edicao || aberto);
+    Alterar->setEnabled(!edicao && aberto && !fechado);
+    Gravar->setEnabled((edicao || aberto) && !(fechado && !edicao));
     Cancelar->setEnabled(edicao);
     Pesquisar->setEnabled(!edicao);
     AlterarBtn->setEnabled(edicao);
@@ -873,7 +1182,7 @@ void TFCadRomaneio::PesquisarClick()
     AbreFormulario(pesquisa, true);
     if (RetornoPesquisa1.isEmpty())
         return;
-    Romaneio->Abre(RetornoPesquisa1.toInt(), RetornoPesquisa2.toInt());
+    Romaneio->Pesquisa(RetornoPesquisa1.toInt(), RetornoPesquisa2.toInt());
     atualizaTela();
 }
 
@@ -929,6 +1238,80 @@ void TFCadRomaneio::DBGrid2Exit()
                         itens.fieldByName(QStringLiteral("PESO")).asCurrency(),
                         itens.fieldByName(QStringLiteral("VL_DECLARADO")).asCurrency());
     korv::ui::DialogHost::exec(verifica);
+}
+
+// Every tab reads the item list as it shows it (the liquidation tab: the items still to confirm).
+void TFCadRomaneio::PageControlChange()
+{
+    Romaneio->AbaLiquidacao = PageControl->currentWidget() == TabLiquidacao;
+    Romaneio->AbreItensRomaneio();
+    if (PageControl->currentWidget() == TabMdfe)
+        Romaneio->MdfeShow();
+    if (PageControl->currentWidget() == TabValores)
+        Romaneio->AbreAutorizacaoFrete();
+    if (PageControl->currentWidget() == TabPendentes) {
+        // Always the logged company group's list on entering.
+        edtFiltro2->setText(SiglaGrupoEmpresa);
+        edtFiltro12->setText(NomeGrupoEmpresa);
+        Romaneio->CarregaPendentes();
+    }
+}
+
+// A title sorts the liquidation grid by its field, ascending, then descending on the next click
+// (not the period or the document, and not while a row is being typed).
+void TFCadRomaneio::DBGrid2TitleClick(int coluna)
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    const auto& colunas = DBGrid2->datasetModel()->columns();
+    if (!itens.isActive() || itens.state() != korv::db::DatasetState::Browse || coluna < 0 || coluna >= int(colunas.size()))
+        return;
+    const QString campo = colunas[std::size_t(coluna)].fieldName.toUpper();
+    if (campo == QLatin1String("PERIODO") || campo == QLatin1String("DOCUMENTO"))
+        return;
+    itens.setSort(itens.sort().compare(campo, Qt::CaseInsensitive) == 0 ? campo + QStringLiteral(" DESC") : campo);
+}
+
+// Leaving a column of the liquidation grid while the manifest is being changed.
+void TFCadRomaneio::DBGrid2ColExit(int coluna)
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    if (Romaneio->Modo != QLatin1String("A") || !itens.isActive() || itens.isEmpty())
+        return;
+    if (coluna == DBGrid2->columnOfField(QStringLiteral("REALIZADA"))) {
+        Romaneio->TrataColunaRealizada();
+        return;
+    }
+    if (coluna != DBGrid2->columnOfField(QStringLiteral("CODIGO_OCORR")))
+        return;
+    const QString codigo = itens.fieldByName(QStringLiteral("CODIGO_OCORR")).asString().trimmed();
+    if (codigo == QLatin1String("49"))
+        Romaneio->MarcaEntregaCorreio();
+    else if (!codigo.isEmpty())
+        Romaneio->ValidaCodigoOcorrencia(codigo);
+}
+
+// Changing the manifest, a double click takes the item off or puts it back; otherwise it opens the
+// item's document.
+void TFCadRomaneio::DBGrid1DblClick()
+{
+    if (Romaneio->Modo == QLatin1String("A")) {
+        Romaneio->AlternaAlocacaoItem();
+        return;
+    }
+    AbreDocumentoItem();
+}
+
+void TFCadRomaneio::AbreDocumentoItem()
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    if (!itens.isActive() || itens.isEmpty())
+        return;
+    const QString tipo = itens.fieldByName(QStringLiteral("TIPO_DOC")).asString().trimmed();
+    const QString numero = itens.fieldByName(QStringLiteral("NUM_DOC")).asString().trimmed();
+    if (tipo == QLatin1String("A"))
+        ::AbreDocumento(this, tipo, itens.fieldByName(QStringLiteral("DOC_INF")).asString().left(3), numero);
+    else
+        AbreDocumentoGrupo(this, tipo, itens.fieldByName(QStringLiteral("COD_GRUPOEMPRESA_DOC")).asInteger(), numero.toInt());
 }
 
 // "Imprimir Ocorrência" acts on any item of a loaded manifest.

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +50,14 @@ public:
 
     // --- Registration tab ----------------------------------------------------------------------
     void ExecutarBtnClick();
+    void PageControlChange();
+    void SB_PesqCidadeClick();
+    void Btn2ExecutarClick();
+    void BitBtnOKClick();
+    void DBGrid2ColExit(int coluna);
+    void DBGrid2TitleClick(int coluna);
+    void DBGrid1DblClick();
+    void AbreDocumentoItem();
     void EdtLocExit();
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
     void DBGrid2Exit();
@@ -74,6 +83,18 @@ public:
     QLabel* RgTpMotorista;
     QRadioButton *RbLocal, *RbViagem;
     QLabel* EdtMotorista;
+    // "Pendentes (F9)".
+    QTabWidget* pgCtrlPendentes;
+    QLineEdit *Edt1, *edtFiltro2, *edtFiltro12, *Edt2;
+    QPushButton *SB_PesqCidade, *SB_LimpaCidade, *Btn2Executar, *BitBtnOK;
+    korv::ui::DBGrid* DBGrid_Nivel1;
+    korv::ui::DBGrid* DBGrid7;  // the MDF-e's reason log
+    QGroupBox* gbAutorizarROL;
+    QWidget *pnCadastroRol, *pnLiquidacaoRol;  // the header panels "Ver tudo" shows
+    QPushButton* ImprimirDacte;
+    korv::ui::DBEdit* DBEdit7;  // the current item's address line
+    QGroupBox* PanelOcor;
+    korv::ui::DBMemo* DBMemo1;
     // The four dates and the two buttons of a period tab.
     struct PeriodoEdits {
         QLineEdit *inicio = nullptr, *termino = nullptr, *chegada = nullptr, *saida = nullptr;
@@ -86,6 +107,8 @@ protected:
 
 private:
     QWidget* montaPeriodos(bool descarga);
+    QWidget* montaPendentes();
+    QWidget* montaMdfe();
     void montaTela();
     QWidget* montaCadastro();
     QWidget* montaLiquidacao();

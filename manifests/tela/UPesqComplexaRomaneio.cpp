@@ -20,7 +20,9 @@ const char* const kLetras[] = {"E", "C", "D", "F", "A", "E", "R", "D", "P"};
 
 TFPesqComplexaRomaneio::TFPesqComplexaRomaneio(QWidget* parent) : TFPesqBase(parent, QStringLiteral("BtnLoc"))
 {
-    setWindowTitle(QStringLiteral("Pesquisa de Romaneio"));
+    // The manifest screen's search is of local operations; the occurrence records' is of manifests.
+    setWindowTitle(TipoPesquisaRomaneio == QLatin1String("R") ? QStringLiteral("Pesquisa de Operações Locais")
+                                                             : QStringLiteral("Pesquisa de Romaneio"));
     DefineEditsVisiveis({QStringLiteral("Documento"), QStringLiteral("Remessa")});
     auto* grupo = new QHBoxLayout;
     grupo->addWidget(new QLabel(QStringLiteral("Filtra por Grupo Empresa"), pnlPesquisa));

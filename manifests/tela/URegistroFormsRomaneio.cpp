@@ -1,5 +1,6 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 
+#include "manifests/tela/UAtualizaRomaneio.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadModeloVeiculo.h"
 #include "manifests/tela/UCadMotorista.h"
@@ -17,6 +18,7 @@
 void RegistraFormsRomaneio()
 {
     korv::ui::FormRegistry::add<TFCadRomaneio>();
+    korv::ui::FormRegistry::add<TFAtualizaRomaneio>();
     korv::ui::FormRegistry::add<TFPesqComplexaRomaneio>(QStringLiteral("TFPesqComplexaRomaneio"));
     korv::ui::FormRegistry::add<TFCadDespesaOperacao>();
     korv::ui::FormRegistry::add<TFCadOperador>();

@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "airwaybills/modelo/UAWB.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -33,6 +35,34 @@ struct TelaConferencia {
     std::function<void(const QString& campo)> foco;
     // The screen's view follows a change the rules made.
     std::function<void()> atualiza;
+    // The airline service choice the hidden waybill asks for when the stored one has no service
+    // and its tariff type is neither "S" nor "G"; without a hook the waybill keeps none.
+    std::function<std::optional<ServicoAWB>(korv::db::Dataset& servicos, const QString& atual)> escolheServico;
+    // An input box (title, prompt, the text offered); nullopt when cancelled (also without a hook).
+    std::function<std::optional<QString>(const QString& titulo, const QString& texto, const QString& padrao)> digita;
+    // The tab the work is on: "Fatura" or "Awb / Ctrc / NF".
+    std::function<void(const QString& aba)> mostraAba;
+};
+
+// The amounts of an item compared: what the carrier billed against what the forwarder's tariffs
+// give. Equal amounts leave the responsibility as it was (empty here).
+struct DivergenciaItem {
+    korv::db::Currency aMenor;
+    korv::db::Currency aMaior;
+    QString responsabilidade;
+};
+DivergenciaItem AvaliaDivergencia(korv::db::Currency cobrado, korv::db::Currency calculado);
+
+// The grade of an imported item: the billed amount against the calculated one, a cent of
+// tolerance either way; then the billed amount against the item's value, exactly.
+QString AvaliaValorImportado(korv::db::Currency valorItem, korv::db::Currency calculado, korv::db::Currency cobrado);
+extern const QString GradeValorTotalDivergente;  // "Valor Total no AWB divergente."
+extern const QString AwbNaoEntregue;             // "AWB não Entregue!"
+
+// The figures of the totals box of the loaded invoice, as the box shows them.
+struct TotaisFaturaCia {
+    QString totalAwbs, qtdAwbs, qtdCtes, totalCancelados, totalNaoEntregues, totalLiberados, totalDivMaior, totalDivMenor,
+        descontosAnteriores, creditosAnteriores, descontosAgente, totalLiquido;
 };
 
 class TConferenciaFaturaCia : public QObject {
@@ -44,6 +74,8 @@ public:
     korv::db::Dataset* Qry_Itens;       // the invoice's items
     korv::db::Dataset* Qry_ViewConf;    // the item grid (VIEW_CONF_FATCIA)
     korv::db::Dataset* Qry_ItensLog;    // the items' history
+    korv::db::Dataset* Qry_Divergencias;  // the items pending or with a divergence
+    TotaisFaturaCia Totais;
 
     TelaConferencia Tela;
 
@@ -52,6 +84,7 @@ public:
     QString ChaveFatura;
     bool ModoInterativo = true;   // false: "quiet" refusals are only recorded
     QString Acao;                 // "I", "A" or "E"
+    QString AcaoItem;             // "I" or "E" of the last item operation
     QString StatusSistema;        // "X" Pendente, "L" Liberado, "P" Pago: what "Status Sistema" shows
     QString UltimaMensagem;
 
@@ -89,12 +122,67 @@ public:
     // Escape in "Vencimento Original" empties it.
     void LimpaVencimento();
 
+    // --- Items ("Awb / Ctrc / NF") -------------------------------------------------------------------
+    bool ItemEmEdicao() const;
+    // Whether the AWB check found the typed AWB registered: its route, date and value are then
+    // the waybill's and locked.
+    bool AwbItemCadastrado = true;
+    void IncluirItem();
+    void CancelarItem();
+    // Leaving the AWB number, a divergence or the observation: the AWB check (duplicate warning,
+    // the waybill's data, the recalculation); nothing while no item is edited or the number is empty.
+    void ConfereAwbItem();
+    // Leaving the item's origin or destination: an unknown airport code is refused and emptied.
+    void ConfereSiglaItem(const char* campo);
+    // Recalculates the item's AWB on the hidden waybill and sets the calculated value and the
+    // divergences.
+    void RecalculaItemFaturaCia();
+    // The save through the record procedure; a refusal shows its message and throws Abort.
+    void GravarItem();
+    // False when nothing was deleted (not confirmed); a refusal of the procedure reaches the caller.
+    bool ExcluirItem();
+    // The grid row's item and its history (the AWB's rows of every invoice, newest first).
+    void PosicionaItem(const QString& transportadora, const QString& fatura, const QString& awb);
+    // Moves an item charged under an unregistered AWB to the number the clerk types; the row's
+    // pending type and settlement decide whether it may.
+    void AlteraNumAwb(const QString& awb, int idLogTipo, bool pendenciaLiquidada);
+    // Turns the invoice staged under the web session into the invoice and its items, grading
+    // each staged item. A load that stops says at which item; the quiet mode is on meanwhile.
+    void CarregaFaturaCiaImportada(const QString& sessao);
+    // Writes a staged item's grade and calculated value.
+    void AtualizaStatusItemImportado(const QString& sessao, int ordem, const QString& grade, korv::db::Currency valor);
+    // --- Divergences, totals and payment --------------------------------------------------------------
+    // The twelve figures of the loaded invoice; while the header is edited, also its charged and
+    // net totals in the edit buffer.
+    void AtualizaTotais();
+    // The divergence grid's filter: "Pendentes", "Liberados" or "Todos os AWBs"; "Todas", "CIA",
+    // "Agente" or "Liberado".
+    void AtualizaFiltroDivergencias(const QString& status, const QString& responsabilidade);
+    // Releases or keeps pending the divergence of the AWB with the manager's note.
+    void TrataDivergencia(const QString& awb, bool liberado, const QString& obsGestor);
+    // The current item's observation and responsibility ("C", "A", "L" or empty).
+    void AtualizaObsDivergencia(const QString& observacao, const QString& responsabilidade);
+    // Pays the loaded invoice; false (after the refusal's message) when the database refused.
+    bool PagarFatura();
+    // The hidden waybill of the recalculations, created on first use.
+    TAWB* FormAwbOculto() const { return m_awbOculto.get(); }
+    void FechaAwbOculto() { m_awbOculto.reset(); }
+
 private:
     void mensagem(const QString& texto, int icone, bool quieta);
     void atualiza();
     void define(const char* campo, const QVariant& valor);
     bool vazio(const char* campo) const;
+    QString textoItem(const char* campo) const;
+    void defineItem(const char* campo, const QVariant& valor);
+    void recarregaItens(const ChaveFaturaCia& chave, const QString& awb);
+    void carregaItemImportado(const QString& sessao, korv::db::Dataset& staged);
+    QString pedeSigla(const QString& pergunta, const QString& awb);
+    void aplicaFiltroDivergencias();
+    QString m_filtroDivergencias;
+    bool m_carregando = false;  // an import's load: lists are refreshed every few items only
 
     korv::db::Connection* m_conexao;
     QString m_usuario;
+    std::unique_ptr<TAWB> m_awbOculto;
 };

@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <QInputDialog>
+#include <QMenu>
+
+#include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UAplicacao.h"
@@ -13,9 +17,14 @@
 #include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "forms/UFuncoesTela.h"
 #include "payables/tela/UTelasPagar.h"
+#include "airwaybills/tela/UCadAWB.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogHost.h"
 
 using korv::ui::DBEdit;
 
@@ -41,12 +50,13 @@ TFCadConferencia_FaturaCia::TFCadConferencia_FaturaCia(QWidget* parent)
     ligaModelo();
     setKeyPreview(true);
     setKeyFilter(FiltraTecla);
+    filtraDivergencias();
     BotoesFatura();
 }
 
 TFCadConferencia_FaturaCia::~TFCadConferencia_FaturaCia()
 {
-    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_ViewConf, DS_Log})
+    for (korv::ui::DataSource* ds : {DS_FaturaCia, DS_Itens, DS_ViewConf, DS_Log, DS_Divergencias})
         ds->setDataset(nullptr);
     m_conferencia->Tela = {};
 }
@@ -63,14 +73,17 @@ QPushButton* TFCadConferencia_FaturaCia::botao(QWidget* pai, const QString& nome
 void TFCadConferencia_FaturaCia::montaTela()
 {
     DS_FaturaCia = new korv::ui::DataSource(m_conferencia->Qry_FaturaCia, this);
+    DS_Itens = new korv::ui::DataSource(m_conferencia->Qry_Itens, this);
     DS_ViewConf = new korv::ui::DataSource(m_conferencia->Qry_ViewConf, this);
     DS_Log = new korv::ui::DataSource(m_conferencia->Qry_ItensLog, this);
+    DS_Divergencias = new korv::ui::DataSource(m_conferencia->Qry_Divergencias, this);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(montaPainelObs());
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     TabFatura = montaFatura();
     TabAwb = montaItens();
-    TabDivergencias = AbaVaziaPagar(QStringLiteral("TabDivergencias"));
+    TabDivergencias = montaDivergencias();
     TabCreditos = AbaVaziaPagar(QStringLiteral("TabCreditos"));
     PageControl->addTab(TabFatura, QStringLiteral("Fatura"));
     PageControl->addTab(TabAwb, QStringLiteral("Awb / Ctrc / NF"));
@@ -171,6 +184,7 @@ QWidget* TFCadConferencia_FaturaCia::montaFatura()
           QStringLiteral("Vl. Créditos Anteriores"), 2, false, true);
     campo(totais, GbTotais, DbEdt_TotalLiquido, QStringLiteral("DbEdt_TotalLiquido"), QStringLiteral("TOTAL_LIQ"),
           QStringLiteral("Total Líquido Fatura"), 3, false, true);
+    montaTotais(totais);
 
     QGridLayout* log = grupo(GbLog, QStringLiteral("GbLog"), QStringLiteral("Log"));
     const std::tuple<DBEdit**, const char*, const char*, const char*> camposLog[] = {
@@ -218,6 +232,7 @@ QWidget* TFCadConferencia_FaturaCia::montaItens()
     auto* aba = new QWidget;
     aba->setObjectName(QStringLiteral("TabAwb"));
     auto* layout = new QVBoxLayout(aba);
+    layout->addWidget(montaItem(aba));
     DBGridItens = CriaGradeLista(aba, QStringLiteral("DBGridItens"), DS_ViewConf,
                                  {{QStringLiteral("NUM_AWB"), QStringLiteral("AWB / CTRC")},
                                   {QStringLiteral("SIG_ORIGEM"), QStringLiteral("Origem")},
@@ -249,7 +264,120 @@ QWidget* TFCadConferencia_FaturaCia::montaItens()
                                       {QStringLiteral("ACAO"), QStringLiteral("Ação")}});
     h->addWidget(DBGridHistorico);
     layout->addWidget(historico, 1);
+
+    connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        executa([this] {
+            korv::db::Dataset& linha = *m_conferencia->Qry_ViewConf;
+            if (linha.isActive() && !linha.isEmpty())
+                m_conferencia->PosicionaItem(linha.fieldByName(QStringLiteral("SIG_TRANSPORTADORA")).asString().trimmed(),
+                                             linha.fieldByName(QStringLiteral("FATURA")).asString().trimmed(),
+                                             linha.fieldByName(QStringLiteral("NUM_AWB")).asString().trimmed());
+        });
+    });
+    auto* menu = new QMenu(DBGridItens);
+    menu->setObjectName(QStringLiteral("PopupItens"));
+    QAction* alteraAwb = menu->addAction(QStringLiteral("Alterar Núm AWB"));
+    alteraAwb->setObjectName(QStringLiteral("AlterarNumAwb"));
+    connect(alteraAwb, &QAction::triggered, this, [this] { executa([this] { AlterarNumAwbClick(); }); });
+    DBGridItens->setPopupMenu(menu);
     return aba;
+}
+
+// The item being inserted: its key from the header, the AWB with its lookup, what the AWB check
+// fills, the divergences and their responsibility.
+QWidget* TFCadConferencia_FaturaCia::montaItem(QWidget* aba)
+{
+    auto* painel = new QWidget(aba);
+    auto* layout = new QVBoxLayout(painel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* barra = new QHBoxLayout;
+    IncluirItem = botao(painel, QStringLiteral("IncluirItem"), QStringLiteral("&Incluir"), [this] { IncluirItemClick(); });
+    ExcluirItem = botao(painel, QStringLiteral("ExcluirItem"), QStringLiteral("&Excluir"), [this] { ExcluirItemClick(); });
+    GravarItem = botao(painel, QStringLiteral("GravarItem"), QStringLiteral("&Gravar"), [this] { GravarItemClick(); });
+    CancelarItem = botao(painel, QStringLiteral("CancelarItem"), QStringLiteral("&Cancelar"), [this] { CancelarItemClick(); });
+    PesquisarItem = botao(painel, QStringLiteral("PesquisarItem"), QStringLiteral("&Pesquisar"), [this] { PesquisarItemClick(); });
+    Importar = botao(painel, QStringLiteral("Importar"), QStringLiteral("Importar"), [this] { ImportarClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, GravarItem, CancelarItem, PesquisarItem, Importar})
+        barra->addWidget(w);
+    barra->addStretch();
+    layout->addLayout(barra);
+
+    GbItem = new QGroupBox(painel);
+    GbItem->setObjectName(QStringLiteral("GbItem"));
+    auto* grade = new QGridLayout(GbItem);
+    int coluna = 0;
+    auto campo = [&](DBEdit*& edit, const QString& nome, const QString& nomeCampo, const QString& legenda, bool obrigatorio,
+                     bool leitura, int linha = 0) {
+        edit = CriaDBEdit(GbItem, DS_Itens, nome, nomeCampo);
+        edit->setReadOnlyField(leitura);
+        grade->addWidget(CriaRotulo(GbItem, QStringLiteral("L_") + nome, legenda, obrigatorio), linha * 2, coluna);
+        grade->addWidget(edit, linha * 2 + 1, coluna);
+        ++coluna;
+    };
+    campo(DbEdt_ItemFatura, QStringLiteral("DbEdt_ItemFatura"), QStringLiteral("FATURA"), QStringLiteral("Fatura"), false, true);
+    campo(DbEdt_ItemTransp, QStringLiteral("DbEdt_ItemTransp"), QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("Transp."),
+          false, true);
+    campo(DbEdt_NumAwb, QStringLiteral("DbEdt_NumAwb"), QStringLiteral("NUM_AWB"), QStringLiteral("AWB / CTR"), true, false);
+    SB_PesqAwb = new QToolButton(GbItem);
+    SB_PesqAwb->setObjectName(QStringLiteral("SB_PesqAwb"));
+    SB_PesqAwb->setText(QStringLiteral("..."));
+    grade->addWidget(SB_PesqAwb, 1, coluna++);
+    MaskEdt_Emissao = new korv::ui::DBMaskEdit(MascaraDataPagar, GbItem);
+    MaskEdt_Emissao->setObjectName(QStringLiteral("MaskEdt_Emissao"));
+    MaskEdt_Emissao->bind(DS_Itens, QStringLiteral("DATA_EMISSAO"));
+    grade->addWidget(CriaRotulo(GbItem, QStringLiteral("L_MaskEdt_Emissao"), QStringLiteral("Emissão"), true), 0, coluna);
+    grade->addWidget(MaskEdt_Emissao, 1, coluna++);
+    campo(DbEdt_Origem, QStringLiteral("DbEdt_Origem"), QStringLiteral("SIG_ORIGEM"), QStringLiteral("Origem"), true, false);
+    campo(DbEdt_Destino, QStringLiteral("DbEdt_Destino"), QStringLiteral("SIG_DESTINO"), QStringLiteral("Destino"), true, false);
+    campo(DbEdt_ValorTotal, QStringLiteral("DbEdt_ValorTotal"), QStringLiteral("VALOR"), QStringLiteral("Valor Total"), false, false);
+    campo(DbEdt_VlCalculado, QStringLiteral("DbEdt_VlCalculado"), QStringLiteral("VALOR_CALC"), QStringLiteral("Vl.Calculado"),
+          false, true);
+    coluna = 0;
+    campo(DbEdt_DivMenor, QStringLiteral("DbEdt_DivMenor"), QStringLiteral("DIVERGENCIA_A_MENOR"),
+          QStringLiteral("Divergência a Menor"), false, false, 1);
+    campo(DbEdt_DivMaior, QStringLiteral("DbEdt_DivMaior"), QStringLiteral("DIVERGENCIA_A_MAIOR"),
+          QStringLiteral("Divergência a Maior"), false, false, 1);
+    DbEdt_ObsDivergencia = CriaDBEdit(GbItem, DS_Itens, QStringLiteral("DbEdt_ObsDivergencia"), QStringLiteral("OBS_DIVERGENCIA"));
+    grade->addWidget(CriaRotulo(GbItem, QStringLiteral("L_DbEdt_ObsDivergencia"), QStringLiteral("Observação Divergência")), 2, coluna);
+    grade->addWidget(DbEdt_ObsDivergencia, 3, coluna, 1, 4);
+    coluna += 4;
+    RgResponsabilidade = new korv::ui::DBRadioGroup(QStringLiteral("Responsabilidade"), GbItem);
+    RgResponsabilidade->setObjectName(QStringLiteral("RgResponsabilidade"));
+    RgResponsabilidade->setItems({QStringLiteral("CIA"), QStringLiteral("Agente"), QStringLiteral("Liberado")},
+                                 {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("L")});
+    RgResponsabilidade->bind(DS_Itens, QStringLiteral("RESPONSABILIDADE_DIVERGENCIA"));
+    grade->addWidget(RgResponsabilidade, 2, coluna, 2, 2);
+    coluna += 2;
+    BtnVerAwb = botao(GbItem, QStringLiteral("BtnVerAwb"), QStringLiteral("Ver AWB"), [this] { VerAwbClick(); });
+    grade->addWidget(BtnVerAwb, 3, coluna);
+    BtnAtualizarObsDiv = botao(GbItem, QStringLiteral("BtnAtualizarObsDiv"), QStringLiteral("Atualizar Obs. Div"),
+                               [this] { AtualizarObsDivClick(); });
+    grade->addWidget(BtnAtualizarObsDiv, 2, coluna);
+    layout->addWidget(GbItem);
+
+    for (DBEdit* edit : {DbEdt_NumAwb, DbEdt_Origem, DbEdt_Destino})
+        MaiusculasAoDigitar(edit);
+    AoSair(DbEdt_NumAwb, this, [this] { executa([this] { m_conferencia->ConfereAwbItem(); }); });
+    for (DBEdit* edit : {DbEdt_DivMenor, DbEdt_DivMaior, DbEdt_ObsDivergencia})
+        AoSair(edit, this, [this] { executa([this] { m_conferencia->ConfereAwbItem(); }); });
+    AoSair(DbEdt_Origem, this, [this] { executa([this] { m_conferencia->ConfereSiglaItem("SIG_ORIGEM"); }); });
+    AoSair(DbEdt_Destino, this, [this] { executa([this] { m_conferencia->ConfereSiglaItem("SIG_DESTINO"); }); });
+    AoClicar(SB_PesqAwb, this, [this] { executa([this] { SB_PesqAwbClick(); }); });
+    travaDadosAwb(true);
+    return painel;
+}
+
+// A registered AWB's route, date and value are the waybill's: locked, white on the caption colour.
+// An unknown one is typed by the clerk.
+void TFCadConferencia_FaturaCia::travaDadosAwb(bool travados)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{DbEdt_Origem, DbEdt_Destino, MaskEdt_Emissao, DbEdt_ValorTotal}) {
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->setReadOnly(travados);
+        w->setFocusPolicy(travados ? Qt::NoFocus : Qt::StrongFocus);
+        w->setStyleSheet(travados ? QStringLiteral("color: white; background-color: palette(highlight);")
+                                  : QStringLiteral("color: black; background-color: white;"));
+    }
 }
 
 void TFCadConferencia_FaturaCia::ligaModelo()
@@ -267,8 +395,21 @@ void TFCadConferencia_FaturaCia::ligaModelo()
         return ChaveFaturaCia{RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()};
     };
     tela.foco = [this](const QString& campo) {
-        if (campo == QLatin1String("SIG_TRANSPORTADORA") && DbEdt_Transp->isEnabled())
-            DbEdt_Transp->setFocus();
+        const std::pair<const char*, QWidget*> alvos[] = {{"SIG_TRANSPORTADORA", DbEdt_Transp}, {"NUM_AWB", DbEdt_NumAwb},
+                                                          {"SIG_ORIGEM", DbEdt_Origem}, {"SIG_DESTINO", DbEdt_Destino},
+                                                          {"IncluirItem", IncluirItem}};
+        for (const auto& [nome, alvo] : alvos)
+            if (campo == QLatin1String(nome) && alvo->isEnabled())
+                alvo->setFocus();
+    };
+    tela.escolheServico = [this](korv::db::Dataset& servicos, const QString& atual) {
+        return EscolheServicoAWB(this, servicos, atual);
+    };
+    tela.digita = [this](const QString& titulo, const QString& texto, const QString& padrao) {
+        return korv::ui::DialogHost::inputText(this, titulo, texto, padrao);
+    };
+    tela.mostraAba = [this](const QString& aba) {
+        PageControl->setCurrentWidget(aba == QLatin1String("Fatura") ? TabFatura : TabAwb);
     };
     tela.atualiza = [this] { BotoesFatura(); };
 }
@@ -323,6 +464,8 @@ void TFCadConferencia_FaturaCia::mostraCombos()
 void TFCadConferencia_FaturaCia::ajustaAbas()
 {
     const bool editando = m_conferencia->EmEdicao();
+    if (m_conferencia->ItemEmEdicao())
+        return;
     PageControl->setTabVisible(PageControl->indexOf(TabAwb), !editando);
     PageControl->setTabVisible(PageControl->indexOf(TabFatura), true);
 }
@@ -342,8 +485,10 @@ void TFCadConferencia_FaturaCia::BotoesFatura()
     Pesquisar->setEnabled(!editando);
     Alterar->setEnabled(Alterar->isEnabled() && c.Aberta() && !editando);
     Excluir->setEnabled(Excluir->isEnabled() && c.Aberta() && !editando);
-    for (QGroupBox* box : {GbDadosFatura, GbComplementares, GbTotais, GbLog})
+    for (QGroupBox* box : {GbDadosFatura, GbComplementares, GbLog})
         box->setEnabled(editando);
+    BtnPagarFatura->setEnabled(c.Aberta() && !editando && c.StatusSistema != QLatin1String("P"));
+    MostraTotais();
     for (QWidget* chave : std::initializer_list<QWidget*>{DbEdt_Transp, DbEdt_Fatura, SB_PesqTransp})
         chave->setEnabled(inserindo);
     if (!editando) {
@@ -352,6 +497,346 @@ void TFCadConferencia_FaturaCia::BotoesFatura()
     }
     ajustaAbas();
     m_atualizando = false;
+    BotoesItem();
+}
+
+void TFCadConferencia_FaturaCia::BotoesItem()
+{
+    TConferenciaFaturaCia& c = *m_conferencia;
+    const bool editando = c.ItemEmEdicao();
+    const BotoesTela botoes{.cancelar = CancelarItem, .gravar = GravarItem, .excluir = ExcluirItem, .incluir = IncluirItem};
+    HabilitaBotoesEstado(c.Qry_Itens, DS_Itens, botoes);
+    HabilitaBotoesNivel4(c.Qry_Itens, DS_Itens, UsuarioLogadoCurto, kConferenciaNivel4, kConferenciaNivel3, kConferenciaNivel2, botoes);
+    if (!c.Aberta() || c.EmEdicao()) {
+        for (QWidget* b : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, GravarItem, CancelarItem})
+            b->setEnabled(false);
+    }
+    ExcluirItem->setEnabled(ExcluirItem->isEnabled() && !editando && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
+    PesquisarItem->setEnabled(!editando && c.Qry_ViewConf->isActive());
+    Importar->setEnabled(!editando);
+    SB_PesqAwb->setEnabled(editando);
+    DbEdt_NumAwb->setEnabled(editando);
+    for (QWidget* w : GbItem->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != BtnVerAwb && w != BtnAtualizarObsDiv && !qobject_cast<QLabel*>(w))
+            w->setEnabled(editando);
+    BtnVerAwb->setEnabled(!editando && c.Aberta());
+    BtnAtualizarObsDiv->setEnabled(!editando && c.Aberta() && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
+    travaDadosAwb(!editando || c.AwbItemCadastrado);
+    // While an item is inserted only the item tab of the first two is shown.
+    if (editando) {
+        PageControl->setTabVisible(PageControl->indexOf(TabFatura), false);
+        PageControl->setCurrentWidget(TabAwb);
+    }
+}
+
+void TFCadConferencia_FaturaCia::IncluirItemClick()
+{
+    m_conferencia->IncluirItem();
+}
+
+void TFCadConferencia_FaturaCia::ExcluirItemClick()
+{
+    m_conferencia->ExcluirItem();
+}
+
+void TFCadConferencia_FaturaCia::GravarItemClick()
+{
+    m_conferencia->GravarItem();
+}
+
+void TFCadConferencia_FaturaCia::CancelarItemClick()
+{
+    m_conferencia->CancelarItem();
+}
+
+void TFCadConferencia_FaturaCia::PesquisarItemClick()
+{
+    korv::db::Dataset& grade = *m_conferencia->Qry_ViewConf;
+    grade.setFiltered(false);
+    grade.setFilter(QString());
+    const std::optional<QString> awb =
+        korv::ui::DialogHost::inputText(this, QStringLiteral("Pesquisar AWB"), QStringLiteral("Insira um número de documento"));
+    if (!awb || awb->trimmed().isEmpty())
+        return;
+    QString texto = awb->trimmed();
+    grade.setFilter(QStringLiteral("NUM_AWB = '") + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+    grade.setFiltered(true);
+}
+
+void TFCadConferencia_FaturaCia::SB_PesqAwbClick()
+{
+    if (!m_conferencia->ItemEmEdicao())
+        return;
+    LimpaRetornoPesquisa(1, 3);
+    AbrePesquisa(QStringLiteral("TFPesqSimplesAwb"), m_conferencia->Texto("SIG_TRANSPORTADORA"));
+    m_conferencia->Qry_Itens->fieldByName(QStringLiteral("NUM_AWB")).setValue(RetornoPesquisa1.trimmed());
+}
+
+void TFCadConferencia_FaturaCia::VerAwbClick()
+{
+    const QString awb = m_conferencia->Qry_Itens->isActive() && !m_conferencia->Qry_Itens->isEmpty()
+                            ? m_conferencia->Qry_Itens->fieldByName(QStringLiteral("NUM_AWB")).asString().trimmed()
+                            : QString();
+    if (!awb.isEmpty())
+        AbreDocumento(this, QStringLiteral("A"), m_conferencia->Texto("SIG_TRANSPORTADORA"), awb);
+}
+
+// A sheet of items into the invoice on screen: read into the session table, staged by the
+// database under a web session and loaded as an airline's file is.
+void TFCadConferencia_FaturaCia::ImportarClick()
+{
+    TConferenciaFaturaCia& c = *m_conferencia;
+    if (!c.Aberta() || c.EmEdicao() || c.Texto("FATURA").isEmpty()) {
+        MensagemSistema(this, QStringLiteral("Cadastre a fatura antes de efetuar a importação"), MB_ICONINFORMATION);
+        return;
+    }
+    const LayoutImportacao layout{.nome = QStringLiteral("IMPFaturaCiaItem"),
+                                  .tabelaReal = QStringLiteral("auximpfaturaciaitem"),
+                                  .colunas = {QStringLiteral("AWB"), QStringLiteral("VALOR"), QStringLiteral("SERVICO"),
+                                              QStringLiteral("SIG_ORIGEM"), QStringLiteral("SIG_DESTINO")}};
+    if (MensagemSistema(this, QStringLiteral("Obter modelo de planilha de importacão?"), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        const QString modelo = CaminhoPastaSistema(QStringLiteral("Importacao.xlsx"));
+        GeraModeloImportacao(modelo, layout);
+        AbrePlanilhaNoPrograma(modelo);
+        return;
+    }
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
+                                                               QStringLiteral("Arquivos do Excel (*.xls *.xlsx *.ods *.csv)"));
+    if (arquivo.isEmpty())
+        return;
+    korv::db::Connection& conexao = *FDMDataBase->ADODatabase;
+    conexao.execute(QStringLiteral("select dbo.prepara_importacao_faturaciaitem()"));
+    if (!ImportaPlanilhaExcel(arquivo, layout.cabecalho(), QStringLiteral("auximpfaturaciaitem"), this, conexao,
+                              int(layout.colunas.size()) - 1)) {
+        MensagemSistema(this, QStringLiteral("Näo foi possível concluir a importação!"), MB_ICONWARNING);
+        return;
+    }
+    try {
+        const QString sessao = SessaoWebUsuario();
+        if (sessao.isEmpty()) {
+            MensagemSistema(this, QStringLiteral("Não foi possível abrir a sessão web da importação."), MB_ICONERROR);
+            return;
+        }
+        conexao.queryValue(QStringLiteral("select dbo.stored_importa_faturaciaitem(:sig, :fatura, :session)"),
+                           {c.Texto("SIG_TRANSPORTADORA"), c.Texto("FATURA"), sessao});
+        c.CarregaFaturaCiaImportada(sessao);
+        MensagemSistema(this, QStringLiteral("Importação Concluída."), MB_ICONINFORMATION);
+    } catch (const std::exception& erro) {
+        TrataExcecao(this, erro);
+    }
+}
+
+// --- Totals, divergences and payment -------------------------------------------------------------------
+
+void TFCadConferencia_FaturaCia::montaTotais(QGridLayout* totais)
+{
+    const std::tuple<QLineEdit**, const char*, const char*> figuras[] = {
+        {&EdtQtdAwbs, "EdtQtdAwbs", "Qtd. de AWBs inseridos"},
+        {&EdtQtdCtes, "EdtQtdCtes", "Qtd. de CT-es importados"},
+        {&EdtTotalCancelados, "EdtTotalCancelados", "Total AWBs Cancelados"},
+        {&EdtTotalNaoEntregues, "EdtTotalNaoEntregues", "Total AWBs não Entregues"},
+        {&EdtTotalLiberados, "EdtTotalLiberados", "Total AWBs Liberados Manualmente"},
+        {&EdtTotalDivMaior, "EdtTotalDivMaior", "Total Divergência a Maior"},
+        {&EdtTotalDivMenor, "EdtTotalDivMenor", "Total Divergência a Menor"},
+        {&EdtDescontosAgente, "EdtDescontosAgente", "Vl. Descontos Agente"}};
+    int coluna = 0;
+    for (const auto& [edit, nome, legenda] : figuras) {
+        *edit = new QLineEdit(GbTotais);
+        (*edit)->setObjectName(QLatin1String(nome));
+        (*edit)->setReadOnly(true);
+        (*edit)->setAlignment(Qt::AlignRight);
+        totais->addWidget(new QLabel(QString::fromUtf8(legenda), GbTotais), 2 + (coluna / 4) * 2, coluna % 4);
+        totais->addWidget(*edit, 3 + (coluna / 4) * 2, coluna % 4);
+        ++coluna;
+    }
+    BtnPagarFatura = botao(GbTotais, QStringLiteral("BtnPagarFatura"), QStringLiteral("Pagar Fatura"), [this] { PagarFaturaClick(); });
+    totais->addWidget(BtnPagarFatura, 1, 4);
+}
+
+void TFCadConferencia_FaturaCia::MostraTotais()
+{
+    const TotaisFaturaCia& t = m_conferencia->Totais;
+    const std::pair<QLineEdit*, const QString*> figuras[] = {
+        {EdtQtdAwbs, &t.qtdAwbs},           {EdtQtdCtes, &t.qtdCtes},           {EdtTotalCancelados, &t.totalCancelados},
+        {EdtTotalNaoEntregues, &t.totalNaoEntregues}, {EdtTotalLiberados, &t.totalLiberados}, {EdtTotalDivMaior, &t.totalDivMaior},
+        {EdtTotalDivMenor, &t.totalDivMenor}, {EdtDescontosAgente, &t.descontosAgente}};
+    for (const auto& [edit, texto] : figuras)
+        edit->setText(texto->isEmpty() ? QStringLiteral("0") : *texto);
+}
+
+QWidget* TFCadConferencia_FaturaCia::montaDivergencias()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabDivergencias"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* filtros = new QHBoxLayout;
+    auto grupo = [aba](QGroupBox*& box, const QString& nome, const QString& titulo,
+                       std::initializer_list<std::pair<QRadioButton**, const char*>> opcoes) {
+        box = new QGroupBox(titulo, aba);
+        box->setObjectName(nome);
+        auto* linha = new QHBoxLayout(box);
+        for (const auto& [rb, legenda] : opcoes) {
+            *rb = new QRadioButton(QString::fromUtf8(legenda), box);
+            linha->addWidget(*rb);
+        }
+        return box;
+    };
+    filtros->addWidget(grupo(RgFiltroStatus, QStringLiteral("RgFiltroStatus"), QStringLiteral("Status Divergência"),
+                             {{&RbFiltroPendentes, "Pendentes"}, {&RbFiltroLiberados, "Liberados"}, {&RbFiltroTodos, "Todos os AWBs"}}));
+    filtros->addWidget(grupo(RgFiltroResp, QStringLiteral("RgFiltroResp"), QStringLiteral("Responsabilidade"),
+                             {{&RbRespTodas, "Todas"}, {&RbRespCia, "CIA"}, {&RbRespAgente, "Agente"}, {&RbRespLiberado, "Liberado"}}));
+    RbFiltroPendentes->setChecked(true);
+    RbRespTodas->setChecked(true);
+    layout->addLayout(filtros);
+    auto* corpo = new QHBoxLayout;
+    DBGridDivergencias = CriaGradeLista(aba, QStringLiteral("DBGridDivergencias"), DS_Divergencias,
+                                        {{QStringLiteral("NUM_AWB"), QStringLiteral("AWB")},
+                                         {QStringLiteral("VALOR"), QStringLiteral("Valor")},
+                                         {QStringLiteral("DIVERGENCIA_A_MENOR"), QStringLiteral("Div. Menor")},
+                                         {QStringLiteral("DIVERGENCIA_A_MAIOR"), QStringLiteral("Div. Maior")},
+                                         {QStringLiteral("STATUS_DIVERGENCIA"), QStringLiteral("Status Divergência")},
+                                         {QStringLiteral("STATUS_DIVERGENCIA_POR"), QStringLiteral("Status Por")},
+                                         {QStringLiteral("RESPONSABILIDADE_DIVERGENCIA"), QStringLiteral("Responsabilidade")},
+                                         {QStringLiteral("DATA_STATUS_DIVERGENCIA"), QStringLiteral("Dt. Status")},
+                                         {QStringLiteral("OBS_DIVERGENCIA"), QStringLiteral("Observação")}});
+    corpo->addWidget(DBGridDivergencias, 3);
+    auto* tratamento = new QGroupBox(QStringLiteral("Tratamento"), aba);
+    tratamento->setObjectName(QStringLiteral("GbTratamento"));
+    auto* t = new QVBoxLayout(tratamento);
+    t->addWidget(grupo(RgStatusDivergencia, QStringLiteral("RgStatusDivergencia"), QStringLiteral("Status Divergência"),
+                       {{&RbDivLiberado, "Liberado"}, {&RbDivPendente, "Pendente"}}));
+    RbDivPendente->setChecked(true);
+    t->addWidget(new QLabel(QStringLiteral("Observação Gestor"), tratamento));
+    EdtObsGestor = new QLineEdit(tratamento);
+    EdtObsGestor->setObjectName(QStringLiteral("EdtObsGestor"));
+    EdtObsGestor->setMaxLength(255);
+    t->addWidget(EdtObsGestor);
+    BtnSalvarAlteracoes = botao(tratamento, QStringLiteral("BtnSalvarAlteracoes"), QStringLiteral("Salvar Alterações"),
+                                [this] { SalvarAlteracoesClick(); });
+    t->addWidget(BtnSalvarAlteracoes);
+    t->addStretch();
+    corpo->addWidget(tratamento, 1);
+    layout->addLayout(corpo);
+
+    for (QRadioButton* rb : {RbFiltroPendentes, RbFiltroLiberados, RbFiltroTodos, RbRespTodas, RbRespCia, RbRespAgente, RbRespLiberado})
+        connect(rb, &QRadioButton::clicked, this, [this] { filtraDivergencias(); });
+    connect(m_conferencia->Qry_Divergencias, &korv::db::Dataset::scrolled, this, [this] {
+        korv::db::Dataset& linha = *m_conferencia->Qry_Divergencias;
+        if (!linha.isActive() || linha.isEmpty())
+            return;
+        const bool liberado = linha.fieldByName(QStringLiteral("STATUS_DIVERGENCIA")).asString() == QLatin1String("LIBERADO");
+        (liberado ? RbDivLiberado : RbDivPendente)->setChecked(true);
+        const QString gestor = linha.fieldByName(QStringLiteral("OBS_DIVERGENCIA_GESTOR")).asString();
+        if (!gestor.trimmed().isEmpty())
+            EdtObsGestor->setText(gestor);
+    });
+    connect(DBGridDivergencias, &korv::ui::DBGrid::doubleClicked, this, [this] { executa([this] { SalvarAlteracoesClick(); }); });
+    return aba;
+}
+
+void TFCadConferencia_FaturaCia::filtraDivergencias()
+{
+    const QString status = RbFiltroLiberados->isChecked() ? QStringLiteral("Liberados")
+                           : RbFiltroTodos->isChecked()   ? QStringLiteral("Todos os AWBs")
+                                                          : QStringLiteral("Pendentes");
+    const QString resp = RbRespCia->isChecked()        ? QStringLiteral("CIA")
+                         : RbRespAgente->isChecked()   ? QStringLiteral("Agente")
+                         : RbRespLiberado->isChecked() ? QStringLiteral("Liberado")
+                                                       : QStringLiteral("Todas");
+    m_conferencia->AtualizaFiltroDivergencias(status, resp);
+}
+
+void TFCadConferencia_FaturaCia::SalvarAlteracoesClick()
+{
+    korv::db::Dataset& linha = *m_conferencia->Qry_Divergencias;
+    if (!linha.isActive() || linha.isEmpty())
+        return;
+    m_conferencia->TrataDivergencia(linha.fieldByName(QStringLiteral("NUM_AWB")).asString(), RbDivLiberado->isChecked(),
+                                    EdtObsGestor->text());
+    EdtObsGestor->clear();
+}
+
+QGroupBox* TFCadConferencia_FaturaCia::montaPainelObs()
+{
+    PnlObsDivergencia = new QGroupBox(QStringLiteral("Atualizar Obs. Div."), this);
+    PnlObsDivergencia->setObjectName(QStringLiteral("PnlObsDivergencia"));
+    auto* layout = new QHBoxLayout(PnlObsDivergencia);
+    layout->addWidget(new QLabel(QStringLiteral("Observação Divergência"), PnlObsDivergencia));
+    EdtObsPainel = new QLineEdit(PnlObsDivergencia);
+    EdtObsPainel->setObjectName(QStringLiteral("EdtObsPainel"));
+    EdtObsPainel->setMaxLength(255);
+    layout->addWidget(EdtObsPainel, 1);
+    auto* resp = new QGroupBox(QStringLiteral("Responsabilidade"), PnlObsDivergencia);
+    auto* r = new QHBoxLayout(resp);
+    RbObsCia = new QRadioButton(QStringLiteral("CIA"), resp);
+    RbObsAgente = new QRadioButton(QStringLiteral("Agente"), resp);
+    RbObsLiberado = new QRadioButton(QStringLiteral("Liberado"), resp);
+    for (QRadioButton* rb : {RbObsCia, RbObsAgente, RbObsLiberado})
+        r->addWidget(rb);
+    layout->addWidget(resp);
+    BtnObsOk = botao(PnlObsDivergencia, QStringLiteral("BtnObsOk"), QStringLiteral("OK"), [this] { ObsOkClick(); });
+    BtnObsCancelar = botao(PnlObsDivergencia, QStringLiteral("BtnObsCancelar"), QStringLiteral("Cancelar"), [this] { ObsCancelarClick(); });
+    layout->addWidget(BtnObsOk);
+    layout->addWidget(BtnObsCancelar);
+    PnlObsDivergencia->hide();
+    return PnlObsDivergencia;
+}
+
+void TFCadConferencia_FaturaCia::AtualizarObsDivClick()
+{
+    korv::db::Dataset& item = *m_conferencia->Qry_Itens;
+    if (!item.isActive() || item.isEmpty())
+        return;
+    PageControl->setEnabled(false);
+    EdtObsPainel->setText(item.fieldByName(QStringLiteral("OBS_DIVERGENCIA")).asString());
+    const QString resp = item.fieldByName(QStringLiteral("RESPONSABILIDADE_DIVERGENCIA")).asString().trimmed();
+    for (QRadioButton* rb : {RbObsCia, RbObsAgente, RbObsLiberado}) {
+        rb->setAutoExclusive(false);
+        rb->setChecked(false);
+        rb->setAutoExclusive(true);
+    }
+    if (resp == QLatin1String("C"))
+        RbObsCia->setChecked(true);
+    else if (resp == QLatin1String("A"))
+        RbObsAgente->setChecked(true);
+    else if (resp == QLatin1String("L"))
+        RbObsLiberado->setChecked(true);
+    PnlObsDivergencia->show();
+}
+
+void TFCadConferencia_FaturaCia::ObsOkClick()
+{
+    const QString resp = RbObsCia->isChecked()        ? QStringLiteral("C")
+                         : RbObsAgente->isChecked()   ? QStringLiteral("A")
+                         : RbObsLiberado->isChecked() ? QStringLiteral("L")
+                                                      : QString();
+    m_conferencia->AtualizaObsDivergencia(EdtObsPainel->text(), resp);
+}
+
+void TFCadConferencia_FaturaCia::ObsCancelarClick()
+{
+    PageControl->setEnabled(true);
+    PnlObsDivergencia->hide();
+}
+
+void TFCadConferencia_FaturaCia::PagarFaturaClick()
+{
+    if (!m_conferencia->PagarFatura())
+        return;
+    RetornoPesquisa1 = m_conferencia->Texto("SIG_TRANSPORTADORA");
+    RetornoPesquisa2 = m_conferencia->Texto("FATURA");
+}
+
+void TFCadConferencia_FaturaCia::AlterarNumAwbClick()
+{
+    korv::db::Dataset& linha = *m_conferencia->Qry_ViewConf;
+    if (!linha.isActive() || linha.isEmpty()) {
+        m_conferencia->AlteraNumAwb(QString(), 0, false);
+        return;
+    }
+    m_conferencia->AlteraNumAwb(linha.fieldByName(QStringLiteral("NUM_AWB")).asString(),
+                                linha.fieldByName(QStringLiteral("ID_LOG_TIPO")).asInteger(),
+                                !linha.fieldByName(QStringLiteral("DT_LIQUIDACAO_PENDENCIA_OPERACIONAL")).isNull());
 }
 
 void TFCadConferencia_FaturaCia::IncluirClick()

@@ -6,6 +6,7 @@
 // PesquisarClick to load an invoice without the lookup.
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -42,6 +43,23 @@ public:
     void SB_PesqTranspClick();
     void CbStatusAnaliseChange();
     void BotoesFatura();
+    // The item tool bar and edits.
+    void IncluirItemClick();
+    void ExcluirItemClick();
+    void GravarItemClick();
+    void CancelarItemClick();
+    void PesquisarItemClick();
+    void SB_PesqAwbClick();
+    void VerAwbClick();
+    void AlterarNumAwbClick();
+    void ImportarClick();
+    void SalvarAlteracoesClick();
+    void AtualizarObsDivClick();
+    void ObsOkClick();
+    void ObsCancelarClick();
+    void PagarFaturaClick();
+    void MostraTotais();
+    void BotoesItem();
 
     // --- Layout -------------------------------------------------------------------------------------
     QPushButton *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Pesquisar, *Sair;
@@ -59,6 +77,30 @@ public:
     QGroupBox* RgStatusSistema;
     QRadioButton *RbPendente, *RbLiberado, *RbPago;
     korv::ui::DBGrid *DBGridItens, *DBGridHistorico;
+    QPushButton *IncluirItem, *ExcluirItem, *GravarItem, *CancelarItem, *PesquisarItem, *Importar, *BtnVerAwb;
+    QGroupBox* GbItem;
+    korv::ui::DBEdit *DbEdt_ItemFatura, *DbEdt_ItemTransp, *DbEdt_NumAwb, *DbEdt_Origem, *DbEdt_Destino, *DbEdt_ValorTotal,
+        *DbEdt_VlCalculado, *DbEdt_DivMenor, *DbEdt_DivMaior, *DbEdt_ObsDivergencia;
+    korv::ui::DBMaskEdit* MaskEdt_Emissao;
+    QToolButton* SB_PesqAwb;
+    korv::ui::DBRadioGroup* RgResponsabilidade;
+    QPushButton* BtnAtualizarObsDiv;
+    // The totals box's figures that are not header fields, and the payment.
+    QLineEdit *EdtQtdAwbs, *EdtQtdCtes, *EdtTotalCancelados, *EdtTotalNaoEntregues, *EdtTotalLiberados, *EdtTotalDivMaior,
+        *EdtTotalDivMenor, *EdtDescontosAgente;
+    QPushButton* BtnPagarFatura;
+    // "Divergências".
+    korv::ui::DBGrid* DBGridDivergencias;
+    QGroupBox *RgFiltroStatus, *RgFiltroResp, *RgStatusDivergencia;
+    QRadioButton *RbFiltroPendentes, *RbFiltroLiberados, *RbFiltroTodos, *RbRespTodas, *RbRespCia, *RbRespAgente, *RbRespLiberado,
+        *RbDivLiberado, *RbDivPendente;
+    QLineEdit* EdtObsGestor;
+    QPushButton* BtnSalvarAlteracoes;
+    // The observation panel of "Atualizar Obs. Div".
+    QGroupBox* PnlObsDivergencia;
+    QLineEdit* EdtObsPainel;
+    QRadioButton *RbObsCia, *RbObsAgente, *RbObsLiberado;
+    QPushButton *BtnObsOk, *BtnObsCancelar;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +109,12 @@ private:
     void montaTela();
     QWidget* montaFatura();
     QWidget* montaItens();
+    QWidget* montaItem(QWidget* aba);
+    QWidget* montaDivergencias();
+    QGroupBox* montaPainelObs();
+    void montaTotais(QGridLayout* totais);
+    void filtraDivergencias();
+    void travaDadosAwb(bool travados);
     QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaModelo();
     void executa(const std::function<void()>& acao);
@@ -74,6 +122,6 @@ private:
     void ajustaAbas();
 
     TConferenciaFaturaCia* m_conferencia;
-    korv::ui::DataSource *DS_FaturaCia, *DS_ViewConf, *DS_Log;
+    korv::ui::DataSource *DS_FaturaCia, *DS_Itens, *DS_ViewConf, *DS_Log, *DS_Divergencias;
     bool m_atualizando = false;
 };

@@ -4,12 +4,14 @@
 #include "payables/tela/UCadMovimentoComissao.h"
 #include "payables/tela/UPesqComplexa_AWB_Financeiro.h"
 #include "payables/tela/UPesqSimplesFaturaCia.h"
+#include "payables/tela/UTelaImportaFaturaCia.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsPagar()
 {
     korv::ui::FormRegistry::add<TFCadMovimentoComissao>();
     korv::ui::FormRegistry::add<TFCadConferencia_FaturaCia>();
+    korv::ui::FormRegistry::add<TFImportaFaturaCia>(QStringLiteral("TFImportaFaturaCia"));
     korv::ui::FormRegistry::add<TFPesqSimplesFaturaCia>(QStringLiteral("TFPesqSimplesFaturaCia"));
     korv::ui::FormRegistry::add<TFPesqComplexa_AWB_Financeiro>(QStringLiteral("TFPesqComplexa_AWB_Financeiro"));
 }

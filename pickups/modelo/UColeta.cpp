@@ -1367,8 +1367,7 @@ void TColeta::MostraVooDestino()
     const korv::db::Field& id = destino.fieldByName(QStringLiteral("ID_VOO_PROGRAMADO"));
     if (id.isNull())
         return;
-    Dataset voo(m_conexao, QStringLiteral("select voo, data_previsao_voo, data_chegada_voo, via_voo_origem, via_voo, "
-                                          "sig_transportadora from dbo.voo_programado where id_voo_programado = :id"));
+    Dataset voo(m_conexao, kSqlVoo);
     voo.setParamValues({id.value()});
     voo.open();
     if (voo.isEmpty())

@@ -76,6 +76,13 @@ const std::array<TCotacao::DescricaoComponente, TCotacao::QuantidadeComponentes>
     return componentes;
 }
 
+QString TCotacao::ColunaValor(int componente)
+{
+    if (componente == Embalagem)
+        return QStringLiteral("EMBALAGEM_VALOR");
+    return QString::fromLatin1(Componentes()[componente].colunaCotacao).toUpper() + QStringLiteral("_VL");
+}
+
 TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(parent), m_conexao(conexao)
 {
     Qry_Cubagem = new Dataset(conexao, QStringLiteral("select * from dbo.nota_despacho_cubagem where false "
@@ -83,6 +90,12 @@ TCotacao::TCotacao(korv::db::Connection* conexao, QObject* parent) : QObject(par
     Qry_Cubagem->open();
     Qry_Historico = new Dataset(conexao, QStringLiteral("select * from dbo.view_cotacao_historico where cod_cnpj_cpf = :cnpj "
                                                         "order by data_hora desc, cod_cotacao desc limit 1000"), this);
+    Qry_NotasHistorico = new Dataset(conexao, QStringLiteral("select cod_grupoempresa, numero_nd, vl_frete from dbo.cotacao_notadespacho "
+                                                             "where cod_cotacao = :c and cod_cnpj_cpf = :cnpj "
+                                                             "order by numero_nd, cod_grupoempresa"), this);
+    Qry_VolumesHistorico = new Dataset(conexao, QStringLiteral("select peso_real, comprimento, altura, largura, qtde_volume "
+                                                               "from dbo.cotacao_cubagem where cod_cotacao = :c and cod_cnpj_cpf = :cnpj "
+                                                               "order by sequencia_cubagem"), this);
     // Every change of a cubage row changes the price.
     connect(Qry_Cubagem, &Dataset::dataChanged, this, &TCotacao::MarcaNaoCalculada);
     connect(Qry_Cubagem, &Dataset::dataSetChanged, this, &TCotacao::MarcaNaoCalculada);
@@ -475,6 +488,19 @@ void TCotacao::AbreHistorico(const QString& cnpj)
     Qry_Historico->open();
 }
 
+void TCotacao::AbreDetalhesDoHistorico()
+{
+    Qry_NotasHistorico->close();
+    Qry_VolumesHistorico->close();
+    if (!HistoricoAberto() || Qry_Historico->isEmpty())
+        return;
+    const QVariantList chave{Qry_Historico->fieldByName(QStringLiteral("COD_COTACAO")).value(),
+                             Qry_Historico->fieldByName(QStringLiteral("COD_CNPJ_CPF")).value()};
+    Qry_NotasHistorico->setParamValues(chave);
+    Qry_VolumesHistorico->setParamValues(chave);
+    Dataset::openTogether({Qry_NotasHistorico, Qry_VolumesHistorico});
+}
+
 bool TCotacao::HistoricoAberto() const
 {
     return Qry_Historico->isActive();
@@ -535,7 +561,7 @@ void TCotacao::CarregaDoHistorico()
     for (int i = 0; i < QuantidadeComponentes; ++i) {
         const QString coluna = QString::fromLatin1(Componentes()[i].colunaCotacao).toUpper();
         Cobrancas[i].calcula = h.fieldByName(coluna).asString() == QLatin1String("S");
-        Cobrancas[i].valor = h.fieldByName(i == Embalagem ? QStringLiteral("EMBALAGEM_VALOR") : coluna + QStringLiteral("_VL")).asCurrency();
+        Cobrancas[i].valor = h.fieldByName(ColunaValor(i)).asCurrency();
     }
     Observacao = h.fieldByName(QStringLiteral("OBSERVACAO")).asString();
     Aceita = h.fieldByName(QStringLiteral("ACEITA")).asInteger() == 1;
@@ -736,13 +762,8 @@ bool TCotacao::GravaConferida()
     defineMoeda(QStringLiteral("@TOTAL_FRETE"), TotalFrete);
     for (int i = 0; i < QuantidadeComponentes; ++i) {
         const QString coluna = QStringLiteral("@") + QString::fromLatin1(Componentes()[i].colunaCotacao).toUpper();
-        if (i == Embalagem) {
-            define("@EMBALAGEM", Cobrancas[i].calcula ? QStringLiteral("S") : QStringLiteral("N"));
-            defineMoeda(QStringLiteral("@EMBALAGEM_VALOR"), Cobrancas[i].valor);
-            continue;
-        }
         p.byName(coluna).value = Cobrancas[i].calcula ? QStringLiteral("S") : QStringLiteral("N");
-        defineMoeda(coluna + QStringLiteral("_VL"), Cobrancas[i].valor);
+        defineMoeda(QStringLiteral("@") + ColunaValor(i), Cobrancas[i].valor);
     }
     defineMoeda(QStringLiteral("@KM_RODADO_VL"), KmRodado);
     define("@ACAO_WEB", QStringLiteral("N"));
@@ -850,7 +871,11 @@ void TCotacao::AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao
     const QDateTime quando = QDateTime::fromString(detalhes.dataHora.trimmed(), kFormatoDataHoraColeta);
     defineColeta(coleta, "DATA_HORA_PARA_COLETA", quando.isValid() ? QVariant(quando) : QVariant());
     defineColeta(coleta, "CONTATO", textoOuNulo(detalhes.contato));
-    defineColeta(coleta, "NOME_DESTINATARIO", textoOuNulo(detalhes.nomeDestinatario));
+    const QString destinatario = coleta.Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_DESTINATARIO")).asString().trimmed();
+    if (destinatario == detalhes.cnpjDestinatario.trimmed())
+        defineColeta(coleta, "NOME_DESTINATARIO", textoOuNulo(detalhes.nomeDestinatario));
+    else
+        coleta.SaidaDestinatario();
     defineColeta(coleta, "OBSERVACAO", textoOuNulo(detalhes.observacao));
     defineColeta(coleta, "SOLICITANTE", textoOuNulo(detalhes.solicitante));
     if (!detalhes.idModal.isNull() && coleta.Qry_Coleta->fieldByName(QStringLiteral("ID_MODAL")).isNull())
@@ -860,7 +885,7 @@ void TCotacao::AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao
 DetalhesColetaCotacao TCotacao::LeDetalhesColeta(int grupo, int numero) const
 {
     Dataset coleta(m_conexao, QStringLiteral("select data_hora_para_coleta, contato, nome_destinatario, observacao, solicitante, "
-                                             "id_modal from dbo.coleta where numero_coleta = :col and cod_grupoempresa = :grp"));
+                                             "id_modal, cod_cnpj_cpf_destinatario from dbo.coleta where numero_coleta = :col and cod_grupoempresa = :grp"));
     coleta.setParamValues({numero, grupo});
     coleta.open();
     DetalhesColetaCotacao detalhes;
@@ -873,6 +898,7 @@ DetalhesColetaCotacao TCotacao::LeDetalhesColeta(int grupo, int numero) const
     detalhes.observacao = coleta.field(3).asString();
     detalhes.solicitante = coleta.field(4).asString();
     detalhes.idModal = coleta.field(5).value();
+    detalhes.cnpjDestinatario = coleta.field(6).asString().trimmed();
     return detalhes;
 }
 

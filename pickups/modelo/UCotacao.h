@@ -28,6 +28,8 @@ struct DetalhesColetaCotacao {
     QString dataHora;  // "dd/MM/yyyy hh:mm"
     QString contato, nomeDestinatario, observacao, solicitante;
     QVariant idModal;
+    // Whose name nomeDestinatario is: another recipient gets its own.
+    QString cnpjDestinatario;
     // All five texts blank (trimmed): the next order is completed by the clerk.
     bool vazios() const;
 };
@@ -52,6 +54,8 @@ public:
         bool marcadaNoInicio;
     };
     static const std::array<DescricaoComponente, QuantidadeComponentes>& Componentes();
+    // The saved quotation's column of a charge's value ("AD_VALOREM_VL", ..., "EMBALAGEM_VALOR").
+    static QString ColunaValor(int componente);
 
     explicit TCotacao(korv::db::Connection* conexao, QObject* parent = nullptr);
     ~TCotacao() override;
@@ -159,6 +163,11 @@ public:
     // not accepted, and leaves the first row current.
     void AlternaSelecao();
     void SelecionaNaoAceitasDoDia();
+    // The details of the current history row: the dispatch notes issued from it (group, number,
+    // freight) and its cubage rows, read together in one round trip.
+    korv::db::Dataset* Qry_NotasHistorico;
+    korv::db::Dataset* Qry_VolumesHistorico;
+    void AbreDetalhesDoHistorico();
     // Change of the saved quotation shown: refused (message) when the client accepted it.
     bool Alterar();
 
@@ -169,7 +178,9 @@ public:
     void PreenchePartesColeta(TColeta& coleta) const;
     void PreencheCargaColeta(TColeta& coleta) const;
     void CopiaCubagemParaColeta(TColeta& coleta) const;
-    // The remembered details written into a new order, and read back from a saved one.
+    // The remembered details written into a new order, and read back from a saved one. The
+    // remembered recipient name goes only to an order of the same recipient; another one gets
+    // its name by the order's own recipient rule.
     static void AplicaDetalhesColeta(TColeta& coleta, const DetalhesColetaCotacao& detalhes);
     DetalhesColetaCotacao LeDetalhesColeta(int grupo, int numero) const;
 

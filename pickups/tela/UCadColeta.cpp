@@ -63,13 +63,6 @@ QToolButton* botaoCadastro(QWidget* pai, const QString& nome)
 
 // The client register shown modally; the tax id of the client it showed when closed (empty when
 // none).
-QString cadastraCliente()
-{
-    LimpaRetornoPesquisa(1, 4);
-    AbreFormularioPorNome(QStringLiteral("TFCadCliente"), true);
-    return RetornoPesquisa1.trimmed();
-}
-
 QLineEdit* editLivre(QWidget* pai, const QString& nome)
 {
     auto* edit = new QLineEdit(pai);
@@ -756,6 +749,13 @@ void TFCadColeta::mostraVoo()
     }
 }
 
+QString AbreCadastroCliente()
+{
+    LimpaRetornoPesquisa(1, 4);
+    AbreFormularioPorNome(QStringLiteral("TFCadCliente"), true);
+    return RetornoPesquisa1.trimmed();
+}
+
 // --- Operations other screens call ----------------------------------------------------------------
 
 void TFCadColeta::abreColeta(const QString& sigla, int numero)
@@ -948,7 +948,7 @@ void TFCadColeta::SB_PesqTerceiroClick()
 
 void TFCadColeta::SB_CadRemetenteClick()
 {
-    const QString cnpj = cadastraCliente();
+    const QString cnpj = AbreCadastroCliente();
     // Closing the register without a client keeps the sender typed.
     if (Coleta->EmEdicao() && !cnpj.isEmpty())
         Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_REMETENTE")).setValue(cnpj);
@@ -956,7 +956,7 @@ void TFCadColeta::SB_CadRemetenteClick()
 
 void TFCadColeta::SB_CadDestinatarioClick()
 {
-    const QString cnpj = cadastraCliente();
+    const QString cnpj = AbreCadastroCliente();
     if (!Coleta->EmEdicao() || cnpj.isEmpty())
         return;
     Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_DESTINATARIO")).setValue(cnpj);
@@ -967,7 +967,7 @@ void TFCadColeta::SB_CadDestinatarioClick()
 
 void TFCadColeta::SB_CadTerceiroClick()
 {
-    const QString cnpj = cadastraCliente();
+    const QString cnpj = AbreCadastroCliente();
     if (!Coleta->EmEdicao() || cnpj.isEmpty())
         return;
     Coleta->Qry_Coleta->fieldByName(QStringLiteral("COD_CNPJ_CPF_TERCEIRO")).setValue(cnpj);

@@ -24,6 +24,10 @@
 
 class QLineEdit;
 
+// The client register, opened modally over a screen: the tax id of the client it showed when
+// closed (empty: none).
+QString AbreCadastroCliente();
+
 class TFCadColeta : public korv::ui::Form, public AbreDocumentoTela {
     Q_OBJECT
 public:

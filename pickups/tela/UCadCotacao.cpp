@@ -16,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -37,6 +38,7 @@
 #include "forms/UFuncoesTela.h"
 #include "forms/UPesqSimplesTarifaAerea.h"
 #include "forms/UPesqSimplesTarifaRodoviaria.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 
@@ -135,6 +137,7 @@ TFCadCotacao::TFCadCotacao(QWidget* parent) : korv::ui::Form(parent)
 TFCadCotacao::~TFCadCotacao()
 {
     DS_Cubagem->setDataset(nullptr);
+    DS_Historico->setDataset(nullptr);
     disconnect(Cotacao, nullptr, this, nullptr);
 }
 
@@ -230,12 +233,17 @@ QWidget* TFCadCotacao::montaPartes()
     MaiusculasAoDigitar(Edt_CGC);
     auto* pesquisaCliente = CriaBotaoPesquisa(gbPagador, QStringLiteral("SB_PesqClienteTer"), QStringLiteral("Pesquisa de Clientes"));
     AoClicar(pesquisaCliente, this, [this] { SB_PesqClienteTerClick(); });
+    SB_CadClienteRem = new QPushButton(QStringLiteral("Cadastro"), gbPagador);
+    SB_CadClienteRem->setObjectName(QStringLiteral("SB_CadClienteRem"));
+    SB_CadClienteRem->setToolTip(QStringLiteral("Cadastro de Clientes"));
+    AoClicar(SB_CadClienteRem, this, [this] { SB_CadClienteRemClick(); });
     Edt_Nome = criaEdit(gbPagador, "Edt_Nome", true);
     edtContato = criaEdit(gbPagador, "edtContato");
     edtContato->setMaxLength(30);
     pagador->addWidget(rotulado(gbPagador, QStringLiteral("[ CNPJ - CPF ]"), Edt_CGC, pesquisaCliente));
     pagador->addWidget(rotulado(gbPagador, QStringLiteral("Nome"), Edt_Nome), 2);
     pagador->addWidget(rotulado(gbPagador, QStringLiteral("Contato"), edtContato));
+    pagador->addWidget(SB_CadClienteRem, 0, Qt::AlignBottom);
     grade->addWidget(gbPagador, 0, 0, 1, 3);
 
     auto* lados = new QTabWidget(area);
@@ -319,12 +327,17 @@ QWidget* TFCadCotacao::montaPartes()
     auto* pesquisaGeneralidade = CriaBotaoPesquisa(tabelas, QStringLiteral("Bit_Generalidade"), QStringLiteral("Pesquisa de Generalidade"));
     AoClicar(pesquisaGeneralidade, this, [this] { Bit_GeneralidadeClick(); });
     tab->addWidget(rotulado(tabelas, QStringLiteral("Modelo Gen."), Edt_ModGen, pesquisaGeneralidade), 1, 1);
-    DBCb_Carga = new QComboBox(tabelas);
+    auto* carga = new QGroupBox(QStringLiteral("Conteúdo / Embalagem"), tabelas);
+    auto* cargaLinha = new QHBoxLayout(carga);
+    DBCb_Carga = new QComboBox(carga);
     DBCb_Carga->setObjectName(QStringLiteral("DBCb_Carga"));
-    DBCb_Enb = new QComboBox(tabelas);
+    DBCb_Carga->setToolTip(QStringLiteral("Conteúdo"));
+    DBCb_Enb = new QComboBox(carga);
     DBCb_Enb->setObjectName(QStringLiteral("DBCb_Enb"));
-    tab->addWidget(rotulado(tabelas, QStringLiteral("Conteúdo"), DBCb_Carga), 2, 0);
-    tab->addWidget(rotulado(tabelas, QStringLiteral("Embalagem"), DBCb_Enb), 2, 1);
+    DBCb_Enb->setToolTip(QStringLiteral("Embalagem"));
+    cargaLinha->addWidget(DBCb_Carga);
+    cargaLinha->addWidget(DBCb_Enb);
+    tab->addWidget(carga, 2, 0, 1, 2);
     ckValorInformado = new QCheckBox(QStringLiteral("Valor Informado"), tabelas);
     ckValorInformado->setObjectName(QStringLiteral("ckValorInformado"));
     tab->addWidget(ckValorInformado, 3, 0);
@@ -424,15 +437,28 @@ QWidget* TFCadCotacao::montaHistorico()
     auto* coluna = new QVBoxLayout(pagina);
     auto* cliente = new QHBoxLayout;
     EdtCnpj = criaEdit(pagina, "EdtCnpj");
+    BitBtn3 = CriaBotaoPesquisa(pagina, QStringLiteral("BitBtn3"), QStringLiteral("Pesquisa de Clientes"));
+    AoClicar(BitBtn3, this, [this] { BitBtn3Click(); });
     auto* localiza = new QPushButton(QStringLiteral("Consultar"), pagina);
     localiza->setObjectName(QStringLiteral("BtnLoc"));
     localiza->setToolTip(QStringLiteral("Consulta Cotações"));
     AoClicar(localiza, this, [this] { EdtCnpjExit(); });
+    // Only a number typed is looked up on leaving: passing through keeps the history and its marks.
+    AoSair(EdtCnpj, this, [this] {
+        if (EdtCnpj->isModified())
+            EdtCnpjExit();
+    });
     EdtRazao = criaEdit(pagina, "EdtRazao", true);
-    cliente->addWidget(rotulado(pagina, QStringLiteral("[ CNPJ - CPF ]"), EdtCnpj, localiza));
+    auto* cnpj = new QWidget(pagina);
+    auto* cnpjLinha = new QHBoxLayout(cnpj);
+    cnpjLinha->setContentsMargins(0, 0, 0, 0);
+    cnpjLinha->addWidget(EdtCnpj);
+    cnpjLinha->addWidget(BitBtn3);
+    cliente->addWidget(rotulado(pagina, QStringLiteral("[ CNPJ - CPF ]"), cnpj, localiza));
     cliente->addWidget(rotulado(pagina, QStringLiteral("Nome"), EdtRazao), 2);
     coluna->addLayout(cliente);
-    DBGrid1 = CriaGradeLista(pagina, QStringLiteral("DBGrid1"), Cotacao->Qry_Historico,
+    DS_Historico = new korv::ui::DataSource(Cotacao->Qry_Historico, this);
+    DBGrid1 = CriaGradeLista(pagina, QStringLiteral("DBGrid1"), DS_Historico,
                              {{QStringLiteral("SEL"), QStringLiteral("Sel")},
                               {QStringLiteral("COD_COTACAO"), QStringLiteral("Cotação")},
                               {QStringLiteral("DATA_HORA"), QStringLiteral("Data/Hora")},
@@ -444,7 +470,35 @@ QWidget* TFCadCotacao::montaHistorico()
                               {QStringLiteral("USUARIO"), QStringLiteral("Usuário")},
                               {QStringLiteral("DT_ALTERACAO"), QStringLiteral("Alterado em")},
                               {QStringLiteral("USUA_ALTERACAO"), QStringLiteral("Alterado por")}});
-    coluna->addWidget(DBGrid1);
+    coluna->addWidget(DBGrid1, 3);
+    coluna->addWidget(montaCamposHistorico(pagina));
+
+    auto* detalhes = new QHBoxLayout;
+    DBGridVolumes = CriaGradeLista(pagina, QStringLiteral("DBGridVolumes"), Cotacao->Qry_VolumesHistorico,
+                                   {{QStringLiteral("PESO_REAL"), QStringLiteral("Peso"), 80},
+                                    {QStringLiteral("COMPRIMENTO"), QStringLiteral("Comp."), 60},
+                                    {QStringLiteral("ALTURA"), QStringLiteral("Altura"), 60},
+                                    {QStringLiteral("LARGURA"), QStringLiteral("Largura"), 60},
+                                    {QStringLiteral("QTDE_VOLUME"), QStringLiteral("Vol."), 50}});
+    DBGridND = CriaGradeLista(pagina, QStringLiteral("DBGridND"), Cotacao->Qry_NotasHistorico,
+                              {{QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grupo"), 50},
+                               {QStringLiteral("NUMERO_ND"), QStringLiteral("Documento"), 90},
+                               {QStringLiteral("VL_FRETE"), QStringLiteral("Vl.Frete"), 90}});
+    DBMemoObs = new korv::ui::DBMemo(pagina);
+    DBMemoObs->setObjectName(QStringLiteral("DBMemoObs"));
+    DBMemoObs->bind(DS_Historico, QStringLiteral("OBSERVACAO"));
+    DBMemoObs->setReadOnlyField(true);
+    detalhes->addWidget(rotulado(pagina, QStringLiteral("Volumes"), DBGridVolumes), 3);
+    detalhes->addWidget(rotulado(pagina, QStringLiteral("Notas de Despacho"), DBGridND), 2);
+    detalhes->addWidget(rotulado(pagina, QStringLiteral("Observações"), DBMemoObs), 3);
+    coluna->addLayout(detalhes, 1);
+    // The details follow the current row once its move is over (a walk through the rows asks once).
+    m_detalhesPendentes = new QTimer(this);
+    m_detalhesPendentes->setSingleShot(true);
+    m_detalhesPendentes->setInterval(0);
+    connect(m_detalhesPendentes, &QTimer::timeout, this, [this] { mostraDetalhesHistorico(); });
+    for (auto sinal : {&korv::db::Dataset::scrolled, &korv::db::Dataset::dataSetChanged})
+        connect(Cotacao->Qry_Historico, sinal, m_detalhesPendentes, qOverload<>(&QTimer::start));
     DBGrid1->onDblClick = [this] { Cotacao->AlternaSelecao(); };
     auto* menu = new QMenu(DBGrid1);
     const auto item = [this, menu](const QString& texto, const char* nome, void (TFCadCotacao::*acao)()) {
@@ -459,6 +513,41 @@ QWidget* TFCadCotacao::montaHistorico()
     A1 = item(QStringLiteral("Aceita pelo Cliente Cotações Selecionadas"), "A1", &TFCadCotacao::A1Click);
     DBGrid1->setPopupMenu(menu);
     return pagina;
+}
+
+// The saved values of the current history row, to be read at a glance: tariff, place, payer,
+// weights, declared value and every charge.
+QWidget* TFCadCotacao::montaCamposHistorico(QWidget* pagina)
+{
+    auto* area = new QGroupBox(pagina);
+    area->setObjectName(QStringLiteral("GbHistoricoCotacao"));
+    auto* grade = new QGridLayout(area);
+    grade->setContentsMargins(4, 2, 4, 2);
+    std::array<int, 2> colunas{};
+    const auto campo = [&](const QString& nome, const QString& rotulo, int linha, bool numero) {
+        korv::ui::DBEdit* edit = CriaDBEdit(area, DS_Historico, QStringLiteral("DBEdt_") + nome, nome, false);
+        edit->setReadOnlyField(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        if (numero)
+            edit->setAlignment(Qt::AlignRight);
+        grade->addWidget(rotulado(area, rotulo, edit), linha, colunas[linha]++);
+        CamposHistorico.push_back(edit);
+        return edit;
+    };
+    QLineEdit* tarifa = campo(QStringLiteral("TARIFA_DESC"), QStringLiteral("Tipo de Tarifa"), 0, false);
+    tarifa->setMinimumWidth(tarifa->fontMetrics().horizontalAdvance(QStringLiteral("TARIFA RODOVIÁRIA")) + 16);
+    const std::pair<const char*, const char*> textos[] = {
+        {"SIG_GRUPO_TARIFA", "Grupo"},    {"MOD_GRUPO_TARIFA", "Modelo"},        {"SIG_GEN_TARIFA", "Grupo Gen."},
+        {"MOD_GEN_TARIFA", "Modelo Gen."}, {"LOCALIZACAO_DESC", "Localização"}, {"CIF_FOB", "CIF/FOB"}};
+    for (const auto& [nome, rotulo] : textos)
+        campo(QLatin1String(nome), QString::fromUtf8(rotulo), 0, false);
+    const std::pair<const char*, const char*> valores[] = {
+        {"PESO_REAL", "Peso Real"}, {"PESO_CUBADO", "Peso Cubado"}, {"PESO_TAXADO", "Peso Taxado"}, {"VL_DECLARADO", "Vl.Declarado"}};
+    for (const auto& [nome, rotulo] : valores)
+        campo(QLatin1String(nome), QString::fromUtf8(rotulo), 0, true);
+    for (int i = 0; i < TCotacao::QuantidadeComponentes; ++i)
+        campo(TCotacao::ColunaValor(i), QString::fromUtf8(kLegendas[i]), 1, true);
+    return area;
 }
 
 void TFCadCotacao::ligaEventos()
@@ -664,6 +753,7 @@ void TFCadCotacao::IncluirClick()
     rbOrigem->setChecked(true);
     // A surcharge model of the last quotation may have locked the emergency charge.
     Caixas[TCotacao::Emergencia]->setEnabled(true);
+    ChkbxAceitaCli->setChecked(false);
     LblCotacao->clear();
     MemoObs->clear();
     mostraCotacao();
@@ -685,6 +775,17 @@ void TFCadCotacao::SB_PesqClienteTerClick()
     if (cnpj.trimmed().isEmpty())
         return;
     Edt_CGC->setText(cnpj.trimmed());
+    Cotacao->MarcaNaoCalculada();
+    Edt_CGCExit();
+}
+
+// A client registered (or shown) in the client register becomes the payer.
+void TFCadCotacao::SB_CadClienteRemClick()
+{
+    const QString cnpj = AbreCadastroCliente();
+    if (cnpj.isEmpty())
+        return;
+    Edt_CGC->setText(cnpj);
     Cotacao->MarcaNaoCalculada();
     Edt_CGCExit();
 }
@@ -969,8 +1070,9 @@ void TFCadCotacao::CancelarClick()
     mostraEstadoNavegacao();
 }
 
-// Pages change only while browsing. The history shows the payer's quotations; back on the
-// quotation page, the current history row is shown.
+// Pages change only while browsing. The history shows the payer's quotations (without a payer,
+// those of the client chosen in the lookup); back on the quotation page, the current history row
+// is shown.
 void TFCadCotacao::PageControl1Change(int pagina)
 {
     if (m_mudandoPagina)
@@ -981,9 +1083,16 @@ void TFCadCotacao::PageControl1Change(int pagina)
         return;
     }
     if (pagina == 1) {
-        EdtCnpj->setText(Edt_CGC->text().trimmed());
-        if (!EdtCnpj->text().isEmpty())
-            EdtCnpjExit();
+        const QString cnpj = Edt_CGC->text().trimmed();
+        EdtCnpj->setText(cnpj);
+        EdtCnpj->setModified(false);
+        if (!cnpj.isEmpty()) {
+            EdtRazao->setText(Edt_Nome->text());
+            Cotacao->AbreHistorico(cnpj);
+            mostraEstadoNavegacao();
+        } else if (BitBtn3Click() && !Cotacao->Qry_Historico->isEmpty()) {
+            mostraPagadorDoHistorico();
+        }
         return;
     }
     if (Cotacao->HistoricoAberto() && !Cotacao->Qry_Historico->isEmpty()) {
@@ -992,14 +1101,57 @@ void TFCadCotacao::PageControl1Change(int pagina)
     }
 }
 
+// A client typed on the history page: a registered one shows its quotations, another number
+// opens the client lookup.
 void TFCadCotacao::EdtCnpjExit()
 {
-    const TCotacao::ClienteCotacao cliente = Cotacao->ConsultaCliente(EdtCnpj->text(), false);
-    EdtRazao->setText(cliente.nome);
-    if (!cliente.existe)
+    EdtCnpj->setModified(false);
+    const QString cnpj = EdtCnpj->text().trimmed();
+    if (cnpj.isEmpty())
         return;
-    Cotacao->AbreHistorico(EdtCnpj->text());
+    const TCotacao::ClienteCotacao cliente = Cotacao->ConsultaCliente(cnpj, false);
+    if (!cliente.existe) {
+        BitBtn3Click();
+        return;
+    }
+    EdtRazao->setText(cliente.nome);
+    Cotacao->AbreHistorico(cnpj);
     mostraEstadoNavegacao();
+}
+
+bool TFCadCotacao::BitBtn3Click()
+{
+    const QString cnpj = AbrePesquisa(QStringLiteral("TFPesqComplexaCliente")).trimmed();
+    if (cnpj.isEmpty())
+        return false;
+    EdtCnpj->setText(cnpj);
+    EdtCnpj->setModified(false);
+    EdtRazao->setText(RetornoPesquisa2.trimmed());
+    Cotacao->AbreHistorico(cnpj);
+    mostraEstadoNavegacao();
+    return true;
+}
+
+// The client whose quotations are listed becomes the payer shown; the inputs stay locked and the
+// history page stays in front.
+void TFCadCotacao::mostraPagadorDoHistorico()
+{
+    Edt_CGC->setText(EdtCnpj->text());
+    Edt_Nome->setText(EdtRazao->text());
+    HabilitaEdicaoCotacao(false);
+    mostraPagina(1);
+}
+
+// The notes and cubage rows of the current history row, and its number while browsing.
+void TFCadCotacao::mostraDetalhesHistorico()
+{
+    Cotacao->AbreDetalhesDoHistorico();
+    if (!Cotacao->Modo.isEmpty() || !Cotacao->HistoricoAberto())
+        return;
+    if (Cotacao->Qry_Historico->isEmpty())
+        LblCotacao->clear();
+    else
+        LblCotacao->setText(QStringLiteral("Cotação nº %1").arg(Cotacao->Qry_Historico->fieldByName(QStringLiteral("COD_COTACAO")).asInteger()));
 }
 
 void TFCadCotacao::AlterarClick()
@@ -1035,12 +1187,8 @@ void TFCadCotacao::PesquisarClick()
     EdtCnpj->setText(cnpj);
     EdtRazao->setText(Cotacao->ConsultaCliente(cnpj, false).nome);
     mostraEstadoNavegacao();
-    if (Cotacao->Qry_Historico->isEmpty())
-        return;
-    Edt_CGC->setText(cnpj);
-    Edt_Nome->setText(EdtRazao->text());
-    HabilitaEdicaoCotacao(false);
-    mostraPagina(1);
+    if (!Cotacao->Qry_Historico->isEmpty())
+        mostraPagadorDoHistorico();
 }
 
 // A quotation by its number: its client's history opens on it.

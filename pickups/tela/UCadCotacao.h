@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <array>
+#include <vector>
 
 #include "pickups/modelo/UCotacao.h"
 #include "platform/ui/Screen.h"
@@ -22,10 +23,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QVBoxLayout;
 namespace korv::ui {
 class DataSource;
+class DBEdit;
 class DBGrid;
+class DBMemo;
 }
 
 class TFCadCotacao : public korv::ui::Form {
@@ -44,6 +48,7 @@ public:
     // --- Parties and places ---------------------------------------------------------------------------
     void Edt_CGCExit();
     void SB_PesqClienteTerClick();
+    void SB_CadClienteRemClick();
     void edtCnpjRemetenteExit();
     void EdtCnpjDestinatarioExit();
     void SB_PESQRemClick();
@@ -60,6 +65,9 @@ public:
     // --- Pages and history ------------------------------------------------------------------------
     void PageControl1Change(int pagina);
     void EdtCnpjExit();
+    // The history page's client lookup: the client chosen and its quotations (false when the
+    // lookup was left without one).
+    bool BitBtn3Click();
     void AlterarClick();
     void BuscarClick();
     void PesquisarClick();
@@ -86,7 +94,7 @@ public:
     DetalhesColetaCotacao DetalhesColeta;
 
     // Controls (object names as the code names them).
-    QPushButton *btnKmRodado;
+    QPushButton *btnKmRodado, *SB_CadClienteRem;
     QPushButton *Incluir, *Gravar, *Cancelar, *Sair, *Bit_Calcular, *BtnOk, *BtnCancel, *BtnLoc_Servico, *Alterar, *Buscar, *SB_Cubagem, *Pesquisar;
     QLabel *LblCotacao, *L_Calcula;
     QLineEdit *Edt_CGC, *Edt_Nome, *edtContato;
@@ -106,7 +114,11 @@ public:
     QPlainTextEdit* MemoObs;
     QTabWidget* PageControl1;
     QLineEdit *EdtCnpj, *EdtRazao;
-    korv::ui::DBGrid* DBGrid1;
+    korv::ui::DBGrid *DBGrid1, *DBGridND, *DBGridVolumes;
+    QAbstractButton* BitBtn3;
+    // The current history row as read-only fields, and its observations.
+    std::vector<korv::ui::DBEdit*> CamposHistorico;
+    korv::ui::DBMemo* DBMemoObs;
     QAction *SelecionarTodasdoDia1, *EnviarEmail1, *A1;
     QAbstractButton* BtnLoc_Coleta;
 
@@ -123,6 +135,9 @@ private:
     void mostraEstadoNavegacao();
     void carregaTiposTarifa(bool aplicaPrimeiro);
     QWidget* montaHistorico();
+    QWidget* montaCamposHistorico(QWidget* pagina);
+    void mostraDetalhesHistorico();
+    void mostraPagadorDoHistorico();
     void mostraCompleta();
     void mostraPagina(int pagina);
     void leTela();
@@ -135,7 +150,9 @@ private:
 
     TCotacao* Cotacao;
     korv::ui::DataSource* DS_Cubagem;
+    korv::ui::DataSource* DS_Historico;
     QVBoxLayout* m_tiposTarifa = nullptr;
     bool m_terceiroEscolhido = false;
     bool m_mudandoPagina = false;
+    QTimer* m_detalhesPendentes = nullptr;
 };

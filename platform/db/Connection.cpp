@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <QSocketNotifier>
 #include <QVarLengthArray>
 
 #include "platform/db/PgValue.h"
@@ -77,6 +78,8 @@ void Connection::open()
 
 void Connection::close()
 {
+    delete m_background;
+    m_background = nullptr;
     if (m_conn) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -93,8 +96,50 @@ bool Connection::isOpen() const
 
 pg_conn* Connection::handle()
 {
+    finishBackgroundWork();
     ensureOpen();
     return m_conn;
+}
+
+bool Connection::sendInBackground(const QString& sql, const QVariantList& values)
+{
+    PGconn* conn = handle();
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    std::vector<QByteArray> texts;
+    for (const QVariant& value : values)
+        texts.push_back(value.toString().toUtf8());
+    std::vector<const char*> pointers;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        pointers.push_back(values[qsizetype(i)].isNull() ? nullptr : texts[i].constData());
+    const QByteArray text = sql.toUtf8();
+    ++m_roundTrips;
+    if (PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr,
+                          0) != 1)
+        return false;
+    m_background = new QSocketNotifier(PQsocket(conn), QSocketNotifier::Read, this);
+    connect(m_background, &QSocketNotifier::activated, this, [this] { collectBackgroundWork(false); });
+    return true;
+}
+
+void Connection::finishBackgroundWork()
+{
+    collectBackgroundWork(true);
+}
+
+// Takes in what the server sent for the background statement; done once its last result is in
+// (with `wait`, waiting for it). A lost connection ends it too: the next use reconnects.
+void Connection::collectBackgroundWork(bool wait)
+{
+    if (!m_background)
+        return;
+    if (!wait && PQconsumeInput(m_conn) == 1 && PQisBusy(m_conn))
+        return;
+    while (PGresult* result = PQgetResult(m_conn))
+        PQclear(result);
+    m_background->setEnabled(false);
+    m_background->deleteLater();
+    m_background = nullptr;
 }
 
 int Connection::backendPid()

@@ -15,6 +15,7 @@
 
 struct pg_conn;
 struct pg_result;
+class QSocketNotifier;
 
 namespace korv::db {
 
@@ -75,6 +76,15 @@ public:
     ResultPtr run(const QString& sql, const QVariantList& values = {});
     // Runs several statements without parameters in one round trip (set-up scripts).
     void executeScript(const QString& sql);
+    // Sends a statement with `$n` markers bound by position and returns at once, for work that
+    // only prepares the session (a warm-up) and whose answer nobody waits for: its rows and any
+    // error are dropped. The next use of the connection first waits for it to end. False when it
+    // was not sent: the session is inside a transaction.
+    bool sendInBackground(const QString& sql, const QVariantList& values = {});
+    // Whether a statement sent by sendInBackground() is still running.
+    bool busyInBackground() const { return m_background != nullptr; }
+    // Waits for the statement sent by sendInBackground(), if any.
+    void finishBackgroundWork();
 
     // Transactions. Prefer the Transaction guard.
     void begin();
@@ -140,6 +150,7 @@ private:
     void restoreSession();
     [[noreturn]] void throwConnectionError(const QString& what);
     void deliverNotice(const QString& message);
+    void collectBackgroundWork(bool wait);
     friend void noticeReceiver(void* self, const pg_result* result);
 
     ConnectionSettings m_settings;
@@ -151,6 +162,7 @@ private:
     bool m_sessionLost = false;
     quint64 m_roundTrips = 0;
     quint64 m_sessionNumber = 0;
+    QSocketNotifier* m_background = nullptr;  // watches the answer of sendInBackground()
     QHash<QByteArray, PreparedStatement> m_statements;
     QHash<QString, std::shared_ptr<void>> m_catalogueCache;
 };

@@ -842,10 +842,15 @@ void Dataset::post()
     discardEdit();
     setState(DatasetState::Browse);
     if (m_filtered || !d->sortKeys.empty()) {
+        const std::vector<int> antes = d->view;
         rebuildView();
         const auto it = std::find(d->view.begin(), d->view.end(), rowId);
         d->current = it != d->view.end() ? int(it - d->view.begin()) : (d->view.empty() ? -1 : 0);
-        notifyDataSet();
+        // A post that leaves the visible rows as they were changes one row only.
+        if (d->view == antes)
+            notifyData(nullptr);
+        else
+            notifyDataSet();
     } else {
         notifyData(nullptr);
     }

@@ -84,6 +84,16 @@ int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const c
     KORV_CHAMA_PQ(PQsendQueryPrepared, conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
 }
 PGresult* PQgetResult(PGconn* conn) { KORV_CHAMA_PQ(PQgetResult, conn); }
+int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
+                      const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                      int resultFormat)
+{
+    KORV_CHAMA_PQ(PQsendQueryParams, conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
+                  resultFormat);
+}
+int PQsocket(const PGconn* conn) { KORV_CHAMA_PQ(PQsocket, conn); }
+int PQconsumeInput(PGconn* conn) { KORV_CHAMA_PQ(PQconsumeInput, conn); }
+int PQisBusy(PGconn* conn) { KORV_CHAMA_PQ(PQisBusy, conn); }
 PGresult* PQdescribePrepared(PGconn* conn, const char* stmt) { KORV_CHAMA_PQ(PQdescribePrepared, conn, stmt); }
 int PQsendDescribePrepared(PGconn* conn, const char* stmt) { KORV_CHAMA_PQ(PQsendDescribePrepared, conn, stmt); }
 int PQenterPipelineMode(PGconn* conn) { KORV_CHAMA_PQ(PQenterPipelineMode, conn); }

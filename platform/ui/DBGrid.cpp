@@ -8,7 +8,6 @@
 #include <QStyledItemDelegate>
 
 #include "platform/ui/DialogHost.h"
-#include "platform/ui/Look.h"
 #include "platform/ui/MaskEdit.h"
 
 namespace korv::ui {
@@ -232,7 +231,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
             return int(!ds->isNullAt(index.row(), field) && ds->valueAt(index.row(), field).toBool() ? Qt::Checked
                                                                                                         : Qt::Unchecked);
         case Qt::TextAlignmentRole: {
-            const Qt::Alignment own = m_shown[index.column()].alignment;
+            const Qt::Alignment own = column.alignment;
             if (own)
                 return int(own | Qt::AlignVCenter);
             return int((isNumericType(ds->field(field).dataType()) ? Qt::AlignRight : Qt::AlignLeft) |
@@ -259,7 +258,7 @@ QString DatasetModel::cellText(int row, int column) const
             const QDateTime value = ds->valueAt(row, field).toDateTime();
             if (!shown.dateTimeFormat.isEmpty())
                 return value.toString(shown.dateTimeFormat);
-            return value.time() == QTime(0, 0) ? formatDate(value.date()) : formatDateTime(value);
+            return shownDateTime(value, false);
         }
         default:
             return shown.shownAs ? shown.shownAs(ds->displayTextAt(row, field)) : ds->displayTextAt(row, field);

@@ -105,12 +105,14 @@ void DataSource::emitData(Field* field)
 QString shownText(const korv::db::Dataset& dataset, int row, int fieldIndex)
 {
     if (dataset.field(fieldIndex).dataType() == korv::db::FieldType::DateTime &&
-        !dataset.isNullAt(row, fieldIndex)) {
-        const QDateTime value = dataset.valueAt(row, fieldIndex).toDateTime();
-        if (value.time() == QTime(0, 0))
-            return formatDate(value.date());
-    }
+        !dataset.isNullAt(row, fieldIndex))
+        return shownDateTime(dataset.valueAt(row, fieldIndex).toDateTime(), true);
     return dataset.displayTextAt(row, fieldIndex);
+}
+
+QString shownDateTime(const QDateTime& value, bool seconds)
+{
+    return value.time() == QTime(0, 0) ? formatDate(value.date()) : formatDateTime(value, seconds);
 }
 
 void assignText(Field& field, const QString& text)

@@ -62,6 +62,9 @@ private:
 // What a control shows of a field of a row: its display text, but a date and time at midnight
 // (a value that holds a date alone) as the date without the time.
 QString shownText(const korv::db::Dataset& dataset, int row, int fieldIndex);
+// A date and time as shown: the date alone at midnight, else with the time (to the second or
+// to the minute).
+QString shownDateTime(const QDateTime& value, bool seconds);
 
 // Stores a text typed by the user into a field: pt-BR dates ("dd/mm/yyyy", with an optional
 // time) for date fields, blank for null in non-text fields, the field's own conversion otherwise.

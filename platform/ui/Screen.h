@@ -93,8 +93,10 @@ protected:
             return true;
         }
         const bool handled = Base::event(event);
-        // After the screen's own show handler, which may have sized it.
-        if (event->type() == QEvent::Show && this->isWindow())
+        // After the screen's own show handler, which may have sized it; and whenever its
+        // contents grow while it is worked, so that it never widens past the screen.
+        if ((event->type() == QEvent::Show || (event->type() == QEvent::Resize && this->isVisible())) &&
+            this->isWindow())
             fitOnScreen(this);
         return handled;
     }

@@ -41,9 +41,14 @@ void fitOnScreen(QWidget* window)
     if (!window || !window->isWindow())
         return;
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    if (screen)
+        fitInto(window, screen->availableGeometry());
+}
+
+void fitInto(QWidget* window, const QRect& area)
+{
+    if (!window || !window->isWindow() || area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
     const QSize frame = window->frameGeometry().size() - window->size();
     const QSize room = area.size() - frame;
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());

@@ -12,6 +12,9 @@ namespace korv::ui {
 
 // Sizes and places a window inside the available area of its screen.
 void fitOnScreen(QWidget* window);
+// Sizes and places a window inside an area (a part of its screen): a window whose contents
+// cannot shrink to it gets them scrolled.
+void fitInto(QWidget* window, const QRect& area);
 
 // A scrolled panel that asks for the whole size of what it holds: the window opens as large as
 // its contents where the display allows, and scrolls where it does not.

@@ -1,5 +1,7 @@
 // The session: settings, errors, notices, transactions, COPY and a lost connection.
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
 
 #include "platform/db/Connection.h"
 #include "tests/db/DbTestSupport.h"
@@ -161,6 +163,35 @@ TEST_F(ConnectionTest, LostConnectionIsReportedAndTheNextUseReconnects)
     EXPECT_EQ(connection->queryValue(QStringLiteral("select 1")).toInt(), 1);
     EXPECT_EQ(connection->queryValue(dobro, {2}).toInt(), 4);
     EXPECT_NE(connection->backendPid(), pid);
+}
+
+// A statement sent in the background: the call returns before it ends; the next use waits for it
+// and finds its work done; its error is dropped; left alone, the event loop takes in its answer.
+// Inside a transaction nothing is sent.
+TEST_F(ConnectionTest, BackgroundStatementIsWaitedForByTheNextUseAndItsErrorDropped)
+{
+    connection->execute(QStringLiteral("create temp table aquecida (n integer)"));
+    ASSERT_TRUE(connection->sendInBackground(
+        QStringLiteral("insert into aquecida select cast($1 as integer) from pg_sleep(0.2)"), {7}));
+    EXPECT_TRUE(connection->busyInBackground());
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select max(n) from aquecida")).toInt(), 7);
+    EXPECT_FALSE(connection->busyInBackground());
+
+    ASSERT_TRUE(connection->sendInBackground(QStringLiteral("select 1 / $1"), {0}));
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select 2")).toInt(), 2);
+    EXPECT_FALSE(connection->inTransaction());
+
+    ASSERT_TRUE(connection->sendInBackground(QStringLiteral("select pg_sleep(0.05)")));
+    for (int i = 0; i < 500 && connection->busyInBackground(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(connection->busyInBackground()) << "the answer was never taken in";
+
+    connection->begin();
+    EXPECT_FALSE(connection->sendInBackground(QStringLiteral("insert into aquecida values (8)")));
+    connection->rollback();
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from aquecida")).toInt(), 1);
 }
 
 TEST(ConnectionSettingsTest, UnreachableServerIsAClearError)

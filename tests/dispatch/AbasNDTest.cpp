@@ -323,8 +323,7 @@ TEST_F(AbasNotaDespachoTelaTest, AbasDeHistoricoMostramOQueAconteceuComAND)
     EXPECT_EQ(campo(*abas.QryLogCtrCta, "SIGLA_DOCTO"), QStringLiteral("DANFE"));
 
     // Once open for an ND the change page is not read again.
-    main().execute(QStringLiteral("insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, usuario) "
-                                  "values (2, 1, 'ANA')"));
+    runScript("insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, usuario) values (2, 1, 'ANA')");
     tela->PageControlND->setCurrentWidget(tela->TabLancamento);
     tela->PageControlND->setCurrentWidget(tela->TabAlteracoes);
     EXPECT_EQ(linhas(*abas.Qry_Alteracao), 2);
@@ -357,12 +356,12 @@ create temp table copia as select * from dbo.nota_despacho where cod_grupoempres
 update copia set numero_nd = 880001, status_carga = 'V', preemissao = 'S', valor_tot_frete_nd = 0,
                  rem_cod_cnpj_cpf = '11222333000181', ext_cod_ctrc = null, ext_cod_house = null;
 insert into dbo.nota_despacho select * from copia;
-insert into dbo.cliente_comprovante (cod_cnpj_cpf, id_docto, tp_coleta, tp_nd)
+insert into dbo.cliente_comprovantes (codigo_cnpj_cpf, id_docto, tp_coleta, tp_nd)
   select '11222333000181', id_docto, false, true from dbo.docto_diversos where sigla_docto = 'DANFE';
 )sql");
     const auto limpa = qScopeGuard([this] {
         runScript("delete from dbo.docto_diversos_item where tp_doc = 'E' and num_doc = '880001';"
-                  "delete from dbo.cliente_comprovante where cod_cnpj_cpf = '11222333000181' and tp_nd;"
+                  "delete from dbo.cliente_comprovantes where codigo_cnpj_cpf = '11222333000181' and tp_nd;"
                   "delete from dbo.nota_despacho where cod_grupoempresa = 2 and numero_nd = 880001;");
     });
     abre(2, 880001);

@@ -417,6 +417,35 @@ TEST_F(CalculoNDTest, AquecimentoCobreOsPassosDepoisDaTarifa)
     EXPECT_EQ(primeira, viagensDoExemplo());
 }
 
+// The server's warm-up, as the note screen starts it: sent without waiting, once per session. On a
+// priced note with a service it runs all ten steps of the calculation (a step whose call no longer
+// fits its function shows here), and it leaves nothing behind.
+TEST_F(CalculoNDTest, AquecimentoDoServidorSemEsperaRodaOsDezPassosENaoGravaNada)
+{
+    main().execute(QStringLiteral("update dbo.nota_despacho set valor_tot_frete_nd = 100, ext_id_servico = :s "
+                                  "where cod_grupoempresa = 1 and numero_nd = (select max(numero_nd) "
+                                  "from dbo.nota_despacho where cod_grupoempresa = 1)"),
+                   {idServico("DC-01")});
+    const QString retrato = QStringLiteral(
+        "select (select string_agg(md5(n::text), ',' order by n.cod_grupoempresa, n.numero_nd) from dbo.nota_despacho n) "
+        "|| (select count(*) from dbo.nota_despacho_cubagem)::text");
+    const QString antes = main().queryValue(retrato).toString();
+    EXPECT_EQ(main().queryValue(QStringLiteral("select dbo.aquece_calculo_nd(1)")).toInt(), 10);
+
+    korv::db::ConnectionSettings ajustes;
+    ajustes.extraConnInfo = connInfo();
+    ajustes.searchPath = QStringLiteral("dbo, public");
+    korv::db::Connection sessao(ajustes);
+    EXPECT_TRUE(IniciaAquecimentoCalculoND(sessao));
+    EXPECT_TRUE(sessao.busyInBackground());
+    EXPECT_TRUE(CalculoNDAquecido(sessao));
+    EXPECT_FALSE(IniciaAquecimentoCalculoND(sessao)) << "a session is warmed once";
+    EXPECT_FALSE(AqueceCalculoND(sessao));
+    EXPECT_FALSE(sessao.inTransaction());
+    EXPECT_FALSE(sessao.busyInBackground());
+    EXPECT_EQ(main().queryValue(retrato).toString(), antes);
+}
+
 // A clerk's whole note on the screen: parties, an NF and the cubage, Calcular, then Gravar; the
 // stored note carries the worked example's totals. With KORVELTA_CAPTURA_ND set to a path prefix
 // the calculated values page and the saved note's main page are also saved as pictures.

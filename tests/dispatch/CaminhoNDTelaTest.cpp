@@ -244,6 +244,10 @@ TEST_F(CaminhoNDTelaTest, NovaNotaCalculadaGravadaBuscadaEAlteradaSoPelosControl
     EXPECT_EQ(tela->DbEdt_PesoTaxado->text(), QStringLiteral("53,61"));
     EXPECT_EQ(tela->ValoresComponente.at(QStringLiteral("TARIFA"))->text(), QStringLiteral("174,77"));
     EXPECT_EQ(tela->DbEdt_TotalND->text(), QStringLiteral("323,77"));
+    // Every value box shows a value of tens of thousands whole, however narrow the window.
+    for (const auto& [prefixo, valor] : tela->ValoresComponente)
+        EXPECT_GE(valor->width(), valor->fontMetrics().horizontalAdvance(QStringLiteral("00.000,00")) + 8)
+            << prefixo.toStdString();
 
     gravaNovaNota();
     ASSERT_FALSE(HasFatalFailure());
@@ -475,9 +479,14 @@ TEST_F(CaminhoNDTelaTest, MotivoDaAlteracaoNoLogEConteudoVistoNaBusca)
     ASSERT_NE(tela->DbEdt_TotalND->text(), antes) << "the second NF changes the freight";
     const QString depois = tela->DbEdt_TotalND->text();
 
-    // The reason dialog ended without a reason: nothing is stored, the change stays on the screen as
-    // typed and the clerk is told why.
-    hook.answerDialog(QStringLiteral("TFLogAlteracao"), int(QDialog::Rejected));
+    // The clerk declines the reason: nothing is stored, the change stays on the screen as typed and
+    // the clerk is told why.
+    hook.answerDialog(QStringLiteral("TFLogAlteracao"), [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        EXPECT_FALSE(dialogo.Btn_Cancelar->isHidden());
+        user::click(dialogo.Btn_Cancelar);
+        return dialogo.result();
+    });
     const qsizetype vistas = hook.messages().size();
     user::click(tela->Gravar);
     ASSERT_EQ(nd.state(), korv::db::DatasetState::Edit) << mensagens().toStdString();

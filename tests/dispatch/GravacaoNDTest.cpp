@@ -435,7 +435,7 @@ TEST_F(GravacaoNDTest, TotalAlteradoPedeMotivoSoComTotalAnteriorDiferenteDeZero)
     int pedidos = 0;
     nd->Gravacao.motivo = [&](int tipo) -> std::optional<MotivoND> {
         ++pedidos;
-        EXPECT_EQ(tipo, 1);
+        EXPECT_EQ(tipo, TipoMotivoValorAlterado);
         return std::nullopt;
     };
     // Opened for change, the pre-issued note became a normal one; it is issued as pre-issued again.
@@ -452,8 +452,8 @@ TEST_F(GravacaoNDTest, TotalAlteradoPedeMotivoSoComTotalAnteriorDiferenteDeZero)
     define("VALOR_TOT_FRETE_ND", 150);
     EXPECT_FALSE(grava().isEmpty());
     EXPECT_EQ(pedidos, 1);
-    EXPECT_EQ(cab().state(), korv::db::DatasetState::Edit) << "a reason not given keeps the change as typed";
-    EXPECT_EQ(cab().fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asFloat(), 150);
+    EXPECT_EQ(cab().state(), korv::db::DatasetState::Edit) << "a reason not given keeps the change unsaved";
+    EXPECT_EQ(cab().fieldByName(QStringLiteral("VALOR_TOT_FRETE_ND")).asInteger(), 150);
     EXPECT_EQ(valor(QStringLiteral("select valor_tot_frete_nd::int from dbo.nota_despacho where numero_nd = :n and "
                                    "cod_grupoempresa = 1"), {numero}).toInt(), 100);
 }

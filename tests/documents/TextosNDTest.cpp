@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "documents/UEtiquetasND.h"
@@ -239,6 +240,14 @@ TEST(PortaImpressaoTest, ArquivoTxtNovoPorTrabalhoEFilaPeloLp)
     ASSERT_TRUE(primeiro.ok && segundo.ok);
     EXPECT_NE(primeiro.destino, segundo.destino);
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 2);
+    // A job of the same millisecond as the first gets a file of its own and leaves the first as it was.
+    const ResultadoImpressao mesmoInstante = EscrevePorta(porta, "C\r\n", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6)));
+    ASSERT_TRUE(mesmoInstante.ok) << mesmoInstante.erro.toStdString();
+    EXPECT_EQ(QFileInfo(mesmoInstante.destino).fileName(), QStringLiteral("etiquetas260102030405006-2.txt"));
+    EXPECT_EQ(DescreveImpressao(mesmoInstante), QStringLiteral("Gravado no arquivo %1.").arg(mesmoInstante.destino));
+    QFile primeiroArquivo(primeiro.destino);
+    ASSERT_TRUE(primeiroArquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(primeiroArquivo.readAll(), QByteArray("A\r\n"));
 
     // A recording print command: its arguments and the job it receives; a failing queue fails.
     const QString gravado = pasta.filePath(QStringLiteral("lp.out"));

@@ -284,4 +284,14 @@ TEST(CamposEDI, TextFileIsSingleByteAndNeverReplacesAFile)
     EXPECT_THROW(semCodigo.EscreveLinha(S("中")), std::runtime_error);
 }
 
+TEST(CamposEDI, ImpliedDecimalsAndDates)
+{
+    EXPECT_EQ(ValorDecimalImplicito(S(" 000001250 "), 2)->toSqlText(), S("12.5000"));
+    EXPECT_EQ(ValorDecimalImplicito(S("7"), 0)->toSqlText(), S("7.0000"));
+    EXPECT_FALSE(ValorDecimalImplicito(S(""), 2));
+    EXPECT_FALSE(ValorDecimalImplicito(S("12-5"), 2));
+    EXPECT_EQ(FormataDataDDMMAAAA(S("29022024")), S("29/02/2024"));
+    EXPECT_FALSE(FormataDataDDMMAAAA(S("29022025")));
+}
+
 }  // namespace

@@ -168,6 +168,16 @@ TEST_F(ImportacaoNotfisTest, TakenNumbersAreSkippedForEveryNoteOfTheGroup)
                       "where n.numero_nd between 700501 and 700504"))
                   .toString(),
               S("700501:0000101,700503:0000102,700504:0000103"));
+
+    // A run of taken numbers longer than one look ahead reaches.
+    runAsAdmin(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, rem_cod_cnpj_cpf) "
+                 "select 1, n, '61222333000100' from generate_series(700600, 702199) n"));
+    log.clear();
+    opcoes.numeroND = S("700600");
+    importa({arquivo({Cabecalho(), S("LINHA 2"), Expedidor(), Destinatario(), Nota(NF{S("0000104")})})}, opcoes);
+    EXPECT_EQ(log.count(S("ND 702200 gerada com sucesso.")), 1) << log.join(QLatin1Char('\n')).right(300).toStdString();
+    EXPECT_EQ(log.filter(S(" já Cadastrada.")).size(), 1600);
+    EXPECT_EQ(proximo, S("702201"));
 }
 
 TEST_F(ImportacaoNotfisTest, NoteValuesFromTheGroup)

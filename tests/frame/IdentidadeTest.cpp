@@ -178,7 +178,7 @@ TEST_F(IdentidadeTest, HistoryTablesAreWrittenOnlyByTheirFunctions)
                         "select string_agg(c.oid::regclass::text, ', ') from pg_class c "
                         "join pg_namespace n on n.oid = c.relnamespace "
                         "where c.relkind in ('r', 'p') and n.nspname not like 'pg\\_%' "
-                        "and c.relname ~ '(^|_)(hist|historico|log|auditoria)(_|$)' "
+                        "and c.relname ~ '(^|_)(hist|historico|log|auditoria|alteracoes)(_|$)' "
                         "and c.oid::regclass::text not in (%1) "
                         "and (has_any_column_privilege('%2', c.oid, 'insert') "
                         "or has_any_column_privilege('%2', c.oid, 'update') "
@@ -189,16 +189,28 @@ TEST_F(IdentidadeTest, HistoryTablesAreWrittenOnlyByTheirFunctions)
               QString());
 
     // The writers the role calls directly name the clerk, not the user they are handed.
-    programa->execute("select dbo.stored_incluir_historico_cargas(77, 'E', 1, null, null, null, null, null, "
-                      "null, null, null, 'ADMIN', null, 'N', null)");
-    programa->execute("select dbo.stored_faturamento_cc_oc_auditoria(1, 77, 1, 1, 1, 1, 0, 0, 'ADMIN')");
-    programa->execute("select dbo.registra_proceda_historico('DOCCOB', '11222333000181', 'ADMIN')");
-    EXPECT_EQ(admin("select string_agg(distinct u, ',') from ("
-                    "select usuario from dbo.historico_carga where numero = 77 union all "
-                    "select usuario from dbo.faturamento_cc_oc_auditoria where numero_fat = 77 union all "
-                    "select usuario from dbo.proceda_historico where cod_cnpj_cpf = '11222333000181') t(u)")
-                  .toString(),
-              QStringLiteral("CLERK"));
+    const struct {
+        const char* chamada;
+        const char* carimbo;
+    } escritores[] = {
+        {"select dbo.stored_incluir_historico_cargas(77, 'E', 1, null, null, null, null, null, null, null, null, "
+         "'ADMIN', null, 'N', null)",
+         "select usuario from dbo.historico_carga where numero = 77"},
+        {"select dbo.stored_faturamento_cc_oc_auditoria(1, 77, 1, 1, 1, 1, 0, 0, 'ADMIN')",
+         "select usuario from dbo.faturamento_cc_oc_auditoria where numero_fat = 77"},
+        {"select dbo.registra_proceda_historico('DOCCOB', '11222333000181', 'ADMIN')",
+         "select usuario from dbo.proceda_historico where cod_cnpj_cpf = '11222333000181'"},
+        {"select dbo.stored_oen_seq('11222333000181', 'ADMIN', '01012026', '1200', null)",
+         "select usuario from dbo.oen_seq where cod_cnpj_cpf = '11222333000181'"},
+        {"select dbo.reserva_cubagem_nd('ADMIN')", "select usuario from dbo.nota_despacho_cel"},
+        {"select retornasig from dbo.stored_iae_faturacia('I', 'CAN', 'KT77', '2026-05-10', null, null, 0, 'L', 0, 0, "
+         "0, 0, '2026-06-10', 'ADMIN', '2026-01-01', null, false, null, null, 'X')",
+         "select vencimento_prorrogado_usuario from dbo.faturacia where fatura = 'KT77'"},
+    };
+    for (const auto& escritor : escritores) {
+        EXPECT_EQ(falha(QLatin1String(escritor.chamada)), "") << escritor.chamada;
+        EXPECT_EQ(admin(QLatin1String(escritor.carimbo)).toString(), QStringLiteral("CLERK")) << escritor.chamada;
+    }
 }
 
 // Guessing: every try counts per account, on the server's clock, and a failure survives the

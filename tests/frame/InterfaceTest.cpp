@@ -149,6 +149,25 @@ TEST_F(InterfaceTest, LoginMessageBoxClosesOnEnterAndReadsDarkOnLight)
     }
 }
 
+// The login is black without a frame: its drawn edge sets it off a dark desktop, and its
+// captions read white on the black.
+TEST_F(InterfaceTest, LoginStandsOutOnADarkDesktopWithWhiteCaptions)
+{
+    TFSenha senha(menu.get());
+    senha.show();
+    user::processEvents();
+    const QImage imagem = senha.grab().toImage();
+    EXPECT_GT(qGray(imagem.pixel(0, imagem.height() / 2)), 120) << "the edge";
+    EXPECT_LT(qGray(imagem.pixel(6, imagem.height() / 2)), 30) << "the black inside";
+    QLabel* titulo = user::control<QLabel>(&senha, QStringLiteral("LblTitulo"));
+    const QImage legenda = titulo->grab().toImage();
+    int claros = 0;
+    for (int y = 0; y < legenda.height(); ++y)
+        for (int x = 0; x < legenda.width(); ++x)
+            claros += qGray(legenda.pixel(x, y)) > 200;
+    EXPECT_GT(claros, 20) << "the title's letters are light";
+}
+
 TEST_F(InterfaceTest, FirstPasswordStepSaysThatANewPasswordIsBeingSet)
 {
     ScopedDialogHook hook;

@@ -34,10 +34,11 @@ protected:
             "null), "
             "(1, 'NOVATO', 3, 'FA', null, null), (1, 'CALOURO', 3, 'FA', null, null), "
             "(2, 'CALOURO', 3, 'FA', null, null), (1, 'DISPUTADO', 3, 'FA', null, null), (1, 'TROCA', 2, "
-            "'OP', null, null);"
+            "'OP', null, null), (1, 'AUTOMATICO', 2, 'OP', null, null), (1, 'ESTREANTE', 2, 'OP', null, null);"
             "select dbo.stored_iae_senha(2, 'CALOURO', 'segredo');"
             "select dbo.stored_iae_senha(1, 'OPERADOR', 'certa');"
             "select dbo.stored_iae_senha(1, 'BLOQUEADO', 'certa');"
+            "select dbo.stored_iae_senha(1, 'AUTOMATICO', 'CERTA');"
             "update dbo.modulousua set senha = 'INAT' || senha where usuario = 'BLOQUEADO';"
             "insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', 'Cadastro', 'Grupos', "
             "'Grupo de Empresa', 'Excluir', 'N');");
@@ -355,14 +356,33 @@ TEST_F(LoginTest, AutomaticLoginTakesGroupAndUserArgumentsAndThePasswordFromTheE
     EXPECT_EQ(login->grupo, "1");
     EXPECT_EQ(login->senha, "certa");
 
-    restartWith({"", "grp:1", "user:operador"});
+    // The password counts as the login's keys would have typed it.
+    restartWith({"", "grp:1", "user:automatico"});
     qputenv("KORVELTA_SENHA_AUTOLOGIN", "certa");
     senha = std::make_unique<TFSenha>(menu.get());
     senha->tmAutoLoginTimer();
     qunsetenv("KORVELTA_SENHA_AUTOLOGIN");
     EXPECT_TRUE(UsuarioAutenticado);
-    EXPECT_EQ(UsuarioLogadoCurto, "OPERADOR");
+    EXPECT_EQ(UsuarioLogadoCurto, "AUTOMATICO");
     EXPECT_FALSE(senha->tmAutoLogin->isActive());
+}
+
+TEST_F(LoginTest, AutomaticFirstLoginIsConfirmedByTypingThePasswordGiven)
+{
+    restartWith({"", "grp:1", "user:estreante"});
+    qputenv("KORVELTA_SENHA_AUTOLOGIN", "inicial");
+    senha = std::make_unique<TFSenha>(menu.get());
+    senha->show();
+    senha->tmAutoLoginTimer();
+    qunsetenv("KORVELTA_SENHA_AUTOLOGIN");
+    ASSERT_TRUE(senha->P_Confirma->isVisibleTo(senha.get()));
+    senha->Ed_Confirma->setFocus();
+    QTest::keyClicks(senha->Ed_Confirma, "inicial");
+    hook.clear();
+    senha->Ok();
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(UsuarioAutenticado);
+    EXPECT_TRUE(main().queryValue("select dbo.issenhavalida(1, 'ESTREANTE', 'INICIAL')").toBool());
 }
 
 TEST(AvisoExpiracaoSenha, WarnsFromEightyDays)

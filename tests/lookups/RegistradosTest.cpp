@@ -17,9 +17,7 @@
 namespace {
 
 // The lookups whose source the database does not have yet, with that source.
-const QMap<QString, QString> kFontesAusentes = {
-    {"TFPesqSimplesTarifaAWB", "VIEW_PESQUISATARAWB"},
-};
+const QMap<QString, QString> kFontesAusentes = {};
 
 // The outcome of a search: it ran, its source is missing, or another error (with its text).
 struct Resultado {

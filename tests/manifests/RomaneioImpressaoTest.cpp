@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QFontMetricsF>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -20,6 +22,7 @@
 #include "manifests/tela/URegistroFormsRomaneio.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
+#include "platform/report/Relatorio.h"
 #include "tests/support/ImprimeQString.h"
 
 namespace user = korv::ui::user;
@@ -243,6 +246,46 @@ TEST_F(RomaneioImpressaoTest, RefusedManifestOpensNothingAndLabelsTakeTheNotes)
                                    "from etiquetaentregaonline")).toString(),
               "1-1/900");
     EXPECT_TRUE(relatorios().isEmpty());
+}
+
+// The manifest's columns hold what they carry, without cutting it or running into the next:
+// a recipient of the column's whole 40 characters, a long city, an AWB under its airport code,
+// a limit date and time, the largest volumes and weights; and each column's own title.
+TEST(RomaneioImpressaoColunasTest, EachColumnHoldsItsWidestValueAndItsTitle)
+{
+    const korv::report::DefinicaoRelatorio rol = korv::report::CarregaDefinicao(QStringLiteral("IMPRIME_ROL"));
+    const std::map<QString, QString> maiores = {
+        {QStringLiteral("{NUM_ITEM}"), QStringLiteral("999")},
+        {QStringLiteral("{TIPO_TEXTO}"), QStringLiteral("DIVERSOS")},
+        {QStringLiteral("{SIGLA_DOC} & \" \" & {NUM_DOC}"), QStringLiteral("CAN 95700054321")},
+        {QStringLiteral("{REM_DEST}"), QStringLiteral("DISTRIBUIDORA DE COMPONENTES ELETRONICOS")},
+        {QStringLiteral("{CIDADE}"), QStringLiteral("SAO JOSE DOS CAMPOS")},
+        {QStringLiteral("{DT_LIMITE}"), QStringLiteral("31/12/2026 23:58")},
+        {QStringLiteral("{QTDE}"), QStringLiteral("9999")},
+        {QStringLiteral("{PESO}"), QStringLiteral("99.999,9")},
+    };
+    QPdfWriter papel(QStringLiteral("/dev/null"));
+    papel.setResolution(1200);
+    const auto larguraMm = [&papel](const korv::report::Elemento& e, const QString& texto) {
+        QFont fonte(QStringLiteral("DejaVu Sans"));
+        fonte.setPointSizeF(e.fonte);
+        fonte.setBold(e.negrito);
+        return QFontMetricsF(fonte, &papel).horizontalAdvance(texto) * 25.4 / papel.resolution();
+    };
+    int colunas = 0;
+    for (const korv::report::Banda& banda : rol.bandas) {
+        if (banda.tipo != korv::report::TipoBanda::Detalhe && banda.tipo != korv::report::TipoBanda::CabecalhoPagina)
+            continue;
+        for (const korv::report::Elemento& e : banda.elementos) {
+            const bool detalhe = banda.tipo == korv::report::TipoBanda::Detalhe;
+            const QString texto = detalhe ? maiores.at(e.expressao.texto()) : e.texto;
+            if (texto.isEmpty() || (!detalhe && e.area.y() < 15))
+                continue;
+            ++colunas;
+            EXPECT_LE(larguraMm(e, texto), e.area.width()) << texto.toStdString();
+        }
+    }
+    EXPECT_EQ(colunas, 16);
 }
 
 }  // namespace

@@ -7,13 +7,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QTabBar>
+#include <QHeaderView>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
+#include "FuncaoGlobal/UAbreForm.h"
 #include "app/UMenuOperacional.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
 #include "dispatch/telas/URegistroFormsDespacho.h"
 #include "forms/UPesqSimples.h"
+#include "manifests/tela/UAtualizaRomaneio.h"
 #include "manifests/tela/UCadDespesaOperacao.h"
 #include "manifests/tela/UCadRomaneio.h"
 #include "manifests/tela/UCadVerificaDados.h"
@@ -261,8 +267,18 @@ TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
     user::click(tela->EdtsCarregamento.adiciona);
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->findChild<QAbstractItemView*>(QStringLiteral("DBGrid4"))->model()->rowCount(), 1);
+    // The mouse does not leave the tab while changing; the keys do.
+    QTest::mouseClick(tela->PageControl->tabBar(), Qt::LeftButton, {},
+                      tela->PageControl->tabBar()->tabRect(tela->PageControl->indexOf(tela->TabCadastro)).center());
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCarrega);
+    QTest::keyClick(tela->PageControl, Qt::Key_F7);
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCadastro);
     user::click(tela->Cancelar);
     EXPECT_FALSE(tela->EdtsCarregamento.adiciona->isEnabled());
+    user::click(tela->ckVerTudo);
+    EXPECT_TRUE(tela->pnCadastroRol->isHidden()) << "the grids take the whole tab";
+    user::click(tela->ckVerTudo);
+    EXPECT_FALSE(tela->pnCadastroRol->isHidden());
     EXPECT_EQ(valor("select count(*) from dbo.romaneio_carregamento where numero_seq = 900").toInt(), 1);
 
     hook.answerMessageContaining(QStringLiteral("Confirma o estorno?"), QMessageBox::Yes);
@@ -272,10 +288,202 @@ TEST_F(RomaneioTelaTest, PeriodsWhileChangingThenTheReversalClosesTheManifest)
     EXPECT_EQ(status("select status from dbo.nota_despacho where cod_grupoempresa = 1 and numero_nd = 1"), "L");
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbEdt_STATUSNOME"))->text(), QStringLiteral("ESTORNO"));
     user::click(tela->Cancelar);
+    EXPECT_FALSE(tela->Alterar->isEnabled()) << "a reversed manifest is closed";
     hook.clear();
-    user::click(tela->Alterar);
+    tela->AlterarClick();
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não é possível alterar. Romaneio estornado... ")});
     EXPECT_FALSE(tela->Documento().EmEdicao());
+}
+
+// "Pendentes (F9)" lists the logged branch's manifests in transit with their declared value;
+// another branch and a piece of the driver's name narrow it, and a row opens in the screen.
+TEST_F(RomaneioTelaTest, PendingManifestsByBranchAndDriverOpenInTheScreen)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper) values "
+              "(1, 800, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C'),"
+              "(1, 801, 'KVT1A23', '52998224725', localtimestamp(0), 'E', 'C'),"
+              "(2, 800, 'KVT2B34', '11144477735', localtimestamp(0), 'L', 'D'),"
+              "(2, 803, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, remanejar, vl_declarado) values (1, 800, 1, 1, '1', 'E', 'N', 100.5), (1, 800, 2, 1, '2', 'E', 'N', 20),"
+              "  (1, 800, 3, 1, '3', 'E', 'S', 999);"
+              "update dbo.motorista set idnextel = '55*1*777' where cpf = '11144477735'");
+    QTest::keyClick(tela->PageControl, Qt::Key_F9);
+    ASSERT_EQ(tela->PageControl->currentWidget(), tela->TabPendentes);
+    EXPECT_EQ(tela->edtFiltro2->text(), "SAO");
+    korv::db::Dataset& lista = *tela->Documento().QrySelecao;
+    ASSERT_EQ(lista.recordCount(), 1) << "the liquidated one is not pending";
+    EXPECT_EQ(lista.fieldByName(QStringLiteral("VL_TOTAL_ROL")).asCurrency(), korv::db::Currency::fromRaw(1205000))
+        << "the items still on it";
+    EXPECT_EQ(tela->Edt2->text(), "JOSE CARLOS DA SILVA");
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesGrupoEmpresa"), QStringLiteral("2"));
+    user::click(tela->SB_PesqCidade);
+    EXPECT_EQ(tela->edtFiltro2->text(), "BHZ");
+    user::clearText(tela->Edt2);
+    user::typeText(tela->Edt2, QStringLiteral("pereira"));
+    user::click(tela->Btn2Executar);
+    ASSERT_EQ(lista.recordCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lista.fieldByName(QStringLiteral("NUMERO_SEQ")).asInteger(), 800);
+    user::clearText(tela->Edt2);
+    user::typeText(tela->Edt2, QStringLiteral("% _"));
+    user::click(tela->Btn2Executar);
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Dados da Pesquisa não encontrados !")) << "the text is matched as typed";
+    hook.clear();
+    user::clearText(tela->Edt2);
+    user::typeText(tela->Edt2, QStringLiteral("ANTONIO"));
+    user::click(tela->Btn2Executar);
+    user::click(tela->BitBtnOK);
+    EXPECT_EQ(tela->PageControl->currentWidget(), tela->TabCadastro);
+    EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger(), 2);
+    EXPECT_EQ(tela->Documento().QryRomaneio->fieldByName(QStringLiteral("NUMERO_SEQ")).asInteger(), 800);
+
+    QTest::keyClick(tela->PageControl, Qt::Key_F9);
+    EXPECT_EQ(tela->edtFiltro2->text(), "SAO") << "entering again resets the branch";
+    EXPECT_EQ(lista.fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger(), 1);
+}
+
+// "Manutenção de Romaneio": the manifest found by group and number, the driver, the vehicle and the
+// readings checked, the correction made (and logged) by the database for a user with the right.
+TEST_F(RomaneioTelaTest, ManifestCorrectionChecksThenTheDatabaseCorrectsAndLogs)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, odom_inicial, "
+              "  odom_final) values (1, 810, 'KVT1A23', '52998224725', timestamp '2026-03-10 08:00', 'E', 1000, 1100)");
+    adminExecute(QStringLiteral("insert into dbo.acessonivel3menu values (1, 'OPERADOR', 'OPERACIONAL', 'Operação', "
+                                "'Atualizar Romaneio', 'S') on conflict do nothing"));
+    QPointer<QWidget> janela = AbreFormularioPorNome(QStringLiteral("TFAtualizaRomaneio"), false);
+    auto* correcao = qobject_cast<TFAtualizaRomaneio*>(janela.data());
+    ASSERT_TRUE(correcao);
+    correcao->show();
+    user::typeText(correcao->Edt_Grupo, QStringLiteral("1"));
+    user::typeText(correcao->EdtLoc, QStringLiteral("999"));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Romaneio não Localizado!")});
+    EXPECT_TRUE(correcao->Edt_Grupo->text().isEmpty());
+    hook.clear();
+    user::typeText(correcao->Edt_Grupo, QStringLiteral("1"));
+    user::typeText(correcao->EdtLoc, QStringLiteral("810"));
+    EXPECT_EQ(correcao->EdtEmissao->text(), "10/03/2026 08:00");
+    EXPECT_EQ(correcao->EdtKmFinal->text(), "1100");
+
+    struct Caso {
+        const char* inicial;
+        const char* final;
+        const char* cpf;
+        const char* emissao;
+        QString mensagem;
+    } casos[] = {
+        {"1000", "1100", "12345678909", "10/03/2026 08:00", QStringLiteral("Motorista não Localizado!")},
+        {"0", "150", "11144477735", "10/03/2026 08:00", QStringLiteral("Informe o Odômetro Inicial e o Odômetro Final!")},
+        {"1000", "1100", "11144477735", "32/03/2026 08:00", QStringLiteral("Data de Emissão inválida!")},
+        {"150", "100", "11144477735", "10/03/2026 08:00",
+         QStringLiteral("Odômetro final não confere.\rQuilometragem final menor do que a inicial...")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem.toStdString());
+        hook.clear();
+        user::clearText(correcao->EdtKmInicial);
+        user::typeText(correcao->EdtKmInicial, QLatin1String(caso.inicial));
+        user::clearText(correcao->EdtKmFinal);
+        user::typeText(correcao->EdtKmFinal, QLatin1String(caso.final));
+        user::clearText(correcao->Edt_Cpfmotorista);
+        user::typeText(correcao->Edt_Cpfmotorista, QLatin1String(caso.cpf));
+        correcao->EdtEmissao->setText(QLatin1String(caso.emissao));
+        user::click(correcao->Executar);
+        EXPECT_EQ(hook.messages(), QStringList{caso.mensagem});
+        if (correcao->Edt_Grupo->text().isEmpty()) {  // the database's refusal returns to an empty key
+            user::typeText(correcao->Edt_Grupo, QStringLiteral("1"));
+            user::typeText(correcao->EdtLoc, QStringLiteral("810"));
+        }
+    }
+    EXPECT_EQ(valor("select odom_final from dbo.romaneio where numero_seq = 810").toInt(), 1100) << "nothing changed yet";
+
+    hook.clear();
+    user::clearText(correcao->EdtKmInicial);
+    user::typeText(correcao->EdtKmInicial, QStringLiteral("1000"));
+    user::clearText(correcao->EdtKmFinal);
+    user::typeText(correcao->EdtKmFinal, QStringLiteral("1150"));
+    user::clearText(correcao->EdtPlaca);
+    user::typeText(correcao->EdtPlaca, QStringLiteral("KVT2B34"));
+    correcao->EdtEmissao->setText(QStringLiteral("10/03/2026 07:30"));
+    user::click(correcao->Executar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Alterações efetuadas com sucesso!")});
+    EXPECT_EQ(status("select placa || cpf_motorista || odom_final || to_char(emissao, ' HH24:MI') from dbo.romaneio "
+                     "where numero_seq = 810"), "KVT2B34" "52998224725" "1150 07:30");
+    EXPECT_EQ(status("select placa_antes || '>' || placa || ' ' || odom_final_antes || '>' || odom_final || ' ' || usuario "
+                     "from dbo.romaneio_correcao"), "KVT1A23>KVT2B34 1100>1150 OPERADOR");
+
+    // Without the right the database refuses, whatever the screen allowed.
+    adminExecute(QStringLiteral("update dbo.acessonivel3menu set enabled_menu = 'N' where usuario = 'OPERADOR' "
+                                "and desc_nivel3 = 'Atualizar Romaneio'"));
+    hook.clear();
+    user::typeText(correcao->Edt_Grupo, QStringLiteral("1"));
+    user::typeText(correcao->EdtLoc, QStringLiteral("810"));
+    user::click(correcao->Executar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("O usuário OPERADOR não tem acesso à Manutenção de Romaneio.")});
+    correcao->close();
+    user::processEvents();
+}
+
+// "Operação Rodoviária" reads the handheld folder into the allocation grid and keeps what the
+// dispatcher chose in the combos; a liquidated manifest offers neither Alterar nor Gravar.
+TEST_F(RomaneioTelaTest, HandheldFileThroughTheScreenKeepsTheChoicesMade)
+{
+    QTemporaryDir pasta;
+    tela->Documento().DiretorioRol = pasta.path() + QLatin1Char('/');
+    QByteArray linha(320, ' ');
+    linha.replace(0, 3, "SAO");
+    linha.replace(4, 1, "1");
+    linha.replace(11, 1, "E");
+    QFile arquivo(pasta.filePath(QStringLiteral("A.ROL")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("KVT1A23   52998224725\r\n" + linha + "\r\n");
+    arquivo.close();
+    user::click(tela->Incluir);
+    user::typeText(controle("Edt_Cpfmotorista"), QStringLiteral("52998224725"));
+    user::typeText(controle("EdtOdomInicial"), QStringLiteral("1000"));
+    tela->cbxClassificacao->setCurrentIndex(tela->cbxClassificacao->findText(QStringLiteral("1 - DISTRIBUIÇÃO URBANA")));
+    tela->CbTpDoc->setCurrentIndex(int(TipoRemessa::OperacaoRodoviaria));
+    EXPECT_EQ(tela->DBGrid1->model()->rowCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tela->cbxClassificacao->currentText(), QStringLiteral("1 - DISTRIBUIÇÃO URBANA"));
+    user::click(tela->Gravar);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("A.ROL")))) << hook.messages().join(QLatin1Char('|')).toStdString();
+
+    runScript("update dbo.romaneio set status = 'E'");
+    user::click(tela->Pesquisar);  // answered with nothing: the manifest stays
+    tela->AbreDocumento(QStringLiteral("SAO"), status("select numero_seq::text from dbo.romaneio"));
+    EXPECT_FALSE(tela->Alterar->isEnabled());
+    EXPECT_FALSE(tela->Gravar->isEnabled());
+}
+
+// A title of the liquidation grid sorts it by its field, ascending then descending; the document
+// column does not sort.
+TEST_F(RomaneioTelaTest, LiquidationGridSortsByItsTitles)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, tp_oper, "
+              "  id_operacao) values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0), 'L', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N'), (1, 900, 2, 1, '71', 'C', 'SAO', 'N'),"
+              "  (1, 900, 3, null, '95700054321', 'A', 'CAN', 'N')");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    auto tipos = [this] {
+        QString lidos;
+        for (int linha = 0; linha < tela->DBGrid2->model()->rowCount(); ++linha)
+            lidos += tela->DBGrid2->model()->index(linha, tela->DBGrid2->columnOfField(QStringLiteral("TIPO_DOC"))).data().toString();
+        return lidos;
+    };
+    ASSERT_EQ(tipos(), "ECA");
+    auto clicaTitulo = [this](const char* campo) {
+        QHeaderView* titulos = tela->DBGrid2->horizontalHeader();
+        const int coluna = tela->DBGrid2->columnOfField(QLatin1String(campo));
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                          QPoint(titulos->sectionViewportPosition(coluna) + titulos->sectionSize(coluna) / 2, titulos->height() / 2));
+    };
+    clicaTitulo("TIPO_DOC");
+    EXPECT_EQ(tipos(), "ACE");
+    clicaTitulo("TIPO_DOC");
+    EXPECT_EQ(tipos(), "ECA");
+    clicaTitulo("DOCUMENTO");
+    EXPECT_EQ(tipos(), "ECA") << "the document does not sort";
 }
 
 // A contracted driver is paid the agreed freight: leaving his CPF clears "Km Taxada".

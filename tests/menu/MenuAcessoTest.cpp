@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QScrollArea>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UExecutaSql.h"
@@ -426,12 +428,20 @@ TEST_F(MenuTest, ScreensOpenBelowTheMenuWithinTheScreen)
     korv::ui::user::processEvents();
     const int abaixoDoMenu = menu->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
     ASSERT_GT(abaixoDoMenu, menu->menuBar()->mapToGlobal(QPoint(0, 0)).y());
-    QWidget alta;
+    // One sized taller than the room, and one whose fields cannot shrink to it (they scroll).
+    QWidget alta, rigida;
     alta.resize(900, 3000);
-    PosicionaAbaixoDoMenu(&alta);
-    EXPECT_EQ(alta.y(), abaixoDoMenu);
-    EXPECT_LE(alta.y() + alta.height(), menu->screen()->availableGeometry().bottom() + 1);
-    EXPECT_LE(alta.x() + alta.width(), menu->screen()->availableGeometry().right() + 1);
+    auto* campos = new QVBoxLayout(&rigida);
+    auto* campo = new QWidget(&rigida);
+    campo->setMinimumSize(900, 3000);
+    campos->addWidget(campo);
+    for (QWidget* tela : {&alta, &rigida}) {
+        PosicionaAbaixoDoMenu(tela);
+        EXPECT_EQ(tela->y(), abaixoDoMenu);
+        EXPECT_LE(tela->y() + tela->height(), menu->screen()->availableGeometry().bottom() + 1);
+        EXPECT_LE(tela->x() + tela->width(), menu->screen()->availableGeometry().right() + 1);
+    }
+    EXPECT_NE(rigida.findChild<QScrollArea*>(), nullptr);
     menu->hide();
 }
 

@@ -138,17 +138,20 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "rotas.cpf",  // not clients
         "awb.cpf_motorista", "romaneio.cpf_motorista", "motorista.cpf", "motorista_alteracoes.cpf", "motorista_ferias.cpf",
         "motorista_liberacao_seguro.cpf", "motorista_ocorrencia.cpf_motorista", "veiculo.cnpj_cpf", "veiculo.cpf_proprietario",
+        "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",  // drivers of a corrected manifest
         "awb.cnpj_expedidor", "nd_dhl_dados_adicionais.cnpj_expedidor",   // shippers typed on documents
         "coleta_log.cod_cnpj_cpf_remetente", "cnpj_emissao_impedida_hist.cod_cnpj_cpf",  // history
         "codocorrencia_cliente_nao_aceita_log.cd_cnpj_cpf",
-        "cotacao_cubagem.cod_cnpj_cpf",                   // rows of a quotation, counted with it
+        "cotacao_cubagem.cod_cnpj_cpf", "cotacao_notadespacho.cod_cnpj_cpf",  // rows of a quotation, counted with it
+        "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",    // drivers of a corrected manifest
         "template_ndnaofaturada.cnpj_pagador", "template_ndnaofaturada.dest_cod_cnpj_cpf",  // never holds rows
         "template_ndnaofaturada.rem_cod_cnpj_cpf", "template_ndnaofaturada.ter_cod_cnpj_cpf",
     };
     // The cascading foreign keys that are the row's own client: its rows go with it. Any other
     // cascading key would delete another client's row, so it must be counted (and refuse).
     const QSet<QString> donoDaLinha = {
-        "cliente_banco_fatura.codigo_cnpj_cpf", "cliente_comprovante.cod_cnpj_cpf",
+        "cliente_banco_fatura.codigo_cnpj_cpf", "cliente_comprovantes.codigo_cnpj_cpf",
+        "cliente_comprovantes_remetente.codigo_cnpj_cpf",
         "cliente_consiste_faturamento.codigo_cnpj_cpf", "cliente_conteudo.cod_cnpj_cpf", "cliente_faturista.codigo_cnpj_cpf",
         "cliente_local_emissao.codigo_cnpj_cpf", "cliente_pab.cod_cnpj_cpf", "cliente_pagador_excecao.codigo_cnpj_cpf",
         "cliente_prazo_fatura.codigo_cnpj_cpf", "edi_servico_cubagem.codigo_cnpj_cpf", "grupocliente_cliente.codigo_cnpj_cpf",

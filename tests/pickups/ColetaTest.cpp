@@ -22,7 +22,7 @@ public:
     {
         SessaoTest::SetUp();
         runScript("delete from dbo.coleta_log; delete from dbo.coletadestino; delete from dbo.coleta_cubagem;"
-                  "delete from dbo.docto_diversos_item; delete from dbo.cliente_comprovante; delete from dbo.coleta;"
+                  "delete from dbo.docto_diversos_item; delete from dbo.cliente_comprovantes; delete from dbo.coleta;"
                   "delete from dbo.cotacao_historico; delete from dbo.faturaitem; delete from dbo.fatura; delete from dbo.voo_programado;");
         coleta = std::make_unique<TColeta>(&main(), SessaoColeta{QStringLiteral("OPERADOR"), 1, QStringLiteral("SAO")});
         coleta->Tela.mensagem = [this](const QString& texto, int) { mensagens << texto; };
@@ -214,7 +214,7 @@ TEST_F(ColetaTest, ChecagensDaGravacaoNaOrdem)
          QStringLiteral("Preenchimento obrigatório dos campos em Vermelho do destinatário.")},
         {"sem nota", [](ColetaTest& t) { t.define("OBSERVACAO", QVariant()); },
          QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.")},
-        {"documento exigido", [](ColetaTest& t) { t.sql(QStringLiteral("insert into dbo.cliente_comprovante values ('11222333000181', 2)")); },
+        {"documento exigido", [](ColetaTest& t) { t.sql(QStringLiteral("insert into dbo.cliente_comprovantes (codigo_cnpj_cpf, id_docto, tp_coleta) values ('11222333000181', 2, true)")); },
          QStringLiteral("Informe o(a) DANFE ASSINADO !")},
         {"sem data", [](ColetaTest& t) { t.define("DATA_HORA_PARA_COLETA", QVariant()); },
          QStringLiteral("Informe a Data/Hora para ser efetuada a Coleta!")},
@@ -222,7 +222,7 @@ TEST_F(ColetaTest, ChecagensDaGravacaoNaOrdem)
          QStringLiteral("[Coleta] O horário informado para coletar é menor ou igual à data de emissão.")},
     };
     for (const Caso& caso : casos) {
-        runScript("delete from dbo.cliente_comprovante");
+        runScript("delete from dbo.cliente_comprovantes");
         novaColeta();
         caso.prepara(*this);
         EXPECT_EQ(grava(), caso.mensagem) << caso.nome;
@@ -449,6 +449,8 @@ TEST_F(ColetaTest, VoosProgramadosDaColeta)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.voo_programado where voo = 4040 and via_voo = 'SSA'")).toInt(), 1);
     EXPECT_EQ(coleta->Voo.numero, QStringLiteral("4040"));
     EXPECT_TRUE(coleta->Voo.travado);
+    EXPECT_EQ(coleta->Voo.viaDestino, QStringLiteral("SSA"));
+    EXPECT_EQ(coleta->Voo.chegada, amanha + QStringLiteral(" 11:30"));
     // Changing the arrival of a linked flight while editing detaches it.
     coleta->Alterar();
     coleta->Voo.chegada = amanha + QStringLiteral(" 12:00");

@@ -17,6 +17,8 @@
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UComporMail.h"
+#include "parties/UCadCliente.h"
+#include "parties/URegistroFormsClientes.h"
 #include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/UCadCotacao.h"
 #include "pickups/tela/URegistroFormsColeta.h"
@@ -43,6 +45,7 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsColeta();
+        RegistraFormsClientes();
         runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico; delete from dbo.coleta_log; "
                   "delete from dbo.coleta_cubagem; delete from dbo.coleta;");
         tela = new TFCadCotacao;
@@ -59,7 +62,7 @@ protected:
         SessaoTest::TearDown();
     }
     // A saved quotation of the Campinas client to Belo Horizonte, not accepted.
-    void insereCotacao(int numero, const char* cifFob, const char* tipo, const char* contato = "JOANA")
+    void insereCotacao(int numero, const char* cifFob, const char* tipo, const char* destinatario = kAcmeBH)
     {
         runScript(QStringLiteral(
                       "insert into dbo.cotacao_historico (cod_cotacao, cod_cnpj_cpf, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf, cif_fob, "
@@ -73,12 +76,17 @@ protected:
                       "values (%1, '%2', 1, 12, 50, 40, 30, 2, '167', 20.04, 20.04);")
                       .arg(numero)
                       .arg(QLatin1String(kCampineira),
-                           QLatin1String(*cifFob == 'T' ? kJose : kCampineira), QLatin1String(kAcmeBH), QLatin1String(cifFob),
-                           QLatin1String(tipo), QLatin1String(contato)));
+                           QLatin1String(*cifFob == 'T' ? kJose : kCampineira), QLatin1String(destinatario), QLatin1String(cifFob),
+                           QLatin1String(tipo), QStringLiteral("JOANA")));
     }
+    // The history page of the Campinas client; without a payer shown, going to the page opens the
+    // client lookup first.
     void abreHistorico()
     {
+        if (tela->PageControl1->currentIndex() != 1 && tela->Edt_CGC->text().trimmed().isEmpty())
+            korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(kCampineira));
         tela->PageControl1->setCurrentIndex(1);
+        user::clearText(tela->EdtCnpj);
         user::typeText(tela->EdtCnpj, QLatin1String(kCampineira));
         tela->EdtCnpjExit();
     }
@@ -118,13 +126,14 @@ protected:
 };
 
 // Three marked quotations: the clerk completes the first order only; the second and third are
-// created with its date, recipient, requester and operation, saved and sent to print. A road
-// quotation gives a road order; every quotation ends accepted and linked to its own order.
+// created with its date, requester and operation, saved and sent to print; its recipient name
+// only where the recipient is the same. A road quotation gives a road order; every quotation
+// ends accepted and linked to its own order.
 TEST_F(CotacaoAceiteTest, LoteDeTresSoAPrimeiraColetaPeloAtendente)
 {
     insereCotacao(9001, "C", "A");
     insereCotacao(9002, "C", "R");
-    insereCotacao(9003, "C", "A");
+    insereCotacao(9003, "C", "A", kJose);
     abreHistorico();
     ASSERT_EQ(tela->Documento().Qry_Historico->recordCount(), 3);
     for (int linha = 0; linha < 3; ++linha)
@@ -148,8 +157,9 @@ TEST_F(CotacaoAceiteTest, LoteDeTresSoAPrimeiraColetaPeloAtendente)
                     "order by h.cod_cotacao) from dbo.cotacao_historico h join dbo.coleta c on c.cod_grupoempresa = "
                     "h.cod_grupoempresa_coleta and c.numero_coleta = h.numero_coleta where h.aceita = 1"),
               QStringLiteral("9001:A:%1:PEDRO:ACME BH RECEBIMENTO:COTACAO N  9001 9002:R:%1:PEDRO:ACME BH RECEBIMENTO:COTACAO N  9002 "
-                             "9003:A:%1:PEDRO:ACME BH RECEBIMENTO:COTACAO N  9003")
-                  .arg(quando));
+                             "9003:A:%1:PEDRO:%2:COTACAO N  9003")
+                  .arg(quando, texto(QStringLiteral("select left(nome, 40) from dbo.cliente where codigo_cnpj_cpf = :c"),
+                                     {QLatin1String(kJose)})));
     EXPECT_EQ(valor(QStringLiteral("select count(distinct numero_coleta) from dbo.cotacao_historico")).toInt(), 3);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.coleta_cubagem")).toInt(), 3);
     EXPECT_TRUE(tela->Documento().Modo.isEmpty());
@@ -210,6 +220,23 @@ TEST_F(CotacaoAceiteTest, AceiteUnicoComTerceiroEDesistencia)
               QStringLiteral("1/T/%1/%2/%3").arg(QLatin1String(kCampineira), QLatin1String(kJose), QLatin1String(kAcmeBH)));
     EXPECT_TRUE(tela->ChkbxAceitaCli->isChecked());
     EXPECT_EQ(tela->DetalhesColeta.dataHora, quando) << "kept for the next acceptance of this screen";
+
+    // A note issued for that order shows on the history page under the quotation.
+    runScript("delete from dbo.nota_despacho where numero_nd = 880101;"
+              "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cod_grupoempresa_coleta, cod_coleta, valor_tot_frete_nd) "
+              "select cod_grupoempresa_coleta, 880101, cod_grupoempresa_coleta, numero_coleta, 201.5 from dbo.cotacao_historico");
+    abreHistorico();
+    user::processEvents();
+    ASSERT_EQ(tela->DBGridND->dataset()->recordCount(), 1);
+    EXPECT_EQ(tela->DBGridND->dataset()->fieldByName(QStringLiteral("NUMERO_ND")).asInteger(), 880101);
+
+    // The next quotation starts not accepted.
+    hook.answerMessageContaining(QStringLiteral("mesmo cliente"), QMessageBox::No);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(kCampineira), true);
+    user::click(tela->Incluir);
+    EXPECT_FALSE(tela->ChkbxAceitaCli->isChecked());
+    EXPECT_TRUE(tela->EdtColeta->text().isEmpty());
+    semPendencias();
 }
 
 // "Enviar E-mail": with "Mail"/"COTACAO" "true" the program's mail window opens with the plain
@@ -265,6 +292,30 @@ TEST_F(CotacaoAceiteTest, EmailNasDuasFormas)
             html = QString::fromUtf8(parte.conteudo);
     EXPECT_EQ(html.trimmed(),
               tela->Documento().CorpoEmailHistorico(tela->Documento().NomePagadorHistorico(), false).join(QLatin1Char('\n')));
+}
+
+// The client register opened from the payer's box: the client it shows when closed becomes the
+// payer, with its places; closed without one, the payer stays.
+TEST_F(CotacaoAceiteTest, CadastroDeClienteDaOPagador)
+{
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(kCampineira), true);
+    user::click(tela->Incluir);
+    ASSERT_EQ(tela->Documento().Modo, QStringLiteral("I"));
+    for (const char* cnpj : {kCampineira, ""}) {
+        hook.answerDialog("TFCadCliente", [this, cnpj](QWidget& janela) {
+            auto& cadastro = dynamic_cast<TFCadCliente&>(janela);
+            if (*cnpj) {
+                korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QLatin1String(cnpj));
+                user::click(cadastro.Pesquisar);
+            }
+            user::click(cadastro.Sair);
+            return 0;
+        });
+        user::click(tela->SB_CadClienteRem);
+        EXPECT_EQ(tela->Edt_CGC->text(), QLatin1String(kCampineira)) << cnpj;
+        EXPECT_EQ(tela->edtCidOrig->text(), QStringLiteral("CAMPINAS")) << cnpj;
+    }
+    semPendencias();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The clerk's path through the quotation screen, from the main menu: client, places through the
 // state and city lookups, content, packaging and a cubage row, Calcular, Gravar with its
-// observations; and the observations' key filter.
+// observations, the client's acceptance through the pick-up screen; and the observations' key
+// filter.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,10 +19,13 @@
 
 #include "app/UMenuOperacional.h"
 #include "forms/UPesqSimples.h"
+#include "pickups/tela/UCadColeta.h"
 #include "pickups/tela/UCadCotacao.h"
 #include "pickups/tela/UCadCotacaoFreteInformado.h"
 #include "pickups/tela/UPesquisaCotacao.h"
 #include "pickups/tela/URegistroFormsColeta.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -39,7 +43,8 @@ protected:
         SessaoTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsColeta();
-        runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico; delete from dbo.codcubagem;");
+        runScript("delete from dbo.cotacao_cubagem; delete from dbo.cotacao_historico; delete from dbo.codcubagem; "
+                  "delete from dbo.coleta_log; delete from dbo.coleta_cubagem; delete from dbo.coleta;");
     }
     void TearDown() override
     {
@@ -160,8 +165,30 @@ TEST_F(CotacaoTelaTest, CaminhoDoAtendenteCalculaEGrava)
                                    "and d.descricao = 'BELO HORIZONTE'")).toInt(), 1)
         << "a change saved without a new calculation keeps the cities shown";
 
-    // Accepted meanwhile: the screen refuses the change.
-    runScript("update dbo.cotacao_historico set aceita = 1");
+    // The client accepts: ticking the box opens the pick-up order filled from the quotation,
+    // which the clerk completes and saves; the quotation is saved accepted and linked to it.
+    user::click(tela->Alterar);
+    ASSERT_TRUE(tela->ChkbxAceitaCli->isEnabled());
+    hook.answerDialog(QStringLiteral("TFPesqSimplesPAB"), 0);
+    hook.answerDialog(QStringLiteral("TFCadColeta"), [this](QWidget& janela) {
+        auto& coleta = dynamic_cast<TFCadColeta&>(janela);
+        EXPECT_EQ(coleta.DbEdt_ClienteRem->text(), QStringLiteral("33987654000100"));
+        user::typeText(coleta.DbEdt_DataColeta,
+                       QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00"));
+        user::typeText(coleta.DbEdt_NomeDestinatario, QStringLiteral("ACME BH"));
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
+        user::click(coleta.SB_Modal);
+        user::click(coleta.Gravar);
+        user::click(coleta.Sair);
+        return 0;
+    });
+    user::click(tela->ChkbxAceitaCli);
+    EXPECT_TRUE(tela->ChkbxAceitaCli->isChecked());
+    EXPECT_FALSE(tela->EdtColeta->text().isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.cotacao_historico h join dbo.coleta c on c.numero_coleta = "
+                                   "h.numero_coleta and c.cod_grupoempresa = h.cod_grupoempresa_coleta where h.aceita = 1")).toInt(), 1);
+
+    // Accepted: the screen refuses a change.
     tela->PageControl1->setCurrentIndex(1);
     hook.answerMessageContaining(QStringLiteral("Cotação aceita pelo Cliente!"), QMessageBox::Ok);
     user::click(tela->Alterar);
@@ -277,6 +304,120 @@ TEST_F(CotacaoTelaTest, PagadorCobrancasENumeros)
         user::processEvents();
     }
     EXPECT_EQ(tela->L_Calcula->text(), QStringLiteral("Cotação Calculada.  [Não]"));
+}
+
+
+// The history page without a payer shown opens the client lookup; each row shows its saved
+// values, its cubage rows and its observations, read once per row settled on; a number typed
+// there that the register does not know opens the lookup too.
+TEST_F(CotacaoTelaTest, HistoricoMostraALinhaAtual)
+{
+    const QString campineira = QStringLiteral("33987654000100");
+    runScript(QStringLiteral(
+                  "insert into dbo.cotacao_historico (cod_cotacao, cod_cnpj_cpf, data_hora, tipo_tarifa, sig_grupo_tarifa, "
+                  "  mod_grupo_tarifa, sig_gen_tarifa, mod_gen_tarifa, localizacao, cif_fob, peso_real, peso_cubado, peso_taxado, "
+                  "  vl_declarado, ad_valorem_vl, coleta_vl, entrega_vl, despacho_vl, emergencia_vl, redespacho_vl, "
+                  "  hot_situation_vl, suframa_vl, outros_vl, desconto_vl, embalagem_valor, tarifa_vl, observacao) values "
+                  "(9301, '%1', localtimestamp - interval '1 day', 'R', 'ROD', 3, 'GEN', 4, 'I', 'F', 15.5, 20.04, 20.04, 1234.5, "
+                  "  1.01, 2.02, 3.03, 4.04, 5.05, 6.06, 7.07, 8.08, 9.09, 10.1, 11.11, 150.25, 'RETIRAR NA DOCA'),"
+                  "(9302, '%1', localtimestamp, 'E', 'EXP', 7, 'PAD', 1, 'X', 'T', 1, 0, 1, 0, "
+                  "  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, null, 80, null);"
+                  "insert into dbo.cotacao_cubagem (cod_cotacao, cod_cnpj_cpf, sequencia_cubagem, peso_real, comprimento, altura, "
+                  "  largura, qtde_volume) values (9301, '%1', 1, 12.5, 50, 40, 30, 2), (9301, '%1', 2, 3, 10, 10, 10, 1), "
+                  "  (9301, '12345678909', 1, 99, 1, 1, 1, 1);")
+                  .arg(campineira));
+    tela = new TFCadCotacao;
+    tela->show();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), campineira);
+    tela->PageControl1->setCurrentIndex(1);
+    user::processEvents();
+    EXPECT_EQ(tela->EdtCnpj->text(), campineira);
+    EXPECT_EQ(tela->EdtRazao->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA"));
+    EXPECT_EQ(tela->Edt_CGC->text(), campineira) << "the client chosen becomes the payer shown";
+    EXPECT_FALSE(tela->PnlEntradas->isEnabled());
+    EXPECT_EQ(tela->PageControl1->currentIndex(), 1);
+    ASSERT_EQ(tela->Documento().Qry_Historico->recordCount(), 2);
+
+    struct Esperado {
+        const char* campo;
+        const char* antiga;  // 9301, second row
+        const char* nova;    // 9302, first row (the newest)
+    };
+    const Esperado esperados[] = {
+        {"TARIFA_DESC", "TARIFA RODOVIÁRIA", "TARIFA EXPRESSA"}, {"SIG_GRUPO_TARIFA", "ROD", "EXP"}, {"MOD_GRUPO_TARIFA", "3", "7"},
+        {"SIG_GEN_TARIFA", "GEN", "PAD"}, {"MOD_GEN_TARIFA", "4", "1"}, {"LOCALIZACAO_DESC", "INTERIOR", "INDEFINIDA"},
+        {"CIF_FOB", "F", "T"}, {"PESO_REAL", "15,50", "1,00"}, {"PESO_CUBADO", "20,04", "0,00"}, {"PESO_TAXADO", "20,04", "1,00"},
+        {"VL_DECLARADO", "1.234,50", "0,00"}, {"AD_VALOREM_VL", "1,01", "0,00"}, {"COLETA_VL", "2,02", "0,00"},
+        {"ENTREGA_VL", "3,03", "0,00"}, {"DESPACHO_VL", "4,04", "0,00"}, {"EMERGENCIA_VL", "5,05", "0,00"},
+        {"REDESPACHO_VL", "6,06", "0,00"}, {"HOT_SITUATION_VL", "7,07", "0,00"}, {"SUFRAMA_VL", "8,08", "0,00"},
+        {"OUTROS_VL", "9,09", "0,00"}, {"DESCONTO_VL", "10,10", "0,00"}, {"EMBALAGEM_VALOR", "11,11", ""},
+        {"TARIFA_VL", "150,25", "80,00"}};
+    ASSERT_EQ(tela->CamposHistorico.size(), std::size(esperados));
+    const auto campo = [this](const char* nome) -> QLineEdit* {
+        for (korv::ui::DBEdit* edit : tela->CamposHistorico)
+            if (edit->dataField().compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return edit;
+        return nullptr;
+    };
+    const auto volumes = [this] {
+        QStringList linhas;
+        korv::db::Dataset* v = tela->DBGridVolumes->dataset();
+        if (v && v->isActive())
+            for (v->first(); !v->eof(); v->next())
+                linhas << QStringLiteral("%1 %2x%3x%4 %5").arg(v->field(0).displayText(), v->field(1).displayText(),
+                                                                v->field(2).displayText(), v->field(3).displayText(),
+                                                                v->field(4).displayText());
+        return linhas.join(QStringLiteral("; "));
+    };
+    korv::db::Connection& conexao = *FDMDataBase->ADODatabase;
+    for (const int linha : {1, 0, 1}) {
+        const quint64 antes = conexao.roundTrips();
+        // The clerk passes over the other row on the way: only the row settled on is read.
+        user::pickGridRow(tela->DBGrid1, 1 - linha);
+        user::pickGridRow(tela->DBGrid1, linha);
+        user::processEvents();
+        const bool antiga = linha == 1;
+        EXPECT_EQ(conexao.roundTrips() - antes, 1u) << "notes and cubage rows of row " << linha << " together";
+        for (const Esperado& e : esperados) {
+            QLineEdit* edit = campo(e.campo);
+            ASSERT_NE(edit, nullptr) << e.campo;
+            EXPECT_EQ(edit->text(), QString::fromUtf8(antiga ? e.antiga : e.nova)) << e.campo;
+            EXPECT_TRUE(edit->isReadOnly()) << e.campo;
+        }
+        EXPECT_EQ(volumes(), antiga ? QStringLiteral("12,50 50x40x30 2; 3,00 10x10x10 1") : QString())
+            << "another client's rows under the same number are not this quotation's";
+        EXPECT_EQ(tela->DBMemoObs->toPlainText(), antiga ? QStringLiteral("RETIRAR NA DOCA") : QString());
+        EXPECT_TRUE(tela->DBMemoObs->isReadOnly());
+        EXPECT_EQ(tela->LblCotacao->text(), QStringLiteral("Cotação nº %1").arg(antiga ? 9301 : 9302));
+    }
+
+    // A registered client typed in: its history at once, without the lookup (none of its own here).
+    user::clearText(tela->EdtCnpj);
+    user::typeText(tela->EdtCnpj, QStringLiteral("12345678909"), false);
+    user::click(tela->findChild<QAbstractButton*>(QStringLiteral("BtnLoc")));
+    user::processEvents();
+    EXPECT_TRUE(hook.unanswered().empty());
+    EXPECT_EQ(tela->EdtRazao->text(), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(tela->Documento().Qry_Historico->recordCount(), 0);
+    EXPECT_EQ(volumes(), QString());
+    EXPECT_EQ(campo("TARIFA_DESC")->text(), QString());
+    EXPECT_EQ(tela->LblCotacao->text(), QString()) << "no number of the other client's quotation";
+    EXPECT_TRUE(tela->Alterar->isEnabled()) << "the history is open, only empty";
+
+    // A number the register does not know: the lookup chooses the client.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), campineira);
+    user::clearText(tela->EdtCnpj);
+    user::typeText(tela->EdtCnpj, QStringLiteral("99999999999"));
+    EXPECT_EQ(tela->EdtCnpj->text(), campineira);
+    EXPECT_EQ(tela->EdtRazao->text(), QStringLiteral("DISTRIBUIDORA CAMPINEIRA LTDA"));
+    EXPECT_EQ(tela->Documento().Qry_Historico->recordCount(), 2);
+
+    // The page's own lookup left without a client changes nothing.
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexaCliente"), QStringLiteral("12345678909"), true);
+    user::click(tela->BitBtn3);
+    EXPECT_EQ(tela->EdtCnpj->text(), campineira);
+    EXPECT_EQ(tela->Documento().Qry_Historico->recordCount(), 2);
+    EXPECT_TRUE(hook.unanswered().empty());
 }
 
 }  // namespace

@@ -455,3 +455,38 @@ TEST_F(CotacaoTest, ModeloDeGeneralidadeEKmRodado)
 }
 
 }  // namespace
+
+namespace {
+
+// The notes issued from a quotation follow the notes saved for its pick-up order: each with its
+// freight, dropped when the note leaves the order.
+TEST_F(CotacaoTest, NotasDespachoDaCotacao)
+{
+    runScript(QStringLiteral("delete from dbo.nota_despacho where numero_nd in (880001, 880002);"
+                             "insert into dbo.cotacao_historico (cod_cotacao, cod_cnpj_cpf, aceita, cod_grupoempresa_coleta, "
+                             "  numero_coleta) values (701, '%1', 1, 1, 555), (702, '%1', 0, null, null);"
+                             "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, cod_grupoempresa_coleta, cod_coleta, "
+                             "  valor_tot_frete_nd) values (1, 880001, 1, 555, 150), (1, 880002, 2, 555, 90);")
+                  .arg(QLatin1String(kCampineira)));
+    cotacao->AbreHistorico(QLatin1String(kCampineira));
+    const auto notas = [this](int numero) {
+        EXPECT_TRUE(cotacao->LocalizaNoHistorico(numero));
+        cotacao->AbreDetalhesDoHistorico();
+        QString texto;
+        Dataset& n = *cotacao->Qry_NotasHistorico;
+        for (n.first(); !n.eof(); n.next())
+            texto += n.field(0).asString() + QLatin1Char('-') + n.field(1).asString() + QLatin1Char(':') +
+                     n.field(2).asCurrency().toText(2) + QLatin1Char(' ');
+        return texto.trimmed();
+    };
+    EXPECT_EQ(notas(701), QStringLiteral("1-880001:150,00")) << "another group's order with the same number is not it";
+    EXPECT_EQ(notas(702), QString());
+    runScript("update dbo.nota_despacho set valor_tot_frete_nd = 175 where numero_nd = 880001;"
+              "update dbo.nota_despacho set cod_grupoempresa_coleta = 1 where numero_nd = 880002;");
+    EXPECT_EQ(notas(701), QStringLiteral("1-880001:175,00 1-880002:90,00"));
+    runScript("update dbo.nota_despacho set cod_coleta = null where numero_nd = 880001;"
+              "delete from dbo.nota_despacho where numero_nd = 880002;");
+    EXPECT_EQ(notas(701), QString());
+}
+
+}  // namespace

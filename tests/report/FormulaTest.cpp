@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRectF>
 #include <QRegularExpression>
 
 #include "platform/db/Currency.h"
@@ -116,6 +117,17 @@ QList<std::pair<QString, QJsonObject>> DefinicoesEmbutidas()
     return definicoes;
 }
 
+// The bands of a definition, nested ones (groups, sub-reports) too.
+QList<QJsonObject> BandasDe(const QJsonObject& definicao)
+{
+    QList<QJsonObject> bandas;
+    VisitaObjetos(definicao, [&](const QJsonObject& objeto) {
+        if (objeto.contains(QLatin1String("elementos")) && objeto.contains(QLatin1String("tipo")))
+            bandas.append(objeto);
+    });
+    return bandas;
+}
+
 // Dates are written with Qt's letters: "MM" is the month, "mm" the minutes after an hour. A
 // definition written "dd/mm/yyyy" prints the minutes of a timestamp where its month should be.
 TEST(FormulaTest, DateFormatsOfTheBuiltInReportsNameTheMonth)
@@ -164,12 +176,7 @@ TEST(FormulaTest, NoFrameLineOfTheBuiltInReportsRunsThroughAText)
 {
     int molduras = 0;
     for (const auto& [nome, definicao] : DefinicoesEmbutidas()) {
-        QList<QJsonObject> bandas;  // nested ones (groups, sub-reports) too
-        VisitaObjetos(definicao, [&](const QJsonObject& objeto) {
-            if (objeto.contains(QLatin1String("elementos")) && objeto.contains(QLatin1String("tipo")))
-                bandas.append(objeto);
-        });
-        for (const QJsonObject& banda : bandas) {
+        for (const QJsonObject& banda : BandasDe(definicao)) {
             const QJsonArray elementos = banda.value(QLatin1String("elementos")).toArray();
             for (const QJsonValue& caixa : elementos) {
                 const QJsonObject c = caixa.toObject();
@@ -196,6 +203,34 @@ TEST(FormulaTest, NoFrameLineOfTheBuiltInReportsRunsThroughAText)
         }
     }
     EXPECT_GT(molduras, 0);
+}
+
+// Two texts of one band placed over each other print into each other (the manifest's columns
+// did): each text or value of a band keeps a place of its own.
+TEST(FormulaTest, NoTwoTextsOfABandOfTheBuiltInReportsShareAPlace)
+{
+    int textos = 0;
+    for (const auto& [nome, definicao] : DefinicoesEmbutidas()) {
+        for (const QJsonObject& banda : BandasDe(definicao)) {
+            QList<std::pair<QRectF, QString>> lugares;
+            for (const QJsonValue& valor : banda.value(QLatin1String("elementos")).toArray()) {
+                const QJsonObject e = valor.toObject();
+                const QString tipo = e.value(QLatin1String("tipo")).toString();
+                if (tipo != QLatin1String("texto") && tipo != QLatin1String("campo"))
+                    continue;
+                const QRectF lugar(e.value(QLatin1String("x")).toDouble(), e.value(QLatin1String("y")).toDouble(),
+                                   e.value(QLatin1String("largura")).toDouble(), e.value(QLatin1String("altura")).toDouble());
+                const QString texto = e.value(QLatin1String("texto")).toString() + e.value(QLatin1String("expressao")).toString();
+                for (const auto& [outro, outroTexto] : lugares)
+                    EXPECT_FALSE(lugar.intersects(outro))
+                        << nome.toStdString() << ", " << banda.value(QLatin1String("tipo")).toString().toStdString() << ": "
+                        << texto.toStdString() << " over " << outroTexto.toStdString();
+                lugares.append({lugar, texto});
+                ++textos;
+            }
+        }
+    }
+    EXPECT_GT(textos, 0);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(DescontoAWBTest, PercentualForaDeZeroACemEDescontoEmUsoSaoRecusados)
     EXPECT_GT(id, 0);
     runScript(QStringLiteral("insert into dbo.transportadora (sigla, nome) select 'ZZD', 'CIA DESCONTO' "
                              "where not exists (select 1 from dbo.transportadora where sigla = 'ZZD');"
-                             "insert into dbo.tarawb (sig_transportadora, sig_origem, sig_destino, te180_desc_id) "
-                             "values ('ZZD', 'GRU', 'CNF', %1);")
+                             "insert into dbo.tarawb (sig_transportadora, sig_origem, sig_destino, vigencia, te180_desc_id) "
+                             "values ('ZZD', 'GRU', 'CNF', date '2026-01-01', %1);")
                   .arg(id));
     EXPECT_THROW(main().execute(QStringLiteral("select dbo.stored_iae_tarawbdesconto('E', :id, 0)"), {id}), korv::db::DbError);
     runScript("delete from dbo.tarawb where sig_transportadora = 'ZZD';");

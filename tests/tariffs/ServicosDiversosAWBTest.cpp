@@ -177,7 +177,7 @@ TEST_F(ServicosDiversosAWBTest, RotasRecusadasEConsultaDaTransportadora)
     EXPECT_EQ(tela->DBE_SiglaCia->text(), QStringLiteral("CAN"));
     EXPECT_EQ(tela->Rotas->Qry->recordCount(), 1);
     for (QPushButton* botao : {tela->Incluir, tela->Alterar, tela->Excluir, tela->Rotas->Incluir, tela->Rotas->Alterar,
-                               tela->Rotas->Excluir, tela->btnExcluirVigencia})
+                               tela->Rotas->Excluir, tela->btnExcluirVigencia, tela->btnImportar})
         EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
 }
 

@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -297,6 +299,24 @@ TEST(Screen, TopMostCanBeSwitchedOffForTheWholeRun)
     setTopMostAllowed(true);
     EXPECT_TRUE(a.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(b.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// A screen whose contents grow while it is worked (a long text in a label) stays on its
+// screen: what no longer fits scrolls instead of widening the window past the edge.
+TEST(Screen, AScreenWhoseContentsGrowStaysOnItsScreen)
+{
+    Form tela;
+    auto* layout = new QVBoxLayout(&tela);
+    auto* rotulo = new QLabel(QStringLiteral("curto"), &tela);
+    layout->addWidget(rotulo);
+    tela.show();
+    user::processEvents();
+    const QRect area = tela.screen()->availableGeometry();
+    rotulo->setText(QString(400, QLatin1Char('W')));
+    user::processEvents();
+    EXPECT_LE(tela.frameGeometry().width(), area.width());
+    EXPECT_TRUE(area.contains(tela.frameGeometry())) << tela.frameGeometry().x() << "," << tela.frameGeometry().width();
+    EXPECT_TRUE(rotulo->isVisible()) << "the label is still there, in a scrolled panel";
 }
 
 struct MaskCase {

@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UDamdfe.h"
+#include "FuncaoGlobal/UMDFe.h"
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "platform/db/Dataset.h"
 #include "tests/web/ServicoWebTeste.h"
@@ -193,6 +195,41 @@ TEST_F(FiscalWebTest, DacteRecusadoPeloLpDizOndeFicou)
         EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Não foi possível imprimir o DACTE!\r")));
         EXPECT_TRUE(mensagem.contains(pasta.filePath(QStringLiteral("CTe")))) << mensagem.toStdString();
     }
+}
+
+// A manifest's MDF-e through the stand-in: the prepared one is authorised and answered as XML
+// with its key, its DAMDFE is written from that XML, the key alone answers the same document, and
+// the closing is logged after the issue.
+TEST_F(FiscalWebTest, MdfeDoRomaneioAutorizadoDesenhadoEEncerrado)
+{
+    runScript("delete from dbo.mdfe; delete from dbo.romaneio where numero_seq = 950;"
+              "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status) "
+              "values (1, 950, 'KVT1A23', '52998224725', localtimestamp(0), 'L');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc, "
+              "  remanejar, vl_declarado) values (1, 950, 1, 1, '1', 'E', 'N', 250)");
+    EXPECT_TRUE(BuscaMdfe()(EnderecoMdfe(QStringLiteral("&grpRol=1&nrRol=950"))).contains(QStringLiteral("<cStat>217</cStat>")))
+        << "nothing prepared yet";
+    const QString chave = main().queryValue(QStringLiteral("select ret_cd_mdfe from dbo.stored_gerar_mdfe_por_rol(1, 950)")).toString();
+    ASSERT_EQ(chave.size(), 44);
+    const QString xml = PedidoEmissaoMdfe(QStringLiteral("&grpRol=1&nrRol=950"));
+    ASSERT_TRUE(MdfeAutorizado(xml)) << xml.toStdString();
+    EXPECT_EQ(ChaveMdfeResposta(xml), chave);
+    EXPECT_EQ(ChaveMdfeId(xml), chave);
+    const QString pdf = pasta.filePath(chave + QStringLiteral(".pdf"));
+    ASSERT_TRUE(GeraDamdfe(xml, pdf));
+    QFile arquivo(pdf);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.read(4) == "%PDF");
+    EXPECT_FALSE(GeraDamdfe(QStringLiteral("<retMDFe><cStat>217</cStat></retMDFe>"), pasta.filePath(QStringLiteral("x.pdf"))));
+    EXPECT_TRUE(MdfeAutorizado(BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave))));
+
+    EXPECT_EQ(BuscaMdfe()(EnderecoMdfe(QStringLiteral("&grpRol=1&nrRol=950&ca=%1&ac=encerrar").arg(chave))),
+              QStringLiteral("MDF-e encerrado com sucesso."));
+    EXPECT_EQ(main().queryValue(QStringLiteral("select string_agg(ds_motivo || '/' || id_tp_motivo, ',' order by id_tp_motivo) "
+                                               "from dbo.getrolmdfemotivolog(1, 950)")).toString(),
+              "MDF-e autorizado/24,MDF-e encerrado/25");
+    EXPECT_EQ(BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=%1&ac=encerrar").arg(chave))),
+              QStringLiteral("MDF-e não autorizado: nada a encerrar."));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ protected:
         servidor = std::make_unique<ServidorHttpLimitado>(limites);
         servidor->set_read_timeout(5, 0);
         servidor->set_keep_alive_timeout(1);
+        servidor->set_keep_alive_max_count(100);  // a connection ends by its limits, not by its count
         servidor->Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
         porta = servidor->bind_to_any_port("127.0.0.1");
         escuta = std::thread([this] { servidor->listen_after_bind(); });
@@ -94,20 +95,28 @@ protected:
 TEST_F(LimitesServidorWebTest, ATricklingClientIsCutOffAtTheDeadlineWhileOthersAreServed)
 {
     inicia({2, 4, 1500ms});
-    const int lento = conecta("GET /ok HTTP/1.1\r\nHost: x\r\nX-Lento: ");
+    const std::string pedidoLento = "GET /ok HTTP/1.1\r\nHost: x\r\nX-Lento: ";
+    const int lento = conecta(pedidoLento);
     EXPECT_EQ(pedidoNormal(), "200 ok");
 
-    // One byte every 200 ms keeps every read well inside the 5-second silence time-out.
+    // One byte every 200 ms keeps every read well inside the 5-second silence time-out. Once
+    // refused, the client starts over on the same connection, which must be gone by then.
     const auto inicio = std::chrono::steady_clock::now();
     bool fechou = false;
+    bool recomecou = false;
     std::string recebido;
     while (!fechou && std::chrono::steady_clock::now() - inicio < 15s) {
+        if (!recomecou && recebido.find("\r\n\r\n") != std::string::npos) {
+            ::send(lento, pedidoLento.data(), pedidoLento.size(), MSG_NOSIGNAL);
+            recomecou = true;
+        }
         if (::send(lento, "a", 1, MSG_NOSIGNAL) < 0)
             fechou = true;
         recebido += recebe(lento, 200ms, &fechou);
     }
     EXPECT_TRUE(fechou) << "the trickling client still held its worker after 15 s";
-    EXPECT_EQ(recebido.find("200"), std::string::npos) << recebido;
+    EXPECT_EQ(recebido.rfind("HTTP/1.1 400", 0), 0u) << recebido;
+    EXPECT_EQ(recebido.find("HTTP/1.1", 1), std::string::npos) << "a second request was read: " << recebido;
     EXPECT_EQ(pedidoNormal(), "200 ok");
 }
 

@@ -213,7 +213,7 @@ begin
       return;
     end if;
     registro.status := 'L';
-    registro.emissor := coalesce(registro.emissor, left(usuario, 10));
+    registro.emissor := dbo.usuario_carimbo(registro.emissor);
     registro.dh_inclusao := localtimestamp(0);
     registro.qtde_nds := 0;
     registro.vltotnf := 0;

@@ -196,7 +196,7 @@ begin
       adv_taxa := servico.advalorem;
       log := log || format(' Exp %s fixo %s', servico.id_servicotransp, case when fixo then 'S' else 'N' end);
     else
-      if rota.id_tarawb is null then
+      if rota.sequencia is null then
         ret_msg := format('Tarifa não cadastrada para o trecho %s-%s da transportadora %s em %s.', origem, destino, transp,
                           to_char(dia, 'DD/MM/YYYY'));
         calculo_awb := 0;

@@ -67,23 +67,26 @@ language sql stable as $$
 $$;
 
 -- A note's number: 1 to 8 digits, or a number of a prefix's series (the prefix id followed by 8
--- digits, not all zero), where the prefix numbers the note's own company group.
-create function dbo.valida_numero_nd(grupo integer, numero integer)
-returns void
+-- digits, not all zero), where the prefix numbers the note's own company group. Answers why a
+-- number is refused, or null. (A function of an expression: the header check calls it for every
+-- note a file import makes.)
+create function dbo.recusa_numero_nd(grupo integer, numero integer)
+returns text
 language plpgsql stable as $$
 declare
   prefixo integer := numero / 100000000;
 begin
   if numero is null then
-    return;
+    return null;
   end if;
   if numero < 1 or numero % 100000000 = 0 then
-    raise exception 'O número da ND deve ter de 1 a 8 dígitos.';
+    return 'O número da ND deve ter de 1 a 8 dígitos.';
   end if;
   if prefixo > 0 and not exists (select 1 from dbo.prefixo p where p.id_prefixo = prefixo and p.cod_grupoempresa = grupo) then
-    raise exception 'O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (% não é prefixo do grupo %).',
-      prefixo, grupo;
+    return format('O número da ND deve ter de 1 a 8 dígitos, ou ser de um prefixo do grupo (%s não é prefixo do grupo %s).',
+                  prefixo, grupo);
   end if;
+  return null;
 end;
 $$;
 
@@ -94,6 +97,7 @@ returns dbo.nota_despacho
 language plpgsql as $$
 declare
   sigla varchar(3);
+  recusa text;
 begin
   if linha.cod_grupoempresa is null then
     raise exception 'Informe o Grupo Empresa da ND.';
@@ -106,7 +110,10 @@ begin
     return linha;
   end if;
   linha.sigla_grupoempresa := sigla;
-  perform dbo.valida_numero_nd(linha.cod_grupoempresa, linha.numero_nd);
+  recusa := dbo.recusa_numero_nd(linha.cod_grupoempresa, linha.numero_nd);
+  if recusa is not null then
+    raise exception '%', recusa;
+  end if;
   if linha.cif_fob is not null and linha.cif_fob not in ('C', 'F', 'T') then
     raise exception 'Pagador inválido: %.', linha.cif_fob;
   end if;
@@ -140,6 +147,24 @@ begin
     raise exception 'A ND % foi alterada por outro usuário depois que você a abriu. Nada foi gravado: '
       'cancele e abra-a de novo para ver a alteração.', dbo.chave_nd_texto(grupo, numero);
   end if;
+end;
+$$;
+
+-- Writes one row of an ND's change log, stamped with the bound user: the program's role writes
+-- the log only through here (the reason the session holds is read by the caller, in its rights).
+create function dbo.grava_alteracao_nd(cod_grupoempresa integer, numero_nd integer, valor_antes numeric,
+                                       valor_depois numeric, observacao text, id_tp_motivo integer,
+                                       id_motivo integer, campos_alterados text)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform dbo.exige_usuario();
+  insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, valor_update, usuario,
+                                            observacao, id_tp_motivo, id_motivo, campos_alterados)
+  values (grava_alteracao_nd.cod_grupoempresa, grava_alteracao_nd.numero_nd, grava_alteracao_nd.valor_antes,
+          grava_alteracao_nd.valor_depois, dbo.usuario_carimbo(null), left(grava_alteracao_nd.observacao, 1000),
+          grava_alteracao_nd.id_tp_motivo, grava_alteracao_nd.id_motivo,
+          left(grava_alteracao_nd.campos_alterados, 1000));
 end;
 $$;
 
@@ -177,11 +202,8 @@ begin
                                      where m.tp_motivo = tipo_motivo and m.seq = motivo),
                             nullif(btrim(comentario), ''));
   end if;
-  insert into dbo.nota_despacho_alteracoes (cod_grupoempresa, numero_nd, valor_deleted, valor_update, usuario,
-                                            observacao, id_tp_motivo, id_motivo, campos_alterados)
-  values (antes.cod_grupoempresa, antes.numero_nd, coalesce(antes.valor_tot_frete_nd, 0),
-          coalesce(depois.valor_tot_frete_nd, 0), left(dbo.getusuariosessao(), 10), left(comentario, 1000),
-          tipo_motivo, motivo, left(alterados, 1000));
+  perform dbo.grava_alteracao_nd(antes.cod_grupoempresa, antes.numero_nd, coalesce(antes.valor_tot_frete_nd, 0),
+                                 coalesce(depois.valor_tot_frete_nd, 0), comentario, tipo_motivo, motivo, alterados);
 end;
 $$;
 

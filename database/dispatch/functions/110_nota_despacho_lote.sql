@@ -8,19 +8,21 @@ create type dbo.chave_nd as (cod_grupoempresa integer, numero_nd integer);
 
 -- Locks the NDs the rows name, in key order (so two batches never wait on each other crosswise);
 -- refuses the call when one of them does not exist. NDs this transaction made (`novas`) are seen
--- by no other session and are not locked.
+-- by no other session: they are neither locked nor looked for (the rows' key to their ND still
+-- refuses one that is not there).
 create function dbo.trava_notas_despacho(chaves dbo.chave_nd[], novas boolean default false)
 returns void
 language plpgsql as $$
 declare
   faltando dbo.chave_nd;
 begin
-  if not novas then
-    perform 1 from dbo.nota_despacho nd
-     where (nd.cod_grupoempresa, nd.numero_nd) in (select c.cod_grupoempresa, c.numero_nd from unnest(chaves) c)
-     order by nd.cod_grupoempresa, nd.numero_nd
-       for update;
+  if novas then
+    return;
   end if;
+  perform 1 from dbo.nota_despacho nd
+   where (nd.cod_grupoempresa, nd.numero_nd) in (select c.cod_grupoempresa, c.numero_nd from unnest(chaves) c)
+   order by nd.cod_grupoempresa, nd.numero_nd
+     for update;
   select c.* into faltando from unnest(chaves) c
    where not exists (select 1 from dbo.nota_despacho nd
                       where nd.cod_grupoempresa = c.cod_grupoempresa and nd.numero_nd = c.numero_nd)

@@ -435,6 +435,15 @@ begin
   dup__existe := exists (select 1 from dbo.stored_verifica_duplicidade_nd(dup_pagador_cnpj, dup_rem_cnpj, dup_dest_cnpj,
                                                                           dup_id_servico, dup_dt_emissao));
 
+  if cons_nd is null then
+    -- A note not stored yet has no imported weights: what dbo.stored_consiste_info answers for it,
+    -- without running its statement, the largest of the calculation.
+    cons__tp_aplicar_kg_edi := false;
+    cons__vl_kg_cubado_edi := 0;
+    cons__tp_aplicar_kg_nfe := false;
+    cons__tp_aplicar_kg_class := false;
+    return;
+  end if;
   select * into documentos from dbo.stored_consiste_info(cons_grp, cons_nd);
   cons__ret_msg := documentos.ret_msg;
   cons__tp_aplicar_kg_edi := documentos.tp_aplicar_kg_edi;

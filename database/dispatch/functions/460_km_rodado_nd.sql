@@ -12,35 +12,49 @@ create function dbo.tarifaaplicakmrodado(tipo varchar(1), sig varchar(3), mod in
 returns boolean
 language plpgsql stable
 set plan_cache_mode = force_generic_plan as $$
+declare
+  kind text := upper(btrim(coalesce(tipo, '')));
+  grupo text := upper(btrim(coalesce(sig, '')));
 begin
-  return (
-  with tarifa as (
-    select upper(btrim(coalesce(tipo, ''))) as kind, upper(btrim(coalesce(sig, ''))) as grupo, mod as modelo)
-  select exists (
-           select 1 from tarifa t
-            where (t.kind = 'A' and exists (select 1 from dbo.taraereamod m where m.sig_grupocliente = t.grupo
-                                              and m.sequencia = t.modelo and m.desativar = 'N'))
-               or (t.kind = 'R' and exists (select 1 from dbo.tarrodmod m where m.sig_grupocliente = t.grupo
-                                              and m.sequencia = t.modelo and m.desativar = 'N'))
-               or (t.kind = 'C' and exists (select 1 from dbo.tarcorreiomod m where m.sig_grupocliente = t.grupo
-                                              and m.sequencia = t.modelo and m.desativar = 'N'))
-               or (t.kind = 'E' and exists (select 1 from dbo.tarexpressamod m where m.sig_grupocliente = t.grupo
-                                              and m.sequencia = t.modelo and m.desativar = 'N')))
-     and exists (
-           select 1
-             from tarifa t
-             join dbo.generalidade g on g.sig_grupocliente = t.grupo and g.desativar = 'N'
-            where g.tipo_tarifa = 'I'
-               or exists (select 1 from dbo.generalidadeitem i
-                           where i.sig_grupocliente = g.sig_grupocliente and i.seq_generalidade = g.sequencia
-                             and not i.desativar
-                             and (i.id_tarifa_km_rodado is not null or coalesce(i.viagem_especial, 0) > 0
-                                  or coalesce(i.tx_escolta_km, 0) > 0))
-               or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao c
-                           where c.sig_grupocliente = g.sig_grupocliente and c.seq_generalidade = g.sequencia
-                             and coalesce(c.vl_kmrodado, 0) > 0)
-               or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_km k
-                           where k.sig_grupocliente = g.sig_grupocliente and k.seq_generalidade = g.sequencia)));
+  -- One small statement per question: the model of the kind asked, then the surcharges.
+  if kind = 'A' then
+    if not exists (select 1 from dbo.taraereamod m
+                    where m.sig_grupocliente = grupo and m.sequencia = mod and m.desativar = 'N') then
+      return false;
+    end if;
+  elsif kind = 'R' then
+    if not exists (select 1 from dbo.tarrodmod m
+                    where m.sig_grupocliente = grupo and m.sequencia = mod and m.desativar = 'N') then
+      return false;
+    end if;
+  elsif kind = 'C' then
+    if not exists (select 1 from dbo.tarcorreiomod m
+                    where m.sig_grupocliente = grupo and m.sequencia = mod and m.desativar = 'N') then
+      return false;
+    end if;
+  elsif kind = 'E' then
+    if not exists (select 1 from dbo.tarexpressamod m
+                    where m.sig_grupocliente = grupo and m.sequencia = mod and m.desativar = 'N') then
+      return false;
+    end if;
+  else
+    return false;
+  end if;
+  return exists (
+    select 1
+      from dbo.generalidade g
+     where g.sig_grupocliente = grupo and g.desativar = 'N'
+       and (g.tipo_tarifa = 'I'
+            or exists (select 1 from dbo.generalidadeitem i
+                        where i.sig_grupocliente = g.sig_grupocliente and i.seq_generalidade = g.sequencia
+                          and not i.desativar
+                          and (i.id_tarifa_km_rodado is not null or coalesce(i.viagem_especial, 0) > 0
+                               or coalesce(i.tx_escolta_km, 0) > 0))
+            or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao c
+                        where c.sig_grupocliente = g.sig_grupocliente and c.seq_generalidade = g.sequencia
+                          and coalesce(c.vl_kmrodado, 0) > 0)
+            or exists (select 1 from dbo.generalidadeitem_veiculo_classificacao_km k
+                        where k.sig_grupocliente = g.sig_grupocliente and k.seq_generalidade = g.sequencia)));
 end;
 $$;
 

@@ -148,7 +148,7 @@ begin
     return false;
   end if;
   insert into dbo.nota_despacho_liberacao_cliente (cod_grupoempresa, numero_nd, cod_cnpj_cpf, usuario)
-  values (grp, nd, nullif(btrim(cnpj), ''), usuario);
+  values (grp, nd, nullif(btrim(cnpj), ''), dbo.usuario_carimbo(usuario));
   return true;
 end
 $$;

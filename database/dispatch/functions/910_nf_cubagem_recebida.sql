@@ -110,7 +110,7 @@ declare
 begin
   perform dbo.libera_reservas_cubagem_orfas();
   insert into dbo.nota_despacho_cel (usuario, pid, inicio_sessao)
-  values (left(reserva_cubagem_nd.usuario, 10), pg_backend_pid(),
+  values (dbo.usuario_carimbo(reserva_cubagem_nd.usuario), pg_backend_pid(),
           (select a.backend_start from pg_stat_activity a where a.pid = pg_backend_pid()))
   returning nr_cel into numero;
   return numero;

@@ -132,9 +132,9 @@ begin
   return query
   select 4, left('Documento exigido pelo cliente não recebido: ' || d.desc_docto, 255)::varchar(255)
     from dbo.docto_diversos d
-   where exists (select 1 from dbo.cliente_comprovante cc
+   where exists (select 1 from dbo.cliente_comprovantes cc
                   where cc.id_docto = d.id_docto and cc.tp_nd
-                    and cc.cod_cnpj_cpf in (btrim(nota.rem_cod_cnpj_cpf), btrim(nota.dest_cod_cnpj_cpf),
+                    and cc.codigo_cnpj_cpf in (btrim(nota.rem_cod_cnpj_cpf), btrim(nota.dest_cod_cnpj_cpf),
                                             btrim(nota.ter_cod_cnpj_cpf)))
      and not exists (select 1 from dbo.docto_diversos_item i
                       where i.tp_doc = 'E' and upper(btrim(i.sig_grupo_emp)) = upper(sigla)

@@ -7,6 +7,8 @@
 --   - the contracting party's hint (the payer chosen in the options has
 --     imp_agrupa_cte_contratante, and the NF names a CT-e): the group's NFs under one CT-e share a
 --     note.
+-- An import whose files make one note per recipient block (the DHL layout) sends every NF of a
+-- block under the block's own group and one CT-e key ("BLOCO"), so all of them go on one note.
 -- With both, an NF joins only a note of its series and of its CT-e. The first NF of a key makes
 -- the note; the later NFs of that key in the same group join it (their NF, cubage and DHL rows
 -- go on it; the group's related documents and manifest link are the note's already). A note is

@@ -26,7 +26,8 @@ end $$;
 --   cubagem    the cubage row of the NF (sequencia, peso_real, comprimento, altura, largura,
 --              qtde_volume, padrao, tot_peso_cubado, total_qtde_cub) or null
 --   documentos the related document numbers of the group (kind 25)
---   dhl        {"modo": "OTM", ...keys} or {"modo": "TMS", ...transport document data} or null
+--   dhl        {"modo": "OTM", ...keys} or {"modo": "TMS", ...transport document data} or null;
+--              "primeira" false for a TMS row that is not the first NF of its note
 --   agrupamento the NF's grouping hints {"grupo", "serie", "cte"}, or absent when none applies
 --              (database/edi/functions/090_agrupamento_notfis.sql): an NF they gather with an
 --              earlier one of its group goes on that one's note, which already has the group's
@@ -37,7 +38,8 @@ end $$;
 -- the header refuses leaves nothing; the failure of its NF undoes the whole note and stops the
 -- batch (the file ends there, the notes before it stay).
 --
--- Numbering: a number other than 0 is checked before each note; a taken one is answered in
+-- Numbering: a typed number first passes over the "pula" numbers of the row (numbers a file
+-- spent on blocks that made no note); a number other than 0 is checked before each note; a taken one is answered in
 -- `ocupados` and the next is tried. After a saved note the series goes on from the number the
 -- procedure gave it; after a refused one from the number tried (0 stays 0). An NF that joins a
 -- note uses no number: the next note gets the number it was sent with.
@@ -144,7 +146,8 @@ begin
   select d.ret_msg into msg_dhl
     from dbo.stored_importa_dados_adicionais_dhl(grupo_nd, numero_nd, dhl->>'cnpj_expedidor', dhl->>'rem_cod_cnpj_cpf',
            dhl->>'dest_cod_cnpj_cpf', (dhl->>'peso_real')::numeric, (dhl->>'peso_cubado')::numeric,
-           dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric, (dhl->>'valor_frete')::numeric, true) d;
+           dhl->>'observacao', dhl->>'nf', (dhl->>'valor_nf')::numeric, (dhl->>'valor_frete')::numeric,
+           coalesce((dhl->>'primeira')::boolean, true)) d;
   return case when coalesce(btrim(msg_dhl), '') <> '' then 'DHL_TMS_313: ' || msg_dhl end;
 exception when others then
   return case when dhl->>'modo' = 'OTM' then 'DHL_OTM_313: ' else 'DHL_TMS_313: ' end || sqlerrm;
@@ -166,6 +169,10 @@ declare
   ocupados_texto text[] := '{}';
   lote record;
   novas boolean;
+  ocupadas integer[];
+  k integer;
+  fim bigint;
+  restantes integer;
 begin
   -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
   -- the one the first NF of its key in this batch makes.
@@ -199,14 +206,33 @@ begin
        where l.ordem = o.ordem;
     end loop;
   else
-    -- From the typed number on, each note on the next number not taken.
-    for item in select l.ordem, l.agrupada from pg_temp.notfis_lote l order by l.ordem loop
+    -- From the typed number on, each note on the next number not taken. The group's numbers
+    -- taken ahead are read a window at a time (one for the whole batch unless it meets a run of
+    -- taken numbers longer than the window's margin).
+    restantes := (select count(*) from pg_temp.notfis_lote l where not l.agrupada);
+    fim := numero::bigint - 1;
+    for item in select l.ordem, l.agrupada, coalesce((l.dados->>'pula')::integer, 0) as pula
+                  from pg_temp.notfis_lote l order by l.ordem loop
       taken := '{}';
-      while not item.agrupada and exists (select 1 from dbo.nota_despacho n
-                     where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo and n.numero_nd = numero) loop
-        taken := taken || numero;
-        numero := numero + 1;
-      end loop;
+      if not item.agrupada then
+        numero := numero + item.pula;
+        loop
+          if numero > fim then
+            fim := numero::bigint + restantes + 1000;
+            ocupadas := array(select n.numero_nd from dbo.nota_despacho n
+                               where n.cod_grupoempresa = grava_lote_notfis_inteiro.grupo
+                                 and n.numero_nd between numero and least(fim, 2147483647) order by n.numero_nd);
+            k := 1;
+          end if;
+          while k <= cardinality(ocupadas) and ocupadas[k] < numero loop
+            k := k + 1;
+          end loop;
+          exit when k > cardinality(ocupadas) or ocupadas[k] <> numero;
+          taken := taken || numero;
+          numero := numero + 1;
+        end loop;
+        restantes := restantes - 1;
+      end if;
       ordens := ordens || item.ordem;
       enviados := enviados || numero;
       ocupados_texto := ocupados_texto || taken::text;
@@ -325,6 +351,7 @@ begin
                                                                   dbo.chave_agrupamento_notfis_sessao()) a) is not null;
     end if;
     if numero <> 0 and not agrupada then
+      numero := numero + coalesce((dados->>'pula')::integer, 0);
       while exists (select 1 from dbo.nota_despacho n
                      where n.cod_grupoempresa = grava_lote_notfis_por_nota.grupo and n.numero_nd = numero) loop
         ocupados := ocupados || numero;

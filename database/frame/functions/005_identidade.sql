@@ -113,6 +113,33 @@ begin
 end;
 $$;
 
+-- The same for the buttons of a level-4 entry.
+create function dbo.exige_direito_nivel4(desc_nivel1 varchar, desc_nivel2 varchar, desc_nivel3 varchar,
+                                         desc_nivel4 varchar, botoes varchar[])
+returns void
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  quem record;
+begin
+  if dbo.sessao_privilegiada() then
+    return;
+  end if;
+  select * into quem from dbo.exige_identidade();
+  if not exists (select 1 from dbo.acessonivel4btn a
+                  where a.cod_grupoempresa = quem.cod_grupoempresa and upper(a.usuario) = quem.usuario
+                    and upper(a.desc_nivel1) = upper(exige_direito_nivel4.desc_nivel1)
+                    and upper(a.desc_nivel2) = upper(exige_direito_nivel4.desc_nivel2)
+                    and upper(a.desc_nivel3) = upper(exige_direito_nivel4.desc_nivel3)
+                    and upper(a.desc_nivel4) = upper(exige_direito_nivel4.desc_nivel4)
+                    and upper(a.desc_btn) in (select upper(b) from unnest(exige_direito_nivel4.botoes) b)
+                    and a.enabled_btn = 'S') then
+    raise exception 'O usuário % não tem direito de % em %.', quem.usuario,
+      array_to_string(exige_direito_nivel4.botoes, ' ou '), exige_direito_nivel4.desc_nivel4
+      using errcode = '42501';
+  end if;
+end;
+$$;
+
 -- Issues a credential for the user bound to this backend: another backend of the same program
 -- presents it to dbo.vincula_sessao and is bound to the same user without the password again.
 create function dbo.credencial_sessao()

@@ -3,6 +3,18 @@
 -- atomically, the capacities and the group's cost figures per capacity, the client insurance
 -- policies, and the history of the group's changes.
 
+-- Records a save of a company group with the row it writes, stamped with the bound user: the
+-- program's role writes this history only through here.
+create function dbo.registra_alteracao_grupoempresa(linha dbo.grupoempresa)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform dbo.exige_usuario();
+  insert into dbo.grupoempresa_alteracoes (usuario_alteracao, linha)
+  values (dbo.usuario_carimbo(null), registra_alteracao_grupoempresa.linha);
+end;
+$$;
+
 -- Checks and completes a group before it is written: a new group without a code takes the
 -- next one; a change keeps the document counters at least where other clerks have taken them
 -- since the row was read (the row is locked, so no number is taken meanwhile).
@@ -32,7 +44,7 @@ begin
     end if;
   end if;
   -- The history keeps the row as this save writes it.
-  insert into dbo.grupoempresa_alteracoes (usuario_alteracao, linha) values (dbo.getusuariosessao(), linha);
+  perform dbo.registra_alteracao_grupoempresa(linha);
   return linha;
 end;
 $$;

@@ -80,7 +80,7 @@ select dbo.cria_stored_iae('dbo.veiculo_inspecao', 'retorna_seq', 'Inspeção do
 -- A copy of the driver's record as each insert or change left it.
 create function dbo.motorista_registra_alteracao()
 returns trigger
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   insert into dbo.motorista_alteracoes
   select (jsonb_populate_record(null::dbo.motorista_alteracoes,

@@ -67,7 +67,8 @@ $$;
 -- keyed by the column names (the client has more columns than a function may have arguments);
 -- keys that are not columns are ignored and a missing or null column takes its default on
 -- insert; the key "faturamento" carries the billing term and consistency checks of the billing
--- party (dbo.grava_faturamento_cliente). The row passes through valida_cliente first; the
+-- party (dbo.grava_faturamento_cliente), the key "comprovantes" the list of required documents the
+-- screen showed (dbo.grava_comprovantes_cliente). The row passes through valida_cliente first; the
 -- saved key is given back.
 create function dbo.stored_iae_cliente(tipo varchar(1), linha jsonb, inout retornacnpj_cpf varchar(14) default null)
 language plpgsql as $$
@@ -109,11 +110,25 @@ begin
   if tipo <> 'E' and jsonb_typeof(linha->'faturamento') = 'object' then
     perform dbo.grava_faturamento_cliente(registro.cod_cnpj_cpf_cob, linha->'faturamento');
   end if;
-  insert into dbo.cliente_alteracoes (usuario_alteracao, tipo, linha)
-  select dbo.getusuariosessao(), tipo, c from dbo.cliente c where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf
-  union all
-  select dbo.getusuariosessao(), tipo, registro where tipo = 'E';
+  if tipo <> 'E' and jsonb_typeof(linha->'comprovantes') = 'array' then
+    perform dbo.grava_comprovantes_cliente(registro.codigo_cnpj_cpf, linha->'comprovantes');
+  end if;
+  perform dbo.registra_alteracao_cliente(tipo, coalesce((select c from dbo.cliente c
+                                                          where c.codigo_cnpj_cpf = registro.codigo_cnpj_cpf),
+                                                        registro));
   retornacnpj_cpf := registro.codigo_cnpj_cpf;
+end;
+$$;
+
+-- Records a save of a client (`tipo` 'I', 'A' or 'E') with the row as it was left, stamped with
+-- the bound user: the program's role writes this history only through here.
+create function dbo.registra_alteracao_cliente(tipo varchar, linha dbo.cliente)
+returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform dbo.exige_usuario();
+  insert into dbo.cliente_alteracoes (usuario_alteracao, tipo, linha)
+  values (dbo.usuario_carimbo(null), registra_alteracao_cliente.tipo, registra_alteracao_cliente.linha);
 end;
 $$;
 

@@ -44,6 +44,8 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (15, 'cliente_pab', '{cod_cnpj_cpf_matriz}', 'P.A.B. de outros clientes', 'cod_cnpj_cpf'),
   (16, 'cliente_fornecedor_parceiro', '{cod_cnpj_cpf_parceiro}', 'parceiro de outros clientes', 'cod_cnpj_cpf_fornecedor'),
   (16, 'cliente_fornecedor_parceiro', '{cod_cnpj_cpf_fornecedor}', 'fornecedor de outros clientes', 'cod_cnpj_cpf_parceiro'),
+  (16, 'cliente_comprovantes_remetente', '{codigo_cnpj_cpf_remetente}', 'remetente de documentos exigidos por outros clientes',
+   'codigo_cnpj_cpf'),
   (16, 'cliente_classificacao_cnpj', '{cd_cnpj_cpf_pagador}', 'classificações de pagador', null),
   (16, 'servico_cnpj', '{cd_cnpj_cpf_servico}', 'serviços oferecidos a outros clientes', 'cd_cnpj_cpf'),
   (16, 'servico_cnpj', '{cd_cnpj_cpf}', 'serviços de outros clientes oferecidos a ele', 'cd_cnpj_cpf_servico'),

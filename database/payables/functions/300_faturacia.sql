@@ -3,8 +3,9 @@
 -- Saves a carrier invoice header: "I" a new one (the carrier must exist, the key be free), "A" a
 -- change, "E" a deletion, refused for a paid invoice and for one that still has items. The
 -- total of the items is the sum of their values, whatever the caller passes; the inclusion and
--- change stamps and the analysis-status stamp take the session's user. The saved key comes back
--- in retornasig / retornafatura.
+-- change stamps, and the stamps of the extended due date and of the analysis status (set when
+-- that value changes, kept while it does not), take the bound user and the server's clock. The
+-- saved key comes back in retornasig / retornafatura.
 create function dbo.stored_iae_faturacia(
   tipo varchar(1), sig_transportadora varchar(3), fatura varchar(20), vencimento_fat timestamp,
   inout retornasig varchar(3), inout retornafatura varchar(20), total_fat_cia numeric(19,4), status varchar(1),
@@ -18,6 +19,7 @@ declare
   numero varchar(20) := upper(btrim(fatura));
   atual dbo.faturacia;
   usuario varchar(15) := left(dbo.getusuariosessao(), 15);
+  prorrogou boolean;
   total numeric(19,4);
 begin
   if tipo not in ('I', 'A', 'E') then
@@ -42,7 +44,9 @@ begin
        usuario_analista, provisao, provisao_usuario, provisao_data, status_analise_fatura,
        status_analise_fatura_usuario, status_analise_fatura_data, dh_inclusao, usua_inclusao)
     values (transp, numero, vencimento_fat, 0, coalesce(status, 'L'), vl_comissao, vl_ir, vl_despesas_postagem,
-            valor_original, vencimento_prorrogado, vencimento_prorrogado_usuario, vencimento_prorrogado_data,
+            valor_original, vencimento_prorrogado,
+            case when vencimento_prorrogado is not null then dbo.usuario_carimbo(vencimento_prorrogado_usuario) end,
+            case when vencimento_prorrogado is not null then localtimestamp end,
             nullif(btrim(usuario_analista), ''), coalesce(provisao, false), provisao_usuario, provisao_data,
             coalesce(status_analise_fatura, 'X'), usuario, localtimestamp, localtimestamp, usuario);
     return;
@@ -61,6 +65,7 @@ begin
     return;
   end if;
   select coalesce(sum(i.valor), 0) into total from dbo.faturaciaitem i where i.sig_transportadora = transp and i.fatura = numero;
+  prorrogou := stored_iae_faturacia.vencimento_prorrogado is distinct from atual.vencimento_prorrogado;
   update dbo.faturacia f
      set vencimento_fat = stored_iae_faturacia.vencimento_fat,
          total_fat_cia = total,
@@ -70,8 +75,12 @@ begin
          vl_despesas_postagem = stored_iae_faturacia.vl_despesas_postagem,
          valor_original = stored_iae_faturacia.valor_original,
          vencimento_prorrogado = stored_iae_faturacia.vencimento_prorrogado,
-         vencimento_prorrogado_usuario = stored_iae_faturacia.vencimento_prorrogado_usuario,
-         vencimento_prorrogado_data = stored_iae_faturacia.vencimento_prorrogado_data,
+         vencimento_prorrogado_usuario = case when stored_iae_faturacia.vencimento_prorrogado is null then null
+                                              when prorrogou
+                                              then dbo.usuario_carimbo(stored_iae_faturacia.vencimento_prorrogado_usuario)
+                                              else f.vencimento_prorrogado_usuario end,
+         vencimento_prorrogado_data = case when stored_iae_faturacia.vencimento_prorrogado is null then null
+                                           when prorrogou then localtimestamp else f.vencimento_prorrogado_data end,
          usuario_analista = nullif(btrim(stored_iae_faturacia.usuario_analista), ''),
          provisao = coalesce(stored_iae_faturacia.provisao, false),
          provisao_usuario = stored_iae_faturacia.provisao_usuario,
@@ -84,5 +93,6 @@ begin
          dh_alteracao = localtimestamp,
          usua_alteracao = usuario
    where f.sig_transportadora = transp and f.fatura = numero;
+  perform dbo.faturacia_atualiza_totais(transp, numero);
 end;
 $$;

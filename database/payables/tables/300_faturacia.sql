@@ -78,3 +78,23 @@ create table dbo.faturaciaitem_log (
   acao                varchar(500)
 );
 create index faturaciaitem_log_fatura on dbo.faturaciaitem_log (sig_transportadora, fatura);
+
+-- Operational pendings of charged documents: type 1 is an AWB the carrier charged that the
+-- forwarder has not registered; it is settled when the item is moved to the right AWB number.
+create table dbo.faturaciaitem_tipo_pendencia (
+  id_log_tipo    integer primary key,
+  descricao      varchar(50) not null
+);
+insert into dbo.faturaciaitem_tipo_pendencia values (1, 'AWB NÃO CADASTRADO');
+
+create table dbo.faturaciaitem_pendencia (
+  seq                          bigint generated always as identity primary key,
+  sig_transportadora           varchar(3) not null,
+  fatura                       varchar(20) not null,
+  num_awb                      varchar(20) not null,
+  id_log_tipo                  integer not null references dbo.faturaciaitem_tipo_pendencia,
+  dt_inclusao                  timestamp not null default localtimestamp,
+  dt_liquidacao                timestamp,
+  usuario_liquidacao           varchar(25)
+);
+create index faturaciaitem_pendencia_item on dbo.faturaciaitem_pendencia (sig_transportadora, fatura, num_awb);

@@ -177,3 +177,30 @@ returns setof dbo.view_pesquisa_cotacao
 language sql stable as $$
   select v.* from dbo.view_pesquisa_cotacao v where v.cod_cotacao = $1 order by v.cod_cnpj_cpf
 $$;
+
+-- A dispatch note saved with a pick-up order is issued from the quotations accepted into that
+-- order: its rows in dbo.cotacao_notadespacho follow its pick-up and its freight.
+create function dbo.liga_cotacao_nota_despacho()
+returns trigger
+language plpgsql as $$
+begin
+  delete from dbo.cotacao_notadespacho c
+   where c.cod_grupoempresa = new.cod_grupoempresa and c.numero_nd = new.numero_nd
+     and not exists (select 1 from dbo.cotacao_historico h
+                      where h.cod_cotacao = c.cod_cotacao and h.cod_cnpj_cpf = c.cod_cnpj_cpf
+                        and h.numero_coleta = new.cod_coleta and h.cod_grupoempresa_coleta = new.cod_grupoempresa_coleta);
+  if new.cod_coleta is null or new.cod_grupoempresa_coleta is null then
+    return null;
+  end if;
+  insert into dbo.cotacao_notadespacho (cod_cotacao, cod_cnpj_cpf, cod_grupoempresa, numero_nd, vl_frete)
+  select h.cod_cotacao, h.cod_cnpj_cpf, new.cod_grupoempresa, new.numero_nd, coalesce(new.valor_tot_frete_nd, 0)
+    from dbo.cotacao_historico h
+   where h.numero_coleta = new.cod_coleta and h.cod_grupoempresa_coleta = new.cod_grupoempresa_coleta
+  on conflict (cod_cotacao, cod_cnpj_cpf, cod_grupoempresa, numero_nd) do update set vl_frete = excluded.vl_frete;
+  return null;
+end;
+$$;
+
+create trigger nota_despacho_cotacao
+  after insert or update of cod_grupoempresa_coleta, cod_coleta, valor_tot_frete_nd on dbo.nota_despacho
+  for each row execute function dbo.liga_cotacao_nota_despacho();

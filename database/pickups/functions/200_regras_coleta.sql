@@ -22,17 +22,29 @@ language sql stable as $$
    order by c.cod_grupoempresa, c.numero_coleta
 $$;
 
--- The documents the payer's rules require: of a pick-up order (tpcoleta 1) or a dispatch note
--- (tpnd 1), one row per document type.
+-- The documents the payer requires of a pick-up order (tpcoleta 1) or a dispatch note (tpnd 1),
+-- one row per document type: its requirements for every service (0) or for the given one, by
+-- their rule (1 always holds here, the payer asks; 2 when it is the sender too, 5 the
+-- recipient), and, where a requirement names senders, only for one of them.
 create function dbo.getclientecomprovante(cnpj varchar, servico integer, tpnd integer, tpcoleta integer, rem varchar,
                                           dest varchar, id_modal integer, emergencia varchar)
 returns table (id_docto integer, desc_docto varchar(50))
 language sql stable as $$
   select d.id_docto, d.desc_docto
-    from dbo.cliente_comprovante c
+    from dbo.cliente_comprovantes c
     join dbo.docto_diversos d on d.id_docto = c.id_docto
-   where c.cod_cnpj_cpf = btrim(cnpj)
+   where c.codigo_cnpj_cpf = btrim(cnpj)
+     and c.id_servico in (0, coalesce(servico, 0))
      and ((tpcoleta = 1 and c.tp_coleta) or (tpnd = 1 and c.tp_nd))
+     and (c.id_regra in (0, 1) or (c.id_regra = 2 and btrim(cnpj) = btrim(rem))
+          or (c.id_regra = 5 and btrim(cnpj) = btrim(dest)))
+     and (not exists (select 1 from dbo.cliente_comprovantes_remetente r
+                       where r.codigo_cnpj_cpf = c.codigo_cnpj_cpf and r.id_docto = c.id_docto
+                         and r.id_servico = c.id_servico)
+          or exists (select 1 from dbo.cliente_comprovantes_remetente r
+                      where r.codigo_cnpj_cpf = c.codigo_cnpj_cpf and r.id_docto = c.id_docto
+                        and r.id_servico = c.id_servico and r.codigo_cnpj_cpf_remetente = btrim(rem)))
+   group by d.id_docto, d.desc_docto
    order by d.id_docto
 $$;
 

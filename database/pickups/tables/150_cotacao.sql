@@ -93,4 +93,18 @@ create table dbo.cotacao_cubagem (
   primary key (cod_cotacao, cod_cnpj_cpf, sequencia_cubagem)
 );
 
+-- The dispatch notes issued from a quotation: each note saved for the pick-up order the quotation
+-- was accepted into, with its freight (kept by the notes' own trigger, functions/150_cotacao.sql).
+create table dbo.cotacao_notadespacho (
+  cod_cotacao       integer not null,
+  cod_cnpj_cpf      varchar(14) not null,
+  cod_grupoempresa  integer not null,
+  numero_nd         integer not null,
+  vl_frete          numeric(19,4) not null default 0,
+  primary key (cod_cotacao, cod_cnpj_cpf, cod_grupoempresa, numero_nd),
+  foreign key (cod_cotacao, cod_cnpj_cpf) references dbo.cotacao_historico on delete cascade,
+  foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho on delete cascade
+);
+create index cotacao_notadespacho_nd on dbo.cotacao_notadespacho (cod_grupoempresa, numero_nd);
+
 comment on table dbo.cotacao_historico is 'Cotação';

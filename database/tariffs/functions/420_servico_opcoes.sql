@@ -78,7 +78,7 @@ begin
       perform dbo.exige_servico(stored_iae_servico_conteudo_prazo.id_servico);
       insert into dbo.servico_conteudo_prazo (id_servico, id_conteudo, usua_inclusao)
       values (stored_iae_servico_conteudo_prazo.id_servico, stored_iae_servico_conteudo_prazo.id_conteudo,
-              coalesce(stored_iae_servico_conteudo_prazo.usua_inclusao, left(dbo.getusuariosessao(), 15)))
+              dbo.usuario_carimbo(stored_iae_servico_conteudo_prazo.usua_inclusao))
       on conflict do nothing;
     when 'E' then
       delete from dbo.servico_conteudo_prazo c

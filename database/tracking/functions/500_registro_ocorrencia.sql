@@ -33,7 +33,7 @@ returns void
 language sql as $$
   insert into dbo.sac_documento as s (tipo_doc, cod_grupoempresa_doc, num_doc, numero_seq, sac, data_sac, operador)
   select d.tipo, d.grupo, btrim(d.doc), nullif(d.numero, 0), nullif(btrim(d.sac), ''), coalesce(data_sac, localtimestamp(0)),
-         left(coalesce(nullif(btrim(operador), ''), dbo.getusuariosessao()), 10)
+         dbo.usuario_carimbo(operador)
     from unnest(tipos, grupos, docs, numeros, sacs) as d(tipo, grupo, doc, numero, sac)
   on conflict on constraint sac_documento_pkey do update
     set numero_seq = coalesce(excluded.numero_seq, s.numero_seq), sac = excluded.sac,
@@ -65,15 +65,15 @@ language sql as $$
   returning seq
 $$;
 
--- Appends a remark to an occurrence record and answers its number within the record; the
--- session's user writes it unless `usuario` names who does.
+-- Appends a remark to an occurrence record and answers its number within the record, written
+-- by the bound user (`usuario` counts only for scripts: see dbo.usuario_carimbo).
 create function dbo.stored_incluir_historico_ocorrencia(cod_grupoempresa integer, numero_seq integer,
                                                         texto varchar(8000), cod_ocorrencia varchar(2),
                                                         id_ocoren_clie integer, usuario varchar default null,
                                                         out ret_seq integer)
 language sql as $$
   select dbo.ocorrencia_inclui_observacoes(array[cod_grupoempresa], array[numero_seq], texto, cod_ocorrencia, id_ocoren_clie,
-                                           coalesce(usuario, dbo.getusuariosessao()))
+                                           dbo.usuario_carimbo(usuario))
 $$;
 
 -- Whether occurrence code `codigo_ocorr` may be given to the document: the code is in use, no

@@ -62,7 +62,7 @@ begin
     end if;
     insert into dbo.ocorrencia_conteudo as o (cod_ocorrencia, cod_conteudo, cod_ocorrencia_aplicar, id_usuario, usuario)
     values (btrim(cod_ocorrencia), cod_conteudo, btrim(cod_ocorrencia_aplicar), id_usuario,
-            left(coalesce(nullif(btrim(usuario), ''), dbo.getusuariosessao()), 10))
+            dbo.usuario_carimbo(usuario))
     on conflict on constraint ocorrencia_conteudo_pkey do update
       set cod_ocorrencia_aplicar = excluded.cod_ocorrencia_aplicar, id_usuario = excluded.id_usuario,
           usuario = excluded.usuario, dh_inclusao = localtimestamp(0);

@@ -1,0 +1,34 @@
+#pragma once
+
+// The MDF-e requests to the web application, shared by the manifest and the AWB screens: the
+// MDF-e page of the maker's main web address, the answers' markers, the waits between the
+// requests of an issue and the folder of the DAMDFE files.
+
+#include <QString>
+#include <functional>
+
+// "korvctrl/mdfe/mdfe.aspx" of the maker's main web address with a new web session of the logged
+// user and the query given ("&grpRol=1&nrRol=2", "&ca=<key>" ...).
+QString EnderecoMdfe(const QString& consulta);
+// The text the web application answers a GET of the address; empty when nothing came back.
+// Tests put the stand-in's answers here.
+std::function<QString(const QString& url)>& BuscaMdfe();
+// Waits the milliseconds given with the windows painted (tests count the waits here).
+std::function<void(int milissegundos)>& EsperaMdfe();
+
+// An issue's answer for the query that follows the session (each request with a session of its
+// own): the first one when authorised; otherwise 3 s, the page again, 1 s, the page a third time,
+// whose answer is the one examined.
+QString PedidoEmissaoMdfe(const QString& consulta);
+// Whether an answer is an authorised MDF-e ("<cStat>100</cStat>").
+bool MdfeAutorizado(const QString& resposta);
+// The 44 characters after "<chMDFe>"; empty without that marker.
+QString ChaveMdfeResposta(const QString& resposta);
+// The 44 characters after the first `Id="MDFe`; empty without it.
+QString ChaveMdfeId(const QString& resposta);
+
+// The folder of the MDF-e files (the DAMDFE of a key is <key>.pdf there), made when missing.
+QString PastaMDFe();
+// The DAMDFE's logo, "logoKorvMDFe.jpg" of the MDF-e folder, fetched from the maker's web server
+// when missing (nothing is said when it cannot be had: the DAMDFE goes without it).
+void BaixaLogoMdfe();

@@ -1,0 +1,388 @@
+#include "edi/UImportacaoNotfisDHL.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <utility>
+
+#include "FuncaoGlobal/UMensagem.h"
+#include "edi/UListasNotfis.h"
+#include "edi/ULoteNotfis.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+
+using korv::db::Connection;
+using korv::db::Currency;
+using korv::db::Dataset;
+using namespace TextosNotfis;
+
+namespace {
+
+QString JsonCompacto(const QJsonObject& objeto)
+{
+    return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact));
+}
+
+QString JsonCompacto(const QJsonArray& lista)
+{
+    return QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact));
+}
+
+// The airport code of each city name (upper case), the first code in code order whose name is it.
+QHash<QString, QString> SiglasDasCidades(Connection& conexao, const QSet<QString>& cidades)
+{
+    QHash<QString, QString> siglas;
+    if (cidades.isEmpty())
+        return siglas;
+    QJsonArray nomes;
+    for (const QString& cidade : cidades)
+        nomes.append(cidade);
+    Dataset consulta(&conexao, QStringLiteral("select upper(s.nome) as nome, s.sigla from dbo.siglaaerea s "
+                                              "where upper(s.nome) in (select upper(n) from "
+                                              "jsonb_array_elements_text(cast(:nomes as jsonb)) n) "
+                                              "order by s.sigla"));
+    consulta.setParamValues({JsonCompacto(nomes)});
+    consulta.open();
+    for (; !consulta.eof(); consulta.next()) {
+        const QString nome = consulta.fieldByName(QStringLiteral("NOME")).asString();
+        if (!siglas.contains(nome))
+            siglas.insert(nome, consulta.fieldByName(QStringLiteral("SIGLA")).asString().trimmed());
+    }
+    return siglas;
+}
+
+QString Flag(bool ligada)
+{
+    return ligada ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+}  // namespace
+
+TImportacaoNotfisDHL::TImportacaoNotfisDHL(Connection& conexao, TOpcoesImportacaoNotfis opcoes,
+                                           TContextoImportacaoNotfis contexto, TSaidaImportacaoNotfis saida)
+    : m_conexao(conexao), m_opcoes(std::move(opcoes)), m_contexto(std::move(contexto)), m_saida(std::move(saida))
+{
+    m_numeroND = m_opcoes.numeroND.trimmed();
+    if (!m_saida.log)
+        m_saida.log = [](const QString&) {};
+    if (!m_saida.mensagem)
+        m_saida.mensagem = [](const QString&, const QString&, int) {};
+    if (!m_saida.proximoNumeroND)
+        m_saida.proximoNumeroND = [](const QString&) {};
+    if (!m_saida.andamento)
+        m_saida.andamento = [](int, int) {};
+}
+
+bool TImportacaoNotfisDHL::SiglaEhCapital(const QString& sigla)
+{
+    static const QSet<QString> kCapitais{
+        QStringLiteral("AJU"), QStringLiteral("BHZ"), QStringLiteral("BSB"), QStringLiteral("CGR"),
+        QStringLiteral("CWB"), QStringLiteral("FLN"), QStringLiteral("FOR"), QStringLiteral("GYN"),
+        QStringLiteral("JPA"), QStringLiteral("MCZ"), QStringLiteral("MAO"), QStringLiteral("NAT"),
+        QStringLiteral("POA"), QStringLiteral("PMW"), QStringLiteral("REC"), QStringLiteral("RIO"),
+        QStringLiteral("SSA"), QStringLiteral("SAO"), QStringLiteral("SLZ"), QStringLiteral("THE"),
+        QStringLiteral("VIX"), QStringLiteral("CGB")};
+    return kCapitais.contains(sigla.trimmed().toUpper());
+}
+
+bool TImportacaoNotfisDHL::Importa(const QStringList& arquivos)
+{
+    bool numeroOk = false;
+    if (m_numeroND.toInt(&numeroOk) == 0 || !numeroOk) {
+        m_saida.mensagem(TextosDHL::kNumeroNaoDigitado, kTituloErroImportar, MB_ICONERROR);
+        return false;
+    }
+    m_conexao.execute(QStringLiteral("select dbo.prepara_lote_notfis(), dbo.inicia_agrupamento_notfis()"));
+    m_sigla = m_conexao
+                  .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {m_contexto.grupo})
+                  .toString()
+                  .trimmed();
+    for (const QString& caminho : arquivos)
+        if (!ImportaArquivo(caminho))
+            return false;
+    return true;
+}
+
+bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
+{
+    const QString nome = QFileInfo(caminho).fileName();
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        m_saida.mensagem(kNaoFoiPossivelLer + QLatin1Char('\n') + arquivo.errorString() +
+                             QStringLiteral("\nArquivo: ") + nome,
+                         kTituloErroAbrir, MB_ICONERROR);
+        return false;
+    }
+    m_saida.log(QStringLiteral("Lendo o arquivo ") + nome);
+    TArquivoDHL lido;
+    try {
+        lido = LeArquivoNotfisDHL(arquivo.readAll());
+    } catch (const EErroNotfis& erro) {
+        m_saida.mensagem(erro.mensagem() + QStringLiteral("\nArquivo: ") + nome, kTituloErroImportar, MB_ICONERROR);
+        return false;
+    }
+
+    // Parties: the shipper and every payer registered, asked once.
+    QSet<QString> cnpjs{lido.expedidor};
+    for (const TBlocoDHL& b : lido.blocos)
+        if (b.linhaPagador)
+            cnpjs.insert(b.pagadorCnpj);
+    if (!m_opcoes.pagador.trimmed().isEmpty())
+        cnpjs.insert(m_opcoes.pagador.trimmed());
+    const QHash<QString, TClienteNotfis> clientes = ConsultaClientes(m_conexao, cnpjs);
+    const TClienteNotfis remetente = clientes.value(lido.expedidor);
+    if (lido.expedidor.isEmpty() || !remetente.cadastrado) {
+        m_saida.mensagem(TextosDHL::kExpedidorNaoCadastrado + QStringLiteral("\nArquivo: ") + nome,
+                         kTituloErroImportar, MB_ICONERROR);
+        return false;
+    }
+    for (const TBlocoDHL& b : lido.blocos)
+        if (b.linhaPagador && !clientes.value(b.pagadorCnpj).cadastrado) {
+            m_saida.mensagem(TextosDHL::kPagadorNaoLocalizado + QStringLiteral("\nArquivo: %1, linha %2")
+                                                                    .arg(nome)
+                                                                    .arg(b.linhaPagador),
+                             kTituloErroImportar, MB_ICONERROR);
+            return false;
+        }
+
+    // NFs already on a note are left out of their blocks (with their volumes).
+    QJsonArray nfs;
+    for (size_t i = 0; i < lido.blocos.size(); ++i)
+        for (size_t k = 0; k < lido.blocos[i].notas.size(); ++k) {
+            const TNotaFiscalDHL& nf = lido.blocos[i].notas[k];
+            nfs.append(QJsonObject{{"chave", QStringLiteral("%1|%2").arg(i).arg(k)},
+                                   {"cnpj", lido.expedidor},
+                                   {"nf", nf.numero},
+                                   {"serie", nf.serie}});
+        }
+    QHash<QString, QString> jaImportadas;
+    if (!nfs.isEmpty()) {
+        Dataset consulta(&m_conexao, QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"));
+        consulta.setParamValues({JsonCompacto(nfs)});
+        consulta.open();
+        for (; !consulta.eof(); consulta.next())
+            jaImportadas.insert(consulta.fieldByName(QStringLiteral("CHAVE")).asString(),
+                                QStringLiteral("(") + consulta.fieldByName(QStringLiteral("RET_COD_GRUPOEMPRESA")).asString() +
+                                    QStringLiteral(") ") + consulta.fieldByName(QStringLiteral("RET_NUMERO_ND")).asString());
+    }
+    for (size_t i = 0; i < lido.blocos.size(); ++i) {
+        std::vector<TNotaFiscalDHL> restantes;
+        for (size_t k = 0; k < lido.blocos[i].notas.size(); ++k) {
+            const QString chave = QStringLiteral("%1|%2").arg(i).arg(k);
+            if (jaImportadas.contains(chave))
+                m_saida.log(QStringLiteral("A Nota Fiscal ") + lido.blocos[i].notas[k].numero +
+                            QStringLiteral(" consta na ND: ") + jaImportadas.value(chave));
+            else
+                restantes.push_back(lido.blocos[i].notas[k]);
+        }
+        lido.blocos[i].notas = std::move(restantes);
+    }
+
+    QSet<QString> cidades{remetente.cidade.toUpper()};
+    for (const TBlocoDHL& b : lido.blocos)
+        cidades.insert(b.destCidade.toUpper());
+    const QHash<QString, QString> siglas = SiglasDasCidades(m_conexao, cidades);
+
+    const TOpcoesImportacaoNotfis& o = m_opcoes;
+    const bool comColeta = !o.numeroColeta.trimmed().isEmpty();
+    const int grupoColeta = o.grupoColeta.trimmed().isEmpty() ? m_contexto.grupo : o.grupoColeta.toInt();
+    const QString observacaoColeta =
+        comColeta ? BuscaObservacaoColeta(m_conexao, grupoColeta, o.numeroColeta.toInt()) : QString();
+    const TClienteNotfis pagadorOpcoes = clientes.value(o.pagador.trimmed());
+    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+
+    // Every block with an NF left becomes a header row and one row per NF; the NFs of a block
+    // share one gathering key, so the batch save puts them all on the block's note.
+    TLoteSerializado lote;
+    int blocosNoLote = 0;
+    const auto grava = [&]() -> bool {
+        if (lote.linhas.empty())
+            return true;
+        try {
+            for (const TNotaLoteNotfis& nota :
+                 GravaLoteNotfis(m_conexao, lote, m_numeroND.toInt(), m_contexto.grupo, m_sigla)) {
+                for (const QString& n : nota.ocupados)
+                    m_saida.log(QStringLiteral("Nota de Despacho nº") + n + QStringLiteral(" já Cadastrada."));
+                if (!nota.erro.isEmpty()) {
+                    m_saida.log(QStringLiteral("Erro ao gerar a ND ") + nota.numeroEnviado + QStringLiteral(" : ") +
+                                nota.erro);
+                    return false;
+                }
+                if (!nota.recusa.isEmpty()) {
+                    m_saida.log(QStringLiteral("Erro ao gerar a ND ") + nota.numeroEnviado + QStringLiteral(" : ") +
+                                nota.recusa);
+                    m_numeroND = QString::number(nota.numeroEnviado.toInt() + 1);
+                    continue;
+                }
+                if (!nota.agrupada) {
+                    ++m_notasGravadas;
+                    m_saida.log(QString::number(nota.numeroNd) + QStringLiteral(" criada com sucesso!"));
+                    m_numeroND = QString::number(nota.numeroNd + 1);
+                }
+                if (!nota.avisoDhl.isEmpty())
+                    m_saida.log(nota.avisoDhl);
+            }
+        } catch (const korv::db::DbError& erro) {
+            m_saida.log(erro.userMessage());
+            return false;
+        }
+        m_saida.proximoNumeroND(m_numeroND);
+        lote = {};
+        blocosNoLote = 0;
+        return true;
+    };
+
+    // A block whose NFs are all on notes already makes no note but spends its number, as the
+    // customer's numbering expects; the next note passes over it.
+    int pulados = 0;
+    int feitos = 0;
+    const int total = int(lido.blocos.size());
+    m_saida.andamento(0, total);
+    for (const TBlocoDHL& b : lido.blocos) {
+        ++feitos;
+        if (b.notas.empty()) {
+            ++pulados;
+            continue;
+        }
+        const TNotaFiscalDHL& ultima = b.notas.back();
+        const TComplementoDHL& v = b.complemento;
+        const TClienteNotfis pagador = clientes.value(b.pagadorCnpj);
+        // A payer whose register imports the calculated freight keeps the file's values;
+        // every other note is priced by the system.
+        const QString calc = Flag(!(b.linhaPagador && pagador.calculaFrete));
+        int volumes = 0;
+        for (const TNotaFiscalDHL& nf : b.notas)
+            volumes += nf.volumes;
+        const QString siglaDestino = siglas.value(b.destCidade.toUpper());
+        const QString observacao = ObservacaoDHL(o.numeroColeta, v);
+        QString terceiro = b.linhaPagador ? b.pagadorCnpj : QString();
+        QString terceiroNome = b.linhaPagador ? b.pagadorNome : QString();
+        QString terceiroInscricao;
+        if (!o.pagador.trimmed().isEmpty() && pagadorOpcoes.cadastrado) {
+            terceiro = o.pagador.trimmed();
+            terceiroNome = pagadorOpcoes.nome;
+            terceiroInscricao = pagadorOpcoes.inscricao;
+        }
+        QJsonObject cabecalho{
+            {"cod_grupoempresa", m_contexto.grupo},
+            {"tipo_nd_ctrc", "N"},
+            {"sigla_grupoempresa", m_sigla},
+            {"cif_fob", b.linhaPagador ? QStringLiteral("T") : ultima.cifFob},
+            {"avista", "N"},
+            {"tipo_tabela", ultima.tipoTabela},
+            {"data_emissao", agora},
+            {"operador", m_contexto.usuario.left(10)},
+            {"conteudo", (o.conteudo.trimmed().isEmpty() ? ultima.conteudo : o.conteudo.trimmed()).left(20)},
+            {"embalagem", (o.embalagem.trimmed().isEmpty() ? ultima.embalagem : o.embalagem.trimmed()).left(20)},
+            {"rem_cod_cnpj_cpf", lido.expedidor},
+            {"rem_siglaaerea", siglas.value(remetente.cidade.toUpper())},
+            {"rem_nome", remetente.nome},
+            {"rem_endereco_log", remetente.endLog},
+            {"rem_endereco", remetente.endereco},
+            {"rem_endereco_nr", remetente.endNr},
+            {"rem_endereco_compl", remetente.endCompl},
+            {"rem_bairro", remetente.bairro},
+            {"rem_cep", remetente.cep},
+            {"rem_estado", remetente.estado},
+            {"rem_cidade", remetente.cidade},
+            {"rem_fone", remetente.telefone},
+            {"dest_cod_cnpj_cpf", b.destCnpjCpf},
+            {"dest_nome", b.destNome.trimmed()},
+            {"dest_endereco", b.destEndereco},
+            {"dest_bairro", b.destBairro},
+            {"dest_cidade", b.destCidade},
+            {"dest_cep", b.destCep},
+            {"dest_estado", b.destEstado},
+            {"dest_fone", b.destFone},
+            {"dest_siglaaerea", ""},
+            {"dest_localizacao",
+             siglaDestino.isEmpty() ? QStringLiteral("C") : (SiglaEhCapital(siglaDestino) ? "C" : "I")},
+            {"sig_grupogeneralidade",
+             remetente.grupoGeneralidade.isEmpty() ? QStringLiteral("DHL") : remetente.grupoGeneralidade},
+            {"sig_grupoaerea", "DHL"},
+            {"mod_aerea", 1},
+            {"calc_txminima", calc}, {"advalorem_calc", calc}, {"entrega_calc", calc}, {"coleta_calc", calc},
+            {"despacho_calc", calc}, {"tarifa_calc", calc}, {"desconto_calc", calc}, {"outros_calc", calc},
+            {"emergencia_calc", calc}, {"redespacho_calc", calc}, {"hotsituation_calc", calc},
+            {"suframa_calc", calc},
+            {"quant_tot_volume", volumes},
+            {"quant_tot_pesoreal", v.pesoReal.toSqlText()},
+            {"quant_tot_pesocubado", v.pesoCubado.toSqlText()},
+            {"quant_tot_pesotaxado", PesoTaxadoDHL(v.pesoReal, v.pesoCubado).toSqlText()},
+            {"valor_tot_nota_fiscal", v.valorNotas.toSqlText()},
+            {"valor_tot_frete_nd", v.freteTotal.toSqlText()},
+            {"tarifa_valor", v.tarifa.toSqlText()},
+            {"advalorem_valor", v.adValorem.toSqlText()},
+            {"entrega_valor", v.entrega.toSqlText()},
+            {"outros_valor", v.outros.toSqlText()},
+            {"suframa_valor", v.suframa.toSqlText()},
+            {"ext_valor_icms", v.valorIcms.toSqlText()},
+            {"ext_aliq_icms", v.aliquotaIcms.toSqlText()},
+            {"coleta_valor", 0}, {"despacho_valor", 0}, {"hotsituation_valor", 0}, {"redespacho_valor", 0},
+            {"emergencia_valor", 0}, {"desconto_valor", 0},
+            {"observacao", observacao.left(100)},
+            {"status", "L"},
+            {"nota_impressa", "N"},
+            {"status_carga", "N"},
+            {"ter_cod_cnpj_cpf", terceiro},
+            {"ter_nome", terceiroNome.left(40)},
+            {"ter_insest", terceiroInscricao},
+            {"acao_web", "N"},
+            {"envio", "N"},
+            {"web", "N"},
+            {"quant_tot_pesofaixa", 0},
+            {"quant_pecas", 0},
+            {"inf_quant_pesofaixa", "N"},
+        };
+        if (comColeta) {
+            cabecalho.insert("cod_grupoempresa_coleta", grupoColeta);
+            cabecalho.insert("cod_coleta", o.numeroColeta.toInt());
+            cabecalho.insert("observacao_coleta", observacaoColeta);
+        }
+        const int bloco = ++m_blocos;
+        lote.cabecalhos.push_back({bloco, JsonCompacto(cabecalho)});
+        const QJsonObject agrupamento{{"grupo", QStringLiteral("DHL%1").arg(bloco)}, {"cte", "BLOCO"}};
+        for (size_t k = 0; k < b.notas.size(); ++k) {
+            const TNotaFiscalDHL& nf = b.notas[k];
+            QJsonObject linha{
+                {"nd", QJsonObject{{"cod_grupoempresa", m_contexto.grupo}}},
+                {"inf", QJsonObject{}},
+                {"nf", QJsonObject{{"numero", nf.numero},
+                                   {"data", nf.data},
+                                   {"valor", nf.valor.toSqlText()},
+                                   {"serie", nf.serie}}},
+                {"dhl", QJsonObject{{"modo", "TMS"},
+                                    {"cnpj_expedidor", b.linhaPagador ? b.pagadorCnpj : QString()},
+                                    {"rem_cod_cnpj_cpf", lido.expedidor},
+                                    {"dest_cod_cnpj_cpf", b.destCnpjCpf},
+                                    {"peso_real", v.pesoReal.toSqlText()},
+                                    {"peso_cubado", v.pesoCubado.toSqlText()},
+                                    {"observacao", observacao},
+                                    {"nf", nf.numero},
+                                    {"valor_nf", nf.valor.toSqlText()},
+                                    {"valor_frete", v.freteTotal.toSqlText()},
+                                    {"primeira", k == 0}}},
+                {"agrupamento", agrupamento}};
+            if (k == 0 && pulados > 0)
+                linha.insert("pula", std::exchange(pulados, 0));
+            lote.linhas.push_back({int(lote.linhas.size()), bloco, JsonCompacto(linha)});
+        }
+        if (++blocosNoLote >= TImportacaoNotfis::kNotasPorLote) {
+            if (!grava())
+                return true;
+            m_saida.andamento(feitos, total);
+        }
+    }
+    if (grava() && pulados > 0) {
+        m_numeroND = QString::number(m_numeroND.toInt() + pulados);
+        m_saida.proximoNumeroND(m_numeroND);
+    }
+    m_saida.andamento(total, total);
+    return true;
+}

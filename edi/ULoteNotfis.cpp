@@ -1,0 +1,91 @@
+#include "edi/ULoteNotfis.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+using korv::db::Connection;
+using korv::db::Dataset;
+
+namespace {
+
+QString Texto(Dataset& linha, const char* campo)
+{
+    return linha.fieldByName(QLatin1String(campo)).asString();
+}
+
+}  // namespace
+
+QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<QString>& cnpjs)
+{
+    QHash<QString, TClienteNotfis> clientes;
+    if (cnpjs.isEmpty())
+        return clientes;
+    QJsonArray chaves;
+    for (const QString& cnpj : cnpjs)
+        chaves.append(cnpj);
+    Dataset linha(&conexao,
+                  QStringLiteral("select k.cnpj, r.*, coalesce(c.imp_agrupa_nf_serie, false) as agrupa_serie, "
+                                 "coalesce(c.imp_agrupa_cte_contratante, false) as agrupa_cte "
+                                 "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
+                                 "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
+                                 "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"));
+    linha.setParamValues({QString::fromUtf8(QJsonDocument(chaves).toJson(QJsonDocument::Compact))});
+    linha.open();
+    for (; !linha.eof(); linha.next()) {
+        auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
+        TClienteNotfis c;
+        c.cadastrado = texto("RETORNA") != QStringLiteral("NÃO");
+        c.calculaFrete = linha.fieldByName(QStringLiteral("IMP_CALC_ND")).asBoolean();
+        c.agrupaSerie = linha.fieldByName(QStringLiteral("AGRUPA_SERIE")).asBoolean();
+        c.agrupaCTe = linha.fieldByName(QStringLiteral("AGRUPA_CTE")).asBoolean();
+        c.inscricao = texto("RETINSC_ESTADUAL");
+        c.aerea = texto("RETAEREA");
+        c.nome = texto("RETNOME");
+        c.endLog = texto("RETENDLOG");
+        c.endereco = texto("RETENDERECO");
+        c.endNr = texto("RETENDNR");
+        c.endCompl = texto("RETENDCOMPL");
+        c.bairro = texto("RETBAIRRO");
+        c.cep = texto("RETCEP");
+        c.estado = texto("RETESTADO");
+        c.cidade = texto("RETCIDADE");
+        c.telefone = texto("RETTELEFONE1");
+        c.grupoGeneralidade = texto("RETSIG_GRUPOGENERALIDADE");
+        c.grupoAerea = texto("RETSIG_GRUPOAEREA");
+        c.grupoRodoviario = texto("RETSIG_GRUPORODOVIARIO");
+        clientes.insert(texto("CNPJ"), c);
+    }
+    return clientes;
+}
+
+std::vector<TNotaLoteNotfis> GravaLoteNotfis(Connection& c, const TLoteSerializado& serializado, int numero,
+                                             int grupo, const QString& sigla, const std::optional<TRolLoteNotfis>& rol)
+{
+    c.execute(QStringLiteral("select dbo.prepara_lote_notfis()"));
+    c.copyIn(QStringLiteral("copy pg_temp.notfis_lote_cabecalho (cabecalho, nd) from stdin"), serializado.cabecalhos);
+    c.copyIn(QStringLiteral("copy pg_temp.notfis_lote (ordem, cabecalho, dados) from stdin"), serializado.linhas);
+    Dataset lote(&c, QStringLiteral(
+        "select * from dbo.grava_lote_notfis(:numero, :grupo, :sigla, :sessao, :grupo_rol, :numero_rol)"));
+    lote.setParamValues({numero, grupo, sigla, rol ? QVariant(rol->sessao) : QVariant(),
+                         rol ? QVariant(rol->grupo) : QVariant(), rol ? QVariant(rol->numero) : QVariant()});
+    lote.open();
+    std::vector<TNotaLoteNotfis> notas;
+    for (; !lote.eof(); lote.next()) {
+        TNotaLoteNotfis n;
+        n.ordem = lote.fieldByName(QStringLiteral("ORDEM")).asInteger();
+        const QString ocupados = Texto(lote, "OCUPADOS");
+        n.ocupados = ocupados.mid(1, ocupados.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        n.numeroEnviado = Texto(lote, "NUMERO_ENVIADO");
+        n.grupoNd = lote.fieldByName(QStringLiteral("GRUPO_ND")).asInteger();
+        n.numeroNd = lote.fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+        n.recusa = Texto(lote, "RECUSA");
+        n.erro = Texto(lote, "ERRO");
+        n.avisoDhl = Texto(lote, "AVISO_DHL");
+        n.agrupada = lote.fieldByName(QStringLiteral("AGRUPADA")).asBoolean();
+        notas.push_back(std::move(n));
+    }
+    return notas;
+}

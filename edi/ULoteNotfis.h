@@ -1,0 +1,61 @@
+#pragma once
+
+// What the file imports that make dispatch notes share: the client register as they read it for
+// shippers and payers (asked once for all of a file's tax numbers) and the batch save of staged
+// notes (dbo.grava_lote_notfis, database/edi/functions/100_importacao_notfis.sql).
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+namespace korv::db {
+class Connection;
+}
+
+struct TClienteNotfis {
+    bool cadastrado = false;
+    bool calculaFrete = false;
+    bool agrupaSerie = false;  // its NFs of one series go on one note (as shipper)
+    bool agrupaCTe = false;    // its NFs under one CT-e go on one note (as the payer of the options)
+    QString inscricao, aerea, nome, endLog, endereco, endNr, endCompl, bairro, cep, estado, cidade, telefone;
+    QString grupoGeneralidade, grupoAerea, grupoRodoviario;
+};
+
+QHash<QString, TClienteNotfis> ConsultaClientes(korv::db::Connection& conexao, const QSet<QString>& cnpjs);
+
+// The staging rows of one batch: each header the notes share once (number, JSON) and each
+// note's row (order, header number, JSON), as the batch save documents them.
+struct TLoteSerializado {
+    std::vector<QVariantList> cabecalhos;
+    std::vector<QVariantList> linhas;
+};
+
+// The manifest the saved notes are staged for.
+struct TRolLoteNotfis {
+    QString sessao;
+    int grupo = 0;
+    int numero = 0;
+};
+
+// One staged row as the batch save answers it.
+struct TNotaLoteNotfis {
+    int ordem = 0;
+    QStringList ocupados;  // numbers found taken before it
+    QString numeroEnviado;
+    int grupoNd = 0;
+    int numeroNd = 0;
+    QString recusa;    // the record procedure's refusal (nothing of the note saved)
+    QString erro;      // the error that stopped the batch at this note
+    QString avisoDhl;  // the DHL step's remark
+    bool agrupada = false;
+};
+
+// Stages and saves one batch from `numero` (0: the series of the company group); a database
+// error is thrown (korv::db::DbError).
+std::vector<TNotaLoteNotfis> GravaLoteNotfis(korv::db::Connection& conexao, const TLoteSerializado& lote,
+                                             int numero, int grupo, const QString& sigla,
+                                             const std::optional<TRolLoteNotfis>& rol = std::nullopt);

@@ -1,0 +1,62 @@
+#pragma once
+
+// "Gera Nota Despacho para DHL": the clerk chooses a DHL file (a text file, a ".ex*" file or a zip
+// of them); it is put in the work folder (a zip unpacked there), the import options are asked,
+// and the notes are made on a thread with a database session of its own while the log fills.
+// Opening the window chooses the file at once.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "edi/UImportacaoNotfisDHL.h"
+#include "platform/ui/Screen.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QThread;
+
+class TfrmNDHL : public korv::ui::DialogForm {
+    Q_OBJECT
+public:
+    explicit TfrmNDHL(QWidget* parent = nullptr);
+    ~TfrmNDHL() override;
+
+    QPushButton* BitBtn1;  // "Gerar"
+    QPushButton* Sair;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QProgressBar* GaugeArq;
+    QProgressBar* GaugeImpdados;
+    QPlainTextEdit* Memo1;
+
+    // The folder the files are imported from, emptied at every run ("ND" by the program).
+    static QString PastaTrabalho();
+    bool Executando() const { return m_thread != nullptr; }
+    int NotasGravadas() const { return m_notasGravadas; }
+
+    void BitBtn1Click();
+
+signals:
+    void terminou();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool PreparaPasta(const QString& escolhido);
+    void Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList& arquivos);
+    void Termina(bool ok);
+    void Mensagem(const QString& texto, const QString& titulo, int icone);
+
+    std::unique_ptr<korv::db::Connection> m_conexao;
+    std::unique_ptr<TImportacaoNotfisDHL> m_run;
+    QThread* m_thread = nullptr;
+    bool m_iniciada = false;
+    bool m_ok = false;
+    int m_notasGravadas = 0;
+};
