@@ -29,6 +29,19 @@ const QString kSqlOcorrencia = QStringLiteral(
 const QString kSqlRemarks = QStringLiteral(
     "select texto, coalesce(tp_validada, false) as tp_validada from dbo.historico_ocorrencia "
     "where numero_seq = :seq and cod_grupoempresa = :grupo order by seq");
+// Without a record: the occurrence named by the newest history row whose responsible is an
+// occurrence code, and the annotations the document's manifests carry.
+const QString kSqlOcorrenciaDoHistorico = QStringLiteral(
+    "select c.texto as texto_ocorrencia, p.texto as texto_providencia from dbo.historico_carga h "
+    "join dbo.codocorrencia c on c.codigo = btrim(h.responsavel) left join dbo.codprovidencia p on p.codigo = c.codigo "
+    "where h.numero = :numero and h.cod_grupoempresa = :grupo and h.tipo = :tipo and btrim(h.responsavel) ~ '^[0-9]+$' "
+    "order by h.data_hora_historico desc, h.id desc limit 1");
+const QString kSqlAnotacoesRomaneios = QStringLiteral(
+    "select i.anotacoes as texto, null::boolean as tp_validada from dbo.romaneioitem i "
+    "join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq "
+    "where coalesce(r.tp_rol, '') <> 'O' and i.num_doc ~ '^[0-9]{1,18}$' and i.num_doc::bigint = :numero "
+    "and i.cod_grupoempresa_doc = :grupo and i.tipo_doc = :tipo and length(i.anotacoes) > 10 "
+    "order by r.emissao desc, r.numero_seq desc");
 const QString kSqlComentariosND = QStringLiteral(
     "select cod_grupoempresa, numero_nd, ds_usuario, sig_destmsg, cm_msg, dt_hora from dbo.nota_despacho_msg "
     "where cod_grupoempresa = :grupo and numero_nd = :numero order by dt_hora desc, id desc");
@@ -170,6 +183,7 @@ QVariant TFcadAcompanhamento::Solucao(const QString& sac)
 // panel's own parameters, so a document without history still shows them.
 void TFcadAcompanhamento::historicoAberto()
 {
+    m_ocorrenciaDoHistorico = {};
     QryOcor->close();
     qryHistOcor->close();
     if (!QryHistoric->isEmpty()) {
@@ -178,9 +192,12 @@ void TFcadAcompanhamento::historicoAberto()
                                  QryHistoric->fieldByName(QStringLiteral("TP_REMESSA")).asString()});
         QryOcor->open();
         if (!QryOcor->isEmpty()) {
+            qryHistOcor->setSql(kSqlRemarks);
             qryHistOcor->setParamValues({QryOcor->fieldByName(QStringLiteral("NUMERO_SEQ")).asInteger(),
                                          QryOcor->fieldByName(QStringLiteral("COD_GRP_EMP_ORIGEM")).asInteger()});
             qryHistOcor->open();
+        } else {
+            ocorrenciaSemRegistro();
         }
     }
     mostraOcorrencia();
@@ -192,8 +209,24 @@ void TFcadAcompanhamento::historicoAberto()
     qryNDMsg->open();
 }
 
+void TFcadAcompanhamento::ocorrenciaSemRegistro()
+{
+    const QVariantList documento = {QryHistoric->fieldByName(QStringLiteral("NUMERO_REMESSA")).asInteger(),
+                                    QryHistoric->fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                                    QryHistoric->fieldByName(QStringLiteral("TP_REMESSA")).asString()};
+    QueryPtr codigo = ExecutaSql(kSqlOcorrenciaDoHistorico, documento);
+    if (codigo->isEmpty())
+        return;
+    m_ocorrenciaDoHistorico = {codigo->fieldByName(QStringLiteral("texto_ocorrencia")).asString(),
+                               codigo->fieldByName(QStringLiteral("texto_providencia")).asString()};
+    qryHistOcor->setSql(kSqlAnotacoesRomaneios);
+    qryHistOcor->setParamValues(documento);
+    qryHistOcor->open();
+}
+
 void TFcadAcompanhamento::historicoFechado()
 {
+    m_ocorrenciaDoHistorico = {};
     QryOcor->close();
     qryHistOcor->close();
     qryNDMsg->close();
@@ -207,8 +240,9 @@ void TFcadAcompanhamento::mostraOcorrencia()
         caixa->clear();
         caixa->addItem(texto);
     };
-    mostra(CbOcorrencia, temRegistro ? QryOcor->fieldByName(QStringLiteral("TEXTO_OCORRENCIA")).asString() : QString());
-    mostra(CbProvidencia, temRegistro ? QryOcor->fieldByName(QStringLiteral("TEXTO_PROVIDENCIA")).asString() : QString());
+    mostra(CbOcorrencia, temRegistro ? QryOcor->fieldByName(QStringLiteral("TEXTO_OCORRENCIA")).asString() : m_ocorrenciaDoHistorico.first);
+    mostra(CbProvidencia,
+           temRegistro ? QryOcor->fieldByName(QStringLiteral("TEXTO_PROVIDENCIA")).asString() : m_ocorrenciaDoHistorico.second);
     CbSolucao->setCurrentText(temRegistro ? Solucao(QryOcor->fieldByName(QStringLiteral("SAC")).asString()).toString() : QString());
 }
 

@@ -50,5 +50,8 @@ private:
     void historicoAberto();
     void historicoFechado();
     void mostraOcorrencia();
+    void ocorrenciaSemRegistro();
     bool m_crescente = false;
+    // The occurrence and providence named by the history when the document has no record.
+    QPair<QString, QString> m_ocorrenciaDoHistorico;
 };

@@ -1,15 +1,17 @@
 // Invoicing at a forwarder's volumes: the unbilled-ND summary of one client over 30 days and of
 // every client, the analytic load of a payer with 5,000 NDs, an invoice of 1,000 NDs generated
 // (rolled back after each run), an invoice loaded with its NDs, and the invoice lookup by value
-// with a tolerance and by a part of the name, and the inconsistency analysis of the 5,000 NDs of
-// one payer. Reports the time of each and the requests sent ("round_trips"). Runs on the
-// Korvelta database the libpq environment names; its first run adds 1,000,000 invoices and
-// 305,000 delivered NDs (5,000 of them for a payer of its own) and keeps them.
+// with a tolerance and by a part of the name, the inconsistency analysis of the 5,000 NDs of one
+// payer, and one receivable opened and saved. Reports the time of each and the requests sent
+// ("round_trips"). Runs on the Korvelta database the libpq environment names; its first run adds
+// 1,000,000 invoices and 305,000 delivered NDs (5,000 of them for a payer of its own) and keeps
+// them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "billing/modelo/UContasReceber.h"
 #include "billing/modelo/UFatura.h"
 #include "billing/modelo/USelecaoFaturamento.h"
 #include "platform/db/Connection.h"
@@ -189,6 +191,43 @@ void BM_CarregaFatura(benchmark::State& state)
     mede(state, [&fatura](Connection&) { benchmark::DoNotOptimize(fatura.Pesquisar(ChaveFatura{1500000, 3})); });
 }
 BENCHMARK(BM_CarregaFatura)->Unit(benchmark::kMillisecond);
+
+// The receivables desk opens one invoice among the million: the invoice with its client and bank
+// panel, and its partial payments.
+void BM_AbreRecebivel(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TContasReceber recebivel(&conexao, QStringLiteral("BENCH"));
+    mede(state, [&recebivel](Connection&) { benchmark::DoNotOptimize(recebivel.Abre(ChaveFatura{1500000, 3})); });
+}
+BENCHMARK(BM_AbreRecebivel)->Unit(benchmark::kMillisecond);
+
+// Its save: the bank date recorded and the invoice read again, rolled back after each run.
+void BM_GravaRecebivel(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    TContasReceber recebivel(&conexao, QStringLiteral("BENCH"));
+    conexao.execute(QStringLiteral("update dbo.fatura set status_pcbi = 'P' where cod_grupoempresa = 3 and numero_fat = 1500020"));
+    double viagens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        conexao.execute(QStringLiteral("begin"));
+        recebivel.Abre(ChaveFatura{1500020, 3});
+        recebivel.Alterar();
+        recebivel.Qry_Fatura->fieldByName(QStringLiteral("DATA_ACAO_RECEBIDO")).setValue(QDateTime::currentDateTime().addDays(-1));
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        benchmark::DoNotOptimize(recebivel.Gravar());
+        viagens = double(conexao.roundTrips() - antes);
+        state.PauseTiming();
+        conexao.execute(QStringLiteral("rollback"));
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_GravaRecebivel)->Unit(benchmark::kMillisecond);
 
 void BM_PesquisaFaturaPorValorENomeContido(benchmark::State& state)
 {

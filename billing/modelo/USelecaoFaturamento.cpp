@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "platform/db/DbError.h"
+#include "platform/db/TextArray.h"
 
 using korv::db::Currency;
 using korv::db::Variant;
@@ -25,14 +26,6 @@ const QString kSqlAnalitico = QStringLiteral(
 
 const QString kAguardeAnalise = QStringLiteral("Este processo pode demorar alguns minutos, por favor aguarde...");
 
-// A text array literal of the values, each quoted.
-QString listaTexto(const QStringList& valores)
-{
-    QStringList aspas;
-    for (QString valor : valores)
-        aspas << QLatin1Char('"') + valor.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
-    return QLatin1Char('{') + aspas.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 Variant nuloSeVazio(const QString& texto)
 {
@@ -476,8 +469,8 @@ void TSelecaoFaturamento::AplicaMarcas(bool gravaRecalculo)
     m_conexao->queryValue(QStringLiteral("select dbo.aplica_marcas_nd_nao_faturada((:g)::integer[], (:n)::integer[], "
                                          "(:s)::varchar[], (:r)::varchar[], :grava, :tela)"),
                           {QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
-                           QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(sels),
-                           listaTexto(recalcs), gravaRecalculo, m_tela});
+                           QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), korv::db::textArray(sels),
+                           korv::db::textArray(recalcs), gravaRecalculo, m_tela});
     m_naoAplicadas = false;
 }
 
@@ -511,7 +504,7 @@ bool TSelecaoFaturamento::AnalisaInconsistencias(bool anunciar)
         m_conexao->queryValue(QStringLiteral("select dbo.prepara_analise_nd_faturamento(:n, (:g)::integer[], (:nd)::integer[], "
                                              "(:p)::varchar[])"),
                               {NumeroAnalise, QLatin1Char('{') + grupos.join(QLatin1Char(',')) + QLatin1Char('}'),
-                               QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), listaTexto(pagadores)});
+                               QLatin1Char('{') + numeros.join(QLatin1Char(',')) + QLatin1Char('}'), korv::db::textArray(pagadores)});
         falha = executaAnalise();
         m_conexao->execute(QStringLiteral("delete from dbo.nota_despacho_analise_nd where numero_analise = :n"), {NumeroAnalise});
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URegistroFormsCentroCusto.h"
 #include "billing/tela/URelDiario_Crb.h"
+#include "billing/tela/URelPendencia_Crb.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -20,6 +21,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFPesqComplexaNF>(QStringLiteral("TFPesqComplexaNF"));
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
+    korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
     RegistraFormsCentroCusto();
 }

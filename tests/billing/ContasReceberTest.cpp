@@ -5,7 +5,9 @@
 
 #include "billing/modelo/UContasReceber.h"
 #include "billing/tela/URelDiario_Crb.h"
+#include "billing/tela/URelPendencia_Crb.h"
 #include "platform/report/Relatorio.h"
+#include "platform/ui/DialogHost.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -272,6 +274,84 @@ TEST_F(ContasReceberTest, DailyReportKindsAndDayBounds)
     korv::report::Relatorio relatorio = TFRelDiario_Crb::MontaRelatorio(QStringLiteral("Diario_Crb_Cancelado"), QStringLiteral("05/01/2026"));
     EXPECT_EQ(relatorio.definicao().formulas.value(QStringLiteral("Data1")).texto(), QStringLiteral("\"05/01/2026\""));
     EXPECT_EQ(relatorio.prepara(main()), 1);
+}
+
+// Pending report: the selection by period kind, statuses, tax-id roots and company entry, the
+// summary's status rows and ranking, and the screen's typed filters.
+TEST_F(ContasReceberTest, PendingReportSelectionAndSummary)
+{
+    // Four invoices: 10 pending (group 1, ACME head office), 11 cancelled (group 1, ACME branch),
+    // 12 written off (group 2, other client), 13 pending issued the day after the period.
+    runScript(QStringLiteral(
+        "insert into dbo.fatura (cod_grupoempresa, numero_fat, sig_banco, cod_cnpj_cpf, data_emissao, data_vencimento, tot_bruto, "
+        "tot_liquido, tot_liquido_fin, credito_fin, status_pcbi, data_acao_cancelar, data_acao_baixa) values "
+        "(1, 10, 'BB', '11222333000181', '2026-01-31 23:59:59', '2026-02-10', 100, 100, 100, 0, 'P', null, null), "
+        "(1, 11, 'BB', '11222333000262', '2026-01-05', '2026-02-05', 50, 50, 50, 0, 'C', '2026-02-01 00:00:00', null), "
+        "(2, 12, 'BB', '60123456000170', '2026-01-10', '2026-01-20', 30, 30, 30, 30, 'B', null, '2026-01-25 12:00'), "
+        "(1, 13, 'BB', '11222333000181', '2026-02-01 00:00:00', '2026-02-20', 70, 70, 70, 0, 'P', null, null)"));
+    const auto faturas = [this](const char* tipo, const char* status, const char* raizes, const char* empresa) {
+        return valor(QStringLiteral("select coalesce(string_agg(numero_fat::text, ',' order by numero_fat), '') "
+                                    "from dbo.relatorio_pendencia_crb(:t, cast(:s as varchar[]), '2026-01-01', '2026-01-31', "
+                                    "cast(:r as varchar[]), :e)"),
+                     {QLatin1String(tipo), QLatin1String(status), QLatin1String(raizes), QString::fromUtf8(empresa)})
+            .toString();
+    };
+    struct Caso {
+        const char *nome, *tipo, *status, *raizes, *empresa, *esperadas;
+    };
+    const Caso casos[] = {
+        {"issued, every status and group", "E", "{P,T,I,B,C}", "{}", "TODAS (Empresa)", "10,11,12"},
+        {"only the cancelled", "E", "{C}", "{}", "TODAS (Empresa)", "11"},
+        {"one tax-id root takes head office and branch", "E", "{P,T,I,B,C}", "{11222333}", "TODAS (Empresa)", "10,11"},
+        {"the same root twice", "E", "{P,T,I,B,C}", "{11222333,11222333}", "TODAS (Empresa)", "10,11"},
+        {"a group by name", "E", "{P,T,I,B,C}", "{}", "Belo Horizonte", "12"},
+        {"a group by its code", "E", "{P,T,I,B,C}", "{}", "Matriz (1)", "10,11"},
+        {"an entry naming no group", "E", "{P,T,I,B,C}", "{}", "Nenhuma", ""},
+        {"by due date", "V", "{P,T,I,B,C}", "{}", "TODAS (Empresa)", "12"},
+        {"by write-off", "B", "{P,T,I,B,C}", "{}", "TODAS (Empresa)", "12"},
+        {"cancelled at the next day's midnight", "C", "{P,T,I,B,C}", "{}", "TODAS (Empresa)", ""},
+    };
+    for (const Caso& caso : casos)
+        EXPECT_EQ(faturas(caso.tipo, caso.status, caso.raizes, caso.empresa), QLatin1String(caso.esperadas)) << caso.nome;
+
+    korv::db::Dataset resumo(&main(), QStringLiteral("select quadro, descricao, quantidade, tot_liquido, em_aberto "
+                                                     "from dbo.stored_rel_pendencia_crb_resumo('E', '{P,B}', '2026-01-01', "
+                                                     "'2026-01-31', '{}', 'TODAS (Empresa)', 1)"));
+    resumo.open();
+    QStringList linhas;
+    for (; !resumo.eof(); resumo.next())
+        linhas << QStringLiteral("%1|%2|%3|%4|%5").arg(resumo.field(0).asString(), resumo.field(1).asString(),
+                                                      resumo.field(2).asString(), resumo.field(3).asString(),
+                                                      resumo.field(4).asString());
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("Status|Pendentes|1|100|100"),
+                                   QStringLiteral("Status|Baixados|1|30|0"),
+                                   QStringLiteral("Total|Total|2|130|100"),
+                                   QStringLiteral("Maiores clientes|11222333 - ACME COMPONENTES ELETRONICOS LTDA|1|100|100")}));
+
+    TFRelPendencia_Crb tela;
+    tela.EdtDataInicial->setDate(QDate(2026, 1, 1));
+    tela.EdtDataFinal->setDate(QDate(2026, 1, 31));
+    for (QCheckBox* caixa : {tela.CkPendentes, tela.CkProtesto, tela.CkInadimplente, tela.CkBaixados})
+        caixa->setChecked(false);
+    tela.LbClientes->addItems({QStringLiteral("11222333000181-ACME"), QStringLiteral("11222333000262-ACME BH")});
+    FiltroPendenciaCrb filtro = tela.Filtro();
+    EXPECT_EQ(filtro.status, QStringList{QStringLiteral("C")});
+    filtro.empresa = QStringLiteral("TODAS (Empresa)");
+    const QStringList linhasResumo = TFRelPendencia_Crb::LinhasResumo(filtro, QStringLiteral("dez"));
+    EXPECT_TRUE(linhasResumo.contains(QStringLiteral("status_PCBI={\"C\"}")));
+    EXPECT_TRUE(linhasResumo.contains(QStringLiteral("cmdAUX={\"11222333\",\"11222333\"}")));
+    EXPECT_TRUE(linhasResumo.contains(QStringLiteral("qt_ranking=20")));
+    EXPECT_TRUE(TFRelPendencia_Crb::LinhasResumo(filtro, QString()).contains(QStringLiteral("qt_ranking=20")));
+
+    korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("PendenciaCrb_Stored_Ext")));
+    TFRelPendencia_Crb::DefineParametros(relatorio, filtro);
+    EXPECT_EQ(relatorio.definicao().formulas.value(QStringLiteral("DESCPERIODO")).texto(), QStringLiteral("\"Títulos Emitidos em \""));
+    EXPECT_EQ(relatorio.prepara(main()), 1);  // invoice 11 only
+
+    korv::ui::ScopedDialogHook hook;
+    tela.CkCancelados->setChecked(false);
+    tela.ImprimirClick();
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.")});
 }
 
 }  // namespace

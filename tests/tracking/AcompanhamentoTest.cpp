@@ -126,15 +126,24 @@ TEST_F(AcompanhamentoTest, NoHistoryNoRecordButCommentsShowAndSortAlternates)
     EXPECT_EQ(painel->CbOcorrencia->currentText(), QString()) << "the record is looked up with the first history row";
     EXPECT_EQ(painel->qryNDMsg->recordCount(), 1);
 
-    evento(28, QStringLiteral("1"), QStringLiteral("08:00"));
-    evento(28, QStringLiteral("2"), QStringLiteral("09:00"));
+    // Without a record, the newest history row naming an occurrence code in its responsible names
+    // the occurrence, and the note's manifests show their longer annotations.
+    evento(28, QStringLiteral("1"), QStringLiteral("08:00"), QStringLiteral("null, '13'"));
+    evento(28, QStringLiteral("2"), QStringLiteral("09:00"), QStringLiteral("null, 'JOAO'"));
+    runScript("insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc, "
+              "anotacoes) values (1, 9701, 1, 1, '9701', 'E', 'CLIENTE AUSENTE NA PRIMEIRA TENTATIVA'), "
+              "(1, 9701, 2, 1, '9701', 'E', 'CURTA')");
     abre(9701);
+    EXPECT_EQ(painel->CbOcorrencia->currentText(), QStringLiteral("ENTREGA REALIZADA"));
+    ASSERT_EQ(painel->qryHistOcor->recordCount(), 1);
+    EXPECT_EQ(painel->qryHistOcor->fieldByName(QStringLiteral("TEXTO")).asString(), QStringLiteral("CLIENTE AUSENTE NA PRIMEIRA TENTATIVA"));
     QHeaderView* titulos = painel->GridHistorico->horizontalHeader();
     emit titulos->sectionClicked(1);
     EXPECT_EQ(painel->QryHistoric->sort(), QStringLiteral("DATA_HORA ASC"));
     emit titulos->sectionClicked(4);
     EXPECT_EQ(painel->QryHistoric->sort(), QStringLiteral("DATA_HORA_HISTORICO DESC")) << "the direction alternates across titles";
-    EXPECT_EQ(coluna("NUMERO_DOC"), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+    // The manifest's event, imported now, is the newest written; a manifest carrying the note twice gives one.
+    EXPECT_EQ(coluna("NUMERO_DOC"), (QStringList{QStringLiteral("9701"), QStringLiteral("2"), QStringLiteral("1")}));
     emit titulos->sectionClicked(3);  // "Resultado" does not sort
     EXPECT_EQ(painel->QryHistoric->sort(), QStringLiteral("DATA_HORA_HISTORICO DESC"));
 }

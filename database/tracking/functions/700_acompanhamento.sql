@@ -60,7 +60,7 @@ begin
     end loop;
   end if;
   for evento in
-    select r.numero_seq, r.emissao
+    select distinct r.numero_seq, r.emissao
       from dbo.romaneioitem i
       join dbo.romaneio r on r.cod_grp_emp_origem = i.cod_grp_emp_origem and r.numero_seq = i.numero_seq
      where i.tipo_doc = stored_importa_historico_cargas.tipo
