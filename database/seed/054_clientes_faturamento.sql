@@ -90,7 +90,8 @@ insert into dbo.cliente_banco_fatura (codigo_cnpj_cpf, sig_banco, dt_hora, usuar
   ('11222333000181', 'IT', timestamp '2026-01-05 09:30', 'ADMIN'),
   ('11222333000181', 'BB', timestamp '2026-01-05 09:31', 'ADMIN'),
   ('60123456000170', 'BR', timestamp '2026-02-10 14:00', 'ADMIN'),
-  ('33987654000100', 'SA', timestamp '2026-03-02 11:15', 'ADMIN');
+  ('33987654000100', 'SA', timestamp '2026-03-02 11:15', 'ADMIN'),
+  ('12345678909', 'BB', timestamp '2026-03-02 11:20', 'ADMIN');
 
 insert into dbo.cliente_consiste_faturamento (codigo_cnpj_cpf, itd_id)
 select v.cnpj, t.itd_id

@@ -83,6 +83,12 @@ perform dbo.stored_iae_nota_despacho_notafiscal('I', k.grupo, k.numero, null, n.
        as n (ordem, numero, data, valor, volumes) on n.ordem = k.ordem;
 end $$;
 
+-- ACME's purchase orders: its invoices list the order of each note.
+insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido)
+select k.grupo, k.numero, 1, p.pedido
+  from nd_demo_chave k
+  join (values (1, 'PC-4500123'), (4, 'PC-4500098')) as p (ordem, pedido) on p.ordem = k.ordem;
+
 do $$ begin
 perform dbo.stored_iae_nota_despacho_cubagem('I', k.grupo, k.numero, null, null, c.peso, c.comprimento, c.altura,
                                             c.largura, c.volumes, '167', null, null)
