@@ -446,6 +446,8 @@ QWidget* TFCadRomaneio::montaLiquidacao()
          {.campo = "AJUD_DESC2", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc2", .largura = 6},
          {.campo = "AJUD_DESC3", .rotulo = "", .tipo = TipoCampo::Numero, .nome = "EdtAjudDesc3", .largura = 6}},
     });
+    QWidget* emissaoChegada = CamposLiquidacao->controle(QStringLiteral("EMISSAOCHEGADA"));
+    emissaoChegada->setMinimumWidth(emissaoChegada->fontMetrics().horizontalAdvance(QStringLiteral("00/00 00:00 - 00/00 00:00")) + 16);
     layout->addWidget(painel);
     // The current item's address line, display only.
     DBEdit7 = new korv::ui::DBEdit(aba);
@@ -1174,7 +1176,7 @@ void TFCadRomaneio::habilitaControles()
     DS_Itens->setAutoEdit(edicao || emTransito);
     for (QWidget* controle : {static_cast<QWidget*>(cbxClassificacao), static_cast<QWidget*>(cbx_TpOperacao),
                               static_cast<QWidget*>(cbRotas), static_cast<QWidget*>(CBTracking), static_cast<QWidget*>(CbTpDoc),
-                              static_cast<QWidget*>(Edt_Grupo), static_cast<QWidget*>(EdtLoc),
+                              static_cast<QWidget*>(Edt_Grupo), static_cast<QWidget*>(BtnPesqGrupo), static_cast<QWidget*>(EdtLoc),
                               static_cast<QWidget*>(ExecutarBtn), static_cast<QWidget*>(RbLocal), static_cast<QWidget*>(RbViagem)})
         controle->setEnabled(edicao);
     // A liquidated or reversed manifest is closed to changes.
