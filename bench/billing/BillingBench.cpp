@@ -2,10 +2,10 @@
 // every client, the analytic load of a payer with 5,000 NDs, an invoice of 1,000 NDs generated
 // (rolled back after each run), an invoice loaded with its NDs, and the invoice lookup by value
 // with a tolerance and by a part of the name, the inconsistency analysis of the 5,000 NDs of one
-// payer, and one receivable opened and saved. Reports the time of each and the requests sent
-// ("round_trips"). Runs on the Korvelta database the libpq environment names; its first run adds
-// 1,000,000 invoices and 305,000 delivered NDs (5,000 of them for a payer of its own) and keeps
-// them.
+// payer, one receivable opened and saved, and the pending receivables report of 30 days with its
+// summary. Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
+// database the libpq environment names; its first run adds 1,000,000 invoices and 305,000
+// delivered NDs (5,000 of them for a payer of its own) and keeps them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -242,6 +242,32 @@ void BM_PesquisaFaturaPorValorENomeContido(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PesquisaFaturaPorValorENomeContido)->Unit(benchmark::kMillisecond);
+
+// The pending receivables report of the last 30 days over the million invoices, every status and
+// group (about 44,000 rows), and its summary sheet's rows.
+void BM_PendenciaCrb30Dias(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        Dataset linhas(&conexao, QStringLiteral("select * from dbo.relatorio_pendencia_crb('E', cast(:s as varchar[]), :i, :f, "
+                                                "'{}', 'TODAS (Empresa)')"));
+        linhas.setParamValues({QStringLiteral("{P,T,I,B,C}"), QDate::currentDate().addDays(-30), QDate::currentDate()});
+        linhas.open();
+        benchmark::DoNotOptimize(linhas.recordCount());
+    });
+}
+BENCHMARK(BM_PendenciaCrb30Dias)->Unit(benchmark::kMillisecond);
+
+void BM_ResumoPendenciaCrb30Dias(benchmark::State& state)
+{
+    mede(state, [](Connection& conexao) {
+        Dataset linhas(&conexao, QStringLiteral("select * from dbo.stored_rel_pendencia_crb_resumo('E', cast(:s as varchar[]), :i, "
+                                                ":f, '{}', 'TODAS (Empresa)', 20)"));
+        linhas.setParamValues({QStringLiteral("{P,T,I,B,C}"), QDate::currentDate().addDays(-30), QDate::currentDate()});
+        linhas.open();
+        benchmark::DoNotOptimize(linhas.recordCount());
+    });
+}
+BENCHMARK(BM_ResumoPendenciaCrb30Dias)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -885,5 +885,35 @@ TEST_F(RegistroOcorrenciaTest, DadosDeDemonstracaoPermitemRegistrarOcorrencia)
     EXPECT_TRUE(tela.Gravar->isEnabled());
 }
 
+// A document's occurrences for the delivery reports: any code counts, the late-delivery excuse
+// only the tolerant ones, and a note of another group has its own; the report's user check.
+TEST_F(RegistroOcorrenciaTest, OcorrenciasDoDocumentoEUsuarioDoRelatorio)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, tp_rol, status) values (1, 99002, 'O', 'X');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc, "
+              "codigo_ocorr) values (1, 99002, 1, 1, '9901', 'E', '13'), (1, 99002, 2, 1, '9901', 'E', '50'), "
+              "(1, 99002, 3, 2, '9902', 'E', '13'), (1, 99002, 4, 1, '9902', 'E', null);");
+    struct Caso {
+        int grupo;
+        const char* nd;
+        int todas, toleradas;
+    } casos[] = {{1, "9901", 2, 1}, {2, "9902", 1, 0}, {1, "9902", 0, 0}, {3, "9901", 0, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nd);
+        EXPECT_EQ(valor(QStringLiteral("select dbo.possueocorrencia('E', '', :g, :n)"), {c.grupo, QLatin1String(c.nd)}).toInt(), c.todas);
+        EXPECT_EQ(valor(QStringLiteral("select dbo.possueocorrenciacomtolerancia('E', '', :g, :n)"), {c.grupo, QLatin1String(c.nd)}).toInt(),
+                  c.toleradas);
+    }
+    struct Usuario {
+        const char* nome;
+        int grupo;
+        const char* retorna;
+    } usuarios[] = {{"operador", 1, "SIM"}, {"OPERADOR", 0, "SIM"}, {"OPERADOR", 2, "NÃO"}, {"NINGUEM", 0, "NÃO"}};
+    for (const Usuario& u : usuarios)
+        EXPECT_EQ(valor(QStringLiteral("select retorna from dbo.stored_fk_modelousua(:u, :g)"), {QLatin1String(u.nome), u.grupo}).toString(),
+                  QString::fromUtf8(u.retorna))
+            << u.nome << " " << u.grupo;
+}
+
 }  // namespace
 

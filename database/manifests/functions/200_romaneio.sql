@@ -463,18 +463,27 @@ language sql as $$
   values ($1, $2, $3, left(coalesce($4, ''), 1000), left(dbo.getusuariosessao(), 10))
 $$;
 
--- How many occurrences excuse a late delivery of a document: items of any manifest or occurrence
--- record of the document whose code tolerates the delay. For an air waybill the sigla is the
--- carrier's; for the others the company group identifies the document.
-create function dbo.possueocorrenciacomtolerancia(tp_doc varchar, sig_doc varchar, cod_grupoempresa integer,
-                                                  num_doc varchar)
+-- POSSUEOCORRENCIA: how many occurrences a document has: items of any manifest or occurrence
+-- record of the document that carry an occurrence code (`so_tolerancia`: only codes that excuse a
+-- late delivery). For an air waybill the sigla is the carrier's; for the others the company group
+-- identifies the document.
+create function dbo.possueocorrencia(tp_doc varchar, sig_doc varchar, cod_grupoempresa integer, num_doc varchar,
+                                     so_tolerancia boolean default false)
 returns integer
 language sql stable as $$
   select count(*)::integer
     from dbo.romaneioitem i
-    join dbo.codocorrencia c on c.codigo = i.codigo_ocorr and c.tolera_atraso
+    join dbo.codocorrencia c on c.codigo = i.codigo_ocorr and (c.tolera_atraso or not $5)
    where i.tipo_doc = $1 and i.num_doc = $4
      and (case when $1 in ('A', 'R') then i.sigla_origem = $2 else i.cod_grupoempresa_doc = $3 end)
+$$;
+
+-- How many occurrences excuse a late delivery of a document.
+create function dbo.possueocorrenciacomtolerancia(tp_doc varchar, sig_doc varchar, cod_grupoempresa integer,
+                                                  num_doc varchar)
+returns integer
+language sql stable as $$
+  select dbo.possueocorrencia($1, $2, $3, $4, true)
 $$;
 
 -- The delivery deadline a document carries: the dispatch note's or the pick-up order's stored
