@@ -80,9 +80,10 @@ void TCadListaOpcaoServico::CarregaServico(int idServico, const QString& /*descr
 void TCadListaOpcaoServico::showEvent(QShowEvent* event)
 {
     TFCadModel::showEvent(event);
-    // The hub's client may have changed since the list was read.
+    // The hub's client may have changed since the list was read. A show handler must not let an
+    // error out into the event loop: the clerk is told instead.
     if (m_config.porCliente && Qry->state() == DatasetState::Browse)
-        Recarrega();
+        ExecutaAcao(this, [this] { Recarrega(); });
 }
 
 void TCadListaOpcaoServico::Recarrega()

@@ -101,9 +101,20 @@ pg_conn* Connection::handle()
     return m_conn;
 }
 
-bool Connection::sendInBackground(const QString& sql, const QVariantList& values)
+pg_conn* Connection::freeHandle()
 {
     PGconn* conn = handle();
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        throw DbError(DbError::Kind::InvalidState,
+                      QStringLiteral("A conexão com o banco de dados está ocupada com uma operação em andamento "
+                                     "(uma importação, por exemplo). Aguarde o seu término e tente de novo."),
+                      QStringLiteral("55000"));
+    return conn;
+}
+
+bool Connection::sendInBackground(const QString& sql, const QVariantList& values)
+{
+    PGconn* conn = freeHandle();
     if (PQtransactionStatus(conn) != PQTRANS_IDLE)
         return false;
     std::vector<QByteArray> texts;
@@ -250,7 +261,7 @@ void Connection::check(const ResultPtr& result, const QByteArray& sql)
 
 ResultPtr Connection::exec(const QByteArray& sql)
 {
-    ResultPtr result(PQexec(handle(), sql.constData()), PQclear);
+    ResultPtr result(PQexec(freeHandle(), sql.constData()), PQclear);
     ++m_roundTrips;
     check(result, sql);
     return result;
@@ -310,7 +321,7 @@ const PreparedStatement& Connection::prepare(const QByteArray& sql)
 {
     // Reconnecting forgets the lost session's statements: do it before handing one out, never
     // between handing it out and running it.
-    PGconn* conn = handle();
+    PGconn* conn = freeHandle();
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
         return *it;
@@ -357,7 +368,7 @@ ResultPtr Connection::execPrepared(const PreparedStatement& statement, const std
     const BoundValues bound(values, nulls);
     ++m_roundTrips;
     ResultPtr result(
-        PQexecPrepared(handle(), statement.name.constData(), bound.count(), bound.pointers.data(),
+        PQexecPrepared(freeHandle(), statement.name.constData(), bound.count(), bound.pointers.data(),
                        bound.lengths.data(), formats.empty() ? nullptr : formats.data(), 0),
         PQclear);
     check(result, statement.name);
@@ -366,7 +377,7 @@ ResultPtr Connection::execPrepared(const PreparedStatement& statement, const std
 
 std::vector<ResultPtr> Connection::execPreparedTogether(const std::vector<PreparedCall>& calls)
 {
-    PGconn* conn = handle();
+    PGconn* conn = freeHandle();
     std::vector<ResultPtr> results;
     results.reserve(calls.size());
     auto runAlone = [&](const PreparedCall& call) {
@@ -537,7 +548,7 @@ void appendCopyValue(QByteArray& line, const Variant& value)
 qint64 Connection::copyIn(const QString& copyStatement, const std::vector<QVariantList>& rows)
 {
     const QByteArray sql = copyStatement.toUtf8();
-    PGconn* conn = handle();
+    PGconn* conn = freeHandle();
     ++m_roundTrips;
     check(ResultPtr(PQexec(conn, sql.constData()), PQclear), sql);
     QByteArray line;

@@ -151,6 +151,10 @@ private:
     [[noreturn]] void throwConnectionError(const QString& what);
     void deliverNotice(const QString& message);
     void collectBackgroundWork(bool wait);
+    // The handle for a new statement. A statement still running on the session (a COPY being
+    // fed from an event loop) refuses it: libpq would end that COPY with an error and abort its
+    // transaction.
+    pg_conn* freeHandle();
     friend void noticeReceiver(void* self, const pg_result* result);
 
     ConnectionSettings m_settings;

@@ -89,6 +89,9 @@ TrabalhadorFundo& trabalhador()
 void runOnBackgroundWorker(const std::function<void()>& work, const std::function<void()>& tick, int tickMs)
 {
     std::exception_ptr erro;
+    std::mutex trava;
+    std::condition_variable terminou;
+    bool feito = false;
     QEventLoop espera;
     trabalhador().entrega([&] {
         try {
@@ -96,16 +99,30 @@ void runOnBackgroundWorker(const std::function<void()>& work, const std::functio
         } catch (...) {
             erro = std::current_exception();
         }
-        // The last thing the worker does with this call: the loop ends only on this event, so
-        // it is still there when the event is posted.
+        // The last thing the worker does with this call, under the lock: the caller leaves only
+        // once it holds the lock again, so the loop and the lock are still there.
+        std::lock_guard guarda(trava);
+        feito = true;
         QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+        terminou.notify_one();
     });
+    const auto esperaOTrabalho = [&] {
+        std::unique_lock guarda(trava);
+        terminou.wait(guarda, [&] { return feito; });
+    };
     QTimer relogio;
     if (tick) {
         QObject::connect(&relogio, &QTimer::timeout, &espera, tick);
         relogio.start(tickMs);
     }
-    espera.exec();
+    try {
+        espera.exec();
+    } catch (...) {
+        // A handler run by the loop let an error out: the work still uses this call's frame.
+        esperaOTrabalho();
+        throw;
+    }
+    esperaOTrabalho();
     relogio.stop();
     if (tick)
         tick();

@@ -1,7 +1,10 @@
 // The session: settings, errors, notices, transactions, COPY and a lost connection.
+#include <libpq-fe.h>
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
+#include <functional>
 
 #include "platform/db/Connection.h"
 #include "tests/db/DbTestSupport.h"
@@ -127,6 +130,36 @@ TEST_F(ConnectionTest, CopyInLoadsRowsWithSpecialCharactersAndNulls)
     EXPECT_THROW(connection->copyIn(QStringLiteral("copy carga (id) from stdin"), {{QStringLiteral("x")}}),
                  DbError);
     EXPECT_EQ(connection->queryValue(QStringLiteral("select count(*) from carga")).toInt(), 500);
+}
+
+// A COPY fed block by block from an event loop (a workbook import): a handler that runs a
+// statement meanwhile is refused, instead of ending the COPY and aborting its transaction.
+TEST_F(ConnectionTest, AStatementWhileACopyIsFedIsRefusedAndTheCopyGoesOn)
+{
+    connection->execute(QStringLiteral("create temp table carga (id int)"));
+    connection->begin();
+    connection->exec("copy carga (id) from stdin");
+    ASSERT_EQ(PQputCopyData(connection->handle(), "1\n", 2), 1);
+    for (const auto& statement : std::vector<std::function<void()>>{
+             [&] { connection->queryValue(QStringLiteral("select :n"), {1}); },
+             [&] { connection->execute(QStringLiteral("select 1")); },
+             [&] { connection->sendInBackground(QStringLiteral("select 1")); }}) {
+        try {
+            statement();
+            ADD_FAILURE() << "a statement ran in the middle of the COPY";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ocupada"))) << e.message().toStdString();
+        }
+    }
+    ASSERT_EQ(PQputCopyData(connection->handle(), "2\n", 2), 1);
+    PQputCopyEnd(connection->handle(), nullptr);
+    const ResultPtr copied(PQgetResult(connection->handle()), PQclear);
+    EXPECT_EQ(PQresultStatus(copied.get()), PGRES_COMMAND_OK) << PQresultErrorMessage(copied.get());
+    while (PGresult* rest = PQgetResult(connection->handle()))
+        PQclear(rest);
+    connection->commit();
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select string_agg(id::text, ',' order by id) from carga")).toString(),
+              QStringLiteral("1,2"));
 }
 
 TEST_F(ConnectionTest, StatementTimeoutCancelsLongWork)

@@ -134,7 +134,7 @@ TEST_F(ServicoOpcoesTelaTest, LegsShowTheProceduresMessageAndAnEmptyBulkDeleteDe
 {
     auto& tela = opcao<TFCadServicoCidadeSiglaAereaTrecho>("Outras Opções - Serviço x Cidade x Trecho");
     importa(tela.Importar, "servico_trecho.csv");
-    EXPECT_EQ(tela.Qry->recordCount(), 1);
+    EXPECT_EQ(tela.Qry->recordCount(), 1) << hook.messages().join('|').toStdString();
 
     user::click(tela.Alterar);
     user::clearText(tela.Edit("KM_RODADO"));

@@ -15,6 +15,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/ui/DialogHost.h"
 #include "platform/ui/FormRegistry.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TrabalhadorFundo.h"
 #include "platform/ui/UserActions.h"
 
 namespace {
@@ -317,6 +322,21 @@ TEST(Screen, AScreenWhoseContentsGrowStaysOnItsScreen)
     EXPECT_LE(tela.frameGeometry().width(), area.width());
     EXPECT_TRUE(area.contains(tela.frameGeometry())) << tela.frameGeometry().x() << "," << tela.frameGeometry().width();
     EXPECT_TRUE(rotulo->isVisible()) << "the label is still there, in a scrolled panel";
+}
+
+// While the work runs, the waiting loop runs handlers; one that lets an error out ends the call
+// with that error only once the work is over (the work still uses the call's frame).
+TEST(BackgroundWorker, AnErrorOutOfTheWaitingLoopWaitsForTheWorkFirst)
+{
+    std::atomic_bool acabou{false};
+    QTimer::singleShot(0, [] { throw std::runtime_error("tratador"); });
+    EXPECT_THROW(korv::ui::runOnBackgroundWorker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        acabou = true;
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(acabou);
+    korv::ui::runOnBackgroundWorker([] {});  // the worker is free for the next work
 }
 
 struct MaskCase {
