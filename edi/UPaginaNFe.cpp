@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 
 #include "FuncaoGlobal/UFuncoes.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TextArray.h"
 
 QStringList CortaPaginaNFe(const QString& pagina)
 {
@@ -257,4 +259,36 @@ NFePagina LePaginaNFe(const QString& html)
     if (nf.emitente.documento.rightJustified(14, QLatin1Char('0')) != nf.chave.mid(6, 14))
         throw naoConfere(QStringLiteral("o emitente %1").arg(nf.emitente.documento));
     return nf;
+}
+
+QString GravaNFePagina(korv::db::Connection& conexao, const NFePagina& nf)
+{
+    const auto& e = nf.emitente;
+    const auto& d = nf.destinatario;
+    return conexao
+        .queryValue(QStringLiteral("select nfe.grava_nfe_pagina(:chave, :numero, :serie, :emissao, :valor, "
+                                   ":emit_doc, :emit_nome, :emit_ie, :emit_uf, :dest_doc, :dest_nome, :dest_ie, :dest_uf)"),
+                    {nf.chave, nf.numero, nf.serie, nf.emissao, QVariant::fromValue(nf.valor), e.documento, e.nome,
+                     e.inscricaoEstadual, e.uf, d.documento, d.nome, d.inscricaoEstadual, d.uf})
+        .toString();
+}
+
+TImportacaoPaginaNFe ImportaPaginaNFe(korv::db::Connection& conexao, const QString& html)
+{
+    conexao.executeScript(QStringLiteral(
+        "create temp table if not exists tbdimportanfeconteudo ("
+        " id_seq integer generated always as identity, ds_conteudo text);"
+        "truncate table tbdimportanfeconteudo restart identity;"));
+    const QStringList linhas = CortaPaginaNFe(html);
+    if (!linhas.isEmpty())
+        conexao.run(QStringLiteral("insert into tbdimportanfeconteudo (ds_conteudo) "
+                                   "select l from unnest((:linhas)::text[]) with ordinality u (l, n) order by n"),
+                    {korv::db::textArray(linhas)});
+    TImportacaoPaginaNFe resultado;
+    try {
+        resultado.chave = GravaNFePagina(conexao, LePaginaNFe(html));
+    } catch (const EErroPaginaNFe& e) {
+        resultado.recusa = e.mensagem();
+    }
+    return resultado;
 }

@@ -11,6 +11,10 @@
 
 #include "platform/db/Currency.h"
 
+namespace korv::db {
+class Connection;
+}
+
 // A page that is not an NF-e result page, or one whose invoice cannot be trusted: the message
 // says what is missing or wrong; nothing is recorded from it.
 class EErroPaginaNFe : public std::runtime_error {
@@ -57,3 +61,16 @@ struct NFePagina {
 // not a valid one, a missing or unreadable number, series, date, value or issuer, and a number or
 // issuer that the key contradicts.
 NFePagina LePaginaNFe(const QString& html);
+
+// Records the invoice in the database's NF-e register (nfe.grava_nfe_pagina); returns its key.
+QString GravaNFePagina(korv::db::Connection& conexao, const NFePagina& nf);
+
+struct TImportacaoPaginaNFe {
+    QString chave;   // empty when nothing was imported
+    QString recusa;  // why the page gave no NF-e
+};
+
+// Imports the page shown by the query: its rows replace those of the session's staging table
+// (tbdimportanfeconteudo) and the invoice read out of it is recorded. A page that shows no
+// trustworthy NF-e gives no key and its refusal; database errors reach the caller.
+TImportacaoPaginaNFe ImportaPaginaNFe(korv::db::Connection& conexao, const QString& html);
