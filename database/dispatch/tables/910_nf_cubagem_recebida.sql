@@ -56,10 +56,15 @@ create table dbo.operacao_cubagem (
 );
 create index operacao_cubagem_reserva on dbo.operacao_cubagem (nr_cel) where nr_cel is not null;
 
--- Electronic NFs received: the additional information printed on the DANFE.
+-- Electronic NFs received: the additional information printed on the DANFE, and the invoice's
+-- number, series, issue date and total where the query page of the tax authority gave them.
 create table nfe.tbdimportanfe (
   cd_danfe        varchar(44) primary key,
-  inf_adicionais  text
+  inf_adicionais  text,
+  numero_nf       varchar(20),
+  serie_nf        varchar(3),
+  dt_emissao      date,
+  valor_nf        numeric(19,4)
 );
 
 -- The issuer ("E") and the recipient ("D") of an electronic NF received, as its file names them.
