@@ -10,6 +10,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UAcompanhaBotao.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UHubTelas.h"
 #include "parties/UGeneralidadesTransportadora.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -35,8 +36,8 @@ TFCadTransportadoraTarifaPesos::TFCadTransportadoraTarifaPesos(QWidget* parent)
             .pedeMotivo = true,
             .tipoMotivo = 4});
     FormCreate();
-    Pesquisar->hide();
-    Sair->hide();
+    EscondeBotaoDaBarra(Pesquisar);
+    EscondeBotaoDaBarra(Sair);
 
     connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)

@@ -11,6 +11,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UAcompanhaBotao.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UHubTelas.h"
 #include "forms/UImportaTarifaFila.h"
 #include "forms/ULogAlteracaoTarifas.h"
 #include "parties/UCadTransportadoraTarifaPesos.h"
@@ -40,7 +41,7 @@ TFCadTransportadoraTarifas::TFCadTransportadoraTarifas(QWidget* parent) : TFCadM
             .tipoMotivo = 4,
             .pesquisa = "TFPesqSimplesTransportadora"});
     FormCreate();
-    Sair->hide();
+    EscondeBotaoDaBarra(Sair);
     m_podeImportar = DireitoBotaoNivel4(kNivel2, kNivel3, kNivel4, QStringLiteral("Alterar"));
 
     connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {

@@ -323,6 +323,7 @@ TEST_F(TransportadoraTarifasTest, FaixasDePesoNaAbaDaTarifa)
     tela->Qry->locate(QStringLiteral("COD_TARIFA"), 2);
     tela->PageControl1->setCurrentWidget(tela->tsTarifaPesos);
     TFCadTransportadoraTarifaPesos& pesos = *tela->TarifaPesos;
+    EXPECT_FALSE(pesos.Pesquisar->isVisible() || pesos.Sair->isVisible() || tela->Sair->isVisible());
     EXPECT_EQ(pesos.cbVigencia->count(), 0);
     EXPECT_EQ(pesos.findChild<QLineEdit*>(QStringLiteral("DBEdit_Tarifa"))->text(), QStringLiteral("2"));
     ASSERT_TRUE(pesos.Incluir->isEnabled()) << "a first band of a tariff without bands";
