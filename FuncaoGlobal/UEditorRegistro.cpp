@@ -57,6 +57,16 @@ unsigned tabelaDaConsulta(const Dataset& consulta)
     return consulta.fieldCount() > 0 ? consulta.field(0).sourceTableOid() : 0;
 }
 
+// A key as the server reads it back: dates in ISO form, whatever the screen's date format.
+QString chaveComoTexto(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QDate)
+        return valor.toDate().toString(Qt::ISODate);
+    if (valor.typeId() == QMetaType::QDateTime)
+        return valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return korv::db::valueToString(valor);
+}
+
 }  // namespace
 
 TEditorRegistro::TEditorRegistro(Config config) : m_config(std::move(config)) {}
@@ -139,7 +149,7 @@ std::optional<TEditorRegistro::LinhaTabela> TEditorRegistro::linhaMostrada() con
         // A query that does not show the whole key cannot name its row.
         if (!achado || achado->isNull())
             return std::nullopt;
-        linha.chaves << achado->asString();
+        linha.chaves << chaveComoTexto(achado->value());
     }
     if (linha.colunas.isEmpty())
         return std::nullopt;

@@ -83,13 +83,17 @@ void THubTelas::embute(QWidget* tela, bool mantemSair)
 
 void EscondeSair(QWidget* tela)
 {
-    auto* sair = tela->findChild<QAbstractButton*>(QStringLiteral("Sair"));
-    if (!sair)
-        return;
-    if (auto* barra = qobject_cast<QToolBar*>(sair->parentWidget())) {
+    if (auto* sair = tela->findChild<QAbstractButton*>(QStringLiteral("Sair")))
+        EscondeBotaoDaBarra(sair);
+}
+
+void EscondeBotaoDaBarra(QAbstractButton* botao)
+{
+    // A widget in a tool bar is shown by its action: hiding the widget alone does not last.
+    if (auto* barra = qobject_cast<QToolBar*>(botao->parentWidget())) {
         for (QAction* acao : barra->actions())
-            if (barra->widgetForAction(acao) == sair)
+            if (barra->widgetForAction(acao) == botao)
                 acao->setVisible(false);
     }
-    sair->hide();
+    botao->hide();
 }

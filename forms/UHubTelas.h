@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
+
 class THubTelas : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ private:
 // Hides the "Sair" button of a screen embedded in a hub or in a page (the host closes it); a
 // button of a tool bar is hidden through its action, as the tool bar keeps its widgets' state.
 void EscondeSair(QWidget* tela);
+// Hides a button of a tool bar for good.
+void EscondeBotaoDaBarra(QAbstractButton* botao);
 
 // The question asked before an embedded screen with a pending change is dropped.
 extern const char* const kPerguntaDescartaAlteracao;

@@ -11,8 +11,10 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "forms/UAcompanhaBotao.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/UHubTelas.h"
 #include "forms/UImportaTarifaFila.h"
 #include "forms/ULogAlteracaoTarifas.h"
+#include "parties/UCadTransportadoraTarifaPesos.h"
 #include "parties/UGeneralidadesTransportadora.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/StoredProc.h"
@@ -39,7 +41,7 @@ TFCadTransportadoraTarifas::TFCadTransportadoraTarifas(QWidget* parent) : TFCadM
             .tipoMotivo = 4,
             .pesquisa = "TFPesqSimplesTransportadora"});
     FormCreate();
-    Sair->hide();
+    EscondeBotaoDaBarra(Sair);
     m_podeImportar = DireitoBotaoNivel4(kNivel2, kNivel3, kNivel4, QStringLiteral("Alterar"));
 
     connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
@@ -90,12 +92,14 @@ void TFCadTransportadoraTarifas::montaTela()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1, 1);
     tsTransportadoras = CriaAba(PageControl1, QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras Diversas"));
-    // PROVISIONAL: the city pairs and the weight bands get their embedded screens; until then their
-    // tabs say so.
+    // PROVISIONAL: the city pairs get their embedded screen; until then their tab says so.
     tsCidadeTarifa = CriaAba(PageControl1, QStringLiteral("tsCidadeTarifa"), QStringLiteral("Transportadora Cidade Tarifa"));
+    (new QVBoxLayout(tsCidadeTarifa))
+        ->addWidget(new QLabel(QStringLiteral("não está disponível nesta versão."), tsCidadeTarifa));
     tsTarifaPesos = CriaAba(PageControl1, QStringLiteral("tsTarifaPesos"), QStringLiteral("Transportadora Tarifa Pesos"));
-    for (QWidget* aba : {tsCidadeTarifa, tsTarifaPesos})
-        (new QVBoxLayout(aba))->addWidget(new QLabel(QStringLiteral("não está disponível nesta versão."), aba));
+    TarifaPesos = new TFCadTransportadoraTarifaPesos(tsTarifaPesos);
+    TarifaPesos->setWindowFlags(Qt::Widget);
+    (new QVBoxLayout(tsTarifaPesos))->addWidget(TarifaPesos);
     tsAlteracoes = CriaAba(PageControl1, QStringLiteral("tsAlteracoes"), QStringLiteral("Alterações"));
 
     auto* primeira = new QVBoxLayout(tsTransportadoras);
@@ -161,6 +165,7 @@ void TFCadTransportadoraTarifas::CarregaTarifasTransportadora(const QString& sig
         return;
     carrega(sigla);
     m_somenteConsulta = true;
+    TarifaPesos->SomenteConsulta();
     for (QPushButton* botao : m_edicao)
         botao->setEnabled(false);
 }
@@ -205,6 +210,8 @@ void TFCadTransportadoraTarifas::HabilitaCampos(bool habilitado)
     // The list and the surcharges work while the tariffs are browsed, not while one is typed.
     DBGrid1->setEnabled(!habilitado);
     HabilitaControles(Generalidades, !habilitado);
+    // The bands' screen switches its own controls (its tab is off while a tariff is typed).
+    TarifaPesos->setEnabled(true);
     aoMudarTarifa();
 }
 
@@ -238,6 +245,8 @@ void TFCadTransportadoraTarifas::aoMudarAba()
 {
     if (PageControl1->currentWidget() == tsTransportadoras)
         Botoes();
+    else if (PageControl1->currentWidget() == tsTarifaPesos)
+        TarifaPesos->CarregaTarifaPesos(siglaAtual(), codigoAtual());
     else if (PageControl1->currentWidget() == tsAlteracoes)
         mostraAlteracoes();
     aplicaEstadoBotoes();

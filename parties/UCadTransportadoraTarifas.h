@@ -13,6 +13,7 @@
 #include "forms/UCadModel.h"
 
 class QTabWidget;
+class TFCadTransportadoraTarifaPesos;
 class TGeneralidadesTransportadora;
 namespace korv::ui {
 class DBGrid;
@@ -42,6 +43,7 @@ public:
     QWidget* tsAlteracoes;
     korv::ui::DBGrid* DBGrid1;
     TGeneralidadesTransportadora* Generalidades;
+    TFCadTransportadoraTarifaPesos* TarifaPesos;
     QPushButton* btnImportar;
 
 protected:

@@ -187,17 +187,21 @@ void TGeneralidadesTransportadora::Grava(const QString& acao)
         quanto = QVariant::fromValue(*valor);
     } else {
         id = Lista->fieldByName(QStringLiteral("ID_TRANSPORTADORA_GEN_TIPO")).value();
-        vigencia = QVariant(Lista->fieldByName(QStringLiteral("VIGENCIA")).asDateTime().date());
+        if (m_config.comVigencia)
+            vigencia = QVariant(Lista->fieldByName(QStringLiteral("VIGENCIA")).asDateTime().date());
         quanto = Lista->fieldByName(QStringLiteral("VL_GENERALIDADE")).value();
     }
-    if (!vigencia.toDate().isValid()) {
+    // A band's validity is one of its keys; the other levels give it beside the value.
+    if (m_config.comVigencia && !vigencia.toDate().isValid()) {
         MensagemSistema(this, QStringLiteral("Vigência inválida!"), MB_ICONINFORMATION);
         return;
     }
     if (m_config.antesDeGravar)
         m_config.antesDeGravar();
     QVariantList parametros{acao};
-    parametros << chaves << id << quanto << vigencia;
+    parametros << chaves << id << quanto;
+    if (m_config.comVigencia)
+        parametros << vigencia;
     try {
         m_conexao->execute(m_config.sqlGrava, parametros);
     } catch (const korv::db::DbError& erro) {

@@ -32,7 +32,8 @@ struct ConfigGeneralidades {
     bool filtroVigencia = false;
     // The list, with `:vigencia` (null: every validity) after the host's keys.
     QString sqlLista;
-    // The save, with `:tipo` ("I" or "E"), the host's keys, `:id`, `:valor` and `:vigencia`.
+    // The save, with `:tipo` ("I" or "E"), the host's keys, `:id`, `:valor` and, with the
+    // validity combo, `:vigencia`.
     QString sqlGrava;
     // The host's current keys, in the order of the statements' markers; empty: nothing shown.
     std::function<QVariantList()> chaves;

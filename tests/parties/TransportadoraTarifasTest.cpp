@@ -22,6 +22,7 @@
 #include "forms/ULogAlteracaoTarifas.h"
 #include "forms/UPesqSimples.h"
 #include "parties/UCadTransportadora.h"
+#include "parties/UCadTransportadoraTarifaPesos.h"
 #include "parties/UCadTransportadoraTarifas.h"
 #include "parties/UGeneralidadesTransportadora.h"
 #include "parties/URegistroFormsClientes.h"
@@ -309,6 +310,100 @@ TEST_F(TransportadoraTarifasTest, FaixasDePesoConferidasNoBanco)
                                     "I ZRD 1 PES-PES 01/01/2027|E ZRD 1 PES-PES 01/01/2027"));
 }
 
+// The bands of a code on their tab: the first band of a tariff without bands under a typed
+// validity, the next one proposing the listed validity, what Gravar refuses (the screen's checks
+// and the database's overlap), a band's surcharge, and a band deleted, each with its reason.
+TEST_F(TransportadoraTarifasTest, FaixasDePesoNaAbaDaTarifa)
+{
+    runScript("insert into dbo.transportadora_tarifa (sig_transportadora, cod_tarifa, ds_tarifa) values ('ZRD', 1, 'A'), "
+              "('ZRD', 2, 'B');");
+    todosDireitosNivel3("Tarifa", "Geral AWB");
+    abre();
+    pesquisa(QStringLiteral("ZRD"));
+    tela->Qry->locate(QStringLiteral("COD_TARIFA"), 2);
+    tela->PageControl1->setCurrentWidget(tela->tsTarifaPesos);
+    TFCadTransportadoraTarifaPesos& pesos = *tela->TarifaPesos;
+    EXPECT_FALSE(pesos.Pesquisar->isVisible() || pesos.Sair->isVisible() || tela->Sair->isVisible());
+    EXPECT_EQ(pesos.cbVigencia->count(), 0);
+    EXPECT_EQ(pesos.findChild<QLineEdit*>(QStringLiteral("DBEdit_Tarifa"))->text(), QStringLiteral("2"));
+    ASSERT_TRUE(pesos.Incluir->isEnabled()) << "a first band of a tariff without bands";
+    const auto digitaFaixa = [&](const QString& de, const QString& ate, const QString& valorTarifa) {
+        for (const auto& [campo, texto] : {std::pair{"DBEdit_PesoDe", de}, std::pair{"DBEdit_PesoAte", ate},
+                                           std::pair{"DBEdit_ValorTarifa", valorTarifa}}) {
+            auto* edit = pesos.findChild<QLineEdit*>(QLatin1String(campo));
+            user::clearText(edit);
+            if (!texto.isEmpty())
+                user::typeText(edit, texto);
+        }
+    };
+    user::click(pesos.Incluir);
+    auto* vigencia = pesos.findChild<QLineEdit*>(QStringLiteral("DBEdit_Vigencia"));
+    EXPECT_EQ(vigencia->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))) << "the screen's date";
+    ASSERT_TRUE(vigencia->isEnabled());
+    user::clearText(vigencia);
+    user::typeText(vigencia, QStringLiteral("01/04/2027"));
+    digitaFaixa(QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("5"));
+    respondeMotivo();
+    user::click(pesos.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(pesos.cbVigencia->currentText(), QStringLiteral("01/04/2027"));
+    EXPECT_EQ(pesos.Qry->recordCount(), 1);
+
+    struct Caso {
+        const char* de;
+        const char* ate;
+        const char* valor;
+        const char* mensagem;  // empty: saved
+    };
+    for (const Caso& caso : {Caso{"10,5", "", "5", "Preenchimento obrigatório dos campos em Vermelho."},
+                             Caso{"20", "11", "5", "Peso Inicial ou Final está com Divergência."},
+                             Caso{"5", "8", "5", "sobrepõe a faixa 1"}, Caso{"10,5", "10,5", "7", ""}}) {
+        hook.clear();
+        user::click(pesos.Incluir);
+        EXPECT_EQ(vigencia->text(), QStringLiteral("01/04/2027")) << "the validity listed first";
+        digitaFaixa(QString::fromUtf8(caso.de), QString::fromUtf8(caso.ate), QString::fromUtf8(caso.valor));
+        respondeMotivo();
+        user::click(pesos.Gravar);
+        if (!*caso.mensagem) {
+            EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
+            continue;
+        }
+        ASSERT_FALSE(hook.messages().isEmpty()) << caso.de << "-" << caso.ate;
+        EXPECT_TRUE(hook.messages().last().contains(QString::fromUtf8(caso.mensagem))) << msgs();
+        user::click(pesos.Cancelar);
+    }
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(seq || ':' || trim_scale(peso_de) || '-' || trim_scale(peso_ate) || '/' "
+                                   "|| trim_scale(perc_advalorem), ',' order by seq) from dbo.transportadora_tarifa_pesos "
+                                   "where sig_transportadora = 'ZRD' and cod_tarifa = 2 and vigencia = date '2027-04-01'"))
+                  .toString(),
+              QStringLiteral("1:0-10/100,2:10.5-10.5/100"));
+
+    // The second band's surcharge goes with it; the first band is deleted.
+    user::pickGridRow(pesos.DBGrid1, 1);
+    TGeneralidadesTransportadora& g = *pesos.Generalidades;
+    ASSERT_GT(g.cbTipo->count(), 0);
+    user::typeText(g.edtValor, QStringLiteral("3"));
+    respondeMotivo();
+    user::click(g.btnMais);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(g.Lista->recordCount(), 1);
+    user::pickGridRow(pesos.DBGrid1, 0);
+    EXPECT_EQ(g.Lista->recordCount(), 0) << "the surcharges follow the band";
+    hook.answerMessageContaining(QStringLiteral("Confirma"), QMessageBox::Yes);
+    respondeMotivo();
+    user::click(pesos.Excluir);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(p.seq || '=' || coalesce(trim_scale(g.vl_generalidade)::text, '-'), ',') "
+                                   "from dbo.transportadora_tarifa_pesos p left join "
+                                   "dbo.transportadora_tarifa_pesos_generalidade g using (sig_transportadora, cod_tarifa, "
+                                   "vigencia, seq) where p.sig_transportadora = 'ZRD'"))
+                  .toString(),
+              QStringLiteral("2=3"));
+    EXPECT_EQ(pesos.Qry->recordCount(), 1);
+    // Two bands, the surcharge, the band deleted.
+    EXPECT_EQ(log(), QStringLiteral("I ZRD 2 PES-PES 01/04/2027 TABELA 2027|I ZRD 2 PES-PES 01/04/2027 TABELA 2027|"
+                                    "I ZRD 2 PES-PES 01/04/2027 TABELA 2027|E ZRD 2 PES-PES 01/04/2027 TABELA 2027"));
+}
+
 // From the carrier screen: the carrier's codes, nothing to change, whatever tab is shown.
 TEST_F(TransportadoraTarifasTest, ConsultaAbertaPelaTransportadora)
 {
@@ -332,6 +427,9 @@ TEST_F(TransportadoraTarifasTest, ConsultaAbertaPelaTransportadora)
     tela->PageControl1->setCurrentWidget(tela->tsTransportadoras);
     for (QPushButton* botao : {tela->Incluir, tela->Alterar, tela->Excluir, tela->btnImportar, tela->Generalidades->btnMais})
         EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+    tela->PageControl1->setCurrentWidget(tela->tsTarifaPesos);
+    for (QPushButton* botao : {tela->TarifaPesos->Incluir, tela->TarifaPesos->Alterar, tela->TarifaPesos->Excluir})
+        EXPECT_FALSE(botao->isEnabled()) << "bands: " << botao->objectName().toStdString();
     cadastro->close();
 }
 
