@@ -610,16 +610,6 @@ QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaC
         {"rem_cod_cnpj_cpf", g->expedidor},
         {"rem_insest", remetente.inscricao},
         {"rem_siglaaerea", remetente.aerea},
-        {"rem_nome", remetente.nome},
-        {"rem_endereco_log", remetente.endLog},
-        {"rem_endereco", remetente.endereco},
-        {"rem_endereco_nr", remetente.endNr},
-        {"rem_endereco_compl", remetente.endCompl},
-        {"rem_bairro", remetente.bairro},
-        {"rem_cep", remetente.cep},
-        {"rem_estado", remetente.estado},
-        {"rem_cidade", remetente.cidade},
-        {"rem_fone", remetente.telefone},
         {"rem_localizacao", LocalizacaoOrigem(remetente)},
         {"dest_cod_cnpj_cpf", g->destinatario.cnpjCpf},
         {"dest_insest", g->destinatario.inscricaoEstadual},
@@ -682,6 +672,7 @@ QJsonObject TArquivoImportado::Cabecalho(const TGrupoNotfis& grupo, const TNotaC
         {"quant_pecas", 0},
         {"inf_quant_pesofaixa", "N"},
     };
+    AcrescentaEnderecoRemetente(cabecalho, remetente);
     if (!o.numeroColeta.trimmed().isEmpty()) {
         cabecalho.insert("cod_grupoempresa_coleta", o.grupoColeta.toInt());
         cabecalho.insert("cod_coleta", o.numeroColeta.toInt());

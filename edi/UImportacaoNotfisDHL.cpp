@@ -275,16 +275,6 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
             {"embalagem", (o.embalagem.trimmed().isEmpty() ? ultima.embalagem : o.embalagem.trimmed()).left(20)},
             {"rem_cod_cnpj_cpf", lido.expedidor},
             {"rem_siglaaerea", siglas.value(remetente.cidade.toUpper())},
-            {"rem_nome", remetente.nome},
-            {"rem_endereco_log", remetente.endLog},
-            {"rem_endereco", remetente.endereco},
-            {"rem_endereco_nr", remetente.endNr},
-            {"rem_endereco_compl", remetente.endCompl},
-            {"rem_bairro", remetente.bairro},
-            {"rem_cep", remetente.cep},
-            {"rem_estado", remetente.estado},
-            {"rem_cidade", remetente.cidade},
-            {"rem_fone", remetente.telefone},
             {"dest_cod_cnpj_cpf", b.destCnpjCpf},
             {"dest_nome", b.destNome.trimmed()},
             {"dest_endereco", b.destEndereco},
@@ -333,6 +323,7 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
             {"quant_pecas", 0},
             {"inf_quant_pesofaixa", "N"},
         };
+        AcrescentaEnderecoRemetente(cabecalho, remetente);
         if (comColeta) {
             cabecalho.insert("cod_grupoempresa_coleta", grupoColeta);
             cabecalho.insert("cod_coleta", o.numeroColeta.toInt());

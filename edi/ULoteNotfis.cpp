@@ -89,3 +89,17 @@ std::vector<TNotaLoteNotfis> GravaLoteNotfis(Connection& c, const TLoteSerializa
     }
     return notas;
 }
+
+void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& remetente)
+{
+    cabecalho.insert("rem_nome", remetente.nome);
+    cabecalho.insert("rem_endereco_log", remetente.endLog);
+    cabecalho.insert("rem_endereco", remetente.endereco);
+    cabecalho.insert("rem_endereco_nr", remetente.endNr);
+    cabecalho.insert("rem_endereco_compl", remetente.endCompl);
+    cabecalho.insert("rem_bairro", remetente.bairro);
+    cabecalho.insert("rem_cep", remetente.cep);
+    cabecalho.insert("rem_estado", remetente.estado);
+    cabecalho.insert("rem_cidade", remetente.cidade);
+    cabecalho.insert("rem_fone", remetente.telefone);
+}

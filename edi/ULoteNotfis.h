@@ -5,6 +5,7 @@
 // notes (dbo.grava_lote_notfis, database/edi/functions/100_importacao_notfis.sql).
 
 #include <QHash>
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,9 @@ struct TClienteNotfis {
 };
 
 QHash<QString, TClienteNotfis> ConsultaClientes(korv::db::Connection& conexao, const QSet<QString>& cnpjs);
+
+// The sender's name and address of a note's header, as its register holds them.
+void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& remetente);
 
 // The staging rows of one batch: each header the notes share once (number, JSON) and each
 // note's row (order, header number, JSON), as the batch save documents them.
