@@ -451,10 +451,11 @@ TEST_F(AnaliseSelecaoTest, AnaliseQueFalhaImpedeAGeracao)
         for (int tentativa = 0; tentativa < 6000 && esperando.isNull() && !terminou; ++tentativa) {
             acompanha();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            // This test's own analysis: other suites share the cluster and may be analysing too.
-            esperando = valor(QStringLiteral("select pid from pg_stat_activity where wait_event_type = 'Lock' "
-                                             "and datname = current_database() "
-                                             "and query like '%consiste_tudo%' limit 1"));
+            // The lock is held inside a transaction, where the server keeps the first view of the
+            // activity it gave: drop it, or an analysis that blocks after the first look is never seen.
+            valor(QStringLiteral("select pg_stat_clear_snapshot()"));
+            esperando = valor(QStringLiteral("select pid from pg_stat_activity "
+                                             "where pg_backend_pid() = any(pg_blocking_pids(pid)) limit 1"));
         }
         EXPECT_FALSE(esperando.isNull());
         if (esperando.isNull())
