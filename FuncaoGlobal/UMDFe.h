@@ -33,10 +33,15 @@ QString PastaMDFe();
 // when missing (nothing is said when it cannot be had: the DAMDFE goes without it).
 void BaixaLogoMdfe();
 
+// Writes the DAMDFE of an authorised answer as <key>.pdf of the MDF-e folder (the key after
+// "<chMDFe>", else the document's Id) and answers the file; empty when it could not be made.
+QString GravaDamdfeMdfe(const QString& xml);
+
 // The DAMDFE the web application renders for a key (the print path of an AWB's MDF-e), with a
 // new web session of the logged user.
 QString EnderecoDamdfe(const QString& chave);
 // Fetches the web application's DAMDFE of the key, keeps it as <key>.pdf of the MDF-e folder and
 // prints it once. Any failure (network, an empty answer, the file, the print service) says "Não
-// foi possível imprimir o DAMDFe!" with the reason; an empty answer writes no file.
-bool ImprimeDamdfeWeb(const QString& chave);
+// foi possível imprimir o DAMDFe!" with the reason (to `falha` when given, else in a message box);
+// an empty answer writes no file.
+bool ImprimeDamdfeWeb(const QString& chave, const std::function<void(const QString& erro)>& falha = {});

@@ -13,7 +13,6 @@
 #include <QThread>
 #include <memory>
 
-#include "FuncaoGlobal/UDamdfe.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMDFe.h"
 #include "FuncaoGlobal/UWeb.h"
@@ -2468,9 +2467,8 @@ void TRomaneio::MdfeShow()
 // file could not be made.
 bool TRomaneio::mostraDamdfe(const QString& xml, const QString& erro)
 {
-    const QString chave = ChaveMdfeResposta(xml).isEmpty() ? ChaveMdfeId(xml) : ChaveMdfeResposta(xml);
-    const QString arquivo = PastaMDFe() + QLatin1Char('/') + chave + QStringLiteral(".pdf");
-    if (chave.size() != 44 || !GeraDamdfe(xml, arquivo) || !QFile::exists(arquivo)) {
+    const QString arquivo = GravaDamdfeMdfe(xml);
+    if (arquivo.isEmpty()) {
         mensagem(erro, QStringLiteral("Erro"), RomaneioErro);
         return false;
     }
