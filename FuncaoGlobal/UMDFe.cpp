@@ -114,6 +114,15 @@ QString GravaDamdfeMdfe(const QString& xml)
     return GeraDamdfe(xml, arquivo) && QFile::exists(arquivo) ? arquivo : QString();
 }
 
+std::optional<QString> DamdfeDaChave(const QString& chave)
+{
+    BaixaLogoMdfe();
+    const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
+    if (!MdfeAutorizado(resposta))
+        return std::nullopt;
+    return GravaDamdfeMdfe(resposta);
+}
+
 QString EnderecoDamdfe(const QString& chave)
 {
     return ServidorWebFabricante() + QStringLiteral("cgiisapi/printMDFe.dll/getDAMDFE?session=") + SessaoWebUsuario() +

@@ -76,18 +76,15 @@ QString UltimoMDFeAWB(Connection& conexao, const QString& transportadora, const 
 
 bool VisualizaMDFeAWB(const QString& chave, const DialogosMDFeAWB& dialogos)
 {
-    PastaMDFe();
-    BaixaLogoMdfe();
-    const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
-    if (!MdfeAutorizado(resposta))
+    const std::optional<QString> arquivo = DamdfeDaChave(chave);
+    if (!arquivo)
         return false;
-    const QString arquivo = GravaDamdfeMdfe(resposta);
-    if (arquivo.isEmpty()) {
+    if (arquivo->isEmpty()) {
         avisa(dialogos, QStringLiteral("Não foi possível gerar o MDF-e!"), IconeAWBErro);
         return false;
     }
     if (dialogos.mostraDocumento)
-        dialogos.mostraDocumento(arquivo);
+        dialogos.mostraDocumento(*arquivo);
     return true;
 }
 

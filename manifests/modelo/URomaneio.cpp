@@ -2515,19 +2515,28 @@ void TRomaneio::VisualizarMDFe()
             "select m.cd_mdfe from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
             "where x.cod_grp_emp_origem = :grp and x.numero_seq = :seq and m.id_situacao in (3, 9) "
             "order by m.id_mdfe desc limit 1"), {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()}).toString();
-        if (chave.isEmpty())
-            return;
-        BaixaLogoMdfe();
-        const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
-        if (!MdfeAutorizado(resposta))
-            return;
-        mostraDamdfe(resposta, QStringLiteral("Não foi possível imprimir o MDF-e!"));
+        if (!chave.isEmpty())
+            VisualizaMDFeRomaneio(chave);
     } catch (const std::exception& erro) {
         mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
     }
 }
 
-void TRomaneio::EncerrarMDFe(const Variant& tipoMotivo)
+bool TRomaneio::VisualizaMDFeRomaneio(const QString& chave)
+{
+    const std::optional<QString> arquivo = DamdfeDaChave(chave);
+    if (!arquivo)
+        return false;
+    if (arquivo->isEmpty()) {
+        mensagem(QStringLiteral("Não foi possível imprimir o MDF-e!"), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    if (Tela.mostraDocumento)
+        Tela.mostraDocumento(*arquivo);
+    return true;
+}
+
+void TRomaneio::EncerraMDFeRomaneio(const Variant& tipoMotivo)
 {
     if (korv::db::isNullValue(tipoMotivo) || tipoMotivo.toInt() != 24 || !Aberto())
         return;
