@@ -18,6 +18,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class TAbaAlteracoesAWB;
 class TCamposTela;
 
 // The airline service choice "Pesquisa de Serviços" over the services offered, the current one
@@ -83,6 +84,8 @@ public:
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
     // The "Vôo e Outras Informações" tab.
     korv::ui::DBGrid* GridVoo;
+    // The "Alterações" tab: the MDF-e's reason log.
+    TAbaAlteracoesAWB* TabAlteracoes;
 
 private:
     void montaTela();
