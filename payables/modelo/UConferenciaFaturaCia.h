@@ -94,6 +94,8 @@ public:
     QString UltimaMensagem;
 
     bool Aberta() const { return Qry_FaturaCia->isActive() && !Qry_FaturaCia->isEmpty(); }
+    // The loaded invoice is paid: its items, divergences, credits and entries no longer change.
+    bool Paga() const;
     bool EmEdicao() const;
     bool Inserindo() const;
     QString Texto(const char* campo) const;
@@ -197,6 +199,7 @@ private:
     QString textoItem(const char* campo) const;
     void defineItem(const char* campo, const QVariant& valor);
     void recarregaItens(const ChaveFaturaCia& chave, const QString& awb);
+    void avisaAwbSemNdFaturada(const QString& transportadora, const QString& awb);
     void carregaItemImportado(const QString& sessao, korv::db::Dataset& staged);
     QString pedeSigla(const QString& pergunta, const QString& awb);
     void aplicaFiltroDivergencias();
