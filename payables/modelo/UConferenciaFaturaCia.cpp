@@ -306,6 +306,12 @@ QString AvaliaValorImportado(Currency valorItem, Currency calculado, Currency co
     return QStringLiteral("OK");
 }
 
+QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao)
+{
+    return {QStringLiteral("@SESSAO=") + sessao, QStringLiteral("head=Planilha de Importação de Fatura de CIA"),
+            QStringLiteral("idrelatorio=%1").arg(kRelatorioImportacaoFaturaCiaItem)};
+}
+
 DivergenciaItem AvaliaDivergencia(Currency cobrado, Currency calculado)
 {
     // Exact, on currency values: a cent is a divergence.

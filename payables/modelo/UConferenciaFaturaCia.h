@@ -62,6 +62,11 @@ QString AvaliaValorImportado(korv::db::Currency valorItem, korv::db::Currency ca
 extern const QString GradeValorTotalDivergente;  // "Valor Total no AWB divergente."
 extern const QString AwbNaoEntregue;             // "AWB não Entregue!"
 
+// The catalogued result sheet of a sheet of items imported on the check (dbo.config_relatorio),
+// and its request's lines for the import's web session.
+constexpr int kRelatorioImportacaoFaturaCiaItem = 2171;
+QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao);
+
 // The figures of the totals box of the loaded invoice, as the box shows them.
 struct TotaisFaturaCia {
     QString totalAwbs, qtdAwbs, qtdCtes, totalCancelados, totalNaoEntregues, totalLiberados, totalDivMaior, totalDivMenor,

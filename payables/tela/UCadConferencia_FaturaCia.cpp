@@ -634,6 +634,8 @@ void TFCadConferencia_FaturaCia::ImportarClick()
                            {c.Texto("SIG_TRANSPORTADORA"), c.Texto("FATURA"), sessao});
         c.CarregaFaturaCiaImportada(sessao);
         MensagemSistema(this, QStringLiteral("Importação Concluída."), MB_ICONINFORMATION);
+        // The result sheet, each item with its grade; the request says itself when it fails.
+        PedidoRelatorioWeb(LinhasPlanilhaImportacaoFaturaCiaItem(sessao));
     } catch (const std::exception& erro) {
         TrataExcecao(this, erro);
     }

@@ -283,3 +283,17 @@ begin
   end if;
   return itens;
 end $$;
+
+-- STORED_PLANILHA_IMPORTACAO_FATURACIAITEM: the result sheet of a sheet of items imported under
+-- the web session: each staged item in the sheet's order with the amount billed, the amount the
+-- check calculated and its grade.
+create function dbo.stored_planilha_importacao_faturaciaitem(sessao varchar)
+returns table (item integer, fatura varchar, awb varchar, origem varchar, destino varchar, valor_cobrado numeric,
+               valor_calculado numeric, situacao varchar)
+language sql stable as $$
+  select i.ordem, f.fatura, i.awb, i.origem, i.destino, i.vlawb, i.vlawbcalc, coalesce(i.stawb, 'Não conferido')::varchar
+    from tempdb.importafatciaitem i
+    join tempdb.importafatcia f on f.session = i.session
+   where i.session = $1
+   order by i.ordem
+$$;
