@@ -1,6 +1,7 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
 #include "edi/telas/UGeraFatScopus.h"
+#include "edi/telas/UImportaNFeSEFAZ.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
@@ -12,4 +13,5 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
+    korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
 }
