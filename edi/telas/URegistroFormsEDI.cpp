@@ -3,6 +3,7 @@
 #include "edi/telas/UGeraFatScopus.h"
 #include "edi/telas/UImportaNFeSEFAZ.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
+#include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
@@ -14,4 +15,5 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
+    korv::ui::FormRegistry::add<TFImportacaoProcomp>();
 }
