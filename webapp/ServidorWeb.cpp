@@ -596,6 +596,19 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // A spreadsheet template of the airlines' dispatch minutes, by its plain file name.
+    void modeloPlanilha(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        QFile arquivo(QDir(QDir(cfg.pastaModelos).filePath(QStringLiteral("SisRel45")))
+                          .filePath(QString::fromStdString(pedido.matches[1].str())));
+        if (!arquivo.open(QIODevice::ReadOnly)) {
+            recusa(resposta, 404, QStringLiteral("Modelo não encontrado."));
+            return;
+        }
+        const QByteArray conteudo = arquivo.readAll();
+        resposta.set_content(conteudo.toStdString(), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    }
+
     static void recusa(httplib::Response& resposta, int status, const QString& texto)
     {
         resposta.status = status;
@@ -872,6 +885,8 @@ struct ServidorWeb::Dados {
         servidor.Get("/cgiisapi/printMDFe.dll/getDAMDFE", [this](const httplib::Request& p, httplib::Response& r) { damdfe(p, r); });
         servidor.Get("/KorvCtrl/cte/dande.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANDE")); });
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
+        servidor.Get(R"(/SisRel45/([A-Za-z0-9_\-]+(\.[A-Za-z0-9]+)?))",
+                     [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });
         if (!cfg.pastaArquivos.isEmpty())
             servidor.set_mount_point("/", cfg.pastaArquivos.toStdString());

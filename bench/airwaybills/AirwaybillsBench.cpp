@@ -1,5 +1,6 @@
 // Air waybills at a forwarder's volumes: opening a waybill of 50 dispatch notes, its freight
-// calculation, adding (and removing) a note, and the waybill lookup by number and by CT-e key.
+// calculation, adding (and removing) a note, the waybill lookup by number and by CT-e key, and
+// the labels of 999 volumes.
 // Reports the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
@@ -13,6 +14,7 @@
 #include <cstdio>
 
 #include "airwaybills/modelo/UAWB.h"
+#include "airwaybills/modelo/UEtiquetasAWB.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -195,6 +197,25 @@ void BM_PesquisaAWB(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PesquisaAWB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The labels of a waybill of 999 volumes, in both printer languages (no database).
+void BM_EtiquetasAWB999Volumes(benchmark::State& state)
+{
+    DadosEtiquetaAWB dados;
+    dados.awb = QStringLiteral("95712345678");
+    dados.transportadora = QStringLiteral("TAM");
+    dados.destino = QStringLiteral("REC");
+    dados.via = QStringLiteral("GRU");
+    dados.volumes = QStringLiteral("999");
+    dados.pesoReal = korv::db::Currency::fromWhole(4321);
+    dados.pesoTaxado = korv::db::Currency::fromWhole(5000);
+    dados.agora = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        const QByteArray bytes = state.range(0) == 0 ? EtiquetasAWBDPL(dados, 1, 999) : EtiquetasAWBZPL(dados, 1, 999);
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+BENCHMARK(BM_EtiquetasAWB999Volumes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

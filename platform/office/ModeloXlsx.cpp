@@ -184,6 +184,167 @@ void ModeloXlsx::escreveCelula(const QString& aba, int linha, int coluna, const 
     }
 }
 
+pugi::xml_node ModeloXlsx::dadosDaAba(const QString& aba)
+{
+    pugi::xml_node dados = xml(arquivoDaAba(aba)).child("worksheet").child("sheetData");
+    if (!dados)
+        throw ErroPlanilha(QStringLiteral("A aba %1 do modelo não tem dados.").arg(aba));
+    return dados;
+}
+
+// The text of a shared string: its <t>, or the <t> of each of its runs.
+QString ModeloXlsx::textoCompartilhado(int indice)
+{
+    if (!m_partes.count(QStringLiteral("xl/sharedStrings.xml")))
+        return {};
+    int i = 0;
+    for (pugi::xml_node si : xml(QStringLiteral("xl/sharedStrings.xml")).child("sst").children("si")) {
+        if (i++ != indice)
+            continue;
+        if (pugi::xml_node t = si.child("t"))
+            return QString::fromUtf8(t.text().get());
+        QString texto;
+        for (pugi::xml_node r : si.children("r"))
+            texto += QString::fromUtf8(r.child("t").text().get());
+        return texto;
+    }
+    return {};
+}
+
+QString ModeloXlsx::leCelula(const QString& aba, int linha, int coluna)
+{
+    pugi::xml_node dados = dadosDaAba(aba);
+    for (pugi::xml_node row : dados.children("row")) {
+        if (row.attribute("r").as_int() != linha)
+            continue;
+        for (pugi::xml_node c : row.children("c")) {
+            if (colunaDaReferencia(c.attribute("r").value()) != coluna)
+                continue;
+            const std::string tipo = c.attribute("t").value();
+            if (tipo == "s")
+                return textoCompartilhado(c.child("v").text().as_int());
+            if (tipo == "inlineStr") {
+                QString texto;
+                for (pugi::xml_node t : c.child("is").children())
+                    texto += QString::fromUtf8(t.name() == std::string("t") ? t.text().get() : t.child("t").text().get());
+                return texto;
+            }
+            return QString::fromUtf8(c.child("v").text().get());
+        }
+        return {};
+    }
+    return {};
+}
+
+void ModeloXlsx::copiaLinhas(const QString& aba, int primeira, int ultima, int destino)
+{
+    if (primeira < 1 || ultima < primeira || destino < 1 || destino + (ultima - primeira) > 1048576)
+        throw ErroPlanilha(QStringLiteral("Faixa de linhas inválida (%1:%2 para %3).").arg(primeira).arg(ultima).arg(destino));
+    pugi::xml_node dados = dadosDaAba(aba);
+    m_celulasEscritas = true;
+    // The source rows are read in full before any destination row changes (the ranges may meet).
+    std::vector<pugi::xml_document> copias(size_t(ultima - primeira + 1));
+    for (pugi::xml_node row : dados.children("row")) {
+        const int r = row.attribute("r").as_int();
+        if (r >= primeira && r <= ultima)
+            copias[size_t(r - primeira)].append_copy(row);
+    }
+    for (int i = 0; i <= ultima - primeira; ++i) {
+        const int alvo = destino + i;
+        pugi::xml_node nova = linhaDaAba(dados, alvo);
+        while (nova.first_child())
+            nova.remove_child(nova.first_child());
+        for (pugi::xml_attribute a = nova.first_attribute(); a;) {
+            const pugi::xml_attribute proximo = a.next_attribute();
+            if (std::string(a.name()) != "r")
+                nova.remove_attribute(a);
+            a = proximo;
+        }
+        const pugi::xml_node origem = copias[size_t(i)].child("row");
+        if (!origem)
+            continue;
+        for (pugi::xml_attribute a : origem.attributes())
+            if (std::string(a.name()) != "r")
+                nova.append_attribute(a.name()) = a.value();
+        for (pugi::xml_node c : origem.children("c")) {
+            pugi::xml_node celula = nova.append_copy(c);
+            const int coluna = colunaDaReferencia(c.attribute("r").value());
+            celula.attribute("r").set_value((letrasColuna(coluna) + QString::number(alvo)).toStdString().c_str());
+            if (pugi::xml_node f = celula.child("f")) {
+                celula.remove_child(f);
+                if (std::string(celula.attribute("t").value()) == "str" && !celula.child("v"))
+                    celula.remove_attribute("t");
+            }
+        }
+    }
+    // Merges inside the copied rows, made again below.
+    pugi::xml_node planilha = dados.parent();
+    pugi::xml_node juncoes = planilha.child("mergeCells");
+    if (!juncoes)
+        return;
+    static const QRegularExpression faixa(QStringLiteral(R"(^([A-Z]{1,3})(\d+):([A-Z]{1,3})(\d+)$)"));
+    std::vector<std::string> novas;
+    for (pugi::xml_node m : juncoes.children("mergeCell")) {
+        const auto achado = faixa.match(QString::fromUtf8(m.attribute("ref").value()));
+        if (!achado.hasMatch())
+            continue;
+        const int de = achado.captured(2).toInt(), ate = achado.captured(4).toInt();
+        if (de < primeira || ate > ultima)
+            continue;
+        const int deslocamento = destino - primeira;
+        novas.push_back((achado.captured(1) + QString::number(de + deslocamento) + QLatin1Char(':') + achado.captured(3) +
+                         QString::number(ate + deslocamento))
+                            .toStdString());
+    }
+    for (const std::string& ref : novas) {
+        bool existe = false;
+        for (pugi::xml_node m : juncoes.children("mergeCell"))
+            existe = existe || ref == m.attribute("ref").value();
+        if (!existe)
+            juncoes.append_child("mergeCell").append_attribute("ref") = ref.c_str();
+    }
+    int total = 0;
+    for (pugi::xml_node m = juncoes.child("mergeCell"); m; m = m.next_sibling("mergeCell"))
+        ++total;
+    (juncoes.attribute("count") ? juncoes.attribute("count") : juncoes.append_attribute("count")).set_value(total);
+}
+
+void ModeloXlsx::defineTitulosImpressao(const QString& aba, const QString& linhas)
+{
+    pugi::xml_node pasta = xml(QStringLiteral("xl/workbook.xml")).child("workbook");
+    int indice = 0;
+    bool achada = false;
+    for (pugi::xml_node folha : pasta.child("sheets").children("sheet")) {
+        if (aba.toStdString() == folha.attribute("name").value()) {
+            achada = true;
+            break;
+        }
+        ++indice;
+    }
+    if (!achada)
+        throw ErroPlanilha(QStringLiteral("O modelo não tem a aba %1.").arg(aba));
+    pugi::xml_node nomes = pasta.child("definedNames");
+    if (!nomes) {
+        pugi::xml_node antes = pasta.child("sheets");
+        for (const char* nome : {"functionGroups", "externalReferences"})
+            if (pugi::xml_node n = pasta.child(nome))
+                antes = n;
+        nomes = pasta.insert_child_after("definedNames", antes);
+    }
+    pugi::xml_node titulo;
+    for (pugi::xml_node n : nomes.children("definedName"))
+        if (std::string(n.attribute("name").value()) == "_xlnm.Print_Titles" && n.attribute("localSheetId").as_int(-1) == indice)
+            titulo = n;
+    if (!titulo) {
+        titulo = nomes.append_child("definedName");
+        titulo.append_attribute("name") = "_xlnm.Print_Titles";
+        titulo.append_attribute("localSheetId") = indice;
+    }
+    QString citada = aba;
+    citada.replace(QLatin1Char('\''), QStringLiteral("''"));
+    titulo.text() = (QLatin1Char('\'') + citada + QStringLiteral("'!") + linhas).toStdString().c_str();
+}
+
 int ModeloXlsx::novaString(const QString& texto)
 {
     pugi::xml_node sst = xml(QStringLiteral("xl/sharedStrings.xml")).child("sst");

@@ -13,6 +13,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 namespace korv::office {
@@ -28,6 +29,18 @@ public:
     // Writes one cell (row and column from 1); numbers become number cells, anything else text,
     // a null value empties the cell. Throws ErroPlanilha for a sheet that does not exist.
     void escreveCelula(const QString& aba, int linha, int coluna, const QVariant& valor);
+    // The text a cell shows as stored (a shared or inline text, or the stored value of a number
+    // or formula); empty for an empty or missing cell. Throws ErroPlanilha for a sheet that does
+    // not exist.
+    QString leCelula(const QString& aba, int linha, int coluna);
+    // Copies rows `primeira` to `ultima` onto the rows from `destino` on, as a paste of whole
+    // rows: the cells there are replaced by the copied ones with their values and styles, the
+    // rows take the copied heights, and every merge lying inside the copied rows is made again
+    // in the new place. A copied formula keeps only its stored value (its references would point
+    // at the old rows).
+    void copiaLinhas(const QString& aba, int primeira, int ultima, int destino);
+    // The rows repeated at the top of every printed page, such as "$1:$4".
+    void defineTitulosImpressao(const QString& aba, const QString& linhas);
     // The sheet and the top-left cell (from 1) of a defined name ("Dados" -> Plan1!$A$3:$C$9).
     struct Posicao {
         QString aba;
@@ -45,6 +58,8 @@ public:
 
 private:
     QString arquivoDaAba(const QString& aba) const;
+    pugi::xml_node dadosDaAba(const QString& aba);
+    QString textoCompartilhado(int indice);
     void descartaCadeiaCalculo();
     pugi::xml_document& xml(const QString& parte);
     int novaString(const QString& texto);  // index of the text appended to the shared strings

@@ -258,6 +258,64 @@ TEST(PlanilhaLeitura, FilledTemplateRecalculatesAndItsInlineTextsReadBack)
     EXPECT_EQ(p.celula(2, 0).texto, QStringLiteral(" "));
 }
 
+// The minute's grid: rows copied with their styles, heights and merges (a formula keeps its
+// value only), cells read back as they are stored, print titles of the sheet.
+TEST(PlanilhaLeitura, TemplateRowsCopiedWithStylesAndMergesAndCellsReadBack)
+{
+    const QByteArray livro =
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Plan1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray relsLivro =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
+    const QByteArray textos =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2"><si><t>NF</t></si><si><r><t>VA</t></r><r><t>LOR</t></r></si></sst>)";
+    const QByteArray folha =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="2"><c r="A2" t="inlineStr"><is><t>solto</t></is></c><c r="B2"><v>7.5</v></c></row>
+<row r="37" ht="14" customHeight="1"><c r="A37" s="1" t="s"><v>0</v></c><c r="B37" s="2" t="s"><v>1</v></c></row>
+<row r="38"><c r="A38" s="3"/><c r="C38" s="3"><f>A38*2</f><v>0</v></c></row>
+<row r="39"><c r="D39"><v>9</v></c></row></sheetData>
+<mergeCells count="2"><mergeCell ref="A37:B37"/><mergeCell ref="A1:C1"/></mergeCells></worksheet>)";
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("grade.xlsx"));
+    {
+        QFile f(modelo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pacoteXlsx({{"xl/workbook.xml", livro},
+                            {"xl/_rels/workbook.xml.rels", relsLivro},
+                            {"xl/sharedStrings.xml", textos},
+                            {"xl/worksheets/sheet1.xml", folha}}));
+    }
+    ModeloXlsx grade(modelo);
+    const QString aba = QStringLiteral("Plan1");
+    EXPECT_EQ(grade.leCelula(aba, 37, 1), QStringLiteral("NF"));
+    EXPECT_EQ(grade.leCelula(aba, 37, 2), QStringLiteral("VALOR")) << "a text of several runs";
+    EXPECT_EQ(grade.leCelula(aba, 2, 1), QStringLiteral("solto"));
+    EXPECT_EQ(grade.leCelula(aba, 2, 2), QStringLiteral("7.5"));
+    EXPECT_EQ(grade.leCelula(aba, 50, 1), QString());
+    grade.copiaLinhas(aba, 37, 38, 39);
+    grade.copiaLinhas(aba, 37, 38, 41);
+    grade.escreveCelula(aba, 40, 1, QStringLiteral("123"));
+    grade.defineTitulosImpressao(aba, QStringLiteral("$1:$4"));
+    const QString destino = pasta.filePath(QStringLiteral("cheia.xlsx"));
+    grade.grava(destino);
+
+    const QByteArray gravada = parteDoPacote(destino, "xl/worksheets/sheet1.xml");
+    for (const char* esperado : {R"(<row r="39" ht="14" customHeight="1"><c r="A39" s="1" t="s"><v>0</v></c><c r="B39" s="2" t="s"><v>1</v></c></row>)",
+                                 R"(<row r="41" ht="14" customHeight="1"><c r="A41" s="1")", R"(<c r="C40" s="3"><v>0</v></c>)",
+                                 R"(<mergeCell ref="A39:B39"/>)", R"(<mergeCell ref="A41:B41"/>)", R"(<mergeCells count="4">)"})
+        EXPECT_TRUE(gravada.contains(esperado)) << esperado << "\n" << gravada.toStdString();
+    EXPECT_FALSE(gravada.contains(R"(r="D39")")) << "the paste replaces the row's cells";
+    EXPECT_FALSE(gravada.contains("A3:C3")) << "merges outside the copied rows stay where they are";
+    EXPECT_TRUE(parteDoPacote(destino, "xl/workbook.xml")
+                    .contains(R"(<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="0">'Plan1'!$1:$4</definedName></definedNames>)"));
+    ModeloXlsx relida(destino);
+    EXPECT_EQ(relida.leCelula(aba, 41, 2), QStringLiteral("VALOR"));
+    EXPECT_EQ(relida.leCelula(aba, 40, 1), QStringLiteral("123"));
+}
+
 }  // namespace
 
 namespace {
