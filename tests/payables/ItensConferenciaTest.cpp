@@ -349,6 +349,9 @@ TEST_F(ItensConferenciaTest, CargaSemVencimentoOuSemItensNaoCriaNadaECargaQuePar
     tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("PARA"));
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
     EXPECT_EQ(texto("select string_agg(num_awb, '|') from dbo.faturaciaitem where fatura = 'X3'"), QStringLiteral("70009002"));
+    EXPECT_EQ(texto("select string_agg(coalesce(stawb, '-'), '|' order by ordem) from tempdb.importafatciaitem where session = 'PARA'"),
+              QStringLiteral("Valor cobrado maior que valor calculado.|Valor cobrado maior que valor calculado.|-"))
+        << "the items reached keep their grades; the one after the stop has none";
     EXPECT_TRUE(tela->Conferencia().ModoInterativo);
     EXPECT_FALSE(tela->Conferencia().ItemEmEdicao());
 }
