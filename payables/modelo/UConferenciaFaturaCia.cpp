@@ -474,9 +474,10 @@ void TConferenciaFaturaCia::GravarItem()
     if (m_carregando)
         return;
     const ChaveFaturaCia chave{textoParametro(registro, "@RETORNASIG"), textoParametro(registro, "@RETORNAFATURA")};
-    avisaAwbSemNdFaturada(chave.transportadora, awbGravado);
     Abre(chave);
-    recarregaItens(chave, textoParametro(registro, "@RETORNAAWB"));
+    recarregaItens(chave, awbGravado);
+    // Told with the saved item on screen.
+    avisaAwbSemNdFaturada(chave.transportadora, awbGravado);
     if (Tela.foco)
         Tela.foco(QStringLiteral("IncluirItem"));
 }

@@ -242,9 +242,9 @@ QString TImportaFaturaCiaGol::siglaDaVia(const QString& via)
     Dataset siglas(m_conexao, QStringLiteral("select distinct sig_siglaaerea from dbo.malha_aerea_via_siglaerea where sig_via = :v"));
     siglas.setParamValues({via});
     siglas.open();
-    if (siglas.recordCount() != 1)
-        return via;
-    const QString sigla = siglas.field(0).asString().trimmed();
+    // A via without exactly one airport code stands for itself, and is not asked again in this
+    // run: a file repeats its vias on every line.
+    const QString sigla = siglas.recordCount() == 1 ? siglas.field(0).asString().trimmed() : via;
     m_vias.insert(via, sigla);
     return sigla;
 }
@@ -319,6 +319,8 @@ QString TImportaFaturaCiaWZT::siglaDaCidade(const QString& cidade)
             return sigla;
         }
     }
+    // An unknown city is not asked again in this run either.
+    m_cidades.insert(cidade, QString());
     return {};
 }
 

@@ -72,6 +72,7 @@ TEST_F(FaturaCiaWebTest, ArquivoDaCiaImportadoPelaTelaTrazAPlanilhaDeConferencia
     EXPECT_EQ(planilha.celula(1, 0).texto, QStringLiteral("Planilha de Conferência de Faturas GOL- Fatura Nº:4711"));
     EXPECT_EQ(planilha.celula(4, 1).texto, QStringLiteral("AWB"));
     EXPECT_EQ(planilha.celula(5, 0).comoTexto(), QStringLiteral("1"));
+    EXPECT_EQ(planilha.celula(5, 2).texto, QStringLiteral("01/03/2026"));
     EXPECT_EQ(planilha.celula(5, 3).texto, QStringLiteral("GRU"));
     EXPECT_EQ(planilha.celula(5, 4).texto, QStringLiteral("REC"));
     EXPECT_EQ(planilha.celula(5, 5).comoTexto(), QStringLiteral("100"));
