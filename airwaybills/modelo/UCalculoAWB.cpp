@@ -435,10 +435,12 @@ Currency TAWB::RecalculaAWBOculto(const QString& transportadora, const QString& 
         if (oculto.EmEdicao()) {
             oculto.defineCampo("CALC_TARIFA", QStringLiteral("S"));
             // The service as stored: the record as it was read, before the first calculation.
-            auto guardado = [&oculto](const char* campo) { return oculto.Qry_Awb->fieldByName(QLatin1String(campo)).oldValue(); };
+            auto guardado = [&oculto](const char* campo) {
+                return oculto.Qry_Awb->fieldByName(QLatin1String(campo)).oldValue();
+            };
             const Variant servico = guardado("ID_SERVICO");
-            const QString tpServico = korv::db::isNullValue(guardado("TP_SERVICO")) ? QString() : guardado("TP_SERVICO").toString().trimmed();
-            const QString tipoTarifa = korv::db::isNullValue(guardado("TIPO_TARIFA")) ? QString() : guardado("TIPO_TARIFA").toString().trimmed();
+            const QString tpServico = guardado("TP_SERVICO").toString().trimmed();
+            const QString tipoTarifa = guardado("TIPO_TARIFA").toString().trimmed();
             if (!korv::db::isNullValue(servico) && !tpServico.isEmpty() && servico.toInt() != 0) {
                 oculto.defineCampo("ID_SERVICO", servico);
                 oculto.defineCampo("TP_SERVICO", tpServico);

@@ -310,7 +310,8 @@ QString AvaliaValorImportado(Currency valorItem, Currency calculado, Currency co
 
 QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao)
 {
-    return {QStringLiteral("@SESSAO=") + sessao, QStringLiteral("head=Planilha de Importação de Fatura de CIA"),
+    return {QStringLiteral("@SESSAO=") + sessao,
+            QStringLiteral("head=Planilha de Importação de Fatura de CIA"),
             QStringLiteral("idrelatorio=%1").arg(kRelatorioImportacaoFaturaCiaItem)};
 }
 
@@ -486,10 +487,11 @@ void TConferenciaFaturaCia::GravarItem()
 // save stands.
 void TConferenciaFaturaCia::avisaAwbSemNdFaturada(const QString& transportadora, const QString& awb)
 {
-    const bool faturada = m_conexao
-                              ->queryValue(QStringLiteral("select dbo.stored_faturaciaitem_verifica_awb(:t, :a)"),
-                                           {transportadora, awb})
-                              .toBool();
+    const bool faturada =
+        m_conexao
+            ->queryValue(QStringLiteral("select dbo.stored_faturaciaitem_verifica_awb(:t, :a)"),
+                         {transportadora, awb})
+            .toBool();
     if (!faturada)
         mensagem(QStringLiteral("Este AWB não possui NDs  alocadas em fatura"), ConferenciaAviso, false);
 }
@@ -578,13 +580,15 @@ void TConferenciaFaturaCia::AlteraNumAwb(const QString& awb, int idLogTipo, bool
 void TConferenciaFaturaCia::AtualizaStatusItemImportado(const QString& sessao, int ordem, const QString& grade, Currency valor)
 {
     if (!m_carregando) {
-        m_conexao->execute(QStringLiteral("update tempdb.importafatciaitem set stawb = :g, vlawbcalc = :v where session = :s and ordem = :o"),
+        m_conexao->execute(QStringLiteral("update tempdb.importafatciaitem set stawb = :g, vlawbcalc = :v "
+                                          "where session = :s and ordem = :o"),
                            {grade.left(255), QVariant::fromValue(valor), sessao, ordem});
         return;
     }
     // A load writes its grades with its lists, every few items: a later grade of the same item
     // (its refusal) replaces the earlier one.
-    if (!m_gradesPendentes.isEmpty() && m_gradesPendentes.last().toObject().value(QLatin1String("o")).toInt() == ordem)
+    if (!m_gradesPendentes.isEmpty() &&
+        m_gradesPendentes.last().toObject().value(QLatin1String("o")).toInt() == ordem)
         m_gradesPendentes.removeLast();
     m_gradesPendentes.append(QJsonObject{{QStringLiteral("o"), ordem},
                                          {QStringLiteral("g"), grade.left(255)},
@@ -597,10 +601,11 @@ void TConferenciaFaturaCia::gravaGradesPendentes(const QString& sessao)
         return;
     const QByteArray grades = QJsonDocument(m_gradesPendentes).toJson(QJsonDocument::Compact);
     m_gradesPendentes = QJsonArray();
-    m_conexao->execute(QStringLiteral("update tempdb.importafatciaitem s set stawb = v.g, vlawbcalc = v.c::numeric(19,4) "
-                                      "from json_to_recordset(cast(:j as json)) as v(o integer, g varchar, c text) "
-                                      "where s.session = :s and s.ordem = v.o"),
-                       {QString::fromUtf8(grades), sessao});
+    m_conexao->execute(
+        QStringLiteral("update tempdb.importafatciaitem s set stawb = v.g, vlawbcalc = v.c::numeric(19,4) "
+                       "from json_to_recordset(cast(:j as json)) as v(o integer, g varchar, c text) "
+                       "where s.session = :s and s.ordem = v.o"),
+        {QString::fromUtf8(grades), sessao});
 }
 
 QString TConferenciaFaturaCia::pedeSigla(const QString& pergunta, const QString& awb)

@@ -147,7 +147,8 @@ void TImportaFaturaCia::SetAwb(const QDate& data, const QString& awb, const QStr
 QStringList TImportaFaturaCia::LinhasPlanilhaConferencia() const
 {
     return {QStringLiteral("sessao=") + m_sessao,
-            QStringLiteral("head=Planilha de Conferência de Faturas %1- Fatura Nº:%2").arg(m_transportadora, m_fatura),
+            QStringLiteral("head=Planilha de Conferência de Faturas %1- Fatura Nº:%2")
+                .arg(m_transportadora, m_fatura),
             QStringLiteral("idrelatorio=%1").arg(kRelatorioConferenciaFaturaCia)};
 }
 
