@@ -298,7 +298,7 @@ void TAWB::abreAWB(const QString& transportadora, const QString& awb, bool recal
     Pesquisar();
     if (Aberto() && Qry_Awb->recordCount() == 1 && recalcular) {
         RecalcularAWB = true;
-        Alterar();
+        Alterar(false);  // the search has just read it
         Calcular();
     }
 }
@@ -361,7 +361,7 @@ void TAWB::Incluir()
     emit mudou();
 }
 
-bool TAWB::Alterar()
+bool TAWB::Alterar(bool releRegistro)
 {
     if (!Aberto())
         return false;
@@ -369,8 +369,10 @@ bool TAWB::Alterar()
     const QString awb = Campo("AWB");
     // The change starts from the record as stored now (its notes may have changed its totals);
     // the save stores it only over this version.
-    Qry_Awb->close();
-    Qry_Awb->open();
+    if (releRegistro) {
+        Qry_Awb->close();
+        Qry_Awb->open();
+    }
     if (Qry_Awb->isEmpty()) {
         fechaTudo();
         emit mudou();

@@ -152,8 +152,9 @@ public:
     bool Pesquisar();
     void abreAWB(const QString& transportadora, const QString& awb, bool recalcular);
     void Incluir();
-    // Opens the waybill for change; false when refused (the message was shown).
-    bool Alterar();
+    // Opens the waybill for change; false when refused (the message was shown). The change
+    // starts from the record as stored now, read again unless the caller has just read it.
+    bool Alterar(bool releRegistro = true);
     void Cancelar();
     // The save's checks in their order and the steps before the choice of how to store; true
     // when the save panel is to be shown, false (after the message) when a check refused.

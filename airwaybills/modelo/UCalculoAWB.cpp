@@ -434,13 +434,13 @@ Currency TAWB::RecalculaAWBOculto(const QString& transportadora, const QString& 
         oculto.abreAWB(transportadora, awb, true);
         if (oculto.EmEdicao()) {
             oculto.defineCampo("CALC_TARIFA", QStringLiteral("S"));
-            Dataset guardado(m_conexao, QStringLiteral("select id_servico, tp_servico, tipo_tarifa from dbo.awb "
-                                                       "where sig_transportadora = :t and awb = :a"));
-            guardado.setParamValues({transportadora.trimmed().toUpper(), awb.trimmed()});
-            guardado.open();
-            const Variant servico = guardado.fieldByName(QStringLiteral("id_servico")).value();
-            const QString tpServico = guardado.fieldByName(QStringLiteral("tp_servico")).asString();
-            const QString tipoTarifa = guardado.fieldByName(QStringLiteral("tipo_tarifa")).asString();
+            // The service as stored: the record as it was read, before the first calculation.
+            auto guardado = [&oculto](const char* campo) {
+                return oculto.Qry_Awb->fieldByName(QLatin1String(campo)).oldValue();
+            };
+            const Variant servico = guardado("ID_SERVICO");
+            const QString tpServico = guardado("TP_SERVICO").toString().trimmed();
+            const QString tipoTarifa = guardado("TIPO_TARIFA").toString().trimmed();
             if (!korv::db::isNullValue(servico) && !tpServico.isEmpty() && servico.toInt() != 0) {
                 oculto.defineCampo("ID_SERVICO", servico);
                 oculto.defineCampo("TP_SERVICO", tpServico);
@@ -454,12 +454,9 @@ Currency TAWB::RecalculaAWBOculto(const QString& transportadora, const QString& 
             oculto.defineCampo("ALIQ_CALC", QStringLiteral("S"));
             oculto.ValorCalcFaturaCia = Currency();
             oculto.Calcular();
-            const qint64 itens = m_conexao
-                                     ->queryValue(QStringLiteral("select count(*) from dbo.awb_nds where sig_transportadora = :t "
-                                                                 "and sig_awb = :a"),
-                                                  {transportadora.trimmed().toUpper(), awb.trimmed()})
-                                     .toLongLong();
-            if (itens != 0)
+            // The waybill's dispatch notes as the open read them.
+            const bool temNotas = oculto.Qry_AwbNds->isActive() && !oculto.Qry_AwbNds->isEmpty();
+            if (temNotas)
                 resultado = Currency::fromText(oculto.TotalAWB).value_or(Currency());
             oculto.ValorCalcFaturaCia = resultado;
         }

@@ -1,6 +1,8 @@
 #include "payables/modelo/UConferenciaFaturaCia.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "payables/modelo/UParametrosRegistro.h"
 #include "platform/db/DbError.h"
@@ -308,7 +310,8 @@ QString AvaliaValorImportado(Currency valorItem, Currency calculado, Currency co
 
 QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao)
 {
-    return {QStringLiteral("@SESSAO=") + sessao, QStringLiteral("head=Planilha de Importação de Fatura de CIA"),
+    return {QStringLiteral("@SESSAO=") + sessao,
+            QStringLiteral("head=Planilha de Importação de Fatura de CIA"),
             QStringLiteral("idrelatorio=%1").arg(kRelatorioImportacaoFaturaCiaItem)};
 }
 
@@ -472,9 +475,10 @@ void TConferenciaFaturaCia::GravarItem()
     if (m_carregando)
         return;
     const ChaveFaturaCia chave{textoParametro(registro, "@RETORNASIG"), textoParametro(registro, "@RETORNAFATURA")};
-    avisaAwbSemNdFaturada(chave.transportadora, awbGravado);
     Abre(chave);
-    recarregaItens(chave, textoParametro(registro, "@RETORNAAWB"));
+    recarregaItens(chave, awbGravado);
+    // Told with the saved item on screen.
+    avisaAwbSemNdFaturada(chave.transportadora, awbGravado);
     if (Tela.foco)
         Tela.foco(QStringLiteral("IncluirItem"));
 }
@@ -483,10 +487,11 @@ void TConferenciaFaturaCia::GravarItem()
 // save stands.
 void TConferenciaFaturaCia::avisaAwbSemNdFaturada(const QString& transportadora, const QString& awb)
 {
-    const bool faturada = m_conexao
-                              ->queryValue(QStringLiteral("select dbo.stored_faturaciaitem_verifica_awb(:t, :a)"),
-                                           {transportadora, awb})
-                              .toBool();
+    const bool faturada =
+        m_conexao
+            ->queryValue(QStringLiteral("select dbo.stored_faturaciaitem_verifica_awb(:t, :a)"),
+                         {transportadora, awb})
+            .toBool();
     if (!faturada)
         mensagem(QStringLiteral("Este AWB não possui NDs  alocadas em fatura"), ConferenciaAviso, false);
 }
@@ -574,8 +579,33 @@ void TConferenciaFaturaCia::AlteraNumAwb(const QString& awb, int idLogTipo, bool
 
 void TConferenciaFaturaCia::AtualizaStatusItemImportado(const QString& sessao, int ordem, const QString& grade, Currency valor)
 {
-    m_conexao->execute(QStringLiteral("update tempdb.importafatciaitem set stawb = :g, vlawbcalc = :v where session = :s and ordem = :o"),
-                       {grade.left(255), QVariant::fromValue(valor), sessao, ordem});
+    if (!m_carregando) {
+        m_conexao->execute(QStringLiteral("update tempdb.importafatciaitem set stawb = :g, vlawbcalc = :v "
+                                          "where session = :s and ordem = :o"),
+                           {grade.left(255), QVariant::fromValue(valor), sessao, ordem});
+        return;
+    }
+    // A load writes its grades with its lists, every few items: a later grade of the same item
+    // (its refusal) replaces the earlier one.
+    if (!m_gradesPendentes.isEmpty() &&
+        m_gradesPendentes.last().toObject().value(QLatin1String("o")).toInt() == ordem)
+        m_gradesPendentes.removeLast();
+    m_gradesPendentes.append(QJsonObject{{QStringLiteral("o"), ordem},
+                                         {QStringLiteral("g"), grade.left(255)},
+                                         {QStringLiteral("c"), valor.toSqlText()}});
+}
+
+void TConferenciaFaturaCia::gravaGradesPendentes(const QString& sessao)
+{
+    if (m_gradesPendentes.isEmpty())
+        return;
+    const QByteArray grades = QJsonDocument(m_gradesPendentes).toJson(QJsonDocument::Compact);
+    m_gradesPendentes = QJsonArray();
+    m_conexao->execute(
+        QStringLiteral("update tempdb.importafatciaitem s set stawb = v.g, vlawbcalc = v.c::numeric(19,4) "
+                       "from json_to_recordset(cast(:j as json)) as v(o integer, g varchar, c text) "
+                       "where s.session = :s and s.ordem = v.o"),
+        {QString::fromUtf8(grades), sessao});
 }
 
 QString TConferenciaFaturaCia::pedeSigla(const QString& pergunta, const QString& awb)
@@ -641,13 +671,20 @@ void TConferenciaFaturaCia::CarregaFaturaCiaImportada(const QString& sessao)
 
     struct FimDaCarga {
         TConferenciaFaturaCia& c;
+        const QString& sessao;
         ~FimDaCarga()
         {
+            // A load ended by an error keeps the grades given so far; that error is the one told.
+            try {
+                c.gravaGradesPendentes(sessao);
+            } catch (...) {
+            }
+            c.m_gradesPendentes = QJsonArray();
             c.m_carregando = false;
             c.ModoInterativo = true;
             c.FechaAwbOculto();
         }
-    } fim{*this};
+    } fim{*this, sessao};
     ModoInterativo = false;
     if (Tela.mostraAba)
         Tela.mostraAba(QStringLiteral("Fatura"));
@@ -686,6 +723,7 @@ void TConferenciaFaturaCia::CarregaFaturaCiaImportada(const QString& sessao)
         } catch (const korv::db::Abort&) {
             if (ItemEmEdicao())
                 Qry_Itens->cancel();
+            gravaGradesPendentes(sessao);
             m_carregando = false;
             ModoInterativo = true;
             Abre(chave);
@@ -702,10 +740,12 @@ void TConferenciaFaturaCia::CarregaFaturaCiaImportada(const QString& sessao)
         }
         if (++desdeARenovacao == 21) {
             desdeARenovacao = 0;
+            gravaGradesPendentes(sessao);
             m_conexao->queryValue(QStringLiteral("select dbo.stored_atualiza_sessao(:s)"), {sessao.left(20)});
             recarregaItens(chave, QString());
         }
     }
+    gravaGradesPendentes(sessao);
     m_carregando = false;
     Abre(chave);
 }

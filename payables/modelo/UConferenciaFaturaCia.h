@@ -6,6 +6,7 @@
 // shows it; the payment panel and the airline importers drive it with a preset key, and an
 // import run turns its quiet mode on so that its refusals are only recorded.
 
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -211,6 +212,8 @@ private:
     void reabreCreditos();
     QString m_filtroDivergencias;
     bool m_carregando = false;  // an import's load: lists are refreshed every few items only
+    QJsonArray m_gradesPendentes;  // the load's grades not written yet
+    void gravaGradesPendentes(const QString& sessao);
 
     korv::db::Connection* m_conexao;
     QString m_usuario;

@@ -147,7 +147,8 @@ void TImportaFaturaCia::SetAwb(const QDate& data, const QString& awb, const QStr
 QStringList TImportaFaturaCia::LinhasPlanilhaConferencia() const
 {
     return {QStringLiteral("sessao=") + m_sessao,
-            QStringLiteral("head=Planilha de Conferência de Faturas %1- Fatura Nº:%2").arg(m_transportadora, m_fatura),
+            QStringLiteral("head=Planilha de Conferência de Faturas %1- Fatura Nº:%2")
+                .arg(m_transportadora, m_fatura),
             QStringLiteral("idrelatorio=%1").arg(kRelatorioConferenciaFaturaCia)};
 }
 
@@ -242,9 +243,9 @@ QString TImportaFaturaCiaGol::siglaDaVia(const QString& via)
     Dataset siglas(m_conexao, QStringLiteral("select distinct sig_siglaaerea from dbo.malha_aerea_via_siglaerea where sig_via = :v"));
     siglas.setParamValues({via});
     siglas.open();
-    if (siglas.recordCount() != 1)
-        return via;
-    const QString sigla = siglas.field(0).asString().trimmed();
+    // A via without exactly one airport code stands for itself, and is not asked again in this
+    // run: a file repeats its vias on every line.
+    const QString sigla = siglas.recordCount() == 1 ? siglas.field(0).asString().trimmed() : via;
     m_vias.insert(via, sigla);
     return sigla;
 }
@@ -319,6 +320,8 @@ QString TImportaFaturaCiaWZT::siglaDaCidade(const QString& cidade)
             return sigla;
         }
     }
+    // An unknown city is not asked again in this run either.
+    m_cidades.insert(cidade, QString());
     return {};
 }
 

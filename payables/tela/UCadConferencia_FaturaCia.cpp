@@ -526,8 +526,10 @@ void TFCadConferencia_FaturaCia::BotoesItem()
         if (w != BtnVerAwb && w != BtnAtualizarObsDiv && !qobject_cast<QLabel*>(w))
             w->setEnabled(editando);
     BtnVerAwb->setEnabled(!editando && c.Aberta());
-    BtnAtualizarObsDiv->setEnabled(!editando && c.Aberta() && !paga && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
-    for (QWidget* b : std::initializer_list<QWidget*>{BtnSalvarAlteracoes, BtnUtilizarCredito, BtnIncluirLancamento, BtnExcluirLancamento})
+    BtnAtualizarObsDiv->setEnabled(!editando && c.Aberta() && !paga && c.Qry_Itens->isActive() &&
+                                   !c.Qry_Itens->isEmpty());
+    for (QWidget* b : std::initializer_list<QWidget*>{BtnSalvarAlteracoes, BtnUtilizarCredito,
+                                                      BtnIncluirLancamento, BtnExcluirLancamento})
         b->setEnabled(c.Aberta() && !paga);
     travaDadosAwb(!editando || c.AwbItemCadastrado);
     // While an item is inserted only the item tab of the first two is shown.

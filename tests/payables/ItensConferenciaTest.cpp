@@ -217,24 +217,30 @@ TEST_F(ItensConferenciaTest, GravarAvisaAwbSemNdEmFaturaDeClienteEGravaAssimMesm
     user::click(tela->IncluirItem);
     user::typeText(tela->DbEdt_NumAwb, QStringLiteral("70009002"));
     user::typeText(tela->DbEdt_ObsDivergencia, QStringLiteral("sem NDs"));
-    hook.answerMessageContaining(QStringLiteral("Este AWB não possui NDs  alocadas em fatura"), QMessageBox::Ok);
+    hook.answerMessageContaining(QStringLiteral("Este AWB não possui NDs  alocadas em fatura"),
+                                 QMessageBox::Ok);
     user::click(tela->GravarItem);
     ASSERT_FALSE(tela->Conferencia().ItemEmEdicao()) << hook.messages().join('|').toStdString();
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
-    EXPECT_EQ(valor("select count(*) from dbo.faturaciaitem where fatura = 'F1' and num_awb = '70009002'").toInt(), 1);
+    EXPECT_EQ(
+        valor("select count(*) from dbo.faturaciaitem where fatura = 'F1' and num_awb = '70009002'").toInt(),
+        1);
 
     // 70009001's note 9001 is not on a client invoice yet: the same warning; once it is, none.
     EXPECT_FALSE(valor("select dbo.stored_faturaciaitem_verifica_awb('car', '70009001')").toBool());
-    runScript("update dbo.nota_despacho set ext_cod_fatura = 501 where cod_grupoempresa = 1 and numero_nd = 9001");
+    runScript(
+        "update dbo.nota_despacho set ext_cod_fatura = 501 where cod_grupoempresa = 1 and numero_nd = 9001");
     EXPECT_TRUE(valor("select dbo.stored_faturaciaitem_verifica_awb('car', '70009001')").toBool());
     hook.clear();
     user::click(tela->IncluirItem);
-    hook.answerMessageContaining(QStringLiteral("AWB/CTRC já cadastrado na fatura ANTERIOR"), QMessageBox::Ok);
+    hook.answerMessageContaining(QStringLiteral("AWB/CTRC já cadastrado na fatura ANTERIOR"),
+                                 QMessageBox::Ok);
     user::typeText(tela->DbEdt_NumAwb, QStringLiteral("70009001"));
     user::typeText(tela->DbEdt_ObsDivergencia, QStringLiteral("tarifa cheia"));
     user::click(tela->GravarItem);
     ASSERT_FALSE(tela->Conferencia().ItemEmEdicao()) << hook.messages().join('|').toStdString();
-    EXPECT_FALSE(hook.messages().join('|').contains(QStringLiteral("não possui NDs"))) << hook.messages().join('|').toStdString();
+    EXPECT_FALSE(hook.messages().join('|').contains(QStringLiteral("não possui NDs")))
+        << hook.messages().join('|').toStdString();
     EXPECT_EQ(valor("select count(*) from dbo.faturaciaitem where fatura = 'F1'").toInt(), 2);
 }
 
@@ -349,6 +355,11 @@ TEST_F(ItensConferenciaTest, CargaSemVencimentoOuSemItensNaoCriaNadaECargaQuePar
     tela->Conferencia().CarregaFaturaCiaImportada(QStringLiteral("PARA"));
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
     EXPECT_EQ(texto("select string_agg(num_awb, '|') from dbo.faturaciaitem where fatura = 'X3'"), QStringLiteral("70009002"));
+    EXPECT_EQ(
+        texto("select string_agg(coalesce(stawb, '-'), '|' order by ordem) from tempdb.importafatciaitem "
+              "where session = 'PARA'"),
+        QStringLiteral("Valor cobrado maior que valor calculado.|Valor cobrado maior que valor calculado.|-"))
+        << "the items reached keep their grades; the one after the stop has none";
     EXPECT_TRUE(tela->Conferencia().ModoInterativo);
     EXPECT_FALSE(tela->Conferencia().ItemEmEdicao());
 }
@@ -467,9 +478,10 @@ TEST_F(ItensConferenciaTest, TotaisDivergenciasLiberadasEPagamento)
     // AWB can still be seen.
     abre();
     ASSERT_TRUE(tela->RbPago->isChecked());
-    for (QWidget* botao : std::initializer_list<QWidget*>{tela->IncluirItem, tela->ExcluirItem, tela->Importar, tela->BtnAtualizarObsDiv,
-                                                          tela->BtnSalvarAlteracoes, tela->BtnUtilizarCredito,
-                                                          tela->BtnIncluirLancamento, tela->BtnExcluirLancamento})
+    for (QWidget* botao : std::initializer_list<QWidget*>{
+             tela->IncluirItem, tela->ExcluirItem, tela->Importar, tela->BtnAtualizarObsDiv,
+             tela->BtnSalvarAlteracoes, tela->BtnUtilizarCredito, tela->BtnIncluirLancamento,
+             tela->BtnExcluirLancamento})
         EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
     EXPECT_TRUE(tela->BtnVerAwb->isEnabled());
     EXPECT_TRUE(tela->PesquisarItem->isEnabled());

@@ -29,9 +29,11 @@ protected:
         ServicoWebTest::SetUp();
         RegistraFormsPesquisa();
         RegistraFormsPagar();
-        runScript("insert into dbo.transportadora (sigla, nome) values ('GOL', 'GOL') on conflict do nothing;"
-                  "delete from tempdb.importafatcia; delete from dbo.faturaciaitem_pendencia; "
-                  "delete from dbo.faturaciaitem where fatura in ('4711', 'F9'); delete from dbo.faturacia where fatura in ('4711', 'F9');");
+        runScript(
+            "insert into dbo.transportadora (sigla, nome) values ('GOL', 'GOL') on conflict do nothing;"
+            "delete from tempdb.importafatcia; delete from dbo.faturaciaitem_pendencia; "
+            "delete from dbo.faturaciaitem where fatura in ('4711', 'F9'); delete from dbo.faturacia where "
+            "fatura in ('4711', 'F9');");
     }
     QString arquivo(const char* nome, const QByteArray& conteudo)
     {
@@ -47,10 +49,14 @@ protected:
 TEST_F(FaturaCiaWebTest, ArquivoDaCiaImportadoPelaTelaTrazAPlanilhaDeConferenciaDaSuaExecucao)
 {
     // Another run's staged AWB must not reach this run's sheet.
-    runScript("insert into tempdb.importafatcia (session, cia, fatura, dtvencimento) values ('OUTRA', 'GOL', '1', '2026-04-30');"
-              "insert into tempdb.importafatciaitem (session, ordem, awb, vlawb) values ('OUTRA', 1, '99999999', 5);");
-    const QString gol = arquivo("gol.csv", "\"01/03/2026 G007001001 GRU-REC X 100,00\"\r\n"
-                                           "\"02/03/2026 G007001002 GRU-CNF X (1.234,56)\"\r\n");
+    runScript(
+        "insert into tempdb.importafatcia (session, cia, fatura, dtvencimento) values ('OUTRA', 'GOL', '1', "
+        "'2026-04-30');"
+        "insert into tempdb.importafatciaitem (session, ordem, awb, vlawb) values ('OUTRA', 1, '99999999', "
+        "5);");
+    const QString gol = arquivo("gol.csv",
+                                "\"01/03/2026 G007001001 GRU-REC X 100,00\"\r\n"
+                                "\"02/03/2026 G007001002 GRU-CNF X (1.234,56)\"\r\n");
     QPointer<TFImportaFaturaCia> tela = new TFImportaFaturaCia;
     tela->show();
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesTransportadora"), QStringLiteral("GOL"));
@@ -67,11 +73,14 @@ TEST_F(FaturaCiaWebTest, ArquivoDaCiaImportadoPelaTelaTrazAPlanilhaDeConferencia
     delete tela.data();
 
     ASSERT_EQ(abertos.size(), 1) << mensagens().toStdString();
-    EXPECT_TRUE(QFileInfo(abertos.first()).fileName().startsWith(QStringLiteral("PlanConfFatCia"))) << abertos.first().toStdString();
+    EXPECT_TRUE(QFileInfo(abertos.first()).fileName().startsWith(QStringLiteral("PlanConfFatCia")))
+        << abertos.first().toStdString();
     const korv::office::Planilha planilha = planilhaDoZip(abertos.first());
-    EXPECT_EQ(planilha.celula(1, 0).texto, QStringLiteral("Planilha de Conferência de Faturas GOL- Fatura Nº:4711"));
+    EXPECT_EQ(planilha.celula(1, 0).texto,
+              QStringLiteral("Planilha de Conferência de Faturas GOL- Fatura Nº:4711"));
     EXPECT_EQ(planilha.celula(4, 1).texto, QStringLiteral("AWB"));
     EXPECT_EQ(planilha.celula(5, 0).comoTexto(), QStringLiteral("1"));
+    EXPECT_EQ(planilha.celula(5, 2).texto, QStringLiteral("01/03/2026"));
     EXPECT_EQ(planilha.celula(5, 3).texto, QStringLiteral("GRU"));
     EXPECT_EQ(planilha.celula(5, 4).texto, QStringLiteral("REC"));
     EXPECT_EQ(planilha.celula(5, 5).comoTexto(), QStringLiteral("100"));
@@ -81,17 +90,26 @@ TEST_F(FaturaCiaWebTest, ArquivoDaCiaImportadoPelaTelaTrazAPlanilhaDeConferencia
     EXPECT_EQ(planilha.celula(6, 5).comoTexto(), QStringLiteral("1234.56"));
     EXPECT_EQ(planilha.celula(6, 7).comoTexto(), QStringLiteral("1234.56"));
     EXPECT_TRUE(planilha.celula(7, 0).vazia()) << "another run's AWB is not listed";
-    EXPECT_EQ(main().queryValue("select count(*) from dbo.faturaciaitem where sig_transportadora = 'GOL' and fatura = '4711'").toInt(), 2);
+    EXPECT_EQ(
+        main()
+            .queryValue(
+                "select count(*) from dbo.faturaciaitem where sig_transportadora = 'GOL' and fatura = '4711'")
+            .toInt(),
+        2);
 }
 
 TEST_F(FaturaCiaWebTest, PlanilhaDeItensImportadaNaConferenciaVoltaGraduada)
 {
-    EXPECT_EQ(LinhasPlanilhaImportacaoFaturaCiaItem(QStringLiteral("S1")),
-              QStringList({"@SESSAO=S1", "head=Planilha de Importação de Fatura de CIA", "idrelatorio=2171"}));
-    runScript("insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat) values ('CAR', 'F9', '2026-06-10');");
-    const QString itens = arquivo("itens.csv", "AWB;VALOR;SERVICO;SIG_ORIGEM;SIG_DESTINO\r\n"
-                                               "5550101;80,00;;GRU;REC\r\n"
-                                               "5550102;12,30;;GRU;CNF\r\n");
+    EXPECT_EQ(
+        LinhasPlanilhaImportacaoFaturaCiaItem(QStringLiteral("S1")),
+        QStringList({"@SESSAO=S1", "head=Planilha de Importação de Fatura de CIA", "idrelatorio=2171"}));
+    runScript(
+        "insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat) values ('CAR', 'F9', "
+        "'2026-06-10');");
+    const QString itens = arquivo("itens.csv",
+                                  "AWB;VALOR;SERVICO;SIG_ORIGEM;SIG_DESTINO\r\n"
+                                  "5550101;80,00;;GRU;REC\r\n"
+                                  "5550102;12,30;;GRU;CNF\r\n");
     QPointer<TFCadConferencia_FaturaCia> tela = new TFCadConferencia_FaturaCia;
     tela->show();
     tela->ChaveTransportadora() = QStringLiteral("CAR");

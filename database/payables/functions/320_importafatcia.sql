@@ -78,10 +78,10 @@ $$;
 -- its order: what the carrier billed, what the check calculated, the difference and the grade the
 -- check gave it (an AWB the check did not reach says so).
 create function dbo.stored_importa_fatura_cia_verifica(sessao varchar)
-returns table (item integer, awb varchar, data_awb timestamp, origem varchar, destino varchar, valor_cobrado numeric,
+returns table (item integer, awb varchar, data_awb varchar, origem varchar, destino varchar, valor_cobrado numeric,
                valor_calculado numeric, diferenca numeric, situacao varchar)
 language sql stable as $$
-  select i.ordem, i.awb, i.data_awb, i.origem, i.destino, i.vlawb, i.vlawbcalc, i.vlawb - i.vlawbcalc,
+  select i.ordem, i.awb, to_char(i.data_awb, 'DD/MM/YYYY')::varchar, i.origem, i.destino, i.vlawb, i.vlawbcalc, i.vlawb - i.vlawbcalc,
          coalesce(i.stawb, 'Não conferido')::varchar
     from tempdb.importafatciaitem i
    where i.session = $1
