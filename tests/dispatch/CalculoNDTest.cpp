@@ -446,6 +446,29 @@ TEST_F(CalculoNDTest, AquecimentoDoServidorSemEsperaRodaOsDezPassosENaoGravaNada
     EXPECT_EQ(main().queryValue(retrato).toString(), antes);
 }
 
+// The newest priced note stops before the weight bands when its value was informed: the warm-up
+// prices its model's newest route instead, so that the clerk's first Calcular finds the bands'
+// statements planned too.
+TEST_F(CalculoNDTest, AquecimentoChegaAsFaixasDePesoQuandoATarifaDaNotaFoiInformada)
+{
+    main().execute(QStringLiteral("update dbo.nota_despacho set valor_tot_frete_nd = 100, ext_id_servico = :s, "
+                                  "tipo_tabela = 'A', sig_grupoaerea = 'PAD', mod_aerea = 1, tarifa_calc = 'N' "
+                                  "where cod_grupoempresa = 1 and numero_nd = (select max(numero_nd) "
+                                  "from dbo.nota_despacho where cod_grupoempresa = 1)"),
+                   {idServico("DC-01")});
+    korv::db::ConnectionSettings ajustes;
+    ajustes.extraConnInfo = connInfo();
+    ajustes.searchPath = QStringLiteral("dbo, public");
+    korv::db::Connection sessao(ajustes);
+    korv::db::Transaction desfeita(sessao);
+    sessao.execute(QStringLiteral("set local track_functions = 'all'"));
+    EXPECT_EQ(sessao.queryValue(QStringLiteral("select dbo.aquece_calculo_nd(1)")).toInt(), 10);
+    EXPECT_GE(sessao.queryValue(QStringLiteral("select coalesce(sum(calls), 0)::integer from pg_stat_xact_user_functions "
+                                               "where funcname = 'preco_por_faixa'"))
+                  .toInt(),
+              1);
+}
+
 // A clerk's whole note on the screen: parties, an NF and the cubage, Calcular, then Gravar; the
 // stored note carries the worked example's totals. With KORVELTA_CAPTURA_ND set to a path prefix
 // the calculated values page and the saved note's main page are also saved as pictures.

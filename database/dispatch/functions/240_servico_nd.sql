@@ -140,8 +140,9 @@ begin
                                                              cod_cidade_destino, null, true) l)) g;
   end if;
   if ret_sig_generalidade is null or ret_mod_generalidade is null then
-    select c.sig_siglaaerea into origem from dbo.cidade c where c.codigo = cod_cidade_origem;
-    select c.sig_siglaaerea into destino from dbo.cidade c where c.codigo = cod_cidade_destino;
+    select (select c.sig_siglaaerea from dbo.cidade c where c.codigo = cod_cidade_origem),
+           (select c.sig_siglaaerea from dbo.cidade c where c.codigo = cod_cidade_destino)
+      into origem, destino;
     redespacho := cod_cidade_destino is not null
                   and dbo.getredespachondorig(cod_cidade_destino, cod_cnpj_cpf, cod_cidade_origem, status_carga,
                                               num_grupo_origem, num_nd_origem) = 'S';

@@ -175,6 +175,9 @@ declare
   cidade_digitada integer;
   codigo_origem integer;
   codigo_destino integer;
+  -- The origin exit's redispatch and the destination code it was asked for.
+  redespacho_origem varchar(1);
+  destino_redespacho_origem integer;
 begin
   -- The sender-city exit.
   lado := 'O';
@@ -202,6 +205,8 @@ begin
   if retorna is not null then
     redespacho := dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem, stored_lugares_nd.status_carga,
                                           stored_lugares_nd.grp_orig, stored_lugares_nd.nd_orig);
+    redespacho_origem := redespacho;
+    destino_redespacho_origem := codigo_destino;
   end if;
   rota_cidade_origem := origem;
   rota_cidade_destino := destino;
@@ -234,16 +239,22 @@ begin
       destino := null;
       cidade_destino := null;
     else
+      -- The typed name's code is known already (cidade_digitada): the check goes by it.
       select f.retorna, f.retdescricao, f.retestado, f.retcodigo, f.retlocalizacao
         into retorna, retdescricao, retestado, retcodigo, retlocalizacao
-        from dbo.stored_fk_cidade('IA', btrim(cidade), btrim(stored_lugares_nd.dest_estado), 0, cnpj) f;
+        from dbo.stored_fk_cidade('C', null, null, cidade_digitada, cnpj) f;
       destino := case when retorna = 'NÃO' then null else retdescricao end;
       cidade_destino := dbo.getcidade(destino, stored_lugares_nd.dest_estado);
     end if;
     codigo_destino := coalesce(stored_lugares_nd.cod_cidade_entrega, cidade_destino);
     if retorna is not null then
-      redespacho := dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem, stored_lugares_nd.status_carga,
-                                            stored_lugares_nd.grp_orig, stored_lugares_nd.nd_orig);
+      -- The same route as the origin's exit asked has the same answer.
+      redespacho := case when destino_redespacho_origem is not distinct from codigo_destino
+                              and redespacho_origem is not null
+                         then redespacho_origem
+                         else dbo.getredespachondorig(codigo_destino, cnpj, codigo_origem,
+                                                      stored_lugares_nd.status_carga, stored_lugares_nd.grp_orig,
+                                                      stored_lugares_nd.nd_orig) end;
       raiz_suframa := dbo.raiz_suframa_por_estado(stored_lugares_nd.cnpj_suframa);
     end if;
     rota_cidade_origem := origem;

@@ -17,6 +17,11 @@ declare
   cid_o integer;
   cid_d integer;
   feitos integer := 0;
+  usada varchar(4);
+  rota_o varchar(3);
+  rota_d varchar(3);
+  rota_vigencia date;
+  rota_local varchar(1);
 begin
   select * into n from dbo.nota_despacho x
    where x.cod_grupoempresa = grupo and x.valor_tot_frete_nd > 0
@@ -121,13 +126,51 @@ begin
     exception when others then null;
     end;
     begin
-      perform * from dbo.stored_calcula_tarifa_nd(
+      select t.tarifa_utilizada into usada
+        from dbo.stored_calcula_tarifa_nd(
         tipo, sig, modelo, n.rem_siglaaerea, n.dest_siglaaerea, n.data_emissao, n.dest_localizacao,
         n.rem_localizacao, n.quant_tot_pesotaxado, n.quant_tot_pesofaixa, coalesce(n.tarifa_calc, 'S'),
         coalesce(n.advalorem_valor, 0), 'N', pagador, n.ext_id_servico, n.cod_grupoempresa_coleta, n.cod_coleta,
         0, null, n.sig_grupogeneralidade, n.mod_generalidade, null, null, coalesce(n.status_carga, 'N'),
         n.num_grupo_origem, n.num_nd_origem, coalesce(n.quant_pecas, 0), 0, 0, n.quant_tot_pesoreal,
-        n.rem_estado, n.dest_estado, null);
+        n.rem_estado, n.dest_estado, null) t;
+      -- A note priced by an informed value, or whose route has left its tariff, stops before the
+      -- weight bands, which most notes reach: they are warmed on the newest route of its model.
+      if usada is null then
+        case tarifario.prefixo_tarifa(tipo)
+          when 'taraerea' then
+            select v.sig_origem, v.sig_destino, v.vigencia into rota_o, rota_d, rota_vigencia
+              from tarifario.taraereavigencia v
+             where v.sig_grupocliente = sig and v.seq_modelo = modelo and not v.desativar
+             order by v.vigencia desc limit 1;
+          when 'tarrod' then
+            select v.sig_origem, v.sig_destino, v.vigencia into rota_o, rota_d, rota_vigencia
+              from tarifario.tarrodvigencia v
+             where v.sig_grupocliente = sig and v.seq_modelo = modelo and not v.desativar
+             order by v.vigencia desc limit 1;
+          when 'tarexpressa' then
+            select v.sig_origem, v.sig_destino, v.vigencia into rota_o, rota_d, rota_vigencia
+              from tarifario.tarexpressavigencia v
+             where v.sig_grupocliente = sig and v.seq_modelo = modelo and not v.desativar
+             order by v.vigencia desc limit 1;
+          when 'tarcorreio' then
+            select v.sig_origem, v.sig_destino, v.vigencia, v.localizacao into rota_o, rota_d, rota_vigencia, rota_local
+              from tarifario.tarcorreiovigencia v
+             where v.sig_grupocliente = sig and v.seq_modelo = modelo and not v.desativar
+             order by v.vigencia desc limit 1;
+          else
+            rota_vigencia := null;
+        end case;
+        if rota_vigencia is not null then
+          perform * from dbo.stored_calcula_tarifa_nd(
+            tipo, sig, modelo, rota_o, rota_d, rota_vigencia, coalesce(rota_local, n.dest_localizacao),
+            n.rem_localizacao, n.quant_tot_pesotaxado, n.quant_tot_pesotaxado, 'S',
+            coalesce(n.advalorem_valor, 0), 'N', pagador, n.ext_id_servico, n.cod_grupoempresa_coleta, n.cod_coleta,
+            0, null, n.sig_grupogeneralidade, n.mod_generalidade, null, null, coalesce(n.status_carga, 'N'),
+            n.num_grupo_origem, n.num_nd_origem, coalesce(n.quant_pecas, 0), 0, 0, n.quant_tot_pesoreal,
+            n.rem_estado, n.dest_estado, null);
+        end if;
+      end if;
       feitos := feitos + 1;
     exception when others then null;
     end;

@@ -59,11 +59,16 @@ language sql stable as $$
 $$;
 
 -- The location service `id_servico` gives airport `sigla` (dbo.servico_localizacao); null when it
--- has no row for it.
+-- has no row for it. PL/pgSQL, which keeps its plan for the session: as a SQL function it was
+-- planned again on each of the calls every Calcular makes.
 create function dbo.localizacao_servico_siglaaerea(id_servico integer, sigla varchar)
 returns varchar(1)
-language sql stable as $$
-  select l.localizacao from dbo.servico_localizacao l where l.id_servico = $1 and l.sig_siglaaerea = $2
+language plpgsql stable as $$
+begin
+  return (select l.localizacao from dbo.servico_localizacao l
+           where l.id_servico = localizacao_servico_siglaaerea.id_servico
+             and l.sig_siglaaerea = localizacao_servico_siglaaerea.sigla);
+end;
 $$;
 
 -- How one end of a note's route is served for a service, first answer wins:
