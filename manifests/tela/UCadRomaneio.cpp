@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
+#include <QTimer>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
@@ -410,7 +411,19 @@ QWidget* TFCadRomaneio::montaCadastro()
     DBGrid1 = new korv::ui::DBGrid(aba);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_Itens);
-    DBGrid1->setColumns({{.fieldName = "ALOCADO", .title = "Alocado"},
+    // A choice of the list marks the rows as its letter typed does.
+    DBGrid1->setColumns({{.fieldName = "ALOCADO", .title = "Alocado",
+                          .pickList = {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("P - Alocar Prioridades"),
+                                       QStringLiteral("T - Alocar Tudo")},
+                          .takesText = [this](const QString& escolha) {
+                              const QString letra = escolha.trimmed().left(1);
+                              if (letra.isEmpty())
+                                  return;
+                              const QList<int> linhas = linhasMarcadasAlocacao();
+                              QTimer::singleShot(0, this, [this, letra, linhas] {
+                                  ExecutaAcao(this, [this, letra, linhas] { Romaneio->MarcaAlocacao(letra.at(0), linhas); });
+                              });
+                          }},
                          {.fieldName = "PRIORIDADE", .title = "Prior.", .readOnly = true},
                          {.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
                          {.fieldName = "TIPO_DOC", .title = "Tipo", .readOnly = true},
@@ -942,13 +955,20 @@ void TFCadRomaneio::ligaDocumento()
             return;
         const QChar letra = tecla;
         tecla = QChar();
-        QList<int> linhas;
-        for (const QModelIndex& indice : DBGrid1->selectionModel()->selectedRows())
-            linhas << indice.row() + 1;
-        if (linhas.isEmpty())
-            linhas << Romaneio->QryRomaneioItem->recNo();
+        const QList<int> linhas = linhasMarcadasAlocacao();
         ExecutaAcao(this, [this, letra, linhas] { Romaneio->MarcaAlocacao(letra, linhas); });
     };
+}
+
+// The rows (1-based) selected in the allocation grid, or its current row.
+QList<int> TFCadRomaneio::linhasMarcadasAlocacao() const
+{
+    QList<int> linhas;
+    for (const QModelIndex& indice : DBGrid1->selectionModel()->selectedRows())
+        linhas << indice.row() + 1;
+    if (linhas.isEmpty())
+        linhas << Romaneio->QryRomaneioItem->recNo();
+    return linhas;
 }
 
 void TFCadRomaneio::ligaImpressao()

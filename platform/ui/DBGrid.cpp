@@ -98,6 +98,10 @@ public:
             text = line->text();
         else
             return QStyledItemDelegate::setModelData(editor, model, index);
+        if (const GridColumn column = m_grid->column(index.column()); column.takesText) {
+            column.takesText(text);
+            return;
+        }
         // An untouched cell leaves the record as it is.
         if (text == index.data(Qt::EditRole).toString())
             return;

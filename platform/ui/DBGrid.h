@@ -33,6 +33,9 @@ struct GridColumn {
     QString dateTimeFormat;
     // The words a column shows for a field's text (a code shown by its name); unset: the text.
     std::function<QString(const QString& text)> shownAs;
+    // When set, the text typed or picked in the cell goes here instead of into the record (a
+    // choice that marks other rows than its own).
+    std::function<void(const QString& text)> takesText;
 };
 
 // The layout of one column as it is saved and restored: matched by its title.

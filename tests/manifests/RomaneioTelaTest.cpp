@@ -896,3 +896,40 @@ TEST_F(RomaneioTelaTest, PickUpDataCheckCorrectsTheItemAndTheOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The allocation column's list: a choice marks the rows as its letter typed does ("N" the row
+// selected, "T - Alocar Tudo" every row), never writing the choice's text into the item.
+TEST_F(RomaneioTelaTest, AllocationPickListMarksAsItsLetter)
+{
+    user::click(tela->Incluir);
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("1"));
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("2"));
+    ASSERT_EQ(tela->DBGrid1->model()->rowCount(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const int coluna = tela->DBGrid1->columnOfField(QStringLiteral("ALOCADO"));
+    korv::db::Dataset& itens = *tela->DBGrid1->dataset();
+    auto escolhe = [&](int linha, int opcao) {
+        tela->DBGrid1->selectRow(linha);
+        auto* lista = qobject_cast<QComboBox*>(tela->DBGrid1->openEditor(coluna));
+        ASSERT_TRUE(lista);
+        ASSERT_EQ(lista->count(), 4);
+        lista->setCurrentIndex(opcao);
+        tela->DBGrid1->closeEditor(true);
+        user::processEvents();
+    };
+    auto marcas = [&] {
+        QString texto;
+        for (int linha = 1; linha <= itens.recordCount(); ++linha) {
+            itens.setRecNo(linha);
+            texto += itens.fieldByName(QStringLiteral("ALOCADO")).asString();
+        }
+        return texto;
+    };
+    escolhe(1, 1);
+    EXPECT_EQ(marcas(), "SN");
+    escolhe(0, 3);
+    EXPECT_EQ(marcas(), "SS") << "T - Alocar Tudo";
+}
+
+}  // namespace
