@@ -415,13 +415,22 @@ QWidget* TFCadRomaneio::montaCadastro()
     DBGrid1->setColumns({{.fieldName = "ALOCADO", .title = "Alocado",
                           .pickList = {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("P - Alocar Prioridades"),
                                        QStringLiteral("T - Alocar Tudo")},
-                          .takesText = [this](const QString& escolha) {
+                          .takesText = [this](int linha, const QString& escolha) {
                               const QString letra = escolha.trimmed().left(1);
                               if (letra.isEmpty())
                                   return;
-                              const QList<int> linhas = linhasMarcadasAlocacao();
-                              QTimer::singleShot(0, this, [this, letra, linhas] {
-                                  ExecutaAcao(this, [this, letra, linhas] { Romaneio->MarcaAlocacao(letra.at(0), linhas); });
+                              // The rows selected when the choice was made on one of them, else its own.
+                              QList<int> linhas = linhasMarcadasAlocacao();
+                              if (!linhas.contains(linha + 1))
+                                  linhas = {linha + 1};
+                              QTimer::singleShot(0, this, [this, letra, linha, linhas] {
+                                  ExecutaAcao(this, [this, letra, linha, linhas] {
+                                      korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+                                      if (linha >= itens.recordCount())
+                                          return;
+                                      itens.setRecNo(linha + 1);
+                                      Romaneio->MarcaAlocacao(letra.at(0), linhas);
+                                  });
                               });
                           }},
                          {.fieldName = "PRIORIDADE", .title = "Prior.", .readOnly = true},

@@ -909,12 +909,15 @@ TEST_F(RomaneioTelaTest, AllocationPickListMarksAsItsLetter)
     ASSERT_EQ(tela->DBGrid1->model()->rowCount(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
     const int coluna = tela->DBGrid1->columnOfField(QStringLiteral("ALOCADO"));
     korv::db::Dataset& itens = *tela->DBGrid1->dataset();
-    auto escolhe = [&](int linha, int opcao) {
+    // The choice made, then the list closed by moving to another row (`depois`) or by itself.
+    auto escolhe = [&](int linha, int opcao, int depois = -1) {
         tela->DBGrid1->selectRow(linha);
         auto* lista = qobject_cast<QComboBox*>(tela->DBGrid1->openEditor(coluna));
         ASSERT_TRUE(lista);
         ASSERT_EQ(lista->count(), 4);
         lista->setCurrentIndex(opcao);
+        if (depois >= 0)
+            tela->DBGrid1->selectRow(depois);
         tela->DBGrid1->closeEditor(true);
         user::processEvents();
     };
@@ -926,8 +929,8 @@ TEST_F(RomaneioTelaTest, AllocationPickListMarksAsItsLetter)
         }
         return texto;
     };
-    escolhe(1, 1);
-    EXPECT_EQ(marcas(), "SN");
+    escolhe(1, 1, 0);
+    EXPECT_EQ(marcas(), "SN") << "the row the choice was made on, not the one gone to";
     escolhe(0, 3);
     EXPECT_EQ(marcas(), "SS") << "T - Alocar Tudo";
 }
