@@ -428,8 +428,11 @@ QWidget* TFCadRomaneio::montaCadastro()
                                       korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
                                       if (linha >= itens.recordCount())
                                           return;
+                                      // The clerk stays on the row he went to.
+                                      const int onde = itens.recNo();
                                       itens.setRecNo(linha + 1);
                                       Romaneio->MarcaAlocacao(letra.at(0), linhas);
+                                      itens.setRecNo(onde);
                                   });
                               });
                           }},

@@ -930,6 +930,7 @@ TEST_F(RomaneioTelaTest, AllocationPickListMarksAsItsLetter)
         return texto;
     };
     escolhe(1, 1, 0);
+    EXPECT_EQ(tela->DBGrid1->currentRowIndex(), 0) << "the clerk stays where he went";
     EXPECT_EQ(marcas(), "SN") << "the row the choice was made on, not the one gone to";
     escolhe(0, 3);
     EXPECT_EQ(marcas(), "SS") << "T - Alocar Tudo";
