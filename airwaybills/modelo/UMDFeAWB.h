@@ -4,6 +4,7 @@
 // issue and print, the view of the last one, the closing from its reason log, and that log.
 //
 //   DialogosMDFeAWB dialogos{.mensagem = ..., .pergunta = ..., .mostraDocumento = ...};
+//   // (a screen's: DialogosMDFeTela(this), airwaybills/tela/UAbaAlteracoesAWB.h)
 //   // The print command's "MDF-e" (road manifest): checks, issues and prints the DAMDFE once.
 //   GeraMDFeAWB(awb, dialogos);                         // the waybill open in a TAWB
 //   GeraMDFeAWB(conexao, {sigla, numero, placa, cpf}, dialogos);
@@ -12,8 +13,8 @@
 //   VisualizarMDFeAWB(awb, dialogos);
 //   EncerrarMDFeAWB(awb, QryAWBCancelamento.fieldByName("ID_TP_MOTIVO").value(), dialogos);
 //
-// Every answer of the user goes through the hooks; a hook left empty: messages are only kept in
-// the result, questions answer No, documents are not shown.
+// Every answer of the user goes through the hooks; a hook left empty: messages are not shown,
+// questions answer No, documents are not opened. The results say whether the step was done.
 
 #include <QString>
 #include <functional>

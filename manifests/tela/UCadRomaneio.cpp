@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
+#include <QTimer>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UAcesso.h"
@@ -410,7 +411,31 @@ QWidget* TFCadRomaneio::montaCadastro()
     DBGrid1 = new korv::ui::DBGrid(aba);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_Itens);
-    DBGrid1->setColumns({{.fieldName = "ALOCADO", .title = "Alocado"},
+    // A choice of the list marks the rows as its letter typed does.
+    DBGrid1->setColumns({{.fieldName = "ALOCADO", .title = "Alocado",
+                          .pickList = {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("P - Alocar Prioridades"),
+                                       QStringLiteral("T - Alocar Tudo")},
+                          .takesText = [this](int linha, const QString& escolha) {
+                              const QString letra = escolha.trimmed().left(1);
+                              if (letra.isEmpty())
+                                  return;
+                              // The rows selected when the choice was made on one of them, else its own.
+                              QList<int> linhas = linhasMarcadasAlocacao();
+                              if (!linhas.contains(linha + 1))
+                                  linhas = {linha + 1};
+                              QTimer::singleShot(0, this, [this, letra, linha, linhas] {
+                                  ExecutaAcao(this, [this, letra, linha, linhas] {
+                                      korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+                                      if (linha >= itens.recordCount())
+                                          return;
+                                      // The clerk stays on the row he went to.
+                                      const int onde = itens.recNo();
+                                      itens.setRecNo(linha + 1);
+                                      Romaneio->MarcaAlocacao(letra.at(0), linhas);
+                                      itens.setRecNo(onde);
+                                  });
+                              });
+                          }},
                          {.fieldName = "PRIORIDADE", .title = "Prior.", .readOnly = true},
                          {.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
                          {.fieldName = "TIPO_DOC", .title = "Tipo", .readOnly = true},
@@ -942,13 +967,20 @@ void TFCadRomaneio::ligaDocumento()
             return;
         const QChar letra = tecla;
         tecla = QChar();
-        QList<int> linhas;
-        for (const QModelIndex& indice : DBGrid1->selectionModel()->selectedRows())
-            linhas << indice.row() + 1;
-        if (linhas.isEmpty())
-            linhas << Romaneio->QryRomaneioItem->recNo();
+        const QList<int> linhas = linhasMarcadasAlocacao();
         ExecutaAcao(this, [this, letra, linhas] { Romaneio->MarcaAlocacao(letra, linhas); });
     };
+}
+
+// The rows (1-based) selected in the allocation grid, or its current row.
+QList<int> TFCadRomaneio::linhasMarcadasAlocacao() const
+{
+    QList<int> linhas;
+    for (const QModelIndex& indice : DBGrid1->selectionModel()->selectedRows())
+        linhas << indice.row() + 1;
+    if (linhas.isEmpty())
+        linhas << Romaneio->QryRomaneioItem->recNo();
+    return linhas;
 }
 
 void TFCadRomaneio::ligaImpressao()

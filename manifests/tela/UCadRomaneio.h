@@ -121,6 +121,7 @@ private:
     QWidget* montaValores();
     QPushButton* botao(const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaDocumento();
+    QList<int> linhasMarcadasAlocacao() const;
     void ligaImpressao();
     void aoSair(const QString& campo, std::function<void()> acao);
     void carregaCombos();

@@ -1,6 +1,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,6 +56,8 @@ public:
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
             combo->addItems(column.pickList);
+            // The list shows its entries whole, however narrow the column.
+            combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 2 * combo->view()->frameWidth() + 24);
             return combo;
         }
         if (!column.editMask.isEmpty())
@@ -98,6 +101,10 @@ public:
             text = line->text();
         else
             return QStyledItemDelegate::setModelData(editor, model, index);
+        if (const GridColumn column = m_grid->column(index.column()); column.takesText) {
+            column.takesText(index.row(), text);
+            return;
+        }
         // An untouched cell leaves the record as it is.
         if (text == index.data(Qt::EditRole).toString())
             return;

@@ -33,6 +33,10 @@ struct GridColumn {
     QString dateTimeFormat;
     // The words a column shows for a field's text (a code shown by its name); unset: the text.
     std::function<QString(const QString& text)> shownAs;
+    // When set, the text typed or picked in a cell goes here, with the cell's row (0-based),
+    // instead of into the record (a choice that marks other rows than its own). An editor may
+    // hand its text over more than once as it closes.
+    std::function<void(int row, const QString& text)> takesText;
 };
 
 // The layout of one column as it is saved and restored: matched by its title.

@@ -896,3 +896,44 @@ TEST_F(RomaneioTelaTest, PickUpDataCheckCorrectsTheItemAndTheOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The allocation column's list: a choice marks the rows as its letter typed does ("N" the row
+// selected, "T - Alocar Tudo" every row), never writing the choice's text into the item.
+TEST_F(RomaneioTelaTest, AllocationPickListMarksAsItsLetter)
+{
+    user::click(tela->Incluir);
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("1"));
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("2"));
+    ASSERT_EQ(tela->DBGrid1->model()->rowCount(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const int coluna = tela->DBGrid1->columnOfField(QStringLiteral("ALOCADO"));
+    korv::db::Dataset& itens = *tela->DBGrid1->dataset();
+    // The choice made, then the list closed by moving to another row (`depois`) or by itself.
+    auto escolhe = [&](int linha, int opcao, int depois = -1) {
+        tela->DBGrid1->selectRow(linha);
+        auto* lista = qobject_cast<QComboBox*>(tela->DBGrid1->openEditor(coluna));
+        ASSERT_TRUE(lista);
+        ASSERT_EQ(lista->count(), 4);
+        lista->setCurrentIndex(opcao);
+        if (depois >= 0)
+            tela->DBGrid1->selectRow(depois);
+        tela->DBGrid1->closeEditor(true);
+        user::processEvents();
+    };
+    auto marcas = [&] {
+        QString texto;
+        for (int linha = 1; linha <= itens.recordCount(); ++linha) {
+            itens.setRecNo(linha);
+            texto += itens.fieldByName(QStringLiteral("ALOCADO")).asString();
+        }
+        return texto;
+    };
+    escolhe(1, 1, 0);
+    EXPECT_EQ(tela->DBGrid1->currentRowIndex(), 0) << "the clerk stays where he went";
+    EXPECT_EQ(marcas(), "SN") << "the row the choice was made on, not the one gone to";
+    escolhe(0, 3);
+    EXPECT_EQ(marcas(), "SS") << "T - Alocar Tudo";
+}
+
+}  // namespace

@@ -305,6 +305,7 @@ TEST_F(FiscalWebTest, MdfeDoAwbEmitidoImpressoMostradoEEncerrado)
     EXPECT_FALSE(GeraMDFeAWB(main(), dados, dialogos));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("48:O AWB não carrega documentos fiscais.")});
     EXPECT_EQ(pedidos, 0) << "nothing sent for a refusal";
+    EXPECT_TRUE(UltimoMDFeAWB(main(), QStringLiteral("CAN"), QStringLiteral("95700054321")).isEmpty());
 
     runScript("insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
               "values ('95700054321', 'CAN', 1, 1)");
@@ -348,6 +349,13 @@ TEST_F(FiscalWebTest, MdfeDoAwbEmitidoImpressoMostradoEEncerrado)
     AbreLogMDFeAWB(log, QStringLiteral("CAN"), QStringLiteral("95700054321"));
     EXPECT_EQ(log.recordCount(), 2);
     EXPECT_EQ(log.fieldByName(QStringLiteral("DS_MOTIVO")).asString(), QStringLiteral("MDF-e encerrado")) << "newest first";
+
+    // A closed one makes way for a new MDF-e, the one then shown.
+    mensagens.clear();
+    ASSERT_TRUE(GeraMDFeAWB(main(), dados, dialogos)) << mensagens.join(QLatin1Char('|')).toStdString();
+    const QString nova = UltimoMDFeAWB(main(), QStringLiteral("CAN"), QStringLiteral("95700054321"));
+    EXPECT_EQ(nova.size(), 44);
+    EXPECT_NE(nova, chave);
 }
 
 // The web application's answers the AWB's issue cannot print from: not authorised after the two
