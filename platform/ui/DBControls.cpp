@@ -213,7 +213,11 @@ DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent)
 {
     m_layout->setContentsMargins(6, 2, 6, 4);
     m_layout->setSpacing(2);
-    m_link.showValue = [this](Field* f) { showField(f); };
+    // A group bound to no data source is a screen's own choice: it keeps what the clerk clicks.
+    m_link.showValue = [this](Field* f) {
+        if (m_link.dataSource())
+            showField(f);
+    };
     connect(m_group, &QButtonGroup::idClicked, this, &DBRadioGroup::clickedByUser);
     m_link.refresh();
 }
@@ -258,7 +262,7 @@ void DBRadioGroup::showField(Field* f)
 
 void DBRadioGroup::clickedByUser(int index)
 {
-    if (index < 0 || index >= m_values.size() || !m_link.writeText(m_values.at(index)))
+    if (m_link.dataSource() && (index < 0 || index >= m_values.size() || !m_link.writeText(m_values.at(index))))
         showField(field());
     emit itemClicked(index);
 }

@@ -334,6 +334,14 @@ TEST_F(DataControlsTest, ChoiceControlsStoreTheirValues)
 
     nota->last();  // no service: nothing chosen
     EXPECT_EQ(servico.currentIndex(), -1);
+
+    // A report screen's choice, bound to nothing, keeps the item clicked.
+    DBRadioGroup listar;
+    listar.setItems({QStringLiteral("AWBs"), QStringLiteral("Geral")}, {QStringLiteral("A"), QString()});
+    listar.button(1)->setChecked(true);
+    user::click(listar.button(0));
+    EXPECT_EQ(listar.value(), QStringLiteral("A"));
+    EXPECT_TRUE(listar.button(0)->isChecked());
 }
 
 TEST_F(DataControlsTest, GridShowsAndEditsRowsInPlace)
