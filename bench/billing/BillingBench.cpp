@@ -203,7 +203,8 @@ void BM_AbreRecebivel(benchmark::State& state)
 }
 BENCHMARK(BM_AbreRecebivel)->Unit(benchmark::kMillisecond);
 
-// Its save: the bank date recorded and the invoice read again, rolled back after each run.
+// Its save: the bank date recorded and the invoice read again in the same round trip, rolled back
+// after each run.
 void BM_GravaRecebivel(benchmark::State& state)
 {
     Connection& conexao = conexaoBench();

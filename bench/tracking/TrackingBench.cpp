@@ -1,6 +1,6 @@
 // Occurrence records at a large forwarder's volumes: a resolved AWB occurrence saved and
-// propagated to the AWB's 200 notes (one request for the whole save), and an occurrence record
-// opened with its remarks, cargo history and NFs. Reports the time and, as a counter, the
+// propagated to the AWB's 200 notes (one request for the whole save), an occurrence record
+// opened with its remarks, cargo history and NFs, and a customer's delivery follow-up. Reports the time and, as a counter, the
 // requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names, after bench_dispatch filled it with
 // its 2,000,000 notes; on its first run it adds 500,000 occurrence records (with two remarks and a
@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "platform/db/Connection.h"
+#include "platform/report/Relatorio.h"
 #include "tracking/URegistroOcorrencia.h"
 
 using korv::db::Connection;
@@ -147,6 +148,43 @@ void BM_AbreRegistroOcorrencia(benchmark::State& state)
     state.counters["round_trips"] = viagens;
 }
 BENCHMARK(BM_AbreRegistroOcorrencia)->Unit(benchmark::kMillisecond);
+
+// The delivery follow-up of the company root with most notes in the newest 30 days of issue,
+// queried and laid out in pages as the preview shows it; its notes and pages as counters.
+void BM_AcompanhamentoEntrega30Dias(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    const QDate fim = c.queryValue(QStringLiteral("select max(data_emissao)::date from dbo.nota_despacho")).toDate();
+    const QDate inicio = fim.addDays(-29);
+    const QString raiz = c.queryValue(QStringLiteral("select left(rem_cod_cnpj_cpf, 8) from dbo.nota_despacho "
+                                                     "where data_emissao >= :i and data_emissao < :f group by 1 "
+                                                     "order by count(*) desc limit 1"),
+                                      {inicio, fim.addDays(1)})
+                             .toString();
+    double viagens = 0;
+    int paginas = 0;
+    try {
+        for (auto _ : state) {
+            korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(QStringLiteral("Acompanhamento_Entrega")));
+            relatorio.defineParametro(QStringLiteral("raiz"), raiz);
+            relatorio.defineParametro(QStringLiteral("origem"), QString());
+            relatorio.defineParametro(QStringLiteral("dtInicio"), inicio.toString(QStringLiteral("dd/MM/yyyy")));
+            relatorio.defineParametro(QStringLiteral("dtFinal"), fim.toString(QStringLiteral("dd/MM/yyyy")));
+            const quint64 antes = c.roundTrips();
+            paginas = relatorio.prepara(c);
+            viagens = double(c.roundTrips() - antes);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["pages"] = paginas;
+    state.counters["notes"] = c.queryValue(QStringLiteral("select count(*) from dbo.relatorio_acompanhamento_entrega(:r, '', :i, :f)"),
+                                           {raiz, inicio, fim})
+                                  .toDouble();
+}
+BENCHMARK(BM_AcompanhamentoEntrega30Dias)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -225,21 +225,45 @@ bool TContasReceber::Gravar()
         param.value = campo ? nuloSeVazioReceber(*campo) : Variant();
     }
     stored.parameters().byName(QStringLiteral("@data_acao_alterar")).value = carimbo;
+
+    // The save and the invoice read again travel together (one round trip); what the clerk typed
+    // is put back when the database refuses, so the screen stays editing it.
+    const ChaveFatura chave = Chave();
+    QList<Variant> digitados;
+    for (int i = 0; i < Qry_Fatura->fieldCount(); ++i)
+        digitados << Qry_Fatura->field(i).value();
+    Qry_Fatura->cancel();
+    Qry_Fatura->close();
+    Qry_Fatura->setParamValues({chave.numero, chave.grupo});
     QString recusa;
     try {
-        stored.execute();
+        korv::db::Dataset::openTogether({&stored, Qry_Fatura});
         recusa = stored.parameters().byName(QStringLiteral("@ret_msg")).asString().trimmed();
     } catch (const korv::db::DbError& erro) {
         recusa = erro.userMessage();
     }
     if (!recusa.isEmpty()) {
+        retomaEdicao(digitados);
         mensagem(recusa, kTituloReceber, FaturaAviso);
         return false;
     }
-    const ChaveFatura chave = Chave();
     Acao.clear();
-    Abre(chave);
+    m_bancariaCarregada = textoDataReceber(Qry_Fatura->fieldByName(QStringLiteral("DATA_ACAO_RECEBIDO")));
     return true;
+}
+
+void TContasReceber::retomaEdicao(const QList<Variant>& digitados)
+{
+    if (!Qry_Fatura->isActive())
+        Qry_Fatura->open();
+    if (Qry_Fatura->isEmpty())
+        return;
+    Qry_Fatura->edit();
+    for (int i = 0; i < Qry_Fatura->fieldCount() && i < digitados.size(); ++i) {
+        korv::db::Field& campo = Qry_Fatura->field(i);
+        if (campo.value() != digitados.at(i))
+            campo.setValue(digitados.at(i));
+    }
 }
 
 void TContasReceber::Cancelar()

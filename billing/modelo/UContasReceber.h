@@ -75,6 +75,8 @@ private:
     QString texto(const char* campo) const;
     void abrePagamentos(const ChaveFatura& chave);
     bool executaPagamento(const QString& tipo, qint64 id, korv::db::Currency valor, const QString& data);
+    // Opens the invoice again in edit with what the clerk typed (after a refused save).
+    void retomaEdicao(const QList<korv::db::Variant>& digitados);
 
     korv::db::Connection* m_conexao;
     QString m_usuario;

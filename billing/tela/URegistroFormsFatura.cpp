@@ -7,6 +7,7 @@
 #include "billing/tela/UPesqComplexaNF.h"
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URegistroFormsCentroCusto.h"
+#include "billing/tela/UFrmRelRecebimento.h"
 #include "billing/tela/URelDiario_Crb.h"
 #include "billing/tela/URelPendencia_Crb.h"
 #include "billing/tela/URelNd_Nao_FaturadaCliente.h"
@@ -22,6 +23,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
+    korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
     RegistraFormsCentroCusto();
 }

@@ -213,7 +213,11 @@ DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent)
 {
     m_layout->setContentsMargins(6, 2, 6, 4);
     m_layout->setSpacing(2);
-    m_link.showValue = [this](Field* f) { showField(f); };
+    // A group bound to no data source is a screen's own choice: it keeps what the clerk clicks.
+    m_link.showValue = [this](Field* f) {
+        if (m_link.dataSource())
+            showField(f);
+    };
     connect(m_group, &QButtonGroup::idClicked, this, &DBRadioGroup::clickedByUser);
     m_link.refresh();
 }
@@ -258,7 +262,7 @@ void DBRadioGroup::showField(Field* f)
 
 void DBRadioGroup::clickedByUser(int index)
 {
-    if (index < 0 || index >= m_values.size() || !m_link.writeText(m_values.at(index)))
+    if (m_link.dataSource() && (index < 0 || index >= m_values.size() || !m_link.writeText(m_values.at(index))))
         showField(field());
     emit itemClicked(index);
 }
@@ -406,10 +410,15 @@ DBDateEdit::DBDateEdit(QWidget* parent) : QLineEdit(parent)
     m_calendarAction->setObjectName(QStringLiteral("Calendario"));
     m_calendarAction->setToolTip(QStringLiteral("Calendário"));
     connect(m_calendarAction, &QAction::triggered, this, &DBDateEdit::showCalendar);
-    m_link.showValue = [this](Field* f) { showField(f); };
+    m_link.showValue = [this](Field* f) {
+        if (m_link.dataSource())
+            showField(f);
+    };
+    // A date bound to no data source is a screen's own filter: the clerk always types or picks it.
     m_link.setEditable = [this](bool editable) {
-        setReadOnly(!editable);
-        m_calendarAction->setEnabled(editable);
+        const bool livre = !m_link.dataSource();
+        setReadOnly(!editable && !livre);
+        m_calendarAction->setEnabled(editable || livre);
     };
     // A record posted while the field still has the focus takes what was typed, in full form.
     m_link.typedText = [this] {
@@ -463,6 +472,8 @@ bool DBDateEdit::acceptTyped()
 void DBDateEdit::write(const QDate& date)
 {
     setDate(date);
+    if (!m_link.dataSource())
+        return;
     const korv::db::Variant value = date.isValid() ? korv::db::Variant(date) : korv::db::Variant();
     if (!m_link.write(value))
         showField(field());

@@ -3,10 +3,15 @@
 // payments with the credit they change.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "billing/modelo/UContasReceber.h"
+#include "billing/tela/UFrmRelRecebimento.h"
 #include "billing/tela/URelDiario_Crb.h"
 #include "billing/tela/URelPendencia_Crb.h"
 #include "platform/report/Relatorio.h"
+#include "platform/report/Saida.h"
+#include "tests/report/PdfTexto.h"
 #include "platform/ui/DialogHost.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -352,6 +357,44 @@ TEST_F(ContasReceberTest, PendingReportSelectionAndSummary)
     tela.CkCancelados->setChecked(false);
     tela.ImprimirClick();
     EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.")});
+}
+
+// Receipts: the invoices whose bank entry falls within the period's whole days, by client (each
+// client's subtotal) or by the day of entry.
+TEST_F(ContasReceberTest, ReceiptsReportByBankEntryDay)
+{
+    runScript(QStringLiteral(
+        "insert into dbo.fatura (cod_grupoempresa, numero_fat, sig_banco, cod_cnpj_cpf, data_vencimento, tot_bruto, tot_liquido, "
+        "tot_liquido_fin, data_acao_recebido) values "
+        "(1, 10, 'BB', '11222333000181', '2026-01-20', 100, 100, 100, '2026-01-05 00:00:00'), "
+        "(1, 11, 'BB', '11222333000181', '2026-01-20', 50, 50, 40, '2026-01-06 23:59:59'), "
+        "(1, 12, 'BB', '11222333000181', '2026-01-20', 30, 30, 30, '2026-01-07 00:00:00'), "
+        "(2, 13, 'BB', '60123456000170', '2026-01-20', 70, 70, 70, '2026-01-06 10:00'), "
+        "(2, 14, 'BB', '60123456000170', '2026-01-20', 90, 90, 90, null)"));
+    TFrmRelRecebimento tela;
+    EXPECT_EQ(tela.DataInicio->date(), QDate::currentDate());
+    EXPECT_EQ(tela.DataFim->date(), QDate::currentDate().addDays(1));
+    EXPECT_TRUE(tela.RBtnCli->isChecked());
+    tela.DataInicio->setDate(QDate(2026, 1, 5));
+    tela.DataFim->setDate(QDate(2026, 1, 6));
+    const auto linhas = [this, &tela] {
+        korv::report::Relatorio relatorio = tela.MontaRelatorio();
+        relatorio.prepara(main());
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("r.pdf"));
+        korv::report::GravaPdf(relatorio, pdf);
+        return reporttest::linhasDoPdf(pdf).join(QLatin1Char('\n'));
+    };
+    const QString porCliente = linhas();
+    EXPECT_TRUE(porCliente.contains(QStringLiteral("PERIODO DE 05/01/2026"))) << porCliente.toStdString();
+    EXPECT_TRUE(porCliente.contains(QStringLiteral("Faturas: 2"))) << "invoices 10 and 11 of ACME: " << porCliente.toStdString();
+    EXPECT_TRUE(porCliente.contains(QStringLiteral("140,00"))) << "ACME received 100 + 40";
+    EXPECT_TRUE(porCliente.contains(QStringLiteral("Total de faturas: 3"))) << "12 is of the next day, 14 was not received";
+    tela.RBtnData->setChecked(true);
+    const QString porData = linhas();
+    EXPECT_TRUE(porData.contains(QStringLiteral("Entrada bancária em 05/01/2026"))) << porData.toStdString();
+    EXPECT_TRUE(porData.contains(QStringLiteral("Entrada bancária em 06/01/2026")));
+    EXPECT_TRUE(porData.contains(QStringLiteral("110,00"))) << "the 6th: 40 + 70";
 }
 
 }  // namespace

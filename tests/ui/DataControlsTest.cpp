@@ -257,6 +257,18 @@ TEST_F(DataControlsTest, DateEditTakesTheTypedFormsOverASelectionAndRefusesTheRe
     user::typeText(&entrega, QString());
     EXPECT_TRUE(nota->fieldByName(QStringLiteral("DATA_ENTREGA")).isNull()) << "an emptied field is no date";
     nota->cancel();
+
+    // A report screen's date, bound to nothing, is typed the same way.
+    DBDateEdit filtro;
+    filtro.setDate(QDate(2026, 1, 1));
+    EXPECT_FALSE(filtro.isReadOnly());
+    filtro.setFocus();
+    user::pressKey(&filtro, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("15/03/2027"))
+        user::pressKey(&filtro, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_Slash, Qt::NoModifier, QString(c));
+    user::typeText(&filtro, QString());
+    EXPECT_EQ(filtro.date(), QDate(2027, 3, 15));
+    EXPECT_EQ(filtro.text(), QStringLiteral("15/03/2027"));
 }
 
 TEST_F(DataControlsTest, ADateAndTimeShowsAllItsDigitsInANarrowField)
@@ -322,6 +334,14 @@ TEST_F(DataControlsTest, ChoiceControlsStoreTheirValues)
 
     nota->last();  // no service: nothing chosen
     EXPECT_EQ(servico.currentIndex(), -1);
+
+    // A report screen's choice, bound to nothing, keeps the item clicked.
+    DBRadioGroup listar;
+    listar.setItems({QStringLiteral("AWBs"), QStringLiteral("Geral")}, {QStringLiteral("A"), QString()});
+    listar.button(1)->setChecked(true);
+    user::click(listar.button(0));
+    EXPECT_EQ(listar.value(), QStringLiteral("A"));
+    EXPECT_TRUE(listar.button(0)->isChecked());
 }
 
 TEST_F(DataControlsTest, GridShowsAndEditsRowsInPlace)
