@@ -1,6 +1,5 @@
 #include "parties/UCadTransportadoraTarifas.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -14,6 +13,7 @@
 #include "forms/UHubTelas.h"
 #include "forms/UImportaTarifaFila.h"
 #include "forms/ULogAlteracaoTarifas.h"
+#include "parties/UCadTransportadoraCidadeTarifa.h"
 #include "parties/UCadTransportadoraTarifaPesos.h"
 #include "parties/UGeneralidadesTransportadora.h"
 #include "platform/db/Dataset.h"
@@ -92,10 +92,10 @@ void TFCadTransportadoraTarifas::montaTela()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1, 1);
     tsTransportadoras = CriaAba(PageControl1, QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras Diversas"));
-    // PROVISIONAL: the city pairs get their embedded screen; until then their tab says so.
     tsCidadeTarifa = CriaAba(PageControl1, QStringLiteral("tsCidadeTarifa"), QStringLiteral("Transportadora Cidade Tarifa"));
-    (new QVBoxLayout(tsCidadeTarifa))
-        ->addWidget(new QLabel(QStringLiteral("não está disponível nesta versão."), tsCidadeTarifa));
+    CidadeTarifa = new TFCadTransportadoraCidadeTarifa(tsCidadeTarifa);
+    CidadeTarifa->setWindowFlags(Qt::Widget);
+    (new QVBoxLayout(tsCidadeTarifa))->addWidget(CidadeTarifa);
     tsTarifaPesos = CriaAba(PageControl1, QStringLiteral("tsTarifaPesos"), QStringLiteral("Transportadora Tarifa Pesos"));
     TarifaPesos = new TFCadTransportadoraTarifaPesos(tsTarifaPesos);
     TarifaPesos->setWindowFlags(Qt::Widget);
@@ -166,6 +166,7 @@ void TFCadTransportadoraTarifas::CarregaTarifasTransportadora(const QString& sig
     carrega(sigla);
     m_somenteConsulta = true;
     TarifaPesos->SomenteConsulta();
+    CidadeTarifa->SomenteConsulta();
     for (QPushButton* botao : m_edicao)
         botao->setEnabled(false);
 }
@@ -210,8 +211,9 @@ void TFCadTransportadoraTarifas::HabilitaCampos(bool habilitado)
     // The list and the surcharges work while the tariffs are browsed, not while one is typed.
     DBGrid1->setEnabled(!habilitado);
     HabilitaControles(Generalidades, !habilitado);
-    // The bands' screen switches its own controls (its tab is off while a tariff is typed).
+    // The embedded screens switch their own controls (their tabs are off while a tariff is typed).
     TarifaPesos->setEnabled(true);
+    CidadeTarifa->setEnabled(true);
     aoMudarTarifa();
 }
 
@@ -243,8 +245,13 @@ void TFCadTransportadoraTarifas::aplicaEstadoBotoes()
 
 void TFCadTransportadoraTarifas::aoMudarAba()
 {
-    if (PageControl1->currentWidget() == tsTransportadoras)
+    if (PageControl1->currentWidget() == tsTransportadoras) {
+        // Bands may have been changed on their tab: the surcharges' validities are read again.
+        Generalidades->InvalidaVigencias();
+        Generalidades->Atualiza();
         Botoes();
+    } else if (PageControl1->currentWidget() == tsCidadeTarifa)
+        CidadeTarifa->CarregaCidadeTarifa(siglaAtual(), codigoAtual());
     else if (PageControl1->currentWidget() == tsTarifaPesos)
         TarifaPesos->CarregaTarifaPesos(siglaAtual(), codigoAtual());
     else if (PageControl1->currentWidget() == tsAlteracoes)
