@@ -157,6 +157,15 @@ begin
 end;
 $$;
 
+-- The work table of a band import: the staged bands normalised and numbered.
+create function dbo.prepara_importacao_faixas_transportadora() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists importa_faixas_transportadora as
+    select * from dbo.transportadora_tarifa_pesos with no data;
+  truncate importa_faixas_transportadora;
+end $$;
+
 -- STORED_IMPORTA_TARIFA_PESOS: the bands staged from a workbook in the session table
 -- auxTransportadoraTarifaPesos replace, for each carrier, tariff code and validity the sheet
 -- names, the bands of that validity (with their surcharges); other validities keep theirs. The
@@ -174,9 +183,7 @@ begin
   if to_regclass('pg_temp.auxtransportadoratarifapesos') is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
-  create temp table if not exists importa_faixas_transportadora on commit drop as
-    select * from dbo.transportadora_tarifa_pesos with no data;
-  truncate importa_faixas_transportadora;
+  perform dbo.prepara_importacao_faixas_transportadora();
   insert into importa_faixas_transportadora
     (sig_transportadora, cod_tarifa, vigencia, seq, peso_de, peso_ate, valor_tarifa, vl_fixo, perc_advalorem,
      kg_adicional, tp_calcula_por_awb)

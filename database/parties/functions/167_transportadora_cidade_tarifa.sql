@@ -177,6 +177,16 @@ begin
 end;
 $$;
 
+-- The work table of a pair import: the staged pairs normalised.
+create function dbo.prepara_importacao_pares_transportadora() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists importa_pares_transportadora (
+    sig_transportadora varchar(3), cod_tarifa integer, cod_cidade_origem integer, cod_cidade_destino integer,
+    qtd_pedagio integer);
+  truncate importa_pares_transportadora;
+end $$;
+
 -- STORED_IMPORTA_CIDADE_TARIFA: the pairs staged from a workbook in the session table
 -- auxTransportadoraCidadeTarifa are added to their tariffs when missing; every pair of the sheet
 -- takes its number of tolls (`qtd_pedagio`). Pairs the sheet does not name are kept. The first
@@ -193,10 +203,7 @@ begin
   if to_regclass('pg_temp.auxtransportadoracidadetarifa') is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
-  create temp table if not exists importa_pares_transportadora (
-    sig_transportadora varchar(3), cod_tarifa integer, cod_cidade_origem integer, cod_cidade_destino integer,
-    qtd_pedagio integer) on commit drop;
-  truncate importa_pares_transportadora;
+  perform dbo.prepara_importacao_pares_transportadora();
   insert into importa_pares_transportadora
   select upper(btrim(a.sig_transportadora)), a.cod_tarifa, a.cod_cidade_origem, a.cod_cidade_destino, a.qtd_pedagio
     from pg_temp.auxtransportadoracidadetarifa a;
