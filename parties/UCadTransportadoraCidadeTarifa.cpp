@@ -181,6 +181,11 @@ void TFCadTransportadoraCidadeTarifa::aoMudarPar()
 void TFCadTransportadoraCidadeTarifa::HabilitaCampos(bool habilitado)
 {
     TFCadModel::HabilitaCampos(habilitado);
+    // The sheet and the deletion of all wait while a row is typed.
+    if (habilitado && btnImportar) {
+        btnImportar->setEnabled(false);
+        btnExcluirTodos->setEnabled(false);
+    }
     // The cities are the pair's key: chosen for a new pair, kept by a change.
     const bool novo = habilitado && Qry->state() == korv::db::DatasetState::Insert;
     for (const char* campo : {"COD_CIDADE_ORIGEM", "COD_CIDADE_DESTINO"}) {

@@ -36,8 +36,8 @@ public:
 
     korv::ui::DBGrid* DBGrid1;
     TGeneralidadesTransportadora* Generalidades;
-    QPushButton* btnImportar;
-    QPushButton* btnExcluirTodos;
+    QPushButton* btnImportar = nullptr;
+    QPushButton* btnExcluirTodos = nullptr;
 
 protected:
     void HabilitaCampos(bool habilitado) override;

@@ -47,7 +47,7 @@ TFCadTransportadoraTarifaPesos::TFCadTransportadoraTarifaPesos(QWidget* parent)
     AoClicar(btnExcluirTodos, this, [this] { ExcluirTodosClick(); });
     m_podeImportar = DireitoBotaoNivel3(QStringLiteral("Tarifa"), QStringLiteral("Geral AWB"), QStringLiteral("Alterar"));
     // Every band of the validity goes under the right to delete one.
-    AoMudarHabilitacao(Excluir, [this] { btnExcluirTodos->setEnabled(Excluir->isEnabled() && !m_somenteConsulta); });
+    AoMudarHabilitacao(Excluir, [this] { habilitaExcluirTodos(); });
 
     connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)
@@ -210,11 +210,22 @@ void TFCadTransportadoraTarifaPesos::aoMudarBanda()
     if (!EmEdicao(*Qry) && semTarifa)
         Incluir->setEnabled(false);
     btnImportar->setEnabled(m_podeImportar && !m_somenteConsulta && !semTarifa && !EmEdicao(*Qry));
+    habilitaExcluirTodos();
+}
+
+void TFCadTransportadoraTarifaPesos::habilitaExcluirTodos()
+{
+    btnExcluirTodos->setEnabled(Excluir->isEnabled() && !m_somenteConsulta && !chavesBanda().isEmpty());
 }
 
 void TFCadTransportadoraTarifaPesos::HabilitaCampos(bool habilitado)
 {
     TFCadModel::HabilitaCampos(habilitado);
+    // The sheet and the deletion of all wait while a row is typed.
+    if (habilitado && btnImportar) {
+        btnImportar->setEnabled(false);
+        btnExcluirTodos->setEnabled(false);
+    }
     // The validity is typed only for a new band; a band keeps its validity.
     Controle(QStringLiteral("VIGENCIA"))->setEnabled(false);
     cbVigencia->setEnabled(!habilitado);

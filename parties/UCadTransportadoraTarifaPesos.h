@@ -37,8 +37,8 @@ public:
     void ExcluirTodosClick();
 
     QComboBox* cbVigencia;
-    QPushButton* btnImportar;
-    QPushButton* btnExcluirTodos;
+    QPushButton* btnImportar = nullptr;
+    QPushButton* btnExcluirTodos = nullptr;
     korv::ui::DBGrid* DBGrid1;
     TGeneralidadesTransportadora* Generalidades;
 
@@ -50,6 +50,7 @@ private:
     void preencheVigencias(const QDate& preferida);
     void abreBandas();
     void aoMudarBanda();
+    void habilitaExcluirTodos();
     QDate vigenciaEscolhida() const;
     QVariantList chavesBanda() const;
     QString m_sigla;

@@ -42,6 +42,9 @@ TGeneralidadesTransportadora::TGeneralidadesTransportadora(QWidget* pai, korv::d
         cbVigencia = new QComboBox(this);
         cbVigencia->setObjectName(QStringLiteral("cbVigencia") + sufixo);
         cbVigencia->setEditable(true);
+        // A whole dd/mm/yyyy shows.
+        cbVigencia->setMinimumContentsLength(10);
+        cbVigencia->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         grade->addWidget(new QLabel(QStringLiteral("Vigência"), this), 0, coluna);
         grade->addWidget(cbVigencia, 1, coluna++);
         cbVigencia->installEventFilter(this);

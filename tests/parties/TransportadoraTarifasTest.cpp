@@ -367,6 +367,7 @@ TEST_F(TransportadoraTarifasTest, FaixasDePesoNaAbaDaTarifa)
     EXPECT_EQ(pesos.cbVigencia->count(), 0);
     EXPECT_EQ(pesos.findChild<QLineEdit*>(QStringLiteral("DBEdit_Tarifa"))->text(), QStringLiteral("2"));
     ASSERT_TRUE(pesos.Incluir->isEnabled()) << "a first band of a tariff without bands";
+    EXPECT_FALSE(pesos.btnExcluirTodos->isEnabled()) << "no band to delete";
     const auto digitaFaixa = [&](const QString& de, const QString& ate, const QString& valorTarifa) {
         for (const auto& [campo, texto] : {std::pair{"DBEdit_PesoDe", de}, std::pair{"DBEdit_PesoAte", ate},
                                            std::pair{"DBEdit_ValorTarifa", valorTarifa}}) {
@@ -377,6 +378,7 @@ TEST_F(TransportadoraTarifasTest, FaixasDePesoNaAbaDaTarifa)
         }
     };
     user::click(pesos.Incluir);
+    EXPECT_FALSE(pesos.btnImportar->isEnabled() || pesos.btnExcluirTodos->isEnabled()) << "while a band is typed";
     auto* vigencia = pesos.findChild<QLineEdit*>(QStringLiteral("DBEdit_Vigencia"));
     EXPECT_EQ(vigencia->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))) << "the screen's date";
     ASSERT_TRUE(vigencia->isEnabled());
@@ -596,7 +598,9 @@ TEST_F(TransportadoraTarifasTest, ParesDeCidadesNaAba)
     auto* codOrigem = pares.findChild<QLineEdit*>(QStringLiteral("DBEdit_CodOrigem"));
     ASSERT_NE(lookup("ORIGEM"), nullptr);
 
+    EXPECT_FALSE(pares.btnExcluirTodos->isEnabled()) << "no pair to delete";
     user::click(pares.Incluir);
+    EXPECT_FALSE(pares.btnImportar->isEnabled() || pares.btnExcluirTodos->isEnabled()) << "while a pair is typed";
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("CAMPINAS"));
     user::click(lookup("ORIGEM"));
     EXPECT_EQ(codOrigem->text(), QString::number(campinas));
