@@ -253,7 +253,7 @@ void TFCadTransportadoraCidadeTarifa::ImportarClick()
     if (!btnImportar->isEnabled())
         return;
     const LayoutImportacao layout{
-        .nome = QStringLiteral("TransportadoraCidadeTarifa"),
+        .nome = QStringLiteral("TRANSPORTADORA_CIDADE_TARIFA"),
         .tabelaReal = QStringLiteral("dbo.transportadora_cidade_tarifa"),
         .colunas = {QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("COD_CIDADE_ORIGEM"),
                     QStringLiteral("COD_CIDADE_DESTINO"), QStringLiteral("COD_TARIFA"), QStringLiteral("QTD_PEDAGIO")},

@@ -293,7 +293,7 @@ void TFCadTransportadoraTarifaPesos::ImportarClick()
     if (!btnImportar->isEnabled())
         return;
     const LayoutImportacao layout{
-        .nome = QStringLiteral("TransportadoraTarifaPesos"),
+        .nome = QStringLiteral("TRANSPORTADORA_TARIFA_PESOS"),
         .tabelaReal = QStringLiteral("dbo.transportadora_tarifa_pesos"),
         .colunas = {QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("COD_TARIFA"), QStringLiteral("VIGENCIA"),
                     QStringLiteral("PESO_DE"), QStringLiteral("PESO_ATE"), QStringLiteral("VALOR_TARIFA"),

@@ -750,7 +750,7 @@ TEST_F(TransportadoraTarifasTest, ParesImportadosDaPlanilha)
     adminExecute(QStringLiteral("update dbo.acessonivel3btn set enabled_btn = 'N' where usuario = :u "
                                 "and desc_nivel3 = 'Geral AWB' and desc_btn = 'Alterar'"),
                  {UsuarioLogadoCurto});
-    runScript("create temp table if not exists auxtransportadoracidadetarifa as "
+    runScript("create temp table if not exists auxtransportadora_cidade_tarifa as "
               "select * from dbo.transportadora_cidade_tarifa with no data;");
     EXPECT_THROW(main().execute(QStringLiteral("select dbo.stored_importa_cidade_tarifa()")), korv::db::DbError);
     EXPECT_THROW(main().execute(QStringLiteral("select dbo.stored_iae_transportadora_cidade_tarifa('E', 'ZRD', 1, :o, :o, "

@@ -167,7 +167,7 @@ begin
 end $$;
 
 -- STORED_IMPORTA_TARIFA_PESOS: the bands staged from a workbook in the session table
--- auxTransportadoraTarifaPesos replace, for each carrier, tariff code and validity the sheet
+-- auxTRANSPORTADORA_TARIFA_PESOS replace, for each carrier, tariff code and validity the sheet
 -- names, the bands of that validity (with their surcharges); other validities keep theirs. The
 -- bands are numbered by initial weight. The first fault refuses the whole sheet (the caller's
 -- transaction keeps nothing): a tariff not registered, a required value missing, inverted or
@@ -180,7 +180,7 @@ declare
   validade record;
 begin
   perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Geral AWB', array['Alterar']);
-  if to_regclass('pg_temp.auxtransportadoratarifapesos') is null then
+  if to_regclass('pg_temp.auxtransportadora_tarifa_pesos') is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
   perform dbo.prepara_importacao_faixas_transportadora();
@@ -192,7 +192,7 @@ begin
                             order by a.peso_de, a.peso_ate),
          a.peso_de, a.peso_ate, a.valor_tarifa, upper(nullif(btrim(a.vl_fixo), '')), a.perc_advalorem,
          a.kg_adicional, false
-    from pg_temp.auxtransportadoratarifapesos a;
+    from pg_temp.auxtransportadora_tarifa_pesos a;
   if not found then
     raise exception 'A planilha não tem faixas de peso.';
   end if;

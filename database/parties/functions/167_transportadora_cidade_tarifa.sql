@@ -188,7 +188,7 @@ begin
 end $$;
 
 -- STORED_IMPORTA_CIDADE_TARIFA: the pairs staged from a workbook in the session table
--- auxTransportadoraCidadeTarifa are added to their tariffs when missing; every pair of the sheet
+-- auxTRANSPORTADORA_CIDADE_TARIFA are added to their tariffs when missing; every pair of the sheet
 -- takes its number of tolls (`qtd_pedagio`). Pairs the sheet does not name are kept. The first
 -- fault refuses the whole sheet: a tariff or a city not registered, a value missing, a negative
 -- number of tolls, a pair named twice.
@@ -200,13 +200,13 @@ declare
   grupo record;
 begin
   perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Geral AWB', array['Alterar']);
-  if to_regclass('pg_temp.auxtransportadoracidadetarifa') is null then
+  if to_regclass('pg_temp.auxtransportadora_cidade_tarifa') is null then
     raise exception 'A planilha de importação não foi lida.';
   end if;
   perform dbo.prepara_importacao_pares_transportadora();
   insert into importa_pares_transportadora
   select upper(btrim(a.sig_transportadora)), a.cod_tarifa, a.cod_cidade_origem, a.cod_cidade_destino, a.qtd_pedagio
-    from pg_temp.auxtransportadoracidadetarifa a;
+    from pg_temp.auxtransportadora_cidade_tarifa a;
   if not found then
     raise exception 'A planilha não tem pares de cidades.';
   end if;
