@@ -49,6 +49,9 @@ TFCadTransportadoraTarifas::TFCadTransportadoraTarifas(QWidget* parent) : TFCadM
             aoMudarTarifa();
     });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { aoMudarTarifa(); });
+    // A band or a pair being typed keeps its tab and its tariff until it is saved or cancelled.
+    for (korv::ui::DataSource* embutida : {TarifaPesos->ds, CidadeTarifa->ds})
+        connect(embutida, &korv::ui::DataSource::stateChanged, this, [this] { aoMudarTarifa(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { aoMudarAba(); }); });
     m_edicao = {Incluir, Alterar, Excluir, Gravar, Cancelar, btnImportar, Generalidades->btnMais, Generalidades->btnMenos};
     for (QPushButton* botao : m_edicao)
@@ -171,9 +174,14 @@ void TFCadTransportadoraTarifas::CarregaTarifasTransportadora(const QString& sig
         botao->setEnabled(false);
 }
 
+bool TFCadTransportadoraTarifas::embutidaEmEdicao() const
+{
+    return EmEdicao(*TarifaPesos->Qry) || EmEdicao(*CidadeTarifa->Qry);
+}
+
 void TFCadTransportadoraTarifas::PesquisarClick()
 {
-    if (EmEdicao(*Qry))
+    if (EmEdicao(*Qry) || embutidaEmEdicao())
         return;
     AbrePesquisa(QStringLiteral("TFPesqSimplesTransportadora"));
     if (!RetornoPesquisa1.trimmed().isEmpty())
@@ -221,8 +229,11 @@ void TFCadTransportadoraTarifas::HabilitaCampos(bool habilitado)
 void TFCadTransportadoraTarifas::aoMudarTarifa()
 {
     const bool emEdicao = EmEdicao(*Qry);
+    const bool embutida = embutidaEmEdicao();
     for (int aba = 1; aba < PageControl1->count(); ++aba)
-        PageControl1->setTabEnabled(aba, !emEdicao && codigoAtual() > 0);
+        PageControl1->setTabEnabled(aba, !emEdicao && codigoAtual() > 0 &&
+                                             (!embutida || aba == PageControl1->currentIndex()));
+    PageControl1->setTabEnabled(0, !embutida);
     if (emEdicao)
         Generalidades->Fecha();
     else
@@ -240,6 +251,7 @@ void TFCadTransportadoraTarifas::aplicaEstadoBotoes()
     if (primeira && !emEdicao && m_sigla.isEmpty())
         Incluir->setEnabled(false);
     btnImportar->setEnabled(primeira && !emEdicao && m_podeImportar && !m_somenteConsulta);
+    Pesquisar->setEnabled(!emEdicao && !embutidaEmEdicao());
     Generalidades->PermiteEdicao(!emEdicao && codigoAtual() > 0 && Alterar->isEnabled() && !m_somenteConsulta);
 }
 

@@ -58,6 +58,7 @@ private:
     void aoMudarTarifa();
     void aoMudarAba();
     void aplicaEstadoBotoes();
+    bool embutidaEmEdicao() const;
     void mostraAlteracoes();
     QString siglaAtual() const;
     int codigoAtual() const;

@@ -601,6 +601,8 @@ TEST_F(TransportadoraTarifasTest, ParesDeCidadesNaAba)
     EXPECT_FALSE(pares.btnExcluirTodos->isEnabled()) << "no pair to delete";
     user::click(pares.Incluir);
     EXPECT_FALSE(pares.btnImportar->isEnabled() || pares.btnExcluirTodos->isEnabled()) << "while a pair is typed";
+    EXPECT_FALSE(tela->PageControl1->isTabEnabled(0) || tela->Pesquisar->isEnabled())
+        << "the pair typed keeps its tariff";
     korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("CAMPINAS"));
     user::click(lookup("ORIGEM"));
     EXPECT_EQ(codOrigem->text(), QString::number(campinas));
