@@ -132,6 +132,7 @@ void TFCadTransportadoraCidadeTarifa::CarregaCidadeTarifa(const QString& sigla, 
     m_codigo = codigo;
     // The validities offered are the tariff's bands, which may have changed on their tab.
     Generalidades->InvalidaVigencias();
+    m_parMostrado.clear();
     abrePares();
 }
 
@@ -140,9 +141,11 @@ void TFCadTransportadoraCidadeTarifa::abrePares()
     Qry->close();
     if (!m_sigla.isEmpty() && m_codigo > 0) {
         Qry->setParamValues({m_sigla, m_codigo});
+        // The first pair's surcharges follow the opening (the data source tells of the new row).
         Qry->open();
+    } else {
+        aoMudarPar();
     }
-    aoMudarPar();
     Botoes();
     Edit(QStringLiteral("SIG_TRANSPORTADORA"))->setText(m_sigla);
     Edit(QStringLiteral("COD_TARIFA"))->setText(m_codigo > 0 ? QString::number(m_codigo) : QString());
@@ -163,11 +166,15 @@ void TFCadTransportadoraCidadeTarifa::SomenteConsulta()
 
 void TFCadTransportadoraCidadeTarifa::aoMudarPar()
 {
-    const bool temPar = !chavesPar().isEmpty();
-    if (temPar)
-        Generalidades->Atualiza();
-    else
+    const QVariantList par = chavesPar();
+    const bool temPar = !par.isEmpty();
+    // The data source tells of one move more than once (the row, then its state): the pair's
+    // surcharges are read once per pair shown.
+    if (!temPar)
         Generalidades->Fecha();
+    else if (par != m_parMostrado)
+        Generalidades->Atualiza();
+    m_parMostrado = par;
     Generalidades->PermiteEdicao(!m_somenteConsulta && temPar && Alterar->isEnabled());
     const bool semTarifa = m_sigla.isEmpty() || m_codigo <= 0;
     const bool emEdicao = EmEdicao(*Qry);
