@@ -690,6 +690,12 @@ TEST_F(TransportadoraTarifasTest, ParesDeCidadesNaAba)
     EXPECT_EQ(log(), QStringLiteral("I ZRD 1 %1 %2 TABELA 2027|A ZRD 1 %1 %2 TABELA 2027|I ZRD 1 %1 01/06/2027 TABELA 2027|"
                                     "E ZRD 1 %3-%3 %2 TABELA 2027|E ZRD 1 %1 %2 TABELA 2027")
                          .arg(par, hoje, QString::number(saoPaulo)));
+    // The clerk sees them on "Alterações" of the code.
+    tela->PageControl1->setCurrentWidget(tela->tsAlteracoes);
+    auto* viewer = tela->findChild<TFLogAlteracaoTarifas*>();
+    ASSERT_NE(viewer, nullptr);
+    user::click(viewer->Executar);
+    EXPECT_EQ(viewer->QryHist->recordCount(), 5);
 }
 
 // The pairs' sheet: refused whole at its first fault (a header cell past the template, a city or
