@@ -462,8 +462,10 @@ ResultadoLeitura ImportacaoPlanilha::confereCabecalho(const Planilha& planilha)
         juntos += nome;
     }
     // The whole header must match: an empty header or one that is only the beginning of the
-    // expected one would stage rows without the columns they need.
-    const bool confere = !juntos.isEmpty() && !celulaVazia
+    // expected one would stage rows without the columns they need; a header cell after the last
+    // column is a sheet of another layout, whose columns would land in the wrong fields.
+    const bool sobra = m_ultimaColuna + 1 < 255 && !planilha.celula(0, m_ultimaColuna + 1).comoTexto().trimmed().isEmpty();
+    const bool confere = !juntos.isEmpty() && !celulaVazia && !sobra
         && (m_cabecalhoEsperado.isEmpty() || juntos.toUpper() == m_cabecalhoEsperado.trimmed().toUpper());
     if (!confere)
         return {QStringLiteral("Campos da Planilha não conferem com o esperado!"), true};

@@ -34,3 +34,8 @@ select dbo.prepara_agrupamento_notfis();
 -- The charter sheet of the AWB tariffs, staged in the layout of its view.
 create temp table auxtarawbciacharter as select * from dbo.view_importa_tarawbcharter where false;
 select dbo.prepara_importacao_charter();
+-- The weight bands and the city pairs of the road tariffs, staged in their tables' layouts.
+create temp table auxtransportadora_tarifa_pesos as select * from dbo.transportadora_tarifa_pesos where false;
+select dbo.prepara_importacao_faixas_transportadora();
+create temp table auxtransportadora_cidade_tarifa as select * from dbo.transportadora_cidade_tarifa where false;
+select dbo.prepara_importacao_pares_transportadora();

@@ -102,6 +102,15 @@ QPushButton* TFCadModel::botao(const QString& nome, const QString& legenda, void
     return button;
 }
 
+QPushButton* TFCadModel::BotaoNaBarra(const QString& nome, const QString& legenda, const QString& dica)
+{
+    auto* button = new QPushButton(legenda, ToolBar);
+    button->setObjectName(nome);
+    button->setToolTip(dica);
+    ToolBar->addWidget(button);
+    return button;
+}
+
 void TFCadModel::executaAcao(void (TFCadModel::*handler)())
 {
     try {

@@ -101,6 +101,8 @@ public:
     bool ExcluiComPergunta(const QString& pergunta);
     void SeparaTitulo();
     void AtribuiMenuExportar();
+    // A button of the screen's own added to the tool bar, with its hint; the screen connects it.
+    QPushButton* BotaoNaBarra(const QString& nome, const QString& legenda, const QString& dica);
 
     // Layout.
     QToolBar* ToolBar;

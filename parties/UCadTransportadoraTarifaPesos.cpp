@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UAcesso.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
 #include "forms/UAcompanhaBotao.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UHubTelas.h"
@@ -38,6 +40,14 @@ TFCadTransportadoraTarifaPesos::TFCadTransportadoraTarifaPesos(QWidget* parent)
     FormCreate();
     EscondeBotaoDaBarra(Pesquisar);
     EscondeBotaoDaBarra(Sair);
+    btnImportar = BotaoNaBarra(QStringLiteral("btnImportar"), QStringLiteral("Importar"), QStringLiteral("Importar Tarifas"));
+    btnExcluirTodos = BotaoNaBarra(QStringLiteral("btnExcluirTodos"), QStringLiteral("Excluir Todos"),
+                                   QStringLiteral("Excluir Todas Tarifas"));
+    AoClicar(btnImportar, this, [this] { ImportarClick(); });
+    AoClicar(btnExcluirTodos, this, [this] { ExcluirTodosClick(); });
+    m_podeImportar = DireitoBotaoNivel3(QStringLiteral("Tarifa"), QStringLiteral("Geral AWB"), QStringLiteral("Alterar"));
+    // Every band of the validity goes under the right to delete one.
+    AoMudarHabilitacao(Excluir, [this] { habilitaExcluirTodos(); });
 
     connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)
@@ -179,8 +189,8 @@ void TFCadTransportadoraTarifaPesos::abreBandas()
 void TFCadTransportadoraTarifaPesos::SomenteConsulta()
 {
     m_somenteConsulta = true;
-    for (QPushButton* botao : {Incluir, Alterar, Excluir, Gravar, Cancelar, Generalidades->btnMais,
-                               Generalidades->btnMenos}) {
+    for (QPushButton* botao : {Incluir, Alterar, Excluir, Gravar, Cancelar, btnImportar, btnExcluirTodos,
+                               Generalidades->btnMais, Generalidades->btnMenos}) {
         botao->setEnabled(false);
         AoMudarHabilitacao(botao, [botao] {
             if (botao->isEnabled())
@@ -196,13 +206,26 @@ void TFCadTransportadoraTarifaPesos::aoMudarBanda()
     else
         Generalidades->Atualiza();
     Generalidades->PermiteEdicao(!m_somenteConsulta && !chavesBanda().isEmpty() && Alterar->isEnabled());
-    if (!EmEdicao(*Qry) && (m_sigla.isEmpty() || m_codigo <= 0))
+    const bool semTarifa = m_sigla.isEmpty() || m_codigo <= 0;
+    if (!EmEdicao(*Qry) && semTarifa)
         Incluir->setEnabled(false);
+    btnImportar->setEnabled(m_podeImportar && !m_somenteConsulta && !semTarifa && !EmEdicao(*Qry));
+    habilitaExcluirTodos();
+}
+
+void TFCadTransportadoraTarifaPesos::habilitaExcluirTodos()
+{
+    btnExcluirTodos->setEnabled(Excluir->isEnabled() && !m_somenteConsulta && !chavesBanda().isEmpty());
 }
 
 void TFCadTransportadoraTarifaPesos::HabilitaCampos(bool habilitado)
 {
     TFCadModel::HabilitaCampos(habilitado);
+    // The sheet and the deletion of all wait while a row is typed.
+    if (habilitado && btnImportar) {
+        btnImportar->setEnabled(false);
+        btnExcluirTodos->setEnabled(false);
+    }
     // The validity is typed only for a new band; a band keeps its validity.
     Controle(QStringLiteral("VIGENCIA"))->setEnabled(false);
     cbVigencia->setEnabled(!habilitado);
@@ -262,5 +285,42 @@ void TFCadTransportadoraTarifaPesos::ExcluirClick()
     if (!ExcluiComPergunta(QStringLiteral("Confirma exclusão?")))
         return;
     preencheVigencias(vigencia);
+    abreBandas();
+}
+
+void TFCadTransportadoraTarifaPesos::ImportarClick()
+{
+    if (!btnImportar->isEnabled())
+        return;
+    const LayoutImportacao layout{
+        .nome = QStringLiteral("TRANSPORTADORA_TARIFA_PESOS"),
+        .tabelaReal = QStringLiteral("dbo.transportadora_tarifa_pesos"),
+        .colunas = {QStringLiteral("SIG_TRANSPORTADORA"), QStringLiteral("COD_TARIFA"), QStringLiteral("VIGENCIA"),
+                    QStringLiteral("PESO_DE"), QStringLiteral("PESO_ATE"), QStringLiteral("VALOR_TARIFA"),
+                    QStringLiteral("VL_FIXO"), QStringLiteral("PERC_ADVALOREM"), QStringLiteral("KG_ADICIONAL")},
+        .procedimento = QStringLiteral("STORED_IMPORTA_TARIFA_PESOS"),
+        .antesDoArquivo = [this] { SolicitaMotivo(); }};
+    if (ImportaPlanilhaTela(this, *Qry->connection(), layout))
+        CarregaTarifaPesos(m_sigla, m_codigo);
+}
+
+void TFCadTransportadoraTarifaPesos::ExcluirTodosClick()
+{
+    const QVariantList banda = chavesBanda();
+    if (banda.isEmpty() || m_somenteConsulta)
+        return;
+    if (MensagemSistema(this, QStringLiteral("Confirma exclusão de todos registros?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    SolicitaMotivo();
+    try {
+        Qry->connection()->execute(
+            QStringLiteral("select dbo.stored_iae_transportadora_tarifa_pesos('X', :sig, :cod, :vigencia, :seq, null, "
+                           "null, null, null, null, null)"),
+            banda);
+    } catch (const korv::db::DbError& erro) {
+        MensagemSistema(this, erro.userMessage(), MB_ICONERROR);
+        return;
+    }
+    preencheVigencias(banda.at(2).toDate());
     abreBandas();
 }

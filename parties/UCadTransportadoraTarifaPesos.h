@@ -31,8 +31,14 @@ public:
     void GravarClick() override;
     void CancelarClick() override;
     void ExcluirClick() override;
+    // "Importar": the bands of a sheet replace those of each validity it names.
+    void ImportarClick();
+    // "Excluir Todos": every band of the validity shown.
+    void ExcluirTodosClick();
 
     QComboBox* cbVigencia;
+    QPushButton* btnImportar = nullptr;
+    QPushButton* btnExcluirTodos = nullptr;
     korv::ui::DBGrid* DBGrid1;
     TGeneralidadesTransportadora* Generalidades;
 
@@ -44,10 +50,12 @@ private:
     void preencheVigencias(const QDate& preferida);
     void abreBandas();
     void aoMudarBanda();
+    void habilitaExcluirTodos();
     QDate vigenciaEscolhida() const;
     QVariantList chavesBanda() const;
     QString m_sigla;
     int m_codigo = 0;
     QDate m_vigenciaPadrao;
     bool m_somenteConsulta = false;
+    bool m_podeImportar = false;
 };

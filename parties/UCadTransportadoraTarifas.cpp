@@ -1,6 +1,5 @@
 #include "parties/UCadTransportadoraTarifas.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -14,6 +13,7 @@
 #include "forms/UHubTelas.h"
 #include "forms/UImportaTarifaFila.h"
 #include "forms/ULogAlteracaoTarifas.h"
+#include "parties/UCadTransportadoraCidadeTarifa.h"
 #include "parties/UCadTransportadoraTarifaPesos.h"
 #include "parties/UGeneralidadesTransportadora.h"
 #include "platform/db/Dataset.h"
@@ -49,6 +49,9 @@ TFCadTransportadoraTarifas::TFCadTransportadoraTarifas(QWidget* parent) : TFCadM
             aoMudarTarifa();
     });
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { aoMudarTarifa(); });
+    // A band or a pair being typed keeps its tab and its tariff until it is saved or cancelled.
+    for (korv::ui::DataSource* embutida : {TarifaPesos->ds, CidadeTarifa->ds})
+        connect(embutida, &korv::ui::DataSource::stateChanged, this, [this] { aoMudarTarifa(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ExecutaAcao(this, [this] { aoMudarAba(); }); });
     m_edicao = {Incluir, Alterar, Excluir, Gravar, Cancelar, btnImportar, Generalidades->btnMais, Generalidades->btnMenos};
     for (QPushButton* botao : m_edicao)
@@ -92,10 +95,10 @@ void TFCadTransportadoraTarifas::montaTela()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1, 1);
     tsTransportadoras = CriaAba(PageControl1, QStringLiteral("tsTransportadoras"), QStringLiteral("Transportadoras Diversas"));
-    // PROVISIONAL: the city pairs get their embedded screen; until then their tab says so.
     tsCidadeTarifa = CriaAba(PageControl1, QStringLiteral("tsCidadeTarifa"), QStringLiteral("Transportadora Cidade Tarifa"));
-    (new QVBoxLayout(tsCidadeTarifa))
-        ->addWidget(new QLabel(QStringLiteral("não está disponível nesta versão."), tsCidadeTarifa));
+    CidadeTarifa = new TFCadTransportadoraCidadeTarifa(tsCidadeTarifa);
+    CidadeTarifa->setWindowFlags(Qt::Widget);
+    (new QVBoxLayout(tsCidadeTarifa))->addWidget(CidadeTarifa);
     tsTarifaPesos = CriaAba(PageControl1, QStringLiteral("tsTarifaPesos"), QStringLiteral("Transportadora Tarifa Pesos"));
     TarifaPesos = new TFCadTransportadoraTarifaPesos(tsTarifaPesos);
     TarifaPesos->setWindowFlags(Qt::Widget);
@@ -166,13 +169,19 @@ void TFCadTransportadoraTarifas::CarregaTarifasTransportadora(const QString& sig
     carrega(sigla);
     m_somenteConsulta = true;
     TarifaPesos->SomenteConsulta();
+    CidadeTarifa->SomenteConsulta();
     for (QPushButton* botao : m_edicao)
         botao->setEnabled(false);
 }
 
+bool TFCadTransportadoraTarifas::embutidaEmEdicao() const
+{
+    return EmEdicao(*TarifaPesos->Qry) || EmEdicao(*CidadeTarifa->Qry);
+}
+
 void TFCadTransportadoraTarifas::PesquisarClick()
 {
-    if (EmEdicao(*Qry))
+    if (EmEdicao(*Qry) || embutidaEmEdicao())
         return;
     AbrePesquisa(QStringLiteral("TFPesqSimplesTransportadora"));
     if (!RetornoPesquisa1.trimmed().isEmpty())
@@ -210,8 +219,9 @@ void TFCadTransportadoraTarifas::HabilitaCampos(bool habilitado)
     // The list and the surcharges work while the tariffs are browsed, not while one is typed.
     DBGrid1->setEnabled(!habilitado);
     HabilitaControles(Generalidades, !habilitado);
-    // The bands' screen switches its own controls (its tab is off while a tariff is typed).
+    // The embedded screens switch their own controls (their tabs are off while a tariff is typed).
     TarifaPesos->setEnabled(true);
+    CidadeTarifa->setEnabled(true);
     aoMudarTarifa();
 }
 
@@ -219,8 +229,11 @@ void TFCadTransportadoraTarifas::HabilitaCampos(bool habilitado)
 void TFCadTransportadoraTarifas::aoMudarTarifa()
 {
     const bool emEdicao = EmEdicao(*Qry);
+    const bool embutida = embutidaEmEdicao();
     for (int aba = 1; aba < PageControl1->count(); ++aba)
-        PageControl1->setTabEnabled(aba, !emEdicao && codigoAtual() > 0);
+        PageControl1->setTabEnabled(aba, !emEdicao && codigoAtual() > 0 &&
+                                             (!embutida || aba == PageControl1->currentIndex()));
+    PageControl1->setTabEnabled(0, !embutida);
     if (emEdicao)
         Generalidades->Fecha();
     else
@@ -238,13 +251,19 @@ void TFCadTransportadoraTarifas::aplicaEstadoBotoes()
     if (primeira && !emEdicao && m_sigla.isEmpty())
         Incluir->setEnabled(false);
     btnImportar->setEnabled(primeira && !emEdicao && m_podeImportar && !m_somenteConsulta);
+    Pesquisar->setEnabled(!emEdicao && !embutidaEmEdicao());
     Generalidades->PermiteEdicao(!emEdicao && codigoAtual() > 0 && Alterar->isEnabled() && !m_somenteConsulta);
 }
 
 void TFCadTransportadoraTarifas::aoMudarAba()
 {
-    if (PageControl1->currentWidget() == tsTransportadoras)
+    if (PageControl1->currentWidget() == tsTransportadoras) {
+        // Bands may have been changed on their tab: the surcharges' validities are read again.
+        Generalidades->InvalidaVigencias();
+        Generalidades->Atualiza();
         Botoes();
+    } else if (PageControl1->currentWidget() == tsCidadeTarifa)
+        CidadeTarifa->CarregaCidadeTarifa(siglaAtual(), codigoAtual());
     else if (PageControl1->currentWidget() == tsTarifaPesos)
         TarifaPesos->CarregaTarifaPesos(siglaAtual(), codigoAtual());
     else if (PageControl1->currentWidget() == tsAlteracoes)

@@ -13,6 +13,7 @@
 #include "forms/UCadModel.h"
 
 class QTabWidget;
+class TFCadTransportadoraCidadeTarifa;
 class TFCadTransportadoraTarifaPesos;
 class TGeneralidadesTransportadora;
 namespace korv::ui {
@@ -44,6 +45,7 @@ public:
     korv::ui::DBGrid* DBGrid1;
     TGeneralidadesTransportadora* Generalidades;
     TFCadTransportadoraTarifaPesos* TarifaPesos;
+    TFCadTransportadoraCidadeTarifa* CidadeTarifa;
     QPushButton* btnImportar;
 
 protected:
@@ -56,6 +58,7 @@ private:
     void aoMudarTarifa();
     void aoMudarAba();
     void aplicaEstadoBotoes();
+    bool embutidaEmEdicao() const;
     void mostraAlteracoes();
     QString siglaAtual() const;
     int codigoAtual() const;

@@ -42,6 +42,9 @@ TGeneralidadesTransportadora::TGeneralidadesTransportadora(QWidget* pai, korv::d
         cbVigencia = new QComboBox(this);
         cbVigencia->setObjectName(QStringLiteral("cbVigencia") + sufixo);
         cbVigencia->setEditable(true);
+        // A whole dd/mm/yyyy shows.
+        cbVigencia->setMinimumContentsLength(10);
+        cbVigencia->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         grade->addWidget(new QLabel(QStringLiteral("Vigência"), this), 0, coluna);
         grade->addWidget(cbVigencia, 1, coluna++);
         cbVigencia->installEventFilter(this);
@@ -87,7 +90,10 @@ TGeneralidadesTransportadora::TGeneralidadesTransportadora(QWidget* pai, korv::d
 bool TGeneralidadesTransportadora::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == cbVigencia && evento->type() == QEvent::FocusIn)
-        ExecutaAcao(this, [this] { Atualiza(); });
+        ExecutaAcao(this, [this] {
+            InvalidaVigencias();
+            Atualiza();
+        });
     return QGroupBox::eventFilter(objeto, evento);
 }
 
@@ -128,14 +134,14 @@ void TGeneralidadesTransportadora::Atualiza()
         return;
     }
     Lista->close();
-    m_vigencias->close();
-    if (cbVigencia)
-        m_vigencias->setParamValues({sigla, codigo});
     // The list's validity filter is the combo's text after it is refilled: the combo keeps the
     // text typed, or takes the newest validity when it had none.
-    QString texto = cbVigencia ? cbVigencia->currentText() : QString();
-    if (cbVigencia) {
+    if (cbVigencia && m_vigenciasLidas != std::pair{sigla, codigo}) {
+        QString texto = cbVigencia->currentText();
+        m_vigencias->close();
+        m_vigencias->setParamValues({sigla, codigo});
         m_vigencias->open();
+        m_vigenciasLidas = std::pair{sigla, codigo};
         cbVigencia->blockSignals(true);
         cbVigencia->clear();
         for (m_vigencias->first(); !m_vigencias->eof(); m_vigencias->next())
@@ -144,8 +150,9 @@ void TGeneralidadesTransportadora::Atualiza()
             texto = cbVigencia->itemText(0);
         cbVigencia->setEditText(texto);
         cbVigencia->blockSignals(false);
-        cbVigencia->setEnabled(true);
     }
+    if (cbVigencia)
+        cbVigencia->setEnabled(true);
     QVariantList parametros = chaves;
     if (m_config.filtroVigencia)
         parametros << vigenciaFiltro();

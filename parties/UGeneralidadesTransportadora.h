@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -51,8 +52,11 @@ public:
 
     // The kinds of the level, the first selected.
     void PreencheTipos();
-    // The validities offered and the list of the host's current row, in one round trip.
+    // The list of the host's current row, and the validities offered when the tariff is another
+    // than the one they were read for or they were declared stale.
     void Atualiza();
+    // The tariff's band validities are read again at the next Atualiza.
+    void InvalidaVigencias() { m_vigenciasLidas.reset(); }
     void Fecha();
     // "+" and "-" work only while the host allows changes.
     void PermiteEdicao(bool permite);
@@ -76,4 +80,6 @@ private:
     korv::db::Connection* m_conexao;
     ConfigGeneralidades m_config;
     korv::db::Dataset* m_vigencias;
+    // The tariff whose validities the combo holds.
+    std::optional<std::pair<QString, int>> m_vigenciasLidas;
 };

@@ -12,3 +12,8 @@ TFDMDataBase& ModuloDadosBench()
     }();
     return *modulo;
 }
+
+korv::db::Connection& ConexaoModuloBench()
+{
+    return *ModuloDadosBench().ADODatabase;
+}

@@ -10,14 +10,12 @@
 // the measure, so every run finds the same rows.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <cstdio>
 #include <memory>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "bench/common/MedeBench.h"
 #include "bench/common/ModuloDadosBench.h"
-#include "bench/common/VolumeBench.h"
 #include "forms/UListaDetalhe.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -28,28 +26,10 @@ using korv::db::Connection;
 
 namespace {
 
-Connection& conexaoBench()
-{
-    return *ModuloDadosBench().ADODatabase;
-}
-
-template <class Acao>
-void mede(benchmark::State& state, Acao acao)
-{
-    Connection& conexao = conexaoBench();
-    double viagens = 0;
-    for (auto _ : state) {
-        const quint64 antes = conexao.roundTrips();
-        acao(state);
-        viagens = double(conexao.roundTrips() - antes);
-    }
-    state.counters["round_trips"] = viagens;
-}
-
 // The carrier screen's "Convencional/Charter/Específica": the screen of B00 in consultation.
 void BM_AbreTarifasDaCia(benchmark::State& state)
 {
-    mede(state, [](benchmark::State& s) {
+    MedeViagens(state, ConexaoModuloBench(), [](benchmark::State& s) {
         s.PauseTiming();
         auto tela = std::make_unique<TFCadTarifaAWB>();
         s.ResumeTiming();
@@ -70,7 +50,7 @@ void BM_FiltraRotas(benchmark::State& state)
     TFCadTarifaAWB tela;
     tela.CarregaTarifaAWBTransportadora(QStringLiteral("B00"));
     tela.FiltroRotas->Origem->setEditText(QStringLiteral("ZAB"));
-    mede(state, [&](benchmark::State&) {
+    MedeViagens(state, ConexaoModuloBench(), [&](benchmark::State&) {
         tela.AplicaFiltroTarifa();
         benchmark::DoNotOptimize(tela.Rotas->Qry->recordCount());
     });
@@ -82,8 +62,8 @@ BENCHMARK(BM_FiltraRotas)->Unit(benchmark::kMillisecond);
 // "Excluir Tudo": the 5,000 routes of one of B00's validities, with a log row each.
 void BM_ExcluiVigencia5000Rotas(benchmark::State& state)
 {
-    Connection& conexao = conexaoBench();
-    mede(state, [&](benchmark::State& s) {
+    Connection& conexao = ConexaoModuloBench();
+    MedeViagens(state, ConexaoModuloBench(), [&](benchmark::State& s) {
         s.PauseTiming();
         korv::db::Transaction transacao(conexao);
         s.ResumeTiming();
@@ -100,7 +80,7 @@ BENCHMARK(BM_ExcluiVigencia5000Rotas)->Unit(benchmark::kMillisecond)->Iterations
 // reader stages it, then imported.
 void BM_ImportaCharter10000Linhas(benchmark::State& state)
 {
-    Connection& conexao = conexaoBench();
+    Connection& conexao = ConexaoModuloBench();
     conexao.execute(QStringLiteral("create temp table if not exists auxtarawbciacharter as "
                                    "select * from dbo.view_importa_tarawbcharter where false"));
     const QString planilha = QStringLiteral(
@@ -110,7 +90,7 @@ void BM_ImportaCharter10000Linhas(benchmark::State& state)
         "       'Z' || chr(65 + ((100 + p / 40) / 26) % 26) || chr(65 + (100 + p / 40) % 26), "
         "       date '2024-01-01' + 30 * (m / 2000), 3.5, 500 * (m % 2), 2.9, 500 * (m % 2) + 499, date '2027-12-31' "
         "  from generate_series(0, 9999) m, lateral (select (m % 2000) / 2 as p) x");
-    mede(state, [&](benchmark::State& s) {
+    MedeViagens(state, ConexaoModuloBench(), [&](benchmark::State& s) {
         s.PauseTiming();
         korv::db::Transaction transacao(conexao);
         conexao.execute(QStringLiteral("truncate auxtarawbciacharter"));
@@ -128,17 +108,5 @@ BENCHMARK(BM_ImportaCharter10000Linhas)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        Connection conexao;
-        PreencheVolumes(conexao, QStringLiteral(":/bench/tarifas_cia/volume_tarifas_cia.sql"));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot fill the database: %s\n", e.what());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RodaBenchComVolumes(argc, argv, QStringLiteral(":/bench/tarifas_cia/volume_tarifas_cia.sql"));
 }

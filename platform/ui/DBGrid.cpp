@@ -622,10 +622,15 @@ std::vector<GridColumnLayout> DBGrid::columnLayouts() const
 void DBGrid::applyColumnLayouts(const std::vector<GridColumnLayout>& layouts)
 {
     auto columns = m_model->effectiveColumns();
+    // Two columns may share a title (the origin's and the destination's "Cod"): each layout is
+    // taken once, the n-th column of a title getting the n-th layout of it.
+    std::vector<bool> usado(layouts.size(), false);
     for (GridColumn& column : columns) {
-        for (const GridColumnLayout& layout : layouts) {
-            if (layout.title != column.title)
+        for (size_t i = 0; i < layouts.size(); ++i) {
+            const GridColumnLayout& layout = layouts[i];
+            if (usado[i] || layout.title != column.title)
                 continue;
+            usado[i] = true;
             column.visible = layout.visible;
             if (layout.width > 0)
                 column.width = layout.width;

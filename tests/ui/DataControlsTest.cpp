@@ -525,6 +525,18 @@ TEST_F(DataControlsTest, GridHooksAndSavedLayouts)
     other.moveColumn(1, 0);
     EXPECT_EQ(other.column(0).fieldName.toLower(), QStringLiteral("numero_notafiscal"));
     EXPECT_EQ(other.columnOfField(QStringLiteral("NUMERO_NOTAFISCAL")), 0);
+
+    // Two columns of one title keep their own fields when a layout comes back.
+    DBGrid dupla;
+    dupla.setDataSource(&source);
+    dupla.setColumnTitle(0, QStringLiteral("Cod"));
+    dupla.setColumnTitle(1, QStringLiteral("Cod"));
+    const QString primeiro = dupla.column(0).fieldName;
+    const QString segundo = dupla.column(1).fieldName;
+    ASSERT_NE(primeiro, segundo);
+    dupla.applyColumnLayouts(dupla.columnLayouts());
+    EXPECT_EQ(dupla.column(0).fieldName, primeiro);
+    EXPECT_EQ(dupla.column(1).fieldName, segundo);
 }
 
 TEST_F(DataControlsTest, NavigatorMovesAndFollowsTheState)

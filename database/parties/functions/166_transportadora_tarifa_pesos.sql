@@ -2,7 +2,8 @@
 -- parties/tables/170_transportadora_tarifas.sql); each change logs "TRD" with the band's validity.
 
 -- A band: "I" numbers it after the last band of its validity, "A" changes it, "E" deletes it,
--- "X" deletes every band of the tariff in the band's validity. The weights must not be inverted
+-- "X" deletes every band of the tariff in the band's validity (under the "Alterar" right of the
+-- screen's place). The weights must not be inverted
 -- and a band must not overlap another of the same validity. Gives back carrier, code and validity.
 create function dbo.stored_iae_transportadora_tarifa_pesos(
   tipo varchar(1), sig_transportadora varchar(3), cod_tarifa integer, vigencia date, seq integer,
@@ -31,7 +32,7 @@ begin
     raise exception 'Tarifa não cadastrada.';
   end if;
   if tipo = 'X' then
-    perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'CIA', array['Alterar'], 'Rodoviária/Redespacho');
+    perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Geral AWB', array['Alterar']);
     delete from dbo.transportadora_tarifa_pesos p
      where p.sig_transportadora = transp and p.cod_tarifa = codigo and p.vigencia = validade;
   elsif tipo = 'E' then
@@ -153,5 +154,105 @@ begin
     end if;
   end if;
   perform tarifario.registra_alteracao_tarifario('TRD', tipo, transp, codigo, 'PES', 'PES', validade);
+end;
+$$;
+
+-- The work table of a band import: the staged bands normalised and numbered.
+create function dbo.prepara_importacao_faixas_transportadora() returns void
+language plpgsql as $$
+begin
+  create temp table if not exists importa_faixas_transportadora as
+    select * from dbo.transportadora_tarifa_pesos with no data;
+  truncate importa_faixas_transportadora;
+end $$;
+
+-- STORED_IMPORTA_TARIFA_PESOS: the bands staged from a workbook in the session table
+-- auxTRANSPORTADORA_TARIFA_PESOS replace, for each carrier, tariff code and validity the sheet
+-- names, the bands of that validity (with their surcharges); other validities keep theirs. The
+-- bands are numbered by initial weight. The first fault refuses the whole sheet (the caller's
+-- transaction keeps nothing): a tariff not registered, a required value missing, inverted or
+-- negative weights, two bands of one validity over each other.
+create function dbo.stored_importa_tarifa_pesos()
+returns void
+language plpgsql as $$
+declare
+  falha record;
+  validade record;
+begin
+  perform dbo.exige_direito('OPERACIONAL', 'Tarifa', 'Geral AWB', array['Alterar']);
+  if to_regclass('pg_temp.auxtransportadora_tarifa_pesos') is null then
+    raise exception 'A planilha de importação não foi lida.';
+  end if;
+  perform dbo.prepara_importacao_faixas_transportadora();
+  insert into importa_faixas_transportadora
+    (sig_transportadora, cod_tarifa, vigencia, seq, peso_de, peso_ate, valor_tarifa, vl_fixo, perc_advalorem,
+     kg_adicional, tp_calcula_por_awb)
+  select upper(btrim(a.sig_transportadora)), a.cod_tarifa, a.vigencia,
+         row_number() over (partition by upper(btrim(a.sig_transportadora)), a.cod_tarifa, a.vigencia
+                            order by a.peso_de, a.peso_ate),
+         a.peso_de, a.peso_ate, a.valor_tarifa, upper(nullif(btrim(a.vl_fixo), '')), a.perc_advalorem,
+         a.kg_adicional, false
+    from pg_temp.auxtransportadora_tarifa_pesos a;
+  if not found then
+    raise exception 'A planilha não tem faixas de peso.';
+  end if;
+
+  select * into falha from importa_faixas_transportadora f
+   where f.sig_transportadora is null or f.cod_tarifa is null or f.vigencia is null or f.peso_de is null
+      or f.peso_ate is null or f.valor_tarifa is null or f.perc_advalorem is null
+   limit 1;
+  if found then
+    raise exception 'Preenchimento obrigatório: a planilha tem uma faixa sem transportadora, tarifa, vigência, pesos, valor ou %% ad-valorem (% %, % a % kg).',
+      coalesce(falha.sig_transportadora, '?'), coalesce(falha.cod_tarifa::text, '?'),
+      coalesce(trim_scale(falha.peso_de)::text, '?'), coalesce(trim_scale(falha.peso_ate)::text, '?');
+  end if;
+  select f.sig_transportadora, f.cod_tarifa into falha from importa_faixas_transportadora f
+   where not exists (select 1 from dbo.transportadora_tarifa t
+                      where t.sig_transportadora = f.sig_transportadora and t.cod_tarifa = f.cod_tarifa)
+   limit 1;
+  if found then
+    raise exception 'Tarifa % da transportadora % não cadastrada.', falha.cod_tarifa, falha.sig_transportadora;
+  end if;
+  select * into falha from importa_faixas_transportadora f
+   where f.peso_de > f.peso_ate
+      or least(f.peso_de, f.valor_tarifa, f.perc_advalorem, coalesce(f.kg_adicional, 0)) < 0
+   limit 1;
+  if found then
+    raise exception 'Peso Inicial ou Final está com Divergência (ou valor negativo): faixa de % a % kg da tarifa % % de %.',
+      trim_scale(falha.peso_de), trim_scale(falha.peso_ate), falha.sig_transportadora, falha.cod_tarifa,
+      to_char(falha.vigencia, 'DD/MM/YYYY');
+  end if;
+  select f.*, a.peso_de as de_anterior, a.peso_ate as ate_anterior into falha
+    from importa_faixas_transportadora f
+    join importa_faixas_transportadora a
+      on a.sig_transportadora = f.sig_transportadora and a.cod_tarifa = f.cod_tarifa and a.vigencia = f.vigencia
+     and a.seq = f.seq - 1
+   where f.peso_de <= a.peso_ate
+   limit 1;
+  if found then
+    raise exception 'A faixa de % a % kg sobrepõe a faixa de % a % kg na tarifa % % de %.', trim_scale(falha.peso_de),
+      trim_scale(falha.peso_ate), trim_scale(falha.de_anterior), trim_scale(falha.ate_anterior),
+      falha.sig_transportadora, falha.cod_tarifa, to_char(falha.vigencia, 'DD/MM/YYYY');
+  end if;
+
+  -- Each validity replaced: its bands deleted (one history row), the sheet's inserted (one row
+  -- per band).
+  for validade in
+    select f.sig_transportadora, f.cod_tarifa, f.vigencia, count(*)::integer as faixas
+      from importa_faixas_transportadora f group by 1, 2, 3 order by 1, 2, 3
+  loop
+    delete from dbo.transportadora_tarifa_pesos p
+     where p.sig_transportadora = validade.sig_transportadora and p.cod_tarifa = validade.cod_tarifa
+       and p.vigencia = validade.vigencia;
+    if found then
+      perform tarifario.registra_alteracao_tarifario('TRD', 'E', validade.sig_transportadora, validade.cod_tarifa,
+                                                     'PES', 'PES', validade.vigencia);
+    end if;
+    perform tarifario.registra_alteracoes_tarifario('TRD', 'I', validade.sig_transportadora, validade.cod_tarifa,
+                                                    array_fill('PES'::varchar, array[validade.faixas]),
+                                                    array_fill('PES'::varchar, array[validade.faixas]),
+                                                    validade.vigencia);
+  end loop;
+  insert into dbo.transportadora_tarifa_pesos select * from importa_faixas_transportadora;
 end;
 $$;

@@ -75,3 +75,18 @@ create table dbo.transportadora_tarifa_pesos_generalidade (
   foreign key (sig_transportadora, cod_tarifa, vigencia, seq) references dbo.transportadora_tarifa_pesos
     on delete cascade
 );
+
+-- A city pair's surcharges, one value per kind and validity.
+create table dbo.transportadora_cidade_tarifa_generalidade (
+  sig_transportadora          varchar(3) not null,
+  cod_tarifa                  integer not null,
+  cod_cidade_origem           integer not null,
+  cod_cidade_destino          integer not null,
+  id_transportadora_gen_tipo  integer not null references dbo.transportadora_generalidade_tipo,
+  vigencia                    date not null,
+  vl_generalidade             numeric(19,4) not null,
+  primary key (sig_transportadora, cod_tarifa, cod_cidade_origem, cod_cidade_destino, id_transportadora_gen_tipo,
+               vigencia),
+  foreign key (sig_transportadora, cod_tarifa, cod_cidade_origem, cod_cidade_destino)
+    references dbo.transportadora_cidade_tarifa on delete cascade
+);

@@ -48,6 +48,10 @@ create function tarifario.grava_alteracao_tarifario(tarifario varchar, tipo_iae 
                                                     id_motivo integer, id_tp_motivo integer)
 returns void
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  -- Read once: finding the session's user costs a quarter of a millisecond, too much per row of
+  -- a sheet's thousands.
+  quem varchar := dbo.usuario_carimbo(null);
 begin
   perform dbo.exige_usuario();
   insert into tarifario.tarifario_alteracoes
@@ -55,7 +59,7 @@ begin
      usuario, cod_grupoempresa, observacao, id_motivo, id_tp_motivo)
   select grava_alteracao_tarifario.tarifario, grava_alteracao_tarifario.tipo_iae,
          grava_alteracao_tarifario.sig_grupocliente, grava_alteracao_tarifario.seq_modelo, r.origem, r.destino,
-         grava_alteracao_tarifario.vigencia, dbo.usuario_carimbo(null), grava_alteracao_tarifario.cod_grupoempresa,
+         grava_alteracao_tarifario.vigencia, quem, grava_alteracao_tarifario.cod_grupoempresa,
          grava_alteracao_tarifario.observacao, grava_alteracao_tarifario.id_motivo, grava_alteracao_tarifario.id_tp_motivo
     from unnest(grava_alteracao_tarifario.sig_origem, grava_alteracao_tarifario.sig_destino) as r (origem, destino);
 end;

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the screen benchmarks repeat: a measure that counts the requests one run sends, and the
+// start of a benchmark program whose database is filled from a volume file first.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+
+#include "bench/common/VolumeBench.h"
+#include "platform/db/Connection.h"
+
+// Runs `acao(state)` as the measured body; the counter "round_trips" is the requests the last
+// run sent on `conexao`.
+template <class Acao>
+void MedeViagens(benchmark::State& state, korv::db::Connection& conexao, Acao acao)
+{
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        acao(state);
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+
+// The program's main: an offscreen application (unless QT_QPA_PLATFORM says otherwise), the
+// volumes of `arquivoSql` filled, then the benchmarks run. Answers the exit code.
+inline int RodaBenchComVolumes(int argc, char** argv, const QString& arquivoSql)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        korv::db::Connection conexao;
+        PreencheVolumes(conexao, arquivoSql);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot fill the database: %s\n", e.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
