@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -247,6 +248,7 @@ QWidget* TFCadAWB::montaAbaAWB()
     total->addWidget(EdtTotAWB);
     total->addWidget(SB_CalculaAWB);
     layout->addLayout(total);
+    layout->addWidget(montaGrupoCTe(aba));
     layout->addStretch();
     return aba;
 }
@@ -263,6 +265,13 @@ QWidget* TFCadAWB::montaAbaNds()
     Excluir1 = botao(ToolBar3, QStringLiteral("Excluir1"), QStringLiteral("&Excluir"), [this] { Excluir1Click(); });
     Gravar1 = botao(ToolBar3, QStringLiteral("Gravar1"), QStringLiteral("&Gravar"), [this] { Gravar1Click(); });
     Cancelar1 = botao(ToolBar3, QStringLiteral("Cancelar1"), QStringLiteral("&Cancelar"), [this] { Cancelar1Click(); });
+    ToolBar3->addSeparator();
+    BitBtn2 = botao(ToolBar3, QStringLiteral("BitBtn2"), QStringLiteral("AWB em CTR"), [this] { BitBtn2Click(); });
+    btnImprimirCL = botao(ToolBar3, QStringLiteral("btnImprimirCL"), QStringLiteral("CL"), [this] { btnImprimirCLClick(); });
+    btnImprimirCL->setToolTip(QStringLiteral("Imprimir Capa de Lote"));
+    btnImprimirCTeLote = botao(ToolBar3, QStringLiteral("btnImprimirCTeLote"), QStringLiteral("CT-e "),
+                               [this] { btnImprimirCTeLoteClick(); });
+    btnImprimirCTeLote->setToolTip(QStringLiteral("Gerar CT-e em lote"));
 
     auto* painel = new QWidget(aba);
     CamposNds = new TCamposTela(this, DS_AwbNds, painel, {
@@ -335,6 +344,10 @@ QWidget* TFCadAWB::montaAbaVoo()
                               {QStringLiteral("VIA_VOO_DESTINO"), QStringLiteral("Via Destino")},
                               {QStringLiteral("OBS_VOO"), QStringLiteral("Observação")}});
     layout->addWidget(GridVoo);
+    Label1 = new QLabel(QStringLiteral("<a href=\"#\">Arquivo</a>"), aba);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    connect(Label1, &QLabel::linkActivated, this, [this] { executa([this] { Label1Click(); }); });
+    layout->addWidget(Label1);
     return aba;
 }
 
@@ -357,6 +370,28 @@ void TFCadAWB::montaPainelGravar()
     connect(Button2, &QPushButton::clicked, this, [this] { executa([this] { Button2Click(); }); });
     Panel_Gravar->setGeometry(202, 132, 420, 82);
     Panel_Gravar->hide();
+}
+
+// The read-only group "Informações do CT-e" with the DACTE button.
+QWidget* TFCadAWB::montaGrupoCTe(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Informações do CT-e"), pai);
+    grupo->setObjectName(QStringLiteral("gbInformacoesCTe"));
+    auto* linha = new QHBoxLayout(grupo);
+    for (const auto& [campo, legenda] : {std::pair{"CD_CTE", "Chave"}, std::pair{"VL_CTE", "Valor"}, std::pair{"PESO_CTE", "Peso"},
+                                         std::pair{"VALOR_DECLARADO_CTE", "Vl.Declarado"}, std::pair{"QTDEVOLUMES_CTE", "Volumes"}}) {
+        linha->addWidget(new QLabel(QString::fromUtf8(legenda), grupo));
+        auto* edit = new korv::ui::DBEdit(grupo);
+        edit->setObjectName(QStringLiteral("DBEdt_") + QLatin1String(campo));
+        edit->setReadOnly(true);
+        edit->bind(DS_Awb, QLatin1String(campo));
+        linha->addWidget(edit, QLatin1String(campo) == QLatin1String("CD_CTE") ? 3 : 1);
+    }
+    ImprimirDacte = new QPushButton(QStringLiteral("DACTE"), grupo);
+    ImprimirDacte->setObjectName(QStringLiteral("ImprimirDacte"));
+    connect(ImprimirDacte, &QPushButton::clicked, this, [this] { executa([this] { ImprimirDacteClick(); }); });
+    linha->addWidget(ImprimirDacte);
+    return grupo;
 }
 
 void TFCadAWB::preencheListas()
@@ -538,6 +573,9 @@ void TFCadAWB::BotoesNDs()
                          DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     Gravar1->setEnabled(itemEditando);
     Cancelar1->setEnabled(itemEditando);
+    btnImprimirCL->setEnabled(AWB->Qry_View_CADNDAWB->isActive());
+    btnImprimirCTeLote->setEnabled(AWB->Qry_View_CADNDAWB->isActive() && AWB->Status() != QLatin1String("E") &&
+                                   AWB->Status() != QLatin1String("C"));
     DBEdt_Empresa->setEnabled(itemEditando);
     DBedt_ND->setEnabled(itemEditando);
 }

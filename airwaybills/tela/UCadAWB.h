@@ -60,6 +60,13 @@ public:
     void DBEdt_EmpresaExit();
     void DBedt_NDExit();
 
+    // --- Electronic documents ---------------------------------------------------------------------------------
+    void BitBtn2Click();             // "AWB em CTR"
+    void ImprimirDacteClick();       // the DACTE of the waybill's CT-e
+    void btnImprimirCLClick();       // "CL": the CL-e or the RCC batch cover
+    void btnImprimirCTeLoteClick();  // "CT-e ": the CT-e batch of the notes
+    void Label1Click();              // "Arquivo": the pouch history
+
     // --- Layout ---------------------------------------------------------------------------------------------
     QToolBar* ToolBar;
     QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Sair;
@@ -79,6 +86,8 @@ public:
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1;
     korv::ui::DBEdit *DBEdt_Empresa, *DBedt_ND;
     QLineEdit *Edt_Data_Entrega, *Edt_Recebedor;
+    QPushButton *BitBtn2, *btnImprimirCL, *btnImprimirCTeLote, *ImprimirDacte;
+    QLabel* Label1;
     korv::ui::DBGrid* DBGrid_Nivel1;
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
     // The "Vôo e Outras Informações" tab.
@@ -90,6 +99,7 @@ private:
     QWidget* montaAbaNds();
     QWidget* montaAbaVoo();
     void montaPainelGravar();
+    QWidget* montaGrupoCTe(QWidget* pai);
     QPushButton* botao(QToolBar* barra, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaDocumento();
     void executa(const std::function<void()>& acao);
