@@ -65,9 +65,12 @@ TFCadAWB::TFCadAWB(QWidget* parent) : korv::ui::Form(parent)
 {
     setObjectName(QStringLiteral("FCadAWB"));
     AWB = new TAWB(FDMDataBase->ADODatabase, SessaoAWB{UsuarioLogadoCurto, GrupoEmpresaLogado, CnpjGrupoEmpresa}, this);
+    m_impressao = std::make_unique<TImpressaoAWB>(*AWB);
     montaTela();
     preencheListas();
     ligaDocumento();
+    ligaImpressao();
+    leConfiguracaoEtiquetas();
     mostraEstado();
 }
 
@@ -109,6 +112,8 @@ void TFCadAWB::montaTela()
     Gravar = botao(ToolBar, QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(); });
     Cancelar = botao(ToolBar, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(ToolBar, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
+    Imprimir = botao(ToolBar, QStringLiteral("Imprimir"), QStringLiteral("I&mprimir"), [this] { ImprimirClick(); });
+    Manifesto = botao(ToolBar, QStringLiteral("Manifesto"), QStringLiteral("&Manifesto"), [this] { ManifestoClick(); });
     Sair = botao(ToolBar, QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
 
     auto* faixa = new QHBoxLayout;
@@ -358,14 +363,19 @@ void TFCadAWB::montaPainelGravar()
     Panel_Gravar->setFrameShape(QFrame::Box);
     // Drawn over the fields it covers, with the window's own background.
     Panel_Gravar->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(Panel_Gravar);
-    layout->addWidget(new QLabel(QStringLiteral("  Selecione a Opção:"), Panel_Gravar));
+    auto* coluna = new QVBoxLayout(Panel_Gravar);
+    auto* layout = new QHBoxLayout;
+    LblOpcao = new QLabel(QStringLiteral("  Selecione a Opção:"), Panel_Gravar);
+    layout->addWidget(LblOpcao);
     Button1 = new QPushButton(QStringLiteral("Apenas Confrete"), Panel_Gravar);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Emissão AWB"), Panel_Gravar);
     Button2->setObjectName(QStringLiteral("Button2"));
     layout->addWidget(Button1);
     layout->addWidget(Button2);
+    coluna->addLayout(layout);
+    GbImpressao = montaGrupoImpressao(Panel_Gravar);
+    coluna->addWidget(GbImpressao);
     connect(Button1, &QPushButton::clicked, this, [this] { executa([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { executa([this] { Button2Click(); }); });
     Panel_Gravar->setGeometry(202, 132, 420, 82);
@@ -560,6 +570,8 @@ void TFCadAWB::BotoesAWB()
     Cancelar->setEnabled(editando);
     Pesquisar->setEnabled(livre);
     Sair->setEnabled(livre);
+    Imprimir->setEnabled(livre && AWB->Aberto() && !Panel_Gravar->isVisible());
+    Manifesto->setEnabled(Imprimir->isEnabled());
 }
 
 // The items' tool bar: nothing without a stored waybill on screen.
@@ -624,9 +636,12 @@ void TFCadAWB::GravarClick()
     AWB->EstadoDestinatario = Edt_Estado->text().trimmed().toUpper();
     if (!AWB->Gravar())
         return;
-    Panel_Gravar->setGeometry(202, 132, Panel_Gravar->width(), 82);
-    Panel_Gravar->raise();
-    Panel_Gravar->show();
+    GbImpressao->hide();
+    LblOpcao->show();
+    Button1->show();
+    Button2->show();
+    Panel_Gravar->setGeometry(202, 132, 420, 82);
+    MostraPainelGravar(true);
 }
 
 void TFCadAWB::Button1Click()
@@ -634,10 +649,10 @@ void TFCadAWB::Button1Click()
     try {
         AWB->ApenasConfrete();
     } catch (const korv::db::Abort&) {
-        Panel_Gravar->hide();
+        MostraPainelGravar(false);
         throw;
     }
-    Panel_Gravar->hide();
+    MostraPainelGravar(false);
     PageControl1->setCurrentWidget(TabAWB);
 }
 
@@ -646,16 +661,16 @@ void TFCadAWB::Button2Click()
     try {
         AWB->EmissaoAWB();
     } catch (const korv::db::Abort&) {
-        Panel_Gravar->hide();
+        MostraPainelGravar(false);
         throw;
     }
-    Panel_Gravar->hide();
+    MostraPainelGravar(false);
     PageControl1->setCurrentWidget(TabAWB);
 }
 
 void TFCadAWB::CancelarClick()
 {
-    Panel_Gravar->hide();
+    MostraPainelGravar(false);
     AWB->Cancelar();
 }
 

@@ -11,8 +11,14 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <QCheckBox>
+#include <memory>
+#include <QGroupBox>
+#include <QRadioButton>
+
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "airwaybills/modelo/UAWB.h"
+#include "airwaybills/modelo/UImpressaoAWB.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -60,6 +66,23 @@ public:
     void DBEdt_EmpresaExit();
     void DBedt_NDExit();
 
+    // --- Print panel ------------------------------------------------------------------------------------------
+    void ImprimirClick();    // "I&mprimir": the print panel in waybill mode
+    void ManifestoClick();   // "&Manifesto": the print panel in road-manifest mode
+    void Imprimir1Click();   // the print command
+    void SpeedButton1Click();  // "X"
+    void MostraPainelGravar(bool visivel);
+    void CbEtiquetaClick();
+    void CbSelecaoClick();
+    void chkbxWZTClick();
+    void RgConfigClick();
+    void Edt_CpfmotoristaExit();
+    void btnPesqMotClick();
+    void EdtPlacaExit();
+    void btnPesqPlacaClick();
+    void SB_Pesq_RotaClick();
+    TImpressaoAWB& Impressao() { return *m_impressao; }
+
     // --- Electronic documents ---------------------------------------------------------------------------------
     void BitBtn2Click();             // "AWB em CTR"
     void ImprimirDacteClick();       // the DACTE of the waybill's CT-e
@@ -80,7 +103,22 @@ public:
     korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
     QLineEdit* Edt_Estado;
     QFrame* Panel_Gravar;
+    QLabel* LblOpcao;
     QPushButton *Button1, *Button2;
+    QPushButton *Imprimir, *Manifesto;
+    // The print group of the panel.
+    QGroupBox* GbImpressao;
+    QCheckBox *CbAwb, *CbEtiqueta, *CbSelecao, *chkbxWZT, *cbView, *ckMDFe;
+    QLabel *LblDe, *Lblate, *LblAltura;
+    QLineEdit *EdtNrIni, *EdtNrFim, *EdtPorta, *EdtAltura;
+    QGroupBox* RgConfig;
+    QRadioButton *RbRabbit, *RbZebra;
+    QPushButton *SpeedButton1, *Imprimir1;
+    // The road manifest's group.
+    QGroupBox* gbManifesto;
+    korv::ui::DBEdit *Edt_Cpfmotorista, *EdtPlaca, *EdtFrete, *EdtEscolta, *DBEdit37, *DBEdit38, *DBEdtRota;
+    QLineEdit *EdtMotorista, *EdtLiberacaoSeguro, *EdtValidadeSeguro;
+    QPushButton *btnPesqMot, *btnPesqPlaca, *SB_Pesq_Rota;
     // The "Nds" tab.
     QToolBar* ToolBar3;
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1;
@@ -93,8 +131,17 @@ public:
     // The "Vôo e Outras Informações" tab.
     korv::ui::DBGrid* GridVoo;
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     void montaTela();
+    QGroupBox* montaGrupoImpressao(QWidget* pai);
+    QGroupBox* montaGrupoManifesto(QWidget* pai);
+    void leConfiguracaoEtiquetas();
+    void gravaConfiguracaoEtiquetas();
+    void ligaImpressao();
+    void abrePainelImpressao(bool manifesto);
     QWidget* montaAbaAWB();
     QWidget* montaAbaNds();
     QWidget* montaAbaVoo();
@@ -110,6 +157,7 @@ private:
     void preencheListas();
 
     TAWB* AWB;
+    std::unique_ptr<TImpressaoAWB> m_impressao;
     korv::ui::DataSource *DS_Awb, *DS_AwbNds, *DS_View_CADNDAWB, *DS_Confirmacao_Voo;
     TCamposTela* Campos = nullptr;
     TCamposTela* CamposNds = nullptr;
