@@ -132,17 +132,29 @@ bool TImpressaoAWB::confereFaixa()
 
 QString TImpressaoAWB::transito()
 {
-    return m_awb.Conexao()
-        .queryValue(QStringLiteral("select retmsg from dbo.stored_status_awb_transito(:a, :t)"),
-                    {m_awb.Campo("AWB"), m_awb.Campo("SIG_TRANSPORTADORA")})
-        .toString()
-        .trimmed();
+    const QString recusa = m_awb.Conexao()
+                               .queryValue(QStringLiteral("select retmsg from dbo.stored_status_awb_transito(:a, :t)"),
+                                           {m_awb.Campo("AWB"), m_awb.Campo("SIG_TRANSPORTADORA")})
+                               .toString()
+                               .trimmed();
+    m_emTransito = recusa.isEmpty();
+    return recusa;
 }
 
 bool TImpressaoAWB::Imprimir1Click()
 {
     if (!m_awb.Aberto())
         return false;
+    m_emTransito = false;
+    const bool feito = comando();
+    // The screen shows the status the command gave the waybill.
+    if (m_emTransito && !m_awb.EmEdicao())
+        m_awb.abreAWB(m_awb.Campo("SIG_TRANSPORTADORA"), m_awb.Campo("AWB"), false);
+    return feito;
+}
+
+bool TImpressaoAWB::comando()
+{
     Espera espera(Tela);
     if (Painel.awb && Painel.modoManifesto && !confereManifesto())
         return false;

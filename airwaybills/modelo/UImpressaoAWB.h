@@ -100,6 +100,8 @@ private:
     void imprimeManifestoRodoviario(int copias);
     bool formularioDaCompanhia();
     QString transito();
+    bool comando();
 
     TAWB& m_awb;
+    bool m_emTransito = false;  // the command put the waybill in transit
 };
