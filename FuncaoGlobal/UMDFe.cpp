@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "FuncaoGlobal/UArquivos.h"
+#include "FuncaoGlobal/UDamdfe.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPastaSistema.h"
 #include "FuncaoGlobal/UWeb.h"
@@ -104,16 +105,38 @@ void BaixaLogoMdfe()
         BaixaArquivo(ServidorWebFabricante() + QStringLiteral("imagens/logoKorvMDFe.jpg"), logo);
 }
 
+QString GravaDamdfeMdfe(const QString& xml)
+{
+    const QString chave = ChaveMdfeResposta(xml).isEmpty() ? ChaveMdfeId(xml) : ChaveMdfeResposta(xml);
+    if (chave.size() != 44)
+        return {};
+    const QString arquivo = PastaMDFe() + QLatin1Char('/') + chave + QStringLiteral(".pdf");
+    return GeraDamdfe(xml, arquivo) && QFile::exists(arquivo) ? arquivo : QString();
+}
+
+std::optional<QString> DamdfeDaChave(const QString& chave)
+{
+    BaixaLogoMdfe();
+    const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
+    if (!MdfeAutorizado(resposta))
+        return std::nullopt;
+    return GravaDamdfeMdfe(resposta);
+}
+
 QString EnderecoDamdfe(const QString& chave)
 {
     return ServidorWebFabricante() + QStringLiteral("cgiisapi/printMDFe.dll/getDAMDFE?session=") + SessaoWebUsuario() +
            QStringLiteral("&ca=") + chave;
 }
 
-bool ImprimeDamdfeWeb(const QString& chave)
+bool ImprimeDamdfeWeb(const QString& chave, const std::function<void(const QString& erro)>& avisa)
 {
-    auto falha = [](const QString& motivo) {
-        MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DAMDFe!\r") + motivo, MB_ICONERROR);
+    auto falha = [&avisa](const QString& motivo) {
+        const QString texto = QStringLiteral("Não foi possível imprimir o DAMDFe!\r") + motivo;
+        if (avisa)
+            avisa(texto);
+        else
+            MensagemSistema(nullptr, texto, MB_ICONERROR);
         return false;
     };
     QTemporaryDir baixado;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // "korvctrl/mdfe/mdfe.aspx" of the maker's main web address with a new web session of the logged
 // user and the query given ("&grpRol=1&nrRol=2", "&ca=<key>" ...).
@@ -33,10 +34,20 @@ QString PastaMDFe();
 // when missing (nothing is said when it cannot be had: the DAMDFE goes without it).
 void BaixaLogoMdfe();
 
+// Writes the DAMDFE of an authorised answer as <key>.pdf of the MDF-e folder (the key after
+// "<chMDFe>", else the document's Id) and answers the file; empty when it could not be made.
+QString GravaDamdfeMdfe(const QString& xml);
+
+// The DAMDFE of a known key ("Visualizar MDF-e"): the logo fetched when missing, the key's XML
+// asked of the web application and its DAMDFE written. Nullopt when the answer is not an
+// authorised MDF-e (nothing to say); an empty file name when the DAMDFE could not be written.
+std::optional<QString> DamdfeDaChave(const QString& chave);
+
 // The DAMDFE the web application renders for a key (the print path of an AWB's MDF-e), with a
 // new web session of the logged user.
 QString EnderecoDamdfe(const QString& chave);
 // Fetches the web application's DAMDFE of the key, keeps it as <key>.pdf of the MDF-e folder and
 // prints it once. Any failure (network, an empty answer, the file, the print service) says "Não
-// foi possível imprimir o DAMDFe!" with the reason; an empty answer writes no file.
-bool ImprimeDamdfeWeb(const QString& chave);
+// foi possível imprimir o DAMDFe!" with the reason (to `falha` when given, else in a message box);
+// an empty answer writes no file.
+bool ImprimeDamdfeWeb(const QString& chave, const std::function<void(const QString& erro)>& falha = {});

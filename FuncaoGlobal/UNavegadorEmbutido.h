@@ -18,6 +18,9 @@ public:
         std::function<void(const QString& texto)> statusMudou;  // window.status was set
         std::function<void(const QString& html)> paginaCarregada;
         std::function<void()> fechaJanela;  // window.close()
+        // When set, the window's own page goes only to the addresses it accepts (frames inside
+        // the page, such as a captcha's, are not asked).
+        std::function<bool(const QUrl& endereco)> enderecoPermitido;
     };
 
     virtual ~NavegadorEmbutido() = default;
@@ -25,6 +28,9 @@ public:
     virtual QWidget* widget() = 0;
     virtual void navega(const QUrl& endereco) = 0;
     virtual void executaScript(const QString& codigo) = 0;
+    // The HTML inside the body of the page shown now, as the page stands (after its scripts),
+    // handed to `resposta` on the user-interface thread.
+    virtual void leCorpo(std::function<void(const QString& html)> resposta) = 0;
 };
 
 // The module's one entry point, looked up by name.

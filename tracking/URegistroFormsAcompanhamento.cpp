@@ -8,7 +8,12 @@
 #include "tracking/UCadRegistroOcorrencia.h"
 #include "tracking/UDataEntregaAWB.h"
 #include "tracking/UDataEntregaND.h"
+#include "tracking/URelAcompanhamento_Entrega.h"
+#include "tracking/URelCarga_Retorno.h"
+#include "tracking/URelEntrega_Cliente.h"
 #include "tracking/URelIndenizacoes.h"
+#include "tracking/URelPendencia.h"
+#include "tracking/URelPendencia_Entrega.h"
 #include "tracking/UPesqSimplesCodOcorrencia.h"
 #include "tracking/UPesqSimplesOcorrenciaAplicar.h"
 #include "tracking/UcadAcompanhamento.h"
@@ -26,4 +31,9 @@ void RegistraFormsAcompanhamento()
     korv::ui::FormRegistry::add<TFCadRegistroOcorrencia>();
     korv::ui::FormRegistry::add<TFCadIndenizadas>();
     korv::ui::FormRegistry::add<TFRelIndenizacoes>();
+    korv::ui::FormRegistry::add<TFRelAcompanhamento_Entrega>();
+    korv::ui::FormRegistry::add<TFRelEntrega_Cliente>();
+    korv::ui::FormRegistry::add<TFRelCarga_Retorno>();
+    korv::ui::FormRegistry::add<TFRelPendencia>();
+    korv::ui::FormRegistry::add<TFRelPendencia_Entrega>();
 }

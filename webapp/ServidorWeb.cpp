@@ -407,8 +407,9 @@ struct ServidorWeb::Dados {
     }
 
     // The MDF-e page: a manifest's issue ("grpRol", "nrRol": the MDF-e the database prepared is
-    // authorised now and its XML answered), the XML of a key ("ca") and the closing
-    // ("ac=encerrar"). Each issue and closing is written to the MDF-e's reason log.
+    // authorised now and its XML answered), an AWB's ("transp", "awb": prepared here for the
+    // session's branch, then the same), the XML of a key ("ca") and the closing ("ac=encerrar").
+    // Each issue and closing is written to the MDF-e's reason log.
     void mdfe(const httplib::Request& pedido, httplib::Response& resposta)
     {
         auto texto = [&resposta](const QString& conteudo, const char* tipo = "text/plain; charset=utf-8") {
@@ -438,35 +439,64 @@ struct ServidorWeb::Dados {
             bool grupoOk = false, numeroOk = false;
             const int grupo = QString::fromStdString(pedido.get_param_value("grpRol")).toInt(&grupoOk);
             const int numero = QString::fromStdString(pedido.get_param_value("nrRol")).toInt(&numeroOk);
-            if (chave.isEmpty() && grupoOk && numeroOk) {
-                korv::db::Dataset preparado(conexao.get(), QStringLiteral(
-                    "select m.id_mdfe, m.cd_mdfe, m.id_situacao from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
-                    "where x.cod_grp_emp_origem = :g and x.numero_seq = :n and m.id_situacao in (1, 3) "
-                    "order by m.id_mdfe desc limit 1"));
-                preparado.setParamValues({grupo, numero});
+            const QString transportadora = QString::fromStdString(pedido.get_param_value("transp")).trimmed();
+            const QString awb = QString::fromStdString(pedido.get_param_value("awb")).trimmed();
+            const bool doAwb = !transportadora.isEmpty() && !awb.isEmpty();
+            if (chave.isEmpty() && ((grupoOk && numeroOk) || doAwb)) {
+                korv::db::Dataset preparado(conexao.get(), doAwb
+                    ? QStringLiteral("select p.ret_id_mdfe as id_mdfe, p.ret_cd_mdfe as cd_mdfe, p.ret_msg "
+                                     "from dbo.prepara_mdfe_awb_web(:t, :a, :s) p")
+                    : QStringLiteral(
+                          "select m.id_mdfe, m.cd_mdfe, '' as ret_msg from dbo.mdfe_romaneio x "
+                          "join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
+                          "where x.cod_grp_emp_origem = :g and x.numero_seq = :n and m.id_situacao in (1, 3) "
+                          "order by m.id_mdfe desc limit 1"));
+                if (doAwb)
+                    preparado.setParamValues({transportadora, awb, quem->sessao});
+                else
+                    preparado.setParamValues({grupo, numero});
                 preparado.open();
-                if (preparado.isEmpty()) {
-                    texto(QStringLiteral("<retMDFe><cStat>217</cStat><xMotivo>MDF-e não preparado</xMotivo></retMDFe>"),
+                if (preparado.isEmpty() || preparado.fieldByName(QStringLiteral("ID_MDFE")).isNull()) {
+                    const QString motivo = preparado.isEmpty() ? QString() : preparado.fieldByName(QStringLiteral("RET_MSG")).asString();
+                    texto(QStringLiteral("<retMDFe><cStat>217</cStat><xMotivo>%1</xMotivo></retMDFe>")
+                              .arg(motivo.isEmpty() ? QStringLiteral("MDF-e não preparado") : motivo.toHtmlEscaped()),
                           "text/xml; charset=utf-8");
                     return;
                 }
                 chave = preparado.fieldByName(QStringLiteral("CD_MDFE")).asString();
-                if (preparado.fieldByName(QStringLiteral("ID_SITUACAO")).asInteger() == 1) {
+                // Read apart: the statement that prepared an AWB's MDF-e does not see its own row.
+                const int situacao =
+                    conexao->queryValue(QStringLiteral("select id_situacao from dbo.mdfe where cd_mdfe = :k"), {chave}).toInt();
+                if (situacao == 1) {
                     conexao->execute(QStringLiteral("update dbo.mdfe set id_situacao = 3 where cd_mdfe = :k"), {chave});
                     conexao->execute(QStringLiteral("select dbo.registra_motivo_mdfe(:id, 'MDF-e autorizado', 24, :s)"),
                                      {preparado.fieldByName(QStringLiteral("ID_MDFE")).value(), quem->sessao});
                 }
             }
+            // The vehicle, driver and load of the manifest or of the AWB the MDF-e belongs to.
             korv::db::Dataset dados(conexao.get(), QStringLiteral(
-                "select m.cd_mdfe, m.nr_mdfe, m.serie, m.dt_inclusao, g.cgc, g.nome as emitente, r.placa, mo.nome as condutor, "
-                "  r.cpf_motorista, (select count(*) from dbo.romaneioitem i where i.cod_grp_emp_origem = r.cod_grp_emp_origem "
-                "    and i.numero_seq = r.numero_seq and i.remanejar = 'N' and i.tipo_doc = 'E') as notas, "
-                "  (select coalesce(sum(i.vl_declarado), 0) from dbo.romaneioitem i where i.cod_grp_emp_origem = r.cod_grp_emp_origem "
-                "    and i.numero_seq = r.numero_seq and i.remanejar = 'N') as valor "
-                "from dbo.mdfe m join dbo.mdfe_romaneio x on x.id_mdfe = m.id_mdfe "
-                "join dbo.romaneio r on r.cod_grp_emp_origem = x.cod_grp_emp_origem and r.numero_seq = x.numero_seq "
-                "join dbo.grupoempresa g on g.codigo = m.cod_grupoempresa left join dbo.motorista mo on mo.cpf = r.cpf_motorista "
-                "where m.cd_mdfe = :k and m.id_situacao in (3, 9)"));
+                "select m.cd_mdfe, m.nr_mdfe, m.serie, m.dt_inclusao, g.cgc, g.nome as emitente, "
+                "  coalesce(r.placa, a.placa_veiculo) as placa, mo.nome as condutor, "
+                "  coalesce(r.cpf_motorista, a.cpf_motorista) as cpf_motorista, "
+                "  case when r.numero_seq is not null then "
+                "    (select count(*) from dbo.romaneioitem i where i.cod_grp_emp_origem = r.cod_grp_emp_origem "
+                "      and i.numero_seq = r.numero_seq and i.remanejar = 'N' and i.tipo_doc = 'E') "
+                "  else (select count(*) from dbo.awb_nds n where n.sig_transportadora = a.sig_transportadora "
+                "      and n.sig_awb = a.awb) end as notas, "
+                "  case when r.numero_seq is not null then "
+                "    (select coalesce(sum(i.vl_declarado), 0) from dbo.romaneioitem i "
+                "      where i.cod_grp_emp_origem = r.cod_grp_emp_origem and i.numero_seq = r.numero_seq and i.remanejar = 'N') "
+                "  else (select coalesce(sum(nd.valor_tot_nota_fiscal), 0) from dbo.awb_nds n join dbo.nota_despacho nd "
+                "      on nd.cod_grupoempresa = n.cod_grupoempresa and nd.numero_nd = n.numero_nd "
+                "      where n.sig_transportadora = a.sig_transportadora and n.sig_awb = a.awb) end as valor "
+                "from dbo.mdfe m "
+                "left join dbo.mdfe_romaneio x on x.id_mdfe = m.id_mdfe "
+                "left join dbo.romaneio r on r.cod_grp_emp_origem = x.cod_grp_emp_origem and r.numero_seq = x.numero_seq "
+                "left join dbo.mdfe_awb y on y.id_mdfe = m.id_mdfe "
+                "left join dbo.awb a on a.sig_transportadora = y.sig_transportadora and a.awb = y.awb "
+                "join dbo.grupoempresa g on g.codigo = m.cod_grupoempresa "
+                "left join dbo.motorista mo on mo.cpf = coalesce(r.cpf_motorista, a.cpf_motorista) "
+                "where m.cd_mdfe = :k and m.id_situacao in (3, 9) and (r.numero_seq is not null or a.awb is not null)"));
             dados.setParamValues({chave});
             dados.open();
             if (dados.isEmpty()) {

@@ -1,6 +1,7 @@
 // The embedded browser on Qt WebEngine, built as a module that the program loads on first use.
 #include <QPointer>
 #include <QUrl>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -35,6 +36,11 @@ public:
     }
 
 protected:
+    bool acceptNavigationRequest(const QUrl& endereco, NavigationType, bool principal) override
+    {
+        return !principal || !m_eventos.enderecoPermitido || m_eventos.enderecoPermitido(endereco);
+    }
+
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& mensagem, int, const QString&) override
     {
         if (mensagem.startsWith(kMarcaStatus) && m_eventos.statusMudou)
@@ -64,6 +70,14 @@ public:
     QWidget* widget() override { return this; }
     void navega(const QUrl& endereco) override { setUrl(endereco); }
     void executaScript(const QString& codigo) override { page()->runJavaScript(codigo); }
+    void leCorpo(std::function<void(const QString& html)> resposta) override
+    {
+        page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
+                              [vista = QPointer<QObject>(this), resposta = std::move(resposta)](const QVariant& html) {
+                                  if (vista)
+                                      resposta(html.toString());
+                              });
+    }
 };
 
 }  // namespace

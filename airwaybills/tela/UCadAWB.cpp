@@ -14,6 +14,7 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
+#include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
@@ -133,6 +134,8 @@ void TFCadAWB::montaTela()
     PageControl1->addTab(TabNds, QStringLiteral("Nds"));
     TabVoo = montaAbaVoo();
     PageControl1->addTab(TabVoo, QStringLiteral("Vôo e Outras Informações"));
+    TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
+    PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == TabVoo)
             executa([this] { AWB->AbreConfirmacoesVoo(); });

@@ -24,6 +24,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class TAbaAlteracoesAWB;
 class TCamposTela;
 
 // The airline service choice "Pesquisa de Serviços" over the services offered, the current one
@@ -130,6 +131,8 @@ public:
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
     // The "Vôo e Outras Informações" tab.
     korv::ui::DBGrid* GridVoo;
+    // The "Alterações" tab: the MDF-e's reason log.
+    TAbaAlteracoesAWB* TabAlteracoes;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

@@ -1,13 +1,14 @@
 // Payables at a forwarder's volumes: one commission entry saved (record, verification, reopen)
 // and one calculation among 1,000,000 entries of 2,000 agents; a carrier invoice of 1,000 items
 // opened among 100,000 invoices with 2,000,000 items; the carrier invoice and AWB lookups with
-// "Contém"; the totals of that invoice, the carrier's earlier-items grid and a GOL file of 10,000
-// lines staged. Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
+// "Contém"; the totals of that invoice, a staged invoice of 500 AWBs loaded, the earlier-items
+// grid of a carrier with 200,000 items and a GOL file of 10,000 lines staged. Reports the time of each and the requests sent ("round_trips"). Runs on the Korvelta
 // database the libpq environment names; its first run adds the volumes and keeps them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <cstdio>
 
 #include "payables/modelo/UConferenciaFaturaCia.h"
@@ -26,6 +27,11 @@ constexpr int kLancamentos = 1000000;
 constexpr int kFaturas = 100000;
 constexpr int kItens = 2000000;
 constexpr int kNdBench = 97000001;
+constexpr int kFaturasDaCia = 10000;   // QBK's invoices among the 100,000
+constexpr int kItensDaCia = 200000;    // and its items among the 2,000,000
+constexpr int kAwbsImportados = 500;
+constexpr int kNdCarga = 97100000;     // the staged AWBs and their notes: 97100001 on
+constexpr const char* kSessaoCarga = "BENCH-CARGA";
 
 Connection& conexaoBench()
 {
@@ -81,23 +87,74 @@ void preencheVolume(Connection& conexao)
     }
     if (conexao.queryValue(QStringLiteral("select count(*) from dbo.faturaciaitem")).toLongLong() < kItens) {
         std::fprintf(stderr, "bench_payables: adding %d carrier invoices with %d items (once)...\n", kFaturas, kItens);
+        // Rows written in bulk: the per-row history trigger is held for this one statement list
+        // and the same history lines are written afterwards in one statement. Everything runs in
+        // one transaction, so a failure leaves the trigger as it was.
         conexao.executeScript(QStringLiteral(
-            "insert into dbo.transportadora (sigla, nome) values ('QBK', 'CIA BENCH') on conflict do nothing;"
-            "insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat, status) "
-            "select 'QBK', 'F' || lpad(i::text, 7, '0'), date '2026-01-01' + i % 365, 'L' from generate_series(1, %1) i "
+            "alter table dbo.faturaciaitem disable trigger faturaciaitem_historico;"
+            "insert into dbo.transportadora (sigla, nome) values ('QBK', 'CIA BENCH'), ('QBL', 'CIA BENCH 2') "
             "on conflict do nothing;"
-            // One invoice of 1,000 items; the rest spread over the others.
-            "insert into dbo.awb (sig_transportadora, awb, peso_taxado, total_awb) "
-            "select 'QBK', 'B' || lpad(i::text, 9, '0'), 10, 100 from generate_series(1, 1000) i on conflict do nothing;"
+            // The bench carrier QBK: 10,000 invoices; QBL the other 90,000.
+            "insert into dbo.faturacia (sig_transportadora, fatura, vencimento_fat, status) "
+            "select case when i <= %3 then 'QBK' else 'QBL' end, 'F' || lpad(i::text, 7, '0'), date '2026-01-01' + i % 365, 'L' "
+            "  from generate_series(1, %1) i on conflict do nothing;"
+            // QBK's %4 AWBs, one in 50 not delivered yet.
+            "insert into dbo.awb (sig_transportadora, awb, sig_origem, sig_destino, data_awb, peso_taxado, total_awb, status) "
+            "select 'QBK', 'B' || lpad(i::text, 9, '0'), 'GRU', 'CNF', date '2026-01-02' + i % 300, 10, 100, "
+            "  case when i % 50 = 1 then 'L' else 'E' end from generate_series(1, %4) i on conflict do nothing;"
+            // One invoice of 1,000 items; QBK's other items on its other invoices, one in ten
+            // over-billed; QBL's items on AWBs the forwarder does not know.
             "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc) "
             "select 'QBK', 'F0000001', 'B' || lpad(i::text, 9, '0'), 100, 95 from generate_series(1, 1000) i on conflict do nothing;"
+            "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, valor_calc, divergencia_a_maior, "
+            "  divergencia_a_menor, responsabilidade_divergencia) "
+            "select 'QBK', 'F' || lpad((2 + i % (%3 - 1))::text, 7, '0'), 'B' || lpad(i::text, 9, '0'), "
+            "  case when i % 10 = 0 then 55 else 50 end, 50, case when i % 10 = 0 then 5 else 0 end, 0, "
+            "  case when i % 10 = 0 then (array['C', 'A'])[1 + i / 10 % 2] end "
+            "  from generate_series(1001, %4) i on conflict do nothing;"
             "insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor) "
-            "select 'QBK', 'F' || lpad((2 + i % (%1 - 1))::text, 7, '0'), 'X' || lpad(i::text, 10, '0'), 50 "
-            "  from generate_series(1, %2 - 1000) i on conflict do nothing;"
-            "analyze dbo.faturacia; analyze dbo.faturaciaitem; analyze dbo.awb;")
+            "select 'QBL', 'F' || lpad((%3 + 1 + i % (%1 - %3))::text, 7, '0'), 'X' || lpad(i::text, 10, '0'), 50 "
+            "  from generate_series(1, %2 - %4) i on conflict do nothing;"
+            "insert into dbo.faturaciaitem_log (sig_transportadora, fatura, num_awb, usuario, acao) "
+            "select i.sig_transportadora, i.fatura, i.num_awb, 'BENCH', "
+            "  'Inclusão: valor ' || to_char(i.valor, 'FM999999990.00') || ', calculado ' "
+            "  || coalesce(to_char(i.valor_calc, 'FM999999990.00'), '-') from dbo.faturaciaitem i;"
+            "alter table dbo.faturaciaitem enable trigger faturaciaitem_historico;"
+            "analyze dbo.faturacia; analyze dbo.faturaciaitem; analyze dbo.faturaciaitem_log; analyze dbo.awb;")
                                   .arg(kFaturas)
-                                  .arg(kItens));
+                                  .arg(kItens)
+                                  .arg(kFaturasDaCia)
+                                  .arg(kItensDaCia));
     }
+}
+
+// An airline's invoice of kAwbsImportados delivered AWBs of the demo carrier CAR on its GRU-CNF
+// tariff, each with a dispatch note of its own, staged under the session kSessaoCarga as the
+// importers leave it.
+void preparaCarga(Connection& conexao)
+{
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, status, cif_fob, rem_cod_cnpj_cpf, "
+        "  valor_tot_frete_nd, data_emissao, rem_siglaaerea, dest_siglaaerea, quant_tot_volume, quant_tot_pesoreal, "
+        "  quant_tot_pesotaxado, valor_tot_nota_fiscal, tipo_tabela, rem_nome, dest_nome, conteudo) "
+        "select 1, %1 + i, 'SAO', 'E', 'C', '11222333000181', 100, timestamp '2026-03-01 08:00', 'GRU', 'CNF', 2, 5 + i % 40, "
+        "  5 + i % 40, 2000, 'A', 'REM BENCH', 'DEST BENCH', 'PECAS' from generate_series(1, %2) i on conflict do nothing;"
+        "insert into dbo.awb (sig_transportadora, awb, sig_origem, sig_destino, conteudo, embalagem, data_awb, total_awb, "
+        "  peso_real, peso_taxado, status) "
+        "select 'CAR', (%1 + i)::text, 'GRU', 'CNF', 'PECAS', 'CAIXA', date '2026-03-01', 150, 5 + i % 40, 5 + i % 40, 'E' "
+        "  from generate_series(1, %2) i on conflict do nothing;"
+        "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+        "select (%1 + i)::text, 'CAR', 1, %1 + i from generate_series(1, %2) i on conflict do nothing;"
+        "delete from dbo.faturaciaitem_pendencia where sig_transportadora = 'CAR' and fatura = 'BENCHCARGA';"
+        "delete from dbo.faturaciaitem where sig_transportadora = 'CAR' and fatura = 'BENCHCARGA';"
+        "delete from dbo.faturacia where sig_transportadora = 'CAR' and fatura = 'BENCHCARGA';"
+        "delete from tempdb.importafatcia where session = '%3';"
+        "insert into tempdb.importafatcia (session, cia, fatura, dtvencimento) values ('%3', 'CAR', 'BENCHCARGA', date '2026-04-30');"
+        "insert into tempdb.importafatciaitem (session, ordem, awb, vlawb) "
+        "select '%3', i, (%1 + i)::text, 150 from generate_series(1, %2) i;")
+                              .arg(kNdCarga)
+                              .arg(kAwbsImportados)
+                              .arg(QLatin1String(kSessaoCarga)));
 }
 
 template <class Acao>
@@ -188,7 +245,42 @@ void BM_AtualizaTotaisDe1000Itens(benchmark::State& state)
 }
 BENCHMARK(BM_AtualizaTotaisDe1000Itens)->Unit(benchmark::kMillisecond);
 
-// The earlier-items grid of the carrier whose invoices hold the 2,000,000 items.
+// A staged invoice of 500 AWBs loaded by the check: the header, then per item its AWB check,
+// the recalculation on the hidden waybill, the grade and the save; lists and totals every 21
+// items and at the end. Counters: the requests and the time per item.
+void BM_CargaFaturaImportadaDe500Awbs(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    double viagens = 0;
+    double calculados = 0;
+    double msItem = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        preparaCarga(conexao);
+        TConferenciaFaturaCia conferencia(&conexao, QStringLiteral("BENCH"));
+        const quint64 antes = conexao.roundTrips();
+        QElapsedTimer relogio;
+        state.ResumeTiming();
+        relogio.start();
+        conferencia.CarregaFaturaCiaImportada(QString::fromLatin1(kSessaoCarga));
+        msItem = double(relogio.nsecsElapsed()) / 1e6 / kAwbsImportados;
+        state.PauseTiming();
+        viagens = double(conexao.roundTrips() - antes);
+        calculados = conexao
+                         .queryValue(QStringLiteral("select count(*) from dbo.faturaciaitem where sig_transportadora = 'CAR' "
+                                                    "and fatura = 'BENCHCARGA' and valor_calc > 0"))
+                         .toDouble();
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = viagens;
+    state.counters["round_trips_item"] = viagens / kAwbsImportados;
+    state.counters["itens_calculados"] = calculados;
+    state.counters["ms_item"] = msItem;
+}
+BENCHMARK(BM_CargaFaturaImportadaDe500Awbs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The earlier-items grid of QBK, whose 200,000 items lie among the 2,000,000.
 void BM_CreditosAnterioresDaCia(benchmark::State& state)
 {
     Connection& conexao = conexaoBench();

@@ -1,7 +1,9 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
 #include "edi/telas/UGeraFatScopus.h"
+#include "edi/telas/UImportaNFeSEFAZ.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
+#include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
@@ -12,4 +14,6 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TfrmGeraFatScopus>();
     korv::ui::FormRegistry::add<TFImportacaoNotfisProceda>();
     korv::ui::FormRegistry::add<TfrmNDHL>();
+    korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
+    korv::ui::FormRegistry::add<TFImportacaoProcomp>();
 }

@@ -13,7 +13,6 @@
 #include <QThread>
 #include <memory>
 
-#include "FuncaoGlobal/UDamdfe.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMDFe.h"
 #include "FuncaoGlobal/UWeb.h"
@@ -2468,9 +2467,8 @@ void TRomaneio::MdfeShow()
 // file could not be made.
 bool TRomaneio::mostraDamdfe(const QString& xml, const QString& erro)
 {
-    const QString chave = ChaveMdfeResposta(xml).isEmpty() ? ChaveMdfeId(xml) : ChaveMdfeResposta(xml);
-    const QString arquivo = PastaMDFe() + QLatin1Char('/') + chave + QStringLiteral(".pdf");
-    if (chave.size() != 44 || !GeraDamdfe(xml, arquivo) || !QFile::exists(arquivo)) {
+    const QString arquivo = GravaDamdfeMdfe(xml);
+    if (arquivo.isEmpty()) {
         mensagem(erro, QStringLiteral("Erro"), RomaneioErro);
         return false;
     }
@@ -2517,19 +2515,28 @@ void TRomaneio::VisualizarMDFe()
             "select m.cd_mdfe from dbo.mdfe_romaneio x join dbo.mdfe m on m.id_mdfe = x.id_mdfe "
             "where x.cod_grp_emp_origem = :grp and x.numero_seq = :seq and m.id_situacao in (3, 9) "
             "order by m.id_mdfe desc limit 1"), {campo("COD_GRP_EMP_ORIGEM").toInt(), campo("NUMERO_SEQ").toInt()}).toString();
-        if (chave.isEmpty())
-            return;
-        BaixaLogoMdfe();
-        const QString resposta = BuscaMdfe()(EnderecoMdfe(QStringLiteral("&ca=") + chave));
-        if (!MdfeAutorizado(resposta))
-            return;
-        mostraDamdfe(resposta, QStringLiteral("Não foi possível imprimir o MDF-e!"));
+        if (!chave.isEmpty())
+            VisualizaMDFeRomaneio(chave);
     } catch (const std::exception& erro) {
         mensagem(textoErro(erro), QStringLiteral("Erro"), RomaneioErro);
     }
 }
 
-void TRomaneio::EncerrarMDFe(const Variant& tipoMotivo)
+bool TRomaneio::VisualizaMDFeRomaneio(const QString& chave)
+{
+    const std::optional<QString> arquivo = DamdfeDaChave(chave);
+    if (!arquivo)
+        return false;
+    if (arquivo->isEmpty()) {
+        mensagem(QStringLiteral("Não foi possível imprimir o MDF-e!"), QStringLiteral("Erro"), RomaneioErro);
+        return false;
+    }
+    if (Tela.mostraDocumento)
+        Tela.mostraDocumento(*arquivo);
+    return true;
+}
+
+void TRomaneio::EncerraMDFeRomaneio(const Variant& tipoMotivo)
 {
     if (korv::db::isNullValue(tipoMotivo) || tipoMotivo.toInt() != 24 || !Aberto())
         return;

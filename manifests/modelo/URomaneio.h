@@ -306,9 +306,12 @@ public:
     // "Visualizar MDF-e": the DAMDFE of the manifest's last MDF-e authorised or closed; nothing
     // when it has none.
     void VisualizarMDFe();
+    // The DAMDFE of a key, drawn from the XML the web application answers; nothing when it does
+    // not answer an authorised MDF-e.
+    bool VisualizaMDFeRomaneio(const QString& chave);
     // "Encerrar MDF-e" on a log entry of the reason type given (only 24 closes), after the
     // question; the web application's answer is shown and the log read again.
-    void EncerrarMDFe(const korv::db::Variant& tipoMotivo);
+    void EncerraMDFeRomaneio(const korv::db::Variant& tipoMotivo);
 
     // --- Occurrence print ----------------------------------------------------------------------
     void ImprimeOcorrenciaItem(int grupo, int numero, bool avisa, int item);

@@ -592,7 +592,7 @@ QWidget* TFCadRomaneio::montaMdfe()
     connect(encerrar, &QAction::triggered, this, [this] {
         ExecutaAcao(this, [this] {
             korv::db::Dataset& log = *Romaneio->QryROLCancelamento;
-            Romaneio->EncerrarMDFe(log.isActive() && !log.isEmpty() ? log.fieldByName(QStringLiteral("ID_TP_MOTIVO")).value()
+            Romaneio->EncerraMDFeRomaneio(log.isActive() && !log.isEmpty() ? log.fieldByName(QStringLiteral("ID_TP_MOTIVO")).value()
                                                                    : korv::db::Variant());
         });
     });

@@ -136,6 +136,11 @@ QString TConferenciaFaturaCia::Texto(const char* campo) const
     return Qry_FaturaCia->fieldByName(QLatin1String(campo)).asString().trimmed();
 }
 
+bool TConferenciaFaturaCia::Paga() const
+{
+    return Aberta() && !EmEdicao() && Texto("STATUS") == QLatin1String("P");
+}
+
 ChaveFaturaCia TConferenciaFaturaCia::Chave() const
 {
     return {Texto("SIG_TRANSPORTADORA"), Texto("FATURA")};
@@ -301,6 +306,12 @@ QString AvaliaValorImportado(Currency valorItem, Currency calculado, Currency co
     return QStringLiteral("OK");
 }
 
+QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao)
+{
+    return {QStringLiteral("@SESSAO=") + sessao, QStringLiteral("head=Planilha de Importação de Fatura de CIA"),
+            QStringLiteral("idrelatorio=%1").arg(kRelatorioImportacaoFaturaCiaItem)};
+}
+
 DivergenciaItem AvaliaDivergencia(Currency cobrado, Currency calculado)
 {
     // Exact, on currency values: a cent is a divergence.
@@ -455,15 +466,29 @@ void TConferenciaFaturaCia::GravarItem()
         mensagem(erro.userMessage(), ConferenciaErro, false);
         throw korv::db::Abort();
     }
+    const QString awbGravado = textoParametro(registro, "@RETORNAAWB");
     Qry_Itens->cancel();
     AwbItemCadastrado = true;
     if (m_carregando)
         return;
     const ChaveFaturaCia chave{textoParametro(registro, "@RETORNASIG"), textoParametro(registro, "@RETORNAFATURA")};
+    avisaAwbSemNdFaturada(chave.transportadora, awbGravado);
     Abre(chave);
     recarregaItens(chave, textoParametro(registro, "@RETORNAAWB"));
     if (Tela.foco)
         Tela.foco(QStringLiteral("IncluirItem"));
+}
+
+// The clerk is told of a saved item whose AWB has no dispatch note on a client invoice yet; the
+// save stands.
+void TConferenciaFaturaCia::avisaAwbSemNdFaturada(const QString& transportadora, const QString& awb)
+{
+    const bool faturada = m_conexao
+                              ->queryValue(QStringLiteral("select dbo.stored_faturaciaitem_verifica_awb(:t, :a)"),
+                                           {transportadora, awb})
+                              .toBool();
+    if (!faturada)
+        mensagem(QStringLiteral("Este AWB não possui NDs  alocadas em fatura"), ConferenciaAviso, false);
 }
 
 bool TConferenciaFaturaCia::ExcluirItem()

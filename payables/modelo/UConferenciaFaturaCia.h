@@ -62,6 +62,11 @@ QString AvaliaValorImportado(korv::db::Currency valorItem, korv::db::Currency ca
 extern const QString GradeValorTotalDivergente;  // "Valor Total no AWB divergente."
 extern const QString AwbNaoEntregue;             // "AWB não Entregue!"
 
+// The catalogued result sheet of a sheet of items imported on the check (dbo.config_relatorio),
+// and its request's lines for the import's web session.
+constexpr int kRelatorioImportacaoFaturaCiaItem = 2171;
+QStringList LinhasPlanilhaImportacaoFaturaCiaItem(const QString& sessao);
+
 // The figures of the totals box of the loaded invoice, as the box shows them.
 struct TotaisFaturaCia {
     QString totalAwbs, qtdAwbs, qtdCtes, totalCancelados, totalNaoEntregues, totalLiberados, totalDivMaior, totalDivMenor,
@@ -94,6 +99,8 @@ public:
     QString UltimaMensagem;
 
     bool Aberta() const { return Qry_FaturaCia->isActive() && !Qry_FaturaCia->isEmpty(); }
+    // The loaded invoice is paid: its items, divergences, credits and entries no longer change.
+    bool Paga() const;
     bool EmEdicao() const;
     bool Inserindo() const;
     QString Texto(const char* campo) const;
@@ -197,6 +204,7 @@ private:
     QString textoItem(const char* campo) const;
     void defineItem(const char* campo, const QVariant& valor);
     void recarregaItens(const ChaveFaturaCia& chave, const QString& awb);
+    void avisaAwbSemNdFaturada(const QString& transportadora, const QString& awb);
     void carregaItemImportado(const QString& sessao, korv::db::Dataset& staged);
     QString pedeSigla(const QString& pergunta, const QString& awb);
     void aplicaFiltroDivergencias();

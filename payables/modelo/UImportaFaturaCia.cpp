@@ -125,6 +125,7 @@ void TImportaFaturaCia::setFatura(const CabecalhoFaturaCia& cabecalho)
     if (!inteiro)
         throw EImportacaoFaturaCia(QStringLiteral("'%1' não é um número de fatura válido.").arg(cabecalho.fatura.trimmed()));
     m_transportadora = cabecalho.transportadora.trimmed().toUpper();
+    m_fatura = cabecalho.fatura.trimmed();
     m_temFatura = true;
     // While it exists the waybill keeps its specific tariff when it changes.
     m_conexao->execute(QStringLiteral("create temp table if not exists impfatciaflag as select 1 as campo"));
@@ -141,6 +142,13 @@ void TImportaFaturaCia::SetAwb(const QDate& data, const QString& awb, const QStr
     ++m_awbs;
     m_conexao->execute(QStringLiteral("select dbo.stored_importa_fatura_cia_item(:s, :d, :a, :o, :de, :v, :l)"),
                        {m_sessao, QDateTime(data, QTime()), awb, origem, destino, QVariant::fromValue(valor), letra.left(1)});
+}
+
+QStringList TImportaFaturaCia::LinhasPlanilhaConferencia() const
+{
+    return {QStringLiteral("sessao=") + m_sessao,
+            QStringLiteral("head=Planilha de Conferência de Faturas %1- Fatura Nº:%2").arg(m_transportadora, m_fatura),
+            QStringLiteral("idrelatorio=%1").arg(kRelatorioConferenciaFaturaCia)};
 }
 
 QString TImportaFaturaCia::GeraPlanilhaConferencia()

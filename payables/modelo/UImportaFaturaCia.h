@@ -48,6 +48,9 @@ struct CabecalhoFaturaCia {
     QDate periodoInicio, periodoFim, emissao, vencimento;
 };
 
+// The catalogued check sheet of an airline's file (dbo.config_relatorio).
+constexpr int kRelatorioConferenciaFaturaCia = 2172;
+
 class IImportaFaturaCia {
 public:
     virtual ~IImportaFaturaCia() = default;
@@ -84,6 +87,10 @@ public:
     // Forgets what this run staged (a failed run, a file without items).
     void DescartaEncenado();
 
+    // The lines of the check sheet's request to the report service (catalogued report, by the
+    // run's web session), once the check refused nothing.
+    QStringList LinhasPlanilhaConferencia() const;
+
     const QString& Sessao() const { return m_sessao; }
     int AwbsEncenados() const { return m_awbs; }
 
@@ -97,6 +104,7 @@ protected:
 private:
     QString m_sessao;
     QString m_transportadora;
+    QString m_fatura;  // as typed
     bool m_temAwb = false;
     bool m_temFatura = false;
     int m_awbs = 0;

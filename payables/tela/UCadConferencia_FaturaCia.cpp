@@ -511,20 +511,24 @@ void TFCadConferencia_FaturaCia::BotoesItem()
     const BotoesTela botoes{.cancelar = CancelarItem, .gravar = GravarItem, .excluir = ExcluirItem, .incluir = IncluirItem};
     HabilitaBotoesEstado(c.Qry_Itens, DS_Itens, botoes);
     HabilitaBotoesNivel4(c.Qry_Itens, DS_Itens, UsuarioLogadoCurto, kConferenciaNivel4, kConferenciaNivel3, kConferenciaNivel2, botoes);
-    if (!c.Aberta() || c.EmEdicao()) {
+    // A paid invoice is only read: the database would refuse any change of its items.
+    const bool paga = c.Paga();
+    if (!c.Aberta() || c.EmEdicao() || paga) {
         for (QWidget* b : std::initializer_list<QWidget*>{IncluirItem, ExcluirItem, GravarItem, CancelarItem})
             b->setEnabled(false);
     }
     ExcluirItem->setEnabled(ExcluirItem->isEnabled() && !editando && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
     PesquisarItem->setEnabled(!editando && c.Qry_ViewConf->isActive());
-    Importar->setEnabled(!editando);
+    Importar->setEnabled(!editando && !paga);
     SB_PesqAwb->setEnabled(editando);
     DbEdt_NumAwb->setEnabled(editando);
     for (QWidget* w : GbItem->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != BtnVerAwb && w != BtnAtualizarObsDiv && !qobject_cast<QLabel*>(w))
             w->setEnabled(editando);
     BtnVerAwb->setEnabled(!editando && c.Aberta());
-    BtnAtualizarObsDiv->setEnabled(!editando && c.Aberta() && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
+    BtnAtualizarObsDiv->setEnabled(!editando && c.Aberta() && !paga && c.Qry_Itens->isActive() && !c.Qry_Itens->isEmpty());
+    for (QWidget* b : std::initializer_list<QWidget*>{BtnSalvarAlteracoes, BtnUtilizarCredito, BtnIncluirLancamento, BtnExcluirLancamento})
+        b->setEnabled(c.Aberta() && !paga);
     travaDadosAwb(!editando || c.AwbItemCadastrado);
     // While an item is inserted only the item tab of the first two is shown.
     if (editando) {
@@ -630,6 +634,8 @@ void TFCadConferencia_FaturaCia::ImportarClick()
                            {c.Texto("SIG_TRANSPORTADORA"), c.Texto("FATURA"), sessao});
         c.CarregaFaturaCiaImportada(sessao);
         MensagemSistema(this, QStringLiteral("Importação Concluída."), MB_ICONINFORMATION);
+        // The result sheet, each item with its grade; the request says itself when it fails.
+        PedidoRelatorioWeb(LinhasPlanilhaImportacaoFaturaCiaItem(sessao));
     } catch (const std::exception& erro) {
         TrataExcecao(this, erro);
     }
@@ -758,7 +764,7 @@ void TFCadConferencia_FaturaCia::filtraDivergencias()
 void TFCadConferencia_FaturaCia::SalvarAlteracoesClick()
 {
     korv::db::Dataset& linha = *m_conferencia->Qry_Divergencias;
-    if (!linha.isActive() || linha.isEmpty())
+    if (!linha.isActive() || linha.isEmpty() || !BtnSalvarAlteracoes->isEnabled())
         return;
     m_conferencia->TrataDivergencia(linha.fieldByName(QStringLiteral("NUM_AWB")).asString(), RbDivLiberado->isChecked(),
                                     EdtObsGestor->text());

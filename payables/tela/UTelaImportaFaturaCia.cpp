@@ -173,6 +173,8 @@ void TFImportaFaturaCia::ConfirmarClick()
     AbreConferencia(importador->Sessao());
     if (const QString recusa = importador->GeraPlanilhaConferencia(); !recusa.isEmpty())
         MensagemSistema(this, recusa, MB_ICONINFORMATION);
+    else
+        PedidoRelatorioWeb(importador->LinhasPlanilhaConferencia(), QStringLiteral("PlanConfFatCia"));
     importador->Encerra();
 }
 

@@ -60,23 +60,26 @@ std::pair<QString, QString> splitName(const QString& name)
     return {schema, object};
 }
 
-std::map<QString, int> declaredSizes(Connection& connection, const QString& function)
+// Whether this database keeps the declared sizes of text parameters (asked once per session).
+bool hasSizeTable(Connection& connection)
 {
-    std::map<QString, int> sizes;
     auto hasTable = connection.cached<bool>(SizeTable);
     if (!hasTable) {
         hasTable = std::make_shared<bool>(
             !isNullValue(connection.queryValue(QStringLiteral("select to_regclass(:t)::text"), {SizeTable})));
         connection.putCached(SizeTable, hasTable);
     }
-    if (!*hasTable)
-        return sizes;
-    const ResultPtr result = connection.run(
-        QStringLiteral("select lower(param_name), size from %1 where lower(proc_name) = :p").arg(SizeTable),
-        {function});
-    for (int i = 0; i < PQntuples(result.get()); ++i)
-        sizes[QString::fromUtf8(PQgetvalue(result.get(), i, 0)).remove(QChar('@'))] =
-            std::atoi(PQgetvalue(result.get(), i, 1));
+    return *hasTable;
+}
+
+// "name size,name size" as the catalogue query gives them -> {name: size}.
+std::map<QString, int> declaredSizes(const char* text)
+{
+    std::map<QString, int> sizes;
+    for (const QString& item : QString::fromUtf8(text).split(QChar(','), Qt::SkipEmptyParts)) {
+        const int space = item.lastIndexOf(QChar(' '));
+        sizes[item.left(space).remove(QChar('@'))] = item.mid(space + 1).toInt();
+    }
     return sizes;
 }
 
@@ -90,8 +93,14 @@ std::shared_ptr<ProcedureInfo> readProcedure(Connection& connection, const QStri
         "p.proargmodes::text, p.proargnames::text, "
         "array(select format_type(t, null) from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) "
         "t)::text, "
-        "n.nspname || '.' || p.proname "
-        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace where p.proname = :name ");
+        "%1 "
+        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace where p.proname = :name ")
+            .arg(hasSizeTable(connection)
+                     // The table's names are lower case: its key finds them.
+                     ? QStringLiteral("(select string_agg(lower(s.param_name) || ' ' || s.size, ',') from %1 s "
+                                      "where s.proc_name = lower(n.nspname || '.' || p.proname))")
+                           .arg(SizeTable)
+                     : QStringLiteral("null"));
     const ResultPtr result =
         schema.isEmpty()
             ? connection.run(
@@ -115,7 +124,7 @@ std::shared_ptr<ProcedureInfo> readProcedure(Connection& connection, const QStri
     const QStringList modes = arrayItems(PQgetvalue(r, 0, 6));
     const QStringList names = arrayItems(PQgetvalue(r, 0, 7));
     QStringList typeNames = arrayItems(PQgetvalue(r, 0, 8));
-    const auto sizes = declaredSizes(connection, QString::fromUtf8(PQgetvalue(r, 0, 9)).toLower());
+    const auto sizes = declaredSizes(PQgetvalue(r, 0, 9));
 
     bool hasOutput = false;
     QStringList callArgs;

@@ -5,8 +5,11 @@
 
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include "FuncaoGlobal/UAbreDocumento.h"
+#include "FuncaoGlobal/UMDFe.h"
+#include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
@@ -321,6 +324,55 @@ TEST_F(AWBTelaTest, CalcularPedeOServicoDaCompanhia)
     EXPECT_EQ(tela->lblServicoAWB->text(), QStringLiteral("CAR EXPRESSO"));
     EXPECT_FALSE(tela->DBRadio_Tarifa->isEnabled());
     EXPECT_EQ(tela->EdtTotAWB->text(), QStringLiteral("218,21")) << msgs();
+}
+
+}  // namespace
+
+namespace {
+
+// The waybill's MDF-e log on "Alterações", read for the waybill found; "Encerrar MDF-e" of its
+// menu closes from the entry that allows it, after the question, and shows the log again.
+TEST_F(AWBTelaTest, LogDoMdfeNasAlteracoesEncerraPeloMenu)
+{
+    runScript("delete from dbo.mdfe;"
+              "insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino, conteudo, embalagem, status) values "
+              "('777003', 'CAR', 'GRU', 'REC', 'PECAS', 'CAIXA', 'T');"
+              "insert into dbo.mdfe (cd_mdfe, cod_grupoempresa, nr_mdfe, id_situacao) values "
+              "('35261201234567000101580010000000071000000075', 1, 7, 3);"
+              "insert into dbo.mdfe_awb (id_mdfe, sig_transportadora, awb) select id_mdfe, 'CAR', '777003' from dbo.mdfe;"
+              "insert into dbo.mdfe_motivo_log (id_mdfe, dt_hora, usuario, ds_motivo, id_tp_motivo) "
+              "select id_mdfe, timestamp '2026-12-19 09:00', 'WEB', 'MDF-e enviado', 23 from dbo.mdfe union all "
+              "select id_mdfe, timestamp '2026-12-19 09:05', 'WEB', 'MDF-e autorizado', 24 from dbo.mdfe;");
+    QStringList urls;
+    const auto buscaOriginal = std::exchange(BuscaMdfe(), [&urls](const QString& url) {
+        urls << url;
+        return QStringLiteral("MDF-e encerrado com sucesso.");
+    });
+    auto restaura = qScopeGuard([&] { BuscaMdfe() = buscaOriginal; });
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAwb"), QStringLiteral("777003"));
+    user::click(tela->Pesquisar);
+    ASSERT_EQ(tela->Documento().Campo("AWB"), QStringLiteral("777003")) << msgs();
+
+    tela->PageControl1->setCurrentWidget(tela->TabAlteracoes);
+    korv::ui::DBGrid* grade = tela->TabAlteracoes->DBGridMotivo;
+    ASSERT_EQ(grade->dataset()->recordCount(), 2);
+    EXPECT_EQ(grade->dataset()->fieldByName(QStringLiteral("DS_MOTIVO")).asString(), QStringLiteral("MDF-e autorizado"));
+    QAction* encerrar = grade->popupMenu()->findChild<QAction*>(QStringLiteral("EncerrarMDFe1"));
+    ASSERT_TRUE(encerrar);
+
+    user::pickGridRow(grade, 1);
+    hook.clear();
+    encerrar->trigger();
+    EXPECT_TRUE(hook.messages().isEmpty() && urls.isEmpty()) << "an entry of another reason type closes nothing";
+
+    user::pickGridRow(grade, 0);
+    hook.answerMessageContaining(QStringLiteral("Encerrar MDF-e?"), QMessageBox::Yes);
+    encerrar->trigger();
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Encerrar MDF-e?"), QStringLiteral("MDF-e encerrado com sucesso.")}));
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_TRUE(urls[0].endsWith(QStringLiteral("&transp=CAR&awb=777003&ca=35261201234567000101580010000000071000000075"
+                                                 "&ac=encerrar")));
+    EXPECT_TRUE(grade->dataset()->isActive()) << "the log read again";
 }
 
 }  // namespace

@@ -159,6 +159,19 @@ TEST_F(StoredProcTest, ParametersCopyToAnEqualComponentOnAnotherConnection)
     EXPECT_EQ(source.paramByName(QStringLiteral("@CONTADOR")).asInteger(), 1);
 }
 
+// Reading a procedure's parameter list, with the declared sizes of its texts, is one request
+// once the session has read its first (which also asks whether the sizes are kept at all).
+TEST_F(StoredProcTest, AProcedureIsDescribedWithItsSizesInOneRequest)
+{
+    EXPECT_EQ(StoredProc(connection.get(), QStringLiteral("dbo.GETDOBRO")).parameters().count(), 2);
+    StoredProc proc(connection.get(), QStringLiteral("dbo.STORED_IAE_TESTE"));
+    const quint64 before = connection->roundTrips();
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@NOME")).size, 10);
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@TIPO")).size, 1);
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@VALOR")).size, 0);
+    EXPECT_EQ(connection->roundTrips() - before, 1u);
+}
+
 // A later call is one request; a new session (the old one closed, or replaced) has the
 // component read the catalogue of its own session again instead of calling with stale facts.
 TEST_F(StoredProcTest, ALaterCallIsOneRoundTripAndANewSessionReadsTheCatalogueAgain)

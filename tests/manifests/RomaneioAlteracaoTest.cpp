@@ -352,12 +352,12 @@ TEST_F(RomaneioAlteracaoTest, MdfeIssueRetriesShowsItsDamdfeAndClosesFromTheLog)
     EXPECT_EQ(romaneio->QryROLCancelamento->recordCount(), 1);
     pedidos.clear();
     perguntas.clear();
-    romaneio->EncerrarMDFe(23);
-    romaneio->EncerrarMDFe(korv::db::Variant());
+    romaneio->EncerraMDFeRomaneio(23);
+    romaneio->EncerraMDFeRomaneio(korv::db::Variant());
     EXPECT_TRUE(perguntas.isEmpty() && pedidos.isEmpty());
     respostas = {QStringLiteral("MDF-e encerrado com sucesso.")};
     mensagens.clear();
-    romaneio->EncerrarMDFe(24);
+    romaneio->EncerraMDFeRomaneio(24);
     EXPECT_EQ(perguntas, QStringList{QStringLiteral("Encerrar MDF-e?")});
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_TRUE(pedidos[0].endsWith(QStringLiteral("&grpRol=%1&nrRol=%2&ca=%3&ac=encerrar").arg(chave.grupo).arg(chave.numero).arg(k)));

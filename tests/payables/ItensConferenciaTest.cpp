@@ -210,24 +210,58 @@ TEST_F(ItensConferenciaTest, AwbNaoCadastradoPedeOsDadosAbrePendenciaETrocaDeNum
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
 }
 
+TEST_F(ItensConferenciaTest, GravarAvisaAwbSemNdEmFaturaDeClienteEGravaAssimMesmo)
+{
+    abre();
+    // 70009002 has no dispatch note: warned, and saved.
+    user::click(tela->IncluirItem);
+    user::typeText(tela->DbEdt_NumAwb, QStringLiteral("70009002"));
+    user::typeText(tela->DbEdt_ObsDivergencia, QStringLiteral("sem NDs"));
+    hook.answerMessageContaining(QStringLiteral("Este AWB não possui NDs  alocadas em fatura"), QMessageBox::Ok);
+    user::click(tela->GravarItem);
+    ASSERT_FALSE(tela->Conferencia().ItemEmEdicao()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor("select count(*) from dbo.faturaciaitem where fatura = 'F1' and num_awb = '70009002'").toInt(), 1);
+
+    // 70009001's note 9001 is not on a client invoice yet: the same warning; once it is, none.
+    EXPECT_FALSE(valor("select dbo.stored_faturaciaitem_verifica_awb('car', '70009001')").toBool());
+    runScript("update dbo.nota_despacho set ext_cod_fatura = 501 where cod_grupoempresa = 1 and numero_nd = 9001");
+    EXPECT_TRUE(valor("select dbo.stored_faturaciaitem_verifica_awb('car', '70009001')").toBool());
+    hook.clear();
+    user::click(tela->IncluirItem);
+    hook.answerMessageContaining(QStringLiteral("AWB/CTRC já cadastrado na fatura ANTERIOR"), QMessageBox::Ok);
+    user::typeText(tela->DbEdt_NumAwb, QStringLiteral("70009001"));
+    user::typeText(tela->DbEdt_ObsDivergencia, QStringLiteral("tarifa cheia"));
+    user::click(tela->GravarItem);
+    ASSERT_FALSE(tela->Conferencia().ItemEmEdicao()) << hook.messages().join('|').toStdString();
+    EXPECT_FALSE(hook.messages().join('|').contains(QStringLiteral("não possui NDs"))) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(valor("select count(*) from dbo.faturaciaitem where fatura = 'F1'").toInt(), 2);
+}
+
 TEST_F(ItensConferenciaTest, RecusaGuardaODigitadoEExclusaoDeImportadoLevaTodosEAtualizaTotais)
 {
     runScript(R"sql(
-        insert into dbo.faturacia (sig_transportadora, fatura, status) values ('CAR', 'PAGA', 'P'), ('CAR', 'IMPORTADA', 'L');
+        insert into dbo.faturacia (sig_transportadora, fatura, status) values ('CAR', 'PAGA', 'L'), ('CAR', 'IMPORTADA', 'L');
         insert into dbo.faturaciaitem (sig_transportadora, fatura, num_awb, valor, importacao)
           values ('CAR', 'IMPORTADA', '70009001', 50, true), ('CAR', 'IMPORTADA', '70009002', 70, true);
         update dbo.faturacia set total_fat_cia = 120 where fatura = 'IMPORTADA';
     )sql");
+    // Paid by another clerk while this one types an item: the database refuses it.
     abre(QStringLiteral("PAGA"));
     user::click(tela->IncluirItem);
     user::typeText(tela->DbEdt_NumAwb, QStringLiteral("70009002"));
     user::typeText(tela->DbEdt_ObsDivergencia, QStringLiteral("sem NDs"));
+    runScript("update dbo.faturacia set status = 'P' where fatura = 'PAGA'");
     hook.answerMessageContaining(QStringLiteral("está paga"), QMessageBox::Ok);
     user::click(tela->GravarItem);
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
     EXPECT_TRUE(tela->Conferencia().ItemEmEdicao());
     EXPECT_EQ(tela->DbEdt_NumAwb->text(), QStringLiteral("70009002"));
     user::click(tela->CancelarItem);
+    // Opened again, the paid invoice offers no change of its items.
+    abre(QStringLiteral("PAGA"));
+    EXPECT_FALSE(tela->IncluirItem->isEnabled());
+    EXPECT_FALSE(tela->Importar->isEnabled());
 
     abre(QStringLiteral("IMPORTADA"));
     ASSERT_EQ(tela->Conferencia().Qry_Itens->recordCount(), 2);
@@ -429,6 +463,16 @@ TEST_F(ItensConferenciaTest, TotaisDivergenciasLiberadasEPagamento)
     hook.answerMessageContaining(QStringLiteral("já está paga"), QMessageBox::Ok);
     EXPECT_FALSE(tela->Conferencia().PagarFatura());
     EXPECT_EQ(hook.pendingAnswers(), 0) << hook.messages().join('|').toStdString();
+    // Reopened as paid, it is only read: nothing offers a change the database refuses; the
+    // AWB can still be seen.
+    abre();
+    ASSERT_TRUE(tela->RbPago->isChecked());
+    for (QWidget* botao : std::initializer_list<QWidget*>{tela->IncluirItem, tela->ExcluirItem, tela->Importar, tela->BtnAtualizarObsDiv,
+                                                          tela->BtnSalvarAlteracoes, tela->BtnUtilizarCredito,
+                                                          tela->BtnIncluirLancamento, tela->BtnExcluirLancamento})
+        EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+    EXPECT_TRUE(tela->BtnVerAwb->isEnabled());
+    EXPECT_TRUE(tela->PesquisarItem->isEnabled());
 }
 
 // --- Earlier credits and discounts, manual entries -------------------------------------------------------

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <QScopeGuard>
+#include <deque>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UDamdfe.h"
 #include "FuncaoGlobal/UMDFe.h"
 #include "FuncaoGlobal/UWebFiscal.h"
+#include "airwaybills/modelo/UMDFeAWB.h"
 #include "platform/db/Dataset.h"
 #include "tests/web/ServicoWebTeste.h"
 
@@ -263,6 +266,138 @@ TEST_F(FiscalWebTest, DamdfeDaWebGuardadoEImpressoUmaVez)
     EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("Não foi possível imprimir o DAMDFe!\r")));
     EXPECT_FALSE(QFile::exists(QDir(PastaMDFe()).filePath(preparada + QStringLiteral(".pdf"))));
     EXPECT_EQ(linhasImpressas().size(), 1) << "nothing more printed";
+}
+
+}  // namespace
+
+namespace {
+
+// An AWB by road gets its MDF-e from the web application, which prepares it for the session's
+// branch; the DAMDFE the web renders is printed once. One already authorised is printed again
+// without a word; a refusal of the check sends nothing. From its reason log the last one is
+// shown (drawn from the XML of its key) and closed.
+TEST_F(FiscalWebTest, MdfeDoAwbEmitidoImpressoMostradoEEncerrado)
+{
+    runScript("delete from dbo.mdfe; delete from dbo.mdfe_numero;"
+              "delete from dbo.awb_nds where sig_transportadora = 'CAN'; delete from dbo.awb where sig_transportadora = 'CAN';"
+              "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, placa_veiculo, cpf_motorista) "
+              "values ('95700054321', 'CAN', 'A', 'T', 'KVT1A23', '52998224725')");
+    int pedidos = 0;
+    const auto buscaOriginal = std::exchange(BuscaMdfe(), [&pedidos, real = BuscaMdfe()](const QString& url) {
+        ++pedidos;
+        return real(url);
+    });
+    QList<int> esperas;
+    const auto esperaOriginal = std::exchange(EsperaMdfe(), [&esperas](int ms) { esperas << ms; });
+    auto restaura = qScopeGuard([&] {
+        BuscaMdfe() = buscaOriginal;
+        EsperaMdfe() = esperaOriginal;
+    });
+    QStringList mensagens, perguntas, mostrados;
+    DialogosMDFeAWB dialogos{
+        .mensagem = [&](const QString& texto, int icone) { mensagens << QStringLiteral("%1:%2").arg(icone).arg(texto); },
+        .pergunta = [&](const QString& texto) { return perguntas << texto, true; },
+        .mostraDocumento = [&](const QString& arquivo) { mostrados << arquivo; },
+    };
+    const DadosMDFeAWB dados{QStringLiteral("CAN"), QStringLiteral("95700054321"), QStringLiteral("KVT1A23"),
+                             QStringLiteral("52998224725")};
+
+    EXPECT_FALSE(GeraMDFeAWB(main(), dados, dialogos));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("48:O AWB não carrega documentos fiscais.")});
+    EXPECT_EQ(pedidos, 0) << "nothing sent for a refusal";
+
+    runScript("insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+              "values ('95700054321', 'CAN', 1, 1)");
+    mensagens.clear();
+    ASSERT_TRUE(GeraMDFeAWB(main(), dados, dialogos)) << mensagens.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_EQ(pedidos, 1) << "authorised at the first answer";
+    EXPECT_EQ(esperas, QList<int>{1000}) << "only the wait before the DAMDFE";
+    const QString chave = main().queryValue(QStringLiteral("select cd_mdfe from dbo.awb where sig_transportadora = 'CAN'")).toString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(main().queryValue(QStringLiteral("select id_situacao || '/' || usua_inclusao from dbo.mdfe")).toString(), "3/ANA")
+        << "prepared for the web session's user";
+    QFile pdf(QDir(PastaMDFe()).filePath(chave + QStringLiteral(".pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains(chave.toLatin1())) << "the web application's DAMDFE";
+    EXPECT_EQ(linhasImpressas().size(), 1);
+
+    EXPECT_TRUE(GeraMDFeAWB(main(), dados, dialogos)) << "\"MDF-e já registrado!\" goes on";
+    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_EQ(linhasImpressas().size(), 2);
+    EXPECT_EQ(main().queryValue(QStringLiteral("select count(*) from dbo.mdfe")).toInt(), 1) << "the same MDF-e again";
+
+    EXPECT_EQ(UltimoMDFeAWB(main(), QStringLiteral("CAN"), QStringLiteral("95700054321")), chave);
+    ASSERT_TRUE(VisualizaMDFeAWB(chave, dialogos));
+    ASSERT_EQ(mostrados.size(), 1);
+    QFile desenhado(mostrados[0]);
+    ASSERT_TRUE(desenhado.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(desenhado.read(5).startsWith("%PDF")) << "drawn from the key's XML";
+
+    korv::db::Dataset log(&main(), QString());
+    AbreLogMDFeAWB(log, QStringLiteral("CAN"), QStringLiteral("95700054321"));
+    ASSERT_EQ(log.recordCount(), 1);
+    EXPECT_EQ(log.fieldByName(QStringLiteral("USUARIO")).asString(), QStringLiteral("ANA"));
+    EXPECT_FALSE(EncerraMDFeAWB(main(), QStringLiteral("CAN"), QStringLiteral("95700054321"), 25, dialogos));
+    EXPECT_FALSE(EncerraMDFeAWB(main(), QStringLiteral("CAN"), QStringLiteral("95700054321"), korv::db::Variant(), dialogos));
+    EXPECT_TRUE(perguntas.isEmpty()) << "only reason type 24 closes";
+    EXPECT_TRUE(EncerraMDFeAWB(main(), QStringLiteral("CAN"), QStringLiteral("95700054321"),
+                               log.fieldByName(QStringLiteral("ID_TP_MOTIVO")).value(), dialogos));
+    EXPECT_EQ(perguntas, QStringList{QStringLiteral("Encerrar MDF-e?")});
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("64:MDF-e encerrado com sucesso.")});
+    AbreLogMDFeAWB(log, QStringLiteral("CAN"), QStringLiteral("95700054321"));
+    EXPECT_EQ(log.recordCount(), 2);
+    EXPECT_EQ(log.fieldByName(QStringLiteral("DS_MOTIVO")).asString(), QStringLiteral("MDF-e encerrado")) << "newest first";
+}
+
+// The web application's answers the AWB's issue cannot print from: not authorised after the two
+// retries, and authorised without the document's key.
+TEST_F(FiscalWebTest, MdfeDoAwbSemAutorizacaoOuSemChave)
+{
+    runScript("delete from dbo.mdfe; delete from dbo.awb_nds where sig_transportadora = 'CAN';"
+              "delete from dbo.awb where sig_transportadora = 'CAN';"
+              "insert into dbo.awb (awb, sig_transportadora, tp_awb, status, placa_veiculo, cpf_motorista) "
+              "values ('95700054321', 'CAN', 'A', 'T', 'KVT1A23', '52998224725');"
+              "insert into dbo.awb_nds (sig_awb, sig_transportadora, cod_grupoempresa, numero_nd) "
+              "values ('95700054321', 'CAN', 1, 1)");
+    QStringList urls;
+    std::deque<QString> respostas;
+    const auto buscaOriginal = std::exchange(BuscaMdfe(), [&](const QString& url) {
+        urls << url;
+        QString r = respostas.empty() ? QString() : respostas.front();
+        if (!respostas.empty())
+            respostas.pop_front();
+        return r;
+    });
+    QList<int> esperas;
+    const auto esperaOriginal = std::exchange(EsperaMdfe(), [&esperas](int ms) { esperas << ms; });
+    auto restaura = qScopeGuard([&] {
+        BuscaMdfe() = buscaOriginal;
+        EsperaMdfe() = esperaOriginal;
+    });
+    QStringList mensagens;
+    DialogosMDFeAWB dialogos{.mensagem = [&](const QString& texto, int icone) {
+        mensagens << QStringLiteral("%1:%2").arg(icone).arg(texto);
+    }};
+    const DadosMDFeAWB dados{QStringLiteral("CAN"), QStringLiteral("95700054321"), QStringLiteral("KVT1A23"),
+                             QStringLiteral("52998224725")};
+
+    respostas = {QStringLiteral("<cStat>105</cStat>"), QStringLiteral("<cStat>100</cStat>"), QStringLiteral("<cStat>105</cStat>")};
+    EXPECT_FALSE(GeraMDFeAWB(main(), dados, dialogos));
+    ASSERT_EQ(urls.size(), 3);
+    EXPECT_TRUE(urls[2].contains(QStringLiteral("korvctrl/mdfe/mdfe.aspx?session=")));
+    EXPECT_TRUE(urls[2].endsWith(QStringLiteral("&transp=CAN&awb=95700054321")));
+    EXPECT_NE(urls[0], urls[1]) << "each request with a session of its own";
+    EXPECT_EQ(esperas, (QList<int>{3000, 1000}));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("48:Não foi possível autorizar o MDF-e! Por favor tente novamente em "
+                                                    "alguns segundos.")});
+
+    respostas = {QStringLiteral("<protMDFe><cStat>100</cStat></protMDFe>")};
+    mensagens.clear();
+    EXPECT_FALSE(GeraMDFeAWB(main(), dados, dialogos));
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("16:Não foi possível imprimir o DAMDFe!\r")));
+    EXPECT_TRUE(linhasImpressas().isEmpty());
 }
 
 }  // namespace

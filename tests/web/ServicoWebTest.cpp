@@ -182,3 +182,39 @@ TEST_F(ServicoWebTest, OrdemDeColetaCanceladaNuncaBaixada)
 }
 
 }  // namespace
+
+// The occurrence report's workbook: every group's records for a user who may see them all, his
+// own group's only for one kept to his branch, whatever group the request names.
+TEST_F(ServicoWebTest, OcorrenciasDaPlanilhaSoDaFilialDoUsuarioRestrito)
+{
+    runScript("delete from dbo.romaneio where tp_rol = 'O';"
+              "insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, tp_rol, status, emissao, usuario) values "
+              "(1, 9901, 'O', 'X', '2026-03-02 10:00', 'ANA'), (2, 9902, 'O', 'X', '2026-03-03 10:00', 'ANA');"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, tipo_doc) "
+              "values (1, 9901, 1, 1, '9801', 'E'), (2, 9902, 1, 2, '9802', 'E');");
+    const auto registros = [&](const char* grupo) {
+        const QString zip = PedidoRelatorioWeb(
+            {QStringLiteral("head= Periodo: 01/03/2026 a 31/03/2026"), QStringLiteral("idrelatorio=2141"), QStringLiteral("STATUS=X"),
+             QStringLiteral("DT_INICIO=01/03/2026"), QStringLiteral("DT_FIM=31/03/2026"), QStringLiteral("USUARIO="),
+             QStringLiteral("CNPJ_PAGADOR="), QStringLiteral("ID_KORVGRUPO=0"), QStringLiteral("COD_GRUPOEMPRESA=") + QLatin1String(grupo),
+             QStringLiteral("LISTAR_APENAS="), QStringLiteral("APENAS_ULTIMA_OCORRENCIA=N"), QStringLiteral("EXCETUAR_MNT=N"),
+             QStringLiteral("template=RelPendencias.xlsx"), QStringLiteral("cell_cb=C3"), QStringLiteral("cell_cs=A10")});
+        if (zip.isEmpty())
+            return hook.messages().join(QLatin1Char('|'));
+        const korv::office::Planilha planilha = planilhaDoZip(zip);
+        EXPECT_EQ(planilha.celula(2, 2).texto, QStringLiteral(" Periodo: 01/03/2026 a 31/03/2026")) << "head at C3";
+        QStringList lidos;
+        for (int linha = 9; !planilha.celula(linha, 0).vazia(); ++linha)
+            lidos << planilha.celula(linha, 0).comoTexto() + QLatin1Char('/') + planilha.celula(linha, 1).comoTexto();
+        return lidos.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(registros("0"), QStringLiteral("1/9901,2/9902"));
+    EXPECT_EQ(registros("2"), QStringLiteral("2/9902"));
+    runScript("insert into dbo.acessonivel4menu values (1, 'ANA', 'OPERACIONAL', 'SAC', 'Relatório de Ocorrências', "
+              "'Visualiza Apenas Filial do Usuário', 'S') on conflict (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, "
+              "desc_nivel3, desc_nivel4) do update set enabled_menu = 'S';");
+    EXPECT_EQ(registros("0"), QStringLiteral("1/9901"));
+    EXPECT_EQ(registros("2"), QStringLiteral("1/9901"));
+    runScript("delete from dbo.acessonivel4menu where usuario = 'ANA' and desc_nivel3 = 'Relatório de Ocorrências';"
+              "delete from dbo.romaneio where tp_rol = 'O';");
+}

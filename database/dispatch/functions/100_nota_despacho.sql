@@ -486,6 +486,43 @@ begin
 end;
 $$;
 
+-- Inserts ('I') or deletes ('E') a customer order of an ND. A new order without a sequence
+-- takes the next one of its ND; its value may not be negative.
+create function dbo.stored_iae_nota_despacho_pedido(tipo varchar(1), cod_grupoempresa integer, numero_nd integer,
+  sequencia_pedido integer, numero_pedido varchar(30), data_pedido date, valor_pedido numeric(19,4))
+returns integer
+language plpgsql as $$
+declare
+  grupo integer := stored_iae_nota_despacho_pedido.cod_grupoempresa;
+  numero integer := stored_iae_nota_despacho_pedido.numero_nd;
+  sequencia integer := stored_iae_nota_despacho_pedido.sequencia_pedido;
+begin
+  if tipo not in ('I', 'E') then
+    raise exception 'Tipo de operação inválido: %.', tipo;
+  end if;
+  perform dbo.trava_nota_despacho(grupo, numero);
+  if tipo = 'E' then
+    delete from dbo.nota_despacho_pedido p
+     where p.cod_grupoempresa = grupo and p.numero_nd = numero and p.sequencia_pedido = sequencia;
+    if not found then
+      raise exception 'Pedido % da ND % não cadastrado.', sequencia, dbo.chave_nd_texto(grupo, numero);
+    end if;
+    return sequencia;
+  end if;
+  if coalesce(valor_pedido, 0) < 0 then
+    raise exception 'O valor do pedido % não pode ser negativo.', numero_pedido;
+  end if;
+  if sequencia is null then
+    select coalesce(max(p.sequencia_pedido), 0) + 1 into sequencia from dbo.nota_despacho_pedido p
+     where p.cod_grupoempresa = grupo and p.numero_nd = numero;
+  end if;
+  insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido, data_pedido,
+                                        valor_pedido)
+  values (grupo, numero, sequencia, btrim(numero_pedido), data_pedido, valor_pedido);
+  return sequencia;
+end;
+$$;
+
 -- Inserts, changes or deletes a cubage row of an ND. A new row without a sequence takes the
 -- next one of its ND. Measures and quantities may not be negative.
 create function dbo.stored_iae_nota_despacho_cubagem(

@@ -327,6 +327,8 @@ create table dbo.nota_despacho_pedido (
   sequencia_pedido  integer not null,
   nr_pedido         varchar(30),
   dt_inclusao       timestamp default localtimestamp,
+  data_pedido       date,
+  valor_pedido      numeric(19,4),
   primary key (cod_grupoempresa, numero_nd, sequencia_pedido),
   foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho on delete cascade
 );

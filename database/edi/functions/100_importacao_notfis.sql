@@ -22,7 +22,10 @@ end $$;
 --              group's keys (a key of its own wins)
 --   inf        the informed weights and document number (peso_real_inf, peso_cubado_inf,
 --              nr_docto_inf), the procedure's in-out parameters
---   nf         the NF row (numero, data, valor, serie, cd_danfe, qt_volumes, nr_doctovol)
+--   nf         the NF row (numero, data, valor, serie, cd_danfe, qt_volumes, nr_doctovol), or
+--              absent for a note made without an NF
+--   pedidos    the customer orders of the note ([{numero, data, valor}], numbered 1, 2, ... in
+--              their order), or absent
 --   cubagem    the cubage row of the NF (sequencia, peso_real, comprimento, altura, largura,
 --              qtde_volume, padrao, tot_peso_cubado, total_qtde_cub) or null
 --   documentos the related document numbers of the group (kind 25)
@@ -94,6 +97,17 @@ begin
   linha.qt_volumes := (nf->>'qt_volumes')::integer;
   linha.nr_doctovol := nullif(nf->>'nr_doctovol', '')::varchar(25);
   return linha;
+end $$;
+
+-- A staged order's value; a negative one stops the note as the order's record procedure does.
+create function dbo.valor_pedido_notfis(pedido jsonb)
+returns numeric(19,4)
+language plpgsql immutable as $$
+begin
+  if (pedido->>'valor')::numeric(19,4) < 0 then
+    raise exception 'O valor do pedido % não pode ser negativo.', pedido->>'numero';
+  end if;
+  return (pedido->>'valor')::numeric(19,4);
 end $$;
 
 -- The cubage row of a saved note, through the cubage record procedure.
@@ -276,7 +290,15 @@ begin
   -- Only the notes of an earlier batch (joined by an NF of this one) are seen by other sessions.
   novas := not exists (select 1 from pg_temp.notfis_lote l where l.agrupada and l.origem is null);
   perform dbo.insere_notas_fiscais_nd(array(select dbo.notfis_nf(l.grupo_nd, l.numero_nd, l.dados->'nf')
-                                               from pg_temp.notfis_lote l order by l.ordem), novas);
+                                               from pg_temp.notfis_lote l
+                                              where jsonb_typeof(l.dados->'nf') = 'object' order by l.ordem), novas);
+  insert into dbo.nota_despacho_pedido (cod_grupoempresa, numero_nd, sequencia_pedido, nr_pedido, data_pedido,
+                                        valor_pedido)
+  select l.grupo_nd, l.numero_nd, p.n::integer, btrim(p.pedido->>'numero'), (p.pedido->>'data')::date,
+         dbo.valor_pedido_notfis(p.pedido)
+    from pg_temp.notfis_lote l
+   cross join lateral jsonb_array_elements(coalesce(l.dados->'pedidos', '[]')) with ordinality p(pedido, n)
+   where not l.agrupada;
   update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
    where jsonb_typeof(l.dados->'dhl') = 'object';
   perform dbo.insere_cubagens_nd(array(select dbo.notfis_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem')
@@ -373,7 +395,13 @@ begin
       else
         grupo_nd := r.retornagrupo;
         numero_nd := r.retornanumero_nd;
-        perform dbo.notfis_grava_nf(grupo_nd, numero_nd, dados->'nf');
+        if jsonb_typeof(dados->'nf') = 'object' then
+          perform dbo.notfis_grava_nf(grupo_nd, numero_nd, dados->'nf');
+        end if;
+        perform dbo.stored_iae_nota_despacho_pedido('I', grupo_nd, numero_nd, p.n::integer, p.pedido->>'numero',
+                                                    (p.pedido->>'data')::date, (p.pedido->>'valor')::numeric(19,4))
+           from jsonb_array_elements(coalesce(dados->'pedidos', '[]')) with ordinality p(pedido, n)
+          where not agrupada;
         aviso_dhl := dbo.notfis_dhl(grupo_nd, numero_nd, dados->'dhl');
         -- A cubage row that cannot be written leaves the note without it, as a document that
         -- cannot be written leaves it without that document.

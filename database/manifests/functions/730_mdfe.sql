@@ -52,8 +52,9 @@ begin
 end;
 $$;
 
--- A new MDF-e of the branch: its next number and a new key, recorded for the session's user.
-create function dbo.mdfe_novo(grupo integer, out id_mdfe integer, out cd_mdfe varchar(44))
+-- A new MDF-e of the branch: its next number and a new key, recorded for the user given (the
+-- web application's requests) or else the session's.
+create function dbo.mdfe_novo(grupo integer, usuario varchar default null, out id_mdfe integer, out cd_mdfe varchar(44))
 language plpgsql as $$
 declare
   numero integer;
@@ -63,7 +64,7 @@ begin
   returning n.ultimo_numero into numero;
   cd_mdfe := dbo.mdfe_chave(grupo, 1, numero, (random() * 99999999)::integer, localtimestamp);
   insert into dbo.mdfe as m (cd_mdfe, cod_grupoempresa, nr_mdfe, usua_inclusao)
-  values (mdfe_novo.cd_mdfe, grupo, numero, left(dbo.getusuariosessao(), 15))
+  values (mdfe_novo.cd_mdfe, grupo, numero, left(coalesce(mdfe_novo.usuario, dbo.getusuariosessao()), 15))
   returning m.id_mdfe into mdfe_novo.id_mdfe;
 end;
 $$;
@@ -157,20 +158,20 @@ begin
 end;
 $$;
 
--- Prepares the MDF-e of an AWB: the open one is reused; otherwise a new one of the session's
--- branch, whose key the AWB keeps. The user is the session's (the one passed is not used).
-create function dbo.stored_gerar_mdfe_por_awb(sig_transportadora varchar(3), awb varchar(20),
-                                              id_usuario integer default null, out ret_id_mdfe integer,
-                                              out ret_msg varchar(255), out ret_cd_mdfe varchar(44))
+-- Prepares the MDF-e of an AWB for a branch and user: the open one (prepared or authorised) is
+-- reused; otherwise the branch's next number and a new key, which the AWB keeps. A refusal of the
+-- verification comes back in ret_msg with nothing written. Called by the two entries below.
+create function dbo.mdfe_prepara_awb(sig_transportadora varchar(3), awb varchar(20), grupo integer, usuario varchar,
+                                     out ret_id_mdfe integer, out ret_msg varchar(255), out ret_cd_mdfe varchar(44))
 language plpgsql as $$
 declare
   a record;
-  grupo integer := (select i.cod_grupoempresa from dbo.identidade_sessao() i);
 begin
   ret_msg := '';
+  -- One preparation of an AWB at a time.
   select x.sig_transportadora, x.awb, x.placa_veiculo, x.cpf_motorista into a from dbo.awb x
-   where x.sig_transportadora = upper(btrim(stored_gerar_mdfe_por_awb.sig_transportadora))
-     and x.awb = btrim(stored_gerar_mdfe_por_awb.awb)
+   where x.sig_transportadora = upper(btrim(mdfe_prepara_awb.sig_transportadora))
+     and x.awb = btrim(mdfe_prepara_awb.awb)
      for update;
   select m.id_mdfe, m.cd_mdfe into ret_id_mdfe, ret_cd_mdfe
     from dbo.mdfe_awb x join dbo.mdfe m on m.id_mdfe = x.id_mdfe
@@ -179,7 +180,7 @@ begin
   if ret_id_mdfe is not null then
     return;
   end if;
-  ret_msg := dbo.stored_awb_verifica_mdfe(stored_gerar_mdfe_por_awb.sig_transportadora, stored_gerar_mdfe_por_awb.awb,
+  ret_msg := dbo.stored_awb_verifica_mdfe(mdfe_prepara_awb.sig_transportadora, mdfe_prepara_awb.awb,
                                           a.placa_veiculo, a.cpf_motorista);
   if ret_msg <> '' then
     return;
@@ -188,9 +189,43 @@ begin
     ret_msg := 'Sessão sem usuário autenticado: entre no sistema novamente.';
     return;
   end if;
-  select n.id_mdfe, n.cd_mdfe into ret_id_mdfe, ret_cd_mdfe from dbo.mdfe_novo(grupo) n;
+  select n.id_mdfe, n.cd_mdfe into ret_id_mdfe, ret_cd_mdfe from dbo.mdfe_novo(grupo, usuario) n;
   insert into dbo.mdfe_awb (id_mdfe, sig_transportadora, awb) values (ret_id_mdfe, a.sig_transportadora, a.awb);
   update dbo.awb x set cd_mdfe = ret_cd_mdfe where x.sig_transportadora = a.sig_transportadora and x.awb = a.awb;
+end;
+$$;
+
+-- Prepares the MDF-e of an AWB for the session's branch and user (the one passed is not used).
+create function dbo.stored_gerar_mdfe_por_awb(sig_transportadora varchar(3), awb varchar(20),
+                                              id_usuario integer default null, out ret_id_mdfe integer,
+                                              out ret_msg varchar(255), out ret_cd_mdfe varchar(44))
+language plpgsql as $$
+declare
+  quem record;
+begin
+  select i.cod_grupoempresa, i.usuario into quem from dbo.identidade_sessao() i;
+  select p.ret_id_mdfe, p.ret_msg, p.ret_cd_mdfe into ret_id_mdfe, ret_msg, ret_cd_mdfe
+    from dbo.mdfe_prepara_awb(sig_transportadora, awb, quem.cod_grupoempresa, quem.usuario) p;
+end;
+$$;
+
+-- The web application's issue of an AWB's MDF-e prepares it for the branch and user of the web
+-- session the request came with (already used by that request); nothing is prepared for a session
+-- it does not know.
+create function dbo.prepara_mdfe_awb_web(sig_transportadora varchar(3), awb varchar(20), sessao_web varchar,
+                                         out ret_id_mdfe integer, out ret_msg varchar(255), out ret_cd_mdfe varchar(44))
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  s record;
+begin
+  select left(x.username, 15) as usuario, x.cod_grupoempresa into s
+    from dbo.internet_session x
+   where x.session_id = dbo.hash_sessao_web(prepara_mdfe_awb_web.sessao_web) and x.dt_uso is not null;
+  if s.usuario is null then
+    raise exception 'Sessão web inválida: o MDF-e não foi preparado.' using errcode = '28000';
+  end if;
+  select p.ret_id_mdfe, p.ret_msg, p.ret_cd_mdfe into ret_id_mdfe, ret_msg, ret_cd_mdfe
+    from dbo.mdfe_prepara_awb(sig_transportadora, awb, s.cod_grupoempresa, s.usuario) p;
 end;
 $$;
 

@@ -132,6 +132,16 @@ begin
   perform dbo.faturacia_atualiza_totais(transp, numero);
 end $$;
 
+-- STORED_FATURACIAITEM_VERIFICA_AWB: whether a dispatch note of the carrier's AWB is already on a
+-- client invoice (ret_ok). An AWB without notes, or one the forwarder has not registered, has none.
+create function dbo.stored_faturaciaitem_verifica_awb(sig_transportadora varchar(3), awb varchar(20), out ret_ok boolean)
+language sql stable as $$
+  select exists (select 1
+                   from dbo.awb_nds x
+                   join dbo.nota_despacho n on n.cod_grupoempresa = x.cod_grupoempresa and n.numero_nd = x.numero_nd
+                  where x.sig_transportadora = upper(btrim($1)) and x.sig_awb = btrim($2) and n.ext_cod_fatura is not null)
+$$;
+
 -- Moves an item charged under an AWB the forwarder has not registered to the right, registered
 -- number and settles its pending. The answer is a message for the clerk either way.
 create function dbo.stored_altera_awb_faturaciaitem_nao_cadastrado(
@@ -273,3 +283,17 @@ begin
   end if;
   return itens;
 end $$;
+
+-- STORED_PLANILHA_IMPORTACAO_FATURACIAITEM: the result sheet of a sheet of items imported under
+-- the web session: each staged item in the sheet's order with the amount billed, the amount the
+-- check calculated and its grade.
+create function dbo.stored_planilha_importacao_faturaciaitem(sessao varchar)
+returns table (item integer, fatura varchar, awb varchar, origem varchar, destino varchar, valor_cobrado numeric,
+               valor_calculado numeric, situacao varchar)
+language sql stable as $$
+  select i.ordem, f.fatura, i.awb, i.origem, i.destino, i.vlawb, i.vlawbcalc, coalesce(i.stawb, 'Não conferido')::varchar
+    from tempdb.importafatciaitem i
+    join tempdb.importafatcia f on f.session = i.session
+   where i.session = $1
+   order by i.ordem
+$$;

@@ -37,8 +37,8 @@ begin
     o := left(o, 3);
   end if;
   insert into tempdb.importafatcia (session) values ($1) on conflict do nothing;
-  insert into tempdb.importafatciaitem (session, ordem, awb, vlawb, origem, destino)
-  select $1, coalesce(max(i.ordem), 0) + 1, btrim($3), coalesce($6, 0), nullif(left(o, 3), ''), nullif(left(d, 3), '')
+  insert into tempdb.importafatciaitem (session, ordem, awb, data_awb, vlawb, origem, destino)
+  select $1, coalesce(max(i.ordem), 0) + 1, btrim($3), $2, coalesce($6, 0), nullif(left(o, 3), ''), nullif(left(d, 3), '')
     from tempdb.importafatciaitem i where i.session = $1;
 end $$;
 
@@ -72,4 +72,18 @@ returns varchar
 language sql immutable as $$
   select case when length(d) = 11 then right(d, 8) else d end
     from (select regexp_replace(coalesce($1, ''), '[^0-9]', '', 'g') as d) n
+$$;
+
+-- STORED_IMPORTA_FATURA_CIA_VERIFICA: the check sheet of a run, one line per AWB of the file in
+-- its order: what the carrier billed, what the check calculated, the difference and the grade the
+-- check gave it (an AWB the check did not reach says so).
+create function dbo.stored_importa_fatura_cia_verifica(sessao varchar)
+returns table (item integer, awb varchar, data_awb timestamp, origem varchar, destino varchar, valor_cobrado numeric,
+               valor_calculado numeric, diferenca numeric, situacao varchar)
+language sql stable as $$
+  select i.ordem, i.awb, i.data_awb, i.origem, i.destino, i.vlawb, i.vlawbcalc, i.vlawb - i.vlawbcalc,
+         coalesce(i.stawb, 'Não conferido')::varchar
+    from tempdb.importafatciaitem i
+   where i.session = $1
+   order by i.ordem
 $$;

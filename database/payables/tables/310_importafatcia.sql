@@ -16,6 +16,7 @@ create table tempdb.importafatciaitem (
   session        varchar(64) not null references tempdb.importafatcia (session) on delete cascade,
   ordem          integer not null,
   awb            varchar(20) not null,
+  data_awb       timestamp,
   stawb          varchar(255),
   vlawb          numeric(19,4) not null default 0,
   origem         varchar(3),

@@ -1,0 +1,8 @@
+-- The result sheets of the carrier invoice imports: the sheet of items imported on the check and
+-- the check sheet of an airline's file, both for the run's web session.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values
+  (2171, 'Planilha de Importação de Fatura de CIA', 'PAGOP', 'dbo.stored_planilha_importacao_faturaciaitem',
+   '@SESSAO:varchar', 'PlanImpFaturaCiaRetorno.xlsx', 'A1', 'A3'),
+  (2172, 'Planilha de Conferência de Faturas', 'PAGOP', 'dbo.stored_importa_fatura_cia_verifica', 'SESSAO:varchar',
+   'PlanConfFatCia.xlsx', 'A2', 'A6');
