@@ -83,8 +83,7 @@ bool TImpressaoAWB::confereManifesto()
         return false;
     }
     if (m_awb.Campo("DATA_PREVISAO_CHEGADA").isEmpty()) {
-        mensagem(QStringLiteral("A impressão do manifesto não é permitida se a data de previsão de chegada do AWB não "
-                                "estiver informada!"),
+        mensagem(QStringLiteral("A impressão do manifesto não é permitida se a data de previsão de chegada do AWB não estiver informada!"),
                  IconeAWBInformacao);
         return false;
     }

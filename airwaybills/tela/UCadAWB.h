@@ -75,6 +75,7 @@ public:
     void MostraPainelGravar(bool visivel);
     void CbEtiquetaClick();
     void CbSelecaoClick();
+    void CbSelecaoExit();
     void chkbxWZTClick();
     void RgConfigClick();
     void Edt_CpfmotoristaExit();

@@ -3,6 +3,7 @@
 // the panel Panel_Gravar, the two buttons that open it and the print command they lead to.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +20,9 @@
 #include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UArquivos.h"
 #include "FuncaoGlobal/UWeb.h"
+#include "airwaybills/modelo/UMDFeAWB.h"
 #include "airwaybills/modelo/UMotoristaAWB.h"
+#include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/Dataset.h"
@@ -40,6 +43,24 @@ QString origemRelacaoCargas()
 // The cargo list of the waybill mailed to the destination agent.
 // PROVISIONAL: the cargo-list mail comes with its own screen; until then printing sends none.
 void EnviaRelacaoCargasAgente(TAWB&) {}
+
+// Runs an action when the control loses the focus.
+class AoPerderFoco : public QObject {
+public:
+    AoPerderFoco(QWidget* controle, std::function<void()> acao) : QObject(controle), m_acao(std::move(acao))
+    {
+        controle->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::FocusOut)
+            m_acao();
+        return false;
+    }
+
+private:
+    std::function<void()> m_acao;
+};
 
 QLineEdit* soDigitos(QWidget* pai, const QString& nome)
 {
@@ -85,7 +106,7 @@ QGroupBox* TFCadAWB::montaGrupoImpressao(QWidget* pai)
     grupo->setObjectName(QStringLiteral("GbImpressao"));
     auto* layout = new QVBoxLayout(grupo);
     auto* linha1 = new QHBoxLayout;
-    CbAwb = new QCheckBox(QStringLiteral("AWB"), grupo);
+    CbAwb = new QCheckBox(QStringLiteral("&AWB"), grupo);
     CbAwb->setObjectName(QStringLiteral("CbAwb"));
     CbAwb->setChecked(true);
     CbEtiqueta = new QCheckBox(QStringLiteral("&Etiquetas"), grupo);
@@ -201,6 +222,7 @@ void TFCadAWB::ligaImpressao()
 {
     connect(CbEtiqueta, &QCheckBox::clicked, this, [this] { CbEtiquetaClick(); });
     connect(CbSelecao, &QCheckBox::clicked, this, [this] { CbSelecaoClick(); });
+    new AoPerderFoco(CbSelecao, [this] { CbSelecaoExit(); });
     connect(chkbxWZT, &QCheckBox::clicked, this, [this] { chkbxWZTClick(); });
     for (QRadioButton* r : {RbRabbit, RbZebra})
         connect(r, &QRadioButton::clicked, this, [this] { RgConfigClick(); });
@@ -244,14 +266,8 @@ void TFCadAWB::ligaImpressao()
     tela.minuta.abre = [](const QString& arquivo) { VisualizaDocumento(arquivo); };
     tela.minuta.mensagemErro = [this](const QString& texto) { MensagemSistema(this, texto, MB_ICONERROR); };
     tela.sessaoWeb = [] { return SessaoWebUsuario(); };
-    // PROVISIONAL: the waybill's MDF-e is issued by the manifests' MDF-e operations once they
-    // reach the waybill; until then the clerk is told that none was issued.
-    tela.geraMDFe = [this] {
-        MensagemSistema(this, QStringLiteral("A emissão do MDF-e do AWB ainda não está disponível: nenhum MDF-e foi emitido."),
-                        MB_ICONINFORMATION);
-    };
-    // PROVISIONAL: reopened by the waybill's MDF-e operations (see geraMDFe).
-    tela.reabreCancelamento = [] {};
+    tela.geraMDFe = [this] { GeraMDFeAWB(*AWB, DialogosMDFeTela(this)); };
+    tela.reabreCancelamento = [this] { TabAlteracoes->AtualizaLog(); };
 }
 
 // --- Label settings ----------------------------------------------------------------------------------
@@ -408,6 +424,13 @@ void TFCadAWB::CbSelecaoClick()
         EdtNrIni->clear();
         EdtNrFim->clear();
     }
+}
+
+void TFCadAWB::CbSelecaoExit()
+{
+    CbSelecaoClick();
+    if (EdtNrIni->isEnabled() && isVisible())
+        EdtNrIni->setFocus();
 }
 
 void TFCadAWB::chkbxWZTClick()
