@@ -66,6 +66,7 @@ QLineEdit* soDigitos(QWidget* pai, const QString& nome)
 {
     auto* edit = new QLineEdit(pai);
     edit->setObjectName(nome);
+    edit->setMaximumWidth(70);
     // Only the digits 0 to 9 are typed (control characters too are discarded); deleting and
     // overwriting a selection still edit.
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
@@ -146,14 +147,20 @@ QGroupBox* TFCadAWB::montaGrupoImpressao(QWidget* pai)
     linha2->addWidget(new QLabel(QStringLiteral("Imprimir em:"), grupo));
     EdtPorta = new QLineEdit(grupo);
     EdtPorta->setObjectName(QStringLiteral("EdtPorta"));
+    EdtPorta->setMinimumWidth(220);
     linha2->addWidget(EdtPorta, 1);
     LblAltura = new QLabel(QStringLiteral("Alt.Etiqueta"), grupo);
     LblAltura->setObjectName(QStringLiteral("LblAltura"));
     EdtAltura = new QLineEdit(QStringLiteral("100"), grupo);
     EdtAltura->setObjectName(QStringLiteral("EdtAltura"));
     EdtAltura->setMaximumWidth(60);
-    linha2->addWidget(LblAltura);
-    linha2->addWidget(EdtAltura);
+    // The offset keeps its place while hidden, so that showing it does not squeeze the port.
+    for (QWidget* w : std::initializer_list<QWidget*>{LblAltura, EdtAltura}) {
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+        linha2->addWidget(w);
+    }
     layout->addLayout(linha2);
 
     auto* linha3 = new QHBoxLayout;
@@ -328,9 +335,11 @@ void TFCadAWB::abrePainelImpressao(bool manifesto)
     GbImpressao->show();
     gbManifesto->setVisible(manifesto);
     gbManifesto->setEnabled(manifesto);
-    Panel_Gravar->resize(std::max(Panel_Gravar->width(), GbImpressao->sizeHint().width() + 20), manifesto ? 335 : 133);
-    Panel_Gravar->resize(Panel_Gravar->width(), std::max(Panel_Gravar->height(), Panel_Gravar->sizeHint().height()));
+    Panel_Gravar->resize(Panel_Gravar->sizeHint().expandedTo(QSize(420, manifesto ? 335 : 133)));
     MostraPainelGravar(true);
+    // A window narrower than the panel keeps it inside.
+    if (Panel_Gravar->geometry().right() > width())
+        Panel_Gravar->move(std::max(0, width() - Panel_Gravar->width()), Panel_Gravar->y());
     PageControl1->setEnabled(false);
     CbSelecao->setEnabled(CbEtiqueta->isChecked());
     CbSelecaoClick();
