@@ -402,6 +402,16 @@ bool BaixaArquivo(const QString& url, const QString& arquivo, QString* erro)
     }
 }
 
+QString PedeWeb(const QString& url, QString* erro)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("resposta"));
+    if (!BaixaArquivo(url, arquivo, erro))
+        return {};
+    QFile resposta(arquivo);
+    return resposta.open(QIODevice::ReadOnly) ? QString::fromUtf8(resposta.readAll()).trimmed() : QString();
+}
+
 bool BaixaRelatorio(const QString& relatorio)
 {
     const QFileInfo info(relatorio);

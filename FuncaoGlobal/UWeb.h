@@ -78,6 +78,8 @@ bool BaixaArquivoHttp(const QString& url, const QString& arquivo, QString* erro 
 // The shared download: one attempt, then one more on the other web base (the primary for an
 // address on the secondary and the reverse). Never throws.
 bool BaixaArquivo(const QString& url, const QString& arquivo, QString* erro = nullptr);
+// One GET whose answer text (UTF-8, trimmed) is read back; empty with `erro` set when it failed.
+QString PedeWeb(const QString& url, QString* erro = nullptr);
 // Makes sure the report file is present in the working folder. A report defined in the
 // program's own resources (resources/reports) needs nothing; otherwise its package is fetched
 // when missing and only the files named like the report are unpacked from it. "Nada foi

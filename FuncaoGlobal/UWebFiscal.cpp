@@ -99,12 +99,8 @@ bool imprimeOuColeta(const QString& arquivo)
     return ImprimeDocumento(arquivo, 1);
 }
 
-void emiteDocumentoDaND(korv::db::Dataset& query, const char* campoCodigo, const char* classe, const char* entrada)
+void emiteDocumentoND(int grupo, int nd, int codigo, const char* classe, const char* entrada)
 {
-    const int grupo = query.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
-    const int nd = query.fieldByName(QStringLiteral("numero_nd")).asInteger();
-    korv::db::Field& campo = query.fieldByName(QString::fromLatin1(campoCodigo));
-    const int codigo = campo.isNull() ? 0 : campo.asInteger();
     QWidget* tela = korv::ui::FormRegistry::create(QString::fromLatin1(classe));
     if (!tela) {
         MensagemSistema(nullptr, korv::ui::FormRegistry::unavailableMessage(QString::fromLatin1(classe)),
@@ -115,6 +111,14 @@ void emiteDocumentoDaND(korv::db::Dataset& query, const char* campoCodigo, const
                               Q_ARG(bool, true), Q_ARG(int, 1), Q_ARG(bool, false));
     tela->close();
     delete tela;
+}
+
+void emiteDocumentoDaND(korv::db::Dataset& query, const char* campoCodigo, const char* classe, const char* entrada)
+{
+    const int grupo = query.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger();
+    const int nd = query.fieldByName(QStringLiteral("numero_nd")).asInteger();
+    korv::db::Field& campo = query.fieldByName(QString::fromLatin1(campoCodigo));
+    emiteDocumentoND(grupo, nd, campo.isNull() ? 0 : campo.asInteger(), classe, entrada);
 }
 
 }  // namespace
@@ -171,19 +175,18 @@ QString EnderecoDACTE(const QString& chave)
            (semTamanho ? QString() : QStringLiteral("&tam=A5")) + QStringLiteral("&session=") + SessaoWebUsuario();
 }
 
-void ImprimeDACTE(int grupo, int nd)
+namespace {
+
+// The ND's CT-e rows: each XML saved in the CT-e folder; the pairs (CT-e key, key for the web
+// application) in row order. False when the ND has no CT-e to print.
+bool salvaXMLsCTe(int grupo, int nd, QList<std::pair<QString, QString>>& chaves)
 {
     QueryPtr QryCTe = ExecutaSql(QStringLiteral("select cd_cte, xml_cte, cd_chext from dbo.getcteimprimir(:grp, :nd)"),
                                  {grupo, nd});
     korv::db::Dataset* ctes = QryCTe.get();
-    if (ctes->eof()) {
-        MensagemSistema(nullptr,
-                        QStringLiteral("Não foi possível gerar o CT-e. Por favor tente novamente em alguns segundos."),
-                        MB_ICONWARNING);
-        return;
-    }
+    if (ctes->eof())
+        return false;
     const QString pasta = pastaCTe();
-    QList<std::pair<QString, QString>> chaves;  // CT-e key, key for the web application
     for (; !ctes->eof(); ctes->next()) {
         const QString cte = ctes->field(0).asString().trimmed();
         if (!chaveValida(cte))
@@ -194,17 +197,47 @@ void ImprimeDACTE(int grupo, int nd)
         const QString externa = ctes->field(2).asString().trimmed();
         chaves.append({cte, externa.isEmpty() ? cte : externa});
     }
-    for (const auto& [cte, chave] : chaves) {
-        const QString arquivo = QDir(pasta).filePath(cte + QStringLiteral(".pdf"));
-        QString erro;
-        if (!BaixaArquivo(EnderecoDACTE(chave), arquivo, &erro))
-            MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DACTE!\r") + erro, MB_ICONERROR);
-        else if (!imprimeOuColeta(arquivo))
-            MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DACTE!\rO serviço de impressão (lp) "
-                                                    "recusou o documento, guardado em %1.")
-                                         .arg(QDir::toNativeSeparators(arquivo)),
-                            MB_ICONERROR);
+    return true;
+}
+
+// Fetches and prints one DACTE; the reason it failed, empty when it printed.
+QString imprimeUmDACTE(const QString& cte, const QString& chave)
+{
+    const QString arquivo = QDir(pastaCTe()).filePath(cte + QStringLiteral(".pdf"));
+    QString erro;
+    if (!BaixaArquivo(EnderecoDACTE(chave), arquivo, &erro))
+        return erro.isEmpty() ? QStringLiteral("sem resposta") : erro;
+    if (!imprimeOuColeta(arquivo))
+        return QStringLiteral("O serviço de impressão (lp) recusou o documento, guardado em %1.")
+            .arg(QDir::toNativeSeparators(arquivo));
+    return {};
+}
+
+}  // namespace
+
+void ImprimeDACTE(int grupo, int nd)
+{
+    QList<std::pair<QString, QString>> chaves;  // CT-e key, key for the web application
+    if (!salvaXMLsCTe(grupo, nd, chaves)) {
+        MensagemSistema(nullptr,
+                        QStringLiteral("Não foi possível gerar o CT-e. Por favor tente novamente em alguns segundos."),
+                        MB_ICONWARNING);
+        return;
     }
+    for (const auto& [cte, chave] : chaves)
+        if (const QString erro = imprimeUmDACTE(cte, chave); !erro.isEmpty())
+            MensagemSistema(nullptr, QStringLiteral("Não foi possível imprimir o DACTE!\r") + erro, MB_ICONERROR);
+}
+
+QStringList ImprimeDACTEsND(int grupo, int nd)
+{
+    QList<std::pair<QString, QString>> chaves;
+    QStringList falhas;
+    salvaXMLsCTe(grupo, nd, chaves);
+    for (const auto& [cte, chave] : chaves)
+        if (const QString erro = imprimeUmDACTE(cte, chave); !erro.isEmpty())
+            falhas << cte + QStringLiteral(": ") + erro;
+    return falhas;
 }
 
 void VisualizaDACTE(const QString& chave)
@@ -268,4 +301,14 @@ void EmiteCTRCDaND(korv::db::Dataset& query)
 void EmiteCTADaND(korv::db::Dataset& query)
 {
     emiteDocumentoDaND(query, "ext_cod_house", "TFRelHouse", "ImprimeHouseND");
+}
+
+void EmiteCTRCND(int grupo, int nd, int codigo)
+{
+    emiteDocumentoND(grupo, nd, codigo, "TFRelCtrc", "ImprimeCtrcND");
+}
+
+void EmiteCTAND(int grupo, int nd, int codigo)
+{
+    emiteDocumentoND(grupo, nd, codigo, "TFRelHouse", "ImprimeHouseND");
 }

@@ -35,6 +35,9 @@ void EnfileiraCTe(const QString& modal, korv::db::Dataset& query);
 QString EnderecoDACTE(const QString& chave);
 // Saves the ND's CT-e XML files in the CT-e folder and prints (or collects) each DACTE.
 void ImprimeDACTE(int grupo, int nd);
+// The same without a message: the DACTE that could not be had or printed, each as its CT-e key
+// and the reason (empty when all printed, and when the ND has no CT-e to print).
+QStringList ImprimeDACTEsND(int grupo, int nd);
 // Shows the DACTE of one CT-e.
 void VisualizaDACTE(const QString& chave);
 // Prints, collects or (without download) opens in the browser the DANFE of an NF-e key.
@@ -47,3 +50,6 @@ bool ImprimeListaPDF();
 // (TFRelHouse) through the batch entry of that screen, DACTE printing on, one copy, no questions.
 void EmiteCTRCDaND(korv::db::Dataset& query);
 void EmiteCTADaND(korv::db::Dataset& query);
+// The same for one ND and its external CTRC or house code (0 when it has none).
+void EmiteCTRCND(int grupo, int nd, int codigo);
+void EmiteCTAND(int grupo, int nd, int codigo);

@@ -596,6 +596,33 @@ struct ServidorWeb::Dados {
         }
     }
 
+    // The CL-e of a waybill: issued once (its key kept in dbo.cle) and answered as "chvCLe=" and
+    // the key; a waybill that does not exist gets the reason instead.
+    void cle(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        auto texto = [&resposta](const QString& conteudo) { resposta.set_content(utf8(conteudo), "text/plain; charset=utf-8"); };
+        try {
+            auto conexao = conecta();
+            if (!quemPede(pedido, *conexao)) {
+                texto(QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            const QString transp = QString::fromStdString(pedido.get_param_value("transp")).trimmed().toUpper();
+            const QString awb = QString::fromStdString(pedido.get_param_value("awb")).trimmed();
+            const QVariant chave = conexao->queryValue(
+                QStringLiteral("insert into dbo.cle (sig_transportadora, awb, cd_cle) "
+                               "select a.sig_transportadora, a.awb, '3526125700000000000000058' || lpad(right(a.awb, 9), 9, '0') "
+                               "       || '1' || lpad((abs(hashtext(a.sig_transportadora || a.awb)) % 100000000)::text, 8, '0') || '0' "
+                               "  from dbo.awb a where a.sig_transportadora = :t and a.awb = :a "
+                               "on conflict (sig_transportadora, awb) do update set cd_cle = dbo.cle.cd_cle returning cd_cle"),
+                {transp, awb});
+            texto(chave.isNull() ? QStringLiteral("AWB não encontrado: %1 %2").arg(transp, awb)
+                                 : QStringLiteral("chvCLe=") + chave.toString());
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
     // A spreadsheet template of the airlines' dispatch minutes, by its plain file name.
     void modeloPlanilha(const httplib::Request& pedido, httplib::Response& resposta)
     {
@@ -885,6 +912,7 @@ struct ServidorWeb::Dados {
         servidor.Get("/cgiisapi/printMDFe.dll/getDAMDFE", [this](const httplib::Request& p, httplib::Response& r) { damdfe(p, r); });
         servidor.Get("/KorvCtrl/cte/dande.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANDE")); });
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
+        servidor.Get("/korvctrl/cle/cle.aspx", [this](const httplib::Request& p, httplib::Response& r) { cle(p, r); });
         servidor.Get(R"(/SisRel45/([A-Za-z0-9_\-]+(\.[A-Za-z0-9]+)?))",
                      [this](const httplib::Request& p, httplib::Response& r) { modeloPlanilha(p, r); });
         servidor.Post("/wupdig/wup.cgi", [this](const httplib::Request& p, httplib::Response& r) { envio(p, r); });

@@ -25,7 +25,8 @@
 //   "korvctrl/cte/cte.aspx" with "tpDocto" the access key of an ND's CTRC or CTA;
 //   "korvctrl/mdfe/mdfe.aspx" a manifest's MDF-e (issue, XML of a key, closing);
 //   "cgiisapi/printMDFe.dll/getDAMDFE" the DAMDFE PDF of an authorised MDF-e key (empty otherwise);
-//   "SisRel45/<name>" the airlines' dispatch-minute templates (a plain file name only).
+//   "SisRel45/<name>" the airlines' dispatch-minute templates (a plain file name only);
+//   "korvctrl/cle/cle.aspx" the CL-e of a waybill ("chvCLe=" and its key).
 // - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second.
 // - Any other path is a file of the files folder (report packages, manuals), when there is one.
 

@@ -120,7 +120,8 @@ public:
     void azu();
     void gol();
     void jem();
-    void tam();
+    // The TAM template has a filler of its own.
+    void PreencheMinutaTAM();
 
 private:
     korv::office::ModeloXlsx& m_pasta;
@@ -319,7 +320,7 @@ void Preenchimento::jem()
     listaNotas("H21");
 }
 
-void Preenchimento::tam()
+void Preenchimento::PreencheMinutaTAM()
 {
     if (!mi("contacorrente").isEmpty())
         escreve("K47", mi("contacorrente"));
@@ -424,7 +425,7 @@ void PreencheMinutaAWB(korv::office::ModeloXlsx& pasta, LayoutMinutaAWB layout, 
         p.jem();
         break;
     case LayoutMinutaAWB::TAM:
-        p.tam();
+        p.PreencheMinutaTAM();
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -65,9 +66,12 @@ TFCadAWB::TFCadAWB(QWidget* parent) : korv::ui::Form(parent)
 {
     setObjectName(QStringLiteral("FCadAWB"));
     AWB = new TAWB(FDMDataBase->ADODatabase, SessaoAWB{UsuarioLogadoCurto, GrupoEmpresaLogado, CnpjGrupoEmpresa}, this);
+    m_impressao = std::make_unique<TImpressaoAWB>(*AWB);
     montaTela();
     preencheListas();
     ligaDocumento();
+    ligaImpressao();
+    leConfiguracaoEtiquetas();
     mostraEstado();
 }
 
@@ -109,6 +113,8 @@ void TFCadAWB::montaTela()
     Gravar = botao(ToolBar, QStringLiteral("Gravar"), QStringLiteral("&Gravar"), [this] { GravarClick(); });
     Cancelar = botao(ToolBar, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), [this] { CancelarClick(); });
     Pesquisar = botao(ToolBar, QStringLiteral("Pesquisar"), QStringLiteral("&Pesquisar"), [this] { PesquisarClick(); });
+    Imprimir = botao(ToolBar, QStringLiteral("Imprimir"), QStringLiteral("I&mprimir"), [this] { ImprimirClick(); });
+    Manifesto = botao(ToolBar, QStringLiteral("Manifesto"), QStringLiteral("&Manifesto"), [this] { ManifestoClick(); });
     Sair = botao(ToolBar, QStringLiteral("Sair"), QStringLiteral("Sair"), [this] { SairClick(); });
 
     auto* faixa = new QHBoxLayout;
@@ -250,6 +256,7 @@ QWidget* TFCadAWB::montaAbaAWB()
     total->addWidget(EdtTotAWB);
     total->addWidget(SB_CalculaAWB);
     layout->addLayout(total);
+    layout->addWidget(montaGrupoCTe(aba));
     layout->addStretch();
     return aba;
 }
@@ -266,6 +273,13 @@ QWidget* TFCadAWB::montaAbaNds()
     Excluir1 = botao(ToolBar3, QStringLiteral("Excluir1"), QStringLiteral("&Excluir"), [this] { Excluir1Click(); });
     Gravar1 = botao(ToolBar3, QStringLiteral("Gravar1"), QStringLiteral("&Gravar"), [this] { Gravar1Click(); });
     Cancelar1 = botao(ToolBar3, QStringLiteral("Cancelar1"), QStringLiteral("&Cancelar"), [this] { Cancelar1Click(); });
+    ToolBar3->addSeparator();
+    BitBtn2 = botao(ToolBar3, QStringLiteral("BitBtn2"), QStringLiteral("AWB em CTR"), [this] { BitBtn2Click(); });
+    btnImprimirCL = botao(ToolBar3, QStringLiteral("btnImprimirCL"), QStringLiteral("CL"), [this] { btnImprimirCLClick(); });
+    btnImprimirCL->setToolTip(QStringLiteral("Imprimir Capa de Lote"));
+    btnImprimirCTeLote = botao(ToolBar3, QStringLiteral("btnImprimirCTeLote"), QStringLiteral("CT-e "),
+                               [this] { btnImprimirCTeLoteClick(); });
+    btnImprimirCTeLote->setToolTip(QStringLiteral("Gerar CT-e em lote"));
 
     auto* painel = new QWidget(aba);
     CamposNds = new TCamposTela(this, DS_AwbNds, painel, {
@@ -338,6 +352,10 @@ QWidget* TFCadAWB::montaAbaVoo()
                               {QStringLiteral("VIA_VOO_DESTINO"), QStringLiteral("Via Destino")},
                               {QStringLiteral("OBS_VOO"), QStringLiteral("Observação")}});
     layout->addWidget(GridVoo);
+    Label1 = new QLabel(QStringLiteral("<a href=\"#\">Arquivo</a>"), aba);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    connect(Label1, &QLabel::linkActivated, this, [this] { executa([this] { Label1Click(); }); });
+    layout->addWidget(Label1);
     return aba;
 }
 
@@ -348,18 +366,45 @@ void TFCadAWB::montaPainelGravar()
     Panel_Gravar->setFrameShape(QFrame::Box);
     // Drawn over the fields it covers, with the window's own background.
     Panel_Gravar->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(Panel_Gravar);
-    layout->addWidget(new QLabel(QStringLiteral("  Selecione a Opção:"), Panel_Gravar));
+    auto* coluna = new QVBoxLayout(Panel_Gravar);
+    auto* layout = new QHBoxLayout;
+    LblOpcao = new QLabel(QStringLiteral("  Selecione a Opção:"), Panel_Gravar);
+    layout->addWidget(LblOpcao);
     Button1 = new QPushButton(QStringLiteral("Apenas Confrete"), Panel_Gravar);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Emissão AWB"), Panel_Gravar);
     Button2->setObjectName(QStringLiteral("Button2"));
     layout->addWidget(Button1);
     layout->addWidget(Button2);
+    coluna->addLayout(layout);
+    GbImpressao = montaGrupoImpressao(Panel_Gravar);
+    coluna->addWidget(GbImpressao);
     connect(Button1, &QPushButton::clicked, this, [this] { executa([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { executa([this] { Button2Click(); }); });
     Panel_Gravar->setGeometry(202, 132, 420, 82);
     Panel_Gravar->hide();
+}
+
+// The read-only group "Informações do CT-e" with the DACTE button.
+QWidget* TFCadAWB::montaGrupoCTe(QWidget* pai)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Informações do CT-e"), pai);
+    grupo->setObjectName(QStringLiteral("gbInformacoesCTe"));
+    auto* linha = new QHBoxLayout(grupo);
+    for (const auto& [campo, legenda] : {std::pair{"CD_CTE", "Chave"}, std::pair{"VL_CTE", "Valor"}, std::pair{"PESO_CTE", "Peso"},
+                                         std::pair{"VALOR_DECLARADO_CTE", "Vl.Declarado"}, std::pair{"QTDEVOLUMES_CTE", "Volumes"}}) {
+        linha->addWidget(new QLabel(QString::fromUtf8(legenda), grupo));
+        auto* edit = new korv::ui::DBEdit(grupo);
+        edit->setObjectName(QStringLiteral("DBEdt_") + QLatin1String(campo));
+        edit->setReadOnly(true);
+        edit->bind(DS_Awb, QLatin1String(campo));
+        linha->addWidget(edit, QLatin1String(campo) == QLatin1String("CD_CTE") ? 3 : 1);
+    }
+    ImprimirDacte = new QPushButton(QStringLiteral("DACTE"), grupo);
+    ImprimirDacte->setObjectName(QStringLiteral("ImprimirDacte"));
+    connect(ImprimirDacte, &QPushButton::clicked, this, [this] { executa([this] { ImprimirDacteClick(); }); });
+    linha->addWidget(ImprimirDacte);
+    return grupo;
 }
 
 void TFCadAWB::preencheListas()
@@ -528,6 +573,8 @@ void TFCadAWB::BotoesAWB()
     Cancelar->setEnabled(editando);
     Pesquisar->setEnabled(livre);
     Sair->setEnabled(livre);
+    Imprimir->setEnabled(livre && AWB->Aberto() && !Panel_Gravar->isVisible());
+    Manifesto->setEnabled(Imprimir->isEnabled());
 }
 
 // The items' tool bar: nothing without a stored waybill on screen.
@@ -541,6 +588,9 @@ void TFCadAWB::BotoesNDs()
                          DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     Gravar1->setEnabled(itemEditando);
     Cancelar1->setEnabled(itemEditando);
+    btnImprimirCL->setEnabled(AWB->Qry_View_CADNDAWB->isActive());
+    btnImprimirCTeLote->setEnabled(AWB->Qry_View_CADNDAWB->isActive() && AWB->Status() != QLatin1String("E") &&
+                                   AWB->Status() != QLatin1String("C"));
     DBEdt_Empresa->setEnabled(itemEditando);
     DBedt_ND->setEnabled(itemEditando);
 }
@@ -589,9 +639,12 @@ void TFCadAWB::GravarClick()
     AWB->EstadoDestinatario = Edt_Estado->text().trimmed().toUpper();
     if (!AWB->Gravar())
         return;
-    Panel_Gravar->setGeometry(202, 132, Panel_Gravar->width(), 82);
-    Panel_Gravar->raise();
-    Panel_Gravar->show();
+    GbImpressao->hide();
+    LblOpcao->show();
+    Button1->show();
+    Button2->show();
+    Panel_Gravar->setGeometry(202, 132, 420, 82);
+    MostraPainelGravar(true);
 }
 
 void TFCadAWB::Button1Click()
@@ -599,10 +652,10 @@ void TFCadAWB::Button1Click()
     try {
         AWB->ApenasConfrete();
     } catch (const korv::db::Abort&) {
-        Panel_Gravar->hide();
+        MostraPainelGravar(false);
         throw;
     }
-    Panel_Gravar->hide();
+    MostraPainelGravar(false);
     PageControl1->setCurrentWidget(TabAWB);
 }
 
@@ -611,16 +664,16 @@ void TFCadAWB::Button2Click()
     try {
         AWB->EmissaoAWB();
     } catch (const korv::db::Abort&) {
-        Panel_Gravar->hide();
+        MostraPainelGravar(false);
         throw;
     }
-    Panel_Gravar->hide();
+    MostraPainelGravar(false);
     PageControl1->setCurrentWidget(TabAWB);
 }
 
 void TFCadAWB::CancelarClick()
 {
-    Panel_Gravar->hide();
+    MostraPainelGravar(false);
     AWB->Cancelar();
 }
 

@@ -11,8 +11,14 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <QCheckBox>
+#include <memory>
+#include <QGroupBox>
+#include <QRadioButton>
+
 #include "FuncaoGlobal/UAbreDocumento.h"
 #include "airwaybills/modelo/UAWB.h"
+#include "airwaybills/modelo/UImpressaoAWB.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -61,6 +67,31 @@ public:
     void DBEdt_EmpresaExit();
     void DBedt_NDExit();
 
+    // --- Print panel ------------------------------------------------------------------------------------------
+    void ImprimirClick();    // "I&mprimir": the print panel in waybill mode
+    void ManifestoClick();   // "&Manifesto": the print panel in road-manifest mode
+    void Imprimir1Click();   // the print command
+    void SpeedButton1Click();  // "X"
+    void MostraPainelGravar(bool visivel);
+    void CbEtiquetaClick();
+    void CbSelecaoClick();
+    void CbSelecaoExit();
+    void chkbxWZTClick();
+    void RgConfigClick();
+    void Edt_CpfmotoristaExit();
+    void btnPesqMotClick();
+    void EdtPlacaExit();
+    void btnPesqPlacaClick();
+    void SB_Pesq_RotaClick();
+    TImpressaoAWB& Impressao() { return *m_impressao; }
+
+    // --- Electronic documents ---------------------------------------------------------------------------------
+    void BitBtn2Click();             // "AWB em CTR"
+    void ImprimirDacteClick();       // the DACTE of the waybill's CT-e
+    void btnImprimirCLClick();       // "CL": the CL-e or the RCC batch cover
+    void btnImprimirCTeLoteClick();  // "CT-e ": the CT-e batch of the notes
+    void Label1Click();              // "Arquivo": the pouch history
+
     // --- Layout ---------------------------------------------------------------------------------------------
     QToolBar* ToolBar;
     QPushButton *Incluir, *Alterar, *Gravar, *Cancelar, *Pesquisar, *Sair;
@@ -74,12 +105,29 @@ public:
     korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
     QLineEdit* Edt_Estado;
     QFrame* Panel_Gravar;
+    QLabel* LblOpcao;
     QPushButton *Button1, *Button2;
+    QPushButton *Imprimir, *Manifesto;
+    // The print group of the panel.
+    QGroupBox* GbImpressao;
+    QCheckBox *CbAwb, *CbEtiqueta, *CbSelecao, *chkbxWZT, *cbView, *ckMDFe;
+    QLabel *LblDe, *Lblate, *LblAltura;
+    QLineEdit *EdtNrIni, *EdtNrFim, *EdtPorta, *EdtAltura;
+    QGroupBox* RgConfig;
+    QRadioButton *RbRabbit, *RbZebra;
+    QPushButton *SpeedButton1, *Imprimir1;
+    // The road manifest's group.
+    QGroupBox* gbManifesto;
+    korv::ui::DBEdit *Edt_Cpfmotorista, *EdtPlaca, *EdtFrete, *EdtEscolta, *DBEdit37, *DBEdit38, *DBEdtRota;
+    QLineEdit *EdtMotorista, *EdtLiberacaoSeguro, *EdtValidadeSeguro;
+    QPushButton *btnPesqMot, *btnPesqPlaca, *SB_Pesq_Rota;
     // The "Nds" tab.
     QToolBar* ToolBar3;
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1;
     korv::ui::DBEdit *DBEdt_Empresa, *DBedt_ND;
     QLineEdit *Edt_Data_Entrega, *Edt_Recebedor;
+    QPushButton *BitBtn2, *btnImprimirCL, *btnImprimirCTeLote, *ImprimirDacte;
+    QLabel* Label1;
     korv::ui::DBGrid* DBGrid_Nivel1;
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;
     // The "Vôo e Outras Informações" tab.
@@ -87,12 +135,22 @@ public:
     // The "Alterações" tab: the MDF-e's reason log.
     TAbaAlteracoesAWB* TabAlteracoes;
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     void montaTela();
+    QGroupBox* montaGrupoImpressao(QWidget* pai);
+    QGroupBox* montaGrupoManifesto(QWidget* pai);
+    void leConfiguracaoEtiquetas();
+    void gravaConfiguracaoEtiquetas();
+    void ligaImpressao();
+    void abrePainelImpressao(bool manifesto);
     QWidget* montaAbaAWB();
     QWidget* montaAbaNds();
     QWidget* montaAbaVoo();
     void montaPainelGravar();
+    QWidget* montaGrupoCTe(QWidget* pai);
     QPushButton* botao(QToolBar* barra, const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaDocumento();
     void executa(const std::function<void()>& acao);
@@ -103,6 +161,7 @@ private:
     void preencheListas();
 
     TAWB* AWB;
+    std::unique_ptr<TImpressaoAWB> m_impressao;
     korv::ui::DataSource *DS_Awb, *DS_AwbNds, *DS_View_CADNDAWB, *DS_Confirmacao_Voo;
     TCamposTela* Campos = nullptr;
     TCamposTela* CamposNds = nullptr;

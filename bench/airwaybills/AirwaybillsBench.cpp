@@ -1,6 +1,7 @@
 // Air waybills at a forwarder's volumes: opening a waybill of 50 dispatch notes, its freight
 // calculation, adding (and removing) a note, the waybill lookup by number and by CT-e key, and
-// the labels of 999 volumes.
+// the labels of 999 volumes, the airline minute of the waybill of 50 notes, its form's formulas
+// and the print command up to the printer (labels and form handed over, not printed).
 // Reports the time of each and, as a counter, the requests sent to the database ("round_trips").
 // Runs on the Korvelta database the libpq environment names (PGHOST, PGDATABASE ...; built by
 // scripts/dbbuild.sh with its seed, best after bench_dispatch filled its dispatch notes). On its
@@ -11,10 +12,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "airwaybills/modelo/UAWB.h"
 #include "airwaybills/modelo/UEtiquetasAWB.h"
+#include "airwaybills/modelo/UFormularioAWB.h"
+#include "airwaybills/modelo/UImpressaoAWB.h"
+#include "airwaybills/modelo/UMinutaAWB.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -197,6 +204,100 @@ void BM_PesquisaAWB(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PesquisaAWB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Eight invoices on each of the 50 notes of the measured waybill (400 on its minute).
+void preparaNotasFiscais(Connection& conexao)
+{
+    conexao.executeScript(QStringLiteral(
+        "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal, numero_notafiscal, "
+        "  valor_notafiscal) select 1, %1 + i, s, (100000 + i * 10 + s)::text, 100 from generate_series(0, 49) i, "
+        "  generate_series(1, 8) s on conflict do nothing;"
+        "update dbo.transportadora set nome_formulario_awb = 'AWB_PADRAO.rpt' where sigla = 'BCH';")
+                              .arg(kPrimeiraNotaBench));
+}
+
+QString modeloMinuta(const char* nome)
+{
+    return QStringLiteral(KORVELTA_SOURCE_DIR "/webapp/modelos/SisRel45/") + QLatin1String(nome);
+}
+
+// The general layout (its invoice grid grows to 58 blocks) and the GOL layout (a list cell read
+// and written 400 times), from the download to the saved workbook.
+void BM_MinutaAWB400NFs(benchmark::State& state)
+{
+    QTemporaryDir pasta;
+    const char* modelo = state.range(0) == 0 ? "MINUTA_AWB.xlsx" : "MINUTAGOL.xlsx";
+    AmbienteMinutaAWB ambiente;
+    ambiente.pasta = pasta.path();
+    ambiente.baixaModelo = [modelo](const QString&, const QString& destino, QString&) {
+        QFile::remove(destino);
+        return QFile::copy(modeloMinuta(modelo), destino);
+    };
+    ambiente.mensagemErro = [](const QString& texto) { std::fprintf(stderr, "%s\n", qPrintable(texto)); };
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    preparaNotasBench(conexao);
+    preparaNotasFiscais(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        const quint64 antes = conexao.roundTrips();
+        benchmark::DoNotOptimize(PreencheMinutaExcel(conexao, ambiente, QLatin1String(modelo), QStringLiteral("BCH"), kAwb50));
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_MinutaAWB400NFs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The form's formulas of the standard form and of the TAM requisition form.
+void BM_FormulasFormularioAWB(benchmark::State& state)
+{
+    EntradaFormularioAWB e;
+    e.transportadora = QStringLiteral("BCH");
+    e.awb = kAwb50;
+    e.destino = QStringLiteral("REC");
+    e.frap = QStringLiteral("N");
+    e.cnpjExpedidor = QStringLiteral("11222333000181");
+    e.grupo = 1;
+    e.requisicaoTAM = state.range(0) == 1;
+    mede(state, [&](Connection& conexao) { benchmark::DoNotOptimize(FormulasFormularioAWB(conexao, e).size()); });
+}
+BENCHMARK(BM_FormulasFormularioAWB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The clerk's print of the waybill of 50 notes: its 50 labels and the standard form, up to the
+// label port and the report engine (both handed over, nothing printed).
+void BM_ComandoImpressaoAWB(benchmark::State& state)
+{
+    Connection& conexao = conexaoBench();
+    preencheVolume(conexao);
+    preparaNotasBench(conexao);
+    preparaNotasFiscais(conexao);
+    double viagens = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        conexao.execute(QStringLiteral("update dbo.awb set status = 'L', qtdevolumes = 50 where sig_transportadora = 'BCH' and awb = :a"),
+                        {kAwb50});
+        TAWB awb(&conexao, sessao());
+        awb.Tela.pergunta = [](const QString&) { return true; };
+        awb.abreAWB(QStringLiteral("BCH"), kAwb50, false);
+        TImpressaoAWB impressao(awb);
+        impressao.Painel.selecao = false;
+        impressao.Painel.linguagem = LinguagemEtiquetaAWB::ZPL;
+        impressao.Tela.escrevePorta = [](const QString&, const QByteArray& bytes) {
+            benchmark::DoNotOptimize(bytes.size());
+            ResultadoImpressao r;
+            r.ok = true;
+            return r;
+        };
+        impressao.Tela.baixaRelatorio = [](const QString&) { return true; };
+        impressao.Tela.imprimeRelatorio = [](const PedidoRelatorioAWB& p) { benchmark::DoNotOptimize(p.formulas.size()); };
+        state.ResumeTiming();
+        const quint64 antes = conexao.roundTrips();
+        benchmark::DoNotOptimize(impressao.Imprimir1Click());
+        viagens = double(conexao.roundTrips() - antes);
+    }
+    state.counters["round_trips"] = viagens;
+}
+BENCHMARK(BM_ComandoImpressaoAWB)->Unit(benchmark::kMillisecond);
 
 // The labels of a waybill of 999 volumes, in both printer languages (no database).
 void BM_EtiquetasAWB999Volumes(benchmark::State& state)

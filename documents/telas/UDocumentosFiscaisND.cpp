@@ -46,17 +46,6 @@ QString Consulta(const QStringList& pares)
     return partes.join(QLatin1Char('&'));
 }
 
-// One GET whose answer is read back; empty with `erro` set when it failed.
-QString PedeWeb(const QString& url, QString* erro)
-{
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("resposta"));
-    if (!BaixaArquivo(url, arquivo, erro))
-        return {};
-    QFile resposta(arquivo);
-    return resposta.open(QIODevice::ReadOnly) ? QString::fromUtf8(resposta.readAll()).trimmed() : QString();
-}
-
 }  // namespace
 
 TDocumentosFiscaisND::TDocumentosFiscaisND(QWidget* parent) : QWidget(parent)

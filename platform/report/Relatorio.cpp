@@ -1,5 +1,7 @@
 #include "platform/report/Relatorio.h"
 
+#include "platform/report/Code39.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -72,6 +74,7 @@ Elemento leElemento(const QJsonObject& o)
         {QStringLiteral("texto"), Elemento::Tipo::Texto},     {QStringLiteral("campo"), Elemento::Tipo::Campo},
         {QStringLiteral("linha"), Elemento::Tipo::Linha},     {QStringLiteral("caixa"), Elemento::Tipo::Caixa},
         {QStringLiteral("subrelatorio"), Elemento::Tipo::SubRelatorio},
+        {QStringLiteral("codigobarras"), Elemento::Tipo::CodigoBarras},
     };
     Elemento e;
     const QString tipo = o.value(QLatin1String("tipo")).toString().toLower();
@@ -588,6 +591,16 @@ void Relatorio::pintaPagina(QPainter& pintor, int pagina) const
                 break;
             case Elemento::Tipo::SubRelatorio:
                 break;
+            case Elemento::Tipo::CodigoBarras: {
+                const std::vector<bool> modulos = ModulosCode39(TextoDoValor(e.expressao.avalia(contexto), QString()));
+                if (modulos.empty())
+                    break;
+                const double largura = area.width() / double(modulos.size());
+                for (std::size_t i = 0; i < modulos.size(); ++i)
+                    if (modulos[i])
+                        pintor.fillRect(QRectF(area.x() + double(i) * largura, area.y(), largura, area.height()), Qt::black);
+                break;
+            }
             }
         }
     }

@@ -26,6 +26,7 @@
 //          "alinhamento": "esquerda", "negrito": false, "fonte": 9},
 //         {"tipo": "campo", "expressao": "{PESO}", "formato": "#.##0,00", ...},
 //         {"tipo": "linha", ...}, {"tipo": "caixa", ...},
+//         {"tipo": "codigobarras", "expressao": "{@BARRAS}", ...} (Code 39 of the text, across the area),
 //         {"tipo": "subrelatorio", "subrelatorio": "Itens", "vinculos": {"nd": "{NUMERO_ND}"}} ]}],
 //     "subrelatorios": {"Itens": { ...a definition... }} }
 
@@ -54,7 +55,7 @@ namespace korv::report {
 enum class TipoBanda { Titulo, CabecalhoPagina, CabecalhoGrupo, Detalhe, RodapeGrupo, RodapePagina, Sumario };
 
 struct Elemento {
-    enum class Tipo { Texto, Campo, Linha, Caixa, SubRelatorio } tipo = Tipo::Texto;
+    enum class Tipo { Texto, Campo, Linha, Caixa, SubRelatorio, CodigoBarras } tipo = Tipo::Texto;
     QString texto;
     Formula expressao;
     QRectF area;  // mm, from the band's top left corner

@@ -107,14 +107,26 @@ language sql stable as $$
     from dbo.transportadora t where t.sigla = upper(btrim($1))
 $$;
 
--- Puts a waybill in transit ("T"), as the co-freight-only save does.
+-- Puts a liberated waybill in transit ("T"), as the co-freight-only save and the print do; any
+-- other status stays. Refuses (in retmsg) a waybill that does not exist or is cancelled.
 create function dbo.stored_status_awb_transito(awb varchar(20), sig_transportadora varchar(3), out retmsg varchar(255))
 language plpgsql as $$
+declare
+  atual varchar(1);
 begin
-  update dbo.awb a set status = 'T'
+  select a.status into atual from dbo.awb a
    where a.awb = btrim(stored_status_awb_transito.awb) and a.sig_transportadora = upper(btrim(stored_status_awb_transito.sig_transportadora))
-     and a.status = 'L';
-  retmsg := null;
+     for update;
+  if not found then
+    retmsg := 'AWB não encontrado.';
+  elsif atual = 'C' then
+    retmsg := 'Impossível colocar em trânsito. O AWB esta Cancelado.';
+  else
+    update dbo.awb a set status = 'T'
+     where a.awb = btrim(stored_status_awb_transito.awb) and a.sig_transportadora = upper(btrim(stored_status_awb_transito.sig_transportadora))
+       and a.status = 'L';
+    retmsg := null;
+  end if;
 end $$;
 
 -- The count of dispatch notes and their NF total, kept on the waybill by every item change;

@@ -28,6 +28,34 @@ select s.awb, s.sig_transportadora, s.id_saco, c.nr_saco, c.flg_ativo, s.dh_incl
 
 -- The agent of an airport with its state: the destination agent of a waybill.
 create view dbo.view_relatorio_awb_agente as
-select a.sigla, a.nome, a.cgc, a.insc_est, d.sig_estado, a.cod_cidade, a.fax
+select a.sigla, a.nome, a.cgc, a.insc_est, d.sig_estado, a.cod_cidade, a.fax,
+       concat_ws(' ', nullif(btrim(a.endereco_log), ''), nullif(btrim(a.endereco), ''), nullif(btrim(a.endereco_nr), ''),
+                 nullif(btrim(a.endereco_compl), ''))::varchar(80) as endereco,
+       a.bairro, d.descricao, a.cep, a.fone_com, a.email, a.contato1
   from dbo.agente a
   left join dbo.cidade d on d.codigo = a.cod_cidade;
+
+-- The insurance of a company group, as the waybill forms print it.
+create view dbo.view_relatorio_awb_grupoempresa as
+select g.codigo, g.seguradora, g.apolice
+  from dbo.grupoempresa g;
+
+-- A waybill as its forms print it: the record with its airline, route, city and totals.
+create view dbo.view_relatorio_awb as
+select a.awb, a.sig_transportadora, t.nome as nome_transportadora, t.cnpj as cnpj_transportadora,
+       a.sig_origem, o.descricao as desc_origem, a.sig_destino, de.descricao as desc_destino, a.via, a.data_awb,
+       a.emissor, a.frap, a.tipo_tarifa, a.conteudo, a.embalagem, a.cod_tarifaespecifica, a.qtdevolumes, a.peso_real,
+       a.peso_taxado, a.total_awb, a.tx_combustivel, a.tx_ter_origem, a.tx_ter_destino, a.redespacho, a.tx_agente,
+       a.advalorem, a.aliquota_icms, a.icms, a.valor_dec_transp, a.lacre, a.observacao, a.observacao_awb,
+       a.nome_cliente, a.codigo_cnpj_cpf, a.insc_est, a.endereco, a.endereco_nr, a.bairro, a.cep, a.fone, a.fax,
+       c.descricao as cidade_cliente, c.sig_estado as estado_cliente, a.status, a.tp_awb, a.data_previsao_chegada,
+       a.cpf_motorista, m.nome as nome_motorista, a.placa_veiculo, a.cm_pedagio, a.vl_pedagio, a.vl_frete_origem,
+       a.vl_frete_destino, a.cd_mdfe
+  from dbo.awb a
+  join dbo.transportadora t on t.sigla = a.sig_transportadora
+  left join dbo.siglaaerea so on so.sigla = a.sig_origem
+  left join dbo.cidade o on o.codigo = so.cod_cidade
+  left join dbo.siglaaerea sd on sd.sigla = a.sig_destino
+  left join dbo.cidade de on de.codigo = sd.cod_cidade
+  left join dbo.cidade c on c.codigo = a.cod_cidade
+  left join dbo.motorista m on m.cpf = a.cpf_motorista;
