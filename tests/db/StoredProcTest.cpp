@@ -172,6 +172,42 @@ TEST_F(StoredProcTest, AProcedureIsDescribedWithItsSizesInOneRequest)
     EXPECT_EQ(connection->roundTrips() - before, 1u);
 }
 
+// Descriptions read ahead in one statement (as a warm-up sends it) are what the catalogue gives
+// each procedure by itself, and spare their first use any request; a name not found is left to
+// be read (and refused) on use.
+TEST_F(StoredProcTest, DescriptionsReadAheadServeTheFirstUseWithoutARequest)
+{
+    Connection ahead(connection->settings());
+    const ResultPtr rows = ahead.run(StoredProc::describingStatement(ahead, 1).replace(QStringLiteral("$1"),
+                                                                                      QStringLiteral(":nomes")),
+                                     {QStringLiteral("{stored_iae_teste,getdobro,stored_nao_existe}")});
+    EXPECT_EQ(PQntuples(rows.get()), 2);
+    StoredProc::keepDescriptions(ahead, rows.get());
+
+    for (const char* name : {"STORED_IAE_TESTE", "getDobro"}) {
+        StoredProc readAhead(&ahead, QString::fromLatin1(name));
+        const quint64 before = ahead.roundTrips();
+        const Params& kept = readAhead.parameters();
+        EXPECT_EQ(ahead.roundTrips(), before) << name;
+        StoredProc read(connection.get(), QString::fromLatin1(name));
+        const Params& fromCatalogue = read.parameters();
+        ASSERT_EQ(kept.count(), fromCatalogue.count()) << name;
+        for (int i = 0; i < kept.count(); ++i) {
+            EXPECT_EQ(kept[i].name, fromCatalogue[i].name);
+            EXPECT_EQ(kept[i].direction, fromCatalogue[i].direction) << kept[i].name.toStdString();
+            EXPECT_EQ(kept[i].typeOid, fromCatalogue[i].typeOid) << kept[i].name.toStdString();
+            EXPECT_EQ(kept[i].size, fromCatalogue[i].size) << kept[i].name.toStdString();
+        }
+    }
+    StoredProc proc(&ahead, QStringLiteral("STORED_IAE_TESTE"));
+    proc.paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("A");
+    proc.paramByName(QStringLiteral("@NOME")).value = QStringLiteral("ABCDEFGHIJKL");
+    proc.paramByName(QStringLiteral("@CONTADOR")).value = 1;
+    proc.execute();
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@RETORNA")).asString(), QStringLiteral("ABCDEFGHIJ/null"));
+    EXPECT_THROW(StoredProc(&ahead, QStringLiteral("STORED_NAO_EXISTE")).parameters(), DbError);
+}
+
 // A later call is one request; a new session (the old one closed, or replaced) has the
 // component read the catalogue of its own session again instead of calling with stale facts.
 TEST_F(StoredProcTest, ALaterCallIsOneRoundTripAndANewSessionReadsTheCatalogueAgain)
