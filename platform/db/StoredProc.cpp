@@ -65,8 +65,9 @@ bool hasSizeTable(Connection& connection)
 {
     auto hasTable = connection.cached<bool>(SizeTable);
     if (!hasTable) {
-        hasTable = std::make_shared<bool>(
-            !isNullValue(connection.queryValue(QStringLiteral("select to_regclass(:t)::text"), {SizeTable})));
+        // Asked once per session, so not prepared: one request instead of two.
+        const ResultPtr answer = connection.exec("select to_regclass('" + SizeTable.toUtf8() + "') is not null");
+        hasTable = std::make_shared<bool>(PQgetvalue(answer.get(), 0, 0)[0] == 't');
         connection.putCached(SizeTable, hasTable);
     }
     return *hasTable;

@@ -160,10 +160,14 @@ TEST_F(StoredProcTest, ParametersCopyToAnEqualComponentOnAnotherConnection)
 }
 
 // Reading a procedure's parameter list, with the declared sizes of its texts, is one request
-// once the session has read its first (which also asks whether the sizes are kept at all).
+// once the session has read its first (which also asks, once, whether the sizes are kept at all).
 TEST_F(StoredProcTest, AProcedureIsDescribedWithItsSizesInOneRequest)
 {
+    connection->close();
+    connection->open();
+    const quint64 first = connection->roundTrips();
     EXPECT_EQ(StoredProc(connection.get(), QStringLiteral("dbo.GETDOBRO")).parameters().count(), 2);
+    EXPECT_EQ(connection->roundTrips() - first, 3u) << "whether sizes are kept, then the description prepared and run";
     StoredProc proc(connection.get(), QStringLiteral("dbo.STORED_IAE_TESTE"));
     const quint64 before = connection->roundTrips();
     EXPECT_EQ(proc.paramByName(QStringLiteral("@NOME")).size, 10);
