@@ -7,10 +7,12 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCalculoND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UProcedimentosCalculoND.h"
 #include "dispatch/UTotaisND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StoredProc.h"
 
 using korv::db::Connection;
 
@@ -135,7 +137,20 @@ bool IniciaAquecimentoCalculoND(Connection& conexao)
     if (CalculoNDAquecido(conexao))
         return false;
     try {
-        if (!conexao.sendInBackground(QStringLiteral("select dbo.aquece_calculo_nd($1)"), {GrupoEmpresaLogado}))
+        // The same request describes the functions the steps call by name: their first calls
+        // then read nothing from the catalogue. The warm-up runs first, whatever is found.
+        QStringList nomes;
+        for (const QString& procedimento : ProcedimentosCalculoND())
+            nomes << procedimento.toLower();
+        const QString pedido =
+            QStringLiteral("with aquecido as materialized (select dbo.aquece_calculo_nd($1) as feitos) "
+                           "select d.* from aquecido a left join lateral (%1) d on true")
+                .arg(korv::db::StoredProc::describingStatement(conexao, 2));
+        if (!conexao.sendInBackground(pedido,
+                                      {GrupoEmpresaLogado, QStringLiteral("{%1}").arg(nomes.join(QChar(',')))},
+                                      [&conexao](pg_result* linhas) {
+                                          korv::db::StoredProc::keepDescriptions(conexao, linhas);
+                                      }))
             return false;
     } catch (const korv::db::DbError&) {
         return false;

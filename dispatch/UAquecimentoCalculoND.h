@@ -4,7 +4,8 @@
 // pricing function on its first call, and the session prepares every statement of the run. Two
 // warm-ups make the session ready before the clerk's first Calcular:
 //   - the server's (dbo.aquece_calculo_nd), sent without waiting: the note screen starts it as it
-//     shows, and the clerk goes on while the server works;
+//     shows, and the clerk goes on while the server works; its answer also describes the
+//     functions the steps call by name, so that their first calls read no catalogue;
 //   - the program's, which prices a stored note once on the session, on a hidden document that
 //     is cancelled at the end (nothing is written, no message shown), preparing the statements
 //     too; it holds its caller until it is done.

@@ -3,6 +3,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "dispatch/UCamposND.h"
 #include "dispatch/ULocaisND.h"
+#include "dispatch/UProcedimentosCalculoND.h"
 #include "dispatch/UTarifaND.h"
 #include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/StoredProc.h"
@@ -303,7 +304,7 @@ void CalculaGeneralidadesND(ContextoFreteND& contexto, Connection& conexao, Data
         AtualizaKmRodadoND(contexto, conexao, nd);
     else if (lidas->aplicaKm && lidas->km != 0)
         nd.fieldByName(QStringLiteral("KMRODADO_VALOR")).setAsInteger(lidas->km);
-    korv::db::StoredProc stored(&conexao, QStringLiteral("STORED_CALCULA_GENERALIDADE"));
+    korv::db::StoredProc stored(&conexao, ProcCalculaGeneralidadeND);
     korv::db::Params& p = stored.parameters();
     preencheGeneralidade(p, contexto, conexao, nd, notasFiscais, veiculos, emissao, lidas);
     AvisosDesligadosGeneralidade avisos(tela);

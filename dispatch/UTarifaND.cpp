@@ -5,6 +5,7 @@
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "dispatch/UProcedimentosCalculoND.h"
 #include "dispatch/UVeiculoClassificacaoND.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
@@ -235,7 +236,7 @@ ResultadoTarifaND CalculaTarifaND(TNotaDespacho& nota, const OpcoesTarifaND& opc
 
     if (!calculaTarifa)
         nd.fieldByName(QStringLiteral("EXT_ID_SERVICO")).setAsInteger(-1);
-    korv::db::StoredProc stored(&nota.Conexao(), QStringLiteral("STORED_CALCULA_TARIFA_ND"));
+    korv::db::StoredProc stored(&nota.Conexao(), ProcCalculaTarifaND);
     preencheParametrosTarifa(stored, nota, opcoes, tipo, grupo, modelo);
     stored.execute();
     korv::db::Params& p = stored.parameters();

@@ -4,6 +4,7 @@
 
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UCamposND.h"
+#include "dispatch/UProcedimentosCalculoND.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
 
@@ -81,7 +82,7 @@ void CalculaTotalND(ContextoFreteND& contexto, korv::db::Connection& conexao, Da
                            MB_ICONWARNING, reabilitaCalcular);
         }
     }
-    korv::db::StoredProc stored(&conexao, QStringLiteral("Stored_Calcula_Total_ND"));
+    korv::db::StoredProc stored(&conexao, ProcCalculaTotalND);
     korv::db::Params& params = stored.parameters();
     for (const char* campo : kComponentesTotal)
         params.byName(parametroTotal(campo)).value = nd.fieldByName(QLatin1String(campo)).value();

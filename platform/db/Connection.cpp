@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 
+#include <utility>
+
 #include <libpq-fe.h>
 
 #include <QSocketNotifier>
@@ -80,6 +82,7 @@ void Connection::close()
 {
     delete m_background;
     m_background = nullptr;
+    m_backgroundRows = {};
     if (m_conn) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -112,7 +115,8 @@ pg_conn* Connection::freeHandle()
     return conn;
 }
 
-bool Connection::sendInBackground(const QString& sql, const QVariantList& values)
+bool Connection::sendInBackground(const QString& sql, const QVariantList& values,
+                                  std::function<void(pg_result*)> takeRows)
 {
     PGconn* conn = freeHandle();
     if (PQtransactionStatus(conn) != PQTRANS_IDLE)
@@ -128,6 +132,7 @@ bool Connection::sendInBackground(const QString& sql, const QVariantList& values
     if (PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr,
                           0) != 1)
         return false;
+    m_backgroundRows = std::move(takeRows);
     m_background = new QSocketNotifier(PQsocket(conn), QSocketNotifier::Read, this);
     connect(m_background, &QSocketNotifier::activated, this, [this] { collectBackgroundWork(false); });
     return true;
@@ -146,8 +151,16 @@ void Connection::collectBackgroundWork(bool wait)
         return;
     if (!wait && PQconsumeInput(m_conn) == 1 && PQisBusy(m_conn))
         return;
-    while (PGresult* result = PQgetResult(m_conn))
+    const auto takeRows = std::exchange(m_backgroundRows, {});
+    while (PGresult* result = PQgetResult(m_conn)) {
+        if (takeRows && PQresultStatus(result) == PGRES_TUPLES_OK) {
+            try {
+                takeRows(result);
+            } catch (...) {
+            }
+        }
         PQclear(result);
+    }
     m_background->setEnabled(false);
     m_background->deleteLater();
     m_background = nullptr;

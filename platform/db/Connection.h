@@ -77,10 +77,12 @@ public:
     // Runs several statements without parameters in one round trip (set-up scripts).
     void executeScript(const QString& sql);
     // Sends a statement with `$n` markers bound by position and returns at once, for work that
-    // only prepares the session (a warm-up) and whose answer nobody waits for: its rows and any
-    // error are dropped. The next use of the connection first waits for it to end. False when it
-    // was not sent: the session is inside a transaction.
-    bool sendInBackground(const QString& sql, const QVariantList& values = {});
+    // only prepares the session (a warm-up) and whose answer nobody waits for: any error is
+    // dropped, and so are its rows unless `takeRows` is given, which is handed the rows when they
+    // are in (what it throws is dropped too). The next use of the connection first waits for it
+    // to end. False when it was not sent: the session is inside a transaction.
+    bool sendInBackground(const QString& sql, const QVariantList& values = {},
+                          std::function<void(pg_result*)> takeRows = {});
     // Whether a statement sent by sendInBackground() is still running.
     bool busyInBackground() const { return m_background != nullptr; }
     // Waits for the statement sent by sendInBackground(), if any.
@@ -167,6 +169,7 @@ private:
     quint64 m_roundTrips = 0;
     quint64 m_sessionNumber = 0;
     QSocketNotifier* m_background = nullptr;  // watches the answer of sendInBackground()
+    std::function<void(pg_result*)> m_backgroundRows;
     QHash<QByteArray, PreparedStatement> m_statements;
     QHash<QString, std::shared_ptr<void>> m_catalogueCache;
 };

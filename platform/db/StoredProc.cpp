@@ -65,8 +65,9 @@ bool hasSizeTable(Connection& connection)
 {
     auto hasTable = connection.cached<bool>(SizeTable);
     if (!hasTable) {
-        hasTable = std::make_shared<bool>(
-            !isNullValue(connection.queryValue(QStringLiteral("select to_regclass(:t)::text"), {SizeTable})));
+        // Asked once per session, so not prepared: one request instead of two.
+        const ResultPtr answer = connection.exec("select to_regclass('" + SizeTable.toUtf8() + "') is not null");
+        hasTable = std::make_shared<bool>(PQgetvalue(answer.get(), 0, 0)[0] == 't');
         connection.putCached(SizeTable, hasTable);
     }
     return *hasTable;
@@ -83,24 +84,33 @@ std::map<QString, int> declaredSizes(const char* text)
     return sizes;
 }
 
+// What the catalogue says of a function, one row each: the columns procedureFromRow() reads, then
+// the bare name, from pg_proc p joined with its schema n (the caller adds the conditions).
+QString catalogueSelect(Connection& connection, const QString& selectWord = QStringLiteral("select"))
+{
+    return selectWord + QStringLiteral(
+               " quote_ident(n.nspname) || '.' || quote_ident(p.proname), p.prokind = 'p', p.proretset, "
+               "p.prorettype = 'void'::regtype, p.prorettype, coalesce(p.proallargtypes, "
+               "p.proargtypes::oid[])::text, "
+               "p.proargmodes::text, p.proargnames::text, "
+               "array(select format_type(t, null) from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) "
+               "t)::text, "
+               "%1, p.proname::text "
+               "from pg_proc p join pg_namespace n on n.oid = p.pronamespace ")
+        .arg(hasSizeTable(connection)
+                 // The table's names are lower case: its key finds them.
+                 ? QStringLiteral("(select string_agg(lower(s.param_name) || ' ' || s.size, ',') from %1 s "
+                                  "where s.proc_name = lower(n.nspname || '.' || p.proname))")
+                       .arg(SizeTable)
+                 : QStringLiteral("null::text"));
+}
+
+std::shared_ptr<ProcedureInfo> procedureFromRow(PGresult* r, int row);
+
 std::shared_ptr<ProcedureInfo> readProcedure(Connection& connection, const QString& schema,
                                              const QString& name)
 {
-    const QString select = QStringLiteral(
-        "select quote_ident(n.nspname) || '.' || quote_ident(p.proname), p.prokind = 'p', p.proretset, "
-        "p.prorettype = 'void'::regtype, p.prorettype, coalesce(p.proallargtypes, "
-        "p.proargtypes::oid[])::text, "
-        "p.proargmodes::text, p.proargnames::text, "
-        "array(select format_type(t, null) from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) "
-        "t)::text, "
-        "%1 "
-        "from pg_proc p join pg_namespace n on n.oid = p.pronamespace where p.proname = :name ")
-            .arg(hasSizeTable(connection)
-                     // The table's names are lower case: its key finds them.
-                     ? QStringLiteral("(select string_agg(lower(s.param_name) || ' ' || s.size, ',') from %1 s "
-                                      "where s.proc_name = lower(n.nspname || '.' || p.proname))")
-                           .arg(SizeTable)
-                     : QStringLiteral("null"));
+    const QString select = catalogueSelect(connection) + QStringLiteral("where p.proname = :name ");
     const ResultPtr result =
         schema.isEmpty()
             ? connection.run(
@@ -114,17 +124,22 @@ std::shared_ptr<ProcedureInfo> readProcedure(Connection& connection, const QStri
     if (PQntuples(r) == 0)
         throw DbError(DbError::Kind::Usage, QStringLiteral("Procedimento '%1' não encontrado")
                                                 .arg(schema.isEmpty() ? name : schema + QChar('.') + name));
+    return procedureFromRow(r, 0);
+}
+
+std::shared_ptr<ProcedureInfo> procedureFromRow(PGresult* r, int row)
+{
     auto info = std::make_shared<ProcedureInfo>();
-    info->qualifiedName = QString::fromUtf8(PQgetvalue(r, 0, 0));
-    info->isProcedure = PQgetvalue(r, 0, 1)[0] == 't';
-    info->returnsSet = PQgetvalue(r, 0, 2)[0] == 't';
-    const bool isVoid = PQgetvalue(r, 0, 3)[0] == 't';
-    const unsigned returnType = unsigned(std::atol(PQgetvalue(r, 0, 4)));
-    const QStringList types = arrayItems(PQgetvalue(r, 0, 5));
-    const QStringList modes = arrayItems(PQgetvalue(r, 0, 6));
-    const QStringList names = arrayItems(PQgetvalue(r, 0, 7));
-    QStringList typeNames = arrayItems(PQgetvalue(r, 0, 8));
-    const auto sizes = declaredSizes(PQgetvalue(r, 0, 9));
+    info->qualifiedName = QString::fromUtf8(PQgetvalue(r, row, 0));
+    info->isProcedure = PQgetvalue(r, row, 1)[0] == 't';
+    info->returnsSet = PQgetvalue(r, row, 2)[0] == 't';
+    const bool isVoid = PQgetvalue(r, row, 3)[0] == 't';
+    const unsigned returnType = unsigned(std::atol(PQgetvalue(r, row, 4)));
+    const QStringList types = arrayItems(PQgetvalue(r, row, 5));
+    const QStringList modes = arrayItems(PQgetvalue(r, row, 6));
+    const QStringList names = arrayItems(PQgetvalue(r, row, 7));
+    QStringList typeNames = arrayItems(PQgetvalue(r, row, 8));
+    const auto sizes = declaredSizes(PQgetvalue(r, row, 9));
 
     bool hasOutput = false;
     QStringList callArgs;
@@ -204,10 +219,15 @@ QString StoredProc::functionName() const
 
 namespace {
 
+QString cacheKey(const QString& schema, const QString& name)
+{
+    return QStringLiteral("proc:") + schema + QChar('.') + name;
+}
+
 std::shared_ptr<ProcedureInfo> procedureInfo(Connection& connection, const QString& procedureName)
 {
     const auto [schema, name] = splitName(procedureName);
-    const QString key = QStringLiteral("proc:") + schema + QChar('.') + name;
+    const QString key = cacheKey(schema, name);
     auto info = connection.cached<ProcedureInfo>(key);
     if (!info) {
         info = readProcedure(connection, schema, name);
@@ -217,6 +237,28 @@ std::shared_ptr<ProcedureInfo> procedureInfo(Connection& connection, const QStri
 }
 
 }  // namespace
+
+QString StoredProc::describingStatement(Connection& connection, int namesParameter)
+{
+    // As readProcedure() finds a name without schema: the visible function with most arguments.
+    return catalogueSelect(connection, QStringLiteral("select distinct on (p.proname)")) +
+           QStringLiteral("where p.proname = any ($%1::text[]) and pg_function_is_visible(p.oid) "
+                          "order by p.proname, p.pronargs desc")
+               .arg(namesParameter);
+}
+
+void StoredProc::keepDescriptions(Connection& connection, pg_result* result)
+{
+    const int nameColumn = 10;
+    if (PQnfields(result) <= nameColumn)
+        return;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        if (PQgetisnull(result, row, 0))
+            continue;
+        connection.putCached(cacheKey(QString(), QString::fromUtf8(PQgetvalue(result, row, nameColumn))),
+                             procedureFromRow(result, row));
+    }
+}
 
 const ProcedureInfo& StoredProc::info()
 {

@@ -42,6 +42,13 @@ public:
     // execute() (of Dataset) runs the function; afterwards output and input-output parameters
     // and "@RETURN_VALUE" hold the results.
 
+    // The statement that describes, one row each, the functions named without schema (lower
+    // case, as the callers' names give them) in the text array bound to `$namesParameter`. The
+    // rows of its answer handed to keepDescriptions() spare those functions' first calls on the
+    // session their reading of the catalogue: a warm-up sends it without waiting.
+    static QString describingStatement(Connection& connection, int namesParameter);
+    static void keepDescriptions(Connection& connection, pg_result* result);
+
     // Copies procedure name and parameter values from an equal component (e.g. one on another
     // connection, for a background thread).
     void copyFrom(StoredProc& other);

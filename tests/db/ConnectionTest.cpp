@@ -201,7 +201,7 @@ TEST_F(ConnectionTest, LostConnectionIsReportedAndTheNextUseReconnects)
 // A statement sent in the background: the call returns before it ends; the next use waits for it
 // and finds its work done; its error is dropped; left alone, the event loop takes in its answer.
 // Inside a transaction nothing is sent.
-TEST_F(ConnectionTest, BackgroundStatementIsWaitedForByTheNextUseAndItsErrorDropped)
+TEST_F(ConnectionTest, BackgroundStatementIsWaitedForByTheNextUseItsRowsHandedOverAndItsErrorDropped)
 {
     connection->execute(QStringLiteral("create temp table aquecida (n integer)"));
     ASSERT_TRUE(connection->sendInBackground(
@@ -220,6 +220,26 @@ TEST_F(ConnectionTest, BackgroundStatementIsWaitedForByTheNextUseAndItsErrorDrop
         QThread::msleep(10);
     }
     EXPECT_FALSE(connection->busyInBackground()) << "the answer was never taken in";
+
+    // Rows asked for are handed over when they are in, whether waited for or taken in by the
+    // watcher; a failed statement hands nothing.
+    QStringList entregues;
+    const auto guarda = [&entregues](pg_result* linhas) {
+        for (int i = 0; i < PQntuples(linhas); ++i)
+            entregues << QString::fromUtf8(PQgetvalue(linhas, i, 0));
+    };
+    ASSERT_TRUE(connection->sendInBackground(QStringLiteral("select g::text from generate_series(1, $1) g"), {3},
+                                             guarda));
+    EXPECT_EQ(connection->queryValue(QStringLiteral("select 4")).toInt(), 4);
+    EXPECT_EQ(entregues, (QStringList{"1", "2", "3"}));
+    ASSERT_TRUE(connection->sendInBackground(QStringLiteral("select 'x' from pg_sleep(0.05)"), {}, guarda));
+    for (int i = 0; i < 500 && connection->busyInBackground(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(connection->sendInBackground(QStringLiteral("select (1 / $1)::text"), {0}, guarda));
+    connection->finishBackgroundWork();
+    EXPECT_EQ(entregues, (QStringList{"1", "2", "3", "x"}));
 
     connection->begin();
     EXPECT_FALSE(connection->sendInBackground(QStringLiteral("insert into aquecida values (8)")));

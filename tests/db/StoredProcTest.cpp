@@ -160,16 +160,56 @@ TEST_F(StoredProcTest, ParametersCopyToAnEqualComponentOnAnotherConnection)
 }
 
 // Reading a procedure's parameter list, with the declared sizes of its texts, is one request
-// once the session has read its first (which also asks whether the sizes are kept at all).
+// once the session has read its first (which also asks, once, whether the sizes are kept at all).
 TEST_F(StoredProcTest, AProcedureIsDescribedWithItsSizesInOneRequest)
 {
+    connection->close();
+    connection->open();
+    const quint64 first = connection->roundTrips();
     EXPECT_EQ(StoredProc(connection.get(), QStringLiteral("dbo.GETDOBRO")).parameters().count(), 2);
+    EXPECT_EQ(connection->roundTrips() - first, 3u) << "whether sizes are kept, then the description prepared and run";
     StoredProc proc(connection.get(), QStringLiteral("dbo.STORED_IAE_TESTE"));
     const quint64 before = connection->roundTrips();
     EXPECT_EQ(proc.paramByName(QStringLiteral("@NOME")).size, 10);
     EXPECT_EQ(proc.paramByName(QStringLiteral("@TIPO")).size, 1);
     EXPECT_EQ(proc.paramByName(QStringLiteral("@VALOR")).size, 0);
     EXPECT_EQ(connection->roundTrips() - before, 1u);
+}
+
+// Descriptions read ahead in one statement (as a warm-up sends it) are what the catalogue gives
+// each procedure by itself, and spare their first use any request; a name not found is left to
+// be read (and refused) on use.
+TEST_F(StoredProcTest, DescriptionsReadAheadServeTheFirstUseWithoutARequest)
+{
+    Connection ahead(connection->settings());
+    const ResultPtr rows = ahead.run(StoredProc::describingStatement(ahead, 1).replace(QStringLiteral("$1"),
+                                                                                      QStringLiteral(":nomes")),
+                                     {QStringLiteral("{stored_iae_teste,getdobro,stored_nao_existe}")});
+    EXPECT_EQ(PQntuples(rows.get()), 2);
+    StoredProc::keepDescriptions(ahead, rows.get());
+
+    for (const char* name : {"STORED_IAE_TESTE", "getDobro"}) {
+        StoredProc readAhead(&ahead, QString::fromLatin1(name));
+        const quint64 before = ahead.roundTrips();
+        const Params& kept = readAhead.parameters();
+        EXPECT_EQ(ahead.roundTrips(), before) << name;
+        StoredProc read(connection.get(), QString::fromLatin1(name));
+        const Params& fromCatalogue = read.parameters();
+        ASSERT_EQ(kept.count(), fromCatalogue.count()) << name;
+        for (int i = 0; i < kept.count(); ++i) {
+            EXPECT_EQ(kept[i].name, fromCatalogue[i].name);
+            EXPECT_EQ(kept[i].direction, fromCatalogue[i].direction) << kept[i].name.toStdString();
+            EXPECT_EQ(kept[i].typeOid, fromCatalogue[i].typeOid) << kept[i].name.toStdString();
+            EXPECT_EQ(kept[i].size, fromCatalogue[i].size) << kept[i].name.toStdString();
+        }
+    }
+    StoredProc proc(&ahead, QStringLiteral("STORED_IAE_TESTE"));
+    proc.paramByName(QStringLiteral("@TIPO")).value = QStringLiteral("A");
+    proc.paramByName(QStringLiteral("@NOME")).value = QStringLiteral("ABCDEFGHIJKL");
+    proc.paramByName(QStringLiteral("@CONTADOR")).value = 1;
+    proc.execute();
+    EXPECT_EQ(proc.paramByName(QStringLiteral("@RETORNA")).asString(), QStringLiteral("ABCDEFGHIJ/null"));
+    EXPECT_THROW(StoredProc(&ahead, QStringLiteral("STORED_NAO_EXISTE")).parameters(), DbError);
 }
 
 // A later call is one request; a new session (the old one closed, or replaced) has the

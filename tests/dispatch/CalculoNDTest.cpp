@@ -21,7 +21,9 @@
 #include "dispatch/UFuncoesND.h"
 #include "dispatch/UNotaDespacho.h"
 #include "dispatch/UPartesND.h"
+#include "dispatch/UProcedimentosCalculoND.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StoredProc.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
@@ -439,6 +441,14 @@ TEST_F(CalculoNDTest, AquecimentoDoServidorSemEsperaRodaOsDezPassosENaoGravaNada
     EXPECT_TRUE(IniciaAquecimentoCalculoND(sessao));
     EXPECT_TRUE(sessao.busyInBackground());
     EXPECT_TRUE(CalculoNDAquecido(sessao));
+    sessao.finishBackgroundWork();
+    // The functions the steps call by name were described by the same request.
+    for (const QString& procedimento : ProcedimentosCalculoND()) {
+        korv::db::StoredProc stored(&sessao, procedimento);
+        const quint64 antes = sessao.roundTrips();
+        EXPECT_GT(stored.parameters().count(), 20) << procedimento.toStdString();
+        EXPECT_EQ(sessao.roundTrips(), antes) << procedimento.toStdString();
+    }
     EXPECT_FALSE(IniciaAquecimentoCalculoND(sessao)) << "a session is warmed once";
     EXPECT_FALSE(AqueceCalculoND(sessao));
     EXPECT_FALSE(sessao.inTransaction());
