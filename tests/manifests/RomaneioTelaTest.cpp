@@ -937,3 +937,30 @@ TEST_F(RomaneioTelaTest, AllocationPickListMarksAsItsLetter)
 }
 
 }  // namespace
+
+namespace {
+
+// The allocation grid's "Ocorrência" offers the codes with their texts; leaving it with a code
+// checks it as the liquidation does (a code other than 13 and 99 opens the notes).
+TEST_F(RomaneioTelaTest, AllocationGridOccurrenceIsCheckedOnLeavingIt)
+{
+    user::click(tela->Incluir);
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("1"));
+    ASSERT_EQ(tela->DBGrid1->model()->rowCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const int coluna = tela->DBGrid1->columnOfField(QStringLiteral("CODIGO_OCORR"));
+    tela->DBGrid1->selectRow(0);
+    tela->DBGrid1->setCurrentIndex(tela->DBGrid1->model()->index(0, coluna));
+    auto* lista = qobject_cast<QComboBox*>(tela->DBGrid1->openEditor(coluna));
+    ASSERT_TRUE(lista);
+    const int entrada = lista->findText(QStringLiteral("51 - ENDEREÇO NÃO LOCALIZADO"));
+    ASSERT_GE(entrada, 0);
+    lista->setCurrentIndex(entrada);
+    tela->DBGrid1->closeEditor(true);
+    EXPECT_FALSE(tela->PanelOcor->isVisible()) << "nothing checked while the column is current";
+    tela->DBGrid1->setCurrentIndex(tela->DBGrid1->model()->index(0, tela->DBGrid1->columnOfField(QStringLiteral("ALOCADO"))));
+    user::processEvents();
+    EXPECT_EQ(tela->Documento().QryRomaneioItem->fieldByName(QStringLiteral("CODIGO_OCORR")).asString(), QStringLiteral("51"));
+    EXPECT_TRUE(tela->PanelOcor->isVisible()) << "the notes of an occurrence";
+}
+
+}  // namespace
