@@ -1009,6 +1009,20 @@ void TFCadRomaneio::DBGrid1Exit()
         DBGrid1ColExit(DBGrid1->currentColumnIndex());
 }
 
+// An item put back on the manifest leaves the grid in whole rows with the occurrence fixed; one
+// taken off lets its occurrence (why it stays behind) be given. Outside a change the grid is
+// back to cells.
+void TFCadRomaneio::modoGradeAlocacao(bool alocado)
+{
+    DBGrid1->setRowSelect(alocado);
+    auto& colunas = DBGrid1->datasetModel()->columns();
+    const int coluna = DBGrid1->columnOfField(QStringLiteral("CODIGO_OCORR"));
+    if (coluna < 0 || coluna >= int(colunas.size()) || colunas[std::size_t(coluna)].readOnly == alocado)
+        return;
+    colunas[std::size_t(coluna)].readOnly = alocado;
+    DBGrid1->datasetModel()->reset();
+}
+
 // The occurrence columns of both grids offer these codes with their texts.
 void TFCadRomaneio::ofereceCodigosOcorrencia(const QStringList& codigos)
 {
@@ -1216,6 +1230,8 @@ void TFCadRomaneio::leCombos()
 
 void TFCadRomaneio::atualizaTela()
 {
+    if (Romaneio->Modo != QLatin1String("A"))
+        modoGradeAlocacao(false);
     const bool aberto = Romaneio->QryRomaneio->isActive() && !Romaneio->QryRomaneio->isEmpty();
     if (aberto) {
         const QString tipo = Romaneio->QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString();
@@ -1525,6 +1541,9 @@ void TFCadRomaneio::DBGrid1DblClick()
 {
     if (Romaneio->Modo == QLatin1String("A")) {
         Romaneio->AlternaAlocacaoItem();
+        korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+        if (itens.isActive() && !itens.isEmpty())
+            modoGradeAlocacao(itens.fieldByName(QStringLiteral("ALOCADO")).asString() == QLatin1String("S"));
         return;
     }
     AbreDocumentoItem();

@@ -128,6 +128,7 @@ private:
     void ligaDocumento();
     QList<int> linhasMarcadasAlocacao() const;
     void ofereceCodigosOcorrencia(const QStringList& codigos);
+    void modoGradeAlocacao(bool alocado);
     void ligaImpressao();
     void aoSair(const QString& campo, std::function<void()> acao);
     void carregaCombos();

@@ -964,3 +964,41 @@ TEST_F(RomaneioTelaTest, AllocationGridOccurrenceIsCheckedOnLeavingIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Changing a manifest, a double click takes an item off (its occurrence, why it stays behind, may
+// then be given) and puts it back (whole rows, the occurrence fixed); nothing is written until
+// Gravar, after which the grid is back to cells.
+TEST_F(RomaneioTelaTest, DoubleClickTakesAnItemOffAndItsOccurrenceFollows)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, odom_inicial, "
+              "  tp_rol, tp_oper, id_operacao) "
+              "values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 1000, 'R', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N');"
+              "update dbo.nota_despacho set status = 'R', ext_sig_empresa_romaneio_distr = 1, ext_cod_romaneio_distr = 900, "
+              "  ext_cod_romaneio_distr_item = 1 where cod_grupoempresa = 1 and numero_nd = 1");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    user::click(tela->Alterar);
+    korv::db::Dataset& itens = *tela->Documento().QryRomaneioItem;
+    const int ocorrencia = tela->DBGrid1->columnOfField(QStringLiteral("CODIGO_OCORR"));
+    auto editavel = [&] {
+        return bool(tela->DBGrid1->model()->flags(tela->DBGrid1->model()->index(0, ocorrencia)) & Qt::ItemIsEditable);
+    };
+    ASSERT_TRUE(editavel());
+
+    user::doubleClickGridRow(tela->DBGrid1, 0);
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("ALOCADO")).asString(), QStringLiteral("N"));
+    EXPECT_TRUE(editavel()) << "taken off: its occurrence may be given";
+    user::doubleClickGridRow(tela->DBGrid1, 0);
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("ALOCADO")).asString(), QStringLiteral("S"));
+    EXPECT_FALSE(editavel()) << "put back: the occurrence is fixed";
+    EXPECT_EQ(tela->DBGrid1->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(valor("select remanejar from dbo.romaneioitem where numero_seq = 900").toString(), "N") << "nothing written";
+
+    user::click(tela->Cancelar);
+    EXPECT_EQ(tela->DBGrid1->selectionBehavior(), QAbstractItemView::SelectItems) << "back to cells";
+}
+
+}  // namespace
