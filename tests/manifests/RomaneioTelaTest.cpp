@@ -976,9 +976,9 @@ TEST_F(RomaneioTelaTest, DoubleClickTakesAnItemOffAndItsOccurrenceFollows)
               "  tp_rol, tp_oper, id_operacao) "
               "values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 1000, 'R', 'C', 1);"
               "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
-              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N');"
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N'), (1, 900, 2, 1, '2', 'E', 'SAO', 'N');"
               "update dbo.nota_despacho set status = 'R', ext_sig_empresa_romaneio_distr = 1, ext_cod_romaneio_distr = 900, "
-              "  ext_cod_romaneio_distr_item = 1 where cod_grupoempresa = 1 and numero_nd = 1");
+              "  ext_cod_romaneio_distr_item = numero_nd where cod_grupoempresa = 1 and numero_nd in (1, 2)");
     tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
     user::click(tela->Alterar);
     korv::db::Dataset& itens = *tela->Documento().QryRomaneioItem;
@@ -995,9 +995,21 @@ TEST_F(RomaneioTelaTest, DoubleClickTakesAnItemOffAndItsOccurrenceFollows)
     EXPECT_EQ(itens.fieldByName(QStringLiteral("ALOCADO")).asString(), QStringLiteral("S"));
     EXPECT_FALSE(editavel()) << "put back: the occurrence is fixed";
     EXPECT_EQ(tela->DBGrid1->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(valor("select remanejar from dbo.romaneioitem where numero_seq = 900").toString(), "N") << "nothing written";
+    EXPECT_EQ(valor("select string_agg(remanejar, '' order by num_item) from dbo.romaneioitem where numero_seq = 900").toString(),
+              "NN") << "nothing written";
 
-    user::click(tela->Cancelar);
+    // Taken off with the occurrence that keeps it behind: Gravar keeps both.
+    user::doubleClickGridRow(tela->DBGrid1, 0);
+    tela->DBGrid1->setCurrentIndex(tela->DBGrid1->model()->index(0, ocorrencia));
+    auto* lista = qobject_cast<QComboBox*>(tela->DBGrid1->openEditor(ocorrencia));
+    ASSERT_TRUE(lista);
+    lista->setCurrentIndex(lista->findText(QStringLiteral("51 - ENDEREÇO NÃO LOCALIZADO")));
+    tela->DBGrid1->closeEditor(true);
+    hook.clear();
+    user::click(tela->Gravar);
+    EXPECT_EQ(valor("select string_agg(remanejar || coalesce(codigo_ocorr, '-'), ',' order by num_item) "
+                    "from dbo.romaneioitem where numero_seq = 900").toString(),
+              "S51,N-") << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(tela->DBGrid1->selectionBehavior(), QAbstractItemView::SelectItems) << "back to cells";
 }
 
