@@ -48,6 +48,6 @@ std::optional<QString> DamdfeDaChave(const QString& chave);
 QString EnderecoDamdfe(const QString& chave);
 // Fetches the web application's DAMDFE of the key, keeps it as <key>.pdf of the MDF-e folder and
 // prints it once. Any failure (network, an empty answer, the file, the print service) says "Não
-// foi possível imprimir o DAMDFe!" with the reason (to `falha` when given, else in a message box);
+// foi possível imprimir o DAMDFe!" with the reason (to `avisa` when given, else in a message box);
 // an empty answer writes no file.
-bool ImprimeDamdfeWeb(const QString& chave, const std::function<void(const QString& erro)>& falha = {});
+bool ImprimeDamdfeWeb(const QString& chave, const std::function<void(const QString& erro)>& avisa = {});

@@ -1,5 +1,6 @@
 #include "manifests/tela/UCadRomaneio.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -411,39 +412,22 @@ QWidget* TFCadRomaneio::montaCadastro()
     DBGrid1 = new korv::ui::DBGrid(aba);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_Itens);
-    // A choice of the list marks the rows as its letter typed does.
-    DBGrid1->setColumns({{.fieldName = "ALOCADO", .title = "Alocado",
-                          .pickList = {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("P - Alocar Prioridades"),
-                                       QStringLiteral("T - Alocar Tudo")},
-                          .takesText = [this](int linha, const QString& escolha) {
-                              const QString letra = escolha.trimmed().left(1);
-                              if (letra.isEmpty())
-                                  return;
-                              // The rows selected when the choice was made on one of them, else its own.
-                              QList<int> linhas = linhasMarcadasAlocacao();
-                              if (!linhas.contains(linha + 1))
-                                  linhas = {linha + 1};
-                              QTimer::singleShot(0, this, [this, letra, linha, linhas] {
-                                  ExecutaAcao(this, [this, letra, linha, linhas] {
-                                      korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
-                                      if (linha >= itens.recordCount())
-                                          return;
-                                      // The clerk stays on the row he went to.
-                                      const int onde = itens.recNo();
-                                      itens.setRecNo(linha + 1);
-                                      Romaneio->MarcaAlocacao(letra.at(0), linhas);
-                                      itens.setRecNo(onde);
-                                  });
-                              });
-                          }},
-                         {.fieldName = "PRIORIDADE", .title = "Prior.", .readOnly = true},
-                         {.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
+    // A choice of the allocation list marks the rows as its letter typed does.
+    DBGrid1->setColumns({{.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
                          {.fieldName = "TIPO_DOC", .title = "Tipo", .readOnly = true},
                          {.fieldName = "REM_DEST", .title = "Destinatário / Remetente", .readOnly = true},
-                         {.fieldName = "CIDADE", .title = "Cidade", .readOnly = true},
                          {.fieldName = "QTDE", .title = "Vol.", .readOnly = true},
                          {.fieldName = "PESO", .title = "Peso", .readOnly = true},
-                         {.fieldName = "SAC", .title = "SAC"}});
+                         {.fieldName = "CUBAGEM", .title = "Cubagem", .readOnly = true},
+                         {.fieldName = "DT_LIMITE", .title = "Prazo Entrega", .readOnly = true},
+                         {.fieldName = "DT_EMISSAO", .title = "Emissão", .readOnly = true},
+                         {.fieldName = "PRIORIDADE", .title = "Prior.", .readOnly = true},
+                         {.fieldName = "ALOCADO", .title = "Alocado",
+                          .pickList = {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("P - Alocar Prioridades"),
+                                       QStringLiteral("T - Alocar Tudo")},
+                          .takesText = [this](int linha, const QString& escolha) { EscolhaAlocacao(linha, escolha); }},
+                         {.fieldName = "CODIGO_OCORR", .title = "Ocorrência"},
+                         {.fieldName = "ANOTACOES", .title = "Anotações", .readOnly = true}});
     layout->addWidget(DBGrid1, 1);
     return aba;
 }
@@ -911,14 +895,17 @@ void TFCadRomaneio::ligaDocumento()
         const int id = RetornoPesquisa2.trimmed().toInt(&ok);
         return ok && id != 0 ? std::optional<int>(id) : std::nullopt;
     };
-    tela.codigosOcorrencia = [this](const QStringList& codigos) {
-        auto& colunas = DBGrid2->datasetModel()->columns();
-        const int coluna = DBGrid2->columnOfField(QStringLiteral("CODIGO_OCORR"));
-        if (coluna >= 0 && coluna < int(colunas.size()))
-            colunas[std::size_t(coluna)].pickList = codigos;
-    };
+    tela.codigosOcorrencia = [this](const QStringList& codigos) { ofereceCodigosOcorrencia(codigos); };
     tela.mostraDocumento = [](const QString& arquivo) { VisualizaDocumento(arquivo); };
+    // The notes go onto whichever tab is active.
     tela.mostraNotas = [this] {
+        QWidget* aba = PageControl->currentWidget();
+        if (aba && PanelOcor->parentWidget() != aba) {
+            if (auto* layout = qobject_cast<QBoxLayout*>(aba->layout())) {
+                PanelOcor->setParent(aba);
+                layout->addWidget(PanelOcor);
+            }
+        }
         PanelOcor->show();
         DBMemo1->setFocus();
     };
@@ -937,6 +924,12 @@ void TFCadRomaneio::ligaDocumento()
         grade->onKeyDown = [](QKeyEvent& tecla) {
             return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
         };
+    new AoPerderFoco(DBGrid1, [this] { ExecutaAcao(this, [this] { DBGrid1Exit(); }); }, true);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (anterior.isValid() && anterior.column() != atual.column() && anterior.row() == atual.row())
+                    ExecutaAcao(this, [this, coluna = anterior.column()] { DBGrid1ColExit(coluna); });
+            });
     // A cell with a list of choices opens with its list dropped.
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& celula) {
         if (DBGrid1->column(celula.column()).pickList.isEmpty())
@@ -970,6 +963,75 @@ void TFCadRomaneio::ligaDocumento()
         const QList<int> linhas = linhasMarcadasAlocacao();
         ExecutaAcao(this, [this, letra, linhas] { Romaneio->MarcaAlocacao(letra, linhas); });
     };
+}
+
+// A choice of the allocation list on a row: the rows selected when it was made on one of them,
+// else its own, marked as its letter typed marks them, once the list has closed.
+void TFCadRomaneio::EscolhaAlocacao(int linha, const QString& escolha)
+{
+    const QString letra = escolha.trimmed().left(1);
+    if (letra.isEmpty())
+        return;
+    QList<int> linhas = linhasMarcadasAlocacao();
+    if (!linhas.contains(linha + 1))
+        linhas = {linha + 1};
+    QTimer::singleShot(0, this, [this, letra, linha, linhas] {
+        ExecutaAcao(this, [this, letra, linha, linhas] {
+            korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+            if (linha >= itens.recordCount())
+                return;
+            // The clerk stays on the row he went to.
+            const int onde = itens.recNo();
+            itens.setRecNo(linha + 1);
+            Romaneio->MarcaAlocacao(letra.at(0), linhas);
+            itens.setRecNo(onde);
+        });
+    });
+}
+
+// Leaving the allocation grid's occurrence column, or the grid from it, with a code: the code is
+// checked as on the liquidation grid.
+void TFCadRomaneio::DBGrid1ColExit(int coluna)
+{
+    korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+    if (coluna != DBGrid1->columnOfField(QStringLiteral("CODIGO_OCORR")) || !itens.isActive() || itens.isEmpty())
+        return;
+    const QString codigo = itens.fieldByName(QStringLiteral("CODIGO_OCORR")).asString().trimmed();
+    if (!codigo.isEmpty())
+        Romaneio->ValidaCodigoOcorrencia(codigo);
+}
+
+void TFCadRomaneio::DBGrid1Exit()
+{
+    // The focus going into a cell's own editor does not leave the grid.
+    const QWidget* foco = QApplication::focusWidget();
+    if (Romaneio->EmEdicao() && !(foco && DBGrid1->isAncestorOf(foco)))
+        DBGrid1ColExit(DBGrid1->currentColumnIndex());
+}
+
+// An item put back on the manifest leaves the grid in whole rows with the occurrence fixed; one
+// taken off lets its occurrence (why it stays behind) be given. Outside a change the grid is
+// back to cells.
+void TFCadRomaneio::modoGradeAlocacao(bool alocado)
+{
+    DBGrid1->setRowSelect(alocado);
+    auto& colunas = DBGrid1->datasetModel()->columns();
+    const int coluna = DBGrid1->columnOfField(QStringLiteral("CODIGO_OCORR"));
+    if (coluna < 0 || coluna >= int(colunas.size()) || colunas[std::size_t(coluna)].readOnly == alocado)
+        return;
+    colunas[std::size_t(coluna)].readOnly = alocado;
+    DBGrid1->datasetModel()->reset();
+}
+
+// The occurrence columns of both grids offer these codes with their texts.
+void TFCadRomaneio::ofereceCodigosOcorrencia(const QStringList& codigos)
+{
+    for (korv::ui::DBGrid* grade : {DBGrid1, DBGrid2}) {
+        auto& colunas = grade->datasetModel()->columns();
+        const int coluna = grade->columnOfField(QStringLiteral("CODIGO_OCORR"));
+        if (coluna >= 0 && coluna < int(colunas.size()))
+            colunas[std::size_t(coluna)].pickList = codigos;
+    }
 }
 
 // The rows (1-based) selected in the allocation grid, or its current row.
@@ -1072,12 +1134,13 @@ void TFCadRomaneio::carregaCombos()
     DBGrid2->setColumns({{.fieldName = "DOCUMENTO", .title = "Documento", .readOnly = true},
                          {.fieldName = "TIPO_DOC", .title = "Tipo", .readOnly = true},
                          {.fieldName = "REALIZADA", .title = "Realizada"},
-                         {.fieldName = "CODIGO_OCORR", .title = "Ocorrência", .width = 220, .pickList = codigos},
+                         {.fieldName = "CODIGO_OCORR", .title = "Ocorrência", .width = 220},
                          {.fieldName = "DT_CHEGADA", .title = "Chegada", .editMask = "99/99/9999 99:99"},
                          {.fieldName = "DT_REALIZADA", .title = "Entrega / Saída", .editMask = "99/99/9999 99:99"},
                          {.fieldName = "NOME_RECEBEDOR", .title = "Recebedor"},
                          {.fieldName = "RG_RECEBEDOR", .title = "R.G. Receb"},
                          {.fieldName = "PERIODO", .title = "Período", .readOnly = true}});
+    ofereceCodigosOcorrencia(codigos);
     connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { ExecutaAcao(this, [this, coluna] { DBGrid2TitleClick(coluna); }); });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -1167,6 +1230,8 @@ void TFCadRomaneio::leCombos()
 
 void TFCadRomaneio::atualizaTela()
 {
+    if (Romaneio->Modo != QLatin1String("A"))
+        modoGradeAlocacao(false);
     const bool aberto = Romaneio->QryRomaneio->isActive() && !Romaneio->QryRomaneio->isEmpty();
     if (aberto) {
         const QString tipo = Romaneio->QryRomaneio->fieldByName(QStringLiteral("TP_OPER")).asString();
@@ -1476,6 +1541,9 @@ void TFCadRomaneio::DBGrid1DblClick()
 {
     if (Romaneio->Modo == QLatin1String("A")) {
         Romaneio->AlternaAlocacaoItem();
+        korv::db::Dataset& itens = *Romaneio->QryRomaneioItem;
+        if (itens.isActive() && !itens.isEmpty())
+            modoGradeAlocacao(itens.fieldByName(QStringLiteral("ALOCADO")).asString() == QLatin1String("S"));
         return;
     }
     AbreDocumentoItem();

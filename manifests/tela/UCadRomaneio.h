@@ -57,6 +57,11 @@ public:
     void DBGrid2ColExit(int coluna);
     void DBGrid2TitleClick(int coluna);
     void DBGrid1DblClick();
+    // Leaving the allocation grid's occurrence column (or the grid from it) checks the code typed.
+    void DBGrid1ColExit(int coluna);
+    void DBGrid1Exit();
+    // A choice of the allocation list on a row (0-based).
+    void EscolhaAlocacao(int linha, const QString& escolha);
     void AbreDocumentoItem();
     void EdtLocExit();
     void ImprimeOcorrenciaClick(korv::ui::DBGrid* grade);
@@ -122,6 +127,8 @@ private:
     QPushButton* botao(const QString& nome, const QString& legenda, std::function<void()> acao);
     void ligaDocumento();
     QList<int> linhasMarcadasAlocacao() const;
+    void ofereceCodigosOcorrencia(const QStringList& codigos);
+    void modoGradeAlocacao(bool alocado);
     void ligaImpressao();
     void aoSair(const QString& campo, std::function<void()> acao);
     void carregaCombos();

@@ -937,3 +937,80 @@ TEST_F(RomaneioTelaTest, AllocationPickListMarksAsItsLetter)
 }
 
 }  // namespace
+
+namespace {
+
+// The allocation grid's "Ocorrência" offers the codes with their texts; leaving it with a code
+// checks it as the liquidation does (a code other than 13 and 99 opens the notes).
+TEST_F(RomaneioTelaTest, AllocationGridOccurrenceIsCheckedOnLeavingIt)
+{
+    user::click(tela->Incluir);
+    aloca(0, QStringLiteral("SAO"), QStringLiteral("1"));
+    ASSERT_EQ(tela->DBGrid1->model()->rowCount(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    const int coluna = tela->DBGrid1->columnOfField(QStringLiteral("CODIGO_OCORR"));
+    tela->DBGrid1->selectRow(0);
+    tela->DBGrid1->setCurrentIndex(tela->DBGrid1->model()->index(0, coluna));
+    auto* lista = qobject_cast<QComboBox*>(tela->DBGrid1->openEditor(coluna));
+    ASSERT_TRUE(lista);
+    const int entrada = lista->findText(QStringLiteral("51 - ENDEREÇO NÃO LOCALIZADO"));
+    ASSERT_GE(entrada, 0);
+    lista->setCurrentIndex(entrada);
+    tela->DBGrid1->closeEditor(true);
+    EXPECT_FALSE(tela->PanelOcor->isVisible()) << "nothing checked while the column is current";
+    tela->DBGrid1->setCurrentIndex(tela->DBGrid1->model()->index(0, tela->DBGrid1->columnOfField(QStringLiteral("ALOCADO"))));
+    user::processEvents();
+    EXPECT_EQ(tela->Documento().QryRomaneioItem->fieldByName(QStringLiteral("CODIGO_OCORR")).asString(), QStringLiteral("51"));
+    EXPECT_TRUE(tela->PanelOcor->isVisible()) << "the notes of an occurrence";
+}
+
+}  // namespace
+
+namespace {
+
+// Changing a manifest, a double click takes an item off (its occurrence, why it stays behind, may
+// then be given) and puts it back (whole rows, the occurrence fixed); nothing is written until
+// Gravar, after which the grid is back to cells.
+TEST_F(RomaneioTelaTest, DoubleClickTakesAnItemOffAndItsOccurrenceFollows)
+{
+    runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq, placa, cpf_motorista, emissao, status, odom_inicial, "
+              "  tp_rol, tp_oper, id_operacao) "
+              "values (1, 900, 'KVT1A23', '52998224725', localtimestamp(0) - interval '1 hour', 'L', 1000, 'R', 'C', 1);"
+              "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, cod_grupoempresa_doc, num_doc, "
+              "  tipo_doc, sigla_origem, remanejar) values (1, 900, 1, 1, '1', 'E', 'SAO', 'N'), (1, 900, 2, 1, '2', 'E', 'SAO', 'N');"
+              "update dbo.nota_despacho set status = 'R', ext_sig_empresa_romaneio_distr = 1, ext_cod_romaneio_distr = 900, "
+              "  ext_cod_romaneio_distr_item = numero_nd where cod_grupoempresa = 1 and numero_nd in (1, 2)");
+    tela->AbreDocumento(QStringLiteral("SAO"), QStringLiteral("900"));
+    user::click(tela->Alterar);
+    korv::db::Dataset& itens = *tela->Documento().QryRomaneioItem;
+    const int ocorrencia = tela->DBGrid1->columnOfField(QStringLiteral("CODIGO_OCORR"));
+    auto editavel = [&] {
+        return bool(tela->DBGrid1->model()->flags(tela->DBGrid1->model()->index(0, ocorrencia)) & Qt::ItemIsEditable);
+    };
+    ASSERT_TRUE(editavel());
+
+    user::doubleClickGridRow(tela->DBGrid1, 0);
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("ALOCADO")).asString(), QStringLiteral("N"));
+    EXPECT_TRUE(editavel()) << "taken off: its occurrence may be given";
+    user::doubleClickGridRow(tela->DBGrid1, 0);
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("ALOCADO")).asString(), QStringLiteral("S"));
+    EXPECT_FALSE(editavel()) << "put back: the occurrence is fixed";
+    EXPECT_EQ(tela->DBGrid1->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(valor("select string_agg(remanejar, '' order by num_item) from dbo.romaneioitem where numero_seq = 900").toString(),
+              "NN") << "nothing written";
+
+    // Taken off with the occurrence that keeps it behind: Gravar keeps both.
+    user::doubleClickGridRow(tela->DBGrid1, 0);
+    tela->DBGrid1->setCurrentIndex(tela->DBGrid1->model()->index(0, ocorrencia));
+    auto* lista = qobject_cast<QComboBox*>(tela->DBGrid1->openEditor(ocorrencia));
+    ASSERT_TRUE(lista);
+    lista->setCurrentIndex(lista->findText(QStringLiteral("51 - ENDEREÇO NÃO LOCALIZADO")));
+    tela->DBGrid1->closeEditor(true);
+    hook.clear();
+    user::click(tela->Gravar);
+    EXPECT_EQ(valor("select string_agg(remanejar || coalesce(codigo_ocorr, '-'), ',' order by num_item) "
+                    "from dbo.romaneioitem where numero_seq = 900").toString(),
+              "S51,N-") << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tela->DBGrid1->selectionBehavior(), QAbstractItemView::SelectItems) << "back to cells";
+}
+
+}  // namespace

@@ -135,8 +135,9 @@ begin
    order by i.cod_grp_emp_origem, i.numero_seq, i.num_item
      for update of i;
 
-  -- Moved off: marked, and their documents freed.
-  update dbo.romaneioitem i set remanejar = 'S'
+  -- Moved off: marked, with the occurrence that kept them behind when one was given, and their
+  -- documents freed.
+  update dbo.romaneioitem i set remanejar = 'S', codigo_ocorr = coalesce(nullif(btrim(l.codigo_ocorr), ''), i.codigo_ocorr)
     from romaneioitem_lote l
    where l.tipo <> 'I' and l.recusa is null and l.remanejar = 'S'
      and i.cod_grp_emp_origem = l.cod_grp_emp_origem and i.numero_seq = l.numero_seq and i.num_item = l.num_item;
