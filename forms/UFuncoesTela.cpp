@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -127,6 +128,20 @@ korv::ui::DBCheckBox* CriaDBCheck(QWidget* pai, korv::ui::DataSource* ds, const 
     check->setObjectName(nome);
     check->bind(ds, campo);
     return check;
+}
+
+void CriaBotoesRelatorio(QWidget* tela, QBoxLayout* layout, QPushButton*& imprimir, QPushButton*& sair)
+{
+    auto* botoes = new QHBoxLayout;
+    imprimir = new QPushButton(QStringLiteral("&Imprimir"), tela);
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    sair = new QPushButton(QStringLiteral("&Sair"), tela);
+    sair->setObjectName(QStringLiteral("Sair"));
+    botoes->addStretch();
+    botoes->addWidget(imprimir);
+    botoes->addWidget(sair);
+    layout->addLayout(botoes);
+    AoClicar(sair, tela, [tela] { tela->close(); });
 }
 
 QAbstractButton* CriaBotaoPesquisa(QWidget* pai, const QString& nome, const QString& dica)

@@ -4,7 +4,9 @@
 // key field is left, the lookups and pickers opened by class name, handlers run as user actions,
 // and the small layout pieces of panels.
 
+#include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -95,3 +97,5 @@ korv::ui::DBCheckBox* CriaDBCheck(QWidget* pai, korv::ui::DataSource* ds, const 
                                   const QString& legenda, const QString& campo);
 // A small button beside an edit (a lookup "..." or a register picker).
 QAbstractButton* CriaBotaoPesquisa(QWidget* pai, const QString& nome, const QString& dica);
+// A report screen's "&Imprimir" and "&Sair" row (Sair closes the screen) at the end of `layout`.
+void CriaBotoesRelatorio(QWidget* tela, QBoxLayout* layout, QPushButton*& imprimir, QPushButton*& sair);

@@ -2,9 +2,7 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
@@ -15,20 +13,6 @@
 QString RaizCnpj(const QString& cnpj)
 {
     return cnpj.trimmed().left(8);
-}
-
-void CriaBotoesRelatorio(QWidget* tela, QBoxLayout* layout, QPushButton*& imprimir, QPushButton*& sair)
-{
-    auto* botoes = new QHBoxLayout;
-    imprimir = new QPushButton(QStringLiteral("&Imprimir"), tela);
-    imprimir->setObjectName(QStringLiteral("Imprimir"));
-    sair = new QPushButton(QStringLiteral("&Sair"), tela);
-    sair->setObjectName(QStringLiteral("Sair"));
-    botoes->addStretch();
-    botoes->addWidget(imprimir);
-    botoes->addWidget(sair);
-    layout->addLayout(botoes);
-    AoClicar(sair, tela, [tela] { tela->close(); });
 }
 
 TFiltroClienteRelatorio::TFiltroClienteRelatorio(QWidget* tela, QGridLayout* grade, int linha,

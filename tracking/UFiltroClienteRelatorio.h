@@ -11,10 +11,8 @@
 #include <QString>
 
 class QAbstractButton;
-class QBoxLayout;
 class QGridLayout;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 enum class OrigemRelatorio { Nenhuma, Opcional, Obrigatoria };
@@ -58,6 +56,3 @@ private:
 
 // The company root the reports compare: the first 8 characters of a tax id.
 QString RaizCnpj(const QString& cnpj);
-
-// The screens' "&Imprimir" and "&Sair" row (Sair closes the screen) at the end of `layout`.
-void CriaBotoesRelatorio(QWidget* tela, QBoxLayout* layout, QPushButton*& imprimir, QPushButton*& sair);

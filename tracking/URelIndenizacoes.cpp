@@ -78,22 +78,13 @@ TFRelIndenizacoes::TFRelIndenizacoes(QWidget* parent) : korv::ui::Form(parent, Q
     layout->addWidget(lado(QStringLiteral("Destino"), QStringLiteral("&Destinatário"), EdtDest, QStringLiteral("EdtDest"),
                            QStringLiteral("&Destino"), EdtDestino, QStringLiteral("EdtDestino"), EdtUfDest,
                            QStringLiteral("EdtUfDest"), sbDest, sbDestino));
-    auto* botoes = new QHBoxLayout;
-    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    Imprimir->setObjectName(QStringLiteral("Imprimir"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
-    botoes->addStretch();
-    botoes->addWidget(Imprimir);
-    botoes->addWidget(Sair);
-    layout->addLayout(botoes);
+    CriaBotoesRelatorio(this, layout, Imprimir, Sair);
 
     AoClicar(sbCgc, this, [this] { SB_CgcClick(); });
     AoClicar(sbDest, this, [this] { SB_DestClick(); });
     AoClicar(sbOrigem, this, [this] { EdtOrigem->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea"))); });
     AoClicar(sbDestino, this, [this] { EdtDestino->setText(AbrePesquisa(QStringLiteral("TFPesqSimplesSiglaAerea"))); });
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(Sair, this, [this] { close(); });
 }
 
 void TFRelIndenizacoes::SB_CgcClick()

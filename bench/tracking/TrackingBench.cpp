@@ -149,18 +149,22 @@ void BM_AbreRegistroOcorrencia(benchmark::State& state)
 }
 BENCHMARK(BM_AbreRegistroOcorrencia)->Unit(benchmark::kMillisecond);
 
-// The delivery follow-up of the company root with most notes in the newest 30 days of issue,
-// queried and laid out in pages as the preview shows it; its notes and pages as counters.
+// The delivery follow-up of a large customer: a company root whose four branches sent 3,000 of the
+// notes of the newest 30 days of issue (given to it once), queried and laid out in pages as the
+// preview shows it; its notes and pages as counters.
 void BM_AcompanhamentoEntrega30Dias(benchmark::State& state)
 {
     Connection& c = conexaoBench();
     const QDate fim = c.queryValue(QStringLiteral("select max(data_emissao)::date from dbo.nota_despacho")).toDate();
     const QDate inicio = fim.addDays(-29);
-    const QString raiz = c.queryValue(QStringLiteral("select left(rem_cod_cnpj_cpf, 8) from dbo.nota_despacho "
-                                                     "where data_emissao >= :i and data_emissao < :f group by 1 "
-                                                     "order by count(*) desc limit 1"),
-                                      {inicio, fim.addDays(1)})
-                             .toString();
+    const QString raiz = QStringLiteral("99888777");
+    if (!c.queryValue(QStringLiteral("select exists (select 1 from dbo.nota_despacho where rem_cod_cnpj_cpf like '99888777%')")).toBool()) {
+        c.execute(QStringLiteral("update dbo.nota_despacho set rem_cod_cnpj_cpf = '99888777' || lpad((numero_nd % 4 + 1)::text, 4, '0') || '00' "
+                                 "where (cod_grupoempresa, numero_nd) in (select cod_grupoempresa, numero_nd from dbo.nota_despacho "
+                                 "where data_emissao >= :i and data_emissao < :f order by numero_nd limit 3000)"),
+                  {inicio, fim.addDays(1)});
+        c.execute(QStringLiteral("analyze dbo.nota_despacho"));
+    }
     double viagens = 0;
     int paginas = 0;
     try {

@@ -39,17 +39,8 @@ TFrmRelRecebimento::TFrmRelRecebimento(QWidget* parent) : korv::ui::Form(parent)
     opcoes->addWidget(RBtnData);
     grade->addWidget(agrupar, 2, 0, 1, 2);
     layout->addLayout(grade);
-    auto* botoes = new QHBoxLayout;
-    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    Imprimir->setObjectName(QStringLiteral("Imprimir"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
-    botoes->addStretch();
-    botoes->addWidget(Imprimir);
-    botoes->addWidget(Sair);
-    layout->addLayout(botoes);
+    CriaBotoesRelatorio(this, layout, Imprimir, Sair);
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(Sair, this, [this] { close(); });
 }
 
 korv::report::Relatorio TFrmRelRecebimento::MontaRelatorio() const

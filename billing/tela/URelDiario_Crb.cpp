@@ -43,17 +43,8 @@ TFRelDiario_Crb::TFRelDiario_Crb(QWidget* parent) : korv::ui::Form(parent)
     grade->addWidget(EdtData, 1, 0);
     grade->addWidget(CbModelo, 1, 1);
     layout->addLayout(grade);
-    auto* botoes = new QHBoxLayout;
-    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    Imprimir->setObjectName(QStringLiteral("Imprimir"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
-    botoes->addStretch();
-    botoes->addWidget(Imprimir);
-    botoes->addWidget(Sair);
-    layout->addLayout(botoes);
+    CriaBotoesRelatorio(this, layout, Imprimir, Sair);
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(Sair, this, [this] { close(); });
 }
 
 QStringList TFRelDiario_Crb::Relatorios() const

@@ -128,22 +128,13 @@ void TFRelPendencia_Crb::montaTela()
         rotuloMaiores->setVisible(resumo);
     });
 
-    auto* botoes = new QHBoxLayout;
-    Imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    Imprimir->setObjectName(QStringLiteral("Imprimir"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
-    botoes->addStretch();
-    botoes->addWidget(Imprimir);
-    botoes->addWidget(Sair);
-    layout->addLayout(botoes);
+    CriaBotoesRelatorio(this, layout, Imprimir, Sair);
 
     AoSair(EdtCnpjCpf, this, [this] { EdtCnpjCpfExit(); });
     AoClicar(SbPesqCliente, this, [this] { SbPesqClienteClick(); });
     AoClicar(SbAdiciona, this, [this] { SbAdicionaClick(); });
     AoClicar(SbRemove, this, [this] { SbRemoveClick(); });
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
-    AoClicar(Sair, this, [this] { close(); });
 }
 
 // The company entries the user may report on, "TODAS (Empresa)" preselected when present.

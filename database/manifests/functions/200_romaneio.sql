@@ -466,17 +466,26 @@ $$;
 -- POSSUEOCORRENCIA: how many occurrences a document has: items of any manifest or occurrence
 -- record of the document that carry an occurrence code (`so_tolerancia`: only codes that excuse a
 -- late delivery). For an air waybill the sigla is the carrier's; for the others the company group
--- identifies the document.
+-- identifies the document. Each kind is counted by its own index (the document's carrier or its
+-- company group), so a report that asks it for each of its rows stays quick.
 create function dbo.possueocorrencia(tp_doc varchar, sig_doc varchar, cod_grupoempresa integer, num_doc varchar,
                                      so_tolerancia boolean default false)
 returns integer
-language sql stable as $$
-  select count(*)::integer
-    from dbo.romaneioitem i
-    join dbo.codocorrencia c on c.codigo = i.codigo_ocorr and (c.tolera_atraso or not $5)
-   where i.tipo_doc = $1 and i.num_doc = $4
-     and (case when $1 in ('A', 'R') then i.sigla_origem = $2 else i.cod_grupoempresa_doc = $3 end)
-$$;
+language plpgsql stable as $$
+begin
+  if tp_doc in ('A', 'R') then
+    return (select count(*)::integer
+              from dbo.romaneioitem i
+              join dbo.codocorrencia c on c.codigo = i.codigo_ocorr and (c.tolera_atraso or not so_tolerancia)
+             where i.tipo_doc = possueocorrencia.tp_doc and i.sigla_origem = possueocorrencia.sig_doc
+               and i.num_doc = possueocorrencia.num_doc);
+  end if;
+  return (select count(*)::integer
+            from dbo.romaneioitem i
+            join dbo.codocorrencia c on c.codigo = i.codigo_ocorr and (c.tolera_atraso or not so_tolerancia)
+           where i.tipo_doc = possueocorrencia.tp_doc and i.cod_grupoempresa_doc = possueocorrencia.cod_grupoempresa
+             and i.num_doc = possueocorrencia.num_doc);
+end $$;
 
 -- How many occurrences excuse a late delivery of a document.
 create function dbo.possueocorrenciacomtolerancia(tp_doc varchar, sig_doc varchar, cod_grupoempresa integer,
