@@ -132,13 +132,14 @@ void TFCadTransportadoraCidadeTarifa::CarregaCidadeTarifa(const QString& sigla, 
     m_codigo = codigo;
     // The validities offered are the tariff's bands, which may have changed on their tab.
     Generalidades->InvalidaVigencias();
-    m_parMostrado.clear();
     abrePares();
 }
 
 void TFCadTransportadoraCidadeTarifa::abrePares()
 {
     Qry->close();
+    // The surcharges are read again for the pair shown after the reopening.
+    Generalidades->Fecha();
     if (!m_sigla.isEmpty() && m_codigo > 0) {
         Qry->setParamValues({m_sigla, m_codigo});
         // The first pair's surcharges follow the opening (the data source tells of the new row).
@@ -166,15 +167,8 @@ void TFCadTransportadoraCidadeTarifa::SomenteConsulta()
 
 void TFCadTransportadoraCidadeTarifa::aoMudarPar()
 {
-    const QVariantList par = chavesPar();
-    const bool temPar = !par.isEmpty();
-    // The data source tells of one move more than once (the row, then its state): the pair's
-    // surcharges are read once per pair shown.
-    if (!temPar)
-        Generalidades->Fecha();
-    else if (par != m_parMostrado)
-        Generalidades->Atualiza();
-    m_parMostrado = par;
+    const bool temPar = !chavesPar().isEmpty();
+    Generalidades->Segue();
     Generalidades->PermiteEdicao(!m_somenteConsulta && temPar && Alterar->isEnabled());
     const bool semTarifa = m_sigla.isEmpty() || m_codigo <= 0;
     const bool emEdicao = EmEdicao(*Qry);

@@ -51,6 +51,4 @@ private:
     int m_codigo = 0;
     bool m_somenteConsulta = false;
     bool m_podeImportar = false;
-    // The pair whose surcharges are listed.
-    QVariantList m_parMostrado;
 };

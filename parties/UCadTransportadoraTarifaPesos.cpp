@@ -173,6 +173,8 @@ void TFCadTransportadoraTarifaPesos::CarregaTarifaPesos(const QString& sigla, in
 void TFCadTransportadoraTarifaPesos::abreBandas()
 {
     Qry->close();
+    // The surcharges are read again for the band shown after the reopening.
+    Generalidades->Fecha();
     const QDate vigencia = vigenciaEscolhida();
     if (vigencia.isValid()) {
         Qry->setParamValues({m_sigla, m_codigo, vigencia});
@@ -201,10 +203,7 @@ void TFCadTransportadoraTarifaPesos::SomenteConsulta()
 
 void TFCadTransportadoraTarifaPesos::aoMudarBanda()
 {
-    if (chavesBanda().isEmpty())
-        Generalidades->Fecha();
-    else
-        Generalidades->Atualiza();
+    Generalidades->Segue();
     Generalidades->PermiteEdicao(!m_somenteConsulta && !chavesBanda().isEmpty() && Alterar->isEnabled());
     const bool semTarifa = m_sigla.isEmpty() || m_codigo <= 0;
     if (!EmEdicao(*Qry) && semTarifa)

@@ -153,6 +153,7 @@ int TFCadTransportadoraTarifas::codigoAtual() const
 void TFCadTransportadoraTarifas::carrega(const QString& sigla)
 {
     m_sigla = sigla.trimmed().toUpper().left(3);
+    Generalidades->Fecha();
     Editor().abrePorChaves({m_sigla});
     const bool carregada = Qry->isActive();
     PageControl1->setTabVisible(PageControl1->indexOf(tsCidadeTarifa), carregada);
@@ -237,7 +238,7 @@ void TFCadTransportadoraTarifas::aoMudarTarifa()
     if (emEdicao)
         Generalidades->Fecha();
     else
-        Generalidades->Atualiza();
+        Generalidades->Segue();
     aplicaEstadoBotoes();
 }
 

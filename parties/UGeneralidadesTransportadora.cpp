@@ -158,11 +158,22 @@ void TGeneralidadesTransportadora::Atualiza()
         parametros << vigenciaFiltro();
     Lista->setParamValues(parametros);
     Lista->open();
+    m_chavesListadas = chaves;
+}
+
+void TGeneralidadesTransportadora::Segue()
+{
+    const QVariantList chaves = m_config.chaves();
+    if (chaves.isEmpty())
+        Fecha();
+    else if (chaves != m_chavesListadas || !Lista->isActive())
+        Atualiza();
 }
 
 void TGeneralidadesTransportadora::Fecha()
 {
     Lista->close();
+    m_chavesListadas.clear();
 }
 
 void TGeneralidadesTransportadora::PermiteEdicao(bool permite)

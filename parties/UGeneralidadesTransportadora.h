@@ -55,6 +55,9 @@ public:
     // The list of the host's current row, and the validities offered when the tariff is another
     // than the one they were read for or they were declared stale.
     void Atualiza();
+    // Atualiza when the host's current row is another than the one listed (the host's data
+    // source tells of one move more than once: the row, then its state).
+    void Segue();
     // The tariff's band validities are read again at the next Atualiza.
     void InvalidaVigencias() { m_vigenciasLidas.reset(); }
     void Fecha();
@@ -80,6 +83,8 @@ private:
     korv::db::Connection* m_conexao;
     ConfigGeneralidades m_config;
     korv::db::Dataset* m_vigencias;
+    // The host's row whose surcharges are listed.
+    QVariantList m_chavesListadas;
     // The tariff whose validities the combo holds.
     std::optional<std::pair<QString, int>> m_vigenciasLidas;
 };
