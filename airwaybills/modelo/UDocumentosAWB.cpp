@@ -138,3 +138,29 @@ QString TipoTransportadoraAWB(TAWB& awb, const QString& sigla)
         .toString()
         .trimmed();
 }
+
+ImportacaoRCC ImportaNDsRCC(TAWB& awb)
+{
+    ImportacaoRCC resultado;
+    if (!awb.Aberto())
+        return resultado;
+    korv::db::Dataset importadas(&awb.Conexao(),
+                                 QStringLiteral("select * from dbo.stored_importar_nd_rcc_nf_recebida(:transp, :awb)"));
+    importadas.setCommandTimeout(999999);
+    importadas.setParamValues({awb.Campo("SIG_TRANSPORTADORA"), awb.Campo("AWB")});
+    importadas.open();
+    awb.RecarregaItens();
+    for (importadas.first(); !importadas.eof(); importadas.next()) {
+        const QString recusa = importadas.fieldByName(QStringLiteral("ret_msg")).asString().trimmed();
+        if (!recusa.isEmpty()) {
+            resultado.recusa = recusa;
+            resultado.linhas.clear();
+            return resultado;
+        }
+        resultado.linhas << QStringLiteral("NF-e: ") + importadas.fieldByName(QStringLiteral("cd_chaveacesso")).asString() +
+                                QStringLiteral(" ND: ") + importadas.fieldByName(QStringLiteral("cod_grupoempresa")).asString() +
+                                QStringLiteral("-") + importadas.fieldByName(QStringLiteral("numero_nd")).asString() +
+                                QStringLiteral(" Mensagem: ") + importadas.fieldByName(QStringLiteral("cm_importacao")).asString();
+    }
+    return resultado;
+}

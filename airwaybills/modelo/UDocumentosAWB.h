@@ -41,3 +41,13 @@ bool LoteCTeAWB(TAWB& awb, const AcoesLoteCTeAWB& acoes);
 bool TemCLeAWB(TAWB& awb);
 // The carrier's type ("A" airline), empty when the carrier is not registered.
 QString TipoTransportadoraAWB(TAWB& awb, const QString& sigla);
+
+// What the import of dispatch notes into an RCC answered: the refusal of the waybill (nothing
+// imported), else one line per NF-e key ("NF-e: ... ND: ... Mensagem: ...").
+struct ImportacaoRCC {
+    QString recusa;
+    QStringList linhas;
+};
+// Imports the NF-e the branch received for the waybill's destination as its dispatch notes, then
+// reloads the waybill's items. Only with a waybill open.
+ImportacaoRCC ImportaNDsRCC(TAWB& awb);

@@ -270,7 +270,7 @@ bool TImpressaoAWB::formularioDaCompanhia()
     };
     QString recusa = permite();
     bool emitido = false;
-    if (recusa == QLatin1String("MDF-e não emitido!") && Painel.mdfe) {
+    if (recusa == QStringLiteral("MDF-e não emitido!") && Painel.mdfe) {
         if (Tela.geraMDFe)
             Tela.geraMDFe();
         emitido = true;

@@ -280,6 +280,8 @@ QWidget* TFCadAWB::montaAbaNds()
     btnImprimirCTeLote = botao(ToolBar3, QStringLiteral("btnImprimirCTeLote"), QStringLiteral("CT-e "),
                                [this] { btnImprimirCTeLoteClick(); });
     btnImprimirCTeLote->setToolTip(QStringLiteral("Gerar CT-e em lote"));
+    Importar = botao(ToolBar3, QStringLiteral("Importar"), QStringLiteral("Importar"), [this] { ImportarClick(); });
+    Importar->setToolTip(QStringLiteral("Importar Notas de Despacho"));
 
     auto* painel = new QWidget(aba);
     CamposNds = new TCamposTela(this, DS_AwbNds, painel, {
@@ -589,6 +591,7 @@ void TFCadAWB::BotoesNDs()
     Gravar1->setEnabled(itemEditando);
     Cancelar1->setEnabled(itemEditando);
     btnImprimirCL->setEnabled(AWB->Qry_View_CADNDAWB->isActive());
+    Importar->setEnabled(comAwb && !itemEditando);
     btnImprimirCTeLote->setEnabled(AWB->Qry_View_CADNDAWB->isActive() && AWB->Status() != QLatin1String("E") &&
                                    AWB->Status() != QLatin1String("C"));
     DBEdt_Empresa->setEnabled(itemEditando);

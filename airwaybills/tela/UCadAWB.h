@@ -91,6 +91,7 @@ public:
     void btnImprimirCLClick();       // "CL": the CL-e or the RCC batch cover
     void btnImprimirCTeLoteClick();  // "CT-e ": the CT-e batch of the notes
     void Label1Click();              // "Arquivo": the pouch history
+    void ImportarClick();            // the notes of an RCC from the NF-e received
 
     // --- Layout ---------------------------------------------------------------------------------------------
     QToolBar* ToolBar;
@@ -126,7 +127,7 @@ public:
     QPushButton *Incluir1, *Excluir1, *Gravar1, *Cancelar1;
     korv::ui::DBEdit *DBEdt_Empresa, *DBedt_ND;
     QLineEdit *Edt_Data_Entrega, *Edt_Recebedor;
-    QPushButton *BitBtn2, *btnImprimirCL, *btnImprimirCTeLote, *ImprimirDacte;
+    QPushButton *BitBtn2, *btnImprimirCL, *btnImprimirCTeLote, *ImprimirDacte, *Importar;
     QLabel* Label1;
     korv::ui::DBGrid* DBGrid_Nivel1;
     QLabel *L_TotVolume, *L_TotReal, *L_TotTaxado, *L_TotNds, *L_TotCubado;

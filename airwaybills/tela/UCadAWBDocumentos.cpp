@@ -13,6 +13,7 @@
 #include "FuncaoGlobal/UWebFiscal.h"
 #include "airwaybills/modelo/UDocumentosAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
+#include "forms/Umensagem.h"
 #include "platform/report/Relatorio.h"
 
 namespace {
@@ -101,4 +102,24 @@ void TFCadAWB::Label1Click()
 {
     AbrePaginaWebJanela(QString(), QString(),
                         EnderecoHistoricoMalote(UrlBaseWeb, SessaoWebUsuario(), AWB->Campo("SIG_TRANSPORTADORA"), AWB->Campo("AWB")));
+}
+
+void TFCadAWB::ImportarClick()
+{
+    ImportacaoRCC importacao;
+    {
+        CursorEspera espera;
+        importacao = ImportaNDsRCC(*AWB);
+    }
+    if (!importacao.recusa.isEmpty()) {
+        MensagemSistema(this, importacao.recusa, MB_ICONWARNING);
+        return;
+    }
+    if (importacao.linhas.isEmpty())
+        return;
+    auto* janela = new TFmensagem(this);
+    janela->setWindowTitle(QStringLiteral("Importação de Notas de Despacho em RCC via Consulta de NFs Recebidas"));
+    for (const QString& linha : importacao.linhas)
+        janela->AdicionaLinha(linha);
+    janela->show();
 }

@@ -257,6 +257,7 @@ void TFCadAWB::ligaImpressao()
         else
             QApplication::restoreOverrideCursor();
     };
+    tela.escrevePorta = [](const QString& porta, const QByteArray& bytes) { return EscrevePorta(porta, bytes); };
     tela.baixaRelatorio = [](const QString& arquivo) { return BaixaRelatorio(arquivo); };
     tela.imprimeRelatorio = [](const PedidoRelatorioAWB& pedido) {
         korv::report::Relatorio relatorio(korv::report::CarregaDefinicao(pedido.arquivo));

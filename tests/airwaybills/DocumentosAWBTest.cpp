@@ -106,6 +106,38 @@ TEST_F(DocumentosAWBTest, AWBEntregueOuCanceladoNaoRodaOLote)
     }
 }
 
+// The NF-e received for the destination's city become notes of the RCC, one line per key; an NF-e
+// already on a note, another city's or another branch's is left alone.
+TEST_F(DocumentosAWBTest, ImportaAsNFeRecebidasParaODestinoComoNDsDoRCC)
+{
+    runScript("delete from dbo.nfe_recebida;"
+              "insert into dbo.nfe_recebida (cd_chaveacesso, cod_grupoempresa, cnpj_emitente, cnpj_destinatario, "
+              "  cod_cidade_destino, numero_nf, dt_emissao, valor_nf, qt_volumes, peso) "
+              "select k, g, '11222333000181', '99888777000166', c, n, date '2026-03-01', 500, 2, 12.5 from (values "
+              "  ('35260311222333000181550010000007771000007771', 1, (select cod_cidade from dbo.siglaaerea where sigla = 'REC'), '777'),"
+              "  ('35260311222333000181550010000007781000007781', 1, (select cod_cidade from dbo.siglaaerea where sigla = 'GRU'), '778'),"
+              "  ('35260311222333000181550010000007791000007791', 2, (select cod_cidade from dbo.siglaaerea where sigla = 'REC'), '779'),"
+              "  ('35260311222333000181550010000007801000007801', 1, (select cod_cidade from dbo.siglaaerea where sigla = 'REC'), '780')"
+              ") v (k, g, c, n);"
+              "update dbo.nota_despacho_notafiscal set cd_danfe = '35260311222333000181550010000007801000007801' "
+              "  where numero_nd = 9001 and sequencia_notafiscal = 1;");
+    const int antes = awb->Qry_View_CADNDAWB->recordCount();
+    const ImportacaoRCC importacao = ImportaNDsRCC(*awb);
+    ASSERT_TRUE(importacao.recusa.isEmpty()) << importacao.recusa.toStdString();
+    ASSERT_EQ(importacao.linhas.size(), 1) << importacao.linhas.join(u'|').toStdString();
+    const int nd = valor(QStringLiteral("select numero_nd from dbo.nota_despacho_notafiscal "
+                                        "where cd_danfe = '35260311222333000181550010000007771000007771'")).toInt();
+    EXPECT_EQ(importacao.linhas[0], QStringLiteral("NF-e: 35260311222333000181550010000007771000007771 ND: 1-%1 Mensagem: ND incluída no RCC.")
+                                        .arg(nd));
+    EXPECT_EQ(awb->Qry_View_CADNDAWB->recordCount(), antes + 1) << "the item list reloaded";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.awb_nds where sig_awb = '5550001' and numero_nd = :n"), {nd}).toInt(), 1);
+    EXPECT_TRUE(ImportaNDsRCC(*awb).linhas.isEmpty()) << "a key is imported once";
+
+    runScript("update dbo.awb set status = 'C' where awb = '5550001';");
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("5550001"), false);
+    EXPECT_EQ(ImportaNDsRCC(*awb).recusa, QStringLiteral("Impossível importar Notas de Despacho: o AWB está cancelado ou entregue."));
+}
+
 TEST(DocumentosAWB, EnderecosDasPaginas)
 {
     const QString b = QStringLiteral("http://web/");

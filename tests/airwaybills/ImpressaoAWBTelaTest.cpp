@@ -131,6 +131,33 @@ TEST_F(ImpressaoAWBTelaTest, EtiquetasEFormularioDeUmEManifestoDeOutro)
     EXPECT_EQ(LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("IMPRESSORA")), QStringLiteral("Rabbit"));
 }
 
+// "I&mprimir" refuses a cancelled waybill and a delivered one without the right "Imprime AWB
+// entregue"; "&Manifesto" refuses a cancelled one and leaves the waybill in change.
+TEST_F(ImpressaoAWBTelaTest, ImprimirRecusaCanceladoEEntregueSemDireito)
+{
+    runScript("update dbo.awb set status = 'C' where awb = '5550001';");
+    pesquisa("5550001");
+    user::click(tela->Imprimir);
+    EXPECT_FALSE(tela->Panel_Gravar->isVisible());
+    user::click(tela->Manifesto);
+    EXPECT_FALSE(tela->Panel_Gravar->isVisible());
+    EXPECT_EQ(hook.messages().count(QStringLiteral("Impossível Imprimir AWB Cancelado.")), 2) << msgs();
+
+    runScript("update dbo.awb set status = 'E' where awb = '5550001';");
+    pesquisa("5550001");
+    user::click(tela->Imprimir);
+    EXPECT_FALSE(tela->Panel_Gravar->isVisible());
+    EXPECT_TRUE(hook.messages().contains(QStringLiteral("Impossível Imprimir AWB Entregue."))) << msgs();
+    adminExecute(QStringLiteral("insert into dbo.acessonivel4menu values (1, 'OPERADOR', 'OPERACIONAL', 'Operação', "
+                                "'Lançamento AWB', 'Imprime AWB entregue', 'S') on conflict do nothing"));
+    user::click(tela->Imprimir);
+    EXPECT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
+    user::click(tela->SpeedButton1);
+    EXPECT_FALSE(tela->Panel_Gravar->isVisible());
+    EXPECT_TRUE(tela->PageControl1->isEnabled());
+    EXPECT_EQ(tela->Documento().Status(), QStringLiteral("E")) << "the panel's X prints nothing";
+}
+
 // A stored printer name that is neither item selects none: the labels come out in ZPL and
 // closing leaves the settings as they were.
 TEST_F(ImpressaoAWBTelaTest, ImpressoraDesconhecidaNaoSelecionaNenhumItem)

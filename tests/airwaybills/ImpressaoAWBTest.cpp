@@ -224,6 +224,29 @@ TEST_F(ImpressaoAWBTest, MinutaXlsxSemBaixarRelatorioEFormularioAusenteImprimeOM
     EXPECT_EQ(mensagens.last(), QStringLiteral("Não Existe Formulário para Esta Companhia."));
 }
 
+// Without its form, a waybill whose notes travel on an authorised CT-e needs its MDF-e: with the
+// MDF-e box it is issued and the check asked again; without it the refusal is shown.
+TEST_F(ImpressaoAWBTest, FormularioAusenteComCTeExigeOMDFe)
+{
+    runScript("update dbo.transportadora set nome_formulario_awb = 'SEMFORM.rpt' where sigla = 'CAR';"
+              "insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, xml_cte, status) values "
+              "  ('35260300000000000000570020000090011000090010', 1, 9001, '02', '<cte/>', 100);");
+    ausentes << QStringLiteral("SEMFORM.rpt");
+    PainelImpressaoAWB& p = impressao->Painel;
+    p.etiquetas = p.selecao = false;
+    p.mdfe = true;
+    EXPECT_TRUE(impressao->Imprimir1Click());
+    EXPECT_EQ(feito, (QStringList{QStringLiteral("fecha"), QStringLiteral("baixa SEMFORM.rpt"), QStringLiteral("mdfe")}));
+    EXPECT_EQ(mensagens.last(), QStringLiteral("MDF-e não emitido!")) << "the stand-in issued none";
+    p.mdfe = false;
+    feito.clear();
+    mensagens.clear();
+    EXPECT_TRUE(impressao->Imprimir1Click());
+    EXPECT_EQ(feito, (QStringList{QStringLiteral("fecha"), QStringLiteral("baixa SEMFORM.rpt")}));
+    EXPECT_EQ(mensagens, (QStringList{kPergunta, QStringLiteral("MDF-e não emitido!")}));
+    EXPECT_TRUE(pedidos.isEmpty());
+}
+
 // The road-manifest mode: its checks in their order, then the transit status and the manifest in
 // two copies.
 TEST_F(ImpressaoAWBTest, ModoManifestoConfereNaOrdemEImprimeDuasVias)

@@ -409,3 +409,38 @@ TEST_F(FiscalWebTest, MdfeDoAwbSemAutorizacaoOuSemChave)
 }
 
 }  // namespace
+
+namespace {
+
+// A waybill's CL-e is issued once for a live session; the minute templates are served by plain
+// name only; the DACTE of a batch that fail are answered, not shown.
+TEST_F(FiscalWebTest, CLeDoAWBModelosDaMinutaEFalhasDoDacteEmLote)
+{
+    runScript("insert into dbo.awb (awb, sig_transportadora, sig_origem, sig_destino) values ('6660001', 'CAR', 'GRU', 'REC') "
+              "on conflict do nothing; delete from dbo.cle where awb = '6660001';");
+    const std::string pedido = "korvctrl/cle/cle.aspx?transp=CAR&awb=6660001&session=";
+    EXPECT_EQ(servidor.get(pedido + "invalida").corpo, "Sessão inválida ou expirada.");
+    const std::string primeira = servidor.get(pedido + SessaoWebUsuario().toStdString()).corpo;
+    ASSERT_EQ(primeira.rfind("chvCLe=", 0), 0u) << primeira;
+    EXPECT_EQ(primeira.size(), 7u + 44u);
+    EXPECT_EQ(servidor.get(pedido + SessaoWebUsuario().toStdString()).corpo, primeira) << "issued once";
+    EXPECT_EQ(servidor.get("korvctrl/cle/cle.aspx?transp=CAR&awb=0&session=" + SessaoWebUsuario().toStdString()).corpo,
+              "AWB não encontrado: CAR 0");
+
+    const webtest::RespostaTeste modelo = servidor.get("SisRel45/MINUTAGOL.xlsx");
+    EXPECT_EQ(modelo.status, 200);
+    EXPECT_EQ(modelo.corpo.rfind("PK", 0), 0u) << "a workbook";
+    EXPECT_EQ(servidor.get("SisRel45/NAOEXISTE.xlsx").status, 404);
+    EXPECT_NE(servidor.get("SisRel45/%2e%2e%2fServidorWeb.cpp").status, 200);
+
+    runScript("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, cd_chext, xml_cte, status) values "
+              "('35261211222333000181570010000000981000000010', 1, 980, '02', null, '<x/>', 100);");
+    servidor.para();
+    const QStringList falhas = ImprimeDACTEsND(1, 980);
+    ASSERT_EQ(falhas.size(), 1);
+    EXPECT_TRUE(falhas.first().startsWith(QStringLiteral("35261211222333000181570010000000981000000010: ")));
+    EXPECT_TRUE(hook.messages().isEmpty());
+    EXPECT_TRUE(ImprimeDACTEsND(1, 981).isEmpty()) << "a note without CT-e has none to fail";
+}
+
+}  // namespace

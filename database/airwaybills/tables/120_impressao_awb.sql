@@ -20,3 +20,21 @@ alter table dbo.agente
   add column if not exists fone_com varchar(20),
   add column if not exists email varchar(50),
   add column if not exists contato1 varchar(25);
+
+-- The NF-e a branch received (from its suppliers' electronic invoices addressed to its clients'
+-- recipients): what an RCC imports as its dispatch notes.
+create table dbo.nfe_recebida (
+  cd_chaveacesso      varchar(44) primary key check (cd_chaveacesso ~ '^\d{44}$'),
+  cod_grupoempresa    integer not null references dbo.grupoempresa (codigo),
+  cnpj_emitente       varchar(14) not null,
+  cnpj_destinatario   varchar(14) not null,
+  cod_cidade_destino  integer references dbo.cidade (codigo),
+  numero_nf           varchar(9) not null,
+  serie_nf            varchar(3),
+  dt_emissao          date not null,
+  valor_nf            numeric(19,4) not null default 0,
+  qt_volumes          integer not null default 1,
+  peso                numeric(19,4) not null default 0,
+  dh_recebimento      timestamp not null default localtimestamp(0)
+);
+create index nfe_recebida_grupo_cidade on dbo.nfe_recebida (cod_grupoempresa, cod_cidade_destino);
