@@ -24,39 +24,6 @@ using namespace TextosNotfis;
 
 namespace {
 
-QString JsonCompacto(const QJsonObject& objeto)
-{
-    return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact));
-}
-
-QString JsonCompacto(const QJsonArray& lista)
-{
-    return QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact));
-}
-
-// The airport code of each city name (upper case), the first code in code order whose name is it.
-QHash<QString, QString> SiglasDasCidades(Connection& conexao, const QSet<QString>& cidades)
-{
-    QHash<QString, QString> siglas;
-    if (cidades.isEmpty())
-        return siglas;
-    QJsonArray nomes;
-    for (const QString& cidade : cidades)
-        nomes.append(cidade);
-    Dataset consulta(&conexao, QStringLiteral("select upper(s.nome) as nome, s.sigla from dbo.siglaaerea s "
-                                              "where upper(s.nome) in (select upper(n) from "
-                                              "jsonb_array_elements_text(cast(:nomes as jsonb)) n) "
-                                              "order by s.sigla"));
-    consulta.setParamValues({JsonCompacto(nomes)});
-    consulta.open();
-    for (; !consulta.eof(); consulta.next()) {
-        const QString nome = consulta.fieldByName(QStringLiteral("NOME")).asString();
-        if (!siglas.contains(nome))
-            siglas.insert(nome, consulta.fieldByName(QStringLiteral("SIGLA")).asString().trimmed());
-    }
-    return siglas;
-}
-
 QString Flag(bool ligada)
 {
     return ligada ? QStringLiteral("S") : QStringLiteral("N");
@@ -180,7 +147,7 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
     QSet<QString> cidades{remetente.cidade.toUpper()};
     for (const TBlocoDHL& b : lido.blocos)
         cidades.insert(b.destCidade.toUpper());
-    const QHash<QString, QString> siglas = SiglasDasCidades(m_conexao, cidades);
+    const QHash<QString, QString> siglas = SiglasAereasDasCidades(m_conexao, cidades);
 
     const TOpcoesImportacaoNotfis& o = m_opcoes;
     const bool comColeta = !o.numeroColeta.trimmed().isEmpty();

@@ -32,7 +32,7 @@ QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<
                                  "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
                                  "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
                                  "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"));
-    linha.setParamValues({QString::fromUtf8(QJsonDocument(chaves).toJson(QJsonDocument::Compact))});
+    linha.setParamValues({JsonCompacto(chaves)});
     linha.open();
     for (; !linha.eof(); linha.next()) {
         auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
@@ -102,4 +102,33 @@ void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& r
     cabecalho.insert("rem_estado", remetente.estado);
     cabecalho.insert("rem_cidade", remetente.cidade);
     cabecalho.insert("rem_fone", remetente.telefone);
+}
+
+QHash<QString, QString> SiglasAereasDasCidades(Connection& conexao, const QSet<QString>& cidades)
+{
+    QHash<QString, QString> siglas;
+    if (cidades.isEmpty())
+        return siglas;
+    QJsonArray nomes;
+    for (const QString& cidade : cidades)
+        nomes.append(cidade);
+    Dataset consulta(&conexao, QStringLiteral("select upper(s.nome) as nome, s.sigla from dbo.siglaaerea s "
+                                              "where upper(s.nome) in (select upper(n) from "
+                                              "jsonb_array_elements_text(cast(:nomes as jsonb)) n) "
+                                              "order by s.sigla"));
+    consulta.setParamValues({JsonCompacto(nomes)});
+    consulta.open();
+    for (; !consulta.eof(); consulta.next()) {
+        const QString nome = consulta.fieldByName(QStringLiteral("NOME")).asString();
+        if (!siglas.contains(nome))
+            siglas.insert(nome, consulta.fieldByName(QStringLiteral("SIGLA")).asString().trimmed());
+    }
+    return siglas;
+}
+
+QString JsonCompacto(const QJsonValue& valor)
+{
+    const QJsonDocument documento =
+        valor.isArray() ? QJsonDocument(valor.toArray()) : QJsonDocument(valor.toObject());
+    return QString::fromUtf8(documento.toJson(QJsonDocument::Compact));
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,13 @@ struct TClienteNotfis {
 };
 
 QHash<QString, TClienteNotfis> ConsultaClientes(korv::db::Connection& conexao, const QSet<QString>& cnpjs);
+
+// A JSON object or array as one compact text (how the batch save and the lookups take it).
+QString JsonCompacto(const QJsonValue& valor);
+
+// The airport code of each city name (upper case): the first code, in code order, whose name is
+// the city's (letter case ignored).
+QHash<QString, QString> SiglasAereasDasCidades(korv::db::Connection& conexao, const QSet<QString>& cidades);
 
 // The sender's name and address of a note's header, as its register holds them.
 void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& remetente);

@@ -5,6 +5,7 @@
 #include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
+#include "edi/telas/UNotfisScopus.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -16,4 +17,5 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
+    korv::ui::FormRegistry::add<TFrmNotfisScopus>();
 }
