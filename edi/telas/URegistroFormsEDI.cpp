@@ -1,6 +1,7 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
 #include "edi/telas/UGeraFatScopus.h"
+#include "edi/telas/UImpPlanilhaCliente.h"
 #include "edi/telas/UImportaNFeSEFAZ.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UImportacaoProcomp.h"
@@ -18,4 +19,5 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
     korv::ui::FormRegistry::add<TFrmNotfisScopus>();
+    RegistraPlanilhasCliente();
 }
