@@ -54,7 +54,7 @@ bool TImportacaoNotfisDHL::SiglaEhCapital(const QString& sigla)
 bool TImportacaoNotfisDHL::Importa(const QStringList& arquivos)
 {
     bool numeroOk = false;
-    if (m_numeroND.toInt(&numeroOk) == 0 || !numeroOk) {
+    if (!m_opcoes.reimportar && (m_numeroND.toInt(&numeroOk) == 0 || !numeroOk)) {
         m_saida.mensagem(TextosDHL::kNumeroNaoDigitado, kTituloErroImportar, MB_ICONERROR);
         return false;
     }
@@ -63,10 +63,48 @@ bool TImportacaoNotfisDHL::Importa(const QStringList& arquivos)
                   .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {m_contexto.grupo})
                   .toString()
                   .trimmed();
+    if (m_opcoes.reimportar)
+        m_conexao.execute(QStringLiteral("select dbo.prepara_reimportacao_edi()"));
     for (const QString& caminho : arquivos)
         if (!ImportaArquivo(caminho))
             return false;
+    if (m_opcoes.reimportar)
+        m_conexao.queryValue(QStringLiteral("select dbo.guarda_reimportacao_edi(:sessao)"),
+                             {m_contexto.sessaoReimportacao});
     return true;
+}
+
+// A re-import sets every NF of the file beside the note that holds it, in one statement; no note
+// is made and nothing of the notes changes.
+void TImportacaoNotfisDHL::ComparaArquivo(const TArquivoDHL& lido)
+{
+    QJsonArray nfs;
+    for (const TBlocoDHL& b : lido.blocos) {
+        const TComplementoDHL& v = b.complemento;
+        const QString pagador = m_opcoes.pagador.trimmed().isEmpty() ? (b.linhaPagador ? b.pagadorCnpj : QString())
+                                                                     : m_opcoes.pagador.trimmed();
+        for (size_t k = 0; k < b.notas.size(); ++k)
+            nfs.append(QJsonObject{{"cnpj_expedidor", pagador},
+                                   {"rem", lido.expedidor},
+                                   {"dest", b.destCnpjCpf},
+                                   {"peso_real", v.pesoReal.toSqlText()},
+                                   {"peso_cubado", v.pesoCubado.toSqlText()},
+                                   {"observacao", ObservacaoDHL(m_opcoes.numeroColeta, v)},
+                                   {"nf", b.notas[k].numero},
+                                   {"valor_nf", b.notas[k].valor.toSqlText()},
+                                   {"frete", v.freteTotal.toSqlText()},
+                                   {"primeira", k == 0}});
+    }
+    if (nfs.isEmpty())
+        return;
+    m_conexao.execute(QStringLiteral(
+                          "select dbo.stored_importa_dados_adicionais_dhl(0, 0, x.cnpj_expedidor, x.rem, x.dest, "
+                          "x.peso_real, x.peso_cubado, x.observacao, x.nf, x.valor_nf, x.frete, x.primeira) "
+                          "from (select r.* from jsonb_array_elements(cast(:nfs as jsonb)) with ordinality e(v, n) "
+                          "cross join lateral jsonb_to_record(e.v) r(cnpj_expedidor varchar, rem varchar, "
+                          "dest varchar, peso_real numeric, peso_cubado numeric, observacao varchar, nf varchar, "
+                          "valor_nf numeric, frete numeric, primeira boolean) order by e.n) x"),
+                      {JsonCompacto(nfs)});
 }
 
 bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
@@ -110,6 +148,11 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
                              kTituloErroImportar, MB_ICONERROR);
             return false;
         }
+
+    if (m_opcoes.reimportar) {
+        ComparaArquivo(lido);
+        return true;
+    }
 
     // NFs already on a note are left out of their blocks (with their volumes).
     QJsonArray nfs;

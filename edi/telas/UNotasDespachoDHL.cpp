@@ -20,6 +20,7 @@
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "edi/telas/UInputProceda.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -178,6 +179,7 @@ void TfrmNDHL::BitBtn1Click()
     TOpcoesImportacaoNotfis opcoes;
     {
         TFInputProceda dialogo(this);
+        dialogo.ExibeReimportar();
         if (dialogo.execModal() != QDialog::Accepted)
             return;
         opcoes = dialogo.Opcoes();
@@ -185,6 +187,8 @@ void TfrmNDHL::BitBtn1Click()
     TContextoImportacaoNotfis contexto;
     contexto.grupo = GrupoEmpresaLogado;
     contexto.usuario = UsuarioLogadoCurto;
+    m_sessaoReimportacao = opcoes.reimportar ? SessaoWebUsuario() : QString();
+    contexto.sessaoReimportacao = m_sessaoReimportacao;
     Label1->setText(QStringLiteral("Lendo o(s) arquivo(s) do diretório de trabalho (%1)").arg(arquivos.size()));
     GaugeArq->setMaximum(int(arquivos.size()));
     GaugeArq->setValue(0);
@@ -252,6 +256,8 @@ void TfrmNDHL::Executa(TTrabalhoImportacao trabalho)
 void TfrmNDHL::Termina(bool ok)
 {
     FinalizaExecucao();
+    if (ok && !m_sessaoReimportacao.isEmpty())
+        GeraPlanilhaReimportacaoEDI(std::exchange(m_sessaoReimportacao, QString()));
     if (ok)
         Mensagem(QStringLiteral("Importação do(s) arquivo(s) feita com sucesso!"), QStringLiteral(" ATENÇÃO"),
                  MB_ICONINFORMATION);

@@ -68,4 +68,5 @@ private:
     bool m_iniciada = false;
     bool m_ok = false;
     int m_notasGravadas = 0;
+    QString m_sessaoReimportacao;  // the web session of a re-import's comparison
 };
