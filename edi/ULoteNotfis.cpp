@@ -1,5 +1,7 @@
 #include "edi/ULoteNotfis.h"
 
+#include <array>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -90,18 +92,28 @@ std::vector<TNotaLoteNotfis> GravaLoteNotfis(Connection& c, const TLoteSerializa
     return notas;
 }
 
+namespace {
+
+// The sender's columns of a note's header and their values from the register.
+std::array<std::pair<const char*, QString>, 10> EnderecoRemetente(const TClienteNotfis& r)
+{
+    return {{{"rem_nome", r.nome}, {"rem_endereco_log", r.endLog}, {"rem_endereco", r.endereco},
+             {"rem_endereco_nr", r.endNr}, {"rem_endereco_compl", r.endCompl}, {"rem_bairro", r.bairro},
+             {"rem_cep", r.cep}, {"rem_estado", r.estado}, {"rem_cidade", r.cidade}, {"rem_fone", r.telefone}}};
+}
+
+}  // namespace
+
 void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& remetente)
 {
-    cabecalho.insert("rem_nome", remetente.nome);
-    cabecalho.insert("rem_endereco_log", remetente.endLog);
-    cabecalho.insert("rem_endereco", remetente.endereco);
-    cabecalho.insert("rem_endereco_nr", remetente.endNr);
-    cabecalho.insert("rem_endereco_compl", remetente.endCompl);
-    cabecalho.insert("rem_bairro", remetente.bairro);
-    cabecalho.insert("rem_cep", remetente.cep);
-    cabecalho.insert("rem_estado", remetente.estado);
-    cabecalho.insert("rem_cidade", remetente.cidade);
-    cabecalho.insert("rem_fone", remetente.telefone);
+    for (const auto& [coluna, valor] : EnderecoRemetente(remetente))
+        cabecalho.insert(QLatin1String(coluna), valor);
+}
+
+void AcrescentaEnderecoRemetente(TJsonTexto& cabecalho, const TClienteNotfis& remetente)
+{
+    for (const auto& [coluna, valor] : EnderecoRemetente(remetente))
+        cabecalho.texto(coluna, valor);
 }
 
 QHash<QString, QString> SiglasAereasDasCidades(Connection& conexao, const QSet<QString>& cidades)
@@ -131,4 +143,54 @@ QString JsonCompacto(const QJsonValue& valor)
     const QJsonDocument documento =
         valor.isArray() ? QJsonDocument(valor.toArray()) : QJsonDocument(valor.toObject());
     return QString::fromUtf8(documento.toJson(QJsonDocument::Compact));
+}
+
+void TJsonTexto::chave(const char* nome)
+{
+    if (!m_primeiro)
+        m_texto += QLatin1Char(',');
+    m_primeiro = false;
+    m_texto += QLatin1Char('"');
+    m_texto += QLatin1String(nome);
+    m_texto += QLatin1String("\":");
+}
+
+TJsonTexto& TJsonTexto::texto(const char* nome, const QString& valor)
+{
+    chave(nome);
+    m_texto += QLatin1Char('"');
+    for (const QChar c : valor) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            m_texto += QLatin1Char('\\');
+            m_texto += c;
+        } else if (u < 0x20) {
+            m_texto += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            m_texto += c;
+        }
+    }
+    m_texto += QLatin1Char('"');
+    return *this;
+}
+
+TJsonTexto& TJsonTexto::inteiro(const char* nome, qint64 valor)
+{
+    chave(nome);
+    m_texto += QString::number(valor);
+    return *this;
+}
+
+TJsonTexto& TJsonTexto::logico(const char* nome, bool valor)
+{
+    chave(nome);
+    m_texto += valor ? QLatin1String("true") : QLatin1String("false");
+    return *this;
+}
+
+TJsonTexto& TJsonTexto::json(const char* nome, const QString& valor)
+{
+    chave(nome);
+    m_texto += valor;
+    return *this;
 }

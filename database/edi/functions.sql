@@ -758,16 +758,32 @@ begin
                                                                 stored_importa_dados_adicionais_dhl.numero_nd));
     return;
   end if;
-  insert into dbo.nd_dhl_dados_adicionais as t values (
+  perform dbo.grava_dados_adicionais_dhl(array[row(
     stored_importa_dados_adicionais_dhl.cod_grupoempresa, stored_importa_dados_adicionais_dhl.numero_nd,
-    btrim(stored_importa_dados_adicionais_dhl.numero_notafiscal), cnpj_expedidor, rem_cod_cnpj_cpf,
-    dest_cod_cnpj_cpf, quant_tot_pesoreal, quant_tot_pesocubado, btrim(observacao), valor_tot_nota_fiscal, valor_frete)
+    stored_importa_dados_adicionais_dhl.numero_notafiscal, cnpj_expedidor, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf,
+    quant_tot_pesoreal, quant_tot_pesocubado, observacao, valor_tot_nota_fiscal,
+    valor_frete)::dbo.nd_dhl_dados_adicionais]);
+end $$;
+
+-- Records the DHL transport document data of many NFs of existing notes at once (the rows'
+-- numbers and remarks trimmed); a row of a note and NF already recorded replaces it, and of two
+-- rows of one note and NF the later one stays.
+create function dbo.grava_dados_adicionais_dhl(linhas dbo.nd_dhl_dados_adicionais[])
+returns void
+language sql as $$
+  insert into dbo.nd_dhl_dados_adicionais as t
+  select distinct on (l.cod_grupoempresa, l.numero_nd, btrim(l.numero_notafiscal))
+         l.cod_grupoempresa, l.numero_nd, btrim(l.numero_notafiscal), l.cnpj_expedidor, l.rem_cod_cnpj_cpf,
+         l.dest_cod_cnpj_cpf, l.quant_tot_pesoreal, l.quant_tot_pesocubado, btrim(l.observacao),
+         l.valor_tot_nota_fiscal, l.valor_frete
+    from unnest(linhas) with ordinality l
+   order by l.cod_grupoempresa, l.numero_nd, btrim(l.numero_notafiscal), l.ordinality desc
   on conflict on constraint nd_dhl_dados_adicionais_pkey do update
      set cnpj_expedidor = excluded.cnpj_expedidor, rem_cod_cnpj_cpf = excluded.rem_cod_cnpj_cpf,
          dest_cod_cnpj_cpf = excluded.dest_cod_cnpj_cpf, quant_tot_pesoreal = excluded.quant_tot_pesoreal,
          quant_tot_pesocubado = excluded.quant_tot_pesocubado, observacao = excluded.observacao,
-         valor_tot_nota_fiscal = excluded.valor_tot_nota_fiscal, valor_frete = excluded.valor_frete;
-end $$;
+         valor_tot_nota_fiscal = excluded.valor_tot_nota_fiscal, valor_frete = excluded.valor_frete
+$$;
 
 -- Records the DHL OTM identifiers and keys of an NF of a note (a later import replaces them).
 create function dbo.stored_dhl_otm_313(cod_grupoempresa integer, numero_nd integer, numero_notafiscal varchar(9),
