@@ -41,6 +41,22 @@ language sql immutable as $$
   select nullif(ltrim(btrim($1), '0'), '')
 $$;
 
+-- The notes (not cancelled) holding a sheet's NF: of the shipper when one is given, of a party
+-- (shipper, recipient or third party) when a payer is given, of the NF's date when one is given;
+-- where each stands, and its issue.
+create function dbo.notas_da_nf_planilha(nota_fiscal varchar, remetente varchar, pagador varchar, data date)
+returns table (dados jsonb, emissao timestamp)
+language sql stable as $$
+  select dbo.situacao_nd_planilha(n.cod_grupoempresa, n.numero_nd), n.data_emissao
+    from dbo.nota_despacho_notafiscal f
+    join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
+   where dbo.nf_planilha(f.numero_notafiscal) = dbo.nf_planilha($1)
+     and ($2 is null or n.rem_cod_cnpj_cpf = $2)
+     and ($3 is null or $3 in (n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf))
+     and ($4 is null or f.data_notafiscal = $4)
+     and coalesce(n.status, '') <> 'C'
+$$;
+
 -- NFs of shippers: every note (not cancelled) holding the NF of that shipper, or the line alone
 -- when none does.
 create function dbo.stored_importa_planilha_nfs(sessao varchar)
@@ -54,12 +70,9 @@ begin
   select sessao, 'nfs', row_number() over (order by a.linha, s.emissao), jsonb_build_object(
            'nota_fiscal', a.nota_fiscal, 'cnpj_remetente', a.cnpj_remetente) || coalesce(s.dados, '{}')
     from (select row_number() over () as linha, x.* from pg_temp.auxplannf x) a
-    left join lateral (select dbo.situacao_nd_planilha(n.cod_grupoempresa, n.numero_nd) as dados, n.data_emissao as emissao
-                         from dbo.nota_despacho_notafiscal f
-                         join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
-                        where dbo.nf_planilha(f.numero_notafiscal) = dbo.nf_planilha(a.nota_fiscal)
-                          and n.rem_cod_cnpj_cpf = regexp_replace(coalesce(a.cnpj_remetente, ''), '\D', '', 'g')
-                          and coalesce(n.status, '') <> 'C') s on true;
+    left join lateral dbo.notas_da_nf_planilha(a.nota_fiscal,
+                                               regexp_replace(coalesce(a.cnpj_remetente, ''), '\D', '', 'g'),
+                                               null, null) s on true;
   get diagnostics quantas = row_count;
   return quantas;
 end $$;
@@ -164,13 +177,7 @@ begin
                  case when btrim(x.data_notafiscal) ~ '^\d{2}/\d{2}/\d{4}$'
                       then to_date(btrim(x.data_notafiscal), 'DD/MM/YYYY') end as data
             from pg_temp.auxplannfscopus x) a
-    left join lateral (select dbo.situacao_nd_planilha(n.cod_grupoempresa, n.numero_nd) as dados, n.data_emissao as emissao
-                         from dbo.nota_despacho_notafiscal f
-                         join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
-                        where dbo.nf_planilha(f.numero_notafiscal) = dbo.nf_planilha(a.nota_fiscal)
-                          and a.pagador in (n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, n.ter_cod_cnpj_cpf)
-                          and (a.data is null or f.data_notafiscal = a.data)
-                          and coalesce(n.status, '') <> 'C') s on true;
+    left join lateral dbo.notas_da_nf_planilha(a.nota_fiscal, null, a.pagador, a.data) s on true;
   get diagnostics quantas = row_count;
   return quantas;
 end $$;
