@@ -809,8 +809,9 @@ bool ImportaPlanilhaTela(QWidget* tela, korv::db::Connection& conexao, const Lay
         MensagemSistema(tela, QStringLiteral("Importação sem nome válido: %1.").arg(layout.nome), MB_ICONERROR);
         return false;
     }
-    if (MensagemSistema(tela, QStringLiteral("Obter modelo de planilha de importacão?"), MB_YESNO | MB_ICONQUESTION)
-        == IDYES) {
+    if (layout.ofereceModelo &&
+        MensagemSistema(tela, QStringLiteral("Obter modelo de planilha de importacão?"), MB_YESNO | MB_ICONQUESTION) ==
+            IDYES) {
         const QString modelo = CaminhoPastaSistema(QStringLiteral("Importacao.xlsx"));
         try {
             GeraModeloImportacao(modelo, layout);

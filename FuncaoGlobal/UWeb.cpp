@@ -510,14 +510,8 @@ bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, con
     return !concluiPedidoRelatorio(ok, arquivo, erro).isEmpty();
 }
 
-void GeraPlanilhaReimportacaoEDI()
+void GeraPlanilhaReimportacaoEDI(const QString& sessao)
 {
-    const QString sessao = SessaoWebUsuario();
-    ExecutaSql(QStringLiteral("delete from tempdb.tbl_stored_reimporta_edi_procomp where id_sessao = :sessao"),
-               {sessao}, EXECUTA_COMANDO);
-    ExecutaSql(QStringLiteral("insert into tempdb.tbl_stored_reimporta_edi_procomp "
-                              "select :sessao, t.* from pg_temp.tbl_stored_reimporta_edi_procomp t"),
-               {sessao}, EXECUTA_COMANDO);
     PedidoRelatorioWeb({QStringLiteral("@sessao=") + sessao,
                         QStringLiteral("head=Reimportação de arquivo de EDI"), QStringLiteral("idrelatorio=689")});
 }

@@ -101,8 +101,9 @@ bool PedidoRelatorioSessao(const QString& sessao, const QStringList& linhas, con
 // A result file of a report request in the working folder: the prefix, a time stamp
 // "yyyymmddhhmmsszzz", "." and the extension ("txt" in debug mode).
 QString ArquivoRelatorioGeral(const QString& prefixo, const QString& extensao);
-// The spreadsheet of an EDI re-import from the session table #Tbl_Stored_Reimporta_EDI_Procomp.
-void GeraPlanilhaReimportacaoEDI();
+// The spreadsheet of an EDI re-import whose comparison rows the import kept under this web session
+// (dbo.guarda_reimportacao_edi).
+void GeraPlanilhaReimportacaoEDI(const QString& sessao);
 
 // --- Pick-up order ---------------------------------------------------------------------------
 // Prints (or shows) the pick-up order rendered by the web report service. A cancelled order

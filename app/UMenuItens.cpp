@@ -349,6 +349,7 @@ constexpr ItemMenu kItens[] = {
     {"EDI > Importação > Operacional > Notas de Despacho", "NotasDeDespacho2", Acao::Submenu, "", 0},
     {"EDI > Importação > Operacional > Notas de Despacho > Padrão PROCEDA", "PadraoPROCEDA1", Acao::AbreTela, "TFImportacaoNotfisProceda", SemModal | InstanciaUnica},
     {"EDI > Importação > Operacional > Notas de Despacho > Padrão DHL", "GeraNotasdeDespahoDHL1", Acao::AbreTela, "TfrmNDHL", SemModal | InstanciaUnica},
+    {"EDI > Importação > Operacional > Notas de Despacho > Padrão Scopus", "GerarNotasdeDespahoScopus1", Acao::AbreTela, "TFrmNotfisScopus", SemModal | InstanciaUnica},
     {"EDI > Importação > Operacional > Notas de Despacho > Padrão Procomp", "ImportaTXTProcomp1", Acao::AbreTela, "TFImportacaoProcomp", SemModal | InstanciaUnica},
     {"EDI > Importação > Operacional > Ordem de Coleta", "OrdemDeColeta1", Acao::Submenu, "", 0},
     {"EDI > Importação > Operacional > Ordem de Coleta > Padrão GE", "PadraoGE1", Acao::AbreTela, "TFImportaColetasGE", SemModal},

@@ -29,12 +29,6 @@ using namespace TextosNotfis;
 
 namespace {
 
-QString Json(const QJsonValue& valor)
-{
-    return QString::fromUtf8(valor.isArray() ? QJsonDocument(valor.toArray()).toJson(QJsonDocument::Compact)
-                                             : QJsonDocument(valor.toObject()).toJson(QJsonDocument::Compact));
-}
-
 QString RaizCnpj(const QString& cnpj)
 {
     return cnpj.left(8);
@@ -92,7 +86,7 @@ void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList par
                        const std::function<void(Dataset&)>& porLinha)
 {
     if (!chaves.isEmpty())
-        ConsultaPorChaves(conexao, sql, std::move(parametros), Json(chaves), porLinha);
+        ConsultaPorChaves(conexao, sql, std::move(parametros), JsonCompacto(chaves), porLinha);
 }
 
 void ConsultaPorChaves(Connection& conexao, const QString& sql, QVariantList parametros, const TListaJson& chaves,
@@ -732,7 +726,7 @@ TLoteSerializado TArquivoImportado::SerializaLote(int inicio, int fim) const
         if (i == inicio || nota.composto != m_notas[size_t(i - 1)].composto) {
             const QJsonObject cabecalho = Cabecalho(*composto.grupo, composto.nd, composto.cidade);
             lote.cabecalhos.push_back(
-                {composto.numero, QString::fromUtf8(QJsonDocument(cabecalho).toJson(QJsonDocument::Compact))});
+                {composto.numero, JsonCompacto(cabecalho)});
         }
         lote.linhas.push_back({i, composto.numero, QString::fromUtf8(SerializaNota(nota))});
     }

@@ -37,6 +37,7 @@ struct TOpcoesImportacaoNotfis {
     std::optional<QStringList> filtroNF;
     std::optional<QStringList> filtroManifesto;
     bool dhlOtm = false;
+    bool reimportar = false;  // compare the file with the notes holding its NFs; no note is made
     QString grupoRol;  // the load manifest the new notes go into (number may be empty)
     QString numeroRol;
     QString filtroRemetente;  // the only shipper whose NFs are imported; empty: all
@@ -58,6 +59,7 @@ struct TContextoImportacaoNotfis {
     int grupo = 0;
     QString usuario;
     QString sessaoRol;  // the web-session id under which manifest links are staged (one per run)
+    QString sessaoReimportacao;  // the web-session id the re-import comparison is kept under
 };
 
 class TImportacaoNotfis {

@@ -24,39 +24,6 @@ using namespace TextosNotfis;
 
 namespace {
 
-QString JsonCompacto(const QJsonObject& objeto)
-{
-    return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact));
-}
-
-QString JsonCompacto(const QJsonArray& lista)
-{
-    return QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact));
-}
-
-// The airport code of each city name (upper case), the first code in code order whose name is it.
-QHash<QString, QString> SiglasDasCidades(Connection& conexao, const QSet<QString>& cidades)
-{
-    QHash<QString, QString> siglas;
-    if (cidades.isEmpty())
-        return siglas;
-    QJsonArray nomes;
-    for (const QString& cidade : cidades)
-        nomes.append(cidade);
-    Dataset consulta(&conexao, QStringLiteral("select upper(s.nome) as nome, s.sigla from dbo.siglaaerea s "
-                                              "where upper(s.nome) in (select upper(n) from "
-                                              "jsonb_array_elements_text(cast(:nomes as jsonb)) n) "
-                                              "order by s.sigla"));
-    consulta.setParamValues({JsonCompacto(nomes)});
-    consulta.open();
-    for (; !consulta.eof(); consulta.next()) {
-        const QString nome = consulta.fieldByName(QStringLiteral("NOME")).asString();
-        if (!siglas.contains(nome))
-            siglas.insert(nome, consulta.fieldByName(QStringLiteral("SIGLA")).asString().trimmed());
-    }
-    return siglas;
-}
-
 QString Flag(bool ligada)
 {
     return ligada ? QStringLiteral("S") : QStringLiteral("N");
@@ -87,7 +54,7 @@ bool TImportacaoNotfisDHL::SiglaEhCapital(const QString& sigla)
 bool TImportacaoNotfisDHL::Importa(const QStringList& arquivos)
 {
     bool numeroOk = false;
-    if (m_numeroND.toInt(&numeroOk) == 0 || !numeroOk) {
+    if (!m_opcoes.reimportar && (m_numeroND.toInt(&numeroOk) == 0 || !numeroOk)) {
         m_saida.mensagem(TextosDHL::kNumeroNaoDigitado, kTituloErroImportar, MB_ICONERROR);
         return false;
     }
@@ -96,10 +63,48 @@ bool TImportacaoNotfisDHL::Importa(const QStringList& arquivos)
                   .queryValue(QStringLiteral("select sigla from dbo.grupoempresa where codigo = :g"), {m_contexto.grupo})
                   .toString()
                   .trimmed();
+    if (m_opcoes.reimportar)
+        m_conexao.execute(QStringLiteral("select dbo.prepara_reimportacao_edi()"));
     for (const QString& caminho : arquivos)
         if (!ImportaArquivo(caminho))
             return false;
+    if (m_opcoes.reimportar)
+        m_conexao.queryValue(QStringLiteral("select dbo.guarda_reimportacao_edi(:sessao)"),
+                             {m_contexto.sessaoReimportacao});
     return true;
+}
+
+// A re-import sets every NF of the file beside the note that holds it, in one statement; no note
+// is made and nothing of the notes changes.
+void TImportacaoNotfisDHL::ComparaArquivo(const TArquivoDHL& lido)
+{
+    QJsonArray nfs;
+    for (const TBlocoDHL& b : lido.blocos) {
+        const TComplementoDHL& v = b.complemento;
+        const QString pagador = m_opcoes.pagador.trimmed().isEmpty() ? (b.linhaPagador ? b.pagadorCnpj : QString())
+                                                                     : m_opcoes.pagador.trimmed();
+        for (size_t k = 0; k < b.notas.size(); ++k)
+            nfs.append(QJsonObject{{"cnpj_expedidor", pagador},
+                                   {"rem", lido.expedidor},
+                                   {"dest", b.destCnpjCpf},
+                                   {"peso_real", v.pesoReal.toSqlText()},
+                                   {"peso_cubado", v.pesoCubado.toSqlText()},
+                                   {"observacao", ObservacaoDHL(m_opcoes.numeroColeta, v)},
+                                   {"nf", b.notas[k].numero},
+                                   {"valor_nf", b.notas[k].valor.toSqlText()},
+                                   {"frete", v.freteTotal.toSqlText()},
+                                   {"primeira", k == 0}});
+    }
+    if (nfs.isEmpty())
+        return;
+    m_conexao.execute(QStringLiteral(
+                          "select dbo.stored_importa_dados_adicionais_dhl(0, 0, x.cnpj_expedidor, x.rem, x.dest, "
+                          "x.peso_real, x.peso_cubado, x.observacao, x.nf, x.valor_nf, x.frete, x.primeira) "
+                          "from (select r.* from jsonb_array_elements(cast(:nfs as jsonb)) with ordinality e(v, n) "
+                          "cross join lateral jsonb_to_record(e.v) r(cnpj_expedidor varchar, rem varchar, "
+                          "dest varchar, peso_real numeric, peso_cubado numeric, observacao varchar, nf varchar, "
+                          "valor_nf numeric, frete numeric, primeira boolean) order by e.n) x"),
+                      {JsonCompacto(nfs)});
 }
 
 bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
@@ -144,20 +149,27 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
             return false;
         }
 
+    if (m_opcoes.reimportar) {
+        ComparaArquivo(lido);
+        return true;
+    }
+
     // NFs already on a note are left out of their blocks (with their volumes).
-    QJsonArray nfs;
+    QStringList nfs;
     for (size_t i = 0; i < lido.blocos.size(); ++i)
         for (size_t k = 0; k < lido.blocos[i].notas.size(); ++k) {
             const TNotaFiscalDHL& nf = lido.blocos[i].notas[k];
-            nfs.append(QJsonObject{{"chave", QStringLiteral("%1|%2").arg(i).arg(k)},
-                                   {"cnpj", lido.expedidor},
-                                   {"nf", nf.numero},
-                                   {"serie", nf.serie}});
+            nfs << TJsonTexto()
+                       .texto("chave", QStringLiteral("%1|%2").arg(i).arg(k))
+                       .texto("cnpj", lido.expedidor)
+                       .texto("nf", nf.numero)
+                       .texto("serie", nf.serie)
+                       .fim();
         }
     QHash<QString, QString> jaImportadas;
     if (!nfs.isEmpty()) {
         Dataset consulta(&m_conexao, QStringLiteral("select * from dbo.notas_das_nfs(cast(:nfs as jsonb))"));
-        consulta.setParamValues({JsonCompacto(nfs)});
+        consulta.setParamValues({QLatin1Char('[') + nfs.join(QLatin1Char(',')) + QLatin1Char(']')});
         consulta.open();
         for (; !consulta.eof(); consulta.next())
             jaImportadas.insert(consulta.fieldByName(QStringLiteral("CHAVE")).asString(),
@@ -180,7 +192,7 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
     QSet<QString> cidades{remetente.cidade.toUpper()};
     for (const TBlocoDHL& b : lido.blocos)
         cidades.insert(b.destCidade.toUpper());
-    const QHash<QString, QString> siglas = SiglasDasCidades(m_conexao, cidades);
+    const QHash<QString, QString> siglas = SiglasAereasDasCidades(m_conexao, cidades);
 
     const TOpcoesImportacaoNotfis& o = m_opcoes;
     const bool comColeta = !o.numeroColeta.trimmed().isEmpty();
@@ -262,100 +274,105 @@ bool TImportacaoNotfisDHL::ImportaArquivo(const QString& caminho)
             terceiroNome = pagadorOpcoes.nome;
             terceiroInscricao = pagadorOpcoes.inscricao;
         }
-        QJsonObject cabecalho{
-            {"cod_grupoempresa", m_contexto.grupo},
-            {"tipo_nd_ctrc", "N"},
-            {"sigla_grupoempresa", m_sigla},
-            {"cif_fob", b.linhaPagador ? QStringLiteral("T") : ultima.cifFob},
-            {"avista", "N"},
-            {"tipo_tabela", ultima.tipoTabela},
-            {"data_emissao", agora},
-            {"operador", m_contexto.usuario.left(10)},
-            {"conteudo", (o.conteudo.trimmed().isEmpty() ? ultima.conteudo : o.conteudo.trimmed()).left(20)},
-            {"embalagem", (o.embalagem.trimmed().isEmpty() ? ultima.embalagem : o.embalagem.trimmed()).left(20)},
-            {"rem_cod_cnpj_cpf", lido.expedidor},
-            {"rem_siglaaerea", siglas.value(remetente.cidade.toUpper())},
-            {"dest_cod_cnpj_cpf", b.destCnpjCpf},
-            {"dest_nome", b.destNome.trimmed()},
-            {"dest_endereco", b.destEndereco},
-            {"dest_bairro", b.destBairro},
-            {"dest_cidade", b.destCidade},
-            {"dest_cep", b.destCep},
-            {"dest_estado", b.destEstado},
-            {"dest_fone", b.destFone},
-            {"dest_siglaaerea", ""},
-            {"dest_localizacao",
-             siglaDestino.isEmpty() ? QStringLiteral("C") : (SiglaEhCapital(siglaDestino) ? "C" : "I")},
-            {"sig_grupogeneralidade",
-             remetente.grupoGeneralidade.isEmpty() ? QStringLiteral("DHL") : remetente.grupoGeneralidade},
-            {"sig_grupoaerea", "DHL"},
-            {"mod_aerea", 1},
-            {"calc_txminima", calc}, {"advalorem_calc", calc}, {"entrega_calc", calc}, {"coleta_calc", calc},
-            {"despacho_calc", calc}, {"tarifa_calc", calc}, {"desconto_calc", calc}, {"outros_calc", calc},
-            {"emergencia_calc", calc}, {"redespacho_calc", calc}, {"hotsituation_calc", calc},
-            {"suframa_calc", calc},
-            {"quant_tot_volume", volumes},
-            {"quant_tot_pesoreal", v.pesoReal.toSqlText()},
-            {"quant_tot_pesocubado", v.pesoCubado.toSqlText()},
-            {"quant_tot_pesotaxado", PesoTaxadoDHL(v.pesoReal, v.pesoCubado).toSqlText()},
-            {"valor_tot_nota_fiscal", v.valorNotas.toSqlText()},
-            {"valor_tot_frete_nd", v.freteTotal.toSqlText()},
-            {"tarifa_valor", v.tarifa.toSqlText()},
-            {"advalorem_valor", v.adValorem.toSqlText()},
-            {"entrega_valor", v.entrega.toSqlText()},
-            {"outros_valor", v.outros.toSqlText()},
-            {"suframa_valor", v.suframa.toSqlText()},
-            {"ext_valor_icms", v.valorIcms.toSqlText()},
-            {"ext_aliq_icms", v.aliquotaIcms.toSqlText()},
-            {"coleta_valor", 0}, {"despacho_valor", 0}, {"hotsituation_valor", 0}, {"redespacho_valor", 0},
-            {"emergencia_valor", 0}, {"desconto_valor", 0},
-            {"observacao", observacao.left(100)},
-            {"status", "L"},
-            {"nota_impressa", "N"},
-            {"status_carga", "N"},
-            {"ter_cod_cnpj_cpf", terceiro},
-            {"ter_nome", terceiroNome.left(40)},
-            {"ter_insest", terceiroInscricao},
-            {"acao_web", "N"},
-            {"envio", "N"},
-            {"web", "N"},
-            {"quant_tot_pesofaixa", 0},
-            {"quant_pecas", 0},
-            {"inf_quant_pesofaixa", "N"},
-        };
+        TJsonTexto cabecalho;
+        cabecalho.inteiro("cod_grupoempresa", m_contexto.grupo)
+            .texto("tipo_nd_ctrc", QStringLiteral("N"))
+            .texto("sigla_grupoempresa", m_sigla)
+            .texto("cif_fob", b.linhaPagador ? QStringLiteral("T") : ultima.cifFob)
+            .texto("avista", QStringLiteral("N"))
+            .texto("tipo_tabela", ultima.tipoTabela)
+            .texto("data_emissao", agora)
+            .texto("operador", m_contexto.usuario.left(10))
+            .texto("conteudo", (o.conteudo.trimmed().isEmpty() ? ultima.conteudo : o.conteudo.trimmed()).left(20))
+            .texto("embalagem", (o.embalagem.trimmed().isEmpty() ? ultima.embalagem : o.embalagem.trimmed()).left(20))
+            .texto("rem_cod_cnpj_cpf", lido.expedidor)
+            .texto("rem_siglaaerea", siglas.value(remetente.cidade.toUpper()))
+            .texto("dest_cod_cnpj_cpf", b.destCnpjCpf)
+            .texto("dest_nome", b.destNome.trimmed())
+            .texto("dest_endereco", b.destEndereco)
+            .texto("dest_bairro", b.destBairro)
+            .texto("dest_cidade", b.destCidade)
+            .texto("dest_cep", b.destCep)
+            .texto("dest_estado", b.destEstado)
+            .texto("dest_fone", b.destFone)
+            .texto("dest_siglaaerea", QString())
+            .texto("dest_localizacao",
+                   siglaDestino.isEmpty() ? QStringLiteral("C") : QString(SiglaEhCapital(siglaDestino) ? "C" : "I"))
+            .texto("sig_grupogeneralidade",
+                   remetente.grupoGeneralidade.isEmpty() ? QStringLiteral("DHL") : remetente.grupoGeneralidade)
+            .texto("sig_grupoaerea", QStringLiteral("DHL"))
+            .inteiro("mod_aerea", 1);
+        for (const char* flag : {"calc_txminima", "advalorem_calc", "entrega_calc", "coleta_calc", "despacho_calc",
+                                 "tarifa_calc", "desconto_calc", "outros_calc", "emergencia_calc", "redespacho_calc",
+                                 "hotsituation_calc", "suframa_calc"})
+            cabecalho.texto(flag, calc);
+        cabecalho.inteiro("quant_tot_volume", volumes)
+            .texto("quant_tot_pesoreal", v.pesoReal.toSqlText())
+            .texto("quant_tot_pesocubado", v.pesoCubado.toSqlText())
+            .texto("quant_tot_pesotaxado", PesoTaxadoDHL(v.pesoReal, v.pesoCubado).toSqlText())
+            .texto("valor_tot_nota_fiscal", v.valorNotas.toSqlText())
+            .texto("valor_tot_frete_nd", v.freteTotal.toSqlText())
+            .texto("tarifa_valor", v.tarifa.toSqlText())
+            .texto("advalorem_valor", v.adValorem.toSqlText())
+            .texto("entrega_valor", v.entrega.toSqlText())
+            .texto("outros_valor", v.outros.toSqlText())
+            .texto("suframa_valor", v.suframa.toSqlText())
+            .texto("ext_valor_icms", v.valorIcms.toSqlText())
+            .texto("ext_aliq_icms", v.aliquotaIcms.toSqlText());
+        for (const char* zero : {"coleta_valor", "despacho_valor", "hotsituation_valor", "redespacho_valor",
+                                 "emergencia_valor", "desconto_valor", "quant_tot_pesofaixa", "quant_pecas"})
+            cabecalho.inteiro(zero, 0);
+        cabecalho.texto("observacao", observacao.left(100))
+            .texto("status", QStringLiteral("L"))
+            .texto("nota_impressa", QStringLiteral("N"))
+            .texto("status_carga", QStringLiteral("N"))
+            .texto("ter_cod_cnpj_cpf", terceiro)
+            .texto("ter_nome", terceiroNome.left(40))
+            .texto("ter_insest", terceiroInscricao)
+            .texto("acao_web", QStringLiteral("N"))
+            .texto("envio", QStringLiteral("N"))
+            .texto("web", QStringLiteral("N"))
+            .texto("inf_quant_pesofaixa", QStringLiteral("N"));
         AcrescentaEnderecoRemetente(cabecalho, remetente);
         if (comColeta) {
-            cabecalho.insert("cod_grupoempresa_coleta", grupoColeta);
-            cabecalho.insert("cod_coleta", o.numeroColeta.toInt());
-            cabecalho.insert("observacao_coleta", observacaoColeta);
+            cabecalho.inteiro("cod_grupoempresa_coleta", grupoColeta)
+                .inteiro("cod_coleta", o.numeroColeta.toInt())
+                .texto("observacao_coleta", observacaoColeta);
         }
         const int bloco = ++m_blocos;
-        lote.cabecalhos.push_back({bloco, JsonCompacto(cabecalho)});
-        const QJsonObject agrupamento{{"grupo", QStringLiteral("DHL%1").arg(bloco)}, {"cte", "BLOCO"}};
+        lote.cabecalhos.push_back({bloco, cabecalho.fim()});
+        // What every NF row of the block shares, written once.
+        const QString nd = TJsonTexto().inteiro("cod_grupoempresa", m_contexto.grupo).fim();
+        const QString agrupamento =
+            TJsonTexto().texto("grupo", QStringLiteral("DHL%1").arg(bloco)).texto("cte", QStringLiteral("BLOCO")).fim();
         for (size_t k = 0; k < b.notas.size(); ++k) {
             const TNotaFiscalDHL& nf = b.notas[k];
-            QJsonObject linha{
-                {"nd", QJsonObject{{"cod_grupoempresa", m_contexto.grupo}}},
-                {"inf", QJsonObject{}},
-                {"nf", QJsonObject{{"numero", nf.numero},
-                                   {"data", nf.data},
-                                   {"valor", nf.valor.toSqlText()},
-                                   {"serie", nf.serie}}},
-                {"dhl", QJsonObject{{"modo", "TMS"},
-                                    {"cnpj_expedidor", b.linhaPagador ? b.pagadorCnpj : QString()},
-                                    {"rem_cod_cnpj_cpf", lido.expedidor},
-                                    {"dest_cod_cnpj_cpf", b.destCnpjCpf},
-                                    {"peso_real", v.pesoReal.toSqlText()},
-                                    {"peso_cubado", v.pesoCubado.toSqlText()},
-                                    {"observacao", observacao},
-                                    {"nf", nf.numero},
-                                    {"valor_nf", nf.valor.toSqlText()},
-                                    {"valor_frete", v.freteTotal.toSqlText()},
-                                    {"primeira", k == 0}}},
-                {"agrupamento", agrupamento}};
+            TJsonTexto linha;
+            linha.json("nd", nd)
+                .json("inf", QStringLiteral("{}"))
+                .json("nf", TJsonTexto()
+                                .texto("numero", nf.numero)
+                                .texto("data", nf.data)
+                                .texto("valor", nf.valor.toSqlText())
+                                .texto("serie", nf.serie)
+                                .fim())
+                .json("dhl", TJsonTexto()
+                                 .texto("modo", QStringLiteral("TMS"))
+                                 .texto("cnpj_expedidor", b.linhaPagador ? b.pagadorCnpj : QString())
+                                 .texto("rem_cod_cnpj_cpf", lido.expedidor)
+                                 .texto("dest_cod_cnpj_cpf", b.destCnpjCpf)
+                                 .texto("peso_real", v.pesoReal.toSqlText())
+                                 .texto("peso_cubado", v.pesoCubado.toSqlText())
+                                 .texto("observacao", observacao)
+                                 .texto("nf", nf.numero)
+                                 .texto("valor_nf", nf.valor.toSqlText())
+                                 .texto("valor_frete", v.freteTotal.toSqlText())
+                                 .logico("primeira", k == 0)
+                                 .fim())
+                .json("agrupamento", agrupamento);
             if (k == 0 && pulados > 0)
-                linha.insert("pula", std::exchange(pulados, 0));
-            lote.linhas.push_back({int(lote.linhas.size()), bloco, JsonCompacto(linha)});
+                linha.inteiro("pula", std::exchange(pulados, 0));
+            lote.linhas.push_back({int(lote.linhas.size()), bloco, linha.fim()});
         }
         if (++blocosNoLote >= TImportacaoNotfis::kNotasPorLote) {
             if (!grava())

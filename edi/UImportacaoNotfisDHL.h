@@ -6,6 +6,9 @@
 // note, the airport codes of the cities) before anything of it is written; its notes then go
 // through the batch save the NOTFIS import uses, every NF of a block gathered on its note.
 //
+// With the re-import option nothing is written: every NF of the files is set beside the note
+// holding it in the session's comparison, kept under the run's web session for its spreadsheet.
+//
 // A refusal (a line that cannot be read, the shipper or a payer not registered, no number typed)
 // ends the run: the file is not written, the files after it are not read, the notes of earlier
 // files stay. No widgets: it speaks through TSaidaImportacaoNotfis.
@@ -32,6 +35,7 @@ public:
 
 private:
     bool ImportaArquivo(const QString& caminho);
+    void ComparaArquivo(const TArquivoDHL& lido);
 
     korv::db::Connection& m_conexao;
     TOpcoesImportacaoNotfis m_opcoes;

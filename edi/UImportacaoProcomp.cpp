@@ -23,13 +23,6 @@ using korv::db::Dataset;
 
 namespace {
 
-QString JsonCompacto(const QJsonValue& valor)
-{
-    const QJsonDocument documento =
-        valor.isArray() ? QJsonDocument(valor.toArray()) : QJsonDocument(valor.toObject());
-    return QString::fromUtf8(documento.toJson(QJsonDocument::Compact));
-}
-
 struct TCidadeDestino {
     bool achada = false;
     int codigo = 0;

@@ -22,6 +22,8 @@ QString AparadoDHL(const QString& linha, int coluna, int tamanho)
 
 class TLeituraDHL {
 public:
+    explicit TLeituraDHL(bool scopus = false) : m_scopus(scopus) {}
+
     TArquivoDHL Le(const QStringList& linhas)
     {
         for (int i = 0; i < linhas.size(); ++i)
@@ -45,12 +47,14 @@ private:
                 break;
             case 313:
                 LeNotaFiscalDHL(numero, linha);
+                if (m_scopus)
+                    LeNotaFiscalScopus(numero, linha, Atual()->notas.back());
                 break;
             case 317:
                 LeResponsavelFreteDHL(numero, linha);
                 break;
             case 319:
-                if (TBlocoDHL* bloco = Atual())
+                if (TBlocoDHL* bloco = Atual(); bloco && !m_scopus)
                     LeComplementoDHL(numero, linha, bloco->complemento);
                 break;
             default:
@@ -125,6 +129,19 @@ private:
         bloco->notas.push_back(std::move(nf));
     }
 
+    static void LeNotaFiscalScopus(int numero, const QString& linha, TNotaFiscalDHL& nf)
+    {
+        const QString peso = AparadoDHL(linha, 101, 7);
+        if (!peso.isEmpty()) {
+            const auto lido = ValorDecimalImplicito(peso, 2);
+            if (!lido)
+                RecusaLinhaNotfis(numero, QStringLiteral("peso da Nota Fiscal inválido (") + peso + QStringLiteral(")."));
+            nf.peso = *lido;
+        }
+        nf.expressa = AparadoDHL(linha, 152, 1).toUpper() == QLatin1String("S");
+        nf.valorInformado = !AparadoDHL(linha, 35, 15).isEmpty();
+    }
+
     static void LeComplementoDHL(int numero, const QString& linha, TComplementoDHL& c)
     {
         const auto valor = [&](int coluna) {
@@ -161,6 +178,7 @@ private:
     }
 
     TArquivoDHL m_arquivo;
+    bool m_scopus = false;
 };
 
 }  // namespace
@@ -191,4 +209,14 @@ QString ObservacaoDHL(const QString& numeroColeta, const TComplementoDHL& c)
             observacao += QStringLiteral(" série : ") + c.serieConhecimento;
     }
     return observacao;
+}
+
+TArquivoDHL LeArquivoNotfisScopus(const QStringList& linhas)
+{
+    return TLeituraDHL(true).Le(linhas);
+}
+
+TArquivoDHL LeArquivoNotfisScopus(const QByteArray& bytes)
+{
+    return LeArquivoNotfisScopus(LinhasArquivoNotfis(bytes));
 }

@@ -27,6 +27,10 @@ struct TNotaFiscalDHL {
     QString cifFob;
     QString conteudo;
     QString embalagem;
+    // Read for Scopus files only:
+    korv::db::Currency peso;     // columns 101-107, 2 implied decimals; blank is 0
+    bool expressa = false;       // column 152 "S": express cargo
+    bool valorInformado = false;  // columns 35-49 not blank
 };
 
 // The values of record 319, with 2 implied decimals; a blank field is 0.
@@ -66,6 +70,10 @@ inline const QString kNumeroNaoDigitado =
 
 TArquivoDHL LeArquivoNotfisDHL(const QStringList& linhas);
 TArquivoDHL LeArquivoNotfisDHL(const QByteArray& bytes);
+// The Scopus customer's files: the same records, its 313 with the NF's weight and the express
+// mark besides; record 319 is not read.
+TArquivoDHL LeArquivoNotfisScopus(const QStringList& linhas);
+TArquivoDHL LeArquivoNotfisScopus(const QByteArray& bytes);
 
 // The larger of the two weights; the cubed one when they are equal.
 korv::db::Currency PesoTaxadoDHL(korv::db::Currency real, korv::db::Currency cubado);

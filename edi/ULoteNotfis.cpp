@@ -1,5 +1,7 @@
 #include "edi/ULoteNotfis.h"
 
+#include <array>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -32,7 +34,7 @@ QHash<QString, TClienteNotfis> ConsultaClientes(Connection& conexao, const QSet<
                                  "from jsonb_array_elements_text(cast(:chaves as jsonb)) k(cnpj) "
                                  "cross join lateral dbo.stored_fk_cliente_comp_aux(k.cnpj) r "
                                  "left join dbo.cliente c on c.codigo_cnpj_cpf = btrim(k.cnpj)"));
-    linha.setParamValues({QString::fromUtf8(QJsonDocument(chaves).toJson(QJsonDocument::Compact))});
+    linha.setParamValues({JsonCompacto(chaves)});
     linha.open();
     for (; !linha.eof(); linha.next()) {
         auto texto = [&](const char* nome) { return Texto(linha, nome).trimmed(); };
@@ -90,16 +92,105 @@ std::vector<TNotaLoteNotfis> GravaLoteNotfis(Connection& c, const TLoteSerializa
     return notas;
 }
 
+namespace {
+
+// The sender's columns of a note's header and their values from the register.
+std::array<std::pair<const char*, QString>, 10> EnderecoRemetente(const TClienteNotfis& r)
+{
+    return {{{"rem_nome", r.nome}, {"rem_endereco_log", r.endLog}, {"rem_endereco", r.endereco},
+             {"rem_endereco_nr", r.endNr}, {"rem_endereco_compl", r.endCompl}, {"rem_bairro", r.bairro},
+             {"rem_cep", r.cep}, {"rem_estado", r.estado}, {"rem_cidade", r.cidade}, {"rem_fone", r.telefone}}};
+}
+
+}  // namespace
+
 void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& remetente)
 {
-    cabecalho.insert("rem_nome", remetente.nome);
-    cabecalho.insert("rem_endereco_log", remetente.endLog);
-    cabecalho.insert("rem_endereco", remetente.endereco);
-    cabecalho.insert("rem_endereco_nr", remetente.endNr);
-    cabecalho.insert("rem_endereco_compl", remetente.endCompl);
-    cabecalho.insert("rem_bairro", remetente.bairro);
-    cabecalho.insert("rem_cep", remetente.cep);
-    cabecalho.insert("rem_estado", remetente.estado);
-    cabecalho.insert("rem_cidade", remetente.cidade);
-    cabecalho.insert("rem_fone", remetente.telefone);
+    for (const auto& [coluna, valor] : EnderecoRemetente(remetente))
+        cabecalho.insert(QLatin1String(coluna), valor);
+}
+
+void AcrescentaEnderecoRemetente(TJsonTexto& cabecalho, const TClienteNotfis& remetente)
+{
+    for (const auto& [coluna, valor] : EnderecoRemetente(remetente))
+        cabecalho.texto(coluna, valor);
+}
+
+QHash<QString, QString> SiglasAereasDasCidades(Connection& conexao, const QSet<QString>& cidades)
+{
+    QHash<QString, QString> siglas;
+    if (cidades.isEmpty())
+        return siglas;
+    QJsonArray nomes;
+    for (const QString& cidade : cidades)
+        nomes.append(cidade);
+    Dataset consulta(&conexao, QStringLiteral("select upper(s.nome) as nome, s.sigla from dbo.siglaaerea s "
+                                              "where upper(s.nome) in (select upper(n) from "
+                                              "jsonb_array_elements_text(cast(:nomes as jsonb)) n) "
+                                              "order by s.sigla"));
+    consulta.setParamValues({JsonCompacto(nomes)});
+    consulta.open();
+    for (; !consulta.eof(); consulta.next()) {
+        const QString nome = consulta.fieldByName(QStringLiteral("NOME")).asString();
+        if (!siglas.contains(nome))
+            siglas.insert(nome, consulta.fieldByName(QStringLiteral("SIGLA")).asString().trimmed());
+    }
+    return siglas;
+}
+
+QString JsonCompacto(const QJsonValue& valor)
+{
+    const QJsonDocument documento =
+        valor.isArray() ? QJsonDocument(valor.toArray()) : QJsonDocument(valor.toObject());
+    return QString::fromUtf8(documento.toJson(QJsonDocument::Compact));
+}
+
+void TJsonTexto::chave(const char* nome)
+{
+    if (!m_primeiro)
+        m_texto += QLatin1Char(',');
+    m_primeiro = false;
+    m_texto += QLatin1Char('"');
+    m_texto += QLatin1String(nome);
+    m_texto += QLatin1String("\":");
+}
+
+TJsonTexto& TJsonTexto::texto(const char* nome, const QString& valor)
+{
+    chave(nome);
+    m_texto += QLatin1Char('"');
+    for (const QChar c : valor) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            m_texto += QLatin1Char('\\');
+            m_texto += c;
+        } else if (u < 0x20) {
+            m_texto += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            m_texto += c;
+        }
+    }
+    m_texto += QLatin1Char('"');
+    return *this;
+}
+
+TJsonTexto& TJsonTexto::inteiro(const char* nome, qint64 valor)
+{
+    chave(nome);
+    m_texto += QString::number(valor);
+    return *this;
+}
+
+TJsonTexto& TJsonTexto::logico(const char* nome, bool valor)
+{
+    chave(nome);
+    m_texto += valor ? QLatin1String("true") : QLatin1String("false");
+    return *this;
+}
+
+TJsonTexto& TJsonTexto::json(const char* nome, const QString& valor)
+{
+    chave(nome);
+    m_texto += valor;
+    return *this;
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,36 @@ struct TClienteNotfis {
 
 QHash<QString, TClienteNotfis> ConsultaClientes(korv::db::Connection& conexao, const QSet<QString>& cnpjs);
 
+// A JSON object or array as one compact text (how the batch save and the lookups take it).
+QString JsonCompacto(const QJsonValue& valor);
+
+// A JSON object written straight into its compact text, key by key, for the rows of large
+// batches (building a QJsonObject per row costs more than the database's work on it). Keys are
+// plain ASCII; texts are escaped; money and weights go as the texts the batch casts.
+class TJsonTexto {
+public:
+    TJsonTexto() { m_texto.reserve(512); m_texto += QLatin1Char('{'); }
+    TJsonTexto& texto(const char* chave, const QString& valor);
+    TJsonTexto& inteiro(const char* chave, qint64 valor);
+    TJsonTexto& logico(const char* chave, bool valor);
+    // A value already written as JSON (an object, a number).
+    TJsonTexto& json(const char* chave, const QString& valor);
+    // The object's text, closed.
+    QString fim() const { return m_texto + QLatin1Char('}'); }
+
+private:
+    void chave(const char* nome);
+    QString m_texto;
+    bool m_primeiro = true;
+};
+
+// The airport code of each city name (upper case): the first code, in code order, whose name is
+// the city's (letter case ignored).
+QHash<QString, QString> SiglasAereasDasCidades(korv::db::Connection& conexao, const QSet<QString>& cidades);
+
 // The sender's name and address of a note's header, as its register holds them.
 void AcrescentaEnderecoRemetente(QJsonObject& cabecalho, const TClienteNotfis& remetente);
+void AcrescentaEnderecoRemetente(TJsonTexto& cabecalho, const TClienteNotfis& remetente);
 
 // The staging rows of one batch: each header the notes share once (number, JSON) and each
 // note's row (order, header number, JSON), as the batch save documents them.

@@ -680,9 +680,41 @@ begin
   ret_id_docto := stored_iae_docto_diversos_item.id_docto;
 end $$;
 
+-- The session's re-import comparison table, emptied (created on first use): one row per NF of the
+-- file beside the note that holds it (dbo.stored_importa_dados_adicionais_dhl with note 0, 0).
+create function dbo.prepara_reimportacao_edi()
+returns void
+language plpgsql as $$
+begin
+  create temp table if not exists tbl_stored_reimporta_edi_procomp (
+    id_seq integer generated always as identity, "Nota Fiscal" varchar(7), "Emissão" timestamp,
+    "Número ND" integer, "Emissão ND" timestamp, "Vlr NF EDI" numeric(19,4), "Vlr NF ND" numeric(19,4),
+    "CNPJ/CPF remetente EDI" varchar(14), "CNPJ/CPF remetente ND" varchar(14), "CNPJ/CPF Destino EDI" varchar(14),
+    "CNPJ/CPF Destino ND" varchar(14), "Cidade Destino EDI" varchar(60), "Cidade Destino ND" varchar(60),
+    "UF Destino EDI" varchar(2), "UF Destino ND" varchar(2), "Kg EDI" numeric(19,4), "Kg Real ND" numeric(19,4),
+    "Kg Cubado ND" numeric(19,4), "Grp ND" integer, "Vlr NF Frete" numeric(19,4), "Vlr ND Frete" numeric(19,4),
+    "Grp Fatura" integer, "Nr Fatura" integer, "Dt Fatura" timestamp, "Kg Cubado EDI" numeric(19,4));
+  truncate pg_temp.tbl_stored_reimporta_edi_procomp restart identity;
+end $$;
+
+-- Keeps the session's comparison rows under a web session for the report service (replacing
+-- what that session kept).
+create function dbo.guarda_reimportacao_edi(sessao varchar)
+returns integer
+language plpgsql as $$
+declare
+  guardadas integer;
+begin
+  delete from tempdb.tbl_stored_reimporta_edi_procomp t where t.id_sessao = sessao;
+  insert into tempdb.tbl_stored_reimporta_edi_procomp select sessao, t.* from pg_temp.tbl_stored_reimporta_edi_procomp t;
+  get diagnostics guardadas = row_count;
+  return guardadas;
+end $$;
+
 -- Records the DHL transport document data of an NF of a note (one row per note and NF, a later
 -- import replacing it). Refuses, in ret_msg, a note that does not exist or an observation that
--- names no transport document.
+-- names no transport document. Note 0, 0 is a re-import: the NF of the file is set beside the
+-- note holding it in the session's comparison table and nothing is recorded.
 create function dbo.stored_importa_dados_adicionais_dhl(cod_grupoempresa integer, numero_nd integer,
   cnpj_expedidor varchar(14), rem_cod_cnpj_cpf varchar(14), dest_cod_cnpj_cpf varchar(14),
   quant_tot_pesoreal numeric, quant_tot_pesocubado numeric, observacao varchar(1000),
@@ -691,6 +723,30 @@ create function dbo.stored_importa_dados_adicionais_dhl(cod_grupoempresa integer
 language plpgsql as $$
 begin
   ret_msg := '';
+  if stored_importa_dados_adicionais_dhl.cod_grupoempresa = 0 and stored_importa_dados_adicionais_dhl.numero_nd = 0 then
+    -- The note of the shipper's NF (the latest not cancelled), its NF row and its invoice.
+    insert into pg_temp.tbl_stored_reimporta_edi_procomp ("Nota Fiscal", "Emissão", "Número ND", "Emissão ND",
+      "Vlr NF EDI", "Vlr NF ND", "CNPJ/CPF remetente EDI", "CNPJ/CPF remetente ND", "CNPJ/CPF Destino EDI",
+      "CNPJ/CPF Destino ND", "Cidade Destino ND", "UF Destino ND", "Kg EDI", "Kg Real ND", "Kg Cubado ND", "Grp ND",
+      "Vlr NF Frete", "Vlr ND Frete", "Grp Fatura", "Nr Fatura", "Dt Fatura", "Kg Cubado EDI")
+    select btrim(stored_importa_dados_adicionais_dhl.numero_notafiscal), a.data_notafiscal, n.numero_nd, n.data_emissao, stored_importa_dados_adicionais_dhl.valor_tot_nota_fiscal,
+           a.valor_notafiscal, stored_importa_dados_adicionais_dhl.rem_cod_cnpj_cpf, n.rem_cod_cnpj_cpf, stored_importa_dados_adicionais_dhl.dest_cod_cnpj_cpf, n.dest_cod_cnpj_cpf,
+           n.dest_cidade, n.dest_estado, stored_importa_dados_adicionais_dhl.quant_tot_pesoreal, n.quant_tot_pesoreal, n.quant_tot_pesocubado,
+           n.cod_grupoempresa, stored_importa_dados_adicionais_dhl.valor_frete, n.valor_tot_frete_nd, fat.cod_grupoempresa, fat.numero_fat,
+           fat.data_emissao, stored_importa_dados_adicionais_dhl.quant_tot_pesocubado
+      from (select 1) um
+      left join lateral (select y.cod_grupoempresa, y.numero_nd, x.data_notafiscal, x.valor_notafiscal
+                           from dbo.nota_despacho_notafiscal x
+                           join dbo.nota_despacho y on y.cod_grupoempresa = x.cod_grupoempresa and y.numero_nd = x.numero_nd
+                          where y.rem_cod_cnpj_cpf = btrim(stored_importa_dados_adicionais_dhl.rem_cod_cnpj_cpf)
+                            and x.numero_notafiscal = btrim(stored_importa_dados_adicionais_dhl.numero_notafiscal)
+                            and coalesce(y.status, '') <> 'C'
+                          order by y.data_emissao desc nulls last, y.numero_nd desc limit 1) a on true
+      left join dbo.nota_despacho n on n.cod_grupoempresa = a.cod_grupoempresa and n.numero_nd = a.numero_nd
+      left join dbo.fatura fat on fat.cod_grupoempresa = coalesce(n.cod_grupoempresa_fat, n.cod_grupoempresa)
+                              and fat.numero_fat = n.ext_cod_fatura;
+    return;
+  end if;
   if btrim(coalesce(observacao, '')) = '' then
     ret_msg := 'Conhecimento DHL não informado.';
     return;
@@ -702,16 +758,32 @@ begin
                                                                 stored_importa_dados_adicionais_dhl.numero_nd));
     return;
   end if;
-  insert into dbo.nd_dhl_dados_adicionais as t values (
+  perform dbo.grava_dados_adicionais_dhl(array[row(
     stored_importa_dados_adicionais_dhl.cod_grupoempresa, stored_importa_dados_adicionais_dhl.numero_nd,
-    btrim(stored_importa_dados_adicionais_dhl.numero_notafiscal), cnpj_expedidor, rem_cod_cnpj_cpf,
-    dest_cod_cnpj_cpf, quant_tot_pesoreal, quant_tot_pesocubado, btrim(observacao), valor_tot_nota_fiscal, valor_frete)
+    stored_importa_dados_adicionais_dhl.numero_notafiscal, cnpj_expedidor, rem_cod_cnpj_cpf, dest_cod_cnpj_cpf,
+    quant_tot_pesoreal, quant_tot_pesocubado, observacao, valor_tot_nota_fiscal,
+    valor_frete)::dbo.nd_dhl_dados_adicionais]);
+end $$;
+
+-- Records the DHL transport document data of many NFs of existing notes at once (the rows'
+-- numbers and remarks trimmed); a row of a note and NF already recorded replaces it, and of two
+-- rows of one note and NF the later one stays.
+create function dbo.grava_dados_adicionais_dhl(linhas dbo.nd_dhl_dados_adicionais[])
+returns void
+language sql as $$
+  insert into dbo.nd_dhl_dados_adicionais as t
+  select distinct on (l.cod_grupoempresa, l.numero_nd, btrim(l.numero_notafiscal))
+         l.cod_grupoempresa, l.numero_nd, btrim(l.numero_notafiscal), l.cnpj_expedidor, l.rem_cod_cnpj_cpf,
+         l.dest_cod_cnpj_cpf, l.quant_tot_pesoreal, l.quant_tot_pesocubado, btrim(l.observacao),
+         l.valor_tot_nota_fiscal, l.valor_frete
+    from unnest(linhas) with ordinality l
+   order by l.cod_grupoempresa, l.numero_nd, btrim(l.numero_notafiscal), l.ordinality desc
   on conflict on constraint nd_dhl_dados_adicionais_pkey do update
      set cnpj_expedidor = excluded.cnpj_expedidor, rem_cod_cnpj_cpf = excluded.rem_cod_cnpj_cpf,
          dest_cod_cnpj_cpf = excluded.dest_cod_cnpj_cpf, quant_tot_pesoreal = excluded.quant_tot_pesoreal,
          quant_tot_pesocubado = excluded.quant_tot_pesocubado, observacao = excluded.observacao,
-         valor_tot_nota_fiscal = excluded.valor_tot_nota_fiscal, valor_frete = excluded.valor_frete;
-end $$;
+         valor_tot_nota_fiscal = excluded.valor_tot_nota_fiscal, valor_frete = excluded.valor_frete
+$$;
 
 -- Records the DHL OTM identifiers and keys of an NF of a note (a later import replaces them).
 create function dbo.stored_dhl_otm_313(cod_grupoempresa integer, numero_nd integer, numero_notafiscal varchar(9),

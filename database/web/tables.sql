@@ -59,12 +59,35 @@ create table dbo.config_relatorio (
 );
 
 -- Rows of an EDI re-import, by the session of the report request that reads them.
+-- The columns after the session are those of the re-import's session table
+-- (dbo.prepara_reimportacao_edi), in its order.
 create table tempdb.tbl_stored_reimporta_edi_procomp (
-  id_sessao         varchar(64) not null,
-  cod_grupoempresa  integer,
-  numero_nd         integer,
-  nota_fiscal       varchar(20),
-  critica           varchar(255)
+  id_sessao                 varchar(64) not null,
+  id_seq                    integer,
+  "Nota Fiscal"             varchar(7),
+  "Emissão"                 timestamp,
+  "Número ND"               integer,
+  "Emissão ND"              timestamp,
+  "Vlr NF EDI"              numeric(19,4),
+  "Vlr NF ND"               numeric(19,4),
+  "CNPJ/CPF remetente EDI"  varchar(14),
+  "CNPJ/CPF remetente ND"   varchar(14),
+  "CNPJ/CPF Destino EDI"    varchar(14),
+  "CNPJ/CPF Destino ND"     varchar(14),
+  "Cidade Destino EDI"      varchar(60),
+  "Cidade Destino ND"       varchar(60),
+  "UF Destino EDI"          varchar(2),
+  "UF Destino ND"           varchar(2),
+  "Kg EDI"                  numeric(19,4),
+  "Kg Real ND"              numeric(19,4),
+  "Kg Cubado ND"            numeric(19,4),
+  "Grp ND"                  integer,
+  "Vlr NF Frete"            numeric(19,4),
+  "Vlr ND Frete"            numeric(19,4),
+  "Grp Fatura"              integer,
+  "Nr Fatura"               integer,
+  "Dt Fatura"               timestamp,
+  "Kg Cubado EDI"           numeric(19,4)
 );
 create index tbl_stored_reimporta_edi_procomp_sessao on tempdb.tbl_stored_reimporta_edi_procomp (id_sessao);
 

@@ -83,7 +83,8 @@ void TFImportacaoNotfisProceda::Inicia()
     TOpcoesImportacaoNotfis opcoes;
     {
         TFInputProceda dialogo(this);
-        dialogo.ExibeReimportar();
+        // PROVISIONAL: this run has no re-import comparison yet, so "Reimportar EDI" stays hidden
+        // here (the DHL import offers it).
         dialogo.ExibeDHLOTM();
         if (dialogo.execModal() != QDialog::Accepted) {
             emit terminou();

@@ -244,7 +244,7 @@ void TFInputProceda::carregaListas()
 
 void TFInputProceda::ExibeReimportar()
 {
-    // The re-import comparison is not part of this program yet: the option stays hidden.
+    ckReimportar->setVisible(true);
 }
 
 void TFInputProceda::ExibeDHLOTM()
@@ -327,6 +327,7 @@ void TFInputProceda::BtnContinuarClick()
     opcoes.filtroNF = ItensDaLista(lstNFs);
     opcoes.filtroManifesto = ItensDaLista(lstROMs);
     opcoes.dhlOtm = ckDHLOTM->isChecked();
+    opcoes.reimportar = ckReimportar->isVisible() && ckReimportar->isChecked();
     opcoes.grupoRol = edtGrpROL->text().trimmed();
     opcoes.numeroRol = EdtNumRol->text().trimmed();
     m_opcoes = opcoes;

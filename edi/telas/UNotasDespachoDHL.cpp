@@ -20,6 +20,7 @@
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWeb.h"
 #include "edi/telas/UInputProceda.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -178,14 +179,28 @@ void TfrmNDHL::BitBtn1Click()
     TOpcoesImportacaoNotfis opcoes;
     {
         TFInputProceda dialogo(this);
+        dialogo.ExibeReimportar();
         if (dialogo.execModal() != QDialog::Accepted)
             return;
         opcoes = dialogo.Opcoes();
     }
-    Executa(opcoes, arquivos);
+    TContextoImportacaoNotfis contexto;
+    contexto.grupo = GrupoEmpresaLogado;
+    contexto.usuario = UsuarioLogadoCurto;
+    m_sessaoReimportacao = opcoes.reimportar ? SessaoWebUsuario() : QString();
+    contexto.sessaoReimportacao = m_sessaoReimportacao;
+    Label1->setText(QStringLiteral("Lendo o(s) arquivo(s) do diretório de trabalho (%1)").arg(arquivos.size()));
+    GaugeArq->setMaximum(int(arquivos.size()));
+    GaugeArq->setValue(0);
+    Executa([opcoes, contexto, arquivos](korv::db::Connection& conexao, TSaidaImportacaoNotfis saida, int& notas) {
+        TImportacaoNotfisDHL run(conexao, opcoes, contexto, std::move(saida));
+        const bool ok = run.Importa(arquivos);
+        notas = run.NotasGravadas();
+        return ok;
+    });
 }
 
-void TfrmNDHL::Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList& arquivos)
+void TfrmNDHL::Executa(TTrabalhoImportacao trabalho)
 {
     try {
         korv::db::ConnectionSettings settings = FDMDataBase->ADODatabase->settings();
@@ -197,9 +212,6 @@ void TfrmNDHL::Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList&
                  TextosNotfis::kTituloErroAbrir, MB_ICONERROR);
         return;
     }
-    TContextoImportacaoNotfis contexto;
-    contexto.grupo = GrupoEmpresaLogado;
-    contexto.usuario = UsuarioLogadoCurto;
     TSaidaImportacaoNotfis saida;
     saida.log = [this](const QString& linha) {
         QMetaObject::invokeMethod(this, [this, linha] {
@@ -220,16 +232,13 @@ void TfrmNDHL::Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList&
             GaugeImpdados->setValue(feitos);
         });
     };
-    m_run = std::make_unique<TImportacaoNotfisDHL>(*m_conexao, opcoes, contexto, std::move(saida));
-    Label1->setText(QStringLiteral("Lendo o(s) arquivo(s) do diretório de trabalho (%1)").arg(arquivos.size()));
-    GaugeArq->setMaximum(int(arquivos.size()));
-    GaugeArq->setValue(0);
     BitBtn1->setEnabled(false);
     Sair->setEnabled(false);
-    m_thread = QThread::create([this, arquivos] {
+    m_notasGravadas = 0;
+    m_thread = QThread::create([this, trabalho = std::move(trabalho), saida = std::move(saida)] {
         bool ok = false;
         try {
-            ok = m_run->Importa(arquivos);
+            ok = trabalho(*m_conexao, saida, m_notasGravadas);
         } catch (const std::exception& erro) {
             const auto* db = dynamic_cast<const korv::db::DbError*>(&erro);
             const QString texto = db ? db->userMessage() : QString::fromUtf8(erro.what());
@@ -246,17 +255,22 @@ void TfrmNDHL::Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList&
 
 void TfrmNDHL::Termina(bool ok)
 {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    m_notasGravadas = m_run->NotasGravadas();
-    m_run.reset();
-    m_conexao.reset();
-    BitBtn1->setEnabled(true);
-    Sair->setEnabled(true);
-    Label3->setText(QStringLiteral("Nota(s) Despacho gerada(s): %1").arg(m_notasGravadas));
+    FinalizaExecucao();
+    if (ok && !m_sessaoReimportacao.isEmpty())
+        GeraPlanilhaReimportacaoEDI(std::exchange(m_sessaoReimportacao, QString()));
     if (ok)
         Mensagem(QStringLiteral("Importação do(s) arquivo(s) feita com sucesso!"), QStringLiteral(" ATENÇÃO"),
                  MB_ICONINFORMATION);
     emit terminou();
+}
+
+void TfrmNDHL::FinalizaExecucao()
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_conexao.reset();
+    BitBtn1->setEnabled(true);
+    Sair->setEnabled(true);
+    Label3->setText(Label3->text().section(QLatin1Char(':'), 0, 0) + QStringLiteral(": %1").arg(m_notasGravadas));
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "edi/UImportacaoNotfisDHL.h"
@@ -38,25 +39,34 @@ public:
     bool Executando() const { return m_thread != nullptr; }
     int NotasGravadas() const { return m_notasGravadas; }
 
-    void BitBtn1Click();
+    virtual void BitBtn1Click();
 
 signals:
     void terminou();
 
 protected:
+    // The import a run makes on its own connection (on the run's thread): true when it ended
+    // well; `notas` the notes it saved.
+    using TTrabalhoImportacao =
+        std::function<bool(korv::db::Connection& conexao, TSaidaImportacaoNotfis saida, int& notas)>;
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Starts the import on a thread with a database session of its own, the log filling.
+    void Executa(TTrabalhoImportacao trabalho);
+    // The end of a run, back on the screen's thread.
+    virtual void Termina(bool ok);
+    // What every end of a run does first: the thread joined, the buttons and the count updated.
+    void FinalizaExecucao();
+    void Mensagem(const QString& texto, const QString& titulo, int icone);
 
 private:
     bool PreparaPasta(const QString& escolhido);
-    void Executa(const TOpcoesImportacaoNotfis& opcoes, const QStringList& arquivos);
-    void Termina(bool ok);
-    void Mensagem(const QString& texto, const QString& titulo, int icone);
 
     std::unique_ptr<korv::db::Connection> m_conexao;
-    std::unique_ptr<TImportacaoNotfisDHL> m_run;
     QThread* m_thread = nullptr;
     bool m_iniciada = false;
     bool m_ok = false;
     int m_notasGravadas = 0;
+    QString m_sessaoReimportacao;  // the web session of a re-import's comparison
 };

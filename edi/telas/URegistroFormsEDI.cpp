@@ -1,10 +1,12 @@
 #include "edi/telas/URegistroFormsEDI.h"
 
 #include "edi/telas/UGeraFatScopus.h"
+#include "edi/telas/UImpPlanilhaCliente.h"
 #include "edi/telas/UImportaNFeSEFAZ.h"
 #include "edi/telas/UImportacaoNotfisProceda.h"
 #include "edi/telas/UImportacaoProcomp.h"
 #include "edi/telas/UNotasDespachoDHL.h"
+#include "edi/telas/UNotfisScopus.h"
 #include "edi/telas/UTxtGerarCONEMB.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -16,4 +18,6 @@ void RegistraFormsEDI()
     korv::ui::FormRegistry::add<TfrmNDHL>();
     korv::ui::FormRegistry::add<TFImportaNFeSEFAZ>();
     korv::ui::FormRegistry::add<TFImportacaoProcomp>();
+    korv::ui::FormRegistry::add<TFrmNotfisScopus>();
+    RegistraPlanilhasCliente();
 }

@@ -88,7 +88,7 @@ protected:
         return caminho;
     }
 
-    bool importa(const QStringList& arquivos, const QString& numero = S("800100"))
+    bool importa(const QStringList& arquivos, const QString& numero = S("800100"), const QString& sessaoReimportacao = {})
     {
         TSaidaImportacaoNotfis saida;
         saida.log = [this](const QString& linha) { log << linha; };
@@ -96,8 +96,10 @@ protected:
         TContextoImportacaoNotfis contexto;
         contexto.grupo = 1;
         contexto.usuario = S("TESTE");
+        contexto.sessaoReimportacao = sessaoReimportacao;
         TOpcoesImportacaoNotfis opcoes;
         opcoes.numeroND = numero;
+        opcoes.reimportar = !sessaoReimportacao.isEmpty();
         TImportacaoNotfisDHL run(*connection, opcoes, contexto, saida);
         const bool ok = run.Importa(arquivos);
         proximo = run.ProximoNumeroND();
@@ -166,6 +168,30 @@ TEST_F(ImportacaoNotfisDHLTest, ImportedNotesAreSkippedAndTheCalculatingPayerKee
                       "where n.numero_nd = 800202")),
               S("0000012|3"));
     EXPECT_EQ(proximo, S("800204"));
+}
+
+// A re-import writes no note: each NF of the file is set beside the note holding it, kept under
+// the run's web session for the comparison sheet (an NF on no note has its file's side only).
+TEST_F(ImportacaoNotfisDHLTest, ReimportComparesEachNfWithItsNoteAndWritesNothing)
+{
+    ASSERT_TRUE(importa({arquivo({S("000"), Expedidor(), Destinatario(S("INTERIOR DHL")), Nota(S("0000031")),
+                                  Complemento()})},
+                        S("800500")));
+    const int antes = notas();
+    log.clear();
+    ASSERT_TRUE(importa({arquivo({S("000"), Expedidor(), Destinatario(S("INTERIOR DHL")),
+                                  Nota(S("0000031"), S("0000300"), S("12345")), Nota(S("0000032")), Complemento()})},
+                        S("0"), S("SESSAO-REIMPORTA")))
+        << mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notas(), antes);
+    EXPECT_EQ(log, QStringList{S("Lendo o arquivo dhl2.txt")}) << "NFs on notes are not told in a re-import";
+    EXPECT_EQ(texto(S("select string_agg(concat_ws('|', \"Nota Fiscal\", coalesce(\"Número ND\"::text, '-'), "
+                      "\"Vlr NF EDI\"::numeric(10,2), coalesce(\"Vlr NF ND\"::numeric(10,2)::text, '-'), "
+                      "\"CNPJ/CPF remetente EDI\", \"Kg EDI\"::numeric(10,2), coalesce(\"Kg Real ND\"::numeric(10,2)::text, '-'), "
+                      "\"Vlr NF Frete\"::numeric(10,2)), ',') "
+                      "from dbo.stored_planilha_reimportacao_edi_procomp('SESSAO-REIMPORTA')")),
+              S("0000031|800500|123.45|100.00|64222333000100|10.00|10.00|99.90,"
+                "0000032|-|100.00|-|64222333000100|10.00|-|99.90"));
 }
 
 TEST_F(ImportacaoNotfisDHLTest, NoteByNoteSaveGathersTheBlockToo)

@@ -1,6 +1,8 @@
-// The DHL NOTFIS reader: the columns of its records, typed as the customer writes them.
+// The DHL NOTFIS reader and its Scopus variant: the columns of their records, typed as the
+// customers write them; and the Scopus tariff-group rules.
 #include <gtest/gtest.h>
 
+#include "edi/UImportacaoNotfisScopus.h"
 #include "edi/ULeitorNotfisDHL.h"
 #include "tests/edi/CopiasDanificadas.h"
 #include "tests/edi/LinhaFixa.h"
@@ -128,6 +130,65 @@ TEST(LeitorNotfisDHL, DamagedFilesAreReadOrRefusedNeverAnythingElse)
             EXPECT_GT(erro.linha(), 0);
         }
     });
+}
+
+// The Scopus 313 adds the NF's weight and the express mark; its 319 is not read, so a 319 the DHL
+// reader refuses passes.
+TEST(LeitorNotfisScopus, WeightExpressMarkAndNo319)
+{
+    QStringList linhas = kInicio;
+    linhas << Linha({{1, S("313")}, {26, S("2")}, {29, S("C")}, {33, S("0000007")}, {41, S("15032026")},
+                     {79, S("0000200")}, {86, S("000000000010000")}, {101, S("0001250")}, {152, S("s")}})
+           << Nota(S("0000008")) << Linha({{1, S("319")}, {4, S("XYZ")}});
+    EXPECT_THROW(LeArquivoNotfisDHL(linhas), EErroNotfis);
+    const TArquivoDHL a = LeArquivoNotfisScopus(linhas);
+    ASSERT_EQ(a.blocos.size(), 1u);
+    ASSERT_EQ(a.blocos[0].notas.size(), 2u);
+    const TNotaFiscalDHL& nf = a.blocos[0].notas[0];
+    EXPECT_EQ(nf.peso.toSqlText(), S("12.5000"));
+    EXPECT_TRUE(nf.expressa);
+    EXPECT_TRUE(nf.valorInformado);
+    EXPECT_EQ(a.blocos[0].notas[1].peso.toSqlText(), S("0.0000"));
+    EXPECT_FALSE(a.blocos[0].notas[1].expressa);
+    EXPECT_FALSE(a.blocos[0].complemento.presente);
+
+    QStringList pesoRuim = kInicio;
+    pesoRuim << Linha({{1, S("313")}, {33, S("0000009")}, {41, S("15032026")}, {79, S("1")}, {86, S("1")},
+                       {101, S("12,5")}});
+    EXPECT_THROW(LeArquivoNotfisScopus(pesoRuim), EErroNotfis);
+}
+
+TEST(RegrasScopus, TariffGroupsByTableFileNameExpressAndLocality)
+{
+    struct Caso {
+        const char* tabela;
+        bool expressa;
+        const char* localizacao;
+        const char* nome;
+        const char* transportadora;
+        TGruposScopus esperado;
+    };
+    const Caso casos[] = {
+        {"R", false, "C", "REMESSA", "Tam", {3, "", 0, "SCO", 1}},
+        {"A", false, "C", "REMESSA", "Tam", {0, "", 0, "", 0}},
+        {"A", false, "I", "Escalonada01", "", {2, "CVL", 2, "", 0}},
+        {"A", false, "C", "CONSOLIDADA", "", {1, "CVL", 1, "", 0}},
+        {"A", true, "C", "ESCALONADA", "", {1, "SCO", 2, "", 0}},
+        {"A", true, "I", "REMESSA", "Tam", {2, "SCO", 1, "", 0}},
+        {"A", true, "C", "REMESSA", "Varig/Vasp", {1, "SCO", 2, "", 0}},
+        {"R", true, "I", "REMESSA", "Tam", {2, "SCO", 1, "SCO", 1}},
+    };
+    for (const Caso& c : casos) {
+        const TGruposScopus g = GruposScopus(S(c.tabela), c.expressa, S(c.localizacao), S(c.nome), S(c.transportadora));
+        SCOPED_TRACE(std::string(c.tabela) + " " + c.nome + " " + c.transportadora + (c.expressa ? " expressa" : ""));
+        EXPECT_EQ(g.modGeneralidade, c.esperado.modGeneralidade);
+        EXPECT_EQ(g.grupoAereo, c.esperado.grupoAereo);
+        EXPECT_EQ(g.modAereo, c.esperado.modAereo);
+        EXPECT_EQ(g.grupoRodoviario, c.esperado.grupoRodoviario);
+        EXPECT_EQ(g.modRodoviario, c.esperado.modRodoviario);
+    }
+    EXPECT_FALSE(ScopusPedeTransportadora(S("NOTFIS_Escalonada")));
+    EXPECT_TRUE(ScopusPedeTransportadora(S("NOTFIS")));
 }
 
 }  // namespace

@@ -45,8 +45,11 @@ begin
     tp_complemento, qt_volumes, nr_doctovol)
   select l.cod_grupoempresa, l.numero_nd,
          coalesce(l.sequencia_notafiscal,
-                  coalesce((select max(n.sequencia_notafiscal) from dbo.nota_despacho_notafiscal n
-                             where n.cod_grupoempresa = l.cod_grupoempresa and n.numero_nd = l.numero_nd), 0)
+                  -- NDs this transaction just made have no NF rows yet.
+                  case when notas_novas then 0
+                       else coalesce((select max(n.sequencia_notafiscal) from dbo.nota_despacho_notafiscal n
+                                       where n.cod_grupoempresa = l.cod_grupoempresa and n.numero_nd = l.numero_nd), 0)
+                  end
                   + row_number() over (partition by l.cod_grupoempresa, l.numero_nd, l.sequencia_notafiscal is null
                                        order by l.ordinality)),
          l.numero_notafiscal, l.data_notafiscal, coalesce(l.valor_notafiscal, 0), l.serie_nf, l.notas, l.nf,

@@ -190,21 +190,26 @@ declare
 begin
   -- The NFs the grouping hints gather: each joins the note remembered for its group and key, or
   -- the one the first NF of its key in this batch makes.
+  -- (One statement: every rewrite of the staged rows costs as much as the rows are long.)
+  with chaves as (
+    select l.ordem, l.dados->'agrupamento'->>'grupo' as grupo,
+           dbo.chave_agrupamento_notfis((l.dados->'agrupamento'->>'serie')::boolean, l.dados->'nf'->>'serie',
+                                        l.dados->'agrupamento'->>'cte') as chave
+      from pg_temp.notfis_lote l
+     where jsonb_typeof(l.dados->'agrupamento') = 'object'),
+  juntas as (
+    select c.ordem, c.grupo, c.chave, a.cod_grupoempresa as grupo_nd, a.numero_nd,
+           case when c.chave is not null then min(c.ordem) over (partition by c.grupo, c.chave) end as primeira
+      from chaves c
+      left join pg_temp.importaedi_nd_agrupada a on a.grupo = c.grupo and a.chave = c.chave)
   update pg_temp.notfis_lote l
-     set grupo_importacao = l.dados->'agrupamento'->>'grupo',
-         chave_agrupamento = dbo.chave_agrupamento_notfis((l.dados->'agrupamento'->>'serie')::boolean,
-                                                          l.dados->'nf'->>'serie', l.dados->'agrupamento'->>'cte')
-   where jsonb_typeof(l.dados->'agrupamento') = 'object';
-  if found then
-    update pg_temp.notfis_lote l set agrupada = true, grupo_nd = a.cod_grupoempresa, numero_nd = a.numero_nd
-      from pg_temp.importaedi_nd_agrupada a
-     where a.grupo = l.grupo_importacao and a.chave = l.chave_agrupamento;
-    update pg_temp.notfis_lote l set agrupada = true, origem = p.ordem
-      from (select x.grupo_importacao, x.chave_agrupamento, min(x.ordem) as ordem from pg_temp.notfis_lote x
-             where x.chave_agrupamento is not null and not x.agrupada group by 1, 2) p
-     where l.grupo_importacao = p.grupo_importacao and l.chave_agrupamento = p.chave_agrupamento
-       and l.ordem > p.ordem and not l.agrupada;
-  end if;
+     set grupo_importacao = j.grupo, chave_agrupamento = j.chave,
+         agrupada = coalesce(j.numero_nd is not null or j.ordem > j.primeira, false),
+         grupo_nd = case when j.numero_nd is not null then j.grupo_nd else l.grupo_nd end,
+         numero_nd = coalesce(j.numero_nd, l.numero_nd),
+         origem = case when j.numero_nd is null and j.ordem > j.primeira then j.primeira end
+    from juntas j
+   where l.ordem = j.ordem;
 
   if numero = 0 then
     -- The series of each group, one block for all its notes.
@@ -299,8 +304,22 @@ begin
     from pg_temp.notfis_lote l
    cross join lateral jsonb_array_elements(coalesce(l.dados->'pedidos', '[]')) with ordinality p(pedido, n)
    where not l.agrupada;
+  -- The DHL data: the transport-document rows of every note in one statement (the notes were just
+  -- written, so each exists); a row without a transport document is told; OTM rows one by one.
+  update pg_temp.notfis_lote l set aviso_dhl = 'DHL_TMS_313: Conhecimento DHL não informado.'
+   where jsonb_typeof(l.dados->'dhl') = 'object' and coalesce(l.dados->'dhl'->>'modo', '') <> 'OTM'
+     and btrim(coalesce(l.dados->'dhl'->>'observacao', '')) = '';
+  perform dbo.grava_dados_adicionais_dhl(array(
+            select row(l.grupo_nd, l.numero_nd, (d->>'nf')::varchar(9), (d->>'cnpj_expedidor')::varchar(14),
+                       (d->>'rem_cod_cnpj_cpf')::varchar(14), (d->>'dest_cod_cnpj_cpf')::varchar(14),
+                       (d->>'peso_real')::numeric, (d->>'peso_cubado')::numeric, (d->>'observacao')::varchar(1000),
+                       (d->>'valor_nf')::numeric, (d->>'valor_frete')::numeric)::dbo.nd_dhl_dados_adicionais
+              from pg_temp.notfis_lote l cross join lateral (select l.dados->'dhl' as d) x
+             where jsonb_typeof(d) = 'object' and coalesce(d->>'modo', '') <> 'OTM'
+               and btrim(coalesce(d->>'observacao', '')) <> ''
+             order by l.ordem));
   update pg_temp.notfis_lote l set aviso_dhl = dbo.notfis_dhl(l.grupo_nd, l.numero_nd, l.dados->'dhl')
-   where jsonb_typeof(l.dados->'dhl') = 'object';
+   where jsonb_typeof(l.dados->'dhl') = 'object' and l.dados->'dhl'->>'modo' = 'OTM';
   perform dbo.insere_cubagens_nd(array(select dbo.notfis_cubagem(l.grupo_nd, l.numero_nd, l.dados->'cubagem')
                                           from pg_temp.notfis_lote l
                                          where jsonb_typeof(l.dados->'cubagem') = 'object' order by l.ordem), novas);

@@ -23,17 +23,25 @@ begin
 end;
 $$;
 
--- The rows of an EDI re-import stored under a session, for its spreadsheet.
+-- The rows of an EDI re-import stored under a session, for its spreadsheet: each NF of the file
+-- beside the note holding it.
 create function dbo.stored_planilha_reimportacao_edi_procomp(sessao varchar)
-returns table (cod_grupoempresa integer, numero_nd integer, nota_fiscal varchar, critica varchar)
-language plpgsql stable as $$
-begin
-  return query
-  select t.cod_grupoempresa, t.numero_nd, t.nota_fiscal, t.critica
+returns table ("Nota Fiscal" varchar, "Emissão" timestamp, "Número ND" integer, "Emissão ND" timestamp,
+               "Vlr NF EDI" numeric, "Vlr NF ND" numeric, "CNPJ/CPF remetente EDI" varchar,
+               "CNPJ/CPF remetente ND" varchar, "CNPJ/CPF Destino EDI" varchar, "CNPJ/CPF Destino ND" varchar,
+               "Cidade Destino EDI" varchar, "Cidade Destino ND" varchar, "UF Destino EDI" varchar,
+               "UF Destino ND" varchar, "Kg EDI" numeric, "Kg Real ND" numeric, "Kg Cubado ND" numeric,
+               "Grp ND" integer, "Vlr NF Frete" numeric, "Vlr ND Frete" numeric, "Grp Fatura" integer,
+               "Nr Fatura" integer, "Dt Fatura" timestamp, "Kg Cubado EDI" numeric)
+language sql stable as $$
+  select t."Nota Fiscal", t."Emissão", t."Número ND", t."Emissão ND", t."Vlr NF EDI", t."Vlr NF ND",
+         t."CNPJ/CPF remetente EDI", t."CNPJ/CPF remetente ND", t."CNPJ/CPF Destino EDI", t."CNPJ/CPF Destino ND",
+         t."Cidade Destino EDI", t."Cidade Destino ND", t."UF Destino EDI", t."UF Destino ND", t."Kg EDI",
+         t."Kg Real ND", t."Kg Cubado ND", t."Grp ND", t."Vlr NF Frete", t."Vlr ND Frete", t."Grp Fatura",
+         t."Nr Fatura", t."Dt Fatura", t."Kg Cubado EDI"
     from tempdb.tbl_stored_reimporta_edi_procomp t
-   where t.id_sessao = stored_planilha_reimportacao_edi_procomp.sessao
-   order by t.cod_grupoempresa, t.numero_nd, t.nota_fiscal;
-end;
+   where t.id_sessao = $1
+   order by t.id_seq
 $$;
 
 -- The catalog row of a report for the report service: its function (as the server quotes it),
