@@ -1,0 +1,124 @@
+#pragma once
+
+// "Conferência de Notas Fiscais" (Operação > Classificador): the warehouse check-in of a
+// pick-up's NF-e over the widget-free TConferenciaNotaFiscal, and its delivery-place dialog.
+
+#include "pickups/modelo/UConferenciaNotaFiscal.h"
+#include "platform/ui/Screen.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+namespace korv::ui {
+class DBGrid;
+class DataSource;
+}
+
+class TFConferenciaNotaFiscal : public korv::ui::Form {
+    Q_OBJECT
+public:
+    explicit TFConferenciaNotaFiscal(QWidget* parent = nullptr);
+
+    TConferenciaNotaFiscal& Conferencia() { return *Modelo; }
+
+    void CarregaColeta(const QString& chave);
+    void DefineLocalEntrega(const LocalEntregaNF& local);
+    LocalEntregaNF LeLocalEntrega() const { return m_local; }
+    void GravarClick();
+    void edtColetaExit();
+    void edtNFExit();
+    void ckProdPerigosoClick();
+    void lblLocEntDblClick();
+    void ChkSelTodosClick();
+    void gridNFsCellClick(int linha);
+    MarcadoresConferencia Marcadores() const;
+
+    QComboBox* CbGrpColeta;
+    QLineEdit* edtColeta;
+    QLineEdit* DBEdit1;
+    QLineEdit* DBEdit2;
+    QCheckBox* ckFinalizar;
+    QToolButton* Importar;
+    QGroupBox* gbColeta;
+    QGroupBox* gbRol;
+    QLineEdit *edtRolNumero, *edtRolMotorista, *edtRolRetorno, *edtRolStatus, *edtQtdTotVols, *edtQtdTotConf,
+        *edtQtdDiverg;
+    QLineEdit* edtNF;
+    QLineEdit* edtVol;
+    QComboBox* cbConteudo;
+    QCheckBox* ckProdPerigoso;
+    QLineEdit* edtFatorCub;
+    QLineEdit* edtDocto;
+    QLineEdit* edtServico;
+    QLineEdit* edtChaveAcesso;
+    QPushButton* Gravar;
+    QCheckBox* ChkReplica;
+    QCheckBox *ChkNum, *ChkVol, *ChkCont, *ChkFatCub, *ChkDiv, *ChkServico, *Chkchave;
+    QLabel* lblLocEnt;
+    QLabel* lblServico;
+    QCheckBox* ChkSelTodos;
+    QLabel* TotalVols;
+    QLabel* TotalConferida;
+    korv::ui::DBGrid* gridNFs;
+    QPushButton* btnEditarND;
+    QPushButton* btnImprimirCTeLote;
+    QLabel* lblMsg;
+    QStatusBar* stBar;
+    QMenu* PopupExportar;
+
+protected:
+    bool previewKeyDown(QKeyEvent& event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void montaTela();
+    void ligaEventos();
+    void mostraLinha();
+    void mostraTotais();
+    void saiDoCampo(CampoConferencia campo);
+    void enterNoCampo(CampoConferencia campo);
+    void focaCampo(CampoConferencia campo);
+    void limpaEntrada();
+    EntradaConferencia entrada() const;
+    QWidget* campo(CampoConferencia campo) const;
+
+    TConferenciaNotaFiscal* Modelo;
+    korv::ui::DataSource* dsNFs;
+    LocalEntregaNF m_local;
+    QString m_linhaMostrada;  // the key whose values the entry row shows
+    bool m_ascendente = false;  // the direction of the last sort by a title
+};
+
+class TFConferenciaNotaFiscalLocalEntrega : public korv::ui::DialogForm {
+    Q_OBJECT
+public:
+    explicit TFConferenciaNotaFiscalLocalEntrega(QWidget* parent = nullptr);
+
+    void CarregaLocalEntrega(TFConferenciaNotaFiscal* conferencia);
+    void edtCNPJExit();
+    void SB_PesqClienteEntClick();
+    void sb_PesqCidadeEntClick();
+    void BtnCEPClick();
+    void SB_LimpaEntregaClick();
+    LocalEntregaNF Local() const;
+
+    QLineEdit *edtCNPJ, *edtIE, *edtLocalEntrega, *edtLog, *edtEndereco, *edtNR, *edtCompl, *edtBairro, *EdtUF,
+        *EdtCidade, *edtCEP, *edtFone;
+    QToolButton *SB_PesqClienteEnt, *sb_PesqCidadeEnt, *BtnCEP, *SB_LimpaEntrega;
+
+protected:
+    void done(int resultado) override;
+
+private:
+    TFConferenciaNotaFiscal* m_conferencia = nullptr;
+    int m_codCidade = 0;
+    QString m_cnpjPreenchido;  // the tax id whose client filled the dialog (re-armed by an edit)
+    bool m_fechado = false;
+};
