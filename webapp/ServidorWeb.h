@@ -24,7 +24,8 @@
 //   number);
 //   "korvctrl/cte/cte.aspx" with "tpDocto" the access key of an ND's CTRC or CTA;
 //   "korvctrl/mdfe/mdfe.aspx" a manifest's MDF-e (issue, XML of a key, closing);
-//   "cgiisapi/printMDFe.dll/getDAMDFE" the DAMDFE PDF of an authorised MDF-e key (empty otherwise).
+//   "cgiisapi/printMDFe.dll/getDAMDFE" the DAMDFE PDF of an authorised MDF-e key (empty otherwise);
+//   "cgiisapi/zoveveva.cgi/getdacte" prepares the DACTE of an ND ("OK" for a known session).
 // - The CT-e queue (dbo.cte_job) is turned into authorised CT-e every second.
 // - Any other path is a file of the files folder (report packages, manuals), when there is one.
 

@@ -4,7 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "dispatch/UFuncoesND.h"
 #include "platform/db/Field.h"
+
+#include <QSet>
 
 using korv::db::Currency;
 using korv::db::Dataset;
@@ -104,6 +107,132 @@ TConferenciaNotaFiscal::TConferenciaNotaFiscal(korv::db::Connection* conexao, QO
         conexao, QStringLiteral("select * from dbo.stored_relatorio_recebimento_coleta_retirada_awb_resumo(:grp, :rol)"), this);
     QryNFs = new Dataset(conexao, QStringLiteral("select * from dbo.getcoletanfrecebida(:grp, :col, null, false)"), this);
     QryConteudo = new Dataset(conexao, QStringLiteral("select * from dbo.getconteudocoleta(:grp, :col, :perigoso)"), this);
+    Qry_NotaDespacho = new Dataset(
+        conexao, QStringLiteral("select * from dbo.nota_despacho where cod_grupoempresa = :cod_grupoempresa and numero_nd = :numero_nd"),
+        this);
+}
+
+std::optional<std::pair<QString, int>> ServicoDoTexto(const QString& texto)
+{
+    const int hifen = texto.indexOf(QLatin1Char('-'));
+    if (hifen < 0)
+        return std::nullopt;
+    bool ok = false;
+    const int id = texto.mid(hifen + 1).trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::pair{texto.left(hifen).trimmed(), id};
+}
+
+OfertaServicos TConferenciaNotaFiscal::ServicosDaLinha()
+{
+    OfertaServicos oferta;
+    if (!QryNFs->isActive() || QryNFs->isEmpty())
+        return oferta;
+    const int linha = QryNFs->currentRow();
+    const QVariant grupo = valor(linha, "Grp ND");
+    const QVariant nd = valor(linha, "ND");
+    if (!nd.isNull()) {
+        m_conexao->execute(QStringLiteral("select dbo.stored_iae_nota_despacho_web_ext(:grp, :nd)"), {grupo, nd});
+        Qry_NotaDespacho->close();
+        Qry_NotaDespacho->setParamValues({grupo, nd});
+        Qry_NotaDespacho->open();
+    }
+    if (!nd.isNull() && !Qry_NotaDespacho->isEmpty()) {
+        auto campo = [this](const char* nome) { return Qry_NotaDespacho->fieldByName(QString::fromLatin1(nome)).asString(); };
+        QString dirigido = QStringLiteral("N");
+        if (campo("CIF_FOB") == QStringLiteral("F"))
+            dirigido = m_conexao
+                           ->queryValue(QStringLiteral("select coalesce((select fob_dirigido from dbo.cliente where "
+                                                       "codigo_cnpj_cpf = :cnpj), 'N')"),
+                                        {campo("REM_COD_CNPJ_CPF")})
+                           .toString();
+        const ContextoFreteND contexto;
+        const QString cnpj = dirigido == QStringLiteral("S") ? campo("REM_COD_CNPJ_CPF")
+                                                             : DadoPagadorND(contexto, *Qry_NotaDespacho, QStringLiteral("C"), false);
+        Dataset servicos(m_conexao, QStringLiteral(
+            "select s.servico, s.tp_servico, s.id_servico from dbo.nota_despacho n cross join lateral dbo.stored_fk_servico("
+            ":cnpj, n.rem_siglaaerea, n.dest_siglaaerea, n.preemissao, n.rem_localizacao, n.dest_localizacao, "
+            "n.data_emissao, coalesce((select c.id_conteudo from dbo.conteudo c where upper(c.ds_conteudo) = upper(n.conteudo) "
+            "limit 1), 0), true, n.cod_grupoempresa_coleta, n.cod_coleta, n.rem_cod_cnpj_cpf, n.dest_cod_cnpj_cpf, "
+            "dbo.getcidade(n.rem_cidade, n.rem_estado), dbo.getcidade(n.dest_cidade, n.dest_estado), "
+            "n.local_coleta_cod_cnpj_cpf, n.num_grupo_origem, n.num_nd_origem, n.status_carga, n.local_coleta_cod_cidade, "
+            "n.local_entrega_cod_cidade, n.valor_tot_nota_fiscal, n.quant_tot_pesoreal, n.cod_grupoempresa, n.numero_nd) s "
+            "where n.cod_grupoempresa = :grp and n.numero_nd = :nd"));
+        servicos.setParamValues({cnpj, grupo, nd});
+        servicos.open();
+        const QVariant proprio = Qry_NotaDespacho->fieldByName(QStringLiteral("EXT_ID_SERVICO")).value();
+        for (int i = 0; i < servicos.recordCount(); ++i) {
+            oferta.servicos.append({servicos.valueAt(i, 0).toString(), servicos.valueAt(i, 1).toString(),
+                                    servicos.valueAt(i, 2).toInt()});
+            if (!proprio.isNull() && proprio.toInt() == oferta.servicos.last().id)
+                oferta.preSelecionado = i;
+        }
+    }
+    if (oferta.servicos.isEmpty()) {
+        const QString recusa = m_conexao
+                                   ->queryValue(QStringLiteral("select dbo.stored_marca_trecho_sem_servico(:grp, :col, :ca, null)"),
+                                                {m_grupo, m_coleta, valor(linha, "Chave de Acesso")})
+                                   .toString();
+        if (!recusa.isEmpty())
+            mensagem(recusa, 48);
+    }
+    else if (oferta.servicos.size() == 1) {
+        oferta.preSelecionado = 0;
+    }
+    return oferta;
+}
+
+bool TConferenciaNotaFiscal::AplicaServico(const QString& texto, QString* nome)
+{
+    if (texto.trimmed().isEmpty() || !QryNFs->isActive() || QryNFs->isEmpty())
+        return false;
+    const auto servico = ServicoDoTexto(texto);
+    if (!servico) {
+        mensagem(QStringLiteral("Serviço inválido: \"%1\" não traz o código do serviço.").arg(texto.trimmed()), 48);
+        return false;
+    }
+    const QVariant grupo = QryNFs->fieldByName(QStringLiteral("Grp ND")).value();
+    const QVariant nd = QryNFs->fieldByName(QStringLiteral("ND")).value();
+    if (nd.isNull()) {
+        mensagem(QStringLiteral("A NF ainda não tem ND."), 48);
+        return false;
+    }
+    const QString recusa =
+        m_conexao->queryValue(QStringLiteral("select dbo.stored_define_servico_nd(:grp, :nd, :id, null)"), {grupo, nd, servico->second})
+            .toString();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, 48);
+        return false;
+    }
+    QryNFs->fieldByName(QStringLiteral("ID Serv")).setValue(servico->second);
+    QryNFs->post();
+    if (nome)
+        *nome = servico->first;
+    return true;
+}
+
+QList<NDLoteCTe> TConferenciaNotaFiscal::NDsParaCTeLote(const QList<int>& gruposExcluidos) const
+{
+    QList<NDLoteCTe> nds;
+    if (!QryNFs->isActive())
+        return nds;
+    QSet<QString> vistas;
+    for (int linha = 0; linha < QryNFs->recordCount(); ++linha) {
+        const QVariant nd = valor(linha, "ND");
+        if (nd.isNull())
+            continue;
+        const int grupo = valor(linha, "Grp ND").toInt();
+        const QString chave = QString::number(grupo) + QLatin1Char('-') + nd.toString();
+        if (vistas.contains(chave))
+            continue;
+        vistas.insert(chave);
+        const int conferidas = valor(linha, "QtdeConferidaND").toInt();
+        if (conferidas < 1 || conferidas != valor(linha, "quant_tot_volume").toInt() || gruposExcluidos.contains(grupo))
+            continue;
+        nds.append({grupo, nd.toInt(), valor(linha, "ext_cod_ctrc"), valor(linha, "ext_cod_house")});
+    }
+    return nds;
 }
 
 void TConferenciaNotaFiscal::mensagem(const QString& texto, int icone)

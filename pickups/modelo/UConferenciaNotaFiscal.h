@@ -52,6 +52,28 @@ struct EntradaConferencia {
     bool perigoso = false;
 };
 
+// A service offered for an NF's ND: the text shown ("name - id"), the filter value and the id.
+struct ServicoOfertado {
+    QString texto;
+    QString filtro;
+    int id = 0;
+};
+struct OfertaServicos {
+    QList<ServicoOfertado> servicos;
+    int preSelecionado = -1;  // the ND's own service among them
+};
+// The name and id of a service text "name - id"; nothing when no whole number follows the first
+// hyphen.
+std::optional<std::pair<QString, int>> ServicoDoTexto(const QString& texto);
+
+// An ND of the list that the CT-e batch issues, with its transport documents (null when none).
+struct NDLoteCTe {
+    int grupo = 0;
+    int nd = 0;
+    QVariant ctrc;
+    QVariant house;
+};
+
 struct TelaConferencia {
     // A message with its icon (16 error, 48 warning, 64 information); without a hook it is kept
     // in UltimaMensagem only.
@@ -71,6 +93,7 @@ public:
     korv::db::Dataset* QryResumo;   // the manifest's volume totals
     korv::db::Dataset* QryNFs;      // getColetaNFRecebida (a copy; `seleciona` marks in memory)
     korv::db::Dataset* QryConteudo; // getConteudoColeta
+    korv::db::Dataset* Qry_NotaDespacho;  // the ND of the current NF, for its service
     TelaConferencia Tela;
     QString UltimaMensagem;
 
@@ -113,6 +136,16 @@ public:
     // error stopped it.
     bool GravaUnica(const EntradaConferencia& entrada, const LocalEntregaNF& local, bool finalizar);
     bool GravaReplicada(const EntradaConferencia& entrada, const MarcadoresConferencia& marcadores);
+
+    // The services offered for the ND of the current NF; with none the NF is marked a leg
+    // without service.
+    OfertaServicos ServicosDaLinha();
+    // Applies the chosen service text to the current NF's ND; false (after its message) for a
+    // text without a service id or an ND that may no longer change. `nome` gets the name shown.
+    bool AplicaServico(const QString& texto, QString* nome = nullptr);
+    // The NDs of the list in grid order, each once, whose volumes are all checked in (at least
+    // one) and whose group is not excluded from the batch.
+    QList<NDLoteCTe> NDsParaCTeLote(const QList<int>& gruposExcluidos) const;
 
 private:
     struct LinhaGravacao {

@@ -1,6 +1,12 @@
 #include "pickups/tela/UConferenciaNotaFiscal.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QTextStream>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,7 +21,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "FuncaoGlobal/UAbreDocumento.h"
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UArquivos.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "FuncaoGlobal/UWebFiscal.h"
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UExecutaSql.h"
 #include "FuncaoGlobal/UFuncoes.h"
@@ -31,6 +42,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DialogHost.h"
 
 using korv::ui::GridColumn;
 
@@ -262,6 +274,13 @@ void TFConferenciaNotaFiscal::ligaEventos()
     }
     cbConteudo->installEventFilter(this);
     AoClicar(Gravar, this, [this] { GravarClick(); });
+    AoClicar(btnEditarND, this, [this] { btnEditarNDClick(); });
+    AoClicar(btnImprimirCTeLote, this, [this] { btnImprimirCTeLoteClick(); });
+    AoClicar(Importar, this, [this] { ImportarClick(); });
+    // The ellipsis of 'ID Serv' and 'ND' (a double-click on those cells).
+    connect(gridNFs, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& indice) {
+        ExecutaAcao(this, [this, indice] { gridNFsEditButtonClick(gridNFs->column(indice.column()).fieldName); });
+    });
     AoClicar(ckProdPerigoso, this, [this] { ckProdPerigosoClick(); });
     AoClicar(ChkSelTodos, this, [this] { ChkSelTodosClick(); });
     connect(gridNFs, &QAbstractItemView::clicked, this,
@@ -538,6 +557,199 @@ void TFConferenciaNotaFiscal::ChkSelTodosClick()
 void TFConferenciaNotaFiscal::gridNFsCellClick(int linha)
 {
     Modelo->AlternaSelecao(linha);
+}
+
+void TFConferenciaNotaFiscal::gridNFsEditButtonClick(const QString& coluna)
+{
+    if (coluna == QStringLiteral("ID Serv"))
+        EscolheServicoNF();
+    else if (coluna == QStringLiteral("ND"))
+        btnEditarNDClick();
+}
+
+void TFConferenciaNotaFiscal::EscolheServicoNF()
+{
+    if (!Modelo->QryNFs->isActive() || Modelo->QryNFs->isEmpty())
+        return;
+    auto* dialogo = new TFTiposServico(this, Modelo->ServicosDaLinha());
+    dialogo->execModal();
+}
+
+void TFConferenciaNotaFiscal::btnEditarNDClick()
+{
+    lblMsg->clear();
+    auto* nfs = Modelo->QryNFs;
+    if (!nfs->isActive() || nfs->isEmpty() || nfs->fieldByName(QStringLiteral("ND")).isNull())
+        return;
+    AbreDocumentoGrupo(this, QStringLiteral("E"), nfs->fieldByName(QStringLiteral("Grp ND")).asInteger(),
+                       nfs->fieldByName(QStringLiteral("ND")).asInteger());
+}
+
+QList<int> TFConferenciaNotaFiscal::GruposSemCTeLote()
+{
+    QList<int> grupos;
+    for (const QString& g : LeIni(QStringLiteral("CTE"), QStringLiteral("GRUPOS_SEM_LOTE"), QStringLiteral("16,17,88"))
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        grupos << g.trimmed().toInt();
+    return grupos;
+}
+
+void TFConferenciaNotaFiscal::btnImprimirCTeLoteClick()
+{
+    if (!Modelo->QryNFs->isActive() || Modelo->QryNFs->isEmpty())
+        return;
+    QStringList dactes;
+    QStringList erros;
+    ListaPDFImpressao = &dactes;
+    const bool silencioso = ModoSilencioso;
+    // Each ND's messages are kept and listed at the end instead of stopping the batch.
+    auto guarda = [&](const QString& nd, const std::function<void()>& acao) {
+        ModoSilencioso = true;
+        UltimaMensagemSilenciada.clear();
+        try {
+            acao();
+        } catch (const korv::db::DbError& e) {
+            UltimaMensagemSilenciada = e.userMessage();
+        }
+        ModoSilencioso = silencioso;
+        if (!UltimaMensagemSilenciada.isEmpty())
+            erros << QStringLiteral("ND %1: %2").arg(nd, UltimaMensagemSilenciada);
+    };
+    for (const NDLoteCTe& nd : Modelo->NDsParaCTeLote(GruposSemCTeLote())) {
+        const QString chave = QStringLiteral("%1-%2").arg(nd.grupo).arg(nd.nd);
+        QueryPtr inf = ExecutaSql(QStringLiteral("select isvalid, tp_modal from dbo.getcteinfbynd(:grp, :nd)"), {nd.grupo, nd.nd});
+        const bool valido = !inf->isEmpty() && inf->field(0).asBoolean();
+        const QString modal = inf->isEmpty() ? QString() : inf->field(1).asString().trimmed();
+        QueryPtr documento = ExecutaSql(
+            QStringLiteral("select :grp as cod_grupoempresa, :nd as numero_nd, cast(:ctrc as integer) as ext_cod_ctrc, "
+                           "cast(:house as integer) as ext_cod_house"),
+            {nd.grupo, nd.nd, nd.ctrc, nd.house.isNull() ? QVariant() : QVariant(nd.house.toString().toInt())});
+        if (valido) {
+            lblMsg->setText(QStringLiteral("Processando DACTE da ND ") + chave);
+            guarda(chave, [&] {
+                // The web application prepares the ND's DACTE first; its answer is not used.
+                const QString pedido = PastaTemporaria() + QStringLiteral("/getdacte.txt");
+                BaixaArquivo(UrlBaseWeb + QStringLiteral("cgiisapi/zoveveva.cgi/getdacte?session=") + SessaoWebUsuario() +
+                                 QStringLiteral("&nd=%1&grp=%2").arg(nd.nd).arg(nd.grupo),
+                             pedido);
+                QFile::remove(pedido);
+                ImprimeDACTE(nd.grupo, nd.nd);
+            });
+        }
+        else if (!nd.ctrc.isNull() || (nd.house.isNull() && modal == QStringLiteral("R"))) {
+            lblMsg->setText(QStringLiteral("Gerando CT-e Rodoviário para ND ") + chave + QStringLiteral("..."));
+            guarda(chave, [&] { EmiteCTRCDaND(*documento); });
+        }
+        else if (!nd.house.isNull() || modal == QStringLiteral("A")) {
+            lblMsg->setText(QStringLiteral("Gerando CT-e Aéreo para ND ") + chave + QStringLiteral("..."));
+            guarda(chave, [&] { EmiteCTADaND(*documento); });
+        }
+        else {
+            MensagemSistema(this, QStringLiteral("Não foi possível definir o modal desta operação!"), MB_ICONERROR);
+        }
+        lblMsg->repaint();
+    }
+    // The DACTEs the batch collected are printed now, merged.
+    if (!dactes.isEmpty() && !ImprimeListaPDF())
+        erros << QStringLiteral("Os DACTEs do lote não puderam ser impressos.");
+    ListaPDFImpressao = nullptr;
+    lblMsg->setText(QStringLiteral("Pronto."));
+    if (!erros.isEmpty())
+        MensagemSistema(this, QStringLiteral("Ocorrências do lote:\r") + erros.join(QStringLiteral("\r")), MB_ICONWARNING);
+}
+
+void TFConferenciaNotaFiscal::ImportarClick()
+{
+    if (MensagemSistema(this, QStringLiteral("Deseja obter modelo de planilha de importacão?"), MB_YESNO | MB_ICONQUESTION) ==
+        IDYES) {
+        const QString modelo = QDir(PastaSistema()).filePath(QStringLiteral("Importacao.xls"));
+        if (BaixaArquivo(UrlBaseWeb + PastaRelatoriosWeb + QStringLiteral("Modelo_Importacao_Classificador.xls"), modelo))
+            ExecutaArquivo(modelo);
+        return;
+    }
+    bool numero = false;
+    const int grupo = ConsultaGrupoEmpresa(QStringLiteral("COD"), CbGrpColeta->currentText()).toInt();
+    const int coleta = edtColeta->text().trimmed().toInt(&numero);
+    if (grupo <= 0 || !numero) {
+        MensagemSistema(this, QStringLiteral("Informe a coleta!"), MB_ICONWARNING);
+        return;
+    }
+    const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Importar Notas de Despacho"), {},
+                                                               QStringLiteral("Arquivos do Excel (*.xls *.xlsx)"));
+    if (arquivo.isEmpty())
+        return;
+    // The sheet goes to a session table of this screen's own.
+    const QString tabela = QStringLiteral("auximpclass") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
+    auto& conexao = *FDMDataBase->ADODatabase;
+    conexao.execute(QStringLiteral("create temp table ") + tabela +
+                    QStringLiteral(" (nf varchar(7), qtvol integer, diversos varchar(15), idconteudo integer, "
+                                   "ftcub numeric(19,4), kgreal numeric(19,4))"));
+    auto descarta = qScopeGuard([&] { conexao.execute(QStringLiteral("drop table if exists pg_temp.") + tabela); });
+    if (!ImportaPlanilhaExcel(arquivo, QStringLiteral("NFQTVOLDIVERSOSIDCONTEUDOFTCUBKGREAL"), tabela, this, conexao, 5))
+        return;
+    QueryPtr resumo = ExecutaSql(QStringLiteral("select * from dbo.stored_importa_coleta_danfe_recebida(:grp, :col, :tabela)"),
+                                 {grupo, coleta, tabela});
+    const QString caminho = QDir(PastaSistema()).filePath(QStringLiteral("ResumoImportacao.txt"));
+    QFile saida(caminho);
+    if (saida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream texto(&saida);
+        for (resumo->first(); !resumo->eof(); resumo->next())
+            texto << resumo->field(0).asString() << ": " << resumo->field(1).asString() << "\n";
+    }
+    saida.close();
+    ExecutaArquivo(caminho);
+    CarregaColeta(QString());
+}
+
+// ---- Services offered ----------------------------------------------------------------------
+
+TFTiposServico::TFTiposServico(TFConferenciaNotaFiscal* conferencia, const OfertaServicos& oferta)
+    : korv::ui::DialogForm(conferencia, Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_conferencia(conferencia)
+{
+    setObjectName(QStringLiteral("FTiposServico"));
+    setWindowTitle(QStringLiteral("Tipos de Serviço"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setFixedSize(500, 133);
+    auto* informe = new QLabel(QStringLiteral("<b>Informe o Tipo de Serviço:</b>"), this);
+    informe->move(11, 11);
+    cbServico = new QComboBox(this);
+    cbServico->setObjectName(QStringLiteral("cbServico"));
+    cbServico->setGeometry(11, 31, 430, 22);
+    auto* filtro = new QLabel(QStringLiteral("<b>Filtro</b>"), this);
+    filtro->move(445, 11);
+    cbFiltro = new QComboBox(this);
+    cbFiltro->setObjectName(QStringLiteral("cbFiltro"));
+    cbFiltro->setGeometry(445, 31, 40, 22);
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(210, 69, 75, 25);
+    QStringList filtros;
+    for (const ServicoOfertado& s : oferta.servicos) {
+        cbServico->addItem(s.texto);
+        if (!filtros.contains(s.filtro))
+            filtros << s.filtro;
+    }
+    cbFiltro->addItems(filtros);
+    if (oferta.servicos.size() > 1)
+        cbFiltro->addItem(QString());
+    cbServico->setCurrentIndex(oferta.preSelecionado);
+    cbFiltro->setCurrentIndex(oferta.servicos.size() == 1 ? 0 : -1);
+    AoClicar(btnOK, this, [this] { SetServico(); });
+}
+
+void TFTiposServico::SetServico()
+{
+    const QString texto = cbServico->currentText();
+    if (texto.trimmed().isEmpty()) {
+        accept();
+        return;
+    }
+    QString nome;
+    if (!m_conferencia->Conferencia().AplicaServico(texto, &nome))
+        return;
+    m_conferencia->lblServico->setText(nome);
+    accept();
 }
 
 // ---- Delivery place ------------------------------------------------------------------------

@@ -38,6 +38,14 @@ public:
     void ChkSelTodosClick();
     void gridNFsCellClick(int linha);
     MarcadoresConferencia Marcadores() const;
+    void EscolheServicoNF();
+    void btnEditarNDClick();
+    void btnImprimirCTeLoteClick();
+    void ImportarClick();
+    void gridNFsEditButtonClick(const QString& coluna);
+    // The company groups the CT-e batch never issues ([CTE] GRUPOS_SEM_LOTE, as delivered
+    // "16,17,88").
+    static QList<int> GruposSemCTeLote();
 
     QComboBox* CbGrpColeta;
     QLineEdit* edtColeta;
@@ -94,6 +102,21 @@ private:
     LocalEntregaNF m_local;
     QString m_linhaMostrada;  // the key whose values the entry row shows
     bool m_ascendente = false;  // the direction of the last sort by a title
+};
+
+// "Tipos de Serviço": the services offered for the ND of the current NF.
+class TFTiposServico : public korv::ui::DialogForm {
+    Q_OBJECT
+public:
+    TFTiposServico(TFConferenciaNotaFiscal* conferencia, const OfertaServicos& oferta);
+    void SetServico();
+
+    QComboBox* cbServico;
+    QComboBox* cbFiltro;
+    QPushButton* btnOK;
+
+private:
+    TFConferenciaNotaFiscal* m_conferencia;
 };
 
 class TFConferenciaNotaFiscalLocalEntrega : public korv::ui::DialogForm {

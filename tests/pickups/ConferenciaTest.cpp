@@ -12,8 +12,14 @@
 #include <QStatusBar>
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UPastaSistema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include "pickups/modelo/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UConferenciaNotaFiscal.h"
+#include "pickups/tela/UEtiquetaVolume.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
@@ -94,6 +100,22 @@ TEST(ConferenciaRegras, DeliveryPlaceTextNeedsAPlaceName)
               QStringLiteral("Local para entrega: R DAS FLORES 10 FUNDOS - CENTRO - SAO PAULO - SP"));
 }
 
+TEST(ConferenciaRegras, AServiceTextNeedsItsId)
+{
+    EXPECT_EQ(ServicoDoTexto(QStringLiteral("AEREO EXPRESSO - 12")), (std::pair{QStringLiteral("AEREO EXPRESSO"), 12}));
+    EXPECT_EQ(ServicoDoTexto(QStringLiteral("PORTA-A-PORTA - 7")), std::nullopt);  // the first hyphen decides
+    EXPECT_EQ(ServicoDoTexto(QStringLiteral("AEREO EXPRESSO")), std::nullopt);
+    EXPECT_EQ(ServicoDoTexto(QStringLiteral("AEREO - ")), std::nullopt);
+}
+
+TEST(FilaEtiquetas, PreviewAndPortOfALabel)
+{
+    EXPECT_EQ(VolumeEtiquetaFila(QStringLiteral("3"), QStringLiteral("0")), QStringLiteral("3"));
+    EXPECT_EQ(VolumeEtiquetaFila(QStringLiteral("3"), QStringLiteral("12")), QStringLiteral("3/12"));
+    EXPECT_EQ(PortaEtiquetaFila(QStringLiteral("  "), QStringLiteral("/tmp/e.txt")), QStringLiteral("/tmp/e.txt"));
+    EXPECT_EQ(PortaEtiquetaFila(QStringLiteral(" ZEBRA1 "), QStringLiteral("/tmp/e.txt")), QStringLiteral("ZEBRA1"));
+}
+
 class ConferenciaTest : public cadtest::SessaoTest {
 public:
     void SetUp() override
@@ -132,6 +154,17 @@ public:
                                     "null::integer)"),
                      {chave(nf), volumes, conteudo.isEmpty() ? QVariant() : QVariant(conteudo)})
             .toString();
+    }
+    // Checks the three NFs in with these volumes (each links to the pick-up's ND).
+    void confere(TConferenciaNotaFiscal& c, const QList<int>& volumes)
+    {
+        ASSERT_TRUE(c.CarregaColeta(1, 7001));
+        for (int i = 0; i < volumes.size(); ++i) {
+            c.QryNFs->setRecNo(i + 1);
+            EntradaConferencia e = c.EntradaDaLinha();
+            e.volumes = QString::number(volumes[i]);
+            ASSERT_TRUE(c.GravaUnica(e, {}, false)) << c.UltimaMensagem.toStdString();
+        }
     }
     QVariant coluna(int nf, const QString& campo)
     {
@@ -249,6 +282,117 @@ TEST_F(ConferenciaTest, ReplicatedSaveAppliesTheMarkedFieldsToTheSelectedNFs)
     EXPECT_TRUE(coluna(103, QStringLiteral("qt_vol")).isNull());
     EXPECT_FALSE(coluna(101, QStringLiteral("tp_finalizada")).toBool());
     EXPECT_TRUE(coluna(101, QStringLiteral("alterado_classificador")).toBool());
+}
+
+TEST_F(ConferenciaTest, CTeBatchTakesEachFullyCountedNDOnceOutsideTheExcludedGroups)
+{
+    TConferenciaNotaFiscal c(&main());
+    confere(c, {2, 2, 1});  // one ND of three NFs, 6 volumes declared, 5 counted
+    const int nd = coluna(101, QStringLiteral("numero_nd")).toInt();
+    c.RecarregaColeta({});
+    EXPECT_TRUE(c.NDsParaCTeLote({16, 17, 88}).isEmpty());  // counts short
+    confere(c, {2, 2, 2});
+    c.RecarregaColeta({});
+    const auto nds = c.NDsParaCTeLote({16, 17, 88});
+    ASSERT_EQ(nds.size(), 1);  // three rows, one ND
+    EXPECT_EQ(nds.first().nd, nd);
+    EXPECT_TRUE(nds.first().ctrc.isNull());
+    EXPECT_TRUE(c.NDsParaCTeLote({1}).isEmpty());
+
+    // Without a transport document, a valid CT-e or a modal, the batch says so and goes on.
+    QPointer<TFConferenciaNotaFiscal> tela = new TFConferenciaNotaFiscal;
+    tela->CbGrpColeta->setCurrentIndex(tela->CbGrpColeta->findText(QStringLiteral("SAO")));
+    user::typeText(tela->edtColeta, QStringLiteral("7001"));
+    user::click(tela->btnImprimirCTeLote);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Não foi possível definir o modal desta operação!")});
+    EXPECT_EQ(tela->lblMsg->text(), QStringLiteral("Pronto."));
+    tela->close();
+}
+
+TEST_F(ConferenciaTest, ServiceOfAnNDThatMayStillChange)
+{
+    TConferenciaNotaFiscal c(&main());
+    confere(c, {1});
+    c.QryNFs->setRecNo(1);
+    const int nd = coluna(101, QStringLiteral("numero_nd")).toInt();
+    EXPECT_FALSE(c.AplicaServico(QStringLiteral("AEREO EXPRESSO")));
+    EXPECT_TRUE(c.UltimaMensagem.contains(QStringLiteral("não traz o código do serviço")));
+    QString nome;
+    ASSERT_TRUE(c.AplicaServico(QStringLiteral("AEREO EXPRESSO - 3"), &nome)) << c.UltimaMensagem.toStdString();
+    EXPECT_EQ(nome, QStringLiteral("AEREO EXPRESSO"));
+    EXPECT_EQ(c.QryNFs->fieldByName(QStringLiteral("ID Serv")).asInteger(), 3);
+    EXPECT_EQ(valor(QStringLiteral("select ext_id_servico from dbo.nota_despacho where numero_nd = :n and cod_grupoempresa = 1"),
+                    {nd}).toInt(),
+              3);
+    runScript(QStringLiteral("update dbo.nota_despacho set ext_cod_ctrc = 55 where cod_grupoempresa = 1 and numero_nd = %1").arg(nd));
+    EXPECT_FALSE(c.AplicaServico(QStringLiteral("RODOVIARIO - 4")));
+    EXPECT_TRUE(c.UltimaMensagem.contains(QStringLiteral("já foi convertida")));
+    EXPECT_EQ(valor(QStringLiteral("select dbo.stored_marca_trecho_sem_servico(1, 7001, :k, null)"), {chave(101)}).toString(),
+              c.UltimaMensagem);
+    EXPECT_FALSE(coluna(101, QStringLiteral("tp_trecho_sem_servico")).toBool());
+}
+
+TEST_F(ConferenciaTest, ASheetWithAnotherHeaderSendsNothing)
+{
+    QPointer<TFConferenciaNotaFiscal> tela = new TFConferenciaNotaFiscal;
+    tela->CbGrpColeta->setCurrentIndex(tela->CbGrpColeta->findText(QStringLiteral("SAO")));
+    user::typeText(tela->edtColeta, QStringLiteral("7001"));
+    const QString planilha = m_config.filePath(QStringLiteral("classificador.csv"));
+    for (const char* cabecalho : {"NF,VOLUMES,DIVERSOS,IDCONTEUDO,FTCUB,KGREAL\n101,3,,,,\n",
+                                  "NF,QTVOL,DIVERSOS,IDCONTEUDO,FTCUB,KGREAL\n101,3,D1,,,\n"}) {
+        QFile arquivo(planilha);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write(cabecalho);
+        arquivo.close();
+        hook.answerNextMessage(QMessageBox::No);
+        hook.answerNextFileName(planilha);
+        user::click(tela->Importar);
+        user::processEvents();
+    }
+    EXPECT_EQ(coluna(101, QStringLiteral("qt_vol")).toInt(), 3) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(coluna(101, QStringLiteral("nr_doctovol")).toString(), QStringLiteral("D1"));
+    QFile resumo(QDir(PastaSistema()).filePath(QStringLiteral("ResumoImportacao.txt")));
+    ASSERT_TRUE(resumo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(resumo.readAll()), QStringLiteral("101: Importada.\n"));
+    tela->close();
+}
+
+TEST_F(ConferenciaTest, QueuedLabelsLeaveTheQueueOnlyWhenWritten)
+{
+    TConferenciaNotaFiscal c(&main());
+    confere(c, {2});
+    const QString pasta = m_config.filePath(QStringLiteral("etiquetas"));
+    // The user's web account has no label port: the workstation's, a spool file per label.
+    korv::db::Dataset fila(&main(), QStringLiteral("select * from dbo.getnotadespachoetiqueta(:login)"));
+    fila.setParamValues({QStringLiteral("OPERADOR")});
+    fila.open();
+    ASSERT_EQ(fila.recordCount(), 2);
+    EXPECT_TRUE(fila.fieldByName(QStringLiteral("ZPL")).asString().startsWith(QStringLiteral("^XA\r\n")));
+    EXPECT_EQ(fila.fieldByName(QStringLiteral("QT_VOL")).asString(), QStringLiteral("2"));
+    // Another workstation polling meanwhile gets none of them.
+    {
+        korv::db::ConnectionSettings outra;
+        outra.extraConnInfo = connInfo();
+        EXPECT_EQ(korv::db::Connection(outra).queryValue(
+                      QStringLiteral("select count(*) from dbo.getnotadespachoetiqueta('OPERADOR')")).toInt(), 0);
+    }
+    auto feitas = ImprimeFilaEtiquetas(fila, pasta + QStringLiteral("/falta/etq.txt"));
+    ASSERT_EQ(feitas.size(), 2);
+    EXPECT_FALSE(feitas.first().resultado.ok);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.etiqueta_volume_fila")).toInt(), 2);  // kept
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    fila.close();
+    fila.open();
+    feitas = ImprimeFilaEtiquetas(fila, pasta + QStringLiteral("/etq.txt"));
+    ASSERT_EQ(feitas.size(), 2);
+    EXPECT_TRUE(feitas[0].resultado.ok && feitas[1].resultado.ok);
+    EXPECT_EQ(QDir(pasta).entryList({QStringLiteral("etq*.txt")}, QDir::Files).size(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.etiqueta_volume_fila")).toInt(), 0);
+    QFile primeira(feitas[0].resultado.destino);
+    ASSERT_TRUE(primeira.open(QIODevice::ReadOnly));
+    const QByteArray bytes = primeira.readAll();
+    EXPECT_TRUE(bytes.endsWith("^XZ\r\n"));
+    EXPECT_TRUE(bytes.contains("^BY2^BCN,57,N,N^FD000100"));
 }
 
 TEST_F(ConferenciaTest, ClerkChecksInThroughTheScreen)

@@ -335,3 +335,204 @@ begin
       from generate_series(1, novos) v;
   end if;
 end $$;
+
+-- Why an ND's service may not change any more (empty when it may): cancelled, invoiced, converted
+-- into a transport document or with a CT-e issued.
+create function dbo.recusa_alteracao_servico_nd(grp integer, nd integer)
+returns varchar
+language plpgsql stable as $$
+declare
+  n dbo.nota_despacho;
+begin
+  select * into n from dbo.nota_despacho x where x.cod_grupoempresa = grp and x.numero_nd = nd;
+  if not found then
+    return 'ND ' || grp || '-' || nd || ' não cadastrada.';
+  elsif coalesce(n.status, '') = 'C' then
+    return 'A ND ' || grp || '-' || nd || ' está cancelada.';
+  elsif n.ext_cod_fatura is not null then
+    return 'A ND ' || grp || '-' || nd || ' já está faturada: o serviço não pode ser alterado.';
+  elsif n.ext_cod_ctrc is not null or n.ext_cod_house is not null then
+    return 'A ND ' || grp || '-' || nd || ' já foi convertida: o serviço não pode ser alterado.';
+  elsif exists (select 1 from dbo.cte c where c.cod_grupoempresa = grp and c.numero_nd = nd and c.status = 100) then
+    return 'A ND ' || grp || '-' || nd || ' já tem CT-e autorizado: o serviço não pode ser alterado.';
+  end if;
+  return '';
+end $$;
+
+-- The service the check-in chose for an NF's ND.
+create function dbo.stored_define_servico_nd(grp integer, nd integer, id_servico integer, inout ret_msg varchar(255))
+language plpgsql as $$
+begin
+  perform 1 from dbo.nota_despacho n where n.cod_grupoempresa = grp and n.numero_nd = nd for update;
+  ret_msg := dbo.recusa_alteracao_servico_nd(grp, nd);
+  if ret_msg = '' then
+    update dbo.nota_despacho n set ext_id_servico = stored_define_servico_nd.id_servico
+     where n.cod_grupoempresa = grp and n.numero_nd = nd;
+  end if;
+end $$;
+
+-- An NF of a pick-up whose ND is offered no service travels as a leg without service.
+create function dbo.stored_marca_trecho_sem_servico(grp integer, col integer, ca varchar(44), inout ret_msg varchar(255))
+language plpgsql as $$
+declare
+  d dbo.coleta_danfe;
+begin
+  select * into d from dbo.coleta_danfe x
+   where x.cod_grupoempresa = grp and x.numero_coleta = col and x.cd_chaveacesso = ca for update;
+  if not found then
+    ret_msg := 'A NF-e ' || coalesce(ca, '') || ' não pertence à coleta ' || grp || '-' || col || '.';
+    return;
+  end if;
+  ret_msg := case when d.numero_nd is null then '' else dbo.recusa_alteracao_servico_nd(d.cod_grupoempresa_nd, d.numero_nd) end;
+  if ret_msg = '' then
+    update dbo.coleta_danfe x set tp_trecho_sem_servico = true
+     where x.cod_grupoempresa = grp and x.numero_coleta = col and x.cd_chaveacesso = ca;
+  end if;
+end $$;
+
+-- The route of an ND entered on the web, from its recipient's CEP (kept when it has one or the
+-- CEP has none).
+create function dbo.stored_iae_nota_despacho_web_ext(grp integer, nd integer)
+returns void
+language plpgsql as $$
+begin
+  update dbo.nota_despacho n
+     set id_rota = (select r.codigo from dbo.getrotascep(coalesce(nullif(n.local_entrega_cep, ''), n.dest_cep)) r limit 1)
+   where n.cod_grupoempresa = grp and n.numero_nd = nd and n.web = 'S' and n.id_rota is null;
+end $$;
+
+-- Applies a check-in sheet staged in the session table `tabela` (auximpclass + time stamp; NF,
+-- QTVOL, DIVERSOS, IDCONTEUDO, FTCUB, KGREAL) to the NFs of the pick-up: one row per sheet row
+-- with its NF and what became of it.
+create function dbo.stored_importa_coleta_danfe_recebida(grp integer, col integer, tabela varchar(40))
+returns table (nf varchar(9), resultado varchar(255))
+language plpgsql as $$
+declare
+  volumes integer;
+  diversos varchar(15);
+  conteudo_id integer;
+  fator numeric(19,4);
+  d dbo.coleta_danfe;
+  msg varchar(255);
+begin
+  if tabela !~ '^auximpclass[0-9]{15}$' or to_regclass('pg_temp.' || tabela) is null then
+    raise exception 'Tabela de importação inválida: %.', tabela;
+  end if;
+  for nf, volumes, diversos, conteudo_id, fator in
+      execute format('select t.nf::varchar(9), t.qtvol::integer, t.diversos::varchar(15), t.idconteudo::integer, '
+                     't.ftcub::numeric(19,4) from pg_temp.%I t', tabela) loop
+    nf := btrim(nf);
+    select * into d from dbo.coleta_danfe x
+     where x.cod_grupoempresa = grp and x.numero_coleta = col and x.nr_nf = ltrim(nf, '0');
+    if not found then
+      resultado := 'NF não localizada na coleta ' || grp || '-' || col || '.';
+    else
+      msg := dbo.stored_coleta_danfe_recebida(grp, col, d.cd_chaveacesso, volumes,
+               coalesce((select c.ds_conteudo from dbo.conteudo c where c.id_conteudo = conteudo_id),
+                        d.conteudo)::varchar(40),
+               d.tp_prod_perigoso, coalesce(fator, d.vl_fator_cub), coalesce(nullif(btrim(diversos), ''), d.nr_doctovol),
+               d.local_entrega, d.local_entrega_endereco_log, d.local_entrega_endereco, d.local_entrega_endereco_nr,
+               d.local_entrega_endereco_compl, d.local_entrega_bairro, d.local_entrega_cod_cidade, d.local_entrega_cep,
+               d.local_entrega_fone, d.local_entrega_cod_cnpj_cpf, d.local_entrega_insest, null, d.id_servico, false,
+               d.qt_pecas);
+      resultado := coalesce(nullif(msg, ''), 'Importada.');
+    end if;
+    return next;
+  end loop;
+end $$;
+
+-- The ZPL II label of one volume of an ND, in the layout of the program's own ND labels (firm
+-- and BIN, destination, volume of total, ND, first NF and NF count, sender and recipient with the
+-- route, modal, the Code 128 of group, ND, volume, total and weight, its text and the time).
+create function dbo.zpl_etiqueta_volume_nd(grp integer, nd integer, volume integer, login varchar)
+returns text
+language plpgsql stable as $$
+declare
+  v record;
+  t record;
+  firma varchar;
+  bin varchar;
+  nfs text;
+  codigo text;
+  total integer;
+  agora timestamp := localtimestamp(0);
+begin
+  select * into v from dbo.view_relatorio_nota_despacho x where x.cod_grupoempresa = grp and x.numero_nd = nd;
+  select * into t from dbo.textos_impressao_nd(grp, nd);
+  select g.nome into firma from dbo.grupoempresa g where g.codigo = grp;
+  bin := coalesce(dbo.getsiglaaereabin((select s.grupo_empresa from dbo.senha_internet s where upper(s.usuario) = upper(login) limit 1),
+                                       login, t.sig_destino), '');
+  nfs := coalesce(dbo.texto_nfs_nd(grp, nd), '');
+  total := coalesce(v.quant_tot_volume, 0);
+  codigo := left(lpad(right(grp::text, 4), 4, '0') || lpad(right(nd::text, 7), 7, '0') || lpad(right(volume::text, 3), 3, '0')
+                 || lpad(right(total::text, 3), 3, '0')
+                 || lpad(right(round(coalesce(v.quant_tot_pesoreal, 0) * 100)::bigint::text, 6), 6, '0'), 22);
+  return concat_ws(E'\r\n',
+    '^XA', '^FT15,57', '^CI0', '^A0N,38,52^FD' || coalesce(firma, '') || ' - ' || bin || '^FS',
+    '^FT15,97', '^A0N,17,23^FDDestino^FS', '^FT15,145', '^A0N,59,59^FD' || left(coalesce(t.sig_destino, ''), 3) || '^FS',
+    '^FO12,70', '^GB940,0,3^FS', '^FT157,97', '^A0N,17,23^FDNr Vol^FS', '^FT122,145',
+    '^A0N,59,56^FD' || lpad(volume || '/' || total, 7, ' ') || '^FS',
+    '^FT314,98', '^A0N,17,23^FDND^FS', '^FT314,145', '^A0N,59,56^FD' || nd || '^FS',
+    '^FT542,98', '^A0N,17,23^FDNF^FS', '^FT541,145',
+    '^A0N,59,56^FD' || btrim(split_part(nfs, ',', 1)) || '^FS',
+    '^FT730,98', '^A0N,17,23^FDQt.NFs^FS', '^FT704,145',
+    '^A0N,59,56^FD' || lpad(coalesce(t.qt_notas, 0)::text, 4, ' ') || '^FS',
+    '^FT15,186', '^A0N,21,29^FDRem:^FS', '^FT15,208', '^A0N,21,29^FDDest:^FS', '^FT88,208',
+    '^A0N,21,29^FD' || left(left(coalesce(v.dest_nome, ''), 25) || ' Rota: ' || coalesce(t.rota_nd, ''), 54) || '^FS',
+    '^FT87,184', '^A0N,21,29^FD' || left(coalesce(v.rem_nome, ''), 25) || '^FS',
+    '^FT15,233', '^A0N,21,29^FD' || left('Modal: ' || coalesce(t.ds_modal, ''), 40) || '^FS',
+    '^FO35,251', '^BY2^BCN,57,N,N^FD' || codigo || '^FS', '^FT153,331', '^CI0',
+    '^ADN,18,10^FD' || codigo || ' ' || to_char(agora, 'DD/MM/YY') || ' ' || to_char(agora, 'HH24:MI') || '^FS',
+    '^PQ1,0,1,Y', '^XZ');
+end $$;
+
+-- The labels waiting for a login, oldest first: each is taken by this session (a label taken by a
+-- session still alive is left to it, and of two workstations polling at once each gets its own
+-- labels) and leaves the queue only when dbo.stored_etiqueta_volume_impressa says it was written.
+create function dbo.getnotadespachoetiqueta(login varchar(10))
+returns table (id bigint, cod_grupoempresa integer, numero_nd integer, nf varchar(9), nr_vol integer, qt_vol varchar(10),
+               sig_origem varchar(3), sig_destino varchar(3), rem varchar(100), dest varchar(100), nfs text,
+               data varchar(10), hora varchar(5), codbar varchar(22), zpl text, porta_impressao_etiquetas varchar(255))
+language plpgsql as $$
+declare
+  inicio timestamptz := (select a.backend_start from pg_stat_activity a where a.pid = pg_backend_pid());
+begin
+  return query
+  with tomadas as (
+    update dbo.etiqueta_volume_fila f set pid_retirada = pg_backend_pid(), inicio_retirada = inicio
+     where f.id in (select x.id from dbo.etiqueta_volume_fila x
+                     where upper(x.login) = upper(getnotadespachoetiqueta.login)
+                       and (x.pid_retirada is null
+                            or (x.pid_retirada = pg_backend_pid() and x.inicio_retirada is not distinct from inicio)
+                            or not exists (select 1 from pg_stat_activity a
+                                            where a.pid = x.pid_retirada and a.backend_start = x.inicio_retirada))
+                     order by x.id
+                     for update skip locked)
+    returning f.*)
+  select f.id, f.cod_grupoempresa, f.numero_nd, d.nr_nf, f.nr_vol, coalesce(n.quant_tot_volume, 0)::varchar(10),
+         n.rem_siglaaerea::varchar(3), coalesce(n.dest_siglaaerea, '')::varchar(3), n.rem_nome, n.dest_nome,
+         dbo.texto_nfs_nd(f.cod_grupoempresa, f.numero_nd), to_char(localtimestamp, 'DD/MM/YYYY')::varchar(10),
+         to_char(localtimestamp, 'HH24:MI')::varchar(5),
+         substring(dbo.zpl_etiqueta_volume_nd(f.cod_grupoempresa, f.numero_nd, f.nr_vol, f.login) from '\^BCN,57,N,N\^FD([0-9]+)')::varchar(22),
+         dbo.zpl_etiqueta_volume_nd(f.cod_grupoempresa, f.numero_nd, f.nr_vol, f.login),
+         (select nullif(btrim(s.porta_impressao_etiquetas), '') from dbo.senha_internet s
+           where upper(s.usuario) = upper(f.login) limit 1)::varchar(255)
+    from tomadas f
+    left join dbo.nota_despacho n on n.cod_grupoempresa = f.cod_grupoempresa and n.numero_nd = f.numero_nd
+    left join dbo.coleta_danfe d on d.cd_chaveacesso = f.cd_chaveacesso
+   order by f.id;
+end $$;
+
+-- A label written to its port leaves the queue.
+create function dbo.stored_etiqueta_volume_impressa(id bigint)
+returns void
+language sql as $$
+  delete from dbo.etiqueta_volume_fila f where f.id = $1 and f.pid_retirada = pg_backend_pid()
+$$;
+
+-- "Limpar Fila": the labels taken and shown leave the queue unprinted.
+create function dbo.stored_descarta_etiquetas(ids bigint[])
+returns void
+language sql as $$
+  delete from dbo.etiqueta_volume_fila f where f.id = any($1) and f.pid_retirada = pg_backend_pid()
+$$;

@@ -82,6 +82,15 @@ create table dbo.etiqueta_volume_fila (
   numero_nd         integer not null,
   cd_chaveacesso    varchar(44),
   nr_vol            integer not null,
-  dt_inclusao       timestamp not null default clock_timestamp()::timestamp
+  dt_inclusao       timestamp not null default clock_timestamp()::timestamp,
+  -- The workstation session that took the label to print it (a label leaves the queue only when
+  -- written; one taken by a session that ended goes back to the queue).
+  pid_retirada      integer,
+  inicio_retirada   timestamptz
 );
 create index etiqueta_volume_fila_login on dbo.etiqueta_volume_fila (upper(login), id);
+
+-- The delivery route of an ND entered on the web (its recipient's CEP); kept by the warehouse,
+-- never written by the ND's own save.
+alter table dbo.nota_despacho add column id_rota integer;
+insert into dbo.nota_despacho_coluna_externa (coluna) values ('id_rota');
