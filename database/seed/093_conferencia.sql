@@ -25,3 +25,11 @@ select n.cd_danfe, p.tipo, p.cnpj, p.nome, p.endereco, p.nr, p.bairro, p.cidade,
 insert into nfe.tbdimportanfecub (cd_danfe, peso_real, comprimento, altura, largura, qtde_volume)
 select n.cd_danfe, 10, 40, 30, 30, 3 from nfe.tbdimportanfe n
  where n.cd_danfe like '352612112223330001815500100001234_1%';
+
+-- The unitizer's spreadsheets in the report catalogue.
+insert into dbo.config_relatorio (id_relatorio, ds_relatorio, filtro, comando, parametros, template, cell_cb, cell_cs)
+values
+  (2201, 'Planilha de Unitizacao', 'ARMAZEM', 'dbo.stored_planilha_unitizador',
+   'DT_INI:date,DT_FIM:date,ID_UNITIZADOR:integer', 'PlanUnitizador.xlsx', 'A1', 'A3'),
+  (2202, 'BORDERO DE  UNITIZACAO', 'ARMAZEM', 'dbo.stored_planilha_bordero_unitizador',
+   'DT_INI:date,DT_FIM:date,ID_UNITIZADOR:integer', 'PlanBorderoUnitizador.xlsx', 'B1', 'A3');

@@ -1,0 +1,43 @@
+#include "pickups/tela/UCadNcm.h"
+
+#include "platform/db/Field.h"
+#include "platform/ui/DBControls.h"
+
+TFCadNcm::TFCadNcm(QWidget* parent) : TFCadModel(parent)
+{
+    setObjectName(QStringLiteral("FCadNcm"));
+    setWindowTitle(QStringLiteral("Cadastro de NCM"));
+    Qry->setSql(QStringLiteral("select id_ncm, cd_ncm, tp_perigoso from dbo.codigo_ncm where id_ncm = :id_ncm order by cd_ncm"));
+    Stored->setProcedureName(QStringLiteral("STORED_IAE_CODIGO_NCM"));
+    DeclaraCampos({
+        {{.campo = "CD_NCM", .rotulo = "NCM", .obrigatorio = true, .nome = "DBEdtNCM", .largura = 10},
+         {.campo = "TP_PERIGOSO", .rotulo = "Produto Perigoso", .tipo = TipoCampo::Marca, .nome = "DBChkPerigoso"}},
+    });
+    SetVar({.nivel2 = "Tabela",
+            .nivel3 = "NCM",
+            .paramRetorno1 = "@RET_ID_NCM",
+            .pesquisa = "TFPesqSimplesNCM",
+            .retornos = {"ID_NCM", "CD_NCM"}});
+    FormCreate();
+}
+
+void TFCadNcm::IncluirClick()
+{
+    TFCadModel::IncluirClick();
+    Qry->fieldByName(QStringLiteral("TP_PERIGOSO")).setValue(false);
+    Edit(QStringLiteral("CD_NCM"))->setFocus();
+}
+
+TFPesqSimplesNCM::TFPesqSimplesNCM(QWidget* parent)
+    : TFPesqSimples(parent, {.titulo = "Pesquisa de NCM",
+                             .tabela = "VIEW_PESQUISANCM",
+                             .rotulos = {"NCM"},
+                             .campos = "CD_NCM",
+                             .campoChave = "ID_NCM",
+                             .ordem = "CD_NCM",
+                             .retornos = {"ID_NCM"},
+                             .grade = {{"CD_NCM", "NCM"}},
+                             .contem = true,
+                             .lembranca = LembrancaFiltros::AposPrimeiraPesquisa,
+                             .limpaRetornosSemCampo = true})
+{}
