@@ -37,6 +37,9 @@ public:
     void lblLocEntDblClick();
     void ChkSelTodosClick();
     void gridNFsCellClick(int linha);
+    // The entry row and the delivery place follow the current NF.
+    void dsgetColetaNFRecebidaDataChange();
+    void gridNFsTitleClick(int coluna);
     MarcadoresConferencia Marcadores() const;
     void EscolheServicoNF();
     void btnEditarNDClick();
@@ -88,7 +91,6 @@ protected:
 private:
     void montaTela();
     void ligaEventos();
-    void mostraLinha();
     void mostraTotais();
     void saiDoCampo(CampoConferencia campo);
     void enterNoCampo(CampoConferencia campo);
@@ -117,31 +119,4 @@ public:
 
 private:
     TFConferenciaNotaFiscal* m_conferencia;
-};
-
-class TFConferenciaNotaFiscalLocalEntrega : public korv::ui::DialogForm {
-    Q_OBJECT
-public:
-    explicit TFConferenciaNotaFiscalLocalEntrega(QWidget* parent = nullptr);
-
-    void CarregaLocalEntrega(TFConferenciaNotaFiscal* conferencia);
-    void edtCNPJExit();
-    void SB_PesqClienteEntClick();
-    void sb_PesqCidadeEntClick();
-    void BtnCEPClick();
-    void SB_LimpaEntregaClick();
-    LocalEntregaNF Local() const;
-
-    QLineEdit *edtCNPJ, *edtIE, *edtLocalEntrega, *edtLog, *edtEndereco, *edtNR, *edtCompl, *edtBairro, *EdtUF,
-        *EdtCidade, *edtCEP, *edtFone;
-    QToolButton *SB_PesqClienteEnt, *sb_PesqCidadeEnt, *BtnCEP, *SB_LimpaEntrega;
-
-protected:
-    void done(int resultado) override;
-
-private:
-    TFConferenciaNotaFiscal* m_conferencia = nullptr;
-    int m_codCidade = 0;
-    QString m_cnpjPreenchido;  // the tax id whose client filled the dialog (re-armed by an edit)
-    bool m_fechado = false;
 };

@@ -156,9 +156,9 @@ TFEtiquetaVolume::TFEtiquetaVolume(QWidget* parent) : korv::ui::DialogForm(paren
     AoClicar(btnConfigurar, this, [this] { btnConfigurarClick(); });
     connect(ds, &korv::ui::DataSource::dataChanged, this, [this](korv::db::Field* campo) {
         if (!campo)
-            MostraEtiqueta();
+            dsDataChange();
     });
-    connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { MostraEtiqueta(); });
+    connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { dsDataChange(); });
     resize(900, 420);
 }
 
@@ -170,6 +170,11 @@ TFEtiquetaVolume::~TFEtiquetaVolume()
 QString TFEtiquetaVolume::Login() const
 {
     return m_id.trimmed().isEmpty() ? UsuarioLogadoCurto : m_id.trimmed();
+}
+
+void TFEtiquetaVolume::dsDataChange()
+{
+    MostraEtiqueta();
 }
 
 void TFEtiquetaVolume::MostraEtiqueta()

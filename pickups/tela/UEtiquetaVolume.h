@@ -46,6 +46,7 @@ public:
     ~TFEtiquetaVolume() override;
 
     void MostraEtiqueta();
+    void dsDataChange();  // the preview follows the current row
     void ImprimeFila();
     void Timer1Timer();
     void btnImprimirClick();

@@ -144,7 +144,7 @@ TFUnitizador::TFUnitizador(QWidget* parent) : TFCadModel(parent)
     connect(ds, &korv::ui::DataSource::stateChanged, this, [this] { mostraListas(); });
     AoClicar(Imprimir, this, [this] { ImprimirClick(); });
     AoClicar(Button1, this, [this] { Button1Click(); });
-    AoClicar(SpeedButton2, this, [this] { Panel_Imprimir->hide(); });
+    AoClicar(SpeedButton2, this, [this] { SpeedButton2Click(); });
     if (auto* inativo = qobject_cast<QCheckBox*>(Controle(QStringLiteral("TP_INATIVO"))))
         connect(inativo, &QCheckBox::toggled, this, [this](bool marcado) {
             for (const char* campo : {"TP_DESCARTAVEL", "TP_EXTRAVIADO", "TP_FRACIONAVOLS"})
@@ -224,9 +224,19 @@ void TFUnitizador::ImprimirClick()
         MensagemSistema(this, QStringLiteral("Preencha o unitizador!"), MB_ICONWARNING);
         return;
     }
+    MostraPanelImprimir();
+}
+
+void TFUnitizador::MostraPanelImprimir()
+{
     Panel_Imprimir->move(152, 52);
     Panel_Imprimir->raise();
     Panel_Imprimir->show();
+}
+
+void TFUnitizador::SpeedButton2Click()
+{
+    Panel_Imprimir->hide();
 }
 
 void TFUnitizador::Button1Click()
@@ -273,220 +283,4 @@ bool TFUnitizador::ImprimeEtiqueta()
         return false;
     }
     return true;
-}
-
-TFrmPesqSimplesUnitizador::TFrmPesqSimplesUnitizador(QWidget* parent)
-    : TFPesqSimples(parent, {.titulo = "Pesquisa de Unitizador",
-                             .tabela = "VIEW_PESQUISAUNITIZADOR",
-                             .rotulos = {"id", "Embalagem", "Vl unitário"},
-                             .campos = "ID_UNITIZADOR,NOMEEMBALAGEM,VL_UNITARIO",
-                             .campoChave = "ID_UNITIZADOR",
-                             .ordem = "ID_UNITIZADOR",
-                             .retornos = {"ID_UNITIZADOR"},
-                             .grade = {{"ID_UNITIZADOR", "id"}, {"NOMEEMBALAGEM", "Embalagem"}, {"VL_UNITARIO", "Vl unitário"}},
-                             .limpaRetornosSemCampo = true})
-{}
-
-// ---- Unitização ---------------------------------------------------------------------------
-
-TFrmManutencaoUnitizador::TFrmManutencaoUnitizador(QWidget* parent) : korv::ui::Form(parent)
-{
-    setObjectName(QStringLiteral("FrmManutencaoUnitizador"));
-    setWindowTitle(QStringLiteral("Unitização"));
-    QryLista = new korv::db::Dataset(FDMDataBase->ADODatabase, QString(), this);
-    ds = new korv::ui::DataSource(QryLista, this);
-    auto* raiz = new QVBoxLayout(this);
-    auto* tipo = new QGroupBox(QStringLiteral("Selecione o tipo de manutenção:"), this);
-    auto* lt = new QHBoxLayout(tipo);
-    RbVolume = new QRadioButton(QStringLiteral("Excluir Volume do Unitizador"), tipo);
-    RbRcc = new QRadioButton(QStringLiteral("Excluir Unitizador do RCC"), tipo);
-    RbRol = new QRadioButton(QStringLiteral("Excluir Unitizador do ROL"), tipo);
-    auto* grupo = new QButtonGroup(this);
-    int n = 0;
-    for (QRadioButton* r : {RbVolume, RbRcc, RbRol}) {
-        grupo->addButton(r, n++);
-        lt->addWidget(r);
-    }
-    raiz->addWidget(tipo);
-    auto* campos = new QGridLayout;
-    auto edit = [this](const char* nome, int largura) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setFixedWidth(largura);
-        return e;
-    };
-    CbGrpND = new QComboBox(this);
-    CbGrpND->setObjectName(QStringLiteral("CbGrpND"));
-    edtND = edit("edtND", 90);
-    EDT_AWB = edit("EDT_AWB", 120);
-    EDT_TRANSPORTADORA = edit("EDT_TRANSPORTADORA", 50);
-    EDT_TRANSPORTADORA->setMaxLength(3);
-    MaiusculasAoDigitar(EDT_TRANSPORTADORA);
-    CbGrpRom = new QComboBox(this);
-    CbGrpRom->setObjectName(QStringLiteral("CbGrpRom"));
-    Edt_Romaneio = edit("Edt_Romaneio", 90);
-    edtRemetente = edit("edtRemetente", 260);
-    edtStatus = edit("edtStatus", 50);
-    edtRemetente->setReadOnly(true);
-    edtStatus->setReadOnly(true);
-    int c = 0;
-    for (auto [rotulo, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Grp.", CbGrpND}, {"Número ND", edtND}, {"AWB", EDT_AWB}, {"Transp.", EDT_TRANSPORTADORA},
-             {"Grp.", CbGrpRom}, {"Documento:", Edt_Romaneio}, {"Remetente", edtRemetente}, {"Status", edtStatus}}) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, c);
-        campos->addWidget(w, 1, c++);
-    }
-    raiz->addLayout(campos);
-    auto* linha = new QHBoxLayout;
-    ChkSelTodos = new QCheckBox(QStringLiteral("Seleciona todos"), this);
-    ChkSelTodos->setObjectName(QStringLiteral("ChkSelTodos"));
-    Gravar = new QPushButton(QStringLiteral("&Grava"), this);
-    Gravar->setObjectName(QStringLiteral("Gravar"));
-    linha->addWidget(ChkSelTodos);
-    linha->addStretch();
-    linha->addWidget(Gravar);
-    raiz->addLayout(linha);
-    grid = CriaGradeLista(this, QStringLiteral("DBGrid1"), ds,
-                          {{QStringLiteral("seleciona"), QStringLiteral("Sel.")},
-                           {QStringLiteral("serial"), QStringLiteral("Código")},
-                           {QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("Grp ND")},
-                           {QStringLiteral("NUMERO_ND"), QStringLiteral("ND")},
-                           {QStringLiteral("id_unitizador"), QStringLiteral("Unitizador")},
-                           {QStringLiteral("STATUS_CONFERÊNCIA"), QStringLiteral("Status")}});
-    grid->datasetModel()->rowStyle = [this](int linha) {
-        korv::ui::DatasetModel::RowStyle estilo;
-        const auto* campo = QryLista->findField(QStringLiteral("STATUS_CONFERÊNCIA"));
-        if (QryLista->isActive() && campo && QryLista->valueAt(linha, campo->index()).toString() == QStringLiteral("INVALIDADA"))
-            estilo = {true, Qt::red};
-        return estilo;
-    };
-    raiz->addWidget(grid, 1);
-    QueryPtr siglas = ExecutaSql(QStringLiteral("select sigla from dbo.grupoempresa where permite_emissao order by sigla"));
-    for (siglas->first(); !siglas->eof(); siglas->next()) {
-        CbGrpND->addItem(siglas->field(0).asString());
-        CbGrpRom->addItem(siglas->field(0).asString());
-    }
-    CbGrpND->setCurrentIndex(-1);
-    CbGrpRom->setCurrentIndex(-1);
-    for (QWidget* w : std::initializer_list<QWidget*>{CbGrpND, edtND, EDT_AWB, EDT_TRANSPORTADORA, CbGrpRom, Edt_Romaneio, Gravar})
-        w->setEnabled(false);
-    connect(grupo, &QButtonGroup::idClicked, this, [this](int modo) { ExecutaAcao(this, [this, modo] { RgTipoManutClick(modo); }); });
-    for (QLineEdit* e : {edtND, EDT_TRANSPORTADORA, Edt_Romaneio})
-        AoSair(e, this, [this] { abrirLista(); });
-    AoClicar(Gravar, this, [this] { GravarClick(); });
-    AoClicar(ChkSelTodos, this, [this] { ChkSelTodosClick(); });
-    connect(grid, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& i) { ExecutaAcao(this, [this, i] { gridCellClick(i.row()); }); });
-    resize(900, 500);
-}
-
-void TFrmManutencaoUnitizador::RgTipoManutClick(int modo)
-{
-    m_modo = modo;
-    CbGrpND->setEnabled(modo == 0);
-    edtND->setEnabled(modo == 0);
-    EDT_AWB->setEnabled(modo == 1);
-    EDT_TRANSPORTADORA->setEnabled(modo == 1);
-    CbGrpRom->setEnabled(modo == 2);
-    Edt_Romaneio->setEnabled(modo == 2);
-    for (QLineEdit* e : {edtND, EDT_AWB, EDT_TRANSPORTADORA, Edt_Romaneio, edtRemetente, edtStatus})
-        e->clear();
-    CbGrpND->setCurrentIndex(-1);
-    CbGrpRom->setCurrentIndex(-1);
-    QryLista->close();
-    Gravar->setEnabled(false);
-}
-
-void TFrmManutencaoUnitizador::abrirLista()
-{
-    QString sql;
-    QVariantList valores;
-    try {
-        if (m_modo == 0 && !edtND->text().trimmed().isEmpty() && !CbGrpND->currentText().isEmpty()) {
-            sql = QStringLiteral("select * from dbo.getndinvalida_unitizador(:g, :n)");
-            valores = {ConsultaGrupoEmpresa(QStringLiteral("COD"), CbGrpND->currentText()).toInt(), edtND->text().trimmed()};
-        }
-        else if (m_modo == 1 && !EDT_TRANSPORTADORA->text().trimmed().isEmpty() && !EDT_AWB->text().trimmed().isEmpty()) {
-            sql = QStringLiteral("select * from dbo.getinvalida_unitizador_rcc(:t, :a)");
-            valores = {EDT_TRANSPORTADORA->text().trimmed().toUpper(), EDT_AWB->text().trimmed()};
-        }
-        else if (m_modo == 2 && !Edt_Romaneio->text().trimmed().isEmpty() && !CbGrpRom->currentText().isEmpty()) {
-            sql = QStringLiteral("select * from dbo.getinvalida_unitizador_rol(:g, :n)");
-            valores = {ConsultaGrupoEmpresa(QStringLiteral("COD"), CbGrpRom->currentText()).toInt(), Edt_Romaneio->text().trimmed()};
-        }
-        if (sql.isEmpty())
-            return;
-        QryLista->close();
-        QryLista->setSql(sql);
-        QryLista->setParamValues(valores);
-        QryLista->open();
-    } catch (const korv::db::DbError& e) {
-        MensagemSistema(this, e.userMessage(), MB_ICONERROR);
-        return;
-    }
-    Gravar->setEnabled(!QryLista->isEmpty());
-    if (m_modo == 0 && !QryLista->isEmpty()) {
-        edtRemetente->setText(QryLista->fieldByName(QStringLiteral("REM_NOME")).asString());
-        edtStatus->setText(QryLista->fieldByName(QStringLiteral("STATUS_ND")).asString());
-    }
-}
-
-void TFrmManutencaoUnitizador::gridCellClick(int linha)
-{
-    if (!QryLista->isActive() || linha < 0 || linha >= QryLista->recordCount())
-        return;
-    QryLista->setRecNo(linha + 1);
-    auto& campo = QryLista->fieldByName(QStringLiteral("seleciona"));
-    campo.setValue(!campo.asBoolean());
-    QryLista->post();
-}
-
-void TFrmManutencaoUnitizador::ChkSelTodosClick()
-{
-    if (!QryLista->isActive())
-        return;
-    for (QryLista->first(); !QryLista->eof(); QryLista->next()) {
-        QryLista->fieldByName(QStringLiteral("seleciona")).setValue(ChkSelTodos->isChecked());
-        QryLista->post();
-    }
-    QryLista->first();
-}
-
-void TFrmManutencaoUnitizador::GravarClick()
-{
-    if (!QryLista->isActive() || QryLista->isEmpty())
-        return;
-    struct Leitura {
-        QVariant serial, nd, grupo;
-    };
-    QList<Leitura> selecionadas;
-    const auto indice = [this](const char* campo) { return QryLista->fieldByName(QString::fromUtf8(campo)).index(); };
-    for (int linha = 0; linha < QryLista->recordCount(); ++linha)
-        if (QryLista->valueAt(linha, indice("seleciona")).toBool())
-            selecionadas.append({QryLista->valueAt(linha, indice("serial")), QryLista->valueAt(linha, indice("NUMERO_ND")),
-                                 QryLista->valueAt(linha, indice("COD_GRUPOEMPRESA"))});
-    // Nothing selected reports nothing; the selected readings are invalidated all or none.
-    if (selecionadas.isEmpty())
-        return;
-    auto& conexao = *QryLista->connection();
-    try {
-        korv::db::Transaction transacao(conexao);
-        for (const Leitura& l : selecionadas) {
-            const QString recusa = conexao
-                                       .queryValue(QStringLiteral("select dbo.stored_invalida_unitizador(:c, :n, :g, null)"),
-                                                   {l.serial, l.nd, l.grupo})
-                                       .toString();
-            if (!recusa.isEmpty()) {
-                transacao.rollback();
-                MensagemSistema(this, recusa, MB_ICONWARNING);
-                return;
-            }
-        }
-        transacao.commit();
-    } catch (const korv::db::DbError&) {
-        MensagemSistema(this, QStringLiteral("Dados inválidos!"), MB_ICONERROR);
-        return;
-    }
-    QryLista->refresh();
-    MensagemSistema(this, QStringLiteral("Volume invalidado!"), MB_ICONINFORMATION);
 }

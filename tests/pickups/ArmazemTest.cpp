@@ -12,8 +12,14 @@
 #include <QRadioButton>
 
 #include "pickups/modelo/UEtiquetaUnitizador.h"
-#include "pickups/tela/UCadNcm.h"
-#include "pickups/tela/UCorrecoesArmazem.h"
+#include "pickups/tela/UCadNCM.h"
+#include "pickups/tela/UPesqSimplesNCM.h"
+#include "pickups/tela/UDesmembrarND.h"
+#include "pickups/tela/UFuncoesArmazem.h"
+#include "pickups/tela/UInvalidaVolume.h"
+#include "pickups/tela/UManutUnitizador.h"
+#include "pickups/tela/UPesqComplexaCte.h"
+#include "pickups/tela/UPesqSimplesUnitizador.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "pickups/tela/UUnitizador.h"
 #include "platform/db/Field.h"
@@ -160,7 +166,7 @@ TEST_F(ArmazemTest, NcmSavedWithoutTheBoxIsNotDangerousAndDeletedLeavesTheRegist
     EXPECT_EQ(tela->Qry->fieldByName(QStringLiteral("CD_NCM")).asString(), QStringLiteral("85423190"));
     hook.answerMessageContaining(QStringLiteral("Confirma exclusão"), QMessageBox::Yes);
     user::click(tela->Excluir);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.codigo_ncm")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.codigo_ncm")).toInt(), 0) << hook.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(!tela->Qry->isActive() || tela->Qry->isEmpty());
     tela->close();
 }

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include "pickups/modelo/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UConferenciaNotaFiscal.h"
+#include "pickups/tela/UConferenciaNotaFiscalLocalEntrega.h"
 #include "pickups/tela/UEtiquetaVolume.h"
 #include "pickups/tela/URegistroFormsColeta.h"
 #include "platform/ui/DBGrid.h"

@@ -23,7 +23,35 @@ begin
   end if;
   return linha;
 end $$;
-do $$ begin perform dbo.cria_stored_iae('dbo.codigo_ncm', 'ret_id_ncm', 'NCM'); end $$;
+
+-- Inserts ('I'), changes ('A') or deletes ('E') an NCM code; the key of the row saved comes back
+-- in ret_id_ncm.
+create function dbo.stored_iae_ncm(tipo varchar(1), id_ncm integer, cd_ncm varchar(8), tp_perigoso boolean,
+                                   session varchar(50) default null, acao_web varchar(1) default null,
+                                   inout ret_id_ncm integer default null)
+language plpgsql as $$
+declare
+  linha dbo.codigo_ncm;
+begin
+  if tipo is null or tipo not in ('I', 'A', 'E') then
+    raise exception 'Tipo de operação inválido: %.', coalesce(tipo, '(nulo)');
+  end if;
+  linha := dbo.valida_codigo_ncm(tipo, row(stored_iae_ncm.id_ncm, stored_iae_ncm.cd_ncm, stored_iae_ncm.tp_perigoso)::dbo.codigo_ncm);
+  if tipo = 'I' then
+    insert into dbo.codigo_ncm (cd_ncm, tp_perigoso) values (linha.cd_ncm, linha.tp_perigoso)
+    returning codigo_ncm.id_ncm into ret_id_ncm;
+    return;
+  end if;
+  if tipo = 'A' then
+    update dbo.codigo_ncm n set cd_ncm = linha.cd_ncm, tp_perigoso = linha.tp_perigoso where n.id_ncm = linha.id_ncm;
+  else
+    delete from dbo.codigo_ncm n where n.id_ncm = linha.id_ncm;
+  end if;
+  if not found then
+    raise exception 'NCM não cadastrado(a).';
+  end if;
+  ret_id_ncm := linha.id_ncm;
+end $$;
 
 -- The database's part of a unitizer's save: who and when it was included, changed or made
 -- inactive (the screen sends these empty), a blank client as none.

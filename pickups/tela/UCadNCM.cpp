@@ -1,4 +1,4 @@
-#include "pickups/tela/UCadNcm.h"
+#include "pickups/tela/UCadNCM.h"
 
 #include "platform/db/Field.h"
 #include "platform/ui/DBControls.h"
@@ -8,7 +8,7 @@ TFCadNcm::TFCadNcm(QWidget* parent) : TFCadModel(parent)
     setObjectName(QStringLiteral("FCadNcm"));
     setWindowTitle(QStringLiteral("Cadastro de NCM"));
     Qry->setSql(QStringLiteral("select id_ncm, cd_ncm, tp_perigoso from dbo.codigo_ncm where id_ncm = :id_ncm order by cd_ncm"));
-    Stored->setProcedureName(QStringLiteral("STORED_IAE_CODIGO_NCM"));
+    Stored->setProcedureName(QStringLiteral("STORED_IAE_NCM"));
     DeclaraCampos({
         {{.campo = "CD_NCM", .rotulo = "NCM", .obrigatorio = true, .nome = "DBEdtNCM", .largura = 10},
          {.campo = "TP_PERIGOSO", .rotulo = "Produto Perigoso", .tipo = TipoCampo::Marca, .nome = "DBChkPerigoso"}},
@@ -27,17 +27,3 @@ void TFCadNcm::IncluirClick()
     Qry->fieldByName(QStringLiteral("TP_PERIGOSO")).setValue(false);
     Edit(QStringLiteral("CD_NCM"))->setFocus();
 }
-
-TFPesqSimplesNCM::TFPesqSimplesNCM(QWidget* parent)
-    : TFPesqSimples(parent, {.titulo = "Pesquisa de NCM",
-                             .tabela = "VIEW_PESQUISANCM",
-                             .rotulos = {"NCM"},
-                             .campos = "CD_NCM",
-                             .campoChave = "ID_NCM",
-                             .ordem = "CD_NCM",
-                             .retornos = {"ID_NCM"},
-                             .grade = {{"CD_NCM", "NCM"}},
-                             .contem = true,
-                             .lembranca = LembrancaFiltros::AposPrimeiraPesquisa,
-                             .limpaRetornosSemCampo = true})
-{}
