@@ -405,6 +405,7 @@ void TFConferenciaNotaFiscal::CarregaColeta(const QString& chave)
         if (numero && Modelo->CarregaColeta(grupo, coleta, chave)) {
             cbConteudo->clear();
             cbConteudo->addItems(Modelo->Conteudos());
+            cbConteudo->setCurrentIndex(-1);
             CarregaColunasGrade(*gridNFs);
             lblMsg->setText(QStringLiteral("Encontradas %1 NF's.").arg(Modelo->QryNFs->recordCount()));
         }
@@ -413,6 +414,8 @@ void TFConferenciaNotaFiscal::CarregaColeta(const QString& chave)
         }
         mostraTotais();
         ckFinalizar->setChecked(Modelo->Finalizada());
+        // The row shown while the content list was still being filled is shown again.
+        m_linhaMostrada.clear();
         dsgetColetaNFRecebidaDataChange();
         if (!chave.isEmpty())
             gridNFs->setFocus();

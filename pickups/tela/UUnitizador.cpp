@@ -92,9 +92,15 @@ TFUnitizador::TFUnitizador(QWidget* parent) : TFCadModel(parent)
          {.campo = "DT_INATIVA", .rotulo = "Data de Inativação", .tipo = TipoCampo::Leitura},
          {.campo = "USUARIO_INATIVA", .rotulo = "Usuário inativação", .tipo = TipoCampo::Leitura}},
         {{.campo = "CD_STATUS", .rotulo = "Status", .tipo = TipoCampo::Leitura},
-         {.campo = "ID_LACRE", .rotulo = "Lacre", .tipo = TipoCampo::Leitura},
-         {.campo = "PORTA", .rotulo = "Imprimir em:", .colunas = 2, .pronto = EdtEtiq}},
+         {.campo = "ID_LACRE", .rotulo = "Lacre", .tipo = TipoCampo::Leitura}},
     });
+    // The label printer is the workstation's, not a field of the unitizer: it stays as typed
+    // while unitizers come and go.
+    if (auto* grade = Painel->findChild<QGridLayout*>()) {
+        const int linha = grade->rowCount();
+        grade->addWidget(new QLabel(QStringLiteral("Imprimir em:"), Painel), linha, 0);
+        grade->addWidget(EdtEtiq, linha + 1, 0, 1, 3);
+    }
     SetVar({.nivel2 = "Armazém",
             .nivel3 = "Cadastro de Unitizador",
             .paramRetorno1 = "@RET_ID_UNITIZADOR",
@@ -128,6 +134,8 @@ TFUnitizador::TFUnitizador(QWidget* parent) : TFCadModel(parent)
     Panel_Imprimir->hide();
 
     CarregaCombos();
+    for (QComboBox* c : {CbxEmb, cbxRotas, CbxDestino})
+        c->setCurrentIndex(-1);
     auto escolhe = [this](QComboBox* combo, const char* campo) {
         connect(combo, &QComboBox::activated, this, [this, combo, campo](int) {
             if (EmEdicao(*Qry))
