@@ -526,6 +526,22 @@ struct ServidorWeb::Dados {
 
     // The DAMDFE the web application renders for an authorised or closed MDF-e of a key; an
     // empty answer when the key names none.
+    // The DACTE of an ND is prepared for the program's next request: answers "OK" for a known
+    // session (the DACTE itself is served by "korvctrl/cte/dacte.aspx").
+    void preparaDacte(const httplib::Request& pedido, httplib::Response& resposta)
+    {
+        try {
+            auto conexao = conecta();
+            if (!quemPede(pedido, *conexao)) {
+                recusa(resposta, 403, QStringLiteral("Sessão inválida ou expirada."));
+                return;
+            }
+            resposta.set_content("OK", "text/plain");
+        } catch (const std::exception& erro) {
+            recusa(resposta, 500, QString::fromUtf8(erro.what()));
+        }
+    }
+
     void damdfe(const httplib::Request& pedido, httplib::Response& resposta)
     {
         try {
@@ -910,6 +926,7 @@ struct ServidorWeb::Dados {
         servidor.Get("/korvctrl/cte/cte.aspx", [this](const httplib::Request& p, httplib::Response& r) { chaveDocumento(p, r); });
         servidor.Get("/korvctrl/mdfe/mdfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { mdfe(p, r); });
         servidor.Get("/cgiisapi/printMDFe.dll/getDAMDFE", [this](const httplib::Request& p, httplib::Response& r) { damdfe(p, r); });
+        servidor.Get("/cgiisapi/zoveveva.cgi/getdacte", [this](const httplib::Request& p, httplib::Response& r) { preparaDacte(p, r); });
         servidor.Get("/KorvCtrl/cte/dande.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANDE")); });
         servidor.Get("/vxdctrl/nfe/danfe.aspx", [this](const httplib::Request& p, httplib::Response& r) { documento(p, r, QStringLiteral("DANFE")); });
         servidor.Get("/korvctrl/cle/cle.aspx", [this](const httplib::Request& p, httplib::Response& r) { cle(p, r); });

@@ -74,7 +74,7 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec, s
   ('OPERACIONAL', 'Tarifa', 'Atualizador de Tarifa', 'N', 4),
   ('OPERACIONAL', 'Tarifa', 'Importação de Tarifa', 'N', 5),
   ('OPERACIONAL', 'Armazém', 'Acompanhamento Saco Coletor', 'S', 1),
-  ('OPERACIONAL', 'Armazém', 'Cadastro de Unitizador', 'N', 2),
+  ('OPERACIONAL', 'Armazém', 'Cadastro de Unitizador', 'S', 2),
   ('OPERACIONAL', 'Armazém', 'Coletor de Dados', 'N', 3),
   ('OPERACIONAL', 'Armazém', 'Invalidar Volumes', 'N', 4),
   ('OPERACIONAL', 'Armazém', 'Lançamento AWB', 'S', 5),

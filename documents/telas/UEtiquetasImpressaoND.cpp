@@ -5,7 +5,7 @@
 #include "FuncaoGlobal/UIniFiles.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "documents/UEtiquetasND.h"
-#include "documents/UPortaImpressao.h"
+#include "platform/report/UPortaImpressao.h"
 #include "documents/UTextosND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"

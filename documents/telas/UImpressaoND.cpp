@@ -11,7 +11,7 @@
 #include "FuncaoGlobal/URelatorio.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "documents/UChecagensImpressaoND.h"
-#include "documents/UPortaImpressao.h"
+#include "platform/report/UPortaImpressao.h"
 #include "documents/UTextoND.h"
 #include "documents/UTextosND.h"
 #include "documents/telas/UConfigImpressao.h"

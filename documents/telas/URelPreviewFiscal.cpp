@@ -5,7 +5,7 @@
 #include "FuncaoGlobal/UFuncoesNegocio.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
-#include "documents/UPortaImpressao.h"
+#include "platform/report/UPortaImpressao.h"
 #include "documents/UTextoHouse.h"
 #include "platform/db/Connection.h"
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -244,6 +245,20 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
             return int((isNumericType(ds->field(field).dataType()) ? Qt::AlignRight : Qt::AlignLeft) |
                        Qt::AlignVCenter);
         }
+        case Qt::FontRole:
+            if (rowStyle && rowStyle(index.row()).bold) {
+                QFont negrito;
+                negrito.setBold(true);
+                return negrito;
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (rowStyle) {
+                const QColor cor = rowStyle(index.row()).color;
+                if (cor.isValid())
+                    return cor;
+            }
+            return {};
         default:
             return {};
     }

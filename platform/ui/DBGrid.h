@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QMenu>
 #include <QPointer>
 #include <QTableView>
@@ -81,6 +82,13 @@ public:
     // the column's words (empty when it shows as a check box).
     QString cellText(int row, int column) const;
     QString lastError() const { return m_lastError; }
+
+    // How a whole row is drawn (a row in bold and a colour of its own); unset: the normal look.
+    struct RowStyle {
+        bool bold = false;
+        QColor color;  // invalid: the normal colour
+    };
+    std::function<RowStyle(int row)> rowStyle;
 
 private:
     void rowChanged();

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "documents/UEtiquetasND.h"
-#include "documents/UPortaImpressao.h"
+#include "platform/report/UPortaImpressao.h"
 #include "documents/UTextosND.h"
 #include "tests/support/ImprimeQString.h"
 

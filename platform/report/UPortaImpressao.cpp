@@ -1,4 +1,4 @@
-#include "documents/UPortaImpressao.h"
+#include "platform/report/UPortaImpressao.h"
 
 #include <QDir>
 #include <QFile>
