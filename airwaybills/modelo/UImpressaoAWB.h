@@ -15,7 +15,7 @@
 
 #include "airwaybills/modelo/UEtiquetasAWB.h"
 #include "airwaybills/modelo/UMinutaAWB.h"
-#include "documents/UPortaImpressao.h"
+#include "platform/report/UPortaImpressao.h"
 
 class TAWB;
 
