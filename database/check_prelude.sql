@@ -39,3 +39,12 @@ create temp table auxtransportadora_tarifa_pesos as select * from dbo.transporta
 select dbo.prepara_importacao_faixas_transportadora();
 create temp table auxtransportadora_cidade_tarifa as select * from dbo.transportadora_cidade_tarifa where false;
 select dbo.prepara_importacao_pares_transportadora();
+-- The customers' sheet imports, each staged in its layout, and the EDI re-import's comparison.
+create temp table auxplannf as select * from dbo.planilha_nf where false;
+create temp table auxplannd as select * from dbo.planilha_nd where false;
+create temp table auxplanndcalcula as select * from dbo.planilha_nd where false;
+create temp table auxplantoyota as select * from dbo.planilha_nd where false;
+create temp table auxplannfscopus as select * from dbo.planilha_nf_scopus where false;
+create temp table auxplanphilips as select * from dbo.planilha_philips where false;
+create temp table auxplanembratel as select * from dbo.planilha_embratel where false;
+select dbo.prepara_reimportacao_edi();

@@ -140,6 +140,7 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "motorista_liberacao_seguro.cpf", "motorista_ocorrencia.cpf_motorista", "veiculo.cnpj_cpf", "veiculo.cpf_proprietario",
         "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",  // drivers of a corrected manifest
         "awb.cnpj_expedidor", "nd_dhl_dados_adicionais.cnpj_expedidor",   // shippers typed on documents
+        "nfe_recebida.cnpj_emitente", "nfe_recebida.cnpj_destinatario",   // parties of NF-e received from outside
         "coleta_log.cod_cnpj_cpf_remetente", "cnpj_emissao_impedida_hist.cod_cnpj_cpf",  // history
         "codocorrencia_cliente_nao_aceita_log.cd_cnpj_cpf",
         "cotacao_cubagem.cod_cnpj_cpf", "cotacao_notadespacho.cod_cnpj_cpf",  // rows of a quotation, counted with it

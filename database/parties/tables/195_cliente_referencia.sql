@@ -24,6 +24,8 @@ insert into dbo.cliente_referencia (ordem, tabela, colunas, descricao, coluna_do
   (4, 'nd_dhl_dados_adicionais', '{rem_cod_cnpj_cpf,dest_cod_cnpj_cpf}', 'notas de despacho', null),
   (5, 'coleta', '{cod_cnpj_cpf_remetente,cod_cnpj_cpf_destinatario,cod_cnpj_cpf_terceiro,local_coleta_cod_cnpj_cpf,local_entrega_cod_cnpj_cpf}',
    'ordens de coleta', null),
+  (5, 'coleta_danfe', '{local_entrega_cod_cnpj_cpf}', 'ordens de coleta', null),
+  (5, 'unitizador', '{cliente}', 'unitizadores', null),
   (6, 'cotacao_historico', '{cod_cnpj_cpf,rem_cod_cnpj_cpf,dest_cod_cnpj_cpf}', 'cotações', null),
   (7, 'awb', '{codigo_cnpj_cpf}', 'AWBs', null),
   (8, 'romaneioitem', '{cnpj_dest,cnpj_rem_dest}', 'romaneios', null),
