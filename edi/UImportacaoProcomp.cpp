@@ -112,8 +112,8 @@ QJsonObject ClienteDoDestinatario(const TLinhaProcomp& l, const TCidadeDestino& 
 // A shipment ready to be staged: its header and one row per NF (one row without NF when none
 // of its lines has a number), the first carrying the orders.
 struct TRemessaProcomp {
-    QJsonObject cabecalho;
-    std::vector<QJsonObject> linhas;
+    QString cabecalho;               // its JSON
+    std::vector<TJsonTexto> linhas;  // open: the batch adds the gathering key
     QStringList nfs;  // the NF number of each row
 };
 
@@ -239,96 +239,121 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
         const QString pesoTexto = (peso < Currency() ? Currency() : peso).toSqlText();
 
         TRemessaProcomp r;
-        r.cabecalho = QJsonObject{
-            {"cod_grupoempresa", m_contexto.grupo},
-            {"tipo_nd_ctrc", "N"},
-            {"sigla_grupoempresa", sigla},
-            {"cif_fob", l.pagador},
-            {"avista", "N"},
-            {"obs_destinario", ""},
-            {"tipo_tabela", "A"},
-            {"data_emissao", agora},
-            {"operador", m_contexto.usuario.left(10)},
-            {"conteudo", (l.conteudo.isEmpty() ? TextosProcomp::kConteudoPadrao : l.conteudo).left(20)},
-            {"embalagem", l.embalagem.left(20)},
-            {"data_prevista_entrega", agora},
-            {"rem_cod_cnpj_cpf", expedidor},
-            {"rem_siglaaerea", remetente.aerea},
-            {"dest_cod_cnpj_cpf", l.destCnpjCpf},
-            {"dest_nome", l.destNome},
-            {"dest_endereco_log", l.destTipoLogradouro},
-            {"dest_endereco", l.destLogradouro},
-            {"dest_endereco_nr", l.destNumero},
-            {"dest_endereco_compl", l.destComplemento},
-            {"dest_estado", l.destEstado},
-            {"dest_bairro", l.destBairro},
-            {"dest_cep", l.destCep},
-            {"dest_cidade", l.destCidade},
-            {"dest_siglaaerea", destino.sigla},
-            {"dest_localizacao", destino.localizacao},
-            {"dest_fone", l.destFone1},
-            {"sig_grupogeneralidade", remetente.grupoGeneralidade},
-            {"sig_grupoaerea", remetente.grupoAerea},
-            {"sig_gruporodoviario", ""}, {"sig_grupocorreio", ""}, {"sig_grupoexpressa", ""},
-            {"calc_txminima", "N"},
-            {"advalorem_calc", "S"}, {"entrega_calc", "S"}, {"coleta_calc", "S"}, {"despacho_calc", "S"},
-            {"tarifa_calc", "S"}, {"desconto_calc", "S"}, {"outros_calc", "S"},
-            {"emergencia_calc", "N"}, {"redespacho_calc", "N"}, {"hotsituation_calc", "N"}, {"suframa_calc", "N"},
-            {"advalorem_valor", 0}, {"coleta_valor", 0}, {"entrega_valor", 0}, {"despacho_valor", 0},
-            {"desconto_valor", 0}, {"outros_valor", 0}, {"emergencia_valor", 0}, {"redespacho_valor", 0},
-            {"hotsituation_valor", 0}, {"suframa_valor", 0}, {"tarifa_valor", 0}, {"kmrodado_valor", 0},
-            {"observacao", ""},
-            {"status", "L"},
-            {"declaracao", ""},
-            {"nota_impressa", "S"},
-            {"status_carga", "N"},
-            {"ter_cod_cnpj_cpf", ""},
-            {"ter_nome", ""},
-            {"outros", ""},
-            {"ext_recebedor", ""},
-            {"acao_web", "N"},
-            {"web", "N"},
-            {"preemissao", "S"},
-            {"quant_tot_pesofaixa", 0},
-            {"quant_pecas", 0},
-            {"inf_quant_pesofaixa", "N"},
-            {"valor_tot_nota_fiscal", valor.toSqlText()},
-            {"quant_tot_volume", std::max(volumes, 0)},
-            {"quant_tot_pesoreal", pesoTexto},
-            {"quant_tot_pesocubado", pesoTexto},
-            {"quant_tot_pesotaxado", pesoTexto},
-        };
-        AcrescentaEnderecoRemetente(r.cabecalho, remetente);
+        TJsonTexto cabecalho;
+        cabecalho.inteiro("cod_grupoempresa", m_contexto.grupo)
+            .texto("tipo_nd_ctrc", QStringLiteral("N"))
+            .texto("sigla_grupoempresa", sigla)
+            .texto("cif_fob", l.pagador)
+            .texto("avista", QStringLiteral("N"))
+            .texto("obs_destinario", QStringLiteral(""))
+            .texto("tipo_tabela", QStringLiteral("A"))
+            .texto("data_emissao", agora)
+            .texto("operador", m_contexto.usuario.left(10))
+            .texto("conteudo", (l.conteudo.isEmpty() ? TextosProcomp::kConteudoPadrao : l.conteudo).left(20))
+            .texto("embalagem", l.embalagem.left(20))
+            .texto("data_prevista_entrega", agora)
+            .texto("rem_cod_cnpj_cpf", expedidor)
+            .texto("rem_siglaaerea", remetente.aerea)
+            .texto("dest_cod_cnpj_cpf", l.destCnpjCpf)
+            .texto("dest_nome", l.destNome)
+            .texto("dest_endereco_log", l.destTipoLogradouro)
+            .texto("dest_endereco", l.destLogradouro)
+            .texto("dest_endereco_nr", l.destNumero)
+            .texto("dest_endereco_compl", l.destComplemento)
+            .texto("dest_estado", l.destEstado)
+            .texto("dest_bairro", l.destBairro)
+            .texto("dest_cep", l.destCep)
+            .texto("dest_cidade", l.destCidade)
+            .texto("dest_siglaaerea", destino.sigla)
+            .texto("dest_localizacao", destino.localizacao)
+            .texto("dest_fone", l.destFone1)
+            .texto("sig_grupogeneralidade", remetente.grupoGeneralidade)
+            .texto("sig_grupoaerea", remetente.grupoAerea)
+            .texto("sig_gruporodoviario", QStringLiteral(""))
+            .texto("sig_grupocorreio", QStringLiteral(""))
+            .texto("sig_grupoexpressa", QStringLiteral(""))
+            .texto("calc_txminima", QStringLiteral("N"))
+            .texto("advalorem_calc", QStringLiteral("S"))
+            .texto("entrega_calc", QStringLiteral("S"))
+            .texto("coleta_calc", QStringLiteral("S"))
+            .texto("despacho_calc", QStringLiteral("S"))
+            .texto("tarifa_calc", QStringLiteral("S"))
+            .texto("desconto_calc", QStringLiteral("S"))
+            .texto("outros_calc", QStringLiteral("S"))
+            .texto("emergencia_calc", QStringLiteral("N"))
+            .texto("redespacho_calc", QStringLiteral("N"))
+            .texto("hotsituation_calc", QStringLiteral("N"))
+            .texto("suframa_calc", QStringLiteral("N"))
+            .inteiro("advalorem_valor", 0)
+            .inteiro("coleta_valor", 0)
+            .inteiro("entrega_valor", 0)
+            .inteiro("despacho_valor", 0)
+            .inteiro("desconto_valor", 0)
+            .inteiro("outros_valor", 0)
+            .inteiro("emergencia_valor", 0)
+            .inteiro("redespacho_valor", 0)
+            .inteiro("hotsituation_valor", 0)
+            .inteiro("suframa_valor", 0)
+            .inteiro("tarifa_valor", 0)
+            .inteiro("kmrodado_valor", 0)
+            .texto("observacao", QStringLiteral(""))
+            .texto("status", QStringLiteral("L"))
+            .texto("declaracao", QStringLiteral(""))
+            .texto("nota_impressa", QStringLiteral("S"))
+            .texto("status_carga", QStringLiteral("N"))
+            .texto("ter_cod_cnpj_cpf", QStringLiteral(""))
+            .texto("ter_nome", QStringLiteral(""))
+            .texto("outros", QStringLiteral(""))
+            .texto("ext_recebedor", QStringLiteral(""))
+            .texto("acao_web", QStringLiteral("N"))
+            .texto("web", QStringLiteral("N"))
+            .texto("preemissao", QStringLiteral("S"))
+            .inteiro("quant_tot_pesofaixa", 0)
+            .inteiro("quant_pecas", 0)
+            .texto("inf_quant_pesofaixa", QStringLiteral("N"))
+            .texto("valor_tot_nota_fiscal", valor.toSqlText())
+            .inteiro("quant_tot_volume", std::max(volumes, 0))
+            .texto("quant_tot_pesoreal", pesoTexto)
+            .texto("quant_tot_pesocubado", pesoTexto)
+            .texto("quant_tot_pesotaxado", pesoTexto);
+        AcrescentaEnderecoRemetente(cabecalho, remetente);
         if (comColeta) {
-            r.cabecalho.insert("cod_grupoempresa_coleta", m_contexto.grupo);
-            r.cabecalho.insert("cod_coleta", m_opcoes.numeroColeta.trimmed().toInt());
+            cabecalho.inteiro("cod_grupoempresa_coleta", m_contexto.grupo)
+                .inteiro("cod_coleta", m_opcoes.numeroColeta.trimmed().toInt());
         }
-        QJsonArray pedidos;
+        r.cabecalho = cabecalho.fim();
+        const QString nd = TJsonTexto().inteiro("cod_grupoempresa", m_contexto.grupo).fim();
+        QStringList pedidos;
         for (const int i : mantidas) {
             const TLinhaProcomp& p = arquivo.linhas[i];
             if (!p.numeroPedido.isEmpty())
-                pedidos.append(QJsonObject{{"numero", p.numeroPedido},
-                                           {"data", p.dataPedido.isValid()
-                                                        ? QJsonValue(p.dataPedido.toString(Qt::ISODate))
-                                                        : QJsonValue()},
-                                           {"valor", p.valorPedido.toSqlText()}});
+                pedidos << TJsonTexto()
+                               .texto("numero", p.numeroPedido)
+                               .json("data", p.dataPedido.isValid()
+                                                 ? QLatin1Char('"') + p.dataPedido.toString(Qt::ISODate) + QLatin1Char('"')
+                                                 : QStringLiteral("null"))
+                               .texto("valor", p.valorPedido.toSqlText())
+                               .fim();
             if (p.numeroNF.isEmpty())
                 continue;
-            r.linhas.push_back(QJsonObject{{"nd", QJsonObject{{"cod_grupoempresa", m_contexto.grupo}}},
-                                           {"inf", QJsonObject{}},
-                                           {"nf", QJsonObject{{"numero", p.numeroNF},
-                                                              {"data", p.dataNF.toString(Qt::ISODate)},
-                                                              {"valor", p.valorNF.toSqlText()},
-                                                              {"serie", p.serieNF}}}});
+            TJsonTexto linha;
+            linha.json("nd", nd).json("inf", QStringLiteral("{}")).json("nf", TJsonTexto()
+                                                                              .texto("numero", p.numeroNF)
+                                                                              .texto("data", p.dataNF.toString(Qt::ISODate))
+                                                                              .texto("valor", p.valorNF.toSqlText())
+                                                                              .texto("serie", p.serieNF)
+                                                                              .fim());
+            r.linhas.push_back(std::move(linha));
             r.nfs << p.numeroNF;
         }
         if (r.linhas.empty()) {
-            r.linhas.push_back(QJsonObject{{"nd", QJsonObject{{"cod_grupoempresa", m_contexto.grupo}}},
-                                           {"inf", QJsonObject{}}});
+            TJsonTexto linha;
+            linha.json("nd", nd).json("inf", QStringLiteral("{}"));
+            r.linhas.push_back(std::move(linha));
             r.nfs << QString();
         }
         if (!pedidos.isEmpty())
-            r.linhas.front().insert("pedidos", pedidos);
+            r.linhas.front().json("pedidos", QLatin1Char('[') + pedidos.join(QLatin1Char(',')) + QLatin1Char(']'));
         remessas.push_back(std::move(r));
     }
 
@@ -346,12 +371,15 @@ bool TImportacaoProcomp::Importa(const TArquivoProcomp& arquivo)
         const size_t fim = std::min(remessas.size(), proxima + size_t(kNotasPorLote));
         for (size_t k = proxima; k < fim; ++k) {
             const int cabecalho = ++remessa;
-            lote.cabecalhos.push_back({cabecalho, JsonCompacto(remessas[k].cabecalho)});
-            const QJsonObject agrupamento{{"grupo", QStringLiteral("PROCOMP%1").arg(cabecalho)}, {"cte", "REMESSA"}};
+            lote.cabecalhos.push_back({cabecalho, remessas[k].cabecalho});
+            const QString agrupamento = TJsonTexto()
+                                            .texto("grupo", QStringLiteral("PROCOMP%1").arg(cabecalho))
+                                            .texto("cte", QStringLiteral("REMESSA"))
+                                            .fim();
             for (size_t j = 0; j < remessas[k].linhas.size(); ++j) {
-                QJsonObject linha = remessas[k].linhas[j];
-                linha.insert("agrupamento", agrupamento);
-                lote.linhas.push_back({int(lote.linhas.size()), cabecalho, JsonCompacto(linha)});
+                TJsonTexto linha = remessas[k].linhas[j];
+                linha.json("agrupamento", agrupamento);
+                lote.linhas.push_back({int(lote.linhas.size()), cabecalho, linha.fim()});
                 remessaDaLinha.push_back(k);
                 rowDaLinha.push_back(int(j));
             }

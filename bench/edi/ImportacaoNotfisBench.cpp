@@ -1,4 +1,4 @@
-// The NOTFIS and DHL imports at a large customer's volume: a generated file of 5 NFs per recipient group
+// The NOTFIS, DHL and Procomp imports at a large customer's volume: a generated file of 5 NFs per recipient group
 // (2,000 and 20,000 NFs) for shippers taken from the client register, imported into dispatch notes
 // with their NF and cubage rows. Beside it, a COPY of the same rows into the same tables: the floor
 // any import of those rows can reach. Counters: NF per second, round trips of the run, the import's
@@ -21,6 +21,7 @@
 
 #include "edi/UImportacaoNotfis.h"
 #include "edi/UImportacaoNotfisDHL.h"
+#include "edi/UImportacaoProcomp.h"
 #include "tests/edi/LinhaFixa.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -355,6 +356,86 @@ void BM_ImportacaoNotfisDHL(benchmark::State& state)
     state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
 }
 BENCHMARK(BM_ImportacaoNotfisDHL)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A Procomp file of one shipper: `remessas` shipments of 5 lines each, each to a recipient of its
+// own that is not a client (the sender pays).
+QStringList LinhasProcomp(const QString& expedidor, int remessas, int base)
+{
+    QStringList linhas{QStringLiteral("1PROCOMP       ") + expedidor + QStringLiteral(" 20261219")};
+    int nf = base;
+    for (int r = 0; r < remessas; ++r)
+        for (int i = 0; i < kNotasPorGrupo; ++i, ++nf)
+            linhas << Linha({{1, QStringLiteral("2")}, {2, QString::number(nf % 10000000).rightJustified(7)},
+                             {9, QStringLiteral("1")}, {12, QStringLiteral("15032026")},
+                             {20, QStringLiteral("PED%1").arg(r)}, {32, QStringLiteral("10032026")},
+                             {40, QString::number(70000000000000LL + r)},
+                             {69, QStringLiteral("DESTINATARIO %1").arg(r)},
+                             {205, QStringLiteral("SAO PAULO")}, {255, QStringLiteral("SP")},
+                             {325, QStringLiteral("C")},
+                             {326, QStringLiteral("100,00")}, {336, QStringLiteral("10,00")},
+                             {346, QStringLiteral("2")}, {351, QStringLiteral("1,500")},
+                             {399, QStringLiteral("0")}});
+    return linhas;
+}
+
+// The Procomp import of 10,000 lines: one note per shipment with its 5 NFs and orders.
+void BM_ImportacaoProcomp(benchmark::State& state)
+{
+    Connection& c = conexaoBench();
+    c.setStatementTimeout(0);
+    SegundosCpuServidor(c);
+    const QStringList clientes = Expedidores(c, 1);
+    if (clientes.isEmpty()) {
+        state.SkipWithError("no client with a city to ship from");
+        return;
+    }
+    const int remessas = int(state.range(0));
+    double segundosImportacao = 0, segundosCopia = 0;
+    Cpu cpuCopia;
+    quint64 idas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveNotas(c);
+        const TArquivoProcomp arquivo = LeArquivoProcomp(
+            LinhasProcomp(clientes[0], remessas, int(QRandomGenerator::global()->bounded(1000000, 9000000))),
+            QStringLiteral("bench.env"), 2026);
+        TContextoImportacaoProcomp contexto;
+        contexto.grupo = 1;
+        contexto.usuario = QString::fromLatin1(kMarca);
+        TOpcoesImportacaoNotfis opcoes;
+        opcoes.numeroND = QString::number(
+            c.queryValue(QStringLiteral("select coalesce(max(numero_nd), 0) + 1000 from dbo.nota_despacho "
+                                        "where cod_grupoempresa = 1")).toInt());
+        TSaidaImportacaoNotfis saida;
+        // Only the failures reach the terminal.
+        saida.log = [](const QString& linha) {
+            if (linha.startsWith(QLatin1String("Erro")))
+                std::fprintf(stderr, "%s\n", qPrintable(linha));
+        };
+        TImportacaoProcomp run(c, opcoes, contexto, saida);
+        const quint64 antes = c.roundTrips();
+        state.ResumeTiming();
+
+        QElapsedTimer relogio;
+        relogio.start();
+        run.Importa(arquivo);
+        segundosImportacao += relogio.nsecsElapsed() / 1e9;
+
+        state.PauseTiming();
+        idas += c.roundTrips() - antes;
+        segundosCopia += SegundosCopia(c, LeLinhasEscritas(c), cpuCopia);
+        state.ResumeTiming();
+        if (run.NotasGravadas() != remessas) {
+            state.SkipWithError("not every note was saved");
+            break;
+        }
+    }
+    RemoveNotas(c);
+    state.counters["linhas_por_s"] = double(remessas) * kNotasPorGrupo * double(state.iterations()) / segundosImportacao;
+    state.counters["idas_por_arquivo"] = double(idas) / double(state.iterations());
+    state.counters["vezes_copy"] = segundosImportacao / segundosCopia;
+}
+BENCHMARK(BM_ImportacaoProcomp)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
