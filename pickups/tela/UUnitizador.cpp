@@ -72,6 +72,8 @@ TFUnitizador::TFUnitizador(QWidget* parent) : TFCadModel(parent)
                                   LeIni(QStringLiteral("ETIQUETAS"), QStringLiteral("PORTA_ND"))),
                             this);
     EdtEtiq->setObjectName(QStringLiteral("EdtEtiq"));
+    m_porta = EdtEtiq->text();
+    connect(EdtEtiq, &QLineEdit::textEdited, this, [this](const QString& texto) { m_porta = texto; });
     DeclaraCampos({
         {{.campo = "ID_UNITIZADOR", .rotulo = "Id Número", .tipo = TipoCampo::Leitura, .nome = "DBEdit1", .largura = 8},
          {.campo = "CAPACIDADE_KG", .rotulo = "Cap.KG", .tipo = TipoCampo::Numero, .largura = 10},
@@ -189,7 +191,9 @@ void TFUnitizador::HabilitaCampos(bool habilitado)
     // Printing works on a unitizer shown, not on one being typed.
     if (Imprimir)
         Imprimir->setEnabled(!habilitado);
+    // The screen's edits are emptied with the record; the printer stays as the clerk typed it.
     EdtEtiq->setEnabled(true);
+    EdtEtiq->setText(m_porta);
     if (Panel_Imprimir) {
         Panel_Imprimir->setEnabled(true);
         for (QWidget* w : Panel_Imprimir->findChildren<QWidget*>())

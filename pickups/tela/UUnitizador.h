@@ -51,6 +51,7 @@ protected:
     void HabilitaCampos(bool habilitado) override;
 
 private:
+    QString m_porta;  // "Imprimir em:"
     void CarregaCombos();
     void mostraListas();
     void pedePlanilha(int relatorio, const QString& titulo);

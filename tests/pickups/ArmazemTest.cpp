@@ -94,6 +94,10 @@ TEST_F(ArmazemTest, UnitizerSavedShowsItsOwnKeyAndPrintsItsLabel)
 {
     QPointer<TFUnitizador> tela = new TFUnitizador;
     tela->show();
+    // The label printer typed first stays through the insert and the save.
+    const QString arquivo = m_config.filePath(QStringLiteral("unitizador.prn"));
+    user::clearText(tela->EdtEtiq);
+    user::typeText(tela->EdtEtiq, arquivo);
     // Another workstation's newer unitizer does not take the place of the one saved here.
     user::click(tela->Incluir);
     runScript("insert into dbo.unitizador (id_unitizador, embalagem) select 900, min(id_embalagem) from dbo.embalagem");
@@ -108,9 +112,7 @@ TEST_F(ArmazemTest, UnitizerSavedShowsItsOwnKeyAndPrintsItsLabel)
     EXPECT_EQ(tela->Qry->fieldByName(QStringLiteral("ID_UNITIZADOR")).asInteger(), id);
     EXPECT_TRUE(valor(QStringLiteral("select cliente is null and not tp_inativo and dt_inclusao is not null "
                                      "from dbo.unitizador where id_unitizador = :i"), {id}).toBool());
-    const QString arquivo = m_config.filePath(QStringLiteral("unitizador.prn"));
-    user::clearText(tela->EdtEtiq);
-    user::typeText(tela->EdtEtiq, arquivo);
+    EXPECT_EQ(tela->EdtEtiq->text(), arquivo);
     ASSERT_TRUE(tela->Imprimir->isVisible());
     ASSERT_TRUE(tela->Imprimir->isEnabled());
     user::click(tela->Imprimir);
