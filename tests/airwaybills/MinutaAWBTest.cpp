@@ -132,6 +132,46 @@ TEST_F(MinutaAWBTest, LayoutGolListaAsNotasDaUltimaParaAPrimeira)
     EXPECT_EQ(celula("D29"), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
 }
 
+// A few telling cells of the AZU, JEM and TAM layouts: freight and delivery marks, parties, the
+// service mark and each layout's invoice list cell (last invoice first).
+TEST_F(MinutaAWBTest, CelulasDosLayoutsAzuJemETam)
+{
+    runScript("delete from dbo.nota_despacho_notafiscal where numero_nd = 9002;"
+              "update dbo.transportadora set contacorrente = 'CC-9' where sigla = 'CAR';");
+    struct Caso {
+        const char* modelo;
+        std::vector<std::pair<const char*, QString>> celulas;
+    };
+    const Caso casos[] = {
+        {"MINUTAAZU.xlsx",
+         {{"E10", QStringLiteral("X")}, {"J10", QString()}, {"J12", QStringLiteral("X")}, {"E12", QStringLiteral(" ")},
+          {"N10", QStringLiteral("X")}, {"O10", QStringLiteral("DÉBITO EM C/C N° CC-9")}, {"E29", QStringLiteral("SEGURA SA")},
+          {"A15", QStringLiteral("NOME: ACME COMPONENTES ELETRONICOS LTDA")}, {"R1", QStringLiteral("Nº 5550001")},
+          {"T8", QStringLiteral("X")}, {"C8", QString()}, {"T27", QStringLiteral("103/102/101/")}}},
+        {"MINUTAJEM.xlsx",
+         {{"Z29", QStringLiteral("X")}, {"AK29", QString()}, {"I7", QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA")},
+          {"K14", QStringLiteral("CONSIGNATARIO RECIFE LTDA")}, {"D25", QStringLiteral("5")}, {"D27", QStringLiteral("42,5")},
+          {"L4", QStringLiteral("5550001")}, {"H21", QStringLiteral("103/102/101/")}}},
+        {"MINUTATAM.xlsx",
+         {{"K47", QStringLiteral("CC-9")}, {"I42", QStringLiteral("SEGURA SA")}, {"F42", QStringLiteral("AP-77")},
+          {"B8", QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA")}, {"I8", QStringLiteral("CONSIGNATARIO RECIFE LTDA")},
+          {"M2", QStringLiteral("5550001")}, {"I44", QStringLiteral("0")}, {"B42", QStringLiteral("103/102/101/")}}},
+    };
+    for (const Caso& caso : casos) {
+        const QString saida = preenche(QLatin1String(caso.modelo));
+        ASSERT_FALSE(saida.isEmpty()) << caso.modelo << erros.join(u'|').toStdString();
+        korv::office::ModeloXlsx m(saida);
+        const QString aba = m.primeiraAba();
+        for (const auto& [ref, esperado] : caso.celulas) {
+            int coluna = 0;
+            const char* p = ref;
+            for (; *p >= 'A' && *p <= 'Z'; ++p)
+                coluna = coluna * 26 + (*p - 'A' + 1);
+            EXPECT_EQ(m.leCelula(aba, QByteArray(p).toInt(), coluna), esperado) << caso.modelo << " " << ref;
+        }
+    }
+}
+
 TEST_F(MinutaAWBTest, ModeloQueNaoSeBaixaParaComAMensagemEGuardaACopiaAnterior)
 {
     QFile antiga(pasta.filePath(QStringLiteral("MINUTAJEM_X.xlsx")));
