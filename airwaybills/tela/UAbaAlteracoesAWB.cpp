@@ -55,9 +55,10 @@ TAbaAlteracoesAWB::TAbaAlteracoesAWB(TAWB& awb, QWidget* parent) : QWidget(paren
         if (isVisible())
             ExecutaAcao(this, [this] { AtualizaLog(); });
     });
-    // The waybill goes before this tab when the screen closes.
-    connect(&awb, &QObject::destroyed, this, [this] {
-        disconnect(m_awb.Qry_Awb, nullptr, this, nullptr);
+    // The waybill goes before this tab when the screen closes (its record is still there when it
+    // says so; the waybill itself no longer is).
+    connect(&awb, &QObject::destroyed, this, [this, registro = awb.Qry_Awb] {
+        disconnect(registro, nullptr, this, nullptr);
         m_semAwb = true;
     });
 }

@@ -135,13 +135,15 @@ private:
 class HoraAoEnter : public QObject {
 public:
     HoraAoEnter(korv::ui::DBGrid* grade, std::function<bool(int coluna)> colunaDeData)
-        : QObject(grade), m_grade(grade), m_colunaDeData(std::move(colunaDeData))
+        : QObject(grade), m_grade(grade), m_viewport(grade->viewport()), m_colunaDeData(std::move(colunaDeData))
     {
-        grade->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (objeto == m_grade->viewport()) {
+        // Compared by the pointer kept: the viewport's last events come while the grid is
+        // being destroyed.
+        if (objeto == m_viewport) {
             if (evento->type() == QEvent::ChildPolished)
                 if (auto* editor = qobject_cast<korv::ui::MaskEdit*>(static_cast<QChildEvent*>(evento)->child()))
                     editor->installEventFilter(this);
@@ -161,6 +163,7 @@ public:
 
 private:
     korv::ui::DBGrid* m_grade;
+    QObject* m_viewport;
     std::function<bool(int)> m_colunaDeData;
 };
 
