@@ -463,6 +463,8 @@ TConferenciaNotaFiscal::LinhaGravacao TConferenciaNotaFiscal::LinhaDaGrade(int l
 
 QList<QPair<QString, QString>> TConferenciaNotaFiscal::Grava(const QList<LinhaGravacao>& linhas)
 {
+    if (linhas.isEmpty())
+        return {};
     QJsonArray lista;
     for (const LinhaGravacao& g : linhas) {
         lista.append(QJsonObject{

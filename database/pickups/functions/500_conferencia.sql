@@ -126,28 +126,39 @@ returns table (
 language plpgsql as $$
 begin
   perform dbo.carrega_coleta_danfe(grp, col);
+  -- Each total is read once for the whole pick-up (its NFs, their NDs, readings and CT-e), not
+  -- row by row.
   return query
   with linhas as (select d.* from dbo.coleta_danfe d
                    where d.cod_grupoempresa = grp and d.numero_coleta = col
                      and (nf is null or d.nr_nf = nf::text)),
+  nds as (select distinct l.cod_grupoempresa_nd as g, l.numero_nd as n from linhas l where l.numero_nd is not null),
+  por_nd as (select o.cod_grupoempresa_nd as g, o.numero_nd as n, count(*) as nfs, sum(coalesce(o.qt_vol, 0))::bigint as vols
+               from dbo.coleta_danfe o join nds on nds.g = o.cod_grupoempresa_nd and nds.n = o.numero_nd
+              group by 1, 2),
+  leituras as (select distinct on (v.cd_chaveacesso) v.cd_chaveacesso, v.resp_leitura, v.dt_leitura,
+                      count(*) filter (where v.isvalid) over (partition by v.cd_chaveacesso) as validas
+                 from dbo.volume_leitura v
+                where v.cd_chaveacesso in (select l.cd_chaveacesso from linhas l)
+                order by v.cd_chaveacesso, v.dt_leitura desc),
+  ctes as (select distinct on (c.cod_grupoempresa, c.numero_nd) c.cod_grupoempresa as g, c.numero_nd as n,
+                  c.cd_cte::varchar(44) as cd_cte,
+                  (case c.status when 100 then 'Autorizado' when 101 then 'Cancelado'
+                                 else 'Status ' || c.status end)::varchar(255) as situacao
+             from dbo.cte c join nds on nds.g = c.cod_grupoempresa and nds.n = c.numero_nd
+            where c.tp_cte <> 'D'
+            order by c.cod_grupoempresa, c.numero_nd, c.dt_emissao desc, c.cd_cte desc),
   totais as (select sum(coalesce(l.qt_vol, 0))::bigint as conferida,
-                    coalesce(sum(v.vol), 0)::bigint as vols
-               from linhas l
-               left join lateral (select sum(x.qtde_volume) as vol from nfe.tbdimportanfecub x
-                                   where x.cd_danfe = l.cd_chaveacesso) v on true)
+                    coalesce((select sum(x.qtde_volume) from nfe.tbdimportanfecub x
+                               where x.cd_danfe in (select l2.cd_chaveacesso from linhas l2)), 0)::bigint as vols
+               from linhas l)
   select false,
          (case when d.dt_class is null then 'PENDENTE' else 'CONFERIDA' end)::varchar(20),
          d.nr_nf, d.cd_chaveacesso, d.cod_grupoempresa_nd, d.numero_nd, coalesce(d.id_servico, n.ext_id_servico),
-         n.sig_grupoaerea::varchar(3),
-         (select count(*) from dbo.coleta_danfe o where o.cod_grupoempresa_nd = d.cod_grupoempresa_nd
-                                                    and o.numero_nd = d.numero_nd),
-         d.qt_vol,
-         (select count(*) from dbo.volume_leitura v where v.cd_chaveacesso = d.cd_chaveacesso and v.isvalid),
+         n.sig_grupoaerea::varchar(3), pn.nfs, d.qt_vol, coalesce(lt.validas, 0)::bigint,
          d.conteudo, (case when d.tp_prod_perigoso then 'Sim' else 'Não' end)::varchar(3), d.vl_fator_cub,
          d.nr_doctovol, d.qt_pecas, n.dest_cidade, n.dest_estado, d.local_entrega, t.conferida, t.vols,
-         d.alterado_classificador, d.dt_class, d.resp_class, lt.resp_leitura, lt.dt_leitura,
-         (select sum(coalesce(o.qt_vol, 0)) from dbo.coleta_danfe o
-           where o.cod_grupoempresa_nd = d.cod_grupoempresa_nd and o.numero_nd = d.numero_nd)::bigint,
+         d.alterado_classificador, d.dt_class, d.resp_class, lt.resp_leitura, lt.dt_leitura, pn.vols,
          ct.cd_cte, ct.situacao,
          d.local_entrega, d.local_entrega_endereco_log, d.local_entrega_endereco, d.local_entrega_endereco_nr,
          d.local_entrega_endereco_compl, d.local_entrega_bairro, ci.descricao::varchar(50), ci.sig_estado::varchar(2),
@@ -156,15 +167,10 @@ begin
     from linhas d
     cross join totais t
     left join dbo.nota_despacho n on n.cod_grupoempresa = d.cod_grupoempresa_nd and n.numero_nd = d.numero_nd
+    left join por_nd pn on pn.g = d.cod_grupoempresa_nd and pn.n = d.numero_nd
     left join dbo.cidade ci on ci.codigo = d.local_entrega_cod_cidade
-    left join lateral (select v.resp_leitura, v.dt_leitura from dbo.volume_leitura v
-                        where v.cd_chaveacesso = d.cd_chaveacesso order by v.dt_leitura desc limit 1) lt on true
-    left join lateral (select c.cd_cte::varchar(44) as cd_cte,
-                              (case c.status when 100 then 'Autorizado' when 101 then 'Cancelado'
-                                             else 'Status ' || c.status end)::varchar(255) as situacao
-                         from dbo.cte c where c.cod_grupoempresa = d.cod_grupoempresa_nd
-                                          and c.numero_nd = d.numero_nd and c.tp_cte <> 'D'
-                        order by c.dt_emissao desc, c.cd_cte desc limit 1) ct on true
+    left join leituras lt on lt.cd_chaveacesso = d.cd_chaveacesso
+    left join ctes ct on ct.g = d.cod_grupoempresa_nd and ct.n = d.numero_nd
    where not coalesce(tp_pesquisa_servico, false) or coalesce(d.id_servico, n.ext_id_servico) is null
    order by d.nr_nf::bigint, d.cd_chaveacesso;
 end $$;

@@ -383,8 +383,9 @@ declare
   do_pagador text := nullif(btrim(cnpj_pagador), '');
   do_remetente text := nullif(btrim(cnpj_remetente), '');
 begin
-  return query
-  select substr(c.cd_cte, 26, 9)::varchar(9), c.dt_emissao, g.sigla, n.rem_nome, n.rem_cod_cnpj_cpf,
+  -- Planned for the filters given (a number searched takes its index, empty filters drop out).
+  return query execute
+'  select substr(c.cd_cte, 26, 9)::varchar(9), c.dt_emissao, g.sigla, n.rem_nome, n.rem_cod_cnpj_cpf,
          p.cnpj::varchar(14), (select cl.nome from dbo.cliente cl where cl.codigo_cnpj_cpf = p.cnpj)::varchar(100),
          n.cod_grupoempresa, n.numero_nd, n.valor_tot_nota_fiscal, n.data_emissao, n.ext_data_entrega_realizada,
          n.ext_recebedor, n.rem_siglaaerea, n.dest_siglaaerea, n.rem_cidade, n.rem_estado, n.dest_cidade, n.dest_estado,
@@ -394,14 +395,15 @@ begin
     from dbo.cte c
     join dbo.nota_despacho n on n.cod_grupoempresa = c.cod_grupoempresa and n.numero_nd = c.numero_nd
     join dbo.grupoempresa g on g.codigo = c.cod_grupoempresa
-    cross join lateral (select case n.cif_fob when 'C' then n.rem_cod_cnpj_cpf when 'F' then n.dest_cod_cnpj_cpf
-                                              when 'T' then n.ter_cod_cnpj_cpf end as cnpj) p
-   where (cod_grupoempresacte is null or c.cod_grupoempresa = cod_grupoempresacte)
-     and (numero is null or ltrim(substr(c.cd_cte, 26, 9), '0') = numero)
-     and (do_pagador is null or p.cnpj = do_pagador)
-     and (do_remetente is null or n.rem_cod_cnpj_cpf = do_remetente)
+    cross join lateral (select case n.cif_fob when ''C'' then n.rem_cod_cnpj_cpf when ''F'' then n.dest_cod_cnpj_cpf
+                                              when ''T'' then n.ter_cod_cnpj_cpf end as cnpj) p
+   where ($1 is null or c.cod_grupoempresa = $1)
+     and ($2 is null or ltrim(substr(c.cd_cte, 26, 9), ''0'') = $2)
+     and ($3 is null or p.cnpj = $3)
+     and ($4 is null or n.rem_cod_cnpj_cpf = $4)
    order by c.dt_emissao desc
-   limit 5000;
+   limit 5000'
+    using cod_grupoempresacte, numero, do_pagador, do_remetente;
 end $$;
 
 -- The two spreadsheets of a unitizer: its volumes one per row, and the identification slip of

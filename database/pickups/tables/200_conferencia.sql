@@ -150,3 +150,6 @@ create table dbo.codigo_ncm (
 );
 create unique index codigo_ncm_cd on dbo.codigo_ncm (upper(cd_ncm));
 select dbo.indexa_pesquisa('dbo.codigo_ncm', 'cd_ncm');
+
+-- The check-in totals the pick-ups of a manifest.
+create index coleta_rol on dbo.coleta (cod_grp_emp_rol, numero_seq_rol) where numero_seq_rol is not null;
