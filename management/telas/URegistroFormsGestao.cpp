@@ -1,0 +1,9 @@
+#include "management/telas/URegistroFormsGestao.h"
+
+#include "management/telas/UCadVendedor.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsGestao()
+{
+    korv::ui::FormRegistry::add<TFCadVendedor>();
+}
