@@ -29,7 +29,7 @@ protected:
         RegistraFormsGestao();
         LimpaRetornoPesquisa(1, 10);
         runScript(S("delete from dbo.vendedor_cliente; update dbo.vendedor set codigo_supervisor = null; "
-                    "delete from dbo.vendedor;"));
+                    "delete from dbo.vendedor; delete from dbo.analise_resultado_tipo_ocorrencia;"));
     }
     void TearDown() override
     {
@@ -54,6 +54,21 @@ protected:
                            "on conflict do nothing"),
                          {UsuarioLogadoCurto, nivel2, nivel3, nivel4, QString::fromLatin1(botao)});
         RecarregaDireitosSessao(&main());
+    }
+    // The next configurable lookup searches `texto` in its edit `edit` and confirms its first row
+    // (or is cancelled); `oferecidos` gets the number of rows it listed.
+    void escolheNaComplexa(const QString& texto, int edit = 1, bool cancela = false, int* oferecidos = nullptr)
+    {
+        hook.answerDialog(S("TFPesqComplexa"), [texto, edit, cancela, oferecidos](QWidget& dialogo) {
+            auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+            if (!texto.isEmpty())
+                user::typeText(pesquisa.Edt(edit), texto, false);
+            user::click(pesquisa.BotaoPesquisa);
+            if (oferecidos)
+                *oferecidos = pesquisa.QrySelecao->isActive() ? pesquisa.QrySelecao->recordCount() : 0;
+            user::click(cancela ? pesquisa.btnFechar : pesquisa.btnConfirma);
+            return pesquisa.result();
+        });
     }
     std::string msgs() const { return hook.messages().join('|').toStdString(); }
 
