@@ -39,3 +39,29 @@ begin
 end $$;
 
 select dbo.cria_stored_iae('dbo.analise_resultado_tipo_ocorrencia', 'ret_id_tipo', 'Tipo de Ocorrência');
+
+-- Saves the loss justification of an AWB, new or changed. The AWB must exist; the author and the
+-- time are the session's user and the server's clock, whatever the caller sends.
+create function dbo.stored_atualiza_awb_prejuizo(sig_transportadora varchar(3), awb varchar(20),
+                                                 motivo_prejuizo varchar(500), usuario_inclusao_motivo varchar(10),
+                                                 data_inclusao_motivo timestamp)
+returns void
+language plpgsql as $$
+declare
+  cia varchar(3) := upper(btrim(stored_atualiza_awb_prejuizo.sig_transportadora));
+  numero varchar(20) := btrim(stored_atualiza_awb_prejuizo.awb);
+begin
+  if coalesce(cia, '') = '' or coalesce(numero, '') = '' then
+    raise exception 'Informe a CIA e o AWB.';
+  end if;
+  if not exists (select 1 from dbo.awb a where a.awb = numero and a.sig_transportadora = cia) then
+    raise exception 'AWB % da CIA % não cadastrado.', numero, cia;
+  end if;
+  insert into dbo.awb_prejuizo as p (sig_transportadora, awb, motivo_prejuizo, usuario_inclusao_motivo,
+                                     data_inclusao_motivo)
+  values (cia, numero, upper(btrim(stored_atualiza_awb_prejuizo.motivo_prejuizo)),
+          dbo.usuario_carimbo(stored_atualiza_awb_prejuizo.usuario_inclusao_motivo), localtimestamp(0))
+  on conflict on constraint awb_prejuizo_pkey do update
+    set motivo_prejuizo = excluded.motivo_prejuizo, usuario_inclusao_motivo = excluded.usuario_inclusao_motivo,
+        data_inclusao_motivo = excluded.data_inclusao_motivo;
+end $$;

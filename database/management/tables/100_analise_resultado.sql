@@ -13,3 +13,19 @@ select dbo.indexa_pesquisa('dbo.analise_resultado_tipo_ocorrencia', 'descricao')
 create index analise_resultado_tipo_ocorrencia_responsavel on dbo.analise_resultado_tipo_ocorrencia (id_responsavel);
 
 comment on table dbo.analise_resultado_tipo_ocorrencia is 'Tipo de Ocorrência - Análise de Resultado';
+
+-- Why an air waybill of the result analysis gave a loss: one justification per airline and AWB,
+-- stamped with who wrote or last changed it.
+create table dbo.awb_prejuizo (
+  sig_transportadora       varchar(3) not null,
+  awb                      varchar(20) not null,
+  motivo_prejuizo          varchar(500),
+  usuario_inclusao_motivo  varchar(10),
+  data_inclusao_motivo     timestamp,
+  data_inclusao            timestamp not null default localtimestamp(0),
+  primary key (sig_transportadora, awb),
+  foreign key (sig_transportadora, awb) references dbo.awb (sig_transportadora, awb) on delete cascade
+);
+select dbo.indexa_pesquisa('dbo.awb_prejuizo', 'awb');
+
+comment on table dbo.awb_prejuizo is 'AWB em Prejuízo';
