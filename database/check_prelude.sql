@@ -39,3 +39,6 @@ create temp table auxtransportadora_tarifa_pesos as select * from dbo.transporta
 select dbo.prepara_importacao_faixas_transportadora();
 create temp table auxtransportadora_cidade_tarifa as select * from dbo.transportadora_cidade_tarifa where false;
 select dbo.prepara_importacao_pares_transportadora();
+-- The occurrence sheet of the loss cases, staged in its layout, and the import's working table.
+create temp table auxnota_despacho_prejuizo as select * from dbo.planilha_nota_despacho_prejuizo where false;
+select dbo.prepara_importacao_nota_despacho_prejuizo();

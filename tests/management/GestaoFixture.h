@@ -29,7 +29,8 @@ protected:
         RegistraFormsGestao();
         LimpaRetornoPesquisa(1, 10);
         runScript(S("delete from dbo.vendedor_cliente; update dbo.vendedor set codigo_supervisor = null; "
-                    "delete from dbo.vendedor; delete from dbo.analise_resultado_tipo_ocorrencia;"));
+                    "delete from dbo.vendedor; delete from dbo.nota_despacho_prejuizo; "
+                    "delete from dbo.analise_resultado_tipo_ocorrencia;"));
     }
     void TearDown() override
     {

@@ -29,3 +29,56 @@ create table dbo.awb_prejuizo (
 select dbo.indexa_pesquisa('dbo.awb_prejuizo', 'awb');
 
 comment on table dbo.awb_prejuizo is 'AWB em Prejuízo';
+
+-- Loss cases of the result analysis: a dispatch note that gave a loss has one case, and under it
+-- a history of occurrence records, each pending ("P") or resolved ("R"). The case is resolved
+-- ("R") when none of its records is pending; the database keeps that and the justification
+-- stamps.
+create table dbo.nota_despacho_prejuizo (
+  cod_grupoempresa         integer not null,
+  numero_nd                integer not null,
+  motivo_prejuizo          varchar(500),
+  usuario_inclusao_motivo  varchar(10),
+  data_inclusao_motivo     timestamp,
+  data_inclusao            timestamp not null default localtimestamp(0),
+  status                   varchar(1) not null default 'P' check (status in ('P', 'R')),
+  primary key (cod_grupoempresa, numero_nd),
+  foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho (cod_grupoempresa, numero_nd)
+);
+
+create table dbo.nota_despacho_prejuizo_historico (
+  cod_grupoempresa       integer not null,
+  numero_nd              integer not null,
+  seq                    integer not null,
+  id_tipo                integer not null references dbo.analise_resultado_tipo_ocorrencia (id_tipo),
+  id_responsavel         integer,
+  status                 varchar(1) not null default 'P' check (status in ('P', 'R')),
+  ocorrencia             varchar(1000),
+  justificativa          varchar(1000),
+  data_inclusao          timestamp not null default localtimestamp(0),
+  usuario_inclusao       varchar(10),
+  data_alteracao         timestamp,
+  usuario_alteracao      varchar(10),
+  data_justificativa     timestamp,
+  usuario_justificativa  varchar(15),
+  primary key (cod_grupoempresa, numero_nd, seq),
+  foreign key (cod_grupoempresa, numero_nd) references dbo.nota_despacho_prejuizo (cod_grupoempresa, numero_nd)
+    on delete cascade
+);
+-- The pending records of a case, which its status and pending text count.
+create index nota_despacho_prejuizo_historico_pendente on dbo.nota_despacho_prejuizo_historico
+  (cod_grupoempresa, numero_nd) where status = 'P';
+
+-- The layout of the occurrence sheet; the import stages it in a session copy. Every column is
+-- text, so a mistyped cell reaches the import's checks, which name its row.
+create table dbo.planilha_nota_despacho_prejuizo (
+  grupo              varchar(255),
+  nd                 varchar(255),
+  responsavel        varchar(255),
+  codigo_ocorrencia  varchar(255),
+  status             varchar(255),
+  ocorrencia         varchar(2000)
+);
+
+comment on table dbo.nota_despacho_prejuizo is 'ND em Prejuízo';
+comment on table dbo.nota_despacho_prejuizo_historico is 'Histórico de ND em Prejuízo';

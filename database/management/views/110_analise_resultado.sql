@@ -10,3 +10,10 @@ select p.sig_transportadora as cia, p.awb, coalesce(a.sig_origem, '') || ' / ' |
        0 as inativo
   from dbo.awb_prejuizo p
   left join dbo.awb a on a.awb = p.awb and a.sig_transportadora = p.sig_transportadora;
+
+-- The loss cases, for their lookup: company group, ND and the paying client's name.
+create view dbo.view_nota_despacho_prejuizo as
+select p.cod_grupoempresa as grupo, p.numero_nd as nd, c.nome as grupo_cliente, 0 as inativo
+  from dbo.nota_despacho_prejuizo p
+  join dbo.nota_despacho n on n.cod_grupoempresa = p.cod_grupoempresa and n.numero_nd = p.numero_nd
+  left join dbo.cliente c on c.codigo_cnpj_cpf = n.rem_cod_cnpj_cpf;
