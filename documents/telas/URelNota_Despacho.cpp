@@ -3,7 +3,12 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "documents/telas/UImpressaoND.h"
+#include "documents/telas/URecalculoLoteND.h"
+#include "dispatch/UNotaDespacho.h"
 #include "forms/UFuncoesTela.h"
+#include "forms/ULogAlteracao.h"
+#include "forms/Umensagem.h"
 #include "forms/UPesqComplexa.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogHost.h"
@@ -296,7 +301,15 @@ TFRelNota_Despacho::TFRelNota_Despacho(QWidget* parent) : QDialog(parent)
     Edt_Grupo->setText(QString::number(GrupoEmpresaLogado));
 }
 
-TFRelNota_Despacho::~TFRelNota_Despacho() = default;
+TFRelNota_Despacho::~TFRelNota_Despacho()
+{
+    // The validity a recalculation applied lives as long as the screen.
+    try {
+        if (FDMDataBase && FDMDataBase->ADODatabase)
+            FDMDataBase->ADODatabase->execute(QStringLiteral("drop table if exists pg_temp.aplicarvigencia"));
+    } catch (const std::exception&) {
+    }
+}
 
 TipoDocLote TFRelNota_Despacho::tipoDoc() const
 {
@@ -522,13 +535,81 @@ bool TFRelNota_Despacho::AcaoNaoDisponivel()
     return false;
 }
 
+OpcoesRecalculoLote TFRelNota_Despacho::opcoesRecalculo(OpcoesRecalculoLote o) const
+{
+    o.servico = edtServico->text().trimmed();
+    o.tipoTarifa = cbbTpTarifa->currentText();
+    o.sigTarifa = edtSigTar->text().trimmed();
+    o.modTarifa = edtModTar->text().trimmed();
+    o.sigGeneralidade = edtSigGen->text().trimmed();
+    o.modGeneralidade = edtModGen->text().trimmed();
+    o.forcaPreEmissao = ckForcCalcPre->isEnabled() && ckForcCalcPre->isChecked();
+    o.forcaPesquisaServico = ckForcarPesqServico->isEnabled() && ckForcarPesqServico->isChecked();
+    bool inteiro = false;
+    const int ultimo = edtUltimoDoc->text().trimmed().toInt(&inteiro);
+    if (inteiro)
+        o.ultimoDocumento = ultimo;
+    else
+        edtUltimoDoc->clear();
+    if (edtVigencia->isEnabled() && DataDoEditLote(edtVigencia).isValid())
+        o.vigencia = edtVigencia->text();
+    return o;
+}
+
+void TFRelNota_Despacho::ImprimeNDLote(TNotaDespacho& nota)
+{
+    korv::db::Dataset& nd = *nota.Qry_NotaDespacho;
+    // The ND screen's own print rule refuses here too; the refusal is the ND's error line.
+    const QString recusa = nota.Conexao()
+                               .queryValue(QStringLiteral("select ret_msg from dbo.stored_permite_imprimir_nd(:grp, :nd)"),
+                                           {nd.fieldByName(QStringLiteral("COD_GRUPOEMPRESA")).asInteger(),
+                                            nd.fieldByName(QStringLiteral("NUMERO_ND")).asInteger()})
+                               .toString()
+                               .trimmed();
+    if (!recusa.isEmpty())
+        throw std::runtime_error(recusa.toStdString());
+    for (int copia = 0; copia < edtNrCopias->value(); ++copia)
+        CriaImpressaoND(this, nd, *nota.Qry_Cubagem, *nota.Qry_NotaFiscal, nota.SiglaModeloTarifa, QString(), false, true,
+                        false, false);
+    QApplication::processEvents();
+}
+
 bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
 {
     const SelecaoLote selecao = MontaSelecaoNDLote(lote, filtros());
-    MostraTotal(lote.conexao()
-                    .queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"), selecao.valores)
-                    .toInt());
-    return AcaoNaoDisponivel();
+    const std::optional<OpcoesRecalculoLote> acao = OpcoesDaAcaoLote(cbTpAcao->currentText());
+    if (!acao) {
+        MostraTotal(lote.conexao()
+                        .queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"), selecao.valores)
+                        .toInt());
+        return AcaoNaoDisponivel();
+    }
+    const OpcoesRecalculoLote opcoes = opcoesRecalculo(*acao);
+    if (opcoes.acao == QStringLiteral("Recalcular") || opcoes.acao == QStringLiteral("Recalcular e Imprimir")) {
+        setEnabled(false);
+        SolicitaMotivoAlteracao(1);
+        setEnabled(true);
+    }
+    AcompanhamentoLote acompanha;
+    acompanha.passo = [this](int atual, int total, const QString& documento) {
+        MostraTotal(total);
+        PrgBar->setValue(int(std::lround(atual * 100.0 / total)));
+        lblNdAtual->setText(documento);
+        QApplication::processEvents();
+    };
+    acompanha.imprime = [this](TNotaDespacho& nota) { ImprimeNDLote(nota); };
+    const ResultadoLote resultado = RecalculaLoteND(lote, selecao, opcoes, acompanha);
+    if (resultado.erros.isEmpty())
+        return true;
+    // With errors the run ends on their list, never on the success message.
+    auto* lista = new TFmensagem(this);
+    lista->setWindowTitle(QStringLiteral("Nota de Despacho"));
+    lista->AdicionaLinha(QStringLiteral("Erros encontrados!"));
+    for (const QString& erro : resultado.erros)
+        lista->AdicionaLinha(erro);
+    lista->show();
+    LimpaAposExecucao();
+    return false;
 }
 
 bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)

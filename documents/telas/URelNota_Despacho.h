@@ -5,6 +5,7 @@
 // ND list, and presses "&Imprimir". The selections and the list are documents/ULoteND.
 
 #include "documents/ULoteND.h"
+#include "documents/telas/URecalculoLoteND.h"
 
 #include <QDialog>
 
@@ -64,6 +65,8 @@ private:
     bool ExecutaAcaoNDLote(LoteChavesND& lote);
     bool ExecutaAcaoFiscalLote(LoteChavesND& lote);
     bool AcaoNaoDisponivel();
+    OpcoesRecalculoLote opcoesRecalculo(OpcoesRecalculoLote acao) const;
+    void ImprimeNDLote(TNotaDespacho& nota);
     void MostraTotal(int total);
     void LimpaAposExecucao();
 

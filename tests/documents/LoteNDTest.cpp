@@ -8,13 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "documents/ULoteND.h"
+#include "documents/telas/URecalculoLoteND.h"
 #include "documents/telas/URelNota_Despacho.h"
+#include "dispatch/UNotaDespacho.h"
+#include "forms/ULogAlteracao.h"
+#include "forms/Umensagem.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DialogHost.h"
@@ -70,12 +75,24 @@ protected:
                   " || jsonb_build_object('cod_grupoempresa', v.g, 'numero_nd', v.x))).*"
                   " from dbo.nota_despacho n, (values (1, 10), (1, 20), (1, 30), (2, 40)) v (g, x)"
                   " where n.cod_grupoempresa = 1 and n.numero_nd = 4567;"
+                  "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal,"
+                  " numero_notafiscal, valor_notafiscal)"
+                  " select v.g, v.x, f.sequencia_notafiscal, f.numero_notafiscal, f.valor_notafiscal"
+                  " from dbo.nota_despacho_notafiscal f, (values (1, 10), (1, 20), (1, 30), (2, 40)) v (g, x)"
+                  " where f.cod_grupoempresa = 1 and f.numero_nd = 4567;"
+                  "insert into dbo.nota_despacho_cubagem (cod_grupoempresa, numero_nd, sequencia_cubagem, comprimento, altura,"
+                  " largura, qtde_volume)"
+                  " select v.g, v.x, c.sequencia_cubagem, c.comprimento, c.altura, c.largura, c.qtde_volume"
+                  " from dbo.nota_despacho_cubagem c, (values (1, 10), (1, 20), (1, 30), (2, 40)) v (g, x)"
+                  " where c.cod_grupoempresa = 1 and c.numero_nd = 4567;"
                   // Group 2 stands for the groups configured out of the batch work (88 as shipped).
                   "insert into dbo.grupo_impressao_nd values ('FORA_DO_LOTE', 2);");
     }
     void TearDown() override
     {
-        runScript("delete from dbo.nota_despacho where numero_nd in (10, 20, 30, 40);"
+        runScript("delete from dbo.nota_despacho_notafiscal where numero_nd in (10, 20, 30, 40);"
+                  "delete from dbo.nota_despacho_cubagem where numero_nd in (10, 20, 30, 40);"
+                  "delete from dbo.nota_despacho where numero_nd in (10, 20, 30, 40);"
                   "delete from dbo.grupo_impressao_nd where papel = 'FORA_DO_LOTE' and cod_grupoempresa = 2;"
                   "delete from tempdb.planfrete;");
         ImpressaoNDTest::TearDown();
@@ -268,7 +285,7 @@ TEST_F(TelaLoteNDTest, TheListIsTypedOrReadOnceFromAFile)
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
 }
 
-TEST_F(TelaLoteNDTest, ARefusedRunSaysWhyAndNeverSucceeds)
+TEST_F(TelaLoteNDTest, ARefusedRunSaysWhyAndKeepsTheFilters)
 {
     user::typeText(tela->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
     EXPECT_EQ(tela->Ed_NomeCliente->text(), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"));
@@ -282,10 +299,112 @@ TEST_F(TelaLoteNDTest, ARefusedRunSaysWhyAndNeverSucceeds)
     tela->rbCC->setChecked(true);
     user::typeText(tela->Edt_ND1, QStringLiteral("999999"));
     user::click(tela->Imprimir);
-    ASSERT_FALSE(hook.messages().isEmpty());
-    EXPECT_EQ(hook.messages().first(), QStringLiteral("Lote de Faturas por Centro de Custo não encontrado!"));
-    EXPECT_EQ(hook.messages().size(), 2) << "the run went on to its action";
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Lote de Faturas por Centro de Custo não encontrado!"),
+                                            QStringLiteral("Operação efetuada com sucesso.")}))
+        << "the run went on with the other filters";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaLoteNDTest, ARunWithProblemsEndsOnTheErrorListNotOnSuccess)
+{
+    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 30);");
+    for (const char* nd : {"10", "30"}) {
+        user::typeText(tela->Edt_ND1, QString::fromLatin1(nd));
+        user::click(tela->Adicionar);
+    }
+    tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QStringLiteral("Recalcular")));
+    hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(1);
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("REVISAO DO LOTE"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "the reason is asked once for the batch";
     EXPECT_FALSE(hook.messages().contains(QStringLiteral("Operação efetuada com sucesso.")));
+    auto* lista = tela->findChild<TFmensagem*>();
+    ASSERT_NE(lista, nullptr);
+    const QStringList linhas = lista->Memo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas[0], QStringLiteral("Erros encontrados!"));
+    EXPECT_EQ(linhas[1], QStringLiteral("Problemas : Trecho não localizado na Tarifa. Tabela alternativa utilizada para cálculo. "
+                                        "ND 1 - 10 !"));
+    EXPECT_EQ(tela->LstND->count(), 2) << "the list keeps its lines";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd in (10, 30) and tarifa_calc = 'S'")).toInt(), 2);
+}
+
+TEST(RecalculoLoteND, TheLimitIsFifteenThousandNDs)
+{
+    EXPECT_TRUE(MensagemLimiteLote(15000).isEmpty());
+    EXPECT_EQ(MensagemLimiteLote(15001), QStringLiteral("Número de registros encontrados 15001 superou o máximo de registros "
+                                                        "permitidos a serem processados [ 15.000 ]! "));
+}
+
+class RecalculoLoteNDTest : public LoteNDTest {
+protected:
+    ResultadoLote roda(const QString& acao, const QStringList& lista, const std::function<void(OpcoesRecalculoLote&)>& ajusta = {})
+    {
+        LoteChavesND lote(main());
+        OpcoesRecalculoLote o = *OpcoesDaAcaoLote(acao);
+        if (ajusta)
+            ajusta(o);
+        const SelecaoLote s = MontaSelecaoNDLote(lote, {.acao = acao, .lista = lista});
+        AcompanhamentoLote a;
+        a.passo = [this](int atual, int total, const QString& doc) { passos << QStringLiteral("%1/%2 %3").arg(atual).arg(total).arg(doc); };
+        a.imprime = [this](TNotaDespacho& nota) {
+            impressas << nota.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+        };
+        return RecalculaLoteND(lote, s, o, a);
+    }
+    QStringList passos;
+    QList<int> impressas;
+};
+
+TEST_F(RecalculoLoteNDTest, PrintingSkipsUpToTheLastDocumentButCountsEveryND)
+{
+    runScript("update dbo.nota_despacho set preemissao = 'S' where numero_nd = 20;");
+    const ResultadoLote r =
+        roda(QStringLiteral("Imprimir"), {"1-10", "1-20", "1-30", "1-4567"}, [](OpcoesRecalculoLote& o) { o.ultimoDocumento = 15; });
+    EXPECT_EQ(passos, (QStringList{"1/4 1-10", "2/4 1-20", "3/4 1-30", "4/4 1-4567"}));
+    EXPECT_EQ(impressas, (QList<int>{20, 30, 4567})) << "a pre-issued ND is printed by Imprimir";
+    EXPECT_TRUE(r.erros.isEmpty()) << r.erros.join('|').toStdString();
+}
+
+TEST_F(RecalculoLoteNDTest, OnlyTheNDsWhoseTotalChangedArePrinted)
+{
+    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 20, 30);");
+    ResultadoLote r = roda(QStringLiteral("Recalcular"), {"1-10", "1-20", "1-30"});
+    // The calculation's warning, shown to a clerk at the screen, is the ND's line here.
+    ASSERT_EQ(r.erros.size(), 3);
+    EXPECT_EQ(r.erros[0], QStringLiteral("Problemas : Trecho não localizado na Tarifa. Tabela alternativa utilizada para cálculo. "
+                                         "ND 1 - 10 !"));
+    EXPECT_EQ(r.recalculadas, 3);
+    EXPECT_TRUE(impressas.isEmpty());
+
+    runScript("update dbo.nota_despacho set valor_tot_frete_nd = 999 where numero_nd = 30;"
+              "update dbo.nota_despacho set preemissao = 'S' where numero_nd = 20;");
+    r = roda(QStringLiteral("Somente Valores Diferentes"), {"1-10", "1-20", "1-30"});
+    EXPECT_EQ(impressas, QList<int>{30});
+    EXPECT_EQ(r.recalculadas, 2) << "the pre-issued ND is left alone without the forcing box";
+    EXPECT_EQ(valor(QStringLiteral("select preemissao from dbo.nota_despacho where numero_nd = 20")).toString(), QStringLiteral("S"));
+}
+
+TEST_F(RecalculoLoteNDTest, AFixedServiceIsOneServerCallAndARefusedNDOneLine)
+{
+    // ND 30 has no NF: the server refuses it and leaves it as it was; ND 10 is priced.
+    runScript("delete from dbo.nota_despacho_notafiscal where numero_nd = 30;");
+    const ResultadoLote r = roda(QStringLiteral("Recalcular"), {"1-10", "1-30"}, [](OpcoesRecalculoLote& o) { o.servico = "1"; });
+    EXPECT_EQ(r.erros, QStringList{QStringLiteral("Problemas : Informe o Número da Nota Fiscal! ND 1 - 30 !")});
+    EXPECT_EQ(r.recalculadas, 1);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || coalesce(ext_id_servico::text, '-') || coalesce(tarifa_calc, '-'),"
+                                   " ',' order by numero_nd) from dbo.nota_despacho where numero_nd in (10, 30)"))
+                  .toString(),
+              QStringLiteral("10:1S,30:-S"));
+    EXPECT_EQ(passos.size(), 2);
 }
 
 }  // namespace

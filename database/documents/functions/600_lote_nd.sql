@@ -43,3 +43,35 @@ language sql stable as $$
      and (coalesce(cd_cc, '') = '' or upper(g.sigla) = upper(cd_cc))
    order by c.seq, fi.num_nd
 $$;
+
+-- The server recalculation of a batch with one fixed service: each ND of the key rows of batch
+-- `lote`, in their order, takes service `servico` and is priced by
+-- dbo.stored_servico_calcula_nd_ext in a subtransaction of its own. An ND refused comes back as
+-- a row with its message and is left as it was; the others stay priced.
+create function dbo.recalcula_lote_nd_servico(lote varchar, servico integer)
+returns table (cod_grupoempresa integer, numero_nd integer, erro text)
+language plpgsql as $$
+declare
+  k record;
+begin
+  if to_regclass('pg_temp.recalculoemlote') is null then
+    create temp table recalculoemlote as select 1 as campo;
+  end if;
+  for k in select p.cod_grupoempresa as g, p.numero_nd as n
+             from tempdb.planfrete p
+            where p.lote = recalcula_lote_nd_servico.lote and not p.aux
+            order by p.seq loop
+    begin
+      update dbo.nota_despacho x
+         set acao_web = 'I', tag = '0', tarifa_calc = 'S', preemissao = 'S', ext_id_servico = servico
+       where x.cod_grupoempresa = k.g and x.numero_nd = k.n;
+      perform dbo.stored_servico_calcula_nd_ext(k.g, k.n);
+    exception when others then
+      cod_grupoempresa := k.g;
+      numero_nd := k.n;
+      erro := sqlerrm;
+      return next;
+    end;
+  end loop;
+end;
+$$;
