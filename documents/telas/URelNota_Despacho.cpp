@@ -492,15 +492,15 @@ void TFRelNota_Despacho::ExcluirClick()
 
 void TFRelNota_Despacho::bntLocClick()
 {
-    LstND->clear();
     const QString arquivo = korv::ui::DialogHost::openFileName(this, QStringLiteral("Selecione o arquivo de importação"), {},
                                                                QStringLiteral("Arquivos de Texto (*.txt)"));
     if (arquivo.isEmpty())
         return;
-    // The list keeps what it holds when the same file is chosen again.
+    // A file already read in this opening keeps the list as it is (it once came back empty).
     if (m_arquivosLidos.contains(arquivo))
         return;
     m_arquivosLidos << arquivo;
+    LstND->clear();
     AmpulhetaLote ampulheta;
     QStringList linhas;
     const bool lido = LeArquivoListaND(arquivo, linhas);

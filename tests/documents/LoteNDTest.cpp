@@ -281,7 +281,7 @@ TEST_F(TelaLoteNDTest, TheListIsTypedOrReadOnceFromAFile)
     EXPECT_EQ(tela->LstND->count(), 3);
     hook.answerNextFileName(arquivo.fileName());
     user::click(tela->bntLoc);
-    EXPECT_EQ(tela->LstND->count(), 0) << "the same file read twice in one opening";
+    EXPECT_EQ(tela->LstND->count(), 3) << "the same file read twice in one opening keeps the list";
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
 }
 
@@ -310,8 +310,11 @@ namespace {
 
 TEST_F(TelaLoteNDTest, ARunWithProblemsEndsOnTheErrorListNotOnSuccess)
 {
-    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 30);");
+    // ND 30 has no packaging: its save is refused, and the refusal is its line.
+    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 30);"
+              "update dbo.nota_despacho set embalagem = null where numero_nd = 30;");
     for (const char* nd : {"10", "30"}) {
+        user::clearText(tela->Edt_ND1);
         user::typeText(tela->Edt_ND1, QString::fromLatin1(nd));
         user::click(tela->Adicionar);
     }
@@ -333,8 +336,8 @@ TEST_F(TelaLoteNDTest, ARunWithProblemsEndsOnTheErrorListNotOnSuccess)
     EXPECT_EQ(linhas[0], QStringLiteral("Erros encontrados!"));
     EXPECT_EQ(linhas[1], QStringLiteral("Problemas : Trecho não localizado na Tarifa. Tabela alternativa utilizada para cálculo. "
                                         "ND 1 - 10 !"));
+    EXPECT_EQ(linhas.last(), QStringLiteral("Problemas : Preenchimento obrigatório dos campos em Vermelho.[Cabecalho] ND 1 - 30 !"));
     EXPECT_EQ(tela->LstND->count(), 2) << "the list keeps its lines";
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.nota_despacho where numero_nd in (10, 30) and tarifa_calc = 'S'")).toInt(), 2);
 }
 
 TEST(RecalculoLoteND, TheLimitIsFifteenThousandNDs)
