@@ -314,6 +314,59 @@ SelecaoLote MontaSelecaoFiscalLote(LoteChavesND& lote, const FiltrosLote& f)
     return {sql, sql, c.valores()};
 }
 
+namespace {
+
+// The selection of a table of invoices: its number column and its client column.
+SelecaoLote MontaSelecaoDocumentoLote(const FiltrosLote& f, const QString& tabela, const QString& numero, const QString& cliente)
+{
+    Condicoes c;
+    if (TemPeriodo(f))
+        c.periodo(f);
+    if (const std::optional<int> grupo = Inteiro(f.grupo); grupo && f.lista.isEmpty())
+        c += QStringLiteral(" and nd.cod_grupoempresa = %1").arg(c.marcador(*grupo));
+    if (!f.nd1.trimmed().isEmpty() && f.lista.isEmpty()) {
+        const std::optional<int> primeiro = Inteiro(f.nd1);
+        const std::optional<int> ultimo = f.nd2.trimmed().isEmpty() ? primeiro : Inteiro(f.nd2);
+        if (!primeiro || !ultimo)
+            throw RecusaLote(QStringLiteral("Número de documento inválido."));
+        c += QStringLiteral(" and nd.%1 between %2 and %3").arg(numero, c.marcador(*primeiro), c.marcador(*ultimo));
+    }
+    if (!f.cnpj.trimmed().isEmpty()) {
+        if (f.todosCnpj)
+            c += QStringLiteral(" and left(nd.%1, 8) = %2").arg(cliente, c.marcador(f.cnpj.trimmed().left(8)));
+        else
+            c += QStringLiteral(" and nd.%1 = %2").arg(cliente, c.marcador(f.cnpj.trimmed()));
+    }
+    if (!f.lista.isEmpty()) {
+        QStringList grupos, numeros;
+        for (const LinhaListaND& l : InterpretaListaND(f.lista)) {
+            grupos << QString::number(l.grupo);
+            numeros << QString::number(l.numero);
+        }
+        c += QStringLiteral(" and (nd.cod_grupoempresa, nd.%1) in (select * from unnest(cast(string_to_array(%2, ',') as integer[]),"
+                            " cast(string_to_array(%3, ',') as integer[])))")
+                 .arg(numero, c.marcador(grupos.join(QLatin1Char(','))), c.marcador(numeros.join(QLatin1Char(','))));
+    }
+    if (c.sql().isEmpty())
+        throw RecusaLote(kSemFiltro);
+    // `nd` names the document here too, so that the period reads the same column.
+    const QString sql = QStringLiteral("select nd.* from dbo.%1 nd where true").arg(tabela) + c.sql()
+                        + QStringLiteral(" order by nd.cod_grupoempresa, nd.%1").arg(numero);
+    return {sql, sql, c.valores()};
+}
+
+}  // namespace
+
+SelecaoLote MontaSelecaoFaturaLote(const FiltrosLote& f)
+{
+    return MontaSelecaoDocumentoLote(f, QStringLiteral("fatura"), QStringLiteral("numero_fat"), QStringLiteral("cod_cnpj_cpf"));
+}
+
+SelecaoLote MontaSelecaoNotaFiscalLote(const FiltrosLote& f)
+{
+    return MontaSelecaoDocumentoLote(f, QStringLiteral("nota_fiscal"), QStringLiteral("num_nf"), QStringLiteral("cnpj"));
+}
+
 QStringList CarregaLoteFaturasCC(korv::db::Connection& conexao, int idCC, const QString& siglaGrupo)
 {
     const QVariant linhas = conexao.queryValue(

@@ -89,5 +89,12 @@ SelecaoLote MontaSelecaoNDLote(LoteChavesND& lote, const FiltrosLote& filtros);
 // read. Throws RecusaLote.
 SelecaoLote MontaSelecaoFiscalLote(LoteChavesND& lote, const FiltrosLote& filtros);
 
+// The customer invoices (dbo.fatura) and the service invoices (dbo.nota_fiscal) of the filters or
+// of the list (group and number of each line), in number order. Without any condition the run
+// stops with "É necessário preencher um filtro" (it would otherwise print every invoice there
+// is). Throws RecusaLote.
+SelecaoLote MontaSelecaoFaturaLote(const FiltrosLote& filtros);
+SelecaoLote MontaSelecaoNotaFiscalLote(const FiltrosLote& filtros);
+
 // The NDs of an invoice cost-centre batch as list lines; empty when the batch has none.
 QStringList CarregaLoteFaturasCC(korv::db::Connection& conexao, int idCC, const QString& siglaGrupo);

@@ -655,6 +655,16 @@ void TFRelNota_Despacho::ImprimirClick()
         case TipoDocLote::Aereo:
             concluida = ExecutaAcaoFiscalLote(lote);
             break;
+        case TipoDocLote::Fatura:
+        case TipoDocLote::NotaFiscal: {
+            const SelecaoLote selecao = tipoDoc() == TipoDocLote::Fatura ? MontaSelecaoFaturaLote(filtros())
+                                                                         : MontaSelecaoNotaFiscalLote(filtros());
+            MostraTotal(conexao.queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"),
+                                           selecao.valores)
+                            .toInt());
+            concluida = AcaoNaoDisponivel();
+            break;
+        }
         default:
             concluida = AcaoNaoDisponivel();
             break;

@@ -213,6 +213,23 @@ TEST_F(LoteNDTest, TheFiscalSelectionTakesTheListsFiscalNumbersInListOrder)
               QStringLiteral("É necessário preencher um filtro"));
 }
 
+TEST_F(LoteNDTest, InvoicesAndServiceInvoicesNeedACondition)
+{
+    for (const auto& monta : {std::function<SelecaoLote(const FiltrosLote&)>(MontaSelecaoFaturaLote),
+                              std::function<SelecaoLote(const FiltrosLote&)>(MontaSelecaoNotaFiscalLote)}) {
+        EXPECT_EQ(recusa([&](LoteChavesND&) { return monta({.acao = "Imprimir"}); }), QStringLiteral("É necessário preencher um filtro"));
+        EXPECT_EQ(recusa([&](LoteChavesND&) { return monta({.acao = "Imprimir", .lista = {"1-5", "15"}}); }),
+                  QStringLiteral("Arquivo com dados inválidos!"));
+        for (const FiltrosLote& f : {FiltrosLote{.acao = "Imprimir", .grupo = "1"},
+                                     FiltrosLote{.acao = "Imprimir", .cnpj = "11222333", .todosCnpj = true,
+                                                 .de = QDate(2026, 12, 1), .ate = QDate(2026, 12, 31), .grupo = "1", .nd1 = "5"},
+                                     FiltrosLote{.acao = "Imprimir", .lista = {"1-5", "1 - 6"}}}) {
+            const SelecaoLote s = monta(f);
+            EXPECT_GE(valor(QStringLiteral("select count(*) from (") + s.chaves + QStringLiteral(") s"), s.valores).toInt(), 0);
+        }
+    }
+}
+
 class TelaLoteNDTest : public LoteNDTest {
 protected:
     void SetUp() override
