@@ -104,7 +104,7 @@ public:
     korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
     korv::ui::DBComboBox *DBCombo_Conteudo, *DBCombo_Embalagem, *DBCombo_TarEspecifica;
     korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
-    QLineEdit* Edt_Estado;
+    QLineEdit *Edt_Estado, *Edt_Cidade;
     QFrame* Panel_Gravar;
     QLabel* LblOpcao;
     QPushButton *Button1, *Button2;

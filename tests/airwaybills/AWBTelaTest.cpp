@@ -120,6 +120,7 @@ TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
         user::typeText(edit(nome), QLatin1String(texto));
     }
     user::click(tela->DBRadio_AvisarEmbarque->button(1));
+    EXPECT_FALSE(tela->rgCargaPrioritaria->isEnabled()) << "priority is for an express tariff of an airline that takes it";
     user::click(tela->rgCargaPrioritaria->button(0));
     user::click(tela->Gravar);
     ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
@@ -130,7 +131,7 @@ TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
     user::click(tela->Button2);
     ASSERT_EQ(valor(QStringLiteral("select status from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("L"))
         << msgs();
-    EXPECT_TRUE(valor(QStringLiteral("select carga_prioritaria from dbo.awb where awb = '12312312'")).toBool());
+    EXPECT_FALSE(valor(QStringLiteral("select carga_prioritaria from dbo.awb where awb = '12312312'")).toBool());
     EXPECT_FALSE(tela->cbx_RequisicaoAwb->isEnabled()) << "stored: no longer a choice";
     EXPECT_EQ(valor(QStringLiteral("select emergencia from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("N"));
     EXPECT_FALSE(tela->Panel_Gravar->isVisible());
