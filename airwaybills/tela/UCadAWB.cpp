@@ -15,6 +15,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
+#include "airwaybills/tela/UCadAWBLacre.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
@@ -134,6 +135,16 @@ void TFCadAWB::montaTela()
     PageControl1->addTab(TabNds, QStringLiteral("Nds"));
     TabVoo = montaAbaVoo();
     PageControl1->addTab(TabVoo, QStringLiteral("Vôo e Outras Informações"));
+    TabSacosLacres = new QWidget;
+    TabSacosLacres->setObjectName(QStringLiteral("TabSacosLacres"));
+    auto* sacos = new QVBoxLayout(TabSacosLacres);
+    PageControl2 = new QTabWidget(TabSacosLacres);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    sacos->addWidget(PageControl2);
+    FCadAWBLacre = new TFCadAWBLacre(PageControl2);
+    FCadAWBLacre->setWindowFlags(Qt::Widget);
+    PageControl2->addTab(FCadAWBLacre, QStringLiteral("Lacres"));
+    PageControl1->addTab(TabSacosLacres, QStringLiteral("Sacos / Lacres"));
     TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
     PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -578,6 +589,7 @@ void TFCadAWB::mostraEstado()
     BotoesAWB();
     BotoesNDs();
     HabilitaAbas();
+    carregaEmbutidas();
     const bool entrega = itemEditando && AWB->EntregaDiretaPermitida();
     Edt_Data_Entrega->setEnabled(entrega);
     Edt_Recebedor->setEnabled(entrega);
@@ -589,6 +601,18 @@ void TFCadAWB::mostraEstado()
     L_TotNds->setText(AWB->Totais.nds);
     L_TotCubado->setText(AWB->Totais.cubado);
     m_mostrando = false;
+}
+
+// The seals follow the stored waybill on screen (none while a new one is typed).
+void TFCadAWB::carregaEmbutidas()
+{
+    const bool gravado = AWB->Aberto() && AWB->Qry_Awb->state() != DatasetState::Insert;
+    const QStringList chave = gravado ? QStringList{AWB->Campo("SIG_TRANSPORTADORA"), AWB->Campo("AWB")}
+                                      : QStringList{QString(), QString()};
+    if (chave == m_chaveEmbutidas)
+        return;
+    m_chaveEmbutidas = chave;
+    FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
 }
 
 // The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.
@@ -632,6 +656,7 @@ void TFCadAWB::HabilitaAbas()
     PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), todas || AWB->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabVoo), todas);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas);
 }
 
 // --- Opening ----------------------------------------------------------------------------------------------

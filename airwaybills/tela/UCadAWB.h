@@ -25,6 +25,7 @@
 #include "platform/ui/Screen.h"
 
 class TAbaAlteracoesAWB;
+class TFCadAWBLacre;
 class TCamposTela;
 
 // The airline service choice "Pesquisa de Serviços" over the services offered, the current one
@@ -135,6 +136,10 @@ public:
     korv::ui::DBGrid* GridVoo;
     // The "Alterações" tab: the MDF-e's reason log.
     TAbaAlteracoesAWB* TabAlteracoes;
+    // The "Sacos / Lacres" tab and its embedded screens.
+    QWidget* TabSacosLacres;
+    QTabWidget* PageControl2;
+    TFCadAWBLacre* FCadAWBLacre;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -160,6 +165,8 @@ private:
     void BotoesNDs();
     void HabilitaAbas();
     void preencheListas();
+    void carregaEmbutidas();
+    QStringList m_chaveEmbutidas{QString(), QString()};
 
     TAWB* AWB;
     std::unique_ptr<TImpressaoAWB> m_impressao;

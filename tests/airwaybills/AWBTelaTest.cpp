@@ -11,6 +11,7 @@
 #include "FuncaoGlobal/UMDFe.h"
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
+#include "airwaybills/tela/UCadAWBLacre.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -377,3 +378,70 @@ TEST_F(AWBTelaTest, LogDoMdfeNasAlteracoesEncerraPeloMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// A stored waybill GRU-REC of CAR, opened on the screen.
+void gravaAWB(TFCadAWB& tela, const QString& numero)
+{
+    TAWB& awb = tela.Documento();
+    awb.Incluir();
+    for (const auto& [campo, valor] : {std::pair<const char*, QVariant>{"AWB", numero}, {"SIG_TRANSPORTADORA", "CAR"},
+                                       {"SIG_ORIGEM", "GRU"}, {"SIG_DESTINO", "REC"}, {"CONTEUDO", "PECAS"},
+                                       {"EMBALAGEM", "CAIXA"}, {"QTDEVOLUMES", 1}, {"PESO_REAL", 1}, {"PESO_TAXADO", 1}})
+        awb.Qry_Awb->fieldByName(QLatin1String(campo)).setValue(valor);
+    awb.TipoEmbarque = QStringLiteral("E");
+    ASSERT_TRUE(awb.Gravar()) << awb.UltimaMensagem.toStdString();
+    awb.EmissaoAWB();
+    tela.abreAWB(QStringLiteral("CAR"), numero, false);
+}
+
+}  // namespace
+
+// The seals of "Sacos / Lacres": typed by number (a new number is registered with its link),
+// listed by number, removed by the row selected, and one open waybill at a time; a refused link
+// leaves no seal registered.
+TEST_F(AWBTelaTest, LacresDoAWBPorNumeroESelecao)
+{
+    runScript("delete from dbo.awb_lacre; delete from dbo.lacre;");
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    gravaAWB(*tela, QStringLiteral("55500001"));
+    TFCadAWBLacre& lacres = *tela->FCadAWBLacre;
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    user::processEvents();
+    ASSERT_TRUE(lacres.Incluir->isVisible() && lacres.Incluir->isEnabled());
+    EXPECT_FALSE(lacres.Alterar->isVisible() || lacres.Pesquisar->isVisible() || lacres.Sair->isVisible());
+    auto inclui = [&](const char* numero) {
+        user::click(lacres.Incluir);
+        user::typeText(lacres.edtLacre, QLatin1String(numero));
+        user::click(lacres.Gravar);
+    };
+    inclui("L100");
+    inclui("L050");
+    ASSERT_EQ(lacres.qryLacres->recordCount(), 2) << msgs();
+    lacres.qryLacres->first();
+    EXPECT_EQ(lacres.qryLacres->fieldByName(QStringLiteral("SERIE_LACRE")).asString(), QStringLiteral("L050"));
+
+    // The second row (L100) is the one removed, not the buffer's first.
+    user::pickGridRow(lacres.GridLacres, 1);
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão?"), QMessageBox::Yes);
+    user::click(lacres.Excluir);
+    EXPECT_EQ(valor("select string_agg(l.serie_lacre, ',') from dbo.awb_lacre al join dbo.lacre l using (id_lacre)").toString(),
+              QStringLiteral("L050"));
+
+    // L050 closes this open waybill: another one cannot take it until this one is delivered.
+    gravaAWB(*tela, QStringLiteral("55500002"));
+    inclui("L050");
+    EXPECT_TRUE(msgs().find("Lacre já utilizado no AWB 55500001") != std::string::npos) << msgs();
+    user::click(lacres.Cancelar);
+    runScript("update dbo.awb set status = 'E' where awb = '55500001';");
+    inclui("L050");
+    EXPECT_EQ(valor("select count(*) from dbo.awb_lacre where awb = '55500002'").toInt(), 1) << msgs();
+
+    // A cancelled waybill takes no seal, and the new number typed is not left registered.
+    runScript("update dbo.awb set status = 'C' where awb = '55500002';");
+    inclui("L999");
+    EXPECT_TRUE(msgs().find("O AWB esta Cancelado") != std::string::npos) << msgs();
+    user::click(lacres.Cancelar);
+    EXPECT_EQ(valor("select count(*) from dbo.lacre where serie_lacre = 'L999'").toInt(), 0);
+}
