@@ -16,6 +16,7 @@
 #include "FuncaoGlobal/UWeb.h"
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWBLacre.h"
+#include "airwaybills/tela/UCadAWBSeguro.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
@@ -144,6 +145,9 @@ void TFCadAWB::montaTela()
     FCadAWBLacre = new TFCadAWBLacre(PageControl2);
     FCadAWBLacre->setWindowFlags(Qt::Widget);
     PageControl2->addTab(FCadAWBLacre, QStringLiteral("Lacres"));
+    FCadAWBSeguro = new TFCadAWBSeguro(PageControl2);
+    FCadAWBSeguro->setWindowFlags(Qt::Widget);
+    PageControl2->addTab(FCadAWBSeguro, QStringLiteral("Seguro"));
     PageControl1->addTab(TabSacosLacres, QStringLiteral("Sacos / Lacres"));
     TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
     PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
@@ -603,7 +607,7 @@ void TFCadAWB::mostraEstado()
     m_mostrando = false;
 }
 
-// The seals follow the stored waybill on screen (none while a new one is typed).
+// The seals and the insurance follow the stored waybill on screen (none while a new one is typed).
 void TFCadAWB::carregaEmbutidas()
 {
     const bool gravado = AWB->Aberto() && AWB->Qry_Awb->state() != DatasetState::Insert;
@@ -613,6 +617,7 @@ void TFCadAWB::carregaEmbutidas()
         return;
     m_chaveEmbutidas = chave;
     FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
+    FCadAWBSeguro->CarregaSeguroAWB(chave[0], chave[1]);
 }
 
 // The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.

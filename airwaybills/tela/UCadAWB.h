@@ -26,6 +26,7 @@
 
 class TAbaAlteracoesAWB;
 class TFCadAWBLacre;
+class TFCadAWBSeguro;
 class TCamposTela;
 
 // The airline service choice "Pesquisa de Serviços" over the services offered, the current one
@@ -140,6 +141,7 @@ public:
     QWidget* TabSacosLacres;
     QTabWidget* PageControl2;
     TFCadAWBLacre* FCadAWBLacre;
+    TFCadAWBSeguro* FCadAWBSeguro;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

@@ -12,6 +12,7 @@
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
 #include "airwaybills/tela/UCadAWBLacre.h"
+#include "airwaybills/tela/UCadAWBSeguro.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -444,4 +445,54 @@ TEST_F(AWBTelaTest, LacresDoAWBPorNumeroESelecao)
     EXPECT_TRUE(msgs().find("O AWB esta Cancelado") != std::string::npos) << msgs();
     user::click(lacres.Cancelar);
     EXPECT_EQ(valor("select count(*) from dbo.lacre where serie_lacre = 'L999'").toInt(), 0);
+}
+
+// "Seguro": an active policy of the insurer chosen covers the waybill; a policy made inactive
+// afterwards still shows, marked, but is no longer offered; both choices are required.
+TEST_F(AWBTelaTest, SeguroDoAWBComApoliceAtiva)
+{
+    runScript("delete from dbo.awb_seguro;"
+              "insert into dbo.seguradora (id_seguradora, ds_seguradora) overriding system value values (901, 'SEGURA AWB') "
+              "  on conflict do nothing;"
+              "insert into dbo.seguradora_apolice (id_apolice, id_seguradora, apolice) overriding system value values "
+              "  (9011, 901, 'AP-1'), (9012, 901, 'AP-2') on conflict (id_apolice) do update set inativa = false;");
+    for (const char* botao : {"Incluir", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Cadastro', 'Clientes', "
+                                    "'Cadastro de Clientes', :b, 'S') on conflict do nothing"),
+                     {UsuarioLogadoCurto, QLatin1String(botao)});
+    RecarregaDireitosSessao(&main());
+    gravaAWB(*tela, QStringLiteral("55500003"));
+    TFCadAWBSeguro& seguro = *tela->FCadAWBSeguro;
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    tela->PageControl2->setCurrentWidget(&seguro);
+    user::processEvents();
+    ASSERT_TRUE(seguro.Incluir->isEnabled());
+
+    user::click(seguro.Incluir);
+    user::click(seguro.Gravar);
+    EXPECT_TRUE(msgs().find("Preenchimento obrigatório dos campos em Vermelho.") != std::string::npos) << msgs();
+    EXPECT_EQ(valor("select count(*) from dbo.awb_seguro").toInt(), 0);
+    seguro.DBLCB_Seguradora->setCurrentIndex(seguro.DBLCB_Seguradora->findText(QStringLiteral("SEGURA AWB")));
+    emit seguro.DBLCB_Seguradora->activated(seguro.DBLCB_Seguradora->currentIndex());
+    const int ap1 = seguro.DBLCB_Apolice->findText(QStringLiteral("AP-1"));
+    ASSERT_GE(ap1, 0);
+    seguro.DBLCB_Apolice->setCurrentIndex(ap1);
+    emit seguro.DBLCB_Apolice->activated(ap1);
+    user::click(seguro.Gravar);
+    EXPECT_EQ(valor("select id_apolice from dbo.awb_seguro where awb = '55500003'").toInt(), 9011) << msgs();
+
+    runScript("update dbo.seguradora_apolice set inativa = true where id_apolice = 9011;");
+    tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500001"), false);
+    tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500003"), false);
+    ASSERT_EQ(seguro.Qry->recordCount(), 1);
+    EXPECT_EQ(seguro.Qry->fieldByName(QStringLiteral("INATIVA")).asString(), QStringLiteral("Sim"));
+    user::click(seguro.Incluir);
+    seguro.DBLCB_Seguradora->setCurrentIndex(seguro.DBLCB_Seguradora->findText(QStringLiteral("SEGURA AWB")));
+    emit seguro.DBLCB_Seguradora->activated(seguro.DBLCB_Seguradora->currentIndex());
+    EXPECT_LT(seguro.DBLCB_Apolice->findText(QStringLiteral("AP-1")), 0) << "an inactive policy is not offered";
+    EXPECT_GE(seguro.DBLCB_Apolice->findText(QStringLiteral("AP-2")), 0);
+    user::click(seguro.Cancelar);
+    // The server refuses the inactive policy too.
+    EXPECT_ANY_THROW(main().execute(QStringLiteral(
+        "select dbo.stored_iae_awb_seguro('I', 'CAR', '55500003', 901, 9011)")));
 }
