@@ -415,6 +415,44 @@ TEST_F(CentroCustoTelaTest, OrdemDeCompraComClienteVigenciaEVinculos)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.centro_de_custo_ordem_de_compra_vinculo")).toInt(), 0);
 }
 
+// An order is current through its end day; its comments (1000) and requester (100) are saved whole.
+TEST_F(CentroCustoTelaTest, OrdemDeCompraAtivaAteOFimDoDiaComTextosInteiros)
+{
+    for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+                                    "'Faturamento', 'Centro de Custo', 'Ordem de Compra', :b, 'S') on conflict do nothing"),
+                     {QString::fromLatin1(botao)});
+    RecarregaDireitosSessao(&main());
+    runScript("delete from dbo.centro_de_custo_ordem_de_compra;"
+              "insert into dbo.centro_de_custo_ordem_de_compra (id_oc, nr_oc, codigo_cnpj_cpf, vl_oc, dt_vencimento) "
+              "values (961, 'OC-961', '11222333000181', 100, current_date);");
+    auto& tela = abre<TFCadCentroCustoOrdemCompra>("TFCadCentroCustoOrdemCompra");
+    EXPECT_EQ(tela.windowTitle(), "Cadastro de Ordem de Compra - Versão dia: 09/04/2009 - 10:00");
+    const struct {
+        const char* fim;
+        const char* status;
+    } casos[] = {{"current_date", "ATIVA"}, {"current_date - 1", "VENCIDA"}, {"current_date + 1", "ATIVA"}};
+    for (const auto& caso : casos) {
+        runScript(QStringLiteral("update dbo.centro_de_custo_ordem_de_compra set dt_vencimento = %1").arg(QString::fromLatin1(caso.fim)));
+        tela.Editor().abrePorChaves({QStringLiteral("961")});
+        EXPECT_EQ(tela.EdtStatusVigencia->text(), QString::fromLatin1(caso.status)) << caso.fim;
+    }
+
+    const QString comentario = QString(999, QLatin1Char('c')) + QLatin1Char('z');
+    const QString requisitante = QString(99, QLatin1Char('r')) + QLatin1Char('z');
+    tela.Botoes();
+    user::click(tela.Alterar);
+    user::typeText(&tela, QStringLiteral("DbMemo_Comentarios"), comentario);
+    user::typeText(&tela, QStringLiteral("DbEdt_Requisitante"), requisitante);
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select length(comentarios) || '|' || right(comentarios, 1) || '|' || length(requisitante) "
+                                   "from dbo.centro_de_custo_ordem_de_compra where id_oc = 961"))
+                  .toString(),
+              "1000|z|100")
+        << msgs();
+}
+
 // The "CC/OC" tab of an invoice of ACME: the centre chosen with its lookup (only centres of the
 // invoice's company group and client), then operation, service (the client's own, not the
 // operation's unrestricted one), locality with its fixed value applied to the gross total at
