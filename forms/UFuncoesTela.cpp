@@ -97,6 +97,11 @@ QString AbrePesquisaConfiguravel(QWidget* dono, const PesquisaConfiguravel& pesq
         dialogo = TFPesqComplexa::CriaPesqComplexa(dono, pesquisa.config);
         dialogo->DefineEditsVisiveis(pesquisa.rotulos);
         dialogo->MostraFiltro1(!pesquisa.ocultaFiltro1);
+        if (!pesquisa.rotuloFiltro1.isEmpty())
+            if (auto* rotulo = dialogo->findChild<QLabel*>(QStringLiteral("lblFiltro1")))
+                rotulo->setText(pesquisa.rotuloFiltro1);
+        if (!pesquisa.valorFiltro1.isEmpty())
+            dialogo->edtFiltro1()->setText(pesquisa.valorFiltro1);
     }
     MostraFormulario(dialogo, true);
     return RetornoPesquisa1;

@@ -66,6 +66,9 @@ struct PesquisaConfiguravel {
     ConfigPesqComplexa config;
     QStringList rotulos;
     bool ocultaFiltro1 = true;  // the first extra-filter row
+    // The caption and preset value of the first extra filter (kept as the dialog has them when empty).
+    QString rotuloFiltro1 = {};
+    QString valorFiltro1 = {};
 };
 // Opens it modally owned by the screen; answers RetornoPesquisa1 (empty when cancelled).
 QString AbrePesquisaConfiguravel(QWidget* dono, const PesquisaConfiguravel& pesquisa);

@@ -1,5 +1,6 @@
 #include "billing/tela/UCadCentroCustoOrdemCompra.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 
 #include "billing/tela/UCadCentroCustoOrdemCompraArquivos.h"
 #include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UFuncoes.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
@@ -39,7 +41,7 @@ TFCadCentroCustoOrdemCompra::TFCadCentroCustoOrdemCompra(QWidget* parent) : TFCa
 void TFCadCentroCustoOrdemCompra::montaTela()
 {
     setObjectName(QStringLiteral("FCadCentroCustoOrdemCompra"));
-    setWindowTitle(QStringLiteral("Cadastro de Ordem de Compra"));
+    setWindowTitle(QStringLiteral("Cadastro de Ordem de Compra - Versão dia: 09/04/2009 - 10:00"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     Qry->setSql(QStringLiteral(
         "select id_oc, nr_oc, codigo_cnpj_cpf, dt_inclusao, usua_inclusao, vl_oc, vl_oc_ut, dt_alteracao, dt_emissao, "
@@ -122,7 +124,7 @@ void TFCadCentroCustoOrdemCompra::montaTela()
             mostraCliente();
             mostraVigencia();
             if (estado == DatasetState::Browse || estado == DatasetState::Inactive)
-                abreOrdem();
+                QryAfterOpen();
         });
     });
 }
@@ -212,7 +214,7 @@ void TFCadCentroCustoOrdemCompra::mostraCliente()
                                                     .toString());
 }
 
-// "VENCIDA" once the end of the validity has passed (or without an end), else "ATIVA".
+// "ATIVA" through the end day of the validity, "VENCIDA" from the day after (or without an end).
 void TFCadCentroCustoOrdemCompra::mostraVigencia()
 {
     if (!Qry->isActive() || (Qry->isEmpty() && Qry->state() != DatasetState::Insert)) {
@@ -220,7 +222,7 @@ void TFCadCentroCustoOrdemCompra::mostraVigencia()
         return;
     }
     const korv::db::Field& fim = Qry->fieldByName(QStringLiteral("DT_VENCIMENTO"));
-    const bool vencida = fim.isNull() || QDateTime::currentDateTime() > fim.asDateTime();
+    const bool vencida = fim.isNull() || QDate::currentDate() > fim.asDateTime().date();
     EdtStatusVigencia->setText(vencida ? QStringLiteral("VENCIDA") : QStringLiteral("ATIVA"));
 }
 
@@ -232,6 +234,15 @@ void TFCadCentroCustoOrdemCompra::abreVinculos()
         QryVinculos->open();
         mostraVinculoAtual();
     }
+}
+
+void TFCadCentroCustoOrdemCompra::SB_PesqClienteCobrClick()
+{
+    auto* botao = findChild<QAbstractButton*>(QStringLiteral("SB_Pesq_CODIGO_CNPJ_CPF"));
+    if (!botao || !botao->isEnabled())
+        return;
+    CursorEspera espera;
+    botao->click();
 }
 
 void TFCadCentroCustoOrdemCompra::IncluirClick()
@@ -393,7 +404,7 @@ QWidget* TFCadCentroCustoOrdemCompra::montaSaldo(QWidget* pai)
     return painel;
 }
 
-void TFCadCentroCustoOrdemCompra::abreOrdem()
+void TFCadCentroCustoOrdemCompra::QryAfterOpen()
 {
     QryHistorico->close();
     if (Qry->isActive() && !Qry->isEmpty() && Qry->state() == DatasetState::Browse) {

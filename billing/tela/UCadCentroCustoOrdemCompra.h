@@ -45,6 +45,10 @@ public:
     QMap<QString, QLineEdit*> Saldo;
 
     void edtGarantiaExit();
+    // The order opened: its usage history, its links and its balance, in that order.
+    void QryAfterOpen();
+    // The client lookup of the order being edited: its CNPJ/CPF and name.
+    void SB_PesqClienteCobrClick();
 
     void SB_PesqCCClick();
     void SB_PesqOperClick();
@@ -64,7 +68,6 @@ private:
     void abreVinculos();
     QWidget* montaSaldo(QWidget* pai);
     // The usage history, the links and the balance of the order shown.
-    void abreOrdem();
     void mostraArquivos();
     void leSaldo();
     void mostraVinculoAtual();

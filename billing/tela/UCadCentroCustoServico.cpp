@@ -6,12 +6,14 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "billing/tela/UCadCentroCustoServicoRodoviario.h"
 #include "billing/tela/UCadServicoClienteInativarServico.h"
 #include "billing/tela/UListaVinculoCentroCusto.h"
 #include "forms/UFuncoesTela.h"
@@ -74,9 +76,17 @@ void TFCadCentroCustoServico::montaTela()
         empresas);
     (new QVBoxLayout(empresas))->addWidget(Empresas);
 
-    auto* localidades = new QGroupBox(QStringLiteral("Localidades"), Painel);
-    localidades->setObjectName(QStringLiteral("GB_Localidades"));
-    (new QVBoxLayout(localidades))->addWidget(montaLocalidades(localidades));
+    auto* localidades = new QTabWidget(Painel);
+    localidades->setObjectName(QStringLiteral("PgLocalidades"));
+    PgLocalidades = localidades;
+    (new QVBoxLayout(CriaAba(localidades, QStringLiteral("TabLocalidades"), QStringLiteral("Localidades"))))
+        ->addWidget(montaLocalidades(localidades));
+    TabRodoviario = CriaAba(localidades, QStringLiteral("TabRodoviario"), QStringLiteral("Rodoviário"));
+    (new QVBoxLayout(TabRodoviario))->setContentsMargins(0, 0, 0, 0);
+    connect(localidades, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (PgLocalidades->widget(indice) == TabRodoviario)
+            ExecutaAcao(this, [this] { TabRodoviarioShow(); });
+    });
 
     auto* listas = new QHBoxLayout;
     listas->addWidget(clientes, 3);
@@ -278,4 +288,31 @@ void TFCadCentroCustoServico::mostraLocalidadeAtual()
         return;
     EdtCodigoLocalidade->setText(QryLocalidades->fieldByName(QStringLiteral("ID_CC_LOC")).asString());
     EdtDescricaoLocalidade->setText(QryLocalidades->fieldByName(QStringLiteral("DS_CC_LOC")).asString());
+}
+
+// The road items of the service at the locality selected, which must belong to a road group;
+// the panel is made on the first visit and kept, and from then on the window closes by its box.
+void TFCadCentroCustoServico::TabRodoviarioShow()
+{
+    if (!Qry->isActive() || Qry->isEmpty())
+        return;
+    const bool comLocalidade = QryLocalidades->isActive() && !QryLocalidades->isEmpty();
+    const QVariant grupo =
+        comLocalidade ? Qry->connection()->queryValue(
+                            QStringLiteral("select id_grupo_rodoviario from dbo.centro_de_custo_localidade where id_cc_loc = :l"),
+                            {QryLocalidades->fieldByName(QStringLiteral("ID_CC_LOC")).asInteger()})
+                      : QVariant();
+    if (grupo.isNull()) {
+        MensagemSistema(this, QStringLiteral("Informe o código do grupo rodoviário no cadastro da localidade!"),
+                        MB_ICONINFORMATION);
+        return;
+    }
+    if (!Rodoviario) {
+        Rodoviario = new TFCadCentroCustoServicoRodoviario(Qry->connection(), TabRodoviario);
+        TabRodoviario->layout()->addWidget(Rodoviario);
+    }
+    Rodoviario->setParametros(Qry->fieldByName(QStringLiteral("ID_CC_SERVICO")).asInteger(),
+                              QryLocalidades->fieldByName(QStringLiteral("ID_CC_LOC")).asInteger(), grupo.toInt());
+    Rodoviario->show();
+    Sair->hide();
 }

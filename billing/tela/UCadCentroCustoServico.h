@@ -12,6 +12,8 @@
 class QAction;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class TFCadCentroCustoServicoRodoviario;
 class QToolButton;
 class TListaDetalhe;
 namespace korv::db {
@@ -42,6 +44,12 @@ public:
     void SB_PesqLocalidadeClick();
     void BtnIncluiLocalidadeClick();
     void BtnExcluiLocalidadeClick();
+
+    QTabWidget* PgLocalidades;
+    QWidget* TabRodoviario;
+    // Made on the first visit of "Rodoviário" (null before).
+    TFCadCentroCustoServicoRodoviario* Rodoviario = nullptr;
+    void TabRodoviarioShow();
 
 protected:
     void HabilitaCampos(bool habilitado) override;

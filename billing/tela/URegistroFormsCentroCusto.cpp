@@ -68,4 +68,6 @@ void RegistraFormsCentroCusto()
                      QStringLiteral("Pesquisa de Centro de Custo Localização"),
                      QStringLiteral("dbo.centro_de_custo_localidade"), QStringLiteral("ID_CC_LOC"),
                      QStringLiteral("DS_CC_LOC"));
+    registraPesquisa(QStringLiteral("TFPesqGrupoRodoviario"), QStringLiteral("Pesquisa de Grupos"),
+                     QStringLiteral("vev.tbdgrupo"), QStringLiteral("ID_GRUPO"), QStringLiteral("DS_GRUPO"));
 }

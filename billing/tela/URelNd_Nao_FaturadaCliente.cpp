@@ -29,6 +29,7 @@
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UVerAndamento.h"
 #include "billing/tela/UAbaNotaFiscal.h"
+#include "billing/tela/UFrmNotaFiscal.h"
 #include "billing/tela/UCadFatura.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/ULogAlteracao.h"

@@ -415,6 +415,87 @@ TEST_F(CentroCustoTelaTest, OrdemDeCompraComClienteVigenciaEVinculos)
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.centro_de_custo_ordem_de_compra_vinculo")).toInt(), 0);
 }
 
+// A locality's road group comes from its lookup (a cancelled one leaves none); the service's
+// "Rodoviário" page refuses a locality without group every time it is chosen, and Sair stays.
+TEST_F(CentroCustoTelaTest, GrupoRodoviarioDaLocalidadeEAbaRodoviarioSemGrupo)
+{
+    runScript("insert into vev.tbdgrupo values (9101, 'RODO TESTE') on conflict do nothing;"
+              "insert into dbo.centro_de_custo_servico (id_cc_servico, ds_cc_servico) values (841, 'DISTRIBUICAO');"
+              "insert into dbo.centro_de_custo_servico_cliente (id_cc_servico, cd_cnpj_cpf) values (841, '11222333000181');"
+              "insert into dbo.centro_de_custo_localidade (id_cc_loc, ds_cc_loc) values (851, 'BELEM');"
+              "insert into dbo.centro_de_custo_servico_localidade values (841, 851, '11222333000181');");
+    auto& local = abre<TFCadCentroCustoLocalidade>("TFCadCentroCustoLocalidade");
+    local.Editor().abrePorChaves({QStringLiteral("851")});
+    local.Botoes();
+    user::click(local.Alterar);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqGrupoRodoviario"), QStringLiteral("9101"));
+    user::click(&local, QStringLiteral("SB_Pesq_ID_GRUPO_RODOVIARIO"));
+    EXPECT_EQ(local.EdtNomeGrupoRodoviario->text(), "RODO TESTE");
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqGrupoRodoviario"), QStringLiteral("9101"), true);
+    user::click(&local, QStringLiteral("SB_Pesq_ID_GRUPO_RODOVIARIO"));
+    EXPECT_TRUE(local.Qry->fieldByName(QStringLiteral("ID_GRUPO_RODOVIARIO")).isNull());
+    EXPECT_TRUE(local.EdtNomeGrupoRodoviario->text().isEmpty());
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqGrupoRodoviario"), QStringLiteral("9101"));
+    user::click(&local, QStringLiteral("SB_Pesq_ID_GRUPO_RODOVIARIO"));
+    user::click(local.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select id_grupo_rodoviario from dbo.centro_de_custo_localidade where id_cc_loc = 851")).toInt(),
+              9101);
+    runScript("update dbo.centro_de_custo_localidade set id_grupo_rodoviario = null");
+
+    auto& servico = abre<TFCadCentroCustoServico>("TFCadCentroCustoServico");
+    servico.Editor().abrePorChaves({QStringLiteral("841")});
+    servico.Clientes->Abre();
+    ASSERT_EQ(servico.QryLocalidades->recordCount(), 1) << msgs();
+    for (int vez = 0; vez < 2; ++vez) {
+        hook.clear();
+        hook.answerMessageContaining(QStringLiteral("grupo rodoviário"), QMessageBox::Ok);
+        servico.PgLocalidades->setCurrentWidget(servico.TabRodoviario);
+        EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Informe o código do grupo rodoviário no cadastro da localidade!")});
+        servico.PgLocalidades->setCurrentIndex(0);
+    }
+    EXPECT_EQ(servico.Rodoviario, nullptr);
+    EXPECT_TRUE(servico.Sair->isVisibleTo(&servico));
+}
+
+// An order is current through its end day; its comments (1000) and requester (100) are saved whole.
+TEST_F(CentroCustoTelaTest, OrdemDeCompraAtivaAteOFimDoDiaComTextosInteiros)
+{
+    for (const char* botao : {"Incluir", "Alterar", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+                                    "'Faturamento', 'Centro de Custo', 'Ordem de Compra', :b, 'S') on conflict do nothing"),
+                     {QString::fromLatin1(botao)});
+    RecarregaDireitosSessao(&main());
+    runScript("delete from dbo.centro_de_custo_ordem_de_compra;"
+              "insert into dbo.centro_de_custo_ordem_de_compra (id_oc, nr_oc, codigo_cnpj_cpf, vl_oc, dt_vencimento) "
+              "values (961, 'OC-961', '11222333000181', 100, current_date);");
+    auto& tela = abre<TFCadCentroCustoOrdemCompra>("TFCadCentroCustoOrdemCompra");
+    EXPECT_EQ(tela.windowTitle(), "Cadastro de Ordem de Compra - Versão dia: 09/04/2009 - 10:00");
+    const struct {
+        const char* fim;
+        const char* status;
+    } casos[] = {{"current_date", "ATIVA"}, {"current_date - 1", "VENCIDA"}, {"current_date + 1", "ATIVA"}};
+    for (const auto& caso : casos) {
+        runScript(QStringLiteral("update dbo.centro_de_custo_ordem_de_compra set dt_vencimento = %1").arg(QString::fromLatin1(caso.fim)));
+        tela.Editor().abrePorChaves({QStringLiteral("961")});
+        EXPECT_EQ(tela.EdtStatusVigencia->text(), QString::fromLatin1(caso.status)) << caso.fim;
+    }
+
+    const QString comentario = QString(999, QLatin1Char('c')) + QLatin1Char('z');
+    const QString requisitante = QString(99, QLatin1Char('r')) + QLatin1Char('z');
+    tela.Botoes();
+    user::click(tela.Alterar);
+    user::typeText(&tela, QStringLiteral("DbMemo_Comentarios"), comentario);
+    user::typeText(&tela, QStringLiteral("DbEdt_Requisitante"), requisitante);
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor(QStringLiteral("select length(comentarios) || '|' || right(comentarios, 1) || '|' || length(requisitante) "
+                                   "from dbo.centro_de_custo_ordem_de_compra where id_oc = 961"))
+                  .toString(),
+              "1000|z|100")
+        << msgs();
+}
+
 // The "CC/OC" tab of an invoice of ACME: the centre chosen with its lookup (only centres of the
 // invoice's company group and client), then operation, service (the client's own, not the
 // operation's unrestricted one), locality with its fixed value applied to the gross total at

@@ -125,13 +125,14 @@ begin
 end $$;
 select dbo.cria_stored_iae('dbo.centro_de_custo_ordem_de_compra', 'ret_id_oc', 'Ordem de Compra');
 
--- Procedure name as the order screen calls it.
+-- Procedure name as the order screen calls it; its texts are as wide as their columns, so the
+-- comments and the requester are stored whole.
 create function dbo.stored_iae_centro_de_custo_de_ordem_de_compra(
   tipo varchar(1), id_oc integer, nr_oc varchar(50), codigo_cnpj_cpf varchar(14), dt_inclusao timestamp,
   usua_inclusao varchar(15), vl_oc numeric(19,4), vl_oc_ut numeric(19,4), dt_alteracao timestamp,
-  dt_emissao timestamp, dt_vencimento timestamp, comentarios varchar(255), requisitante varchar(100),
+  dt_emissao timestamp, dt_vencimento timestamp, comentarios varchar(1000), requisitante varchar(100),
   usua_alteracao varchar(15), inativa boolean, inout ret_id_oc integer default null,
-  dt_solicitacao timestamp default null, responsavel_sol varchar(60) default null)
+  dt_solicitacao timestamp default null, responsavel_sol varchar(100) default null)
 language sql as $$
   select dbo.stored_iae_centro_de_custo_ordem_de_compra(
     tipo => $1, id_oc => $2, nr_oc => $3, codigo_cnpj_cpf => $4, dt_inclusao => $5, usua_inclusao => $6,
