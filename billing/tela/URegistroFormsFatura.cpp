@@ -1,5 +1,6 @@
 #include "billing/tela/URegistroFormsFatura.h"
 
+#include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
 #include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
@@ -23,5 +24,6 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
+    korv::ui::FormRegistry::add<TFCadFaturamentoOperacaoRodoviaria>();
     RegistraFormsCentroCusto();
 }

@@ -1,0 +1,457 @@
+#include "billing/rodoviario/UFaturamentoRodoviario.h"
+
+#include <QStringList>
+
+#include "FuncaoGlobal/UConfigConexao.h"
+#include "platform/db/TextArray.h"
+
+namespace {
+
+const QString kItemNaoDefinido = QStringLiteral("NAO DEFINIDO - 0");
+const QString kItemTodos = QStringLiteral("Todos - 0");
+
+QStringList lista(korv::db::Connection* conexao, const QString& sql, const QVariantList& valores = {})
+{
+    korv::db::Dataset dados(conexao, sql);
+    dados.setParamValues(valores);
+    dados.open();
+    QStringList itens;
+    for (dados.first(); !dados.eof(); dados.next())
+        itens << dados.field(0).asString();
+    return itens;
+}
+
+QVariant textoOuNulo(const QString& texto)
+{
+    return texto.isEmpty() ? QVariant() : QVariant(texto);
+}
+
+// A value of the client-side filter: quoted, its own quotes doubled.
+QString valorFiltro(const QString& texto)
+{
+    QString dobrado = texto;
+    dobrado.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + dobrado + QLatin1Char('\'');
+}
+
+QString campoDaPesquisa(TipoPesquisaRodoviario tipo)
+{
+    switch (tipo) {
+    case TipoPesquisaRodoviario::NotaFiscal:
+        return QStringLiteral("cd_notafiscal");
+    case TipoPesquisaRodoviario::Pedido:
+        return QStringLiteral("cd_pedido");
+    case TipoPesquisaRodoviario::Malote:
+        break;
+    }
+    return QStringLiteral("id_malote");
+}
+
+korv::db::Field* campo(korv::db::Dataset& linhas, const char* nome)
+{
+    return linhas.findField(QLatin1String(nome));
+}
+
+}  // namespace
+
+korv::db::ConnectionSettings MontaConexaoRodoviaria(const korv::db::ConnectionSettings& principal, const QString& arquivo)
+{
+    return MontaConexaoCatalogo(principal, arquivo, QStringLiteral("Rodoviario"), QStringLiteral("vev, dbo, public"),
+                                QStringLiteral("Korvelta - Faturamento Rodoviario"));
+}
+
+TFaturamentoRodoviario::TFaturamentoRodoviario(korv::db::Connection* conexaoRodoviaria, korv::db::Connection* principal,
+                                               QString sessaoWeb, QObject* parent)
+    : QObject(parent), AdoBDRod(conexaoRodoviaria), m_principal(principal), m_sessao(std::move(sessaoWeb))
+{
+    StoredResumo = new korv::db::Dataset(AdoBDRod, {}, this);
+    StoredDetalhes = new korv::db::Dataset(AdoBDRod, {}, this);
+    QryMalote = new korv::db::Dataset(AdoBDRod, {}, this);
+    QryAlteracoes = new korv::db::Dataset(AdoBDRod, QStringLiteral("select * from pg_temp.pedmalotealteracao"), this);
+    for (korv::db::Dataset* d : {StoredResumo, StoredDetalhes, QryMalote, QryAlteracoes})
+        d->setCommandTimeout(99999);
+}
+
+int TFaturamentoRodoviario::IdDoItem(const QString& item)
+{
+    const int traco = item.indexOf(QLatin1Char('-'));
+    if (traco < 0)
+        return 0;
+    bool ok = false;
+    const int id = item.mid(traco + 1).trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+int TFaturamentoRodoviario::StatusDoTexto(const QString& texto)
+{
+    if (!texto.contains(QLatin1Char('-')))
+        return 0;
+    if (texto.startsWith(QStringLiteral("Recebido")))
+        return 5;
+    if (texto.startsWith(QStringLiteral("Extraviado")))
+        return 6;
+    if (texto.startsWith(QStringLiteral("Devolvido")))
+        return 7;
+    return IdDoItem(texto);
+}
+
+QStringList TFaturamentoRodoviario::GruposDoUsuario(const QString& usuario)
+{
+    QStringList itens = lista(AdoBDRod,
+                              QStringLiteral("select g.ds_grupo || ' - ' || g.id_grupo from vev.tbdgrupo g "
+                                             "join vev.tbdgrupo proprio on proprio.id_grupocliente = g.id_grupocliente "
+                                             "join vev.tbdusuario u on u.id_grupo = proprio.id_grupo "
+                                             "where upper(u.ds_usuario) = upper(:usuario) order by g.ds_grupo"),
+                              {usuario});
+    itens << kItemTodos;
+    return itens;
+}
+
+QStringList TFaturamentoRodoviario::Servicos(int grupo)
+{
+    QStringList itens =
+        grupo == 0 ? lista(AdoBDRod, QStringLiteral("select ds_relatorio_item || ' - ' || id_item from vev.tbdconfigrelitem "
+                                                    "where id_relatorio = 2 order by ds_relatorio_item"))
+                   : lista(AdoBDRod, QStringLiteral("select ds_relatorio_item || ' - ' || id_item from vev.tbdconfigrelitem "
+                                                    "where id_relatorio = 2 and id_grupo = :grupo and tp_valida_faturamento "
+                                                    "order by ds_relatorio_item"),
+                           {grupo});
+    itens << kItemTodos;
+    return itens;
+}
+
+QStringList TFaturamentoRodoviario::Faturistas()
+{
+    QStringList itens = lista(AdoBDRod, QStringLiteral("select ds_usuario || ' - ' || id_usuario from vev.tbdusuario "
+                                                       "where faturista order by ds_usuario"));
+    itens << kItemNaoDefinido;
+    return itens;
+}
+
+QStringList TFaturamentoRodoviario::PeriodosAtivos()
+{
+    return lista(m_principal, QStringLiteral("select ds_cc_periodo || ' - ' || id_cc_periodo "
+                                             "from dbo.centro_de_custo_faturamento_periodo where not inativo order by ds_cc_periodo"));
+}
+
+std::pair<QDate, QDate> TFaturamentoRodoviario::PeriodoDoMalote(int malote)
+{
+    korv::db::Dataset datas(AdoBDRod, QStringLiteral("select min(p.dt_entrega), max(p.dt_entrega) from vev.pedido p "
+                                                     "join vev.tbdnotafiscalcomprovantes c on c.id_pedido = p.id_pedido "
+                                                     "where c.id_malote = :malote"));
+    datas.setParamValues({malote});
+    datas.open();
+    return {datas.field(0).asDateTime().date(), datas.field(1).asDateTime().date()};
+}
+
+void TFaturamentoRodoviario::ConsultaResumo(const SelecaoRodoviario& s)
+{
+    StoredResumo->close();
+    StoredResumo->setFiltered(false);
+    StoredResumo->setSql(QStringLiteral(
+        "select * from vev.stored_faturamento_operacao_rodoviaria(:ini, :fim, :grupo, :servico, 0, true, 0, true, "
+        "cast(1 as smallint), 0, '', cast(:tpdata as smallint), 0, false, :malote, :sessao, :faturista)"));
+    StoredResumo->setParamValues({s.inicio, s.fim, s.grupo, s.servico, s.porRecebimento ? -1 : 0,
+                                  s.malote ? QVariant(*s.malote) : QVariant(), m_sessao, s.faturista});
+    StoredResumo->open();
+}
+
+bool TFaturamentoRodoviario::ConsultaDetalhe(const SelecaoRodoviario& s)
+{
+    QStringList malotes;
+    if (StoredResumo->isActive()) {
+        const int sel = StoredResumo->fieldByName(QStringLiteral("sel")).index();
+        const int malote = StoredResumo->fieldByName(QStringLiteral("id_malote")).index();
+        for (int linha = 0; linha < StoredResumo->recordCount(); ++linha)
+            if (StoredResumo->valueAt(linha, sel).toString() == QLatin1String("S"))
+                malotes << QString::number(StoredResumo->isNullAt(linha, malote) ? 0 : StoredResumo->valueAt(linha, malote).toInt());
+    }
+    // The session's list is rebuilt in one statement, then the detail read.
+    AdoBDRod->execute(QStringLiteral("select vev.stored_faturamento_operacao_rodoviaria_resumo_selecao('E', :s, null), "
+                                     "vev.stored_faturamento_operacao_rodoviaria_resumo_selecao('I', :s2, cast(:m as integer[]))"),
+                      {m_sessao, m_sessao, korv::db::textArray(malotes)});
+    if (malotes.isEmpty())
+        return false;
+    abreDetalhe(*StoredDetalhes,
+                QStringLiteral("select * from vev.stored_faturamento_operacao_rodoviaria_detalhe(:ini, :fim, :grupo, :servico, "
+                               "cast(:tpdata as smallint), :malote, :sessao, :faturista)"),
+                {s.inicio, s.fim, s.grupo, s.servico, s.porRecebimento ? -1 : 0, s.malote ? QVariant(*s.malote) : QVariant(),
+                 m_sessao, s.faturista});
+    return true;
+}
+
+bool TFaturamentoRodoviario::ConsultaMalote(int malote, bool resumo, int servico)
+{
+    QryMalote->close();
+    QryMalote->setFiltered(false);
+    const QString sql = QStringLiteral("select * from vev.getpedidosrecdoctosmalote(:tipo, :malote, :servico)");
+    const QVariantList valores{resumo ? 0 : 1, malote, resumo ? 0 : servico};
+    if (resumo) {
+        QryMalote->setSql(sql);
+        QryMalote->setParamValues(valores);
+        QryMalote->open();
+    } else {
+        abreDetalhe(*QryMalote, sql, valores);
+    }
+    return !QryMalote->isEmpty();
+}
+
+// A detail list and, read after it, the change log its procedure filled.
+void TFaturamentoRodoviario::abreDetalhe(korv::db::Dataset& alvo, const QString& sql, const QVariantList& valores)
+{
+    alvo.close();
+    alvo.setFiltered(false);
+    alvo.setSql(sql);
+    alvo.setParamValues(valores);
+    alvo.open();
+    QryAlteracoes->close();
+    QryAlteracoes->open();
+}
+
+void TFaturamentoRodoviario::MarcaResumo(QChar letra, bool umMalote)
+{
+    if (!StoredResumo->isActive() || StoredResumo->isEmpty())
+        return;
+    const QString texto = QString(letra.toUpper());
+    if (texto != QLatin1String("S") && texto != QLatin1String("N"))
+        return;
+    AlteracoesPendentes = true;
+    const int atual = StoredResumo->recNo();
+    if (umMalote && texto == QLatin1String("S")) {
+        StoredResumo->disableControls();
+        for (StoredResumo->first(); !StoredResumo->eof(); StoredResumo->next())
+            if (StoredResumo->recNo() != atual) {
+                StoredResumo->edit();
+                StoredResumo->fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("N"));
+                StoredResumo->post();
+            }
+        StoredResumo->setRecNo(atual);
+        StoredResumo->enableControls();
+    }
+    StoredResumo->edit();
+    StoredResumo->fieldByName(QStringLiteral("sel")).setValue(texto);
+    StoredResumo->post();
+}
+
+void TFaturamentoRodoviario::SelecionaTodosResumo(bool umMalote)
+{
+    if (umMalote || !StoredResumo->isActive() || StoredResumo->isEmpty())
+        return;
+    AlteracoesPendentes = true;
+    StoredResumo->disableControls();
+    for (StoredResumo->first(); !StoredResumo->eof(); StoredResumo->next()) {
+        StoredResumo->edit();
+        StoredResumo->fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("S"));
+        StoredResumo->post();
+    }
+    StoredResumo->first();
+    StoredResumo->enableControls();
+}
+
+bool TFaturamentoRodoviario::Marca(korv::db::Dataset& linhas, QChar tecla)
+{
+    QString status;
+    switch (tecla.toUpper().unicode()) {
+    case 'R':
+        status = QStringLiteral("Recebido - 5");
+        break;
+    case 'X':
+        status = QStringLiteral("Extraviado - 6");
+        break;
+    case 'D':
+        status = QStringLiteral("Devolvido - 7");
+        break;
+    case 'S':
+        break;
+    default:
+        return false;
+    }
+    if (!linhas.isActive() || linhas.isEmpty())
+        return false;
+    linhas.edit();
+    if (status.isEmpty()) {
+        if (korv::db::Field* sel = campo(linhas, "sel"))
+            sel->setValue(QStringLiteral("S"));
+    } else if (korv::db::Field* st = campo(linhas, "ds_status_comprovante")) {
+        st->setValue(status);
+    }
+    korv::db::Field* nf = campo(linhas, "cd_notafiscal");
+    const QString numeroNf = nf ? nf->asString().trimmed() : QString();
+    const int grupo = campo(linhas, "id_grupo")->asInteger();
+    const QString prefixo = campo(linhas, "cd_prefixo")->asString();
+    const int pedido = campo(linhas, "id_pedido")->asInteger();
+    linhas.post();
+    AlteracoesPendentes = true;
+    if (RegistraAlteracao(grupo, prefixo, numeroNf, pedido))
+        if (korv::db::Field* quando = campo(linhas, "dt_alteracao")) {
+            linhas.edit();
+            quando->setValue(QryAlteracoes->fieldByName(QStringLiteral("dt_alteracao")).value());
+            linhas.post();
+        }
+    return true;
+}
+
+bool TFaturamentoRodoviario::RegistraAlteracao(int grupo, const QString& prefixo, const QString& nf, int pedido)
+{
+    if (!QryAlteracoes->isActive())
+        return false;
+    const bool achou =
+        nf.isEmpty() ? QryAlteracoes->locate(QStringLiteral("id_grupo;cd_prefixo;id_pedido"), {grupo, prefixo, pedido})
+                     : QryAlteracoes->locate(QStringLiteral("id_grupo;cd_prefixo;id_pedido;cd_notafiscal"), {grupo, prefixo, pedido, nf});
+    if (!achou)
+        return false;
+    // One round trip stamps the proof and the server's change log and answers the server time.
+    const korv::db::Variant agora = AdoBDRod->queryValue(
+        QStringLiteral("select vev.registra_manuseio_comprovante(:grupo, :prefixo, :pedido, :nf)"),
+        {grupo, prefixo, pedido, textoOuNulo(nf)});
+    QryAlteracoes->edit();
+    QryAlteracoes->fieldByName(QStringLiteral("dt_alteracao")).setValue(agora);
+    QryAlteracoes->post();
+    return true;
+}
+
+bool TFaturamentoRodoviario::PesquisaMarca(korv::db::Dataset& linhas, const QString& texto, QChar tecla,
+                                           TipoPesquisaRodoviario tipo)
+{
+    AlteracoesPendentes = true;
+    if (!linhas.isActive())
+        return false;
+    const QString valor = texto.trimmed();
+    if (valor.isEmpty()) {
+        linhas.setFiltered(false);
+        return true;
+    }
+    linhas.setFilter(campoDaPesquisa(tipo) + QStringLiteral(" = ") + valorFiltro(valor));
+    linhas.setFiltered(true);
+    if (linhas.isEmpty()) {
+        if (Tela.alarme)
+            Tela.alarme();
+        return false;
+    }
+    linhas.disableControls();
+    for (linhas.first(); !linhas.eof(); linhas.next())
+        Marca(linhas, tecla);
+    linhas.first();
+    linhas.enableControls();
+    return true;
+}
+
+void TFaturamentoRodoviario::AplicaStatusTodos(korv::db::Dataset& linhas, int status, bool temDireito)
+{
+    if ((status == 5 && !temDireito) || !linhas.isActive() || linhas.isEmpty())
+        return;
+    const QString texto = AdoBDRod
+                              ->queryValue(QStringLiteral("select ds_status || ' - ' || id_status from vev.tbdcomprovantestatus "
+                                                          "where id_status = :id"),
+                                           {status})
+                              .toString();
+    static const QString teclas = QStringLiteral("PSEDRX");
+    const int indice = texto.right(1).toInt() - 1;
+    if (indice < 0 || indice >= teclas.size())
+        return;
+    AlteracoesPendentes = true;
+    linhas.disableControls();
+    for (linhas.first(); !linhas.eof(); linhas.next())
+        Marca(linhas, teclas.at(indice));
+    linhas.first();
+    linhas.enableControls();
+}
+
+QString TFaturamentoRodoviario::InformacaoMalote(int malote, TipoPesquisaRodoviario tipo, const QString& valor)
+{
+    return AdoBDRod
+        ->queryValue(QStringLiteral("select vev.getinfrecdocmalote(:malote, :tp, :vl)"),
+                     {QString::number(malote), static_cast<int>(tipo), valor})
+        .toString();
+}
+
+std::vector<InconsistenciaRodoviario> TFaturamentoRodoviario::GravaStatusMalote(int periodo, bool porRecebimento, int servico)
+{
+    std::vector<MarcaGravar> marcas;
+    if (QryMalote->isActive() && QryMalote->findField(QStringLiteral("cd_notafiscal"))) {
+        korv::db::Dataset& l = *QryMalote;
+        const int st = l.fieldByName(QStringLiteral("ds_status_comprovante")).index();
+        for (int linha = 0; linha < l.recordCount(); ++linha) {
+            const int status = StatusDoTexto(l.valueAt(linha, st).toString());
+            if (status == 0)
+                continue;
+            const auto valor = [&](const char* nome) { return l.valueAt(linha, l.fieldByName(QLatin1String(nome)).index()); };
+            marcas.push_back({valor("id_grupo").toInt(), valor("cd_prefixo").toString(), valor("id_pedido").toInt(), status,
+                              valor("cd_notafiscal").toString().trimmed().left(7)});
+        }
+    }
+    if (marcas.empty()) {
+        AlteracoesPendentes = false;
+        return analisaServicoExt();
+    }
+    return grava(marcas, false, 0, 0, periodo, porRecebimento, servico);
+}
+
+std::vector<InconsistenciaRodoviario> TFaturamentoRodoviario::GeraPreFatura(bool preFatura, int grupoFatura, int numeroFatura,
+                                                                            int periodo, bool porRecebimento, int servico)
+{
+    std::vector<MarcaGravar> marcas;
+    if (!StoredDetalhes->isActive())
+        return {};
+    korv::db::Dataset& l = *StoredDetalhes;
+    const int sel = l.fieldByName(QStringLiteral("sel")).index();
+    for (int linha = 0; linha < l.recordCount(); ++linha) {
+        if (l.valueAt(linha, sel).toString() != QLatin1String("S"))
+            continue;
+        const auto valor = [&](const char* nome) { return l.valueAt(linha, l.fieldByName(QLatin1String(nome)).index()); };
+        marcas.push_back({valor("id_grupo").toInt(), valor("cd_prefixo").toString(), valor("id_pedido").toInt(), 5,
+                          valor("cd_notafiscal").toString().trimmed().left(7)});
+    }
+    if (marcas.empty())
+        return {};
+    return grava(marcas, preFatura, grupoFatura, numeroFatura, periodo, porRecebimento, servico);
+}
+
+// The marks go to the session's work rows and the procedure runs on them in one transaction: a
+// refusal leaves every status and pre-invoice as it was.
+std::vector<InconsistenciaRodoviario> TFaturamentoRodoviario::grava(const std::vector<MarcaGravar>& marcas, bool preFatura,
+                                                                    int grupoFatura, int numeroFatura, int periodo,
+                                                                    bool porRecebimento, int servico)
+{
+    QStringList grupos, prefixos, pedidos, status, nfs;
+    for (const MarcaGravar& m : marcas) {
+        grupos << QString::number(m.grupo);
+        prefixos << m.prefixo;
+        pedidos << QString::number(m.pedido);
+        status << QString::number(m.status);
+        nfs << m.nf;
+    }
+    std::vector<InconsistenciaRodoviario> recusas;
+    korv::db::Transaction transacao(*AdoBDRod);
+    AdoBDRod->execute(
+        QStringLiteral("insert into tempdb.comprodoviario (id_sessao, id_grupo, cd_prefixo, id_pedido, id_status, cd_notafiscal) "
+                       "select :s, m.g, m.p, m.n, m.st, m.nf from unnest(cast(:g as integer[]), cast(:p as varchar[]), "
+                       "cast(:n as integer[]), cast(:st as integer[]), cast(:nf as varchar[])) as m (g, p, n, st, nf) "
+                       "on conflict do nothing"),
+        {m_sessao, korv::db::textArray(grupos), korv::db::textArray(prefixos), korv::db::textArray(pedidos),
+         korv::db::textArray(status), korv::db::textArray(nfs)});
+    korv::db::Dataset resposta(AdoBDRod, QStringLiteral("select * from vev.stored_atualiza_pedidos_comprovantes(:s, :pre, :periodo, "
+                                                        ":tpdata, :servico, :grupofat, :numfat)"));
+    resposta.setParamValues({m_sessao, preFatura, periodo, porRecebimento ? 1 : 0, servico, grupoFatura, numeroFatura});
+    resposta.open();
+    for (resposta.first(); !resposta.eof(); resposta.next())
+        recusas.push_back({resposta.field(0).asInteger(), resposta.field(1).asString(), resposta.field(2).asString(),
+                           resposta.field(3).asString()});
+    if (recusas.empty())
+        transacao.commit();
+    else
+        transacao.rollback();
+    AlteracoesPendentes = false;
+    return recusas;
+}
+
+std::vector<InconsistenciaRodoviario> TFaturamentoRodoviario::analisaServicoExt()
+{
+    std::vector<InconsistenciaRodoviario> achados;
+    korv::db::Dataset analise(AdoBDRod, QStringLiteral("select * from vev.stored_analisa_servico_ext()"));
+    analise.open();
+    for (analise.first(); !analise.eof(); analise.next())
+        achados.push_back({analise.field(0).asInteger(), analise.field(1).asString(), analise.field(2).asString(),
+                           analise.field(3).asString()});
+    return achados;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+// The road operation's billing workbench as a widget-free model on its own connection to the
+// road-operation schema: the selection, the invoicing summary and its detail, the pouch receipt,
+// the marks of each order (with the moment it was handled) and the saves that write them.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+
+// The road-operation connection: the main connection's settings with the keys ServidorRodoviario,
+// UsuarioRodoviario and SenhaRodoviario of the connection file, vev first in the search path.
+korv::db::ConnectionSettings MontaConexaoRodoviaria(const korv::db::ConnectionSettings& principal, const QString& arquivo);
+
+// What the model asks of the screen that shows it.
+struct TelaRodoviario {
+    std::function<bool(const QString& pergunta)> pergunta;  // Sim / Não
+    std::function<void(const QString& texto)> aviso;
+    std::function<void()> alarme;
+};
+
+// The selection panel's values.
+struct SelecaoRodoviario {
+    QDate inicio;
+    QDate fim;
+    int grupo = 0;
+    int servico = 0;
+    bool porRecebimento = false;  // the period filters the proof's receipt, not the order's issue
+    std::optional<int> malote;
+    int faturista = 0;
+};
+
+// A refusal or finding of a save or an analysis.
+struct InconsistenciaRodoviario {
+    int grupo = 0;
+    QString prefixo;
+    QString pedido;
+    QString analise;
+};
+
+// Where a search looks.
+enum class TipoPesquisaRodoviario { NotaFiscal = 0, Pedido = 1, Malote = 2 };
+
+class TFaturamentoRodoviario : public QObject {
+    Q_OBJECT
+public:
+    TFaturamentoRodoviario(korv::db::Connection* conexaoRodoviaria, korv::db::Connection* principal,
+                           QString sessaoWeb, QObject* parent = nullptr);
+
+    // The id of a list item "description - id": the trimmed text after the first "-"; 0 when it
+    // cannot be read.
+    static int IdDoItem(const QString& item);
+    // A status id of a mark text: by its word, else the number after its "-"; 0 for a text the
+    // clerk did not set (no "-").
+    static int StatusDoTexto(const QString& texto);
+
+    korv::db::Connection* AdoBDRod;
+    korv::db::Dataset* StoredResumo;     // one row per pouch, service and road group
+    korv::db::Dataset* StoredDetalhes;   // the orders of the selected summary rows
+    korv::db::Dataset* QryMalote;        // a pouch: its summary per service or its orders
+    korv::db::Dataset* QryAlteracoes;    // the change log of the listed orders
+    TelaRodoviario Tela;
+
+    // The lists of the selection panel.
+    QStringList GruposDoUsuario(const QString& usuario);
+    QStringList Servicos(int grupo);
+    QStringList Faturistas();
+    QStringList PeriodosAtivos();
+    // The pouch's first and last delivery dates.
+    std::pair<QDate, QDate> PeriodoDoMalote(int malote);
+
+    void ConsultaResumo(const SelecaoRodoviario& selecao);
+    // False when no summary row is selected.
+    bool ConsultaDetalhe(const SelecaoRodoviario& selecao);
+    // A pouch's summary (resumo) or its orders of one service (0: all); false when the pouch is
+    // not found or not in transit.
+    bool ConsultaMalote(int malote, bool resumo, int servico);
+
+    // Typing in the summary: "S" or "N" on the current row; with a pouch number filled, one row
+    // at a time.
+    void MarcaResumo(QChar letra, bool umMalote);
+    void SelecionaTodosResumo(bool umMalote);
+
+    // The marking keys of the order lists: R, X, D set the proof status, S the selection; any
+    // other key does nothing. Answers whether the row changed.
+    bool Marca(korv::db::Dataset& linhas, QChar tecla);
+    // Stamps the handling moment of an order listed in the change log; false when it is not there.
+    bool RegistraAlteracao(int grupo, const QString& prefixo, const QString& nf, int pedido);
+    // Marks every row whose NF, order code or pouch equals the text; an empty text shows every row
+    // again. False (after the alarm) when nothing matched; the list stays filtered on the text.
+    bool PesquisaMarca(korv::db::Dataset& linhas, const QString& texto, QChar tecla, TipoPesquisaRodoviario tipo);
+    // Every row of the pouch list marked received (with the right) or lost.
+    void AplicaStatusTodos(korv::db::Dataset& linhas, int status, bool temDireito);
+
+    // The text about an NF or order not in the pouch.
+    QString InformacaoMalote(int malote, TipoPesquisaRodoviario tipo, const QString& valor);
+
+    // Writes the pouch list's marks; with nothing marked runs the service analysis instead.
+    std::vector<InconsistenciaRodoviario> GravaStatusMalote(int periodo, bool porRecebimento, int servico);
+    // Writes the selected orders of the detail as received and, with `preFatura`, puts them on
+    // the pre-invoice of the invoice and period.
+    std::vector<InconsistenciaRodoviario> GeraPreFatura(bool preFatura, int grupoFatura, int numeroFatura, int periodo,
+                                                        bool porRecebimento, int servico);
+
+    bool AlteracoesPendentes = false;
+
+private:
+    struct MarcaGravar {
+        int grupo;
+        QString prefixo;
+        int pedido;
+        int status;
+        QString nf;
+    };
+    std::vector<InconsistenciaRodoviario> grava(const std::vector<MarcaGravar>& marcas, bool preFatura, int grupoFatura,
+                                                int numeroFatura, int periodo, bool porRecebimento, int servico);
+    std::vector<InconsistenciaRodoviario> analisaServicoExt();
+    void abreDetalhe(korv::db::Dataset& alvo, const QString& sql, const QVariantList& valores);
+
+    korv::db::Connection* m_principal;
+    QString m_sessao;
+};

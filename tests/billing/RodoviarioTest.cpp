@@ -1,0 +1,353 @@
+// The road operation's billing workbench: the pouch receipt (marks by key and by reading NF or
+// order numbers, the handling stamp, the save through the session's work rows), the invoicing
+// summary and its selection, the pre-invoice save and its refusals, and the clerk's path through
+// the screen.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
+#include "billing/rodoviario/UFaturamentoRodoviario.h"
+#include "billing/tela/URegistroFormsFatura.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/ImprimeQString.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+constexpr int kMalote = 1001;
+
+class RodoviarioTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        // The seeded pouch back in transit, with no pre-invoice, every order delivered.
+        runScript("delete from vev.tbdprefaturaitem; delete from vev.tbdprefatura; delete from tempdb.comprodoviario;"
+                  "delete from tempdb.faturamento_rod_selecao;"
+                  "update vev.tbdnotafiscalcomprovantes set id_status = 1, dt_recebimento = null, dt_seq = null;"
+                  "update vev.pedido set dt_entrega = dt_emissao + interval '2 days';"
+                  "insert into vev.tbdusuario (ds_usuario, id_grupo, faturista) values ('OPERADOR', 10, true) "
+                  "on conflict do nothing;"
+                  "delete from dbo.fatura_centro_de_custo_operacao_servico where numero_fat = 99001;"
+                  "delete from dbo.fatura where numero_fat = 99001;"
+                  "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf) values (1, 99001, '11222333000181');"
+                  "delete from dbo.centro_de_custo_faturamento_periodo where ds_cc_periodo = 'MARÇO/2026';"
+                  "insert into dbo.centro_de_custo_faturamento_periodo (ds_cc_periodo) values ('MARÇO/2026');");
+        conexao = std::make_unique<korv::db::Connection>(MontaConexaoRodoviaria(main().settings(), QString()));
+        CriaTabelasSessao(conexao.get());
+        modelo = std::make_unique<TFaturamentoRodoviario>(conexao.get(), &main(), QStringLiteral("SESSAO78"));
+        modelo->Tela.alarme = [this] { ++alarmes; };
+    }
+    void TearDown() override
+    {
+        modelo.reset();
+        conexao.reset();
+        SessaoTest::TearDown();
+    }
+    int periodo() { return valor("select id_cc_periodo from dbo.centro_de_custo_faturamento_periodo where ds_cc_periodo = 'MARÇO/2026'").toInt(); }
+    // Status and stamp of every proof, "NF:status" in NF order.
+    QString statusGravados()
+    {
+        return valor("select string_agg(cd_notafiscal || ':' || id_status, ',' order by cd_notafiscal) "
+                     "from vev.tbdnotafiscalcomprovantes")
+            .toString();
+    }
+    QString statusNaLista(const QString& nf)
+    {
+        korv::db::Dataset& l = *modelo->QryMalote;
+        for (int i = 0; i < l.recordCount(); ++i)
+            if (l.valueAt(i, l.fieldByName(QStringLiteral("cd_notafiscal")).index()).toString() == nf)
+                return l.valueAt(i, l.fieldByName(QStringLiteral("ds_status_comprovante")).index()).toString();
+        return QStringLiteral("?");
+    }
+    SelecaoRodoviario selecao()
+    {
+        return {.inicio = QDate::currentDate().addDays(-30), .fim = QDate::currentDate(), .malote = kMalote};
+    }
+    std::unique_ptr<korv::db::Connection> conexao;
+    std::unique_ptr<TFaturamentoRodoviario> modelo;
+    int alarmes = 0;
+};
+
+TEST(RodoviarioItensTest, ListItemsAndStatusTextsReadTheirIds)
+{
+    const struct {
+        const char* texto;
+        int item;
+        int status;
+    } casos[] = {
+        {"Todos - 0", 0, 0},          {"VEV SÃO PAULO - 10", 10, 10}, {"Extraviado - 6", 6, 6},
+        {"Recebido - 5", 5, 5},       {"Devolvido - 7", 7, 7},         {"Recebido", 0, 0},
+        {"Em Trânsito", 0, 0},        {"SEM NÚMERO - ", 0, 0},         {"A-B - 3", 0, 0},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(TFaturamentoRodoviario::IdDoItem(QString::fromUtf8(c.texto)), c.item) << c.texto;
+        EXPECT_EQ(TFaturamentoRodoviario::StatusDoTexto(QString::fromUtf8(c.texto)), c.status) << c.texto;
+    }
+}
+
+TEST_F(RodoviarioTest, PouchReadingMarksEachNfOnceAndSavesOneRowPerNf)
+{
+    ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
+    ASSERT_EQ(modelo->QryMalote->recordCount(), 4);
+    // The same NF read twice, and an order with two NFs read by its code.
+    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_EQ(modelo->QryMalote->recordCount(), 1) << "a search shows the rows found alone";
+    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_EQ(modelo->QryMalote->recordCount(), 4) << "an empty search shows every row again";
+    EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("500101"), QLatin1Char('R'), TipoPesquisaRodoviario::Pedido));
+    modelo->PesquisaMarca(*modelo->QryMalote, QString(), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal);
+    EXPECT_EQ(statusNaLista(QStringLiteral("70001")), QStringLiteral("Recebido - 5"));
+    EXPECT_EQ(statusNaLista(QStringLiteral("70002")), QStringLiteral("Recebido - 5"));
+    EXPECT_EQ(statusNaLista(QStringLiteral("70004")), QStringLiteral("Em Trânsito")) << "unmarked rows keep the server's text";
+    // Each mark stamped its proof at once, with the server's time in the list.
+    EXPECT_EQ(valor("select count(*) from vev.tbdnotafiscalcomprovantes where dt_seq is not null").toInt(), 3);
+    EXPECT_TRUE(modelo->QryAlteracoes->locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70003")));
+    EXPECT_FALSE(modelo->QryAlteracoes->fieldByName(QStringLiteral("dt_alteracao")).isNull());
+
+    const auto recusas = modelo->GravaStatusMalote(0, false, 0);
+    EXPECT_TRUE(recusas.empty()) << recusas.front().analise.toStdString();
+    EXPECT_EQ(statusGravados(), QStringLiteral("70001:5,70002:5,70003:5,70004:1"))
+        << "a text without '-' (the server's own) is not saved";
+    EXPECT_EQ(valor("select count(*) from tempdb.comprodoviario").toInt(), 0) << "the work rows are consumed";
+    EXPECT_FALSE(modelo->AlteracoesPendentes);
+}
+
+TEST_F(RodoviarioTest, StatusPickedFromTheListIsSavedByItsNumberAndOtherKeysAreIgnored)
+{
+    ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
+    korv::db::Dataset& l = *modelo->QryMalote;
+    ASSERT_TRUE(l.locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70004")));
+    EXPECT_FALSE(modelo->Marca(l, QLatin1Char('Q')));
+    EXPECT_FALSE(modelo->Marca(l, QLatin1Char('5')));
+    EXPECT_EQ(l.fieldByName(QStringLiteral("ds_status_comprovante")).asString(), QStringLiteral("Em Trânsito"));
+    l.edit();
+    l.fieldByName(QStringLiteral("ds_status_comprovante")).setValue(QStringLiteral("Extraviado - 6"));
+    l.post();
+    ASSERT_TRUE(l.locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70003")));
+    EXPECT_TRUE(modelo->Marca(l, QLatin1Char('d')));
+    EXPECT_TRUE(modelo->GravaStatusMalote(0, false, 0).empty());
+    EXPECT_EQ(statusGravados(), QStringLiteral("70001:1,70002:1,70003:7,70004:6"));
+}
+
+TEST_F(RodoviarioTest, ApplyToAllReceivedNeedsTheRightLostDoesNot)
+{
+    ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
+    modelo->AplicaStatusTodos(*modelo->QryMalote, 5, false);
+    EXPECT_EQ(statusNaLista(QStringLiteral("70001")), QStringLiteral("Em Trânsito"));
+    modelo->AplicaStatusTodos(*modelo->QryMalote, 5, true);
+    EXPECT_EQ(statusNaLista(QStringLiteral("70004")), QStringLiteral("Recebido - 5"));
+    modelo->AplicaStatusTodos(*modelo->QryMalote, 6, false);
+    for (const char* nf : {"70001", "70002", "70003", "70004"})
+        EXPECT_EQ(statusNaLista(QLatin1String(nf)), QStringLiteral("Extraviado - 6")) << nf;
+    EXPECT_EQ(modelo->QryMalote->recNo(), 1) << "the first row is current again";
+}
+
+TEST_F(RodoviarioTest, SearchWithoutHitSoundsAndLeavesTheListFilteredOnQuotedText)
+{
+    ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
+    EXPECT_FALSE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("7'0 OR 1=1"), QLatin1Char('R'),
+                                       TipoPesquisaRodoviario::NotaFiscal));
+    EXPECT_EQ(alarmes, 1);
+    EXPECT_EQ(modelo->QryMalote->recordCount(), 0) << "a quote is part of the value searched, not of the filter";
+    EXPECT_EQ(statusGravados(), QStringLiteral("70001:1,70002:1,70003:1,70004:1"));
+    EXPECT_EQ(modelo->InformacaoMalote(kMalote, TipoPesquisaRodoviario::NotaFiscal, QStringLiteral("70002")),
+              QStringLiteral("NF 70002 está no malote 1001 - Em Trânsito"));
+}
+
+TEST_F(RodoviarioTest, MarkOfAnOrderOutsideTheChangeLogStampsNothing)
+{
+    ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
+    const int pedido = valor("select id_pedido from vev.pedido where cd_pedido = '500103'").toInt();
+    conexao->execute(QStringLiteral("delete from pg_temp.pedmalotealteracao where id_pedido = :p"), {pedido});
+    modelo->QryAlteracoes->refresh();
+    ASSERT_TRUE(modelo->QryMalote->locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70004")));
+    EXPECT_TRUE(modelo->Marca(*modelo->QryMalote, QLatin1Char('R')));
+    EXPECT_EQ(statusNaLista(QStringLiteral("70004")), QStringLiteral("Recebido - 5"));
+    EXPECT_TRUE(valor("select dt_seq is null from vev.tbdnotafiscalcomprovantes where cd_notafiscal = '70004'").toBool());
+}
+
+TEST_F(RodoviarioTest, SummaryRowsOfOnePouchAreSelectedOneAtATime)
+{
+    modelo->ConsultaResumo(selecao());
+    korv::db::Dataset& r = *modelo->StoredResumo;
+    ASSERT_EQ(r.recordCount(), 2);
+    const auto sels = [&r] {
+        QString s;
+        for (int i = 0; i < r.recordCount(); ++i)
+            s += r.valueAt(i, r.fieldByName(QStringLiteral("sel")).index()).toString();
+        return s;
+    };
+    r.first();
+    modelo->MarcaResumo(QLatin1Char('s'), true);
+    r.last();
+    modelo->MarcaResumo(QLatin1Char('S'), true);
+    EXPECT_EQ(sels(), QStringLiteral("NS"));
+    modelo->SelecionaTodosResumo(true);
+    EXPECT_EQ(sels(), QStringLiteral("NS")) << "with a pouch number \"Selecionar Todos\" does nothing";
+    modelo->SelecionaTodosResumo(false);
+    EXPECT_EQ(sels(), QStringLiteral("SS"));
+}
+
+TEST_F(RodoviarioTest, DetailNeedsASelectedRowAndBillsEventsAndAdValorem)
+{
+    modelo->ConsultaResumo(selecao());
+    EXPECT_FALSE(modelo->ConsultaDetalhe(selecao()));
+    modelo->StoredResumo->first();
+    modelo->MarcaResumo(QLatin1Char('S'), false);
+    SelecaoRodoviario s = selecao();
+    s.servico = 1;
+    ASSERT_TRUE(modelo->ConsultaDetalhe(s));
+    korv::db::Dataset& d = *modelo->StoredDetalhes;
+    ASSERT_EQ(d.recordCount(), 3);
+    // 2 events x 35.50 and 0.3 % of 1,000.00 on the order's first NF; the second NF bills only its ad valorem.
+    ASSERT_TRUE(d.locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70001")));
+    EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_tarifa")).asFloat(), 71.0);
+    EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_advalorem")).asFloat(), 3.0);
+    ASSERT_TRUE(d.locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70002")));
+    EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_tarifa")).asFloat(), 0.0);
+    EXPECT_DOUBLE_EQ(d.fieldByName(QStringLiteral("vl_frete")).asFloat(), 1.5);
+    EXPECT_EQ(modelo->QryAlteracoes->recordCount(), 3) << "the detail fills the change log";
+}
+
+// A refusal of the save changes no status and no pre-invoice: the work rows and the procedure
+// run in one transaction.
+TEST_F(RodoviarioTest, RefusedPreInvoiceSaveWritesNothingAndASecondSaveKeepsOneItemPerNf)
+{
+    modelo->ConsultaResumo(selecao());
+    modelo->StoredResumo->first();
+    modelo->MarcaResumo(QLatin1Char('S'), false);
+    SelecaoRodoviario s = selecao();
+    s.servico = 1;
+    ASSERT_TRUE(modelo->ConsultaDetalhe(s));
+    modelo->PesquisaMarca(*modelo->StoredDetalhes, QStringLiteral("500101"), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
+    modelo->PesquisaMarca(*modelo->StoredDetalhes, QString(), QLatin1Char('S'), TipoPesquisaRodoviario::Pedido);
+
+    auto recusas = modelo->GeraPreFatura(true, 1, 99001, 0, false, 1);
+    ASSERT_EQ(recusas.size(), 1u);
+    EXPECT_EQ(recusas[0].analise, QStringLiteral("Período de faturamento não informado."));
+    EXPECT_EQ(statusGravados(), QStringLiteral("70001:1,70002:1,70003:1,70004:1"));
+    EXPECT_EQ(valor("select count(*) from vev.tbdprefatura").toInt(), 0);
+    EXPECT_EQ(valor("select count(*) from tempdb.comprodoviario").toInt(), 0);
+
+    EXPECT_TRUE(modelo->GeraPreFatura(true, 1, 99001, periodo(), false, 1).empty());
+    EXPECT_TRUE(modelo->GeraPreFatura(true, 1, 99001, periodo(), false, 1).empty());
+    EXPECT_EQ(statusGravados(), QStringLiteral("70001:5,70002:5,70003:1,70004:1"));
+    EXPECT_EQ(valor("select string_agg(i.cd_notafiscal || '=' || i.vl_frete, ',' order by i.cd_notafiscal) "
+                    "from vev.tbdprefaturaitem i join vev.tbdprefatura p using (id_prefatura) "
+                    "where p.numero_fat = 99001 and p.id_servico = 1")
+                  .toString(),
+              QStringLiteral("70001=74.0000,70002=1.5000"));
+}
+
+TEST_F(RodoviarioTest, OrderWithoutDeliveryOrOfAnotherServiceIsRefused)
+{
+    runScript("update vev.pedido set dt_entrega = null where cd_pedido = '500102'");
+    modelo->ConsultaResumo(selecao());
+    modelo->SelecionaTodosResumo(false);
+    ASSERT_TRUE(modelo->ConsultaDetalhe(selecao()));
+    for (modelo->StoredDetalhes->first(); !modelo->StoredDetalhes->eof(); modelo->StoredDetalhes->next())
+        modelo->Marca(*modelo->StoredDetalhes, QLatin1Char('S'));
+    const auto recusas = modelo->GeraPreFatura(true, 1, 99001, periodo(), false, 1);
+    QStringList textos;
+    for (const auto& r : recusas)
+        textos << r.pedido + QLatin1Char(' ') + r.analise;
+    textos.sort();
+    EXPECT_EQ(textos.join(QLatin1Char('|')),
+              QStringLiteral("500102 Pedido sem data de entrega.|500103 Pedido de outro serviço."));
+    EXPECT_EQ(valor("select count(*) from vev.tbdprefaturaitem").toInt(), 0);
+}
+
+// The clerk opens the workbench from the menu's form name, receives a pouch by reading two NFs
+// and marking one lost, saves it; then lists the summary, selects the pouch's service, validates
+// its received orders and saves them into the pre-invoice of an invoice and period.
+TEST_F(RodoviarioTest, ClerkReceivesAPouchAndPutsItsOrdersOnAPreInvoice)
+{
+    runScript(QStringLiteral(
+        "insert into dbo.centro_de_custo_operacao (ds_cc_oper) values ('RODOVIARIO VEV');"
+        "insert into dbo.centro_de_custo_servico (ds_cc_servico) values ('ENTREGA EXPRESSA VEV');"
+        "insert into dbo.centro_de_custo_localidade (ds_cc_loc, id_grupo_rodoviario) values ('SAO PAULO VEV', 10);"
+        "insert into dbo.centro_de_custo_servico_rodoviario (id_cc_servico, id_cc_loc, id_servico_rod) "
+        "  select s.id_cc_servico, l.id_cc_loc, 1 from dbo.centro_de_custo_servico s, dbo.centro_de_custo_localidade l "
+        "   where s.ds_cc_servico = 'ENTREGA EXPRESSA VEV' and l.ds_cc_loc = 'SAO PAULO VEV';"
+        "insert into dbo.fatura_centro_de_custo_operacao_servico (cod_grupoempresa, numero_fat, id_cc_oper, id_cc_servico, id_cc_periodo) "
+        "  select 1, 99001, o.id_cc_oper, s.id_cc_servico, p.id_cc_periodo from dbo.centro_de_custo_operacao o, "
+        "         dbo.centro_de_custo_servico s, dbo.centro_de_custo_faturamento_periodo p "
+        "   where o.ds_cc_oper = 'RODOVIARIO VEV' and s.ds_cc_servico = 'ENTREGA EXPRESSA VEV' and p.ds_cc_periodo = 'MARÇO/2026';"
+        "insert into vev.tbdusuario (ds_usuario, id_grupo, faturista) values ('OPERADOR', 10, true) on conflict do nothing;"));
+    RegistraFormsFatura();
+    QPointer<TFCadFaturamentoOperacaoRodoviaria> tela =
+        qobject_cast<TFCadFaturamentoOperacaoRodoviaria*>(AbreFormularioPorNome(QStringLiteral("TFCadFaturamentoOperacaoRodoviaria"), false));
+    ASSERT_TRUE(tela);
+    EXPECT_TRUE(tela->txtSPID->text().startsWith(QStringLiteral("SPID: ")));
+
+    user::typeText(tela->edtNrMalote, QStringLiteral("1001"), false);
+    user::pressKey(tela->edtNrMalote, Qt::Key_Return);
+    EXPECT_EQ(tela->lblStatusMalote->text(), QStringLiteral("EM TRÂNSITO"));
+    tela->pgControlRecMalote->setCurrentIndex(1);
+    user::processEvents();
+    for (const char* nf : {"70001", "70002"}) {
+        user::typeText(tela->edtPesqMinutaNF, QLatin1String(nf), false);
+        user::pressKey(tela->edtPesqMinutaNF, Qt::Key_Return);
+    }
+    user::typeText(tela->edtPesqMinutaNF, QString(), false);
+    user::click(tela->btnFindMinuta_NF);
+    const int linha70003 = [&] {
+        korv::db::Dataset& l = *tela->Modelo->QryMalote;
+        for (int i = 0; i < l.recordCount(); ++i)
+            if (l.valueAt(i, l.fieldByName(QStringLiteral("cd_notafiscal")).index()).toString() == QLatin1String("70003"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(linha70003, 0);
+    user::pickGridRow(tela->dbGridMalotesAnalitico, linha70003);
+    user::pressKey(tela->dbGridMalotesAnalitico, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    user::click(tela->SpeedButton11);
+    EXPECT_TRUE(tela->pnInconsistRecDocMalote->isHidden()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(statusGravados(), QStringLiteral("70001:5,70002:5,70003:6,70004:1"));
+
+    tela->pgGeral->setCurrentWidget(tela->tsFaturamento);
+    // Leaving the pouch number puts its delivery dates in the period and filters by receipt; the
+    // clerk widens the period to today, when the proofs were received.
+    user::typeText(tela->EdtMalote, QStringLiteral("1001"));
+    tela->DataIni->setFocus();
+    user::processEvents();
+    EXPECT_TRUE(tela->ckTipoData->isChecked());
+    EXPECT_EQ(tela->Datafim->date(), QDate::currentDate().addDays(-3));
+    tela->Datafim->setDate(QDate::currentDate());
+    user::click(tela->btnLocConsulta);
+    ASSERT_EQ(tela->Modelo->StoredResumo->recordCount(), 1) << "received proofs only: " << hook.messages().join('|').toStdString();
+    user::pickGridRow(tela->GrdAnalitico, 0);
+    user::pressKey(tela->GrdAnalitico, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    tela->pgCtrl->setCurrentIndex(1);
+    user::processEvents();
+    ASSERT_TRUE(tela->Modelo->StoredDetalhes->isActive()) << hook.messages().join('|').toStdString();
+    ASSERT_EQ(tela->Modelo->StoredDetalhes->recordCount(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
+    user::typeText(tela->edtVlPesqValFat, QStringLiteral("500101"), false);
+    tela->cbTpPesqValFat->setCurrentIndex(1);
+    user::click(tela->btnLocValFat);
+    ASSERT_GE(tela->cbFaturaTab_1->findText(QStringLiteral("1-99001")), 0);
+    tela->cbFaturaTab_1->setCurrentIndex(tela->cbFaturaTab_1->findText(QStringLiteral("1-99001")));
+    ASSERT_GT(tela->cbPeriodo->count(), 0);
+    user::click(tela->btnSalvaStatusComprovantes);
+    EXPECT_TRUE(tela->pnInconsist2->isHidden());
+    EXPECT_EQ(valor("select count(*) from vev.tbdprefaturaitem").toInt(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
+    tela->close();
+    user::processEvents();
+}
+
+}  // namespace
