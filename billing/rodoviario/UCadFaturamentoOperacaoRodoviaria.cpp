@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +25,9 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UWeb.h"
+#include "forms/UComboGeral.h"
 #include "forms/UFuncoesTela.h"
+#include "platform/db/TextArray.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -233,8 +237,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
             [this] { ExecutaAcao(this, [this] { aplicaTodos(5); }); });
     connect(menu->addAction(QStringLiteral("Aplicar todos Extraviados")), &QAction::triggered, this,
             [this] { ExecutaAcao(this, [this] { aplicaTodos(6); }); });
-    connect(menu->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
-            [this, menu] { ExecutaAcao(this, [this, menu] { ExportaGridsDoMenu(this, menu); }); });
+    adicionaExportarFiltrar(menu, dbGridMalotesAnalitico);
     dbGridMalotesAnalitico->setPopupMenu(menu);
     la->addWidget(dbGridMalotesAnalitico, 1);
     grdInconsistRecDocMalote = gradeInconsistencias(analitico, QStringLiteral("grdInconsistRecDocMalote"));
@@ -357,8 +360,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     connect(menuResumo->addAction(QStringLiteral("Selecionar Todos")), &QAction::triggered, this, [this] {
         ExecutaAcao(this, [this] { Modelo->SelecionaTodosResumo(!EdtMalote->text().trimmed().isEmpty()); });
     });
-    connect(menuResumo->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
-            [this, menuResumo] { ExecutaAcao(this, [this, menuResumo] { ExportaGridsDoMenu(this, menuResumo); }); });
+    adicionaExportarFiltrar(menuResumo, GrdAnalitico);
     GrdAnalitico->setPopupMenu(menuResumo);
     ligaGrade(GrdAnalitico, Modelo->StoredResumo);
     lblTotalGeral = new QLabel(QStringLiteral("  Total geral: "), resumo);
@@ -447,6 +449,17 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
                                  {.fieldName = "seq_planfat", .title = "Seq.CE", .readOnly = true},
                                  {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true}});
     ligaGrade(gridBomPFaturar, Modelo->StoredDetalhes);
+    auto* menuValidacao = new QMenu(gridBomPFaturar);
+    for (const auto& item : std::initializer_list<std::pair<QString, SelecaoMenuRodoviario>>{
+             {QStringLiteral("Selecionar Todos"), SelecaoMenuRodoviario::Todos},
+             {QStringLiteral("Inverter seleção"), SelecaoMenuRodoviario::Inverter},
+             {QStringLiteral("Selecionar Documentos OK"), SelecaoMenuRodoviario::DocumentosOk}}) {
+        const SelecaoMenuRodoviario modo = item.second;
+        connect(menuValidacao->addAction(item.first), &QAction::triggered, this,
+                [this, modo] { ExecutaAcao(this, [this, modo] { Modelo->MarcaSelecao(modo); }); });
+    }
+    adicionaExportarFiltrar(menuValidacao, gridBomPFaturar);
+    gridBomPFaturar->setPopupMenu(menuValidacao);
     lv->addWidget(gridBomPFaturar, 1);
     grdInconsist2 = gradeInconsistencias(validacao, QStringLiteral("grdInconsist2"));
     pnInconsist2 = painelInconsistencias(validacao, QStringLiteral("pnInconsist2"), grdInconsist2);
@@ -462,8 +475,25 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
 // The order lists take the marking keys (every other key is swallowed) and sort by their titles.
 void TFCadFaturamentoOperacaoRodoviaria::ligaGrade(korv::ui::DBGrid* grade, korv::db::Dataset* linhas)
 {
-    if (grade != GrdAnalitico)
+    if (grade != GrdAnalitico) {
         grade->onKeyPress = [this, grade](QChar& tecla) { marcaNaGrade(grade, tecla); };
+        // Delivered orders in green once received; orders not delivered in red on cream.
+        grade->datasetModel()->rowColors = [linhas](int linha) -> korv::ui::DatasetModel::RowColors {
+            const korv::db::Field* entrega = linhas->findField(QStringLiteral("dt_entrega"));
+            const korv::db::Field* status = linhas->findField(QStringLiteral("ds_status_comprovante"));
+            if (!entrega || !status)
+                return {};
+            if (linhas->isNullAt(linha, entrega->index()))
+                return {Qt::red, QColor(255, 251, 240)};
+            if (linhas->valueAt(linha, status->index()).toString().left(8) == QLatin1String("Recebido"))
+                return {Qt::darkGreen, {}};
+            return {};
+        };
+    }
+    // Rows are never deleted from these lists.
+    grade->onKeyDown = [](QKeyEvent& tecla) {
+        return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
+    };
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grade, linhas](int coluna) {
         ExecutaAcao(this, [this, grade, linhas, coluna] {
             if (!linhas->isActive() || coluna < 0 || coluna >= grade->columnCountShown())
@@ -479,9 +509,67 @@ void TFCadFaturamentoOperacaoRodoviaria::ligaGrade(korv::ui::DBGrid* grade, korv
 
 void TFCadFaturamentoOperacaoRodoviaria::marcaNaGrade(korv::ui::DBGrid* grade, QChar& tecla)
 {
-    const QChar letra = tecla;
+    const QChar letra = tecla.toUpper();
     tecla = QChar();
-    ExecutaAcao(this, [this, grade, letra] { Modelo->Marca(*grade->dataset(), letra); });
+    ExecutaAcao(this, [this, grade, letra] {
+        korv::db::Dataset& linhas = *grade->dataset();
+        // On the validation list "N" unmarks the row.
+        if (grade == gridBomPFaturar && letra == QLatin1Char('N') && linhas.isActive() && !linhas.isEmpty()) {
+            linhas.edit();
+            linhas.fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("N"));
+            linhas.post();
+            Modelo->AlteracoesPendentes = true;
+            return;
+        }
+        Modelo->Marca(linhas, letra);
+    });
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::adicionaExportarFiltrar(QMenu* menu, korv::ui::DBGrid* grade)
+{
+    connect(menu->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this, menu] { ExecutaAcao(this, [this, menu] { ExportaGridsDoMenu(this, menu); }); });
+    connect(menu->addAction(QStringLiteral("Filtrar")), &QAction::triggered, this,
+            [this, grade] { ExecutaAcao(this, [this, grade] { FiltraColuna(grade); }); });
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::FiltraColuna(korv::ui::DBGrid* grade)
+{
+    korv::db::Dataset* linhas = grade->dataset();
+    const int coluna = grade->currentColumnIndex();
+    if (!linhas || !linhas->isActive() || coluna < 0)
+        return;
+    const korv::ui::GridColumn col = grade->column(coluna);
+    const korv::db::Field* campo = linhas->findField(col.fieldName);
+    if (!campo)
+        return;
+    const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    const QString atual = linhas->filter();
+    linhas->setFiltered(false);
+    const korv::db::FieldType tipo = campo->dataType();
+    const bool numerico = tipo == korv::db::FieldType::SmallInt || tipo == korv::db::FieldType::Integer ||
+                          tipo == korv::db::FieldType::LargeInt || tipo == korv::db::FieldType::Float ||
+                          tipo == korv::db::FieldType::Currency || tipo == korv::db::FieldType::Boolean;
+    korv::db::Dataset valores(AdoBDRod, {});
+    valores.setSql(QStringLiteral("select unnest(cast(:v as varchar[])) as valor"));
+    QStringList distintos;
+    for (int i = 0; i < linhas->recordCount(); ++i) {
+        const QString v = linhas->isNullAt(i, campo->index()) ? QString() : linhas->valueAt(i, campo->index()).toString();
+        if (!distintos.contains(v))
+            distintos << v;
+    }
+    valores.setParamValues({korv::db::textArray(distintos)});
+    auto combo = TFComboGeral::CriaComboGeral(this, &valores, QStringLiteral("Aplicar Filtro em ") + col.title,
+                                              QStringLiteral("Selecione um dos valores abaixo:"), QStringLiteral("valor"),
+                                              false, true, false, true, {});
+    if (combo->Mostra() != QDialog::Accepted)
+        return;
+    try {
+        linhas->setFilter(TFaturamentoRodoviario::TextoFiltro(campo->name(), numerico, RetornoPesquisa1, atual, ctrl));
+        linhas->setFiltered(true);
+    } catch (const korv::db::DbError&) {
+        MensagemSistema(this, QStringLiteral("Não foi possível aplicar o filtro!"));
+    }
 }
 
 void TFCadFaturamentoOperacaoRodoviaria::CarregaCombosRodoviario()

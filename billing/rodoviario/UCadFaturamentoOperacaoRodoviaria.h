@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -89,6 +90,8 @@ public:
     void SalvaMalote();
     void SalvaValidacao();
     void PesquisaMalote();
+    // "Filtrar": the grid's current column filtered on a value picked from its values.
+    void FiltraColuna(korv::ui::DBGrid* grade);
 
 private:
     void montaTela();
@@ -99,6 +102,7 @@ private:
     SelecaoRodoviario leSelecao() const;
     bool confirmaPerda();
     void mostraInconsistencias(QWidget* painel, QTableWidget* grade, const std::vector<InconsistenciaRodoviario>& linhas);
+    void adicionaExportarFiltrar(QMenu* menu, korv::ui::DBGrid* grade);
     void marcaNaGrade(korv::ui::DBGrid* grade, QChar& tecla);
     void pgCtrlChange(int pagina);
     void pgControlRecMaloteChange(int pagina);

@@ -357,6 +357,97 @@ void TFaturamentoRodoviario::AplicaStatusTodos(korv::db::Dataset& linhas, int st
     linhas.enableControls();
 }
 
+QSet<QPair<int, int>> TFaturamentoRodoviario::servicosPorRomaneio()
+{
+    QSet<QPair<int, int>> pares;
+    korv::db::Dataset servicos(AdoBDRod, QStringLiteral("select id_grupo, id_servico from vev.tbdservico where tp_eventoporrol"));
+    servicos.open();
+    for (servicos.first(); !servicos.eof(); servicos.next())
+        pares.insert({servicos.field(0).asInteger(), servicos.field(1).asInteger()});
+    return pares;
+}
+
+bool TFaturamentoRodoviario::selecionavel(int linha, const QSet<QPair<int, int>>& porRomaneio) const
+{
+    const korv::db::Dataset& l = *StoredDetalhes;
+    const auto indice = [&l](const char* nome) { return l.fieldByName(QLatin1String(nome)).index(); };
+    if (l.isNullAt(linha, indice("dt_entrega")) || l.valueAt(linha, indice("id_status_comprovante")).toInt() != 5)
+        return false;
+    return !l.isNullAt(linha, indice("id_romaneio")) ||
+           !porRomaneio.contains({l.valueAt(linha, indice("id_grupo")).toInt(), l.valueAt(linha, indice("id_servico")).toInt()});
+}
+
+bool TFaturamentoRodoviario::PedidoSelecionavel()
+{
+    if (!StoredDetalhes->isActive() || StoredDetalhes->isEmpty())
+        return false;
+    return selecionavel(StoredDetalhes->currentRow(), servicosPorRomaneio());
+}
+
+bool TFaturamentoRodoviario::MarcaSelecao(SelecaoMenuRodoviario modo)
+{
+    korv::db::Dataset& l = *StoredDetalhes;
+    if (!l.isActive() || l.isEmpty())
+        return true;
+    AlteracoesPendentes = true;
+    const QSet<QPair<int, int>> porRomaneio = servicosPorRomaneio();
+    if (modo == SelecaoMenuRodoviario::Todos && !selecionavel(l.currentRow(), porRomaneio)) {
+        if (Tela.aviso)
+            Tela.aviso(QStringLiteral("Não é permitido selecionar Pedidos não entregues e sem Romaneio para faturamento!"));
+        return false;
+    }
+    const korv::db::Bookmark atual = l.bookmark();
+    l.disableControls();
+    const auto indice = [&l](const char* nome) { return l.fieldByName(QLatin1String(nome)).index(); };
+    for (l.first(); !l.eof(); l.next()) {
+        const int linha = l.currentRow();
+        const bool entregue = !l.isNullAt(linha, indice("dt_entrega"));
+        QString marca;
+        switch (modo) {
+        case SelecaoMenuRodoviario::Todos:
+            if (entregue)
+                marca = QStringLiteral("S");
+            break;
+        case SelecaoMenuRodoviario::Inverter:
+            if (selecionavel(linha, porRomaneio))
+                marca = QStringLiteral("N");
+            break;
+        case SelecaoMenuRodoviario::DocumentosOk:
+            // Exactly the server's "Recebido": a mark typed on screen is not a received document yet.
+            if (entregue && l.valueAt(linha, indice("ds_status_comprovante")).toString().trimmed() == QLatin1String("Recebido") &&
+                (!l.isNullAt(linha, indice("id_romaneio")) ||
+                 !porRomaneio.contains({l.valueAt(linha, indice("id_grupo")).toInt(), l.valueAt(linha, indice("id_servico")).toInt()})))
+                marca = QStringLiteral("S");
+            break;
+        }
+        if (marca.isEmpty())
+            continue;
+        l.edit();
+        l.fieldByName(QStringLiteral("sel")).setValue(marca);
+        l.post();
+    }
+    l.gotoBookmark(atual);
+    l.enableControls();
+    return true;
+}
+
+QString TFaturamentoRodoviario::TextoFiltro(const QString& campo, bool numerico, const QString& resposta,
+                                            const QString& filtroAtual, bool junta)
+{
+    const QString nome = campo.contains(QLatin1Char(' ')) ? QLatin1Char('[') + campo + QLatin1Char(']') : campo;
+    QString condicao;
+    // The list picker's item for any value (TFComboGeral::ItemNaoVazio).
+    if (resposta == QStringLiteral("NÃO VAZIO"))
+        condicao = nome + (numerico ? QStringLiteral(" > 0 ") : QStringLiteral(" <> '' "));
+    else if (numerico && resposta.trimmed().isEmpty())
+        condicao = nome + QStringLiteral(" = NULL ");
+    else
+        condicao = nome + QStringLiteral(" = ") + (numerico ? resposta.trimmed() : valorFiltro(resposta));
+    if (junta && !filtroAtual.trimmed().isEmpty())
+        return filtroAtual + QStringLiteral(" and ") + condicao;
+    return condicao;
+}
+
 QString TFaturamentoRodoviario::InformacaoMalote(int malote, TipoPesquisaRodoviario tipo, const QString& valor)
 {
     return AdoBDRod

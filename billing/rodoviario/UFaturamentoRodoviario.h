@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -43,6 +45,9 @@ struct InconsistenciaRodoviario {
     QString pedido;
     QString analise;
 };
+
+// The selection actions of the validation list's menu.
+enum class SelecaoMenuRodoviario { Todos, Inverter, DocumentosOk };
 
 // Where a search looks.
 enum class TipoPesquisaRodoviario { NotaFiscal = 0, Pedido = 1, Malote = 2 };
@@ -98,6 +103,18 @@ public:
     // Every row of the pouch list marked received (with the right) or lost.
     void AplicaStatusTodos(korv::db::Dataset& linhas, int status, bool temDireito);
 
+    // Whether the current row of the validation list may be invoiced: delivered, its proof
+    // received, and on a manifest unless its service counts events per order.
+    bool PedidoSelecionavel();
+    // "Selecionar Todos", "Inverter seleção", "Selecionar Documentos OK"; false when refused.
+    bool MarcaSelecao(SelecaoMenuRodoviario modo);
+
+    // The filter a column gets for a value picked from its list: "NÃO VAZIO" any value (> 0 for
+    // numbers and marks, not empty for texts), a blank the nulls of a number, anything else the
+    // value itself (quoted for texts). With `junta` it is added to the current filter.
+    static QString TextoFiltro(const QString& campo, bool numerico, const QString& resposta, const QString& filtroAtual,
+                               bool junta);
+
     // The text about an NF or order not in the pouch.
     QString InformacaoMalote(int malote, TipoPesquisaRodoviario tipo, const QString& valor);
 
@@ -121,6 +138,9 @@ private:
     std::vector<InconsistenciaRodoviario> grava(const std::vector<MarcaGravar>& marcas, bool preFatura, int grupoFatura,
                                                 int numeroFatura, int periodo, bool porRecebimento, int servico);
     std::vector<InconsistenciaRodoviario> analisaServicoExt();
+    // The (group, service) pairs whose services count events per manifest.
+    QSet<QPair<int, int>> servicosPorRomaneio();
+    bool selecionavel(int linha, const QSet<QPair<int, int>>& porRomaneio) const;
     void abreDetalhe(korv::db::Dataset& alvo, const QString& sql, const QVariantList& valores);
 
     korv::db::Connection* m_principal;

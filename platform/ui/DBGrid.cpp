@@ -237,6 +237,14 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
             return int((isNumericType(ds->field(field).dataType()) ? Qt::AlignRight : Qt::AlignLeft) |
                        Qt::AlignVCenter);
         }
+        case Qt::ForegroundRole:
+        case Qt::BackgroundRole: {
+            if (!rowColors)
+                return {};
+            const RowColors cores = rowColors(index.row());
+            const QColor& cor = role == Qt::ForegroundRole ? cores.text : cores.background;
+            return cor.isValid() ? QVariant(cor) : QVariant();
+        }
         default:
             return {};
     }

@@ -78,6 +78,14 @@ public:
     QString cellText(int row, int column) const;
     QString lastError() const { return m_lastError; }
 
+    // The text and background colours of a row (0-based among the visible records), as a screen
+    // rule gives them; unset or invalid colours: the normal ones.
+    struct RowColors {
+        QColor text;
+        QColor background;
+    };
+    std::function<RowColors(int row)> rowColors;
+
 private:
     void rowChanged();
     void stateChanged();

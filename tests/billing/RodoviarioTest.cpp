@@ -272,6 +272,136 @@ TEST_F(RodoviarioTest, OrderWithoutDeliveryOrOfAnotherServiceIsRefused)
     EXPECT_EQ(valor("select count(*) from vev.tbdprefaturaitem").toInt(), 0);
 }
 
+// The detail of the seeded pouch after the proofs were set by SQL (status per NF) and a manifest
+// given to order 500103 (or not).
+class SelecaoValidacaoTest : public RodoviarioTest {
+protected:
+    void prepara(bool romaneio500103)
+    {
+        runScript("delete from dbo.romaneioitem where cod_grp_emp_origem = 1 and numero_seq = 7777;"
+                  "delete from dbo.romaneio where cod_grp_emp_origem = 1 and numero_seq = 7777;");
+        if (romaneio500103)
+            runScript("insert into dbo.romaneio (cod_grp_emp_origem, numero_seq) values (1, 7777);"
+                      "insert into dbo.romaneioitem (cod_grp_emp_origem, numero_seq, num_item, num_doc, tipo_doc, prefixo, "
+                      "sigla_origem) values (1, 7777, 1, '500103', 'P', 'PRG', 'SPO');");
+        modelo->ConsultaResumo(selecao());
+        modelo->SelecionaTodosResumo(false);
+        ASSERT_TRUE(modelo->ConsultaDetalhe(selecao()));
+    }
+    void vaiPara(const char* nf) { ASSERT_TRUE(modelo->StoredDetalhes->locate(QStringLiteral("cd_notafiscal"), QLatin1String(nf))); }
+    QString marcas()
+    {
+        korv::db::Dataset& d = *modelo->StoredDetalhes;
+        QStringList m;
+        for (int i = 0; i < d.recordCount(); ++i)
+            m << d.valueAt(i, d.fieldByName(QStringLiteral("cd_notafiscal")).index()).toString() + QLatin1Char(':') +
+                     d.valueAt(i, d.fieldByName(QStringLiteral("sel")).index()).toString();
+        m.sort();
+        return m.join(QLatin1Char(','));
+    }
+};
+
+TEST_F(SelecaoValidacaoTest, SelectionRuleNeedsDeliveryReceiptAndAManifestForPerManifestServices)
+{
+    const struct {
+        const char* caso;
+        const char* sql;
+        bool romaneio;
+        const char* nf;
+        bool selecionavel;
+    } casos[] = {
+        {"received, per-order service", "update vev.tbdnotafiscalcomprovantes set id_status = 5", false, "70003", true},
+        {"in transit", "update vev.tbdnotafiscalcomprovantes set id_status = 1", false, "70003", false},
+        {"lost", "update vev.tbdnotafiscalcomprovantes set id_status = 6", false, "70003", false},
+        {"not delivered", "update vev.tbdnotafiscalcomprovantes set id_status = 5; update vev.pedido set dt_entrega = null "
+                          "where cd_pedido = '500102'", false, "70003", false},
+        {"per-manifest service on no manifest", "update vev.tbdnotafiscalcomprovantes set id_status = 5", false, "70004", false},
+        {"per-manifest service on a manifest", "update vev.tbdnotafiscalcomprovantes set id_status = 5", true, "70004", true},
+    };
+    for (const auto& c : casos) {
+        runScript("update vev.pedido set dt_entrega = dt_emissao + interval '2 days'");
+        runScript(QString::fromLatin1(c.sql));
+        prepara(c.romaneio);
+        vaiPara(c.nf);
+        EXPECT_EQ(modelo->PedidoSelecionavel(), c.selecionavel) << c.caso;
+    }
+}
+
+TEST_F(SelecaoValidacaoTest, MenuSelectionsMarkByTheRule)
+{
+    runScript("update vev.tbdnotafiscalcomprovantes set id_status = 5 where cd_notafiscal in ('70001', '70002', '70004');"
+              "update vev.pedido set dt_entrega = null where cd_pedido = '500102'");
+    prepara(false);
+    QStringList avisos;
+    modelo->Tela.aviso = [&avisos](const QString& texto) { avisos << texto; };
+
+    vaiPara("70003");  // not delivered
+    EXPECT_FALSE(modelo->MarcaSelecao(SelecaoMenuRodoviario::Todos));
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("Não é permitido selecionar Pedidos não entregues e sem Romaneio para faturamento!")});
+    EXPECT_EQ(marcas(), QStringLiteral("70001:N,70002:N,70003:N,70004:N"));
+
+    vaiPara("70001");
+    EXPECT_TRUE(modelo->MarcaSelecao(SelecaoMenuRodoviario::Todos));
+    EXPECT_EQ(marcas(), QStringLiteral("70001:S,70002:S,70003:N,70004:S")) << "every delivered row";
+    EXPECT_EQ(modelo->StoredDetalhes->fieldByName(QStringLiteral("cd_notafiscal")).asString(), QStringLiteral("70001"))
+        << "the row that was current stays current";
+
+    EXPECT_TRUE(modelo->MarcaSelecao(SelecaoMenuRodoviario::Inverter));
+    EXPECT_EQ(marcas(), QStringLiteral("70001:N,70002:N,70003:N,70004:S")) << "rows failing the rule keep their mark";
+
+    // A received mark typed on screen is not a received document yet.
+    vaiPara("70003");
+    modelo->StoredDetalhes->edit();
+    modelo->StoredDetalhes->fieldByName(QStringLiteral("ds_status_comprovante")).setValue(QStringLiteral("Recebido - 5"));
+    modelo->StoredDetalhes->post();
+    vaiPara("70004");
+    modelo->StoredDetalhes->edit();
+    modelo->StoredDetalhes->fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("N"));
+    modelo->StoredDetalhes->post();
+    EXPECT_TRUE(modelo->MarcaSelecao(SelecaoMenuRodoviario::DocumentosOk));
+    EXPECT_EQ(marcas(), QStringLiteral("70001:S,70002:S,70003:N,70004:N")) << "70004's service counts per manifest and it has none";
+}
+
+TEST_F(RodoviarioTest, ColumnFilterFromAPickedValue)
+{
+    const struct {
+        const char* campo;
+        bool numerico;
+        const char* resposta;
+        const char* atual;
+        bool junta;
+        const char* filtro;
+    } casos[] = {
+        {"id_romaneio", true, "", "", false, "id_romaneio = NULL "},
+        {"id_romaneio", true, "NÃO VAZIO", "", false, "id_romaneio > 0 "},
+        {"cd_prefixo", false, "NÃO VAZIO", "", false, "cd_prefixo <> '' "},
+        {"cd_prefixo", false, "O'B", "", false, "cd_prefixo = 'O''B'"},
+        {"eventos", true, "2", "cd_prefixo = 'EXP'", true, "cd_prefixo = 'EXP' and eventos = 2"},
+        {"eventos", true, "2", "cd_prefixo = 'EXP'", false, "eventos = 2"},
+        {"Vl Query", true, "1", "", false, "[Vl Query] = 1"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TFaturamentoRodoviario::TextoFiltro(QString::fromUtf8(c.campo), c.numerico, QString::fromUtf8(c.resposta),
+                                                      QString::fromUtf8(c.atual), c.junta),
+                  QString::fromUtf8(c.filtro))
+            << c.campo << " " << c.resposta;
+
+    modelo->ConsultaResumo(selecao());
+    modelo->SelecionaTodosResumo(false);
+    ASSERT_TRUE(modelo->ConsultaDetalhe(selecao()));
+    korv::db::Dataset& d = *modelo->StoredDetalhes;
+    d.setFilter(TFaturamentoRodoviario::TextoFiltro(QStringLiteral("id_romaneio"), true, QString(), {}, false));
+    d.setFiltered(true);
+    EXPECT_EQ(d.recordCount(), 4) << "no order is on a manifest";
+    d.setFilter(TFaturamentoRodoviario::TextoFiltro(QStringLiteral("cd_prefixo"), false, QStringLiteral("NÃO VAZIO"), {}, false));
+    EXPECT_EQ(d.recordCount(), 4);
+    d.setFilter(TFaturamentoRodoviario::TextoFiltro(QStringLiteral("eventos"), true, QStringLiteral("0"),
+                                                    TFaturamentoRodoviario::TextoFiltro(QStringLiteral("cd_prefixo"), false,
+                                                                                        QStringLiteral("EXP"), {}, false),
+                                                    true));
+    EXPECT_EQ(d.recordCount(), 1) << "the second NF of 500101";
+}
+
 // The clerk opens the workbench from the menu's form name, receives a pouch by reading two NFs
 // and marking one lost, saves it; then lists the summary, selects the pouch's service, validates
 // its received orders and saves them into the pre-invoice of an invoice and period.

@@ -16,11 +16,11 @@ language sql stable as $$
    order by i.numero_seq desc limit 1
 $$;
 
--- A proof status as the lists show it: text, " - ", id ("Recebido - 5"); in transit is its text.
+-- A proof status as the server sends it to the lists: its text alone ("Recebido"). A mark the
+-- clerk sets reads "Recebido - 5"; only such texts are saved.
 create function vev.texto_status_comprovante(id_status integer) returns varchar
 language sql stable as $$
-  select case when $1 in (5, 6, 7) then s.ds_status || ' - ' || s.id_status else s.ds_status end
-    from vev.tbdcomprovantestatus s where s.id_status = $1
+  select s.ds_status from vev.tbdcomprovantestatus s where s.id_status = $1
 $$;
 
 -- The proofs of the period (issue date of the order, or the date the proof was received when
