@@ -25,12 +25,14 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UWeb.h"
+#include "billing/rodoviario/UEditarPedidoVEV.h"
 #include "forms/UComboGeral.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/TextArray.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DialogHost.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ TFCadFaturamentoOperacaoRodoviaria::TFCadFaturamentoOperacaoRodoviaria(QWidget* 
 
 TFCadFaturamentoOperacaoRodoviaria::~TFCadFaturamentoOperacaoRodoviaria()
 {
-    for (korv::ui::DataSource* ds : {dsResumo, dsDetalhes, dsRecDocto})
+    for (korv::ui::DataSource* ds : {dsResumo, dsDetalhes, dsRecDocto, dsFaturadas})
         ds->setDataset(nullptr);
 }
 
@@ -467,9 +469,131 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
 
     pgCtrl->addTab(resumo, QStringLiteral("Resumo"));
     pgCtrl->addTab(validacao, QStringLiteral("Validação p/Faturamento"));
+    pgCtrl->addTab(montaPagamento(pgCtrl), QStringLiteral("Validação p/ Pagamento"));
     connect(pgCtrl, &QTabWidget::currentChanged, this, [this](int p) { ExecutaAcao(this, [this, p] { pgCtrlChange(p); }); });
     l->addWidget(pgCtrl, 1);
     return pagina;
+}
+
+QWidget* TFCadFaturamentoOperacaoRodoviaria::montaPagamento(QWidget* pai)
+{
+    auto* pagina = new QWidget(pai);
+    pagina->setObjectName(QStringLiteral("tsFatura"));
+    auto* l = new QVBoxLayout(pagina);
+    auto* topo = new QHBoxLayout;
+    cbPeriodoVal = new QComboBox(pagina);
+    cbPeriodoVal->setObjectName(QStringLiteral("cbPeriodoVal"));
+    lblServicoVal = new QLabel(pagina);
+    lblServicoVal->setObjectName(QStringLiteral("lblServicoVal"));
+    btnLocConsultaND = botao(pagina, QStringLiteral("btnLocConsultaND"), QStringLiteral("Pesquisar Pedido"));
+    btnLocConsultaND->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
+    topo->addWidget(new QLabel(QStringLiteral("Período"), pagina));
+    topo->addWidget(cbPeriodoVal);
+    topo->addWidget(new QLabel(QStringLiteral("Serviço"), pagina));
+    topo->addWidget(lblServicoVal, 1);
+    topo->addWidget(btnLocConsultaND);
+    l->addLayout(topo);
+    connect(cbPeriodoVal, &QComboBox::currentIndexChanged, this, [this] {
+        ExecutaAcao(this, [this] {
+            if (pgCtrl->currentIndex() == 2)
+                ConsultaValidacaoPagamento();
+        });
+    });
+    AoClicar(btnLocConsultaND, this, [this] {
+        const std::optional<QString> texto =
+            korv::ui::DialogHost::inputText(this, QStringLiteral("Consulta Pedido"), QStringLiteral("Pedido a ser Pesquisado:"));
+        if (!texto)
+            return;
+        bool ok = false;
+        const int numero = texto->trimmed().toInt(&ok);
+        if (!ok) {
+            MensagemSistema(this, QStringLiteral("Número de Pedido Inválido!"), MB_OK | MB_ICONERROR);
+            return;
+        }
+        if (!Modelo->LocalizaPedido(numero))
+            MensagemSistema(this, QStringLiteral("Pedido não Localizado!"));
+    });
+    dsFaturadas = new korv::ui::DataSource(Modelo->QryFaturadas, this);
+    gridFaturar = CriaGradeLista(pagina, QStringLiteral("gridFaturar"), dsFaturadas, {});
+    auto* menu = new QMenu(gridFaturar);
+    connect(menu->addAction(QStringLiteral("Excluir Item da Pré-Fatura")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ExcluiItensPreFatura(false); }); });
+    connect(menu->addAction(QStringLiteral("Excluir Todos os Itens da Pré-Fatura")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ExcluiItensPreFatura(true); }); });
+    menu->addSeparator();
+    adicionaExportarFiltrar(menu, gridFaturar);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Corrigir")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { Editar1Click(); }); });
+    gridFaturar->setPopupMenu(menu);
+    connect(gridFaturar->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        ExecutaAcao(this, [this, coluna] {
+            if (!Modelo->QryFaturadas->isActive() || coluna < 0 || coluna >= gridFaturar->columnCountShown())
+                return;
+            const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+            const QString ordem = m_ordenacao.Clica(gridFaturar->column(coluna).fieldName, ctrl);
+            if (!ordem.isEmpty())
+                Modelo->QryFaturadas->setSort(ordem);
+            lblOrd->setText(m_ordenacao.Texto());
+        });
+    });
+    l->addWidget(gridFaturar, 1);
+    return pagina;
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ConsultaValidacaoPagamento()
+{
+    const SelecaoRodoviario s = leSelecao();
+    korv::db::Dataset& resumo = *Modelo->StoredResumo;
+    const int item = resumo.isActive() && !resumo.isEmpty() ? resumo.fieldByName(QStringLiteral("id_relatorio_item")).asInteger()
+                                                            : s.servico;
+    lblServicoVal->setText(cbTipoServico->currentText());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    Modelo->ConsultaValidacaoPagamento(item, s.grupo, s.inicio, s.fim, TFaturamentoRodoviario::IdDoItem(cbPeriodoVal->currentText()),
+                                       s.malote.value_or(0));
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ExcluiItensPreFatura(bool todos)
+{
+    korv::db::Dataset& l = *Modelo->QryFaturadas;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    AdoBDRod->execute(QStringLiteral("select vev.prepara_pedmalotealteracao()"));
+    if (todos) {
+        if (MensagemSistema(this, QStringLiteral("Confirma a exclusão de todos os itens da pré-fatura?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        const QStringList recusas = Modelo->ExcluiTodosItensPreFatura(l.fieldByName(QStringLiteral("ID.Pré-Fatura")).asInteger());
+        if (!recusas.isEmpty())
+            MensagemTitulo(this, recusas.join(QLatin1Char('\n')), QStringLiteral("Resumo da Exclusão de Itens"));
+    } else {
+        const QString resposta = Modelo->ExcluiItemPreFatura(l.fieldByName(QStringLiteral("Grp")).asInteger(),
+                                                             l.fieldByName(QStringLiteral("Prefixo")).asString(),
+                                                             l.fieldByName(QStringLiteral("Numero")).asString());
+        if (!resposta.isEmpty())
+            MensagemSistema(this, resposta);
+    }
+    ConsultaFaturamento(false);
+    ConsultaValidacaoPagamento();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::Editar1Click()
+{
+    korv::db::Dataset& l = *Modelo->QryFaturadas;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    const int grupo = l.fieldByName(QStringLiteral("Grp")).asInteger();
+    const QString prefixo = l.fieldByName(QStringLiteral("Prefixo")).asString();
+    const int pedido = l.fieldByName(QStringLiteral("id_pedido")).asInteger();
+    const int motivo = Modelo->MotivoRejeicao(grupo, prefixo, pedido);
+    if (motivo == 0) {
+        MensagemSistema(this, QStringLiteral("Este Pedido não foi rejeitado!"));
+        return;
+    }
+    TFEditarPedidoVEV correcao(this, Modelo, grupo, prefixo, pedido, l.fieldByName(QStringLiteral("Numero")).asString(),
+                               Modelo->ComandoMotivoValidacao(motivo));
+    correcao.execModal();
+    ConsultaValidacaoPagamento();
 }
 
 // The order lists take the marking keys (every other key is swallowed) and sort by their titles.
@@ -577,6 +701,7 @@ void TFCadFaturamentoOperacaoRodoviaria::CarregaCombosRodoviario()
     preencheCombo(cbBase, Modelo->GruposDoUsuario(UsuarioLogadoCurto), kTodos);
     preencheCombo(cbTipoServico, Modelo->Servicos(0), kTodos);
     preencheCombo(cbFaturista, Modelo->Faturistas(), QStringLiteral("NAO DEFINIDO - 0"));
+    preencheCombo(cbPeriodoVal, Modelo->PeriodosAtivos(), {});
     recarregaFaturas();
 }
 
@@ -687,8 +812,25 @@ void TFCadFaturamentoOperacaoRodoviaria::pgCtrlChange(int pagina)
         pagina = 0;
     }
     pnSelecao->setEnabled(pagina == 0);
-    if (pagina != 0)
+    if (pagina == 1) {
         ConsultaFaturamento(false);
+    } else if (pagina == 2) {
+        // On the way to the payment validation the invoicing validation is saved into the
+        // pre-invoice first.
+        if (cbPeriodo->currentIndex() >= 0)
+            cbPeriodoVal->setCurrentText(cbPeriodo->currentText());
+        SalvaValidacao();
+        if (pnInconsist2->isVisible() || grdInconsist2->rowCount() > 0) {
+            {
+                const QSignalBlocker bloqueio(pgCtrl);
+                pgCtrl->setCurrentIndex(1);
+            }
+            ConsultaFaturamento(false);
+            MensagemSistema(this, QStringLiteral("Favor analisar inconsistências!"));
+            return;
+        }
+        ConsultaValidacaoPagamento();
+    }
 }
 
 void TFCadFaturamentoOperacaoRodoviaria::ConsultaMalote(bool resumo)

@@ -83,6 +83,12 @@ public:
     QWidget* pnInconsist2;
     QTableWidget* grdInconsist2;
 
+    // Payment validation.
+    QComboBox* cbPeriodoVal;
+    QLabel* lblServicoVal;
+    QPushButton* btnLocConsultaND;
+    korv::ui::DBGrid* gridFaturar;
+
     void btnLocConsultaClick();
     void SairClick();
     bool ConsultaFaturamento(bool resumo);
@@ -90,6 +96,9 @@ public:
     void SalvaMalote();
     void SalvaValidacao();
     void PesquisaMalote();
+    void ConsultaValidacaoPagamento();
+    void ExcluiItensPreFatura(bool todos);
+    void Editar1Click();
     // "Filtrar": the grid's current column filtered on a value picked from its values.
     void FiltraColuna(korv::ui::DBGrid* grade);
 
@@ -97,6 +106,7 @@ private:
     void montaTela();
     QWidget* montaRecebimento();
     QWidget* montaFaturamento();
+    QWidget* montaPagamento(QWidget* pai);
     void ligaGrade(korv::ui::DBGrid* grade, korv::db::Dataset* linhas);
     void CarregaCombosRodoviario();
     SelecaoRodoviario leSelecao() const;
@@ -112,6 +122,7 @@ private:
     korv::ui::DataSource* dsResumo;
     korv::ui::DataSource* dsDetalhes;
     korv::ui::DataSource* dsRecDocto;
+    korv::ui::DataSource* dsFaturadas;
     TOrdenacaoGrades m_ordenacao;
     int m_servicoMalote = 0;
     int m_paginaMalote = 0;

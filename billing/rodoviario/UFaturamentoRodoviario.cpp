@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "FuncaoGlobal/UConfigConexao.h"
+#include "platform/db/DbError.h"
 #include "platform/db/TextArray.h"
 
 namespace {
@@ -68,7 +69,8 @@ TFaturamentoRodoviario::TFaturamentoRodoviario(korv::db::Connection* conexaoRodo
     StoredDetalhes = new korv::db::Dataset(AdoBDRod, {}, this);
     QryMalote = new korv::db::Dataset(AdoBDRod, {}, this);
     QryAlteracoes = new korv::db::Dataset(AdoBDRod, QStringLiteral("select * from pg_temp.pedmalotealteracao"), this);
-    for (korv::db::Dataset* d : {StoredResumo, StoredDetalhes, QryMalote, QryAlteracoes})
+    QryFaturadas = new korv::db::Dataset(AdoBDRod, {}, this);
+    for (korv::db::Dataset* d : {StoredResumo, StoredDetalhes, QryMalote, QryAlteracoes, QryFaturadas})
         d->setCommandTimeout(99999);
 }
 
@@ -545,4 +547,174 @@ std::vector<InconsistenciaRodoviario> TFaturamentoRodoviario::analisaServicoExt(
         achados.push_back({analise.field(0).asInteger(), analise.field(1).asString(), analise.field(2).asString(),
                            analise.field(3).asString()});
     return achados;
+}
+
+int TFaturamentoRodoviario::IdUsuarioRodoviario()
+{
+    return AdoBDRod
+        ->queryValue(QStringLiteral("select a.id_usuario from vev.tbdusuario a join pg_temp.usuario b "
+                                    "on upper(a.ds_usuario) = upper(b.nome)"))
+        .toInt();
+}
+
+QString TFaturamentoRodoviario::FuncaoDoCatalogo(const QString& nome)
+{
+    const QString limpo = nome.trimmed().toLower();
+    if (limpo.isEmpty())
+        return {};
+    // Only a function of the owner's schema, by its plain name: the text never becomes SQL.
+    const bool existe = AdoBDRod
+                            ->queryValue(QStringLiteral("select exists (select 1 from pg_proc p join pg_namespace n "
+                                                        "on n.oid = p.pronamespace where n.nspname = 'vev_consulta' "
+                                                        "and p.proname = :nome)"),
+                                         {limpo})
+                            .toBool();
+    if (!existe)
+        return {};
+    return QStringLiteral("vev_consulta.") +
+           AdoBDRod->queryValue(QStringLiteral("select quote_ident(:nome)"), {limpo}).toString();
+}
+
+std::pair<QDate, QDate> TFaturamentoRodoviario::PeriodoValidacao(int periodo, QDate inicio, QDate fim)
+{
+    if (periodo == 0)
+        return {inicio, fim};
+    korv::db::Dataset datas(AdoBDRod, QStringLiteral("select dt_periodo_ini, dt_periodo_fim "
+                                                     "from vev.centro_de_custo_faturamento_periodo where id_cc_periodo = :id"));
+    datas.setParamValues({periodo});
+    datas.open();
+    if (datas.isEmpty() || datas.field(0).isNull() || datas.field(1).isNull())
+        return {inicio, fim};
+    return {datas.field(0).asDateTime().date(), datas.field(1).asDateTime().date()};
+}
+
+bool TFaturamentoRodoviario::ConsultaValidacaoPagamento(int item, int grupo, QDate inicio, QDate fim, int periodo, int malote)
+{
+    const QString comando = FuncaoDoCatalogo(
+        AdoBDRod
+            ->queryValue(QStringLiteral("select cmd_sql from vev.tbdconfigrelitem where id_item = :item and id_relatorio = 2 "
+                                        "and id_grupo = :grupo"),
+                         {item, grupo})
+            .toString());
+    if (comando.isEmpty())
+        return false;
+    const auto [de, ate] = PeriodoValidacao(periodo, inicio, fim);
+    QryFaturadas->close();
+    QryFaturadas->setFiltered(false);
+    QryFaturadas->setSql(QStringLiteral("select * from ") + comando +
+                         QStringLiteral("(:dt_ini, :dt_fim, :id_grupo, :valorizar, :id_romaneio, :somente_faturadas, "
+                                        ":validacao, :id_cc_periodo, :idrelatorio, :id_malote)"));
+    QryFaturadas->setParamValues({de, ate, grupo, true, 0, true, true, periodo, item, malote});
+    QryFaturadas->open();
+    return true;
+}
+
+bool TFaturamentoRodoviario::LocalizaPedido(int numero)
+{
+    korv::db::Dataset& l = *QryFaturadas;
+    if (!l.isActive() || l.isEmpty())
+        return false;
+    const QString campoNumero = l.findField(QStringLiteral("id_pedido")) ? QStringLiteral("id_pedido") : QStringLiteral("Numero");
+    const int indice = l.fieldByName(campoNumero).index();
+    for (int linha = 0; linha < l.recordCount(); ++linha)
+        if (l.valueAt(linha, indice).toString().trimmed() == QString::number(numero)) {
+            l.setRecNo(linha + 1);
+            return true;
+        }
+    l.first();
+    return false;
+}
+
+QString TFaturamentoRodoviario::ExcluiItemPreFatura(int grupo, const QString& prefixo, const QString& pedido)
+{
+    return AdoBDRod
+        ->queryValue(QStringLiteral("select vev.stored_faturamento_exclue_item_prefatura(:g, :p, :n, :u)"),
+                     {grupo, prefixo, pedido, IdUsuarioRodoviario()})
+        .toString();
+}
+
+QStringList TFaturamentoRodoviario::ExcluiTodosItensPreFatura(int preFatura)
+{
+    korv::db::Dataset recusas(AdoBDRod, QStringLiteral("select * from vev.stored_faturamento_exclue_itens_prefatura(:id, :u)"));
+    recusas.setParamValues({preFatura, IdUsuarioRodoviario()});
+    recusas.open();
+    QStringList linhas;
+    for (recusas.first(); !recusas.eof(); recusas.next())
+        linhas << recusas.field(3).asString() + QStringLiteral(" [ Pedido: ") + recusas.field(0).asString() + QStringLiteral(" - ") +
+                      recusas.field(1).asString() + QStringLiteral(" - ") + recusas.field(2).asString() +
+                      QStringLiteral(" Pré-Fatura: ") + QString::number(preFatura);
+    return linhas;
+}
+
+int TFaturamentoRodoviario::MotivoRejeicao(int grupo, const QString& prefixo, int pedido)
+{
+    return AdoBDRod
+        ->queryValue(QStringLiteral("select coalesce(p.id_validacaomotivo, 0) from vev.pedido p join vev.tbdgrupo g "
+                                    "on g.cd_grupo = p.sig_grupo where g.id_grupo = :g and p.cd_prefixo = :p and p.id_pedido = :n"),
+                     {grupo, prefixo, pedido})
+        .toInt();
+}
+
+QString TFaturamentoRodoviario::ComandoMotivoValidacao(int motivo)
+{
+    return FuncaoDoCatalogo(
+        AdoBDRod->queryValue(QStringLiteral("select cmd_sql from vev.tbdvalidacaomotivo where id_validacaomotivo = :id"), {motivo})
+            .toString());
+}
+
+QString TFaturamentoRodoviario::NomeParametroCorrecao(const QString& coluna)
+{
+    QString nome = coluna;
+    nome.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return nome;
+}
+
+void TFaturamentoRodoviario::AbreCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo, const QString& prefixo,
+                                          int pedido)
+{
+    linhas.close();
+    linhas.setConnection(AdoBDRod);
+    linhas.setSql(QStringLiteral("select * from ") + comando +
+                  QStringLiteral("(id_grupo => :g, cd_prefixo => :p, id_pedido => :n)"));
+    linhas.setParamValues({grupo, prefixo, pedido});
+    linhas.open();
+}
+
+QStringList TFaturamentoRodoviario::AplicaCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo,
+                                                   const QString& prefixo, int pedido)
+{
+    QStringList falhas;
+    if (!linhas.isActive() || linhas.fieldCount() < 2 || linhas.isEmpty())
+        return falhas;
+    // The two columns name two parameters of the function itself; anything else is refused.
+    const QString nome1 = NomeParametroCorrecao(linhas.field(0).name());
+    const QString nome2 = NomeParametroCorrecao(linhas.field(1).name());
+    const QString funcao = comando.mid(comando.indexOf(QLatin1Char('.')) + 1).remove(QLatin1Char('"'));
+    const bool parametros = AdoBDRod
+                                ->queryValue(QStringLiteral("select exists (select 1 from pg_proc p join pg_namespace n "
+                                                            "on n.oid = p.pronamespace where n.nspname = 'vev_consulta' "
+                                                            "and p.proname = :f and :a = any (p.proargnames) "
+                                                            "and :b = any (p.proargnames))"),
+                                             {funcao, nome1, nome2})
+                                .toBool();
+    if (!parametros) {
+        falhas << QStringLiteral("A correção não aceita as colunas ") + nome1 + QStringLiteral(" e ") + nome2 + QLatin1Char('.');
+        return falhas;
+    }
+    const auto identificador = [](QString nome) { return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const QString sql = QStringLiteral("select * from ") + comando + QStringLiteral("(id_grupo => :g, cd_prefixo => :p, id_pedido => :n, ") +
+                        identificador(nome1) + QStringLiteral(" => cast(:v1 as varchar), ") + identificador(nome2) +
+                        QStringLiteral(" => cast(:v2 as varchar))");
+    for (int linha = 0; linha < linhas.recordCount(); ++linha) {
+        const QString primeiro = linhas.valueAt(linha, 0).toString();
+        const QString segundo = linhas.valueAt(linha, 1).toString();
+        try {
+            korv::db::Transaction transacao(*AdoBDRod);
+            AdoBDRod->execute(sql, {grupo, prefixo, pedido, primeiro, segundo});
+            transacao.commit();
+        } catch (const korv::db::DbError& erro) {
+            falhas << primeiro + QStringLiteral(" ---> ") + segundo + QStringLiteral(" : ") + QString::fromUtf8(erro.what());
+        }
+    }
+    return falhas;
 }

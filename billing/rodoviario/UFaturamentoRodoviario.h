@@ -125,6 +125,37 @@ public:
     std::vector<InconsistenciaRodoviario> GeraPreFatura(bool preFatura, int grupoFatura, int numeroFatura, int periodo,
                                                         bool porRecebimento, int servico);
 
+    // --- Payment validation -----------------------------------------------------------------
+    korv::db::Dataset* QryFaturadas;  // the pre-invoice items as the payment validation sees them
+
+    // The logged user's id in the road-operation database (0 when not registered there).
+    int IdUsuarioRodoviario();
+    // The function a catalogue row names ("vev_consulta.name"); empty when the text is not the
+    // name of a function of that schema.
+    QString FuncaoDoCatalogo(const QString& nome);
+    // The period's dates when it has them, else the dates given.
+    std::pair<QDate, QDate> PeriodoValidacao(int periodo, QDate inicio, QDate fim);
+    // Lists the pre-invoice items of the report item and road group through the item's command;
+    // false (the list left as it is) when the item has none.
+    bool ConsultaValidacaoPagamento(int item, int grupo, QDate inicio, QDate fim, int periodo, int malote);
+    // Finds an order (id_pedido, else Numero) in the list; false leaves the first row current.
+    bool LocalizaPedido(int numero);
+    // Takes an order off its pre-invoice: the refusal, empty when it was removed.
+    QString ExcluiItemPreFatura(int grupo, const QString& prefixo, const QString& pedido);
+    // Takes every order of a pre-invoice off it in one call: one line per refused order.
+    QStringList ExcluiTodosItensPreFatura(int preFatura);
+
+    // The rejection reason of an order (0: not rejected) and the correcting function of a reason.
+    int MotivoRejeicao(int grupo, const QString& prefixo, int pedido);
+    QString ComandoMotivoValidacao(int motivo);
+    // The parameter a correction column is passed as: blanks and points become "_".
+    static QString NomeParametroCorrecao(const QString& coluna);
+    // The correction rows of an order: the correcting function called with the order's key.
+    void AbreCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo, const QString& prefixo, int pedido);
+    // Applies every correction row (the first column and the value typed in the second) through
+    // the function; one line per row that failed, the others applied.
+    QStringList AplicaCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo, const QString& prefixo, int pedido);
+
     bool AlteracoesPendentes = false;
 
 private:

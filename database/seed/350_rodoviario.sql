@@ -7,9 +7,9 @@ update vev.tbdgrupo set id_grupocliente = 1,
 
 insert into vev.tbdusuario (ds_usuario, id_grupo, faturista) values ('ADMIN', 10, true);
 
-insert into vev.tbdconfigrelitem (id_item, ds_relatorio_item, id_relatorio, id_grupo, tp_valida_faturamento) values
-  (1, 'ENTREGA EXPRESSA', 2, 10, true),
-  (2, 'ENTREGA PROGRAMADA', 2, 10, true);
+insert into vev.tbdconfigrelitem (id_item, ds_relatorio_item, id_relatorio, id_grupo, tp_valida_faturamento, cmd_sql) values
+  (1, 'ENTREGA EXPRESSA', 2, 10, true, 'prefatura_padrao'),
+  (2, 'ENTREGA PROGRAMADA', 2, 10, true, 'prefatura_padrao');
 select setval(pg_get_serial_sequence('vev.tbdconfigrelitem', 'id_item'), 2);
 
 insert into vev.tbdservico (id_grupo, id_servico, tp_eventoporrol, vl_evento, pc_advalorem) values
@@ -20,7 +20,10 @@ insert into vev.tbdprefixo (id_grupo, cd_prefixo, id_servico) values (10, 'EXP',
 insert into vev.tbdcomprovantestatus (id_status, ds_status) values
   (1, 'Em Trânsito'), (5, 'Recebido'), (6, 'Extraviado'), (7, 'Devolvido');
 
-insert into vev.tbdvalidacaomotivo (id_validacaomotivo, ds_validacaomotivo) values (0, 'SEM MOTIVO');
+insert into vev.tbdvalidacaomotivo (id_validacaomotivo, ds_validacaomotivo, cmd_sql) values
+  (0, 'SEM MOTIVO', null),
+  (1, 'DATA DE ENTREGA DIVERGENTE', 'corrige_data_entrega'),
+  (2, 'PEDIDO EM DUPLICIDADE', null);
 
 insert into vev.cliente (ds_razaosocial, cd_cnpjcpf, ds_cidade, cd_uf) values
   ('VEV DISTRIBUICAO LTDA', '11222333000181', 'SAO PAULO', 'SP');

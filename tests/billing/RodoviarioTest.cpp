@@ -402,6 +402,107 @@ TEST_F(RodoviarioTest, ColumnFilterFromAPickedValue)
     EXPECT_EQ(d.recordCount(), 1) << "the second NF of 500101";
 }
 
+// The seeded pouch's service-1 orders received and on the pre-invoice of invoice 1-99001.
+class ValidacaoPagamentoTest : public RodoviarioTest {
+protected:
+    void SetUp() override
+    {
+        RodoviarioTest::SetUp();
+        runScript("update vev.pedido set id_validacaomotivo = 0; update vev.tbdnotafiscalcomprovantes set id_status = 5");
+        modelo->ConsultaResumo(selecao());
+        modelo->StoredResumo->first();
+        modelo->MarcaResumo(QLatin1Char('S'), false);
+        SelecaoRodoviario s = selecao();
+        s.servico = 1;
+        ASSERT_TRUE(modelo->ConsultaDetalhe(s));
+        modelo->MarcaSelecao(SelecaoMenuRodoviario::Todos);
+        ASSERT_TRUE(modelo->GeraPreFatura(true, 1, 99001, periodo(), false, 1).empty());
+        preFatura = valor("select id_prefatura from vev.tbdprefatura").toInt();
+    }
+    int itens() { return valor("select count(*) from vev.tbdprefaturaitem").toInt(); }
+    int preFatura = 0;
+};
+
+TEST_F(ValidacaoPagamentoTest, PreInvoiceListedThroughTheServicesCatalogueFunction)
+{
+    ASSERT_EQ(itens(), 3);
+    ASSERT_TRUE(modelo->ConsultaValidacaoPagamento(1, 10, QDate::currentDate().addDays(-30), QDate::currentDate(), periodo(), 0));
+    korv::db::Dataset& l = *modelo->QryFaturadas;
+    EXPECT_EQ(l.recordCount(), 3);
+    EXPECT_EQ(l.fieldByName(QStringLiteral("ID.Pré-Fatura")).asInteger(), preFatura);
+    EXPECT_EQ(l.fieldByName(QStringLiteral("Fatura")).asString(), QStringLiteral("1-99001"));
+    EXPECT_TRUE(modelo->LocalizaPedido(valor("select id_pedido from vev.pedido where cd_pedido = '500102'").toInt()));
+    EXPECT_EQ(l.fieldByName(QStringLiteral("Numero")).asString(), QStringLiteral("500102"));
+    EXPECT_FALSE(modelo->LocalizaPedido(999999));
+    EXPECT_EQ(l.recNo(), 1) << "not found: the first row is current";
+    // Period "0" keeps the panel's dates: outside them nothing is listed.
+    ASSERT_TRUE(modelo->ConsultaValidacaoPagamento(1, 10, QDate(2020, 1, 1), QDate(2020, 1, 31), 0, 0));
+    EXPECT_EQ(l.recordCount(), 0);
+    EXPECT_EQ(modelo->PeriodoValidacao(0, QDate(2020, 1, 1), QDate(2020, 1, 31)), std::make_pair(QDate(2020, 1, 1), QDate(2020, 1, 31)));
+    // A service without a command leaves the list as it is; a command that names no function of
+    // the owner's catalogue is not run.
+    runScript("update vev.tbdconfigrelitem set cmd_sql = 'prefatura_padrao(); delete from vev.pedido; --' where id_item = 2");
+    EXPECT_FALSE(modelo->ConsultaValidacaoPagamento(2, 10, QDate(2020, 1, 1), QDate(2020, 1, 31), 0, 0));
+    EXPECT_EQ(valor("select count(*) from vev.pedido").toInt(), 3);
+    runScript("update vev.tbdconfigrelitem set cmd_sql = 'prefatura_padrao' where id_item = 2");
+}
+
+TEST_F(ValidacaoPagamentoTest, RemovingAllItemsTakesEachOrderOnceAndKeepsInvoicedOnes)
+{
+    runScript("update dbo.fatura set status_pcbi = 'B' where numero_fat = 99001");
+    QStringList recusas = modelo->ExcluiTodosItensPreFatura(preFatura);
+    EXPECT_EQ(recusas.size(), 2) << "one line per order, not per NF: " << recusas.join('|').toStdString();
+    EXPECT_TRUE(recusas.value(0).startsWith(QStringLiteral("Pedido já faturado. Fatura: 1-99001 [ Pedido: 10 - EXP - 5001")))
+        << recusas.value(0).toStdString();
+    EXPECT_EQ(itens(), 3);
+    EXPECT_EQ(modelo->ExcluiItemPreFatura(10, QStringLiteral("EXP"), QStringLiteral("500101")),
+              QStringLiteral("Pedido já faturado. Fatura: 1-99001"));
+
+    runScript("update dbo.fatura set status_pcbi = 'P' where numero_fat = 99001");
+    EXPECT_EQ(modelo->ExcluiItemPreFatura(10, QStringLiteral("EXP"), QStringLiteral("500102")), QString());
+    EXPECT_EQ(itens(), 2);
+    EXPECT_TRUE(modelo->ExcluiTodosItensPreFatura(preFatura).isEmpty());
+    EXPECT_EQ(itens(), 0);
+}
+
+TEST_F(ValidacaoPagamentoTest, RejectedOrderCorrectedThroughItsReasonsFunction)
+{
+    const int pedido = valor("select id_pedido from vev.pedido where cd_pedido = '500101'").toInt();
+    EXPECT_EQ(modelo->MotivoRejeicao(10, QStringLiteral("EXP"), pedido), 0);
+    runScript("update vev.pedido set id_validacaomotivo = 1 where cd_pedido = '500101'");
+    const int motivo = modelo->MotivoRejeicao(10, QStringLiteral("EXP"), pedido);
+    ASSERT_EQ(motivo, 1);
+    EXPECT_TRUE(modelo->ComandoMotivoValidacao(2).isEmpty()) << "a reason without a command cannot be corrected";
+    const QString comando = modelo->ComandoMotivoValidacao(motivo);
+    ASSERT_EQ(comando, QStringLiteral("vev_consulta.corrige_data_entrega"));
+
+    for (const auto& [coluna, parametro] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Campo.Pedido", "Campo_Pedido"}, {"Valor Novo", "Valor_Novo"}, {"Dt. Entrega Nova", "Dt__Entrega_Nova"}, {"valor", "valor"}})
+        EXPECT_EQ(TFaturamentoRodoviario::NomeParametroCorrecao(QString::fromUtf8(coluna)), QString::fromUtf8(parametro));
+
+    korv::db::Dataset correcoes;
+    modelo->AbreCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido);
+    ASSERT_EQ(correcoes.recordCount(), 1);
+    EXPECT_EQ(correcoes.field(0).name(), QStringLiteral("Campo.Pedido"));
+    correcoes.edit();
+    correcoes.field(1).setValue(QStringLiteral("01/02/2026"));
+    correcoes.post();
+    EXPECT_TRUE(modelo->AplicaCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido).isEmpty());
+    EXPECT_EQ(valor("select to_char(dt_entrega, 'YYYY-MM-DD') || '/' || id_validacaomotivo from vev.pedido where cd_pedido = '500101'")
+                  .toString(),
+              QStringLiteral("2026-02-01/0"));
+
+    // A row that fails is reported with its values; the others are still applied.
+    runScript("update vev.pedido set id_validacaomotivo = 1 where cd_pedido = '500101'");
+    modelo->AbreCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido);
+    correcoes.edit();
+    correcoes.field(1).setValue(QStringLiteral("31/31/2026"));
+    correcoes.post();
+    const QStringList falhas = modelo->AplicaCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido);
+    ASSERT_EQ(falhas.size(), 1);
+    EXPECT_TRUE(falhas[0].startsWith(QStringLiteral("Dt.Entrega ---> 31/31/2026 : "))) << falhas[0].toStdString();
+}
+
 // The clerk opens the workbench from the menu's form name, receives a pouch by reading two NFs
 // and marking one lost, saves it; then lists the summary, selects the pouch's service, validates
 // its received orders and saves them into the pre-invoice of an invoice and period.
@@ -476,6 +577,9 @@ TEST_F(RodoviarioTest, ClerkReceivesAPouchAndPutsItsOrdersOnAPreInvoice)
     user::click(tela->btnSalvaStatusComprovantes);
     EXPECT_TRUE(tela->pnInconsist2->isHidden());
     EXPECT_EQ(valor("select count(*) from vev.tbdprefaturaitem").toInt(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
+    tela->pgCtrl->setCurrentIndex(2);
+    user::processEvents();
+    EXPECT_EQ(tela->gridFaturar->dataset()->recordCount(), 2) << hook.messages().join(QLatin1Char('|')).toStdString();
     tela->close();
     user::processEvents();
 }

@@ -78,7 +78,7 @@ language sql stable as $$
       on (i.id_grupo, i.cd_prefixo, i.id_pedido, i.cd_notafiscal) = (e.id_grupo, e.cd_prefixo, e.id_pedido, e.cd_notafiscal)
     left join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
     left join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
-                          and f.status_pcbi <> 'C' and f.letra <> 'P'
+                          and f.status_pcbi in ('B', 'I', 'T')
 $$;
 
 -- The invoicing summary: one row per pouch, service and road group.
@@ -327,7 +327,7 @@ begin
     join vev.tbdprefaturaitem i on (i.id_grupo, i.cd_prefixo, i.id_pedido, i.cd_notafiscal) = (t.id_grupo, t.cd_prefixo, t.id_pedido, t.cd_notafiscal)
     join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
     join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
-   where t.id_sessao = p_session and f.letra <> 'P' and f.status_pcbi <> 'C' and t.id_status <> 5;
+   where t.id_sessao = p_session and f.status_pcbi in ('B', 'I', 'T') and t.id_status <> 5;
 
   if p_gerar_prefatura then
     if coalesce(p_numero_fat_pre, 0) = 0 or not exists (select 1 from dbo.fatura f where f.cod_grupoempresa = p_cod_grupoempresa_fat_pre
@@ -417,4 +417,106 @@ begin
     join vev.pedido p on p.id_pedido = a.id_pedido
     left join vev.tbdprefixo x on x.id_grupo = a.id_grupo and x.cd_prefixo = a.cd_prefixo
    where x.id_servico is null or p.dt_entrega is null;
+end $$;
+
+-- The pre-invoice items a payment validation lists: the standard command of the road services
+-- (tbdconfigrelitem.cmd_sql). Items of the road group (0: all), of the report item's service, of
+-- the period (0: any), of a pouch (0: any), on pre-invoices whose invoice is still open or, with
+-- somente_faturadas, also invoiced.
+create function vev_consulta.prefatura_padrao(dt_ini date, dt_fim date, id_grupo integer, valorizar boolean,
+                                              id_romaneio integer, somente_faturadas boolean, validacao boolean,
+                                              id_cc_periodo integer, idrelatorio integer, id_malote integer)
+returns table ("ID.Pré-Fatura" integer, "Grp" integer, "Prefixo" varchar, "Numero" varchar, id_pedido integer,
+               "NF" varchar, "Malote" integer, "Vl.Advalorem" numeric, "Vl.Tarifa" numeric, "Vl.Frete" numeric,
+               "Eventos" integer, "Fatura" varchar, "Período" varchar, "Motivo Rejeição" varchar)
+language sql stable as $$
+  select pf.id_prefatura, i.id_grupo, i.cd_prefixo, p.cd_pedido, i.id_pedido, i.cd_notafiscal, c.id_malote,
+         case when $4 then i.vl_advalorem end, case when $4 then i.vl_tarifa end, case when $4 then i.vl_frete end,
+         i.qt_eventos, (pf.cod_grupoempresa || '-' || pf.numero_fat)::varchar, cp.ds_cc_periodo,
+         m.ds_validacaomotivo
+    from vev.tbdprefatura pf
+    join vev.tbdprefaturaitem i on i.id_prefatura = pf.id_prefatura
+    join vev.pedido p on p.id_pedido = i.id_pedido
+    join vev.tbdnotafiscalcomprovantes c
+      on (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal) = (i.id_grupo, i.cd_prefixo, i.id_pedido, i.cd_notafiscal)
+    left join dbo.centro_de_custo_faturamento_periodo cp on cp.id_cc_periodo = pf.id_cc_periodo
+    left join vev.tbdvalidacaomotivo m on m.id_validacaomotivo = p.id_validacaomotivo and p.id_validacaomotivo <> 0
+   where pf.id_servico = $9
+     and (coalesce($3, 0) = 0 or i.id_grupo = $3)
+     and (coalesce($8, 0) = 0 or pf.id_cc_periodo = $8)
+     and (coalesce($10, 0) = 0 or c.id_malote = $10)
+     and (coalesce($8, 0) <> 0 or p.dt_emissao >= $1 and p.dt_emissao < $2 + 1)
+   order by pf.id_prefatura, i.id_grupo, i.cd_prefixo, p.cd_pedido, i.cd_notafiscal
+$$;
+
+-- A correction of a rejected order's delivery date: without values it lists the field and its
+-- value; with them it writes the new date and clears the rejection.
+create function vev_consulta.corrige_data_entrega(id_grupo integer, cd_prefixo varchar, id_pedido integer,
+                                                  "Campo_Pedido" varchar default null, "Valor_Novo" varchar default null)
+returns table ("Campo.Pedido" varchar, "Valor Novo" varchar)
+language plpgsql as $$
+#variable_conflict use_variable
+declare
+  pedido integer := id_pedido;
+begin
+  if "Campo_Pedido" is null then
+    return query select 'Dt.Entrega'::varchar, to_char(p.dt_entrega, 'DD/MM/YYYY')::varchar
+                   from vev.pedido p where p.id_pedido = pedido;
+    return;
+  end if;
+  if "Campo_Pedido" <> 'Dt.Entrega' then
+    raise exception 'Campo não corrigível: %.', "Campo_Pedido";
+  end if;
+  update vev.pedido p set dt_entrega = to_timestamp("Valor_Novo", 'DD/MM/YYYY')::timestamp, id_validacaomotivo = 0
+   where p.id_pedido = pedido;
+end $$;
+
+-- Takes an order (every NF of it) off its pre-invoice; the refusal text, empty when it was removed.
+create function vev.stored_faturamento_exclue_item_prefatura(p_id_grupo integer, p_cd_prefixo varchar, p_cd_pedido varchar,
+                                                             p_id_usuario integer)
+returns varchar
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  fatura varchar;
+begin
+  select pf.cod_grupoempresa || '-' || pf.numero_fat into fatura
+    from vev.tbdprefaturaitem i
+    join vev.pedido p on p.id_pedido = i.id_pedido
+    join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
+    join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
+   where i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo and p.cd_pedido = p_cd_pedido
+     and f.status_pcbi in ('B', 'I', 'T')
+   limit 1;
+  if fatura is not null then
+    return 'Pedido já faturado. Fatura: ' || fatura;
+  end if;
+  delete from vev.tbdprefaturaitem i using vev.pedido p
+   where p.id_pedido = i.id_pedido and i.id_grupo = p_id_grupo and i.cd_prefixo = p_cd_prefixo
+     and p.cd_pedido = p_cd_pedido;
+  return '';
+end $$;
+
+-- Takes every order of a pre-invoice off it, each once; the refusals, one row per order.
+create function vev.stored_faturamento_exclue_itens_prefatura(p_id_prefatura integer, p_id_usuario integer)
+returns table (id_grupo integer, cd_prefixo varchar, cd_pedido varchar, retmsg varchar)
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  item record;
+  resposta varchar;
+begin
+  for item in select distinct i.id_grupo, i.cd_prefixo, p.cd_pedido
+                from vev.tbdprefaturaitem i join vev.pedido p on p.id_pedido = i.id_pedido
+               where i.id_prefatura = p_id_prefatura
+               order by 1, 2, 3 loop
+    resposta := vev.stored_faturamento_exclue_item_prefatura(item.id_grupo, item.cd_prefixo, item.cd_pedido, p_id_usuario);
+    if resposta <> '' then
+      id_grupo := item.id_grupo;
+      cd_prefixo := item.cd_prefixo;
+      cd_pedido := item.cd_pedido;
+      retmsg := resposta;
+      return next;
+    end if;
+  end loop;
 end $$;

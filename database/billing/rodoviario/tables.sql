@@ -55,13 +55,12 @@ create table vev.tbdcomprovantestatus (
 );
 
 -- Rejection reasons of the payment validation; cmd_sql names the correcting function (schema
--- vev_consulta) and the two columns it corrects.
+-- vev_consulta): called with the order's key it lists two columns (what and its value), called
+-- again with both as parameters named after them it corrects.
 create table vev.tbdvalidacaomotivo (
   id_validacaomotivo  integer primary key,
   ds_validacaomotivo  varchar(100) not null,
-  cmd_sql             varchar(63),
-  ds_coluna1          varchar(40),
-  ds_coluna2          varchar(40)
+  cmd_sql             varchar(63)
 );
 
 alter table vev.pedido
