@@ -25,6 +25,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UPlanilha.h"
 #include "FuncaoGlobal/UWeb.h"
+#include "billing/rodoviario/UCortesiaPedido.h"
 #include "billing/rodoviario/UEditarPedidoVEV.h"
 #include "forms/UComboGeral.h"
 #include "forms/UFuncoesTela.h"
@@ -391,6 +392,9 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     cbPeriodo = new QComboBox(validacao);
     cbPeriodo->setObjectName(QStringLiteral("cbPeriodo"));
     btnSalvaStatusComprovantes = botao(validacao, QStringLiteral("btnSalvaStatusComprovantes"), QStringLiteral("Salvar alterações"));
+    btnAplicarCortesia = botao(validacao, QStringLiteral("btnAplicarCortesia"), QStringLiteral("Cortesia"));
+    btnAplicarCortesia->setToolTip(QStringLiteral("Aplicar Cortesia"));
+    AoClicar(btnAplicarCortesia, this, [this] { btnAplicarCortesiaClick(); });
     lblOrd = new QLabel(validacao);
     lblOrd->setObjectName(QStringLiteral("lblOrd"));
     for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat})
@@ -400,6 +404,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     alvo->addWidget(new QLabel(QStringLiteral("Período"), validacao));
     alvo->addWidget(cbPeriodo);
     alvo->addWidget(btnSalvaStatusComprovantes);
+    alvo->addWidget(btnAplicarCortesia);
     alvo->addWidget(lblOrd, 1);
     lv->addLayout(alvo);
     const auto pesquisaValidacao = [this] {
@@ -594,6 +599,39 @@ void TFCadFaturamentoOperacaoRodoviaria::Editar1Click()
                                Modelo->ComandoMotivoValidacao(motivo));
     correcao.execModal();
     ConsultaValidacaoPagamento();
+}
+
+// The first listed order, then every marked one, become courtesy orders with the reason the
+// clerk confirms for the first.
+void TFCadFaturamentoOperacaoRodoviaria::btnAplicarCortesiaClick()
+{
+    korv::db::Dataset& l = *Modelo->StoredDetalhes;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    l.disableControls();
+    const auto reabilita = qScopeGuard([&l] { l.enableControls(); });
+    l.first();
+    RetornoPesquisa4.clear();
+    const auto chave = [&l](const char* nome) -> korv::db::Field& { return l.fieldByName(QLatin1String(nome)); };
+    {
+        TFCortesiaPedido primeiro(this, Modelo);
+        primeiro.CarregaPedidoCortesia(chave("id_grupo").asInteger(), chave("cd_prefixo").asString(), false, {},
+                                       chave("id_pedido").asInteger());
+        primeiro.execModal();
+    }
+    const QString motivo = RetornoPesquisa4;
+    TFCortesiaPedido lote(this, Modelo);
+    const int sel = l.fieldByName(QStringLiteral("sel")).index();
+    for (int linha = 0; linha < l.recordCount(); ++linha) {
+        if (l.valueAt(linha, sel).toString() != QLatin1String("S"))
+            continue;
+        const auto valor = [&l, linha](const char* nome) { return l.valueAt(linha, l.fieldByName(QLatin1String(nome)).index()); };
+        lote.CarregaPedidoCortesia(valor("id_grupo").toInt(), valor("cd_prefixo").toString(), false, motivo, valor("id_pedido").toInt());
+        if (!lote.Bit1Click() && motivo.isEmpty())
+            break;
+    }
+    if (!lote.UltimaResposta().isEmpty())
+        MensagemSistema(this, lote.UltimaResposta());
 }
 
 // The order lists take the marking keys (every other key is swallowed) and sort by their titles.

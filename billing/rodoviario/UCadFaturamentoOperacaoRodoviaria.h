@@ -80,6 +80,7 @@ public:
     QComboBox* cbFaturaTab_1;
     QComboBox* cbPeriodo;
     QPushButton* btnSalvaStatusComprovantes;
+    QPushButton* btnAplicarCortesia;
     QWidget* pnInconsist2;
     QTableWidget* grdInconsist2;
 
@@ -99,6 +100,7 @@ public:
     void ConsultaValidacaoPagamento();
     void ExcluiItensPreFatura(bool todos);
     void Editar1Click();
+    void btnAplicarCortesiaClick();
     // "Filtrar": the grid's current column filtered on a value picked from its values.
     void FiltraColuna(korv::ui::DBGrid* grade);
 

@@ -1,5 +1,6 @@
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include "FuncaoGlobal/UConfigConexao.h"
@@ -717,4 +718,30 @@ QStringList TFaturamentoRodoviario::AplicaCorrecao(korv::db::Dataset& linhas, co
         }
     }
     return falhas;
+}
+
+QStringList TFaturamentoRodoviario::GruposCortesia(const QString& usuario)
+{
+    return lista(AdoBDRod,
+                 QStringLiteral("select g.cd_grupo || ' - ' || g.id_grupo from vev.tbdgrupo g "
+                                "join vev.tbdgrupo proprio on proprio.id_grupocliente = g.id_grupocliente "
+                                "join vev.tbdusuario u on u.id_grupo = proprio.id_grupo "
+                                "where upper(u.ds_usuario) = upper(:usuario) order by g.ds_grupo"),
+                 {usuario});
+}
+
+QStringList TFaturamentoRodoviario::PrefixosAtivos(int grupo)
+{
+    return lista(AdoBDRod,
+                 QStringLiteral("select cd_prefixo from vev.tbdprefixo where id_grupo = :g and not tp_inativo order by cd_prefixo"),
+                 {grupo});
+}
+
+TFaturamentoRodoviario::RespostaCortesia TFaturamentoRodoviario::AplicaCortesia(int grupo, const QString& prefixo, int pedido,
+                                                                              const QString& motivo, const QString& usuario)
+{
+    korv::db::Dataset resposta(AdoBDRod, QStringLiteral("select * from vev.stored_atualiza_pedido_cortesia('A', :g, :p, :n, true, :m, :u)"));
+    resposta.setParamValues({grupo, prefixo, pedido, motivo.trimmed(), usuario});
+    resposta.open();
+    return {resposta.field(0).asDateTime(), resposta.field(1).asString()};
 }

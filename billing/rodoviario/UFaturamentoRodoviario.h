@@ -5,6 +5,7 @@
 // the marks of each order (with the moment it was handled) and the saves that write them.
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QPair>
 #include <QSet>
@@ -155,6 +156,19 @@ public:
     // Applies every correction row (the first column and the value typed in the second) through
     // the function; one line per row that failed, the others applied.
     QStringList AplicaCorrecao(korv::db::Dataset& linhas, const QString& comando, int grupo, const QString& prefixo, int pedido);
+
+    // --- Courtesy ----------------------------------------------------------------------------
+    // The road groups of the user's customer group as "sigla - id"; a group's active prefixes.
+    QStringList GruposCortesia(const QString& usuario);
+    QStringList PrefixosAtivos(int grupo);
+    struct RespostaCortesia {
+        QDateTime data;  // the courtesy date
+        QString aviso;   // a refusal or notice of the database; empty when none
+    };
+    // Makes the order a courtesy order with the reason; a blank reason or a database error
+    // reaches the caller as korv::db::DbError.
+    RespostaCortesia AplicaCortesia(int grupo, const QString& prefixo, int pedido, const QString& motivo,
+                                    const QString& usuario);
 
     bool AlteracoesPendentes = false;
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
+#include "billing/rodoviario/UCortesiaPedido.h"
 #include "billing/rodoviario/UFaturamentoRodoviario.h"
 #include "billing/tela/URegistroFormsFatura.h"
 #include "platform/db/Dataset.h"
@@ -501,6 +504,86 @@ TEST_F(ValidacaoPagamentoTest, RejectedOrderCorrectedThroughItsReasonsFunction)
     const QStringList falhas = modelo->AplicaCorrecao(correcoes, comando, 10, QStringLiteral("EXP"), pedido);
     ASSERT_EQ(falhas.size(), 1);
     EXPECT_TRUE(falhas[0].startsWith(QStringLiteral("Dt.Entrega ---> 31/31/2026 : "))) << falhas[0].toStdString();
+}
+
+// The validation list of the seeded pouch's service 1 on the screen, 500102 (NF 70003) marked.
+class CortesiaTest : public RodoviarioTest {
+protected:
+    void SetUp() override
+    {
+        RodoviarioTest::SetUp();
+        runScript("update vev.pedido set dt_cortesia = null, ds_cortesiamotivo = null, ds_cortesiausua = null");
+        RegistraFormsFatura();
+        tela = qobject_cast<TFCadFaturamentoOperacaoRodoviaria*>(
+            AbreFormularioPorNome(QStringLiteral("TFCadFaturamentoOperacaoRodoviaria"), false));
+        ASSERT_TRUE(tela);
+        tela->pgGeral->setCurrentWidget(tela->tsFaturamento);
+        user::typeText(tela->EdtMalote, QStringLiteral("1001"));
+        tela->DataIni->setFocus();
+        user::processEvents();
+        tela->DataIni->setDate(QDate::currentDate().addDays(-30));
+        tela->Datafim->setDate(QDate::currentDate());
+        tela->ckTipoData->setChecked(false);
+        user::click(tela->btnLocConsulta);
+        tela->Modelo->SelecionaTodosResumo(false);
+        tela->pgCtrl->setCurrentIndex(1);
+        user::processEvents();
+        korv::db::Dataset& d = *tela->Modelo->StoredDetalhes;
+        ASSERT_EQ(d.recordCount(), 3);
+        ASSERT_TRUE(d.locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70003")));
+        tela->Modelo->Marca(d, QLatin1Char('S'));
+        hook.clear();
+    }
+    void TearDown() override
+    {
+        if (tela)
+            delete tela.data();
+        user::processEvents();
+        RodoviarioTest::TearDown();
+    }
+    QString cortesias()
+    {
+        return valor("select coalesce(string_agg(cd_pedido || ':' || ds_cortesiamotivo, ',' order by cd_pedido), '') "
+                     "from vev.pedido where dt_cortesia is not null")
+            .toString();
+    }
+    QPointer<TFCadFaturamentoOperacaoRodoviaria> tela;
+};
+
+TEST_F(CortesiaTest, ConfirmedReasonMakesTheFirstAndEveryMarkedOrderCourtesy)
+{
+    hook.answerDialog(QStringLiteral("TFCortesiaPedido"), [](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFCortesiaPedido&>(janela);
+        EXPECT_FALSE(dialogo.gbPedido->isEnabled()) << "the key is locked";
+        EXPECT_EQ(dialogo.cbBase->currentText(), QStringLiteral("SPO - 10"));
+        EXPECT_EQ(dialogo.cbPrefixo->currentText(), QStringLiteral("EXP"));
+        user::typeText(dialogo.Edt_Obs, QStringLiteral("cliente especial"));
+        user::click(dialogo.Bit1);
+        return dialogo.result();
+    });
+    user::click(tela->btnAplicarCortesia);
+    EXPECT_EQ(cortesias(), QStringLiteral("500101:CLIENTE ESPECIAL,500102:CLIENTE ESPECIAL"));
+    EXPECT_TRUE(hook.unanswered().empty()) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(tela->gridBomPFaturar->isEnabled());
+    EXPECT_FALSE(tela->Modelo->StoredDetalhes->controlsDisabled());
+    // A courtesy order bills nothing.
+    EXPECT_EQ(valor("select sum(c.vl_frete)::text from vev.faturamento_rod_comprovantes(current_date - 30, current_date, 10, 1, "
+                    "0::smallint, 1001, 0) c where c.cd_pedido in ('500101', '500102')")
+                  .toString(),
+              QStringLiteral("0.0000"));
+}
+
+TEST_F(CortesiaTest, LeavingTheFirstDialogChangesNoOrder)
+{
+    hook.answerDialog(QStringLiteral("TFCortesiaPedido"), [](QWidget& janela) {
+        auto& dialogo = dynamic_cast<TFCortesiaPedido&>(janela);
+        user::click(dialogo.Sair);
+        return dialogo.result();
+    });
+    user::click(tela->btnAplicarCortesia);
+    EXPECT_EQ(cortesias(), QString());
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Motivo inválido!")});
+    EXPECT_FALSE(tela->Modelo->StoredDetalhes->controlsDisabled());
 }
 
 // The clerk opens the workbench from the menu's form name, receives a pouch by reading two NFs

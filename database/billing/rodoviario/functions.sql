@@ -26,7 +26,8 @@ $$;
 -- The proofs of the period (issue date of the order, or the date the proof was received when
 -- tp_data is -1), of a group, service, pouch and biller (0 or null: any), with the values each
 -- would bill: tariff = events x the service's event rate, ad valorem = NF value x its rate,
--- freight = both. A per-manifest service bills its events on the first order of each manifest.
+-- freight = both. A per-manifest service bills its events on the first order of each manifest; a
+-- courtesy order bills nothing.
 create function vev.faturamento_rod_comprovantes(dt_ini date, dt_fim date, id_grupo integer, id_servico integer,
                                                  tp_data smallint, id_malote integer, id_faturista integer,
                                                  malotes integer[] default null)
@@ -39,8 +40,10 @@ language sql stable as $$
   with base as (
     select c.id_grupo, c.cd_prefixo, c.id_pedido, p.cd_pedido, p.sig_grupo, c.cd_notafiscal, c.id_malote,
            c.id_status, c.vl_notafiscal, p.dt_emissao, p.dt_entrega, c.dt_recebimento, p.seq_planfat,
-           x.id_servico, coalesce(s.tp_eventoporrol, false) as tp_eventoporrol, coalesce(s.vl_evento, 0) as vl_evento,
-           coalesce(s.pc_advalorem, 0) as pc_advalorem, p.qt_eventos,
+           x.id_servico, coalesce(s.tp_eventoporrol, false) as tp_eventoporrol,
+           case when p.dt_cortesia is null then coalesce(s.vl_evento, 0) else 0 end as vl_evento,
+           case when p.dt_cortesia is null then coalesce(s.pc_advalorem, 0) else 0 end as pc_advalorem,
+           case when p.dt_cortesia is null then p.qt_eventos else 0 end as qt_eventos,
            row_number() over (partition by c.id_grupo, c.cd_prefixo, c.id_pedido order by c.cd_notafiscal) as nf_ordem
       from vev.tbdnotafiscalcomprovantes c
       join vev.pedido p on p.id_pedido = c.id_pedido
@@ -519,4 +522,45 @@ begin
       return next;
     end if;
   end loop;
+end $$;
+
+-- Makes an order a courtesy order (tipo 'A' with tp_cortesia): it bills nothing from then on and
+-- leaves the pre-invoices not invoiced yet. Answers the courtesy date and a refusal or notice
+-- (empty when none).
+create function vev.stored_atualiza_pedido_cortesia(p_tipo varchar, p_id_grupo integer, p_cd_prefixo varchar,
+                                                    p_id_pedido integer, p_tp_cortesia boolean,
+                                                    p_ds_cortesiamotivo varchar, p_ds_cortesiausua varchar)
+returns table (retdtcortesia timestamp, retmgs varchar)
+language plpgsql as $$
+#variable_conflict use_column
+declare
+  pedido vev.pedido;
+begin
+  if p_tipo <> 'A' or not coalesce(p_tp_cortesia, false) then
+    raise exception 'Operação de cortesia inválida.';
+  end if;
+  if coalesce(btrim(p_ds_cortesiamotivo), '') = '' then
+    raise exception 'Motivo inválido!';
+  end if;
+  select p.* into pedido from vev.pedido p join vev.tbdgrupo g on g.cd_grupo = p.sig_grupo
+   where g.id_grupo = p_id_grupo and p.cd_prefixo = p_cd_prefixo and p.id_pedido = p_id_pedido
+   for update of p;
+  if not found then
+    raise exception 'Pedido %-%-% não cadastrado.', p_id_grupo, p_cd_prefixo, p_id_pedido;
+  end if;
+  if exists (select 1 from vev.tbdprefaturaitem i join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
+               join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
+              where i.id_pedido = p_id_pedido and f.status_pcbi in ('B', 'I', 'T')) then
+    return query select pedido.dt_cortesia, ('Pedido ' || pedido.cd_pedido || ' já faturado: não pode ser cortesia.')::varchar;
+    return;
+  end if;
+  if pedido.dt_cortesia is not null then
+    return query select pedido.dt_cortesia, ('Pedido ' || pedido.cd_pedido || ' já é cortesia.')::varchar;
+    return;
+  end if;
+  update vev.pedido p set dt_cortesia = localtimestamp(0), ds_cortesiamotivo = upper(left(btrim(p_ds_cortesiamotivo), 60)),
+         ds_cortesiausua = left(p_ds_cortesiausua, 10)
+   where p.id_pedido = p_id_pedido;
+  delete from vev.tbdprefaturaitem i where i.id_pedido = p_id_pedido;
+  return query select p.dt_cortesia, ''::varchar from vev.pedido p where p.id_pedido = p_id_pedido;
 end $$;

@@ -46,6 +46,7 @@ create table vev.tbdprefixo (
   id_grupo    integer not null references vev.tbdgrupo,
   cd_prefixo  varchar(5) not null,
   id_servico  integer not null references vev.tbdconfigrelitem,
+  tp_inativo  boolean not null default false,
   primary key (id_grupo, cd_prefixo)
 );
 
@@ -68,7 +69,9 @@ alter table vev.pedido
   add column qt_eventos integer not null default 1,
   add column seq_planfat integer,
   add column id_validacaomotivo integer not null default 0,
-  add column dt_cortesia timestamp;
+  add column dt_cortesia timestamp,
+  add column ds_cortesiamotivo varchar(60),
+  add column ds_cortesiausua varchar(10);
 create index pedido_emissao on vev.pedido (dt_emissao);
 
 -- Pouches of proofs sent back to the billing desk: 1 in transit, 2 received, 3 cancelled.
