@@ -214,6 +214,9 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
     pesquisa->addWidget(btnFindMinuta_NF);
     pesquisa->addStretch(1);
     pesquisa->addWidget(SpeedButton11);
+    BtnEditaPedidoMalote = botao(analitico, QStringLiteral("BtnEditaPedidoMalote"), QStringLiteral("Editar Pedido"));
+    AoClicar(BtnEditaPedidoMalote, this, [this] { BtnEditaPedidoClick(*Modelo->QryMalote); });
+    pesquisa->addWidget(BtnEditaPedidoMalote);
     la->addLayout(pesquisa);
     AoClicar(btnFindMinuta_NF, this, [this] { PesquisaMalote(); });
     connect(edtPesqMinutaNF, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { PesquisaMalote(); }); });
@@ -395,6 +398,8 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     btnAplicarCortesia = botao(validacao, QStringLiteral("btnAplicarCortesia"), QStringLiteral("Cortesia"));
     btnAplicarCortesia->setToolTip(QStringLiteral("Aplicar Cortesia"));
     AoClicar(btnAplicarCortesia, this, [this] { btnAplicarCortesiaClick(); });
+    BtnEditaPedido = botao(validacao, QStringLiteral("BtnEditaPedido"), QStringLiteral("Editar Pedido"));
+    AoClicar(BtnEditaPedido, this, [this] { BtnEditaPedidoClick(*Modelo->StoredDetalhes); });
     lblOrd = new QLabel(validacao);
     lblOrd->setObjectName(QStringLiteral("lblOrd"));
     for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat})
@@ -405,16 +410,18 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     alvo->addWidget(cbPeriodo);
     alvo->addWidget(btnSalvaStatusComprovantes);
     alvo->addWidget(btnAplicarCortesia);
+    alvo->addWidget(BtnEditaPedido);
     alvo->addWidget(lblOrd, 1);
     lv->addLayout(alvo);
     const auto pesquisaValidacao = [this] {
         ExecutaAcao(this, [this] {
             const QString texto = edtVlPesqValFat->text();
-            if (!Modelo->PesquisaMarca(*Modelo->StoredDetalhes, texto, QLatin1Char('S'),
-                                       static_cast<TipoPesquisaRodoviario>(cbTpPesqValFat->currentIndex())))
-                MensagemSistema(this, QStringLiteral("Documento não Localizado!"));
+            const auto tipo = static_cast<TipoPesquisaRodoviario>(cbTpPesqValFat->currentIndex());
+            const bool achou = Modelo->PesquisaMarca(*Modelo->StoredDetalhes, texto, QLatin1Char('S'), tipo);
             edtVlPesqValFat->clear();
             edtVlPesqValFat->setFocus();
+            if (!achou)
+                InformacaoDocumento(tipo, texto);
         });
     };
     connect(btnLocValFat, &QPushButton::clicked, this, pesquisaValidacao);
@@ -599,6 +606,58 @@ void TFCadFaturamentoOperacaoRodoviaria::Editar1Click()
                                Modelo->ComandoMotivoValidacao(motivo));
     correcao.execModal();
     ConsultaValidacaoPagamento();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::InformacaoDocumento(TipoPesquisaRodoviario tipo, const QString& texto)
+{
+    const std::vector<DocumentoRodoviario> documentos = Modelo->InformacaoDocumento(tipo, texto);
+    const auto chave = [](const DocumentoRodoviario& d) {
+        return QStringLiteral("Pedido: ") + QString::number(d.grupo) + QLatin1Char('-') + d.prefixo + QLatin1Char('-') + d.pedido +
+               QLatin1Char(' ');
+    };
+    if (documentos.empty()) {
+        MensagemSistema(this, QStringLiteral("Documento não Localizado!"));
+        return;
+    }
+    if (documentos.size() > 1) {
+        QString texto;
+        for (const DocumentoRodoviario& d : documentos)
+            texto += chave(d) + QStringLiteral("Fatura: ") + d.fatura + QStringLiteral(" Serviço: ") + d.servico + QLatin1Char(' ');
+        MensagemSistema(this, texto);
+        return;
+    }
+    const DocumentoRodoviario& d = documentos.front();
+    if (!d.fatura.isEmpty()) {
+        MensagemSistema(this, chave(d) + QStringLiteral("já faturado. Fatura: ") + d.fatura);
+        return;
+    }
+    const QString data = QStringLiteral("dd/MM/yyyy");
+    if (MensagemSistema(this,
+                        chave(d) + QStringLiteral("Serviço: ") + d.servico + QStringLiteral(" Dt.Emissão: ") + d.emissao.toString(data) +
+                            QStringLiteral(" Dt.Entrega: ") + d.entrega.toString(data) + QStringLiteral(".\rVerificar serviço?"),
+                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        const auto achados = Modelo->AnalisaServicoPedido(d.grupo, d.prefixo, d.idPedido);
+        if (achados.empty())
+            MensagemSistema(this, QStringLiteral("Pedido inalterado."));
+        else
+            MensagemSistema(this, QStringLiteral("Pedido: ") + QString::number(achados.front().grupo) + QLatin1Char('-') +
+                                      achados.front().prefixo + QLatin1Char('-') + achados.front().pedido + QLatin1Char(' ') +
+                                      achados.front().analise);
+        return;
+    }
+    if (MensagemSistema(this, chave(d) + QStringLiteral("Serviço: ") + d.servico + QStringLiteral(".\rEditar pedido?"),
+                        MB_YESNO | MB_ICONQUESTION) == IDYES)
+        AbrePaginaWeb({}, TFaturamentoRodoviario::PaginaPedido(UrlBaseWeb, SessaoWebUsuario(), d.grupo, d.prefixo, d.idPedido));
+}
+
+// The current row's order in the web application.
+void TFCadFaturamentoOperacaoRodoviaria::BtnEditaPedidoClick(korv::db::Dataset& linhas)
+{
+    if (!linhas.isActive() || linhas.isEmpty())
+        return;
+    AbrePaginaWeb({}, TFaturamentoRodoviario::PaginaPedido(UrlBaseWeb, SessaoWebUsuario(), linhas.fieldByName(QStringLiteral("id_grupo")).asInteger(),
+                                                          linhas.fieldByName(QStringLiteral("cd_prefixo")).asString(),
+                                                          linhas.fieldByName(QStringLiteral("id_pedido")).asInteger()));
 }
 
 // The first listed order, then every marked one, become courtesy orders with the reason the
@@ -922,7 +981,7 @@ void TFCadFaturamentoOperacaoRodoviaria::PesquisaMalote()
         return;
     const QString informacao = Modelo->InformacaoMalote(edtNrMalote->text().trimmed().toInt(), tipo, texto);
     if (MensagemSistema(this, informacao + QStringLiteral("\rEditar malote?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
-        AbrePaginaWeb({}, UrlBaseWeb + QStringLiteral("wprojibm/gerais/WFPesquisaMaloteInf.aspx?session=") + SessaoWebUsuario() +
+        AbrePaginaWeb({}, UrlBaseWeb + QStringLiteral("wprojibm/gerais/WFPesquisaMaloteInf.aspx?session=") + Modelo->Sessao() +
                               QStringLiteral("&malote=") + edtNrMalote->text().trimmed() + QStringLiteral("&tp=") +
                               QString::number(static_cast<int>(tipo)) + QStringLiteral("&vl=") + QUrl::toPercentEncoding(texto));
 }

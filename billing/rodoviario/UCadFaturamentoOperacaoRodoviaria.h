@@ -81,6 +81,8 @@ public:
     QComboBox* cbPeriodo;
     QPushButton* btnSalvaStatusComprovantes;
     QPushButton* btnAplicarCortesia;
+    QPushButton* BtnEditaPedido;
+    QPushButton* BtnEditaPedidoMalote;
     QWidget* pnInconsist2;
     QTableWidget* grdInconsist2;
 
@@ -101,6 +103,9 @@ public:
     void ExcluiItensPreFatura(bool todos);
     void Editar1Click();
     void btnAplicarCortesiaClick();
+    // The answer to a validation search without hit: where the document is.
+    void InformacaoDocumento(TipoPesquisaRodoviario tipo, const QString& texto);
+    void BtnEditaPedidoClick(korv::db::Dataset& linhas);
     // "Filtrar": the grid's current column filtered on a value picked from its values.
     void FiltraColuna(korv::ui::DBGrid* grade);
 

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QUrl>
+#include <tuple>
 
 #include "FuncaoGlobal/UConfigConexao.h"
 #include "platform/db/DbError.h"
@@ -744,4 +746,55 @@ TFaturamentoRodoviario::RespostaCortesia TFaturamentoRodoviario::AplicaCortesia(
     resposta.setParamValues({grupo, prefixo, pedido, motivo.trimmed(), usuario});
     resposta.open();
     return {resposta.field(0).asDateTime(), resposta.field(1).asString()};
+}
+
+std::vector<DocumentoRodoviario> TFaturamentoRodoviario::InformacaoDocumento(TipoPesquisaRodoviario tipo, const QString& valor)
+{
+    korv::db::Dataset achados(AdoBDRod, QStringLiteral("select * from vev.getinfdocfaturamento(:s, :tp, :vl)"));
+    achados.setParamValues({m_sessao, static_cast<int>(tipo), valor});
+    achados.open();
+    std::vector<DocumentoRodoviario> documentos;
+    for (achados.first(); !achados.eof(); achados.next())
+        documentos.push_back({achados.field(0).asInteger(), achados.field(1).asString(), achados.field(2).asString(),
+                              achados.field(3).asInteger(), achados.field(4).asString(), achados.field(5).asString(),
+                              achados.field(6).asDateTime(), achados.field(7).asDateTime()});
+    return documentos;
+}
+
+std::vector<InconsistenciaRodoviario> TFaturamentoRodoviario::AnalisaServicoPedido(int grupo, const QString& prefixo, int pedido)
+{
+    korv::db::Dataset analise(AdoBDRod, QStringLiteral("select * from vev.stored_analisa_servico_pedido(:g, :p, :n)"));
+    analise.setParamValues({grupo, prefixo, pedido});
+    analise.open();
+    std::vector<InconsistenciaRodoviario> achados;
+    for (analise.first(); !analise.eof(); analise.next())
+        achados.push_back({analise.field(0).asInteger(), analise.field(1).asString(), analise.field(2).asString(),
+                           analise.field(3).asString()});
+    if (achados.empty() || !StoredDetalhes->isActive())
+        return achados;
+    // The orders marked before are found in the change log by the moment they were handled.
+    korv::db::Dataset marcados(AdoBDRod, QStringLiteral("select id_grupo, cd_prefixo, id_pedido from pg_temp.pedmalotealteracao "
+                                                        "where dt_alteracao is not null order by dt_alteracao"));
+    marcados.open();
+    std::vector<std::tuple<int, QString, int>> chaves;
+    for (marcados.first(); !marcados.eof(); marcados.next())
+        chaves.emplace_back(marcados.field(0).asInteger(), marcados.field(1).asString(), marcados.field(2).asInteger());
+    StoredDetalhes->setFiltered(false);
+    StoredDetalhes->refresh();
+    QryAlteracoes->close();
+    QryAlteracoes->open();
+    for (const auto& [g, p, n] : chaves)
+        if (StoredDetalhes->locate(QStringLiteral("id_grupo;cd_prefixo;id_pedido"), {g, p, n})) {
+            StoredDetalhes->edit();
+            StoredDetalhes->fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("S"));
+            StoredDetalhes->post();
+        }
+    return achados;
+}
+
+QString TFaturamentoRodoviario::PaginaPedido(const QString& base, const QString& sessao, int grupo, const QString& prefixo, int pedido)
+{
+    return base + QStringLiteral("wprojibm/pedidos/wfcadpedido.aspx?session=") + sessao + QStringLiteral("&param0=") +
+           QString::number(grupo) + QStringLiteral("&param1=") + QString::fromLatin1(QUrl::toPercentEncoding(prefixo)) +
+           QStringLiteral("&param2=") + QString::number(pedido);
 }

@@ -50,6 +50,18 @@ struct InconsistenciaRodoviario {
 // The selection actions of the validation list's menu.
 enum class SelecaoMenuRodoviario { Todos, Inverter, DocumentosOk };
 
+// An order found by an NF, order or pouch number.
+struct DocumentoRodoviario {
+    int grupo = 0;
+    QString prefixo;
+    QString pedido;
+    int idPedido = 0;
+    QString fatura;  // the invoice once invoiced
+    QString servico;
+    QDateTime emissao;
+    QDateTime entrega;
+};
+
 // Where a search looks.
 enum class TipoPesquisaRodoviario { NotaFiscal = 0, Pedido = 1, Malote = 2 };
 
@@ -116,6 +128,14 @@ public:
     static QString TextoFiltro(const QString& campo, bool numerico, const QString& resposta, const QString& filtroAtual,
                                bool junta);
 
+    // The orders a search text belongs to, wherever they are.
+    std::vector<DocumentoRodoviario> InformacaoDocumento(TipoPesquisaRodoviario tipo, const QString& valor);
+    // What keeps an order from being billed; after a finding the detail is read again and the
+    // orders marked before are marked again.
+    std::vector<InconsistenciaRodoviario> AnalisaServicoPedido(int grupo, const QString& prefixo, int pedido);
+    // The web page that edits an order, with a fresh session id.
+    static QString PaginaPedido(const QString& base, const QString& sessao, int grupo, const QString& prefixo, int pedido);
+
     // The text about an NF or order not in the pouch.
     QString InformacaoMalote(int malote, TipoPesquisaRodoviario tipo, const QString& valor);
 
@@ -169,6 +189,9 @@ public:
     // reaches the caller as korv::db::DbError.
     RespostaCortesia AplicaCortesia(int grupo, const QString& prefixo, int pedido, const QString& motivo,
                                     const QString& usuario);
+
+    // The screen's web session id: the key of its server-side selection and work rows.
+    const QString& Sessao() const { return m_sessao; }
 
     bool AlteracoesPendentes = false;
 

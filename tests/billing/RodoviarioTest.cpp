@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -507,7 +508,7 @@ TEST_F(ValidacaoPagamentoTest, RejectedOrderCorrectedThroughItsReasonsFunction)
 }
 
 // The validation list of the seeded pouch's service 1 on the screen, 500102 (NF 70003) marked.
-class CortesiaTest : public RodoviarioTest {
+class TelaValidacaoTest : public RodoviarioTest {
 protected:
     void SetUp() override
     {
@@ -550,7 +551,7 @@ protected:
     QPointer<TFCadFaturamentoOperacaoRodoviaria> tela;
 };
 
-TEST_F(CortesiaTest, ConfirmedReasonMakesTheFirstAndEveryMarkedOrderCourtesy)
+TEST_F(TelaValidacaoTest, ConfirmedReasonMakesTheFirstAndEveryMarkedOrderCourtesy)
 {
     hook.answerDialog(QStringLiteral("TFCortesiaPedido"), [](QWidget& janela) {
         auto& dialogo = dynamic_cast<TFCortesiaPedido&>(janela);
@@ -573,7 +574,32 @@ TEST_F(CortesiaTest, ConfirmedReasonMakesTheFirstAndEveryMarkedOrderCourtesy)
               QStringLiteral("0.0000"));
 }
 
-TEST_F(CortesiaTest, LeavingTheFirstDialogChangesNoOrder)
+TEST_F(TelaValidacaoTest, SearchWithoutHitTellsWhereTheDocumentIs)
+{
+    const auto pesquisa = [this](int tipo, const QString& texto) {
+        tela->cbTpPesqValFat->setCurrentIndex(tipo);
+        user::typeText(tela->edtVlPesqValFat, texto, false);
+        user::click(tela->btnLocValFat);
+        user::typeText(tela->edtVlPesqValFat, QString(), false);
+        user::click(tela->btnLocValFat);
+    };
+    pesquisa(0, QStringLiteral("99999"));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Documento não Localizado!")});
+
+    // An order of the other service: its service checked, and what keeps it from being billed.
+    hook.clear();
+    hook.answerMessageContaining(QStringLiteral("Verificar serviço?"), QMessageBox::Yes);
+    pesquisa(1, QStringLiteral("500103"));
+    ASSERT_EQ(hook.messages().size(), 2) << hook.messages().join('|').toStdString();
+    EXPECT_TRUE(hook.messages()[0].startsWith(QStringLiteral("Pedido: 10-PRG-500103 Serviço: ENTREGA PROGRAMADA Dt.Emissão: ")));
+    EXPECT_EQ(hook.messages()[1], QStringLiteral("Pedido: 10-PRG-500103 Comprovante não recebido (NF 70004)."));
+    EXPECT_EQ(tela->Modelo->StoredDetalhes->recordCount(), 3) << "the list is read again, unfiltered";
+    EXPECT_TRUE(tela->Modelo->StoredDetalhes->locate(QStringLiteral("cd_notafiscal"), QStringLiteral("70003")));
+    EXPECT_EQ(tela->Modelo->StoredDetalhes->fieldByName(QStringLiteral("sel")).asString(), QStringLiteral("S"))
+        << "the order marked before is marked again";
+}
+
+TEST_F(TelaValidacaoTest, LeavingTheFirstDialogChangesNoOrder)
 {
     hook.answerDialog(QStringLiteral("TFCortesiaPedido"), [](QWidget& janela) {
         auto& dialogo = dynamic_cast<TFCortesiaPedido&>(janela);

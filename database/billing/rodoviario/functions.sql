@@ -564,3 +564,41 @@ begin
   delete from vev.tbdprefaturaitem i where i.id_pedido = p_id_pedido;
   return query select p.dt_cortesia, ''::varchar from vev.pedido p where p.id_pedido = p_id_pedido;
 end $$;
+
+-- The orders an NF (tp 0), order code (tp 1) or pouch (tp 2) searched on the invoicing
+-- validation belongs to, with their service, dates and invoice.
+create function vev.getinfdocfaturamento(p_session varchar, p_tp integer, p_vl varchar)
+returns table (id_grupo integer, cd_prefixo varchar, cd_pedido varchar, id_pedido integer, id_fatura varchar,
+               ds_servico varchar, dt_emissao timestamp, dt_entrega timestamp)
+language sql stable as $$
+  select distinct c.id_grupo, c.cd_prefixo, p.cd_pedido, p.id_pedido,
+         (select pf.cod_grupoempresa || '-' || pf.numero_fat from vev.tbdprefaturaitem i
+            join vev.tbdprefatura pf on pf.id_prefatura = i.id_prefatura
+            join dbo.fatura f on f.cod_grupoempresa = pf.cod_grupoempresa and f.numero_fat = pf.numero_fat
+           where i.id_pedido = p.id_pedido and f.status_pcbi in ('B', 'I', 'T') limit 1)::varchar,
+         coalesce(r.ds_relatorio_item, 'SEM SERVIÇO')::varchar, p.dt_emissao, p.dt_entrega
+    from vev.tbdnotafiscalcomprovantes c
+    join vev.pedido p on p.id_pedido = c.id_pedido
+    left join vev.tbdprefixo x on x.id_grupo = c.id_grupo and x.cd_prefixo = c.cd_prefixo
+    left join vev.tbdconfigrelitem r on r.id_item = x.id_servico
+   where case p_tp when 0 then c.cd_notafiscal = btrim(p_vl)
+                   when 1 then p.cd_pedido = btrim(p_vl)
+                   else c.id_malote::varchar = btrim(p_vl) end
+   order by 1, 2, 3
+$$;
+
+-- What keeps one order from being billed; no row when nothing does.
+create function vev.stored_analisa_servico_pedido(p_id_grupo integer, p_cd_prefixo varchar, p_id_pedido integer)
+returns table (id_grupo integer, cd_prefixo varchar, cd_pedido varchar, obs_analise varchar)
+language sql stable as $$
+  select p_id_grupo, p_cd_prefixo, p.cd_pedido,
+         case when x.id_servico is null then 'Prefixo sem serviço cadastrado.'
+              when p.dt_entrega is null then 'Pedido sem data de entrega.'
+              when p.dt_cortesia is not null then 'Pedido de cortesia.'
+              else 'Comprovante não recebido (NF ' || c.cd_notafiscal || ').' end::varchar
+    from vev.pedido p
+    left join vev.tbdprefixo x on x.id_grupo = p_id_grupo and x.cd_prefixo = p.cd_prefixo
+    left join vev.tbdnotafiscalcomprovantes c on c.id_pedido = p.id_pedido and c.id_status <> 5
+   where p.id_pedido = p_id_pedido
+     and (x.id_servico is null or p.dt_entrega is null or p.dt_cortesia is not null or c.id_pedido is not null)
+$$;
