@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -146,7 +148,7 @@ void TFCadFaturamentoOperacaoRodoviaria::montaTela()
     pgGeral->addTab(tsFaturamento, QStringLiteral("Faturamento"));
     layout->addWidget(pgGeral, 1);
     connect(chkLista, &QCheckBox::toggled, pnSelecao, &QWidget::setVisible);
-    resize(1200, 800);
+    resize(1180, 760);
 }
 
 QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
@@ -272,7 +274,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     auto* l = new QVBoxLayout(pagina);
     pnSelecao = new QWidget(pagina);
     pnSelecao->setObjectName(QStringLiteral("pnSelecao"));
-    auto* ls = new QHBoxLayout(pnSelecao);
+    auto* ls = new QGridLayout(pnSelecao);
     const auto combo = [this](const char* nome) {
         auto* c = new QComboBox(pnSelecao);
         c->setObjectName(QLatin1String(nome));
@@ -281,25 +283,35 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     cbBase = combo("cbBase");
     cbTipoServico = combo("cbTipoServico");
     cbFaturista = combo("cbFaturista");
-    DataIni = new korv::ui::DBDateEdit(pnSelecao);
-    DataIni->setObjectName(QStringLiteral("DataIni"));
-    DataIni->setDate(QDate::currentDate().addDays(-30));
-    Datafim = new korv::ui::DBDateEdit(pnSelecao);
-    Datafim->setObjectName(QStringLiteral("Datafim"));
-    Datafim->setDate(QDate::currentDate());
+    const auto data = [this](const char* nome, const QDate& valor) {
+        auto* d = new QDateEdit(valor, pnSelecao);
+        d->setObjectName(QLatin1String(nome));
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    DataIni = data("DataIni", QDate::currentDate().addDays(-30));
+    Datafim = data("Datafim", QDate::currentDate());
     ckTipoData = new QCheckBox(QStringLiteral("Período de Emissão"), pnSelecao);
     ckTipoData->setObjectName(QStringLiteral("ckTipoData"));
     ckTipoData->setToolTip(QStringLiteral("Marque esta opção para alterar o filtro de data de emissão por data de recebimento do comprovante."));
     EdtMalote = new QLineEdit(pnSelecao);
     EdtMalote->setObjectName(QStringLiteral("EdtMalote"));
-    for (auto [rotulo, w] : std::initializer_list<std::pair<QString, QWidget*>>{
-             {QStringLiteral("Grupo Rod."), cbBase}, {QStringLiteral("Grupo de Serviço"), cbTipoServico},
-             {QStringLiteral("Faturista"), cbFaturista}, {QString(), DataIni}, {QString(), Datafim},
-             {QString(), ckTipoData}, {QStringLiteral("Malote"), EdtMalote}}) {
-        if (!rotulo.isEmpty())
-            ls->addWidget(new QLabel(rotulo, pnSelecao));
-        ls->addWidget(w);
-    }
+    // Two rows: what is billed, then when.
+    const auto linha = [this, ls](int r, std::initializer_list<std::pair<QString, QWidget*>> campos) {
+        int c = 0;
+        for (const auto& [rotulo, w] : campos) {
+            if (!rotulo.isEmpty())
+                ls->addWidget(new QLabel(rotulo, pnSelecao), r, c);
+            ls->addWidget(w, r, c + 1);
+            c += 2;
+        }
+    };
+    linha(0, {{QStringLiteral("Grupo Rod."), cbBase}, {QStringLiteral("Grupo de Serviço"), cbTipoServico},
+              {QStringLiteral("Faturista"), cbFaturista}});
+    linha(1, {{QStringLiteral("Período"), DataIni}, {QStringLiteral("até"), Datafim}, {QString(), ckTipoData},
+              {QStringLiteral("Malote"), EdtMalote}});
+    ls->setColumnStretch(8, 1);
     l->addWidget(pnSelecao);
     connect(ckTipoData, &QCheckBox::toggled, this, [this](bool recebimento) {
         ckTipoData->setText(recebimento ? QStringLiteral("Período de Recebimento") : QStringLiteral("Período de Emissão"));
@@ -321,8 +333,9 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
             fechaResumo();
             ExecutaAcao(this, [this] { recarregaFaturas(); });
         });
-    for (QLineEdit* e : {static_cast<QLineEdit*>(DataIni), static_cast<QLineEdit*>(Datafim), EdtMalote})
-        connect(e, &QLineEdit::textEdited, this, fechaResumo);
+    for (QDateEdit* d : {DataIni, Datafim})
+        connect(d, &QDateEdit::dateChanged, this, fechaResumo);
+    connect(EdtMalote, &QLineEdit::textEdited, this, fechaResumo);
     AoSair(EdtMalote, this, [this] {
         bool ok = false;
         const int malote = EdtMalote->text().trimmed().toInt(&ok);
@@ -402,8 +415,11 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     AoClicar(BtnEditaPedido, this, [this] { BtnEditaPedidoClick(*Modelo->StoredDetalhes); });
     lblOrd = new QLabel(validacao);
     lblOrd->setObjectName(QStringLiteral("lblOrd"));
+    auto* pesquisaValFat = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat})
-        alvo->addWidget(w);
+        pesquisaValFat->addWidget(w);
+    pesquisaValFat->addWidget(lblOrd, 1);
+    lv->addLayout(pesquisaValFat);
     alvo->addWidget(new QLabel(QStringLiteral("Fatura"), validacao));
     alvo->addWidget(cbFaturaTab_1);
     alvo->addWidget(new QLabel(QStringLiteral("Período"), validacao));
@@ -411,7 +427,7 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     alvo->addWidget(btnSalvaStatusComprovantes);
     alvo->addWidget(btnAplicarCortesia);
     alvo->addWidget(BtnEditaPedido);
-    alvo->addWidget(lblOrd, 1);
+    alvo->addStretch(1);
     lv->addLayout(alvo);
     const auto pesquisaValidacao = [this] {
         ExecutaAcao(this, [this] {

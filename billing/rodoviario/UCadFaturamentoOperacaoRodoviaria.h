@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,7 +25,6 @@ class QWidget;
 namespace korv::ui {
 class DataSource;
 class DBGrid;
-class DBDateEdit;
 }  // namespace korv::ui
 
 class TFCadFaturamentoOperacaoRodoviaria : public korv::ui::Form {
@@ -65,8 +65,8 @@ public:
     QComboBox* cbBase;
     QComboBox* cbTipoServico;
     QComboBox* cbFaturista;
-    korv::ui::DBDateEdit* DataIni;
-    korv::ui::DBDateEdit* Datafim;
+    QDateEdit* DataIni;
+    QDateEdit* Datafim;
     QCheckBox* ckTipoData;
     QLineEdit* EdtMalote;
     QTabWidget* pgCtrl;
