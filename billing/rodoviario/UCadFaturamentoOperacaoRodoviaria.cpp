@@ -384,11 +384,13 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
     ligaGrade(GrdAnalitico, Modelo->StoredResumo);
     lblTotalGeral = new QLabel(QStringLiteral("  Total geral: "), resumo);
     lblTotalGeral->setObjectName(QStringLiteral("lblTotalGeral"));
-    connect(Modelo->StoredResumo, &korv::db::Dataset::scrolled, this, [this] {
+    const auto totalGeral = [this] {
         korv::db::Dataset& r = *Modelo->StoredResumo;
         lblTotalGeral->setText(QStringLiteral("  Total geral: ") +
                                (r.isActive() && !r.isEmpty() ? r.fieldByName(QStringLiteral("vl_frete_total")).displayText() : QString()));
-    });
+    };
+    connect(Modelo->StoredResumo, &korv::db::Dataset::scrolled, this, totalGeral);
+    connect(Modelo->StoredResumo, &korv::db::Dataset::dataSetChanged, this, totalGeral);
     lr->addWidget(GrdAnalitico, 1);
     lr->addWidget(lblTotalGeral);
 
