@@ -236,7 +236,13 @@ QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
                                         {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true},
                                         {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
                                         {.fieldName = "dt_alteracao", .title = "Dt.Alteração", .readOnly = true},
+                                        {.fieldName = "ds_enderecoorig", .title = "End. Origem", .readOnly = true},
+                                        {.fieldName = "ds_enderecodest", .title = "End. Destino", .readOnly = true},
                                         {.fieldName = "id_romaneio", .title = "Romaneio", .readOnly = true},
+                                        {.fieldName = "cd_ceporig", .title = "Cep Orig.", .readOnly = true},
+                                        {.fieldName = "cd_cepdest", .title = "Cep Dest.", .readOnly = true},
+                                        {.fieldName = "ds_nomeorig", .title = "Origem", .readOnly = true},
+                                        {.fieldName = "ds_nomedest", .title = "Destino", .readOnly = true},
                                         {.fieldName = "tp_bomparafaturar", .title = "Bom p/Faturar", .readOnly = true},
                                         {.fieldName = "id_fatura", .title = "Fatura", .readOnly = true}});
     ligaGrade(dbGridMalotesAnalitico, Modelo->QryMalote);

@@ -107,6 +107,8 @@ TEST_F(RodoviarioTest, PouchReadingMarksEachNfOnceAndSavesOneRowPerNf)
 {
     ASSERT_TRUE(modelo->ConsultaMalote(kMalote, false, 0));
     ASSERT_EQ(modelo->QryMalote->recordCount(), 4);
+    EXPECT_EQ(modelo->QryMalote->fieldByName(QStringLiteral("ds_nomedest")).asString(), QStringLiteral("VEV DISTRIBUICAO LTDA"));
+    EXPECT_EQ(modelo->QryMalote->fieldByName(QStringLiteral("ds_enderecodest")).asString(), QStringLiteral("SAO PAULO"));
     // The same NF read twice, and an order with two NFs read by its code.
     EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));
     EXPECT_TRUE(modelo->PesquisaMarca(*modelo->QryMalote, QStringLiteral("70003"), QLatin1Char('R'), TipoPesquisaRodoviario::NotaFiscal));

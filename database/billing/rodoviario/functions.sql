@@ -212,7 +212,8 @@ returns table (ds_status_malote varchar, dt_envio timestamp, ds_usuario varchar,
                qt_devolvido integer, qt_transito integer, qt_faturados integer, ds_status_comprovante varchar,
                cd_notafiscal varchar, id_grupo integer, cd_prefixo varchar, cd_pedido varchar, dt_emissao timestamp,
                dt_entrega timestamp, dt_alteracao timestamp, id_pedido integer, id_romaneio integer,
-               tp_bomparafaturar boolean, id_fatura integer)
+               tp_bomparafaturar boolean, id_fatura integer, ds_nomeorig varchar, ds_nomedest varchar,
+               ds_enderecoorig varchar, ds_enderecodest varchar, cd_ceporig varchar, cd_cepdest varchar)
 language plpgsql as $$
 #variable_conflict use_column
 declare
@@ -236,7 +237,8 @@ begin
            count(distinct c.id_pedido) filter (where c.id_status not in (5, 6, 7))::integer,
            count(distinct c.id_pedido) filter (where c.id_fatura is not null)::integer,
            null::varchar, null::varchar, null::integer, null::varchar, null::varchar, null::timestamp,
-           null::timestamp, null::timestamp, null::integer, null::integer, null::boolean, null::integer
+           null::timestamp, null::timestamp, null::integer, null::integer, null::boolean, null::integer,
+           null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, null::varchar
       from vev.faturamento_rod_comprovantes('1900-01-01', '2999-12-31', null, null, null, malote.id_malote, null) c
       left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
      group by c.id_servico, r.ds_relatorio_item
@@ -254,10 +256,15 @@ begin
          null::integer, null::integer, null::integer, null::integer, null::integer, null::integer,
          vev.texto_status_comprovante(c.id_status), c.cd_notafiscal, c.id_grupo, c.cd_prefixo, c.cd_pedido,
          c.dt_emissao, c.dt_entrega, k.dt_seq, c.id_pedido, vev.romaneio_do_pedido(g.cd_grupo, c.cd_prefixo, c.cd_pedido),
-         c.id_status = 5 and c.dt_entrega is not null, c.id_fatura
+         c.id_status = 5 and c.dt_entrega is not null, c.id_fatura, o.ds_razaosocial, d.ds_razaosocial,
+         concat_ws(', ', o.ds_endereco, o.cd_endereco_nr, o.ds_bairro, o.ds_cidade)::varchar,
+         concat_ws(', ', d.ds_endereco, d.cd_endereco_nr, d.ds_bairro, d.ds_cidade)::varchar, o.cd_cep, d.cd_cep
     from vev.faturamento_rod_comprovantes('1900-01-01', '2999-12-31', null, nullif(p_id_servico, 0),
                                           null, malote.id_malote, null) c
     join vev.tbdgrupo g on g.id_grupo = c.id_grupo
+    join vev.pedido p on p.id_pedido = c.id_pedido
+    left join vev.cliente o on o.id_cliente = p.id_origem
+    left join vev.cliente d on d.id_cliente = p.id_cliente
     join vev.tbdnotafiscalcomprovantes k
       on (k.id_grupo, k.cd_prefixo, k.id_pedido, k.cd_notafiscal) = (c.id_grupo, c.cd_prefixo, c.id_pedido, c.cd_notafiscal)
     left join vev.tbdconfigrelitem r on r.id_item = c.id_servico
