@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 // turn the filters into queries, and the screen's own rules (actions, list editing, refusals).
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
