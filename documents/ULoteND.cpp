@@ -44,6 +44,15 @@ public:
         m_valores << valor;
         return QStringLiteral(":v%1").arg(m_valores.size());
     }
+    // The markers of several values, numbered in the order given: the arguments of one call are
+    // evaluated in no fixed order, so a call that takes several markers must not make them itself.
+    QStringList marcadores(const QVariantList& valores)
+    {
+        QStringList m;
+        for (const QVariant& valor : valores)
+            m << marcador(valor);
+        return m;
+    }
     const QString& sql() const { return m_sql; }
     const QVariantList& valores() const { return m_valores; }
 
@@ -59,8 +68,9 @@ public:
     }
     void periodo(const FiltrosLote& f)
     {
+        const QStringList limites = marcadores({QDateTime(f.de, QTime(0, 0)), QDateTime(f.ate.addDays(1), QTime(0, 0))});
         m_sql += QStringLiteral(" and nd.data_emissao >= %1 and nd.data_emissao < %2")
-                     .arg(marcador(QDateTime(f.de, QTime(0, 0))), marcador(QDateTime(f.ate.addDays(1), QTime(0, 0))));
+                     .arg(limites[0], limites[1]);
     }
 
 private:
@@ -221,12 +231,15 @@ SelecaoLote MontaSelecaoNDLote(LoteChavesND& lote, const FiltrosLote& f)
             const std::optional<int> ultimo = f.nd2.trimmed().isEmpty() ? primeiro : Inteiro(f.nd2);
             if (!primeiro || !ultimo)
                 throw RecusaLote(QStringLiteral("Número de documento inválido."));
-            if (f.filtro == FiltroNumeros::ND)
+            if (f.filtro == FiltroNumeros::ND) {
+                const QStringList m = c.marcadores({*grupo, *primeiro, *ultimo});
                 c += QStringLiteral(" and nd.cod_grupoempresa = %1 and nd.numero_nd between %2 and %3")
-                         .arg(c.marcador(*grupo), c.marcador(*primeiro), c.marcador(*ultimo));
-            else
+                         .arg(m[0], m[1], m[2]);
+            } else {
+                const QStringList m = c.marcadores({*grupo, *primeiro});
                 c += QStringLiteral(" and nd.cod_grupoempresa_fat = %1 and nd.ext_cod_fatura = %2")
-                         .arg(c.marcador(*grupo), c.marcador(*primeiro));
+                         .arg(m[0], m[1]);
+            }
             filtro = true;
         }
         if (!f.cnpj.trimmed().isEmpty())
@@ -278,12 +291,13 @@ SelecaoLote MontaSelecaoFiscalLote(LoteChavesND& lote, const FiltrosLote& f)
     } else {
         const std::optional<int> grupo = Inteiro(f.grupo), primeiro = Inteiro(f.nd1), ultimo = Inteiro(f.nd2);
         if (grupo && primeiro && ultimo) {
+            const QStringList m = c.marcadores({*grupo, *primeiro, *ultimo});
             if (f.filtro == FiltroNumeros::ND)
                 c += QStringLiteral(" and nd.cod_grupoempresa = %1 and nd.numero_nd between %2 and %3")
-                         .arg(c.marcador(*grupo), c.marcador(*primeiro), c.marcador(*ultimo));
+                         .arg(m[0], m[1], m[2]);
             else
                 c += QStringLiteral(" and nd.cod_grupoempresa_fat = %1 and nd.ext_cod_fatura between %2 and %3")
-                         .arg(c.marcador(*grupo), c.marcador(*primeiro), c.marcador(*ultimo));
+                         .arg(m[0], m[1], m[2]);
             filtro = true;
             if (f.filtro == FiltroNumeros::FAT) {
                 juncao = QStringLiteral(" join dbo.faturaitem fi on fi.cod_grupoempresa = nd.cod_grupoempresa"
@@ -329,7 +343,8 @@ SelecaoLote MontaSelecaoDocumentoLote(const FiltrosLote& f, const QString& tabel
         const std::optional<int> ultimo = f.nd2.trimmed().isEmpty() ? primeiro : Inteiro(f.nd2);
         if (!primeiro || !ultimo)
             throw RecusaLote(QStringLiteral("Número de documento inválido."));
-        c += QStringLiteral(" and nd.%1 between %2 and %3").arg(numero, c.marcador(*primeiro), c.marcador(*ultimo));
+        const QStringList m = c.marcadores({*primeiro, *ultimo});
+        c += QStringLiteral(" and nd.%1 between %2 and %3").arg(numero, m[0], m[1]);
     }
     if (!f.cnpj.trimmed().isEmpty()) {
         if (f.todosCnpj)
@@ -343,9 +358,10 @@ SelecaoLote MontaSelecaoDocumentoLote(const FiltrosLote& f, const QString& tabel
             grupos << QString::number(l.grupo);
             numeros << QString::number(l.numero);
         }
+        const QStringList m = c.marcadores({grupos.join(QLatin1Char(',')), numeros.join(QLatin1Char(','))});
         c += QStringLiteral(" and (nd.cod_grupoempresa, nd.%1) in (select * from unnest(cast(string_to_array(%2, ',') as integer[]),"
                             " cast(string_to_array(%3, ',') as integer[])))")
-                 .arg(numero, c.marcador(grupos.join(QLatin1Char(','))), c.marcador(numeros.join(QLatin1Char(','))));
+                 .arg(numero, m[0], m[1]);
     }
     if (c.sql().isEmpty())
         throw RecusaLote(kSemFiltro);
