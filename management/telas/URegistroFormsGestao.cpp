@@ -2,6 +2,7 @@
 
 #include "management/telas/UCadAWBPrejuizo.h"
 #include "management/telas/UCadAnaliseResultadoTipoOcorrencia.h"
+#include "management/telas/UCadNotaDespachoPrejuizo.h"
 #include "management/telas/UCadVendedor.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -10,4 +11,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFCadVendedor>();
     korv::ui::FormRegistry::add<TFCadAnaliseResultadoTipoOcorrencia>();
     korv::ui::FormRegistry::add<TFCadAWBPrejuizo>();
+    korv::ui::FormRegistry::add<TFCadNotaDespachoPrejuizo>();
 }
