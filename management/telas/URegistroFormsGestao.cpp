@@ -4,6 +4,7 @@
 #include "management/telas/UCadAnaliseResultadoTipoOcorrencia.h"
 #include "management/telas/UCadNotaDespachoPrejuizo.h"
 #include "management/telas/UCadVendedor.h"
+#include "management/telas/UReverteStatus.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsGestao()
@@ -12,4 +13,5 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFCadAnaliseResultadoTipoOcorrencia>();
     korv::ui::FormRegistry::add<TFCadAWBPrejuizo>();
     korv::ui::FormRegistry::add<TFCadNotaDespachoPrejuizo>();
+    korv::ui::FormRegistry::add<TFReverteStatus>();
 }
