@@ -28,7 +28,8 @@ TFReverteStatus::TFReverteStatus(QWidget* parent) : korv::ui::Form(parent)
     setWindowTitle(QStringLiteral("Reverter"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grade = new QGridLayout(this);
-    grade->addWidget(new QLabel(QStringLiteral("&Tipo de Documento"), this), 0, 0);
+    auto* rotuloTipo = new QLabel(QStringLiteral("&Tipo de Documento"), this);
+    grade->addWidget(rotuloTipo, 0, 0);
     CbTpDoc = new QComboBox(this);
     CbTpDoc->setObjectName(QStringLiteral("CbTpDoc"));
     CbTpDoc->addItems({QStringLiteral("Nota de Despacho"), QStringLiteral("Ordem de Coleta"),
@@ -38,7 +39,8 @@ TFReverteStatus::TFReverteStatus(QWidget* parent) : korv::ui::Form(parent)
                        QStringLiteral("Fatura de CIA"), QStringLiteral("FOPAG")});
     CbTpDoc->setCurrentIndex(-1);
     grade->addWidget(CbTpDoc, 1, 0, 1, 3);
-    grade->addWidget(new QLabel(QStringLiteral("&Grupo/Transp."), this), 2, 0);
+    auto* rotuloGrupo = new QLabel(QStringLiteral("&Grupo/Transp."), this);
+    grade->addWidget(rotuloGrupo, 2, 0);
     Edt_Grupo = new QLineEdit(this);
     Edt_Grupo->setObjectName(QStringLiteral("Edt_Grupo"));
     Edt_Grupo->setMaxLength(3);
@@ -46,7 +48,8 @@ TFReverteStatus::TFReverteStatus(QWidget* parent) : korv::ui::Form(parent)
     grade->addWidget(Edt_Grupo, 3, 0);
     BtnPesqGrupo = CriaBotaoPesquisa(this, QStringLiteral("BtnPesqGrupo"), QStringLiteral("Pesquisa Grupo ou Transportadora"));
     grade->addWidget(BtnPesqGrupo, 3, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Nr.&Documento"), this), 2, 2);
+    auto* rotuloNumero = new QLabel(QStringLiteral("Nr.&Documento"), this);
+    grade->addWidget(rotuloNumero, 2, 2);
     EdtLoc = new QLineEdit(this);
     EdtLoc->setObjectName(QStringLiteral("EdtLoc"));
     EdtLoc->setMaxLength(50);
@@ -57,6 +60,9 @@ TFReverteStatus::TFReverteStatus(QWidget* parent) : korv::ui::Form(parent)
     cbPrefixo = new QComboBox(this);
     cbPrefixo->setObjectName(QStringLiteral("cbPrefixo"));
     lblPrefixo->setBuddy(cbPrefixo);
+    rotuloTipo->setBuddy(CbTpDoc);
+    rotuloGrupo->setBuddy(Edt_Grupo);
+    rotuloNumero->setBuddy(EdtLoc);
     grade->addWidget(cbPrefixo, 5, 0, 1, 3);
     Executar = new QPushButton(QStringLiteral("&Liberar"), this);
     Executar->setObjectName(QStringLiteral("Executar"));
