@@ -18,7 +18,7 @@ $$;
 create function dbo.stored_reverte_status(tipo integer, grptransp varchar(3), numdoc varchar(50),
                                           inout retmsg varchar(255), inout prefixo varchar(5),
                                           inout session varchar(20))
-language plpgsql as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   codigo_sigla varchar(3) := upper(btrim(coalesce(stored_reverte_status.grptransp, '')));
   documento varchar(50) := btrim(coalesce(stored_reverte_status.numdoc, ''));
