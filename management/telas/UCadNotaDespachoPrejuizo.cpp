@@ -198,27 +198,26 @@ QWidget* TFCadNotaDespachoPrejuizo::montaAbaHist()
     auto* seq = CriaDBEdit(registro, DS_Registro, QStringLiteral("DbEdt_SEQ"), QStringLiteral("SEQ"));
     seq->setReadOnlyField(true);
     g->addWidget(seq, 1, 0);
-    auto* tipo = CriaDBEdit(registro, DS_Registro, QStringLiteral("DbEdt_ID_TIPO"), QStringLiteral("ID_TIPO"));
-    tipo->setReadOnlyField(true);
-    g->addWidget(tipo, 1, 1);
-    SB_PesqSiglaAerea = CriaBotaoPesquisa(registro, QStringLiteral("SB_PesqSiglaAerea"), QStringLiteral("Tipo de Ocorrência"));
-    g->addWidget(SB_PesqSiglaAerea, 1, 2);
-    AoClicar(SB_PesqSiglaAerea, this, [this] { SB_PesqSiglaAereaClick(); });
-    EdtTipo = new QLineEdit(registro);
-    EdtTipo->setObjectName(QStringLiteral("EdtTipo"));
-    EdtTipo->setReadOnly(true);
-    g->addWidget(EdtTipo, 1, 3);
-    auto* responsavel = CriaDBEdit(registro, DS_Registro, QStringLiteral("DbEdt_ID_RESPONSAVEL"),
-                                   QStringLiteral("ID_RESPONSAVEL"));
-    responsavel->setReadOnlyField(true);
-    g->addWidget(responsavel, 1, 4);
-    BitBtn1 = CriaBotaoPesquisa(registro, QStringLiteral("BitBtn1"), QStringLiteral("Responsável"));
-    g->addWidget(BitBtn1, 1, 5);
-    AoClicar(BitBtn1, this, [this] { BitBtn1Click(); });
-    EdtResponsavel = new QLineEdit(registro);
-    EdtResponsavel->setObjectName(QStringLiteral("EdtResponsavel"));
-    EdtResponsavel->setReadOnly(true);
-    g->addWidget(EdtResponsavel, 1, 6);
+    // A number of the record, its lookup button and the name it stands for.
+    auto codigoComNome = [&](const char* campo, int coluna, QAbstractButton*& botao, const char* nomeBotao,
+                             const QString& dica, void (TFCadNotaDespachoPrejuizo::*acao)(), QLineEdit*& nome,
+                             const char* nomeEdit) {
+        auto* codigo = CriaDBEdit(registro, DS_Registro, QStringLiteral("DbEdt_") + QString::fromLatin1(campo),
+                                  QString::fromLatin1(campo));
+        codigo->setReadOnlyField(true);
+        g->addWidget(codigo, 1, coluna);
+        botao = CriaBotaoPesquisa(registro, QString::fromLatin1(nomeBotao), dica);
+        g->addWidget(botao, 1, coluna + 1);
+        AoClicar(botao, this, [this, acao] { (this->*acao)(); });
+        nome = new QLineEdit(registro);
+        nome->setObjectName(QString::fromLatin1(nomeEdit));
+        nome->setReadOnly(true);
+        g->addWidget(nome, 1, coluna + 2);
+    };
+    codigoComNome("ID_TIPO", 1, SB_PesqSiglaAerea, "SB_PesqSiglaAerea", QStringLiteral("Tipo de Ocorrência"),
+                  &TFCadNotaDespachoPrejuizo::SB_PesqSiglaAereaClick, EdtTipo, "EdtTipo");
+    codigoComNome("ID_RESPONSAVEL", 4, BitBtn1, "BitBtn1", QStringLiteral("Responsável"),
+                  &TFCadNotaDespachoPrejuizo::BitBtn1Click, EdtResponsavel, "EdtResponsavel");
 
     auto* status = new QGroupBox(QStringLiteral("Status"), registro);
     status->setObjectName(QStringLiteral("RG_Status"));
