@@ -1,5 +1,7 @@
 #include "app/UMenuItensAcoes.h"
 
+#include "forms/UFuncoesTela.h"
+
 #include <QDate>
 #include <QFileInfo>
 #include <QUrl>
@@ -47,18 +49,6 @@ void abreRelatorioMenu(QWidget* dono, const QString& arquivo, const QList<std::p
     }
 }
 
-// The general report screen with its preset; modal or not.
-void abreRelatorioGeral(QWidget* dono, const char* propriedade, const QVariant& valor, bool modal)
-{
-    const QString classe = QStringLiteral("TFRelatorioGeral");
-    QWidget* tela = korv::ui::FormRegistry::create(classe);
-    if (!tela) {
-        MensagemSistema(dono, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
-        return;
-    }
-    tela->setProperty(propriedade, valor);
-    korv::ui::showScreen(tela, modal);
-}
 
 // An outside program from its configured path, without waiting; says so when it is missing.
 void iniciaProgramaExterno(QWidget* dono, const QString& chave, const QString& padrao, const QStringList& argumentos)
@@ -175,7 +165,7 @@ void RegistraAcoesMenuPrincipal(TFMenuOperacional& menu)
 
     // The general report screen with a locked filter, or on one report.
     const auto filtro = [&menu, m](const char* item, const QString& texto) {
-        menu.DefineAcao(QString::fromLatin1(item), [m, texto] { abreRelatorioGeral(m, "FiltroRelatorio", texto, false); });
+        menu.DefineAcao(QString::fromLatin1(item), [m, texto] { AbreRelatorioGeral(m, "FiltroRelatorio", texto, false); });
     };
     filtro("PlanilhaDeCubagem1", QStringLiteral("Planilha de Cubagem e Conferência"));
     filtro("RelatorioDeCubagem1", QStringLiteral("Planilha de divergencia de cubagem"));
@@ -184,8 +174,8 @@ void RegistraAcoesMenuPrincipal(TFMenuOperacional& menu)
     filtro("GEDRelatorioDoTempoDecorridoDtHrEntregaXDtHrDigitalizacao1",
            QStringLiteral("Crítica de Importação de Arquivo de GED"));
     filtro("RelatorioDeStatusDosCanhotos1", QStringLiteral("Relatório de Status dos Canhotos"));
-    menu.DefineAcao(QStringLiteral("PlanilhaDeNDsCortesia1"), [m] { abreRelatorioGeral(m, "SomenteIdRelatorio", 32, true); });
-    menu.DefineAcao(QStringLiteral("EmissaoPorPeriodoPlanilha1"), [m] { abreRelatorioGeral(m, "IdRelatorio", 38, true); });
+    menu.DefineAcao(QStringLiteral("PlanilhaDeNDsCortesia1"), [m] { AbreRelatorioGeral(m, "SomenteIdRelatorio", 32, true); });
+    menu.DefineAcao(QStringLiteral("EmissaoPorPeriodoPlanilha1"), [m] { AbreRelatorioGeral(m, "IdRelatorio", 38, true); });
 
     // Imports and outside programs.
     menu.DefineAcao(QStringLiteral("ImportacaoDePreFaturaEpson1"), [m] { ImportaPreFaturaEpson(m); });

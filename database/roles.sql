@@ -64,7 +64,8 @@ insert into tabelas_historico values
   ('dbo.codocorrencia_dados_requeridos_log'), ('dbo.codocorrencia_cliente_nao_aceita_log'),
   ('comissao_agentes.movimentocomissao_historico'), ('dbo.faturaciaitem_log'),
   ('dbo.cliente_alteracoes'), ('dbo.grupoempresa_alteracoes'), ('dbo.motorista_alteracoes'),
-  ('dbo.nota_despacho_alteracoes'), ('tarifario.tarifario_alteracoes'), ('dbo.mdfe_motivo_log');
+  ('dbo.nota_despacho_alteracoes'), ('tarifario.tarifario_alteracoes'), ('dbo.mdfe_motivo_log'),
+  ('dbo.reverte_status_log');
 insert into tabelas_reservadas select h.tabela, true from tabelas_historico h;
 
 -- Functions only other functions of the owner call: they bind an identity or check a password

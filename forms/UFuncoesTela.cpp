@@ -16,6 +16,8 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Look.h"
 
 using korv::db::Dataset;
@@ -105,6 +107,18 @@ QString AbrePesquisaConfiguravel(QWidget* dono, const PesquisaConfiguravel& pesq
     }
     MostraFormulario(dialogo, true);
     return RetornoPesquisa1;
+}
+
+void AbreRelatorioGeral(QWidget* dono, const char* propriedade, const QVariant& valor, bool modal)
+{
+    const QString classe = QStringLiteral("TFRelatorioGeral");
+    QWidget* tela = korv::ui::FormRegistry::create(classe);
+    if (!tela) {
+        MensagemSistema(dono, korv::ui::FormRegistry::unavailableMessage(classe), MB_ICONINFORMATION);
+        return;
+    }
+    tela->setProperty(propriedade, valor);
+    korv::ui::showScreen(tela, modal);
 }
 
 QLabel* CriaRotulo(QWidget* pai, const QString& nome, const QString& texto, bool obrigatorio)

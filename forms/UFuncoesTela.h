@@ -48,6 +48,10 @@ bool ConfereChaveAoSair(QWidget* tela, korv::db::Dataset& query, const QString& 
 // lookups read at creation); answers RetornoPesquisa1, empty when cancelled or unavailable.
 QString AbrePesquisa(const QString& classe, const QString& pedido = {});
 
+// Opens the general report screen (TFRelatorioGeral) by name with its preset in a property
+// ("FiltroRelatorio": the filter text, locked; "IdRelatorio"; "SomenteIdRelatorio").
+void AbreRelatorioGeral(QWidget* dono, const char* propriedade, const QVariant& valor, bool modal);
+
 // Writes a register into a field of the record being edited: blank text becomes null.
 void GravaRetorno(korv::db::Dataset& query, const QString& campo, const QString& valor);
 

@@ -2,7 +2,9 @@
 
 #include "management/telas/UCadAWBPrejuizo.h"
 #include "management/telas/UCadAnaliseResultadoTipoOcorrencia.h"
+#include "management/telas/UCadNotaDespachoPrejuizo.h"
 #include "management/telas/UCadVendedor.h"
+#include "management/telas/UReverteStatus.h"
 #include "platform/ui/FormRegistry.h"
 
 void RegistraFormsGestao()
@@ -10,4 +12,6 @@ void RegistraFormsGestao()
     korv::ui::FormRegistry::add<TFCadVendedor>();
     korv::ui::FormRegistry::add<TFCadAnaliseResultadoTipoOcorrencia>();
     korv::ui::FormRegistry::add<TFCadAWBPrejuizo>();
+    korv::ui::FormRegistry::add<TFCadNotaDespachoPrejuizo>();
+    korv::ui::FormRegistry::add<TFReverteStatus>();
 }

@@ -218,3 +218,20 @@ begin
    where (p.cod_grupoempresa, p.numero_nd) in (select grupo, nd from nota_despacho_prejuizo_importacao);
   return gravadas;
 end $$;
+
+-- The general report "Planilha de NDs em Prejuízo": the loss cases of a company group (every
+-- group when none is given) with their status, records and what is pending.
+create function dbo.stored_relgeral_nds_prejuizo(grupo integer)
+returns table (grupo_empresa integer, nd integer, status text, registros bigint, pendente varchar(255),
+               usuario_ultima_justificativa varchar(15), data_ultima_justificativa timestamp)
+language sql stable as $$
+  select p.cod_grupoempresa, p.numero_nd, case when p.status = 'R' then 'RESOLVIDA' else 'PENDENTE' end,
+         (select count(*) from dbo.nota_despacho_prejuizo_historico h
+           where h.cod_grupoempresa = p.cod_grupoempresa and h.numero_nd = p.numero_nd),
+         dbo.stored_nota_despacho_prejuizo_historico_pendente(p.cod_grupoempresa, p.numero_nd),
+         u.usuario_justificativa, u.data_justificativa
+    from dbo.nota_despacho_prejuizo p
+    cross join lateral dbo.stored_nota_despacho_prejuizo_ultima_justificativa(p.cod_grupoempresa, p.numero_nd) u
+   where $1 is null or p.cod_grupoempresa = $1
+   order by p.cod_grupoempresa, p.numero_nd
+$$;
