@@ -1,0 +1,352 @@
+// The agent register as a clerk uses it: an agent typed from the menu with its postal code and
+// found again by its lookup, the required fields, the sigla's checks, the postal-code paths, the
+// bank data under its right (refused by the database too), the responsibles' refusals, the
+// occurrence codes, and the city screen's picker.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "app/UMenuOperacional.h"
+#include "forms/UEstadoCidade.h"
+#include "forms/UListaDetalhe.h"
+#include "forms/UPesqSimples.h"
+#include "parties/UCadAgente.h"
+#include "parties/URegistroFormsClientes.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/UserActions.h"
+#include "tests/cadmodel/SessaoTeste.h"
+#include "tests/support/EscolhePesquisa.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+const QString kCnpj = QStringLiteral("11222333000181");
+const QString kOutroCnpj = QStringLiteral("44555666000177");
+const QString kObrigatorio = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
+
+class AgenteTest : public cadtest::SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        RegistraFormsClientes();
+        RegistraFormsPesquisa();
+        todosDireitosNivel3("Cadastro", "Agente");
+        LimpaRetornoPesquisa(1, 10);
+        adminExecute(QStringLiteral(
+            "delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel3 = 'Agente';"
+            "delete from dbo.agente_ocorrencia where sig_agente in ('GRU', 'CNF');"
+            "delete from dbo.agente_usuario_responsavel where sig_agente in ('GRU', 'CNF');"
+            "delete from dbo.agente_usuario_responsavel_monitoramento where sig_agente in ('GRU', 'CNF');"
+            "update dbo.cidade set sig_agente = null where sig_agente in ('GRU', 'CNF');"
+            "delete from dbo.agente where sigla in ('GRU', 'CNF');"));
+    }
+    void TearDown() override
+    {
+        for (QWidget* tela : abertas)
+            if (tela)
+                tela->close();
+        user::processEvents();
+        menu.reset();
+        SessaoTest::TearDown();
+    }
+    // A level-4 right of the agent screen for the operator ("Banco" is its Incluir button).
+    void direito(const QString& nome)
+    {
+        if (nome == QLatin1String("Banco"))
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, 'OPERADOR', 'OPERACIONAL', "
+                                        "'Cadastro', 'Agente', 'Banco', 'Incluir', 'S') on conflict do nothing"));
+        else
+            adminExecute(QStringLiteral("insert into dbo.acessonivel4menu (cod_grupoempresa, usuario, desc_nivel1, "
+                                        "desc_nivel2, desc_nivel3, desc_nivel4, enabled_menu) values (1, 'OPERADOR', "
+                                        "'OPERACIONAL', 'Cadastro', 'Agente', :d, 'S') on conflict do nothing"),
+                         {nome});
+        RecarregaDireitosSessao(&main());
+    }
+    TFCadAgente* abrePeloMenu()
+    {
+        menu = std::make_unique<TFMenuOperacional>();
+        DefineQryAcessoMenuNivel1(m_nivel1.get());
+        QAction* item = menu->ItemDoMenu(QStringLiteral("Agente1"));
+        if (!item)
+            return nullptr;
+        item->setEnabled(true);
+        item->trigger();
+        user::processEvents();
+        TFCadAgente* tela = nullptr;
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (auto* achada = qobject_cast<TFCadAgente*>(janela); achada && achada->isVisible())
+                tela = achada;
+        abertas << tela;
+        return tela;
+    }
+    TFCadAgente& abre()
+    {
+        auto* tela = qobject_cast<TFCadAgente*>(AbreFormularioPorNome(QStringLiteral("TFCadAgente"), false));
+        abertas << tela;
+        return *tela;
+    }
+    // A saved agent as the database holds it.
+    void semeia(const QString& sigla, const QString& cgc, const QString& nome)
+    {
+        adminExecute(QStringLiteral("insert into dbo.agente (sigla, cgc, nome, endereco, cep, cod_cidade, fone_com, "
+                                    "dt_inclusao) select :s, :c, :n, 'RUA A', '07190100', codigo, '1133334444', "
+                                    "localtimestamp from dbo.cidade where descricao = 'GUARULHOS'"),
+                     {sigla, cgc, nome});
+    }
+    TFCadAgente& abreAgente(const QString& sigla)
+    {
+        auto& tela = abre();
+        korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAgente"), sigla);
+        user::click(tela.Pesquisar);
+        return tela;
+    }
+    // A new agent typed up to the last required field.
+    void preenche(TFCadAgente& tela, const QString& sigla, const QString& cgc)
+    {
+        user::click(tela.Incluir);
+        user::typeText(&tela, QStringLiteral("DbEdt_Sigla"), sigla);
+        user::typeText(&tela, QStringLiteral("DbEdt_Nome"), QStringLiteral("agente guarulhos cargas"));
+        user::typeText(&tela, QStringLiteral("DbEdt_CGC"), cgc);
+        user::typeText(&tela, QStringLiteral("DbEdt_Cep"), QStringLiteral("07190100"));
+        user::typeText(&tela, QStringLiteral("DbEdt_Nr"), QStringLiteral("100"));
+        user::typeText(&tela, QStringLiteral("DbEdt_FONE_COM"), QStringLiteral("11 3333-4444"));
+    }
+    QString linha(const QString& sql, const QVariantList& valores = {}) { return valor(sql, valores).toString(); }
+    std::string msgs() const { return hook.messages().join('|').toStdString(); }
+
+    QList<QPointer<QWidget>> abertas;
+    std::unique_ptr<TFMenuOperacional> menu;
+};
+
+TEST_F(AgenteTest, ClerkRegistersAnAgentFromTheMenuAndFindsItAgain)
+{
+    TFCadAgente* aberta = abrePeloMenu();
+    ASSERT_NE(aberta, nullptr) << "Cadastro > Agente opens the agent screen";
+    auto& tela = *aberta;
+    EXPECT_EQ(tela.windowTitle(), "Cadastro de Agente");
+    preenche(tela, QStringLiteral("gru"), kCnpj);
+    // The postal code brought the street, district and city.
+    EXPECT_EQ(tela.Local->Cidade(), "GUARULHOS");
+    EXPECT_EQ(tela.Local->Estado(), "SP");
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("ENDERECO")).asString(), "HÉLIO SMIDT");
+    user::typeText(&tela, QStringLiteral("DbEdt_Transportadora"), QStringLiteral("XXX"));
+    EXPECT_TRUE(hook.messages().join('|').contains(QStringLiteral("Não existe cadastro desta Transportadora no sistema!")))
+        << msgs();
+    hook.clear();
+    user::clearText(user::control<QWidget>(&tela, QStringLiteral("DbEdt_Transportadora")));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    // An empty state registration is stored as exempt; the save is in the history with its user.
+    EXPECT_EQ(linha("select a.nome || '|' || a.insc_est || '|' || c.descricao || '|' || a.bairro || '|' || "
+                    "a.usua_inclusao from dbo.agente a join dbo.cidade c on c.codigo = a.cod_cidade "
+                    "where a.sigla = 'GRU' and a.cgc = :c",
+                    {kCnpj}),
+              "AGENTE GUARULHOS CARGAS|ISENTO|GUARULHOS|AEROPORTO|OPERADOR");
+    EXPECT_EQ(tela.QryHistAgente->recordCount(), 1);
+    EXPECT_EQ(tela.QryHistAgente->fieldByName(QStringLiteral("USUARIO")).asString(), "OPERADOR");
+
+    tela.close();
+    auto& outra = abreAgente(QStringLiteral("GRU"));
+    EXPECT_EQ(outra.Qry->fieldByName(QStringLiteral("CGC")).asString(), kCnpj);
+    EXPECT_EQ(outra.Local->Cidade(), "GUARULHOS");
+}
+
+// Every required field, in the order the clerk is told, refuses the save alone.
+TEST_F(AgenteTest, EachRequiredFieldRefusesTheSave)
+{
+    const char* edits[] = {"DbEdt_Sigla", "DbEdt_Endereco", "DbEdt_Nome", "DbEdt_CGC", "DbEdt_FONE_COM",
+                           "Edt_Cidade", "Edt_Estado", "DbEdt_Cep"};
+    auto& tela = abre();
+    for (const char* edit : edits) {
+        SCOPED_TRACE(edit);
+        preenche(tela, QStringLiteral("GRU"), kCnpj);
+        hook.clear();
+        user::clearText(user::control<QWidget>(&tela, QString::fromLatin1(edit)));
+        user::click(tela.Gravar);
+        EXPECT_TRUE(hook.messages().join('|').contains(kObrigatorio)) << msgs();
+        EXPECT_EQ(valor("select count(*) from dbo.agente where sigla = 'GRU'").toInt(), 0);
+        user::click(tela.Cancelar);
+    }
+}
+
+// A sigla that is no airport code is emptied; one kept by another agent is told and still saved
+// under another tax id, and the sigla's agent in force is then the newest active one.
+TEST_F(AgenteTest, SiglaIsAnAirportCodeAndAnotherAgentsIsToldButSaved)
+{
+    auto& tela = abre();
+    user::click(tela.Incluir);
+    user::typeText(&tela, QStringLiteral("DbEdt_Sigla"), QStringLiteral("ZZZ"));
+    EXPECT_TRUE(hook.messages().join('|').contains(QStringLiteral("Sigla Aérea não Existe."))) << msgs();
+    EXPECT_TRUE(tela.Qry->fieldByName(QStringLiteral("SIGLA")).asString().isEmpty());
+    user::click(tela.Cancelar);
+    hook.clear();
+
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE ANTIGO"));
+    adminExecute(QStringLiteral("update dbo.agente set inativo = true where sigla = 'GRU'"));
+    preenche(tela, QStringLiteral("GRU"), kOutroCnpj);
+    EXPECT_TRUE(hook.messages().join('|').contains(
+        QStringLiteral("Esta sigla aérea está cadastrada para o Agente de Cargas AGENTE ANTIGO !\nPor favor verifique.")))
+        << msgs();
+    hook.clear();
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor("select count(*) from dbo.agente where sigla = 'GRU'").toInt(), 2);
+    EXPECT_EQ(linha("select cgc from dbo.agente_vigente where sigla = 'GRU'"), kOutroCnpj);
+    // A city served by the sigla lists once, with the agent in force.
+    adminExecute(QStringLiteral("update dbo.cidade set sig_agente = 'GRU' where descricao = 'GUARULHOS'"));
+    EXPECT_EQ(linha("select string_agg(nome, ',') from dbo.view_pesquisacidade_inativa where descricao = 'GUARULHOS'"),
+              "AGENTE GUARULHOS CARGAS");
+}
+
+// A street's code fills the address; a locality's code fills only the city; an unknown code
+// says so in the address and clears the city; a typed street without a code finds its code.
+TEST_F(AgenteTest, PostalCodePaths)
+{
+    auto& tela = abre();
+    user::click(tela.Incluir);
+    user::typeText(&tela, QStringLiteral("DbEdt_Cep"), QStringLiteral("33500000"));
+    EXPECT_EQ(tela.Local->Cidade(), "CONFINS");
+    EXPECT_EQ(tela.Local->Estado(), "MG");
+    EXPECT_FALSE(tela.Qry->fieldByName(QStringLiteral("COD_CIDADE")).isNull()) << "the locality's city is resolved";
+
+    user::clearText(user::control<QWidget>(&tela, QStringLiteral("DbEdt_Cep")));
+    user::typeText(&tela, QStringLiteral("DbEdt_Cep"), QStringLiteral("99999999"));
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("ENDERECO")).asString(), "Endereço não localizado. Confira o CEP.");
+    EXPECT_TRUE(tela.Qry->fieldByName(QStringLiteral("COD_CIDADE")).isNull());
+    EXPECT_TRUE(tela.Local->Cidade().isEmpty());
+
+    user::clearText(user::control<QWidget>(&tela, QStringLiteral("DbEdt_Cep")));
+    user::typeText(&tela, QStringLiteral("Edt_Estado"), QStringLiteral("SP"));
+    user::typeText(&tela, QStringLiteral("Edt_Cidade"), QStringLiteral("SAO PAULO"));
+    user::clearText(user::control<QWidget>(&tela, QStringLiteral("DbEdt_Endereco")));
+    user::typeText(&tela, QStringLiteral("DbEdt_Endereco"), QStringLiteral("AV PAULISTA"));
+    EXPECT_EQ(tela.Qry->fieldByName(QStringLiteral("CEP")).asString(), "01310100");
+}
+
+// The bank data is typed only with "Banco"; the database refuses a change without it even when
+// the screen is bypassed, and takes the rest of the agent's data.
+TEST_F(AgenteTest, BankDataNeedsItsRightOnScreenAndInTheDatabase)
+{
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    {
+        auto& tela = abreAgente(QStringLiteral("GRU"));
+        user::click(tela.Alterar);
+        EXPECT_FALSE(user::control<QWidget>(&tela, QStringLiteral("DbEdt_Banco"))->isEnabled());
+        EXPECT_TRUE(user::control<QWidget>(&tela, QStringLiteral("DbEdt_Nome"))->isEnabled());
+        user::click(tela.Cancelar);
+        tela.close();
+    }
+    const QString sql = QStringLiteral(
+        "select retornasig from dbo.stored_iae_agente('A', 'GRU', 'AGENTE GRU', null, 'RUA A', null, null, null, "
+        "'07190100', (select codigo from dbo.cidade where descricao = 'GUARULHOS'), :c, null, null, '1133334444', "
+        "null, null, null, null, null, null, null, null, null, null, :banco, null, null, null, null, null, null, "
+        "false, false, false, false, false, null, null)");
+    EXPECT_THROW(main().queryValue(sql, {kCnpj, QStringLiteral("001")}), korv::db::DbError);
+    EXPECT_EQ(linha("select coalesce(banco, '') from dbo.agente where sigla = 'GRU'"), "");
+    EXPECT_NO_THROW(main().queryValue(sql, {kCnpj, QVariant()})) << "other changes need no bank right";
+
+    direito(QStringLiteral("Banco"));
+    auto& tela = abreAgente(QStringLiteral("GRU"));
+    user::click(tela.Alterar);
+    ASSERT_TRUE(user::control<QWidget>(&tela, QStringLiteral("DbEdt_Banco"))->isEnabled());
+    user::typeText(&tela, QStringLiteral("DbEdt_Banco"), QStringLiteral("341"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(linha("select banco from dbo.agente where sigla = 'GRU'"), "341");
+}
+
+// The occurrence tab shows only under its right, also after Cancelar and a new search.
+TEST_F(AgenteTest, OccurrenceTabFollowsItsRight)
+{
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    auto& sem = abreAgente(QStringLiteral("GRU"));
+    auto visivel = [](TFCadAgente& t) { return t.PageControl1->isTabVisible(t.PageControl1->indexOf(t.tsOcorrencia)); };
+    EXPECT_FALSE(visivel(sem));
+    user::click(sem.Alterar);
+    user::click(sem.Cancelar);
+    EXPECT_FALSE(visivel(sem));
+    sem.close();
+
+    direito(QStringLiteral("Ocorrência"));
+    auto& tela = abreAgente(QStringLiteral("GRU"));
+    ASSERT_TRUE(visivel(tela));
+    tela.PageControl1->setCurrentWidget(tela.tsOcorrencia);
+    const QString codigo = linha("select min(codigo) from dbo.codocorrencia");
+    user::click(tela.Ocorrencias->Incluir);
+    user::click(tela.Ocorrencias->Gravar);
+    EXPECT_TRUE(hook.messages().join('|').contains(kObrigatorio)) << "no code chosen: " << msgs();
+    hook.clear();
+    const int item =
+        tela.DBLkpOcorrencias->findText(linha("select texto from dbo.codocorrencia where codigo = :c", {codigo}));
+    ASSERT_GE(item, 0);
+    tela.DBLkpOcorrencias->setCurrentIndex(item);
+    emit tela.DBLkpOcorrencias->activated(item);
+    user::click(tela.Ocorrencias->Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(linha("select cod_ocorrencia from dbo.agente_ocorrencia where sig_agente = 'GRU'"), codigo);
+    EXPECT_EQ(tela.Ocorrencias->Qry->recordCount(), 1);
+    hook.answerNextMessage(QMessageBox::Yes);
+    user::click(tela.Ocorrencias->Excluir);
+    EXPECT_EQ(valor("select count(*) from dbo.agente_ocorrencia where sig_agente = 'GRU'").toInt(), 0);
+}
+
+// Responsibles change only while the agent is changed; the database's refusals are shown as
+// they come, and every change is in the sigla's history.
+TEST_F(AgenteTest, ResponsiblesAndTheirRefusals)
+{
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    auto& tela = abreAgente(QStringLiteral("GRU"));
+    EXPECT_FALSE(tela.Monitores.adiciona->isEnabled()) << "browsing";
+    user::click(tela.Alterar);
+    ASSERT_TRUE(tela.Monitores.adiciona->isEnabled());
+    tela.Monitores.combo->setCurrentIndex(tela.Monitores.combo->findText(QStringLiteral("OPERADOR")));
+    user::click(tela.Monitores.adiciona);
+    EXPECT_TRUE(hook.messages().isEmpty()) << msgs();
+    user::click(tela.Monitores.adiciona);
+    EXPECT_TRUE(hook.messages().join('|').contains(QStringLiteral("Usuário OPERADOR já é responsável por este agente.")))
+        << msgs();
+    EXPECT_EQ(tela.Monitores.lista->recordCount(), 1);
+    EXPECT_EQ(tela.QryHistMonitor->recordCount(), 1);
+    user::click(tela.Monitores.remove);
+    EXPECT_EQ(tela.Monitores.lista->recordCount(), 0);
+    EXPECT_EQ(tela.QryHistMonitor->recordCount(), 2);
+    EXPECT_FALSE(tela.Arquivo.remove->isEnabled()) << "no archive responsible listed";
+
+    const QString recusa = linha("select ret_msg from dbo.stored_iae_agente_usuario_responsavel('I', 'GRU', 'NINGUEM')");
+    EXPECT_EQ(recusa, "Usuário NINGUEM não cadastrado.");
+    user::click(tela.Cancelar);
+    user::click(tela.Incluir);
+    EXPECT_FALSE(tela.Monitores.adiciona->isEnabled()) << "inserting";
+}
+
+// The city screen's picker: Sair leaves the agent's sigla and name and clears the third
+// register; with no agent open all three are cleared.
+TEST_F(AgenteTest, PickerLeavesTheSiglaAndName)
+{
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    auto& tela = abreAgente(QStringLiteral("GRU"));
+    RetornoPesquisa3 = QStringLiteral("X");
+    user::click(tela.Sair);
+    EXPECT_EQ(RetornoPesquisa1, "GRU");
+    EXPECT_EQ(RetornoPesquisa2, "AGENTE GRU");
+    EXPECT_TRUE(RetornoPesquisa3.isEmpty());
+
+    auto& vazia = abre();
+    RetornoPesquisa1 = QStringLiteral("X");
+    user::click(vazia.Sair);
+    EXPECT_TRUE(RetornoPesquisa1.isEmpty());
+    EXPECT_TRUE(RetornoPesquisa2.isEmpty());
+}
+
+}  // namespace
