@@ -17,6 +17,7 @@
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
+#include "parties/UComissaoAgente.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -58,7 +59,7 @@ TFCadAgente::TFCadAgente(QWidget* parent) : TFCadModel(parent)
         "insc_est, fone_res, fone_com, fone_com2, fone_com3, fax, fax2, celular, celular2, celular3, bip, mail, "
         "mail_comissao, banco, conta, agencia, correntista, cod_identificacao, cod_cnpj_cpf_correntista, "
         "sig_transportadora, inativo, homologa_comissao_malote, tp_comissao, tp_exige_confere_agente, "
-        "tp_exige_nf_agente from dbo.agente where sigla = :sigla and cgc = :cgc"));
+        "tp_exige_nf_agente, sigla || '|' || cgc as chave_comissao from dbo.agente where sigla = :sigla and cgc = :cgc"));
     Stored->setProcedureName(QStringLiteral("STORED_IAE_AGENTE"));
     QryCodOcorrencia = new korv::db::Dataset(this);
     QryCodOcorrencia->setObjectName(QStringLiteral("QryCodOcorrencia"));
@@ -79,16 +80,22 @@ TFCadAgente::TFCadAgente(QWidget* parent) : TFCadModel(parent)
     PageControl1 = new QTabWidget(Painel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tsAgente = abaAgente(PageControl1, QStringLiteral("tsAgente"), QStringLiteral("Agente"));
+    tsComissao = abaAgente(PageControl1, QStringLiteral("tsComissao"), QStringLiteral("Comissão"));
     tsOcorrencia = abaAgente(PageControl1, QStringLiteral("tsOcorrencia"), QStringLiteral("Ocorrência"));
     tsAlteracoes = abaAgente(PageControl1, QStringLiteral("tsAlteracoes"), QStringLiteral("Alterações"));
     DeclaraCampos({{{.campo = "ABAS", .pronto = PageControl1}}});
     tsAgente->layout()->addWidget(montaAgente());
+    Comissao = new TComissaoAgente(this, tsComissao);
+    tsComissao->layout()->addWidget(Comissao);
+    connect(Comissao, &TComissaoAgente::estadoMudou, this, [this] { aplicaAbas(); });
     tsOcorrencia->layout()->addWidget(montaOcorrencia());
     tsAlteracoes->layout()->addWidget(montaAlteracoes());
 
     connect(Qry, &korv::db::Dataset::stateChanged, this, [this] { mostraAgente(); });
     connect(Qry, &korv::db::Dataset::scrolled, this, [this] { mostraAgente(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (PageControl1->widget(indice) != tsComissao)
+            Comissao->PageControlComissao->setCurrentIndex(0);
         if (PageControl1->widget(indice) == tsOcorrencia)
             ExecutaAcao(this, [this] { abreListasDaSigla(); });
     });
@@ -268,6 +275,8 @@ QWidget* TFCadAgente::montaAlteracoes()
          coluna("TP_COMISSAO", "Id Tipo Comissão"), coluna("NAO_ENVIA_EMAIL_COLETA", "Não envia email Coleta"),
          coluna("MAIL_COMISSAO", "email comissão"), coluna("INATIVO", "Inativo"), coluna("NUMERO_ND", "Nº ND"),
          coluna("SIG_TRANSPORTADORA", "SIG_TRANSPORTADORA")}));
+    QWidget* comissao = abaAgente(abas, QStringLiteral("tsAltComissao"), QStringLiteral("Comissão"));
+    comissao->layout()->addWidget(Comissao->montaHistorico(comissao));
     QWidget* monitor = abaAgente(internas, QStringLiteral("tsAltMonitor"), QStringLiteral("Monitor da praça"));
     monitor->layout()->addWidget(CriaGradeLista(
         monitor, QStringLiteral("DBGridHistMonitor"), QryHistMonitor,
@@ -292,14 +301,19 @@ QString TFCadAgente::sigla() const
 void TFCadAgente::leDireitos()
 {
     m_direitoBanco = ConsultaValor(QStringLiteral("select dbo.direito_banco_agente()")).toBool();
+    m_direitoComissao = direitoNivel4(QStringLiteral("Comissão"));
     m_direitoOcorrencia = direitoNivel4(QStringLiteral("Ocorrência"));
     m_direitoTarifa = direitoNivel4(QStringLiteral("Visualiza Tarifa Rod./Redespacho"));
     aplicaAbas();
 }
 
-// A tab without its right is hidden, whatever the agent's state.
+// A tab without its right is hidden, whatever the agent's state; while the agent is typed the
+// commission is hidden, and while a validity is typed the agent.
 void TFCadAgente::aplicaAbas()
 {
+    const bool agenteEmEdicao = Qry->state() == DatasetState::Insert || Qry->state() == DatasetState::Edit;
+    PageControl1->setTabVisible(PageControl1->indexOf(tsComissao), m_direitoComissao && !agenteEmEdicao);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsAgente), !Comissao->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(tsOcorrencia), m_direitoOcorrencia);
 }
 
@@ -419,7 +433,10 @@ void TFCadAgente::HabilitaCampos(bool habilitado)
         Edit(QString::fromLatin1(campo))->setEnabled(habilitado && m_direitoBanco);
     Ocorrencias->setEnabled(true);
     Ocorrencias->Atualiza();
+    Comissao->setEnabled(true);
+    Comissao->Vigencias->Atualiza();
     atualizaResponsaveis();
+    aplicaAbas();
 }
 
 void TFCadAgente::IncluirClick()

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QTabWidget;
+class TComissaoAgente;
 class TEstadoCidade;
 class TListaDetalhe;
 namespace korv::ui {
@@ -40,6 +41,7 @@ public:
 
     QTabWidget* PageControl1;
     QWidget* tsAgente;
+    QWidget* tsComissao;
     QWidget* tsOcorrencia;
     QWidget* tsAlteracoes;
     QTabWidget* PageControl2;
@@ -47,6 +49,7 @@ public:
     QPushButton* btnTarifaRodoviaria;
     Responsaveis Monitores;
     Responsaveis Arquivo;
+    TComissaoAgente* Comissao;
     TListaDetalhe* Ocorrencias;
     korv::ui::DBLookupCombo* DBLkpOcorrencias;
     korv::db::Dataset* QryCodOcorrencia;
@@ -79,6 +82,7 @@ private:
     void foca(const char* campo);
 
     bool m_direitoBanco = false;
+    bool m_direitoComissao = false;
     bool m_direitoOcorrencia = false;
     bool m_direitoTarifa = false;
     QString m_siglaAberta;

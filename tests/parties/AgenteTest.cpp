@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -19,6 +22,7 @@
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
 #include "parties/UCadAgente.h"
+#include "parties/UComissaoAgente.h"
 #include "parties/URegistroFormsClientes.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
@@ -45,6 +49,7 @@ protected:
         LimpaRetornoPesquisa(1, 10);
         adminExecute(QStringLiteral(
             "delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel3 = 'Agente';"
+            "delete from dbo.agentecom where sig_agente in ('GRU', 'CNF');"
             "delete from dbo.agente_ocorrencia where sig_agente in ('GRU', 'CNF');"
             "delete from dbo.agente_usuario_responsavel where sig_agente in ('GRU', 'CNF');"
             "delete from dbo.agente_usuario_responsavel_monitoramento where sig_agente in ('GRU', 'CNF');"
@@ -347,6 +352,144 @@ TEST_F(AgenteTest, PickerLeavesTheSiglaAndName)
     user::click(vazia.Sair);
     EXPECT_TRUE(RetornoPesquisa1.isEmpty());
     EXPECT_TRUE(RetornoPesquisa2.isEmpty());
+}
+
+// A validity starts today; Escape empties the date and Gravar refuses it, as it refuses a
+// validity without its centre city; saved, it is listed and chosen, one date per sigla and tax
+// id. Its bands are added at once (a weight that is no number adds nothing; the database
+// refuses a band that ends below its start), its airport fees while it is changed, under its
+// own tax id.
+TEST_F(AgenteTest, CommissionValidityWithBandAndAirportFee)
+{
+    direito(QStringLiteral("Comissão"));
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    auto& tela = abreAgente(QStringLiteral("GRU"));
+    ASSERT_TRUE(tela.PageControl1->isTabVisible(tela.PageControl1->indexOf(tela.tsComissao)));
+    tela.PageControl1->setCurrentWidget(tela.tsComissao);
+    TComissaoAgente& com = *tela.Comissao;
+    user::click(com.Vigencias->Incluir);
+    EXPECT_EQ(com.Vigencias->Qry->fieldByName(QStringLiteral("VIGENCIA")).asDateTime().date(), QDate::currentDate());
+    EXPECT_FALSE(tela.PageControl1->isTabVisible(tela.PageControl1->indexOf(tela.tsAgente)))
+        << "the agent tab hides while a validity is typed";
+    auto* data = user::control<QWidget>(&com, QStringLiteral("DbEdt_Vigencia"));
+    user::pressKey(data, Qt::Key_Escape);
+    user::click(com.Vigencias->Gravar);
+    EXPECT_TRUE(hook.messages().join('|').contains(kObrigatorio)) << msgs();
+    hook.clear();
+    user::typeText(data, QStringLiteral("01/02/2026"));
+    user::click(com.Vigencias->Gravar);
+    EXPECT_TRUE(hook.messages().join('|').contains(kObrigatorio)) << "no centre city: " << msgs();
+    hook.clear();
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("CAMPINAS"));
+    user::click(&com, QStringLiteral("SB_PesqCidadeCentro"));
+    EXPECT_EQ(com.Edt_CidadeCentro->text(), "CAMPINAS");
+    user::clearText(user::control<QWidget>(&com, QStringLiteral("DbEdt_COM_ATE_5_KG_CIDADEINF")));
+    user::typeText(&com, QStringLiteral("DbEdt_COM_ATE_5_KG_CIDADEINF"), QStringLiteral("7,5"));
+    user::click(com.Vigencias->Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(linha("select c.cod_cnpj_cpf || '|' || c.com_ate_5_kg_cidadeinf::numeric(10,2) || '|' || d.descricao "
+                    "from dbo.agentecom c join dbo.cidade d on d.codigo = c.cod_cidadeinf where c.sig_agente = 'GRU'"),
+              kCnpj + "|7.50|CAMPINAS");
+    EXPECT_EQ(com.Vigencias->Qry->recordCount(), 1);
+    EXPECT_EQ(com.QryHistComissao->recordCount(), 1);
+    EXPECT_TRUE(tela.PageControl1->isTabVisible(tela.PageControl1->indexOf(tela.tsAgente)));
+    EXPECT_THROW(main().queryValue(QStringLiteral(
+                     "select retornasig from dbo.stored_iae_agentecom('I', 'GRU', '2026-02-01', :c, "
+                     "(select codigo from dbo.cidade where descricao = 'CAMPINAS'), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                     "0, 0, 0, null, null, false, false, false, false, null, null, null, null)"),
+                                   {kCnpj}),
+                 korv::db::DbError)
+        << "one validity per date";
+
+    // Bands, while the validity is only browsed.
+    ASSERT_TRUE(com.btnAddFaixa->isEnabled());
+    user::click(com.btnAddFaixa);
+    EXPECT_TRUE(hook.messages().join('|').contains(QStringLiteral("Valor inválido!"))) << msgs();
+    EXPECT_EQ(valor("select count(*) from dbo.agentecom_faixas_variaveis").toInt(), 0);
+    hook.clear();
+    user::typeText(com.Edt_PesoDe, QStringLiteral("0"));
+    user::typeText(com.Edt_PesoAte, QStringLiteral("10"));
+    user::typeText(com.Edt_ValorComissao, QStringLiteral("3,25"));
+    user::click(com.btnAddFaixa);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(com.QryFaixas->recordCount(), 1);
+    EXPECT_EQ(com.QryFaixas->fieldByName(QStringLiteral("BLOQUEIO")).asString(), "NÃO");
+    EXPECT_THROW(main().queryValue(QStringLiteral("select dbo.stored_iae_agentecom_faixas_variaveis('I', 'GRU', "
+                                                  "'2026-02-01', null, 20, 10, 1, false, null, null, false, null)")),
+                 korv::db::DbError);
+
+    // Airport fees, while the validity is changed.
+    EXPECT_FALSE(com.btnAddTaxa->isEnabled()) << "browsing";
+    user::click(com.Vigencias->Alterar);
+    user::typeText(com.Edt_Via, QStringLiteral("GRU"));
+    user::typeText(com.Edt_ValorTaxa, QStringLiteral("doze"));
+    user::click(com.btnAddTaxa);
+    EXPECT_TRUE(hook.messages().join('|').contains(QStringLiteral("Valor inválido!"))) << msgs();
+    hook.clear();
+    com.Edt_ValorTaxa->clear();
+    user::typeText(com.Edt_ValorTaxa, QStringLiteral("12,50"));
+    user::click(com.btnAddTaxa);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(com.QryTaxas->recordCount(), 1) << "the new fee is listed under its validity";
+    EXPECT_EQ(linha("select cod_cnpj_cpf || '|' || vl_taxaextra::numeric(10,2) from dbo.agente_taxaextra_aeroporto"),
+              kCnpj + "|12.50");
+    user::click(com.Vigencias->Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(com.QryHistTaxa->recordCount(), 1);
+    EXPECT_EQ(valor("select count(*) from dbo.agente_taxaextra_aeroporto_log where sig_agente = 'GRU'").toInt(), 1);
+}
+
+// Without "Comissão" the tab never shows; with it, it hides while the agent is typed. Another
+// tax id's validities are browsed through the pop-up, and a new validity then still goes under
+// the agent's own tax id.
+TEST_F(AgenteTest, CommissionTabRightAndOtherTaxIdsValidities)
+{
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    semeia(QStringLiteral("GRU"), kOutroCnpj, QStringLiteral("AGENTE ANTIGO"));
+    adminExecute(QStringLiteral("insert into dbo.agentecom (sig_agente, cod_cnpj_cpf, vigencia, cod_cidadeinf) "
+                                "select 'GRU', :c, '2020-01-01', codigo from dbo.cidade where descricao = 'CAMPINAS'"),
+                 {kOutroCnpj});
+    {
+        auto& sem = abreAgente(QStringLiteral("GRU"));
+        auto visivel = [&sem] { return sem.PageControl1->isTabVisible(sem.PageControl1->indexOf(sem.tsComissao)); };
+        EXPECT_FALSE(visivel());
+        user::click(sem.Alterar);
+        user::click(sem.Cancelar);
+        EXPECT_FALSE(visivel());
+        sem.close();
+    }
+    direito(QStringLiteral("Comissão"));
+    auto& tela = abre();
+    // The agent of the current tax id, found by the lookup's tax-id filter, has no validity yet.
+    hook.answerDialog(QStringLiteral("TFPesqSimplesAgente"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::typeText(pesquisa.Edt(3), kCnpj, false);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(tela.Pesquisar);
+    ASSERT_EQ(tela.Qry->fieldByName(QStringLiteral("CGC")).asString(), kCnpj) << msgs();
+    auto visivel = [&tela] { return tela.PageControl1->isTabVisible(tela.PageControl1->indexOf(tela.tsComissao)); };
+    EXPECT_TRUE(visivel());
+    user::click(tela.Alterar);
+    EXPECT_FALSE(visivel()) << "hidden while the agent is typed";
+    user::click(tela.Cancelar);
+    TComissaoAgente& com = *tela.Comissao;
+    EXPECT_EQ(com.Vigencias->Qry->recordCount(), 0);
+    hook.answerDialog(QStringLiteral("InputBox"), [](QWidget& caixa) {
+        static_cast<QInputDialog&>(caixa).setTextValue(kOutroCnpj);
+        return int(QDialog::Accepted);
+    });
+    com.OutrasVigencias();
+    EXPECT_EQ(com.Vigencias->Qry->recordCount(), 1);
+    user::click(com.Vigencias->Incluir);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("CAMPINAS"));
+    user::click(&com, QStringLiteral("SB_PesqCidadeCentro"));
+    user::click(com.Vigencias->Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor("select count(*) from dbo.agentecom where sig_agente = 'GRU' and cod_cnpj_cpf = :c", {kCnpj}).toInt(),
+              1);
 }
 
 }  // namespace
