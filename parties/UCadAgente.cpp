@@ -17,6 +17,7 @@
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
+#include "parties/UCadAgenteComExcecaoVigencia.h"
 #include "parties/UComissaoAgente.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBControls.h"
@@ -82,6 +83,7 @@ TFCadAgente::TFCadAgente(QWidget* parent) : TFCadModel(parent)
     tsAgente = abaAgente(PageControl1, QStringLiteral("tsAgente"), QStringLiteral("Agente"));
     tsComissao = abaAgente(PageControl1, QStringLiteral("tsComissao"), QStringLiteral("Comissão"));
     tsOcorrencia = abaAgente(PageControl1, QStringLiteral("tsOcorrencia"), QStringLiteral("Ocorrência"));
+    tsExcecao = abaAgente(PageControl1, QStringLiteral("tsExcecao"), QStringLiteral("Exceção"));
     tsAlteracoes = abaAgente(PageControl1, QStringLiteral("tsAlteracoes"), QStringLiteral("Alterações"));
     DeclaraCampos({{{.campo = "ABAS", .pronto = PageControl1}}});
     tsAgente->layout()->addWidget(montaAgente());
@@ -98,6 +100,8 @@ TFCadAgente::TFCadAgente(QWidget* parent) : TFCadModel(parent)
             Comissao->PageControlComissao->setCurrentIndex(0);
         if (PageControl1->widget(indice) == tsOcorrencia)
             ExecutaAcao(this, [this] { abreListasDaSigla(); });
+        if (PageControl1->widget(indice) == tsExcecao)
+            ExecutaAcao(this, [this] { mostraExcecao(); });
     });
     SetVar({.nivel2 = kNivel2,
             .nivel3 = kNivel3,
@@ -435,6 +439,10 @@ void TFCadAgente::HabilitaCampos(bool habilitado)
     Ocorrencias->Atualiza();
     Comissao->setEnabled(true);
     Comissao->Vigencias->Atualiza();
+    if (Excecao) {
+        Excecao->setEnabled(true);
+        Excecao->AcompanhaEstado();
+    }
     atualizaResponsaveis();
     aplicaAbas();
 }
@@ -592,4 +600,19 @@ void TFCadAgente::abreTarifaRodoviaria()
         abas->setCurrentIndex(0);
     tela->show();
     tela->raise();
+}
+
+// The exceptions of the agent shown: one screen inside the tab, created on the first visit and
+// keyed again to the agent at each one.
+void TFCadAgente::mostraExcecao()
+{
+    if (Qry->state() != DatasetState::Browse || sigla().isEmpty())
+        return;
+    if (!Excecao) {
+        Excecao = new TFCadAgenteComExcecaoVigencia(tsExcecao);
+        Excecao->setWindowFlags(Qt::Widget);
+        tsExcecao->layout()->addWidget(Excecao);
+        Excecao->show();
+    }
+    Excecao->CarregaAgente(sigla(), CampoAtual(*Qry, QStringLiteral("NOME")), CampoAtual(*Qry, QStringLiteral("CGC")));
 }

@@ -11,6 +11,7 @@
 class QComboBox;
 class QTabWidget;
 class TComissaoAgente;
+class TFCadAgenteComExcecaoVigencia;
 class TEstadoCidade;
 class TListaDetalhe;
 namespace korv::ui {
@@ -43,6 +44,7 @@ public:
     QWidget* tsAgente;
     QWidget* tsComissao;
     QWidget* tsOcorrencia;
+    QWidget* tsExcecao;
     QWidget* tsAlteracoes;
     QTabWidget* PageControl2;
     TEstadoCidade* Local;
@@ -50,6 +52,7 @@ public:
     Responsaveis Monitores;
     Responsaveis Arquivo;
     TComissaoAgente* Comissao;
+    TFCadAgenteComExcecaoVigencia* Excecao = nullptr;
     TListaDetalhe* Ocorrencias;
     korv::ui::DBLookupCombo* DBLkpOcorrencias;
     korv::db::Dataset* QryCodOcorrencia;
@@ -78,6 +81,7 @@ private:
     void enderecoSair();
     void transportadoraSair();
     void abreTarifaRodoviaria();
+    void mostraExcecao();
     QString sigla() const;
     void foca(const char* campo);
 

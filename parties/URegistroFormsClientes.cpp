@@ -1,6 +1,7 @@
 #include "parties/URegistroFormsClientes.h"
 
 #include "parties/UCadAgente.h"
+#include "parties/UCadAgenteComExcecaoVigencia.h"
 #include "parties/UCadBanco.h"
 #include "parties/UCadCliente.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
@@ -18,6 +19,7 @@ void RegistraFormsClientes()
 {
     korv::ui::FormRegistry::add<TFCadCliente>(QStringLiteral("TFCadCliente"));
     korv::ui::FormRegistry::add<TFCadAgente>(QStringLiteral("TFCadAgente"));
+    korv::ui::FormRegistry::add<TFCadAgenteComExcecaoVigencia>(QStringLiteral("TFCadAgenteComExcecaoVigencia"));
     korv::ui::FormRegistry::add<TFCadGrupoCliente>(QStringLiteral("TFCadGrupoCliente"));
     korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));

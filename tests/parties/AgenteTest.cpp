@@ -19,9 +19,11 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "app/UMenuOperacional.h"
 #include "forms/UEstadoCidade.h"
+#include "forms/UFuncoesTela.h"
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
 #include "parties/UCadAgente.h"
+#include "parties/UCadAgenteComExcecaoVigencia.h"
 #include "parties/UComissaoAgente.h"
 #include "parties/URegistroFormsClientes.h"
 #include "platform/db/DbError.h"
@@ -50,6 +52,7 @@ protected:
         adminExecute(QStringLiteral(
             "delete from dbo.acessonivel4menu where usuario = 'OPERADOR' and desc_nivel3 = 'Agente';"
             "delete from dbo.agentecom where sig_agente in ('GRU', 'CNF');"
+            "delete from dbo.agentecom_excecao where sig_agente in ('GRU', 'CNF');"
             "delete from dbo.agente_ocorrencia where sig_agente in ('GRU', 'CNF');"
             "delete from dbo.agente_usuario_responsavel where sig_agente in ('GRU', 'CNF');"
             "delete from dbo.agente_usuario_responsavel_monitoramento where sig_agente in ('GRU', 'CNF');"
@@ -490,6 +493,116 @@ TEST_F(AgenteTest, CommissionTabRightAndOtherTaxIdsValidities)
     ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
     EXPECT_EQ(valor("select count(*) from dbo.agentecom where sig_agente = 'GRU' and cod_cnpj_cpf = :c", {kCnpj}).toInt(),
               1);
+}
+
+// One exception screen per agent screen, keyed again to the agent at each visit of the tab.
+// An exception is saved with its typed row; Alterar without choosing a row adds one, choosing a
+// row changes it (its changed fields in the row's log); rows list newest date first.
+TEST_F(AgenteTest, ExceptionWithDatedRows)
+{
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    semeia(QStringLiteral("CNF"), kCnpj, QStringLiteral("AGENTE CNF"));
+    auto& tela = abreAgente(QStringLiteral("CNF"));
+    tela.PageControl1->setCurrentWidget(tela.tsExcecao);
+    ASSERT_NE(tela.Excecao, nullptr);
+    TFCadAgenteComExcecaoVigencia* primeira = tela.Excecao;
+    EXPECT_EQ(primeira->Edt_Sigla->text(), "CNF");
+    tela.PageControl1->setCurrentWidget(tela.tsAgente);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAgente"), QStringLiteral("GRU"));
+    user::click(tela.Pesquisar);
+    tela.PageControl1->setCurrentWidget(tela.tsExcecao);
+    EXPECT_EQ(tela.Excecao, primeira) << "the same screen, re-keyed";
+    EXPECT_EQ(tela.tsExcecao->findChildren<TFCadAgenteComExcecaoVigencia*>().size(), 1);
+    auto& exc = *tela.Excecao;
+    EXPECT_EQ(exc.Edt_Sigla->text(), "GRU");
+    EXPECT_EQ(exc.Edt_Nome->text(), "AGENTE GRU");
+
+    user::click(exc.Incluir);
+    EXPECT_EQ(exc.Edt_Sigla->text(), "GRU") << "the agent's edits survive Incluir";
+    EXPECT_EQ(exc.cbbTpOperacao->currentText(), "Todos Clientes");
+    user::typeText(&exc, QStringLiteral("DbEdt_Descricao"), QStringLiteral("contrato especial"));
+    user::typeText(exc.Edt_DtVigencia, QStringLiteral("01022024"));
+    user::typeText(exc.Edt_PesoInicial, QStringLiteral("0"));
+    user::typeText(exc.Edt_PesoFinal, QStringLiteral("50"));
+    user::typeText(exc.Edt_VlComissao, QStringLiteral("4,5"));
+    user::click(exc.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(linha("select e.ds_excecao || '|' || e.cod_cnpj_cpf || '|' || e.usuario_inclusao || '|' || "
+                    "v.tp_operacao || '|' || v.vl_fixo || '|' || v.peso_final::int || '|' || v.km_inicial || '-' || "
+                    "v.km_final from dbo.agentecom_excecao e join dbo.agentecom_excecao_vigencia v using (id_excecao) "
+                    "where e.sig_agente = 'GRU'"),
+              "CONTRATO ESPECIAL|" + kCnpj + "|OPERADOR|T|S|50|100-999999");
+
+    // Alterar and Gravar with a date typed and no row chosen: a new row.
+    user::click(exc.Alterar);
+    EXPECT_EQ(exc.ModoLinha, "I");
+    user::typeText(exc.Edt_DtVigencia, QStringLiteral("15012024"));
+    user::click(exc.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(exc.QryVigencias->recordCount(), 2);
+    exc.QryVigencias->first();
+    EXPECT_EQ(exc.QryVigencias->fieldByName(QStringLiteral("DT_VIGENCIA_TEXTO")).asString(), "01/02/2024");
+
+    // Choosing the February row after Alterar changes it.
+    user::click(exc.Alterar);
+    user::pickGridRow(exc.DBGridVigencias, 1);
+    user::pickGridRow(exc.DBGridVigencias, 0);
+    EXPECT_EQ(exc.ModoLinha, "A");
+    EXPECT_EQ(exc.Edt_PesoFinal->text().toDouble(), 50);
+    exc.Edt_PesoFinal->clear();
+    user::typeText(exc.Edt_PesoFinal, QStringLiteral("80"));
+    user::click(exc.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(valor("select count(*) from dbo.agentecom_excecao_vigencia v join dbo.agentecom_excecao e "
+                    "using (id_excecao) where e.sig_agente = 'GRU'")
+                  .toInt(),
+              2);
+    EXPECT_EQ(linha("select a.campos_alterados || '|' || v.usuario_alteracao from dbo.agentecom_excecao_vigencia_alteracoes a "
+                    "join dbo.agentecom_excecao_vigencia v on v.id = a.id_vigencia where v.dt_vigencia = '2024-02-01'"),
+              "peso_final: 50.0000 -> 80.0000|OPERADOR");
+}
+
+// Unchecking "Emergência" puts the km rule back to 100 to 999999 at 0; a weight that is no
+// number saves neither the row nor the exception; a row the database refuses takes the
+// exception's save back with it.
+TEST_F(AgenteTest, ExceptionRowEmergencyRuleAndSavesNothingOnABadRow)
+{
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    auto& tela = abreAgente(QStringLiteral("GRU"));
+    tela.PageControl1->setCurrentWidget(tela.tsExcecao);
+    ASSERT_NE(tela.Excecao, nullptr);
+    auto& exc = *tela.Excecao;
+    user::click(exc.Incluir);
+    user::click(exc.ck_Emergencia);
+    ASSERT_TRUE(exc.GB_Emergencia->isEnabled());
+    exc.Edt_KmInicial->setText(QStringLiteral("5"));
+    user::click(exc.ck_PagarHot);
+    user::click(exc.ck_Emergencia);
+    EXPECT_EQ(exc.Edt_KmInicial->text() + "|" + exc.Edt_KmFinal->text() + "|" + exc.Edt_VlKm->text(), "100|999999|0");
+    EXPECT_FALSE(exc.ck_PagarHot->isChecked());
+    EXPECT_FALSE(exc.GB_Emergencia->isEnabled());
+
+    struct Caso {
+        const char* pesoInicial;
+        const char* pesoFinal;
+        const char* mensagem;
+    };
+    const Caso casos[] = {{"dez", "20", "'dez' não é um valor válido para Peso Inicial."},
+                          {"30", "20", "O peso inicial deve ser menor ou igual ao peso final."}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.pesoInicial);
+        hook.clear();
+        user::typeText(&exc, QStringLiteral("DbEdt_Descricao"), QStringLiteral("x"));
+        exc.Edt_DtVigencia->clear();
+        user::typeText(exc.Edt_DtVigencia, QStringLiteral("01022024"));
+        exc.Edt_PesoInicial->setText(QString::fromLatin1(caso.pesoInicial));
+        exc.Edt_PesoFinal->setText(QString::fromLatin1(caso.pesoFinal));
+        user::click(exc.Gravar);
+        EXPECT_TRUE(hook.messages().join('|').contains(QString::fromUtf8(caso.mensagem))) << msgs();
+        EXPECT_EQ(valor("select count(*) from dbo.agentecom_excecao where sig_agente = 'GRU'").toInt(), 0);
+        if (!EmEdicao(*exc.Qry))
+            user::click(exc.Incluir);
+    }
 }
 
 }  // namespace
