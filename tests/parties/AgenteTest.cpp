@@ -9,6 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -17,6 +23,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UPastaSistema.h"
 #include "app/UMenuOperacional.h"
 #include "forms/UEstadoCidade.h"
 #include "forms/UFuncoesTela.h"
@@ -24,6 +31,7 @@
 #include "forms/UPesqSimples.h"
 #include "parties/UCadAgente.h"
 #include "parties/UCadAgenteComExcecaoVigencia.h"
+#include "parties/UCadAgenteComExcecaoVigenciaArquivos.h"
 #include "parties/UComissaoAgente.h"
 #include "parties/URegistroFormsClientes.h"
 #include "platform/db/DbError.h"
@@ -39,6 +47,17 @@ namespace user = korv::ui::user;
 const QString kCnpj = QStringLiteral("11222333000181");
 const QString kOutroCnpj = QStringLiteral("44555666000177");
 const QString kObrigatorio = QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.");
+
+// Catches what the program hands to the desktop to open.
+class AberturaDesktop : public QObject {
+    Q_OBJECT
+public:
+    AberturaDesktop() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abre"); }
+    ~AberturaDesktop() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList abertos;
+public slots:
+    void abre(const QUrl& url) { abertos << url.toLocalFile(); }
+};
 
 class AgenteTest : public cadtest::SessaoTest {
 protected:
@@ -605,4 +624,85 @@ TEST_F(AgenteTest, ExceptionRowEmergencyRuleAndSavesNothingOnABadRow)
     }
 }
 
+// The documents of an exception: a file of several megabytes comes back whole, each opening
+// under a name of its own in the user's folder, never executable; a stored name with folders
+// opens as its bare name there; Alterar changes the type only; Excluir asks nothing.
+TEST_F(AgenteTest, ExceptionDocumentsStoredWholeAndOpenedHarmless)
+{
+    QTemporaryDir pasta;
+    qputenv("KORVELTA_PASTA_SISTEMA", pasta.path().toUtf8());
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    auto& tela = abreAgente(QStringLiteral("GRU"));
+    tela.PageControl1->setCurrentWidget(tela.tsExcecao);
+    auto& exc = *tela.Excecao;
+    user::click(exc.Incluir);
+    user::typeText(&exc, QStringLiteral("DbEdt_Descricao"), QStringLiteral("acordo assinado"));
+    user::click(exc.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_TRUE(exc.btnArquivos->isEnabled());
+    user::click(exc.btnArquivos);
+    TFCadAgenteComExcecaoVigenciaArquivos* aberta = nullptr;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (auto* achada = qobject_cast<TFCadAgenteComExcecaoVigenciaArquivos*>(janela); achada && achada->isVisible())
+            aberta = achada;
+    ASSERT_NE(aberta, nullptr);
+    abertas << aberta;
+    auto& docs = *aberta;
+    EXPECT_EQ(docs.windowTitle(), "Arquivos de Exceção de Comissão de Agentes");
+    EXPECT_EQ(docs.LblAgente->text(), "GRU");
+
+    QByteArray bytes(3 * 1024 * 1024, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    const QString anexo = pasta.filePath(QStringLiteral("acordo.pdf"));
+    {
+        QFile f(anexo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    user::click(docs.Incluir);
+    hook.answerNextFileName(anexo);
+    user::click(docs.SB_Arquivo);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqDiversosColeta"), QStringLiteral("DANFE"));
+    user::click(docs.SB_TipoDoc);
+    user::click(docs.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    ASSERT_EQ(docs.GrdArquivos->dataset()->recordCount(), 1);
+    EXPECT_EQ(linha("select ole_filename || '|' || octet_length(ole_doc) || '|' || ds_user "
+                    "from korvelta_check_list.agentecom_excecao_arquivos"),
+              QStringLiteral("acordo.pdf|%1|OPERADOR").arg(bytes.size()));
+
+    AberturaDesktop desktop;
+    const QString primeiro = docs.AbreArquivo();
+    const QString segundo = docs.AbreArquivo();
+    EXPECT_EQ(desktop.abertos, QStringList({primeiro, segundo}));
+    EXPECT_NE(primeiro, segundo) << "a second opening writes over nothing";
+    QFile copia(primeiro);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), bytes);
+    EXPECT_TRUE(primeiro.startsWith(pasta.path()));
+
+    // A name typed with folders by another program opens as its bare name, not executable.
+    adminExecute(QStringLiteral("update korvelta_check_list.agentecom_excecao_arquivos set ole_filename = '../a.sh', "
+                                "ole_doc = convert_to('echo perigo', 'UTF8')"));
+    docs.CarregaExcecao(exc.Qry->fieldByName(QStringLiteral("ID_EXCECAO")).asInteger(), QStringLiteral("GRU"), {});
+    const QString script = docs.AbreArquivo();
+    EXPECT_EQ(script, QDir(CaminhoPastaSistema(QStringLiteral("ArquivosExcecaoAgente"))).filePath(QStringLiteral("a.sh")));
+    EXPECT_FALSE(QFileInfo(script).isExecutable());
+
+    // Alterar changes the type only; Excluir removes at once.
+    user::click(docs.Alterar);
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqDiversosColeta"), QStringLiteral("CERT"));
+    user::click(docs.SB_TipoDoc);
+    user::click(docs.Gravar);
+    EXPECT_EQ(linha("select a.ole_filename || '|' || convert_from(a.ole_doc, 'UTF8') || '|' || d.sigla_docto "
+                    "from korvelta_check_list.agentecom_excecao_arquivos a join dbo.docto_diversos d on d.id_docto = a.id_tp_doc"),
+              "../a.sh|echo perigo|CERT");
+    user::click(docs.Excluir);
+    EXPECT_EQ(valor("select count(*) from korvelta_check_list.agentecom_excecao_arquivos").toInt(), 0);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "no question before removing";
+}
+
 }  // namespace
+
+#include "AgenteTest.moc"
