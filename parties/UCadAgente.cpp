@@ -182,7 +182,7 @@ QWidget* TFCadAgente::montaAgente()
 
     PageControl2 = new QTabWidget(pagina);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    montaResponsaveis(PageControl2, Monitores, QStringLiteral("Monitoramento"), QStringLiteral("Monitor da Praça"));
+    montaResponsaveis(PageControl2, Monitores, QStringLiteral("AgenteMonitoramento"), QStringLiteral("Monitor da Praça"));
     montaResponsaveis(PageControl2, Arquivo, QStringLiteral("Agente"), QStringLiteral("Responsável Setor de Arquivo"));
     layout->addWidget(PageControl2, 1);
     return pagina;
@@ -195,6 +195,7 @@ QWidget* TFCadAgente::montaResponsaveis(QWidget* pai, Responsaveis& r, const QSt
     QWidget* aba = abaAgente(abas, QStringLiteral("tsResp") + nome, titulo);
     auto* fila = new QHBoxLayout;
     r.combo = new QComboBox(aba);
+    // cboRespAgente (archive) and cboRespAgenteMonitoramento (place monitors).
     r.combo->setObjectName(QStringLiteral("cboResp") + nome);
     r.adiciona = new QPushButton(QStringLiteral("Adicionar"), aba);
     r.adiciona->setObjectName(QStringLiteral("btnAdd") + nome);

@@ -33,6 +33,8 @@
 #include "parties/UCadAgenteComExcecaoVigencia.h"
 #include "parties/UCadAgenteComExcecaoVigenciaArquivos.h"
 #include "parties/UComissaoAgente.h"
+#include "geography/UCadCidade.h"
+#include "geography/URegistroFormsGeografia.h"
 #include "parties/URegistroFormsClientes.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
@@ -701,6 +703,44 @@ TEST_F(AgenteTest, ExceptionDocumentsStoredWholeAndOpenedHarmless)
     user::click(docs.Excluir);
     EXPECT_EQ(valor("select count(*) from korvelta_check_list.agentecom_excecao_arquivos").toInt(), 0);
     EXPECT_EQ(hook.pendingAnswers(), 0) << "no question before removing";
+}
+
+// The city screen picks its covering agent with the agent screen: found by its lookup and left
+// with Sair, the agent's sigla goes into the city; left without an agent, the city's is cleared.
+TEST_F(AgenteTest, CityScreenPicksItsAgentWithTheAgentScreen)
+{
+    RegistraFormsGeografia();
+    todosDireitosNivel3("Tabela", "Cidade");
+    semeia(QStringLiteral("GRU"), kCnpj, QStringLiteral("AGENTE GRU"));
+    auto* cidade = qobject_cast<TFCadCidade*>(AbreFormularioPorNome(QStringLiteral("TFCadCidade"), false));
+    ASSERT_NE(cidade, nullptr);
+    abertas << cidade;
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCidade"), QStringLiteral("GUARULHOS"));
+    user::click(cidade->Pesquisar);
+    user::click(cidade->Alterar);
+    auto escolheAgente = [this](bool comAgente) {
+        hook.answerDialog(QStringLiteral("TFCadAgente"), [this, comAgente](QWidget& janela) {
+            auto& agentes = dynamic_cast<TFCadAgente&>(janela);
+            if (comAgente) {
+                korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesAgente"), QStringLiteral("GRU"));
+                user::click(agentes.Pesquisar);
+            }
+            user::click(agentes.Sair);
+            return comAgente ? 1 : 0;
+        });
+    };
+    escolheAgente(true);
+    user::click(user::control<QAbstractButton>(cidade, QStringLiteral("SB_Cad_SIG_AGENTE")));
+    EXPECT_EQ(cidade->Qry->fieldByName(QStringLiteral("SIG_AGENTE")).asString(), "GRU");
+    user::click(cidade->Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(linha("select sig_agente from dbo.cidade where descricao = 'GUARULHOS'"), "GRU");
+
+    user::click(cidade->Alterar);
+    escolheAgente(false);
+    user::click(user::control<QAbstractButton>(cidade, QStringLiteral("SB_Cad_SIG_AGENTE")));
+    EXPECT_TRUE(cidade->Qry->fieldByName(QStringLiteral("SIG_AGENTE")).isNull());
+    user::click(cidade->Cancelar);
 }
 
 }  // namespace
