@@ -436,6 +436,8 @@ void TFCadAgente::HabilitaCampos(bool habilitado)
     // Without "Banco" the bank data is seen, not typed.
     for (const char* campo : {"BANCO", "CONTA", "AGENCIA", "CORRENTISTA", "COD_IDENTIFICACAO"})
         Edit(QString::fromLatin1(campo))->setEnabled(habilitado && m_direitoBanco);
+    btnTarifaRodoviaria->setEnabled(!habilitado && m_direitoTarifa &&
+                                    !CampoAtual(*Qry, QStringLiteral("SIG_TRANSPORTADORA")).isEmpty());
     Ocorrencias->setEnabled(true);
     Ocorrencias->Atualiza();
     Comissao->setEnabled(true);

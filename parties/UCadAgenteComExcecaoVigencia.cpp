@@ -1,5 +1,6 @@
 #include "parties/UCadAgenteComExcecaoVigencia.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -153,7 +154,10 @@ TFCadAgenteComExcecaoVigencia::TFCadAgenteComExcecaoVigencia(QWidget* parent) : 
     });
     SetVar({.nivel2 = "Cadastro", .nivel3 = "Agente", .paramRetorno1 = "@RET_ID_EXCECAO"});
     FormCreate();
-    Sair->hide();
+    // The agent screen's Sair closes both.
+    for (QAction* acao : ToolBar->actions())
+        if (ToolBar->widgetForAction(acao) == Sair)
+            acao->setVisible(false);
     habilitaEditor(false);
     LimpaEditor();
 }

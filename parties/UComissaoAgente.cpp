@@ -133,7 +133,7 @@ TComissaoAgente::TComissaoAgente(TFCadModel* tela, QWidget* parent) : QWidget(pa
                            "Adicionar Taxa Local à Outras localidades")},
                     {{.campo = "PRAZO_DIAS", .rotulo = "Faturamento", .tipo = TipoCampo::Misto, .nome = "DbEdt_Faturamento"},
                      {.campo = "ITM_ID_PRAZO_PAG", .rotulo = "Vencimento", .pronto = cbbVencimento}},
-                    {{.campo = "CENTRO", .rotulo = "Centro", .colunas = 3, .pronto = centro}},
+                    {{.campo = "CENTRO", .colunas = 3, .pronto = centro}},
                     {numero("COM_ATE_5_KG_CIDADEINF", "Até 5 Kg"), numero("COM_5_A_10_KG_CIDADEINF", "De 5 a 10 Kg"),
                      numero("COM_FIXO_10_KG_CIDADEINF", "Fixo > 10 Kg"), numero("COM_FIXO_EXCED_CIDADEINF", "Excedente")},
                     {numero("COM_HOT_ENT", "Hot / Entrega"), numero("COM_EXP_ENT", "Expressa / Entrega"),
@@ -340,6 +340,7 @@ void TComissaoAgente::mostraVigencia()
                                     "and cod_cnpj_cpf = :c and vigencia = :v order by sig_via"));
     QryTaxas->setParamValues(chave);
     korv::db::Dataset::openTogether({QryFaixas, QryTaxas, QryHistComissao, QryHistTaxa});
+    atualizaBotoes();
 }
 
 // The bands act on a saved validity at once, also while it is only browsed; the fees only while
