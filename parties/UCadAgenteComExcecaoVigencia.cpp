@@ -548,15 +548,15 @@ void TFCadAgenteComExcecaoVigencia::ExcluirClick()
 void TFCadAgenteComExcecaoVigencia::PesquisarClick()
 {
     ConfigPesqComplexa config{.titulo = QStringLiteral("Pesquisa Exceção de Comissão"),
-                              .retornos = {QStringLiteral("ID"), QStringLiteral("Descrição")},
+                              .retornos = {QStringLiteral("ID"), QStringLiteral("DESCRICAO")},
                               .tabela = QStringLiteral("VIEW_AGENTECOM_EXCECAO"),
-                              .colunas = QStringLiteral("\"ID\", \"Descrição\", \"Agente\", \"CNPJ\""),
-                              .campos = QStringLiteral("ID,Descrição"),
+                              .colunas = QStringLiteral("ID, DESCRICAO, AGENTE, CNPJ"),
+                              .campos = QStringLiteral("ID,DESCRICAO"),
                               .campoChave = QStringLiteral("ID"),
                               .ordem = QStringLiteral("ID")};
     QString id;
     {
-        RestringePesquisa doAgente(QStringLiteral("Agente"), m_sigla);
+        RestringePesquisa doAgente(QStringLiteral("AGENTE"), m_sigla);
         id = AbrePesquisaConfiguravel(this, {.config = config, .rotulos = {QStringLiteral("ID"), QStringLiteral("Descrição")}});
     }
     Editor().abrePorChaves(id.isEmpty() ? QStringList{} : QStringList{id});

@@ -581,6 +581,21 @@ TEST_F(AgenteTest, ExceptionWithDatedRows)
     EXPECT_EQ(linha("select a.campos_alterados || '|' || v.usuario_alteracao from dbo.agentecom_excecao_vigencia_alteracoes a "
                     "join dbo.agentecom_excecao_vigencia v on v.id = a.id_vigencia where v.dt_vigencia = '2024-02-01'"),
               "peso_final: 50.0000 -> 80.0000|OPERADOR");
+
+    // Found again by its search, which lists only the agent's exceptions.
+    const QString id = exc.Qry->fieldByName(QStringLiteral("ID_EXCECAO")).asString();
+    user::click(exc.Incluir);
+    user::click(exc.Cancelar);
+    hook.answerDialog(QStringLiteral("TFPesqComplexa"), [](QWidget& dialogo) {
+        auto& pesquisa = dynamic_cast<TFPesqBase&>(dialogo);
+        user::click(pesquisa.BotaoPesquisa);
+        user::click(pesquisa.btnConfirma);
+        return pesquisa.result();
+    });
+    user::click(exc.Pesquisar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_EQ(exc.Qry->fieldByName(QStringLiteral("ID_EXCECAO")).asString(), id);
+    EXPECT_EQ(exc.QryVigencias->recordCount(), 2);
 }
 
 // Unchecking "Emergência" puts the km rule back to 100 to 999999 at 0; a weight that is no
