@@ -168,3 +168,16 @@ bool BuscaCEPPorEndereco(const QString& rua, const QString& cidade, const QStrin
 {
     return consultaCEP(QStringLiteral("E"), {}, rua, cidade, uf, endereco);
 }
+
+bool BuscaCEPGenerico(const QString& cep, EnderecoCEP& endereco)
+{
+    endereco = {};
+    QueryPtr achado = ExecutaSql(QStringLiteral("select cidade, uf from dbo.view_pesquisa_cep_generico where cep = :cep"),
+                                 {QString(cep).remove(QRegularExpression(QStringLiteral("\\D")))});
+    if (achado->isEmpty())
+        return false;
+    endereco.cep = cep;
+    endereco.cidade = achado->fieldByName(QStringLiteral("CIDADE")).asString();
+    endereco.uf = achado->fieldByName(QStringLiteral("UF")).asString();
+    return true;
+}

@@ -42,3 +42,6 @@ bool BuscaCEP(const QString& cep, EnderecoCEP& endereco);
 // The postal code of a street of a city and state (case and accents do not count); the same
 // outputs as BuscaCEP.
 bool BuscaCEPPorEndereco(const QString& rua, const QString& cidade, const QString& uf, EnderecoCEP& endereco);
+// A postal code that serves a whole locality (no street of its own): its city name and state
+// in `endereco`; false when the code is no locality's.
+bool BuscaCEPGenerico(const QString& cep, EnderecoCEP& endereco);

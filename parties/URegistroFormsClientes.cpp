@@ -1,5 +1,8 @@
 #include "parties/URegistroFormsClientes.h"
 
+#include "parties/UCadAgente.h"
+#include "parties/UCadAgenteComExcecaoVigencia.h"
+#include "parties/UCadAgenteComExcecaoVigenciaArquivos.h"
 #include "parties/UCadBanco.h"
 #include "parties/UCadCliente.h"
 #include "parties/UCadClienteXFornecedorXParceiro.h"
@@ -16,6 +19,10 @@
 void RegistraFormsClientes()
 {
     korv::ui::FormRegistry::add<TFCadCliente>(QStringLiteral("TFCadCliente"));
+    korv::ui::FormRegistry::add<TFCadAgente>(QStringLiteral("TFCadAgente"));
+    korv::ui::FormRegistry::add<TFCadAgenteComExcecaoVigencia>(QStringLiteral("TFCadAgenteComExcecaoVigencia"));
+    korv::ui::FormRegistry::add<TFCadAgenteComExcecaoVigenciaArquivos>(
+        QStringLiteral("TFCadAgenteComExcecaoVigenciaArquivos"));
     korv::ui::FormRegistry::add<TFCadGrupoCliente>(QStringLiteral("TFCadGrupoCliente"));
     korv::ui::FormRegistry::add<TFCadConteudo>(QStringLiteral("TFCadConteudo"));
     korv::ui::FormRegistry::add<TFCadEmbalagem>(QStringLiteral("TFCadEmbalagem"));

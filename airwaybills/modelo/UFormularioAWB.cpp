@@ -79,7 +79,7 @@ QStringList FormulasFormularioAWB(korv::db::Connection& conexao, const EntradaFo
                                                "(select to_json(r) from (select g.cgc, g.insc_est, g.nome, concat_ws(' ', "
                                                "nullif(btrim(g.endereco_log), ''), nullif(btrim(g.endereco), ''), "
                                                "nullif(btrim(g.endereco_nr), ''), nullif(btrim(g.endereco_compl), '')) as endereco, "
-                                               "g.bairro, g.cep, d.sig_estado, d.descricao from dbo.agente g "
+                                               "g.bairro, g.cep, d.sig_estado, d.descricao from dbo.agente_vigente g "
                                                "left join dbo.cidade d on d.codigo = g.cod_cidade where g.sigla = :dest) r) as recebedor, ") +
                                 seguroENotas +
                                 QStringLiteral(" from dbo.stored_impressao_awb_campos(:transpc, :awbc, null, null, null, null) c"));

@@ -7,7 +7,9 @@ TFCadCentroCustoOrdemCompraArquivos::TFCadCentroCustoOrdemCompraArquivos(QWidget
                                .chaves = {QStringLiteral("ID_OC")},
                                .procedimento = QStringLiteral("STORED_IAE_CENTRO_DE_CUSTO_ORDEM_DE_COMPRA_ARQUIVOS"),
                                .retornos = {QStringLiteral("@RET_ID_OC")},
-                               .pasta = QStringLiteral("ArquivosOrdemCompra")},
+                               .pasta = QStringLiteral("ArquivosOrdemCompra"),
+                               .nivel2 = QStringLiteral("Faturamento"),
+                               .nivel3 = QStringLiteral("Lançamento Fatura")},
                               parent)
 {
 }

@@ -3,7 +3,7 @@
 // "Ordem de Compra - Arquivos": the files attached to one purchase order, shown in the "Arquivos"
 // page of the purchase-order screen for the order it holds.
 
-#include "billing/tela/UCadArquivosVinculados.h"
+#include "forms/UCadArquivosVinculados.h"
 
 class TFCadCentroCustoOrdemCompraArquivos : public TFCadArquivosVinculados {
     Q_OBJECT

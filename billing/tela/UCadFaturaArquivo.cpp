@@ -7,7 +7,9 @@ TFCadFaturaArquivo::TFCadFaturaArquivo(QWidget* parent)
                                .chaves = {QStringLiteral("COD_GRUPOEMPRESA"), QStringLiteral("NUMERO_FAT")},
                                .procedimento = QStringLiteral("STORED_IAE_FATURA_ARQUIVOS"),
                                .retornos = {QStringLiteral("@RET_COD_GRUPOEMPRESA"), QStringLiteral("@RET_NUMERO_FAT")},
-                               .pasta = QStringLiteral("ArquivosFatura")},
+                               .pasta = QStringLiteral("ArquivosFatura"),
+                               .nivel2 = QStringLiteral("Faturamento"),
+                               .nivel3 = QStringLiteral("Lançamento Fatura")},
                               parent)
 {
 }

@@ -4,7 +4,7 @@
 // receipt, a purchase order ...). The invoice screen shows it in its "Protocolo / Arquivos" tab
 // for the invoice it holds.
 
-#include "billing/tela/UCadArquivosVinculados.h"
+#include "forms/UCadArquivosVinculados.h"
 
 class TFCadFaturaArquivo : public TFCadArquivosVinculados {
     Q_OBJECT

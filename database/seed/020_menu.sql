@@ -408,6 +408,14 @@ insert into dbo.modulomenunivel5 (desc_nivel1, desc_nivel2, desc_nivel3, desc_ni
 
 -- The administrator may use everything (the registry gave every user refused rows; the
 -- administrator's are granted here). "Não Visualiza Valores" is a restriction, so it stays off.
+-- Named rights of the agent screen: the bank data (its Incluir), the commission and occurrence
+-- tabs and the carrier's road tariffs.
+insert into dbo.modulomenunivel4 (desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4, iaec, seqmenu) values
+  ('OPERACIONAL', 'Cadastro', 'Agente', 'Banco', 'S', 1),
+  ('OPERACIONAL', 'Cadastro', 'Agente', 'Comissão', 'N', 2),
+  ('OPERACIONAL', 'Cadastro', 'Agente', 'Ocorrência', 'N', 3),
+  ('OPERACIONAL', 'Cadastro', 'Agente', 'Visualiza Tarifa Rod./Redespacho', 'N', 4);
+
 do $$ begin perform dbo.completadireitosusuario(1, 'ADMIN', 'S'); end $$;
 update dbo.acessonivel1menu set enabled_menu = 'S' where cod_grupoempresa = 1 and usuario = 'ADMIN';
 update dbo.acessonivel2menu set enabled_menu = 'S' where cod_grupoempresa = 1 and usuario = 'ADMIN';

@@ -38,3 +38,6 @@ select v.cep, v.tipo, v.rua, v.bairro, l.id
     ('76801059', 'AV', 'SETE DE SETEMBRO', 'CENTRO', 'PORTO VELHO', 'RO'))
     as v (cep, tipo, rua, bairro, cidade, uf)
   join dbo.correios_localidade l on l.nome = v.cidade and l.sig_estado = v.uf;
+
+-- A locality served by one postal code for all its streets.
+update dbo.correios_localidade set cep = '33500000' where nome = 'CONFINS' and sig_estado = 'MG';

@@ -14,7 +14,7 @@ using korv::db::Variant;
 
 namespace {
 
-const QString kSqlAgente = QStringLiteral("select * from dbo.agente where sigla = :sigla");
+const QString kSqlAgente = QStringLiteral("select * from dbo.agente_vigente where sigla = :sigla");
 const QString kSqlMovimento = QStringLiteral(
     "select m.*, dbo.getservicondext(m.cod_grupoempresa, m.num_nd) as servico "
     "from comissao_agentes.movimentocomissao m where m.sig_agente = :sig_agente and m.sequencia = :sequencia");

@@ -30,8 +30,9 @@ public:
     {
         SessaoTest::SetUp();
         runScript(awbtest::fixturaTarifas() + awbtest::fixturaNotas() +
+                  "delete from dbo.agente where sigla = 'REC';"
                   "insert into dbo.agente (sigla, nome, cod_cidade) select 'REC', 'AGENTE REC', cod_cidade from dbo.siglaaerea "
-                  "where sigla = 'REC' on conflict (sigla) do update set cod_cidade = excluded.cod_cidade, insc_est = null;");
+                  "where sigla = 'REC';");
         awb = novoDocumento(main());
     }
     void TearDown() override

@@ -25,9 +25,9 @@ public:
                   "update dbo.transportadora set nome_formulario_awb = 'AWB_PADRAO.rpt', nome_formulario_awb_requisicao = null "
                   "  where sigla = 'CAR';"
                   "update dbo.grupoempresa set seguradora = 'SEGURA SA', apolice = 'AP-77' where codigo = 1;"
+                  "delete from dbo.agente where sigla = 'REC';"
                   "insert into dbo.agente (sigla, nome, cgc, insc_est, cod_cidade) select 'REC', 'AGENTE REC', '12345678000199', "
-                  "  '998877', cod_cidade from dbo.siglaaerea where sigla = 'REC' on conflict (sigla) do update set "
-                  "  cgc = excluded.cgc, insc_est = excluded.insc_est, cod_cidade = excluded.cod_cidade;"
+                  "  '998877', cod_cidade from dbo.siglaaerea where sigla = 'REC';"
                   "delete from dbo.cte where numero_nd between 9001 and 9004;");
         awb = std::make_unique<TAWB>(&main(), SessaoAWB{QStringLiteral("OPERADOR"), 1, QStringLiteral("11222333000181")});
         awb->Tela.mensagem = [this](const QString& texto, int) { mensagens << texto; };

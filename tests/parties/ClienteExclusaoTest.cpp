@@ -136,6 +136,10 @@ TEST_F(ClienteExclusaoTest, EveryColumnNamingAClientIsCountedOrGoesWithIt)
         "centro_de_custo_servico_valor_fixo.cd_cnpj_cpf_raiz", "fatura_recebedor_protegido.raiz_cnpj",  // CNPJ roots
         "agente.cgc", "grupoempresa.cgc", "transportadora.cnpj", "transportadora_filial.cnpj", "operador.cpf",
         "rotas.cpf",  // not clients
+        "agente.cod_cnpj_cpf_correntista", "agente_log.cgc", "agente_log.cod_cnpj_cpf_correntista",  // agents' own
+        "agentecom.cod_cnpj_cpf", "agentecom_alteracoes.cod_cnpj_cpf", "agentecom_faixas_variaveis.cod_cnpj_cpf",
+        "agente_taxaextra_aeroporto.cod_cnpj_cpf", "agente_taxaextra_aeroporto_log.cod_cnpj_cpf",
+        "agentecom_excecao.cod_cnpj_cpf",
         "awb.cpf_motorista", "romaneio.cpf_motorista", "motorista.cpf", "motorista_alteracoes.cpf", "motorista_ferias.cpf",
         "motorista_liberacao_seguro.cpf", "motorista_ocorrencia.cpf_motorista", "veiculo.cnpj_cpf", "veiculo.cpf_proprietario",
         "romaneio_correcao.cpf_antes", "romaneio_correcao.cpf_motorista",  // drivers of a corrected manifest

@@ -32,7 +32,7 @@ select a.sigla, a.nome, a.cgc, a.insc_est, d.sig_estado, a.cod_cidade, a.fax,
        concat_ws(' ', nullif(btrim(a.endereco_log), ''), nullif(btrim(a.endereco), ''), nullif(btrim(a.endereco_nr), ''),
                  nullif(btrim(a.endereco_compl), ''))::varchar(80) as endereco,
        a.bairro, d.descricao, a.cep, a.fone_com, a.email, a.contato1
-  from dbo.agente a
+  from dbo.agente_vigente a
   left join dbo.cidade d on d.codigo = a.cod_cidade;
 
 -- The insurance of a company group, as the waybill forms print it.

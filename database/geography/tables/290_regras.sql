@@ -49,7 +49,6 @@ comment on table dbo.cidade_competencia_km is 'KM da Cidade por Competência';
 comment on table dbo.siglaaerea is 'Sigla Aérea';
 comment on table dbo.siglaaerea_excecao_competencia is 'Exceção por Competência';
 comment on table dbo.siglaaerea_bin is 'BIN da Sigla Aérea';
-comment on table dbo.agente is 'Agente';
 comment on table dbo.local is 'Local de Estoque';
 comment on table dbo.local_tipo is 'Tipo de Local de Estoque';
 comment on table dbo.aliquota_iss is 'Alíquota de ISS';
@@ -74,7 +73,6 @@ comment on column dbo.cidade_competencia_km.sig_competencia is 'Sigla de Compet�
 comment on column dbo.siglaaerea.sigla is 'Sigla';
 comment on column dbo.siglaaerea.nome is 'Nome';
 comment on column dbo.siglaaerea.sig_competencia is 'Competência';
-comment on column dbo.agente.sigla is 'Sigla';
 comment on column dbo.local.id_local is 'Código';
 comment on column dbo.local.id_tp_local is 'Tipo';
 comment on column dbo.local_tipo.id_tp_local is 'Código';

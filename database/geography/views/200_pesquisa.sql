@@ -18,7 +18,7 @@ create or replace view dbo.view_pesquisacidade_inativa as
 select c.codigo, c.descricao, c.sig_estado, c.comissao, c.sig_agente, a.nome, c.sig_siglaaerea,
        c.sig_siglaaereaaux, c.inativo
   from dbo.cidade c
-  left join dbo.agente a on a.sigla = c.sig_agente;
+  left join dbo.agente_vigente a on a.sigla = c.sig_agente;
 
 create or replace view dbo.view_pesquisacidade as
 select v.*
@@ -28,3 +28,10 @@ select v.*
 create or replace view dbo.view_pesquisaagente2 as
 select a.sigla, a.nome, a.cgc
   from dbo.agente a;
+
+-- Localities served by one postal code for all their streets: the address screens fall back to
+-- it when a postal code is not a street's.
+create or replace view dbo.view_pesquisa_cep_generico as
+select l.cep, l.nome as cidade, l.sig_estado as uf, l.cd_ibge
+  from dbo.correios_localidade l
+ where l.cep is not null;

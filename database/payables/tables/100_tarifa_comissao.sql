@@ -2,7 +2,7 @@
 -- the service's base values, per validity the weight bands. The commission calculation reads it
 -- (comissao_agentes.stored_movimentocomissao_lancamento_calcula; rules in COMISSAO.md).
 create table dbo.tarcomistransp_destino (
-  sig_agente   varchar(3) not null references dbo.agente (sigla),
+  sig_agente   varchar(3) not null,
   cod_cidade   integer not null references dbo.cidade (codigo),
   descricao    varchar(50),
   sig_estado   varchar(2),

@@ -20,6 +20,11 @@ struct ConfigArquivosVinculados {
     QString procedimento;  // its parameters: @TIPO, one per key, @ID_SEQ, @OLE_DOC, ..., @DS_USER
     QStringList retornos;  // the procedure's output parameters giving the key back
     QString pasta;         // under the user's data folder, where an opened file is written
+    // The menu place whose rights the screen follows.
+    QString nivel2;
+    QString nivel3;
+    // Alterar changes a file's document type (its bytes and name stay).
+    bool permiteAlterar = false;
 };
 
 class TFCadArquivosVinculados : public TFCadModel {
@@ -36,8 +41,9 @@ public:
     void CancelarClick() override;
     void SB_ArquivoClick();
     void SB_TipoDocClick();
-    // Writes the file of the current row to the user's folder and opens it with the desktop's
-    // program for it; returns the path written (empty when the list has no row).
+    // Writes the file of the current row to the user's folder, under its cleaned name made unique
+    // and not executable, and opens it with the desktop's program for it; returns the path
+    // written (empty when the list has no row).
     QString AbreArquivo();
 
     QLineEdit* EdtArquivo;  // "Informe o arquivo a ser vinculado:"

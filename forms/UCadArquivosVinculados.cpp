@@ -1,4 +1,4 @@
-#include "billing/tela/UCadArquivosVinculados.h"
+#include "forms/UCadArquivosVinculados.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +35,23 @@ QString nomeSeguro(const QString& nome)
     if (limpo.isEmpty() || limpo == QLatin1String(".") || limpo == QLatin1String(".."))
         limpo = QStringLiteral("arquivo");
     return limpo;
+}
+
+// A name not yet taken in the folder: the name itself, else "name (2).ext", "name (3).ext" ...
+// so that opening a document never writes over another one opened before.
+QString nomeLivre(const QString& pasta, const QString& nome)
+{
+    const QDir dir(pasta);
+    if (!QFileInfo::exists(dir.filePath(nome)))
+        return dir.filePath(nome);
+    const QFileInfo info(nome);
+    const QString base = info.completeBaseName().isEmpty() ? nome : info.completeBaseName();
+    const QString extensao = info.suffix().isEmpty() || info.completeBaseName().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidato = dir.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extensao));
+        if (!QFileInfo::exists(candidato))
+            return candidato;
+    }
 }
 
 }  // namespace
@@ -88,15 +105,16 @@ TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados&
     AoClicar(SB_TipoDoc, this, [this] { SB_TipoDocClick(); });
     connect(GrdArquivos, &korv::ui::DBGrid::doubleClicked, this, [this] { ExecutaAcao(this, [this] { AbreArquivo(); }); });
 
-    SetVar({.nivel2 = QStringLiteral("Faturamento"),
-            .nivel3 = QStringLiteral("Lançamento Fatura"),
+    SetVar({.nivel2 = config.nivel2,
+            .nivel3 = config.nivel3,
             .paramRetorno1 = config.retornos.value(0),
             .paramRetorno2 = config.retornos.value(1),
             .chaveSimples = config.chaves.size() == 1});
     FormCreate();
     // Files are attached or removed, never changed; the screen lives inside its record's screen.
     for (QAction* acao : ToolBar->actions())
-        if (QWidget* botao = ToolBar->widgetForAction(acao); botao == Alterar || botao == Pesquisar || botao == Sair)
+        if (QWidget* botao = ToolBar->widgetForAction(acao);
+            (botao == Alterar && !config.permiteAlterar) || botao == Pesquisar || botao == Sair)
             acao->setVisible(false);
 }
 
@@ -136,7 +154,7 @@ void TFCadArquivosVinculados::SB_ArquivoClick()
 // The document type: the lookup's id and description, both emptied when it is cancelled.
 void TFCadArquivosVinculados::SB_TipoDocClick()
 {
-    if (Qry->state() != DatasetState::Insert)
+    if (Qry->state() != DatasetState::Insert && !(m_config.permiteAlterar && Qry->state() == DatasetState::Edit))
         return;
     LimpaRetornoPesquisa(1, 3);
     AbrePesquisa(QStringLiteral("TFPesqDiversosColeta"));
@@ -147,6 +165,10 @@ void TFCadArquivosVinculados::SB_TipoDocClick()
 
 void TFCadArquivosVinculados::GravarClick()
 {
+    if (Acao() == QLatin1String("A") && m_config.permiteAlterar) {
+        executaProcedimento(QStringLiteral("A"), {}, {});
+        return;
+    }
     if (Acao() != QLatin1String("I"))
         return;
     const QString caminho = EdtArquivo->text().trimmed();
@@ -228,9 +250,10 @@ QString TFCadArquivosVinculados::AbreArquivo()
             .toByteArray();
     const QString pasta = CaminhoPastaSistema(m_config.pasta);
     QDir().mkpath(pasta);
-    const QString caminho = QDir(pasta).filePath(nomeSeguro(campoTexto(*Qry, QStringLiteral("OLE_FILENAME"))));
+    const QString caminho = nomeLivre(pasta, nomeSeguro(campoTexto(*Qry, QStringLiteral("OLE_FILENAME"))));
     QFile saida(caminho);
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) || saida.write(conteudo) != conteudo.size()) {
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly) || saida.write(conteudo) != conteudo.size() ||
+        !saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         MensagemSistema(this, QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": ") + saida.errorString(),
                         MB_ICONERROR);
         return {};

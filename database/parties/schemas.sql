@@ -1,0 +1,2 @@
+-- The catalog of attached files (documents of commission exceptions, among others).
+create schema if not exists korvelta_check_list;
