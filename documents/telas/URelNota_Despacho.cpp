@@ -535,6 +535,14 @@ bool TFRelNota_Despacho::AcaoNaoDisponivel()
     return false;
 }
 
+void TFRelNota_Despacho::SolicitaMotivoLote()
+{
+    // The reason stays in the session's user table; every ND of the batch records it.
+    setEnabled(false);
+    SolicitaMotivoAlteracao(1);
+    setEnabled(true);
+}
+
 OpcoesRecalculoLote TFRelNota_Despacho::opcoesRecalculo(OpcoesRecalculoLote o) const
 {
     o.servico = edtServico->text().trimmed();
@@ -585,11 +593,8 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
         return AcaoNaoDisponivel();
     }
     const OpcoesRecalculoLote opcoes = opcoesRecalculo(*acao);
-    if (opcoes.acao == QStringLiteral("Recalcular") || opcoes.acao == QStringLiteral("Recalcular e Imprimir")) {
-        setEnabled(false);
-        SolicitaMotivoAlteracao(1);
-        setEnabled(true);
-    }
+    if (opcoes.acao == QStringLiteral("Recalcular") || opcoes.acao == QStringLiteral("Recalcular e Imprimir"))
+        SolicitaMotivoLote();
     AcompanhamentoLote acompanha;
     acompanha.passo = [this](int atual, int total, const QString& documento) {
         MostraTotal(total);

@@ -355,6 +355,11 @@ TEST_F(TelaLoteNDTest, ARunWithProblemsEndsOnTheErrorListNotOnSuccess)
                                         "ND 1 - 10 !"));
     EXPECT_EQ(linhas.last(), QStringLiteral("Problemas : Preenchimento obrigatório dos campos em Vermelho.[Cabecalho] ND 1 - 30 !"));
     EXPECT_EQ(tela->LstND->count(), 2) << "the list keeps its lines";
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || coalesce(observacao, '-'), ',') from dbo.nota_despacho_alteracoes"
+                                   " where cod_grupoempresa = 1 and numero_nd in (10, 30) and id_motivo is not null"))
+                  .toString(),
+              QStringLiteral("10:SOLICITAÇÃO DO CLIENTE - REVISAO DO LOTE"))
+        << "the saved ND records the batch's reason";
 }
 
 TEST(RecalculoLoteND, TheLimitIsFifteenThousandNDs)
