@@ -3,6 +3,7 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWebFiscal.h"
 #include "documents/telas/UImpressaoND.h"
 #include "documents/telas/URecalculoLoteND.h"
 #include "dispatch/UNotaDespacho.h"
@@ -11,6 +12,7 @@
 #include "forms/Umensagem.h"
 #include "forms/UPesqComplexa.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/DialogHost.h"
 
 #include <QApplication>
@@ -620,9 +622,18 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
 bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
 {
     const SelecaoLote selecao = MontaSelecaoFiscalLote(lote, filtros());
-    MostraTotal(lote.conexao()
-                    .queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"), selecao.valores)
-                    .toInt());
+    korv::db::Dataset documentos;
+    documentos.setConnection(&lote.conexao());
+    documentos.setSql(selecao.registros);
+    documentos.setParamValues(selecao.valores);
+    documentos.open();
+    MostraTotal(documentos.recordCount());
+    if (cbTpAcao->currentText() == QStringLiteral("Gerar CT-e")) {
+        // One generation job per ND, the modal of the document type.
+        documentos.first();
+        EnfileiraCTe(tipoDoc() == TipoDocLote::Rodoviario ? QStringLiteral("01") : QStringLiteral("02"), documentos);
+        return true;
+    }
     return AcaoNaoDisponivel();
 }
 
