@@ -61,6 +61,21 @@ std::optional<std::pair<int, int>> ChaveItemPreviewFiscal(const QString& texto)
     return std::pair{grupo, nd};
 }
 
+bool VerificaCTeLote(korv::db::Connection& conexao, int grupo, int nd, QString& falha)
+{
+    falha.clear();
+    korv::db::Dataset info(&conexao, QStringLiteral("select cm_autorizacao from dbo.getcteinfbynd(:grp, :nd)"));
+    info.setParamValues({grupo, nd});
+    info.open();
+    if (info.eof())
+        return false;
+    const QString texto = info.field(0).asString();
+    if (texto.startsWith(QLatin1String("100")))
+        return true;
+    falha = QStringLiteral("Erro no CT-e da ND %1-%2 : %3").arg(grupo).arg(nd).arg(texto);
+    return false;
+}
+
 AcaoItemLoteFiscal AcaoItemLote(const ItemPreviewFiscal& item, bool reimprime)
 {
     if (!item.marcado || item.falhou)

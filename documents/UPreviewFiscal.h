@@ -35,6 +35,11 @@ ItemPreviewFiscal MontaItemPreviewFiscal(korv::db::Connection& conexao, int tipo
 // The key an item's "group - ND" text stands for: split at the first "-", both parts trimmed.
 std::optional<std::pair<int, int>> ChaveItemPreviewFiscal(const QString& texto);
 
+// The CT-e check after an ND of an electronic batch: true when the ND's CT-e is authorised (its
+// authority text begins with "100"). Otherwise `falha` is the status line the batch ends on
+// (empty when the ND does not exist). A database error is thrown.
+bool VerificaCTeLote(korv::db::Connection& conexao, int grupo, int nd, QString& falha);
+
 enum class AcaoItemLoteFiscal { Pula, Converte, Reimprime };
 // An unticked item is skipped; a converted ND is only reprinted, and only with "Re-imprimir
 // Documento" ticked: the engines would otherwise undo it.

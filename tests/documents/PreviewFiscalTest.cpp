@@ -61,6 +61,26 @@ TEST_F(PreviewFiscalTest, AMissingNDIsAFailedPreviewThatNothingConverts)
     EXPECT_EQ(AcaoItemLote(marcado, true), AcaoItemLoteFiscal::Pula);
 }
 
+TEST_F(PreviewFiscalTest, AnElectronicBatchGoesOnOnlyAfterAnAuthorisedCTe)
+{
+    QString falha;
+    EXPECT_FALSE(VerificaCTeLote(main(), 1, 999999, falha));
+    EXPECT_TRUE(falha.isEmpty());
+    runScript("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, cd_chext, xml_cte, status, dt_emissao)"
+              " values ('35261211222333000181570010000045671000000011', 1, 4567, '01', '', '<a/>', 204, '2026-12-01 10:00');"
+              "insert into dbo.cte_historico (cod_grupoempresa, numero_nd, cd_cte, cstat, ds_situacao, cm_situacao, usuario,"
+              " dt_situacao) values (1, 4567, '35261211222333000181570010000045671000000011', 204, 'Rejeitado',"
+              " '204 - Rejeição: Duplicidade de CT-e', 'WEB', '2026-12-01 10:01');");
+    EXPECT_FALSE(VerificaCTeLote(main(), 1, 4567, falha));
+    EXPECT_EQ(falha, QStringLiteral("Erro no CT-e da ND 1-4567 : 204 - Rejeição: Duplicidade de CT-e"));
+    runScript("insert into dbo.cte_historico (cod_grupoempresa, numero_nd, cd_cte, cstat, ds_situacao, cm_situacao, usuario,"
+              " dt_situacao) values (1, 4567, '35261211222333000181570010000045671000000011', 100, 'Autorizado',"
+              " '100 - Autorizado o uso do CT-e', 'WEB', '2026-12-01 10:05');");
+    EXPECT_TRUE(VerificaCTeLote(main(), 1, 4567, falha));
+    EXPECT_TRUE(falha.isEmpty());
+    runScript("delete from dbo.cte_historico where numero_nd = 4567; delete from dbo.cte where numero_nd = 4567;");
+}
+
 TEST(AcaoItemLoteFiscal, AConvertedNDIsOnlyReprintedNeverUndone)
 {
     struct Caso {
