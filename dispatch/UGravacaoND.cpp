@@ -720,6 +720,9 @@ void GravaND(TNotaDespacho& nota)
     nota.Conexao().execute(QStringLiteral(
         "do $$ begin if to_regclass('pg_temp.usuario') is not null then "
         "update pg_temp.usuario set id_motivo = null, id_tp_motivo = null; end if; end $$"));
+    if (gravacao.motivoFixo)
+        nota.Conexao().execute(QStringLiteral("update pg_temp.usuario set id_motivo = :m, id_tp_motivo = :t, observacao = :o"),
+                               {gravacao.motivoFixo->id, gravacao.motivoFixo->tipo, gravacao.motivoFixo->observacao});
     const bool nova = nd.state() == korv::db::DatasetState::Insert;
     const QString acao = nova ? QStringLiteral("I") : QStringLiteral("A");
     if (nota.Acao == QLatin1String("E") || nota.Acao.isEmpty())

@@ -44,6 +44,14 @@ struct GravacaoND {
     // The total freight when the change began (0 for a new ND): a changed total asks a reason.
     korv::db::Currency TotalMantido;
     int IdPrefixoND = 0;
+    // A reason given once for many saves (a batch recalculation): every save of this ND records
+    // it, the quiet ones too. Tipo, id and remark of the reason.
+    struct MotivoFixo {
+        int tipo = 0;
+        int id = 0;
+        QString observacao;
+    };
+    std::optional<MotivoFixo> motivoFixo;
     // The realisation date and time typed for the linked pick-up ("dd/mm/yyyy hh:mm").
     QString DataHoraRealizacaoColeta;
     // The tax ids and pick-up key tested last, and the key of the note saved last.

@@ -3,12 +3,12 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "dispatch/UEscolhaServicoND.h"
 #include "dispatch/UNotaDespacho.h"
+#include "dispatch/UTelaGravacaoND.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -57,6 +57,23 @@ void AplicaVigenciaLote(korv::db::Connection& conexao, const OpcoesRecalculoLote
                     {o.vigencia.trimmed(), o.sigTarifa.trimmed().isEmpty() ? QVariant() : QVariant(o.sigTarifa.trimmed())});
 }
 
+// The reason the clerk gave for the batch, kept in the session: every ND's save records it.
+std::optional<GravacaoND::MotivoFixo> MotivoDoLote(korv::db::Connection& conexao, const OpcoesRecalculoLote& o)
+{
+    if (o.acao != QStringLiteral("Recalcular") && o.acao != QStringLiteral("Recalcular e Imprimir"))
+        return std::nullopt;
+    if (!conexao.queryValue(QStringLiteral("select to_regclass('pg_temp.usuario') is not null")).toBool())
+        return std::nullopt;
+    korv::db::Dataset usuario;
+    usuario.setConnection(&conexao);
+    usuario.setSql(QStringLiteral("select u.id_tp_motivo, u.id_motivo, u.observacao from pg_temp.usuario u"
+                                  " where u.id_motivo is not null limit 1"));
+    usuario.open();
+    if (usuario.isEmpty())
+        return std::nullopt;
+    return GravacaoND::MotivoFixo{usuario.field(0).asInteger(), usuario.field(1).asInteger(), usuario.field(2).asString()};
+}
+
 bool CaminhoDoServidor(const OpcoesRecalculoLote& o)
 {
     return !o.servico.trimmed().isEmpty() && o.acao == QStringLiteral("Recalcular") && !o.forcaPesquisaServico;
@@ -69,9 +86,11 @@ double TotalFreteND(TNotaDespacho& nota)
 
 // One ND through the model; true when it was printed.
 bool ProcessaNDLote(korv::db::Connection& conexao, const ChaveLote& chave, const OpcoesRecalculoLote& o,
-                    const AcompanhamentoLote& acompanha, ResultadoLote& resultado)
+                    const std::optional<GravacaoND::MotivoFixo>& motivo, const AcompanhamentoLote& acompanha,
+                    ResultadoLote& resultado)
 {
     TNotaDespacho nota(&conexao);
+    nota.Gravacao.motivoFixo = motivo;
     nota.BuscaInterativa = o.forcaPesquisaServico;
     if (!nota.CarregaND(QString::number(chave.grupo), QString::number(chave.numero)))
         throw std::runtime_error("Nota de Despacho não encontrada.");
@@ -128,9 +147,9 @@ QString MensagemLimiteLote(int total)
 {
     if (total <= kMaximoNDsLote)
         return {};
-    return QStringLiteral("Número de registros encontrados %1 superou o máximo de registros permitidos a serem processados [ %2 ]! ")
-        .arg(total)
-        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaximoNDsLote));
+    static_assert(kMaximoNDsLote == 15000, "the message names the limit");
+    return QStringLiteral("Número de registros encontrados %1 superou o máximo de registros permitidos a serem processados [ 15.000 ]! ")
+        .arg(total);
 }
 
 void AplicaServicoTarifaLote(TNotaDespacho& nota, const OpcoesRecalculoLote& o)
@@ -208,6 +227,7 @@ ResultadoLote RecalculaLoteND(LoteChavesND& lote, const SelecaoLote& selecao, co
         return resultado;
     }
 
+    const std::optional<GravacaoND::MotivoFixo> motivo = MotivoDoLote(conexao, o);
     const bool silencioAntes = ModoSilencioso;
     for (int i = 0; i < chaves.size(); ++i) {
         const ChaveLote& c = chaves[i];
@@ -216,7 +236,7 @@ ResultadoLote RecalculaLoteND(LoteChavesND& lote, const SelecaoLote& selecao, co
             continue;
         UltimaMensagemSilenciada.clear();
         try {
-            if (ProcessaNDLote(conexao, c, o, acompanha, resultado))
+            if (ProcessaNDLote(conexao, c, o, motivo, acompanha, resultado))
                 ++resultado.impressas;
         } catch (const korv::db::Abort&) {
             // A refusal of the save leaves its message pending: it is the reason of the line.

@@ -3,6 +3,7 @@
 #include "FuncaoGlobal/UDMDatabase.h"
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UWebFiscal.h"
 #include "documents/telas/UImpressaoND.h"
 #include "documents/telas/URecalculoLoteND.h"
 #include "dispatch/UNotaDespacho.h"
@@ -11,6 +12,7 @@
 #include "forms/Umensagem.h"
 #include "forms/UPesqComplexa.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/DialogHost.h"
 
 #include <QApplication>
@@ -535,6 +537,14 @@ bool TFRelNota_Despacho::AcaoNaoDisponivel()
     return false;
 }
 
+void TFRelNota_Despacho::SolicitaMotivoLote()
+{
+    // The reason stays in the session's user table; every ND of the batch records it.
+    setEnabled(false);
+    SolicitaMotivoAlteracao(1);
+    setEnabled(true);
+}
+
 OpcoesRecalculoLote TFRelNota_Despacho::opcoesRecalculo(OpcoesRecalculoLote o) const
 {
     o.servico = edtServico->text().trimmed();
@@ -585,11 +595,8 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
         return AcaoNaoDisponivel();
     }
     const OpcoesRecalculoLote opcoes = opcoesRecalculo(*acao);
-    if (opcoes.acao == QStringLiteral("Recalcular") || opcoes.acao == QStringLiteral("Recalcular e Imprimir")) {
-        setEnabled(false);
-        SolicitaMotivoAlteracao(1);
-        setEnabled(true);
-    }
+    if (opcoes.acao == QStringLiteral("Recalcular") || opcoes.acao == QStringLiteral("Recalcular e Imprimir"))
+        SolicitaMotivoLote();
     AcompanhamentoLote acompanha;
     acompanha.passo = [this](int atual, int total, const QString& documento) {
         MostraTotal(total);
@@ -615,9 +622,18 @@ bool TFRelNota_Despacho::ExecutaAcaoNDLote(LoteChavesND& lote)
 bool TFRelNota_Despacho::ExecutaAcaoFiscalLote(LoteChavesND& lote)
 {
     const SelecaoLote selecao = MontaSelecaoFiscalLote(lote, filtros());
-    MostraTotal(lote.conexao()
-                    .queryValue(QStringLiteral("select count(*) from (") + selecao.chaves + QStringLiteral(") s"), selecao.valores)
-                    .toInt());
+    korv::db::Dataset documentos;
+    documentos.setConnection(&lote.conexao());
+    documentos.setSql(selecao.registros);
+    documentos.setParamValues(selecao.valores);
+    documentos.open();
+    MostraTotal(documentos.recordCount());
+    if (cbTpAcao->currentText() == QStringLiteral("Gerar CT-e")) {
+        // One generation job per ND, the modal of the document type.
+        documentos.first();
+        EnfileiraCTe(tipoDoc() == TipoDocLote::Rodoviario ? QStringLiteral("01") : QStringLiteral("02"), documentos);
+        return true;
+    }
     return AcaoNaoDisponivel();
 }
 

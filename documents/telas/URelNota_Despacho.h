@@ -59,6 +59,7 @@ public:
     void ExcluirClick();
     void bntLocClick();
     void ImprimirClick();
+    void SolicitaMotivoLote();
 
 private:
     // Runs the chosen action; false when it stopped on a message (step after the run skipped).

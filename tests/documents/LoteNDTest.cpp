@@ -356,6 +356,30 @@ TEST_F(TelaLoteNDTest, ARunWithProblemsEndsOnTheErrorListNotOnSuccess)
                                         "ND 1 - 10 !"));
     EXPECT_EQ(linhas.last(), QStringLiteral("Problemas : Preenchimento obrigatório dos campos em Vermelho.[Cabecalho] ND 1 - 30 !"));
     EXPECT_EQ(tela->LstND->count(), 2) << "the list keeps its lines";
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || coalesce(observacao, '-'), ',') from dbo.nota_despacho_alteracoes"
+                                   " where cod_grupoempresa = 1 and numero_nd in (10, 30) and id_motivo is not null"))
+                  .toString(),
+              QStringLiteral("10:SOLICITAÇÃO DO CLIENTE - REVISAO DO LOTE"))
+        << "the saved ND records the batch's reason";
+}
+
+TEST_F(TelaLoteNDTest, GerarCTeQueuesOneJobPerNDOfTheRoadSelection)
+{
+    runScript("delete from dbo.cte_job;"
+              "update dbo.nota_despacho set preemissao = 'S' where numero_nd = 20;");
+    tela->cbTpDoc->setCurrentIndex(1);
+    tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QStringLiteral("Gerar CT-e")));
+    for (const char* nd : {"10", "20", "30"}) {
+        user::clearText(tela->Edt_ND1);
+        user::typeText(tela->Edt_ND1, QString::fromLatin1(nd));
+        user::click(tela->Adicionar);
+    }
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Operação efetuada com sucesso.")});
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || tp_modal, ',' order by numero_nd) from dbo.cte_job")).toString(),
+              QStringLiteral("10:01,30:01"))
+        << "the pre-issued ND is left out";
+    runScript("delete from dbo.cte_job;");
 }
 
 TEST(RecalculoLoteND, TheLimitIsFifteenThousandNDs)

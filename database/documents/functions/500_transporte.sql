@@ -153,6 +153,33 @@ begin
 end;
 $$;
 
+-- The tax preview of converting an ND in a batch (`tipo` 0: road, else air): the figures the
+-- conversion would write, read from the ND without a typed rate. An ND that does not exist is an
+-- error, so the batch list shows it as a failed preview.
+create function dbo.stored_preview_converte_nd_ctr_cta(tipo integer, cod_grupoempresa integer, numero_nd integer,
+    out icms varchar(1), out subs_tributaria varchar(1), out aliquota_icms numeric(19,4), out base_icms numeric(19,4),
+    out base_calculo numeric(19,4), out vl_icms numeric(19,4), out com_fiscal varchar(255),
+    out aliquota_iss numeric(19,4), out vl_iss numeric(19,4), out cfop varchar(4), out decreto varchar(80),
+    out outros_valor numeric(19,4), out valor_tot_frete numeric(19,4))
+language plpgsql stable as $$
+declare
+  grp constant integer := stored_preview_converte_nd_ctr_cta.cod_grupoempresa;
+  nd constant integer := stored_preview_converte_nd_ctr_cta.numero_nd;
+  p record;
+begin
+  select n.outros_valor into outros_valor from dbo.nota_despacho n
+   where n.cod_grupoempresa = grp and n.numero_nd = nd;
+  if not found then
+    raise exception 'ND %-% não encontrada.', grp, nd;
+  end if;
+  select * into p from dbo.previa_fiscal_nd(grp, nd, coalesce(tipo, 0) <> 0, -1);
+  icms := p.icms; subs_tributaria := p.subs_tributaria; aliquota_icms := p.aliquota_icms;
+  base_icms := p.base_icms; base_calculo := p.base_icms_nd; vl_icms := p.valor_icms;
+  com_fiscal := p.com_fiscal; aliquota_iss := p.aliquota_iss; vl_iss := p.valor_iss; cfop := p.cod_cfo;
+  decreto := p.decreto; valor_tot_frete := p.valor_tot_frete;
+end;
+$$;
+
 -- Writes the tax figures of a conversion into the ND (aereo: air modal), with the total that
 -- carries its ISS, and answers "S" when ICMS applies.
 create function dbo.grava_fiscal_documento_nd(grp integer, nd integer, aereo boolean, aliquota_informada numeric)
