@@ -480,6 +480,7 @@ TEST_F(AWBTelaTest, SeguroDoAWBComApoliceAtiva)
     emit seguro.DBLCB_Apolice->activated(ap1);
     user::click(seguro.Gravar);
     EXPECT_EQ(valor("select id_apolice from dbo.awb_seguro where awb = '55500003'").toInt(), 9011) << msgs();
+    EXPECT_EQ(hook.messages().size(), 1) << "only the refusal of the empty save: " << msgs();
 
     runScript("update dbo.seguradora_apolice set inativa = true where id_apolice = 9011;");
     tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500001"), false);
