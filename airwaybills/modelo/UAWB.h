@@ -193,6 +193,9 @@ public:
     bool TarifaEspecificaPermitida() const;
     bool CargaPrioritariaPermitida() const;
     QString CidadeDestinatario;
+    // "Aplicar" of the commission date of the stored waybill ("dd/mm/yyyy [hh:mm]"; empty clears
+    // it); false after the message when the text is no date or the database refused.
+    bool AplicaDataComissao(const QString& texto);
 
     // --- Calculation ----------------------------------------------------------------------------------
     // The calculation button: nothing in browse state (the total stays "0").

@@ -146,3 +146,36 @@ void TAWB::TarifaClick()
     MarcaNaoCalculado();
     emit mudou();
 }
+
+bool TAWB::AplicaDataComissao(const QString& texto)
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    Variant data;
+    if (!texto.trimmed().isEmpty()) {
+        QDateTime lida;
+        for (const char* formato : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "dd/MM/yyyy"})
+            if (!lida.isValid())
+                lida = QDateTime::fromString(texto.trimmed(), QLatin1String(formato));
+        if (!lida.isValid()) {
+            mensagem(QStringLiteral("Data para comissão inválida!"), IconeAWBErro);
+            return false;
+        }
+        data = lida;
+    }
+    const QString transportadora = Campo("SIG_TRANSPORTADORA");
+    const QString awb = Campo("AWB");
+    const QString recusa =
+        m_conexao
+            ->queryValue(QStringLiteral("select ret_msg from dbo.stored_atualiza_awb_periodo_comissao(:t, :a, :d)"),
+                         {transportadora, awb, data})
+            .toString();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        return false;
+    }
+    Qry_Awb->close();
+    Qry_Awb->open();
+    emit mudou();
+    return true;
+}

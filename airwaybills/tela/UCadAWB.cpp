@@ -148,6 +148,7 @@ void TFCadAWB::montaTela()
     FCadAWBSeguro = new TFCadAWBSeguro(PageControl2);
     FCadAWBSeguro->setWindowFlags(Qt::Widget);
     PageControl2->addTab(FCadAWBSeguro, QStringLiteral("Seguro"));
+    PageControl2->addTab(montaAbaComissao(), QStringLiteral("Comissão de Agentes"));
     PageControl1->addTab(TabSacosLacres, QStringLiteral("Sacos / Lacres"));
     TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
     PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
@@ -607,6 +608,41 @@ void TFCadAWB::mostraEstado()
     m_mostrando = false;
 }
 
+QWidget* TFCadAWB::montaAbaComissao()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabComissao"));
+    auto* grade = new QGridLayout(aba);
+    edtDtParaComissao = new QLineEdit(aba);
+    edtDtParaComissao->setObjectName(QStringLiteral("edtDtParaComissao"));
+    edtDtParaComissao->setMaxLength(19);
+    edtUsuaComissao = new QLineEdit(aba);
+    edtUsuaComissao->setObjectName(QStringLiteral("edtUsuaComissao"));
+    edtUsuaComissao->setReadOnly(true);
+    edtAcaoComissao = new QLineEdit(aba);
+    edtAcaoComissao->setObjectName(QStringLiteral("edtAcaoComissao"));
+    edtAcaoComissao->setReadOnly(true);
+    Button3 = new QPushButton(QStringLiteral("Aplicar"), aba);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    connect(Button3, &QPushButton::clicked, this, [this] { executa([this] { Button3Click(); }); });
+    grade->addWidget(new QLabel(QStringLiteral("Dt.P/Comissão"), aba), 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Responsável"), aba), 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Data/Hora"), aba), 0, 2);
+    grade->addWidget(edtDtParaComissao, 1, 0);
+    grade->addWidget(edtUsuaComissao, 1, 1);
+    grade->addWidget(edtAcaoComissao, 1, 2);
+    grade->addWidget(Button3, 1, 3);
+    grade->setRowStretch(2, 1);
+    grade->setColumnStretch(4, 1);
+    return aba;
+}
+
+void TFCadAWB::Button3Click()
+{
+    AWB->AplicaDataComissao(edtDtParaComissao->text());
+    m_chaveEmbutidas.clear();  // the commission fields are shown again
+}
+
 // The seals and the insurance follow the stored waybill on screen (none while a new one is typed).
 void TFCadAWB::carregaEmbutidas()
 {
@@ -616,6 +652,14 @@ void TFCadAWB::carregaEmbutidas()
     if (chave == m_chaveEmbutidas)
         return;
     m_chaveEmbutidas = chave;
+    auto dataHora = [this](const char* campo) {
+        const korv::db::Field* field = AWB->Qry_Awb->isActive() ? AWB->Qry_Awb->findField(QLatin1String(campo)) : nullptr;
+        return field && !field->isNull() ? field->asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
+    };
+    edtDtParaComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO") : QString());
+    edtUsuaComissao->setText(gravado ? AWB->Campo("USUA_DT_PARA_COMISSAO") : QString());
+    edtAcaoComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO_ACAO") : QString());
+    Button3->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
     FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
     FCadAWBSeguro->CarregaSeguroAWB(chave[0], chave[1]);
 }

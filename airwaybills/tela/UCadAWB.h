@@ -142,6 +142,10 @@ public:
     QTabWidget* PageControl2;
     TFCadAWBLacre* FCadAWBLacre;
     TFCadAWBSeguro* FCadAWBSeguro;
+    // "Comissão de Agentes": the date from which the waybill counts for commission.
+    QLineEdit *edtDtParaComissao, *edtUsuaComissao, *edtAcaoComissao;
+    QPushButton* Button3;  // "Aplicar"
+    void Button3Click();
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -168,6 +172,7 @@ private:
     void HabilitaAbas();
     void preencheListas();
     void carregaEmbutidas();
+    QWidget* montaAbaComissao();
     QStringList m_chaveEmbutidas{QString(), QString()};
 
     TAWB* AWB;

@@ -497,3 +497,32 @@ TEST_F(AWBTelaTest, SeguroDoAWBComApoliceAtiva)
     EXPECT_ANY_THROW(main().execute(QStringLiteral(
         "select dbo.stored_iae_awb_seguro('I', 'CAR', '55500003', 901, 9011)")));
 }
+
+// "Comissão de Agentes": "Aplicar" stores the date with the session's user and time, an empty
+// date clears it, a text that is no date and a cancelled waybill are refused.
+TEST_F(AWBTelaTest, DataParaComissaoAplicada)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    gravaAWB(*tela, QStringLiteral("55500004"));
+    auto aplica = [&](const char* texto) {
+        user::clearText(tela->edtDtParaComissao);
+        user::typeText(tela->edtDtParaComissao, QString::fromUtf8(texto));
+        user::click(tela->Button3);
+    };
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    aplica("31/02/2026");
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Data para comissão inválida!"));
+    aplica("01/03/2026 10:30");
+    EXPECT_EQ(valor("select dt_para_comissao::text from dbo.awb where awb = '55500004'").toString(),
+              QStringLiteral("2026-03-01 10:30:00"));
+    EXPECT_FALSE(valor("select usua_dt_para_comissao from dbo.awb where awb = '55500004'").toString().isEmpty());
+    tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500004"), false);
+    EXPECT_EQ(tela->edtDtParaComissao->text(), QStringLiteral("01/03/2026 10:30"));
+    EXPECT_FALSE(tela->edtUsuaComissao->text().isEmpty());
+    aplica("");
+    EXPECT_TRUE(valor("select dt_para_comissao is null from dbo.awb where awb = '55500004'").toBool()) << msgs();
+    runScript("update dbo.awb set status = 'C' where awb = '55500004';");
+    aplica("02/03/2026");
+    EXPECT_TRUE(msgs().find("O AWB esta Cancelado") != std::string::npos) << msgs();
+    EXPECT_TRUE(valor("select dt_para_comissao is null from dbo.awb where awb = '55500004'").toBool());
+}
