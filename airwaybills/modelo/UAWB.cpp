@@ -94,6 +94,12 @@ TAWB::TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent)
                                                      "sig_transportadora = :SIG_TRANSPORTADORA order by id_confirmacao_voo desc"),
                                       this);
     qry_Confirmacao_Voo->setObjectName(QStringLiteral("qry_Confirmacao_Voo"));
+    qryAwbPedido = new Dataset(conexao,
+                               QStringLiteral("select sig_transportadora, awb, sig_grupo, cd_prefixo, cd_pedido, dt_inclusao, "
+                                              "ds_usuainclusao from dbo.awb_pedido where sig_transportadora = :t and awb = :a "
+                                              "order by cd_pedido"),
+                               this);
+    qryAwbPedido->setObjectName(QStringLiteral("qryAwbPedido"));
 }
 
 // --- Helpers -------------------------------------------------------------------------------------
@@ -162,7 +168,7 @@ void TAWB::limpaMotivoAlteracao()
 
 void TAWB::fechaTudo()
 {
-    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo})
+    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo, qryAwbPedido})
         dataset->close();
     EstadoDestinatario.clear();
     CidadeDestinatario.clear();

@@ -196,6 +196,11 @@ public:
     // "Aplicar" of the commission date of the stored waybill ("dd/mm/yyyy [hh:mm]"; empty clears
     // it); false after the message when the text is no date or the database refused.
     bool AplicaDataComissao(const QString& texto);
+    // The customer orders of the stored waybill, by order number.
+    korv::db::Dataset* qryAwbPedido;
+    void CarregaPedidos();
+    // "I" adds, "E" removes an order; false after the database's refusal.
+    bool GravaPedidoAWB(const QString& acao, const QString& grupo, const QString& pedido, const QString& prefixo);
 
     // --- Calculation ----------------------------------------------------------------------------------
     // The calculation button: nothing in browse state (the total stays "0").

@@ -179,3 +179,30 @@ bool TAWB::AplicaDataComissao(const QString& texto)
     emit mudou();
     return true;
 }
+
+void TAWB::CarregaPedidos()
+{
+    qryAwbPedido->close();
+    if (!Aberto() || Qry_Awb->state() == korv::db::DatasetState::Insert)
+        return;
+    qryAwbPedido->setParamValues({Campo("SIG_TRANSPORTADORA"), Campo("AWB")});
+    qryAwbPedido->open();
+}
+
+bool TAWB::GravaPedidoAWB(const QString& acao, const QString& grupo, const QString& pedido, const QString& prefixo)
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    const QString recusa =
+        m_conexao
+            ->queryValue(QStringLiteral("select ret_msg from dbo.stored_iae_awb_pedido(:tipo, :t, :a, :g, :p, :n)"),
+                         {acao, Campo("SIG_TRANSPORTADORA"), Campo("AWB"), grupo.trimmed(), prefixo.trimmed(),
+                          pedido.trimmed()})
+            .toString();
+    CarregaPedidos();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        return false;
+    }
+    return true;
+}

@@ -150,6 +150,8 @@ void TFCadAWB::montaTela()
     PageControl2->addTab(FCadAWBSeguro, QStringLiteral("Seguro"));
     PageControl2->addTab(montaAbaComissao(), QStringLiteral("Comissão de Agentes"));
     PageControl1->addTab(TabSacosLacres, QStringLiteral("Sacos / Lacres"));
+    TabPedidos = montaAbaPedidos();
+    PageControl1->addTab(TabPedidos, QStringLiteral("Pedidos"));
     TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
     PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -637,6 +639,62 @@ QWidget* TFCadAWB::montaAbaComissao()
     return aba;
 }
 
+QWidget* TFCadAWB::montaAbaPedidos()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabPedidos"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* linha = new QHBoxLayout;
+    auto edit = [aba](const char* nome) {
+        auto* campo = new QLineEdit(aba);
+        campo->setObjectName(QLatin1String(nome));
+        campo->setMaxLength(20);
+        MaiusculasAoDigitar(campo);
+        return campo;
+    };
+    edtGrupoPedido = edit("edtGrupoPedido");
+    edtPrefixoPedido = edit("edtPrefixoPedido");
+    edtPrefixoPedido->setText(QStringLiteral("DTR"));
+    edtPedido = edit("edtPedido");
+    IncluirPedido = new QPushButton(QStringLiteral("Incluir"), aba);
+    IncluirPedido->setObjectName(QStringLiteral("IncluirPedido"));
+    ExcluirPedido = new QPushButton(QStringLiteral("Excluir"), aba);
+    ExcluirPedido->setObjectName(QStringLiteral("ExcluirPedido"));
+    connect(IncluirPedido, &QPushButton::clicked, this, [this] { executa([this] { IncluirPedidoClick(); }); });
+    connect(ExcluirPedido, &QPushButton::clicked, this, [this] { executa([this] { ExcluirPedidoClick(); }); });
+    for (const auto& [texto, campo] : {std::pair{"Grupo", edtGrupoPedido}, {"Prefixo", edtPrefixoPedido}, {"Pedido", edtPedido}}) {
+        linha->addWidget(new QLabel(QString::fromUtf8(texto), aba));
+        linha->addWidget(campo);
+    }
+    linha->addWidget(IncluirPedido);
+    linha->addWidget(ExcluirPedido);
+    linha->addStretch();
+    layout->addLayout(linha);
+    DBGrid4 = CriaGradeLista(aba, QStringLiteral("DBGrid4"), AWB->qryAwbPedido,
+                             {{QStringLiteral("SIG_GRUPO"), QStringLiteral("Grupo")},
+                              {QStringLiteral("CD_PREFIXO"), QStringLiteral("Prefixo")},
+                              {QStringLiteral("CD_PEDIDO"), QStringLiteral("Pedido")}});
+    layout->addWidget(DBGrid4, 1);
+    return aba;
+}
+
+void TFCadAWB::IncluirPedidoClick()
+{
+    AWB->GravaPedidoAWB(QStringLiteral("I"), edtGrupoPedido->text(), edtPedido->text(), edtPrefixoPedido->text());
+    edtPedido->selectAll();
+    edtPedido->setFocus();
+}
+
+void TFCadAWB::ExcluirPedidoClick()
+{
+    korv::db::Dataset& pedidos = *AWB->qryAwbPedido;
+    if (!pedidos.isActive() || pedidos.isEmpty())
+        return;
+    AWB->GravaPedidoAWB(QStringLiteral("E"), pedidos.fieldByName(QStringLiteral("SIG_GRUPO")).asString(),
+                        pedidos.fieldByName(QStringLiteral("CD_PEDIDO")).asString(),
+                        pedidos.fieldByName(QStringLiteral("CD_PREFIXO")).asString());
+}
+
 void TFCadAWB::Button3Click()
 {
     AWB->AplicaDataComissao(edtDtParaComissao->text());
@@ -660,8 +718,11 @@ void TFCadAWB::carregaEmbutidas()
     edtUsuaComissao->setText(gravado ? AWB->Campo("USUA_DT_PARA_COMISSAO") : QString());
     edtAcaoComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO_ACAO") : QString());
     Button3->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
+    IncluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    ExcluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
     FCadAWBSeguro->CarregaSeguroAWB(chave[0], chave[1]);
+    AWB->CarregaPedidos();
 }
 
 // The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.
@@ -706,6 +767,7 @@ void TFCadAWB::HabilitaAbas()
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabVoo), todas);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabPedidos), todas && AWB->Aberto());
 }
 
 // --- Opening ----------------------------------------------------------------------------------------------

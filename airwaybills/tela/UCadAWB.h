@@ -146,6 +146,13 @@ public:
     QLineEdit *edtDtParaComissao, *edtUsuaComissao, *edtAcaoComissao;
     QPushButton* Button3;  // "Aplicar"
     void Button3Click();
+    // "Pedidos": the customer orders of the waybill.
+    QWidget* TabPedidos;
+    QLineEdit *edtGrupoPedido, *edtPrefixoPedido, *edtPedido;
+    QPushButton *IncluirPedido, *ExcluirPedido;
+    korv::ui::DBGrid* DBGrid4;
+    void IncluirPedidoClick();
+    void ExcluirPedidoClick();
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -173,6 +180,7 @@ private:
     void preencheListas();
     void carregaEmbutidas();
     QWidget* montaAbaComissao();
+    QWidget* montaAbaPedidos();
     QStringList m_chaveEmbutidas{QString(), QString()};
 
     TAWB* AWB;

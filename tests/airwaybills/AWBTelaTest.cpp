@@ -526,3 +526,33 @@ TEST_F(AWBTelaTest, DataParaComissaoAplicada)
     EXPECT_TRUE(msgs().find("O AWB esta Cancelado") != std::string::npos) << msgs();
     EXPECT_TRUE(valor("select dt_para_comissao is null from dbo.awb where awb = '55500004'").toBool());
 }
+
+// "Pedidos": orders added by group, prefix ("DTR" preset) and number, sorted by number; an
+// unknown group and the same order twice are refused; "Excluir" removes the row selected.
+TEST_F(AWBTelaTest, PedidosDoAWB)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    runScript("insert into dbo.grupocliente (sigla, descricao) values ('PAD', 'PADRAO') on conflict do nothing;");
+    gravaAWB(*tela, QStringLiteral("55500005"));
+    tela->PageControl1->setCurrentWidget(tela->TabPedidos);
+    EXPECT_EQ(tela->edtPrefixoPedido->text(), QStringLiteral("DTR"));
+    auto inclui = [&](const char* grupo, const char* pedido) {
+        user::clearText(tela->edtGrupoPedido);
+        user::typeText(tela->edtGrupoPedido, QLatin1String(grupo));
+        user::clearText(tela->edtPedido);
+        user::typeText(tela->edtPedido, QLatin1String(pedido));
+        user::click(tela->IncluirPedido);
+    };
+    inclui("PAD", "2002");
+    inclui("PAD", "1001");
+    inclui("PAD", "1001");
+    inclui("ZZZ", "3003");
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Pedido já incluído neste AWB."), QStringLiteral("Grupo não cadastrado.")}));
+    ASSERT_EQ(tela->Documento().qryAwbPedido->recordCount(), 2);
+    tela->Documento().qryAwbPedido->first();
+    EXPECT_EQ(tela->Documento().qryAwbPedido->fieldByName(QStringLiteral("CD_PEDIDO")).asString(), QStringLiteral("1001"));
+    user::pickGridRow(tela->DBGrid4, 1);
+    user::click(tela->ExcluirPedido);
+    EXPECT_EQ(valor("select string_agg(cd_prefixo || cd_pedido, ',') from dbo.awb_pedido where awb = '55500005'").toString(),
+              QStringLiteral("DTR1001"));
+}
