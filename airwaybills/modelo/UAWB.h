@@ -185,6 +185,14 @@ public:
     // The payer choice: "Não" empties the consignee, "Outros" asks whether the client collects.
     void FRAPClick();
     bool DestinatarioHabilitado() const;
+    // The shipment type chosen (TipoEmbarque) against the route: refused (after the message)
+    // for "Representante KVL" on a local shipment (nothing chosen then), turned into it between
+    // two airports; "Representante KVL" takes the destination's agent as the consignee, the
+    // others empty it.
+    bool ConfereTipoEmbarque();
+    void CarregaAgenteDestino();
+    // The forecast of arrival: after the issue date and at most 3 days after it.
+    bool ConfereDataPrevista();
     // "Cliente Retira?": yes is a delivery, no a pick-up; the answer goes to CLIENTE_RETIRA.
     void PerguntaClienteRetira();
     // The tariff kind chosen: the specific tariff only for "Espec." and "Spot", the priority

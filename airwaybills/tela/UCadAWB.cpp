@@ -209,7 +209,9 @@ QWidget* TFCadAWB::montaAbaAWB()
         {{.campo = "AWB", .rotulo = "AWB", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_AWB", .largura = 14},
          {.campo = "SIG_TRANSPORTADORA", .rotulo = "Cia", .obrigatorio = true, .nome = "DbEdt_Transportadora", .largura = 4,
           .pesquisa = "TFPesqSimplesTransportadora"},
-         {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataAwb"}},
+         {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataAwb"},
+         {.campo = "DATA_PREVISAO_CHEGADA", .rotulo = "Previsão Chegada", .tipo = TipoCampo::Data,
+          .nome = "DBEDT_Data_Previsao"}},
         {{.campo = "SIG_ORIGEM", .rotulo = "Origem", .obrigatorio = true, .nome = "DbEdt_Origem", .largura = 4,
           .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
          {.campo = "SIG_DESTINO", .rotulo = "Destino", .obrigatorio = true, .nome = "DbEdt_Destino", .largura = 4,
@@ -525,7 +527,20 @@ void TFCadAWB::ligaDocumento()
     connect(DBRadio_AvisarEmbarque, &DBRadioGroup::itemClicked, this, [this](int indice) {
         static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
         AWB->TipoEmbarque = letras.value(indice);
+        executa([this] { AWB->ConfereTipoEmbarque(); });
     });
+    if (auto* destino = Campos->edit(QStringLiteral("SIG_DESTINO")))
+        AoSair(destino, this, [this] {
+            if (!AWB->TipoEmbarque.isEmpty())
+                executa([this] { AWB->ConfereTipoEmbarque(); });
+        });
+    if (auto* prevista = qobject_cast<QLineEdit*>(Campos->controle(QStringLiteral("DATA_PREVISAO_CHEGADA"))))
+        AoSair(prevista, this, [this, prevista] {
+            executa([this, prevista] {
+                if (!AWB->ConfereDataPrevista() && prevista->isVisible())
+                    prevista->setFocus();
+            });
+        });
     for (DBCheckBox* caixa : {ckTarifa, ckAliq})
         connect(caixa, &QCheckBox::clicked, this, [this] { executa([this] { AWB->ckTarifaClick(); }); });
     if (auto* cia = Campos->edit(QStringLiteral("SIG_TRANSPORTADORA")))

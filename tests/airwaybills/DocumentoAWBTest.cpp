@@ -733,3 +733,65 @@ TEST_F(DocumentoAWBTest, PagadorTarifaEPrioridade)
     runScript(QStringLiteral("update dbo.transportadora set carga_prioritaria = false where sigla = 'CAR';"));
     awb->Cancelar();
 }
+
+// The shipment type against the route, and the arrival forecast against the issue date.
+TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
+{
+    struct Caso {
+        const char* nome;
+        const char* origem;
+        const char* destino;
+        const char* escolhido;
+        const char* resultado;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"local representante", "GRU", "GRU", "S", "", "O tipo de embarque deve ser coleta ou entrega!"},
+        {"local entrega", "GRU", "GRU", "E", "E", ""},
+        {"dois aeroportos", "GRU", "REC", "C", "S", "O tipo de embarque deve ser representante KVL!"},
+        {"representante", "GRU", "REC", "S", "S", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mensagens.clear();
+        novoAWB(QStringLiteral("70000020"));
+        define("SIG_ORIGEM", QLatin1String(caso.origem));
+        define("SIG_DESTINO", QLatin1String(caso.destino));
+        awb->TipoEmbarque = QLatin1String(caso.escolhido);
+        EXPECT_EQ(awb->ConfereTipoEmbarque(), *caso.mensagem == 0);
+        EXPECT_EQ(awb->TipoEmbarque, QLatin1String(caso.resultado));
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+        // Between two airports the destination's agent is the consignee.
+        if (QLatin1String(caso.resultado) == QLatin1String("S"))
+            EXPECT_EQ(awb->Campo("NOME_CLIENTE"), QStringLiteral("AGENTE REC"));
+        awb->Cancelar();
+    }
+    // Without an agent at the destination the consignee stays as it was.
+    runScript("delete from dbo.agente where sigla = 'SDU';");
+    novoAWB(QStringLiteral("70000021"));
+    define("SIG_DESTINO", QStringLiteral("SDU"));
+    define("NOME_CLIENTE", QStringLiteral("DIGITADO"));
+    awb->TipoEmbarque = QStringLiteral("S");
+    EXPECT_TRUE(awb->ConfereTipoEmbarque());
+    EXPECT_EQ(awb->Campo("NOME_CLIENTE"), QStringLiteral("DIGITADO"));
+
+    struct Data {
+        int horas;  // after the issue
+        const char* mensagem;
+    };
+    const Data datas[] = {
+        {0, "A Data Prevista deve ser maior que a Data de Emissão."},
+        {24, ""},
+        {72, ""},
+        {73, "A Data Prevista de Chegada não deve ser superior a 3 dias."},
+    };
+    const QDateTime emissao = awb->Qry_Awb->fieldByName(QStringLiteral("DATA_AWB")).asDateTime();
+    for (const Data& caso : datas) {
+        SCOPED_TRACE(caso.horas);
+        mensagens.clear();
+        define("DATA_PREVISAO_CHEGADA", emissao.addSecs(caso.horas * 3600));
+        EXPECT_EQ(awb->ConfereDataPrevista(), *caso.mensagem == 0);
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+    }
+    awb->Cancelar();
+}
