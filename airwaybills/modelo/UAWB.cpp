@@ -100,6 +100,12 @@ TAWB::TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent)
                                               "order by cd_pedido"),
                                this);
     qryAwbPedido->setObjectName(QStringLiteral("qryAwbPedido"));
+    Qry_View_CADAWB_SacosUnitizador =
+        new Dataset(conexao,
+                    QStringLiteral("select * from dbo.view_cadawb_sacos_unitizador where awb = :AWB and "
+                                   "sig_transportadora = :SIG_TRANSPORTADORA order by numero_unitizador"),
+                    this);
+    Qry_View_CADAWB_SacosUnitizador->setObjectName(QStringLiteral("Qry_View_CADAWB_SacosUnitizador"));
 }
 
 // --- Helpers -------------------------------------------------------------------------------------
@@ -168,7 +174,8 @@ void TAWB::limpaMotivoAlteracao()
 
 void TAWB::fechaTudo()
 {
-    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo, qryAwbPedido})
+    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo, qryAwbPedido,
+                              Qry_View_CADAWB_SacosUnitizador})
         dataset->close();
     EstadoDestinatario.clear();
     CidadeDestinatario.clear();

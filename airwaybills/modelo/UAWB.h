@@ -206,6 +206,12 @@ public:
     bool AplicaDataComissao(const QString& texto);
     // The customer orders of the stored waybill, by order number.
     korv::db::Dataset* qryAwbPedido;
+    // The unitizer bags of the stored waybill, by number; a bag is added by its number (the
+    // database checks and links it in one transaction) and the list's current one removed.
+    korv::db::Dataset* Qry_View_CADAWB_SacosUnitizador;
+    void CarregaSacos();
+    bool IncluiSaco(const QString& numero);
+    bool ExcluiSaco();
     void CarregaPedidos();
     // "I" adds, "E" removes an order; false after the database's refusal.
     bool GravaPedidoAWB(const QString& acao, const QString& grupo, const QString& pedido, const QString& prefixo);

@@ -4,6 +4,7 @@
 
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "airwaybills/modelo/UAWB.h"
+#include "platform/db/DbError.h"
 
 using korv::db::Dataset;
 using korv::db::Field;
@@ -294,5 +295,68 @@ bool TAWB::ConfereDataPrevista()
         mensagem(QStringLiteral("A Data Prevista de Chegada não deve ser superior a 3 dias."), IconeAWBInformacao);
         return false;
     }
+    return true;
+}
+
+void TAWB::CarregaSacos()
+{
+    Qry_View_CADAWB_SacosUnitizador->close();
+    if (!Aberto() || Qry_Awb->state() == korv::db::DatasetState::Insert)
+        return;
+    Qry_View_CADAWB_SacosUnitizador->setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA")});
+    Qry_View_CADAWB_SacosUnitizador->open();
+}
+
+bool TAWB::IncluiSaco(const QString& numero)
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
+        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Incluir. O AWB esta Cancelado.")
+                                                : QStringLiteral("Impossível Incluir. O AWB já foi Entregue."),
+                 IconeAWBAviso);
+        return false;
+    }
+    bool ok = false;
+    const int saco = numero.trimmed().toInt(&ok);
+    if (numero.trimmed().isEmpty() || !ok) {
+        mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), IconeAWBAviso);
+        return false;
+    }
+    // The check and the link are one call: the procedure checks the bag again under its lock.
+    try {
+        m_conexao->queryValue(QStringLiteral("select retornaawb from dbo.stored_iae_awb_sacos_unitizador('I', :a, :t, :n, :o, :d)"),
+                              {Campo("AWB"), Campo("SIG_TRANSPORTADORA"), saco, Campo("SIG_ORIGEM"), Campo("SIG_DESTINO")});
+    } catch (const korv::db::DbError& erro) {
+        mensagem(erro.message(), IconeAWBAviso);
+        CarregaSacos();
+        return false;
+    }
+    abreDependentes(Campo("AWB"), Campo("SIG_TRANSPORTADORA"));
+    CarregaSacos();
+    emit mudou();
+    return true;
+}
+
+bool TAWB::ExcluiSaco()
+{
+    Dataset& sacos = *Qry_View_CADAWB_SacosUnitizador;
+    if (!Aberto() || EmEdicao() || !sacos.isActive() || sacos.isEmpty())
+        return false;
+    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
+        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Excluir. O AWB esta Cancelado.")
+                                                : QStringLiteral("Impossível Excluir. O AWB já foi Entregue."),
+                 IconeAWBAviso);
+        return false;
+    }
+    if (!pergunta(QStringLiteral("Confirma exclusão?")))
+        return false;
+    m_conexao->queryValue(QStringLiteral("select retornaawb from dbo.stored_iae_awb_sacos_unitizador('E', :a, :t, :n, :o, :d)"),
+                          {Campo("AWB"), Campo("SIG_TRANSPORTADORA"),
+                           sacos.fieldByName(QStringLiteral("NUMERO_UNITIZADOR")).asInteger(), Campo("SIG_ORIGEM"),
+                           Campo("SIG_DESTINO")});
+    abreDependentes(Campo("AWB"), Campo("SIG_TRANSPORTADORA"));
+    CarregaSacos();
+    emit mudou();
     return true;
 }

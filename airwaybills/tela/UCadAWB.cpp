@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -142,6 +143,7 @@ void TFCadAWB::montaTela()
     PageControl2 = new QTabWidget(TabSacosLacres);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     sacos->addWidget(PageControl2);
+    PageControl2->addTab(montaAbaSacos(), QStringLiteral("Sacos"));
     FCadAWBLacre = new TFCadAWBLacre(PageControl2);
     FCadAWBLacre->setWindowFlags(Qt::Widget);
     PageControl2->addTab(FCadAWBLacre, QStringLiteral("Lacres"));
@@ -654,6 +656,43 @@ QWidget* TFCadAWB::montaAbaComissao()
     return aba;
 }
 
+QWidget* TFCadAWB::montaAbaSacos()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabSacos"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* linha = new QHBoxLayout;
+    DbEdt_Sacos = new QLineEdit(aba);
+    DbEdt_Sacos->setObjectName(QStringLiteral("DbEdt_Sacos"));
+    DbEdt_Sacos->setValidator(new QIntValidator(0, 999999999, DbEdt_Sacos));
+    Incluir2 = new QPushButton(QStringLiteral("&Incluir"), aba);
+    Incluir2->setObjectName(QStringLiteral("Incluir2"));
+    Excluir2 = new QPushButton(QStringLiteral("&Excluir"), aba);
+    Excluir2->setObjectName(QStringLiteral("Excluir2"));
+    connect(Incluir2, &QPushButton::clicked, this, [this] {
+        executa([this] {
+            if (AWB->IncluiSaco(DbEdt_Sacos->text()))
+                DbEdt_Sacos->clear();
+            DbEdt_Sacos->setFocus();
+        });
+    });
+    connect(Excluir2, &QPushButton::clicked, this, [this] { executa([this] { AWB->ExcluiSaco(); }); });
+    linha->addWidget(new QLabel(QStringLiteral("No. Saco"), aba));
+    linha->addWidget(DbEdt_Sacos);
+    linha->addWidget(Incluir2);
+    linha->addWidget(Excluir2);
+    linha->addStretch();
+    layout->addLayout(linha);
+    DBGrid1 = CriaGradeLista(aba, QStringLiteral("DBGrid1"), AWB->Qry_View_CADAWB_SacosUnitizador,
+                             {{QStringLiteral("NUMERO_UNITIZADOR"), QStringLiteral("Número Saco")},
+                              {QStringLiteral("SIG_DESTINO"), QStringLiteral("Destino")},
+                              {QStringLiteral("RETORNO"), QStringLiteral("Retorno")},
+                              {QStringLiteral("SIG_RETORNO"), QStringLiteral("Origem")},
+                              {QStringLiteral("DATA_RETORNO"), QStringLiteral("Data Envio")}});
+    layout->addWidget(DBGrid1, 1);
+    return aba;
+}
+
 QWidget* TFCadAWB::montaAbaPedidos()
 {
     auto* aba = new QWidget;
@@ -733,11 +772,14 @@ void TFCadAWB::carregaEmbutidas()
     edtUsuaComissao->setText(gravado ? AWB->Campo("USUA_DT_PARA_COMISSAO") : QString());
     edtAcaoComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO_ACAO") : QString());
     Button3->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
+    Incluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Excluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     IncluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
     ExcluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
     FCadAWBSeguro->CarregaSeguroAWB(chave[0], chave[1]);
     AWB->CarregaPedidos();
+    AWB->CarregaSacos();
 }
 
 // The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.

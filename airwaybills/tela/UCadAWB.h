@@ -152,6 +152,10 @@ public:
     QPushButton *IncluirPedido, *ExcluirPedido;
     korv::ui::DBGrid* DBGrid4;
     void IncluirPedidoClick();
+    // "Sacos": the unitizer bags of the waybill.
+    QLineEdit* DbEdt_Sacos;
+    QPushButton *Incluir2, *Excluir2;
+    korv::ui::DBGrid* DBGrid1;
     void ExcluirPedidoClick();
 
 protected:
@@ -181,6 +185,7 @@ private:
     void carregaEmbutidas();
     QWidget* montaAbaComissao();
     QWidget* montaAbaPedidos();
+    QWidget* montaAbaSacos();
     QStringList m_chaveEmbutidas{QString(), QString()};
 
     TAWB* AWB;

@@ -409,6 +409,7 @@ TEST_F(AWBTelaTest, LacresDoAWBPorNumeroESelecao)
     gravaAWB(*tela, QStringLiteral("55500001"));
     TFCadAWBLacre& lacres = *tela->FCadAWBLacre;
     tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    tela->PageControl2->setCurrentWidget(&lacres);
     user::processEvents();
     ASSERT_TRUE(lacres.Incluir->isVisible() && lacres.Incluir->isEnabled());
     EXPECT_FALSE(lacres.Alterar->isVisible() || lacres.Pesquisar->isVisible() || lacres.Sair->isVisible());

@@ -795,3 +795,65 @@ TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
     }
     awb->Cancelar();
 }
+
+// The unitizer bags: refused when blank, unknown, inactive or on another waybill still open;
+// a removed bag frees it; two clerks putting one bag on two waybills at once: one wins.
+TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
+{
+    runScript("delete from dbo.cad_sacos where nr_saco in ('8801', '8802');"
+              "insert into dbo.cad_sacos (nr_saco, flg_ativo) values ('8801', 'A'), ('8802', 'I');");
+    for (const char* usuario : {"OPERADOR", "OPERADOR2"})
+        for (const char* botao : {"Incluir", "Excluir"})
+            adminExecute(QStringLiteral("insert into dbo.acessonivel3btn values (1, :u, 'OPERACIONAL', 'Operação', "
+                                        "'Lançamento AWB', :b, 'S') on conflict do nothing"),
+                         {QLatin1String(usuario), QLatin1String(botao)});
+    awbGravado(QStringLiteral("70000200"));
+    awb->CarregaSacos();
+    struct Caso {
+        const char* numero;
+        const char* mensagem;
+    };
+    const Caso recusas[] = {
+        {"  ", "Preenchimento obrigatório dos campos em Vermelho."},
+        {"8899", "Saco 8899 não cadastrado."},
+        {"8802", "Saco 8802 não está ativo."},
+    };
+    for (const Caso& caso : recusas) {
+        SCOPED_TRACE(caso.numero);
+        mensagens.clear();
+        EXPECT_FALSE(awb->IncluiSaco(QLatin1String(caso.numero)));
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+    }
+    ASSERT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
+    EXPECT_EQ(awb->Qry_View_CADAWB_SacosUnitizador->recordCount(), 1);
+    EXPECT_EQ(valor("select count(*) from dbo.awb_sacos where awb = '70000200'").toInt(), 1);
+    resposta = true;
+    EXPECT_TRUE(awb->ExcluiSaco());
+    EXPECT_TRUE(awb->Qry_View_CADAWB_SacosUnitizador->isEmpty());
+    EXPECT_EQ(valor("select count(*) from dbo.awb_sacos where awb = '70000200'").toInt(), 0);
+
+    awbGravado(QStringLiteral("70000201"));
+    auto tenta = [](const QString& numero, const QString& usuario) {
+        auto conexao = conexaoPropria(database().applicationConnInfo());
+        entraNoBanco(*conexao, 1, usuario);
+        try {
+            conexao->queryValue(QStringLiteral("select retornaawb from dbo.stored_iae_awb_sacos_unitizador('I', :a, 'CAR', "
+                                               "8801, 'GRU', 'REC')"),
+                                {numero});
+            return true;
+        } catch (const korv::db::DbError&) {
+            return false;
+        }
+    };
+    auto primeiro = std::async(std::launch::async, tenta, QStringLiteral("70000200"), QStringLiteral("OPERADOR"));
+    auto segundo = std::async(std::launch::async, tenta, QStringLiteral("70000201"), QStringLiteral("OPERADOR2"));
+    EXPECT_NE(primeiro.get(), segundo.get());
+    EXPECT_EQ(valor("select count(*) from dbo.awb_sacos_unitizador where numero_unitizador = 8801").toInt(), 1);
+    // Once the waybill that holds it is delivered the bag may travel again.
+    runScript("update dbo.awb set status = 'E' where awb in (select awb from dbo.awb_sacos_unitizador where numero_unitizador = 8801);");
+    mensagens.clear();
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("70000201"), false);
+    const bool segundoTinha = valor("select count(*) from dbo.awb_sacos_unitizador where awb = '70000201'").toInt() == 1;
+    if (!segundoTinha)
+        EXPECT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
+}
