@@ -94,6 +94,18 @@ TAWB::TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent)
                                                      "sig_transportadora = :SIG_TRANSPORTADORA order by id_confirmacao_voo desc"),
                                       this);
     qry_Confirmacao_Voo->setObjectName(QStringLiteral("qry_Confirmacao_Voo"));
+    qryAwbPedido = new Dataset(conexao,
+                               QStringLiteral("select sig_transportadora, awb, sig_grupo, cd_prefixo, cd_pedido, dt_inclusao, "
+                                              "ds_usuainclusao from dbo.awb_pedido where sig_transportadora = :t and awb = :a "
+                                              "order by cd_pedido"),
+                               this);
+    qryAwbPedido->setObjectName(QStringLiteral("qryAwbPedido"));
+    Qry_View_CADAWB_SacosUnitizador =
+        new Dataset(conexao,
+                    QStringLiteral("select * from dbo.view_cadawb_sacos_unitizador where awb = :AWB and "
+                                   "sig_transportadora = :SIG_TRANSPORTADORA order by numero_unitizador"),
+                    this);
+    Qry_View_CADAWB_SacosUnitizador->setObjectName(QStringLiteral("Qry_View_CADAWB_SacosUnitizador"));
 }
 
 // --- Helpers -------------------------------------------------------------------------------------
@@ -162,7 +174,8 @@ void TAWB::limpaMotivoAlteracao()
 
 void TAWB::fechaTudo()
 {
-    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo})
+    for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo, qryAwbPedido,
+                              Qry_View_CADAWB_SacosUnitizador})
         dataset->close();
     EstadoDestinatario.clear();
     CidadeDestinatario.clear();

@@ -185,6 +185,14 @@ public:
     // The payer choice: "Não" empties the consignee, "Outros" asks whether the client collects.
     void FRAPClick();
     bool DestinatarioHabilitado() const;
+    // The shipment type chosen (TipoEmbarque) against the route: refused (after the message)
+    // for "Representante KVL" on a local shipment (nothing chosen then), turned into it between
+    // two airports; "Representante KVL" takes the destination's agent as the consignee, the
+    // others empty it.
+    bool ConfereTipoEmbarque();
+    void CarregaAgenteDestino();
+    // The forecast of arrival: after the issue date and at most 3 days after it.
+    bool ConfereDataPrevista();
     // "Cliente Retira?": yes is a delivery, no a pick-up; the answer goes to CLIENTE_RETIRA.
     void PerguntaClienteRetira();
     // The tariff kind chosen: the specific tariff only for "Espec." and "Spot", the priority
@@ -193,6 +201,20 @@ public:
     bool TarifaEspecificaPermitida() const;
     bool CargaPrioritariaPermitida() const;
     QString CidadeDestinatario;
+    // "Aplicar" of the commission date of the stored waybill ("dd/mm/yyyy [hh:mm]"; empty clears
+    // it); false after the message when the text is no date or the database refused.
+    bool AplicaDataComissao(const QString& texto);
+    // The customer orders of the stored waybill, by order number.
+    korv::db::Dataset* qryAwbPedido;
+    // The unitizer bags of the stored waybill, by number; a bag is added by its number (the
+    // database checks and links it in one transaction) and the list's current one removed.
+    korv::db::Dataset* Qry_View_CADAWB_SacosUnitizador;
+    void CarregaSacos();
+    bool IncluiSaco(const QString& numero);
+    bool ExcluiSaco();
+    void CarregaPedidos();
+    // "I" adds, "E" removes an order; false after the database's refusal.
+    bool GravaPedidoAWB(const QString& acao, const QString& grupo, const QString& pedido, const QString& prefixo);
 
     // --- Calculation ----------------------------------------------------------------------------------
     // The calculation button: nothing in browse state (the total stays "0").

@@ -4,11 +4,18 @@
 
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "airwaybills/modelo/UAWB.h"
+#include "platform/db/DbError.h"
 
 using korv::db::Dataset;
+using korv::db::Field;
 using korv::db::Variant;
 
 namespace {
+
+Variant nuloSeVazioTexto(const QString& texto)
+{
+    return texto.isEmpty() ? Variant() : Variant(texto);
+}
 
 const char* const kCamposDestinatario[] = {"CODIGO_CNPJ_CPF", "NOME_CLIENTE", "INSC_EST", "ENDERECO", "FONE",
                                            "BAIRRO",          "CEP",          "COD_CIDADE", "FAX"};
@@ -145,4 +152,211 @@ void TAWB::TarifaClick()
         defineCampo("CARGA_PRIORITARIA", false);
     MarcaNaoCalculado();
     emit mudou();
+}
+
+bool TAWB::AplicaDataComissao(const QString& texto)
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    Variant data;
+    if (!texto.trimmed().isEmpty()) {
+        QDateTime lida;
+        for (const char* formato : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "dd/MM/yyyy"})
+            if (!lida.isValid())
+                lida = QDateTime::fromString(texto.trimmed(), QLatin1String(formato));
+        if (!lida.isValid()) {
+            mensagem(QStringLiteral("Data para comissão inválida!"), IconeAWBErro);
+            return false;
+        }
+        data = lida;
+    }
+    const QString transportadora = Campo("SIG_TRANSPORTADORA");
+    const QString awb = Campo("AWB");
+    const QString recusa =
+        m_conexao
+            ->queryValue(QStringLiteral("select ret_msg from dbo.stored_atualiza_awb_periodo_comissao(:t, :a, :d)"),
+                         {transportadora, awb, data})
+            .toString();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        return false;
+    }
+    Qry_Awb->close();
+    Qry_Awb->open();
+    emit mudou();
+    return true;
+}
+
+void TAWB::CarregaPedidos()
+{
+    qryAwbPedido->close();
+    if (!Aberto() || Qry_Awb->state() == korv::db::DatasetState::Insert)
+        return;
+    qryAwbPedido->setParamValues({Campo("SIG_TRANSPORTADORA"), Campo("AWB")});
+    qryAwbPedido->open();
+}
+
+bool TAWB::GravaPedidoAWB(const QString& acao, const QString& grupo, const QString& pedido, const QString& prefixo)
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    const QString recusa =
+        m_conexao
+            ->queryValue(QStringLiteral("select ret_msg from dbo.stored_iae_awb_pedido(:tipo, :t, :a, :g, :p, :n)"),
+                         {acao, Campo("SIG_TRANSPORTADORA"), Campo("AWB"), grupo.trimmed(), prefixo.trimmed(),
+                          pedido.trimmed()})
+            .toString();
+    CarregaPedidos();
+    if (!recusa.isEmpty()) {
+        mensagem(recusa, IconeAWBAviso);
+        return false;
+    }
+    return true;
+}
+
+// The shipment type against the route: a local shipment is a pick-up or a delivery; between two
+// airports it goes to the destination's agent, who then is the consignee.
+bool TAWB::ConfereTipoEmbarque()
+{
+    if (!EmEdicao())
+        return true;
+    const QString origem = Campo("SIG_ORIGEM");
+    const QString destino = Campo("SIG_DESTINO");
+    const bool representante = TipoEmbarque == QLatin1String("S");
+    if (!origem.isEmpty() && !destino.isEmpty()) {
+        if (origem == destino && representante) {
+            TipoEmbarque.clear();
+            defineCampo("IMPRIMIR", Variant());
+            mensagem(QStringLiteral("O tipo de embarque deve ser coleta ou entrega!"), IconeAWBInformacao);
+            emit mudou();
+            return false;
+        }
+        if (origem != destino && (TipoEmbarque == QLatin1String("C") || TipoEmbarque == QLatin1String("E"))) {
+            TipoEmbarque = QStringLiteral("S");
+            defineCampo("IMPRIMIR", TipoEmbarque);
+            mensagem(QStringLiteral("O tipo de embarque deve ser representante KVL!"), IconeAWBInformacao);
+            CarregaAgenteDestino();
+            emit mudou();
+            return false;
+        }
+    }
+    if (representante && !destino.isEmpty())
+        CarregaAgenteDestino();
+    else if (!representante)
+        LimpaDestinatario();
+    emit mudou();
+    return true;
+}
+
+// The destination's agent as the consignee; nothing changes without an agent.
+void TAWB::CarregaAgenteDestino()
+{
+    Dataset agente(m_conexao, QStringLiteral("select g.cgc, g.insc_est, g.nome, g.endereco_log, g.endereco, g.endereco_nr, "
+                                             "g.endereco_compl, g.bairro, g.cep, g.cod_cidade, g.fone_com, g.fax, "
+                                             "c.sig_estado, c.descricao from dbo.agente g "
+                                             "left join dbo.cidade c on c.codigo = g.cod_cidade where g.sigla = :s"));
+    agente.setParamValues({Campo("SIG_DESTINO")});
+    agente.open();
+    if (agente.isEmpty())
+        return;
+    auto texto = [&agente](const char* coluna) { return agente.fieldByName(QLatin1String(coluna)).asString().trimmed(); };
+    QStringList endereco;
+    for (const char* parte : {"ENDERECO_LOG", "ENDERECO", "ENDERECO_NR", "ENDERECO_COMPL"})
+        if (!texto(parte).isEmpty())
+            endereco << texto(parte);
+    defineCampo("CODIGO_CNPJ_CPF", nuloSeVazioTexto(texto("CGC").left(14)));
+    defineCampo("INSC_EST", nuloSeVazioTexto(texto("INSC_EST")));
+    defineCampo("NOME_CLIENTE", nuloSeVazioTexto(texto("NOME")));
+    defineCampo("ENDERECO", nuloSeVazioTexto(endereco.join(QLatin1Char(' '))));
+    defineCampo("BAIRRO", nuloSeVazioTexto(texto("BAIRRO")));
+    defineCampo("CEP", nuloSeVazioTexto(texto("CEP")));
+    defineCampo("COD_CIDADE", agente.fieldByName(QStringLiteral("COD_CIDADE")).value());
+    defineCampo("FONE", nuloSeVazioTexto(texto("FONE_COM")));
+    defineCampo("FAX", nuloSeVazioTexto(texto("FAX")));
+    defineCampo("TIPO_FJ", QStringLiteral("J"));
+    EstadoDestinatario = texto("SIG_ESTADO");
+    CidadeDestinatario = texto("DESCRICAO");
+}
+
+// The forecast of arrival after the issue and at most 3 days after it; empty is no forecast.
+bool TAWB::ConfereDataPrevista()
+{
+    const Field& prevista = Qry_Awb->fieldByName(QStringLiteral("DATA_PREVISAO_CHEGADA"));
+    const Field& emissao = Qry_Awb->fieldByName(QStringLiteral("DATA_AWB"));
+    if (!EmEdicao() || prevista.isNull() || emissao.isNull())
+        return true;
+    const QDateTime chegada = prevista.asDateTime();
+    const QDateTime emitido = emissao.asDateTime();
+    if (emitido >= chegada) {
+        mensagem(QStringLiteral("A Data Prevista deve ser maior que a Data de Emissão."), IconeAWBInformacao);
+        return false;
+    }
+    if (emitido.addDays(3) < chegada) {
+        mensagem(QStringLiteral("A Data Prevista de Chegada não deve ser superior a 3 dias."), IconeAWBInformacao);
+        return false;
+    }
+    return true;
+}
+
+void TAWB::CarregaSacos()
+{
+    Qry_View_CADAWB_SacosUnitizador->close();
+    if (!Aberto() || Qry_Awb->state() == korv::db::DatasetState::Insert)
+        return;
+    Qry_View_CADAWB_SacosUnitizador->setParamValues({Campo("AWB"), Campo("SIG_TRANSPORTADORA")});
+    Qry_View_CADAWB_SacosUnitizador->open();
+}
+
+bool TAWB::IncluiSaco(const QString& numero)
+{
+    if (!Aberto() || EmEdicao())
+        return false;
+    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
+        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Incluir. O AWB esta Cancelado.")
+                                                : QStringLiteral("Impossível Incluir. O AWB já foi Entregue."),
+                 IconeAWBAviso);
+        return false;
+    }
+    bool ok = false;
+    const int saco = numero.trimmed().toInt(&ok);
+    if (numero.trimmed().isEmpty() || !ok) {
+        mensagem(QStringLiteral("Preenchimento obrigatório dos campos em Vermelho."), IconeAWBAviso);
+        return false;
+    }
+    // The check and the link are one call: the procedure checks the bag again under its lock.
+    try {
+        m_conexao->queryValue(QStringLiteral("select retornaawb from dbo.stored_iae_awb_sacos_unitizador('I', :a, :t, :n, :o, :d)"),
+                              {Campo("AWB"), Campo("SIG_TRANSPORTADORA"), saco, Campo("SIG_ORIGEM"), Campo("SIG_DESTINO")});
+    } catch (const korv::db::DbError& erro) {
+        mensagem(erro.message(), IconeAWBAviso);
+        CarregaSacos();
+        return false;
+    }
+    abreDependentes(Campo("AWB"), Campo("SIG_TRANSPORTADORA"));
+    CarregaSacos();
+    emit mudou();
+    return true;
+}
+
+bool TAWB::ExcluiSaco()
+{
+    Dataset& sacos = *Qry_View_CADAWB_SacosUnitizador;
+    if (!Aberto() || EmEdicao() || !sacos.isActive() || sacos.isEmpty())
+        return false;
+    if (Status() == QLatin1String("C") || Status() == QLatin1String("E")) {
+        mensagem(Status() == QLatin1String("C") ? QStringLiteral("Impossível Excluir. O AWB esta Cancelado.")
+                                                : QStringLiteral("Impossível Excluir. O AWB já foi Entregue."),
+                 IconeAWBAviso);
+        return false;
+    }
+    if (!pergunta(QStringLiteral("Confirma exclusão?")))
+        return false;
+    m_conexao->queryValue(QStringLiteral("select retornaawb from dbo.stored_iae_awb_sacos_unitizador('E', :a, :t, :n, :o, :d)"),
+                          {Campo("AWB"), Campo("SIG_TRANSPORTADORA"),
+                           sacos.fieldByName(QStringLiteral("NUMERO_UNITIZADOR")).asInteger(), Campo("SIG_ORIGEM"),
+                           Campo("SIG_DESTINO")});
+    abreDependentes(Campo("AWB"), Campo("SIG_TRANSPORTADORA"));
+    CarregaSacos();
+    emit mudou();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -142,13 +143,17 @@ void TFCadAWB::montaTela()
     PageControl2 = new QTabWidget(TabSacosLacres);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     sacos->addWidget(PageControl2);
+    PageControl2->addTab(montaAbaSacos(), QStringLiteral("Sacos"));
     FCadAWBLacre = new TFCadAWBLacre(PageControl2);
     FCadAWBLacre->setWindowFlags(Qt::Widget);
     PageControl2->addTab(FCadAWBLacre, QStringLiteral("Lacres"));
     FCadAWBSeguro = new TFCadAWBSeguro(PageControl2);
     FCadAWBSeguro->setWindowFlags(Qt::Widget);
     PageControl2->addTab(FCadAWBSeguro, QStringLiteral("Seguro"));
+    PageControl2->addTab(montaAbaComissao(), QStringLiteral("Comissão de Agentes"));
     PageControl1->addTab(TabSacosLacres, QStringLiteral("Sacos / Lacres"));
+    TabPedidos = montaAbaPedidos();
+    PageControl1->addTab(TabPedidos, QStringLiteral("Pedidos"));
     TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
     PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -206,7 +211,9 @@ QWidget* TFCadAWB::montaAbaAWB()
         {{.campo = "AWB", .rotulo = "AWB", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_AWB", .largura = 14},
          {.campo = "SIG_TRANSPORTADORA", .rotulo = "Cia", .obrigatorio = true, .nome = "DbEdt_Transportadora", .largura = 4,
           .pesquisa = "TFPesqSimplesTransportadora"},
-         {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataAwb"}},
+         {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataAwb"},
+         {.campo = "DATA_PREVISAO_CHEGADA", .rotulo = "Previsão Chegada", .tipo = TipoCampo::Data,
+          .nome = "DBEDT_Data_Previsao"}},
         {{.campo = "SIG_ORIGEM", .rotulo = "Origem", .obrigatorio = true, .nome = "DbEdt_Origem", .largura = 4,
           .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
          {.campo = "SIG_DESTINO", .rotulo = "Destino", .obrigatorio = true, .nome = "DbEdt_Destino", .largura = 4,
@@ -522,7 +529,20 @@ void TFCadAWB::ligaDocumento()
     connect(DBRadio_AvisarEmbarque, &DBRadioGroup::itemClicked, this, [this](int indice) {
         static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
         AWB->TipoEmbarque = letras.value(indice);
+        executa([this] { AWB->ConfereTipoEmbarque(); });
     });
+    if (auto* destino = Campos->edit(QStringLiteral("SIG_DESTINO")))
+        AoSair(destino, this, [this] {
+            if (!AWB->TipoEmbarque.isEmpty())
+                executa([this] { AWB->ConfereTipoEmbarque(); });
+        });
+    if (auto* prevista = qobject_cast<QLineEdit*>(Campos->controle(QStringLiteral("DATA_PREVISAO_CHEGADA"))))
+        AoSair(prevista, this, [this, prevista] {
+            executa([this, prevista] {
+                if (!AWB->ConfereDataPrevista() && prevista->isVisible())
+                    prevista->setFocus();
+            });
+        });
     for (DBCheckBox* caixa : {ckTarifa, ckAliq})
         connect(caixa, &QCheckBox::clicked, this, [this] { executa([this] { AWB->ckTarifaClick(); }); });
     if (auto* cia = Campos->edit(QStringLiteral("SIG_TRANSPORTADORA")))
@@ -607,6 +627,134 @@ void TFCadAWB::mostraEstado()
     m_mostrando = false;
 }
 
+QWidget* TFCadAWB::montaAbaComissao()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabComissao"));
+    auto* grade = new QGridLayout(aba);
+    edtDtParaComissao = new QLineEdit(aba);
+    edtDtParaComissao->setObjectName(QStringLiteral("edtDtParaComissao"));
+    edtDtParaComissao->setMaxLength(19);
+    edtUsuaComissao = new QLineEdit(aba);
+    edtUsuaComissao->setObjectName(QStringLiteral("edtUsuaComissao"));
+    edtUsuaComissao->setReadOnly(true);
+    edtAcaoComissao = new QLineEdit(aba);
+    edtAcaoComissao->setObjectName(QStringLiteral("edtAcaoComissao"));
+    edtAcaoComissao->setReadOnly(true);
+    Button3 = new QPushButton(QStringLiteral("Aplicar"), aba);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    connect(Button3, &QPushButton::clicked, this, [this] { executa([this] { Button3Click(); }); });
+    grade->addWidget(new QLabel(QStringLiteral("Dt.P/Comissão"), aba), 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Responsável"), aba), 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Data/Hora"), aba), 0, 2);
+    grade->addWidget(edtDtParaComissao, 1, 0);
+    grade->addWidget(edtUsuaComissao, 1, 1);
+    grade->addWidget(edtAcaoComissao, 1, 2);
+    grade->addWidget(Button3, 1, 3);
+    grade->setRowStretch(2, 1);
+    grade->setColumnStretch(4, 1);
+    return aba;
+}
+
+QWidget* TFCadAWB::montaAbaSacos()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabSacos"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* linha = new QHBoxLayout;
+    DbEdt_Sacos = new QLineEdit(aba);
+    DbEdt_Sacos->setObjectName(QStringLiteral("DbEdt_Sacos"));
+    DbEdt_Sacos->setValidator(new QIntValidator(0, 999999999, DbEdt_Sacos));
+    Incluir2 = new QPushButton(QStringLiteral("&Incluir"), aba);
+    Incluir2->setObjectName(QStringLiteral("Incluir2"));
+    Excluir2 = new QPushButton(QStringLiteral("&Excluir"), aba);
+    Excluir2->setObjectName(QStringLiteral("Excluir2"));
+    connect(Incluir2, &QPushButton::clicked, this, [this] {
+        executa([this] {
+            if (AWB->IncluiSaco(DbEdt_Sacos->text()))
+                DbEdt_Sacos->clear();
+            DbEdt_Sacos->setFocus();
+        });
+    });
+    connect(Excluir2, &QPushButton::clicked, this, [this] { executa([this] { AWB->ExcluiSaco(); }); });
+    linha->addWidget(new QLabel(QStringLiteral("No. Saco"), aba));
+    linha->addWidget(DbEdt_Sacos);
+    linha->addWidget(Incluir2);
+    linha->addWidget(Excluir2);
+    linha->addStretch();
+    layout->addLayout(linha);
+    DBGrid1 = CriaGradeLista(aba, QStringLiteral("DBGrid1"), AWB->Qry_View_CADAWB_SacosUnitizador,
+                             {{QStringLiteral("NUMERO_UNITIZADOR"), QStringLiteral("Número Saco")},
+                              {QStringLiteral("SIG_DESTINO"), QStringLiteral("Destino")},
+                              {QStringLiteral("RETORNO"), QStringLiteral("Retorno")},
+                              {QStringLiteral("SIG_RETORNO"), QStringLiteral("Origem")},
+                              {QStringLiteral("DATA_RETORNO"), QStringLiteral("Data Envio")}});
+    layout->addWidget(DBGrid1, 1);
+    return aba;
+}
+
+QWidget* TFCadAWB::montaAbaPedidos()
+{
+    auto* aba = new QWidget;
+    aba->setObjectName(QStringLiteral("TabPedidos"));
+    auto* layout = new QVBoxLayout(aba);
+    auto* linha = new QHBoxLayout;
+    auto edit = [aba](const char* nome) {
+        auto* campo = new QLineEdit(aba);
+        campo->setObjectName(QLatin1String(nome));
+        campo->setMaxLength(20);
+        MaiusculasAoDigitar(campo);
+        return campo;
+    };
+    edtGrupoPedido = edit("edtGrupoPedido");
+    edtPrefixoPedido = edit("edtPrefixoPedido");
+    edtPrefixoPedido->setText(QStringLiteral("DTR"));
+    edtPedido = edit("edtPedido");
+    IncluirPedido = new QPushButton(QStringLiteral("Incluir"), aba);
+    IncluirPedido->setObjectName(QStringLiteral("IncluirPedido"));
+    ExcluirPedido = new QPushButton(QStringLiteral("Excluir"), aba);
+    ExcluirPedido->setObjectName(QStringLiteral("ExcluirPedido"));
+    connect(IncluirPedido, &QPushButton::clicked, this, [this] { executa([this] { IncluirPedidoClick(); }); });
+    connect(ExcluirPedido, &QPushButton::clicked, this, [this] { executa([this] { ExcluirPedidoClick(); }); });
+    for (const auto& [texto, campo] : {std::pair{"Grupo", edtGrupoPedido}, {"Prefixo", edtPrefixoPedido}, {"Pedido", edtPedido}}) {
+        linha->addWidget(new QLabel(QString::fromUtf8(texto), aba));
+        linha->addWidget(campo);
+    }
+    linha->addWidget(IncluirPedido);
+    linha->addWidget(ExcluirPedido);
+    linha->addStretch();
+    layout->addLayout(linha);
+    DBGrid4 = CriaGradeLista(aba, QStringLiteral("DBGrid4"), AWB->qryAwbPedido,
+                             {{QStringLiteral("SIG_GRUPO"), QStringLiteral("Grupo")},
+                              {QStringLiteral("CD_PREFIXO"), QStringLiteral("Prefixo")},
+                              {QStringLiteral("CD_PEDIDO"), QStringLiteral("Pedido")}});
+    layout->addWidget(DBGrid4, 1);
+    return aba;
+}
+
+void TFCadAWB::IncluirPedidoClick()
+{
+    AWB->GravaPedidoAWB(QStringLiteral("I"), edtGrupoPedido->text(), edtPedido->text(), edtPrefixoPedido->text());
+    edtPedido->selectAll();
+    edtPedido->setFocus();
+}
+
+void TFCadAWB::ExcluirPedidoClick()
+{
+    korv::db::Dataset& pedidos = *AWB->qryAwbPedido;
+    if (!pedidos.isActive() || pedidos.isEmpty())
+        return;
+    AWB->GravaPedidoAWB(QStringLiteral("E"), pedidos.fieldByName(QStringLiteral("SIG_GRUPO")).asString(),
+                        pedidos.fieldByName(QStringLiteral("CD_PEDIDO")).asString(),
+                        pedidos.fieldByName(QStringLiteral("CD_PREFIXO")).asString());
+}
+
+void TFCadAWB::Button3Click()
+{
+    AWB->AplicaDataComissao(edtDtParaComissao->text());
+    m_chaveEmbutidas.clear();  // the commission fields are shown again
+}
+
 // The seals and the insurance follow the stored waybill on screen (none while a new one is typed).
 void TFCadAWB::carregaEmbutidas()
 {
@@ -616,8 +764,22 @@ void TFCadAWB::carregaEmbutidas()
     if (chave == m_chaveEmbutidas)
         return;
     m_chaveEmbutidas = chave;
+    auto dataHora = [this](const char* campo) {
+        const korv::db::Field* field = AWB->Qry_Awb->isActive() ? AWB->Qry_Awb->findField(QLatin1String(campo)) : nullptr;
+        return field && !field->isNull() ? field->asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
+    };
+    edtDtParaComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO") : QString());
+    edtUsuaComissao->setText(gravado ? AWB->Campo("USUA_DT_PARA_COMISSAO") : QString());
+    edtAcaoComissao->setText(gravado ? dataHora("DT_PARA_COMISSAO_ACAO") : QString());
+    Button3->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Alterar")));
+    Incluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    Excluir2->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
+    IncluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Incluir")));
+    ExcluirPedido->setEnabled(gravado && DireitoBotaoNivel3(kNivel2, kNivel3, QStringLiteral("Excluir")));
     FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
     FCadAWBSeguro->CarregaSeguroAWB(chave[0], chave[1]);
+    AWB->CarregaPedidos();
+    AWB->CarregaSacos();
 }
 
 // The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.
@@ -662,6 +824,7 @@ void TFCadAWB::HabilitaAbas()
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabVoo), todas);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabPedidos), todas && AWB->Aberto());
 }
 
 // --- Opening ----------------------------------------------------------------------------------------------

@@ -142,6 +142,21 @@ public:
     QTabWidget* PageControl2;
     TFCadAWBLacre* FCadAWBLacre;
     TFCadAWBSeguro* FCadAWBSeguro;
+    // "Comissão de Agentes": the date from which the waybill counts for commission.
+    QLineEdit *edtDtParaComissao, *edtUsuaComissao, *edtAcaoComissao;
+    QPushButton* Button3;  // "Aplicar"
+    void Button3Click();
+    // "Pedidos": the customer orders of the waybill.
+    QWidget* TabPedidos;
+    QLineEdit *edtGrupoPedido, *edtPrefixoPedido, *edtPedido;
+    QPushButton *IncluirPedido, *ExcluirPedido;
+    korv::ui::DBGrid* DBGrid4;
+    void IncluirPedidoClick();
+    // "Sacos": the unitizer bags of the waybill.
+    QLineEdit* DbEdt_Sacos;
+    QPushButton *Incluir2, *Excluir2;
+    korv::ui::DBGrid* DBGrid1;
+    void ExcluirPedidoClick();
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -168,6 +183,9 @@ private:
     void HabilitaAbas();
     void preencheListas();
     void carregaEmbutidas();
+    QWidget* montaAbaComissao();
+    QWidget* montaAbaPedidos();
+    QWidget* montaAbaSacos();
     QStringList m_chaveEmbutidas{QString(), QString()};
 
     TAWB* AWB;

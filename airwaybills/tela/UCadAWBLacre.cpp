@@ -7,6 +7,7 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
+#include "airwaybills/tela/UPainelEmbutidoAWB.h"
 
 TFCadAWBLacre::TFCadAWBLacre(QWidget* parent) : TFCadModel(parent)
 {
@@ -55,16 +56,10 @@ void TFCadAWBLacre::montaTela()
                                 {{QStringLiteral("SERIE_LACRE"), QStringLiteral("Número do Lacre")},
                                  {QStringLiteral("DT_HORA"), QStringLiteral("Dt.Inclusão")},
                                  {QStringLiteral("USUARIO"), QStringLiteral("Usuário")}});
-    auto* layout = qobject_cast<QVBoxLayout*>(Painel->layout());
     auto* extra = new QVBoxLayout;
     extra->addLayout(linha);
     extra->addWidget(GridLacres, 1);
-    if (layout)
-        layout->addLayout(extra);
-    else if (Painel->layout())
-        Painel->layout()->addItem(extra);
-    else
-        Painel->setLayout(extra);
+    poeAbaixoDosCampos(Painel, extra);
 }
 
 void TFCadAWBLacre::CarregaLacresAWB(const QString& transportadora, const QString& awb)

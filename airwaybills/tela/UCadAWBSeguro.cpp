@@ -6,11 +6,17 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "forms/UFuncoesTela.h"
 #include "platform/db/DbError.h"
+#include "airwaybills/tela/UPainelEmbutidoAWB.h"
 
 TFCadAWBSeguro::TFCadAWBSeguro(QWidget* parent) : TFCadModel(parent)
 {
     montaTela();
-    SetVar({.nivel2 = "Cadastro", .nivel3 = "Clientes", .nivel4 = "Cadastro de Clientes", .paramRetorno1 = {}});
+    SetVar({.nivel2 = "Cadastro",
+            .nivel3 = "Clientes",
+            .nivel4 = "Cadastro de Clientes",
+            .paramRetorno1 = "@RET_SIG_TRANSPORTADORA",
+            .paramRetorno2 = "@RET_AWB",
+            .chaveSimples = false});
     FormCreate();
     // Only Incluir, Excluir, Gravar and Cancelar: the waybill screen owns the rest.
     for (QAction* acao : ToolBar->actions())
@@ -57,8 +63,9 @@ void TFCadAWBSeguro::montaTela()
                                 {{QStringLiteral("Seguradora"), QStringLiteral("Seguradora")},
                                  {QStringLiteral("Apólice"), QStringLiteral("Apólice")},
                                  {QStringLiteral("INATIVA"), QStringLiteral("Inativa")}});
-    if (Painel->layout())
-        Painel->layout()->addWidget(GridSeguro);
+    auto* extra = new QVBoxLayout;
+    extra->addWidget(GridSeguro, 1);
+    poeAbaixoDosCampos(Painel, extra);
     Qry_Seguradora->open();
     abreApolices();
 }

@@ -409,6 +409,7 @@ TEST_F(AWBTelaTest, LacresDoAWBPorNumeroESelecao)
     gravaAWB(*tela, QStringLiteral("55500001"));
     TFCadAWBLacre& lacres = *tela->FCadAWBLacre;
     tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    tela->PageControl2->setCurrentWidget(&lacres);
     user::processEvents();
     ASSERT_TRUE(lacres.Incluir->isVisible() && lacres.Incluir->isEnabled());
     EXPECT_FALSE(lacres.Alterar->isVisible() || lacres.Pesquisar->isVisible() || lacres.Sair->isVisible());
@@ -480,6 +481,7 @@ TEST_F(AWBTelaTest, SeguroDoAWBComApoliceAtiva)
     emit seguro.DBLCB_Apolice->activated(ap1);
     user::click(seguro.Gravar);
     EXPECT_EQ(valor("select id_apolice from dbo.awb_seguro where awb = '55500003'").toInt(), 9011) << msgs();
+    EXPECT_EQ(hook.messages().size(), 1) << "only the refusal of the empty save: " << msgs();
 
     runScript("update dbo.seguradora_apolice set inativa = true where id_apolice = 9011;");
     tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500001"), false);
@@ -495,4 +497,63 @@ TEST_F(AWBTelaTest, SeguroDoAWBComApoliceAtiva)
     // The server refuses the inactive policy too.
     EXPECT_ANY_THROW(main().execute(QStringLiteral(
         "select dbo.stored_iae_awb_seguro('I', 'CAR', '55500003', 901, 9011)")));
+}
+
+// "Comissão de Agentes": "Aplicar" stores the date with the session's user and time, an empty
+// date clears it, a text that is no date and a cancelled waybill are refused.
+TEST_F(AWBTelaTest, DataParaComissaoAplicada)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    gravaAWB(*tela, QStringLiteral("55500004"));
+    auto aplica = [&](const char* texto) {
+        user::clearText(tela->edtDtParaComissao);
+        user::typeText(tela->edtDtParaComissao, QString::fromUtf8(texto));
+        user::click(tela->Button3);
+    };
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    aplica("31/02/2026");
+    EXPECT_EQ(hook.messages().value(0), QStringLiteral("Data para comissão inválida!"));
+    aplica("01/03/2026 10:30");
+    EXPECT_EQ(valor("select dt_para_comissao::text from dbo.awb where awb = '55500004'").toString(),
+              QStringLiteral("2026-03-01 10:30:00"));
+    EXPECT_FALSE(valor("select usua_dt_para_comissao from dbo.awb where awb = '55500004'").toString().isEmpty());
+    tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500004"), false);
+    EXPECT_EQ(tela->edtDtParaComissao->text(), QStringLiteral("01/03/2026 10:30"));
+    EXPECT_FALSE(tela->edtUsuaComissao->text().isEmpty());
+    aplica("");
+    EXPECT_TRUE(valor("select dt_para_comissao is null from dbo.awb where awb = '55500004'").toBool()) << msgs();
+    runScript("update dbo.awb set status = 'C' where awb = '55500004';");
+    aplica("02/03/2026");
+    EXPECT_TRUE(msgs().find("O AWB esta Cancelado") != std::string::npos) << msgs();
+    EXPECT_TRUE(valor("select dt_para_comissao is null from dbo.awb where awb = '55500004'").toBool());
+}
+
+// "Pedidos": orders added by group, prefix ("DTR" preset) and number, sorted by number; an
+// unknown group and the same order twice are refused; "Excluir" removes the row selected.
+TEST_F(AWBTelaTest, PedidosDoAWB)
+{
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    runScript("insert into dbo.grupocliente (sigla, descricao) values ('PAD', 'PADRAO') on conflict do nothing;");
+    gravaAWB(*tela, QStringLiteral("55500005"));
+    tela->PageControl1->setCurrentWidget(tela->TabPedidos);
+    EXPECT_EQ(tela->edtPrefixoPedido->text(), QStringLiteral("DTR"));
+    auto inclui = [&](const char* grupo, const char* pedido) {
+        user::clearText(tela->edtGrupoPedido);
+        user::typeText(tela->edtGrupoPedido, QLatin1String(grupo));
+        user::clearText(tela->edtPedido);
+        user::typeText(tela->edtPedido, QLatin1String(pedido));
+        user::click(tela->IncluirPedido);
+    };
+    inclui("PAD", "2002");
+    inclui("PAD", "1001");
+    inclui("PAD", "1001");
+    inclui("ZZZ", "3003");
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Pedido já incluído neste AWB."), QStringLiteral("Grupo não cadastrado.")}));
+    ASSERT_EQ(tela->Documento().qryAwbPedido->recordCount(), 2);
+    tela->Documento().qryAwbPedido->first();
+    EXPECT_EQ(tela->Documento().qryAwbPedido->fieldByName(QStringLiteral("CD_PEDIDO")).asString(), QStringLiteral("1001"));
+    user::pickGridRow(tela->DBGrid4, 1);
+    user::click(tela->ExcluirPedido);
+    EXPECT_EQ(valor("select string_agg(cd_prefixo || cd_pedido, ',') from dbo.awb_pedido where awb = '55500005'").toString(),
+              QStringLiteral("DTR1001"));
 }

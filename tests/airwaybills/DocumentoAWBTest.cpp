@@ -734,3 +734,127 @@ TEST_F(DocumentoAWBTest, PagadorTarifaEPrioridade)
     runScript(QStringLiteral("update dbo.transportadora set carga_prioritaria = false where sigla = 'CAR';"));
     awb->Cancelar();
 }
+
+// The shipment type against the route, and the arrival forecast against the issue date.
+TEST_F(DocumentoAWBTest, TipoDeEmbarquePelaRotaEDataPrevista)
+{
+    struct Caso {
+        const char* nome;
+        const char* origem;
+        const char* destino;
+        const char* escolhido;
+        const char* resultado;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"local representante", "GRU", "GRU", "S", "", "O tipo de embarque deve ser coleta ou entrega!"},
+        {"local entrega", "GRU", "GRU", "E", "E", ""},
+        {"dois aeroportos", "GRU", "REC", "C", "S", "O tipo de embarque deve ser representante KVL!"},
+        {"representante", "GRU", "REC", "S", "S", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mensagens.clear();
+        novoAWB(QStringLiteral("70000020"));
+        define("SIG_ORIGEM", QLatin1String(caso.origem));
+        define("SIG_DESTINO", QLatin1String(caso.destino));
+        awb->TipoEmbarque = QLatin1String(caso.escolhido);
+        EXPECT_EQ(awb->ConfereTipoEmbarque(), *caso.mensagem == 0);
+        EXPECT_EQ(awb->TipoEmbarque, QLatin1String(caso.resultado));
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+        // Between two airports the destination's agent is the consignee.
+        if (QLatin1String(caso.resultado) == QLatin1String("S"))
+            EXPECT_EQ(awb->Campo("NOME_CLIENTE"), QStringLiteral("AGENTE REC"));
+        awb->Cancelar();
+    }
+    // Without an agent at the destination the consignee stays as it was.
+    runScript("delete from dbo.agente where sigla = 'SDU';");
+    novoAWB(QStringLiteral("70000021"));
+    define("SIG_DESTINO", QStringLiteral("SDU"));
+    define("NOME_CLIENTE", QStringLiteral("DIGITADO"));
+    awb->TipoEmbarque = QStringLiteral("S");
+    EXPECT_TRUE(awb->ConfereTipoEmbarque());
+    EXPECT_EQ(awb->Campo("NOME_CLIENTE"), QStringLiteral("DIGITADO"));
+
+    struct Data {
+        int horas;  // after the issue
+        const char* mensagem;
+    };
+    const Data datas[] = {
+        {0, "A Data Prevista deve ser maior que a Data de Emissão."},
+        {24, ""},
+        {72, ""},
+        {73, "A Data Prevista de Chegada não deve ser superior a 3 dias."},
+    };
+    const QDateTime emissao = awb->Qry_Awb->fieldByName(QStringLiteral("DATA_AWB")).asDateTime();
+    for (const Data& caso : datas) {
+        SCOPED_TRACE(caso.horas);
+        mensagens.clear();
+        define("DATA_PREVISAO_CHEGADA", emissao.addSecs(caso.horas * 3600));
+        EXPECT_EQ(awb->ConfereDataPrevista(), *caso.mensagem == 0);
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+    }
+    awb->Cancelar();
+}
+
+// The unitizer bags: refused when blank, unknown, inactive or on another waybill still open;
+// a removed bag frees it; two clerks putting one bag on two waybills at once: one wins.
+TEST_F(DocumentoAWBTest, SacosRecusadosEDisputaDeDoisAWBs)
+{
+    runScript("delete from dbo.cad_sacos where nr_saco in ('8801', '8802');"
+              "insert into dbo.cad_sacos (nr_saco, flg_ativo) values ('8801', 'A'), ('8802', 'I');");
+    for (const char* usuario : {"OPERADOR", "OPERADOR2"})
+        for (const char* botao : {"Incluir", "Excluir"})
+            adminExecute(QStringLiteral("insert into dbo.acessonivel3btn values (1, :u, 'OPERACIONAL', 'Operação', "
+                                        "'Lançamento AWB', :b, 'S') on conflict do nothing"),
+                         {QLatin1String(usuario), QLatin1String(botao)});
+    awbGravado(QStringLiteral("70000200"));
+    awb->CarregaSacos();
+    struct Caso {
+        const char* numero;
+        const char* mensagem;
+    };
+    const Caso recusas[] = {
+        {"  ", "Preenchimento obrigatório dos campos em Vermelho."},
+        {"8899", "Saco 8899 não cadastrado."},
+        {"8802", "Saco 8802 não está ativo."},
+    };
+    for (const Caso& caso : recusas) {
+        SCOPED_TRACE(caso.numero);
+        mensagens.clear();
+        EXPECT_FALSE(awb->IncluiSaco(QLatin1String(caso.numero)));
+        EXPECT_EQ(mensagens.value(0), QString::fromUtf8(caso.mensagem));
+    }
+    ASSERT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
+    EXPECT_EQ(awb->Qry_View_CADAWB_SacosUnitizador->recordCount(), 1);
+    EXPECT_EQ(valor("select count(*) from dbo.awb_sacos where awb = '70000200'").toInt(), 1);
+    resposta = true;
+    EXPECT_TRUE(awb->ExcluiSaco());
+    EXPECT_TRUE(awb->Qry_View_CADAWB_SacosUnitizador->isEmpty());
+    EXPECT_EQ(valor("select count(*) from dbo.awb_sacos where awb = '70000200'").toInt(), 0);
+
+    awbGravado(QStringLiteral("70000201"));
+    auto tenta = [](const QString& numero, const QString& usuario) {
+        auto conexao = conexaoPropria(database().applicationConnInfo());
+        entraNoBanco(*conexao, 1, usuario);
+        try {
+            conexao->queryValue(QStringLiteral("select retornaawb from dbo.stored_iae_awb_sacos_unitizador('I', :a, 'CAR', "
+                                               "8801, 'GRU', 'REC')"),
+                                {numero});
+            return true;
+        } catch (const korv::db::DbError&) {
+            return false;
+        }
+    };
+    auto primeiro = std::async(std::launch::async, tenta, QStringLiteral("70000200"), QStringLiteral("OPERADOR"));
+    auto segundo = std::async(std::launch::async, tenta, QStringLiteral("70000201"), QStringLiteral("OPERADOR2"));
+    EXPECT_NE(primeiro.get(), segundo.get());
+    EXPECT_EQ(valor("select count(*) from dbo.awb_sacos_unitizador where numero_unitizador = 8801").toInt(), 1);
+    // Once the waybill that holds it is delivered the bag may travel again.
+    runScript("update dbo.awb set status = 'E' where awb in (select awb from dbo.awb_sacos_unitizador where numero_unitizador = 8801);");
+    mensagens.clear();
+    awb->abreAWB(QStringLiteral("CAR"), QStringLiteral("70000201"), false);
+    const bool segundoTinha = valor("select count(*) from dbo.awb_sacos_unitizador where awb = '70000201'").toInt() == 1;
+    if (!segundoTinha)
+        EXPECT_TRUE(awb->IncluiSaco(QStringLiteral("8801"))) << mensagens.join('|').toStdString();
+}

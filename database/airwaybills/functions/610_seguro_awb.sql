@@ -1,9 +1,9 @@
--- Puts an insurance on a waybill ("I") or takes it off ("E"). Refused: a waybill that does not
+-- Puts an insurance on a waybill ("I") or takes it off ("E"); answers the waybill's key. Refused: a waybill that does not
 -- exist, is cancelled or delivered; a policy that is not an active one of that insurer (on
 -- insert); a user without the right of the clients' register, where insurance is kept.
 create function dbo.stored_iae_awb_seguro(tipo varchar(1), sig_transportadora varchar(3), awb varchar(20),
-                                          id_seguradora integer, id_apolice integer)
-returns void
+                                          id_seguradora integer, id_apolice integer,
+                                          out ret_sig_transportadora varchar(3), out ret_awb varchar(20))
 language plpgsql as $$
 declare
   transp varchar := upper(btrim(stored_iae_awb_seguro.sig_transportadora));
@@ -38,4 +38,6 @@ begin
      where s.sig_transportadora = transp and s.awb = numero
        and s.id_seguradora = stored_iae_awb_seguro.id_seguradora and s.id_apolice = stored_iae_awb_seguro.id_apolice;
   end if;
+  ret_sig_transportadora := transp;
+  ret_awb := numero;
 end $$;

@@ -59,3 +59,8 @@ select a.awb, a.sig_transportadora, t.nome as nome_transportadora, t.cnpj as cnp
   left join dbo.cidade de on de.codigo = sd.cod_cidade
   left join dbo.cidade c on c.codigo = a.cod_cidade
   left join dbo.motorista m on m.cpf = a.cpf_motorista;
+
+-- The unitizer bags of a waybill as its list shows them.
+create view dbo.view_cadawb_sacos_unitizador as
+select u.numero_unitizador, u.sig_destino, u.retorno, u.sig_retorno, u.data_retorno, u.awb, u.sig_transportadora
+  from dbo.awb_sacos_unitizador u;
