@@ -14,6 +14,7 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "billing/tela/UCadCEA_CentroCusto.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
@@ -456,6 +457,44 @@ TEST_F(CentroCustoTelaTest, GrupoRodoviarioDaLocalidadeEAbaRodoviarioSemGrupo)
     }
     EXPECT_EQ(servico.Rodoviario, nullptr);
     EXPECT_TRUE(servico.Sair->isVisibleTo(&servico));
+}
+
+// The retail customer's cost centres: a code typed only on insert, a repeated one refused with
+// its own message, a delete asked first; Sair hands the code shown back.
+TEST_F(CentroCustoTelaTest, CentroDeCustoCeaDigitadoNaInclusaoUmaVez)
+{
+    todosDireitosNivel3(QStringLiteral("Tabela"), QStringLiteral("Centro de Custo [ C&A ]"));
+    runScript("delete from dbo.cea_centrocusto; insert into dbo.cea_centrocusto values (101);");
+    auto& tela = abre<TFCadCEA_CentroCusto>("TFCadCEA_CentroCusto");
+    EXPECT_EQ(tela.windowTitle(), "Cadastro de Centro de Custo [C&A]");
+    auto* codigo = user::control<QLineEdit>(&tela, QStringLiteral("DbEdt_Codigo"));
+    EXPECT_FALSE(codigo->isEnabled());
+    user::click(tela.Incluir);
+    EXPECT_TRUE(codigo->isEnabled());
+    hook.answerMessageContaining(QStringLiteral("Preenchimento"), QMessageBox::Ok);
+    user::click(tela.Gravar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.")});
+    hook.clear();
+    user::typeText(codigo, QStringLiteral("101"));
+    hook.answerMessageContaining(QStringLiteral("já cadastrado"), QMessageBox::Ok);
+    user::click(tela.Gravar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Centro de custo já cadastrado.")});
+    hook.clear();
+    user::clearText(codigo);
+    user::typeText(codigo, QStringLiteral("205"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_FALSE(codigo->isEnabled());
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(codigo::text, ',' order by codigo) from dbo.cea_centrocusto")).toString(),
+              "101,205");
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão"), QMessageBox::Yes);
+    user::click(tela.Excluir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("- Confirma exclusão")});
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(codigo::text, ',') from dbo.cea_centrocusto")).toString(), "101");
+
+    tela.Editor().abrePorChaves({QStringLiteral("101")});
+    user::click(tela.Sair);
+    EXPECT_EQ(RetornoPesquisa1, "101");
 }
 
 // An order is current through its end day; its comments (1000) and requester (100) are saved whole.
