@@ -4,7 +4,19 @@
 // all, and the report's spread adds up to each ND's freight.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "FuncaoGlobal/UAbreForm.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "billing/tela/URegistroFormsFatura.h"
+#include "forms/UPesqSimples.h"
+#include "billing/tela/URelCentro_Custo_CEA.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/UserActions.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/cadmodel/SessaoTeste.h"
 #include "tests/support/ImprimeQString.h"
 
@@ -145,6 +157,51 @@ TEST_F(RateioCeaTest, RelatorioRepartePelasQuantidades)
     linha("I", 502, 0, "8001", 20, 3);
     linha("I", 502, 0, "8001", 10, 4);
     EXPECT_EQ(rateado(502), "10=28.57 20=21.43");
+}
+
+// The print of an apportioned invoice: the number checked in its company group (another
+// group's invoice of the same number is not this one), the group taken from the lookup, the
+// report shown for that group's invoice.
+TEST_F(RateioCeaTest, RelatorioDaFaturaDoGrupo)
+{
+    namespace user = korv::ui::user;
+    RegistraFormsPesquisa();
+    RegistraFormsFatura();
+    cabecalho("D", "99");
+    runScript("insert into dbo.fatura (cod_grupoempresa, numero_fat, letra, cod_cnpj_cpf, tot_bruto) "
+              "values (2, 100, 'F', '11222333000181', 10), (2, 300, 'F', '11222333000181', 10);"
+              "select dbo.stored_iae_cea_rateio_centrocusto_fatura('I', 2, 300);");
+    auto* tela = qobject_cast<TFRelCentro_Custo_CEA*>(AbreFormularioPorNome(QStringLiteral("TFRelCentro_Custo_CEA"), false));
+    ASSERT_NE(tela, nullptr);
+    EXPECT_EQ(tela->windowTitle(), "Centro de Custo C&A");
+    EXPECT_EQ(tela->Edt_Grupo->text(), QString::number(GrupoEmpresaLogado));
+    hook.answerMessageContaining(QStringLiteral("Preenchimento"), QMessageBox::Ok);
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.")});
+    hook.clear();
+
+    hook.answerMessageContaining(QStringLiteral("Fatura não Existe."), QMessageBox::Ok);
+    user::typeText(tela->Edt_Fatura1, QStringLiteral("300"));
+    tela->Edt_Fatura1Exit();
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Fatura não Existe.")}) << "invoice 300 is group 2's";
+    EXPECT_TRUE(tela->Edt_Fatura1->text().isEmpty());
+    hook.clear();
+
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqSimplesCEA_Rateio_CentroCusto"), QStringLiteral("300"));
+    user::click(tela->SB_PesqFatura);
+    EXPECT_EQ(tela->Edt_Fatura1->text(), "300");
+    EXPECT_EQ(tela->Edt_Grupo->text(), "2");
+    tela->DefineFatura(1, 100);
+    QString pagina;
+    hook.answerDialog(QStringLiteral("TFPreviewRelatorio"), [&pagina](QWidget& janela) {
+        if (auto* rotulo = janela.findChild<QLabel*>(QStringLiteral("Lbl_Pagina")))
+            pagina = rotulo->text();
+        return 0;
+    });
+    user::click(tela->Imprimir);
+    EXPECT_FALSE(pagina.isEmpty()) << hook.messages().join('|').toStdString();
+    EXPECT_EQ(hook.pendingAnswers(), 0);
+    tela->close();
 }
 
 }  // namespace
