@@ -128,3 +128,36 @@ korv::db::ConnectionSettings MontaStringConexao()
     }
     return MontaConexaoPrincipal(privada, servidor);
 }
+
+korv::db::ConnectionSettings MontaConexaoCatalogo(const korv::db::ConnectionSettings& principal, const QString& arquivo,
+                                                  const QString& sufixo, const QString& searchPath,
+                                                  const QString& nomeAplicacao)
+{
+    korv::db::ConnectionSettings settings = principal;
+    settings.searchPath = searchPath;
+    settings.applicationName = nomeAplicacao.left(63);
+    if (arquivo.isEmpty() || !QFileInfo::exists(arquivo))
+        return settings;
+    QSettings ini(arquivo, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Conexao"));
+    // An unquoted "host,port" reads as a list.
+    const auto texto = [&ini](const QString& chave) {
+        return ini.value(chave).toStringList().join(QLatin1Char(',')).trimmed();
+    };
+    const QString servidor = texto(QStringLiteral("Servidor") + sufixo);
+    const QString usuario = texto(QStringLiteral("Usuario") + sufixo);
+    const QString senha = ini.value(QStringLiteral("Senha") + sufixo).toString();
+    if (!servidor.isEmpty()) {
+        const int porta = settings.port;
+        AplicaEnderecoServidor(settings, servidor);
+        if (settings.port == 0)
+            settings.port = porta;
+    }
+    if (!usuario.isEmpty()) {
+        settings.user = usuario;
+        settings.password.reset();
+    }
+    if (!senha.isEmpty() && onlyOwnerCanRead(arquivo))
+        settings.password = senha;
+    return settings;
+}

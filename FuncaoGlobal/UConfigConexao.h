@@ -46,3 +46,12 @@ korv::db::ConnectionSettings MontaConexaoTarifario(const korv::db::ConnectionSet
 // A private connection of a screen or a background thread: its own login, the server of the
 // command line or of the configuration, without the port rule.
 korv::db::ConnectionSettings MontaStringConexao();
+
+// The connection to a further catalog: the main connection's settings with `searchPath` and the
+// application name given, and the server, login and password of the keys Servidor<sufixo>,
+// Usuario<sufixo> and Senha<sufixo> of the connection file (section [Conexao]) when they are set.
+// A password is taken only from a file that nobody but its owner can read; it is never logged or
+// shown.
+korv::db::ConnectionSettings MontaConexaoCatalogo(const korv::db::ConnectionSettings& principal, const QString& arquivo,
+                                                  const QString& sufixo, const QString& searchPath,
+                                                  const QString& nomeAplicacao);

@@ -18,6 +18,7 @@
 #include "billing/tela/URegistroFormsFatura.h"
 #include "payables/tela/URegistroFormsPagar.h"
 #include "archive/telas/URegistroFormsArquivo.h"
+#include "management/telas/URegistroFormsGestao.h"
 
 inline void RegistraTodasAsTelas()
 {
@@ -37,4 +38,5 @@ inline void RegistraTodasAsTelas()
     RegistraFormsDocumentos();
     RegistraFormsPagar();
     RegistraFormsArquivo();
+    RegistraFormsGestao();
 }

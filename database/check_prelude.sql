@@ -49,3 +49,6 @@ create temp table auxplannfscopus as select * from dbo.planilha_nf_scopus where 
 create temp table auxplanphilips as select * from dbo.planilha_philips where false;
 create temp table auxplanembratel as select * from dbo.planilha_embratel where false;
 select dbo.prepara_reimportacao_edi();
+-- The occurrence sheet of the loss cases, staged in its layout, and the import's working table.
+create temp table auxnota_despacho_prejuizo as select * from dbo.planilha_nota_despacho_prejuizo where false;
+select dbo.prepara_importacao_nota_despacho_prejuizo();

@@ -25,6 +25,8 @@ insert into colunas_reservadas values
 create temp table tabelas_somente_leitura (tabela text primary key) on commit drop;
 insert into tabelas_somente_leitura values
   ('dbo.config_relatorio'), ('dbo.web_credencial'), ('dbo.cte');
+-- The road billing's catalogues name functions the program calls: only the owner keeps them.
+insert into tabelas_somente_leitura values ('vev.tbdconfigrelitem'), ('vev.tbdvalidacaomotivo');
 insert into tabelas_somente_leitura values ('dbo.excelbd_log'), ('dbo.excelbd_visao');
 -- The tariff import queue: dbo.inclui_importacao_job checks the right and stamps user and reason.
 insert into tabelas_somente_leitura values ('dbo.importacao_job');

@@ -33,6 +33,7 @@
 #include "forms/UPesqSimplesGeneralidade.h"
 #include "forms/UPesqSimplesGrupoCliente.h"
 #include "forms/UPesqSimplesGrupoEmpresa.h"
+#include "forms/UPesqSimplesVendedor.h"
 #include "forms/UPesqSimplesModeloVeiculo.h"
 #include "forms/UPesqSimplesMotorista.h"
 #include "forms/UPesqSimplesOperador.h"
@@ -464,4 +465,5 @@ void RegistraFormsPesquisa()
     korv::ui::FormRegistry::add<TFPesqSimplesTransportadora>(QStringLiteral("TFPesqSimplesTransportadora"));
     korv::ui::FormRegistry::add<TFPesqSimplesUsuario>(QStringLiteral("TFPesqSimplesUsuario"));
     korv::ui::FormRegistry::add<TFPesqSimplesVeiculo>(QStringLiteral("TFPesqSimplesVeiculo"));
+    korv::ui::FormRegistry::add<TFPesqSimplesVendedor>(QStringLiteral("TFPesqSimplesVendedor"));
 }

@@ -63,7 +63,9 @@ TAWB::TAWB(korv::db::Connection* conexao, SessaoAWB sessao, QObject* parent)
                                          "a.xmin::text as versao_registro, t.tipo_transp as tipo_transp_cia, "
                                          "dbo.getawbfaturacia(a.sig_transportadora, a.awb) as fatura_cia, "
                                          "dbo.isagente(a.sig_transportadora) as transp_agente, "
-                                         "(select c.sig_estado from dbo.cidade c where c.codigo = a.cod_cidade) as uf_destinatario "
+                                         "(select c.sig_estado from dbo.cidade c where c.codigo = a.cod_cidade) as uf_destinatario, "
+                                         "(select c.descricao from dbo.cidade c where c.codigo = a.cod_cidade) as cidade_destinatario, "
+                                         "t.carga_prioritaria as cia_prioritaria "
                                          "from dbo.awb a join dbo.transportadora t on t.sigla = a.sig_transportadora "
                                          "where a.awb = :AWB and a.sig_transportadora = :SIG_TRANSPORTADORA"),
                           this);
@@ -163,6 +165,8 @@ void TAWB::fechaTudo()
     for (Dataset* dataset : {Qry_Awb, Qry_AwbNds, Qry_View_CADNDAWB, Qry_View_CadAwb_Sacos, qry_Confirmacao_Voo})
         dataset->close();
     EstadoDestinatario.clear();
+    CidadeDestinatario.clear();
+    CiaAceitaPrioritaria = false;
     TotalAWB.clear();
     TransportadoraEhAgente = false;
     DescricaoServico.clear();
@@ -283,6 +287,8 @@ bool TAWB::Pesquisar()
     TransportadoraEhAgente = Qry_Awb->fieldByName(QStringLiteral("TRANSP_AGENTE")).asBoolean();
     TipoEmbarque = Campo("IMPRIMIR").left(1);
     EstadoDestinatario = Campo("UF_DESTINATARIO");
+    CidadeDestinatario = Campo("CIDADE_DESTINATARIO");
+    CiaAceitaPrioritaria = Qry_Awb->fieldByName(QStringLiteral("CIA_PRIORITARIA")).asBoolean();
     // The service label as the open read it (no request of its own).
     DescricaoServico = Campo("DESCRICAO_DO_SERVICO");
     TarifaPorServico = !DescricaoServico.isEmpty();
@@ -345,6 +351,8 @@ void TAWB::Incluir()
     OrigemCarregada.clear();
     DestinoCarregado.clear();
     EstadoDestinatario.clear();
+    CidadeDestinatario.clear();
+    CiaAceitaPrioritaria = false;
     DescricaoServico.clear();
     TarifaPorServico = false;
     Totais = {};

@@ -171,6 +171,29 @@ public:
     // without a waybill).
     QStringList Retorno() const;
 
+    // --- Field rules ----------------------------------------------------------------------------------
+    // The airline left while the record is edited: an unknown one is emptied; a known one gives
+    // the carrier's type and whether it takes priority cargo, and the number's length must be
+    // the airline's. False (after the message) when refused.
+    bool ValidaTransportadora();
+    bool CiaAceitaPrioritaria = false;
+    // The consignee's fields, state and city emptied.
+    void LimpaDestinatario();
+    // The consignee's tax id left: an invalid one is refused (emptied); a valid one fills the
+    // consignee from the client register (all empty when it is no client).
+    bool CarregaDestinatario(const QString& documento);
+    // The payer choice: "Não" empties the consignee, "Outros" asks whether the client collects.
+    void FRAPClick();
+    bool DestinatarioHabilitado() const;
+    // "Cliente Retira?": yes is a delivery, no a pick-up; the answer goes to CLIENTE_RETIRA.
+    void PerguntaClienteRetira();
+    // The tariff kind chosen: the specific tariff only for "Espec." and "Spot", the priority
+    // only for an airline that takes it on an express tariff.
+    void TarifaClick();
+    bool TarifaEspecificaPermitida() const;
+    bool CargaPrioritariaPermitida() const;
+    QString CidadeDestinatario;
+
     // --- Calculation ----------------------------------------------------------------------------------
     // The calculation button: nothing in browse state (the total stays "0").
     void Calcular();

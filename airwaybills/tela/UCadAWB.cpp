@@ -15,6 +15,8 @@
 #include "FuncaoGlobal/UMensagem.h"
 #include "FuncaoGlobal/UWeb.h"
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
+#include "airwaybills/tela/UCadAWBLacre.h"
+#include "airwaybills/tela/UCadAWBSeguro.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "forms/UAutorizacao.h"
 #include "forms/UCamposTela.h"
@@ -134,6 +136,19 @@ void TFCadAWB::montaTela()
     PageControl1->addTab(TabNds, QStringLiteral("Nds"));
     TabVoo = montaAbaVoo();
     PageControl1->addTab(TabVoo, QStringLiteral("Vôo e Outras Informações"));
+    TabSacosLacres = new QWidget;
+    TabSacosLacres->setObjectName(QStringLiteral("TabSacosLacres"));
+    auto* sacos = new QVBoxLayout(TabSacosLacres);
+    PageControl2 = new QTabWidget(TabSacosLacres);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    sacos->addWidget(PageControl2);
+    FCadAWBLacre = new TFCadAWBLacre(PageControl2);
+    FCadAWBLacre->setWindowFlags(Qt::Widget);
+    PageControl2->addTab(FCadAWBLacre, QStringLiteral("Lacres"));
+    FCadAWBSeguro = new TFCadAWBSeguro(PageControl2);
+    FCadAWBSeguro->setWindowFlags(Qt::Widget);
+    PageControl2->addTab(FCadAWBSeguro, QStringLiteral("Seguro"));
+    PageControl1->addTab(TabSacosLacres, QStringLiteral("Sacos / Lacres"));
     TabAlteracoes = new TAbaAlteracoesAWB(*AWB, PageControl1);
     PageControl1->addTab(TabAlteracoes, QStringLiteral("Alterações"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -190,7 +205,7 @@ QWidget* TFCadAWB::montaAbaAWB()
     Campos = new TCamposTela(this, DS_Awb, painel, {
         {{.campo = "AWB", .rotulo = "AWB", .tipo = TipoCampo::Numero, .obrigatorio = true, .nome = "DbEdt_AWB", .largura = 14},
          {.campo = "SIG_TRANSPORTADORA", .rotulo = "Cia", .obrigatorio = true, .nome = "DbEdt_Transportadora", .largura = 4,
-          .chave = {"STORED_FK_TRANSPORTADORA", "Transportadora não Existe."}, .pesquisa = "TFPesqSimplesTransportadora"},
+          .pesquisa = "TFPesqSimplesTransportadora"},
          {.campo = "DATA_AWB", .rotulo = "Emissão", .tipo = TipoCampo::Leitura, .nome = "DbEdt_DataAwb"}},
         {{.campo = "SIG_ORIGEM", .rotulo = "Origem", .obrigatorio = true, .nome = "DbEdt_Origem", .largura = 4,
           .chave = {"STORED_FK_SIGLAAEREA", "Sigla Aérea não Existe."}, .pesquisa = "TFPesqSimplesSiglaAerea"},
@@ -215,6 +230,11 @@ QWidget* TFCadAWB::montaAbaAWB()
         {{.campo = "NOME_CLIENTE", .rotulo = "Nome ( Não Abreviar )", .nome = "DbEdt_NomeCliente", .colunas = 2},
          {.campo = "CODIGO_CNPJ_CPF", .rotulo = "CNPJ/CPF", .nome = "DbEdt_CnpjCpf"},
          {.campo = "INSC_EST", .rotulo = "Insc. Estadual", .nome = "DbEdt_InscEst"}},
+        {{.campo = "ENDERECO", .rotulo = "Endereço", .nome = "DbEdt_Endereco", .colunas = 2},
+         {.campo = "BAIRRO", .rotulo = "Bairro", .nome = "DbEdt_Bairro"},
+         {.campo = "CEP", .rotulo = "CEP", .nome = "DbEdt_Cep", .largura = 9}},
+        {{.campo = "FONE", .rotulo = "Fone", .nome = "DbEdt_Fone"},
+         {.campo = "FAX", .rotulo = "Fax", .nome = "DbEdt_Fax"}},
         {{.campo = "TOTAL_AWB", .rotulo = "Tarifa", .tipo = TipoCampo::Numero, .nome = "DbEdt_TotalAwb"},
          {.campo = "TX_COMBUSTIVEL", .rotulo = "Tx.Combustível", .tipo = TipoCampo::Numero, .nome = "DbEdt_TxCombustivel"},
          {.campo = "TX_TER_ORIGEM", .rotulo = "Tx.Ter.Origem", .tipo = TipoCampo::Numero, .nome = "DbEdt_TxTerOrigem"},
@@ -246,6 +266,11 @@ QWidget* TFCadAWB::montaAbaAWB()
     total->addWidget(lblServicoAWB);
     total->addWidget(new QLabel(QStringLiteral("UF Destinatário"), aba));
     total->addWidget(Edt_Estado);
+    total->addWidget(new QLabel(QStringLiteral("Cidade"), aba));
+    Edt_Cidade = new QLineEdit(aba);
+    Edt_Cidade->setObjectName(QStringLiteral("Edt_Cidade"));
+    Edt_Cidade->setReadOnly(true);
+    total->addWidget(Edt_Cidade);
     total->addWidget(new QLabel(QStringLiteral("Fatura Cia"), aba));
     edtFatura = new QLineEdit(aba);
     edtFatura->setObjectName(QStringLiteral("edtFatura"));
@@ -500,6 +525,12 @@ void TFCadAWB::ligaDocumento()
     });
     for (DBCheckBox* caixa : {ckTarifa, ckAliq})
         connect(caixa, &QCheckBox::clicked, this, [this] { executa([this] { AWB->ckTarifaClick(); }); });
+    if (auto* cia = Campos->edit(QStringLiteral("SIG_TRANSPORTADORA")))
+        AoSair(cia, this, [this] { executa([this] { AWB->ValidaTransportadora(); }); });
+    if (auto* cnpj = Campos->edit(QStringLiteral("CODIGO_CNPJ_CPF")))
+        AoSair(cnpj, this, [this, cnpj] { executa([this, cnpj] { AWB->CarregaDestinatario(cnpj->text()); }); });
+    connect(DBRadio_FRAP, &DBRadioGroup::itemClicked, this, [this] { executa([this] { AWB->FRAPClick(); }); });
+    connect(DBRadio_Tarifa, &DBRadioGroup::itemClicked, this, [this] { executa([this] { AWB->TarifaClick(); }); });
     connect(Edt_Estado, &QLineEdit::textEdited, this, [this](const QString& uf) { AWB->EstadoDestinatario = uf.trimmed().toUpper(); });
 }
 
@@ -540,6 +571,17 @@ void TFCadAWB::mostraEstado()
     DBCombo_TarEspecifica->setEnabled(editando && (AWB->Campo("TIPO_TARIFA") == QLatin1String("E") ||
                                                    AWB->Campo("TIPO_TARIFA") == QLatin1String("S")));
     DBRadio_AvisarEmbarque->setEnabled(editando);
+    rgCargaPrioritaria->setEnabled(AWB->CargaPrioritariaPermitida());
+    if (Edt_Cidade->text() != AWB->CidadeDestinatario)
+        Edt_Cidade->setText(AWB->CidadeDestinatario);
+    const bool destinatario = AWB->DestinatarioHabilitado();
+    for (const char* campo : {"NOME_CLIENTE", "CODIGO_CNPJ_CPF", "INSC_EST", "ENDERECO", "BAIRRO", "CEP", "FONE", "FAX"}) {
+        if (QWidget* controle = Campos->controle(QLatin1String(campo)))
+            controle->setEnabled(destinatario);
+        if (QLabel* legenda = Campos->rotulo(QLatin1String(campo)))
+            legenda->setEnabled(destinatario);
+    }
+    Edt_Estado->setEnabled(destinatario || !editando);
     static const QStringList letras{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("S")};
     const int embarque = letras.indexOf(AWB->TipoEmbarque);
     if (embarque >= 0 && DBRadio_AvisarEmbarque->button(embarque))
@@ -551,6 +593,7 @@ void TFCadAWB::mostraEstado()
     BotoesAWB();
     BotoesNDs();
     HabilitaAbas();
+    carregaEmbutidas();
     const bool entrega = itemEditando && AWB->EntregaDiretaPermitida();
     Edt_Data_Entrega->setEnabled(entrega);
     Edt_Recebedor->setEnabled(entrega);
@@ -562,6 +605,19 @@ void TFCadAWB::mostraEstado()
     L_TotNds->setText(AWB->Totais.nds);
     L_TotCubado->setText(AWB->Totais.cubado);
     m_mostrando = false;
+}
+
+// The seals and the insurance follow the stored waybill on screen (none while a new one is typed).
+void TFCadAWB::carregaEmbutidas()
+{
+    const bool gravado = AWB->Aberto() && AWB->Qry_Awb->state() != DatasetState::Insert;
+    const QStringList chave = gravado ? QStringList{AWB->Campo("SIG_TRANSPORTADORA"), AWB->Campo("AWB")}
+                                      : QStringList{QString(), QString()};
+    if (chave == m_chaveEmbutidas)
+        return;
+    m_chaveEmbutidas = chave;
+    FCadAWBLacre->CarregaLacresAWB(chave[0], chave[1]);
+    FCadAWBSeguro->CarregaSeguroAWB(chave[0], chave[1]);
 }
 
 // The tool bar follows the record and the operator's button rights of Operação > Lançamento AWB.
@@ -605,6 +661,7 @@ void TFCadAWB::HabilitaAbas()
     PageControl1->setTabVisible(PageControl1->indexOf(TabAWB), todas || AWB->EmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabNds), todas || AWB->ItemEmEdicao());
     PageControl1->setTabVisible(PageControl1->indexOf(TabVoo), todas);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSacosLacres), todas);
 }
 
 // --- Opening ----------------------------------------------------------------------------------------------

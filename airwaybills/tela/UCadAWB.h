@@ -25,6 +25,8 @@
 #include "platform/ui/Screen.h"
 
 class TAbaAlteracoesAWB;
+class TFCadAWBLacre;
+class TFCadAWBSeguro;
 class TCamposTela;
 
 // The airline service choice "Pesquisa de Serviços" over the services offered, the current one
@@ -104,7 +106,7 @@ public:
     korv::ui::DBRadioGroup *DBRadio_Tarifa, *DBRadio_FRAP, *DBRadio_AvisarEmbarque, *DbRadio_Emergencia, *rgCargaPrioritaria;
     korv::ui::DBComboBox *DBCombo_Conteudo, *DBCombo_Embalagem, *DBCombo_TarEspecifica;
     korv::ui::DBCheckBox *ckTarifa, *ckAliq, *DBCalc_Tx_Ter_Destino, *cbx_complemento, *cbx_RequisicaoAwb;
-    QLineEdit* Edt_Estado;
+    QLineEdit *Edt_Estado, *Edt_Cidade;
     QFrame* Panel_Gravar;
     QLabel* LblOpcao;
     QPushButton *Button1, *Button2;
@@ -135,6 +137,11 @@ public:
     korv::ui::DBGrid* GridVoo;
     // The "Alterações" tab: the MDF-e's reason log.
     TAbaAlteracoesAWB* TabAlteracoes;
+    // The "Sacos / Lacres" tab and its embedded screens.
+    QWidget* TabSacosLacres;
+    QTabWidget* PageControl2;
+    TFCadAWBLacre* FCadAWBLacre;
+    TFCadAWBSeguro* FCadAWBSeguro;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -160,6 +167,8 @@ private:
     void BotoesNDs();
     void HabilitaAbas();
     void preencheListas();
+    void carregaEmbutidas();
+    QStringList m_chaveEmbutidas{QString(), QString()};
 
     TAWB* AWB;
     std::unique_ptr<TImpressaoAWB> m_impressao;

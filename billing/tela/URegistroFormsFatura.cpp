@@ -1,5 +1,6 @@
 #include "billing/tela/URegistroFormsFatura.h"
 
+#include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
 #include "billing/tela/UCadContasReceber.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
@@ -27,5 +28,6 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFRelPendencia_Crb>();
     korv::ui::FormRegistry::add<TFrmRelRecebimento>();
     korv::ui::FormRegistry::add<TFPesqComplexaFatura>(QStringLiteral("TFPesqComplexaFatura"));
+    korv::ui::FormRegistry::add<TFCadFaturamentoOperacaoRodoviaria>();
     RegistraFormsCentroCusto();
 }

@@ -7,6 +7,7 @@
 #include "documents/telas/URelCtrc.h"
 #include "documents/telas/URelHouse.h"
 #include "documents/telas/URelListagem_NF_Cubagem.h"
+#include "documents/telas/URelNota_Despacho.h"
 #include "documents/telas/URelPreviewFiscal.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -20,4 +21,5 @@ void RegistraFormsDocumentos()
     korv::ui::FormRegistry::add<TFRelCtrc>();
     korv::ui::FormRegistry::add<TFRelHouse>();
     korv::ui::FormRegistry::add<TFRelPreviewFiscal>();
+    korv::ui::FormRegistry::add<TFRelNota_Despacho>();
 }

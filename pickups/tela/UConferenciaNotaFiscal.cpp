@@ -1,5 +1,6 @@
 #include "pickups/tela/UConferenciaNotaFiscal.h"
 #include "pickups/tela/UConferenciaNotaFiscalLocalEntrega.h"
+#include "pickups/tela/UFuncoesArmazem.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -48,16 +49,6 @@
 using korv::ui::GridColumn;
 
 namespace {
-
-QLineEdit* edit(QWidget* pai, const char* nome, int largura = 0, bool leitura = false)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (largura)
-        e->setFixedWidth(largura);
-    e->setReadOnly(leitura);
-    return e;
-}
 
 QCheckBox* marca(QWidget* pai, const char* nome, const QString& texto)
 {
@@ -108,9 +99,9 @@ void TFConferenciaNotaFiscal::montaTela()
     auto* lc = new QHBoxLayout(gbColeta);
     CbGrpColeta = new QComboBox(gbColeta);
     CbGrpColeta->setObjectName(QStringLiteral("CbGrpColeta"));
-    edtColeta = edit(gbColeta, "edtColeta", 80);
-    DBEdit1 = edit(gbColeta, "DBEdit1", 0, true);
-    DBEdit2 = edit(gbColeta, "DBEdit2", 90, true);
+    edtColeta = campoArmazem(gbColeta, "edtColeta", 80);
+    DBEdit1 = campoArmazem(gbColeta, "DBEdit1", 0, true);
+    DBEdit2 = campoArmazem(gbColeta, "DBEdit2", 90, true);
     ckFinalizar = marca(gbColeta, "ckFinalizar", QStringLiteral("Finalizar"));
     Importar = new QToolButton(gbColeta);
     Importar->setObjectName(QStringLiteral("Importar"));
@@ -127,13 +118,13 @@ void TFConferenciaNotaFiscal::montaTela()
     gbRol = new QGroupBox(QStringLiteral("ROL"), this);
     gbRol->setObjectName(QStringLiteral("gbRol"));
     auto* lr = new QGridLayout(gbRol);
-    edtRolNumero = edit(gbRol, "edtRolNumero", 70, true);
-    edtRolMotorista = edit(gbRol, "edtRolMotorista", 0, true);
-    edtRolRetorno = edit(gbRol, "edtRolRetorno", 120, true);
-    edtRolStatus = edit(gbRol, "edtRolStatus", 90, true);
-    edtQtdTotVols = edit(gbRol, "edtQtdTotVols", 60, true);
-    edtQtdTotConf = edit(gbRol, "edtQtdTotConf", 60, true);
-    edtQtdDiverg = edit(gbRol, "edtQtdDiverg", 60, true);
+    edtRolNumero = campoArmazem(gbRol, "edtRolNumero", 70, true);
+    edtRolMotorista = campoArmazem(gbRol, "edtRolMotorista", 0, true);
+    edtRolRetorno = campoArmazem(gbRol, "edtRolRetorno", 120, true);
+    edtRolStatus = campoArmazem(gbRol, "edtRolStatus", 90, true);
+    edtQtdTotVols = campoArmazem(gbRol, "edtQtdTotVols", 60, true);
+    edtQtdTotConf = campoArmazem(gbRol, "edtQtdTotConf", 60, true);
+    edtQtdDiverg = campoArmazem(gbRol, "edtQtdDiverg", 60, true);
     int coluna = 0;
     for (auto [rotulo, campo] : {std::pair{"Número", edtRolNumero}, {"Motorista", edtRolMotorista},
                                  {"Data/Hora Retorno", edtRolRetorno}, {"Status", edtRolStatus},
@@ -149,16 +140,16 @@ void TFConferenciaNotaFiscal::montaTela()
     auto* gbNF = new QGroupBox(QStringLiteral("Nota Fiscal"), this);
     gbNF->setObjectName(QStringLiteral("gbNF"));
     auto* ln = new QGridLayout(gbNF);
-    edtNF = edit(gbNF, "edtNF", 330);
-    edtVol = edit(gbNF, "edtVol", 60);
+    edtNF = campoArmazem(gbNF, "edtNF", 330);
+    edtVol = campoArmazem(gbNF, "edtVol", 60);
     cbConteudo = new QComboBox(gbNF);
     cbConteudo->setObjectName(QStringLiteral("cbConteudo"));
     cbConteudo->setMinimumWidth(150);
     ckProdPerigoso = marca(gbNF, "ckProdPerigoso", QStringLiteral("Perigoso"));
-    edtFatorCub = edit(gbNF, "edtFatorCub", 70);
-    edtDocto = edit(gbNF, "edtDocto", 110);
-    edtServico = edit(gbNF, "edtServico", 60);
-    edtChaveAcesso = edit(gbNF, "edtChaveAcesso", 330);
+    edtFatorCub = campoArmazem(gbNF, "edtFatorCub", 70);
+    edtDocto = campoArmazem(gbNF, "edtDocto", 110);
+    edtServico = campoArmazem(gbNF, "edtServico", 60);
+    edtChaveAcesso = campoArmazem(gbNF, "edtChaveAcesso", 330);
     edtChaveAcesso->setVisible(false);
     Gravar = new QPushButton(QStringLiteral("&Grava"), gbNF);
     Gravar->setObjectName(QStringLiteral("Gravar"));

@@ -11,21 +11,8 @@
 #include "FuncaoGlobal/UValidaDocumento.h"
 #include "forms/UFuncoesTela.h"
 #include "pickups/tela/UConferenciaNotaFiscal.h"
+#include "pickups/tela/UFuncoesArmazem.h"
 #include "platform/db/Field.h"
-
-namespace {
-
-QLineEdit* campoLocal(QWidget* pai, const char* nome, int largura = 0, bool leitura = false)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (largura)
-        e->setFixedWidth(largura);
-    e->setReadOnly(leitura);
-    return e;
-}
-
-}  // namespace
 
 TFConferenciaNotaFiscalLocalEntrega::TFConferenciaNotaFiscalLocalEntrega(QWidget* parent)
     : korv::ui::DialogForm(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -41,18 +28,18 @@ TFConferenciaNotaFiscalLocalEntrega::TFConferenciaNotaFiscalLocalEntrega(QWidget
         b->setToolTip(dica);
         return b;
     };
-    edtCNPJ = campoLocal(this, "edtCNPJ", 140);
-    edtIE = campoLocal(this, "edtIE", 140);
-    edtLocalEntrega = campoLocal(this, "edtLocalEntrega");
-    edtLog = campoLocal(this, "edtLog", 60);
-    edtEndereco = campoLocal(this, "edtEndereco");
-    edtNR = campoLocal(this, "edtNR", 60);
-    edtCompl = campoLocal(this, "edtCompl", 140);
-    edtBairro = campoLocal(this, "edtBairro", 140);
-    EdtUF = campoLocal(this, "EdtUF", 40);
-    EdtCidade = campoLocal(this, "EdtCidade", 0, true);
-    edtCEP = campoLocal(this, "edtCEP", 90);
-    edtFone = campoLocal(this, "edtFone", 140);
+    edtCNPJ = campoArmazem(this, "edtCNPJ", 140);
+    edtIE = campoArmazem(this, "edtIE", 140);
+    edtLocalEntrega = campoArmazem(this, "edtLocalEntrega");
+    edtLog = campoArmazem(this, "edtLog", 60);
+    edtEndereco = campoArmazem(this, "edtEndereco");
+    edtNR = campoArmazem(this, "edtNR", 60);
+    edtCompl = campoArmazem(this, "edtCompl", 140);
+    edtBairro = campoArmazem(this, "edtBairro", 140);
+    EdtUF = campoArmazem(this, "EdtUF", 40);
+    EdtCidade = campoArmazem(this, "EdtCidade", 0, true);
+    edtCEP = campoArmazem(this, "edtCEP", 90);
+    edtFone = campoArmazem(this, "edtFone", 140);
     SB_PesqClienteEnt = botao("SB_PesqClienteEnt", QStringLiteral("..."), QStringLiteral("Pesquisar Cliente"));
     sb_PesqCidadeEnt = botao("sb_PesqCidadeEnt", QStringLiteral("..."), QStringLiteral("Pesquisar Cidade"));
     BtnCEP = botao("BtnCEP", QStringLiteral("CEP"), QStringLiteral("Pesquisar Endereço"));

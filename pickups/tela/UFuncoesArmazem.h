@@ -23,5 +23,5 @@ void MarcaTodasLinhas(korv::db::Dataset& lista, const QString& campo, bool marca
 void DestacaInvalidadas(korv::ui::DBGrid* grade, korv::db::Dataset* lista);
 // A drop-down list of the siglas of the branches that issue NDs.
 QComboBox* SiglasEmissoras(QWidget* pai, const char* nome);
-QLineEdit* campoArmazem(QWidget* pai, const char* nome, int largura, bool leitura = false);
+QLineEdit* campoArmazem(QWidget* pai, const char* nome, int largura = 0, bool leitura = false);
 QPushButton* botaoArmazem(QWidget* pai, const char* nome, const QString& texto);

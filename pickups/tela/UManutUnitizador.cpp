@@ -44,22 +44,16 @@ TFrmManutencaoUnitizador::TFrmManutencaoUnitizador(QWidget* parent) : korv::ui::
     }
     raiz->addWidget(tipo);
     auto* campos = new QGridLayout;
-    auto edit = [this](const char* nome, int largura) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setFixedWidth(largura);
-        return e;
-    };
     CbGrpND = SiglasEmissoras(this, "CbGrpND");
-    edtND = edit("edtND", 90);
-    EDT_AWB = edit("EDT_AWB", 120);
-    EDT_TRANSPORTADORA = edit("EDT_TRANSPORTADORA", 50);
+    edtND = campoArmazem(this, "edtND", 90);
+    EDT_AWB = campoArmazem(this, "EDT_AWB", 120);
+    EDT_TRANSPORTADORA = campoArmazem(this, "EDT_TRANSPORTADORA", 50);
     EDT_TRANSPORTADORA->setMaxLength(3);
     MaiusculasAoDigitar(EDT_TRANSPORTADORA);
     CbGrpRom = SiglasEmissoras(this, "CbGrpRom");
-    Edt_Romaneio = edit("Edt_Romaneio", 90);
-    edtRemetente = edit("edtRemetente", 260);
-    edtStatus = edit("edtStatus", 50);
+    Edt_Romaneio = campoArmazem(this, "Edt_Romaneio", 90);
+    edtRemetente = campoArmazem(this, "edtRemetente", 260);
+    edtStatus = campoArmazem(this, "edtStatus", 50);
     edtRemetente->setReadOnly(true);
     edtStatus->setReadOnly(true);
     int c = 0;

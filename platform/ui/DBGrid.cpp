@@ -253,12 +253,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
             }
             return {};
         case Qt::ForegroundRole:
-            if (rowStyle) {
-                const QColor cor = rowStyle(index.row()).color;
-                if (cor.isValid())
-                    return cor;
-            }
-            return {};
+        case Qt::BackgroundRole: {
+            if (!rowStyle)
+                return {};
+            const RowStyle estilo = rowStyle(index.row());
+            const QColor& cor = role == Qt::ForegroundRole ? estilo.color : estilo.background;
+            return cor.isValid() ? QVariant(cor) : QVariant();
+        }
         default:
             return {};
     }

@@ -83,10 +83,12 @@ public:
     QString cellText(int row, int column) const;
     QString lastError() const { return m_lastError; }
 
-    // How a whole row is drawn (a row in bold and a colour of its own); unset: the normal look.
+    // How a whole row is drawn (0-based among the visible records): in bold, a text and a
+    // background colour of its own; unset or invalid colours: the normal look.
     struct RowStyle {
         bool bold = false;
-        QColor color;  // invalid: the normal colour
+        QColor color;       // the text's
+        QColor background;
     };
     std::function<RowStyle(int row)> rowStyle;
 

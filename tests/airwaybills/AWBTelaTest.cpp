@@ -11,6 +11,8 @@
 #include "FuncaoGlobal/UMDFe.h"
 #include "airwaybills/tela/UAbaAlteracoesAWB.h"
 #include "airwaybills/tela/UCadAWB.h"
+#include "airwaybills/tela/UCadAWBLacre.h"
+#include "airwaybills/tela/UCadAWBSeguro.h"
 #include "airwaybills/tela/UCadPlacaRCC.h"
 #include "airwaybills/tela/URegistroFormsAWB.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -120,6 +122,7 @@ TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
         user::typeText(edit(nome), QLatin1String(texto));
     }
     user::click(tela->DBRadio_AvisarEmbarque->button(1));
+    EXPECT_FALSE(tela->rgCargaPrioritaria->isEnabled()) << "priority is for an express tariff of an airline that takes it";
     user::click(tela->rgCargaPrioritaria->button(0));
     user::click(tela->Gravar);
     ASSERT_TRUE(tela->Panel_Gravar->isVisible()) << msgs();
@@ -130,7 +133,7 @@ TEST_F(AWBTelaTest, ClerkIssuesAWaybillWithTwoNotesPricedAsTheHiddenRun)
     user::click(tela->Button2);
     ASSERT_EQ(valor(QStringLiteral("select status from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("L"))
         << msgs();
-    EXPECT_TRUE(valor(QStringLiteral("select carga_prioritaria from dbo.awb where awb = '12312312'")).toBool());
+    EXPECT_FALSE(valor(QStringLiteral("select carga_prioritaria from dbo.awb where awb = '12312312'")).toBool());
     EXPECT_FALSE(tela->cbx_RequisicaoAwb->isEnabled()) << "stored: no longer a choice";
     EXPECT_EQ(valor(QStringLiteral("select emergencia from dbo.awb where awb = '12312312'")).toString(), QStringLiteral("N"));
     EXPECT_FALSE(tela->Panel_Gravar->isVisible());
@@ -376,3 +379,120 @@ TEST_F(AWBTelaTest, LogDoMdfeNasAlteracoesEncerraPeloMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// A stored waybill GRU-REC of CAR, opened on the screen.
+void gravaAWB(TFCadAWB& tela, const QString& numero)
+{
+    TAWB& awb = tela.Documento();
+    awb.Incluir();
+    for (const auto& [campo, valor] : {std::pair<const char*, QVariant>{"AWB", numero}, {"SIG_TRANSPORTADORA", "CAR"},
+                                       {"SIG_ORIGEM", "GRU"}, {"SIG_DESTINO", "REC"}, {"CONTEUDO", "PECAS"},
+                                       {"EMBALAGEM", "CAIXA"}, {"QTDEVOLUMES", 1}, {"PESO_REAL", 1}, {"PESO_TAXADO", 1}})
+        awb.Qry_Awb->fieldByName(QLatin1String(campo)).setValue(valor);
+    awb.TipoEmbarque = QStringLiteral("E");
+    ASSERT_TRUE(awb.Gravar()) << awb.UltimaMensagem.toStdString();
+    awb.EmissaoAWB();
+    tela.abreAWB(QStringLiteral("CAR"), numero, false);
+}
+
+}  // namespace
+
+// The seals of "Sacos / Lacres": typed by number (a new number is registered with its link),
+// listed by number, removed by the row selected, and one open waybill at a time; a refused link
+// leaves no seal registered.
+TEST_F(AWBTelaTest, LacresDoAWBPorNumeroESelecao)
+{
+    runScript("delete from dbo.awb_lacre; delete from dbo.lacre;");
+    todosDireitosNivel3(QStringLiteral("Operação"), QStringLiteral("Lançamento AWB"));
+    gravaAWB(*tela, QStringLiteral("55500001"));
+    TFCadAWBLacre& lacres = *tela->FCadAWBLacre;
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    user::processEvents();
+    ASSERT_TRUE(lacres.Incluir->isVisible() && lacres.Incluir->isEnabled());
+    EXPECT_FALSE(lacres.Alterar->isVisible() || lacres.Pesquisar->isVisible() || lacres.Sair->isVisible());
+    auto inclui = [&](const char* numero) {
+        user::click(lacres.Incluir);
+        user::typeText(lacres.edtLacre, QLatin1String(numero));
+        user::click(lacres.Gravar);
+    };
+    inclui("L100");
+    inclui("L050");
+    ASSERT_EQ(lacres.qryLacres->recordCount(), 2) << msgs();
+    lacres.qryLacres->first();
+    EXPECT_EQ(lacres.qryLacres->fieldByName(QStringLiteral("SERIE_LACRE")).asString(), QStringLiteral("L050"));
+
+    // The second row (L100) is the one removed, not the buffer's first.
+    user::pickGridRow(lacres.GridLacres, 1);
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão?"), QMessageBox::Yes);
+    user::click(lacres.Excluir);
+    EXPECT_EQ(valor("select string_agg(l.serie_lacre, ',') from dbo.awb_lacre al join dbo.lacre l using (id_lacre)").toString(),
+              QStringLiteral("L050"));
+
+    // L050 closes this open waybill: another one cannot take it until this one is delivered.
+    gravaAWB(*tela, QStringLiteral("55500002"));
+    inclui("L050");
+    EXPECT_TRUE(msgs().find("Lacre já utilizado no AWB 55500001") != std::string::npos) << msgs();
+    user::click(lacres.Cancelar);
+    runScript("update dbo.awb set status = 'E' where awb = '55500001';");
+    inclui("L050");
+    EXPECT_EQ(valor("select count(*) from dbo.awb_lacre where awb = '55500002'").toInt(), 1) << msgs();
+
+    // A cancelled waybill takes no seal, and the new number typed is not left registered.
+    runScript("update dbo.awb set status = 'C' where awb = '55500002';");
+    inclui("L999");
+    EXPECT_TRUE(msgs().find("O AWB esta Cancelado") != std::string::npos) << msgs();
+    user::click(lacres.Cancelar);
+    EXPECT_EQ(valor("select count(*) from dbo.lacre where serie_lacre = 'L999'").toInt(), 0);
+}
+
+// "Seguro": an active policy of the insurer chosen covers the waybill; a policy made inactive
+// afterwards still shows, marked, but is no longer offered; both choices are required.
+TEST_F(AWBTelaTest, SeguroDoAWBComApoliceAtiva)
+{
+    runScript("delete from dbo.awb_seguro;"
+              "insert into dbo.seguradora (id_seguradora, ds_seguradora) overriding system value values (901, 'SEGURA AWB') "
+              "  on conflict do nothing;"
+              "insert into dbo.seguradora_apolice (id_apolice, id_seguradora, apolice) overriding system value values "
+              "  (9011, 901, 'AP-1'), (9012, 901, 'AP-2') on conflict (id_apolice) do update set inativa = false;");
+    for (const char* botao : {"Incluir", "Excluir"})
+        adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'Cadastro', 'Clientes', "
+                                    "'Cadastro de Clientes', :b, 'S') on conflict do nothing"),
+                     {UsuarioLogadoCurto, QLatin1String(botao)});
+    RecarregaDireitosSessao(&main());
+    gravaAWB(*tela, QStringLiteral("55500003"));
+    TFCadAWBSeguro& seguro = *tela->FCadAWBSeguro;
+    tela->PageControl1->setCurrentWidget(tela->TabSacosLacres);
+    tela->PageControl2->setCurrentWidget(&seguro);
+    user::processEvents();
+    ASSERT_TRUE(seguro.Incluir->isEnabled());
+
+    user::click(seguro.Incluir);
+    user::click(seguro.Gravar);
+    EXPECT_TRUE(msgs().find("Preenchimento obrigatório dos campos em Vermelho.") != std::string::npos) << msgs();
+    EXPECT_EQ(valor("select count(*) from dbo.awb_seguro").toInt(), 0);
+    seguro.DBLCB_Seguradora->setCurrentIndex(seguro.DBLCB_Seguradora->findText(QStringLiteral("SEGURA AWB")));
+    emit seguro.DBLCB_Seguradora->activated(seguro.DBLCB_Seguradora->currentIndex());
+    const int ap1 = seguro.DBLCB_Apolice->findText(QStringLiteral("AP-1"));
+    ASSERT_GE(ap1, 0);
+    seguro.DBLCB_Apolice->setCurrentIndex(ap1);
+    emit seguro.DBLCB_Apolice->activated(ap1);
+    user::click(seguro.Gravar);
+    EXPECT_EQ(valor("select id_apolice from dbo.awb_seguro where awb = '55500003'").toInt(), 9011) << msgs();
+
+    runScript("update dbo.seguradora_apolice set inativa = true where id_apolice = 9011;");
+    tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500001"), false);
+    tela->abreAWB(QStringLiteral("CAR"), QStringLiteral("55500003"), false);
+    ASSERT_EQ(seguro.Qry->recordCount(), 1);
+    EXPECT_EQ(seguro.Qry->fieldByName(QStringLiteral("INATIVA")).asString(), QStringLiteral("Sim"));
+    user::click(seguro.Incluir);
+    seguro.DBLCB_Seguradora->setCurrentIndex(seguro.DBLCB_Seguradora->findText(QStringLiteral("SEGURA AWB")));
+    emit seguro.DBLCB_Seguradora->activated(seguro.DBLCB_Seguradora->currentIndex());
+    EXPECT_LT(seguro.DBLCB_Apolice->findText(QStringLiteral("AP-1")), 0) << "an inactive policy is not offered";
+    EXPECT_GE(seguro.DBLCB_Apolice->findText(QStringLiteral("AP-2")), 0);
+    user::click(seguro.Cancelar);
+    // The server refuses the inactive policy too.
+    EXPECT_ANY_THROW(main().execute(QStringLiteral(
+        "select dbo.stored_iae_awb_seguro('I', 'CAR', '55500003', 901, 9011)")));
+}

@@ -610,3 +610,126 @@ TEST_F(DocumentoAWBTest, RodoviariaOcultaSemValorDeclaradoAvisa)
 }
 
 }  // namespace
+
+// --- Field rules ---------------------------------------------------------------------------------------
+
+// The length of the number for the airline: the screen's check and the record procedure give
+// the same answer (a waybill's count or its extended one; a requisition one digit longer once
+// stored; 0 is no rule).
+TEST_F(DocumentoAWBTest, DigitosDoNumeroConferemNaTelaENoServidor)
+{
+    struct Caso {
+        const char* nome;
+        int digitos, extendido, requisicao;
+        const char* tipo;  // "A" waybill, "R" requisition
+        const char* acao;  // "I" insert, "A" change
+        const char* numero;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"sem regra", 0, 0, 0, "A", "I", "123", true},
+        {"igual", 8, 11, 0, "A", "I", "12345678", true},
+        {"estendido", 8, 11, 0, "A", "I", "12345678901", true},
+        {"diferente", 8, 11, 0, "A", "I", "123456789", false},
+        {"requisição incluída", 8, 0, 6, "R", "I", "123456", true},
+        {"requisição incluída com dígito", 8, 0, 6, "R", "I", "1234567", false},
+        {"requisição alterada +1", 8, 0, 6, "R", "A", "1234567", true},
+        {"requisição alterada sem o dígito", 8, 0, 6, "R", "A", "123456", false},
+        {"requisição sem regra", 8, 0, 0, "R", "A", "12", true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        runScript(QStringLiteral("update dbo.transportadora set qt_digitos_confrete = %1, qt_digitos_confrete_ext = %2, "
+                                 "qt_digitos_confrete_requisicao = %3 where sigla = 'CAR';")
+                      .arg(caso.digitos).arg(caso.extendido).arg(caso.requisicao));
+        mensagens.clear();
+        novoAWB(QString::fromLatin1(caso.numero));
+        define("TP_AWB", QString::fromLatin1(caso.tipo));
+        awb->Acao = QString::fromLatin1(caso.acao);
+        EXPECT_EQ(awb->ValidaTransportadora(), caso.aceito) << mensagens.join('|').toStdString();
+        const QString esperada = !caso.aceito ? QString::fromUtf8(*caso.tipo == 'R'
+                                                                     ? "Quantidade de dígitos da Requisição não conferem com a companhia."
+                                                                     : "Quantidade de dígitos do AWB não conferem com a companhia.")
+                                              : QString();
+        EXPECT_EQ(mensagens.value(0), esperada);
+        EXPECT_EQ(awb->Campo("SIG_TRANSPORTADORA"), QStringLiteral("CAR"));
+        const QString servidor = valorTexto(
+            QStringLiteral("select coalesce(ret_msg, '') from dbo.stored_iae_awb('%1', jsonb_build_object('awb', '%2', "
+                           "'sig_transportadora', 'CAR', 'tp_awb', '%3', 'sig_origem', 'GRU', 'sig_destino', 'REC'))")
+                .arg(QLatin1String(caso.acao), QLatin1String(caso.numero), QLatin1String(caso.tipo)));
+        EXPECT_EQ(servidor.contains(QStringLiteral("Quantidade de dígitos")), !caso.aceito) << servidor.toStdString();
+        awb->Cancelar();
+    }
+    runScript(QStringLiteral("update dbo.transportadora set qt_digitos_confrete = null, qt_digitos_confrete_ext = null, "
+                             "qt_digitos_confrete_requisicao = null where sigla = 'CAR';"));
+    // An unknown airline is emptied.
+    mensagens.clear();
+    novoAWB(QStringLiteral("70000009"));
+    define("SIG_TRANSPORTADORA", QStringLiteral("ZZZ"));
+    EXPECT_FALSE(awb->ValidaTransportadora());
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Transportadora não Existe."));
+    EXPECT_TRUE(awb->Campo("SIG_TRANSPORTADORA").isEmpty());
+    awb->Cancelar();
+}
+
+// The payer "Não" empties the consignee; "Outros" asks who collects and keeps the answer; the
+// tariff kind keeps the specific tariff only for "Espec." and "Spot", and the priority only
+// for an airline that takes it on an express tariff.
+TEST_F(DocumentoAWBTest, PagadorTarifaEPrioridade)
+{
+    novoAWB(QStringLiteral("70000010"));
+    resposta = true;
+    ASSERT_TRUE(awb->CarregaDestinatario(QStringLiteral("11222333000181"))) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(awb->Campo("NOME_CLIENTE").isEmpty());
+    EXPECT_FALSE(awb->Campo("COD_CIDADE").isEmpty());
+    EXPECT_FALSE(awb->EstadoDestinatario.isEmpty());
+    mensagens.clear();
+    EXPECT_FALSE(awb->CarregaDestinatario(QStringLiteral("11222333000199")));
+    EXPECT_EQ(mensagens.value(0), QStringLiteral("Documento Inválido !!!."));
+    ASSERT_TRUE(awb->CarregaDestinatario(QStringLiteral("11222333000181")));
+
+    define("FRAP", QStringLiteral("N"));
+    awb->FRAPClick();
+    for (const char* campo : {"CODIGO_CNPJ_CPF", "NOME_CLIENTE", "INSC_EST", "ENDERECO", "FONE", "BAIRRO", "CEP", "COD_CIDADE", "FAX"})
+        EXPECT_TRUE(awb->Campo(campo).isEmpty()) << campo;
+    EXPECT_TRUE(awb->EstadoDestinatario.isEmpty());
+    EXPECT_FALSE(awb->DestinatarioHabilitado());
+    define("FRAP", QStringLiteral("S"));
+    awb->FRAPClick();
+    EXPECT_TRUE(awb->DestinatarioHabilitado());
+    EXPECT_TRUE(awb->Campo("NOME_CLIENTE").isEmpty());
+
+    for (const bool retira : {true, false}) {
+        resposta = retira;
+        define("FRAP", QStringLiteral("O"));
+        awb->FRAPClick();
+        EXPECT_EQ(awb->Campo("CLIENTE_RETIRA"), retira ? QStringLiteral("S") : QStringLiteral("N"));
+        EXPECT_EQ(awb->TipoEmbarque, retira ? QStringLiteral("E") : QStringLiteral("C"));
+    }
+
+    struct Tarifa {
+        const char* tipo;
+        bool prioritaria;  // the airline takes priority cargo
+        bool mantemCodigo, permitePrioridade;
+    };
+    const Tarifa tarifas[] = {
+        {"E", true, true, false}, {"S", true, true, false}, {"G", true, false, false},
+        {"X", true, false, true}, {"X", false, false, false},
+    };
+    for (const Tarifa& caso : tarifas) {
+        SCOPED_TRACE(caso.tipo + std::string(caso.prioritaria ? " prioritária" : ""));
+        runScript(QStringLiteral("update dbo.transportadora set carga_prioritaria = %1 where sigla = 'CAR';")
+                      .arg(caso.prioritaria ? "true" : "false"));
+        ASSERT_TRUE(awb->ValidaTransportadora());
+        define("COD_TARIFAESPECIFICA", QStringLiteral("070"));
+        define("CARGA_PRIORITARIA", true);
+        define("TIPO_TARIFA", QString::fromLatin1(caso.tipo));
+        awb->TarifaClick();
+        EXPECT_EQ(awb->Campo("COD_TARIFAESPECIFICA"), caso.mantemCodigo ? QStringLiteral("070") : QString());
+        EXPECT_EQ(awb->CargaPrioritariaPermitida(), caso.permitePrioridade);
+        if (!caso.permitePrioridade)
+            EXPECT_FALSE(awb->Qry_Awb->fieldByName(QStringLiteral("CARGA_PRIORITARIA")).asBoolean());
+    }
+    runScript(QStringLiteral("update dbo.transportadora set carga_prioritaria = false where sigla = 'CAR';"));
+    awb->Cancelar();
+}

@@ -173,7 +173,8 @@ TEST_F(IdentidadeTest, HistoryTablesAreWrittenOnlyByTheirFunctions)
     const QString naoSaoHistorico = QStringLiteral(
         "'dbo.cotacao_historico', "      // the quotations themselves
         "'dbo.oen_config_historico', "   // the statuses an OEN model exports
-        "'dbo.historico_ocorrencia'");   // the remarks of an occurrence record, edited by its screen
+        "'dbo.historico_ocorrencia', "   // the remarks of an occurrence record, edited by its screen
+        "'dbo.nota_despacho_prejuizo_historico'");  // a loss case's occurrence records, kept by its screen
     EXPECT_EQ(admin(QStringLiteral(
                         "select string_agg(c.oid::regclass::text, ', ') from pg_class c "
                         "join pg_namespace n on n.oid = c.relnamespace "

@@ -414,7 +414,7 @@ TEST_F(RomaneioTest, InvoicesByStatusAndTheManifestTheyStandOn)
 
 TEST_F(RomaneioTest, OrdersAndDtrsOfTheOrderSystem)
 {
-    runScript("delete from vev.pedido; delete from vev.cliente;"
+    runScript("delete from vev.tbdnotafiscalcomprovantes; delete from vev.pedido; delete from vev.cliente;"
               "insert into vev.cliente (id_cliente, ds_razaosocial, cd_cnpjcpf, cd_fone, cd_endereco_log, ds_endereco, "
               "cd_endereco_nr, ds_endereco_compl, ds_bairro, ds_cidade, cd_cep, cd_uf) values "
               "(1, 'LOJA DESTINO', '11222333000181', '1133334444', 'RUA', 'DAS FLORES', '10', 'FUNDOS', 'CENTRO', "

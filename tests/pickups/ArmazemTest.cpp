@@ -156,6 +156,32 @@ TEST_F(ArmazemTest, UnitizerInvalidationIsAllOrNone)
     tela->close();
 }
 
+TEST_F(ArmazemTest, InvalidatedReadingsShowAsSuchAndARepeatIsTheServersToRefuse)
+{
+    ndComTresNFs();
+    runScript("delete from dbo.volume_leitura where numero_nd = 8801;"
+              "insert into dbo.volume_leitura (serial, cod_grupoempresa, numero_nd) values ('L1', 1, 8801), ('L2', 1, 8801)");
+    QPointer<TFInvalidaVolume> tela = new TFInvalidaVolume;
+    tela->show();
+    EXPECT_FALSE(tela->Gravar->isEnabled());
+    tela->CbGrpND->setCurrentIndex(tela->CbGrpND->findText(QStringLiteral("SAO")));
+    user::typeText(tela->edtND, QStringLiteral("8801"));
+    ASSERT_EQ(tela->QryND->recordCount(), 2);
+    EXPECT_TRUE(tela->Gravar->isEnabled());
+    EXPECT_EQ(tela->edtRemetente->text(), QStringLiteral("ACME"));
+    AlternaMarcaLinha(*tela->QryND, QStringLiteral("seleciona"), 0);
+    user::click(tela->Gravar);
+    EXPECT_EQ(tela->QryND->fieldByName(QStringLiteral("STATUS_CONFERÊNCIA")).asString(), QStringLiteral("INVALIDADA"));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(serial || ':' || isvalid, ',' order by serial) from dbo.volume_leitura "
+                                   "where numero_nd = 8801")).toString(),
+              QStringLiteral("L1:false,L2:true"));
+    MarcaTodasLinhas(*tela->QryND, QStringLiteral("seleciona"), true);
+    user::click(tela->Gravar);  // L1 again: refused by the server, L2 goes on
+    EXPECT_EQ(hook.messages().size(), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.volume_leitura where numero_nd = 8801 and isvalid")).toInt(), 0);
+    tela->close();
+}
+
 TEST_F(ArmazemTest, NcmSavedWithoutTheBoxIsNotDangerousAndDeletedLeavesTheRegisterEmpty)
 {
     QPointer<TFCadNcm> tela = new TFCadNcm;

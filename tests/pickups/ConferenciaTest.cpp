@@ -310,6 +310,27 @@ TEST_F(ConferenciaTest, CTeBatchTakesEachFullyCountedNDOnceOutsideTheExcludedGro
     tela->close();
 }
 
+// A valid CT-e is not issued again: its DACTE is fetched, and what could not be fetched is listed
+// at the end of the batch instead of being lost.
+TEST_F(ConferenciaTest, CTeBatchListsTheDACTEsItCouldNotFetch)
+{
+    TConferenciaNotaFiscal c(&main());
+    confere(c, {2, 2, 2});
+    const int nd = coluna(101, QStringLiteral("numero_nd")).toInt();
+    adminExecute(QStringLiteral("insert into dbo.cte (cd_cte, cod_grupoempresa, numero_nd, tp_modal, xml_cte, status) "
+                                "values ('35261211222333000181570010000007771000007778', 1, :nd, '02', '<cte/>', 100)"),
+                 {nd});
+    QPointer<TFConferenciaNotaFiscal> tela = new TFConferenciaNotaFiscal;
+    tela->CbGrpColeta->setCurrentIndex(tela->CbGrpColeta->findText(QStringLiteral("SAO")));
+    user::typeText(tela->edtColeta, QStringLiteral("7001"));
+    user::click(tela->btnImprimirCTeLote);
+    ASSERT_EQ(hook.messages().size(), 1) << hook.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(hook.messages().first().startsWith(QStringLiteral("Ocorrências do lote:")));
+    EXPECT_TRUE(hook.messages().first().contains(QStringLiteral("ND 1-%1:").arg(nd)));
+    EXPECT_EQ(tela->lblMsg->text(), QStringLiteral("Pronto."));
+    tela->close();
+}
+
 TEST_F(ConferenciaTest, ServiceOfAnNDThatMayStillChange)
 {
     TConferenciaNotaFiscal c(&main());

@@ -98,12 +98,35 @@ language sql stable as $$
          coalesce((select t.tipo_transp = 'R' from dbo.transportadora t where t.sigla = upper(btrim($2))), false)
 $$;
 
--- Whether a carrier exists ("SIM"/"NÃO"), its type and the digits of its waybill numbers.
+-- Whether a carrier exists ("SIM"/"NÃO"), its type, whether it takes priority cargo and the
+-- lengths its waybill numbers may have (0: no rule).
 create function dbo.stored_fk_transportadora(sigla varchar(3), out retorna varchar(3), out tipo_transp varchar(1),
-                                             out qt_digitos integer, out qt_digitos_requisicao integer)
+                                             out qt_digitos_confrete integer, out qt_digitos_confrete_ext integer,
+                                             out qt_digitos_confrete_requisicao integer, out carga_prioritaria boolean)
 language sql stable as $$
-  select coalesce(max('SIM'), 'NÃO')::varchar, max(t.tipo_transp)::varchar, max(t.qt_digitos_confrete),
-         max(t.qt_digitos_confrete_requisicao)
+  select coalesce(max('SIM'), 'NÃO')::varchar, max(t.tipo_transp)::varchar, coalesce(max(t.qt_digitos_confrete), 0),
+         coalesce(max(t.qt_digitos_confrete_ext), 0), coalesce(max(t.qt_digitos_confrete_requisicao), 0),
+         coalesce(bool_or(t.carga_prioritaria), false)
+    from dbo.transportadora t where t.sigla = upper(btrim($1))
+$$;
+
+-- The length rule of a waybill number for its carrier: the message that refuses it, null when
+-- it is accepted. A waybill ("A") has the carrier's count or its extended count; a requisition
+-- ("R") has the requisition count while inserted ("I") and one digit more once stored, when the
+-- number carries its check digit. A count of 0 is no rule. The screen and the record procedure
+-- both ask here.
+create function dbo.awb_confere_digitos(sigla varchar(3), tp_awb varchar(1), numero varchar(20), acao varchar(1))
+returns varchar language sql stable as $$
+  select case
+           when coalesce($2, 'A') = 'R' then
+             case when coalesce(t.qt_digitos_confrete_requisicao, 0) = 0
+                    or length(btrim(coalesce($3, ''))) = t.qt_digitos_confrete_requisicao + case when $4 = 'I' then 0 else 1 end
+                  then null else 'Quantidade de dígitos da Requisição não conferem com a companhia.' end
+           else
+             case when coalesce(t.qt_digitos_confrete, 0) = 0
+                    or length(btrim(coalesce($3, ''))) in (t.qt_digitos_confrete, coalesce(t.qt_digitos_confrete_ext, -1))
+                  then null else 'Quantidade de dígitos do AWB não conferem com a companhia.' end
+         end::varchar
     from dbo.transportadora t where t.sigla = upper(btrim($1))
 $$;
 
@@ -171,7 +194,6 @@ declare
   atual dbo.awb;
   versao_atual varchar;
   carrier dbo.transportadora;
-  digitos integer;
   usuario varchar := dbo.getusuariosessao();
   colunas text;
 begin
@@ -193,9 +215,8 @@ begin
     ret_msg := 'O número do AWB deve ter apenas dígitos.';
     return;
   end if;
-  digitos := case when registro.tp_awb = 'R' then carrier.qt_digitos_confrete_requisicao else carrier.qt_digitos_confrete end;
-  if coalesce(digitos, 0) > 0 and length(registro.awb) <> digitos then
-    ret_msg := format('O número do AWB da transportadora %s deve ter %s dígitos.', carrier.sigla, digitos);
+  ret_msg := dbo.awb_confere_digitos(carrier.sigla, registro.tp_awb, registro.awb, tipo);
+  if ret_msg is not null then
     return;
   end if;
   select s.cod_cidade into id_cidade_orig from dbo.siglaaerea s where s.sigla = registro.sig_origem;

@@ -1,14 +1,20 @@
 -- The customer invoice header: its numbering, its record procedure, the release of a blocked
 -- invoice, the ND count and the due date of a client's invoice.
 
--- The payer of an ND (tipo "C": its CNPJ/CPF): the sender for "C" (CIF), the recipient for "F"
--- (FOB), the third party for "T"; null for an ND that does not exist.
+-- The payer among an ND's parties: the sender for "C" (CIF), the recipient for "F" (FOB), the
+-- third party for "T". Written over values so that a query over many NDs keeps its plan.
+create function dbo.pagador_nd(cif_fob varchar, remetente varchar, destinatario varchar, terceiro varchar)
+returns varchar
+language sql immutable as $$
+  select case cif_fob when 'C' then remetente when 'F' then destinatario when 'T' then terceiro end
+$$;
+
+-- The payer of an ND: its CNPJ/CPF, or its name for tipo "N"; null for an ND that does not exist.
 create function dbo.getpagador(cod_grupoempresa integer, numero_nd integer, tipo varchar default 'C')
-returns varchar(14)
+returns varchar
 language sql stable as $$
-  select case nd.cif_fob when 'C' then nd.rem_cod_cnpj_cpf
-                         when 'F' then nd.dest_cod_cnpj_cpf
-                         when 'T' then nd.ter_cod_cnpj_cpf end
+  select case when tipo = 'N' then dbo.pagador_nd(nd.cif_fob, nd.rem_nome, nd.dest_nome, nd.ter_nome)
+              else dbo.pagador_nd(nd.cif_fob, nd.rem_cod_cnpj_cpf, nd.dest_cod_cnpj_cpf, nd.ter_cod_cnpj_cpf) end
     from dbo.nota_despacho nd
    where nd.cod_grupoempresa = getpagador.cod_grupoempresa and nd.numero_nd = getpagador.numero_nd
 $$;

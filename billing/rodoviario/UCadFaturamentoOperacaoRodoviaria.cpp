@@ -1,0 +1,1070 @@
+#include "billing/rodoviario/UCadFaturamentoOperacaoRodoviaria.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "FuncaoGlobal/UConfigConexao.h"
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UExecutaSql.h"
+#include "FuncaoGlobal/UGlobais.h"
+#include "FuncaoGlobal/UMensagem.h"
+#include "FuncaoGlobal/UPlanilha.h"
+#include "FuncaoGlobal/UWeb.h"
+#include "billing/rodoviario/UCortesiaPedido.h"
+#include "billing/rodoviario/UEditarPedidoVEV.h"
+#include "forms/UComboGeral.h"
+#include "forms/UFuncoesTela.h"
+#include "platform/db/TextArray.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DialogHost.h"
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Faturamento Operação Rodoviária - Versão dia: 18/01/2010 - 15:30");
+const QString kPerdaAlteracoes = QStringLiteral("As alterações serão perdidas, confirma ?");
+const QString kTodos = QStringLiteral("Todos - 0");
+
+QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda)
+{
+    auto* b = new QPushButton(legenda, pai);
+    b->setObjectName(nome);
+    return b;
+}
+
+QTableWidget* gradeInconsistencias(QWidget* pai, const QString& nome)
+{
+    auto* g = new QTableWidget(0, 4, pai);
+    g->setObjectName(nome);
+    g->setHorizontalHeaderLabels({QStringLiteral("Grp"), QStringLiteral("Prefixo"), QStringLiteral("Número"), QStringLiteral("Análise")});
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return g;
+}
+
+QWidget* painelInconsistencias(QWidget* pai, const QString& nome, QTableWidget* grade)
+{
+    auto* painel = new QWidget(pai);
+    painel->setObjectName(nome);
+    auto* l = new QVBoxLayout(painel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("  Inconsistências - Análise de Pedidos"), painel));
+    l->addWidget(grade);
+    painel->hide();
+    return painel;
+}
+
+void preencheCombo(QComboBox* combo, const QStringList& itens, const QString& escolhido)
+{
+    const QSignalBlocker bloqueio(combo);
+    combo->clear();
+    combo->addItems(itens);
+    const int i = combo->findText(escolhido);
+    combo->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+}  // namespace
+
+TFCadFaturamentoOperacaoRodoviaria::TFCadFaturamentoOperacaoRodoviaria(QWidget* parent) : korv::ui::Form(parent)
+{
+    setObjectName(QStringLiteral("FCadFaturamentoOperacaoRodoviaria"));
+    setWindowTitle(kTitulo);
+    AdoBDRod = new korv::db::Connection(MontaConexaoRodoviaria(FDMDataBase->ADODatabase->settings(), ArquivoConfigConexao()), this);
+    AdoBDRod->setObjectName(QStringLiteral("AdoBDRod"));
+    AdoBDRod->setSessionRestorer([](korv::db::Connection& nova) { RestauraSessao(nova); });
+    CriaTabelasSessao(AdoBDRod);
+    const QString sessao = SessaoWebUsuario();
+    ExportaSessaoVevWeb(sessao);
+    Modelo = new TFaturamentoRodoviario(AdoBDRod, FDMDataBase->ADODatabase, sessao, this);
+    Modelo->Tela.pergunta = [this](const QString& texto) { return MensagemSistema(this, texto, MB_YESNO | MB_ICONQUESTION) == IDYES; };
+    Modelo->Tela.aviso = [this](const QString& texto) { MensagemSistema(this, texto, MB_OK | MB_ICONINFORMATION); };
+    Modelo->Tela.alarme = [] { QApplication::beep(); };
+    montaTela();
+    CarregaCombosRodoviario();
+    setTopMost();
+    txtSPID->setText(QStringLiteral("SPID: %1").arg(AdoBDRod->backendPid()));
+}
+
+TFCadFaturamentoOperacaoRodoviaria::~TFCadFaturamentoOperacaoRodoviaria()
+{
+    for (korv::ui::DataSource* ds : {dsResumo, dsDetalhes, dsRecDocto, dsFaturadas})
+        ds->setDataset(nullptr);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::montaTela()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    chkLista = new QCheckBox(QStringLiteral("Exibir Filtros de Pesquisa"), this);
+    chkLista->setObjectName(QStringLiteral("chkLista"));
+    chkLista->setChecked(true);
+    btnLocConsulta = botao(this, QStringLiteral("btnLocConsulta"), QStringLiteral("&Consulta"));
+    Imprimir = botao(this, QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"));
+    Sair = botao(this, QStringLiteral("Sair"), QStringLiteral("Sair"));
+    txtSPID = new QLabel(this);
+    txtSPID->setObjectName(QStringLiteral("txtSPID"));
+    barra->addWidget(chkLista);
+    barra->addWidget(btnLocConsulta);
+    barra->addWidget(Imprimir);
+    barra->addWidget(Sair);
+    barra->addStretch(1);
+    barra->addWidget(txtSPID);
+    layout->addLayout(barra);
+    AoClicar(btnLocConsulta, this, [this] { btnLocConsultaClick(); });
+    AoClicar(Sair, this, [this] { SairClick(); });
+    AoClicar(Imprimir, this, [this] {
+        // PROVISIONAL: the pouch summary printout has no report yet; the button checks the number.
+        if (pgGeral->currentWidget() != tsRecDoctos)
+            return;
+        if (edtNrMalote->text().trimmed().isEmpty())
+            MensagemSistema(this, QStringLiteral("Preencha o nº do Malote!"));
+        else if (TFaturamentoRodoviario::IdDoItem(QStringLiteral("-") + edtNrMalote->text()) == 0)
+            MensagemSistema(this, QStringLiteral("Número do Malote invalido!"));
+    });
+
+    pgGeral = new QTabWidget(this);
+    pgGeral->setObjectName(QStringLiteral("pgGeral"));
+    tsRecDoctos = montaRecebimento();
+    tsFaturamento = montaFaturamento();
+    pgGeral->addTab(tsRecDoctos, QStringLiteral("Recebimento de Documentos"));
+    pgGeral->addTab(tsFaturamento, QStringLiteral("Faturamento"));
+    layout->addWidget(pgGeral, 1);
+    connect(chkLista, &QCheckBox::toggled, pnSelecao, &QWidget::setVisible);
+    resize(1180, 760);
+}
+
+QWidget* TFCadFaturamentoOperacaoRodoviaria::montaRecebimento()
+{
+    auto* pagina = new QWidget(this);
+    pagina->setObjectName(QStringLiteral("tsRecDoctos"));
+    auto* l = new QVBoxLayout(pagina);
+    auto* internas = new QTabWidget(pagina);
+    internas->setObjectName(QStringLiteral("pgRecDoctos"));
+    auto* malotes = new QWidget(internas);
+    malotes->setObjectName(QStringLiteral("tsRecDoctosMalote"));
+    internas->addTab(malotes, QStringLiteral("Recebimento de Malotes"));
+    l->addWidget(internas);
+
+    auto* lm = new QVBoxLayout(malotes);
+    auto* cabecalho = new QHBoxLayout;
+    edtNrMalote = new QLineEdit(malotes);
+    edtNrMalote->setObjectName(QStringLiteral("edtNrMalote"));
+    lblStatusMalote = new QLabel(malotes);
+    lblStatusMalote->setObjectName(QStringLiteral("lblStatusMalote"));
+    lblDataEnvio = new QLabel(malotes);
+    lblDataEnvio->setObjectName(QStringLiteral("lblDataEnvio"));
+    lblResponsavel = new QLabel(malotes);
+    lblResponsavel->setObjectName(QStringLiteral("lblResponsavel"));
+    cabecalho->addWidget(new QLabel(QStringLiteral("Nr. Malote"), malotes));
+    cabecalho->addWidget(edtNrMalote);
+    cabecalho->addWidget(new QLabel(QStringLiteral("Status"), malotes));
+    cabecalho->addWidget(lblStatusMalote);
+    cabecalho->addWidget(new QLabel(QStringLiteral("Data de Envio"), malotes));
+    cabecalho->addWidget(lblDataEnvio);
+    cabecalho->addWidget(new QLabel(QStringLiteral("Responsável"), malotes));
+    cabecalho->addWidget(lblResponsavel, 1);
+    lm->addLayout(cabecalho);
+    connect(edtNrMalote, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { btnLocConsultaClick(); }); });
+
+    dsRecDocto = new korv::ui::DataSource(Modelo->QryMalote, this);
+    pgControlRecMalote = new QTabWidget(malotes);
+    pgControlRecMalote->setObjectName(QStringLiteral("pgControlRecMalote"));
+    auto* resumo = new QWidget(pgControlRecMalote);
+    auto* lr = new QVBoxLayout(resumo);
+    dbGridMalotesResumo = CriaGradeLista(resumo, QStringLiteral("dbGridMalotesResumo"), dsRecDocto,
+                                         {{.fieldName = "ds_servico", .title = "Serviço"},
+                                          {.fieldName = "qt_pedidos", .title = "Qtde"},
+                                          {.fieldName = "qt_recebido", .title = "Recebidos"},
+                                          {.fieldName = "qt_extraviado", .title = "Extraviados"},
+                                          {.fieldName = "qt_devolvido", .title = "Devolvidos"},
+                                          {.fieldName = "qt_transito", .title = "Em Trânsito"},
+                                          {.fieldName = "qt_faturados", .title = "Faturados"}});
+    lr->addWidget(dbGridMalotesResumo);
+    auto* analitico = new QWidget(pgControlRecMalote);
+    auto* la = new QVBoxLayout(analitico);
+    auto* pesquisa = new QHBoxLayout;
+    ckMinuta = new QCheckBox(QStringLiteral("Pesquisar por NF"), analitico);
+    ckMinuta->setObjectName(QStringLiteral("ckMinuta"));
+    connect(ckMinuta, &QCheckBox::toggled, this, [this](bool pedido) {
+        ckMinuta->setText(pedido ? QStringLiteral("Pesquisa por Pedido") : QStringLiteral("Pesquisa por NF"));
+    });
+    edtPesqMinutaNF = new QLineEdit(analitico);
+    edtPesqMinutaNF->setObjectName(QStringLiteral("edtPesqMinutaNF"));
+    btnFindMinuta_NF = botao(analitico, QStringLiteral("btnFindMinuta_NF"), QStringLiteral("Pesquisar"));
+    btnFindMinuta_NF->setToolTip(QStringLiteral("Pesquisa NF/Minuta"));
+    SpeedButton11 = botao(analitico, QStringLiteral("SpeedButton11"), QStringLiteral("Salvar Alterações"));
+    pesquisa->addWidget(ckMinuta);
+    pesquisa->addWidget(edtPesqMinutaNF);
+    pesquisa->addWidget(btnFindMinuta_NF);
+    pesquisa->addStretch(1);
+    pesquisa->addWidget(SpeedButton11);
+    BtnEditaPedidoMalote = botao(analitico, QStringLiteral("BtnEditaPedidoMalote"), QStringLiteral("Editar Pedido"));
+    AoClicar(BtnEditaPedidoMalote, this, [this] { BtnEditaPedidoClick(*Modelo->QryMalote); });
+    pesquisa->addWidget(BtnEditaPedidoMalote);
+    la->addLayout(pesquisa);
+    AoClicar(btnFindMinuta_NF, this, [this] { PesquisaMalote(); });
+    connect(edtPesqMinutaNF, &QLineEdit::returnPressed, this, [this] { ExecutaAcao(this, [this] { PesquisaMalote(); }); });
+    AoClicar(SpeedButton11, this, [this] { SalvaMalote(); });
+    dbGridMalotesAnalitico = new korv::ui::DBGrid(analitico);
+    dbGridMalotesAnalitico->setObjectName(QStringLiteral("dbGridMalotesAnalitico"));
+    dbGridMalotesAnalitico->setDataSource(dsRecDocto);
+    const QStringList status{QStringLiteral("Recebido - 5"), QStringLiteral("Extraviado - 6"), QStringLiteral("Devolvido - 7")};
+    dbGridMalotesAnalitico->setColumns({{.fieldName = "ds_status_comprovante", .title = "St.CE", .pickList = status},
+                                        {.fieldName = "cd_notafiscal", .title = "NF", .readOnly = true},
+                                        {.fieldName = "id_grupo", .title = "Grupo", .readOnly = true},
+                                        {.fieldName = "cd_prefixo", .title = "Prefixo", .readOnly = true},
+                                        {.fieldName = "cd_pedido", .title = "Número", .readOnly = true},
+                                        {.fieldName = "ds_servico", .title = "Serviço", .readOnly = true},
+                                        {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true},
+                                        {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
+                                        {.fieldName = "dt_alteracao", .title = "Dt.Alteração", .readOnly = true},
+                                        {.fieldName = "ds_enderecoorig", .title = "End. Origem", .readOnly = true},
+                                        {.fieldName = "ds_enderecodest", .title = "End. Destino", .readOnly = true},
+                                        {.fieldName = "id_romaneio", .title = "Romaneio", .readOnly = true},
+                                        {.fieldName = "cd_ceporig", .title = "Cep Orig.", .readOnly = true},
+                                        {.fieldName = "cd_cepdest", .title = "Cep Dest.", .readOnly = true},
+                                        {.fieldName = "ds_nomeorig", .title = "Origem", .readOnly = true},
+                                        {.fieldName = "ds_nomedest", .title = "Destino", .readOnly = true},
+                                        {.fieldName = "tp_bomparafaturar", .title = "Bom p/Faturar", .readOnly = true},
+                                        {.fieldName = "id_fatura", .title = "Fatura", .readOnly = true}});
+    ligaGrade(dbGridMalotesAnalitico, Modelo->QryMalote);
+    auto* menu = new QMenu(dbGridMalotesAnalitico);
+    connect(menu->addAction(QStringLiteral("Aplicar todos Recebidos")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { aplicaTodos(5); }); });
+    connect(menu->addAction(QStringLiteral("Aplicar todos Extraviados")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { aplicaTodos(6); }); });
+    adicionaExportarFiltrar(menu, dbGridMalotesAnalitico);
+    dbGridMalotesAnalitico->setPopupMenu(menu);
+    la->addWidget(dbGridMalotesAnalitico, 1);
+    grdInconsistRecDocMalote = gradeInconsistencias(analitico, QStringLiteral("grdInconsistRecDocMalote"));
+    pnInconsistRecDocMalote = painelInconsistencias(analitico, QStringLiteral("pnInconsistRecDocMalote"), grdInconsistRecDocMalote);
+    la->addWidget(pnInconsistRecDocMalote);
+    pgControlRecMalote->addTab(resumo, QStringLiteral("Resumo"));
+    pgControlRecMalote->addTab(analitico, QStringLiteral("Analítico"));
+    lm->addWidget(pgControlRecMalote, 1);
+    connect(pgControlRecMalote, &QTabWidget::currentChanged, this,
+            [this](int p) { ExecutaAcao(this, [this, p] { pgControlRecMaloteChange(p); }); });
+    connect(Modelo->QryMalote, &korv::db::Dataset::scrolled, this, [this] {
+        korv::db::Dataset& l = *Modelo->QryMalote;
+        if (!l.isActive() || l.isEmpty())
+            return;
+        lblStatusMalote->setText(l.fieldByName(QStringLiteral("ds_status_malote")).asString());
+        lblDataEnvio->setText(l.fieldByName(QStringLiteral("dt_envio")).asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        lblResponsavel->setText(l.fieldByName(QStringLiteral("ds_usuario")).asString());
+    });
+    return pagina;
+}
+
+QWidget* TFCadFaturamentoOperacaoRodoviaria::montaFaturamento()
+{
+    auto* pagina = new QWidget(this);
+    pagina->setObjectName(QStringLiteral("tsFaturamento"));
+    auto* l = new QVBoxLayout(pagina);
+    pnSelecao = new QWidget(pagina);
+    pnSelecao->setObjectName(QStringLiteral("pnSelecao"));
+    auto* ls = new QGridLayout(pnSelecao);
+    const auto combo = [this](const char* nome) {
+        auto* c = new QComboBox(pnSelecao);
+        c->setObjectName(QLatin1String(nome));
+        return c;
+    };
+    cbBase = combo("cbBase");
+    cbTipoServico = combo("cbTipoServico");
+    cbFaturista = combo("cbFaturista");
+    const auto data = [this](const char* nome, const QDate& valor) {
+        auto* d = new QDateEdit(valor, pnSelecao);
+        d->setObjectName(QLatin1String(nome));
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    DataIni = data("DataIni", QDate::currentDate().addDays(-30));
+    Datafim = data("Datafim", QDate::currentDate());
+    ckTipoData = new QCheckBox(QStringLiteral("Período de Emissão"), pnSelecao);
+    ckTipoData->setObjectName(QStringLiteral("ckTipoData"));
+    ckTipoData->setToolTip(QStringLiteral("Marque esta opção para alterar o filtro de data de emissão por data de recebimento do comprovante."));
+    EdtMalote = new QLineEdit(pnSelecao);
+    EdtMalote->setObjectName(QStringLiteral("EdtMalote"));
+    // Two rows: what is billed, then when.
+    const auto linha = [this, ls](int r, std::initializer_list<std::pair<QString, QWidget*>> campos) {
+        int c = 0;
+        for (const auto& [rotulo, w] : campos) {
+            if (!rotulo.isEmpty())
+                ls->addWidget(new QLabel(rotulo, pnSelecao), r, c);
+            ls->addWidget(w, r, c + 1);
+            c += 2;
+        }
+    };
+    linha(0, {{QStringLiteral("Grupo Rod."), cbBase}, {QStringLiteral("Grupo de Serviço"), cbTipoServico},
+              {QStringLiteral("Faturista"), cbFaturista}});
+    linha(1, {{QStringLiteral("Período"), DataIni}, {QStringLiteral("até"), Datafim}, {QString(), ckTipoData},
+              {QStringLiteral("Malote"), EdtMalote}});
+    ls->setColumnStretch(8, 1);
+    l->addWidget(pnSelecao);
+    connect(ckTipoData, &QCheckBox::toggled, this, [this](bool recebimento) {
+        ckTipoData->setText(recebimento ? QStringLiteral("Período de Recebimento") : QStringLiteral("Período de Emissão"));
+    });
+    const auto fechaResumo = [this] {
+        if (pgCtrl->currentIndex() == 0)
+            Modelo->StoredResumo->close();
+    };
+    connect(cbBase, &QComboBox::currentIndexChanged, this, [this] {
+        ExecutaAcao(this, [this] {
+            const int grupo = TFaturamentoRodoviario::IdDoItem(cbBase->currentText());
+            if (grupo != 0)
+                preencheCombo(cbTipoServico, Modelo->Servicos(grupo), kTodos);
+            cbTipoServico->setCurrentText(kTodos);
+        });
+    });
+    for (QComboBox* c : {cbTipoServico, cbFaturista})
+        connect(c, &QComboBox::currentIndexChanged, this, [this, fechaResumo] {
+            fechaResumo();
+            ExecutaAcao(this, [this] { recarregaFaturas(); });
+        });
+    for (QDateEdit* d : {DataIni, Datafim})
+        connect(d, &QDateEdit::dateChanged, this, fechaResumo);
+    connect(EdtMalote, &QLineEdit::textEdited, this, fechaResumo);
+    AoSair(EdtMalote, this, [this] {
+        bool ok = false;
+        const int malote = EdtMalote->text().trimmed().toInt(&ok);
+        if (!ok)
+            return;
+        const auto [inicio, fim] = Modelo->PeriodoDoMalote(malote);
+        DataIni->setDate(inicio);
+        Datafim->setDate(fim);
+        cbBase->setCurrentText(kTodos);
+        cbTipoServico->setCurrentText(kTodos);
+        ckTipoData->setChecked(true);
+    });
+
+    pgCtrl = new QTabWidget(pagina);
+    pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
+    dsResumo = new korv::ui::DataSource(Modelo->StoredResumo, this);
+    auto* resumo = new QWidget(pgCtrl);
+    auto* lr = new QVBoxLayout(resumo);
+    GrdAnalitico = new korv::ui::DBGrid(resumo);
+    GrdAnalitico->setObjectName(QStringLiteral("GrdAnalitico"));
+    GrdAnalitico->setDataSource(dsResumo);
+    GrdAnalitico->setColumns({{.fieldName = "sel", .title = "Sel.", .pickList = {QStringLiteral("S"), QStringLiteral("N")}},
+                              {.fieldName = "id_malote", .title = "Malote", .readOnly = true},
+                              {.fieldName = "ds_servico", .title = "Tipo de Serviço", .readOnly = true},
+                              {.fieldName = "qt_total", .title = "Total", .readOnly = true},
+                              {.fieldName = "ds_grupo", .title = "Grp. Rod.", .readOnly = true},
+                              {.fieldName = "qt_transito", .title = "Trânsito", .readOnly = true},
+                              {.fieldName = "qt_entregues", .title = "Recebidas", .readOnly = true},
+                              {.fieldName = "qt_pendentes", .title = "Extraviadas", .readOnly = true},
+                              {.fieldName = "qt_enviadas", .title = "Devolvidas", .readOnly = true},
+                              {.fieldName = "vl_advalorem_total", .title = "Vl.Advalorem", .readOnly = true},
+                              {.fieldName = "vl_tarifa_total", .title = "Vl.Tarifa", .readOnly = true},
+                              {.fieldName = "vl_frete_total", .title = "Vl.Frete", .readOnly = true},
+                              {.fieldName = "qt_eventos_total", .title = "Eventos", .readOnly = true}});
+    GrdAnalitico->onKeyPress = [this](QChar& tecla) {
+        const QChar letra = tecla.toUpper();
+        tecla = QChar();
+        ExecutaAcao(this, [this, letra] { Modelo->MarcaResumo(letra, !EdtMalote->text().trimmed().isEmpty()); });
+    };
+    auto* menuResumo = new QMenu(GrdAnalitico);
+    connect(menuResumo->addAction(QStringLiteral("Selecionar Todos")), &QAction::triggered, this, [this] {
+        ExecutaAcao(this, [this] { Modelo->SelecionaTodosResumo(!EdtMalote->text().trimmed().isEmpty()); });
+    });
+    adicionaExportarFiltrar(menuResumo, GrdAnalitico);
+    GrdAnalitico->setPopupMenu(menuResumo);
+    ligaGrade(GrdAnalitico, Modelo->StoredResumo);
+    lblTotalGeral = new QLabel(QStringLiteral("  Total geral: "), resumo);
+    lblTotalGeral->setObjectName(QStringLiteral("lblTotalGeral"));
+    const auto totalGeral = [this] {
+        korv::db::Dataset& r = *Modelo->StoredResumo;
+        lblTotalGeral->setText(QStringLiteral("  Total geral: ") +
+                               (r.isActive() && !r.isEmpty() ? r.fieldByName(QStringLiteral("vl_frete_total")).displayText() : QString()));
+    };
+    connect(Modelo->StoredResumo, &korv::db::Dataset::scrolled, this, totalGeral);
+    connect(Modelo->StoredResumo, &korv::db::Dataset::dataSetChanged, this, totalGeral);
+    lr->addWidget(GrdAnalitico, 1);
+    lr->addWidget(lblTotalGeral);
+
+    dsDetalhes = new korv::ui::DataSource(Modelo->StoredDetalhes, this);
+    auto* validacao = new QWidget(pgCtrl);
+    auto* lv = new QVBoxLayout(validacao);
+    auto* alvo = new QHBoxLayout;
+    cbTpPesqValFat = new QComboBox(validacao);
+    cbTpPesqValFat->setObjectName(QStringLiteral("cbTpPesqValFat"));
+    cbTpPesqValFat->addItems({QStringLiteral("NF"), QStringLiteral("Pedido"), QStringLiteral("Malote")});
+    edtVlPesqValFat = new QLineEdit(validacao);
+    edtVlPesqValFat->setObjectName(QStringLiteral("edtVlPesqValFat"));
+    btnLocValFat = botao(validacao, QStringLiteral("btnLocValFat"), QStringLiteral("Pesquisar"));
+    btnLocValFat->setToolTip(QStringLiteral("Executar pesquisa"));
+    cbFaturaTab_1 = new QComboBox(validacao);
+    cbFaturaTab_1->setObjectName(QStringLiteral("cbFaturaTab_1"));
+    cbPeriodo = new QComboBox(validacao);
+    cbPeriodo->setObjectName(QStringLiteral("cbPeriodo"));
+    btnSalvaStatusComprovantes = botao(validacao, QStringLiteral("btnSalvaStatusComprovantes"), QStringLiteral("Salvar alterações"));
+    btnAplicarCortesia = botao(validacao, QStringLiteral("btnAplicarCortesia"), QStringLiteral("Cortesia"));
+    btnAplicarCortesia->setToolTip(QStringLiteral("Aplicar Cortesia"));
+    AoClicar(btnAplicarCortesia, this, [this] { btnAplicarCortesiaClick(); });
+    BtnEditaPedido = botao(validacao, QStringLiteral("BtnEditaPedido"), QStringLiteral("Editar Pedido"));
+    AoClicar(BtnEditaPedido, this, [this] { BtnEditaPedidoClick(*Modelo->StoredDetalhes); });
+    lblOrd = new QLabel(validacao);
+    lblOrd->setObjectName(QStringLiteral("lblOrd"));
+    auto* pesquisaValFat = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{cbTpPesqValFat, edtVlPesqValFat, btnLocValFat})
+        pesquisaValFat->addWidget(w);
+    pesquisaValFat->addWidget(lblOrd, 1);
+    lv->addLayout(pesquisaValFat);
+    alvo->addWidget(new QLabel(QStringLiteral("Fatura"), validacao));
+    alvo->addWidget(cbFaturaTab_1);
+    alvo->addWidget(new QLabel(QStringLiteral("Período"), validacao));
+    alvo->addWidget(cbPeriodo);
+    alvo->addWidget(btnSalvaStatusComprovantes);
+    alvo->addWidget(btnAplicarCortesia);
+    alvo->addWidget(BtnEditaPedido);
+    alvo->addStretch(1);
+    lv->addLayout(alvo);
+    const auto pesquisaValidacao = [this] {
+        ExecutaAcao(this, [this] {
+            const QString texto = edtVlPesqValFat->text();
+            const auto tipo = static_cast<TipoPesquisaRodoviario>(cbTpPesqValFat->currentIndex());
+            const bool achou = Modelo->PesquisaMarca(*Modelo->StoredDetalhes, texto, QLatin1Char('S'), tipo);
+            edtVlPesqValFat->clear();
+            edtVlPesqValFat->setFocus();
+            if (!achou)
+                InformacaoDocumento(tipo, texto);
+        });
+    };
+    connect(btnLocValFat, &QPushButton::clicked, this, pesquisaValidacao);
+    connect(edtVlPesqValFat, &QLineEdit::returnPressed, this, pesquisaValidacao);
+    AoClicar(btnSalvaStatusComprovantes, this, [this] { SalvaValidacao(); });
+    connect(cbFaturaTab_1, &QComboBox::currentIndexChanged, this, [this] {
+        ExecutaAcao(this, [this] {
+            const QString fatura = cbFaturaTab_1->currentText();
+            const int traco = fatura.indexOf(QLatin1Char('-'));
+            korv::db::Dataset periodos(FDMDataBase->ADODatabase,
+                                       QStringLiteral("select ds_cc_periodo || ' - ' || id_cc_periodo from dbo.getfaturaperiodocc(:s, :g, :n)"));
+            periodos.setParamValues({TFaturamentoRodoviario::IdDoItem(cbTipoServico->currentText()), fatura.left(traco).toInt(),
+                                     fatura.mid(traco + 1).toInt()});
+            QStringList itens;
+            if (traco > 0) {
+                periodos.open();
+                for (periodos.first(); !periodos.eof(); periodos.next())
+                    itens << periodos.field(0).asString();
+            }
+            preencheCombo(cbPeriodo, itens, {});
+        });
+    });
+    gridBomPFaturar = new korv::ui::DBGrid(validacao);
+    gridBomPFaturar->setObjectName(QStringLiteral("gridBomPFaturar"));
+    gridBomPFaturar->setDataSource(dsDetalhes);
+    gridBomPFaturar->setColumns({{.fieldName = "sel", .title = "Sel.", .readOnly = true},
+                                 {.fieldName = "id_malote", .title = "Malote", .readOnly = true},
+                                 {.fieldName = "cd_notafiscal", .title = "Nota Fiscal", .readOnly = true},
+                                 {.fieldName = "cd_pedido", .title = "Número", .readOnly = true},
+                                 {.fieldName = "ds_status_comprovante", .title = "St.CE", .readOnly = true},
+                                 {.fieldName = "vl_notafiscal", .title = "Valor NF", .readOnly = true},
+                                 {.fieldName = "vl_advalorem", .title = "Vl.Advalorem", .readOnly = true},
+                                 {.fieldName = "vl_tarifa", .title = "Vl.Tarifa", .readOnly = true},
+                                 {.fieldName = "vl_frete", .title = "Vl.Frete", .readOnly = true},
+                                 {.fieldName = "eventos", .title = "eventos", .readOnly = true},
+                                 {.fieldName = "id_romaneio", .title = "Romaneio", .readOnly = true},
+                                 {.fieldName = "cd_prefixo", .title = "Prefixo", .readOnly = true},
+                                 {.fieldName = "dt_entrega", .title = "Dt.Entrega", .readOnly = true},
+                                 {.fieldName = "seq_planfat", .title = "Seq.CE", .readOnly = true},
+                                 {.fieldName = "dt_emissao", .title = "Dt.Emissão", .readOnly = true}});
+    ligaGrade(gridBomPFaturar, Modelo->StoredDetalhes);
+    auto* menuValidacao = new QMenu(gridBomPFaturar);
+    for (const auto& item : std::initializer_list<std::pair<QString, SelecaoMenuRodoviario>>{
+             {QStringLiteral("Selecionar Todos"), SelecaoMenuRodoviario::Todos},
+             {QStringLiteral("Inverter seleção"), SelecaoMenuRodoviario::Inverter},
+             {QStringLiteral("Selecionar Documentos OK"), SelecaoMenuRodoviario::DocumentosOk}}) {
+        const SelecaoMenuRodoviario modo = item.second;
+        connect(menuValidacao->addAction(item.first), &QAction::triggered, this,
+                [this, modo] { ExecutaAcao(this, [this, modo] { Modelo->MarcaSelecao(modo); }); });
+    }
+    adicionaExportarFiltrar(menuValidacao, gridBomPFaturar);
+    gridBomPFaturar->setPopupMenu(menuValidacao);
+    lv->addWidget(gridBomPFaturar, 1);
+    grdInconsist2 = gradeInconsistencias(validacao, QStringLiteral("grdInconsist2"));
+    pnInconsist2 = painelInconsistencias(validacao, QStringLiteral("pnInconsist2"), grdInconsist2);
+    lv->addWidget(pnInconsist2);
+
+    pgCtrl->addTab(resumo, QStringLiteral("Resumo"));
+    pgCtrl->addTab(validacao, QStringLiteral("Validação p/Faturamento"));
+    pgCtrl->addTab(montaPagamento(pgCtrl), QStringLiteral("Validação p/ Pagamento"));
+    connect(pgCtrl, &QTabWidget::currentChanged, this, [this](int p) { ExecutaAcao(this, [this, p] { pgCtrlChange(p); }); });
+    l->addWidget(pgCtrl, 1);
+    return pagina;
+}
+
+QWidget* TFCadFaturamentoOperacaoRodoviaria::montaPagamento(QWidget* pai)
+{
+    auto* pagina = new QWidget(pai);
+    pagina->setObjectName(QStringLiteral("tsFatura"));
+    auto* l = new QVBoxLayout(pagina);
+    auto* topo = new QHBoxLayout;
+    cbPeriodoVal = new QComboBox(pagina);
+    cbPeriodoVal->setObjectName(QStringLiteral("cbPeriodoVal"));
+    lblServicoVal = new QLabel(pagina);
+    lblServicoVal->setObjectName(QStringLiteral("lblServicoVal"));
+    btnLocConsultaND = botao(pagina, QStringLiteral("btnLocConsultaND"), QStringLiteral("Pesquisar Pedido"));
+    btnLocConsultaND->setToolTip(QStringLiteral("Pesquisa Nota de Despacho na Fatura"));
+    topo->addWidget(new QLabel(QStringLiteral("Período"), pagina));
+    topo->addWidget(cbPeriodoVal);
+    topo->addWidget(new QLabel(QStringLiteral("Serviço"), pagina));
+    topo->addWidget(lblServicoVal, 1);
+    topo->addWidget(btnLocConsultaND);
+    l->addLayout(topo);
+    connect(cbPeriodoVal, &QComboBox::currentIndexChanged, this, [this] {
+        ExecutaAcao(this, [this] {
+            if (pgCtrl->currentIndex() == 2)
+                ConsultaValidacaoPagamento();
+        });
+    });
+    AoClicar(btnLocConsultaND, this, [this] {
+        const std::optional<QString> texto =
+            korv::ui::DialogHost::inputText(this, QStringLiteral("Consulta Pedido"), QStringLiteral("Pedido a ser Pesquisado:"));
+        if (!texto)
+            return;
+        bool ok = false;
+        const int numero = texto->trimmed().toInt(&ok);
+        if (!ok) {
+            MensagemSistema(this, QStringLiteral("Número de Pedido Inválido!"), MB_OK | MB_ICONERROR);
+            return;
+        }
+        if (!Modelo->LocalizaPedido(numero))
+            MensagemSistema(this, QStringLiteral("Pedido não Localizado!"));
+    });
+    dsFaturadas = new korv::ui::DataSource(Modelo->QryFaturadas, this);
+    gridFaturar = CriaGradeLista(pagina, QStringLiteral("gridFaturar"), dsFaturadas, {});
+    auto* menu = new QMenu(gridFaturar);
+    connect(menu->addAction(QStringLiteral("Excluir Item da Pré-Fatura")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ExcluiItensPreFatura(false); }); });
+    connect(menu->addAction(QStringLiteral("Excluir Todos os Itens da Pré-Fatura")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { ExcluiItensPreFatura(true); }); });
+    menu->addSeparator();
+    adicionaExportarFiltrar(menu, gridFaturar);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Corrigir")), &QAction::triggered, this,
+            [this] { ExecutaAcao(this, [this] { Editar1Click(); }); });
+    gridFaturar->setPopupMenu(menu);
+    connect(gridFaturar->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        ExecutaAcao(this, [this, coluna] {
+            if (!Modelo->QryFaturadas->isActive() || coluna < 0 || coluna >= gridFaturar->columnCountShown())
+                return;
+            const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+            const QString ordem = m_ordenacao.Clica(gridFaturar->column(coluna).fieldName, ctrl);
+            if (!ordem.isEmpty())
+                Modelo->QryFaturadas->setSort(ordem);
+            lblOrd->setText(m_ordenacao.Texto());
+        });
+    });
+    l->addWidget(gridFaturar, 1);
+    return pagina;
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ConsultaValidacaoPagamento()
+{
+    const SelecaoRodoviario s = leSelecao();
+    korv::db::Dataset& resumo = *Modelo->StoredResumo;
+    const int item = resumo.isActive() && !resumo.isEmpty() ? resumo.fieldByName(QStringLiteral("id_relatorio_item")).asInteger()
+                                                            : s.servico;
+    lblServicoVal->setText(cbTipoServico->currentText());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    Modelo->ConsultaValidacaoPagamento(item, s.grupo, s.inicio, s.fim, TFaturamentoRodoviario::IdDoItem(cbPeriodoVal->currentText()),
+                                       s.malote.value_or(0));
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ExcluiItensPreFatura(bool todos)
+{
+    korv::db::Dataset& l = *Modelo->QryFaturadas;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    AdoBDRod->execute(QStringLiteral("select vev.prepara_pedmalotealteracao()"));
+    if (todos) {
+        if (MensagemSistema(this, QStringLiteral("Confirma a exclusão de todos os itens da pré-fatura?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        const QStringList recusas = Modelo->ExcluiTodosItensPreFatura(l.fieldByName(QStringLiteral("ID.Pré-Fatura")).asInteger());
+        if (!recusas.isEmpty())
+            MensagemTitulo(this, recusas.join(QLatin1Char('\n')), QStringLiteral("Resumo da Exclusão de Itens"));
+    } else {
+        const QString resposta = Modelo->ExcluiItemPreFatura(l.fieldByName(QStringLiteral("Grp")).asInteger(),
+                                                             l.fieldByName(QStringLiteral("Prefixo")).asString(),
+                                                             l.fieldByName(QStringLiteral("Numero")).asString());
+        if (!resposta.isEmpty())
+            MensagemSistema(this, resposta);
+    }
+    ConsultaFaturamento(false);
+    ConsultaValidacaoPagamento();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::Editar1Click()
+{
+    korv::db::Dataset& l = *Modelo->QryFaturadas;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    const int grupo = l.fieldByName(QStringLiteral("Grp")).asInteger();
+    const QString prefixo = l.fieldByName(QStringLiteral("Prefixo")).asString();
+    const int pedido = l.fieldByName(QStringLiteral("id_pedido")).asInteger();
+    const int motivo = Modelo->MotivoRejeicao(grupo, prefixo, pedido);
+    if (motivo == 0) {
+        MensagemSistema(this, QStringLiteral("Este Pedido não foi rejeitado!"));
+        return;
+    }
+    TFEditarPedidoVEV correcao(this, Modelo, grupo, prefixo, pedido, l.fieldByName(QStringLiteral("Numero")).asString(),
+                               Modelo->ComandoMotivoValidacao(motivo));
+    correcao.execModal();
+    ConsultaValidacaoPagamento();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::InformacaoDocumento(TipoPesquisaRodoviario tipo, const QString& texto)
+{
+    const std::vector<DocumentoRodoviario> documentos = Modelo->InformacaoDocumento(tipo, texto);
+    const auto chave = [](const DocumentoRodoviario& d) {
+        return QStringLiteral("Pedido: ") + QString::number(d.grupo) + QLatin1Char('-') + d.prefixo + QLatin1Char('-') + d.pedido +
+               QLatin1Char(' ');
+    };
+    if (documentos.empty()) {
+        MensagemSistema(this, QStringLiteral("Documento não Localizado!"));
+        return;
+    }
+    if (documentos.size() > 1) {
+        QString texto;
+        for (const DocumentoRodoviario& d : documentos)
+            texto += chave(d) + QStringLiteral("Fatura: ") + d.fatura + QStringLiteral(" Serviço: ") + d.servico + QLatin1Char(' ');
+        MensagemSistema(this, texto);
+        return;
+    }
+    const DocumentoRodoviario& d = documentos.front();
+    if (!d.fatura.isEmpty()) {
+        MensagemSistema(this, chave(d) + QStringLiteral("já faturado. Fatura: ") + d.fatura);
+        return;
+    }
+    const QString data = QStringLiteral("dd/MM/yyyy");
+    if (MensagemSistema(this,
+                        chave(d) + QStringLiteral("Serviço: ") + d.servico + QStringLiteral(" Dt.Emissão: ") + d.emissao.toString(data) +
+                            QStringLiteral(" Dt.Entrega: ") + d.entrega.toString(data) + QStringLiteral(".\rVerificar serviço?"),
+                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        const auto achados = Modelo->AnalisaServicoPedido(d.grupo, d.prefixo, d.idPedido);
+        if (achados.empty())
+            MensagemSistema(this, QStringLiteral("Pedido inalterado."));
+        else
+            MensagemSistema(this, QStringLiteral("Pedido: ") + QString::number(achados.front().grupo) + QLatin1Char('-') +
+                                      achados.front().prefixo + QLatin1Char('-') + achados.front().pedido + QLatin1Char(' ') +
+                                      achados.front().analise);
+        return;
+    }
+    if (MensagemSistema(this, chave(d) + QStringLiteral("Serviço: ") + d.servico + QStringLiteral(".\rEditar pedido?"),
+                        MB_YESNO | MB_ICONQUESTION) == IDYES)
+        AbrePaginaWeb({}, TFaturamentoRodoviario::PaginaPedido(UrlBaseWeb, SessaoWebUsuario(), d.grupo, d.prefixo, d.idPedido));
+}
+
+// The current row's order in the web application.
+void TFCadFaturamentoOperacaoRodoviaria::BtnEditaPedidoClick(korv::db::Dataset& linhas)
+{
+    if (!linhas.isActive() || linhas.isEmpty())
+        return;
+    AbrePaginaWeb({}, TFaturamentoRodoviario::PaginaPedido(UrlBaseWeb, SessaoWebUsuario(), linhas.fieldByName(QStringLiteral("id_grupo")).asInteger(),
+                                                          linhas.fieldByName(QStringLiteral("cd_prefixo")).asString(),
+                                                          linhas.fieldByName(QStringLiteral("id_pedido")).asInteger()));
+}
+
+// The first listed order, then every marked one, become courtesy orders with the reason the
+// clerk confirms for the first.
+void TFCadFaturamentoOperacaoRodoviaria::btnAplicarCortesiaClick()
+{
+    korv::db::Dataset& l = *Modelo->StoredDetalhes;
+    if (!l.isActive() || l.isEmpty())
+        return;
+    l.disableControls();
+    const auto reabilita = qScopeGuard([&l] { l.enableControls(); });
+    l.first();
+    RetornoPesquisa4.clear();
+    const auto chave = [&l](const char* nome) -> korv::db::Field& { return l.fieldByName(QLatin1String(nome)); };
+    {
+        TFCortesiaPedido primeiro(this, Modelo);
+        primeiro.CarregaPedidoCortesia(chave("id_grupo").asInteger(), chave("cd_prefixo").asString(), false, {},
+                                       chave("id_pedido").asInteger());
+        primeiro.execModal();
+    }
+    const QString motivo = RetornoPesquisa4;
+    TFCortesiaPedido lote(this, Modelo);
+    const int sel = l.fieldByName(QStringLiteral("sel")).index();
+    for (int linha = 0; linha < l.recordCount(); ++linha) {
+        if (l.valueAt(linha, sel).toString() != QLatin1String("S"))
+            continue;
+        const auto valor = [&l, linha](const char* nome) { return l.valueAt(linha, l.fieldByName(QLatin1String(nome)).index()); };
+        lote.CarregaPedidoCortesia(valor("id_grupo").toInt(), valor("cd_prefixo").toString(), false, motivo, valor("id_pedido").toInt());
+        if (!lote.Bit1Click() && motivo.isEmpty())
+            break;
+    }
+    if (!lote.UltimaResposta().isEmpty())
+        MensagemSistema(this, lote.UltimaResposta());
+}
+
+// The order lists take the marking keys (every other key is swallowed) and sort by their titles.
+void TFCadFaturamentoOperacaoRodoviaria::ligaGrade(korv::ui::DBGrid* grade, korv::db::Dataset* linhas)
+{
+    if (grade != GrdAnalitico) {
+        grade->onKeyPress = [this, grade](QChar& tecla) { marcaNaGrade(grade, tecla); };
+        // Delivered orders in green once received; orders not delivered in red on cream.
+        grade->datasetModel()->rowStyle = [linhas](int linha) -> korv::ui::DatasetModel::RowStyle {
+            const korv::db::Field* entrega = linhas->findField(QStringLiteral("dt_entrega"));
+            const korv::db::Field* status = linhas->findField(QStringLiteral("ds_status_comprovante"));
+            if (!entrega || !status)
+                return {};
+            if (linhas->isNullAt(linha, entrega->index()))
+                return {false, Qt::red, QColor(255, 251, 240)};
+            if (linhas->valueAt(linha, status->index()).toString().left(8) == QLatin1String("Recebido"))
+                return {false, Qt::darkGreen, {}};
+            return {};
+        };
+    }
+    // Rows are never deleted from these lists.
+    grade->onKeyDown = [](QKeyEvent& tecla) {
+        return tecla.key() == Qt::Key_Delete && (tecla.modifiers() & Qt::ControlModifier);
+    };
+    connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grade, linhas](int coluna) {
+        ExecutaAcao(this, [this, grade, linhas, coluna] {
+            if (!linhas->isActive() || coluna < 0 || coluna >= grade->columnCountShown())
+                return;
+            const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+            const QString ordem = m_ordenacao.Clica(grade->column(coluna).fieldName, ctrl);
+            if (!ordem.isEmpty())
+                linhas->setSort(ordem);
+            lblOrd->setText(m_ordenacao.Texto());
+        });
+    });
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::marcaNaGrade(korv::ui::DBGrid* grade, QChar& tecla)
+{
+    const QChar letra = tecla.toUpper();
+    tecla = QChar();
+    ExecutaAcao(this, [this, grade, letra] {
+        korv::db::Dataset& linhas = *grade->dataset();
+        // On the validation list "N" unmarks the row.
+        if (grade == gridBomPFaturar && letra == QLatin1Char('N') && linhas.isActive() && !linhas.isEmpty()) {
+            linhas.edit();
+            linhas.fieldByName(QStringLiteral("sel")).setValue(QStringLiteral("N"));
+            linhas.post();
+            Modelo->AlteracoesPendentes = true;
+            return;
+        }
+        Modelo->Marca(linhas, letra);
+    });
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::adicionaExportarFiltrar(QMenu* menu, korv::ui::DBGrid* grade)
+{
+    connect(menu->addAction(QStringLiteral("Exportar")), &QAction::triggered, this,
+            [this, menu] { ExecutaAcao(this, [this, menu] { ExportaGridsDoMenu(this, menu); }); });
+    connect(menu->addAction(QStringLiteral("Filtrar")), &QAction::triggered, this,
+            [this, grade] { ExecutaAcao(this, [this, grade] { FiltraColuna(grade); }); });
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::FiltraColuna(korv::ui::DBGrid* grade)
+{
+    korv::db::Dataset* linhas = grade->dataset();
+    const int coluna = grade->currentColumnIndex();
+    if (!linhas || !linhas->isActive() || coluna < 0)
+        return;
+    const korv::ui::GridColumn col = grade->column(coluna);
+    const korv::db::Field* campo = linhas->findField(col.fieldName);
+    if (!campo)
+        return;
+    const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+    const QString atual = linhas->filter();
+    linhas->setFiltered(false);
+    const korv::db::FieldType tipo = campo->dataType();
+    const bool numerico = tipo == korv::db::FieldType::SmallInt || tipo == korv::db::FieldType::Integer ||
+                          tipo == korv::db::FieldType::LargeInt || tipo == korv::db::FieldType::Float ||
+                          tipo == korv::db::FieldType::Currency || tipo == korv::db::FieldType::Boolean;
+    korv::db::Dataset valores(AdoBDRod, {});
+    valores.setSql(QStringLiteral("select unnest(cast(:v as varchar[])) as valor"));
+    QStringList distintos;
+    for (int i = 0; i < linhas->recordCount(); ++i) {
+        const QString v = linhas->isNullAt(i, campo->index()) ? QString() : linhas->valueAt(i, campo->index()).toString();
+        if (!distintos.contains(v))
+            distintos << v;
+    }
+    valores.setParamValues({korv::db::textArray(distintos)});
+    auto combo = TFComboGeral::CriaComboGeral(this, &valores, QStringLiteral("Aplicar Filtro em ") + col.title,
+                                              QStringLiteral("Selecione um dos valores abaixo:"), QStringLiteral("valor"),
+                                              false, true, false, true, {});
+    if (combo->Mostra() != QDialog::Accepted)
+        return;
+    try {
+        linhas->setFilter(TFaturamentoRodoviario::TextoFiltro(campo->name(), numerico, RetornoPesquisa1, atual, ctrl));
+        linhas->setFiltered(true);
+    } catch (const korv::db::DbError&) {
+        MensagemSistema(this, QStringLiteral("Não foi possível aplicar o filtro!"));
+    }
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::CarregaCombosRodoviario()
+{
+    preencheCombo(cbBase, Modelo->GruposDoUsuario(UsuarioLogadoCurto), kTodos);
+    preencheCombo(cbTipoServico, Modelo->Servicos(0), kTodos);
+    preencheCombo(cbFaturista, Modelo->Faturistas(), QStringLiteral("NAO DEFINIDO - 0"));
+    preencheCombo(cbPeriodoVal, Modelo->PeriodosAtivos(), {});
+    recarregaFaturas();
+}
+
+// The invoices whose cost-centre service stands for the chosen road service.
+void TFCadFaturamentoOperacaoRodoviaria::recarregaFaturas()
+{
+    korv::db::Dataset faturas(FDMDataBase->ADODatabase, QStringLiteral("select grp_fat from dbo.getservicoccfatura(:s, null, null, :g)"));
+    faturas.setParamValues({TFaturamentoRodoviario::IdDoItem(cbTipoServico->currentText()),
+                            TFaturamentoRodoviario::IdDoItem(cbBase->currentText())});
+    faturas.open();
+    QStringList itens;
+    for (faturas.first(); !faturas.eof(); faturas.next())
+        itens << faturas.field(0).asString();
+    preencheCombo(cbFaturaTab_1, itens, {});
+    cbPeriodo->clear();
+    if (!itens.isEmpty())
+        emit cbFaturaTab_1->currentIndexChanged(cbFaturaTab_1->currentIndex());
+}
+
+SelecaoRodoviario TFCadFaturamentoOperacaoRodoviaria::leSelecao() const
+{
+    SelecaoRodoviario s;
+    s.inicio = DataIni->date();
+    s.fim = Datafim->date();
+    s.grupo = TFaturamentoRodoviario::IdDoItem(cbBase->currentText());
+    s.servico = TFaturamentoRodoviario::IdDoItem(cbTipoServico->currentText());
+    korv::db::Dataset& resumo = *Modelo->StoredResumo;
+    if (pgCtrl->currentIndex() != 0 && resumo.isActive() && !resumo.isEmpty()
+        && resumo.fieldByName(QStringLiteral("id_grupo")).asInteger() != 0) {
+        s.grupo = resumo.fieldByName(QStringLiteral("id_grupo")).asInteger();
+        s.servico = resumo.fieldByName(QStringLiteral("id_servico")).asInteger();
+    }
+    s.porRecebimento = ckTipoData->isChecked();
+    bool ok = false;
+    const int malote = EdtMalote->text().trimmed().toInt(&ok);
+    if (ok)
+        s.malote = malote;
+    s.faturista = TFaturamentoRodoviario::IdDoItem(cbFaturista->currentText());
+    return s;
+}
+
+bool TFCadFaturamentoOperacaoRodoviaria::confirmaPerda()
+{
+    if (!Modelo->AlteracoesPendentes)
+        return true;
+    if (MensagemSistema(this, kPerdaAlteracoes, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    Modelo->AlteracoesPendentes = false;
+    return true;
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::btnLocConsultaClick()
+{
+    pnInconsist2->hide();
+    if (!confirmaPerda())
+        return;
+    if (pgGeral->currentWidget() == tsFaturamento) {
+        const QSignalBlocker bloqueio(pgCtrl);
+        pgCtrl->setCurrentIndex(0);
+        ConsultaFaturamento(true);
+    } else {
+        const QSignalBlocker bloqueio(pgControlRecMalote);
+        pgControlRecMalote->setCurrentIndex(0);
+        m_paginaMalote = 0;
+        ConsultaMalote(true);
+    }
+}
+
+bool TFCadFaturamentoOperacaoRodoviaria::ConsultaFaturamento(bool resumo)
+{
+    const SelecaoRodoviario s = leSelecao();
+    if (s.grupo == 0 && !s.malote
+        && MensagemSistema(this, QStringLiteral("Esta consulta poderá demorar um longo período, continuar?"),
+                           MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    if (!s.inicio.isValid() || !s.fim.isValid()) {
+        MensagemSistema(this, QStringLiteral("Informe o período!"));
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (resumo) {
+        Modelo->ConsultaResumo(s);
+        return true;
+    }
+    if (!Modelo->ConsultaDetalhe(s)) {
+        const QSignalBlocker bloqueio(pgCtrl);
+        pgCtrl->setCurrentIndex(0);
+        MensagemSistema(this, QStringLiteral("É necessário informar o Malote!"));
+        return false;
+    }
+    return true;
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::pgCtrlChange(int pagina)
+{
+    korv::db::Dataset& resumo = *Modelo->StoredResumo;
+    // With a pouch number the row's group and service become the selection.
+    if (resumo.isActive() && !resumo.isEmpty() && !EdtMalote->text().trimmed().isEmpty()) {
+        cbBase->setCurrentText(resumo.fieldByName(QStringLiteral("ds_grupo")).asString() + QStringLiteral(" - ") +
+                               resumo.fieldByName(QStringLiteral("id_grupo")).asString());
+        cbTipoServico->setCurrentText(resumo.fieldByName(QStringLiteral("ds_servico")).asString() + QStringLiteral(" - ") +
+                                      resumo.fieldByName(QStringLiteral("id_servico")).asString());
+    }
+    if (pagina != 0 && (!resumo.isActive() || cbTipoServico->currentText() == kTodos)) {
+        const QSignalBlocker bloqueio(pgCtrl);
+        pgCtrl->setCurrentIndex(0);
+        pagina = 0;
+    }
+    pnSelecao->setEnabled(pagina == 0);
+    if (pagina == 1) {
+        ConsultaFaturamento(false);
+    } else if (pagina == 2) {
+        // On the way to the payment validation the invoicing validation is saved into the
+        // pre-invoice first.
+        if (cbPeriodo->currentIndex() >= 0)
+            cbPeriodoVal->setCurrentText(cbPeriodo->currentText());
+        SalvaValidacao();
+        if (pnInconsist2->isVisible() || grdInconsist2->rowCount() > 0) {
+            {
+                const QSignalBlocker bloqueio(pgCtrl);
+                pgCtrl->setCurrentIndex(1);
+            }
+            ConsultaFaturamento(false);
+            MensagemSistema(this, QStringLiteral("Favor analisar inconsistências!"));
+            return;
+        }
+        ConsultaValidacaoPagamento();
+    }
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::ConsultaMalote(bool resumo)
+{
+    bool ok = false;
+    const int malote = edtNrMalote->text().trimmed().toInt(&ok);
+    if (!ok) {
+        MensagemSistema(this, QStringLiteral("Informe o Número do Malote!"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const bool achou = Modelo->ConsultaMalote(malote, resumo, m_servicoMalote);
+    if (!achou)
+        MensagemSistema(this, QStringLiteral("Malote não Localizado ou não está em Trânsito!"));
+    else
+        emit Modelo->QryMalote->scrolled();
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::pgControlRecMaloteChange(int pagina)
+{
+    if (m_paginaMalote == 1 && pagina != 1 && !confirmaPerda()) {
+        const QSignalBlocker bloqueio(pgControlRecMalote);
+        pgControlRecMalote->setCurrentIndex(1);
+        return;
+    }
+    m_paginaMalote = pagina;
+    korv::db::Dataset& l = *Modelo->QryMalote;
+    if (!l.isActive())
+        return;
+    if (pagina == 1) {
+        if (m_servicoMalote == 0 && l.findField(QStringLiteral("qt_pedidos")) && !l.isEmpty())
+            m_servicoMalote = l.fieldByName(QStringLiteral("id_servico")).asInteger();
+        ConsultaMalote(false);
+        // Showing the orders counts as a change, as any move in the lists does.
+        Modelo->AlteracoesPendentes = true;
+    } else {
+        m_servicoMalote = 0;
+        ConsultaMalote(true);
+    }
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::PesquisaMalote()
+{
+    const TipoPesquisaRodoviario tipo = ckMinuta->isChecked() ? TipoPesquisaRodoviario::Pedido : TipoPesquisaRodoviario::NotaFiscal;
+    const QString texto = edtPesqMinutaNF->text();
+    const bool achou = Modelo->PesquisaMarca(*Modelo->QryMalote, texto, QLatin1Char('R'), tipo);
+    edtPesqMinutaNF->clear();
+    edtPesqMinutaNF->setFocus();
+    if (achou)
+        return;
+    const QString informacao = Modelo->InformacaoMalote(edtNrMalote->text().trimmed().toInt(), tipo, texto);
+    if (MensagemSistema(this, informacao + QStringLiteral("\rEditar malote?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+        AbrePaginaWeb({}, UrlBaseWeb + QStringLiteral("wprojibm/gerais/WFPesquisaMaloteInf.aspx?session=") + Modelo->Sessao() +
+                              QStringLiteral("&malote=") + edtNrMalote->text().trimmed() + QStringLiteral("&tp=") +
+                              QString::number(static_cast<int>(tipo)) + QStringLiteral("&vl=") + QUrl::toPercentEncoding(texto));
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::aplicaTodos(int status)
+{
+    const bool direito = status != 5 ||
+                         korv::db::valueToString(ConsultaValor(
+                             QStringLiteral("select dbo.getacessonivelmenu(:g, :u, 'Operacional', 'Faturamento', "
+                                            "'Faturamento Operação Rodoviária', 'Aplicar todos como Recebidos')"),
+                             {GrupoEmpresaLogado, UsuarioLogadoCurto})) == QLatin1String("S");
+    Modelo->AplicaStatusTodos(*Modelo->QryMalote, status, direito);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::SalvaMalote()
+{
+    pnInconsistRecDocMalote->hide();
+    const int periodo = TFaturamentoRodoviario::IdDoItem(cbPeriodo->currentText());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<InconsistenciaRodoviario> linhas;
+    {
+        const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        linhas = Modelo->GravaStatusMalote(periodo, ckTipoData->isChecked(), m_servicoMalote);
+    }
+    mostraInconsistencias(pnInconsistRecDocMalote, grdInconsistRecDocMalote, linhas);
+    ConsultaMalote(pgControlRecMalote->currentIndex() == 0);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::SalvaValidacao()
+{
+    pnInconsist2->hide();
+    const QString fatura = cbFaturaTab_1->currentText();
+    const int traco = fatura.indexOf(QLatin1Char('-'));
+    const int grupoFatura = traco > 0 ? fatura.left(traco).trimmed().toInt() : 0;
+    const int numeroFatura = traco > 0 ? fatura.mid(traco + 1).trimmed().toInt() : 0;
+    const SelecaoRodoviario s = leSelecao();
+    const auto linhas = Modelo->GeraPreFatura(true, grupoFatura, numeroFatura, TFaturamentoRodoviario::IdDoItem(cbPeriodo->currentText()),
+                                              s.porRecebimento, s.servico);
+    mostraInconsistencias(pnInconsist2, grdInconsist2, linhas);
+    if (pgCtrl->currentIndex() == 1)
+        ConsultaFaturamento(false);
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::mostraInconsistencias(QWidget* painel, QTableWidget* grade,
+                                                              const std::vector<InconsistenciaRodoviario>& linhas)
+{
+    grade->setRowCount(static_cast<int>(linhas.size()));
+    for (int i = 0; i < grade->rowCount(); ++i) {
+        const InconsistenciaRodoviario& l = linhas[static_cast<size_t>(i)];
+        const QStringList celulas{QString::number(l.grupo), l.prefixo, l.pedido, l.analise};
+        for (int c = 0; c < celulas.size(); ++c)
+            grade->setItem(i, c, new QTableWidgetItem(celulas[c]));
+    }
+    painel->setVisible(!linhas.empty());
+}
+
+void TFCadFaturamentoOperacaoRodoviaria::SairClick()
+{
+    if (!confirmaPerda())
+        return;
+    close();
+}

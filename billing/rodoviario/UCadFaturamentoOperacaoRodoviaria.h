@@ -1,0 +1,137 @@
+#pragma once
+
+// "Faturamento Operação Rodoviária": the road operation's billing desk over a
+// TFaturamentoRodoviario. The pouch receipt marks each order's proof received, lost or returned;
+// the invoicing summary lists, per pouch, service and road group, the orders of a period, and its
+// validation page marks the orders to invoice and saves them into a pre-invoice.
+
+#include <QPointer>
+
+#include "billing/modelo/USelecaoFaturamento.h"
+#include "billing/rodoviario/UFaturamentoRodoviario.h"
+#include "platform/ui/Screen.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+namespace korv::ui {
+class DataSource;
+class DBGrid;
+}  // namespace korv::ui
+
+class TFCadFaturamentoOperacaoRodoviaria : public korv::ui::Form {
+    Q_OBJECT
+public:
+    explicit TFCadFaturamentoOperacaoRodoviaria(QWidget* parent = nullptr);
+    ~TFCadFaturamentoOperacaoRodoviaria() override;
+
+    TFaturamentoRodoviario* Modelo;
+    korv::db::Connection* AdoBDRod;
+
+    QTabWidget* pgGeral;
+    QWidget* tsRecDoctos;
+    QWidget* tsFaturamento;
+    QCheckBox* chkLista;
+    QPushButton* btnLocConsulta;
+    QPushButton* Imprimir;
+    QPushButton* Sair;
+    QLabel* txtSPID;
+
+    // Pouch receipt.
+    QLineEdit* edtNrMalote;
+    QLabel* lblStatusMalote;
+    QLabel* lblDataEnvio;
+    QLabel* lblResponsavel;
+    QTabWidget* pgControlRecMalote;
+    korv::ui::DBGrid* dbGridMalotesResumo;
+    korv::ui::DBGrid* dbGridMalotesAnalitico;
+    QCheckBox* ckMinuta;
+    QLineEdit* edtPesqMinutaNF;
+    QPushButton* btnFindMinuta_NF;
+    QPushButton* SpeedButton11;
+    QWidget* pnInconsistRecDocMalote;
+    QTableWidget* grdInconsistRecDocMalote;
+
+    // Invoicing.
+    QWidget* pnSelecao;
+    QComboBox* cbBase;
+    QComboBox* cbTipoServico;
+    QComboBox* cbFaturista;
+    QDateEdit* DataIni;
+    QDateEdit* Datafim;
+    QCheckBox* ckTipoData;
+    QLineEdit* EdtMalote;
+    QTabWidget* pgCtrl;
+    korv::ui::DBGrid* GrdAnalitico;
+    QLabel* lblTotalGeral;
+    korv::ui::DBGrid* gridBomPFaturar;
+    QLabel* lblOrd;
+    QComboBox* cbTpPesqValFat;
+    QLineEdit* edtVlPesqValFat;
+    QPushButton* btnLocValFat;
+    QComboBox* cbFaturaTab_1;
+    QComboBox* cbPeriodo;
+    QPushButton* btnSalvaStatusComprovantes;
+    QPushButton* btnAplicarCortesia;
+    QPushButton* BtnEditaPedido;
+    QPushButton* BtnEditaPedidoMalote;
+    QWidget* pnInconsist2;
+    QTableWidget* grdInconsist2;
+
+    // Payment validation.
+    QComboBox* cbPeriodoVal;
+    QLabel* lblServicoVal;
+    QPushButton* btnLocConsultaND;
+    korv::ui::DBGrid* gridFaturar;
+
+    void btnLocConsultaClick();
+    void SairClick();
+    bool ConsultaFaturamento(bool resumo);
+    void ConsultaMalote(bool resumo);
+    void SalvaMalote();
+    void SalvaValidacao();
+    void PesquisaMalote();
+    void ConsultaValidacaoPagamento();
+    void ExcluiItensPreFatura(bool todos);
+    void Editar1Click();
+    void btnAplicarCortesiaClick();
+    // The answer to a validation search without hit: where the document is.
+    void InformacaoDocumento(TipoPesquisaRodoviario tipo, const QString& texto);
+    void BtnEditaPedidoClick(korv::db::Dataset& linhas);
+    // "Filtrar": the grid's current column filtered on a value picked from its values.
+    void FiltraColuna(korv::ui::DBGrid* grade);
+
+private:
+    void montaTela();
+    QWidget* montaRecebimento();
+    QWidget* montaFaturamento();
+    QWidget* montaPagamento(QWidget* pai);
+    void ligaGrade(korv::ui::DBGrid* grade, korv::db::Dataset* linhas);
+    void CarregaCombosRodoviario();
+    SelecaoRodoviario leSelecao() const;
+    bool confirmaPerda();
+    void mostraInconsistencias(QWidget* painel, QTableWidget* grade, const std::vector<InconsistenciaRodoviario>& linhas);
+    void adicionaExportarFiltrar(QMenu* menu, korv::ui::DBGrid* grade);
+    void marcaNaGrade(korv::ui::DBGrid* grade, QChar& tecla);
+    void pgCtrlChange(int pagina);
+    void pgControlRecMaloteChange(int pagina);
+    void aplicaTodos(int status);
+    void recarregaFaturas();
+
+    korv::ui::DataSource* dsResumo;
+    korv::ui::DataSource* dsDetalhes;
+    korv::ui::DataSource* dsRecDocto;
+    korv::ui::DataSource* dsFaturadas;
+    TOrdenacaoGrades m_ordenacao;
+    int m_servicoMalote = 0;
+    int m_paginaMalote = 0;
+    bool m_mudandoPagina = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+// "Nota de Despacho" (Operação > Impressão ND por Lote): one action over many documents. The
+// clerk picks a document type and an action, describes the documents with filters or with the
+// ND list, and presses "&Imprimir". The selections and the list are documents/ULoteND.
+
+#include "documents/ULoteND.h"
+#include "documents/telas/URecalculoLoteND.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+class TFRelNota_Despacho : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFRelNota_Despacho(QWidget* parent = nullptr);
+    ~TFRelNota_Despacho() override;
+
+    QComboBox *cbTpDoc, *cbTpAcao, *cbbTpTarifa;
+    QPushButton *Imprimir, *Sair, *SB_PesqCliente, *btn_PesqGrupo, *Adicionar, *Excluir, *bntLoc;
+    QPushButton *BitBtn1, *BitBtn3, *BitBtn5, *BitBtn6, *BitBtn7;
+    QLineEdit *Edt_Cnpj_Cpf, *Ed_NomeCliente, *EdtPeriodoIni, *EdtPeriodoFim, *Edt_Grupo, *Edt_ND1, *Edt_ND2;
+    QLineEdit *edtUltimoDoc, *edtVigencia, *edtServico, *edtSigTar, *edtModTar, *edtSigGen, *edtModGen;
+    QLabel *LblGrupo, *LblND1, *LblND2, *lblVigencia, *LblNd, *lblNdAtual;
+    QGroupBox *RG_Nd_Fatura, *gbTarifa;
+    QRadioButton *rbND, *rbFAT, *rbCC;
+    QSpinBox* edtNrCopias;
+    QCheckBox *ckImprimirNFe, *cbNdHomologadas, *ckCnpj, *ckForcCalcPre, *ckForcarPesqServico, *ckPorNF, *ckOrdenaPorLstND;
+    QListWidget* LstND;
+    QProgressBar* PrgBar;
+
+    TipoDocLote tipoDoc() const;
+    FiltroNumeros filtro() const;
+    void defineFiltro(FiltroNumeros filtro);
+    FiltrosLote filtros() const;
+    // The name of the last run's batch key rows.
+    const QString& loteAtual() const { return m_lote; }
+
+    void MontaAcoesLote();
+    void cbTpAcaoChange();
+    void cbTpAcaoExit();
+    void Edt_Cnpj_CpfExit();
+    void Edt_GrupoExit();
+    void SB_PesqClienteClick();
+    void SB_PesqGrupoClick();
+    void PesquisaServico();
+    void PesquisaModelo(bool generalidade);
+    void AdicionarClick();
+    void ExcluirClick();
+    void bntLocClick();
+    void ImprimirClick();
+
+private:
+    // Runs the chosen action; false when it stopped on a message (step after the run skipped).
+    bool ExecutaAcaoNDLote(LoteChavesND& lote);
+    bool ExecutaAcaoFiscalLote(LoteChavesND& lote);
+    bool AcaoNaoDisponivel();
+    OpcoesRecalculoLote opcoesRecalculo(OpcoesRecalculoLote acao) const;
+    void ImprimeNDLote(TNotaDespacho& nota);
+    void MostraTotal(int total);
+    void LimpaAposExecucao();
+
+    QStringList m_arquivosLidos;
+    QString m_lote;
+};

@@ -1,0 +1,13 @@
+#include "management/telas/URegistroFormsGestao.h"
+
+#include "management/telas/UCadAWBPrejuizo.h"
+#include "management/telas/UCadAnaliseResultadoTipoOcorrencia.h"
+#include "management/telas/UCadVendedor.h"
+#include "platform/ui/FormRegistry.h"
+
+void RegistraFormsGestao()
+{
+    korv::ui::FormRegistry::add<TFCadVendedor>();
+    korv::ui::FormRegistry::add<TFCadAnaliseResultadoTipoOcorrencia>();
+    korv::ui::FormRegistry::add<TFCadAWBPrejuizo>();
+}

@@ -1,0 +1,430 @@
+// The batch screen of dispatch notes: the ND list's lines and files, the two selections that
+// turn the filters into queries, and the screen's own rules (actions, list editing, refusals).
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "FuncaoGlobal/UDMDatabase.h"
+#include "documents/ULoteND.h"
+#include "documents/telas/URecalculoLoteND.h"
+#include "documents/telas/URelNota_Despacho.h"
+#include "dispatch/UNotaDespacho.h"
+#include "forms/ULogAlteracao.h"
+#include "forms/Umensagem.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/UserActions.h"
+#include "tests/documents/ImpressaoNDTeste.h"
+
+namespace {
+
+namespace user = korv::ui::user;
+
+TEST(LinhaListaND, GroupNumberAndOptionalFiscalNumber)
+{
+    struct Caso {
+        const char* linha;
+        std::optional<LinhaListaND> esperado;
+    };
+    for (const Caso& c : {Caso{"1-100", LinhaListaND{1, 100, 0}}, Caso{"1 - 101 - 5555", LinhaListaND{1, 101, 5555}},
+                          Caso{"12 - 3456", LinhaListaND{12, 3456, 0}}, Caso{" 12-3456-789 ", LinhaListaND{12, 3456, 789}},
+                          Caso{"1100", std::nullopt}, Caso{"1-", std::nullopt}, Caso{"1 -   ", std::nullopt},
+                          Caso{"A-100", std::nullopt}, Caso{"1-100-X", std::nullopt}, Caso{"-100", std::nullopt}}) {
+        EXPECT_EQ(InterpretaLinhaListaND(QString::fromUtf8(c.linha)), c.esperado) << c.linha;
+    }
+    try {
+        InterpretaListaND({QStringLiteral("1-100"), QStringLiteral("1100")});
+        ADD_FAILURE() << "a line without a hyphen was taken";
+    } catch (const RecusaLote& recusa) {
+        EXPECT_EQ(recusa.texto, QStringLiteral("Arquivo com dados inválidos!"));
+        EXPECT_TRUE(recusa.icone_informacao);
+    }
+}
+
+TEST(LinhaListaND, AFileKeepsItsNonBlankLinesAsTheyStand)
+{
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(QStringLiteral("lista.txt")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("1-100\r\n   \r\n1 - 101 - 5555\n");
+    arquivo.close();
+    QStringList linhas;
+    EXPECT_TRUE(LeArquivoListaND(arquivo.fileName(), linhas));
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("1-100"), QStringLiteral("1 - 101 - 5555")}));
+    QStringList nenhuma;
+    EXPECT_FALSE(LeArquivoListaND(pasta.filePath(QStringLiteral("nao_existe.txt")), nenhuma));
+}
+
+class LoteNDTest : public doctest::ImpressaoNDTest {
+protected:
+    void SetUp() override
+    {
+        ImpressaoNDTest::SetUp();
+        // Copies of ND 4567 (sender ACME pays) as NDs 10, 20, 30 of group 1 and 40 of group 2.
+        runScript("insert into dbo.nota_despacho select (jsonb_populate_record(null::dbo.nota_despacho, to_jsonb(n)"
+                  " || jsonb_build_object('cod_grupoempresa', v.g, 'numero_nd', v.x))).*"
+                  " from dbo.nota_despacho n, (values (1, 10), (1, 20), (1, 30), (2, 40)) v (g, x)"
+                  " where n.cod_grupoempresa = 1 and n.numero_nd = 4567;"
+                  "insert into dbo.nota_despacho_notafiscal (cod_grupoempresa, numero_nd, sequencia_notafiscal,"
+                  " numero_notafiscal, valor_notafiscal)"
+                  " select v.g, v.x, f.sequencia_notafiscal, f.numero_notafiscal, f.valor_notafiscal"
+                  " from dbo.nota_despacho_notafiscal f, (values (1, 10), (1, 20), (1, 30), (2, 40)) v (g, x)"
+                  " where f.cod_grupoempresa = 1 and f.numero_nd = 4567;"
+                  "insert into dbo.nota_despacho_cubagem (cod_grupoempresa, numero_nd, sequencia_cubagem, comprimento, altura,"
+                  " largura, qtde_volume)"
+                  " select v.g, v.x, c.sequencia_cubagem, c.comprimento, c.altura, c.largura, c.qtde_volume"
+                  " from dbo.nota_despacho_cubagem c, (values (1, 10), (1, 20), (1, 30), (2, 40)) v (g, x)"
+                  " where c.cod_grupoempresa = 1 and c.numero_nd = 4567;"
+                  // Group 2 stands for the groups configured out of the batch work (88 as shipped).
+                  "insert into dbo.grupo_impressao_nd values ('FORA_DO_LOTE', 2);");
+    }
+    void TearDown() override
+    {
+        runScript("delete from dbo.nota_despacho_notafiscal where numero_nd in (10, 20, 30, 40);"
+                  "delete from dbo.nota_despacho_cubagem where numero_nd in (10, 20, 30, 40);"
+                  "delete from dbo.nota_despacho where numero_nd in (10, 20, 30, 40);"
+                  "delete from dbo.grupo_impressao_nd where papel = 'FORA_DO_LOTE' and cod_grupoempresa = 2;"
+                  "delete from tempdb.planfrete;");
+        ImpressaoNDTest::TearDown();
+    }
+    // The keys a selection gives, "group-number" (and "/fiscal" when given), in its order.
+    QStringList chaves(const SelecaoLote& s)
+    {
+        korv::db::Dataset q;
+        q.setConnection(&main());
+        q.setSql(s.chaves);
+        q.setParamValues(s.valores);
+        q.open();
+        QStringList r;
+        for (q.first(); !q.eof(); q.next()) {
+            QString chave = QStringLiteral("%1-%2").arg(q.fieldByName(QStringLiteral("cod_grupoempresa")).asInteger())
+                                .arg(q.fieldByName(QStringLiteral("numero_nd")).asInteger());
+            const int fiscal = q.fieldByName(QStringLiteral("numdocfiscal")).asInteger();
+            if (fiscal != 0)
+                chave += QStringLiteral("/%1").arg(fiscal);
+            r << chave;
+        }
+        korv::db::Dataset registros;
+        registros.setConnection(&main());
+        registros.setSql(s.registros);
+        registros.setParamValues(s.valores);
+        registros.open();
+        EXPECT_EQ(registros.recordCount(), q.recordCount()) << "the record query selects what the key query does";
+        return r;
+    }
+    // The keys of the seeded NDs only (the template database holds others).
+    QStringList nossas(const QStringList& todas)
+    {
+        QStringList r;
+        for (const QString& k : todas)
+            for (const char* n : {"1-10", "1-20", "1-30", "2-40", "1-4567", "1-71234"})
+                if (k == QLatin1String(n) || k.startsWith(QLatin1String(n) + QLatin1Char('/')))
+                    r << k;
+        return r;
+    }
+    QString recusa(const std::function<SelecaoLote(LoteChavesND&)>& monta)
+    {
+        LoteChavesND lote(main());
+        try {
+            monta(lote);
+        } catch (const RecusaLote& r) {
+            return r.texto;
+        }
+        return {};
+    }
+};
+
+TEST_F(LoteNDTest, TheNDSelectionFollowsItsFilters)
+{
+    runScript("update dbo.nota_despacho set cod_grupoempresa_fat = 1, ext_cod_fatura = 500 where numero_nd in (10, 20);"
+              "update dbo.nota_despacho set status = 'C' where numero_nd = 30;"
+              "update dbo.nota_despacho set data_emissao = '2026-12-02 23:59:30' where numero_nd = 20;");
+    const QDate dia1(2026, 12, 1), dia2(2026, 12, 2);
+    struct Caso {
+        const char* nome;
+        FiltrosLote filtros;
+        QStringList esperadas;  // empty: the refusal below
+        const char* recusa = "";
+    };
+    const std::vector<Caso> casos{
+        {"a client alone is no filter", {.acao = "Imprimir", .cnpj = "11222333000181"}, {}, "É necessário preencher um filtro"},
+        {"the client within a period: the NDs it pays, the group out of the batch left out",
+         {.acao = "Imprimir", .cnpj = "11222333000181", .de = dia1, .ate = dia2},
+         {"1-10", "1-20", "1-4567"}},
+        {"the CNPJ root takes every branch",
+         {.acao = "Planilha de Frete", .cnpj = "11222333999999", .todosCnpj = true, .de = dia1, .ate = dia1},
+         {"1-10", "2-40", "1-4567"}},
+        {"the recalculation needs no filter: the NDs not invoiced", {.acao = "Recalcular"}, {"1-4567", "1-71234"}},
+        {"invoice 500 of group 1, the last number ignored",
+         {.acao = "Imprimir", .grupo = "1", .nd1 = "500", .nd2 = "900", .filtro = FiltroNumeros::FAT},
+         {"1-10", "1-20"}},
+        {"a range of numbers; an empty last number takes the first",
+         {.acao = "Planilha de Frete", .grupo = "1", .nd1 = "10"},
+         {"1-10"}},
+        {"a number without a group", {.acao = "Imprimir", .nd1 = "10"}, {}, "Campo grupo não pode estar em branco."},
+        {"the list in the number order", {.acao = "Imprimir", .lista = {"1-30", "1-20", "1-10-77"}}, {"1-10/77", "1-20"}},
+        {"the list in its own order",
+         {.acao = "Imprimir", .ordenaPelaLista = true, .lista = {"1-20", "1 - 4567", "1-10"}},
+         {"1-20", "1-4567", "1-10"}},
+        {"a bad line stops the selection", {.acao = "Imprimir", .lista = {"1-10", "1100"}}, {}, "Arquivo com dados inválidos!"},
+    };
+    for (const Caso& c : casos) {
+        if (*c.recusa) {
+            EXPECT_EQ(recusa([&](LoteChavesND& l) { return MontaSelecaoNDLote(l, c.filtros); }), QString::fromUtf8(c.recusa))
+                << c.nome;
+            continue;
+        }
+        LoteChavesND lote(main());
+        EXPECT_EQ(nossas(chaves(MontaSelecaoNDLote(lote, c.filtros))), c.esperadas) << c.nome;
+    }
+}
+
+TEST_F(LoteNDTest, TheFiscalSelectionTakesTheListsFiscalNumbersInListOrder)
+{
+    // ND 20 stays in its city: no transport document; ND 30 is pre-issued.
+    runScript("update dbo.nota_despacho set local_entrega_cod_cidade = dbo.getcidade(rem_cidade, rem_estado),"
+              " status_carga = 'N' where numero_nd = 20;"
+              "update dbo.nota_despacho set preemissao = 'S' where numero_nd = 30;");
+    LoteChavesND lote(main());
+    const SelecaoLote s = MontaSelecaoFiscalLote(lote, {.acao = "Gerar CT-e", .lista = {"1-4567-5555", "1-30", "1-20", "1-10"}});
+    EXPECT_EQ(nossas(chaves(s)), (QStringList{"1-4567/5555", "1-10"}));
+    LoteChavesND gerar(main());
+    EXPECT_EQ(nossas(chaves(MontaSelecaoFiscalLote(gerar, {.acao = "Gerar", .lista = {"1-30", "1-20", "1-10"}}))),
+              (QStringList{"1-30", "1-10"}));
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd::text, ',' order by seq) from tempdb.planfrete"
+                                   " where lote = :l and not aux"),
+                    {gerar.nome()})
+                  .toString(),
+              QStringLiteral("30,20,10"));
+    LoteChavesND faixa(main());
+    EXPECT_EQ(nossas(chaves(MontaSelecaoFiscalLote(faixa, {.acao = "Imprimir", .grupo = "1", .nd1 = "10", .nd2 = "4567"}))),
+              (QStringList{"1-10", "1-4567"}));
+    EXPECT_EQ(recusa([](LoteChavesND& l) { return MontaSelecaoFiscalLote(l, {.acao = "Imprimir", .grupo = "1", .nd1 = "10"}); }),
+              QStringLiteral("É necessário preencher um filtro"));
+}
+
+TEST_F(LoteNDTest, InvoicesAndServiceInvoicesNeedACondition)
+{
+    for (const auto& monta : {std::function<SelecaoLote(const FiltrosLote&)>(MontaSelecaoFaturaLote),
+                              std::function<SelecaoLote(const FiltrosLote&)>(MontaSelecaoNotaFiscalLote)}) {
+        EXPECT_EQ(recusa([&](LoteChavesND&) { return monta({.acao = "Imprimir"}); }), QStringLiteral("É necessário preencher um filtro"));
+        EXPECT_EQ(recusa([&](LoteChavesND&) { return monta({.acao = "Imprimir", .lista = {"1-5", "15"}}); }),
+                  QStringLiteral("Arquivo com dados inválidos!"));
+        for (const FiltrosLote& f : {FiltrosLote{.acao = "Imprimir", .grupo = "1"},
+                                     FiltrosLote{.acao = "Imprimir", .cnpj = "11222333", .todosCnpj = true,
+                                                 .de = QDate(2026, 12, 1), .ate = QDate(2026, 12, 31), .grupo = "1", .nd1 = "5"},
+                                     FiltrosLote{.acao = "Imprimir", .lista = {"1-5", "1 - 6"}}}) {
+            const SelecaoLote s = monta(f);
+            EXPECT_GE(valor(QStringLiteral("select count(*) from (") + s.chaves + QStringLiteral(") s"), s.valores).toInt(), 0);
+        }
+    }
+}
+
+class TelaLoteNDTest : public LoteNDTest {
+protected:
+    void SetUp() override
+    {
+        LoteNDTest::SetUp();
+        tela = new TFRelNota_Despacho;
+        tela->show();
+    }
+    void TearDown() override
+    {
+        delete tela;
+        LoteNDTest::TearDown();
+    }
+    korv::ui::ScopedDialogHook hook;
+    TFRelNota_Despacho* tela = nullptr;
+    QTemporaryDir pasta;
+};
+
+TEST_F(TelaLoteNDTest, ActionsAndLabelsFollowTheDocumentTypeAndTheFilter)
+{
+    EXPECT_EQ(tela->cbTpAcao->count(), 9);
+    EXPECT_EQ(tela->cbTpAcao->currentText(), QStringLiteral("Imprimir"));
+    EXPECT_TRUE(tela->ckOrdenaPorLstND->isEnabled());
+    tela->ckOrdenaPorLstND->setChecked(true);
+    tela->cbTpAcao->setCurrentIndex(1);  // Recalcular
+    EXPECT_FALSE(tela->ckOrdenaPorLstND->isEnabled());
+    EXPECT_FALSE(tela->ckOrdenaPorLstND->isChecked());
+    EXPECT_TRUE(tela->edtVigencia->isEnabled());
+    EXPECT_TRUE(tela->gbTarifa->isEnabled());
+    tela->cbTpAcao->setCurrentIndex(4);  // Planilha de Frete
+    EXPECT_TRUE(tela->ckPorNF->isEnabled());
+    EXPECT_FALSE(tela->gbTarifa->isEnabled());
+
+    tela->rbCC->setChecked(true);
+    EXPECT_EQ(tela->LblND1->text(), QStringLiteral("Id.Fatura CC"));
+    EXPECT_EQ(tela->LblND2->text(), QStringLiteral("Sigla Grupo CC"));
+    EXPECT_FALSE(tela->Edt_Grupo->isEnabled());
+    EXPECT_EQ(tela->cbTpAcao->currentText(), QStringLiteral("Imprimir"));
+    tela->cbTpDoc->setCurrentIndex(1);
+    EXPECT_EQ(tela->cbTpAcao->count(), 7);
+    tela->cbTpDoc->setCurrentIndex(3);  // Fatura
+    EXPECT_FALSE(tela->RG_Nd_Fatura->isVisible());
+}
+
+TEST_F(TelaLoteNDTest, TheListIsTypedOrReadOnceFromAFile)
+{
+    EXPECT_EQ(tela->Edt_Grupo->text(), QStringLiteral("1")) << "the logged company group";
+    user::typeText(tela->Edt_ND1, QStringLiteral("4567"));
+    tela->rbFAT->setChecked(true);
+    user::click(tela->Adicionar);
+    ASSERT_EQ(tela->LstND->count(), 1);
+    EXPECT_EQ(tela->LstND->item(0)->text(), QStringLiteral("1 - 4567"));
+    EXPECT_TRUE(tela->rbND->isChecked());
+    EXPECT_FALSE(tela->RG_Nd_Fatura->isEnabled());
+    tela->LstND->setCurrentRow(0);
+    user::click(tela->Excluir);
+    EXPECT_EQ(tela->LstND->count(), 0);
+    EXPECT_TRUE(tela->RG_Nd_Fatura->isEnabled());
+
+    QFile arquivo(pasta.filePath(QStringLiteral("lista.txt")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("1-30\n\n1-10\n1-20\n");
+    arquivo.close();
+    hook.answerNextFileName(arquivo.fileName());
+    user::click(tela->bntLoc);
+    EXPECT_EQ(tela->LstND->count(), 3);
+    hook.answerNextFileName(arquivo.fileName());
+    user::click(tela->bntLoc);
+    EXPECT_EQ(tela->LstND->count(), 3) << "the same file read twice in one opening keeps the list";
+    EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join('|').toStdString();
+}
+
+TEST_F(TelaLoteNDTest, ARefusedRunSaysWhyAndKeepsTheFilters)
+{
+    user::typeText(tela->Edt_Cnpj_Cpf, QStringLiteral("11222333000181"));
+    EXPECT_EQ(tela->Ed_NomeCliente->text(), QStringLiteral("ACME COMPONENTES ELETRONICOS LTDA"));
+    hook.answerNextMessage(QMessageBox::Ok);
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("É necessário preencher um filtro")});
+    EXPECT_EQ(tela->Edt_Cnpj_Cpf->text(), QStringLiteral("11222333000181")) << "a refused run keeps the filters";
+
+    // A cost-centre batch without items: its message, then the run goes on with the other filters.
+    hook.clear();
+    tela->rbCC->setChecked(true);
+    user::typeText(tela->Edt_ND1, QStringLiteral("999999"));
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.messages(), (QStringList{QStringLiteral("Lote de Faturas por Centro de Custo não encontrado!"),
+                                            QStringLiteral("Operação efetuada com sucesso.")}))
+        << "the run went on with the other filters";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaLoteNDTest, ARunWithProblemsEndsOnTheErrorListNotOnSuccess)
+{
+    // ND 30 has no packaging: its save is refused, and the refusal is its line.
+    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 30);"
+              "update dbo.nota_despacho set embalagem = null where numero_nd = 30;");
+    for (const char* nd : {"10", "30"}) {
+        user::clearText(tela->Edt_ND1);
+        user::typeText(tela->Edt_ND1, QString::fromLatin1(nd));
+        user::click(tela->Adicionar);
+    }
+    tela->cbTpAcao->setCurrentIndex(tela->cbTpAcao->findText(QStringLiteral("Recalcular")));
+    hook.answerDialog("TFLogAlteracao", [](QWidget& janela) {
+        auto& dialogo = static_cast<TFLogAlteracao&>(janela);
+        dialogo.CB_Motivo->setCurrentIndex(1);
+        dialogo.Memo_Observacao->setPlainText(QStringLiteral("REVISAO DO LOTE"));
+        user::click(dialogo.Btn_OK);
+        return dialogo.result();
+    });
+    user::click(tela->Imprimir);
+    EXPECT_EQ(hook.pendingAnswers(), 0) << "the reason is asked once for the batch";
+    EXPECT_FALSE(hook.messages().contains(QStringLiteral("Operação efetuada com sucesso.")));
+    auto* lista = tela->findChild<TFmensagem*>();
+    ASSERT_NE(lista, nullptr);
+    const QStringList linhas = lista->Memo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas[0], QStringLiteral("Erros encontrados!"));
+    EXPECT_EQ(linhas[1], QStringLiteral("Problemas : Trecho não localizado na Tarifa. Tabela alternativa utilizada para cálculo. "
+                                        "ND 1 - 10 !"));
+    EXPECT_EQ(linhas.last(), QStringLiteral("Problemas : Preenchimento obrigatório dos campos em Vermelho.[Cabecalho] ND 1 - 30 !"));
+    EXPECT_EQ(tela->LstND->count(), 2) << "the list keeps its lines";
+}
+
+TEST(RecalculoLoteND, TheLimitIsFifteenThousandNDs)
+{
+    EXPECT_TRUE(MensagemLimiteLote(15000).isEmpty());
+    EXPECT_EQ(MensagemLimiteLote(15001), QStringLiteral("Número de registros encontrados 15001 superou o máximo de registros "
+                                                        "permitidos a serem processados [ 15.000 ]! "));
+}
+
+class RecalculoLoteNDTest : public LoteNDTest {
+protected:
+    ResultadoLote roda(const QString& acao, const QStringList& lista, const std::function<void(OpcoesRecalculoLote&)>& ajusta = {})
+    {
+        LoteChavesND lote(main());
+        OpcoesRecalculoLote o = *OpcoesDaAcaoLote(acao);
+        if (ajusta)
+            ajusta(o);
+        const SelecaoLote s = MontaSelecaoNDLote(lote, {.acao = acao, .lista = lista});
+        AcompanhamentoLote a;
+        a.passo = [this](int atual, int total, const QString& doc) { passos << QStringLiteral("%1/%2 %3").arg(atual).arg(total).arg(doc); };
+        a.imprime = [this](TNotaDespacho& nota) {
+            impressas << nota.Qry_NotaDespacho->fieldByName(QStringLiteral("NUMERO_ND")).asInteger();
+        };
+        return RecalculaLoteND(lote, s, o, a);
+    }
+    QStringList passos;
+    QList<int> impressas;
+};
+
+TEST_F(RecalculoLoteNDTest, PrintingSkipsUpToTheLastDocumentButCountsEveryND)
+{
+    runScript("update dbo.nota_despacho set preemissao = 'S' where numero_nd = 20;");
+    const ResultadoLote r =
+        roda(QStringLiteral("Imprimir"), {"1-10", "1-20", "1-30", "1-4567"}, [](OpcoesRecalculoLote& o) { o.ultimoDocumento = 15; });
+    EXPECT_EQ(passos, (QStringList{"1/4 1-10", "2/4 1-20", "3/4 1-30", "4/4 1-4567"}));
+    EXPECT_EQ(impressas, (QList<int>{20, 30, 4567})) << "a pre-issued ND is printed by Imprimir";
+    EXPECT_TRUE(r.erros.isEmpty()) << r.erros.join('|').toStdString();
+}
+
+TEST_F(RecalculoLoteNDTest, OnlyTheNDsWhoseTotalChangedArePrinted)
+{
+    runScript("update dbo.nota_despacho set ext_id_servico = 1 where numero_nd in (10, 20, 30);");
+    ResultadoLote r = roda(QStringLiteral("Recalcular"), {"1-10", "1-20", "1-30"});
+    // The calculation's warning, shown to a clerk at the screen, is the ND's line here.
+    ASSERT_EQ(r.erros.size(), 3);
+    EXPECT_EQ(r.erros[0], QStringLiteral("Problemas : Trecho não localizado na Tarifa. Tabela alternativa utilizada para cálculo. "
+                                         "ND 1 - 10 !"));
+    EXPECT_EQ(r.recalculadas, 3);
+    EXPECT_TRUE(impressas.isEmpty());
+
+    runScript("update dbo.nota_despacho set valor_tot_frete_nd = 999 where numero_nd = 30;"
+              "update dbo.nota_despacho set preemissao = 'S' where numero_nd = 20;");
+    r = roda(QStringLiteral("Somente Valores Diferentes"), {"1-10", "1-20", "1-30"});
+    EXPECT_EQ(impressas, QList<int>{30});
+    EXPECT_EQ(r.recalculadas, 2) << "the pre-issued ND is left alone without the forcing box";
+    EXPECT_EQ(valor(QStringLiteral("select preemissao from dbo.nota_despacho where numero_nd = 20")).toString(), QStringLiteral("S"));
+}
+
+TEST_F(RecalculoLoteNDTest, AFixedServiceIsOneServerCallAndARefusedNDOneLine)
+{
+    // ND 30 has no NF: the server refuses it and leaves it as it was; ND 10 is priced.
+    runScript("delete from dbo.nota_despacho_notafiscal where numero_nd = 30;");
+    const ResultadoLote r = roda(QStringLiteral("Recalcular"), {"1-10", "1-30"}, [](OpcoesRecalculoLote& o) { o.servico = "1"; });
+    EXPECT_EQ(r.erros, QStringList{QStringLiteral("Problemas : Informe o Número da Nota Fiscal! ND 1 - 30 !")});
+    EXPECT_EQ(r.recalculadas, 1);
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(numero_nd || ':' || coalesce(ext_id_servico::text, '-') || coalesce(tarifa_calc, '-'),"
+                                   " ',' order by numero_nd) from dbo.nota_despacho where numero_nd in (10, 30)"))
+                  .toString(),
+              QStringLiteral("10:1S,30:-S"));
+    EXPECT_EQ(passos.size(), 2);
+}
+
+}  // namespace
