@@ -20,6 +20,7 @@
 #include "billing/tela/UCadCentroCustoOperacao.h"
 #include "billing/tela/UCadCentroCustoOrdemCompra.h"
 #include "billing/tela/UCadCentroCustoServico.h"
+#include "billing/tela/UCadCentroCustoServicoRodoviario.h"
 #include "billing/tela/UCadServicoClienteInativarServico.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UFaturaCentroCusto.h"
@@ -457,6 +458,25 @@ TEST_F(CentroCustoTelaTest, GrupoRodoviarioDaLocalidadeEAbaRodoviarioSemGrupo)
     }
     EXPECT_EQ(servico.Rodoviario, nullptr);
     EXPECT_TRUE(servico.Sair->isVisibleTo(&servico));
+
+    // With a road group the page keeps the items of that group, and the window loses Sair.
+    runScript("update dbo.centro_de_custo_localidade set id_grupo_rodoviario = 10");
+    servico.PgLocalidades->setCurrentWidget(servico.TabRodoviario);
+    ASSERT_NE(servico.Rodoviario, nullptr) << msgs();
+    EXPECT_FALSE(servico.Sair->isVisibleTo(&servico));
+    TFCadCentroCustoServicoRodoviario& painel = *servico.Rodoviario;
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
+    user::click(painel.SB_PesqServico);
+    EXPECT_EQ(painel.EdtCodigo->text(), "1") << msgs();
+    EXPECT_EQ(painel.EdtServico->text(), "ENTREGA EXPRESSA");
+    user::click(painel.BtnInclui);
+    ASSERT_EQ(painel.Qry->recordCount(), 1) << msgs();
+    EXPECT_EQ(painel.Qry->fieldByName(QStringLiteral("DS_RELATORIO_ITEM")).asString(), "ENTREGA EXPRESSA");
+    servico.PgLocalidades->setCurrentIndex(0);
+    servico.PgLocalidades->setCurrentWidget(servico.TabRodoviario);
+    EXPECT_EQ(servico.Rodoviario, &painel) << "the panel is kept";
+    user::click(painel.BtnExclui);
+    EXPECT_EQ(painel.Qry->recordCount(), 0);
 }
 
 // The retail customer's cost centres: a code typed only on insert, a repeated one refused with
@@ -549,7 +569,7 @@ protected:
         RegistraFormsPesquisa();
         RegistraFormsFatura();
         LimpaRetornoPesquisa(1, 10);
-        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; "
+        runScript("delete from vev.tbdprefatura; delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; "
                   "delete from dbo.faturamento_cc_oc_auditoria; delete from dbo.centro_de_custo_faturamento; "
                   "delete from dbo.centro_de_custo_operacao; delete from dbo.centro_de_custo_servico; "
                   "delete from dbo.centro_de_custo_localidade; delete from dbo.centro_de_custo_ordem_de_compra; "
@@ -632,6 +652,34 @@ protected:
     std::string msgs() const { return hook.messages().join('|').toStdString(); }
     QPointer<TFCadFatura> tela;
 };
+
+// The road-operation pre-invoices put on the invoice, listed with their service and sums, and
+// the total of their freight; another invoice's pre-invoice is not listed.
+TEST_F(ClassificacaoFaturaTelaTest, PreFaturasVinculadasComTotal)
+{
+    TFFaturaCentroCusto& cc = faturaEmAlteracao();
+    EXPECT_EQ(cc.QryPreFaturas->recordCount(), 0);
+    EXPECT_EQ(cc.EdtTotalPreFaturas->text(), "0,00");
+    const int numero = valor(QStringLiteral("select numero_fat from dbo.fatura")).toInt();
+    ASSERT_GT(valor(QStringLiteral("select count(*) from vev.tbdnotafiscalcomprovantes where cd_prefixo = 'EXP'")).toInt(), 2);
+    runScript(QStringLiteral(
+                  "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf) values (1, %1 + 1, '11222333000181');"
+                  "insert into vev.tbdprefatura (id_prefatura, id_servico, cod_grupoempresa, numero_fat, id_cc_periodo) values "
+                  "  (7101, 1, 1, %1, 941), (7102, 2, 1, %1, 941), (7103, 1, 1, %1 + 1, 941);"
+                  "insert into vev.tbdprefaturaitem (id_prefatura, id_grupo, cd_prefixo, id_pedido, cd_notafiscal, vl_advalorem, "
+                  "  vl_tarifa, vl_frete, qt_eventos) "
+                  "select case when n.rn <= 2 then 7101 else 7102 end, n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal, "
+                  "       1, 2, case n.rn when 1 then 10.50 when 2 then 20.25 else 100 end, n.rn "
+                  "  from (select c.*, row_number() over (order by c.cd_notafiscal) as rn from vev.tbdnotafiscalcomprovantes c) n "
+                  " where n.rn <= 3;")
+                  .arg(numero));
+    cc.Atualiza();
+    ASSERT_EQ(cc.QryPreFaturas->recordCount(), 2);
+    EXPECT_EQ(cc.QryPreFaturas->fieldByName(QStringLiteral("ID_FATURA")).asInteger(), 7101) << "back on the first row";
+    EXPECT_EQ(cc.QryPreFaturas->fieldByName(QStringLiteral("DS_MODALFATURAMENTO")).asString(), "ENTREGA EXPRESSA");
+    EXPECT_EQ(cc.QryPreFaturas->fieldByName(QStringLiteral("QT_EVENTOS")).asInteger(), 3);
+    EXPECT_EQ(cc.EdtTotalPreFaturas->text(), "130,75");
+}
 
 TEST_F(ClassificacaoFaturaTelaTest, CentroOperacaoServicoLocalidadeEOrdemGravadosComValorFixo)
 {
