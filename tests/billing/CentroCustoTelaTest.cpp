@@ -28,6 +28,7 @@
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -784,6 +785,17 @@ TEST_F(ClassificacaoFaturaTelaTest, SemCentroDeCustoAClassificacaoERemovidaEAudi
                                    "order by id) from dbo.faturamento_cc_oc_auditoria"))
                   .toString(),
               "0|0|0|OPERADOR,901|911|921|OPERADOR,0|0|0|OPERADOR");
+
+    // A refused classification (an operation that does not exist) leaves the stored one and its audit.
+    runScript("update dbo.fatura set id_cc_fat = 901;"
+              "select dbo.grava_classificacao_fatura(cod_grupoempresa, numero_fat, 'P', 901, 911, 921, 0, 0, 0) from dbo.fatura");
+    ASSERT_EQ(classificacao(), "901|-|911|921|0|0|0.00");
+    const int auditorias = valor(QStringLiteral("select count(*) from dbo.faturamento_cc_oc_auditoria")).toInt();
+    EXPECT_THROW(valor(QStringLiteral("select dbo.grava_classificacao_fatura(cod_grupoempresa, numero_fat, 'P', 901, 99911, 921, "
+                                      "0, 0, 0) from dbo.fatura")),
+                 korv::db::DbError);
+    EXPECT_EQ(classificacao(), "901|-|911|921|0|0|0.00");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturamento_cc_oc_auditoria")).toInt(), auditorias);
 }
 
 }  // namespace
