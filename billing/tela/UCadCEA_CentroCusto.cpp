@@ -5,7 +5,9 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DBControls.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QToolBar>
 
 TFCadCEA_CentroCusto::TFCadCEA_CentroCusto(QWidget* parent) : TFCadModel(parent)
 {
@@ -21,7 +23,10 @@ TFCadCEA_CentroCusto::TFCadCEA_CentroCusto(QWidget* parent) : TFCadModel(parent)
             .pesquisa = "TFPesqSimplesCEA_CentroCusto",
             .retornos = {"CODIGO", "", ""}});
     FormCreate();
-    Alterar->hide();
+    // A code is never changed: a wrong one is deleted and typed again.
+    for (QAction* acao : ToolBar->actions())
+        if (ToolBar->widgetForAction(acao) == Alterar)
+            acao->setVisible(false);
 }
 
 void TFCadCEA_CentroCusto::GravarClick()

@@ -490,6 +490,7 @@ TEST_F(CentroCustoTelaTest, CentroDeCustoCeaDigitadoNaInclusaoUmaVez)
     EXPECT_EQ(tela.windowTitle(), "Cadastro de Centro de Custo [C&A]");
     auto* codigo = user::control<QLineEdit>(&tela, QStringLiteral("DbEdt_Codigo"));
     EXPECT_FALSE(codigo->isEnabled());
+    EXPECT_FALSE(tela.Alterar->isVisibleTo(&tela)) << "a code is never changed";
     user::click(tela.Incluir);
     EXPECT_TRUE(codigo->isEnabled());
     hook.answerMessageContaining(QStringLiteral("Preenchimento"), QMessageBox::Ok);
