@@ -19,6 +19,7 @@ begin
   perform dbo.prepara_nd_pendentes_romaneio(); perform dbo.prepara_itens_lote_romaneio();
   perform dbo.prepara_importacao_feriado(); perform dbo.prepara_importacao_cidade_cliente();
   perform dbo.prepara_importacao_faturaciaitem();
+  perform dbo.prepara_importacao_cea_rateio_centrocusto_nf();
   perform dbo.prepara_importacao_prazo_cidade_localizacao(); perform dbo.prepara_importacao_prazo_siglaaerea_localizacao();
   perform dbo.prepara_importacao_prazo_por_cidade(); perform dbo.prepara_importacao_prazo_entrega();
 end;

@@ -227,19 +227,7 @@ EscolhasClassificacao TClassificacaoFatura::Escolhas() const
 void TClassificacaoFatura::Grava(int grupo, int numero, const QString& status, std::optional<int> idCcFat,
                                  const EscolhasClassificacao& e)
 {
-    m_conexao.execute(QStringLiteral("select dbo.stored_iae_fatura_centro_de_custo_operacao('X', :g, :n, null)"),
-                      {grupo, numero});
-    m_conexao.execute(QStringLiteral("select dbo.stored_iae_fatura_centro_de_custo_operacao_servico('X', :g, :n, null, "
-                                     "null, null, null)"),
-                      {grupo, numero});
-    if (idCcFat) {
-        m_conexao.execute(QStringLiteral("select dbo.stored_iae_fatura_centro_de_custo_operacao('I', :g, :n, :o)"),
-                          {grupo, numero, e.operacao});
-        m_conexao.execute(QStringLiteral("select dbo.stored_iae_fatura_centro_de_custo_operacao_servico('I', :g, :n, :o, "
-                                         ":s, :l, :p)"),
-                          {grupo, numero, e.operacao, e.servico, e.localidade, e.periodo});
-    }
-    if (status != QLatin1String("C"))
-        m_conexao.execute(QStringLiteral("select dbo.stored_faturamento_cc_oc_auditoria(:g, :n, :o, :s, :l, :p, :oc, :k, null)"),
-                          {grupo, numero, e.operacao, e.servico, e.localidade, e.periodo, e.ordem, idCcFat.value_or(0)});
+    m_conexao.execute(QStringLiteral("select dbo.grava_classificacao_fatura(:g, :n, :st, :k, :o, :s, :l, :p, :oc)"),
+                      {grupo, numero, status, idCcFat ? QVariant(*idCcFat) : QVariant(), e.operacao, e.servico, e.localidade,
+                       e.periodo, e.ordem});
 }

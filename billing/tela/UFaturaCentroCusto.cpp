@@ -16,7 +16,9 @@
 #include "FuncaoGlobal/UGlobais.h"
 #include "FuncaoGlobal/UMensagem.h"
 #include "billing/modelo/UFatura.h"
+#include "forms/UFuncoesTela.h"
 #include "forms/UPesqComplexa.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 
@@ -102,7 +104,7 @@ TFFaturaCentroCusto::TFFaturaCentroCusto(TFatura& fatura, Acoes acoes, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(barra);
     layout->addWidget(grupo);
-    layout->addStretch();
+    layout->addWidget(montaPreFaturas(), 1);
 
     connect(SB_PesqCC, &QToolButton::clicked, this, [this] { executa([this] { SB_PesqCCClick(); }); });
     auto escolheu = [this](QComboBox* combo, void (TFFaturaCentroCusto::*acao)()) {
@@ -119,6 +121,48 @@ TFFaturaCentroCusto::TFFaturaCentroCusto(TFatura& fatura, Acoes acoes, QWidget* 
 }
 
 TFFaturaCentroCusto::~TFFaturaCentroCusto() = default;
+
+// The road-operation pre-invoices put on the invoice and the sum of their freight.
+QWidget* TFFaturaCentroCusto::montaPreFaturas()
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Pré-Faturas vinculadas ao período de Faturamento"), this);
+    grupo->setObjectName(QStringLiteral("GB_PreFaturas"));
+    QryPreFaturas = new korv::db::Dataset(m_fatura.Qry_Fatura->connection(),
+                                          QStringLiteral("select * from dbo.getfaturasbyfatkorv(:g, :n)"), this);
+    GrdPreFaturas = CriaGradeLista(grupo, QStringLiteral("GrdPreFaturas"), QryPreFaturas,
+                                   {{QStringLiteral("ID_FATURA"), QStringLiteral("Pré-Fatura")},
+                                    {QStringLiteral("DS_MODALFATURAMENTO"), QStringLiteral("Modal de Faturamento")},
+                                    {QStringLiteral("VL_ADVALOREM"), QStringLiteral("Ad-Valorem")},
+                                    {QStringLiteral("VL_TARIFA"), QStringLiteral("Vl. Tarifa")},
+                                    {QStringLiteral("VL_FRETE"), QStringLiteral("Vl. Frete")},
+                                    {QStringLiteral("QT_EVENTOS"), QStringLiteral("Eventos")}});
+    EdtTotalPreFaturas = new QLineEdit(grupo);
+    EdtTotalPreFaturas->setObjectName(QStringLiteral("EdtTotalPreFaturas"));
+    EdtTotalPreFaturas->setReadOnly(true);
+    EdtTotalPreFaturas->setAlignment(Qt::AlignRight);
+    auto* total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Total:"), grupo));
+    total->addWidget(EdtTotalPreFaturas);
+    auto* layout = new QVBoxLayout(grupo);
+    layout->addWidget(GrdPreFaturas, 1);
+    layout->addLayout(total);
+    return grupo;
+}
+
+void TFFaturaCentroCusto::abrePreFaturas(const ContextoClassificacao* atual)
+{
+    QryPreFaturas->close();
+    korv::db::Currency total;
+    if (atual) {
+        QryPreFaturas->setParamValues({atual->grupo, atual->numero});
+        QryPreFaturas->open();
+        for (QryPreFaturas->first(); !QryPreFaturas->eof(); QryPreFaturas->next())
+            total += QryPreFaturas->fieldByName(QStringLiteral("VL_FRETE")).asCurrency();
+        QryPreFaturas->first();
+    }
+    EdtTotalPreFaturas->setText(atual ? total.toText(2) : QString());
+}
 
 void TFFaturaCentroCusto::executa(const std::function<void()>& acao)
 {
@@ -152,10 +196,12 @@ void TFFaturaCentroCusto::Atualiza()
     if (!m_fatura.Qry_Fatura->isActive() || (m_fatura.Qry_Fatura->isEmpty() && !editando())) {
         m_modelo->Limpa();
         EdtCodigoCC->clear();
+        abrePreFaturas(nullptr);
         mostra();
         return;
     }
     const ContextoClassificacao atual = contexto();
+    abrePreFaturas(&atual);
     EdtCodigoCC->setText(atual.idCcFat ? QString::number(*atual.idCcFat) : QString());
     m_modelo->Carrega(atual);
     mostra();

@@ -17,6 +17,12 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+namespace korv::db {
+class Dataset;
+}
+namespace korv::ui {
+class DBGrid;
+}
 class TFatura;
 struct ChaveFatura;
 
@@ -50,9 +56,15 @@ public:
     QToolButton* SB_PesqCC;
     QComboBox *CbOperacao, *CbServico, *CbLocalidade, *CbPeriodo, *CbOrdemCompra;
     QPushButton *Alterar, *Gravar, *Cancelar;
+    korv::db::Dataset* QryPreFaturas;
+    korv::ui::DBGrid* GrdPreFaturas;
+    QLineEdit* EdtTotalPreFaturas;
 
 private:
     ContextoClassificacao contexto() const;
+    QWidget* montaPreFaturas();
+    // The pre-invoices of the invoice shown (none without one) and their total.
+    void abrePreFaturas(const ContextoClassificacao* atual);
     void mostra();
     void aplicaRegra();
     void executa(const std::function<void()>& acao);

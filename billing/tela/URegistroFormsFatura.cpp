@@ -5,6 +5,7 @@
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UCadFaturaArquivo.h"
 #include "billing/tela/UFrmNotaFiscal.h"
+#include "billing/tela/URelCentro_Custo_CEA.h"
 #include "billing/tela/UPesqComplexaNF.h"
 #include "billing/tela/UPesqComplexaFatura.h"
 #include "billing/tela/URegistroFormsCentroCusto.h"
@@ -20,6 +21,7 @@ void RegistraFormsFatura()
     korv::ui::FormRegistry::add<TFCadContasReceber>();
     korv::ui::FormRegistry::add<TFCadFaturaArquivo>();
     korv::ui::FormRegistry::add<TFrmNotaFiscal>();
+    korv::ui::FormRegistry::add<TFRelCentro_Custo_CEA>();
     korv::ui::FormRegistry::add<TFPesqComplexaNF>(QStringLiteral("TFPesqComplexaNF"));
     korv::ui::FormRegistry::add<TFRelNd_Nao_FaturadaCliente>();
     korv::ui::FormRegistry::add<TFRelDiario_Crb>();

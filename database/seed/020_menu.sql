@@ -53,6 +53,7 @@ insert into dbo.modulomenunivel3 (desc_nivel1, desc_nivel2, desc_nivel3, iaec, s
   ('OPERACIONAL', 'Tabela', 'Importação Recálculo NDs Consulta', 'N', 28),
   ('OPERACIONAL', 'Tabela', 'Transportadora por Filial', 'S', 29),
   ('OPERACIONAL', 'Tabela', 'NCM', 'S', 30),
+  ('OPERACIONAL', 'Tabela', 'Centro de Custo [ C&A ]', 'S', 31),
   ('OPERACIONAL', 'Cadastro', 'Agente', 'S', 1),
   ('OPERACIONAL', 'Cadastro', 'Banco', 'S', 2),
   ('OPERACIONAL', 'Cadastro', 'Clientes', 'N', 3),

@@ -14,11 +14,13 @@
 
 #include "FuncaoGlobal/UAbreForm.h"
 #include "FuncaoGlobal/UGlobais.h"
+#include "billing/tela/UCadCEA_CentroCusto.h"
 #include "billing/tela/UCadCentroCustoFaturamento.h"
 #include "billing/tela/UCadCentroCustoLocalidade.h"
 #include "billing/tela/UCadCentroCustoOperacao.h"
 #include "billing/tela/UCadCentroCustoOrdemCompra.h"
 #include "billing/tela/UCadCentroCustoServico.h"
+#include "billing/tela/UCadCentroCustoServicoRodoviario.h"
 #include "billing/tela/UCadServicoClienteInativarServico.h"
 #include "billing/tela/UCadFatura.h"
 #include "billing/tela/UFaturaCentroCusto.h"
@@ -26,6 +28,7 @@
 #include "forms/UListaDetalhe.h"
 #include "forms/UPesqSimples.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/UserActions.h"
 #include "tests/cadmodel/SessaoTeste.h"
@@ -456,6 +459,64 @@ TEST_F(CentroCustoTelaTest, GrupoRodoviarioDaLocalidadeEAbaRodoviarioSemGrupo)
     }
     EXPECT_EQ(servico.Rodoviario, nullptr);
     EXPECT_TRUE(servico.Sair->isVisibleTo(&servico));
+
+    // With a road group the page keeps the items of that group, and the window loses Sair.
+    runScript("update dbo.centro_de_custo_localidade set id_grupo_rodoviario = 10");
+    servico.PgLocalidades->setCurrentWidget(servico.TabRodoviario);
+    ASSERT_NE(servico.Rodoviario, nullptr) << msgs();
+    EXPECT_FALSE(servico.Sair->isVisibleTo(&servico));
+    TFCadCentroCustoServicoRodoviario& painel = *servico.Rodoviario;
+    korvtest::escolheNaPesquisa(hook, QStringLiteral("TFPesqComplexa"), QStringLiteral("1"));
+    user::click(painel.SB_PesqServico);
+    EXPECT_EQ(painel.EdtCodigo->text(), "1") << msgs();
+    EXPECT_EQ(painel.EdtServico->text(), "ENTREGA EXPRESSA");
+    user::click(painel.BtnInclui);
+    ASSERT_EQ(painel.Qry->recordCount(), 1) << msgs();
+    EXPECT_EQ(painel.Qry->fieldByName(QStringLiteral("DS_RELATORIO_ITEM")).asString(), "ENTREGA EXPRESSA");
+    servico.PgLocalidades->setCurrentIndex(0);
+    servico.PgLocalidades->setCurrentWidget(servico.TabRodoviario);
+    EXPECT_EQ(servico.Rodoviario, &painel) << "the panel is kept";
+    user::click(painel.BtnExclui);
+    EXPECT_EQ(painel.Qry->recordCount(), 0);
+}
+
+// The retail customer's cost centres: a code typed only on insert, a repeated one refused with
+// its own message, a delete asked first; Sair hands the code shown back.
+TEST_F(CentroCustoTelaTest, CentroDeCustoCeaDigitadoNaInclusaoUmaVez)
+{
+    todosDireitosNivel3(QStringLiteral("Tabela"), QStringLiteral("Centro de Custo [ C&A ]"));
+    runScript("delete from dbo.cea_centrocusto; insert into dbo.cea_centrocusto values (101);");
+    auto& tela = abre<TFCadCEA_CentroCusto>("TFCadCEA_CentroCusto");
+    EXPECT_EQ(tela.windowTitle(), "Cadastro de Centro de Custo [C&A]");
+    auto* codigo = user::control<QLineEdit>(&tela, QStringLiteral("DbEdt_Codigo"));
+    EXPECT_FALSE(codigo->isEnabled());
+    EXPECT_FALSE(tela.Alterar->isVisibleTo(&tela)) << "a code is never changed";
+    user::click(tela.Incluir);
+    EXPECT_TRUE(codigo->isEnabled());
+    hook.answerMessageContaining(QStringLiteral("Preenchimento"), QMessageBox::Ok);
+    user::click(tela.Gravar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Preenchimento obrigatório dos campos em Vermelho.")});
+    hook.clear();
+    user::typeText(codigo, QStringLiteral("101"));
+    hook.answerMessageContaining(QStringLiteral("já cadastrado"), QMessageBox::Ok);
+    user::click(tela.Gravar);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("Centro de custo já cadastrado.")});
+    hook.clear();
+    user::clearText(codigo);
+    user::typeText(codigo, QStringLiteral("205"));
+    user::click(tela.Gravar);
+    ASSERT_TRUE(hook.messages().isEmpty()) << msgs();
+    EXPECT_FALSE(codigo->isEnabled());
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(codigo::text, ',' order by codigo) from dbo.cea_centrocusto")).toString(),
+              "101,205");
+    hook.answerMessageContaining(QStringLiteral("Confirma exclusão"), QMessageBox::Yes);
+    user::click(tela.Excluir);
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("- Confirma exclusão")});
+    EXPECT_EQ(valor(QStringLiteral("select string_agg(codigo::text, ',') from dbo.cea_centrocusto")).toString(), "101");
+
+    tela.Editor().abrePorChaves({QStringLiteral("101")});
+    user::click(tela.Sair);
+    EXPECT_EQ(RetornoPesquisa1, "101");
 }
 
 // An order is current through its end day; its comments (1000) and requester (100) are saved whole.
@@ -510,7 +571,7 @@ protected:
         RegistraFormsPesquisa();
         RegistraFormsFatura();
         LimpaRetornoPesquisa(1, 10);
-        runScript("delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; "
+        runScript("delete from vev.tbdprefatura; delete from dbo.fatura_cc; delete from dbo.faturaitem; delete from dbo.fatura; "
                   "delete from dbo.faturamento_cc_oc_auditoria; delete from dbo.centro_de_custo_faturamento; "
                   "delete from dbo.centro_de_custo_operacao; delete from dbo.centro_de_custo_servico; "
                   "delete from dbo.centro_de_custo_localidade; delete from dbo.centro_de_custo_ordem_de_compra; "
@@ -593,6 +654,34 @@ protected:
     std::string msgs() const { return hook.messages().join('|').toStdString(); }
     QPointer<TFCadFatura> tela;
 };
+
+// The road-operation pre-invoices put on the invoice, listed with their service and sums, and
+// the total of their freight; another invoice's pre-invoice is not listed.
+TEST_F(ClassificacaoFaturaTelaTest, PreFaturasVinculadasComTotal)
+{
+    TFFaturaCentroCusto& cc = faturaEmAlteracao();
+    EXPECT_EQ(cc.QryPreFaturas->recordCount(), 0);
+    EXPECT_EQ(cc.EdtTotalPreFaturas->text(), "0,00");
+    const int numero = valor(QStringLiteral("select numero_fat from dbo.fatura")).toInt();
+    ASSERT_GT(valor(QStringLiteral("select count(*) from vev.tbdnotafiscalcomprovantes where cd_prefixo = 'EXP'")).toInt(), 2);
+    runScript(QStringLiteral(
+                  "insert into dbo.fatura (cod_grupoempresa, numero_fat, cod_cnpj_cpf) values (1, %1 + 1, '11222333000181');"
+                  "insert into vev.tbdprefatura (id_prefatura, id_servico, cod_grupoempresa, numero_fat, id_cc_periodo) values "
+                  "  (7101, 1, 1, %1, 941), (7102, 2, 1, %1, 941), (7103, 1, 1, %1 + 1, 941);"
+                  "insert into vev.tbdprefaturaitem (id_prefatura, id_grupo, cd_prefixo, id_pedido, cd_notafiscal, vl_advalorem, "
+                  "  vl_tarifa, vl_frete, qt_eventos) "
+                  "select case when n.rn <= 2 then 7101 else 7102 end, n.id_grupo, n.cd_prefixo, n.id_pedido, n.cd_notafiscal, "
+                  "       1, 2, case n.rn when 1 then 10.50 when 2 then 20.25 else 100 end, n.rn "
+                  "  from (select c.*, row_number() over (order by c.cd_notafiscal) as rn from vev.tbdnotafiscalcomprovantes c) n "
+                  " where n.rn <= 3;")
+                  .arg(numero));
+    cc.Atualiza();
+    ASSERT_EQ(cc.QryPreFaturas->recordCount(), 2);
+    EXPECT_EQ(cc.QryPreFaturas->fieldByName(QStringLiteral("ID_FATURA")).asInteger(), 7101) << "back on the first row";
+    EXPECT_EQ(cc.QryPreFaturas->fieldByName(QStringLiteral("DS_MODALFATURAMENTO")).asString(), "ENTREGA EXPRESSA");
+    EXPECT_EQ(cc.QryPreFaturas->fieldByName(QStringLiteral("QT_EVENTOS")).asInteger(), 3);
+    EXPECT_EQ(cc.EdtTotalPreFaturas->text(), "130,75");
+}
 
 TEST_F(ClassificacaoFaturaTelaTest, CentroOperacaoServicoLocalidadeEOrdemGravadosComValorFixo)
 {
@@ -697,6 +786,17 @@ TEST_F(ClassificacaoFaturaTelaTest, SemCentroDeCustoAClassificacaoERemovidaEAudi
                                    "order by id) from dbo.faturamento_cc_oc_auditoria"))
                   .toString(),
               "0|0|0|OPERADOR,901|911|921|OPERADOR,0|0|0|OPERADOR");
+
+    // A refused classification (an operation that does not exist) leaves the stored one and its audit.
+    runScript("update dbo.fatura set id_cc_fat = 901;"
+              "select dbo.grava_classificacao_fatura(cod_grupoempresa, numero_fat, 'P', 901, 911, 921, 0, 0, 0) from dbo.fatura");
+    ASSERT_EQ(classificacao(), "901|-|911|921|0|0|0.00");
+    const int auditorias = valor(QStringLiteral("select count(*) from dbo.faturamento_cc_oc_auditoria")).toInt();
+    EXPECT_THROW(valor(QStringLiteral("select dbo.grava_classificacao_fatura(cod_grupoempresa, numero_fat, 'P', 901, 99911, 921, "
+                                      "0, 0, 0) from dbo.fatura")),
+                 korv::db::DbError);
+    EXPECT_EQ(classificacao(), "901|-|911|921|0|0|0.00");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dbo.faturamento_cc_oc_auditoria")).toInt(), auditorias);
 }
 
 }  // namespace
