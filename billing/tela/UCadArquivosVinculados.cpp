@@ -88,24 +88,27 @@ TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados&
     AoClicar(SB_TipoDoc, this, [this] { SB_TipoDocClick(); });
     connect(GrdArquivos, &korv::ui::DBGrid::doubleClicked, this, [this] { ExecutaAcao(this, [this] { AbreArquivo(); }); });
 
-    SetVar({.nivel2 = QStringLiteral("Faturamento"),
-            .nivel3 = QStringLiteral("Lançamento Fatura"),
+    SetVar({.nivel2 = config.nivel2,
+            .nivel3 = config.nivel3,
+            .nivel4 = config.nivel4,
             .paramRetorno1 = config.retornos.value(0),
             .paramRetorno2 = config.retornos.value(1),
             .chaveSimples = config.chaves.size() == 1});
     FormCreate();
-    // Files are attached or removed, never changed; the screen lives inside its record's screen.
+    // Files are attached or removed, their content never changed; the screen lives inside its
+    // record's screen.
     for (QAction* acao : ToolBar->actions())
-        if (QWidget* botao = ToolBar->widgetForAction(acao); botao == Alterar || botao == Pesquisar || botao == Sair)
+        if (QWidget* botao = ToolBar->widgetForAction(acao);
+            (botao == Alterar && !config.alteraTipo) || botao == Pesquisar || botao == Sair)
             acao->setVisible(false);
 }
 
-void TFCadArquivosVinculados::CarregaArquivos(const QList<int>& chave)
+void TFCadArquivosVinculados::CarregaArquivos(const QVariantList& chave)
 {
     m_chave = chave;
     QStringList valores;
-    for (const int valor : chave)
-        valores << QString::number(valor);
+    for (const QVariant& valor : chave)
+        valores << valor.toString();
     Editor().abrePorChaves(valores);
     Botoes();
 }
@@ -136,7 +139,7 @@ void TFCadArquivosVinculados::SB_ArquivoClick()
 // The document type: the lookup's id and description, both emptied when it is cancelled.
 void TFCadArquivosVinculados::SB_TipoDocClick()
 {
-    if (Qry->state() != DatasetState::Insert)
+    if (Qry->state() != DatasetState::Insert && Qry->state() != DatasetState::Edit)
         return;
     LimpaRetornoPesquisa(1, 3);
     AbrePesquisa(QStringLiteral("TFPesqDiversosColeta"));
@@ -147,6 +150,10 @@ void TFCadArquivosVinculados::SB_TipoDocClick()
 
 void TFCadArquivosVinculados::GravarClick()
 {
+    if (Acao() == QLatin1String("A") && m_config.alteraTipo) {
+        executaProcedimento(QStringLiteral("A"), {}, {});
+        return;
+    }
     if (Acao() != QLatin1String("I"))
         return;
     const QString caminho = EdtArquivo->text().trimmed();
@@ -236,6 +243,8 @@ QString TFCadArquivosVinculados::AbreArquivo()
         return {};
     }
     saida.close();
+    // Whatever its name says, the copy is a document to read, never a program to run.
+    saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ExecutaArquivo(caminho);
     return caminho;
 }

@@ -2,8 +2,8 @@
 
 // The files attached to one record (an invoice, a purchase order ...), each with its document
 // type, kept in a table of the catalog of attached files: the list, attaching a file (Incluir, the
-// file and its type, Gravar), removing one (Excluir, no question) and opening one by a double
-// click. A screen for one kind of record gives its table, key and record procedure; it lives
+// file and its type, Gravar), changing its type where the record allows it (Alterar, Gravar),
+// removing one (Excluir, no question) and opening one by a double click. A screen for one kind of record gives its table, key and record procedure; it lives
 // inside its record's screen, which hands it the key of the record shown.
 
 #include <QLineEdit>
@@ -20,6 +20,11 @@ struct ConfigArquivosVinculados {
     QString procedimento;  // its parameters: @TIPO, one per key, @ID_SEQ, @OLE_DOC, ..., @DS_USER
     QStringList retornos;  // the procedure's output parameters giving the key back
     QString pasta;         // under the user's data folder, where an opened file is written
+    // The menu place whose rights the buttons take.
+    QString nivel2 = QStringLiteral("Faturamento");
+    QString nivel3 = QStringLiteral("Lançamento Fatura");
+    QString nivel4 = {};
+    bool alteraTipo = false;  // Alterar changes the document type of a stored file
 };
 
 class TFCadArquivosVinculados : public TFCadModel {
@@ -28,7 +33,7 @@ public:
     TFCadArquivosVinculados(const ConfigArquivosVinculados& config, QWidget* parent);
 
     // Keeps the record's key for new rows and lists its files.
-    void CarregaArquivos(const QList<int>& chave);
+    void CarregaArquivos(const QVariantList& chave);
 
     void IncluirClick() override;
     void GravarClick() override;
@@ -52,5 +57,5 @@ private:
     void executaProcedimento(const QString& tipo, const QByteArray& conteudo, const QString& nomeArquivo);
 
     ConfigArquivosVinculados m_config;
-    QList<int> m_chave;
+    QVariantList m_chave;
 };
