@@ -157,7 +157,7 @@ void TFCadMovimentoComissaoLancamentoComplemento::BtnExcluirClick()
 void TFCadMovimentoComissaoLancamentoComplemento::executa(const QString& tipo, int grupo, int nd, const QString& referencia,
                                                           const QVariant& valor)
 {
-    korv::db::StoredProc registro(m_comissao, QStringLiteral("STORED_IAE_MOVIMENTOCOMISSAO_LANCAMENTO_COMPLEMENTO"));
+    korv::db::StoredProc registro(m_comissao, QStringLiteral("comissao_agentes.STORED_IAE_MOVIMENTOCOMISSAO_LANCAMENTO_COMPLEMENTO"));
     korv::db::Params& p = registro.parameters();
     p.byName(QStringLiteral("@TIPO")).value = tipo;
     p.byName(QStringLiteral("@SIGLA_AGENTE")).value = m_agente;

@@ -21,6 +21,8 @@ public:
 
     // Keeps the entry and lists its complements.
     void AbreComplementos(const QString& agente, int sequencia);
+    const QString& Agente() const { return m_agente; }
+    int Sequencia() const { return m_sequencia; }
 
     void BtnIncluirClick();
     void BtnExcluirClick();

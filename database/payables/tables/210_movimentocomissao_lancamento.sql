@@ -23,6 +23,20 @@ create table comissao_agentes.movimentocomissao_lancamento (
   primary key (sig_agente, seq_lancamento)
 );
 
+-- Entries that recur in every period while valid (from dt_inicio to vigencia, an open end when
+-- null) and not inactive; the statement writes them once as one-off entries of each period.
+create table comissao_agentes.movimentocomissao_lancamento_constante (
+  sig_agente          varchar(3) not null,
+  seq_lancamento      integer not null,
+  id_lancamento_tipo  integer references comissao_agentes.movimentocomissao_lancamento_tipo (id_lancamento_tipo),
+  vl_lancamento       numeric(19,4),
+  cm_lancamento       varchar(1000),
+  inativo             boolean not null default false,
+  dt_inicio           timestamp,
+  vigencia            timestamp,
+  primary key (sig_agente, seq_lancamento)
+);
+
 -- The part of an entry's value that concerns one ND: its pick-up ("C"), delivery ("E") or both
 -- ("A"); one complement per ND and reference.
 create table comissao_agentes.movimentocomissao_lancamento_complemento (
