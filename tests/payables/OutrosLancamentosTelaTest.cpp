@@ -176,4 +176,44 @@ TEST_F(OutrosLancamentosTelaTest, TipoVazioArquivosSemSequenciaEComplementosDoLa
     EXPECT_EQ(entrada, QStringLiteral("AGX1")) << hook.messages().join('|').toStdString();
 }
 
+// The types register opened from the movement's header: it takes the rights of the commission
+// movement (none without them), saves a type with its flags and leaves the type shown in the
+// lookup registers when it closes.
+TEST_F(OutrosLancamentosTelaTest, TiposDeLancamentoComOsDireitosDoMovimento)
+{
+    abreComAgente();
+    adminExecute(QStringLiteral("delete from dbo.acessonivel4btn where usuario = :u and desc_nivel2 = 'PAGOP'"), {UsuarioLogadoCurto});
+    RecarregaDireitosSessao(&main());
+    bool semDireito = false;
+    hook.answerDialog(QStringLiteral("TFCadMovimentoComissaoTipo"), [&](QWidget& janela) {
+        semDireito = !dynamic_cast<TFCadMovimentoComissaoTipo&>(janela).Incluir->isEnabled();
+        return 0;
+    });
+    user::click(tela->BtnTipoLancamento);
+    EXPECT_TRUE(semDireito);
+
+    adminExecute(QStringLiteral("insert into dbo.acessonivel4btn values (1, :u, 'OPERACIONAL', 'PAGOP', 'Comissão', "
+                                "'Movimento de Comissão', 'Incluir', 'S')"),
+                 {UsuarioLogadoCurto});
+    RecarregaDireitosSessao(&main());
+    hook.answerDialog(QStringLiteral("TFCadMovimentoComissaoTipo"), [&](QWidget& janela) {
+        auto& tipos = dynamic_cast<TFCadMovimentoComissaoTipo&>(janela);
+        EXPECT_EQ(tipos.windowTitle(), QStringLiteral("Cadastro de Tipo de Lançamento"));
+        user::click(tipos.Incluir);
+        user::typeText(tipos.Edit(QStringLiteral("DS_LANCAMENTO_TIPO")), QStringLiteral("Taxa de Entrega"));
+        user::click(&tipos, QStringLiteral("DbChk_Desconto"));
+        user::click(tipos.Gravar);
+        tipos.SairClick();
+        return 0;
+    });
+    user::click(tela->BtnTipoLancamento);
+    EXPECT_EQ(valor(QStringLiteral("select id_lancamento_tipo || ':' || ds_lancamento_tipo || ':' || tp_desconto || ':' || especifica_nd "
+                                   "from comissao_agentes.movimentocomissao_lancamento_tipo where id_lancamento_tipo = 3"))
+                  .toString(),
+              QStringLiteral("3:Taxa de Entrega:true:false"))
+        << hook.messages().join('|').toStdString();
+    EXPECT_EQ(QStringList({RetornoPesquisa1, RetornoPesquisa2}), QStringList({QStringLiteral("3"), QStringLiteral("Taxa de Entrega")}));
+    EXPECT_FALSE(RetornoPesquisa3.isEmpty());
+}
+
 }  // namespace
