@@ -107,23 +107,25 @@ TFCadArquivosVinculados::TFCadArquivosVinculados(const ConfigArquivosVinculados&
 
     SetVar({.nivel2 = config.nivel2,
             .nivel3 = config.nivel3,
+            .nivel4 = config.nivel4,
             .paramRetorno1 = config.retornos.value(0),
             .paramRetorno2 = config.retornos.value(1),
             .chaveSimples = config.chaves.size() == 1});
     FormCreate();
-    // Files are attached or removed, never changed; the screen lives inside its record's screen.
+    // Files are attached or removed, their content never changed; the screen lives inside its
+    // record's screen.
     for (QAction* acao : ToolBar->actions())
         if (QWidget* botao = ToolBar->widgetForAction(acao);
             (botao == Alterar && !config.permiteAlterar) || botao == Pesquisar || botao == Sair)
             acao->setVisible(false);
 }
 
-void TFCadArquivosVinculados::CarregaArquivos(const QList<int>& chave)
+void TFCadArquivosVinculados::CarregaArquivos(const QVariantList& chave)
 {
     m_chave = chave;
     QStringList valores;
-    for (const int valor : chave)
-        valores << QString::number(valor);
+    for (const QVariant& valor : chave)
+        valores << valor.toString();
     Editor().abrePorChaves(valores);
     Botoes();
 }
@@ -259,6 +261,8 @@ QString TFCadArquivosVinculados::AbreArquivo()
         return {};
     }
     saida.close();
+    // Whatever its name says, the copy is a document to read, never a program to run.
+    saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ExecutaArquivo(caminho);
     return caminho;
 }

@@ -2,8 +2,8 @@
 
 // The files attached to one record (an invoice, a purchase order ...), each with its document
 // type, kept in a table of the catalog of attached files: the list, attaching a file (Incluir, the
-// file and its type, Gravar), removing one (Excluir, no question) and opening one by a double
-// click. A screen for one kind of record gives its table, key and record procedure; it lives
+// file and its type, Gravar), changing its type where the record allows it (Alterar, Gravar),
+// removing one (Excluir, no question) and opening one by a double click. A screen for one kind of record gives its table, key and record procedure; it lives
 // inside its record's screen, which hands it the key of the record shown.
 
 #include <QLineEdit>
@@ -23,6 +23,7 @@ struct ConfigArquivosVinculados {
     // The menu place whose rights the screen follows.
     QString nivel2;
     QString nivel3;
+    QString nivel4 = {};
     // Alterar changes a file's document type (its bytes and name stay).
     bool permiteAlterar = false;
 };
@@ -33,7 +34,7 @@ public:
     TFCadArquivosVinculados(const ConfigArquivosVinculados& config, QWidget* parent);
 
     // Keeps the record's key for new rows and lists its files.
-    void CarregaArquivos(const QList<int>& chave);
+    void CarregaArquivos(const QVariantList& chave);
 
     void IncluirClick() override;
     void GravarClick() override;
@@ -58,5 +59,5 @@ private:
     void executaProcedimento(const QString& tipo, const QByteArray& conteudo, const QString& nomeArquivo);
 
     ConfigArquivosVinculados m_config;
-    QList<int> m_chave;
+    QVariantList m_chave;
 };

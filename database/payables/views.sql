@@ -53,3 +53,24 @@ select i.sig_transportadora, i.fatura, i.num_awb, i.sig_origem, i.sig_destino, i
                       where p.sig_transportadora = i.sig_transportadora and p.fatura = i.fatura and p.num_awb = i.num_awb
                       order by p.seq desc limit 1) pd on true
   left join dbo.faturaciaitem_tipo_pendencia lt on lt.id_log_tipo = pd.id_log_tipo;
+
+-- The lookups of an agent's manual commission entries, with their type's description and the
+-- firm's name.
+create view comissao_agentes.view_pesquisa_movimentocomissao_lancamento as
+select l.sig_agente, l.seq_lancamento, case l.empresa_ref when 'V' then 'Vexadrin' else 'Korvelta' end as empresa,
+       l.empresa_ref, l.periodo_inicial, l.periodo_final, l.id_lancamento_tipo, t.ds_lancamento_tipo, l.vl_lancamento,
+       l.cm_lancamento
+  from comissao_agentes.movimentocomissao_lancamento l
+  left join comissao_agentes.movimentocomissao_lancamento_tipo t on t.id_lancamento_tipo = l.id_lancamento_tipo;
+
+create view comissao_agentes.view_pesquisa_movimentocomissao_lancamento_constante as
+select l.sig_agente, l.seq_lancamento, l.id_lancamento_tipo, t.ds_lancamento_tipo, l.vl_lancamento, l.cm_lancamento,
+       l.inativo, l.dt_inicio, l.vigencia
+  from comissao_agentes.movimentocomissao_lancamento_constante l
+  left join comissao_agentes.movimentocomissao_lancamento_tipo t on t.id_lancamento_tipo = l.id_lancamento_tipo;
+
+-- The entry types' lookup, the discount flag as the answer shown ("Sim" or "Não").
+create view comissao_agentes.view_pesquisa_movimentocomissao_lancamento_tipo as
+select t.id_lancamento_tipo, t.ds_lancamento_tipo, case when t.tp_desconto then 'Sim' else 'Não' end::varchar(3) as desconto,
+       t.especifica_nd
+  from comissao_agentes.movimentocomissao_lancamento_tipo t;

@@ -420,3 +420,9 @@ void TMovimentoComissao::Corrigir()
     verifica(sequencia, true);
     Abre(Agente, sequencia);
 }
+
+std::pair<QDate, QDate> SemanaAnteriorComissao(const QDate& hoje)
+{
+    const int diaDaSemana = hoje.dayOfWeek() % 7 + 1;  // Sunday 1 ... Saturday 7
+    return {hoje.addDays(-(diaDaSemana + 6)), hoje.addDays(-diaDaSemana)};
+}

@@ -10,6 +10,7 @@
 // All entry work runs on the commission connection (its search path puts the commission schema
 // first); the group and ND existence checks run on the main connection.
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -18,6 +19,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
+
+// The statement's default period: the last full week, Sunday to Saturday, that ended before
+// `hoje` (on a Saturday, the week that ended the Saturday before).
+std::pair<QDate, QDate> SemanaAnteriorComissao(const QDate& hoje);
 
 struct SessaoComissao {
     QString usuario;  // the logged user's short name

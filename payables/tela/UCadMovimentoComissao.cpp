@@ -19,6 +19,7 @@
 #include "forms/UFuncoesTela.h"
 #include "payables/tela/UTelasPagar.h"
 #include "payables/tela/UConexaoComissao.h"
+#include "payables/tela/UExtratoComissao.h"
 #include "platform/db/DbError.h"
 
 using korv::db::DatasetState;
@@ -107,6 +108,9 @@ void TFCadMovimentoComissao::montaTela()
     cabecalho->addWidget(LblSigla);
     cabecalho->addWidget(LblNome, 1);
     cabecalho->addWidget(SB_PesqGrupoCliente);
+    BtnTipoLancamento = botao(this, QStringLiteral("BtnTipoLancamento"), QStringLiteral("Tipos de Lançamento"),
+                              [] { AbreFormularioPorNome(QStringLiteral("TFCadMovimentoComissaoTipo"), true); });
+    cabecalho->addWidget(BtnTipoLancamento);
     cabecalho->addWidget(Sair);
     layout->addLayout(cabecalho);
 
@@ -116,7 +120,9 @@ void TFCadMovimentoComissao::montaTela()
     pgGerar = new QTabWidget(TabGerar);
     pgGerar->setObjectName(QStringLiteral("pgGerar"));
     TabLancamento = montaLancamento();
-    TabExtratoGerar = AbaIndisponivelPagar(QStringLiteral("TabExtratoGerar"), QStringLiteral("Extrato"));
+    TabExtratoGerar = AbaVaziaPagar(QStringLiteral("TabExtratoGerar"));
+    Extrato = new TFExtratoComissao(TabExtratoGerar, m_movimento->Agente);
+    TabExtratoGerar->layout()->addWidget(Extrato);
     pgGerar->addTab(TabLancamento, QStringLiteral("Lançamento"));
     pgGerar->addTab(TabExtratoGerar, QStringLiteral("Extrato"));
     TabGerar->layout()->addWidget(pgGerar);
@@ -394,6 +400,7 @@ void TFCadMovimentoComissao::SB_PesqGrupoClienteClick()
 void TFCadMovimentoComissao::SelecionaAgente(const QString& codigo)
 {
     m_movimento->SelecionaAgente(codigo);
+    Extrato->DefineAgente(m_movimento->Agente);
 }
 
 void TFCadMovimentoComissao::IncluirClick()

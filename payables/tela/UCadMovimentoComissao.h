@@ -15,6 +15,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Screen.h"
 
+class TFExtratoComissao;
+
 class TFCadMovimentoComissao : public korv::ui::Form {
     Q_OBJECT
 public:
@@ -48,8 +50,9 @@ public:
     // --- Layout -------------------------------------------------------------------------------------
     QLabel *LblSigla, *LblNome, *LblID, *LblUltimoLancamento, *LblOrigem, *LblDestino, *LblEmissao;
     QToolButton *SB_PesqGrupoCliente, *SB_PesqGrupoEmp, *SB_PesqNd;
-    QPushButton *Sair, *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Corrigir, *BtnCalculaComissao;
+    QPushButton *Sair, *BtnTipoLancamento, *Incluir, *Alterar, *Excluir, *Gravar, *Cancelar, *Corrigir, *BtnCalculaComissao;
     QTabWidget *pgPrincipal, *pgGerar;
+    TFExtratoComissao* Extrato;  // the statement panel, in the page "Extrato" of "Gerar"
     QWidget *TabGerar, *TabConsulta, *TabExtrato, *TabPagas, *TabTotal, *TabHistorico, *TabLancamento, *TabExtratoGerar;
     korv::ui::DBEdit *DbEdt_Sigla, *DBEdit4, *DBEdit26, *DbEdt_Peso, *DbEdt_Emergencia, *DbEdt_Redespacho, *DbEdt_Comissao,
         *DbEdt_Sedex, *DbEdt_Desconto, *DbEdt_KmRodado, *DbEdt_Hot, *DbEdt_2, *DbEdt_Situacao, *DbEdt_StatusPor,

@@ -2,6 +2,7 @@
 
 #include "payables/tela/UCadConferencia_FaturaCia.h"
 #include "payables/tela/UCadMovimentoComissao.h"
+#include "payables/tela/UCadMovimentoComissaoTipo.h"
 #include "payables/tela/UPesqComplexa_AWB_Financeiro.h"
 #include "payables/tela/UPesqSimplesFaturaCia.h"
 #include "payables/tela/UTelaImportaFaturaCia.h"
@@ -10,6 +11,7 @@
 void RegistraFormsPagar()
 {
     korv::ui::FormRegistry::add<TFCadMovimentoComissao>();
+    korv::ui::FormRegistry::add<TFCadMovimentoComissaoTipo>();
     korv::ui::FormRegistry::add<TFCadConferencia_FaturaCia>();
     korv::ui::FormRegistry::add<TFImportaFaturaCia>(QStringLiteral("TFImportaFaturaCia"));
     korv::ui::FormRegistry::add<TFPesqSimplesFaturaCia>(QStringLiteral("TFPesqSimplesFaturaCia"));

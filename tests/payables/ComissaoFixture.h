@@ -14,6 +14,8 @@ protected:
         SessaoTest::SetUp();
         runScript(R"sql(
             delete from comissao_agentes.movimentocomissao;
+            delete from comissao_agentes.movimentocomissao_lancamento;
+            delete from comissao_agentes.movimentocomissao_lancamento_tipo;
             delete from comissao_agentes.movimentocomissao_sequencia;
             delete from dbo.tarcomistransp_destino;
             delete from dbo.nota_despacho where numero_nd between 5001 and 5099;
