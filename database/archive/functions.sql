@@ -493,3 +493,62 @@ begin
     recebedor_nome => stored_arquivo_recebimento_fatura.recebedor);
   ret_msg := nullif(btrim(resposta.ret_msg), '');
 end $$;
+
+-- The follow-up of documents coming back in pouches. Every filter is optional: an empty seal,
+-- origin or status and a pouch or protocol of 0 take all. Status "L" pending, "A" in transit
+-- (protocolled, not yet received), "E" delivered.
+create function dbo.relatorio_retorno_documentos(p_lacre text, p_status text, p_malote text, p_origem text,
+                                                 p_protocolo text default '0')
+returns table (serie_lacre varchar, sig_origem varchar, sequencia integer, item integer, sig_doc varchar,
+               numero_doc varchar, status_malote_item varchar, seq_prot integer, dt_malote timestamp)
+language plpgsql stable as $$
+declare
+  v_malote integer := nullif(nullif(trim(coalesce(p_malote, '')), ''), '0')::integer;
+  v_protocolo integer := nullif(nullif(trim(coalesce(p_protocolo, '')), ''), '0')::integer;
+begin
+  return query
+    select l.serie_lacre, i.sig_origem, i.sequencia, i.item, i.sig_doc, i.numero_doc, i.status_malote_item, i.seq_prot,
+           m.dt_malote
+      from dbo.malote_agentes_item i
+      join dbo.malote_agentes m on m.sig_origem = i.sig_origem and m.sequencia = i.sequencia
+      left join dbo.lacre l on l.id_lacre = m.id_lacre
+     where (coalesce(trim(p_lacre), '') = '' or l.serie_lacre = upper(trim(p_lacre)))
+       and (coalesce(trim(p_status), '') = '' or i.status_malote_item = upper(trim(p_status)))
+       and (v_malote is null or i.sequencia = v_malote)
+       and (coalesce(trim(p_origem), '') = '' or i.sig_origem = upper(trim(p_origem)))
+       and (v_protocolo is null or i.seq_prot = v_protocolo)
+     order by i.sig_origem, i.sequencia, i.item;
+end
+$$;
+
+-- The same selection counted per origin.
+create function dbo.relatorio_retorno_documentos_analitico(p_lacre text, p_status text, p_malote text, p_origem text,
+                                                           p_protocolo text default '0')
+returns table (sig_origem varchar, pendentes bigint, em_transito bigint, entregues bigint, total bigint)
+language plpgsql stable as $$
+begin
+  return query
+    select r.sig_origem,
+           count(*) filter (where r.status_malote_item = 'L'),
+           count(*) filter (where r.status_malote_item = 'A'),
+           count(*) filter (where r.status_malote_item = 'E'),
+           count(*)
+      from dbo.relatorio_retorno_documentos(p_lacre, p_status, p_malote, p_origem, p_protocolo) r
+     group by r.sig_origem
+     order by r.sig_origem;
+end
+$$;
+
+-- Archived documents lent out and not yet given back.
+create function dbo.relatorio_documento_emprestado()
+returns table (cod_caixa integer, cod_saco integer, tipo_docto varchar, emp_docto varchar, num_docto varchar,
+               data_saida timestamp, usuario_saida varchar)
+language plpgsql stable as $$
+begin
+  return query
+    select d.cod_caixa, d.cod_saco, d.tipo_docto, d.emp_docto, d.num_docto, d.data_saida, d.usuario_saida
+      from dbo.arquivo_documentos d
+     where d.data_saida is not null and d.data_entrega is null
+     order by d.data_saida, d.tipo_docto, d.emp_docto, d.num_docto;
+end
+$$;

@@ -67,3 +67,32 @@ create table cte.icms00 (
   picms  numeric(10,4),
   vicms  numeric(19,4)
 );
+
+-- The agents' pouches: each branch or agent numbers its own pouches, closed by a seal; a pouch
+-- becomes "E" once it is received here. Each item is one document sent back, "L" until it is
+-- protocolled to a receiver ("A", in transit inside the house), "E" when received, "Z" lost.
+create table dbo.malote_agentes (
+  sig_origem  varchar(3) not null,
+  sequencia   integer not null,
+  id_lacre    integer references dbo.lacre (id_lacre),
+  status_doc  varchar(1) not null default 'L' check (status_doc in ('L', 'E')),
+  dt_malote   timestamp not null default localtimestamp(0),
+  primary key (sig_origem, sequencia)
+);
+create index malote_agentes_id_lacre on dbo.malote_agentes (id_lacre);
+
+create table dbo.malote_agentes_item (
+  sig_origem          varchar(3) not null,
+  sequencia           integer not null,
+  item                integer not null,
+  sig_doc             varchar(3) not null,
+  numero_doc          varchar(20) not null,
+  seq_tpdocto         integer,
+  status_malote_item  varchar(1) not null default 'L' check (status_malote_item in ('L', 'A', 'E', 'Z')),
+  seq_prot            integer,
+  cod_caixa           integer,
+  cod_saco            integer,
+  primary key (sig_origem, sequencia, item),
+  foreign key (sig_origem, sequencia) references dbo.malote_agentes (sig_origem, sequencia) on delete cascade
+);
+create index malote_agentes_item_seq_prot on dbo.malote_agentes_item (seq_prot) where seq_prot is not null;
