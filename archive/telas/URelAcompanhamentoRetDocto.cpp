@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,7 +41,9 @@ TFRelAcompanhamentoRetDocto::TFRelAcompanhamentoRetDocto(QWidget* parent) : korv
             edit->setValidator(new QIntValidator(0, 999999999, edit));
         else
             MaiusculasAoDigitar(edit);
-        grade->addWidget(CriaRotulo(this, QStringLiteral("Lbl_") + QLatin1String(nome), rotulo), 0, coluna);
+        QLabel* legenda = CriaRotulo(this, QStringLiteral("Lbl_") + QLatin1String(nome), rotulo);
+        legenda->setBuddy(edit);  // the caption's "&" key moves to its field
+        grade->addWidget(legenda, 0, coluna);
         grade->addWidget(edit, 1, coluna);
         return edit;
     };

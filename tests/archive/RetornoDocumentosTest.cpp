@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -160,6 +161,9 @@ TEST_F(RetornoDocumentosTest, ClerkPrintsTheFollowUpAndTheLentDocuments)
     auto* retorno = qobject_cast<TFRelAcompanhamentoRetDocto*>(AbreFormularioPorNome(QStringLiteral("TFRelAcompanhamentoRetDocto"), false));
     ASSERT_NE(retorno, nullptr);
     EXPECT_EQ(retorno->windowTitle(), QStringLiteral("Relatório - Retorno de Documentos"));
+    for (QLineEdit* campo : {retorno->EdtLacre, retorno->EdtOrigem, retorno->EdtMalote, retorno->edtProtocolo})
+        EXPECT_EQ(retorno->findChild<QLabel*>(QStringLiteral("Lbl_") + campo->objectName())->buddy(), campo)
+            << "the caption's key reaches " << campo->objectName().toStdString();
     user::typeText(retorno, QStringLiteral("EdtOrigem"), QStringLiteral("sao"));
     user::click(retorno->RadioGroup1->button(3));
     const QString geral = exportaPreview([&] { user::click(retorno->BitBtn1); });
