@@ -493,3 +493,147 @@ begin
     recebedor_nome => stored_arquivo_recebimento_fatura.recebedor);
   ret_msg := nullif(btrim(resposta.ret_msg), '');
 end $$;
+
+-- The follow-up of documents coming back in pouches. Every filter is optional: an empty seal,
+-- origin or status and a pouch or protocol of 0 take all. Status "L" pending, "A" in transit
+-- (protocolled, not yet received), "E" delivered.
+create function dbo.relatorio_retorno_documentos(p_lacre text, p_status text, p_malote text, p_origem text,
+                                                 p_protocolo text default '0')
+returns table (serie_lacre varchar, sig_origem varchar, sequencia integer, item integer, sig_doc varchar,
+               numero_doc varchar, status_malote_item varchar, seq_prot integer, dt_malote timestamp)
+language plpgsql stable as $$
+declare
+  v_malote integer := nullif(nullif(trim(coalesce(p_malote, '')), ''), '0')::integer;
+  v_protocolo integer := nullif(nullif(trim(coalesce(p_protocolo, '')), ''), '0')::integer;
+begin
+  return query
+    select l.serie_lacre, i.sig_origem, i.sequencia, i.item, i.sig_doc, i.numero_doc, i.status_malote_item, i.seq_prot,
+           m.dt_malote
+      from dbo.malote_agentes_item i
+      join dbo.malote_agentes m on m.sig_origem = i.sig_origem and m.sequencia = i.sequencia
+      left join dbo.lacre l on l.id_lacre = m.id_lacre
+     where (coalesce(trim(p_lacre), '') = '' or l.serie_lacre = upper(trim(p_lacre)))
+       and (coalesce(trim(p_status), '') = '' or i.status_malote_item = upper(trim(p_status)))
+       and (v_malote is null or i.sequencia = v_malote)
+       and (coalesce(trim(p_origem), '') = '' or i.sig_origem = upper(trim(p_origem)))
+       and (v_protocolo is null or i.seq_prot = v_protocolo)
+     order by i.sig_origem, i.sequencia, i.item;
+end
+$$;
+
+-- The same selection counted per origin.
+create function dbo.relatorio_retorno_documentos_analitico(p_lacre text, p_status text, p_malote text, p_origem text,
+                                                           p_protocolo text default '0')
+returns table (sig_origem varchar, pendentes bigint, em_transito bigint, entregues bigint, total bigint)
+language plpgsql stable as $$
+begin
+  return query
+    select r.sig_origem,
+           count(*) filter (where r.status_malote_item = 'L'),
+           count(*) filter (where r.status_malote_item = 'A'),
+           count(*) filter (where r.status_malote_item = 'E'),
+           count(*)
+      from dbo.relatorio_retorno_documentos(p_lacre, p_status, p_malote, p_origem, p_protocolo) r
+     group by r.sig_origem
+     order by r.sig_origem;
+end
+$$;
+
+-- Archived documents lent out and not yet given back.
+create function dbo.relatorio_documento_emprestado()
+returns table (cod_caixa integer, cod_saco integer, tipo_docto varchar, emp_docto varchar, num_docto varchar,
+               data_saida timestamp, usuario_saida varchar)
+language plpgsql stable as $$
+begin
+  return query
+    select d.cod_caixa, d.cod_saco, d.tipo_docto, d.emp_docto, d.num_docto, d.data_saida, d.usuario_saida
+      from dbo.arquivo_documentos d
+     where d.data_saida is not null and d.data_entrega is null
+     order by d.data_saida, d.tipo_docto, d.emp_docto, d.num_docto;
+end
+$$;
+
+-- Protocols of a pouch's items. "I" without an item: a pouch not received yet gets one protocol
+-- for all its items still without one, and becomes received ("E"). "I" with an item: the item
+-- joins protocol ret_sequencia, or a new one when it is null or 0. "Z": the item is lost. The
+-- session argument is kept for the callers; the user is the session's own.
+create function dbo.stored_iae_malote_protocolo(p_session varchar, p_tipo varchar, p_sig_origem varchar,
+                                                p_seq_malote integer, p_sequencia integer, p_receptor varchar,
+                                                inout ret_sequencia integer, out ret_sig_origem varchar,
+                                                out ret_malote integer)
+language plpgsql as $$
+declare
+  v_origem varchar := upper(btrim(p_sig_origem));
+  v_status varchar;
+  v_usuario varchar := dbo.usuario_carimbo(null);
+begin
+  select m.status_doc into v_status from dbo.malote_agentes m
+   where m.sig_origem = v_origem and m.sequencia = p_seq_malote for update;
+  if not found then
+    raise exception 'Malote não Localizado!';
+  end if;
+  ret_sig_origem := v_origem;
+  ret_malote := p_seq_malote;
+  if p_tipo = 'I' and p_sequencia is null then
+    if v_status = 'E' then
+      raise exception 'Malote já recebido!';
+    end if;
+    if exists (select 1 from dbo.malote_agentes_item i
+                where i.sig_origem = v_origem and i.sequencia = p_seq_malote and i.seq_prot is null) then
+      insert into dbo.malote_protocolo (sig_origem, seq_malote, receptor, usuario)
+      values (v_origem, p_seq_malote, nullif(btrim(p_receptor), ''), v_usuario)
+      returning seq_prot into ret_sequencia;
+      update dbo.malote_agentes_item i set seq_prot = ret_sequencia, status_malote_item = 'A'
+       where i.sig_origem = v_origem and i.sequencia = p_seq_malote and i.seq_prot is null
+         and i.status_malote_item <> 'Z';
+    end if;
+    update dbo.malote_agentes m set status_doc = 'E' where m.sig_origem = v_origem and m.sequencia = p_seq_malote;
+  elsif p_tipo = 'I' then
+    perform 1 from dbo.malote_agentes_item i
+     where i.sig_origem = v_origem and i.sequencia = p_seq_malote and i.item = p_sequencia for update;
+    if not found then
+      raise exception 'Item % do malote %/% não localizado.', p_sequencia, v_origem, p_seq_malote;
+    end if;
+    if coalesce(ret_sequencia, 0) = 0 then
+      insert into dbo.malote_protocolo (sig_origem, seq_malote, receptor, usuario)
+      values (v_origem, p_seq_malote, nullif(btrim(p_receptor), ''), v_usuario)
+      returning seq_prot into ret_sequencia;
+    elsif not exists (select 1 from dbo.malote_protocolo p where p.seq_prot = ret_sequencia) then
+      raise exception 'Protocolo % não localizado.', ret_sequencia;
+    end if;
+    update dbo.malote_agentes_item i set seq_prot = ret_sequencia, status_malote_item = 'A'
+     where i.sig_origem = v_origem and i.sequencia = p_seq_malote and i.item = p_sequencia;
+  elsif p_tipo = 'Z' then
+    update dbo.malote_agentes_item i set status_malote_item = 'Z'
+     where i.sig_origem = v_origem and i.sequencia = p_seq_malote and i.item = p_sequencia;
+    if not found then
+      raise exception 'Item % do malote %/% não localizado.', p_sequencia, v_origem, p_seq_malote;
+    end if;
+  else
+    raise exception 'Tipo de operação inválido: %.', p_tipo;
+  end if;
+end $$;
+
+-- Receipt ("E") or refusal ("L": not received, pending again under its protocol) of a
+-- protocol's documents: one item when item and pouch are given, the whole protocol when both
+-- are 0. Lost items keep their status. 1 when a document
+-- changed, 0 otherwise.
+create function dbo.stored_receber_doctos_protocolo(p_session varchar, p_protocolo integer, p_status varchar,
+                                                    p_nrdocto integer, p_nrmalote integer, out retorno integer)
+language plpgsql as $$
+declare
+  v_linhas integer;
+begin
+  if p_status not in ('E', 'L') then
+    raise exception 'Status de recebimento inválido: %.', p_status;
+  end if;
+  update dbo.malote_agentes_item i
+     set status_malote_item = p_status,
+         usuario_recebimento = case p_status when 'E' then dbo.usuario_carimbo(null) end,
+         dt_recebimento = case p_status when 'E' then localtimestamp(0) end
+   where i.seq_prot = p_protocolo
+     and i.status_malote_item <> 'Z'
+     and (coalesce(p_nrdocto, 0) = 0 or (i.item = p_nrdocto and i.sequencia = p_nrmalote));
+  get diagnostics v_linhas = row_count;
+  retorno := case when v_linhas > 0 then 1 else 0 end;
+end $$;
