@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-#include "billing/tela/UCadArquivosVinculados.h"
+#include "forms/UCadArquivosVinculados.h"
 
 class TFCadMovimentoComissaoLancamentoArquivos : public TFCadArquivosVinculados {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "billing/tela/UCadArquivosVinculados.h"
+#include "forms/UCadArquivosVinculados.h"
 #include "forms/UPesqSimples.h"
 #include "payables/tela/UCadMovimentoComissaoLancamentoArquivos.h"
 #include "payables/tela/UCadMovimentoComissaoLancamentoComplemento.h"
