@@ -1,5 +1,7 @@
 -- Record procedures of the agents: the agent row with its history, its place monitors, archive
 -- responsibles and occurrence codes. Each runs as one statement of the caller, so one transaction.
+-- Those that write a history (the agent's, its responsibles', its monitors') run as the owner:
+-- the program's role reads the histories and never writes them; the user stamped is the session's.
 
 -- Whether the bound user may type an agent's bank data: the Incluir of the named right "Banco"
 -- under Cadastro > Agente (the owner and administrators always). The screen asks the same.
@@ -26,7 +28,7 @@ create function dbo.stored_iae_agente(
   cod_cnpj_cpf_correntista varchar(14), sig_transportadora varchar(3), inativo boolean,
   homologa_comissao_malote boolean, tp_comissao boolean, tp_exige_confere_agente boolean,
   tp_exige_nf_agente boolean, inout retornasig varchar(3), inout retornacgc varchar(14))
-language plpgsql as $$
+language plpgsql security definer set search_path = dbo, pg_catalog, pg_temp as $$
 declare
   p alias for $1;
   linha dbo.agente;
@@ -147,7 +149,7 @@ $$;
 -- Archive-sector responsibles ("I" adds, "E" removes); a refusal comes back in ret_msg.
 create function dbo.stored_iae_agente_usuario_responsavel(tipo varchar(1), sig_agente varchar(3),
                                                           usua_responsavel varchar(10), out ret_msg varchar(255))
-language plpgsql as $$
+language plpgsql security definer set search_path = dbo, pg_catalog, pg_temp as $$
 declare
   s varchar := upper(btrim(coalesce(stored_iae_agente_usuario_responsavel.sig_agente, '')));
   u varchar := upper(btrim(coalesce(stored_iae_agente_usuario_responsavel.usua_responsavel, '')));
@@ -172,7 +174,7 @@ $$;
 -- Place monitors, as the archive responsibles.
 create function dbo.stored_iae_agente_usuario_responsavel_monitoramento(
   tipo varchar(1), sig_agente varchar(3), usua_responsavel varchar(10), out ret_msg varchar(255))
-language plpgsql as $$
+language plpgsql security definer set search_path = dbo, pg_catalog, pg_temp as $$
 declare
   s varchar := upper(btrim(coalesce(stored_iae_agente_usuario_responsavel_monitoramento.sig_agente, '')));
   u varchar := upper(btrim(coalesce(stored_iae_agente_usuario_responsavel_monitoramento.usua_responsavel, '')));

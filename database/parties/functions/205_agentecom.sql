@@ -15,7 +15,7 @@ create function dbo.stored_iae_agentecom(
   tp_permite_tx_emergencia_com_km_rodado boolean, zerar_comissao_coleta boolean, zerar_comissao_entrega boolean,
   comissao_adicionar_taxa_local_em_outras_localidades boolean, itm_id_prazo_pag integer, prazo_dias varchar(20),
   inout retornasig varchar(3), inout retornadata timestamp)
-language plpgsql as $$
+language plpgsql security definer set search_path = dbo, pg_catalog, pg_temp as $$
 declare
   p alias for $1;
   linha dbo.agentecom;
@@ -164,7 +164,7 @@ create function dbo.stored_iae_agente_taxaextra_aeroporto(tipo varchar(1), sig_a
                                                           sig_via varchar(3), vl_taxaextra numeric(19,4),
                                                           cod_cnpj_cpf varchar(14) default null)
 returns void
-language plpgsql as $$
+language plpgsql security definer set search_path = dbo, pg_catalog, pg_temp as $$
 declare
   s varchar := upper(btrim(coalesce(stored_iae_agente_taxaextra_aeroporto.sig_agente, '')));
   v varchar := upper(btrim(coalesce(stored_iae_agente_taxaextra_aeroporto.sig_via, '')));

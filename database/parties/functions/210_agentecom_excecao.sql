@@ -44,7 +44,7 @@ create function dbo.stored_iae_agentecom_excecao_vigencia(
   km_inicial integer, km_final integer, vl_km_rodado numeric(10,4), zerar_comissao_coleta boolean,
   zerar_comissao_entrega boolean, tp_permite_tx_emergencia_com_km_rodado boolean, zerar_comissao_ambos boolean,
   tp_permite_tx_hot_com_km_rodado boolean, emergencia boolean)
-language plpgsql as $$
+language plpgsql security definer set search_path = dbo, pg_catalog, pg_temp as $$
 declare
   p alias for $1;
   antes dbo.agentecom_excecao_vigencia;
