@@ -55,25 +55,13 @@ TFCadMovimentoComissaoLancamento::TFCadMovimentoComissaoLancamento(QWidget* pare
     SB_Arquivos = BotaoNaBarra(QStringLiteral("SB_Arquivos"), QStringLiteral("Arquivos"),
                                QStringLiteral("Arquivos vinculados ao lançamento"));
     AoClicar(SB_Arquivos, this, [this] { SB_ArquivosClick(); });
-    AcompanhaDescricaoTipoLancamento(*this);
-    SetVar({.nivel2 = "PAGOP",
-            .nivel3 = "Comissão",
-            .nivel4 = "Movimento de Comissão",
-            .paramRetorno1 = "@RET_SIG_AGENTE",
-            .paramRetorno2 = "@RET_SEQ_LANCAMENTO",
-            .chaveSimples = false});
-    FormCreate();
-    for (QAction* acao : ToolBar->actions())
-        if (ToolBar->widgetForAction(acao) == Sair)
-            acao->setVisible(false);
+    PreparaTelaLancamentoComissao(*this);
 }
 
 void TFCadMovimentoComissaoLancamento::DefineAgente(const QString& agente)
 {
     m_agente = agente.trimmed().toUpper();
-    if (Qry->state() == korv::db::DatasetState::Browse || !Qry->isActive())
-        Editor().abrePorChaves({m_agente, QStringLiteral("0")});
-    Botoes();
+    MostraLancamentosDoAgente(*this, m_agente);
 }
 
 void TFCadMovimentoComissaoLancamento::DefinePeriodo(const QString& inicio, const QString& fim)
@@ -124,26 +112,14 @@ void TFCadMovimentoComissaoLancamento::GravarClick()
 void TFCadMovimentoComissaoLancamento::PesquisarClick()
 {
     PesquisaConfiguravel pesquisa;
-    pesquisa.config.titulo = QStringLiteral("Pesquisa de Lançamentos Diversos");
     pesquisa.config.tabela = QStringLiteral("comissao_agentes.view_pesquisa_movimentocomissao_lancamento");
     pesquisa.config.colunas = QStringLiteral(
         "SIG_AGENTE AS Agente, SEQ_LANCAMENTO as [Seq.], EMPRESA as [Empresa Ref.], PERIODO_INICIAL as [Período Inicial], "
         "PERIODO_FINAL as [Período Final], DS_LANCAMENTO_TIPO as [Tipo de Lançamento], VL_LANCAMENTO as [Vl.Lançamento], "
         "CM_LANCAMENTO as [Comentários]");
     pesquisa.config.campos = QStringLiteral("DS_LANCAMENTO_TIPO, PERIODO_INICIAL, PERIODO_FINAL");
-    pesquisa.config.campoChave = QStringLiteral("SEQ_LANCAMENTO");
-    pesquisa.config.camposFiltro = {QStringLiteral("SIG_AGENTE")};
-    pesquisa.config.ordem = QStringLiteral("SEQ_LANCAMENTO");
-    pesquisa.config.retornos[0] = QStringLiteral("Agente");
-    pesquisa.config.retornos[1] = QStringLiteral("Seq.");
     pesquisa.rotulos = {QStringLiteral("Descrição"), QStringLiteral("Período Inicial"), QStringLiteral("Período Final")};
-    pesquisa.ocultaFiltro1 = false;
-    pesquisa.rotuloFiltro1 = QStringLiteral("Filtra por Agente");
-    pesquisa.valorFiltro1 = m_agente;
-    AbrePesquisaConfiguravel(this, pesquisa);
-    if (!RetornoPesquisa1.trimmed().isEmpty() && !RetornoPesquisa2.trimmed().isEmpty())
-        Editor().abrePorChaves({RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()});
-    Botoes();
+    PesquisaLancamentosComissao(*this, pesquisa, m_agente);
 }
 
 // Documents belong to a saved entry: nothing happens before it has its sequence.

@@ -31,25 +31,13 @@ TFCadMovimentoComissaoLancamentoConstante::TFCadMovimentoComissaoLancamentoConst
                     {.campo = "VIGENCIA", .rotulo = "Data Final", .tipo = TipoCampo::Data, .nome = "DbDt_Vigencia"}},
                    {{.campo = "CM_LANCAMENTO", .rotulo = "Comentários", .tipo = TipoCampo::Memo, .nome = "DbMemo_Comentarios",
                      .colunas = 3}}});
-    AcompanhaDescricaoTipoLancamento(*this);
-    SetVar({.nivel2 = "PAGOP",
-            .nivel3 = "Comissão",
-            .nivel4 = "Movimento de Comissão",
-            .paramRetorno1 = "@RET_SIG_AGENTE",
-            .paramRetorno2 = "@RET_SEQ_LANCAMENTO",
-            .chaveSimples = false});
-    FormCreate();
-    for (QAction* acao : ToolBar->actions())
-        if (ToolBar->widgetForAction(acao) == Sair)
-            acao->setVisible(false);
+    PreparaTelaLancamentoComissao(*this);
 }
 
 void TFCadMovimentoComissaoLancamentoConstante::DefineAgente(const QString& agente)
 {
     m_agente = agente.trimmed().toUpper();
-    if (Qry->state() == korv::db::DatasetState::Browse || !Qry->isActive())
-        Editor().abrePorChaves({m_agente, QStringLiteral("0")});
-    Botoes();
+    MostraLancamentosDoAgente(*this, m_agente);
 }
 
 void TFCadMovimentoComissaoLancamentoConstante::IncluirClick()
@@ -66,22 +54,10 @@ void TFCadMovimentoComissaoLancamentoConstante::IncluirClick()
 void TFCadMovimentoComissaoLancamentoConstante::PesquisarClick()
 {
     PesquisaConfiguravel pesquisa;
-    pesquisa.config.titulo = QStringLiteral("Pesquisa de Lançamentos Diversos");
     pesquisa.config.tabela = QStringLiteral("comissao_agentes.view_pesquisa_movimentocomissao_lancamento_constante");
     pesquisa.config.colunas = QStringLiteral("SIG_AGENTE AS Agente, SEQ_LANCAMENTO as [Seq.], DS_LANCAMENTO_TIPO as [Tipo de Lançamento], "
                                              "VL_LANCAMENTO as [Vl.Lançamento], CM_LANCAMENTO as [Comentários]");
     pesquisa.config.campos = QStringLiteral("DS_LANCAMENTO_TIPO");
-    pesquisa.config.campoChave = QStringLiteral("SEQ_LANCAMENTO");
-    pesquisa.config.camposFiltro = {QStringLiteral("SIG_AGENTE")};
-    pesquisa.config.ordem = QStringLiteral("SEQ_LANCAMENTO");
-    pesquisa.config.retornos[0] = QStringLiteral("Agente");
-    pesquisa.config.retornos[1] = QStringLiteral("Seq.");
     pesquisa.rotulos = {QStringLiteral("Descrição")};
-    pesquisa.ocultaFiltro1 = false;
-    pesquisa.rotuloFiltro1 = QStringLiteral("Filtra por Agente");
-    pesquisa.valorFiltro1 = m_agente;
-    AbrePesquisaConfiguravel(this, pesquisa);
-    if (!RetornoPesquisa1.trimmed().isEmpty() && !RetornoPesquisa2.trimmed().isEmpty())
-        Editor().abrePorChaves({RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()});
-    Botoes();
+    PesquisaLancamentosComissao(*this, pesquisa, m_agente);
 }

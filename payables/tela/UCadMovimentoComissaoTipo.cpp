@@ -1,6 +1,7 @@
 #include "payables/tela/UCadMovimentoComissaoTipo.h"
 
 #include "FuncaoGlobal/UDMDatabase.h"
+#include "FuncaoGlobal/UGlobais.h"
 #include "forms/UFuncoesTela.h"
 
 TFCadMovimentoComissaoTipo::TFCadMovimentoComissaoTipo(QWidget* parent) : TFCadModel(parent)
@@ -60,4 +61,43 @@ void AcompanhaDescricaoTipoLancamento(TFCadModel& tela)
                               {id});
         qry->fieldByName(QStringLiteral("DS_LANCAMENTO_TIPO")).setValue(descricao);
     });
+}
+
+void PreparaTelaLancamentoComissao(TFCadModel& tela)
+{
+    AcompanhaDescricaoTipoLancamento(tela);
+    tela.SetVar({.nivel2 = "PAGOP",
+                 .nivel3 = "Comissão",
+                 .nivel4 = "Movimento de Comissão",
+                 .paramRetorno1 = "@RET_SIG_AGENTE",
+                 .paramRetorno2 = "@RET_SEQ_LANCAMENTO",
+                 .chaveSimples = false});
+    tela.FormCreate();
+    for (QAction* acao : tela.ToolBar->actions())
+        if (tela.ToolBar->widgetForAction(acao) == tela.Sair)
+            acao->setVisible(false);
+}
+
+void MostraLancamentosDoAgente(TFCadModel& tela, const QString& agente)
+{
+    if (!tela.Qry->isActive() || tela.Qry->state() == korv::db::DatasetState::Browse)
+        tela.Editor().abrePorChaves({agente, QStringLiteral("0")});
+    tela.Botoes();
+}
+
+void PesquisaLancamentosComissao(TFCadModel& tela, PesquisaConfiguravel& pesquisa, const QString& agente)
+{
+    pesquisa.config.titulo = QStringLiteral("Pesquisa de Lançamentos Diversos");
+    pesquisa.config.campoChave = QStringLiteral("SEQ_LANCAMENTO");
+    pesquisa.config.camposFiltro = {QStringLiteral("SIG_AGENTE")};
+    pesquisa.config.ordem = QStringLiteral("SEQ_LANCAMENTO");
+    pesquisa.config.retornos[0] = QStringLiteral("Agente");
+    pesquisa.config.retornos[1] = QStringLiteral("Seq.");
+    pesquisa.ocultaFiltro1 = false;
+    pesquisa.rotuloFiltro1 = QStringLiteral("Filtra por Agente");
+    pesquisa.valorFiltro1 = agente;
+    AbrePesquisaConfiguravel(&tela, pesquisa);
+    if (!RetornoPesquisa1.trimmed().isEmpty() && !RetornoPesquisa2.trimmed().isEmpty())
+        tela.Editor().abrePorChaves({RetornoPesquisa1.trimmed(), RetornoPesquisa2.trimmed()});
+    tela.Botoes();
 }
