@@ -3,6 +3,7 @@
 // broken down by ND, its complements carried into the agent's commission entries.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
 
 #include "FuncaoGlobal/UAbreForm.h"
