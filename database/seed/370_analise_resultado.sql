@@ -14,20 +14,25 @@ values (1, 'ADMIN', 'OPERACIONAL', 'Relatório', 'Relatórios Gerais', 'Planilha
 on conflict (cod_grupoempresa, usuario, desc_nivel1, desc_nivel2, desc_nivel3, desc_nivel4)
   do update set enabled_menu = 'S';
 
--- The steps back of the status revert, by kind (0 ND, 1 pick-up order, 2 AWB, 4 manifest,
--- 6 invoice, 9 carrier invoice). PROVISIONAL: only the steps known to the documents' own screens
--- are listed; a status without a row is refused ("não pode ser revertido").
+-- The steps back of the status revert, by kind, as each document's statuses follow one another.
+-- A note (0) goes back to the status it had before any step after liberated; a pick-up order (1)
+-- carried out is open again; an AWB (2) goes liberated, in transfer, on a manifest, delivered;
+-- a manifest (4) liquidated is in transit again; an invoice (6) pending, protested, settled or
+-- bad debt; a carrier invoice (9) paid is released again. A cancelled document stays cancelled.
 insert into dbo.reverte_status_regra (tipo, de, para, recusa) values
-  (0, 'E', 'P', null),
+  (0, 'A', null, null), (0, 'T', null, null), (0, 'R', null, null), (0, 'E', null, null), (0, 'V', null, null),
+  (0, 'D', null, null), (0, 'Z', null, null), (0, 'I', null, null), (0, 'S', null, null), (0, 'X', null, null),
   (0, 'C', null, 'Nota de Despacho cancelada não pode ser revertida.'),
   (1, 'E', 'L', null),
   (1, 'C', null, 'Ordem de Coleta cancelada não pode ser revertida.'),
-  (2, 'E', 'L', null),
+  (2, 'T', 'L', null),
+  (2, 'R', 'T', null),
+  (2, 'E', null, null),
   (2, 'C', null, 'Conhecimento Aéreo cancelado não pode ser revertido.'),
   (4, 'E', 'L', null),
-  (4, 'C', null, 'Romaneio cancelado não pode ser revertido.'),
-  (6, 'B', 'P', null),
-  (6, 'I', 'B', null),
-  (6, 'T', 'I', null),
+  (4, 'C', null, 'Romaneio estornado não pode ser revertido.'),
+  (6, 'T', 'P', null),
+  (6, 'B', null, null),
+  (6, 'I', null, null),
   (6, 'C', null, 'Fatura cancelada não pode ser revertida.'),
   (9, 'P', 'L', null);

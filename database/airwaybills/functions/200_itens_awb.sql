@@ -157,7 +157,7 @@ begin
             left(dbo.getusuariosessao(), 10));
     update dbo.nota_despacho n
        set ext_cod_awb = waybill.awb, ext_sigtransportadora_awb = waybill.sig_transportadora,
-           status_ant = n.status, status = 'A'
+           status = 'A'
      where n.cod_grupoempresa = nota.cod_grupoempresa and n.numero_nd = nota.numero_nd;
     reimprimir_nd := coalesce((select s.recalc_nd_confrete from dbo.servico s where s.id_servico = nota.ext_id_servico), false);
     ret_somente_autorizado := coalesce((select c.tp_produto_perigoso from dbo.conteudo c

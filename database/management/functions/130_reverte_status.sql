@@ -10,11 +10,36 @@ language sql stable as $$
    order by p.id_prefixo
 $$;
 
+-- The status a document had before `atual`, when the rule leaves it to the document: the note's
+-- recorded previous status; for a settled invoice, protested when it was protested before being
+-- settled, else pending; for a delivered waybill, on a manifest when a manifest carried it, else
+-- in transfer. Null when the document shows none.
+create function dbo.reverte_status_anterior(tipo integer, grupo integer, numero integer, sigla varchar,
+                                             documento varchar, atual varchar)
+returns varchar
+language sql stable as $$
+  select case $1
+    when 0 then (select nullif(n.status_ant, $6) from dbo.nota_despacho n
+                  where n.cod_grupoempresa = $2 and n.numero_nd = $3)
+    when 6 then case when (select h.ds_acao from dbo.fatura_historico h
+                            where h.cod_grupoempresa = $2 and h.numero_fat = $3
+                              and h.ds_acao in ('Inclusão', 'Protesto', 'Reabertura', 'Cancelamento')
+                              and h.seq < (select max(b.seq) from dbo.fatura_historico b
+                                            where b.cod_grupoempresa = $2 and b.numero_fat = $3
+                                              and b.ds_acao in ('Baixa', 'Inadimplência'))
+                            order by h.seq desc limit 1) = 'Protesto' then 'T' else 'P' end
+    when 2 then (select case when a.numero_seq_rol is not null then 'R' else 'T' end from dbo.awb a
+                  where a.sig_transportadora = $4 and a.awb = $5)
+  end
+$$;
+
 -- Takes one document back one status: the kind (the screen's list code), the company group's
 -- sigla (the carrier's for air waybills and carrier invoices) and the number. The row is locked,
 -- the step comes from dbo.reverte_status_regra, and the revert is logged with the session's user
--- and both statuses. `retmsg` comes back empty when it was done, else says why not. Only a user
--- with the menu right Operação > Reverter Status may revert.
+-- and both statuses. What the undone step stamped goes with it: a delivery's date and receiver,
+-- a pick-up's realisation, a liquidation's or settlement's or payment's user and time. `retmsg`
+-- comes back empty when it was done, else says why not. Only a user with the menu right
+-- Operação > Reverter Status may revert.
 create function dbo.stored_reverte_status(tipo integer, grptransp varchar(3), numdoc varchar(50),
                                           inout retmsg varchar(255), inout prefixo varchar(5),
                                           inout session varchar(20))
@@ -25,6 +50,7 @@ declare
   grupo integer;
   numero integer;
   atual varchar(1);
+  para varchar(1);
   regra dbo.reverte_status_regra;
   quem record;
 begin
@@ -81,8 +107,9 @@ begin
     when 2 then
       select a.status into atual from dbo.awb a where a.sig_transportadora = codigo_sigla and a.awb = documento for update;
     when 4 then
+      -- Occurrence records share the manifests' table and numbers; they are not manifests.
       select r.status into atual from dbo.romaneio r
-       where r.cod_grp_emp_origem = grupo and r.numero_seq = numero for update;
+       where r.cod_grp_emp_origem = grupo and r.numero_seq = numero and r.tp_rol <> 'O' for update;
     when 6 then
       select f.status_pcbi into atual from dbo.fatura f
        where f.cod_grupoempresa = grupo and f.numero_fat = numero for update;
@@ -104,22 +131,46 @@ begin
     retmsg := regra.recusa;
     return;
   end if;
+  para := coalesce(regra.para,
+                   dbo.reverte_status_anterior(stored_reverte_status.tipo, grupo, numero, codigo_sigla, documento, atual));
+  if para is null then
+    retmsg := format('O documento não tem status anterior a %s registrado.', atual);
+    return;
+  end if;
 
   case stored_reverte_status.tipo
     when 0 then
-      update dbo.nota_despacho n set status = regra.para, status_ant = atual
+      update dbo.nota_despacho n
+         set status = para, status_ant = null,
+             ext_data_entrega_realizada = case when atual = 'E' then null else n.ext_data_entrega_realizada end,
+             ext_recebedor = case when atual = 'E' then null else n.ext_recebedor end,
+             ext_identificacao = case when atual = 'E' then null else n.ext_identificacao end,
+             ext_rg = case when atual = 'E' then null else n.ext_rg end
        where n.cod_grupoempresa = grupo and n.numero_nd = numero;
     when 1 then
-      update dbo.coleta c set status = regra.para where c.cod_grupoempresa = grupo and c.numero_coleta = numero;
+      update dbo.coleta c set status = para, data_hora_realizada = null
+       where c.cod_grupoempresa = grupo and c.numero_coleta = numero;
     when 2 then
-      update dbo.awb a set status = regra.para where a.sig_transportadora = codigo_sigla and a.awb = documento;
+      update dbo.awb a
+         set status = para,
+             dh_baixa = case when atual = 'E' then null else a.dh_baixa end,
+             ds_userbaixa = case when atual = 'E' then null else a.ds_userbaixa end
+       where a.sig_transportadora = codigo_sigla and a.awb = documento;
     when 4 then
-      update dbo.romaneio r set status = regra.para where r.cod_grp_emp_origem = grupo and r.numero_seq = numero;
+      update dbo.romaneio r set status = para, resp_baixa = null, dh_baixa = null
+       where r.cod_grp_emp_origem = grupo and r.numero_seq = numero;
     when 6 then
-      update dbo.fatura f set status_pcbi = regra.para where f.cod_grupoempresa = grupo and f.numero_fat = numero;
+      update dbo.fatura f
+         set status_pcbi = para,
+             data_acao_baixa = case when atual = 'B' then null else f.data_acao_baixa end,
+             baixa_usuario = case when atual = 'B' then null else f.baixa_usuario end,
+             data_acao_inadimplencia = case when atual = 'I' then null else f.data_acao_inadimplencia end,
+             inadimplencia_usuario = case when atual = 'I' then null else f.inadimplencia_usuario end
+       where f.cod_grupoempresa = grupo and f.numero_fat = numero;
     when 9 then
-      update dbo.faturacia f set status = regra.para where f.sig_transportadora = codigo_sigla and f.fatura = documento;
+      update dbo.faturacia f set status = para, pago_por = null, data_hora_pagamento = null
+       where f.sig_transportadora = codigo_sigla and f.fatura = documento;
   end case;
   insert into dbo.reverte_status_log (tipo, grp_transp, num_doc, status_de, status_para, usuario)
-  values (stored_reverte_status.tipo, codigo_sigla, documento, atual, regra.para, dbo.usuario_carimbo(null));
+  values (stored_reverte_status.tipo, codigo_sigla, documento, atual, para, dbo.usuario_carimbo(null));
 end $$;

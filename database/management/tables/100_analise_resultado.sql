@@ -84,15 +84,17 @@ comment on table dbo.nota_despacho_prejuizo is 'ND em Prejuízo';
 comment on table dbo.nota_despacho_prejuizo_historico is 'Histórico de ND em Prejuízo';
 
 -- The status revert: what each kind of document may be taken back to, one step at a time. A
--- row with `para` gives the status before `de`; a row with `recusa` refuses `de` with that text.
--- The kinds are the codes of the revert screen's list.
+-- row with `para` gives the status before `de`; a row with `recusa` refuses `de` with that text;
+-- a row with neither takes the status the document itself shows it had before (the note's
+-- previous status, the invoice's history, the waybill's manifest). A status without a row is not
+-- reverted. The kinds are the codes of the revert screen's list.
 create table dbo.reverte_status_regra (
   tipo    integer not null,
   de      varchar(1) not null,
   para    varchar(1),
   recusa  varchar(255),
   primary key (tipo, de),
-  check ((para is null) <> (recusa is null))
+  check (para is null or recusa is null)
 );
 
 -- Every revert done: the document, both statuses, who and when.
