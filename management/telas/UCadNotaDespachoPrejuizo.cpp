@@ -465,8 +465,7 @@ void TFCadNotaDespachoPrejuizo::SB_PesqSiglaAereaClick()
     // Only the chosen sector's types are listed.
     dialogo->edtFiltro1()->setText(CampoAtual(m_caso->Registro, QStringLiteral("ID_RESPONSAVEL")));
     MostraFormulario(dialogo, true);
-    const QString tipo = RetornoPesquisa1;
-    GravaRetorno(m_caso->Registro, QStringLiteral("ID_TIPO"), tipo);
+    m_caso->defineTipo(RetornoPesquisa1, RetornoPesquisa2);
 }
 
 void TFCadNotaDespachoPrejuizo::BitBtn1Click()

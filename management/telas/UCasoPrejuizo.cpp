@@ -201,6 +201,18 @@ void TCasoPrejuizo::cancela()
     abre(m_grupo, m_nd);
 }
 
+void TCasoPrejuizo::defineTipo(const QString& tipo, const QString& setor)
+{
+    korv::db::Field& campoTipo = Registro.fieldByName(QStringLiteral("ID_TIPO"));
+    if (tipo.trimmed().isEmpty()) {
+        campoTipo.clear();
+        return;
+    }
+    campoTipo.setAsString(tipo.trimmed());
+    if (!setor.trimmed().isEmpty())
+        Registro.fieldByName(QStringLiteral("ID_RESPONSAVEL")).setAsString(setor.trimmed());
+}
+
 void TCasoPrejuizo::mostraRegistro(int seq)
 {
     if (m_estadoRegistro == Estado::Incluindo || m_estadoRegistro == Estado::Alterando)

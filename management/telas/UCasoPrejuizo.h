@@ -33,6 +33,10 @@ public:
     // Saves the case and the record being added or changed, together, and reads the case again.
     void grava();
     void cancela();
+    // The occurrence type of the record being added or changed, and with it the type's sector
+    // (the sector a type belongs to answers for its occurrences); an empty type clears the type
+    // only.
+    void defineTipo(const QString& tipo, const QString& setor);
     // Shows that record of the history as the current one.
     void mostraRegistro(int seq);
 

@@ -4,9 +4,12 @@
 // the case's files.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include "FuncaoGlobal/UGlobais.h"
 #include "dispatch/telas/UPesqRapidaNotaDespacho.h"
@@ -101,7 +104,8 @@ TEST_F(NotaDespachoPrejuizoTelaTest, CasoDaPesquisaRapidaComRegistros)
     EXPECT_EQ(tela.EnderecoArquivo, "about:blank");
     EXPECT_TRUE(tela.RbPendente->isChecked());
     // The record's sector first: the type lookup then lists that sector's types only.
-    tela.Documento().Registro.fieldByName(S("ID_RESPONSAVEL")).setAsInteger(120);
+    escolheNaComplexa(S("QUALIDADE"), 2);
+    user::click(tela.BitBtn1);
     EXPECT_EQ(tela.EdtResponsavel->text(), S("QUALIDADE"));
     int listados = -1;
     escolheTipo(&listados);
@@ -115,6 +119,8 @@ TEST_F(NotaDespachoPrejuizoTelaTest, CasoDaPesquisaRapidaComRegistros)
     EXPECT_EQ(registros(), S("1/P/-"));
     EXPECT_EQ(tela.pgPrincipal->currentIndex(), 1);
     EXPECT_EQ(tela.EdtPendente->text(), S("1 pendente(s): QUALIDADE"));
+    EXPECT_EQ(tela.EdtUsuarioUltimaJustificativa->text(), S("")) << "nobody justified yet";
+    EXPECT_EQ(tela.EdtDataUltimaJustificativa->text(), S(""));
     EXPECT_TRUE(tela.EnderecoArquivo.startsWith(
         S("http://web.korvelta.test/KorvCtrl/gerais/WFAnaliseResultadoNDArquivos.aspx?session=")))
         << tela.EnderecoArquivo.toStdString();
@@ -140,12 +146,20 @@ TEST_F(NotaDespachoPrejuizoTelaTest, CasoDaPesquisaRapidaComRegistros)
     user::click(tela.Gravar);
     EXPECT_EQ(registros(), S("1/R/EMBALAGEM DO CLIENTE"));
 
-    // A new record of the same ND goes under the same case.
+    // A new record of the same ND goes under the same case. Without a sector every type is
+    // offered, and the type chosen brings its own sector.
     escolheNd(S("7101"));
     user::click(tela.Incluir);
-    tela.Documento().Registro.fieldByName(S("ID_TIPO")).setAsInteger(atraso);
+    EXPECT_EQ(tela.EdtResponsavel->text(), S(""));
+    escolheTipo(&listados);
+    user::click(tela.SB_PesqSiglaAerea);
+    EXPECT_EQ(listados, 2);
+    EXPECT_EQ(tela.Documento().Registro.fieldByName(S("ID_TIPO")).asInteger(), atraso);
+    EXPECT_EQ(tela.Documento().Registro.fieldByName(S("ID_RESPONSAVEL")).asInteger(), 7);
+    EXPECT_EQ(tela.EdtResponsavel->text(), S("COMERCIAL"));
     user::click(tela.Gravar);
     EXPECT_EQ(registros(), S("1/R/EMBALAGEM DO CLIENTE,2/P/-"));
+    EXPECT_EQ(tela.EdtPendente->text(), S("1 pendente(s): COMERCIAL"));
     EXPECT_EQ(tela.Documento().Caso.fieldByName(S("STATUS_NOME")).asString(), S("PENDENTE"));
     EXPECT_EQ(tela.Documento().Historico.recordCount(), 2);
     EXPECT_EQ(tela.Documento().Justificativas.recordCount(), 1);
@@ -157,6 +171,62 @@ TEST_F(NotaDespachoPrejuizoTelaTest, CasoDaPesquisaRapidaComRegistros)
     EXPECT_EQ(outra.Documento().Historico.recordCount(), 2);
     EXPECT_EQ(outra.Documento().Registro.fieldByName(S("SEQ")).asInteger(), 2) << "the latest record is shown";
     EXPECT_TRUE(outra.Alterar->isEnabled());
+}
+
+// Importar through the screen: the sheet twice (the session's staged rows are emptied in between,
+// and the case shown is read again), then a sheet with a bad row, which leaves nothing. A case
+// nobody justified shows no last justification, also after one that was.
+TEST_F(NotaDespachoPrejuizoTelaTest, ImportarPlanilhaDuasVezesELinhaRuim)
+{
+    runScript(S("insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status) "
+                "values (1, 7102, 'SAO', '2026-01-05', 'E') on conflict do nothing;"));
+    QTemporaryDir pasta;
+    auto planilha = [&](const QString& nome, const QString& linhas) {
+        const QString caminho = pasta.filePath(nome);
+        QFile arquivo(caminho);
+        EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write(("Grupo;ND;Responsavel;Codigo_Ocorrencia;Status;Ocorrencia\n" + linhas).toUtf8());
+        return caminho;
+    };
+    const QString boa = planilha(S("boa.csv"), S("1;7101;120;%1;P;caixa amassada\n1;7102;120;%1;P;caixa molhada\n")
+                                                   .arg(avaria));
+    const QString ruim =
+        planilha(S("ruim.csv"), S("1;7101;120;%1;P;boa\n1;999999;120;%1;P;nd inexistente\n").arg(avaria));
+    auto& tela = abre<TFCadNotaDespachoPrejuizo>(S("TFCadNotaDespachoPrejuizo"));
+    auto importa = [&](const QString& arquivo) {
+        hook.clear();
+        hook.answerMessageContaining(S("Obter modelo"), QMessageBox::No);
+        hook.answerNextFileName(arquivo);
+        user::click(tela.Importar);
+        return hook.messages().isEmpty() ? std::string() : hook.messages().last().toStdString();
+    };
+    auto gravados = [this] { return valor(S("select count(*) from dbo.nota_despacho_prejuizo_historico")).toInt(); };
+
+    EXPECT_EQ(importa(boa), "Importação Concluída.");
+    EXPECT_EQ(gravados(), 2);
+    escolheNaComplexa(S("7101"), 2);
+    user::click(tela.Pesquisar);
+    user::click(tela.Alterar);
+    tela.Documento().Registro.fieldByName(S("JUSTIFICATIVA")).setAsString(S("transportadora"));
+    user::click(tela.Gravar);
+    EXPECT_EQ(tela.EdtUsuarioUltimaJustificativa->text(), S("OPERADOR"));
+
+    EXPECT_EQ(importa(boa), "Importação Concluída.");
+    EXPECT_EQ(gravados(), 4) << "the first sheet's rows are not imported again";
+    EXPECT_EQ(tela.Documento().Historico.recordCount(), 2) << "the case shown is read again";
+
+    const std::string erro = importa(ruim);
+    EXPECT_NE(erro.find("Linha 3"), std::string::npos) << erro;
+    EXPECT_NE(erro.find("Nota de Despacho não cadastrada"), std::string::npos) << erro;
+    EXPECT_EQ(gravados(), 4);
+    EXPECT_EQ(tela.Documento().Historico.recordCount(), 2);
+
+    escolheNaComplexa(S("7102"), 2);
+    user::click(tela.Pesquisar);
+    EXPECT_EQ(tela.Documento().Historico.recordCount(), 2);
+    EXPECT_EQ(tela.EdtPendente->text(), S("2 pendente(s): QUALIDADE"));
+    EXPECT_EQ(tela.EdtUsuarioUltimaJustificativa->text(), S(""));
+    EXPECT_EQ(tela.EdtDataUltimaJustificativa->text(), S(""));
 }
 
 }  // namespace
