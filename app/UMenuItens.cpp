@@ -139,7 +139,7 @@ constexpr ItemMenu kItens[] = {
     {"Operação > Pesquisar por CT-e", "PesquisarPorCTE1", Acao::AbreTela, "TFPesqComplexaCte", SemModal},
     {"Operação > Carta de Correção", "CartaDeCorrecao1", Acao::AbreTela, "TFCartaCorrecao", 0},
     {"Operação > Envio do Arquivo para Suframa", "EnvioDoArquivoParaSuframa1", Acao::AbreTela, "TFTxtSuframa", 0},
-    {"Operação > Reverter Status", "ReverterStatus1", Acao::AbreTela, "TFReverteStatus", SemRegistro},
+    {"Operação > Reverter &Status", "ReverterStatus1", Acao::AbreTela, "TFReverteStatus", SemRegistro},
     {"Operação > Atualizar Romaneio", "AtualizarRomaneio1", Acao::AbreTela, "TFAtualizaRomaneio", SemModal | SemRegistro},
     {"Operação > Rastreamento", "Rastreamento1", Acao::Especial, "", SemRegistro},
     {"Operação > Escolta", "Escolta1", Acao::AbreTela, "TFCadEscolta", 0},
