@@ -45,8 +45,9 @@ void preencheVolume(Connection& c)
         "insert into dbo.analise_resultado_tipo_ocorrencia (id_tipo, descricao, id_responsavel) "
         "  values (900001, 'BENCH', 2) on conflict do nothing;"
         "alter table dbo.nota_despacho disable trigger user;"
-        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status) "
-        "select 1, %1 + i, 'SAO', localtimestamp - interval '30 days', 'E' from generate_series(0, %2 - 1) i "
+        "insert into dbo.nota_despacho (cod_grupoempresa, numero_nd, sigla_grupoempresa, data_emissao, status, "
+        "  status_ant) "
+        "select 1, %1 + i, 'SAO', localtimestamp - interval '30 days', 'E', 'R' from generate_series(0, %2 - 1) i "
         "on conflict do nothing;"
         "alter table dbo.nota_despacho enable trigger user;"
         "insert into dbo.nota_despacho_prejuizo (cod_grupoempresa, numero_nd, usuario_inclusao_motivo) "
@@ -95,19 +96,27 @@ void BM_ImportaPlanilha(benchmark::State& state)
 }
 BENCHMARK(BM_ImportaPlanilha)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One ND taken back from delivered to pending (rolled back).
+// One delivered ND taken back to its manifest (rolled back).
 void BM_ReverteStatus(benchmark::State& state)
 {
     Connection& c = conexaoBench();
     preencheVolume(c);
-    int i = 0;
-    for (auto _ : state) {
+    auto reverte = [&c](int nota) {
         korv::db::Transaction transacao(c);
-        benchmark::DoNotOptimize(c.queryValue(
-            QStringLiteral("select retmsg from dbo.stored_reverte_status(0, 'SAO', :n, '', '', '')"),
-            {QString::number(kPrimeiraNota + (i++ * 104729) % kCasos)}));
+        const QString resposta =
+            c.queryValue(QStringLiteral("select retmsg from dbo.stored_reverte_status(0, 'SAO', :n, '', '', '')"),
+                         {QString::number(nota)})
+                .toString();
         transacao.rollback();
+        return resposta;
+    };
+    if (!reverte(kPrimeiraNota).isEmpty()) {
+        state.SkipWithError("the revert was refused: the notes hold no previous status");
+        return;
     }
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reverte(kPrimeiraNota + (i++ * 104729) % kCasos));
 }
 BENCHMARK(BM_ReverteStatus)->Unit(benchmark::kMillisecond);
 

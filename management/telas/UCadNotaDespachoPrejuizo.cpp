@@ -287,8 +287,10 @@ void TFCadNotaDespachoPrejuizo::habilitaRegistro()
     for (QWidget* controle : std::initializer_list<QWidget*>{SB_PesqSiglaAerea, BitBtn1, RbPendente, RbResolvida})
         controle->setEnabled(emEdicao);
     MemoJustificativa->setReadOnly(!emEdicao);
-    // The occurrence text is written when the record is added; a change keeps it.
-    DesabilitaHabilitaCampo(MemoOcorrencia, registro == Estado::Incluindo ? QStringLiteral("S") : QStringLiteral("N"));
+    // The occurrence text is written when the record is added; a change keeps it and shows it
+    // greyed. Otherwise it reads as plain text.
+    DesabilitaHabilitaCampo(MemoOcorrencia, registro == Estado::Alterando ? QStringLiteral("N") : QStringLiteral("S"));
+    MemoOcorrencia->setReadOnly(registro != Estado::Incluindo);
 }
 
 void TFCadNotaDespachoPrejuizo::DesabilitaHabilitaCampo(korv::ui::DBMemo* memo, const QString& habilita)

@@ -119,6 +119,7 @@ TEST_F(NotaDespachoPrejuizoTelaTest, CasoDaPesquisaRapidaComRegistros)
     EXPECT_EQ(registros(), S("1/P/-"));
     EXPECT_EQ(tela.pgPrincipal->currentIndex(), 1);
     EXPECT_EQ(tela.EdtPendente->text(), S("1 pendente(s): QUALIDADE"));
+    EXPECT_TRUE(tela.MemoOcorrencia->isReadOnly()) << "a saved record is changed through Alterar";
     EXPECT_EQ(tela.EdtUsuarioUltimaJustificativa->text(), S("")) << "nobody justified yet";
     EXPECT_EQ(tela.EdtDataUltimaJustificativa->text(), S(""));
     EXPECT_TRUE(tela.EnderecoArquivo.startsWith(
