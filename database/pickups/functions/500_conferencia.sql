@@ -215,7 +215,7 @@ begin
     'cod_grupoempresa_coleta', grp, 'cod_coleta', col, 'conteudo', c.conteudo, 'embalagem', c.embalagem,
     'rem_cod_cnpj_cpf', c.cod_cnpj_cpf_remetente, 'rem_nome', rem.nome, 'rem_endereco_log', rem.endereco_log,
     'rem_endereco', rem.endereco, 'rem_endereco_nr', rem.endereco_nr, 'rem_endereco_compl', rem.endereco_compl,
-    'rem_bairro', rem.bairro, 'rem_cep', rem.cep,
+    'rem_bairro', rem.bairro, 'rem_cep', rem.cep, 'rem_insest', rem.insc_est,
     'rem_cidade', (select ci.descricao from dbo.cidade ci where ci.codigo = rem.cod_cidade),
     'rem_estado', (select ci.sig_estado from dbo.cidade ci where ci.codigo = rem.cod_cidade),
     'dest_cod_cnpj_cpf', coalesce(dest.cnpj, c.cod_cnpj_cpf_destinatario),
