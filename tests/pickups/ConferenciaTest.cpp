@@ -438,12 +438,13 @@ TEST_F(ConferenciaTest, ServiceDialogWithSeveralOneOrNoServices)
         EXPECT_EQ(coluna(101, QStringLiteral("coalesce(tp_trecho_sem_servico, false)")).toBool(), k.trechoSemServico);
     }
     EXPECT_TRUE(hook.messages().isEmpty()) << hook.messages().join(QLatin1Char('|')).toStdString();
+    runScript("update dbo.servico set inativo = false where cd_cnpj_cpf = '11222333000181'");
     tela->close();
 }
 
 // The batch issues a road CT-e for an ND with a road document, an air one for an ND with an air
-// document, and by the ND's modal when it has neither: each through the real issuing screen,
-// which queues the electronic document.
+// document, and by the ND's modal (its tariff kind, or its service's before it is calculated) when
+// it has neither: each through the real issuing screen, which queues the electronic document.
 TEST_F(ConferenciaTest, CTeBatchIssuesRoadOrAirByTheDocumentOrTheModal)
 {
     RegistraFormsDocumentos();
@@ -459,7 +460,8 @@ TEST_F(ConferenciaTest, CTeBatchIssuesRoadOrAirByTheDocumentOrTheModal)
         const char* modalDoCTe;
     };
     for (const Caso& k : {Caso{"ext_cod_ctrc = 55", "01"}, Caso{"ext_cod_house = 77", "02"},
-                          Caso{"tipo_tabela = 'R'", "01"}, Caso{"tipo_tabela = 'A'", "02"}}) {
+                          Caso{"tipo_tabela = 'R'", "01"}, Caso{"tipo_tabela = 'A'", "02"},
+                          Caso{"ext_id_servico = 3", "01"}}) {  // not calculated: its road service tells
         SCOPED_TRACE(k.documento);
         runScript(QStringLiteral("delete from dbo.cte_job; update dbo.nota_despacho set ext_cod_ctrc = null, ext_cod_house = null, "
                                  "tipo_tabela = null, ext_id_servico = null where cod_grupoempresa = 1 and numero_nd = %1;"
